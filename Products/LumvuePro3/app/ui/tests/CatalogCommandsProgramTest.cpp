@@ -94,20 +94,23 @@ TEST_P(CatalogCommandsSchemeTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {
     pid_t pid = 0;
     const std::string frame = StartOver(pictures, log, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(3s);  // Pictures is listed
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
     // The picture selected: File › New Window opens a second frame on it.
+    Events().Mark();
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 40) + " " +
            std::to_string(kFirstCell.y + 30) + " click 1");
-    std::this_thread::sleep_for(800ms);
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"one.jpg\""}).empty()) << Events().Since();
     Choose(frame, 'f', 'n');
     ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s))
         << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    // The second frame painted: it no longer takes the focus from the first.
+    SettledShot(OtherWindow(pid, "^Lumvue Pro$", frame));
+    const std::vector<std::string> frames = Windows(pid);
     Choose(frame, 'd', 'o');  // Database › Optimize
     // The message comes under the program's name beside the two frames.
     ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 3; }, 10s))
         << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
+    SettledShot(NewWindow(pid, frames));
     Output("import -window root " + (fs::current_path() / ("several-frames-message-" + std::to_string(GetParam()) + ".png")).string());
     Output("xdotool key Return");
     EXPECT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s));
@@ -127,12 +130,12 @@ TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarant
     pid_t pid = 0;
     const std::string frame = StartOver(pictures, log, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(3s);  // Pictures is listed
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
 
     Choose(frame, 'd', 'n');  // Database › Embed Catalog Information
     ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s))
         << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
+    SettledShot(OtherWindow(pid, "^Lumvue Pro$", frame));
     Output("import -window root " + (fs::current_path() / ("nothing-to-embed-message-" + std::to_string(GetParam()) + ".png")).string());
     Output("xdotool key Return");
     ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 10s));
@@ -140,7 +143,7 @@ TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarant
     Choose(frame, 'd', 'q');  // Database › Quarantined Plug-ins
     const std::string quarantine = FindWindow(pid, "^Disabled plug-ins$");
     ASSERT_FALSE(quarantine.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
+    SettledShot(quarantine);
     Output("import -window " + quarantine + " " + (fs::current_path() / ("quarantine-dialog-" + std::to_string(GetParam()) + ".png")).string());
     ASSERT_TRUE(CloseWindow(quarantine));
 
@@ -163,17 +166,18 @@ TEST_P(CatalogCommandsSchemeTest, BackupCopiesTheCatalogWhichTheRestoreJobTakesB
     pid_t pid = 0;
     const std::string frame = StartOver(pictures, log, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(3s);  // Pictures is listed and catalogued
+    // Pictures is listed and catalogued.
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
 
     Choose(frame, 'd', 'b');  // Database › Backup
     const std::string chooser = FindWindow(pid, "^Choose the folder for the catalog backup$");
     ASSERT_FALSE(chooser.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(800ms);
+    SettledShot(chooser);
     ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, backups)) << ReadFile(log);
     // The result under the program's name beside the frame.
     ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 30s))
         << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
+    SettledShot(OtherWindow(pid, "^Lumvue Pro$", frame));
     Output("import -window root " +
            (fs::current_path() / ("backup-done-message-" + std::to_string(GetParam()) + ".png")).string());
     Output("xdotool key Return");
@@ -228,33 +232,42 @@ TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile
     pid_t pid = 0;
     const std::string frame = StartOver(pictures, log, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(3s);  // Pictures is listed
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
 
     Choose(frame, 'd', 'd');  // Database › Import Description
     const std::string open = FindWindow(pid, "^Import Descriptions$");
     ASSERT_FALSE(open.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(800ms);
+    SettledShot(open);
+    const std::vector<std::string> before = Windows(pid);
     ASSERT_TRUE(testing_program::AnswerFileChooser(open, made)) << ReadFile(log);
-    std::this_thread::sleep_for(800ms);
-    Output("xdotool key Return");  // the confirmation's OK
+    // The confirmation's OK, once it is on the screen.
+    const std::string confirmation = NewWindow(pid, before);
+    ASSERT_FALSE(confirmation.empty()) << ReadFile(log);
+    SettledShot(confirmation);
+    PressKeys(confirmation, "Return");
     const std::string progress = FindWindow(pid, "^Import descriptions$");
     ASSERT_FALSE(progress.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    // The import has run once its window holds still.
+    SettledShot(progress);
     ASSERT_TRUE(CloseWindow(progress));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(progress); }, 10s, 50ms));
 
-    // The imported file goes; the export writes the captions back from the catalog.
+    // The imported file goes; the export writes the captions back from the catalog. The click on
+    // the list's empty part reaches the program before the menu's key.
     fs::remove(made);
-    Output("xdotool mousemove --window " + frame + " 600 500 click 1");  // the list's empty part
-    std::this_thread::sleep_for(800ms);
+    Output("xdotool mousemove --window " + frame + " 600 500 click 1");
+    const std::vector<std::string> shown = Windows(pid);
     Choose(frame, 'd', 'e');  // Database › Export Description
-    std::this_thread::sleep_for(1500ms);
+    const std::string exporting = NewWindow(pid, shown);
+    ASSERT_FALSE(exporting.empty()) << ReadFile(log);
+    SettledShot(exporting);
     Output("import -window root " + (fs::current_path() / "export-description-dialog.png").string());
-    Output("xdotool key Return");  // "descript.ion" in Pictures
+    PressKeys(exporting, "Return");  // "descript.ion" in Pictures
     ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(made); }, 10s)) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(Output("cat '" + made.string() + "'"),
-              "\"my photo.jpg\" Mine\r\nc.jpg Cat\r\nb.jpg Bee\r\nA.jpg Ant\r\n");
+    const std::string exported = "\"my photo.jpg\" Mine\r\nc.jpg Cat\r\nb.jpg Bee\r\nA.jpg Ant\r\n";
+    // Until it is written to its end.
+    testing_program::WaitUntil([&] { return Output("cat '" + made.string() + "'") == exported; }, 5s);
+    EXPECT_EQ(Output("cat '" + made.string() + "'"), exported);
 
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
@@ -277,11 +290,11 @@ TEST_F(CatalogCommandsProgramTest, ImportCataloguedDiscsMakesADiscFromTheMenu) {
     pid_t pid = 0;
     const std::string frame = StartOver(pictures, log, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(3s);
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
     Choose(frame, 'd', 's');  // Database › Import Catalogued Discs
     const std::string dialog = FindWindow(pid, "^Import Disc Files$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
+    SettledShot(dialog);
     EXPECT_TRUE(AnswerImportDiscFiles(dialog, file, [&] { return FindWindow(pid, "^Import Disc Files$"); }));
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

@@ -250,8 +250,7 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         const wxImage shot = Shot(chooser);
         EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(16, 48, 140, 104))) << "the categories";
         // People, then OK: the basic search lists it and offers the chooser again; Escape ends.
-        ClickAt(chooser, wxPoint(80, 121));
-        std::this_thread::sleep_for(500ms);
+        ActAndSettle(chooser, [&] { ClickAt(chooser, wxPoint(80, 121)); });
         ClickAt(chooser, wxPoint(265, 413));
         std::string again;
         for (int i = 0; i < 50 && (again.empty() || again == chooser); ++i) {
@@ -288,8 +287,7 @@ TEST_F(CategoryProgramTest, InsertInThePaneCreatesACategory) {
         std::string dialog;
         // The head takes the caret with a click right of its box; Insert then asks for the name.
         for (int i = 0; i < 3 && dialog.empty(); ++i) {
-            ClickAt(frame, wxPoint(900, 131));
-            std::this_thread::sleep_for(300ms);
+            ActAndSettle(frame, [&] { ClickAt(frame, wxPoint(900, 131)); });
             Output("xdotool key Insert");
             dialog = FindWindow(pid, "^New Category$");  // waits up to 10 s
         }
@@ -343,12 +341,16 @@ TEST_F(CategoryProgramTest, AClickOnAMarkGivesTheSelectedPicturesTheCategory) {
     ASSERT_TRUE(WaitForTheCategoriesHead(frame))
         << "the categories head";
     // Every picture of the list selected: the first clicked, then Shift+End.
+    Events().Mark();
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 47) + " " +
            std::to_string(kFirstCell.y + 38) + " click 1");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1,"}).empty()) << Events().Since();
     Output("xdotool key shift+End");
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":" + std::to_string(kPictures) + ","}).empty())
+        << Events().Since();
     ASSERT_TRUE(WaitForShot(frame, [](const wxImage& s) { return looks::HasContent(s, wxRect(4, 681, 120, 16), looks::PixelAt(s, 200, 690)); }));
-    std::this_thread::sleep_for(500ms);
+    // The pane's marks show the new selection.
+    SettledShot(frame);
     // People is the third category row; its mark stands left of its name.
     const std::string people = ReadTables(
         "for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
@@ -434,6 +436,8 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
         const int x = kFirstCell.x + 47, y = kFirstCell.y + 38;
         const auto dragRedTo = [&](int row) {
             Output("xdotool" + at(x, y) + " click 1");
+            // The press that starts the drag comes later than the toolkit's double-click time
+            // (400 ms) after the click: sooner, the two are a double click, which opens the viewer.
             std::this_thread::sleep_for(300ms);
             std::string script = "xdotool" + at(x, y) + " sleep 0.2 mousedown 1";
             for (int step = 1; step <= 4; ++step) script += at(x, y + 8 * step) + " sleep 0.1";
@@ -466,8 +470,7 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
         // A right click on Places: the menu's New Category asks for a name below Places.
         std::string dialog;
         for (int i = 0; i < 3 && dialog.empty(); ++i) {
-            Output("xdotool" + at(kRowX, kPlaces) + " click 3");
-            std::this_thread::sleep_for(700ms);
+            ActAndWaitForPopup([&] { Output("xdotool" + at(kRowX, kPlaces) + " click 3"); });
             // The menu is a window of its own: the screen shows it over the frame.
             if (const std::string file = ThemedShotFile("program-category-menu", theme); !file.empty())
                 Output("import -window root '" + file + "'");
@@ -481,12 +484,10 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
         for (int i = 0; i < 20 && !FindWindow(pid, "^New Category$").empty(); ++i) std::this_thread::sleep_for(300ms);
 
         // People cut and pasted onto Events.
-        Output("xdotool" + at(kRowX, kPeople) + " click 1");
-        std::this_thread::sleep_for(500ms);
+        // Each key reaches the tree after the click before it, once that row is shown selected.
+        ActAndSettle(frame, [&] { Output("xdotool" + at(kRowX, kPeople) + " click 1"); });
         Output("xdotool key ctrl+x");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool" + at(kRowX, kEvents) + " click 1");
-        std::this_thread::sleep_for(500ms);
+        ActAndSettle(frame, [&] { Output("xdotool" + at(kRowX, kEvents) + " click 1"); });
         Output("xdotool key ctrl+v");
         const std::string parents =
             kCategoryParents +

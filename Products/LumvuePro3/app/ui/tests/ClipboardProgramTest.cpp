@@ -40,24 +40,39 @@ protected:
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
+    // A click whose answer shows on the window (a row selected, a box ticked, the window gone):
+    // done once it is painted.
     void Click(const std::string& frame, int x, int y) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        std::this_thread::sleep_for(800ms);
+        ActAndSettle(frame, [&] {
+            Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        });
+    }
+    // Ctrl+C, done once the program offers the clipboard (its targets can be asked for).
+    static void Copy() {
+        Output("xdotool key ctrl+c");
+        EXPECT_TRUE(testing_program::WaitUntil(
+            [] { return !Output("timeout 2 xclip -selection clipboard -o -t TARGETS 2>/dev/null").empty(); }, 10s))
+            << "nothing on the clipboard";
     }
     // Starts the program with `pictures` as the Pictures folder and opens it in the Folders pane,
     // so that its sub-folders are the rows from kFirstSubFolderRow down; the frame, empty when
     // none came.
     std::string StartWithPicturesOpen(const fs::path& pictures, const fs::path& log, pid_t& pid) {
         std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+        Events().Mark();
         pid = Start({}, log);
         const std::string frame = FindWindow(pid, "^Lumvue Pro$");
         if (frame.empty()) return frame;
-        std::this_thread::sleep_for(3s);  // the tree opens at the listed Pictures
+        // The tree opens at the listed Pictures.
+        EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+        SettledShot(frame);
         // The keys go to the frame with the focus; its activation gives the focus to the file
         // list, so the frame is activated before the tree is clicked.
         Output("xdotool windowfocus --sync " + frame);
-        std::this_thread::sleep_for(500ms);
-        Click(frame, kPicturesExpander.x, kPicturesExpander.y);
+        ClickAt(frame, kPicturesExpander);
+        // The folder's children are listed on a worker: the rows are clicked once they are drawn.
+        EXPECT_TRUE(WaitForShot(frame, [](const wxImage& shot) { return looks::TextIsReadable(shot, kFirstSubFolderRow); }))
+            << "the sub-folders' rows";
         return frame;
     }
 };
@@ -76,8 +91,7 @@ TEST_F(ClipboardProgramTest, CtrlCOnAFolderAndCtrlVOnAnotherCopiesItThere) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const int middle = kFirstSubFolderRow.y + kFirstSubFolderRow.height / 2;
     Click(frame, kFirstSubFolderRow.x + 10, middle);  // beach, listed: the tree keeps the focus
-    Output("xdotool key ctrl+c");
-    std::this_thread::sleep_for(500ms);
+    Copy();
     Click(frame, kFirstSubFolderRow.x + 10, middle + kFirstSubFolderRow.height);  // zoo
     Output("xdotool key ctrl+v");
 
@@ -122,17 +136,17 @@ TEST_F(ClipboardProgramTest, APasteMeetingExistingNamesAsksOnceAndSkipsThemAll) 
     }
     ASSERT_TRUE(listed) << "beach's pictures are not listed";
     Click(frame, kFirstCell.x + 50, kFirstCell.y + 37);
+    Events().Mark();
     Output("xdotool key shift+End");
-    std::this_thread::sleep_for(500ms);
-    Output("xdotool key ctrl+c");
-    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":20,"}).empty()) << Events().Since();
+    Copy();
     Click(frame, kFirstSubFolderRow.x + 10, middle + kFirstSubFolderRow.height);  // zoo
     Output("xdotool key ctrl+v");
 
     const std::string dialog = FindWindow(pid, "^Replace File$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(800ms);
-    // The two pictures side by side, their verdict readable.
+    // The two pictures side by side, their verdict readable, once the dialog is painted.
+    SettledShot(dialog);
     const wxImage shown = Shot(dialog, "replace.png");
     ASSERT_TRUE(shown.IsOk());
     EXPECT_TRUE(looks::TextIsReadable(shown, wxRect(4, 4, 320, 22))) << "the verdict";

@@ -56,11 +56,14 @@ protected:
         return shown ? frame : std::string();
     }
     void Select(const std::string& frame, int count) {
+        Events().Mark();
         for (int cell = 0; cell < count; ++cell) {
             Output("xdotool mousemove --window " + frame + " " + std::to_string(Cell(cell).x) + " " +
                    std::to_string(Cell(cell).y) + (cell ? " keydown ctrl click 1 keyup ctrl" : " click 1"));
-            std::this_thread::sleep_for(300ms);
         }
+        // Clicks reach the list in their order: the selection is whole once it counts them all.
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":" + std::to_string(count) + ","}).empty())
+            << Events().Since();
     }
     // Tools › Compare (its letter p) from the frame's menu; the comparison's window.
     std::string OpenComparison(pid_t pid, const std::string& frame) {
@@ -136,8 +139,7 @@ protected:
     // The comparison's tool bar button of a layout (one to four pictures), the first ones of the bar.
     void ClickLayout(const std::string& window, int count) {
         const std::string x = std::to_string(14 + 23 * (count - 1));
-        Output("xdotool mousemove --window " + window + " " + x + " 14 click 1");
-        std::this_thread::sleep_for(800ms);
+        ActAndSettle(window, [&] { Output("xdotool mousemove --window " + window + " " + x + " 14 click 1"); });
     }
     void Keep(const std::string& window, const std::string& name) {
         Shot(window, name);
@@ -236,22 +238,27 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
         // The selection bar's second button unticks every row (the first run's finish tagged
         // green and yellow, so the second opens with them ticked).
         const wxImage whole = Shot(compare);
-        Output("xdotool mousemove --window " + compare + " 140 " + std::to_string(whole.GetHeight() - 20) + " click 1");
-        std::this_thread::sleep_for(300ms);
+        // Each step once the window shows what the one before brought.
+        ActAndSettle(compare, [&] {
+            Output("xdotool mousemove --window " + compare + " 140 " + std::to_string(whole.GetHeight() - 20) + " click 1");
+        });
         // Green ticked by the space bar, yellow by Enter, which also finishes.
-        Output("xdotool mousemove --window " + compare + " " + std::to_string(green.x) + " " + std::to_string(green.y) +
-               " click 1");
-        std::this_thread::sleep_for(400ms);
-        Output("xdotool key space");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool mousemove --window " + compare + " " + std::to_string(yellow.x) + " " +
-               std::to_string(yellow.y) + " click 1");
-        std::this_thread::sleep_for(400ms);
+        ActAndSettle(compare, [&] {
+            Output("xdotool mousemove --window " + compare + " " + std::to_string(green.x) + " " + std::to_string(green.y) +
+                   " click 1");
+        });
+        ActAndSettle(compare, [] { Output("xdotool key space"); });
+        ActAndSettle(compare, [&] {
+            Output("xdotool mousemove --window " + compare + " " + std::to_string(yellow.x) + " " +
+                   std::to_string(yellow.y) + " click 1");
+        });
+        Events().Mark();
         Output("xdotool key Return");
         EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s)) << ReadFile(log_);
         EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(compare); }, 5s));
         // The browser's selection is the two kept pictures: comparing it again shows them.
-        std::this_thread::sleep_for(500ms);
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":2,"}).empty()) << Events().Since();
+        SettledShot(frame);
         const std::string again = OpenComparison(pid, frame);
         ASSERT_FALSE(again.empty()) << ReadFile(log_);
         EXPECT_TRUE(testing_program::WaitUntil([&] {
@@ -280,7 +287,8 @@ TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanent
         const std::string question = OtherWindow(pid, {frame, compare});
         ASSERT_FALSE(question.empty()) << "no question";
         Output("xdotool windowfocus --sync " + question + " key Escape");
-        std::this_thread::sleep_for(500ms);
+        // Once the question has gone, its answer has been given.
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(question); }, 5s, 50ms));
         EXPECT_TRUE(fs::exists(red));
     }
     // Delete asks too; Return moves the picture to the trash and the comparison lets it go.
@@ -319,12 +327,13 @@ TEST_F(ComparisonProgramTest, APlacesSaveAsWritesItsPictureUnderTheNameTheDialog
         Click(compare, saveAs);
         const std::string dialog = FindWindow(pid, "^Save As$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
-        std::this_thread::sleep_for(1500ms);
+        SettledShot(dialog);
         const fs::path saved = root_ / c.name;
         testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
         ASSERT_TRUE(fs::exists(saved)) << c.name << "\n" << ReadFile(log_);
         testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 5s);
-        std::this_thread::sleep_for(300ms);
+        // Written whole once ImageMagick reads it as a picture.
+        testing_program::WaitUntil([&] { return Output("identify -format '%m' '" + saved.string() + "' 2>/dev/null") != ""; }, 5s);
         // ImageMagick reads a picture of the red picture's size and colour, of the type the name says.
         EXPECT_EQ(Output("identify -format '%m %wx%h' '" + saved.string() + "'"), std::string(c.type) + " 480x360")
             << c.name;
@@ -378,7 +387,7 @@ TEST_F(ComparisonProgramTest, TheDisplayFieldsButtonOpensItsDialog) {
         Output("xdotool mousemove --window " + compare + " 643 14 click 1");
         const std::string dialog = FindWindow(pid, "^Properties Display$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
-        std::this_thread::sleep_for(500ms);
+        SettledShot(dialog);
         Keep(dialog, std::string("display-fields-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
         EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 5s));
@@ -408,7 +417,7 @@ TEST_F(ComparisonProgramTest, TheDifferenceKeyShowsHowTwoPicturesOfOneSizeDiffer
     }, 5s));
     Keep(difference, "difference.png");
     ASSERT_TRUE(CloseWindow(difference));
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(difference); }, 5s, 50ms));
     // The comparison takes keys again: one picture.
     Output("xdotool windowfocus --sync " + compare + " key 1");
     EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 5s));
@@ -438,6 +447,7 @@ TEST_F(ComparisonProgramTest, ThePropertiesKeyShowsThePanelBesideTheSinglePictur
         ASSERT_FALSE(compare.empty()) << ReadFile(log_);
         // Two pictures: the key does nothing.
         Output("xdotool windowfocus --sync " + compare + " key i");
+        // A key that must change nothing leaves no state to wait for: it is given time to act.
         std::this_thread::sleep_for(500ms);
         EXPECT_EQ(ColoursShown(Shot(compare)), 2);
         // One picture (1), then the panel (I): the picture makes room for it.
@@ -450,7 +460,7 @@ TEST_F(ComparisonProgramTest, ThePropertiesKeyShowsThePanelBesideTheSinglePictur
         Output("xdotool windowfocus --sync " + compare + " key i");
         EXPECT_TRUE(testing_program::WaitUntil([&] { return RedMiddle(Shot(compare)) < alone - 80; }, 5s))
             << "the picture stays where it was";
-        std::this_thread::sleep_for(500ms);
+        SettledShot(compare);
         Keep(compare, "properties-" + variant + ".png");
         // Two pictures hide it; one picture shows it again, as it is switched on.
         Output("xdotool windowfocus --sync " + compare + " key 2");

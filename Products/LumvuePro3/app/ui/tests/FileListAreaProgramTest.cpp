@@ -95,12 +95,14 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
+    // View's sub-menu of the list's area, its entry u; done once the menu has closed, which is
+    // once its command has run.
     auto toggle = [&] {
-        PressMenuKey(frame, "alt+v");
-        Output("xdotool key a");
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+v", "View")) << Events().Since();
+        PressSubmenuKey("a");
+        Events().Mark();
         Output("xdotool key u");
-        std::this_thread::sleep_for(600ms);
+        ASSERT_FALSE(WaitForEvent("menu closed", {"\"title\":\"View\""}).empty()) << Events().Since();
     };
     toggle();
     ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, {kPathBoxVaries});
@@ -121,8 +123,8 @@ TEST_F(FileListAreaProgramTest, TheBarsMenuOfARightClickHidesTheBarAboveTheList)
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
     // Beside the bottom bar's one button.
-    Output("xdotool mousemove --window " + frame + " 400 661 click 3");
-    std::this_thread::sleep_for(600ms);
+    // Its menu takes the key once it is on the screen.
+    ASSERT_TRUE(ActAndWaitForPopup([&] { Output("xdotool mousemove --window " + frame + " 400 661 click 3"); }));
     Output("xdotool key u");
     ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, {kPathBoxVaries});
     EXPECT_EQ(Run({"/kill"}), 0);
@@ -151,6 +153,8 @@ DWORD StoredValue(const wchar_t* name, DWORD missing = 0) {
 // Drags the thumb of the size slider from where the size 100 puts it (near the slider's left end,
 // right of the smaller icon) to `toX` in steps of `step` pixels, and lets go.
 void DragSizeSlider(const std::string& frame, int toX, int step) {
+    // The thumb moves as a hand moves it: a press, then one step every 40 ms (the pace is the
+    // gesture, not a wait for a state; given at once, the steps reach the slider as one jump).
     Output("xdotool mousemove --window " + frame + " 725 661 mousedown 1");
     std::this_thread::sleep_for(100ms);
     for (int x = 725 + step; x <= toX; x += step) {
@@ -237,16 +241,18 @@ TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSe
         SCOPED_TRACE(scheme);
         SetValue(L"ColorScheme", DWORD(scheme));
         const fs::path log = root_ / ("filmstrip" + std::to_string(scheme) + ".log");
+        Events().Mark();
         const pid_t pid = Start({}, log);
         const std::string frame = FindWindow(pid, "^Lumvue Pro$");
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         const double tolerated = 400;
         const std::string reference =
             std::string(LUMVUE_TEST_DATA "/browser-film-strip-scheme") + std::to_string(scheme) + ".png";
-        // A click before the pictures are listed chooses nothing: it is made again.
+        // A click before the pictures are listed chooses nothing: it comes once they are, and is
+        // made again when the look does not come.
+        EXPECT_FALSE(WaitForEvent("first screen painted").empty()) << Events().Since();
         double differing = -1;
         for (int attempt = 0; attempt < 2 && !(differing >= 0 && differing < tolerated); ++attempt) {
-            std::this_thread::sleep_for(1500ms);
             Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripCell.x) + " " +
                    std::to_string(kFilmStripCell.y) + " click 1");
             differing = WaitForLookOutside(frame, reference, tolerated, kPathBoxText);
@@ -255,11 +261,15 @@ TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSe
         EXPECT_LT(differing, tolerated);
         if (scheme == 2) {
             // Half Size from the pane's menu.
-            Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripPreview.x) + " " +
-                   std::to_string(kFilmStripPreview.y) + " click 3");
-            std::this_thread::sleep_for(600ms);
+            // The pane's menu takes the key once it is on the screen; its command has run once the
+            // menu has gone.
+            const std::vector<std::string> before = Popups();
+            ASSERT_TRUE(ActAndWaitForPopup([&] {
+                Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripPreview.x) + " " +
+                       std::to_string(kFilmStripPreview.y) + " click 3");
+            }));
             Output("xdotool key h");
-            std::this_thread::sleep_for(600ms);
+            EXPECT_TRUE(testing_program::WaitUntil([&] { return Popups() == before; }, 5s, 50ms));
         }
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

@@ -72,10 +72,24 @@ protected:
         }
         return {};
     }
+    // A click on the cell, done once its answer is there: the list's menu on the screen for the
+    // right button, the selection told for the left (none comes for a cell selected already,
+    // which the wait's end lets pass).
     void Click(const std::string& frame, int cell, int button) {
+        Events().Mark();
         Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch * cell + 50) + " " +
                std::to_string(kFirstCell.y + 37) + " click " + std::to_string(button));
-        std::this_thread::sleep_for(400ms);
+        if (button == 3) {
+            EXPECT_FALSE(WaitForEvent("menu shown").empty()) << Events().Since();
+        } else {
+            WaitForEvent("selection changed", {}, 3s);
+        }
+    }
+    // A key that opens the list's menu, done once the menu is on the screen and takes keys.
+    void MenuKey(const std::string& key) {
+        Events().Mark();
+        Output("xdotool key " + key);
+        EXPECT_FALSE(WaitForEvent("menu shown").empty()) << key << "\n" << Events().Since();
     }
     bool WaitFor(const std::function<bool()>& done) {
         return testing_program::WaitUntil(done, std::chrono::milliseconds(5000), std::chrono::milliseconds(50));
@@ -108,9 +122,12 @@ TEST_F(FileListCommandsProgramTest, EnterAndADoubleClickOpenTheFocusedPictureInT
     ASSERT_TRUE(WaitFor([&] { return !(viewer = FindWindow(pid, "^b-green\\.jpg - Lumvue Pro$")).empty() && viewer != frame; }))
         << ReadFile(log_);
     // Back to the browser; a double click opens the viewer again.
+    Events().Mark();
     Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(0) + " click 1");
     ASSERT_TRUE(WaitFor([&] { return FindWindow(pid, "^Lumvue Pro$") == frame; }));
-    std::this_thread::sleep_for(300ms);
+    // The browser takes clicks once it is back and painted.
+    EXPECT_FALSE(WaitForEvent("mode switched", {"\"to\":\"manage\""}).empty()) << Events().Since();
+    SettledShot(frame);
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click --repeat 2 --delay 80 1");
     EXPECT_TRUE(WaitFor([&] { return FindWindow(pid, "^a-red\\.jpg - Lumvue Pro$") == viewer; })) << ReadFile(log_);
@@ -143,8 +160,7 @@ TEST_F(FileListCommandsProgramTest, ShiftF10AndTheMenuKeyOpenTheListsOwnMenuOnTh
     const std::string frame = StartWithThumbnails(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     Click(frame, 0, 1);
-    Output("xdotool key shift+F10");
-    std::this_thread::sleep_for(400ms);
+    MenuKey("shift+F10");
     KeepScreen("context-menu-light.png");
     Output("xdotool key d");
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(root_ / "pictures" / "a-red.jpg"); })) << ReadFile(log_);
@@ -153,8 +169,7 @@ TEST_F(FileListCommandsProgramTest, ShiftF10AndTheMenuKeyOpenTheListsOwnMenuOnTh
         return first.Green() > 120 && first.Red() < 80;
     }));
     Click(frame, 0, 1);
-    Output("xdotool key Menu");
-    std::this_thread::sleep_for(400ms);
+    MenuKey("Menu");
     Output("xdotool key d");
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(root_ / "pictures" / "b-green.jpg"); })) << ReadFile(log_);
     EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/b-green.jpg"));
@@ -183,11 +198,17 @@ TEST_F(FileListCommandsProgramTest, RenameNamesInPlaceWithLabelsAndInTheDialogWi
         const std::string to = labels ? "in-place.jpg" : "from-dialog.jpg";
         Click(frame, 1, 1);
         Click(frame, 1, 3);
+        Events().Mark();
         Output("xdotool key n");
-        std::this_thread::sleep_for(500ms);
+        // The dialog takes the keys once it is painted (the menu closes with it); the name's own
+        // editor once the menu has closed, which is once the command has opened it.
         if (!labels) {
             const std::string dialog = FindWindow(pid, "^Rename$");
             ASSERT_FALSE(dialog.empty()) << "the rename dialog";
+            SettledShot(dialog);
+        } else {
+            EXPECT_FALSE(WaitForEvent("menu closed").empty()) << Events().Since();
+            SettledShot(frame);
         }
         Output("xdotool key ctrl+a");
         Output("xdotool type " + to);
@@ -205,21 +226,25 @@ TEST_F(FileListCommandsProgramTest, AClickOnTheSelectedNameRenamesAndTypingFinds
     // The first click selects the red picture; a second one on its name, after a pause that
     // makes it no double click, opens the editor.
     Click(frame, 0, 1);
+    // Longer than the toolkit's double-click time (400 ms) since the first click.
     std::this_thread::sleep_for(700ms);
-    // The name's line below the picture, in the pointer's frame coordinates.
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
-           std::to_string(kFirstCell.y + 131) + " click 1");
-    std::this_thread::sleep_for(500ms);
+    // The name's line below the picture, in the pointer's frame coordinates; the editor takes the
+    // keys once it is on the screen.
+    ActAndSettle(frame, [&] {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
+               std::to_string(kFirstCell.y + 131) + " click 1");
+    });
     Output("xdotool key ctrl+a");
     Output("xdotool type trip.jpg");
     Output("xdotool key Return");
     EXPECT_TRUE(WaitFor([&] { return fs::exists(root_ / "pictures" / "trip.jpg"); })) << ReadFile(log_);
     EXPECT_FALSE(fs::exists(root_ / "pictures" / "a-red.jpg"));
-    std::this_thread::sleep_for(500ms);
-    // The list has the keys back: typing "b" focuses and selects only the green picture, which
-    // Delete then takes.
+    // The list has the keys back once it shows the new name: typing "b" focuses and selects only
+    // the green picture, which Delete then takes.
+    SettledShot(frame);
+    Events().Mark();
     Output("xdotool type b");
-    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"b-green.jpg\""}).empty()) << Events().Since();
     Output("xdotool key Delete");
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(root_ / "pictures" / "b-green.jpg"); })) << ReadFile(log_);
     EXPECT_TRUE(fs::exists(root_ / "pictures" / "trip.jpg"));

@@ -51,19 +51,22 @@ protected:
         std::ofstream(script) << "import sys\nfrom dbfread import DBF\nfolder = sys.argv[1]\n" << program;
         return Output("/usr/bin/python3 " + script.string() + " '" + Catalog().string() + "' 2>&1");
     }
-    void Click(const std::string& frame, wxPoint at, int button = 1) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
-               " click " + std::to_string(button));
-        std::this_thread::sleep_for(800ms);
+    // A right click whose menu then takes the keys, once it is on the screen.
+    void OpenMenuAt(const std::string& frame, wxPoint at) {
+        EXPECT_TRUE(ActAndWaitForPopup([&] {
+            Output("xdotool mousemove --window " + frame + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                   " click 3");
+        })) << "no menu at " << at.x << "," << at.y;
     }
     // Starts the program and gives its frame the keys once the tree shows the listed Pictures.
     std::string StartFrame(const fs::path& log, pid_t& pid) {
+        Events().Mark();
         pid = Start({}, log);
         const std::string frame = FindWindow(pid, "^Lumvue Pro$");
         if (frame.empty()) return frame;
-        std::this_thread::sleep_for(3s);
+        EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+        SettledShot(frame);
         Output("xdotool windowfocus --sync " + frame);
-        std::this_thread::sleep_for(500ms);
         return frame;
     }
     std::string WaitForWindowGone(pid_t pid, const std::string& title) {
@@ -90,9 +93,14 @@ TEST_F(FolderTreeCatalogProgramTest, ExcludeFromCatalogInTheTreesMenuKeepsTheFol
         pid_t pid = 0;
         const std::string frame = StartFrame(log, pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        Click(frame, kPicturesExpander);
+        ClickAt(frame, kPicturesExpander);
+        // The folder's children are listed on a worker: its row is clicked once it is drawn.
+        const wxPoint row = kFirstSubFolder + wxPoint(0, 21 * int(run));
+        EXPECT_TRUE(WaitForShot(frame, [&](const wxImage& shot) {
+            return looks::TextIsReadable(shot, wxRect(96, row.y - 10, 30, 20));
+        })) << "the sub-folder's row";
         // The folder's menu; its mnemonic chooses the entry, and the frame asks first.
-        Click(frame, kFirstSubFolder + wxPoint(0, 21 * int(run)), 3);
+        OpenMenuAt(frame, row);
         if (const char* shots = std::getenv("LUMVUE_SHOTS"))
             Shot("root").SaveFile(std::string(shots) + "/folder-tree-menu-" + std::to_string(run) + ".png",
                                   wxBITMAP_TYPE_PNG);
@@ -101,7 +109,15 @@ TEST_F(FolderTreeCatalogProgramTest, ExcludeFromCatalogInTheTreesMenuKeepsTheFol
         ASSERT_FALSE(question.empty()) << ReadFile(log);
         Output("xdotool windowfocus --sync " + question + " key Return");
         EXPECT_TRUE(WaitForWindowGone(pid, "^Folder Exclusion$").empty());
-        std::this_thread::sleep_for(1s);
+        // The folder's record says it is kept out.
+        const std::string keptOut = folder + " 1\n";
+        testing_program::WaitUntil(
+            [&] {
+                return ReadTables("for r in DBF(folder + '/Folder.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+                                  "    print(r['NAME'].rstrip(), int(r['IS_EXCLUDE']))\n")
+                           .find(keptOut) != std::string::npos;
+            },
+            10s, 200ms);
         ASSERT_TRUE(CloseWindow(frame));
         ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
         const std::string folders =
@@ -123,13 +139,20 @@ TEST_F(FolderTreeCatalogProgramTest, ImportDiscFilesOnTheCataloguedDiscsMakesADi
     pid_t pid = 0;
     const std::string frame = StartFrame(log, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    Click(frame, kDiscsRow, 3);
+    OpenMenuAt(frame, kDiscsRow);
     Output("xdotool key i");
     const std::string dialog = FindWindow(pid, "^Import Disc Files$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
+    SettledShot(dialog);
     EXPECT_TRUE(AnswerImportDiscFiles(dialog, file, [&] { return FindWindow(pid, "^Import Disc Files$"); }));
-    std::this_thread::sleep_for(500ms);
+    // The disc's root is in the catalog.
+    testing_program::WaitUntil(
+        [&] {
+            return ReadTables("for r in DBF(folder + '/FolderRoot.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+                              "    print(r['NAME'].rstrip())\n")
+                       .find("Holiday\n") != std::string::npos;
+        },
+        10s, 200ms);
     ASSERT_TRUE(CloseWindow(frame));
     ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
     const std::string roots = ReadTables("for r in DBF(folder + '/FolderRoot.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
@@ -152,14 +175,11 @@ TEST_F(FolderTreeCatalogProgramTest, TheBasicSearchAddsAFolderThroughTheChooser)
         pid_t pid = 0;
         const std::string frame = StartFrame(log, pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        PressMenuKey(frame, "alt+v");
-        Output("xdotool key s");
-        std::this_thread::sleep_for(2s);
+        ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "s")) << Events().Since();
+        SettledShot(frame);
         // The chosen folders and categories: the basic search shows.
-        Output("xdotool mousemove --window " + frame + " 821 302 click 1");
-        std::this_thread::sleep_for(2s);
+        const wxImage before = ActAndSettle(frame, [&] { Output("xdotool mousemove --window " + frame + " 821 302 click 1"); });
         const wxRect folders(810, 486, 206, 66);
-        const wxImage before = Shot(frame);
         ASSERT_TRUE(before.IsOk());
         EXPECT_FALSE(looks::HasContent(before, folders, looks::PixelAt(before, folders.x + 150, folders.y + 40)));
         std::string chooser;
@@ -169,13 +189,12 @@ TEST_F(FolderTreeCatalogProgramTest, TheBasicSearchAddsAFolderThroughTheChooser)
             chooser = FindWindow(pid, "^Choose Folder$");
         }
         ASSERT_FALSE(chooser.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(1s);
+        SettledShot(chooser);
         if (const char* shots = std::getenv("LUMVUE_SHOTS"))
             Shot(chooser).SaveFile(std::string(shots) + "/folder-chooser-" + std::to_string(theme.size()) + ".png",
                                    wxBITMAP_TYPE_PNG);
         // "home", then OK: the list holds it and the chooser comes again; Escape ends.
-        Output("xdotool mousemove --window " + chooser + " 70 58 click 1");
-        std::this_thread::sleep_for(500ms);
+        ActAndSettle(chooser, [&] { Output("xdotool mousemove --window " + chooser + " 70 58 click 1"); });
         Output("xdotool mousemove --window " + chooser + " 285 438 click 1");
         std::string again;
         for (int i = 0; i < 50 && (again.empty() || again == chooser); ++i) {
@@ -186,8 +205,12 @@ TEST_F(FolderTreeCatalogProgramTest, TheBasicSearchAddsAFolderThroughTheChooser)
         ASSERT_NE(again, chooser);
         Output("xdotool windowfocus --sync " + again + " key Escape");
         EXPECT_TRUE(WaitForWindowGone(pid, "^Choose Folder$").empty());
-        std::this_thread::sleep_for(500ms);
-        const wxImage after = Shot(frame);
+        wxImage after;
+        WaitForShot(frame, [&](const wxImage& shot) {
+            after = shot;
+            return looks::HasContent(shot, wxRect(folders.x + 2, folders.y + 2, 100, 18),
+                                     looks::PixelAt(shot, folders.x + 150, folders.y + 40));
+        });
         EXPECT_TRUE(looks::HasContent(after, wxRect(folders.x + 2, folders.y + 2, 100, 18),
                                       looks::PixelAt(after, folders.x + 150, folders.y + 40)))
             << "the chosen folder in the list";

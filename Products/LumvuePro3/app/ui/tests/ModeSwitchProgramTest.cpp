@@ -59,9 +59,14 @@ protected:
         const std::string move = "xdotool mousemove --window " + frame + " " +
                                  std::to_string(kFirstCell.x + kCellPitch * cell + 50) + " " +
                                  std::to_string(kFirstCell.y + 37);
+        Events().Mark();
         if (modifier.empty()) Output(move + " click 1");
         else Output(move + " keydown " + modifier + " click 1 keyup " + modifier);
-        std::this_thread::sleep_for(400ms);
+        EXPECT_FALSE(WaitForEvent("selection changed").empty()) << "cell " << cell << "\n" << Events().Since();
+    }
+    // The viewer has painted the picture `name` (its file's name without ".jpg").
+    void WaitForPicture(const std::string& name) {
+        EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"" + name + ".jpg\""}).empty()) << Events().Since();
     }
     void ClickMode(const std::string& window, int mode) {
         Output("xdotool mousemove --window " + window + " " + ModeButtonAt(mode) + " click 1");
@@ -95,7 +100,7 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return IsMapped(frame) && !IsMapped(viewer); })) << ReadFile(log_);
         const std::string info = Output("xwininfo -id " + frame);
         EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
-        std::this_thread::sleep_for(500ms);
+        SettledShot(frame);
     }
     void Finish() {
         EXPECT_EQ(Run({"/kill"}), 0);
@@ -135,6 +140,7 @@ TEST_F(ModeSwitchProgramTest, TheViewerOpensOnTheFocusedPictureAndTheBrowserCome
     // Manage mode's own button and the online button leave the browser shown and working.
     ClickMode(frame, 0);
     ClickMode(frame, 3);
+    // Clicks that must change nothing leave no state to wait for: they are given time to act.
     std::this_thread::sleep_for(800ms);
     EXPECT_TRUE(IsMapped(frame));
     EXPECT_FALSE(HasWindowTitled("\\.jpg - Lumvue Pro$")) << "a viewer opened";
@@ -145,14 +151,15 @@ TEST_F(ModeSwitchProgramTest, TheViewerOpensOnTheFocusedPictureAndTheBrowserCome
     const std::string viewer = WaitForViewerOn(frame, "b-green");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
     EXPECT_FALSE(IsMapped(frame));
-    std::this_thread::sleep_for(1s);  // the viewer paints its picture
+    WaitForPicture("b-green");
+    SettledShot(viewer);
     KeepShot(viewer, "viewer-on-green.png");
 
     // The viewer steps on to the blue picture and hands it back: it is the browser's selection,
     // so that the view button opens it again.
     Output("xdotool windowfocus --sync " + viewer + " key Right");
     ASSERT_TRUE(WaitFor([&] { return HasWindowTitled("^c-blue\\.jpg - Lumvue Pro$"); })) << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
+    WaitForPicture("c-blue");
     ClickMode(viewer, 0);
     ExpectBrowserBack(frame, viewer);
     EXPECT_TRUE(ThumbnailsShown(frame));
@@ -173,7 +180,7 @@ TEST_F(ModeSwitchProgramTest, ASelectionOfSeveralPicturesIsKeptWhateverTheViewer
     // The viewer walks the two selected pictures only: back to the red one.
     Output("xdotool windowfocus --sync " + viewer + " key Left");
     ASSERT_TRUE(WaitFor([&] { return HasWindowTitled("^a-red\\.jpg - Lumvue Pro$"); })) << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
+    WaitForPicture("a-red");
     ClickMode(viewer, 0);
     ExpectBrowserBack(frame, viewer);
     // Both are still selected, the green one focused: the viewer opens on it again.
@@ -197,7 +204,7 @@ TEST_F(ModeSwitchProgramTest, AViewerThatMovedToAnotherFolderBringsTheBrowserBac
 
     EXPECT_EQ(Run({"b-magenta.jpg"}, root_ / "elsewhere"), 0);
     ASSERT_TRUE(WaitFor([&] { return HasWindowTitled("^b-magenta\\.jpg - Lumvue Pro$"); })) << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
+    WaitForPicture("b-magenta");
     ClickMode(viewer, 0);
     ExpectBrowserBack(frame, viewer);
     // The other folder listed: its yellow and magenta pictures where Pictures' red and green were.
@@ -230,7 +237,12 @@ TEST_F(ModeSwitchProgramTest, TheFirstShowingTakesTheStoredPlacement) {
 
     const std::string frame = StartMapped();
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
+    // Placed where the stored rectangle says, once the frame has taken it.
+    const char* placed[] = {"Absolute upper-left X:  100\n", "Absolute upper-left Y:  80\n", "Width: 900\n", "Height: 650\n"};
+    WaitFor([&] {
+        const std::string now = Output("xwininfo -id " + frame);
+        return std::all_of(std::begin(placed), std::end(placed), [&](const char* line) { return now.find(line) != std::string::npos; });
+    });
     const std::string info = Output("xwininfo -id " + frame);
     for (const char* line : {"Absolute upper-left X:  100\n", "Absolute upper-left Y:  80\n", "Width: 900\n", "Height: 650\n"})
         EXPECT_NE(info.find(line), std::string::npos) << line << info;
@@ -265,9 +277,9 @@ TEST_F(ModeSwitchProgramTest, TheCalendarInFrontComesBackInFrontOnItsMonth) {
         const std::string frame = StartWithThumbnails();
         ASSERT_FALSE(frame.empty()) << ReadFile(log_);
         // The last start kept the calendar in front: the folder tree's tab first.
-        Click(frame, kFoldersTab);
-        std::this_thread::sleep_for(500ms);
-        const wxImage folders = Shot(frame);
+        // (In front already on the first start, the tab changes nothing.)
+        wxImage folders = ActAndSettle(frame, [&] { Click(frame, kFoldersTab); }, 3s);
+        if (!folders.IsOk()) folders = Shot(frame);
         Click(frame, kCalendarTab);
         ASSERT_TRUE(WaitFor([&] { return Differing(Shot(frame), folders, kFolderGroup) > 500; })) << "no calendar";
         const wxImage thisMonth = Shot(frame);
@@ -281,7 +293,7 @@ TEST_F(ModeSwitchProgramTest, TheCalendarInFrontComesBackInFrontOnItsMonth) {
         ClickMode(frame, 1);
         const std::string viewer = WaitForViewerOn(frame, "b-green");
         ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
-        std::this_thread::sleep_for(500ms);
+        WaitForPicture("b-green");
         ClickMode(viewer, 0);
         ExpectBrowserBack(frame, viewer);
         EXPECT_TRUE(WaitFor([&] { return Differing(Shot(frame), before, kFolderGroup) < 20; }))

@@ -60,15 +60,35 @@ protected:
         Output(std::string("xdotool ") + (*modifiers ? std::string("keydown ") + modifiers + " " : "") + "mousemove --window " +
                frame + " " + std::to_string(kFirstCell.x + kCellPitch * cell + 50) + " " +
                std::to_string(kFirstCell.y + 37) + " click 1" + (*modifiers ? std::string(" keyup ") + modifiers : ""));
-        std::this_thread::sleep_for(300ms);
     }
-    void Menu(const std::string& frame, const std::string& menu, std::initializer_list<const char*> keys) {
+    // A click on the cell that changes the selection, done once the list tells the new one.
+    void Select(const std::string& frame, int cell, const char* modifiers = "") {
+        Events().Mark();
+        Click(frame, cell, modifiers);
+        EXPECT_FALSE(WaitForEvent("selection changed").empty()) << "cell " << cell << "\n" << Events().Since();
+    }
+    // The menu's entry reached by `keys`: a key before the last that is no arrow up or down opens a
+    // sub-menu, which takes the next key once it is on the screen. Done once the menu has closed,
+    // which is once its command has run; an entry that opens a window (`opensWindow`) keeps the
+    // menu until that window closes, so the test waits for the window instead.
+    void Menu(const std::string& frame, const std::string& menu, std::initializer_list<const char*> keys,
+              bool opensWindow = false) {
         PressMenuKey(frame, std::string("alt+") + menu);
+        size_t left = keys.size();
         for (const char* key : keys) {
-            if (key != *keys.begin()) std::this_thread::sleep_for(300ms);
-            Output(std::string("xdotool key ") + key);
+            const std::string name(key);
+            if (--left == 0) {
+                Events().Mark();
+                Output("xdotool key " + name);
+            } else if (name == "Up" || name == "Down") {
+                Output("xdotool key " + name);
+            } else {
+                PressSubmenuKey(name);
+            }
         }
-        std::this_thread::sleep_for(300ms);
+        if (!opensWindow) {
+            EXPECT_FALSE(WaitForEvent("menu closed").empty()) << Events().Since();
+        }
     }
 
     // Pixels of `area` whose colour differs between two shots.
@@ -99,10 +119,10 @@ protected:
         pid_t pid = -1;
         const std::string frame = StartShowingThumbnails(pid);
         ASSERT_FALSE(frame.empty()) << "the thumbnails\n" << ReadFile(log_);
-        Menu(frame, menu, keys);
+        Menu(frame, menu, keys, true);
         std::string window;
         ASSERT_TRUE(WaitFor([&] { return !(window = OtherWindow(pid, title, frame)).empty(); })) << ReadFile(log_);
-        std::this_thread::sleep_for(800ms);
+        SettledShot(window);
         KeepShot(window, kept);
         PressKeys(window, answer);
         EXPECT_TRUE(WaitFor([&] { return OtherWindow(pid, title, frame).empty(); })) << "closed";
@@ -120,26 +140,30 @@ TEST_F(OrganiseProgramTest, RatingKeysCaptionDialogAndRotation) {
     const std::string frame = StartShowingThumbnails(pid);
     ASSERT_FALSE(frame.empty()) << "the thumbnails\n" << ReadFile(log_);
 
-    // Ctrl+3 on the first picture, Ctrl+4 on the other three.
-    Click(frame, 0);
+    // Ctrl+3 on the first picture, Ctrl+4 on the other three, each written once the next step comes.
+    Select(frame, 0);
     PressKeys(frame, "ctrl+3");
-    Click(frame, 1);
-    Click(frame, 3, "shift");
+    EXPECT_FALSE(WaitForEvent("rating written", {"\"value\":3"}).empty()) << Events().Since();
+    Select(frame, 1);
+    Select(frame, 3, "shift");
     PressKeys(frame, "ctrl+4");
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitFor([&] { return Events().LinesOf("rating written").size() >= 3; })) << Events().Since();
 
     // Edit › Captions opens the caption dialog on the one selected picture; the typed caption
     // is set when it closes.
-    Click(frame, 0);
+    Select(frame, 0);
     const std::string captionWindows = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^Caption$' 2>/dev/null";
     const std::string before = Output(captionWindows);
-    Menu(frame, "e", {"p"});
+    Menu(frame, "e", {"p"}, true);
     std::string dialog;
     ASSERT_TRUE(WaitFor([&] { return (dialog = Output(captionWindows)) != before; })) << ReadFile(log_);
-    std::this_thread::sleep_for(300ms);
+    // The dialog takes the keys once it is painted.
+    SettledShot(OtherWindow(pid, "^Caption$", frame));
     Output("xdotool type --delay 30 Harbour");
     Output("xdotool key Return");
     ASSERT_TRUE(WaitFor([&] { return Output(captionWindows) == before; })) << "the dialog closed";
+    // The frame has painted again where the dialog stood.
+    SettledShot(frame);
 
     // Tools › Rotate Clockwise: the flat band stands up, in the file and in its thumbnail.
     const wxColour sideBefore = At(frame, 0, 12, 37), topBefore = At(frame, 0, 50, 8);
@@ -176,24 +200,20 @@ TEST_F(OrganiseProgramTest, KeywordsPropertiesTabsAndCategoriesFromTheMenus) {
     ASSERT_FALSE(frame.empty()) << "the thumbnails\n" << ReadFile(log_);
 
     // The keywords box of the first picture: the properties pane shows with the caret in it.
-    Click(frame, 0);
-    Menu(frame, "e", {"k"});
-    std::this_thread::sleep_for(700ms);
-    Output("xdotool type --delay 30 gulls");
-    std::this_thread::sleep_for(300ms);
+    Select(frame, 0);
+    ActAndSettle(frame, [&] { Menu(frame, "e", {"k"}); });
+    ActAndSettle(frame, [] { Output("xdotool type --delay 30 gulls"); });
     Shot(frame, "keywords.png");
     // The keyword is kept once the box loses the focus.
-    Click(frame, 1);
-    std::this_thread::sleep_for(500ms);
+    Select(frame, 1);
+    ASSERT_FALSE(WaitForEvent("properties shown", {"\"count\":1"}).empty()) << Events().Since();
+    const wxImage before = SettledShot(frame);
+    ASSERT_TRUE(before.IsOk());
     Shot(frame, "tab-before.png");
     // The pane's caption names its tab: the next tab changes it, the previous one brings it back.
-    const wxImage before = Shot(frame);
-    ASSERT_TRUE(before.IsOk());
-    Menu(frame, "v", {"Up", "Right", "n"});
-    std::this_thread::sleep_for(500ms);
+    ActAndSettle(frame, [&] { Menu(frame, "v", {"Up", "Right", "n"}); });
     const wxImage next = Shot(frame, "tab-next.png");
-    Menu(frame, "v", {"Up", "Right", "p"});
-    std::this_thread::sleep_for(500ms);
+    ActAndSettle(frame, [&] { Menu(frame, "v", {"Up", "Right", "p"}); });
     const wxImage back = Shot(frame, "tab-back.png");
     const wxRect pane(800, 110, 220, 540);
     EXPECT_GT(DifferingIn(before, next, pane), 2000) << "the next tab's pages";
@@ -201,24 +221,23 @@ TEST_F(OrganiseProgramTest, KeywordsPropertiesTabsAndCategoriesFromTheMenus) {
 
     // The category pane, its tab in front again: "Other" deleted, "Harbours" made below "Events"
     // (the dialog's OK).
-    ClickAt(frame, wxPoint(843, 96));
-    std::this_thread::sleep_for(500ms);
-    ClickAt(frame, wxPoint(897, 185));
-    std::this_thread::sleep_for(500ms);
-    Menu(frame, "e", {"l"});
-    std::this_thread::sleep_for(500ms);
-    ClickAt(frame, wxPoint(897, 164));
-    std::this_thread::sleep_for(500ms);
-    Menu(frame, "e", {"w"});
+    // Each step once the pane shows what the one before brought.
+    ActAndSettle(frame, [&] { ClickAt(frame, wxPoint(843, 96)); });
+    ActAndSettle(frame, [&] { ClickAt(frame, wxPoint(897, 185)); });
+    ActAndSettle(frame, [&] { Menu(frame, "e", {"l"}); });
+    ActAndSettle(frame, [&] { ClickAt(frame, wxPoint(897, 164)); });
+    Menu(frame, "e", {"w"}, true);
     const std::string dialog = FindWindow(pid, "^New Category$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
-    Output("xdotool key ctrl+a");
-    Output("xdotool type --delay 30 Harbours");
-    std::this_thread::sleep_for(300ms);
+    SettledShot(dialog);
+    ActAndSettle(dialog, [] {
+        Output("xdotool key ctrl+a");
+        Output("xdotool type --delay 30 Harbours");
+    });
     Shot(dialog, "new-category.png");
-    Output("xdotool key Return");
-    std::this_thread::sleep_for(1000ms);
+    ActAndSettle(frame, [] { Output("xdotool key Return"); });
+    EXPECT_TRUE(WaitFor([&] { return !testing_program::IsViewable(dialog); })) << "the dialog closed";
+    SettledShot(frame);
     Shot(frame, "categories.png");
 
     std::error_code kept;

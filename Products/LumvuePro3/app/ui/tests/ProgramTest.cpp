@@ -103,7 +103,7 @@ protected:
     }
     // Tools > Options... from the keyboard once the frame has settled: the dialog's window.
     std::string OpenOptions(pid_t pid, const std::string& frame) {
-        std::this_thread::sleep_for(300ms);
+        SettledShot(frame);
         return OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     }
     // The program started on the file `name` of the folder "shots": its viewer's window.
@@ -112,6 +112,21 @@ protected:
         std::string title = name;
         for (size_t dot = title.find('.'); dot != std::string::npos; dot = title.find('.', dot + 2)) title.insert(dot, "\\");
         return FindWindow(pid, "^" + title + " - Lumvue Pro$");
+    }
+    // A shot of `window` once its menu titles and active mode read well (at most 10 s): the frame
+    // has painted its chrome.
+    wxImage ChromeShot(const std::string& window) {
+        wxImage shown;
+        WaitForShot(window, [&](const wxImage& shot) {
+            shown = shot;
+            return looks::TextIsReadable(shot, wxRect(4, 4, 220, 20)) && looks::TextIsReadable(shot, wxRect(872, 5, 46, 20));
+        });
+        return shown;
+    }
+    // A click on `window` whose answer shows there (a page, a box ticked): done once it is painted,
+    // so that the next click meets what this one brought.
+    void ClickIn(const std::string& window, const wxPoint& at) {
+        ActAndSettle(window, [&] { ClickAt(window, at); });
     }
     // Waits up to 5 s for `window` to be closed (no longer viewable).
     static bool WaitUntilClosed(const std::string& window) {
@@ -179,7 +194,7 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     // A second start from another folder hands "/si" over with the absolute path and ends.
     EXPECT_EQ(Run({"/si", "photo.jpg"}, root_ / "elsewhere"), 0);
     const std::string expected = "[cmd-line(/si \"" + (root_ / "elsewhere/photo.jpg").string() + "\")]";
-    for (int i = 0; i < 100 && ReadFile(log).find(expected) == std::string::npos; ++i) std::this_thread::sleep_for(20ms);
+    WaitUntil([&] { return ReadFile(log).find(expected) != std::string::npos; }, 2s, 20ms);
     EXPECT_NE(ReadFile(log).find(expected), std::string::npos) << ReadFile(log);
 
     // "/kill" closes the first as on Exit: it writes the placement it has on the screen.
@@ -466,6 +481,7 @@ TEST_F(ProgramTest, HandOverDuringShutDown) {
     std::vector<pid_t> seconds;
     for (int i = 0; i < 4; ++i) {
         seconds.push_back(Start({}, root_ / ("second-" + std::to_string(i) + ".log")));
+        // Spread over the first's closing on purpose: some starts meet it running, some gone.
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(Wait(kill), 0) << ReadFile(root_ / "kill.log");
@@ -523,10 +539,8 @@ TEST_F(ProgramTest, StoredSchemeColoursTheChrome) {
         const pid_t pid = Start({}, log);
         const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(400ms);
-        const fs::path shot = root_ / ("scheme" + std::to_string(scheme) + ".png");
-        Output("import -window " + frame + " " + shot.string());
-        wxImage image(shot.string(), wxBITMAP_TYPE_PNG);
+        // The first paint of the list and the preview pane is over.
+        const wxImage image = SettledShot(frame);
         ASSERT_TRUE(image.IsOk());
         auto at = [&image](int x, int y) { return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
         SetUiColorScheme(scheme);
@@ -536,22 +550,7 @@ TEST_F(ProgramTest, StoredSchemeColoursTheChrome) {
 
         if (scheme == 0) {
             // Alt+F opens the first menu: a new override-redirect window on the screen.
-            auto windows = [] { return Output("xwininfo -root -children | grep -o '0x[0-9a-f]*' | sort"); };
-            const std::string before = windows();
-            PressKeys(frame, "alt+f");
-            bool opened = false;
-            for (int i = 0; i < 40 && !opened; ++i) {
-                std::this_thread::sleep_for(50ms);
-                std::istringstream now(windows());
-                for (std::string id; now >> id;) {
-                    if (before.find(id) != std::string::npos) continue;
-                    const std::string info = Output("xwininfo -id " + id + " -all 2>/dev/null");
-                    if (info.find("Override Redirect State: yes") != std::string::npos &&
-                        info.find("IsViewable") != std::string::npos)
-                        opened = true;
-                }
-            }
-            EXPECT_TRUE(opened);
+            EXPECT_TRUE(ActAndWaitForPopup([&] { PressKeys(frame, "alt+f"); }, 2s));
             Output("xdotool key Escape");
         }
         ::kill(pid, SIGTERM);
@@ -630,8 +629,7 @@ TEST_F(ProgramTest, ViewButtonOpensTheViewerAndBrowseReturns) {
     const std::string info = Output("xwininfo -id " + viewer);
     EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
     // The viewer wears its chrome: the menus and the active mode ("View") read well.
-    std::this_thread::sleep_for(500ms);
-    ExpectReadableChrome(Shot(viewer));
+    ExpectReadableChrome(ChromeShot(viewer));
 
     // Its "Manage" button brings the browser back in its place.
     std::string shown;
@@ -824,8 +822,7 @@ TEST_F(ProgramTest, TrayNewViewerOpensAnEmptyViewer) {
     }
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     EXPECT_EQ(Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) + " --name 'Warning' 2>/dev/null"), "");
-    std::this_thread::sleep_for(500ms);
-    const wxImage shot = Shot(viewer);
+    const wxImage shot = ChromeShot(viewer);
     EXPECT_EQ(shot.GetWidth(), 1024);
     ExpectReadableChrome(shot);
     EXPECT_EQ(Run({"/kill"}), 0);
@@ -839,11 +836,17 @@ TEST_F(ProgramTest, FullScreenKeyAndEscape) {
     const pid_t first = Start({}, log);
     const std::string frame = FindFrame(first);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
     // The menu titles at the top left, the folder pane's caption below the tool bar and the status
-    // bar's count of items at the bottom.
+    // bar's count of items at the bottom, once the frame has drawn them all: before, hidden bars
+    // could not be told from bars not drawn yet.
     const wxRect menus(4, 4, 220, 20), folders(4, 66, 100, 14), status(4, 682, 100, 16);
-    ASSERT_TRUE(looks::TextIsReadable(Shot(frame), menus)) << "menu titles before";
+    wxImage before;
+    WaitForShot(frame, [&](const wxImage& shot) {
+        before = shot;
+        return looks::TextIsReadable(shot, menus) && looks::TextIsReadable(shot, folders) &&
+               looks::TextIsReadable(shot, status);
+    });
+    ASSERT_TRUE(looks::TextIsReadable(before, menus)) << "menu titles before";
     PressKeys(frame, "F11");
     bool hidden = false;
     for (int i = 0; i < 50 && !hidden; ++i) {
@@ -919,11 +922,7 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     ExpectLook(frame, LUMVUE_TEST_DATA "/browser-folder-tree.png", tolerated, {kPathBoxVaries});
     // The tree opened at the listed folder, Pictures, inside the home folder; Pictures is opened by
     // its expand button, as a person opens it.
-    auto click = [&](int x, int y) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        std::this_thread::sleep_for(800ms);
-    };
-    click(kPicturesExpander.x, kPicturesExpander.y);
+    ClickAt(frame, kPicturesExpander);
     // The folder's children are listed on a worker: wait for the sub-folder's row to be drawn.
     bool tripShown = false;
     for (int i = 0; i < 50 && !tripShown; ++i) {
@@ -1027,11 +1026,7 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
 
-    auto viewProperties = [&] {
-        PressMenuKey(frame, "alt+v");
-        Output("xdotool key p");
-        std::this_thread::sleep_for(500ms);
-    };
+    auto viewProperties = [&] { ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "p")) << Events().Since(); };
     viewProperties();
     // The first picture clicked: the pane names it on its file tab.
     ClickAt(frame, wxPoint(314, 174));
@@ -1103,23 +1098,22 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
            std::to_string(kFirstCell.y + 37) + " click 1");
     EXPECT_TRUE(paneShows(0x20, 0xa0, 0x20)) << "the green picture";
     // View › Preview hides the pane; the picture clicked meanwhile shows once the pane is back.
-    auto viewPreview = [&] {
-        PressMenuKey(frame, "alt+v");
-        Output("xdotool key r");
-        std::this_thread::sleep_for(500ms);
-    };
+    auto viewPreview = [&] { ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "r")) << Events().Since(); };
     viewPreview();
+    // The pane's place is painted over once the frame's layout settles.
+    SettledShot(frame);
     EXPECT_FALSE(paneShows(0x20, 0xa0, 0x20)) << "the pane is hidden";
+    Events().Mark();
     ClickAt(frame, wxPoint(314, 174));
-    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"a-red.jpg\""}).empty()) << Events().Since();
     viewPreview();
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture once the pane shows again";
     // The pane's menu: a quarter of the picture's size, 120 x 90 in the middle of the picture area,
     // leaves the background at its left.
     auto leftOfMiddle = [&] { return looks::PixelAt(Shot(frame), 20, 484); };
     ASSERT_NE(leftOfMiddle(), top) << "fitted, the picture is as wide as the pane";
-    ClickAt(frame, wxPoint(114, 484), 3);
-    std::this_thread::sleep_for(300ms);
+    // The pane's menu takes the key once it is on the screen.
+    EXPECT_TRUE(ActAndWaitForPopup([&] { ClickAt(frame, wxPoint(114, 484), 3); })) << "no menu of the preview";
     Output("xdotool key q");
     bool quarter = false;
     for (int i = 0; i < 100 && !quarter; ++i) {
@@ -1143,28 +1137,27 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     pid_t pid = -1;
     const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA "/browser-pictures-two.png");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    PressMenuKey(frame, "alt+v");
-    Output("xdotool key p");
-    std::this_thread::sleep_for(500ms);
-    ClickAt(frame, wxPoint(314, 174));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "p")) << Events().Since();
+    // A picture clicked: its pages filled and painted.
+    const auto showPicture = [&](const wxPoint& at) {
+        Events().Mark();
+        ClickAt(frame, at);
+        EXPECT_FALSE(WaitForEvent("properties shown", {"\"count\":1"}).empty()) << Events().Since();
+        return SettledShot(frame);
+    };
     const wxRect caption(895, 126, 105, 16);
-    wxImage shot = Shot(frame);
+    wxImage shot = showPicture(wxPoint(314, 174));
     KeepForReader(shot, "program-catalog-page.png");
     EXPECT_FALSE(looks::TextIsReadable(shot, caption)) << "no caption yet";
 
-    ClickAt(frame, wxPoint(950, 138));
-    std::this_thread::sleep_for(300ms);
+    // The caption's field takes the keys once it has the caret.
+    ActAndSettle(frame, [&] { ClickAt(frame, wxPoint(950, 138)); });
     Output("xdotool type --delay 30 Harbour");
     Output("xdotool key Return");
-    std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
-           std::to_string(kFirstCell.y + 37) + " click 1");
-    std::this_thread::sleep_for(1000ms);
-    EXPECT_FALSE(looks::TextIsReadable(Shot(frame), caption)) << "the other picture has no caption";
-    ClickAt(frame, wxPoint(314, 174));
-    std::this_thread::sleep_for(1500ms);
-    shot = Shot(frame);
+    WaitForShot(frame, [&](const wxImage& typed) { return looks::TextIsReadable(typed, caption); });
+    EXPECT_FALSE(looks::TextIsReadable(showPicture(wxPoint(kFirstCell.x + kCellPitch + 50, kFirstCell.y + 37)), caption))
+        << "the other picture has no caption";
+    shot = showPicture(wxPoint(314, 174));
     KeepForReader(shot, "program-catalog-caption.png");
     EXPECT_TRUE(looks::TextIsReadable(shot, caption)) << "the caption is shown again";
 
@@ -1180,10 +1173,9 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     ClickAt(frame, wxPoint(1004, 354));
     const std::string picker = FindWindow(pid, "^Assign Keywords$");
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
-    KeepForReader(Shot(picker), "program-keyword-picker.png");
+    KeepForReader(SettledShot(picker), "program-keyword-picker.png");
     ASSERT_TRUE(CloseWindow(picker));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitUntilClosed(picker));
 
     ExpectClosesAndEnds(frame, pid, log);
     // The catalog the program left behind, as Debian's dbfread reads it.
@@ -1221,21 +1213,24 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     pid_t pid = -1;
     const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA "/browser-pictures-two.png");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    // Each shot once the window has finished painting what the step before brought.
     auto save = [&](const std::string& window, const char* name) {
-        wxImage shot = Shot(window);
+        wxImage shot = SettledShot(window);
         KeepForReader(shot, name);
         return shot;
     };
-    PressMenuKey(frame, "alt+v");
-    Output("xdotool key p");
-    std::this_thread::sleep_for(500ms);
-    // b-green in the list's second cell, then a-red in its first.
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch + 50) + " " +
-           std::to_string(kFirstCell.y + 37) + " click 1");
-    std::this_thread::sleep_for(1000ms);
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
-           std::to_string(kFirstCell.y + 37) + " click 1");
-    std::this_thread::sleep_for(2000ms);
+    // A click whose answer shows on the window: the next step waits until it is painted.
+    auto clickAndSettle = [&](const std::string& window, const wxPoint& at) {
+        ActAndSettle(window, [&] { ClickAt(window, at); });
+    };
+    ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "p")) << Events().Since();
+    // b-green in the list's second cell, then a-red in its first: each shown in the pane.
+    for (const wxPoint& cell : {wxPoint(kFirstCell.x + kCellPitch + 50, kFirstCell.y + 37),
+                                wxPoint(kFirstCell.x + 50, kFirstCell.y + 37)}) {
+        Events().Mark();
+        ClickAt(frame, cell);
+        EXPECT_FALSE(WaitForEvent("properties shown", {"\"count\":1"}).empty()) << Events().Since();
+    }
     // The EXIF tab, the preferred one: the artist and the exposure time in their rows.
     const wxRect artistValue(975, 303, 45, 16), exposureValue(975, 345, 45, 16);
     wxImage shot = save(frame, "program-properties-exif.png");
@@ -1243,62 +1238,54 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     EXPECT_TRUE(looks::TextIsReadable(shot, exposureValue)) << "the exposure time";
 
     // The artist's row, Enter, a new name, Enter: written into the file.
-    ClickAt(frame, wxPoint(850, 311));
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key Return");
-    std::this_thread::sleep_for(300ms);
+    clickAndSettle(frame, wxPoint(850, 311));
+    // The row's editor opens on Return and takes the keys once it is on the screen.
+    ActAndSettle(frame, [] { Output("xdotool key Return"); });
     Output("xdotool key ctrl+a");
     Output("xdotool type --delay 30 'Ola Nordmann'");
     Output("xdotool key Return");
-    std::this_thread::sleep_for(1500ms);
+    WaitUntil([&] { return Output("exiftool -s3 -Artist '" + photo.string() + "'") == "Ola Nordmann\n"; }, 10s, 200ms);
     EXPECT_EQ(Output("exiftool -s3 -Artist '" + photo.string() + "'"), "Ola Nordmann\n");
     save(frame, "program-properties-artist.png");
 
     // The IPTC tab.
-    ClickAt(frame, wxPoint(967, 663));
-    std::this_thread::sleep_for(1000ms);
+    clickAndSettle(frame, wxPoint(967, 663));
     save(frame, "program-properties-iptc.png");
     // The keywords' "..." button: the value picker.
     ClickAt(frame, wxPoint(1011, 349));
     const std::string picker = FindWindow(pid, "^Assign IPTC Keywords$");
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(800ms);
     save(picker, "program-properties-keywords.png");
     // The other picture's keyword moves over by a double click; OK writes both.
-    Output("xdotool mousemove --window " + picker + " 40 30 click --repeat 2 --delay 80 1");
-    std::this_thread::sleep_for(500ms);
+    ActAndSettle(picker, [&] { Output("xdotool mousemove --window " + picker + " 40 30 click --repeat 2 --delay 80 1"); });
     ClickAt(picker, wxPoint(352, 306));
-    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(WaitUntilClosed(picker));
+    WaitUntil([&] { return Output("exiftool -s3 -IPTC:Keywords '" + photo.string() + "'") == "gulls, harbour\n"; }, 10s,
+              200ms);
     EXPECT_EQ(Output("exiftool -s3 -IPTC:Keywords '" + photo.string() + "'"), "gulls, harbour\n");
     save(frame, "program-properties-keywords-written.png");
 
     // The custom tab and its menu.
-    ClickAt(frame, wxPoint(1008, 663));
-    std::this_thread::sleep_for(1000ms);
+    clickAndSettle(frame, wxPoint(1008, 663));
     shot = save(frame, "program-properties-custom.png");
     EXPECT_FALSE(looks::TextIsReadable(shot, wxRect(930, 113, 90, 16))) << "the catalog's title";
-    ClickAt(frame, wxPoint(1005, 663));
-    std::this_thread::sleep_for(600ms);
+    clickAndSettle(frame, wxPoint(1005, 663));
     save(frame, "program-properties-custom-menu.png");
     Output("xdotool key Down Return");
     const std::string layout = FindWindow(pid, "^Choose Fields$");
     ASSERT_FALSE(layout.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(800ms);
     save(layout, "program-properties-layout.png");
     // The first field of the File group that the layout lacks: checked, added, OK.
-    ClickAt(layout, wxPoint(18, 40));
-    std::this_thread::sleep_for(500ms);
-    ClickAt(layout, wxPoint(55, 82));
-    std::this_thread::sleep_for(300ms);
+    clickAndSettle(layout, wxPoint(18, 40));
+    clickAndSettle(layout, wxPoint(55, 82));
     save(layout, "program-properties-layout-checked.png");
-    ClickAt(layout, wxPoint(332, 97));
-    std::this_thread::sleep_for(300ms);
+    clickAndSettle(layout, wxPoint(332, 97));
     // Moved to the top, before every title.
-    Output("xdotool mousemove --window " + layout + " 332 217 click --repeat 40 --delay 40 1");
-    std::this_thread::sleep_for(300ms);
+    ActAndSettle(layout, [&] { Output("xdotool mousemove --window " + layout + " 332 217 click --repeat 40 --delay 40 1"); });
     save(layout, "program-properties-layout-added.png");
     ClickAt(layout, wxPoint(611, 435));
-    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(WaitUntilClosed(layout));
+    WaitForShot(frame, [](const wxImage& added) { return looks::TextIsReadable(added, wxRect(930, 113, 90, 16)); });
     shot = save(frame, "program-properties-custom-added.png");
     // The folder is the first row now, above the catalog's title.
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(930, 113, 90, 16))) << "the folder's row";
@@ -1334,19 +1321,20 @@ TEST_F(ProgramTest, ViewerPropertiesPaneShowsTheShownPicturesExif) {
     };
     ASSERT_TRUE(paneShown(true)) << ReadFile(log);
     auto viewProperties = [&] {
-        PressMenuKey(viewer, "alt+v");
-        Output("xdotool key p");
-        std::this_thread::sleep_for(400ms);
-        Output("xdotool key Return");
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Events().OpenMenu(viewer, "alt+v", "View")) << Events().Since();
+        Events().Mark();
+        Output("xdotool key p Return");
+        ASSERT_FALSE(WaitForEvent("menu closed", {"\"title\":\"View\""}).empty()) << Events().Since();
     };
     viewProperties();
     EXPECT_TRUE(paneShown(false)) << "View › Properties hides the pane";
     KeepForReader(shot, "program-viewer-hidden.png");
     viewProperties();
     ASSERT_TRUE(paneShown(true)) << "and shows it again";
-    std::this_thread::sleep_for(1000ms);
-    shot = Shot(viewer);
+    WaitForShot(viewer, [&](const wxImage& shown) {
+        shot = shown;
+        return looks::TextIsReadable(shown, artist) && looks::TextIsReadable(shown, exposure);
+    });
     KeepForReader(shot, "program-viewer-properties.png");
     // The EXIF tab of the shown picture: the artist and the exposure time.
     EXPECT_TRUE(looks::TextIsReadable(shot, artist)) << "the artist";
@@ -1364,21 +1352,24 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
     pid_t pid = Start({}, log);
     std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
     const double tolerated = 400;
     const std::string initial = (root_ / "initial.png").string(), hidden = (root_ / "hidden.png").string();
-    Shot(frame, "initial.png");
-    auto keys = [&](const std::string& sequence) {
-        PressMenuKey(frame, "alt+v");
-        Output("xdotool key --delay 150 " + sequence);
-        std::this_thread::sleep_for(500ms);
+    // The first look, once the pictures folder is listed and painted.
+    EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+    SettledShot(frame).SaveFile(initial, wxBITMAP_TYPE_PNG);
+    auto keys = [&](const std::string& key) {
+        ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", key)) << Events().Since();
     };
-    // View › Workspaces, then `sequence` in it.
-    auto workspaceKeys = [&](const std::string& sequence) {
-        PressMenuKey(frame, "alt+v");
+    // View › Workspaces, then `sequence` in it; the menu closes once the command has run, but for
+    // one that opens a dialog, which the test finds by its title.
+    auto workspaceKeys = [&](const std::string& sequence, bool opensDialog = false) {
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+v", "View")) << Events().Since();
         PressSubmenuKey("w");
+        Events().Mark();
         Output("xdotool key --delay 150 " + sequence);
-        std::this_thread::sleep_for(500ms);
+        if (!opensDialog) {
+            ASSERT_FALSE(WaitForEvent("menu closed", {"\"title\":\"View\""}).empty()) << Events().Since();
+        }
     };
     // The look differs from `reference` by well more than noise (a tab of the left group goes).
     auto changesFrom = [&](const std::string& reference) {
@@ -1392,19 +1383,20 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
 
     keys("o");  // View › Folders
     ASSERT_TRUE(changesFrom(initial)) << "the folder pane hides";
-    Shot(frame, "hidden.png");
+    SettledShot(frame).SaveFile(hidden, wxBITMAP_TYPE_PNG);
     keys("o");
     EXPECT_LT(WaitForLook(frame, initial, tolerated), tolerated) << "and shows again";
     keys("o");
     EXPECT_LT(WaitForLook(frame, hidden, tolerated), tolerated);
 
     // Saved as "Mine" through the dialog.
-    workspaceKeys("w");
+    workspaceKeys("w", true);
     const std::string dialog = FindWindow(pid, "^Workspaces$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     // The name typed into its field, as a person clicks into it and types.
-    Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 100 52 click 1");
-    std::this_thread::sleep_for(200ms);
+    ActAndSettle(dialog, [&] {
+        Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 100 52 click 1");
+    });
     Output("xdotool type --delay 50 Mine");
     Output("xdotool key --delay 150 alt+s Return");
     auto closes = [&](const std::string& window) {
@@ -1426,8 +1418,11 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
         if (box.empty()) std::this_thread::sleep_for(100ms);
     }
     ASSERT_FALSE(box.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);
-    const wxImage told = Shot(box, "told.png");
+    wxImage told;
+    WaitForShot(box, [&](const wxImage& shot) {
+        told = shot;
+        return looks::TextIsReadable(shot, wxRect(0, 0, shot.GetWidth(), shot.GetHeight() / 2));
+    });
     EXPECT_TRUE(looks::TextIsReadable(told, wxRect(0, 0, told.GetWidth(), told.GetHeight() / 2))) << "the saved note";
     PressKeys(box, "Return");
     ASSERT_TRUE(closes(box));
@@ -1440,7 +1435,6 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
     pid = Start({}, log);
     frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
     EXPECT_LT(WaitForLook(frame, initial, tolerated), tolerated) << "the reset layout was kept";
     workspaceKeys("Down Down Down Return");
     EXPECT_LT(WaitForLook(frame, hidden, tolerated), tolerated) << "the workspace listed last loads";
@@ -1470,8 +1464,7 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     // Tools > Options... from the keyboard, as a person would.
     const std::string dialog = OpenOptions(pid, frame);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);
-    const wxImage shot = Shot(dialog, "options.png");
+    const wxImage shot = SettledShot(dialog);
     ASSERT_TRUE(shot.IsOk());
     EXPECT_GT(shot.GetWidth(), 500);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, shot.GetHeight() - 40, 180, 36))) << "restore-all button";
@@ -1479,26 +1472,27 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     // a gamma of 4 typed: OK refuses with a message and the dialog stays; 1.2 typed, OK closes it
     // and the gamma is kept.
     auto isOpen = [&] { return Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") != std::string::npos; };
-    auto clickAt = [&](int x, int y) {
-        Output("xdotool mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        std::this_thread::sleep_for(300ms);
-    };
     auto typeGamma = [&](const std::string& text) {
-        clickAt(kGammaEdit.x, kGammaEdit.y);
-        Output("xdotool key --window " + dialog + " ctrl+a");
-        Output("xdotool type --window " + dialog + " " + text);
-        std::this_thread::sleep_for(300ms);
+        ClickIn(dialog, kGammaEdit);
+        ActAndSettle(dialog, [&] {
+            Output("xdotool key --window " + dialog + " ctrl+a");
+            Output("xdotool type --window " + dialog + " " + text);
+        });
     };
-    clickAt(kDisplayPageItem.x, kDisplayPageItem.y);
-    clickAt(kGammaBox.x, kGammaBox.y);
+    const wxPoint ok(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y);
+    ClickIn(dialog, kDisplayPageItem);
+    ClickIn(dialog, kGammaBox);
     typeGamma("4");
-    clickAt(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y);
-    std::this_thread::sleep_for(500ms);
-    Output("xdotool key Return");  // the message's OK
-    std::this_thread::sleep_for(500ms);
+    // OK refuses with a message of its own, whose OK is Return.
+    const std::vector<std::string> before = Windows(pid);
+    ClickAt(dialog, ok);
+    const std::string message = NewWindow(pid, before);
+    ASSERT_FALSE(message.empty()) << "no message for a gamma of 4";
+    PressKeys(message, "Return");
+    EXPECT_TRUE(WaitUntilClosed(message));
     EXPECT_TRUE(isOpen()) << "a gamma of 4 keeps the dialog open";
     typeGamma("1.2");
-    clickAt(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y);
+    ClickAt(dialog, ok);
     bool closed = false;
     for (int i = 0; i < 100 && !closed; ++i) {
         std::this_thread::sleep_for(50ms);
@@ -1524,22 +1518,15 @@ TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const std::string dialog = OpenOptions(pid, frame);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);
-    auto clickAt = [&](const wxPoint& at) {
-        Output("xdotool mousemove --window " + dialog + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
-               " click 1");
-        std::this_thread::sleep_for(400ms);
-    };
-    clickAt(kColourPageItem);
-    clickAt(kColourSwitch);
-    clickAt(kInputProfileBox);  // the list opens at the chosen sRGB entry
-    Output("xdotool key Home");
-    std::this_thread::sleep_for(200ms);
-    Output("xdotool key Return");
-    std::this_thread::sleep_for(300ms);
-    const wxImage shot = Shot(dialog, "colour-page.png");
+    SettledShot(dialog);
+    ClickIn(dialog, kColourPageItem);
+    ClickIn(dialog, kColourSwitch);
+    // The list opens at the chosen sRGB entry and takes the keys once it is on the screen.
+    ASSERT_TRUE(ActAndWaitForPopup([&] { ClickAt(dialog, kInputProfileBox); }));
+    ActAndSettle(dialog, [] { Output("xdotool key Home Return"); });
+    const wxImage shot = SettledShot(dialog);
     ASSERT_TRUE(shot.IsOk());
-    clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    ClickAt(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
     EXPECT_TRUE(WaitUntilClosed(dialog)) << ReadFile(log);
     ::kill(pid, SIGTERM);
     Wait(pid);
@@ -1571,16 +1558,10 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const std::string dialog = OpenOptions(pid, frame);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);
-    const wxImage shot = Shot(dialog, "browser-page.png");
+    const wxImage shot = SettledShot(dialog);
     ASSERT_TRUE(shot.IsOk());
-    auto clickAt = [&](const wxPoint& at) {
-        Output("xdotool mousemove --window " + dialog + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
-               " click 1");
-        std::this_thread::sleep_for(400ms);
-    };
-    clickAt(kTrayIconBox);
-    clickAt(wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    ClickIn(dialog, kTrayIconBox);
+    ClickAt(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
     EXPECT_FALSE(panel.WaitForItem().empty()) << "the icon registers with the panel" << ReadFile(log);
     ::kill(pid, SIGTERM);
     Wait(pid);
@@ -1589,16 +1570,6 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
                                    "' \"SELECT name, hex(data) FROM vals WHERE name = 'ShowTrayIcon'\"");
     EXPECT_EQ(row, "ShowTrayIcon|01000000\n") << ReadFile(log);
 }
-
-namespace {
-
-void ClickIn(const std::string& window, const wxPoint& at) {
-    Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
-           " click 1");
-    std::this_thread::sleep_for(400ms);
-}
-
-}  // namespace
 
 std::string ProgramTest::ThroughToolsOptions(const char* logName, const std::string& query,
                                              const std::function<void(const std::string& dialog)>& steps) {
@@ -1615,11 +1586,11 @@ std::string ProgramTest::ThroughToolsOptions(const char* logName, const std::str
         ADD_FAILURE() << "no options dialog: " << ReadFile(log);
         return {};
     }
-    std::this_thread::sleep_for(300ms);
+    SettledShot(dialog);
     steps(dialog);
-    const wxImage shot = Shot(dialog, "options-through-tools.png");
+    const wxImage shot = SettledShot(dialog);
     EXPECT_TRUE(shot.IsOk());
-    if (shot.IsOk()) ClickIn(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    if (shot.IsOk()) ClickAt(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
     EXPECT_TRUE(WaitUntilClosed(dialog)) << ReadFile(log);
     ::kill(pid, SIGTERM);
     Wait(pid);
@@ -1643,12 +1614,10 @@ TEST_F(ProgramTest, ADialogOpenedFromTheFrameTakesTheFramesLightOrDarkForm) {
         const pid_t pid = Start({}, log);
         const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(300ms);
-        const wxImage framed = Shot(frame, "scheme-frame.png");
+        const wxImage framed = SettledShot(frame);
         const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(500ms);
-        const wxImage shown = Shot(dialog, "scheme-dialog-" + std::to_string(scheme) + ".png");
+        const wxImage shown = SettledShot(dialog);
         const bool dark = scheme == 2;
         EXPECT_EQ(looks::PixelAt(framed, 600, 600).GetLuminance() < 0.4, dark) << "the file list, scheme " << scheme;
         EXPECT_EQ(looks::Background(shown, wxRect(wxPoint(0, 0), shown.GetSize())).GetLuminance() < 0.4, dark)
@@ -1678,7 +1647,7 @@ TEST_F(ProgramTest, RestoredDefaultsRepaintTheMenuStripInTheDarkScheme) {
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     const wxImage shot = Shot(dialog, "scheme-options.png");
     ASSERT_TRUE(shot.IsOk());
-    ClickIn(dialog, wxPoint(kRestoreAllFromLeft.x, shot.GetHeight() - kRestoreAllFromLeft.y));
+    ClickAt(dialog, wxPoint(kRestoreAllFromLeft.x, shot.GetHeight() - kRestoreAllFromLeft.y));
     std::string question;
     ASSERT_TRUE(testing_program::WaitUntil(
         [&] {
@@ -1691,7 +1660,8 @@ TEST_F(ProgramTest, RestoredDefaultsRepaintTheMenuStripInTheDarkScheme) {
         10s))
         << "the restore question";
     PressKeys(question, "Return");
-    ClickIn(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    EXPECT_TRUE(WaitUntilClosed(question));
+    ClickAt(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
     EXPECT_TRUE(testing_program::WaitUntil([&] { return stripLuminance() < 0.3; }, 10s))
         << "the dark strip" << ReadFile(log);
     ExpectClosesAndEnds(frame, pid, log);
@@ -1725,7 +1695,8 @@ TEST_F(ProgramTest, BrowserDetailsUserInterfaceAndFoldersPagesInBothSchemes) {
                                                          {foldersItem, "folders"}};
         for (size_t i = 0; i < std::size(pages); ++i) {
             const auto& [item, reference] = pages[i];
-            ClickIn(dialog, item);
+            // The first is the page the dialog opens on: the look is waited for below.
+            ClickAt(dialog, item);
             const std::string file = std::string(LUMVUE_TEST_DATA "/options-") + reference + "-" + name + ".png";
             const double differing = WaitForLookOutside(dialog, file, tolerated, defaultFolder);
             EXPECT_GE(differing, 0) << reference;
@@ -1747,12 +1718,15 @@ TEST_F(ProgramTest, FileManagementPageStoresTheRenameSeparator) {
         [&](const std::string& dialog) {
             ClickIn(dialog, kFileMgmtPageItem);
             ClickIn(dialog, kSeparatorEdit);
+            // The warning is a window of its own, which its OK (Return) closes.
+            const pid_t pid = std::atoi(Output("xdotool getwindowpid " + dialog).c_str());
+            const std::vector<std::string> before = Windows(pid);
             Output("xdotool key --window " + dialog + " End BackSpace");
-            std::this_thread::sleep_for(500ms);
-            Output("xdotool key Return");  // the warning's OK
-            std::this_thread::sleep_for(500ms);
-            Output("xdotool type --window " + dialog + " -");
-            std::this_thread::sleep_for(300ms);
+            const std::string warning = NewWindow(pid, before);
+            ASSERT_FALSE(warning.empty()) << "no warning for an empty separator";
+            PressKeys(warning, "Return");
+            ASSERT_TRUE(WaitUntilClosed(warning));
+            ActAndSettle(dialog, [&] { Output("xdotool type --window " + dialog + " -"); });
         });
     EXPECT_EQ(row, "RenameSeparator|2D000000\n");
 }
@@ -1778,8 +1752,7 @@ TEST_F(ProgramTest, UserInterfacePageStoresThePreviewDelay) {
         [&](const std::string& dialog) {
             ClickIn(dialog, kUserInterfacePageItem);
             ClickIn(dialog, kPreviewDelayKnob);
-            Output("xdotool key --clearmodifiers Home Right Right Right Right Right");
-            std::this_thread::sleep_for(300ms);
+            ActAndSettle(dialog, [] { Output("xdotool key --clearmodifiers Home Right Right Right Right Right"); });
         });
     EXPECT_EQ(row, "PreviewDelay|32000000\n");
 }
@@ -1838,14 +1811,14 @@ TEST_F(ProgramTest, FiltersChosenFromTheOptionsRelistTheFolderEvenWhenTheOptions
 
     const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);
+    SettledShot(dialog);
     const wxPoint fileListItem(88, 92), filtersButton(261, 337), onlyTheseKinds(30, 72), folders(47, 184),
         filtersOK(246, 355);
     ClickIn(dialog, fileListItem);
-    ClickIn(dialog, filtersButton);
+    ClickAt(dialog, filtersButton);
     const std::string filters = FindWindow(pid, "^Filters$");
     ASSERT_FALSE(filters.empty()) << "Filters... shows no filters dialog";
-    std::this_thread::sleep_for(300ms);
+    SettledShot(filters);
     ClickIn(filters, onlyTheseKinds);
     ClickIn(filters, folders);
     ClickIn(filters, filtersOK);
@@ -2022,7 +1995,8 @@ TEST_F(ProgramTest, FileArgumentViewerHandsTheWindowToTheBrowserByEscape) {
     const auto viewable = [](const std::string& window) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
     };
-    std::this_thread::sleep_for(500ms);
+    // The viewer takes keys once it shows its picture.
+    EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\""}).empty()) << Events().Since();
     PressKeys(viewer, "Escape");
     std::string browser;
     for (int i = 0; i < 100 && (browser.empty() || viewable(viewer)); ++i) {
@@ -2061,9 +2035,9 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
     pid_t first = -1;
     const std::string viewer = StartViewerOn("card.jpg", log, first);
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1500ms);
-    // The status bar's zoom pane, and the middle of the picture.
-    wxImage before = Shot(viewer, "fit.png");
+    // The status bar's zoom pane, and the middle of the picture, once the picture is painted.
+    EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"card.jpg\""}).empty()) << Events().Since();
+    wxImage before = SettledShot(viewer);
     ASSERT_TRUE(before.IsOk());
     // The zoom pane is the sixth of the status bar's; where it lies depends on the texts before it.
     const wxRect zoomPane(0, before.GetHeight() - 20, 700, 18);
@@ -2102,8 +2076,8 @@ TEST_F(ProgramTest, ViewerZoomsByWheelSliderAndZoomToDialog) {
     EXPECT_TRUE(changed("zoom-to.png", [&] {
         const std::string dialog = OpenFromMenu(first, viewer, 'v', 'z', "^Zoom To$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        // Keys reach the dialog in the order given: Alt+Z's field has the focus for those that follow.
         PressKeys(dialog, "alt+z");
-        std::this_thread::sleep_for(200ms);
         Output("xdotool key ctrl+a type 100");
         Output("xdotool key Return");
     })) << "View > Zoom To";
@@ -2153,8 +2127,9 @@ TEST_F(ProgramTest, ToolsRotateClockwiseTurnsTheFocusedFileAndItsThumbnail) {
     };
     ASSERT_TRUE(thumbnailShows(false)) << ReadFile(log);
     // The picture clicked takes the focus; then Tools › Rotate Clockwise from the keyboard.
+    Events().Mark();
     ClickAt(frame, wxPoint(314, 174));
-    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"turn.jpg\""}).empty()) << Events().Since();
     PressMenuKey(frame, "alt+t");
     Output("xdotool key c");
     std::string size;
@@ -2214,9 +2189,7 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     EXPECT_FALSE(FindWindow(first, "^b\\.jpg - Lumvue Pro$").empty()) << "still the viewer, not manage mode";
 
     const auto menu = [&](const char* key) {
-        PressMenuKey(viewer, "alt+v");
-        Output(std::string("xdotool key ") + key);
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Events().ChooseFromMenu(viewer, "alt+v", "View", key)) << Events().Since();
     };
     menu("u");  // Status Bar
     looks("viewer-no-status-bar.png", tolerated);
@@ -2240,9 +2213,12 @@ TEST_F(ProgramTest, ViewerDisplayMenuOpensTheThresholdsAndZoomsToADraggedRectang
     pid_t first = -1;
     const std::string viewer = StartViewerOn("b.jpg", log, first);
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    // A Display command, run once its menu has closed.
     const auto display = [&](const char* key) {
         PressMenuKey(viewer, "alt+d");
+        Events().Mark();
         Output(std::string("xdotool key ") + key);
+        ASSERT_FALSE(WaitForEvent("menu closed").empty()) << Events().Since();
     };
     const std::string dialog = OpenFromMenu(first, viewer, 'd', 't', "^Exposure Warnings$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
@@ -2252,9 +2228,9 @@ TEST_F(ProgramTest, ViewerDisplayMenuOpensTheThresholdsAndZoomsToADraggedRectang
         std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(closed);
 
-    const wxImage before = Shot(viewer);
+    EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"b.jpg\""}).empty()) << Events().Since();
+    const wxImage before = SettledShot(viewer);
     display("g");
-    std::this_thread::sleep_for(300ms);
     // A rectangle in the middle of the picture (a quarter down the frame, as MiddleOf reads it):
     // zoomed to, the picture covers the background beside it.
     const int x = before.GetWidth() / 2, y = before.GetHeight() / 4;
@@ -2313,9 +2289,7 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     EXPECT_TRUE(looks::TextIsReadable(listed, countPane)) << "the list's count";
 
     // View › Properties shows the pane; then the third picture is clicked.
-    PressMenuKey(frame, "alt+v");
-    Output("xdotool key p");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "p")) << Events().Since();
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 2 * kCellPitch + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click 1");
     ExpectLook(frame, LUMVUE_TEST_DATA "/browser-list-clicked-" + suffix, tolerated, {kPathBoxVaries});
@@ -2352,7 +2326,7 @@ TEST_P(ProgramThemeTest, FileListPageAndItsFiltersThroughToolsOptions) {
             EXPECT_TRUE(looks::TextIsReadable(page, wxRect(240, 86, 150, 180))) << "the file list's boxes";
             EXPECT_TRUE(looks::TextIsReadable(page, wxRect(470, 86, 140, 50))) << "the thumbnails' boxes";
             ClickIn(dialog, groupArchives);
-            ClickIn(dialog, filtersButton);
+            ClickAt(dialog, filtersButton);
             std::string filters;
             for (int i = 0; i < 100 && filters.empty(); ++i) {
                 filters = Output("timeout 1 xdotool search --onlyvisible --name '^Filters$' 2>/dev/null | head -1");
@@ -2360,8 +2334,11 @@ TEST_P(ProgramThemeTest, FileListPageAndItsFiltersThroughToolsOptions) {
             }
             ASSERT_FALSE(filters.empty()) << "Filters... shows no filters dialog";
             filters = filters.substr(0, filters.find('\n'));
-            std::this_thread::sleep_for(300ms);
-            const wxImage shown = Shot(filters, "filters.png");
+            wxImage shown;
+            WaitForShot(filters, [&](const wxImage& shot) {
+                shown = shot;
+                return looks::TextIsReadable(shot, wxRect(40, 36, 120, 160));
+            });
             EXPECT_TRUE(looks::TextIsReadable(shown, wxRect(40, 36, 120, 160))) << "the kinds";
             ClickIn(filters, onlyTheseKinds);
             ClickIn(filters, folders);

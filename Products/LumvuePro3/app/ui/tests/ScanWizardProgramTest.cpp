@@ -80,14 +80,16 @@ protected:
     }
     // The frame up and the folder picked in its list; the frame's window id.
     std::string StartAndPickTheFolder(pid_t& pid) {
+        Events().Mark();
         pid = Start({}, log_);
         const std::string frame = FindWindow(pid, "^Lumvue Pro$");
         if (frame.empty()) return {};
         // The folder's cell shows once the list has its items.
-        std::this_thread::sleep_for(1500ms);
+        EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+        Events().Mark();
         Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x) + " " +
                std::to_string(kFirstCell.y) + " click 1");
-        std::this_thread::sleep_for(500ms);
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":1,"}).empty()) << Events().Since();
         return frame;
     }
     std::string OpenWizard(const std::string& frame, pid_t pid) {
@@ -109,12 +111,12 @@ TEST_F(ScanWizardProgramTest, TheMenuCommandCataloguesThePickedFolderWithItsSubf
 
     const std::string wizard = OpenWizard(frame, pid);
     ASSERT_FALSE(wizard.empty()) << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
+    SettledShot(wizard);
     Keep(wizard, "folder-page.png");
 
     Output("xdotool windowfocus --sync " + wizard + " key alt+s");
     EXPECT_TRUE(WaitFor([&] { return AllCatalogued(); })) << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
+    SettledShot(wizard);
     Keep(wizard, "progress-page.png");
 
     // Finish once done closes the wizard; the frame then closes as usual.
@@ -136,9 +138,9 @@ TEST_F(ScanWizardProgramTest, InTheBackgroundTheFrameTakesInputAndTheScanEndsThe
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     const std::string wizard = OpenWizard(frame, pid);
     ASSERT_FALSE(wizard.empty()) << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
-    Output("xdotool windowfocus --sync " + wizard + " key alt+s");
-    std::this_thread::sleep_for(500ms);
+    SettledShot(wizard);
+    // The progress page, with the background button, once it is painted.
+    ActAndSettle(wizard, [&] { Output("xdotool windowfocus --sync " + wizard + " key alt+s"); });
     // The background button hides the wizard while it runs (and closes it once done); the frame
     // is enabled either way. GTK takes a press only after the pointer has entered the button.
     Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
@@ -170,16 +172,18 @@ TEST_F(ScanWizardProgramTest, ThreePickedFoldersAreCataloguedWithTheirThirtyPict
     pid_t pid = Start({}, log_);
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    std::this_thread::sleep_for(1500ms);
-    // The three folders come first in the list, before the other folder and the pictures.
+    EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+    // The three folders come first in the list, before the other folder and the pictures; the
+    // clicks reach the list in their order.
+    Events().Mark();
     for (int cell = 0; cell < 3; ++cell) {
         Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch * cell) + " " +
                std::to_string(kFirstCell.y) + (cell ? " keydown ctrl click 1 keyup ctrl" : " click 1"));
-        std::this_thread::sleep_for(300ms);
     }
+    EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":3,"}).empty()) << Events().Since();
     const std::string wizard = OpenWizard(frame, pid);
     ASSERT_FALSE(wizard.empty()) << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
+    SettledShot(wizard);
     Keep(wizard, "three-folders.png");
     Output("xdotool windowfocus --sync " + wizard + " key alt+s");
     const auto allThirty = [&] {

@@ -46,12 +46,19 @@ protected:
             return {};
         return frame;
     }
-    // Ctrl+F from the file list (clicked in its empty part) shows the search pane.
+    // Ctrl+F from the file list (clicked in its empty part) shows the search pane; the click and
+    // the key reach the program in this order. Done once the pane is painted.
     void ShowSearchPane(const std::string& frame) {
-        ClickAt(frame, wxPoint(600, 600));
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool key ctrl+f");
-        std::this_thread::sleep_for(800ms);
+        EXPECT_TRUE(ActAndSettle(frame, [&] {
+                        ClickAt(frame, wxPoint(600, 600));
+                        Output("xdotool key ctrl+f");
+                    }).IsOk())
+            << "no search pane";
+    }
+    // A click whose answer shows on `window`: done once it is painted, so that the next click or
+    // key meets what this one brought.
+    void ClickAndSettle(const std::string& window, const wxPoint& at) {
+        ActAndSettle(window, [&] { ClickAt(window, at); });
     }
 };
 
@@ -65,9 +72,7 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     const double tolerated = kTolerated;
 
     // View › Search: the pane shows with the quick search's file-name field taking the keys.
-    PressMenuKey(frame, "alt+v");
-    Output("xdotool key s");
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "s")) << Events().Since();
     ExpectLook(frame, LUMVUE_TEST_DATA "/browser-search-pane.png", tolerated, {kPathBoxVaries});
 
     Output("xdotool type --delay 40 'b-green*'");
@@ -86,9 +91,8 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     const std::string picker = FindWindow(pid, "^Choose Search Fields$");
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
     // The first field ticked (the list has the keys when the picker opens), then OK.
-    std::this_thread::sleep_for(800ms);
-    PressKeys(picker, "Home space");
-    std::this_thread::sleep_for(300ms);
+    SettledShot(picker);
+    ActAndSettle(picker, [&] { PressKeys(picker, "Home space"); });
     PressKeys(picker, "Return");
     ExpectLook(frame, LUMVUE_TEST_DATA "/browser-search-criterion.png", tolerated, {kPathBoxVaries});
     const wxImage added = Shot(frame);
@@ -106,22 +110,20 @@ TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlon
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
 
     // The green picture's caption, typed on the catalog tab.
-    PressMenuKey(frame, "alt+v");
-    Output("xdotool key p");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "p")) << Events().Since();
+    Events().Mark();
     ClickAt(frame, wxPoint(411, 149));
-    std::this_thread::sleep_for(1500ms);
-    ClickAt(frame, wxPoint(950, 138));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_FALSE(WaitForEvent("properties shown", {"\"count\":1"}).empty()) << Events().Since();
+    SettledShot(frame);
+    ClickAndSettle(frame, wxPoint(950, 138));
+    // The caption field ends the typing at Return, before the click of the pane's showing below.
     Output("xdotool type --delay 30 'Boats in the harbour'");
     Output("xdotool key Return");
-    std::this_thread::sleep_for(800ms);
 
     // Ctrl+F (Find) from the file list shows the pane; the word into "Words to find", then Enter.
     ShowSearchPane(frame);
     KeepForReader(Shot(frame), "search-word-pane.png");
-    ClickAt(frame, wxPoint(875, 198));
-    std::this_thread::sleep_for(300ms);
+    ClickAndSettle(frame, wxPoint(875, 198));
     Output("xdotool type --delay 40 harbour");
     Output("xdotool key Return");
     // The list then holds the green picture alone, in its first cell.
@@ -164,13 +166,10 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
 
     // Ctrl+F from the file list shows the pane; the scope becomes the chosen folders.
     ShowSearchPane(frame);
-    ClickAt(frame, wxPoint(820, 301));
-    std::this_thread::sleep_for(800ms);
+    ClickAndSettle(frame, wxPoint(820, 301));
     // The link: the browsed folder into the basic search's folders.
-    ClickAt(frame, wxPoint(913, 329));
-    std::this_thread::sleep_for(800ms);
     const wxRect folders(810, 486, 200, 60), secondFolder(810, 512, 200, 14);
-    const wxImage linked = Shot(frame);
+    const wxImage linked = ActAndSettle(frame, [&] { ClickAt(frame, wxPoint(913, 329)); });
     EXPECT_TRUE(looks::TextIsReadable(linked, wxRect(folders.x, folders.y, folders.width, 20))) << "the browsed folder";
     EXPECT_FALSE(looks::HasContent(linked, secondFolder, looks::PixelAt(linked, 812, 540)));
 
@@ -178,32 +177,36 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
     ClickAt(frame, wxPoint(972, 471));
     const std::string chooser = FindWindow(pid, "^Choose Folder$");
     ASSERT_FALSE(chooser.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(800ms);
-    ClickAt(chooser, wxPoint(25, 58));
-    std::this_thread::sleep_for(800ms);
-    ClickAt(chooser, wxPoint(100, 79));
-    std::this_thread::sleep_for(500ms);
+    SettledShot(chooser);
+    ClickAndSettle(chooser, wxPoint(25, 58));
+    ClickAndSettle(chooser, wxPoint(100, 79));
     shot(chooser, "folders-chooser.png");
     ClickAt(chooser, wxPoint(285, 438));
-    std::this_thread::sleep_for(800ms);
-    // The chooser asks again until Cancel.
-    const std::string again = FindWindow(pid, "^Choose Folder$");
+    // The chooser asks again, in a window of its own, until Cancel.
+    std::string again;
+    WaitUntil([&] { return !(again = OtherWindow(pid, "^Choose Folder$", chooser)).empty(); }, 10s, 50ms);
     ASSERT_FALSE(again.empty()) << ReadFile(log);
     PressKeys(again, "Escape");
-    std::this_thread::sleep_for(800ms);
-    const wxImage added = Shot(frame);
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(again); }, 10s, 50ms));
+    wxImage added;
+    WaitForShot(frame, [&](const wxImage& now) {
+        added = now;
+        return looks::HasContent(now, secondFolder, looks::PixelAt(now, 812, 540));
+    });
     shot(frame, "folders-added.png");
     EXPECT_TRUE(looks::HasContent(added, secondFolder, looks::PixelAt(added, 812, 540))) << "the chosen folder";
 
     // The folder options: the fast search off (a new set of folders starts with every option on).
-    ClickAt(frame, wxPoint(944, 471));
-    std::this_thread::sleep_for(800ms);
+    const std::vector<std::string> before = Popups();
+    ASSERT_TRUE(ActAndWaitForPopup([&] { ClickAt(frame, wxPoint(944, 471)); })) << "no list of the folder options";
+    std::string list;
+    for (const std::string& id : Popups())
+        if (std::find(before.begin(), before.end(), id) == before.end()) list = id;
     // The list drops down below the button: the second item's check box (screen co-ordinates).
-    Output("xdotool mousemove 946 517 click 1");
-    std::this_thread::sleep_for(500ms);
+    ActAndSettle(list, [] { Output("xdotool mousemove 946 517 click 1"); });
     // A click beside the list closes it.
     ClickAt(frame, wxPoint(840, 471));
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(list); }, 10s, 50ms));
 
     // Search: the pre-scan brings the holiday folder into the catalog, then all three are listed.
     ClickAt(frame, wxPoint(984, 660));

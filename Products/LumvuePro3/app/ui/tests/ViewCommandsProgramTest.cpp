@@ -91,14 +91,30 @@ protected:
     bool WaitFor(const std::function<bool()>& done) {
         return testing_program::WaitUntil(done, std::chrono::milliseconds(5000), std::chrono::milliseconds(50));
     }
-    // Opens a top-level menu by its letter and walks the letters of `keys` through it.
-    void Menu(const std::string& frame, const std::string& menu, std::initializer_list<const char*> keys) {
-        Output("xdotool windowfocus --sync " + frame + " key alt+" + menu);
+    // Opens a top-level menu by its letter and walks the letters of `keys` through it: each letter
+    // before the last and the Right arrow open a sub-menu, which takes the next key once it is on the screen. Done
+    // once the menu has closed, which is once its command has run; an entry that opens a window
+    // (`opensWindow`) keeps the menu until the window closes, so the test waits for the window.
+    void Menu(const std::string& frame, const std::string& menu, std::initializer_list<const char*> keys,
+              bool opensWindow = false) {
+        PressMenuKey(frame, "alt+" + menu);
+        const auto isLetter = [](const std::string& key) { return key.size() == 1; };
+        size_t lastLetter = 0, index = 0;
         for (const char* key : keys) {
-            std::this_thread::sleep_for(300ms);
-            Output(std::string("xdotool key ") + key);
+            if (isLetter(key)) lastLetter = index;
+            ++index;
         }
-        std::this_thread::sleep_for(400ms);
+        Events().Mark();
+        index = 0;
+        for (const char* key : keys) {
+            const bool opensSubmenu = (isLetter(key) && index < lastLetter) || std::string(key) == "Right";
+            ++index;
+            if (opensSubmenu) PressSubmenuKey(key);
+            else Output(std::string("xdotool key ") + key);
+        }
+        if (!opensWindow) {
+            EXPECT_FALSE(WaitForEvent("menu closed").empty()) << Events().Since();
+        }
     }
     std::string Start(pid_t& pid) {
         pid = testing_program::ProgramHarness::Start({}, log_);
@@ -210,7 +226,12 @@ TEST_F(ViewCommandsProgramTest, ToggleTagTagsTheSelectionInTheCatalogAndAgainUnt
         ASSERT_FALSE(frame.empty()) << ReadFile(log_);
         Menu(frame, "e", {"a"});
         Menu(frame, "e", {"l"});
-        std::this_thread::sleep_for(1000ms);
+        // Both pictures' records carry the tag's new state.
+        WaitFor([&] {
+            const std::string tags = CatalogTags(catalog);
+            return tags.find(std::string("a-red.jpg|") + expected) != std::string::npos &&
+                   tags.find(std::string("b-green.jpg|") + expected) != std::string::npos;
+        });
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
         const std::string tags = CatalogTags(catalog);
@@ -224,11 +245,11 @@ TEST_F(ViewCommandsProgramTest, ChooseDetailsOpensTheColumnChooserInTheDetailsSt
     const std::string frame = Start(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     Menu(frame, "v", {"d", "d"});
-    Menu(frame, "v", {"d", "c"});
+    Menu(frame, "v", {"d", "c"}, true);
     auto chooser = [&] { return ShownDialog(pid, frame, "^Choose Fields$"); };
     std::string dialog;
     ASSERT_TRUE(WaitFor([&] { return !(dialog = chooser()).empty(); })) << ReadFile(log_);
-    std::this_thread::sleep_for(1000ms);  // painted
+    SettledShot(dialog);
     Keep(dialog, "column-chooser.png");
     // Cancel, at the bottom right beside OK (no window manager gives the dialog a close box).
     const std::string geometry = Output("xdotool getwindowgeometry --shell " + dialog);
@@ -264,28 +285,25 @@ TEST_P(TilesPickerProgramTest, ChooseDetailsInTheThumbnailsStyleOpensIt) {
     pid_t pid = 0;
     const std::string frame = Start(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    Menu(frame, "v", {"d", "c"});
+    Menu(frame, "v", {"d", "c"}, true);
     auto picker = [&] { return ShownDialog(pid, frame, "^Choose Thumbnail Details$"); };
     std::string dialog;
     ASSERT_TRUE(WaitFor([&] { return !(dialog = picker()).empty(); })) << ReadFile(log_);
-    std::this_thread::sleep_for(1000ms);  // painted
+    SettledShot(dialog);
     Keep(dialog, std::string("tiles-picker-") + (GetParam() == 2 ? "dark" : "light") + ".png");
     const std::string geometry = Output("xdotool getwindowgeometry --shell " + dialog);
     auto value = [&](const std::string& key) {
         const size_t at = geometry.find(key + "=");
         return at == std::string::npos ? 0 : std::stoi(geometry.substr(at + key.size() + 1));
     };
-    auto click = [&](int x, int y) {
-        Output("xdotool mousemove --window " + dialog + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        std::this_thread::sleep_for(400ms);
-    };
     // The first chosen line's count (the cell at the right of the first row), typed, then OK,
-    // at the bottom right.
-    click(value("WIDTH") - 29, 64);
-    Output("xdotool windowfocus --sync " + dialog + " type 3");
-    Output("xdotool key Return");
-    std::this_thread::sleep_for(400ms);
-    click(value("WIDTH") - 63, value("HEIGHT") - 24);
+    // at the bottom right: each once the dialog shows what the step before brought.
+    ActAndSettle(dialog, [&] { ClickAt(dialog, wxPoint(value("WIDTH") - 29, 64)); });
+    ActAndSettle(dialog, [&] {
+        Output("xdotool windowfocus --sync " + dialog + " type 3");
+        Output("xdotool key Return");
+    });
+    ClickAt(dialog, wxPoint(value("WIDTH") - 63, value("HEIGHT") - 24));
     EXPECT_TRUE(WaitFor([&] { return picker().empty(); })) << "closed by OK";
     Finish(frame, pid);
     // As sqlite3 reads the hive: the main list's thumbnail lines (the program's own key) with the
@@ -410,8 +428,8 @@ TEST_F(ViewCommandsProgramTest, GroupsPaneGoesAndComesBesideTheGroupedList) {
     // Hidden while grouped, it stays hidden when the list is grouped again.
     Menu(frame, "v", {"g", "n"});
     Menu(frame, "v", {"g", "d"});
-    std::this_thread::sleep_for(500ms);
-    EXPECT_LT(LeftmostRed(Shot(frame)), withPane) << "grouped again";
+    // The list laid out in its groups again.
+    EXPECT_LT(LeftmostRed(SettledShot(frame)), withPane) << "grouped again";
     Menu(frame, "v", {"g", "p"});
     EXPECT_TRUE(WaitFor([&] { return LeftmostRed(Shot(frame)) == withPane; })) << "the pane shown";
     Finish(frame, pid);
@@ -445,12 +463,15 @@ TEST_F(ViewCommandsProgramTest, PreviewMenuShowsTheInformationInPlaceOfThePictur
     const wxPoint preview(113, 480);
     auto previewPixel = [&] { return looks::PixelAt(Shot(frame), preview.x, preview.y); };
     ASSERT_TRUE(WaitFor([&] { return IsRed(previewPixel()); })) << "the preview";
+    // The pane's menu takes the key once it is on the screen; its command has run once it has gone.
     auto previewMenu = [&](const char* key) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(preview.x) + " " +
-               std::to_string(preview.y) + " click 3");
-        std::this_thread::sleep_for(500ms);
+        const std::vector<std::string> before = Popups();
+        ASSERT_TRUE(ActAndWaitForPopup([&] {
+            Output("xdotool mousemove --window " + frame + " " + std::to_string(preview.x) + " " +
+                   std::to_string(preview.y) + " click 3");
+        })) << "no menu of the preview";
         Output(std::string("xdotool key ") + key);
-        std::this_thread::sleep_for(400ms);
+        EXPECT_TRUE(WaitFor([&] { return Popups() == before; })) << "the menu stays";
     };
     previewMenu("i");
     EXPECT_TRUE(WaitFor([&] { return !IsRed(previewPixel()); })) << "information only";
@@ -471,7 +492,7 @@ TEST_F(ViewCommandsProgramTest, CustomOrderTakesADraggedPictureAndTheCatalogKeep
     Menu(frame, "v", {"y", "c"});
     ASSERT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) << "custom order";
     Menu(frame, "v", {"y", "d", "Escape", "Escape", "Escape"});
-    std::this_thread::sleep_for(500ms);
+    SettledShot(frame);
     EXPECT_TRUE(IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1))) << "Descending is disabled";
     // The green picture dragged in front of the red one.
     const auto at = [&](int x, int y) { return " mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y); };
@@ -533,15 +554,15 @@ TEST_F(ViewCommandsProgramTest, OptionsCancelledChangeNothing) {
     const std::string hive = "sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
                              "' \"SELECT k.name, v.name, hex(v.data) FROM vals v JOIN keys k ON v.key = k.id "
                              "WHERE v.name NOT LIKE 'LastOptionPage%' ORDER BY k.name, v.name\"";
-    Menu(frame, "t", {"o"});
+    Menu(frame, "t", {"o"}, true);
     std::string dialog;
     ASSERT_TRUE(WaitFor([&] { return !(dialog = options()).empty(); })) << ReadFile(log_);
     // Every group was saved as the dialog opened: what Cancel must leave.
     const std::string opened = Output(hive);
     ASSERT_FALSE(opened.empty());
     Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    // Gone, the dialog has done what Cancel does.
     ASSERT_TRUE(WaitFor([&] { return options().empty(); })) << "cancelled";
-    std::this_thread::sleep_for(500ms);
     EXPECT_EQ(Output(hive), opened);
     EXPECT_TRUE(IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)));
     Finish(frame, pid);

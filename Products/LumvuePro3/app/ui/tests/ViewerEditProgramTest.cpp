@@ -42,7 +42,7 @@ protected:
         Output("xdotool key a");
         const std::string dialog = FindWindow(pid, "^Save As$");
         ASSERT_FALSE(dialog.empty());
-        std::this_thread::sleep_for(1500ms);
+        SettledShot(dialog);
         testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
     }
 
@@ -117,16 +117,18 @@ TEST_F(ViewerEditProgramTest, GreyscaleAutoLevelsAndSaveAsFromTheMenus) {
     const pid_t pid = Start({"ramp.jpg"}, log, folder);
     const std::string viewer = FindWindow(pid, "^ramp\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"ramp.jpg\""}).empty()) << events_.Since();
     // Image › Greyscale, then Image › Auto Levels.
     ASSERT_TRUE(events_.ChooseFromMenu(viewer, "alt+i", "Image", "y")) << events_.Since();
     ASSERT_TRUE(events_.ChooseFromMenu(viewer, "alt+i", "Image", "v")) << events_.Since();
     const fs::path saved = folder / "levelled.jpg";
     SaveAs(pid, viewer, saved);
     ASSERT_TRUE(fs::exists(saved)) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);
-    // djpeg decodes the written picture; it is grey, and its levels reach from near black to near white.
+    // djpeg decodes the written picture (once it is written to its end); it is grey, and its
+    // levels reach from near black to near white.
     const std::string ppm = (root_ / "levelled.ppm").string();
+    testing_program::WaitUntil(
+        [&] { return Output("djpeg -pnm '" + saved.string() + "' > '" + ppm + "' 2>/dev/null && echo ok") == "ok\n"; }, 5s);
     ASSERT_EQ(Output("djpeg -pnm '" + saved.string() + "' > '" + ppm + "' && echo ok"), "ok\n");
     const std::string stats = Output("convert '" + ppm + "' -colorspace HSL -channel G -separate -format '%[fx:maxima] ' info: ; "
                                      "convert '" + ppm + "' -colorspace Gray -format '%[fx:minima] %[fx:maxima]' info:");
@@ -151,15 +153,25 @@ TEST_F(ViewerEditProgramTest, ASavedCopyCarriesTheCatalogInformationOfItsPicture
     const pid_t pid = Start({"ramp.jpg"}, log, folder);
     const std::string viewer = FindWindow(pid, "^ramp\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"ramp.jpg\""}).empty()) << events_.Since();
     // The key 4 rates the picture, Image › Greyscale edits it, File › Save As writes the copy.
     Output("xdotool windowfocus --sync " + viewer + " key 4");
-    std::this_thread::sleep_for(500ms);
+    // The picture's record carries the rating.
+    testing_program::WaitUntil(
+        [&] {
+            return CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default").find("ramp.jpg|4") != std::string::npos;
+        },
+        10s, 200ms);
     ASSERT_TRUE(events_.ChooseFromMenu(viewer, "alt+i", "Image", "y")) << events_.Since();
     const fs::path saved = folder / "grey.jpg";
     SaveAs(pid, viewer, saved);
     ASSERT_TRUE(fs::exists(saved)) << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
+    // The copy's record carries the rating.
+    testing_program::WaitUntil(
+        [&] {
+            return CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default").find("grey.jpg|4") != std::string::npos;
+        },
+        10s, 200ms);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
@@ -179,7 +191,7 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
     const pid_t pid = Start({"red.jpg"}, log, folder);
     const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"red.jpg\""}).empty()) << events_.Since();
 
     // The picture's middle between the view-mode panes, its middle right of the edit panel, and a
     // point of the image window's margin where the edit panel docks.
@@ -209,8 +221,9 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
 
     // Image › Edit Image (the menu's title clicked: the keys' focus left with the page), then the
     // page's "Greyscale".
+    events_.Mark();
     click(115, 15);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_FALSE(WaitForEvent("menu opened", {"\"title\":\"Image\""}).empty()) << events_.Since();
     Output("xdotool key e");
     ASSERT_TRUE(until([&] { return differs(pixel(panelX, panelY), background); })) << ReadFile(log);
     click(150, 100);
@@ -235,8 +248,8 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
 
     // Escape in view mode (the picture clicked first: it takes the keys back from the page): the
     // browser frame shows and the viewer is no longer mapped.
+    // The click reaches the viewer before the key.
     click(viewX, viewY);
-    std::this_thread::sleep_for(300ms);
     Output("xdotool windowfocus --sync " + viewer + " key Escape");
     ASSERT_TRUE(until([&] { return Output("xwininfo -id " + viewer + " 2>&1").find("IsViewable") == std::string::npos; }))
         << ReadFile(log);

@@ -75,7 +75,7 @@ TEST_F(ViewerItemProgramTest, RenameDeleteToTheTrashAndRatingFromTheKeys) {
     const pid_t pid = Start({"b.jpg"}, log, shots);
     const std::string viewer = FindWindow(pid, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"b.jpg\""}).empty()) << Events().Since();
 
     // F2: the rename field starts with the file's name; the typed one replaces it on disk.
     Output("xdotool windowfocus --sync " + viewer + " key F2");
@@ -90,9 +90,12 @@ TEST_F(ViewerItemProgramTest, RenameDeleteToTheTrashAndRatingFromTheKeys) {
 
     // Delete asks, Return says yes: the file is in the user's trash (the freedesktop layout that
     // GIO writes, the info naming where it came from) and the next picture shows.
+    const std::vector<std::string> shown = Windows(pid);
     Output("xdotool windowfocus --sync " + viewer + " key Delete");
-    std::this_thread::sleep_for(800ms);
-    Output("xdotool key Return");
+    const std::string question = NewWindow(pid, shown);
+    ASSERT_FALSE(question.empty()) << "no question for Delete\n" << ReadFile(log);
+    SettledShot(question);
+    PressKeys(question, "Return");
     EXPECT_FALSE(FindWindow(pid, "^c\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
     EXPECT_FALSE(fs::exists(shots / "beach.jpg"));
     const fs::path trash = root_ / "data" / "Trash";
@@ -108,13 +111,17 @@ TEST_F(ViewerItemProgramTest, RenameDeleteToTheTrashAndRatingFromTheKeys) {
     // The key 4 rates c.jpg, Image › Caption gives it the typed caption; the manage mode (Escape)
     // lists the catalog's record with both.
     Output("xdotool windowfocus --sync " + viewer + " key 4");
-    std::this_thread::sleep_for(500ms);
+    // The picture's record carries the rating (the viewer's rating writes no event of its own).
+    testing_program::WaitUntil(
+        [&] { return CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default").find("c.jpg|4|") != std::string::npos; },
+        10s, 200ms);
     const std::string caption = FromMenu(pid, viewer, 'i', 'o', "^Caption$");
     ASSERT_FALSE(caption.empty()) << ReadFile(log);
     Output("xdotool windowfocus --sync " + caption + " key ctrl+a");
     Output("xdotool type --delay 30 'Harbour at dusk'");
     Output("xdotool key Return");
-    std::this_thread::sleep_for(500ms);
+    // The viewer has the keys again once the caption's dialog has gone.
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(caption); }, 10s, 50ms));
     Output("xdotool key Escape");
     EXPECT_FALSE(FindWindow(pid, "^Lumvue Pro$").empty()) << ReadFile(log);
     EXPECT_EQ(Run({"/kill"}), 0);
@@ -132,7 +139,7 @@ TEST_F(ViewerItemProgramTest, AutomaticAdvanceStepsThroughTheFolderAndItsSetting
     const pid_t pid = Start({"a.jpg"}, log, shots);
     const std::string viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\""}).empty()) << Events().Since();
 
     // View › Automatic Advance: with the stored defaults (a step every 2 s, wrapping) the folder's
     // pictures follow each other and the first comes again.
@@ -144,9 +151,7 @@ TEST_F(ViewerItemProgramTest, AutomaticAdvanceStepsThroughTheFolderAndItsSetting
         << ReadFile(log);
 
     // The same item again stops it: no step for longer than two delays.
-    PressMenuKey(viewer, "alt+v");
-    Output("xdotool key a");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Events().ChooseFromMenu(viewer, "alt+v", "View", "a")) << Events().Since();
     EXPECT_EQ(TitlesSeen(viewer, 2, 5s).size(), 1u) << "the advance went on";
 
     // View › Advance Settings opens the slide-show dialog; its OK starts the advance again.
@@ -166,10 +171,11 @@ TEST_F(ViewerItemProgramTest, HelpAboutShowsTheProgramsAboutBox) {
         SCOPED_TRACE(theme);
         SetEnvironment("GTK_THEME", theme);
         const fs::path log = root_ / "viewer-about.log";
+        Events().Mark();
         const pid_t pid = Start({"a.jpg"}, log, shots);
         const std::string viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
         ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(1s);
+        EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\""}).empty()) << Events().Since();
         PressMenuKey(viewer, "alt+h");
         Output("xdotool key a");
         const std::string about = FindWindow(pid, "^About Lumvue Pro$");

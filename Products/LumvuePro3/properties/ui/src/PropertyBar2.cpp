@@ -10,6 +10,7 @@
 #include "Controls/menus/MenuTemplate.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/GenericOptions.h"
 #include "Options/Options.h"
@@ -267,6 +268,11 @@ void CPropertyBar2::RefreshPages(bool withNoSelection) {
         if (m_pages[size_t(i)]) m_pages[size_t(i)]->Refresh();
     }
     if (m_host) m_host->LayoutPages(0);
+    // The pages show the selection now; their paint follows.
+    if (test_events::Enabled())
+        test_events::Event("properties shown")
+            .Add("count", int(m_selection.GetCount()))
+            .Add("tab", m_tabs ? wxString(m_tabs->GetCurTabLabel()).utf8_string() : std::string());
 }
 
 void CPropertyBar2::CreateCaptionButtons() {

@@ -326,6 +326,28 @@ protected:
             if (!id.empty() && id != except) return id;
         return {};
     }
+    // The visible windows of `pid` now.
+    static std::vector<std::string> Windows(pid_t pid) {
+        std::vector<std::string> ids;
+        std::istringstream found(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+        for (std::string id; std::getline(found, id);)
+            if (!id.empty()) ids.push_back(id);
+        return ids;
+    }
+    // A visible window of `pid` that is not among `known` (taken before a step that opens one, a
+    // message or a dialog whose title the test does not name), waiting up to `within`; empty
+    // when none came.
+    static std::string NewWindow(pid_t pid, const std::vector<std::string>& known, std::chrono::milliseconds within = 10s) {
+        std::string found;
+        WaitUntil(
+            [&] {
+                for (const std::string& id : Windows(pid))
+                    if (std::find(known.begin(), known.end(), id) == known.end()) found = id;
+                return !found.empty();
+            },
+            within, 50ms);
+        return found;
+    }
     // A shot of `window` kept in the current folder as `name`, for whoever reads the run.
     void KeepShot(const std::string& window, const std::string& name) {
         Shot(window, name);
@@ -498,11 +520,80 @@ protected:
             within, 100ms);
         return last;
     }
+    // Pixels of two shots of one window that differ at all; -1 when their sizes differ.
+    static long DifferingPixels(const wxImage& a, const wxImage& b) {
+        if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
+        long differing = 0;
+        const unsigned char *p = a.GetData(), *q = b.GetData();
+        for (long i = 0, n = long(a.GetWidth()) * a.GetHeight(); i < n; ++i, p += 3, q += 3)
+            differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        return differing;
+    }
+    // Does `act` (a click, keys) on `window` and waits until the window shows what it brought: its
+    // look differs from the one before by more than a caret's few pixels (or it has gone, or its
+    // size changed), then two shots in a row agree (a paint half done is not what the test then
+    // reads or clicks on). The settled look; an invalid picture when nothing changed within
+    // `within` or the window has gone.
+    wxImage ActAndSettle(const std::string& window, const std::function<void()>& act,
+                         std::chrono::milliseconds within = 10s) {
+        constexpr long kCaret = 40;
+        // A window that has gone is not shot: import would wait for a window to be clicked.
+        const auto shot = [&] { return IsViewable(window) ? Shot(window) : wxImage(); };
+        const wxImage before = shot();
+        act();
+        wxImage last;
+        if (!WaitUntil(
+                [&] {
+                    last = shot();
+                    const long differing = DifferingPixels(last, before);
+                    return differing < 0 || differing > kCaret;
+                },
+                within, 50ms))
+            return wxImage();
+        WaitUntil(
+            [&] {
+                const wxImage now = shot();
+                const long differing = DifferingPixels(now, last);
+                last = now;
+                return !now.IsOk() || (differing >= 0 && differing <= kCaret);
+            },
+            within, 100ms);
+        return last;
+    }
+    // The override-redirect windows on the screen now (menus, tips and lists that drop down): the
+    // root's children, each line of which starts with its id.
+    static std::vector<std::string> Popups() {
+        std::vector<std::string> popups;
+        std::istringstream ids(Output("timeout 5 xwininfo -root -children | sed -n 's/^ *\\(0x[0-9a-f]*\\) .*/\\1/p'"));
+        for (std::string id; ids >> id;) {
+            const std::string info = Output("timeout 5 xwininfo -id " + id + " -all 2>/dev/null");
+            if (info.find("Override Redirect State: yes") != std::string::npos && info.find("IsViewable") != std::string::npos)
+                popups.push_back(id);
+        }
+        return popups;
+    }
+    // Does `act` and waits until a new menu or drop-down list is on the screen, which then takes
+    // the keys (given sooner, they reach the window under it); false when none came within `within`.
+    static bool ActAndWaitForPopup(const std::function<void()>& act, std::chrono::milliseconds within = 10s) {
+        const std::vector<std::string> before = Popups();
+        act();
+        return WaitUntil(
+            [&] {
+                const std::vector<std::string> now = Popups();
+                return std::any_of(now.begin(), now.end(),
+                                   [&](const std::string& id) { return std::find(before.begin(), before.end(), id) == before.end(); });
+            },
+            within, 50ms);
+    }
     // The window as it is on the screen now.
     wxImage Shot(const std::string& window, const std::string& name = "looks.png") {
         const fs::path shot = root_ / name;
-        Output("import -window " + window + " " + shot.string());
-        return LoadShot(shot);
+        // Without a window, or given one that has gone, import waits for a window to be clicked.
+        if (window.empty()) return wxImage();
+        std::error_code ignored;
+        fs::remove(shot, ignored);
+        Output("timeout 10 import -window " + window + " " + shot.string());
+        return fs::exists(shot, ignored) ? LoadShot(shot) : wxImage();
     }
     // Shots of `window` until `done` answers true for one (at most `rounds` of 200 ms): a look
     // the test reads from the screen, waited for as any other state.
