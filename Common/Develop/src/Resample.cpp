@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -172,6 +173,106 @@ void RowsToStrip(const Source& src, const uint8_t* bits, uint64_t stride, Out* o
     }
 }
 
+// The 24-bit strip with SSE2: each source row segment the strip reaches is split once into
+// blue, green and red planes of 16-bit values, and a column whose taps are neighbouring pixels
+// with weights that fit 16 bits (every reduction by 2 or more) is summed eight taps at a time
+// with pmaddwd. The sums are the same integers the scalar loop forms, so the results are
+// identical; mirrored edge columns and large weights take the scalar loop.
+struct Bgr24StripPlan {
+    std::vector<int16_t> weights;  // per column, `chunks` x 8, zero past its taps
+    std::vector<uint8_t> fast;     // per column
+    int chunks = 0;
+    int lo = 0, hi = 0;  // the source pixels the fast columns read
+};
+
+void PlanBgr24Strip(Bgr24StripPlan& plan, const ResampleContributionList* columns, int count) {
+    int maxTaps = 0;
+    for (int s = 0; s < count; ++s)
+        maxTaps = std::max(maxTaps, columns[s].count);
+    plan.chunks = (maxTaps + 7) / 8;
+    plan.weights.assign(size_t(count) * size_t(plan.chunks) * 8, 0);
+    plan.fast.assign(size_t(count), 0);
+    plan.lo = INT32_MAX, plan.hi = 0;
+    for (int s = 0; s < count; ++s) {
+        const ResampleContribution* e = columns[s].entries.data();
+        bool ok = true;
+        for (int i = 0; i < columns[s].count && ok; ++i)
+            ok = e[i].index == e[0].index + i && e[i].weight >= INT16_MIN && e[i].weight <= INT16_MAX;
+        if (!ok)
+            continue;
+        plan.fast[size_t(s)] = 1;
+        int16_t* w = &plan.weights[size_t(s) * size_t(plan.chunks) * 8];
+        for (int i = 0; i < columns[s].count; ++i)
+            w[i] = int16_t(e[i].weight);
+        plan.lo = std::min(plan.lo, e[0].index);
+        plan.hi = std::max(plan.hi, e[0].index + plan.chunks * 8);
+    }
+}
+
+// Lanes [0, n) set, for n = 0 .. 8.
+inline __m128i LeadingLanes(int n) {
+    alignas(16) static constexpr int16_t kOnes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kOnes + 8 - n));
+}
+
+inline int32_t HorizontalSum(__m128i v) {
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(v);
+}
+
+void RowsToStripBgr24(const uint8_t* bits, uint64_t stride, int sourceWidth, uint8_t* out,
+                      const ResampleContributionList* columns, int count, int first, int end) {
+    Bgr24StripPlan plan;
+    PlanBgr24Strip(plan, columns, count);
+    const int lo = plan.lo == INT32_MAX ? 0 : plan.lo;
+    const int span = std::max(0, plan.hi - lo);
+    const int copy = std::clamp(sourceWidth - lo, 0, span);  // past the row the planes read zeros
+    std::vector<int16_t> planes(size_t(span) * 3, 0);
+    int16_t* blue = planes.data();
+    int16_t* green = blue + span;
+    int16_t* red = green + span;
+    const Bgr24Source src;
+    const uint8_t* row = bits;
+    for (int r = first; r < end; ++r, row += stride) {
+        const uint8_t* p = row + 3 * size_t(lo);
+        for (int n = 0; n < copy; ++n, p += 3)
+            blue[n] = p[0], green[n] = p[1], red[n] = p[2];
+        for (int s = 0; s < count; ++s, out += 3) {
+            const ResampleContribution* e = columns[s].entries.data();
+            const int taps = columns[s].count;
+            if (!plan.fast[size_t(s)]) {
+                RowsToStrip<int32_t>(src, row, stride, out, &columns[s], 1, 0, 1);
+                continue;
+            }
+            const int at = e[0].index - lo;
+            const __m128i* w = reinterpret_cast<const __m128i*>(&plan.weights[size_t(s) * size_t(plan.chunks) * 8]);
+            const __m128i refB = _mm_set1_epi16(blue[at]), refG = _mm_set1_epi16(green[at]),
+                          refR = _mm_set1_epi16(red[at]);
+            __m128i sumB = _mm_setzero_si128(), sumG = sumB, sumR = sumB, differ = sumB;
+            for (int k = 0; k * 8 < taps; ++k) {
+                const __m128i wk = _mm_loadu_si128(w + k);
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + at + 8 * k));
+                const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + at + 8 * k));
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + at + 8 * k));
+                sumB = _mm_add_epi32(sumB, _mm_madd_epi16(b, wk));
+                sumG = _mm_add_epi32(sumG, _mm_madd_epi16(g, wk));
+                sumR = _mm_add_epi32(sumR, _mm_madd_epi16(c, wk));
+                const __m128i d = _mm_or_si128(_mm_or_si128(_mm_xor_si128(b, refB), _mm_xor_si128(g, refG)),
+                                               _mm_xor_si128(c, refR));
+                differ = _mm_or_si128(differ, _mm_and_si128(d, LeadingLanes(std::min(8, taps - 8 * k))));
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF) {
+                out[0] = uint8_t(blue[at]), out[1] = uint8_t(green[at]), out[2] = uint8_t(red[at]);
+            } else {
+                out[0] = Clamp8(HorizontalSum(sumB));
+                out[1] = Clamp8(HorizontalSum(sumG));
+                out[2] = Clamp8(HorizontalSum(sumR));
+            }
+        }
+    }
+}
+
 // --- Vertical pass ------------------------------------------------------------------------
 
 // C channels of type In per buffer entry, the first K compared; result channels of type Out.
@@ -201,6 +302,41 @@ void StripToImage(const In* buffer, int count, uint8_t* resultBits, uint64_t str
             }
             for (int c = 0; c < C; ++c)
                 out[c] = same ? Out(ref[c]) : acc.Result(c);
+        }
+    }
+}
+
+// The 24-bit vertical pass across the strip: every result row takes the same taps for all the
+// strip's columns, so the sums run along the buffer row (the same integers as StripToImage's).
+void StripToImageBgr24(const uint8_t* buffer, int count, uint8_t* resultBits, uint64_t stride, int x0,
+                       const ResampleContributionList* rows, int first, int end) {
+    constexpr int kMaxPitch = 3 * 64;
+    const int pitch = 3 * count;
+    if (pitch > kMaxPitch) {
+        StripToImage<3, 3, uint8_t, int32_t, uint8_t>(buffer, count, resultBits, stride, x0, rows, first, end);
+        return;
+    }
+    uint8_t* line = resultBits + size_t(x0) * 3;
+    for (int y = first; y < end; ++y, line += stride) {
+        const ResampleContributionList& list = rows[y];
+        const ResampleContribution* e = list.entries.data();
+        const uint8_t* ref = buffer + size_t(e[0].index) * size_t(pitch);
+        int32_t sum[kMaxPitch] = {};
+        uint8_t differ[kMaxPitch] = {};
+        for (int i = 0; i < list.count; ++i) {
+            const uint8_t* p = buffer + size_t(e[i].index) * size_t(pitch);
+            const int32_t w = e[i].weight;
+#pragma omp simd
+            for (int k = 0; k < pitch; ++k) {
+                sum[k] += w * int32_t(p[k]);
+                differ[k] |= uint8_t(p[k] ^ ref[k]);
+            }
+        }
+        for (int s = 0; s < count; ++s) {
+            const int k = 3 * s;
+            const bool same = (differ[k] | differ[k + 1] | differ[k + 2]) == 0;
+            for (int c = 0; c < 3; ++c)
+                line[k + c] = same ? ref[k + c] : Clamp8(sum[k + c]);
         }
     }
 }
@@ -411,7 +547,7 @@ void ResampleRowsToStrip(const BITMAPINFOHEADER* source, const uint8_t* sourceBi
         else
             RowsToStrip<int32_t>(Rgb555Source{}, sourceBits, stride, b8, columns, count, firstRow, endRow);
         break;
-    case 24: RowsToStrip<int32_t>(Bgr24Source{}, sourceBits, stride, b8, columns, count, firstRow, endRow); break;
+    case 24: RowsToStripBgr24(sourceBits, stride, source->biWidth, b8, columns, count, firstRow, endRow); break;
     case 64:
         if (floatPath)
             RowsToStrip<float>(Rgb64Source{}, sourceBits, stride, static_cast<int32_t*>(buffer), columns, count,
@@ -439,8 +575,7 @@ void ResampleStripToImage(const void* buffer, int count, const BITMAPINFOHEADER*
                                                           rows, firstRow, endRow);
         break;
     case 24:
-        StripToImage<3, 3, uint8_t, int32_t, uint8_t>(static_cast<const uint8_t*>(buffer), count, start, stride, x, rows,
-                                                        firstRow, endRow);
+        StripToImageBgr24(static_cast<const uint8_t*>(buffer), count, start, stride, x, rows, firstRow, endRow);
         break;
     case 64:
         if (floatPath)
