@@ -307,36 +307,69 @@ void StripToImage(const In* buffer, int count, uint8_t* resultBits, uint64_t str
 }
 
 // The 24-bit vertical pass across the strip: every result row takes the same taps for all the
-// strip's columns, so the sums run along the buffer row (the same integers as StripToImage's).
+// strip's columns, so the sums run along the buffer row, two taps at a time with pmaddwd when the
+// row's weights fit 16 bits (the same integers as StripToImage's, so the same results).
 void StripToImageBgr24(const uint8_t* buffer, int count, uint8_t* resultBits, uint64_t stride, int x0,
                        const ResampleContributionList* rows, int first, int end) {
     constexpr int kMaxPitch = 3 * 64;
     const int pitch = 3 * count;
-    if (pitch > kMaxPitch) {
+    if (pitch > kMaxPitch || pitch % 16 != 0) {
         StripToImage<3, 3, uint8_t, int32_t, uint8_t>(buffer, count, resultBits, stride, x0, rows, first, end);
         return;
     }
+    const int vectors = pitch / 16;
+    const __m128i zero = _mm_setzero_si128();
     uint8_t* line = resultBits + size_t(x0) * 3;
     for (int y = first; y < end; ++y, line += stride) {
         const ResampleContributionList& list = rows[y];
         const ResampleContribution* e = list.entries.data();
+        bool narrow = true;
+        for (int i = 0; i < list.count; ++i)
+            narrow &= e[i].weight >= INT16_MIN && e[i].weight <= INT16_MAX;
+        if (!narrow) {
+            StripToImage<3, 3, uint8_t, int32_t, uint8_t>(buffer, count, line - size_t(x0) * 3, stride, x0, rows, y,
+                                                          y + 1);
+            continue;
+        }
         const uint8_t* ref = buffer + size_t(e[0].index) * size_t(pitch);
-        int32_t sum[kMaxPitch] = {};
-        uint8_t differ[kMaxPitch] = {};
-        for (int i = 0; i < list.count; ++i) {
-            const uint8_t* p = buffer + size_t(e[i].index) * size_t(pitch);
-            const int32_t w = e[i].weight;
-#pragma omp simd
-            for (int k = 0; k < pitch; ++k) {
-                sum[k] += w * int32_t(p[k]);
-                differ[k] |= uint8_t(p[k] ^ ref[k]);
+        __m128i sum[kMaxPitch / 4], differ[kMaxPitch / 16];
+        for (int k = 0; k < vectors * 4; ++k)
+            sum[k] = zero;
+        for (int k = 0; k < vectors; ++k)
+            differ[k] = zero;
+        for (int i = 0; i < list.count; i += 2) {
+            const bool pair = i + 1 < list.count;
+            const uint8_t* p0 = buffer + size_t(e[i].index) * size_t(pitch);
+            const uint8_t* p1 = pair ? buffer + size_t(e[i + 1].index) * size_t(pitch) : p0;
+            const int32_t w1 = pair ? e[i + 1].weight : 0;
+            const __m128i w = _mm_set1_epi32(int32_t(uint32_t(w1) << 16 | (uint32_t(e[i].weight) & 0xFFFF)));
+            for (int k = 0; k < vectors; ++k) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0) + k);
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1) + k);
+                const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ref) + k);
+                differ[k] = _mm_or_si128(differ[k], _mm_or_si128(_mm_xor_si128(a, r), _mm_xor_si128(b, r)));
+                const __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
+                const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
+                __m128i* s4 = sum + 4 * k;
+                s4[0] = _mm_add_epi32(s4[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLo, bLo), w));
+                s4[1] = _mm_add_epi32(s4[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLo, bLo), w));
+                s4[2] = _mm_add_epi32(s4[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHi, bHi), w));
+                s4[3] = _mm_add_epi32(s4[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHi, bHi), w));
             }
         }
-        for (int s = 0; s < count; ++s) {
-            const int k = 3 * s;
-            const bool same = (differ[k] | differ[k + 1] | differ[k + 2]) == 0;
-            for (int c = 0; c < 3; ++c)
-                line[k + c] = same ? ref[k + c] : Clamp8(sum[k + c]);
+        // sum >> 16 clamped to 0 .. 255: the clamp table's value, by saturating packs.
+        alignas(16) uint8_t filtered[kMaxPitch], changed[kMaxPitch];
+        for (int k = 0; k < vectors; ++k) {
+            const __m128i* s4 = sum + 4 * k;
+            const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(s4[0], 16), _mm_srai_epi32(s4[1], 16));
+            const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(s4[2], 16), _mm_srai_epi32(s4[3], 16));
+            _mm_store_si128(reinterpret_cast<__m128i*>(filtered) + k, _mm_packus_epi16(lo, hi));
+            _mm_store_si128(reinterpret_cast<__m128i*>(changed) + k, differ[k]);
+        }
+        for (int k = 0; k < pitch; k += 3) {
+            const bool same = (changed[k] | changed[k + 1] | changed[k + 2]) == 0;
+            const uint8_t* from = same ? ref : filtered;
+            line[k] = from[k], line[k + 1] = from[k + 1], line[k + 2] = from[k + 2];
         }
     }
 }
