@@ -209,16 +209,15 @@ void PlanBgr24Strip(Bgr24StripPlan& plan, const ResampleContributionList* column
     }
 }
 
-// Lanes [0, n) set, for n = 0 .. 8.
-inline __m128i LeadingLanes(int n) {
-    alignas(16) static constexpr int16_t kOnes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kOnes + 8 - n));
-}
-
-inline int32_t HorizontalSum(__m128i v) {
-    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(v);
+// The channel sums (blue, green, red) >> 16, clamped to 0 .. 255 as the clamp table does, in
+// the three low bytes.
+inline uint32_t PackedSums(__m128i blue, __m128i green, __m128i red) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bg = _mm_add_epi32(_mm_unpacklo_epi32(blue, green), _mm_unpackhi_epi32(blue, green));
+    const __m128i r0 = _mm_add_epi32(_mm_unpacklo_epi32(red, zero), _mm_unpackhi_epi32(red, zero));
+    const __m128i bgr = _mm_add_epi32(_mm_unpacklo_epi64(bg, r0), _mm_unpackhi_epi64(bg, r0));
+    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(bgr, 16), zero);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, zero)));
 }
 
 void RowsToStripBgr24(const uint8_t* bits, uint64_t stride, int sourceWidth, uint8_t* out,
@@ -232,12 +231,22 @@ void RowsToStripBgr24(const uint8_t* bits, uint64_t stride, int sourceWidth, uin
     int16_t* blue = planes.data();
     int16_t* green = blue + span;
     int16_t* red = green + span;
+    // runEnd[n]: the first pixel past n that differs from pixel n, so a column whose taps start at
+    // n are all one colour when runEnd[n] reaches past its last tap.
+    std::vector<int32_t> runEnd(size_t(span) + 1, 0);
     const Bgr24Source src;
     const uint8_t* row = bits;
     for (int r = first; r < end; ++r, row += stride) {
         const uint8_t* p = row + 3 * size_t(lo);
         for (int n = 0; n < copy; ++n, p += 3)
             blue[n] = p[0], green[n] = p[1], red[n] = p[2];
+        runEnd[size_t(copy)] = copy + 1;
+        if (copy > 0)
+            runEnd[size_t(copy - 1)] = copy;
+        for (int n = copy - 2; n >= 0; --n)
+            runEnd[size_t(n)] = (blue[n] == blue[n + 1] && green[n] == green[n + 1] && red[n] == red[n + 1])
+                                    ? runEnd[size_t(n + 1)]
+                                    : n + 1;
         for (int s = 0; s < count; ++s, out += 3) {
             const ResampleContribution* e = columns[s].entries.data();
             const int taps = columns[s].count;
@@ -246,29 +255,20 @@ void RowsToStripBgr24(const uint8_t* bits, uint64_t stride, int sourceWidth, uin
                 continue;
             }
             const int at = e[0].index - lo;
+            if (runEnd[size_t(at)] >= at + taps) {
+                out[0] = uint8_t(blue[at]), out[1] = uint8_t(green[at]), out[2] = uint8_t(red[at]);
+                continue;
+            }
             const __m128i* w = reinterpret_cast<const __m128i*>(&plan.weights[size_t(s) * size_t(plan.chunks) * 8]);
-            const __m128i refB = _mm_set1_epi16(blue[at]), refG = _mm_set1_epi16(green[at]),
-                          refR = _mm_set1_epi16(red[at]);
-            __m128i sumB = _mm_setzero_si128(), sumG = sumB, sumR = sumB, differ = sumB;
+            __m128i sumB = _mm_setzero_si128(), sumG = sumB, sumR = sumB;
             for (int k = 0; k * 8 < taps; ++k) {
                 const __m128i wk = _mm_loadu_si128(w + k);
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + at + 8 * k));
-                const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(green + at + 8 * k));
-                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(red + at + 8 * k));
-                sumB = _mm_add_epi32(sumB, _mm_madd_epi16(b, wk));
-                sumG = _mm_add_epi32(sumG, _mm_madd_epi16(g, wk));
-                sumR = _mm_add_epi32(sumR, _mm_madd_epi16(c, wk));
-                const __m128i d = _mm_or_si128(_mm_or_si128(_mm_xor_si128(b, refB), _mm_xor_si128(g, refG)),
-                                               _mm_xor_si128(c, refR));
-                differ = _mm_or_si128(differ, _mm_and_si128(d, LeadingLanes(std::min(8, taps - 8 * k))));
+                sumB = _mm_add_epi32(sumB, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + at) + k), wk));
+                sumG = _mm_add_epi32(sumG, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(green + at) + k), wk));
+                sumR = _mm_add_epi32(sumR, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(red + at) + k), wk));
             }
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF) {
-                out[0] = uint8_t(blue[at]), out[1] = uint8_t(green[at]), out[2] = uint8_t(red[at]);
-            } else {
-                out[0] = Clamp8(HorizontalSum(sumB));
-                out[1] = Clamp8(HorizontalSum(sumG));
-                out[2] = Clamp8(HorizontalSum(sumR));
-            }
+            const uint32_t packed = PackedSums(sumB, sumG, sumR);
+            out[0] = uint8_t(packed), out[1] = uint8_t(packed >> 8), out[2] = uint8_t(packed >> 16);
         }
     }
 }
