@@ -220,6 +220,8 @@ inline uint32_t PackedSums(__m128i blue, __m128i green, __m128i red) {
     return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, zero)));
 }
 
+constexpr int kPrefetchRows = 4;
+
 void RowsToStripBgr24(const uint8_t* bits, uint64_t stride, int sourceWidth, uint8_t* out,
                       const ResampleContributionList* columns, int count, int first, int end) {
     Bgr24StripPlan plan;
@@ -238,6 +240,11 @@ void RowsToStripBgr24(const uint8_t* bits, uint64_t stride, int sourceWidth, uin
     const uint8_t* row = bits;
     for (int r = first; r < end; ++r, row += stride) {
         const uint8_t* p = row + 3 * size_t(lo);
+        // The strip walks down the rows a few hundred bytes at a time, a stride the hardware
+        // prefetcher does not follow: ask for the segment of a row ahead.
+        if (r + kPrefetchRows < end)
+            for (int n = 0; n < 3 * copy; n += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(p + kPrefetchRows * stride + n), _MM_HINT_T0);
         for (int n = 0; n < copy; ++n, p += 3)
             blue[n] = p[0], green[n] = p[1], red[n] = p[2];
         runEnd[size_t(copy)] = copy + 1;
