@@ -233,8 +233,8 @@ void RowsToStripBgr24(const uint8_t* bits, uint64_t stride, int sourceWidth, uin
     int16_t* blue = planes.data();
     int16_t* green = blue + span;
     int16_t* red = green + span;
-    // runEnd[n]: the first pixel past n that differs from pixel n, so a column whose taps start at
-    // n are all one colour when runEnd[n] reaches past its last tap.
+    // runEnd[n]: the first pixel past n that differs from pixel n; a column's taps from n are all
+    // one colour (the unchanged shortcut) when runEnd[n] reaches past the last of them.
     std::vector<int32_t> runEnd(size_t(span) + 1, 0);
     const Bgr24Source src;
     const uint8_t* row = bits;
@@ -268,11 +268,14 @@ void RowsToStripBgr24(const uint8_t* bits, uint64_t stride, int sourceWidth, uin
             }
             const __m128i* w = reinterpret_cast<const __m128i*>(&plan.weights[size_t(s) * size_t(plan.chunks) * 8]);
             __m128i sumB = _mm_setzero_si128(), sumG = sumB, sumR = sumB;
+            const auto* b = reinterpret_cast<const __m128i*>(blue + at);
+            const auto* g = reinterpret_cast<const __m128i*>(green + at);
+            const auto* c = reinterpret_cast<const __m128i*>(red + at);
             for (int k = 0; k * 8 < taps; ++k) {
                 const __m128i wk = _mm_loadu_si128(w + k);
-                sumB = _mm_add_epi32(sumB, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + at) + k), wk));
-                sumG = _mm_add_epi32(sumG, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(green + at) + k), wk));
-                sumR = _mm_add_epi32(sumR, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(red + at) + k), wk));
+                sumB = _mm_add_epi32(sumB, _mm_madd_epi16(_mm_loadu_si128(b + k), wk));
+                sumG = _mm_add_epi32(sumG, _mm_madd_epi16(_mm_loadu_si128(g + k), wk));
+                sumR = _mm_add_epi32(sumR, _mm_madd_epi16(_mm_loadu_si128(c + k), wk));
             }
             const uint32_t packed = PackedSums(sumB, sumG, sumR);
             out[0] = uint8_t(packed), out[1] = uint8_t(packed >> 8), out[2] = uint8_t(packed >> 16);
