@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -172,6 +173,116 @@ void RowsToStrip(const Source& src, const uint8_t* bits, uint64_t stride, Out* o
     }
 }
 
+// The 24-bit strip with SSE2: each source row segment the strip reaches is split once into
+// blue, green and red planes of 16-bit values, and a column whose taps are neighbouring pixels
+// with weights that fit 16 bits (every reduction by 2 or more) is summed eight taps at a time
+// with pmaddwd. The sums are the same integers the scalar loop forms, so the results are
+// identical; mirrored edge columns and large weights take the scalar loop.
+struct Bgr24StripPlan {
+    std::vector<int16_t> weights;  // per column, `chunks` x 8, zero past its taps
+    std::vector<uint8_t> fast;     // per column
+    int chunks = 0;
+    int lo = 0, hi = 0;  // the source pixels the fast columns read
+};
+
+void PlanBgr24Strip(Bgr24StripPlan& plan, const ResampleContributionList* columns, int count) {
+    int maxTaps = 0;
+    for (int s = 0; s < count; ++s)
+        maxTaps = std::max(maxTaps, columns[s].count);
+    plan.chunks = (maxTaps + 7) / 8;
+    plan.weights.assign(size_t(count) * size_t(plan.chunks) * 8, 0);
+    plan.fast.assign(size_t(count), 0);
+    plan.lo = INT32_MAX, plan.hi = 0;
+    for (int s = 0; s < count; ++s) {
+        const ResampleContribution* e = columns[s].entries.data();
+        bool ok = true;
+        for (int i = 0; i < columns[s].count && ok; ++i)
+            ok = e[i].index == e[0].index + i && e[i].weight >= INT16_MIN && e[i].weight <= INT16_MAX;
+        if (!ok)
+            continue;
+        plan.fast[size_t(s)] = 1;
+        int16_t* w = &plan.weights[size_t(s) * size_t(plan.chunks) * 8];
+        for (int i = 0; i < columns[s].count; ++i)
+            w[i] = int16_t(e[i].weight);
+        plan.lo = std::min(plan.lo, e[0].index);
+        plan.hi = std::max(plan.hi, e[0].index + plan.chunks * 8);
+    }
+}
+
+// The channel sums (blue, green, red) >> 16, clamped to 0 .. 255 as the clamp table does, in
+// the three low bytes.
+inline uint32_t PackedSums(__m128i blue, __m128i green, __m128i red) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bg = _mm_add_epi32(_mm_unpacklo_epi32(blue, green), _mm_unpackhi_epi32(blue, green));
+    const __m128i r0 = _mm_add_epi32(_mm_unpacklo_epi32(red, zero), _mm_unpackhi_epi32(red, zero));
+    const __m128i bgr = _mm_add_epi32(_mm_unpacklo_epi64(bg, r0), _mm_unpackhi_epi64(bg, r0));
+    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(bgr, 16), zero);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, zero)));
+}
+
+constexpr int kPrefetchRows = 4;
+
+void RowsToStripBgr24(const uint8_t* bits, uint64_t stride, int sourceWidth, uint8_t* out,
+                      const ResampleContributionList* columns, int count, int first, int end) {
+    Bgr24StripPlan plan;
+    PlanBgr24Strip(plan, columns, count);
+    const int lo = plan.lo == INT32_MAX ? 0 : plan.lo;
+    const int span = std::max(0, plan.hi - lo);
+    const int copy = std::clamp(sourceWidth - lo, 0, span);  // past the row the planes read zeros
+    std::vector<int16_t> planes(size_t(span) * 3, 0);
+    int16_t* blue = planes.data();
+    int16_t* green = blue + span;
+    int16_t* red = green + span;
+    // runEnd[n]: the first pixel past n that differs from pixel n; a column's taps from n are all
+    // one colour (the unchanged shortcut) when runEnd[n] reaches past the last of them.
+    std::vector<int32_t> runEnd(size_t(span) + 1, 0);
+    const Bgr24Source src;
+    const uint8_t* row = bits;
+    for (int r = first; r < end; ++r, row += stride) {
+        const uint8_t* p = row + 3 * size_t(lo);
+        // The strip walks down the rows a few hundred bytes at a time, a stride the hardware
+        // prefetcher does not follow: ask for the segment of a row ahead.
+        if (r + kPrefetchRows < end)
+            for (int n = 0; n < 3 * copy; n += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(p + kPrefetchRows * stride + n), _MM_HINT_T0);
+        for (int n = 0; n < copy; ++n, p += 3)
+            blue[n] = p[0], green[n] = p[1], red[n] = p[2];
+        runEnd[size_t(copy)] = copy + 1;
+        if (copy > 0)
+            runEnd[size_t(copy - 1)] = copy;
+        for (int n = copy - 2; n >= 0; --n)
+            runEnd[size_t(n)] = (blue[n] == blue[n + 1] && green[n] == green[n + 1] && red[n] == red[n + 1])
+                                    ? runEnd[size_t(n + 1)]
+                                    : n + 1;
+        for (int s = 0; s < count; ++s, out += 3) {
+            const ResampleContribution* e = columns[s].entries.data();
+            const int taps = columns[s].count;
+            if (!plan.fast[size_t(s)]) {
+                RowsToStrip<int32_t>(src, row, stride, out, &columns[s], 1, 0, 1);
+                continue;
+            }
+            const int at = e[0].index - lo;
+            if (runEnd[size_t(at)] >= at + taps) {
+                out[0] = uint8_t(blue[at]), out[1] = uint8_t(green[at]), out[2] = uint8_t(red[at]);
+                continue;
+            }
+            const __m128i* w = reinterpret_cast<const __m128i*>(&plan.weights[size_t(s) * size_t(plan.chunks) * 8]);
+            __m128i sumB = _mm_setzero_si128(), sumG = sumB, sumR = sumB;
+            const auto* b = reinterpret_cast<const __m128i*>(blue + at);
+            const auto* g = reinterpret_cast<const __m128i*>(green + at);
+            const auto* c = reinterpret_cast<const __m128i*>(red + at);
+            for (int k = 0; k * 8 < taps; ++k) {
+                const __m128i wk = _mm_loadu_si128(w + k);
+                sumB = _mm_add_epi32(sumB, _mm_madd_epi16(_mm_loadu_si128(b + k), wk));
+                sumG = _mm_add_epi32(sumG, _mm_madd_epi16(_mm_loadu_si128(g + k), wk));
+                sumR = _mm_add_epi32(sumR, _mm_madd_epi16(_mm_loadu_si128(c + k), wk));
+            }
+            const uint32_t packed = PackedSums(sumB, sumG, sumR);
+            out[0] = uint8_t(packed), out[1] = uint8_t(packed >> 8), out[2] = uint8_t(packed >> 16);
+        }
+    }
+}
+
 // --- Vertical pass ------------------------------------------------------------------------
 
 // C channels of type In per buffer entry, the first K compared; result channels of type Out.
@@ -201,6 +312,74 @@ void StripToImage(const In* buffer, int count, uint8_t* resultBits, uint64_t str
             }
             for (int c = 0; c < C; ++c)
                 out[c] = same ? Out(ref[c]) : acc.Result(c);
+        }
+    }
+}
+
+// The 24-bit vertical pass across the strip: every result row takes the same taps for all the
+// strip's columns, so the sums run along the buffer row, two taps at a time with pmaddwd when the
+// row's weights fit 16 bits (the same integers as StripToImage's, so the same results).
+void StripToImageBgr24(const uint8_t* buffer, int count, uint8_t* resultBits, uint64_t stride, int x0,
+                       const ResampleContributionList* rows, int first, int end) {
+    constexpr int kMaxPitch = 3 * 64;
+    const int pitch = 3 * count;
+    if (pitch > kMaxPitch || pitch % 16 != 0) {
+        StripToImage<3, 3, uint8_t, int32_t, uint8_t>(buffer, count, resultBits, stride, x0, rows, first, end);
+        return;
+    }
+    const int vectors = pitch / 16;
+    const __m128i zero = _mm_setzero_si128();
+    uint8_t* line = resultBits + size_t(x0) * 3;
+    for (int y = first; y < end; ++y, line += stride) {
+        const ResampleContributionList& list = rows[y];
+        const ResampleContribution* e = list.entries.data();
+        bool narrow = true;
+        for (int i = 0; i < list.count; ++i)
+            narrow &= e[i].weight >= INT16_MIN && e[i].weight <= INT16_MAX;
+        if (!narrow) {
+            StripToImage<3, 3, uint8_t, int32_t, uint8_t>(buffer, count, line - size_t(x0) * 3, stride, x0, rows, y,
+                                                          y + 1);
+            continue;
+        }
+        const uint8_t* ref = buffer + size_t(e[0].index) * size_t(pitch);
+        __m128i sum[kMaxPitch / 4], differ[kMaxPitch / 16];
+        for (int k = 0; k < vectors * 4; ++k)
+            sum[k] = zero;
+        for (int k = 0; k < vectors; ++k)
+            differ[k] = zero;
+        for (int i = 0; i < list.count; i += 2) {
+            const bool pair = i + 1 < list.count;
+            const uint8_t* p0 = buffer + size_t(e[i].index) * size_t(pitch);
+            const uint8_t* p1 = pair ? buffer + size_t(e[i + 1].index) * size_t(pitch) : p0;
+            const int32_t w1 = pair ? e[i + 1].weight : 0;
+            const __m128i w = _mm_set1_epi32(int32_t(uint32_t(w1) << 16 | (uint32_t(e[i].weight) & 0xFFFF)));
+            for (int k = 0; k < vectors; ++k) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0) + k);
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1) + k);
+                const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ref) + k);
+                differ[k] = _mm_or_si128(differ[k], _mm_or_si128(_mm_xor_si128(a, r), _mm_xor_si128(b, r)));
+                const __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
+                const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
+                __m128i* s4 = sum + 4 * k;
+                s4[0] = _mm_add_epi32(s4[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLo, bLo), w));
+                s4[1] = _mm_add_epi32(s4[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLo, bLo), w));
+                s4[2] = _mm_add_epi32(s4[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHi, bHi), w));
+                s4[3] = _mm_add_epi32(s4[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHi, bHi), w));
+            }
+        }
+        // sum >> 16 clamped to 0 .. 255: the clamp table's value, by saturating packs.
+        alignas(16) uint8_t filtered[kMaxPitch], changed[kMaxPitch];
+        for (int k = 0; k < vectors; ++k) {
+            const __m128i* s4 = sum + 4 * k;
+            const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(s4[0], 16), _mm_srai_epi32(s4[1], 16));
+            const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(s4[2], 16), _mm_srai_epi32(s4[3], 16));
+            _mm_store_si128(reinterpret_cast<__m128i*>(filtered) + k, _mm_packus_epi16(lo, hi));
+            _mm_store_si128(reinterpret_cast<__m128i*>(changed) + k, differ[k]);
+        }
+        for (int k = 0; k < pitch; k += 3) {
+            const bool same = (changed[k] | changed[k + 1] | changed[k + 2]) == 0;
+            const uint8_t* from = same ? ref : filtered;
+            line[k] = from[k], line[k + 1] = from[k + 1], line[k + 2] = from[k + 2];
         }
     }
 }
@@ -411,7 +590,7 @@ void ResampleRowsToStrip(const BITMAPINFOHEADER* source, const uint8_t* sourceBi
         else
             RowsToStrip<int32_t>(Rgb555Source{}, sourceBits, stride, b8, columns, count, firstRow, endRow);
         break;
-    case 24: RowsToStrip<int32_t>(Bgr24Source{}, sourceBits, stride, b8, columns, count, firstRow, endRow); break;
+    case 24: RowsToStripBgr24(sourceBits, stride, source->biWidth, b8, columns, count, firstRow, endRow); break;
     case 64:
         if (floatPath)
             RowsToStrip<float>(Rgb64Source{}, sourceBits, stride, static_cast<int32_t*>(buffer), columns, count,
@@ -439,8 +618,7 @@ void ResampleStripToImage(const void* buffer, int count, const BITMAPINFOHEADER*
                                                           rows, firstRow, endRow);
         break;
     case 24:
-        StripToImage<3, 3, uint8_t, int32_t, uint8_t>(static_cast<const uint8_t*>(buffer), count, start, stride, x, rows,
-                                                        firstRow, endRow);
+        StripToImageBgr24(static_cast<const uint8_t*>(buffer), count, start, stride, x, rows, firstRow, endRow);
         break;
     case 64:
         if (floatPath)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 using namespace testimg;
@@ -189,6 +190,65 @@ TEST(Resample, PolynomialKernelsMatchTheReferenceExactlyAndLanczosWithinOne) {
             for (size_t i = 0; i < got.size(); ++i)
                 EXPECT_NEAR(got[i], want[i], k.method == 5 ? 1 : 0) << i;
         }
+}
+
+// The 24-bit passes, tap by tap in the plainest form: a row pass into a full-size buffer, then
+// a column pass; a pixel whose channels are all unchanged across the taps is kept as it is.
+CDIBPtr ReferenceResize24(const CDIBPtr& source, int width, int height, int method) {
+    ResampleKernel kernel = nullptr;
+    double support = 0;
+    EXPECT_TRUE(GetResampleKernel(method, kernel, support));
+    const int sw = source->GetWidth(), sh = source->GetHeight();
+    const auto filter = [](const ResampleContributionList& l, auto value, uint8_t* out) {
+        int32_t sum[3] = {};
+        bool same = true;
+        for (int i = 0; i < l.count; ++i)
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += l.entries[size_t(i)].weight * int32_t(value(l.entries[size_t(i)].index, c));
+                same &= value(l.entries[size_t(i)].index, c) == value(l.entries[0].index, c);
+            }
+        for (int c = 0; c < 3; ++c)
+            out[c] = same ? uint8_t(value(l.entries[0].index, c)) : ResampleClampTable()[256 + (sum[c] >> 16)];
+    };
+    std::vector<uint8_t> rows(size_t(sh) * width * 3);
+    ResampleContributionList list;
+    for (int x = 0; x < width; ++x) {
+        CalcResampleContributions(list, double(width) / sw, support, sw, kernel, x);
+        for (int y = 0; y < sh; ++y)
+            filter(list, [&](int n, int c) { return source->GetScanLine(y)[3 * n + c]; },
+                   &rows[(size_t(y) * width + x) * 3]);
+    }
+    CDIBPtr result = Blank(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        CalcResampleContributions(list, double(height) / sh, support, sh, kernel, y);
+        for (int x = 0; x < width; ++x)
+            filter(list, [&](int n, int c) { return rows[(size_t(n) * width + x) * 3 + c]; },
+                   result->GetScanLine(y) + 3 * x);
+    }
+    return result;
+}
+
+// The 24-bit passes sum many taps at once; they must form the very integers of the plain
+// reference. Noise with flat blocks, so that the unchanged shortcut fires too.
+TEST(Resample, Rgb24MatchesThePlainReferenceExactly) {
+    constexpr int W = 613, H = 411;
+    const CDIBPtr source = Blank(W, H, 24);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            for (int c = 0; c < 3; ++c)
+                source->GetScanLine(y)[3 * x + c] =
+                    (x / 40 + y / 40) % 3 == 0
+                        ? uint8_t(100 + c)
+                        : uint8_t((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u ^ uint32_t(c) * 977u) >> 7);
+    // Reductions by 1.5 (weights past 16 bits), 2, 3.76, 7.7 and 40, an enlargement, odd widths.
+    for (auto [w, h, method] : {std::tuple{409, 274, 5}, std::tuple{306, 205, 5}, std::tuple{163, 109, 5},
+                                std::tuple{80, 53, 5}, std::tuple{15, 10, 5}, std::tuple{163, 109, 6},
+                                std::tuple{163, 109, 1}, std::tuple{700, 500, 5}, std::tuple{33, 417, 5}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " method " << method);
+        const CDIBPtr got = Resize(source, w, h, method);
+        ASSERT_FALSE(got.IsNull());
+        EXPECT_TRUE(SamePixels(got, ReferenceResize24(source, w, h, method)));
+    }
 }
 
 TEST(Resample, ContributionListsMirrorEdgesAndReachWide) {
