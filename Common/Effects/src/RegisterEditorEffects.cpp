@@ -1,0 +1,25 @@
+#include "Effects/RegisterEditorEffects.h"
+
+#include "Effects/DisplacementEffects.h"
+#include "Effects/RecolourEffects.h"
+#include "ImageLib/FilterRegistry.h"
+
+#include <memory>
+
+namespace {
+
+template <class T>
+std::unique_ptr<CImageFilter> Make() {
+    return std::make_unique<T>();
+}
+
+}  // namespace
+
+void RegisterEditorEffects() {
+    RegisterFilterFactory(0, "CColorSwap", &Make<CColorSwap>);
+    RegisterFilterFactory(0, "CMirror", &Make<CMirror>);
+    RegisterFilterFactory(0, "CSunspot", &Make<CSunspot>);
+    RegisterFilterFactory(0, "CBathroomWindow", &Make<CBathroomWindow>);
+    RegisterFilterFactory(0, "CWater", &Make<CWater>);
+    RegisterFilterFactory(0, "CPixelExplosion", &Make<CPixelExplosion>);
+}

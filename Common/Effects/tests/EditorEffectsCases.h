@@ -1,0 +1,68 @@
+// The editor's one-click effects as rows of a table: a fresh filter, its record with one value
+// in every field (or the defaults), and the generated picture of the golden references.
+#pragma once
+
+#include "Effects/DisplacementEffects.h"
+#include "Effects/RecolourEffects.h"
+
+#include "ImageLibTesting/TestImages.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct EditorEffectCase {
+    std::string name;
+    std::function<std::unique_ptr<CImageFilter>()> make;
+    // The defaults, or every field set to `v` when `all` is true.
+    std::function<std::unique_ptr<CFilterParams>(bool all, int v)> record;
+};
+
+template <class Filter, class Params, class Fill>
+EditorEffectCase EditorCase(const char* name, Fill fill) {
+    return {name, [] { return std::make_unique<Filter>(); },
+            [fill](bool all, int v) {
+                auto p = std::make_unique<Params>();
+                if (all)
+                    fill(*p, v);
+                return std::unique_ptr<CFilterParams>(std::move(p));
+            }};
+}
+
+inline std::vector<EditorEffectCase> EditorEffectCases() {
+    return {
+        EditorCase<CColorSwap, CColorSwapParams>("CColorSwap", [](CColorSwapParams& p, int v) {
+            p.value1 = COLORREF(v), p.value2 = p.value3 = p.value4 = p.value5 = v;
+        }),
+        EditorCase<CMirror, CMirrorParams>("CMirror", [](CMirrorParams& p, int v) { p.value1 = p.value2 = v; }),
+        EditorCase<CSunspot, CSunspotParams>("CSunspot",
+                                             [](CSunspotParams& p, int v) { p.value1 = p.value2 = p.value3 = v; }),
+        EditorCase<CBathroomWindow, CBathroomWindowParams>(
+            "CBathroomWindow", [](CBathroomWindowParams& p, int v) { p.value1 = p.value2 = v; }),
+        EditorCase<CWater, CWaterParams>("CWater", [](CWaterParams& p, int v) {
+            p.value1 = p.value2 = p.value3 = p.value4 = p.value5 = p.value6 = p.value7 = p.value8 = v;
+        }),
+        EditorCase<CPixelExplosion, CPixelExplosionParams>("CPixelExplosion", [](CPixelExplosionParams& p, int v) {
+            p.value1 = p.value2 = p.value3 = p.value4 = p.value5 = p.value6 = v;
+        }),
+    };
+}
+
+// A 64 x 48 picture with smooth ramps, a bright disc, a grey band and hard edges, so that every
+// effect has colours, greys and edges to work on.
+inline CDIBPtr EditorEffectsPicture(int w = 64, int h = 48) {
+    CDIBPtr image = testimg::Blank(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = testimg::P24(image, x, y);
+            int r = 255 * x / (w - 1), g = 255 * y / (h - 1), b = 128 + 100 * ((x / 8 + y / 8) % 2) - 50;
+            if (std::hypot(x - 0.6 * w, y - 0.4 * h) < 0.2 * h)
+                r = 250, g = 230, b = 40;
+            if (y >= h * 3 / 4 && y < h * 7 / 8)
+                r = g = b = 40 + 3 * x;
+            p[0] = uint8_t(b), p[1] = uint8_t(g), p[2] = uint8_t(r);
+        }
+    return image;
+}

@@ -1,0 +1,267 @@
+#include "EditorEffectsCases.h"
+
+#include "Effects/EffectsFilters.h"
+#include "ImageLib/ColorSpace.h"
+#include "ImageLib/FilterRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <thread>
+
+using namespace testimg;
+
+namespace {
+
+struct Counter {
+    int calls = 0;
+    int stopAt = 0;
+};
+int CountAndStop(void* data, int, int) {
+    auto* c = static_cast<Counter*>(data);
+    return ++c->calls == c->stopAt ? 0 : 1;
+}
+
+struct Reentry {
+    CImageFilter* filter = nullptr;
+    CFilterParams* record = nullptr;
+    CDIBPtr source;
+    bool tried = false;
+    bool innerEmpty = false;
+};
+int RunAgain(void* data, int, int) {
+    auto* r = static_cast<Reentry*>(data);
+    if (!r->tried) {
+        r->tried = true;
+        r->innerEmpty = r->filter->Run(r->source, *r->record).IsNull();
+    }
+    return 1;
+}
+
+bool SameRow(const CDIBPtr& a, int ya, const CDIBPtr& b, int yb) {
+    return std::memcmp(a->GetScanLine(ya), b->GetScanLine(yb), size_t(a->GetWidth()) * 3) == 0;
+}
+
+template <class Filter, class Params>
+CDIBPtr RunWith(const CDIBPtr& source, const Params& p) {
+    Filter f;
+    return f.Run(source, p);
+}
+
+}  // namespace
+
+TEST(EditorEffects, OnlyTwentyFourBitSourcesAndTheirOwnRecord) {
+    for (const EditorEffectCase& c : EditorEffectCases()) {
+        auto f = c.make();
+        auto p = c.record(false, 0);
+        for (int bits : {8, 16, 32, 48, 64})
+            EXPECT_TRUE(f->RunBasic(Noise(32, 24, bits), *p).IsNull()) << c.name << ' ' << bits;
+        p->convertFormat = 0;
+        EXPECT_TRUE(f->Run(Noise(32, 24, 32), *p).IsNull()) << c.name;
+        EXPECT_TRUE(f->RunBasic(CDIBPtr{}, *p).IsNull()) << c.name;
+        EXPECT_TRUE(f->RunBasic(Noise(32, 24, 24), CFilterParams{}).IsNull()) << c.name;
+        CDIBPtr out = f->Run(Noise(32, 24, 24), *p);
+        ASSERT_FALSE(out.IsNull()) << c.name;
+        EXPECT_EQ(out->GetBitCount(), 24);
+        EXPECT_EQ(out->GetWidth(), 32);
+        EXPECT_EQ(out->GetHeight(), 24);
+    }
+}
+
+TEST(EditorEffects, ACancelEndsTheRunAtItsRowWithNothing) {
+    for (const EditorEffectCase& c : EditorEffectCases()) {
+        auto f = c.make();
+        auto p = c.record(false, 0);
+        Counter counter{0, 3};
+        p->progressFunc = &CountAndStop;
+        p->progressData = &counter;
+        EXPECT_TRUE(f->Run(Noise(32, 24, 24), *p).IsNull()) << c.name;
+        EXPECT_EQ(counter.calls, 3) << c.name;
+        // The object runs again afterwards.
+        counter = {0, 0};
+        EXPECT_FALSE(f->Run(Noise(32, 24, 24), *p).IsNull()) << c.name;
+        EXPECT_GE(counter.calls, 24) << c.name;
+    }
+}
+
+TEST(EditorEffects, ASecondRunWhileOneGoesGivesNothing) {
+    for (const EditorEffectCase& c : EditorEffectCases()) {
+        auto f = c.make();
+        auto p = c.record(false, 0);
+        Reentry again{f.get(), p.get(), Noise(32, 24, 24)};
+        p->progressFunc = &RunAgain;
+        p->progressData = &again;
+        EXPECT_FALSE(f->Run(again.source, *p).IsNull()) << c.name;
+        EXPECT_TRUE(again.tried && again.innerEmpty) << c.name;
+        p->progressFunc = nullptr;
+        EXPECT_FALSE(f->Run(again.source, *p).IsNull()) << c.name;
+    }
+}
+
+TEST(EditorEffects, ExtremeFieldValuesGiveAnImage) {
+    for (const EditorEffectCase& c : EditorEffectCases())
+        for (int v : {INT_MIN, -1000000, -1, 0, 1, 2, 500, 1000, 32768, 1000000, INT_MAX})
+            for (auto [w, h] : {std::pair{13, 7}, std::pair{1, 1}, std::pair{2, 300}}) {
+                auto f = c.make();
+                EXPECT_FALSE(f->Run(Noise(w, h, 24), *c.record(true, v)).IsNull()) << c.name << ' ' << v << ' ' << w;
+            }
+}
+
+TEST(EditorEffects, RegisteredByClassName) {
+    RegisterEffectsFilters();
+    for (const EditorEffectCase& c : EditorEffectCases()) {
+        auto f = CreateFilterByName(c.name.c_str());
+        ASSERT_TRUE(f) << c.name;
+        EXPECT_FALSE(f->Run(Noise(16, 8, 24), *c.record(false, 0)).IsNull()) << c.name;
+    }
+}
+
+TEST(EditorEffects, ColorSwapMovesTheKeyHuesOnly) {
+    // Pixels in memory order: red of hue 0.96, orange of hue 0.02, cyan, grey.
+    CDIBPtr source = Blank(4, 1, 24);
+    const uint8_t bgr[4][3] = {{61, 0, 255}, {0, 31, 255}, {255, 255, 0}, {90, 90, 90}};
+    for (int x = 0; x < 4; ++x)
+        std::memcpy(P24(source, x, 0), bgr[x], 3);
+    auto hueOf = [](const uint8_t* p) {
+        float h, s, l;
+        RGBToHSL(p[2], p[1], p[0], &h, &s, &l);
+        return h;
+    };
+    struct Row {
+        COLORREF key;
+        int tolerance, lightness;
+        bool changed[4];
+    } table[] = {
+        {RGB(255, 31, 0), 0, 0, {false, false, false, false}},       // tolerance 0: a copy
+        {RGB(255, 31, 0), 100, 0, {true, true, false, false}},       // 0.96 matches 0.02 round the circle
+        {RGB(255, 31, 0), 10, 0, {false, true, false, false}},       // too narrow for the wrap
+        {RGB(128, 128, 128), 100, 20, {false, false, false, true}},  // a grey key takes the greys only
+        {RGB(0, 255, 255), 1000, 0, {true, true, true, false}},      // the widest band, still no grey
+    };
+    for (const Row& r : table) {
+        CColorSwapParams p;
+        p.value1 = r.key, p.value4 = r.lightness, p.value5 = r.tolerance;
+        CDIBPtr out = RunWith<CColorSwap>(source, p);
+        ASSERT_FALSE(out.IsNull());
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(std::memcmp(P24(out, x, 0), bgr[x], 3) != 0, r.changed[x]) << r.tolerance << ' ' << x;
+    }
+    // The shift of 50 is a quarter of the circle, wrapped: 0.96 becomes 0.21.
+    CColorSwapParams p;
+    p.value1 = RGB(255, 31, 0), p.value5 = 100;
+    CDIBPtr out = RunWith<CColorSwap>(source, p);
+    EXPECT_NEAR(hueOf(P24(out, 0, 0)), 0.96f + 0.25f - 1.0f, 0.01f);
+    EXPECT_NEAR(hueOf(P24(out, 1, 0)), 0.02f + 0.25f, 0.01f);
+}
+
+TEST(EditorEffects, MirrorReflectsTheSmallerSide) {
+    CDIBPtr source = Noise(32, 24, 24, 5);
+    struct Row {
+        int position, vertical;
+        int (*from)(int);  // source column or row of each output column or row
+    } table[] = {
+        {500, 1, [](int x) { return x >= 16 ? 32 - x : x; }},  // the axis column stays
+        {1000, 1, [](int x) { return x; }},
+        {1, 1, [](int x) { return x; }},                      // axis 0 reflects onto itself
+        {250, 0, [](int y) { return y <= 6 ? 12 - y : y; }},  // rows at and below the axis
+        {-5, 0, [](int y) { return y; }},                     // held to 1: axis row 0
+    };
+    for (const Row& r : table) {
+        CMirrorParams p;
+        p.value1 = r.position, p.value2 = r.vertical;
+        CDIBPtr out = RunWith<CMirror>(source, p);
+        ASSERT_FALSE(out.IsNull());
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int sx = r.vertical ? r.from(x) : x, sy = r.vertical ? y : r.from(y);
+                ASSERT_EQ(std::memcmp(M24(out, x, y), M24(source, sx, sy), 3), 0) << r.position << ' ' << x << ' ' << y;
+            }
+    }
+}
+
+TEST(EditorEffects, SunspotFallsOffAsOneOverTheDistance) {
+    CDIBPtr source = Flat24(32, 24, 10, 20, 30);  // D = 40
+    CSunspotParams p;                              // centre (6, 19) in stored rows
+    CDIBPtr out = RunWith<CSunspot>(source, p);
+    EXPECT_TRUE(M24(out, 6, 19)[0] == 255 && M24(out, 6, 19)[1] == 255 && M24(out, 6, 19)[2] == 255);
+    p.value3 = 1;  // R = 4
+    out = RunWith<CSunspot>(source, p);
+    const struct {
+        int x, y, add;
+    } table[] = {{6, 19, 245}, {8, 19, 3}, {6, 21, 3}, {7, 19, 6}, {10, 19, 0}, {6, 23, 0}, {0, 0, 0}};
+    for (const auto& t : table)
+        EXPECT_EQ(M24(out, t.x, t.y)[0], std::min(255, 10 + t.add)) << t.x << ' ' << t.y;
+    p.value3 = 0;
+    EXPECT_TRUE(SameBytes(RunWith<CSunspot>(source, p), source));
+}
+
+TEST(EditorEffects, BathroomWindowShiftsInASawTooth) {
+    CDIBPtr source = Noise(32, 24, 24, 9);
+    for (int rows : {1, 0}) {
+        CBathroomWindowParams p;
+        p.value1 = 10, p.value2 = rows;  // d = 2 rows or 3 columns
+        CDIBPtr out = RunWith<CBathroomWindow>(source, p);
+        ASSERT_FALSE(out.IsNull());
+        const int d = rows ? 2 : 3, size = rows ? 24 : 32;
+        for (int i = 0; i < size; ++i) {
+            const int offset = i % (2 * d) - d;
+            EXPECT_GE(offset, -d);
+            EXPECT_LT(offset, d);
+            const int from = i + offset >= 0 && i + offset < size ? i + offset : i;
+            if (rows) {
+                EXPECT_TRUE(SameRow(out, i, source, from)) << i;
+            } else {
+                for (int y = 0; y < 24; ++y)
+                    EXPECT_EQ(std::memcmp(M24(out, i, y), M24(source, from, y), 3), 0) << i;
+            }
+        }
+    }
+}
+
+TEST(EditorEffects, WaterReflectsBelowItsLineAndDarkens) {
+    CDIBPtr source = Noise(32, 24, 24, 4);
+    CWaterParams p;
+    p.value1 = 25;  // e = 6
+    CDIBPtr out = RunWith<CWater>(source, p);
+    ASSERT_FALSE(out.IsNull());
+    for (int y = 7; y < 24; ++y)
+        EXPECT_TRUE(SameRow(out, y, source, y)) << y;
+    for (int x = 0; x < 3 * 32; ++x)
+        EXPECT_EQ(out->GetScanLine(0)[x], std::max(0, source->GetScanLine(12)[x] - 20)) << x;
+    // Without a wave (amplitude 0) every row below the line is its mirror image, darkened by 20.
+    p.value5 = 0;
+    out = RunWith<CWater>(source, p);
+    for (int y = 0; y <= 6; ++y)
+        for (int x = 0; x < 3 * 32; ++x)
+            EXPECT_EQ(out->GetScanLine(y)[x], std::max(0, source->GetScanLine(12 - y)[x] - 20)) << y;
+}
+
+TEST(EditorEffects, PixelExplosionFollowsItsSeed) {
+    CDIBPtr source = EditorEffectsPicture(32, 24);
+    auto run = [&](int seed, int moveX = 1, int moveY = 1) {
+        CPixelExplosionParams p;
+        p.value4 = moveX, p.value5 = moveY, p.value6 = seed;
+        return RunWith<CPixelExplosion>(source, p);
+    };
+    EXPECT_TRUE(SameBytes(run(0), run(1)));
+    EXPECT_TRUE(SameBytes(run(-7), run(1)));
+    EXPECT_TRUE(SameBytes(run(1500), run(999)));
+    EXPECT_FALSE(SameBytes(run(999), run(1)));
+    EXPECT_FALSE(SameBytes(run(1), source));
+    EXPECT_TRUE(SameBytes(run(5, 0, 0), source));
+}
+
+TEST(EditorEffects, RandomEffectsAgreeAcrossThreads) {
+    CDIBPtr source = EditorEffectsPicture();
+    for (int seed : {3, 4}) {
+        CDIBPtr a, b;
+        CPixelExplosionParams p;
+        p.value6 = seed;
+        std::thread one([&] { a = RunWith<CPixelExplosion>(source, p); });
+        std::thread two([&] { b = RunWith<CPixelExplosion>(source, p); });
+        one.join();
+        two.join();
+        EXPECT_TRUE(SameBytes(a, b)) << seed;
+    }
+}
