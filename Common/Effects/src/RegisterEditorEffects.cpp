@@ -1,7 +1,9 @@
 #include "Effects/RegisterEditorEffects.h"
 
 #include "Effects/DisplacementEffects.h"
+#include "Effects/EdgeEffects.h"
 #include "Effects/RecolourEffects.h"
+#include "Effects/TextureEffects.h"
 #include "ImageLib/FilterRegistry.h"
 
 #include <memory>
@@ -22,4 +24,6 @@ void RegisterEditorEffects() {
     RegisterFilterFactory(0, "CBathroomWindow", &Make<CBathroomWindow>);
     RegisterFilterFactory(0, "CWater", &Make<CWater>);
     RegisterFilterFactory(0, "CPixelExplosion", &Make<CPixelExplosion>);
+    RegisterFilterFactory(0, "COutline", &Make<COutline>);
+    RegisterFilterFactory(0, "CGranite", &Make<CGranite>);
 }

@@ -3,7 +3,11 @@
 #pragma once
 
 #include "Effects/DisplacementEffects.h"
+#include "Effects/EdgeEffects.h"
+#include "Effects/EffectsFilters.h"
+#include "Effects/RegisterArtisticFilters.h"
 #include "Effects/RecolourEffects.h"
+#include "Effects/TextureEffects.h"
 
 #include "ImageLibTesting/TestImages.h"
 
@@ -32,6 +36,9 @@ EditorEffectCase EditorCase(const char* name, Fill fill) {
 }
 
 inline std::vector<EditorEffectCase> EditorEffectCases() {
+    // As at start-up: the base's caches build their filters by name, the band runner by type id.
+    static const bool registered = (RegisterEffectsFilters(), RegisterArtisticFilters(), true);
+    (void)registered;
     return {
         EditorCase<CColorSwap, CColorSwapParams>("CColorSwap", [](CColorSwapParams& p, int v) {
             p.value1 = COLORREF(v), p.value2 = p.value3 = p.value4 = p.value5 = v;
@@ -47,6 +54,11 @@ inline std::vector<EditorEffectCase> EditorEffectCases() {
         EditorCase<CPixelExplosion, CPixelExplosionParams>("CPixelExplosion", [](CPixelExplosionParams& p, int v) {
             p.value1 = p.value2 = p.value3 = p.value4 = p.value5 = p.value6 = v;
         }),
+        EditorCase<COutline, COutlineParams>("COutline", [](COutlineParams& p, int v) {
+            p.value1 = v % 1000, p.value2 = p.value3 = p.value4 = p.value5 = p.value6 = v;
+        }),
+        EditorCase<CGranite, CGraniteParams>("CGranite",
+                                             [](CGraniteParams& p, int v) { p.value1 = p.value2 = p.value3 = v; }),
     };
 }
 

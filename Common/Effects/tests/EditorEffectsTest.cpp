@@ -1,6 +1,11 @@
 #include "EditorEffectsCases.h"
 
+#include "Effects/Clouds.h"
 #include "Effects/EffectsFilters.h"
+#include "Effects/Emboss.h"
+#include "Effects/GaussianBlur.h"
+#include "Effects/RegisterArtisticFilters.h"
+#include "Effects/RegisterBlurFilters.h"
 #include "ImageLib/ColorSpace.h"
 #include "ImageLib/FilterRegistry.h"
 
@@ -263,5 +268,116 @@ TEST(EditorEffects, RandomEffectsAgreeAcrossThreads) {
         one.join();
         two.join();
         EXPECT_TRUE(SameBytes(a, b)) << seed;
+    }
+}
+
+namespace {
+
+// Counts the runs of the filter registered under a name, which the base's caches build.
+template <class Filter>
+struct CountedRuns {
+    static inline int runs = 0;
+    class Counting : public Filter {
+    public:
+        CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override {
+            ++runs;
+            return Filter::RunBasic(source, params);
+        }
+    };
+    static std::unique_ptr<CImageFilter> Make() { return std::make_unique<Counting>(); }
+};
+
+}  // namespace
+
+TEST(EditorEffects, OutlineMarksWhatStandsOutOfItsBlur) {
+    // Black on the left, white on the right: only the columns beside the step stand out.
+    CDIBPtr source = Blank(32, 24, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x)
+            std::memset(P24(source, x, y), x < 16 ? 0 : 255, 3);
+    COutlineParams p;
+    p.value1 = 3, p.value2 = 50, p.value3 = 0, p.value4 = RGB(255, 0, 0), p.value5 = 0, p.value6 = RGB(0, 0, 255);
+    CDIBPtr out = RunWith<COutline>(source, p);
+    ASSERT_FALSE(out.IsNull());
+    const struct {
+        int x;
+        bool edge;
+    } table[] = {{0, false}, {8, false}, {15, true}, {16, true}, {24, false}, {31, false}};
+    for (const auto& t : table)
+        EXPECT_EQ(M24(out, t.x, 12)[2], t.edge ? 255 : 0) << t.x;
+    // Keeping both colours copies; threshold 255 paints everything in the other colour.
+    p.value3 = p.value5 = 1;
+    EXPECT_TRUE(SameBytes(RunWith<COutline>(source, p), source));
+    COutlineParams all;
+    all.value2 = 255;
+    out = RunWith<COutline>(EditorEffectsPicture(), all);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_TRUE(M24(out, x, y)[0] == 0 && M24(out, x, y)[1] == 0 && M24(out, x, y)[2] == 0);
+}
+
+TEST(EditorEffects, KeepStateSparesTheBlurAndTheClouds) {
+    using Blurs = CountedRuns<CGaussianBlur>;
+    using Clouds = CountedRuns<CClouds>;
+    RegisterFilterFactory(10, "CGaussianBlur", &Blurs::Make);
+    RegisterFilterFactory(0, "CClouds", &Clouds::Make);
+    const CDIBPtr source = EditorEffectsPicture();
+    COutline outline;
+    outline.SetKeepState(1);
+    COutlineParams p;
+    Blurs::runs = 0;
+    for (int threshold : {10, 50, 90}) {
+        p.value2 = threshold;
+        EXPECT_FALSE(outline.Run(source, p).IsNull());
+    }
+    EXPECT_EQ(Blurs::runs, 1);
+    p.value1 = 7;
+    outline.Run(source, p);
+    EXPECT_EQ(Blurs::runs, 2);
+    outline.Run(EditorEffectsPicture(), p);  // another image is blurred afresh
+    EXPECT_EQ(Blurs::runs, 3);
+    outline.SetKeepState(0);
+    outline.Run(source, p);
+    outline.Run(source, p);
+    EXPECT_EQ(Blurs::runs, 5);
+
+    CGranite granite;
+    granite.SetKeepState(1);
+    CGraniteParams g;
+    Clouds::runs = 0;
+    for (int angle : {0, 90, 200}) {
+        g.value1 = angle;
+        EXPECT_FALSE(granite.Run(source, g).IsNull());
+    }
+    EXPECT_EQ(Clouds::runs, 1);
+    RegisterEffectsFilters();  // the plain filters again
+    RegisterBlurFilters();
+    RegisterArtisticFilters();
+}
+
+TEST(EditorEffects, GraniteEmbossesCloudsOverAGreyedCopy) {
+    const CDIBPtr source = EditorEffectsPicture();
+    CClouds clouds;
+    CCloudParams c;
+    c.octaves = 7, c.value2 = 0.56, c.value3 = 0.033, c.strength = 103, c.value5 = 0.91;
+    const CDIBPtr texture = clouds.Run(source, c);
+    for (int angle : {0, 135}) {
+        CEmboss emboss;
+        CEmbossParams e;
+        e.value1 = angle, e.value2 = 15, e.value3 = 4, e.value4 = 0;
+        const CDIBPtr relief = emboss.Run(texture, e);
+        CGraniteParams p;
+        p.value1 = angle;
+        const CDIBPtr out = RunWith<CGranite>(source, p);
+        ASSERT_FALSE(out.IsNull());
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    const int v = M24(source, x, y)[k];
+                    // Grey 100 mixed in at 100 of 256, rounded down, then the relief about 128.
+                    const int grey = v + int(std::floor(100.0 * (100 - v) / 256));
+                    const int expected = std::clamp(grey + relief->GetScanLine(y)[x] - 128, 0, 255);
+                    ASSERT_EQ(M24(out, x, y)[k], expected) << angle << ' ' << x << ' ' << y;
+                }
     }
 }

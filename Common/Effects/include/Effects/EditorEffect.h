@@ -6,7 +6,14 @@
 #include "Effects/RawImage.h"
 #include "ImageLib/ImageFilter.h"
 
+#include <algorithm>
 #include <atomic>
+
+// A blur radius from a record held to 1..500 and to the picture's smaller side: the Gaussian
+// blur's fast path refuses an image narrower than its radius (a 1-pixel preview gave nothing).
+inline int HeldBlurRadius(int radius, const RawImage& image) {
+    return std::clamp(radius, 1, std::clamp(std::min(image.width, image.height), 1, 500));
+}
 
 // Params is the effect's own record; a run with another record, a source that is not 24 bits per
 // pixel, a missing header or bits pointer, a failed allocation, a cancel or a second run while one
@@ -26,7 +33,11 @@ public:
         if (!record || source.IsNull() || !source->GetBits() || source->GetBitCount() != 24)
             return {};
         SourceScope scope(*this, source);
-        return Build(source, *record);
+        CDIBPtr result = Build(source, *record);
+        // Without keep-state no intermediate image outlives the run.
+        if (!m_keepState)
+            ClearCaches();
+        return result;
     }
 
 protected:
