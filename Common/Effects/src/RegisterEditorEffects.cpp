@@ -26,4 +26,5 @@ void RegisterEditorEffects() {
     RegisterFilterFactory(0, "CPixelExplosion", &Make<CPixelExplosion>);
     RegisterFilterFactory(0, "COutline", &Make<COutline>);
     RegisterFilterFactory(0, "CGranite", &Make<CGranite>);
+    RegisterFilterFactory(0, "CSheetMetal", &Make<CSheetMetal>);
 }

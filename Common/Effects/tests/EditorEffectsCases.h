@@ -59,6 +59,9 @@ inline std::vector<EditorEffectCase> EditorEffectCases() {
         }),
         EditorCase<CGranite, CGraniteParams>("CGranite",
                                              [](CGraniteParams& p, int v) { p.value1 = p.value2 = p.value3 = v; }),
+        EditorCase<CSheetMetal, CSheetMetalParams>("CSheetMetal", [](CSheetMetalParams& p, int v) {
+            p.value1 = p.value2 = p.value3 = p.value4 = v, p.value5 = COLORREF(v);
+        }),
     };
 }
 

@@ -4,6 +4,7 @@
 #include "Effects/EffectsFilters.h"
 #include "Effects/Emboss.h"
 #include "Effects/GaussianBlur.h"
+#include "Effects/PointEffects.h"
 #include "Effects/RegisterArtisticFilters.h"
 #include "Effects/RegisterBlurFilters.h"
 #include "ImageLib/ColorSpace.h"
@@ -379,5 +380,32 @@ TEST(EditorEffects, GraniteEmbossesCloudsOverAGreyedCopy) {
                     const int expected = std::clamp(grey + relief->GetScanLine(y)[x] - 128, 0, 255);
                     ASSERT_EQ(M24(out, x, y)[k], expected) << angle << ' ' << x << ' ' << y;
                 }
+    }
+}
+
+TEST(EditorEffects, SheetMetalShadesRunsToTheirEnds) {
+    // One colour: every line is one run, its ends in the metal colour, its middle its own.
+    const CDIBPtr source = Flat24(32, 24, 200, 200, 200);
+    for (int angle : {0, 90}) {
+        for (int ends : {1, 0}) {
+            CSheetMetalParams p;
+            p.value3 = angle, p.value4 = ends, p.value5 = RGB(0, 0, 0);
+            const CDIBPtr out = RunWith<CSheetMetal>(source, p);
+            ASSERT_FALSE(out.IsNull());
+            CPosterize posterize;
+            CPosterizeParams five;
+            five.levels = 5;
+            const int level = M24(posterize.Run(source, five), 0, 0)[1];
+            const int atEnds = ends ? 0 : level;
+            const int n = angle == 0 ? 32 : 24;  // entries per line, C = n - 1
+            const double half = 0.5 * (n - 1);
+            for (int k = 0; k < n; ++k) {
+                const int x = angle == 0 ? k : 7, y = angle == 0 ? 5 : k;
+                const double w = std::fabs(half - k) / half;
+                const int expected = int(ends ? (1 - w) * level : w * level);
+                EXPECT_EQ(M24(out, x, y)[1], expected) << angle << ' ' << ends << ' ' << k;
+            }
+            EXPECT_EQ(M24(out, 0, 0)[2], atEnds);
+        }
     }
 }
