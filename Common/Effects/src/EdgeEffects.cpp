@@ -1,9 +1,30 @@
 #include "Effects/EdgeEffects.h"
 
+#include "Effects/PointEffects.h"
+#include "ImageLib/BasicFilters.h"
 #include "ImageLib/BitDepth.h"
+#include "ImageLib/Convolve.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+// The image convolved with a kernel record, whose size (it may come from a preset file) is held
+// to 3, 5 or 7.
+CDIBPtr Convolved(const CDIBPtr& image, const ConvolutionPreset& kernel, const CFilterParams& progress) {
+    CConvolve convolve;
+    CConvolveParams p;
+    p.kernel = kernel.kernel;
+    p.kernelSize = kernel.size <= 3 ? 3 : kernel.size <= 5 ? 5 : 7;
+    p.divisor = kernel.divisor;
+    p.bias = kernel.offset;
+    p.progressFunc = progress.progressFunc;
+    p.progressData = progress.progressData;
+    return convolve.Run(image, p);
+}
+
+}  // namespace
 
 bool COutline::Pass(const RawImage& out, const RawImage& in, const COutlineParams& p) {
     const int radius = HeldBlurRadius(p.value1, in), threshold = std::clamp(p.value2, 0, 255);
@@ -30,4 +51,62 @@ bool COutline::Pass(const RawImage& out, const RawImage& in, const COutlineParam
             return false;
     }
     return true;
+}
+
+bool CColoredEdges::Pass(const RawImage& out, const RawImage& in, const CColoredEdgesParams& p) {
+    CDIBPtr edges = Convolved(m_currentSource, p.value3, p);
+    if (!edges.IsNull() && p.value5)
+        edges = Convolved(edges, p.value4, p);
+    if (edges.IsNull() || edges->GetBitCount() != 24 || edges->GetWidth() != in.width ||
+        edges->GetHeight() != in.height)
+        return false;
+    const double strength = std::clamp(p.value1, 1, 100) / 3.0;
+    const int colour[3] = {GetBValue(p.value2), GetGValue(p.value2), GetRValue(p.value2)};
+    for (int y = 0; y < in.height; ++y) {
+        const uint8_t* s = in.Row(y);
+        const uint8_t* e = edges->GetScanLine(y);
+        uint8_t* o = out.Row(y);
+        for (int x = 0; x < 3 * in.width; x += 3) {
+            const double pull = std::min(1.0, strength * ((e[x] + e[x + 1] + e[x + 2]) / 3.0 / 256.0));
+            for (int c = 0; c < 3; ++c)
+                o[x + c] = uint8_t(std::min(255, s[x + c] + int(pull * (colour[c] - s[x + c]))));
+        }
+        if (!ReportRow(p, y, in.height))
+            return false;
+    }
+    return true;
+}
+
+CDIBPtr CContours::Build(const CDIBPtr& source, const CContoursParams& p) {
+    RawImage in;
+    if (!in.Set(&source->GetBitmapInfo()->bmiHeader, source->GetBits()))
+        return {};
+    const CDIBPtr blurred = GetGaussianBlur(HeldBlurRadius(p.value1, in), p.progressFunc, p.progressData);
+    if (blurred.IsNull())
+        return {};
+    CPosterize posterize;
+    CPosterizeParams levels;
+    levels.levels = std::clamp(p.value2, 2, 255);
+    levels.progressFunc = p.progressFunc;
+    levels.progressData = p.progressData;
+    const CDIBPtr flat = posterize.Run(blurred, levels);
+    if (flat.IsNull())
+        return {};
+    if (p.value3) {
+        CEdgeDetect edges;
+        CEdgeDetectParams plain;
+        plain.progressFunc = p.progressFunc;
+        plain.progressData = p.progressData;
+        return edges.Run(flat, plain);
+    }
+    CColoredEdges lines;
+    CColoredEdgesParams drawn;
+    drawn.value1 = p.value4;
+    drawn.value2 = COLORREF(p.value5);
+    GetConvolutionPreset(&drawn.value3, 3);
+    drawn.value4 = drawn.value3;
+    drawn.value5 = 0;
+    drawn.progressFunc = p.progressFunc;
+    drawn.progressData = p.progressData;
+    return lines.Run(flat, drawn);
 }

@@ -27,4 +27,6 @@ void RegisterEditorEffects() {
     RegisterFilterFactory(0, "COutline", &Make<COutline>);
     RegisterFilterFactory(0, "CGranite", &Make<CGranite>);
     RegisterFilterFactory(0, "CSheetMetal", &Make<CSheetMetal>);
+    RegisterFilterFactory(0, "CContours", &Make<CContours>);
+    RegisterFilterFactory(15, "CColoredEdges", &Make<CColoredEdges>);
 }

@@ -22,17 +22,19 @@ struct EditorEffectCase {
     std::function<std::unique_ptr<CImageFilter>()> make;
     // The defaults, or every field set to `v` when `all` is true.
     std::function<std::unique_ptr<CFilterParams>(bool all, int v)> record;
+    int smallestSide = 1;  // a convolution needs the picture at least as large as its kernel
 };
 
 template <class Filter, class Params, class Fill>
-EditorEffectCase EditorCase(const char* name, Fill fill) {
+EditorEffectCase EditorCase(const char* name, Fill fill, int smallestSide = 1) {
     return {name, [] { return std::make_unique<Filter>(); },
             [fill](bool all, int v) {
                 auto p = std::make_unique<Params>();
                 if (all)
                     fill(*p, v);
                 return std::unique_ptr<CFilterParams>(std::move(p));
-            }};
+            },
+            smallestSide};
 }
 
 inline std::vector<EditorEffectCase> EditorEffectCases() {
@@ -62,6 +64,14 @@ inline std::vector<EditorEffectCase> EditorEffectCases() {
         EditorCase<CSheetMetal, CSheetMetalParams>("CSheetMetal", [](CSheetMetalParams& p, int v) {
             p.value1 = p.value2 = p.value3 = p.value4 = v, p.value5 = COLORREF(v);
         }),
+        EditorCase<CContours, CContoursParams>("CContours", [](CContoursParams& p, int v) {
+            p.value1 = p.value2 = p.value3 = p.value4 = p.value5 = v;
+        }, 3),
+        EditorCase<CColoredEdges, CColoredEdgesParams>("CColoredEdges", [](CColoredEdgesParams& p, int v) {
+            p.value1 = v, p.value2 = COLORREF(v), p.value5 = v;
+            p.value3.size = p.value4.size = v;  // a kernel record from a preset file
+            p.value3.divisor = v;
+        }, 7),
     };
 }
 

@@ -109,9 +109,19 @@ TEST(EditorEffects, ExtremeFieldValuesGiveAnImage) {
     for (const EditorEffectCase& c : EditorEffectCases())
         for (int v : {INT_MIN, -1000000, -1, 0, 1, 2, 500, 1000, 32768, 1000000, INT_MAX})
             for (auto [w, h] : {std::pair{13, 7}, std::pair{1, 1}, std::pair{2, 300}}) {
+                if (std::min(w, h) < c.smallestSide)
+                    continue;
                 auto f = c.make();
                 EXPECT_FALSE(f->Run(Noise(w, h, 24), *c.record(true, v)).IsNull()) << c.name << ' ' << v << ' ' << w;
             }
+}
+
+TEST(EditorEffects, KernelsLargerThanThePictureGiveNothing) {
+    for (const EditorEffectCase& c : EditorEffectCases())
+        if (c.smallestSide > 1) {
+            auto f = c.make();
+            EXPECT_TRUE(f->Run(Noise(2, 300, 24), *c.record(false, 0)).IsNull()) << c.name;
+        }
 }
 
 TEST(EditorEffects, RegisteredByClassName) {
@@ -408,4 +418,44 @@ TEST(EditorEffects, SheetMetalShadesRunsToTheirEnds) {
             EXPECT_EQ(M24(out, 0, 0)[2], atEnds);
         }
     }
+}
+
+TEST(EditorEffects, ColoredEdgesPaintTheEdgesOnly) {
+    // Rows 0..11 (stored) black, 12..23 white: the Sobel kernel answers on the rows at the step.
+    CDIBPtr source = Blank(32, 24, 24);
+    for (int y = 0; y < 24; ++y)
+        std::memset(source->GetScanLine(y), y < 12 ? 0 : 255, 32 * 3);
+    CColoredEdgesParams p;
+    p.value1 = 100, p.value2 = RGB(10, 200, 30), p.value5 = 0;
+    CDIBPtr out = RunWith<CColoredEdges>(source, p);
+    ASSERT_FALSE(out.IsNull());
+    int painted = 0;
+    for (int y = 0; y < 24; ++y) {
+        const uint8_t* o = M24(out, 16, y);
+        const bool isColour = o[0] == 30 && o[1] == 200 && o[2] == 10;
+        painted += isColour;
+        if (y < 10 || y > 13) {
+            EXPECT_TRUE(SameRow(out, y, source, y)) << y;  // flat: unchanged
+        }
+    }
+    EXPECT_GE(painted, 1);
+    // The weakest pull moves an edge pixel a third of the way at most.
+    p.value1 = 1;
+    out = RunWith<CColoredEdges>(source, p);
+    for (int y = 10; y <= 13; ++y) {
+        const int from = M24(source, 16, y)[1], to = M24(out, 16, y)[1];
+        EXPECT_LE(std::abs(to - from), std::abs(200 - from) / 3 + 1) << y;
+    }
+}
+
+TEST(EditorEffects, ContoursWithPlainEdgesIgnoreTheLineSettings) {
+    const CDIBPtr source = EditorEffectsPicture();
+    auto run = [&](int plain, int strength, COLORREF colour) {
+        CContoursParams p;
+        p.value1 = 2, p.value3 = plain, p.value4 = strength, p.value5 = int32_t(colour);
+        return RunWith<CContours>(source, p);
+    };
+    EXPECT_TRUE(SameBytes(run(1, 45, 0), run(1, 100, RGB(255, 0, 0))));
+    EXPECT_FALSE(SameBytes(run(0, 45, 0), run(0, 100, RGB(255, 0, 0))));
+    EXPECT_FALSE(SameBytes(run(1, 45, 0), run(0, 45, 0)));
 }
