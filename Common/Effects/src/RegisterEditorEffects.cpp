@@ -3,6 +3,7 @@
 #include "Effects/DisplacementEffects.h"
 #include "Effects/EdgeEffects.h"
 #include "Effects/RecolourEffects.h"
+#include "Effects/StreakEffects.h"
 #include "Effects/TextureEffects.h"
 #include "ImageLib/FilterRegistry.h"
 
@@ -29,4 +30,5 @@ void RegisterEditorEffects() {
     RegisterFilterFactory(0, "CSheetMetal", &Make<CSheetMetal>);
     RegisterFilterFactory(0, "CContours", &Make<CContours>);
     RegisterFilterFactory(15, "CColoredEdges", &Make<CColoredEdges>);
+    RegisterFilterFactory(0, "CLinearBlur", &Make<CLinearBlur>);
 }

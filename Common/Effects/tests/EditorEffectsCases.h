@@ -7,6 +7,7 @@
 #include "Effects/EffectsFilters.h"
 #include "Effects/RegisterArtisticFilters.h"
 #include "Effects/RecolourEffects.h"
+#include "Effects/StreakEffects.h"
 #include "Effects/TextureEffects.h"
 
 #include "ImageLibTesting/TestImages.h"
@@ -72,6 +73,8 @@ inline std::vector<EditorEffectCase> EditorEffectCases() {
             p.value3.size = p.value4.size = v;  // a kernel record from a preset file
             p.value3.divisor = v;
         }, 7),
+        EditorCase<CLinearBlur, CLinearBlurParams>("CLinearBlur",
+                                                   [](CLinearBlurParams& p, int v) { p.value1 = p.value2 = v; }),
     };
 }
 

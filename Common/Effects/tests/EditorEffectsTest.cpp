@@ -459,3 +459,26 @@ TEST(EditorEffects, ContoursWithPlainEdgesIgnoreTheLineSettings) {
     EXPECT_FALSE(SameBytes(run(0, 45, 0), run(0, 100, RGB(255, 0, 0))));
     EXPECT_FALSE(SameBytes(run(1, 45, 0), run(0, 45, 0)));
 }
+
+TEST(EditorEffects, LinearBlurAveragesBehindEachPoint) {
+    const CDIBPtr source = Noise(32, 24, 24, 6);
+    CLinearBlurParams p;
+    p.value2 = 1;
+    EXPECT_TRUE(SameBytes(RunWith<CLinearBlur>(source, p), source));
+    // Along the rows: at 0 degrees the window looks left, at 180 right, shorter at the row's end.
+    for (int angle : {0, 180, 360}) {
+        p.value1 = angle, p.value2 = 4;
+        const CDIBPtr out = RunWith<CLinearBlur>(source, p);
+        ASSERT_FALSE(out.IsNull());
+        const int sweep = angle == 180 ? 1 : -1;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0, n = 0;
+                    for (int k = 0; k < 4; ++k)
+                        if (x + k * sweep >= 0 && x + k * sweep < 32)
+                            sum += M24(source, x + k * sweep, y)[c], ++n;
+                    ASSERT_EQ(M24(out, x, y)[c], sum / n) << angle << ' ' << x << ' ' << y;
+                }
+    }
+}
