@@ -31,4 +31,5 @@ void RegisterEditorEffects() {
     RegisterFilterFactory(0, "CContours", &Make<CContours>);
     RegisterFilterFactory(15, "CColoredEdges", &Make<CColoredEdges>);
     RegisterFilterFactory(0, "CLinearBlur", &Make<CLinearBlur>);
+    RegisterFilterFactory(0, "CRain", &Make<CRain>);
 }

@@ -12,6 +12,7 @@
 
 #include "ImageLibTesting/TestImages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -75,6 +76,10 @@ inline std::vector<EditorEffectCase> EditorEffectCases() {
         }, 7),
         EditorCase<CLinearBlur, CLinearBlurParams>("CLinearBlur",
                                                    [](CLinearBlurParams& p, int v) { p.value1 = p.value2 = v; }),
+        EditorCase<CRain, CRainParams>("CRain", [](CRainParams& p, int v) {
+            p.value1 = p.value2 = p.value3 = p.value5 = p.value6 = p.value7 = v, p.value8 = COLORREF(v);
+            p.value4 = std::min(v, 100);  // the count of streaks is held, but large is slow
+        }),
     };
 }
 

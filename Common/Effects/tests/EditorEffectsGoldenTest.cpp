@@ -3,6 +3,8 @@
 // references (look at them before committing).
 #include "EditorEffectsCases.h"
 
+#include "Win/CrtRandom.h"
+
 #include <magick/MagickCore.h>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,7 @@ TEST(EditorEffectsGolden, MatchTheirReferences) {
     const bool write = std::getenv("LUMVUE_WRITE_GOLDEN") != nullptr;
     for (const EditorEffectCase& c : EditorEffectCases()) {
         auto f = c.make();
+        win::CrtSrand(1);  // the streaks of rain come from the thread's generator
         CDIBPtr out = f->Run(picture, *c.record(false, 0));
         ASSERT_FALSE(out.IsNull()) << c.name;
         const std::vector<uint8_t> ours = TopDownBgr(out);

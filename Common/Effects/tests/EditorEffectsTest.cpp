@@ -1,6 +1,7 @@
 #include "EditorEffectsCases.h"
 
 #include "Effects/Clouds.h"
+#include "Effects/EffectRandom.h"
 #include "Effects/EffectsFilters.h"
 #include "Effects/Emboss.h"
 #include "Effects/GaussianBlur.h"
@@ -14,6 +15,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace testimg;
@@ -269,16 +271,27 @@ TEST(EditorEffects, PixelExplosionFollowsItsSeed) {
 }
 
 TEST(EditorEffects, RandomEffectsAgreeAcrossThreads) {
-    CDIBPtr source = EditorEffectsPicture();
-    for (int seed : {3, 4}) {
-        CDIBPtr a, b;
+    const CDIBPtr source = EditorEffectsPicture();
+    // Pixel explosion by its seed field, rain by the seed of the calling thread's generator.
+    auto explosion = [&](int seed) {
         CPixelExplosionParams p;
         p.value6 = seed;
-        std::thread one([&] { a = RunWith<CPixelExplosion>(source, p); });
-        std::thread two([&] { b = RunWith<CPixelExplosion>(source, p); });
-        one.join();
-        two.join();
-        EXPECT_TRUE(SameBytes(a, b)) << seed;
+        return RunWith<CPixelExplosion>(source, p);
+    };
+    auto rain = [&](int seed) {
+        win::CrtSrand(uint32_t(seed));
+        return RunWith<CRain>(source, CRainParams{});
+    };
+    for (const std::function<CDIBPtr(int)>& run : {std::function<CDIBPtr(int)>(explosion), std::function<CDIBPtr(int)>(rain)}) {
+        CDIBPtr a[2], b[2];
+        for (int seed : {3, 4}) {
+            std::thread one([&] { a[seed - 3] = run(seed); });
+            std::thread two([&] { b[seed - 3] = run(seed); });
+            one.join();
+            two.join();
+            EXPECT_TRUE(SameBytes(a[seed - 3], b[seed - 3])) << seed;
+        }
+        EXPECT_FALSE(SameBytes(a[0], a[1]));
     }
 }
 
@@ -481,4 +494,63 @@ TEST(EditorEffects, LinearBlurAveragesBehindEachPoint) {
                     ASSERT_EQ(M24(out, x, y)[c], sum / n) << angle << ' ' << x << ' ' << y;
                 }
     }
+}
+
+TEST(EditorEffects, RainMixesItsColourOnlyIntoTheStreaks) {
+    const CDIBPtr flat = Flat24(64, 48, 50, 50, 50);
+    CRainParams p;
+    p.value3 = 255, p.value4 = 2, p.value7 = 0, p.value8 = RGB(200, 200, 200);  // 20 streaks
+    win::CrtSrand(3);
+    const CDIBPtr out = RunWith<CRain>(flat, p);
+    ASSERT_FALSE(out.IsNull());
+    int copies = 0, streaked = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t* o = M24(out, x, y);
+            ASSERT_TRUE(o[0] == o[1] && o[1] == o[2] && o[0] >= 50 && o[0] <= 200) << x << ' ' << y;
+            (o[0] == 50 ? copies : streaked) += 1;
+        }
+    EXPECT_GT(copies, 0);
+    EXPECT_GT(streaked, 0);
+    // With no opacity the picture is the background: the source, or its blur.
+    const CDIBPtr noise = Noise(32, 24, 24, 8);
+    p.value3 = 0;
+    EXPECT_TRUE(SameBytes(RunWith<CRain>(noise, p), noise));
+    p.value7 = 3;
+    CGaussianBlur blur;
+    CGaussianBlurParams g;
+    g.radius = 3;
+    EXPECT_TRUE(SameBytes(RunWith<CRain>(noise, p), blur.Run(noise, g)));
+}
+
+TEST(EditorEffects, RainFallsOnTheWholeOfAWidePanorama) {
+    const CDIBPtr wide = Flat24(40000, 8, 0, 0, 0);
+    CRainParams p;
+    p.value3 = 255, p.value4 = 50, p.value7 = 0, p.value8 = RGB(255, 255, 255);
+    win::CrtSrand(1);
+    const CDIBPtr out = RunWith<CRain>(wide, p);
+    ASSERT_FALSE(out.IsNull());
+    bool hit[8] = {};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 40000; ++x)
+            hit[x / 5000] |= M24(out, x, y)[0] != 0;
+    for (int bin = 0; bin < 8; ++bin)
+        EXPECT_TRUE(hit[bin]) << bin;
+}
+
+TEST(EditorEffects, WideRandomRangesTakeTwoDraws) {
+    win::CrtRandomState a(7), b(7);
+    for (int k : {1, 100, 32767}) {
+        const int classic = RandomUpTo(a.Next(), k);
+        EXPECT_EQ(RandomUpToWide([&] { return b.Next(); }, k), classic) << k;
+    }
+    int top = 0;
+    win::CrtRandomState r(1);
+    for (int i = 0; i < 2000; ++i) {
+        const int v = RandomUpToWide([&] { return r.Next(); }, 100000);
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 100000);
+        top = std::max(top, v);
+    }
+    EXPECT_GT(top, 90000);
 }
