@@ -3,28 +3,11 @@
 #include "Effects/PointEffects.h"
 #include "ImageLib/BasicFilters.h"
 #include "ImageLib/BitDepth.h"
-#include "ImageLib/Convolve.h"
+
+#include "KernelRecord.h"
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-
-// The image convolved with a kernel record, whose size (it may come from a preset file) is held
-// to 3, 5 or 7.
-CDIBPtr Convolved(const CDIBPtr& image, const ConvolutionPreset& kernel, const CFilterParams& progress) {
-    CConvolve convolve;
-    CConvolveParams p;
-    p.kernel = kernel.kernel;
-    p.kernelSize = kernel.size <= 3 ? 3 : kernel.size <= 5 ? 5 : 7;
-    p.divisor = kernel.divisor;
-    p.bias = kernel.offset;
-    p.progressFunc = progress.progressFunc;
-    p.progressData = progress.progressData;
-    return convolve.Run(image, p);
-}
-
-}  // namespace
 
 bool COutline::Pass(const RawImage& out, const RawImage& in, const COutlineParams& p) {
     const int radius = HeldBlurRadius(p.value1, in), threshold = std::clamp(p.value2, 0, 255);
@@ -54,9 +37,9 @@ bool COutline::Pass(const RawImage& out, const RawImage& in, const COutlineParam
 }
 
 bool CColoredEdges::Pass(const RawImage& out, const RawImage& in, const CColoredEdgesParams& p) {
-    CDIBPtr edges = Convolved(m_currentSource, p.value3, p);
+    CDIBPtr edges = ConvolveWithKernel(m_currentSource, p.value3, p);
     if (!edges.IsNull() && p.value5)
-        edges = Convolved(edges, p.value4, p);
+        edges = ConvolveWithKernel(edges, p.value4, p);
     if (edges.IsNull() || edges->GetBitCount() != 24 || edges->GetWidth() != in.width ||
         edges->GetHeight() != in.height)
         return false;

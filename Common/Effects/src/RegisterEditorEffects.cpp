@@ -32,4 +32,5 @@ void RegisterEditorEffects() {
     RegisterFilterFactory(15, "CColoredEdges", &Make<CColoredEdges>);
     RegisterFilterFactory(0, "CLinearBlur", &Make<CLinearBlur>);
     RegisterFilterFactory(0, "CRain", &Make<CRain>);
+    RegisterFilterFactory(0, "CWind", &Make<CWind>);
 }

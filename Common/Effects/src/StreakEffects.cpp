@@ -6,9 +6,12 @@
 #include "ImageLib/AngledScanLines.h"
 #include "Win/CrtRandom.h"
 
+#include "KernelRecord.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,95 @@ bool CRain::Pass(const RawImage& out, const RawImage& in, const CRainParams& p) 
                 o[3 * x + c] = k > 0.001 ? uint8_t(k * colour[c] + (1 - k) * b[3 * x + c]) : b[3 * x + c];
         }
         if (!ReportRow(p, y, h))
+            return false;
+    }
+    return true;
+}
+
+WindLines LayWindLines(int direction, int width, int height) {
+    constexpr double S = 0.70710678, kRadians = 3.14159265358979323846 / 180.0;
+    const int t = std::clamp(direction, 0, 359);
+    const int W = width, H = height;
+    WindLines l;
+    const int octant = t <= 45 ? 0 : t <= 90 ? 1 : t <= 135 ? 2 : t <= 180 ? 3 : t <= 225 ? 4 : t <= 270 ? 5 : t <= 315 ? 6 : 7;
+    switch (octant % 4) {
+    case 0: l.from = -int(W / S), l.to = H; break;
+    case 1: l.from = -int(H / S), l.to = W; break;
+    case 2: l.from = 0, l.to = int(H / S + W); break;
+    default: l.from = 0, l.to = int(W / S + H); break;
+    }
+    l.alongX = octant % 4 == 0 || octant % 4 == 3;
+    l.steps = l.alongX ? W : H;
+    l.slope = l.alongX ? std::tan(t * kRadians) : std::tan((90 - t) * kRadians);
+    l.sweep = octant >= 3 && octant <= 6 ? 1 : -1;
+    return l;
+}
+
+bool CWind::Pass(const RawImage& out, const RawImage& in, const CWindParams& p) {
+    const int W = in.width, H = in.height;
+    win::CrtRandomState random(uint32_t(std::clamp(p.value10, 1, 999)));
+    const double D = std::hypot(double(W), double(H));
+    const double chance = std::clamp(p.value5, 1, 100) / 100.0;
+    const int L = std::max(1, int(std::clamp(p.value2, 1, 100) / 100.0 * 0.2 * D));
+    const int threshold = std::clamp(p.value3, 1, 255);
+    const CDIBPtr edges = ConvolveWithKernel(m_currentSource, p.value9, p);
+    if (edges.IsNull() || edges->GetBitCount() != 24 || edges->GetWidth() != W || edges->GetHeight() != H)
+        return false;
+    const WindLines lines = LayWindLines(p.value1, W, H);
+    struct Step {
+        int x, y, value;
+        uint8_t bgr[3];
+    };
+    std::vector<Step> steps(static_cast<size_t>(lines.steps));
+    std::vector<double> weight(static_cast<size_t>(L));
+    for (int j = 0; j < L; ++j)
+        weight[size_t(j)] = double(L) / (j + 1);
+    const int wind[3] = {GetBValue(p.value4), GetGValue(p.value4), GetRValue(p.value4)};
+    const int baseField[3] = {GetBValue(p.value8), GetGValue(p.value8), GetRValue(p.value8)};
+    for (int i = lines.from; i < lines.to; ++i) {
+        int first = -1, last = -1;
+        for (int s = 0; s < lines.steps; ++s) {
+            const int n = int(s * lines.slope + i + 0.5);
+            const int x = lines.alongX ? s : n, y = lines.alongX ? n : s;
+            if (x < 0 || x >= W || y < 0 || y >= H)
+                continue;
+            if (first < 0)
+                first = s;
+            last = s;
+            Step& e = steps[size_t(s)];
+            e.x = x, e.y = y, e.value = 0;
+            std::memcpy(e.bgr, in.Row(y) + 3 * size_t(x), 3);
+            const uint8_t* g = edges->GetScanLine(y) + 3 * size_t(x);
+            const int mean = (g[0] + g[1] + g[2]) / 3;
+            // The draw is made for every pixel past the threshold, on the border too.
+            if (mean >= threshold && random.Next() > (1 - chance) * 32767 && x != 0 && x != W - 1 && y != 0 &&
+                y != H - 1)
+                e.value = mean;
+        }
+        // A pixel with no streak start at or before it takes the colour of the line's first step.
+        const uint8_t* startColour = first >= 0 ? steps[size_t(first)].bgr : nullptr;
+        for (int k = first; first >= 0 && k <= last; ++k) {
+            const Step& e = steps[size_t(k)];
+            if (e.value >= threshold)
+                startColour = e.bgr;
+            int64_t M = 0;
+            int taken = 0;
+            for (int j = 0; j < L; ++j) {
+                const int at = k + j * lines.sweep;
+                if (at < first || at > last)
+                    continue;
+                M += int64_t(steps[size_t(at)].value * weight[size_t(j)]);
+                ++taken;
+            }
+            const double a = double(M) / (double(taken) * 255.0), b = 1.0 - a;
+            uint8_t* o = out.Row(e.y) + 3 * size_t(e.x);
+            for (int c = 0; c < 3; ++c) {
+                const double base = p.value7 ? e.bgr[c] : baseField[c];
+                const double streak = p.value6 ? startColour[c] : wind[c];
+                o[c] = uint8_t(std::clamp(b * base + a * streak, 0.0, 255.0));
+            }
+        }
+        if (!ReportRow(p, i - lines.from, lines.to - lines.from))
             return false;
     }
     return true;

@@ -80,6 +80,11 @@ inline std::vector<EditorEffectCase> EditorEffectCases() {
             p.value1 = p.value2 = p.value3 = p.value5 = p.value6 = p.value7 = v, p.value8 = COLORREF(v);
             p.value4 = std::min(v, 100);  // the count of streaks is held, but large is slow
         }),
+        EditorCase<CWind, CWindParams>("CWind", [](CWindParams& p, int v) {
+            p.value1 = p.value2 = p.value3 = p.value5 = p.value6 = p.value7 = p.value10 = v;
+            p.value4 = p.value8 = COLORREF(v);
+            p.value9.size = v;
+        }, 7),
     };
 }
 

@@ -282,7 +282,13 @@ TEST(EditorEffects, RandomEffectsAgreeAcrossThreads) {
         win::CrtSrand(uint32_t(seed));
         return RunWith<CRain>(source, CRainParams{});
     };
-    for (const std::function<CDIBPtr(int)>& run : {std::function<CDIBPtr(int)>(explosion), std::function<CDIBPtr(int)>(rain)}) {
+    auto wind = [&](int seed) {
+        CWindParams p;
+        p.value10 = seed;
+        return RunWith<CWind>(source, p);
+    };
+    using Run = std::function<CDIBPtr(int)>;
+    for (const Run& run : {Run(explosion), Run(rain), Run(wind)}) {
         CDIBPtr a[2], b[2];
         for (int seed : {3, 4}) {
             std::thread one([&] { a[seed - 3] = run(seed); });
@@ -553,4 +559,72 @@ TEST(EditorEffects, WideRandomRangesTakeTwoDraws) {
         top = std::max(top, v);
     }
     EXPECT_GT(top, 90000);
+}
+
+TEST(EditorEffects, WindLaysItsLinesByTheDirection) {
+    const struct {
+        int direction;
+        bool alongX;
+        int sweep, from, to;
+    } table[] = {{0, true, -1, -45, 24},  {45, true, -1, -45, 24},  {46, false, -1, -33, 32},
+                 {90, false, -1, -33, 32}, {91, false, -1, 0, 65},  {135, false, -1, 0, 65},
+                 {136, true, 1, 0, 69},    {180, true, 1, 0, 69},   {181, true, 1, -45, 24},
+                 {270, false, 1, -33, 32}, {315, false, 1, 0, 65},  {316, true, -1, 0, 69},
+                 {359, true, -1, 0, 69},   {-20, true, -1, -45, 24}, {9999, true, -1, 0, 69}};
+    for (const auto& t : table) {
+        const WindLines l = LayWindLines(t.direction, 32, 24);
+        EXPECT_EQ(l.alongX, t.alongX) << t.direction;
+        EXPECT_EQ(l.sweep, t.sweep) << t.direction;
+        EXPECT_EQ(l.from, t.from) << t.direction;
+        EXPECT_EQ(l.to, t.to) << t.direction;
+        EXPECT_EQ(l.steps, t.alongX ? 32 : 24) << t.direction;
+        EXPECT_LE(std::fabs(l.slope), 1.0 + 1e-9) << t.direction;
+    }
+}
+
+TEST(EditorEffects, WindStartsStreaksAtEdgesInsideTheBorder) {
+    // Length 1: a pixel shows its own streak value, white over black.
+    const CDIBPtr noise = Noise(32, 24, 24, 12);
+    CWindParams p;
+    p.value2 = 1, p.value3 = 1, p.value4 = RGB(255, 255, 255), p.value5 = 100, p.value7 = 0, p.value8 = RGB(0, 0, 0);
+    for (int direction : {0, 45, 46, 180, 316}) {
+        p.value1 = direction;
+        const CDIBPtr out = RunWith<CWind>(noise, p);
+        ASSERT_FALSE(out.IsNull());
+        int started = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const bool border = x == 0 || y == 0 || x == 31 || y == 23;
+                if (border) {
+                    EXPECT_EQ(M24(out, x, y)[0], 0) << direction << ' ' << x << ' ' << y;
+                }
+                started += !border && M24(out, x, y)[0] != 0;
+            }
+        EXPECT_GT(started, 22 * 30 / 2) << direction;
+    }
+    // No edges above the threshold: all of the picture in the base colour.
+    p.value2 = 20, p.value8 = RGB(7, 8, 9);
+    const CDIBPtr out = RunWith<CWind>(Flat24(32, 24, 90, 90, 90), p);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_TRUE(M24(out, x, y)[0] == 9 && M24(out, x, y)[1] == 8 && M24(out, x, y)[2] == 7);
+}
+
+TEST(EditorEffects, WindTrailsAgainstItsSweep) {
+    // One bright pixel in the middle of a dark picture starts the only streaks, which trail along
+    // the row: at 0 degrees the window looks left, so the streak lies to the right of its start.
+    CDIBPtr source = Flat24(32, 24, 0, 0, 0);
+    std::memset(P24(source, 10, 12), 255, 3);
+    CWindParams p;
+    p.value1 = 0, p.value2 = 30, p.value3 = 200, p.value5 = 100, p.value7 = 0, p.value8 = RGB(0, 0, 0);
+    const CDIBPtr at0 = RunWith<CWind>(source, p);
+    p.value1 = 180;
+    const CDIBPtr at180 = RunWith<CWind>(source, p);
+    ASSERT_FALSE(at0.IsNull() || at180.IsNull());
+    const int y = 24 - 1 - 12;  // the stored row of the bright pixel
+    // L = int(0.3 x 0.2 x 40) = 2: the streak covers the start and one pixel beside it.
+    EXPECT_GT(M24(at0, 11, y)[0], 0);
+    EXPECT_EQ(M24(at0, 9, y)[0], 0);
+    EXPECT_GT(M24(at180, 9, y)[0], 0);
+    EXPECT_EQ(M24(at180, 11, y)[0], 0);
 }

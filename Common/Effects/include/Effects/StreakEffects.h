@@ -24,3 +24,24 @@ class CRain : public CEditorEffectOf<CRainParams> {
 protected:
     bool Pass(const RawImage& out, const RawImage& in, const CRainParams& params) override;
 };
+
+// The parallel lines of wind at a direction over a width x height picture: lines i in
+// [from, to), each of `steps` steps p along the major axis (x or y) at minor coordinate
+// int(p x slope + i + 0.5); `sweep` is the way a streak trails along the steps.
+struct WindLines {
+    int from = 0, to = 0, steps = 0;
+    bool alongX = true;
+    double slope = 0.0;
+    int sweep = -1;
+};
+WindLines LayWindLines(int direction, int width, int height);
+
+// value1 direction (0..359), value2 length (percent of 0.2 x the diagonal, 1..100), value3 edge
+// threshold (1..255), value4 wind colour, value5 chance (1..100 percent) that an edge pixel
+// starts a streak, value6 streaks take their start's colour, value7 streaks over each pixel's own
+// colour (0: over value8, the base colour), value9 the edge kernel, value10 seed (1..999). No
+// streak starts on the outermost rows and columns; progress is reported per line.
+class CWind : public CEditorEffectOf<CWindParams> {
+protected:
+    bool Pass(const RawImage& out, const RawImage& in, const CWindParams& params) override;
+};
