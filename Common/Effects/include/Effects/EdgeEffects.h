@@ -10,6 +10,13 @@
 // and its blur stay with the object while keep-state is on, so a change of threshold or colour
 // does not blur again.
 class COutline : public CEditorEffectOf<COutlineParams> {
+public:
+    void SetKeepState(int on) override {
+        if (!on)
+            m_grey.Release();
+        CEditorEffectOf::SetKeepState(on);
+    }
+
 protected:
     bool Pass(const RawImage& out, const RawImage& in, const COutlineParams& params) override;
 
