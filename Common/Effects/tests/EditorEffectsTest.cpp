@@ -268,6 +268,10 @@ TEST(EditorEffects, PixelExplosionFollowsItsSeed) {
     EXPECT_FALSE(SameBytes(run(999), run(1)));
     EXPECT_FALSE(SameBytes(run(1), source));
     EXPECT_TRUE(SameBytes(run(5, 0, 0), source));
+    // A scatter wider than the generator's range (f = 300000 x 100 / 800 > 32767) stays defined.
+    CPixelExplosionParams tall;
+    tall.value3 = 100;
+    EXPECT_FALSE(RunWith<CPixelExplosion>(Noise(1, 300000, 24), tall).IsNull());
 }
 
 TEST(EditorEffects, RandomEffectsAgreeAcrossThreads) {
