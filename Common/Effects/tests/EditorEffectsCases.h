@@ -4,8 +4,6 @@
 
 #include "Effects/DisplacementEffects.h"
 #include "Effects/EdgeEffects.h"
-#include "Effects/EffectsFilters.h"
-#include "Effects/RegisterArtisticFilters.h"
 #include "Effects/RecolourEffects.h"
 #include "Effects/StreakEffects.h"
 #include "Effects/TextureEffects.h"
@@ -40,9 +38,6 @@ EditorEffectCase EditorCase(const char* name, Fill fill, int smallestSide = 1) {
 }
 
 inline std::vector<EditorEffectCase> EditorEffectCases() {
-    // As at start-up: the base's caches build their filters by name, the band runner by type id.
-    static const bool registered = (RegisterEffectsFilters(), RegisterArtisticFilters(), true);
-    (void)registered;
     return {
         EditorCase<CColorSwap, CColorSwapParams>("CColorSwap", [](CColorSwapParams& p, int v) {
             p.value1 = COLORREF(v), p.value2 = p.value3 = p.value4 = p.value5 = v;
