@@ -76,6 +76,18 @@ bool MagickPeerLocalContrast(MagickPeerImage* image, double radius, double stren
     return OnCopy(image, [&](MagickWand* w) { return MagickLocalContrastImage(w, radius, strength); });
 }
 
+bool MagickPeerFlop(MagickPeerImage* image) {
+    return OnCopy(image, [&](MagickWand* w) { return MagickFlopImage(w); });
+}
+
+bool MagickPeerEdge(MagickPeerImage* image, double radius) {
+    return OnCopy(image, [&](MagickWand* w) { return MagickEdgeImage(w, radius); });
+}
+
+bool MagickPeerGaussian(MagickPeerImage* image, double sigma) {
+    return OnCopy(image, [&](MagickWand* w) { return MagickGaussianBlurImage(w, 0.0, sigma); });
+}
+
 bool MagickPeerUniformNoise(MagickPeerImage* image) {
     return OnCopy(image, [&](MagickWand* w) { return MagickAddNoiseImage(w, UniformNoise); });
 }

@@ -25,4 +25,8 @@ bool MagickPeerUniformNoise(MagickPeerImage* image);
 bool MagickPeerResizeMitchell(MagickPeerImage* image, int width, int height);
 bool MagickPeerBarrel(MagickPeerImage* image, double a, double b, double c, double d);
 bool MagickPeerLocalContrast(MagickPeerImage* image, double radius, double strength);
+// `-flop`, `-edge radius` and `-gaussian-blur 0xsigma`.
+bool MagickPeerFlop(MagickPeerImage* image);
+bool MagickPeerEdge(MagickPeerImage* image, double radius);
+bool MagickPeerGaussian(MagickPeerImage* image, double sigma);
 void MagickPeerFree(MagickPeerImage* image);

@@ -3,6 +3,7 @@
 #include "Effects/LensCorrection.h"
 #include "Effects/PerspectiveCorrection.h"
 #include "Effects/RegisterCacheEffects.h"
+#include "Effects/RegisterEditorEffects.h"
 #include "ImageLib/FilterRegistry.h"
 
 #include <memory>
@@ -20,4 +21,5 @@ void RegisterEffectsFilters() {
     RegisterFilterFactory(22, "CDistortionCorrection", &Make<CDistortionCorrection>);
     RegisterFilterFactory(0, "CPerspectiveCorrection", &Make<CPerspectiveCorrection>);
     RegisterCacheEffects();
+    RegisterEditorEffects();
 }
