@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BatchOperations/BatchCrop.h"
+#include "BatchOperations/BatchProResize.h"
 #include "BatchOperations/BatchProRotate.h"
 #include "Develop/FreeAngleRotate.h"
+#include "Develop/Resample.h"
 #include "ImageLib/DIBManager.h"
+#include "ImageOps/CanvasOps.h"
 #include "ImageOps/GeometryOps.h"
+#include "Win/MulDiv.h"
 
 namespace {
 
@@ -189,5 +194,88 @@ SIZE CBatchFilterRotate::GetOutputSize(int32_t width, int32_t height, const CBat
         if (const std::optional<RECT> rect = AutomaticCrop(width, height, canvas, turn))
             return SIZE{rect->right - rect->left, rect->bottom - rect->top};
     }
+    return canvas;
+}
+
+int32_t CBatchFilterCrop::Apply(const CDIBPtr& source, CDIBPtr& target, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                const SIZE*, PixelProgressFunc, void*, CBatchProOperation* settings,
+                                DirEntryRefCountPtr, const CBrowserOptions*) {
+    const auto* crop = dynamic_cast<const CBatchCrop*>(settings);
+    RECT rect{};
+    if (source.IsNull() || !source->GetBits() || !crop ||
+        !crop->GetCropRect(source->GetWidth(), source->GetHeight(), rect))
+        return 0;
+    CImagePtr cropped;
+    CropDIB(cropped, source, rect);
+    target = cropped.GetDIB();
+    return target.IsNull() ? 0 : 1;
+}
+
+SIZE CBatchFilterCrop::GetOutputSize(int32_t width, int32_t height, const CBatchProOperation* settings) const {
+    const auto* crop = dynamic_cast<const CBatchCrop*>(settings);
+    RECT rect{};
+    if (!crop || !crop->GetCropRect(width, height, rect)) return SIZE{width, height};
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+int32_t CBatchFilterResize::ResampleMethodOf(int32_t resampling) {
+    return resampling >= CBatchProResize::kBox && resampling <= CBatchProResize::kVavirire
+               ? resampling - CBatchProResize::kBox
+               : CBatchProResize::kLanczos - CBatchProResize::kBox;
+}
+
+bool CBatchFilterResize::ResultSizes(const CBatchProResize& resize, int32_t referenceWidth, int32_t referenceHeight,
+                                     const SIZE* boundingSize, SIZE& canvas, SIZE& picture) {
+    if (!resize.GetTargetSize(referenceWidth, referenceHeight, &canvas, &picture)) return false;
+    if (boundingSize && (canvas.cx > boundingSize->cx || canvas.cy > boundingSize->cy)) {
+        if (boundingSize->cx < 1 || boundingSize->cy < 1) return false;
+        // The canvas keeps its proportions; the side that meets the box first decides.
+        SIZE fitted = *boundingSize;
+        if (int64_t(canvas.cx) * boundingSize->cy > int64_t(canvas.cy) * boundingSize->cx)
+            fitted.cy = MulDiv(canvas.cy, boundingSize->cx, canvas.cx);
+        else
+            fitted.cx = MulDiv(canvas.cx, boundingSize->cy, canvas.cy);
+        picture = SIZE{MulDiv(picture.cx, fitted.cx, canvas.cx), MulDiv(picture.cy, fitted.cy, canvas.cy)};
+        canvas = fitted;
+    }
+    // MulDiv's -1 (an overflow) and a side of 0 fail here with every other size no image has.
+    return IsWorkableImageSize(canvas.cx, canvas.cy) && IsWorkableImageSize(picture.cx, picture.cy) &&
+           picture.cx <= canvas.cx && picture.cy <= canvas.cy;
+}
+
+int32_t CBatchFilterResize::Apply(const CDIBPtr& source, CDIBPtr& target, int32_t, int32_t, int32_t,
+                                  int32_t referenceWidth, int32_t referenceHeight, const SIZE* boundingSize,
+                                  PixelProgressFunc progress, void* progressContext, CBatchProOperation* settings,
+                                  DirEntryRefCountPtr, const CBrowserOptions*) {
+    const auto* resize = dynamic_cast<const CBatchProResize*>(settings);
+    SIZE canvas{}, picture{};
+    if (source.IsNull() || !source->GetBits() || !resize ||
+        !ResultSizes(*resize, referenceWidth, referenceHeight, boundingSize, canvas, picture))
+        return 0;
+    const int32_t method = ResampleMethodOf(resize->GetResampling());
+    if (canvas.cx == picture.cx && canvas.cy == picture.cy) {
+        CResampleParams params;
+        params.width = canvas.cx;
+        params.height = canvas.cy;
+        params.method = method;
+        params.progressFunc = progress;
+        params.progressData = progressContext;
+        CResample filter;
+        target = filter.Run(source, params);
+        return target.IsNull() ? 0 : 1;
+    }
+    // The bars share the spare pixels, the odd one going to the left and top.
+    const int32_t left = (canvas.cx - picture.cx + 1) / 2, top = (canvas.cy - picture.cy + 1) / 2;
+    CImagePtr placed;
+    ResizeOntoCanvas(placed, source, canvas.cx, canvas.cy, left, top, left + picture.cx - 1, top + picture.cy - 1,
+                     resize->GetBarColor(), method, progress, progressContext);
+    target = placed.GetDIB();
+    return target.IsNull() ? 0 : 1;
+}
+
+SIZE CBatchFilterResize::GetOutputSize(int32_t width, int32_t height, const CBatchProOperation* settings) const {
+    const auto* resize = dynamic_cast<const CBatchProResize*>(settings);
+    SIZE canvas{}, picture{};
+    if (!resize || !resize->GetTargetSize(width, height, &canvas, &picture)) return SIZE{width, height};
     return canvas;
 }

@@ -8,7 +8,9 @@
 #include <optional>
 #include <sstream>
 
+#include "BatchOperations/BatchCrop.h"
 #include "BatchOperations/BatchFilterGeometry.h"
+#include "BatchOperations/BatchProResize.h"
 #include "BatchOperations/BatchProRotate.h"
 #include "Develop/FreeAngleRotate.h"
 #include "ImageLibTesting/TestImages.h"
@@ -260,4 +262,118 @@ TEST(BatchFilterRotate, RefusesWhatItCannotTurn) {
     EXPECT_FALSE(IsWorkableImageSize(65536, 1));
     EXPECT_FALSE(IsWorkableImageSize(0, 10));
     EXPECT_TRUE(IsWorkableImageSize(65535, 65535));
+}
+
+TEST(BatchFilterCrop, CutsTheCentredRectangleOrNothing) {
+    const CDIBPtr source = Noise(8, 6, 24);
+    CBatchCrop crop;
+    crop.SetProportionId(CBatchCrop::kFirstProportion);  // 1 × 1
+    crop.SetOrientation(CBatchCrop::kAutomatic);
+    CBatchFilterCrop filter;
+    CDIBPtr target;
+    ASSERT_EQ(ApplyTo(filter, source, target, &crop), 1);
+    ASSERT_EQ(target->GetWidth(), 6);
+    ASSERT_EQ(target->GetHeight(), 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) ASSERT_EQ(Pixel(target, x, y), Pixel(source, x + 1, y)) << x << ", " << y;
+    EXPECT_EQ(filter.GetOutputSize(8, 6, &crop).cx, 6);
+
+    crop.SetOrientation(CBatchCrop::kUndefined);
+    CDIBPtr none;
+    EXPECT_EQ(ApplyTo(filter, source, none, &crop), 0);
+    EXPECT_TRUE(none.IsNull());
+    EXPECT_EQ(filter.GetOutputSize(8, 6, &crop).cx, 8);
+}
+
+TEST(BatchFilterResize, MethodsOfTheSettings) {
+    const struct {
+        int32_t resampling, method;
+    } rows[] = {{17, 5}, {18, 0}, {19, 1}, {23, 5}, {24, 6}, {25, 7}, {26, 5}, {0, 5}};
+    for (const auto& row : rows) EXPECT_EQ(CBatchFilterResize::ResampleMethodOf(row.resampling), row.method) << row.resampling;
+}
+
+namespace {
+
+CBatchProResize PixelBox(int32_t width, int32_t height, int32_t aspect) {
+    CBatchProResize resize;
+    resize.SetType(CBatchProResize::kPixelDimensions);
+    resize.SetPixelWidth(width);
+    resize.SetPixelHeight(height);
+    resize.SetFit(CBatchProResize::kFitWidthAndHeight);
+    resize.SetReduceEnlarge(CBatchProResize::kReduceOrEnlarge);
+    resize.SetAspectHandling(aspect);
+    resize.SetResampling(CBatchProResize::kLanczos);
+    return resize;
+}
+
+}  // namespace
+
+TEST(BatchFilterResize, ResamplesLikeImageMagick) {
+    if (ToolOutput("convert -version 2>/dev/null").find("ImageMagick") == std::string::npos)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    ScratchFolder scratch;
+    const CDIBPtr source = Gradient24(64, 48);
+    const auto in = scratch.Write("in.ppm", Ppm(source));
+    const auto out = scratch.path() / "out.ppm";
+    ASSERT_EQ(std::system(("convert " + in.string() + " -filter Lanczos -resize 24x18! " + out.string()).c_str()), 0);
+    const CDIBPtr reference = FromPpm(ReadFileBytes(out));
+    ASSERT_FALSE(reference.IsNull());
+
+    CBatchProResize resize = PixelBox(24, 18, CBatchProResize::kStretch);
+    CBatchFilterResize filter;
+    CDIBPtr target;
+    ASSERT_EQ(ApplyTo(filter, source, target, &resize), 1);
+    ASSERT_EQ(target->GetWidth(), 24);
+    ASSERT_EQ(target->GetHeight(), 18);
+    double sum = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 24; ++x)
+            for (int c = 0; c < 3; ++c) sum += std::abs(int(P24(target, x, y)[c]) - int(P24(reference, x, y)[c]));
+    EXPECT_LE(sum / (24 * 18 * 3), 3.0);
+}
+
+TEST(BatchFilterResize, BarsAreCentredAndTheBoundingSizeFits) {
+    const struct {
+        int32_t boxWidth, boxHeight;
+        SIZE canvas;
+    } rows[] = {{40, 40, {40, 40}}, {41, 41, {41, 41}}};
+    const CDIBPtr source = Flat24(64, 48, 255, 0, 0);  // blue
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.boxWidth);
+        CBatchProResize resize = PixelBox(row.boxWidth, row.boxHeight, CBatchProResize::kAddBars);
+        resize.SetBarColor(RGB(255, 0, 0));
+        CBatchFilterResize filter;
+        CDIBPtr target;
+        ASSERT_EQ(ApplyTo(filter, source, target, &resize), 1);
+        ASSERT_EQ(target->GetWidth(), row.canvas.cx);
+        ASSERT_EQ(target->GetHeight(), row.canvas.cy);
+        EXPECT_EQ(filter.GetOutputSize(64, 48, &resize).cy, row.canvas.cy);
+        // The picture is 3 : 4 of the width, rounded; the spare rows split with the odd one on top.
+        const int pictureHeight = (row.canvas.cx * 48 + 32) / 64, top = (row.canvas.cy - pictureHeight + 1) / 2;
+        for (int y = 0; y < row.canvas.cy; ++y) {
+            const uint8_t* p = P24(target, row.canvas.cx / 2, y);
+            const bool bar = y < top || y >= top + pictureHeight;
+            EXPECT_EQ(p[2], bar ? 255 : 0) << "row " << y;
+            EXPECT_EQ(p[0], bar ? 0 : 255) << "row " << y;
+        }
+    }
+
+    // A bounding size smaller than the canvas shrinks canvas and picture alike.
+    CBatchProResize resize = PixelBox(40, 40, CBatchProResize::kAddBars);
+    const SIZE bounding{20, 30};
+    SIZE canvas{}, picture{};
+    ASSERT_TRUE(CBatchFilterResize::ResultSizes(resize, 64, 48, &bounding, canvas, picture));
+    EXPECT_EQ(canvas.cx, 20);
+    EXPECT_EQ(canvas.cy, 20);
+    EXPECT_EQ(picture.cx, 20);
+    EXPECT_EQ(picture.cy, 15);
+    CBatchFilterResize filter;
+    CDIBPtr target;
+    ASSERT_EQ(filter.Apply(source, target, 1, 1, 0, 64, 48, &bounding, nullptr, nullptr, &resize, {}, nullptr), 1);
+    EXPECT_EQ(target->GetWidth(), 20);
+    // A box too large for any image, or no box at all, gives no result.
+    const SIZE tiny{0, 5};
+    EXPECT_FALSE(CBatchFilterResize::ResultSizes(resize, 64, 48, &tiny, canvas, picture));
+    CBatchProResize huge = PixelBox(70000, 70000, CBatchProResize::kStretch);
+    EXPECT_EQ(ApplyTo(filter, source, target, &huge), 0);
 }
