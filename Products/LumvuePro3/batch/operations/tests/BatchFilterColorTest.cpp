@@ -7,16 +7,13 @@
 #include "BatchOperations/BatchColor.h"
 #include "BatchOperations/BatchFilterColor.h"
 #include "Develop/ColorFilters.h"
+#include "FilterFixture.h"
 #include "ImageLibTesting/TestImages.h"
 
+using namespace filtertest;
 using namespace testimg;
 
 namespace {
-
-int32_t ApplyTo(CBatchBaseFilter& filter, const CDIBPtr& source, CDIBPtr& target, CBatchProOperation* settings) {
-    return filter.Apply(source, target, 1, 1, 0, source->GetWidth(), source->GetHeight(), nullptr, nullptr, nullptr,
-                        settings, {}, nullptr);
-}
 
 CDIBPtr Cast(const CDIBPtr& image, int32_t strength, uint8_t red, uint8_t green, uint8_t blue) {
     CColorCastParams params;
@@ -56,7 +53,7 @@ TEST(BatchFilterColor, TheCastIsFollowedByTheTintPass) {
         color.SetTint(row.tint);
         CBatchFilterColor filter;
         CDIBPtr target;
-        ASSERT_EQ(ApplyTo(filter, source, target, &color), 1);
+        ASSERT_EQ(ApplyAt(filter, source, target, &color), 1);
         const CDIBPtr expected = Cast(Cast(source, 70, 200, 180, 150), 70, row.red, row.green, row.blue);
         ASSERT_FALSE(expected.IsNull());
         EXPECT_TRUE(SamePixels(target, expected));
@@ -70,7 +67,7 @@ TEST(BatchFilterColor, TheSaturationTabSaturates) {
     color.SetSaturation(-100);
     CBatchFilterColor filter;
     CDIBPtr target;
-    ASSERT_EQ(ApplyTo(filter, source, target, &color), 1);
+    ASSERT_EQ(ApplyAt(filter, source, target, &color), 1);
     // All saturation taken away leaves grey.
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -100,7 +97,7 @@ TEST(BatchFilterChannelMixer, GreyFollowsTheLuminanceFormula) {
             mixer.SetRed(30), mixer.SetGreen(59), mixer.SetBlue(11), mixer.SetBrightness(0);
             CBatchFilterChannelMixer filter;
             CDIBPtr target;
-            ASSERT_EQ(ApplyTo(filter, source, target, &mixer), 1);
+            ASSERT_EQ(ApplyAt(filter, source, target, &mixer), 1);
             const double grey = 0.30 * row.red + 0.59 * row.green + 0.11 * row.blue;
             for (int c = 0; c < 3; ++c) {
                 const double value = bits == 24 ? P24(target, 3, 2)[c] : P64(target, 3, 2)[c] / 257.0;
@@ -119,7 +116,7 @@ TEST(BatchFilterSepia, ColoursEachLightness) {
     CBatchSepia sepia;
     CBatchFilterSepia filter;
     CDIBPtr target;
-    ASSERT_EQ(ApplyTo(filter, source, target, &sepia), 1);
+    ASSERT_EQ(ApplyAt(filter, source, target, &sepia), 1);
     ASSERT_EQ(target->GetBitCount(), 24);
     for (int level = 0; level < 256; level += 15) {
         double rgb[3];
@@ -130,5 +127,5 @@ TEST(BatchFilterSepia, ColoursEachLightness) {
         EXPECT_NEAR(p[0], rgb[2], 1.0) << level;
     }
     CDIBPtr none;
-    EXPECT_EQ(ApplyTo(filter, source, none, nullptr), 0);
+    EXPECT_EQ(ApplyAt(filter, source, none, nullptr), 0);
 }

@@ -5,17 +5,13 @@
 #include "BatchOperations/BatchDetail.h"
 #include "BatchOperations/BatchFilterDetail.h"
 #include "Effects/RegisterBlurFilters.h"
+#include "FilterFixture.h"
 #include "ImageLibTesting/TestImages.h"
 
+using namespace filtertest;
 using namespace testimg;
 
 namespace {
-
-int32_t ApplyAt(CBatchBaseFilter& filter, const CDIBPtr& source, CDIBPtr& target, CBatchProOperation* settings,
-                int32_t numerator = 1, int32_t denominator = 1) {
-    return filter.Apply(source, target, numerator, denominator, 0, source->GetWidth(), source->GetHeight(), nullptr,
-                        nullptr, nullptr, settings, {}, nullptr);
-}
 
 // A grey 24-bit picture of level 50 with one white row (y = 4) and one white dot at (8, 8).
 CDIBPtr LineAndDot() {

@@ -7,16 +7,13 @@
 
 #include "BatchOperations/BatchExposure.h"
 #include "BatchOperations/BatchFilterExposure.h"
+#include "FilterFixture.h"
 #include "ImageLibTesting/TestImages.h"
 
+using namespace filtertest;
 using namespace testimg;
 
 namespace {
-
-int32_t ApplyTo(CBatchBaseFilter& filter, const CDIBPtr& source, CDIBPtr& target, CBatchProOperation* settings) {
-    return filter.Apply(source, target, 1, 1, 0, source->GetWidth(), source->GetHeight(), nullptr, nullptr, nullptr,
-                        settings, {}, nullptr);
-}
 
 // The picture's samples as 0 … 1 (every channel of RGB, the one of grey), top row first.
 std::vector<double> Samples(const CDIBPtr& image) {
@@ -76,7 +73,7 @@ TEST(BatchFilterExposure, LevelsAndCurvesMapEachSampleAsWorkedOut) {
             row.settings(exposure);
             CBatchFilterExposure filter;
             CDIBPtr target;
-            ASSERT_EQ(ApplyTo(filter, source, target, &exposure), 1);
+            ASSERT_EQ(ApplyAt(filter, source, target, &exposure), 1);
             EXPECT_EQ(target->GetPixelFormat(), source->GetPixelFormat());
             const std::vector<double> in = Samples(source), out = Samples(target);
             ASSERT_EQ(in.size(), out.size());
@@ -93,7 +90,7 @@ TEST(BatchFilterExposure, BrightnessOnSixteenBitGreyStaysGrey) {
     exposure.SetBrightness(20);
     CBatchFilterExposure filter;
     CDIBPtr target;
-    ASSERT_EQ(ApplyTo(filter, source, target, &exposure), 1);
+    ASSERT_EQ(ApplyAt(filter, source, target, &exposure), 1);
     EXPECT_EQ(target->GetPixelFormat(), PF_GRAY16);
     const std::vector<double> in = Samples(source), out = Samples(target);
     double gain = 0;
@@ -113,7 +110,7 @@ TEST(BatchFilterExposure, AutomaticContrastStretchesGrey) {
         exposure.SetAutoAmount(0.0);
         CBatchFilterExposure filter;
         CDIBPtr target;
-        ASSERT_EQ(ApplyTo(filter, source, target, &exposure), 1);
+        ASSERT_EQ(ApplyAt(filter, source, target, &exposure), 1);
         EXPECT_EQ(target->GetPixelFormat(), PF_GRAY8);
         const std::vector<double> out = Samples(target);
         EXPECT_LE(*std::min_element(out.begin(), out.end()), 2 / 255.0);
@@ -127,6 +124,6 @@ TEST(BatchFilterExposure, CurvesWithoutAControlGiveNoResult) {
     exposure.SetControlWidth(0);
     CBatchFilterExposure filter;
     CDIBPtr target;
-    EXPECT_EQ(ApplyTo(filter, Noise(8, 6, 24), target, &exposure), 0);
+    EXPECT_EQ(ApplyAt(filter, Noise(8, 6, 24), target, &exposure), 0);
     EXPECT_TRUE(target.IsNull());
 }

@@ -13,21 +13,18 @@
 #include "BatchOperations/BatchProResize.h"
 #include "BatchOperations/BatchProRotate.h"
 #include "Develop/FreeAngleRotate.h"
+#include "FilterFixture.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ImageOps/GeometryOps.h"
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
+using namespace filtertest;
 using namespace testimg;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-int32_t ApplyTo(CBatchBaseFilter& filter, const CDIBPtr& source, CDIBPtr& target, CBatchProOperation* settings) {
-    return filter.Apply(source, target, 1, 1, 0, source->GetWidth(), source->GetHeight(), nullptr, nullptr, nullptr,
-                        settings, {}, nullptr);
-}
 
 CBatchProRotate RotateBy(double angle, int32_t automaticCropping = 0,
                          int32_t option = CBatchProRotate::kCustomAngle) {
@@ -145,7 +142,7 @@ TEST(BatchFilterRotate, QuarterTurnsAreTheLosslessTurn) {
             CBatchProRotate rotate = RotateBy(row.angle, 1);
             CBatchFilterRotate filter;
             CDIBPtr target;
-            ASSERT_EQ(ApplyTo(filter, source, target, &rotate), 1);
+            ASSERT_EQ(ApplyAt(filter, source, target, &rotate), 1);
             CImagePtr expected;
             RotateDIB(expected, source, row.turn);
             ASSERT_FALSE(expected.IsNull());
@@ -160,7 +157,7 @@ TEST(BatchFilterRotate, NoRotationIsACopyWhateverTheAngle) {
     CBatchProRotate rotate = RotateBy(33, 1, CBatchProRotate::kNoRotation);
     CBatchFilterRotate filter;
     CDIBPtr target;
-    ASSERT_EQ(ApplyTo(filter, source, target, &rotate), 1);
+    ASSERT_EQ(ApplyAt(filter, source, target, &rotate), 1);
     EXPECT_NE(target->GetBits(), source->GetBits());
     EXPECT_TRUE(SameBytes(target, source));
     EXPECT_EQ(filter.GetOutputSize(8, 6, &rotate).cx, 8);
@@ -180,7 +177,7 @@ TEST(BatchFilterRotate, FreeTurnsKeepTheFormatAndTheSizeTheyAnnounce) {
         CBatchProRotate rotate = RotateBy(row.angle, row.crop);
         CBatchFilterRotate filter;
         CDIBPtr target;
-        ASSERT_EQ(ApplyTo(filter, source, target, &rotate), 1);
+        ASSERT_EQ(ApplyAt(filter, source, target, &rotate), 1);
         EXPECT_EQ(target->GetPixelFormat(), source->GetPixelFormat());
         const SIZE announced = filter.GetOutputSize(64, 48, &rotate);
         EXPECT_EQ(announced.cx, target->GetWidth());
@@ -207,7 +204,7 @@ TEST(BatchFilterRotate, NearAQuarterTurnIsCroppedToTheUprightPicture) {
         CBatchProRotate rotate = RotateBy(row.angle, 1);
         CBatchFilterRotate filter;
         CDIBPtr target;
-        ASSERT_EQ(ApplyTo(filter, source, target, &rotate), 1);
+        ASSERT_EQ(ApplyAt(filter, source, target, &rotate), 1);
         EXPECT_GE(target->GetWidth(), row.minWidth);
         EXPECT_LE(target->GetWidth(), row.maxWidth);
         EXPECT_GE(target->GetHeight(), row.minHeight);
@@ -231,7 +228,7 @@ TEST(BatchFilterRotate, FreeTurnMatchesImageMagick) {
     CBatchProRotate rotate = RotateBy(10);
     CBatchFilterRotate filter;
     CDIBPtr target;
-    ASSERT_EQ(ApplyTo(filter, source, target, &rotate), 1);
+    ASSERT_EQ(ApplyAt(filter, source, target, &rotate), 1);
     const std::optional<RECT> inner =
         InnerRectOfRotation(64, 48, target->GetWidth(), target->GetHeight(), 350);
     ASSERT_TRUE(inner.has_value());
@@ -257,7 +254,7 @@ TEST(BatchFilterRotate, RefusesWhatItCannotTurn) {
     CBatchProRotate rotate = RotateBy(10);
     EXPECT_EQ(filter.Apply({}, target, 1, 1, 0, 0, 0, nullptr, nullptr, nullptr, &rotate, {}, nullptr), 0);
     const CDIBPtr source = Noise(8, 6, 24);
-    EXPECT_EQ(ApplyTo(filter, source, target, nullptr), 0);
+    EXPECT_EQ(ApplyAt(filter, source, target, nullptr), 0);
     EXPECT_TRUE(target.IsNull());
     EXPECT_FALSE(IsWorkableImageSize(65536, 1));
     EXPECT_FALSE(IsWorkableImageSize(0, 10));
@@ -271,7 +268,7 @@ TEST(BatchFilterCrop, CutsTheCentredRectangleOrNothing) {
     crop.SetOrientation(CBatchCrop::kAutomatic);
     CBatchFilterCrop filter;
     CDIBPtr target;
-    ASSERT_EQ(ApplyTo(filter, source, target, &crop), 1);
+    ASSERT_EQ(ApplyAt(filter, source, target, &crop), 1);
     ASSERT_EQ(target->GetWidth(), 6);
     ASSERT_EQ(target->GetHeight(), 6);
     for (int y = 0; y < 6; ++y)
@@ -280,7 +277,7 @@ TEST(BatchFilterCrop, CutsTheCentredRectangleOrNothing) {
 
     crop.SetOrientation(CBatchCrop::kUndefined);
     CDIBPtr none;
-    EXPECT_EQ(ApplyTo(filter, source, none, &crop), 0);
+    EXPECT_EQ(ApplyAt(filter, source, none, &crop), 0);
     EXPECT_TRUE(none.IsNull());
     EXPECT_EQ(filter.GetOutputSize(8, 6, &crop).cx, 8);
 }
@@ -322,7 +319,7 @@ TEST(BatchFilterResize, ResamplesLikeImageMagick) {
     CBatchProResize resize = PixelBox(24, 18, CBatchProResize::kStretch);
     CBatchFilterResize filter;
     CDIBPtr target;
-    ASSERT_EQ(ApplyTo(filter, source, target, &resize), 1);
+    ASSERT_EQ(ApplyAt(filter, source, target, &resize), 1);
     ASSERT_EQ(target->GetWidth(), 24);
     ASSERT_EQ(target->GetHeight(), 18);
     double sum = 0;
@@ -344,7 +341,7 @@ TEST(BatchFilterResize, BarsAreCentredAndTheBoundingSizeFits) {
         resize.SetBarColor(RGB(255, 0, 0));
         CBatchFilterResize filter;
         CDIBPtr target;
-        ASSERT_EQ(ApplyTo(filter, source, target, &resize), 1);
+        ASSERT_EQ(ApplyAt(filter, source, target, &resize), 1);
         ASSERT_EQ(target->GetWidth(), row.canvas.cx);
         ASSERT_EQ(target->GetHeight(), row.canvas.cy);
         EXPECT_EQ(filter.GetOutputSize(64, 48, &resize).cy, row.canvas.cy);
@@ -375,5 +372,5 @@ TEST(BatchFilterResize, BarsAreCentredAndTheBoundingSizeFits) {
     const SIZE tiny{0, 5};
     EXPECT_FALSE(CBatchFilterResize::ResultSizes(resize, 64, 48, &tiny, canvas, picture));
     CBatchProResize huge = PixelBox(70000, 70000, CBatchProResize::kStretch);
-    EXPECT_EQ(ApplyTo(filter, source, target, &huge), 0);
+    EXPECT_EQ(ApplyAt(filter, source, target, &huge), 0);
 }
