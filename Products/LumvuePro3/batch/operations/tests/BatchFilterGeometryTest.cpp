@@ -174,6 +174,10 @@ TEST(BatchFilterRotate, FreeTurnsKeepTheFormatAndTheSizeTheyAnnounce) {
         SCOPED_TRACE(std::to_string(row.bits) + " bits by " + std::to_string(row.angle) +
                      (row.crop ? " cropped" : ""));
         const CDIBPtr source = Noise(64, 48, row.bits);
+        EXPECT_EQ(source->GetPixelFormat(), row.bits == 8    ? PF_GRAY8
+                                            : row.bits == 16 ? PF_GRAY16
+                                            : row.bits == 24 ? PF_RGB24
+                                                             : PF_RGB48);
         CBatchProRotate rotate = RotateBy(row.angle, row.crop);
         CBatchFilterRotate filter;
         CDIBPtr target;
