@@ -67,12 +67,7 @@ CDIBPtr CContours::Build(const CDIBPtr& source, const CContoursParams& p) {
     const CDIBPtr blurred = GetGaussianBlur(HeldBlurRadius(p.value1, in), p.progressFunc, p.progressData);
     if (blurred.IsNull())
         return {};
-    CPosterize posterize;
-    CPosterizeParams levels;
-    levels.levels = std::clamp(p.value2, 2, 255);
-    levels.progressFunc = p.progressFunc;
-    levels.progressData = p.progressData;
-    const CDIBPtr flat = posterize.Run(blurred, levels);
+    const CDIBPtr flat = PosterizedCopy(blurred, p.value2, p.progressFunc, p.progressData);
     if (flat.IsNull())
         return {};
     if (p.value3) {

@@ -78,12 +78,7 @@ CDIBPtr CSheetMetal::Build(const CDIBPtr& source, const CSheetMetalParams& p) {
     if (!IP_SquaredTentBlur8(&source->GetBitmapInfo()->bmiHeader, source->GetBits(), work->GetBits(),
                              std::clamp(p.value1, 1, 200), p.progressFunc, p.progressData, 0.0, 1.0))
         return {};
-    CPosterize posterize;
-    CPosterizeParams levels;
-    levels.levels = std::clamp(p.value2, 2, 255);
-    levels.progressFunc = p.progressFunc;
-    levels.progressData = p.progressData;
-    const CDIBPtr flat = posterize.Run(work, levels);
+    const CDIBPtr flat = PosterizedCopy(work, p.value2, p.progressFunc, p.progressData);
     work.Release();
     if (flat.IsNull() || flat->GetBitCount() != 24)
         return {};

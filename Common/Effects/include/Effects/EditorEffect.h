@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Effects/EffectFrame.h"
+#include "Effects/PointEffects.h"
 #include "Effects/RawImage.h"
 #include "ImageLib/ImageFilter.h"
 
@@ -11,6 +12,17 @@
 
 // A blur radius from a record held to 1..500 and to the picture's smaller side: the Gaussian
 // blur's fast path refuses an image narrower than its radius (a 1-pixel preview gave nothing).
+// The picture posterized to `levels` (held to 2…255), reporting through the caller's progress:
+// the flat stage that contours and sheet metal draw their lines over. Empty on failure or cancel.
+inline CDIBPtr PosterizedCopy(const CDIBPtr& image, int levels, FilterProgressFunc progress, void* context) {
+    CPosterize posterize;
+    CPosterizeParams params;
+    params.levels = std::clamp(levels, 2, 255);
+    params.progressFunc = progress;
+    params.progressData = context;
+    return posterize.Run(image, params);
+}
+
 inline int HeldBlurRadius(int radius, const RawImage& image) {
     return std::clamp(radius, 1, std::clamp(std::min(image.width, image.height), 1, 500));
 }
