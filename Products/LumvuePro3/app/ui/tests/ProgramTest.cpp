@@ -51,6 +51,13 @@ namespace {
 // The row of the Pictures folder's sub-folder "trip" in the Folders pane, in frame coordinates.
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
+// Until Pictures opens, Favourites' name fills that row from further left: trip's row is indented
+// past this corner, which shows no text once the sub-folder is listed.
+const wxRect kFavouritesNameStart(62, 156, 14, 16);
+
+bool TripRowShown(const wxImage& shot) {
+    return looks::TextIsReadable(shot, kTripRow) && !looks::TextIsReadable(shot, kFavouritesNameStart);
+}
 using testing_program::Output;
 using testing_program::ReadFile;
 using testing_program::WaitUntil;
@@ -70,6 +77,16 @@ protected:
     void SetUp() override {
         LumvueProgramTest::SetUp();
         SetVerifyFileAssocs(0);
+    }
+    // Pictures opened by its expand button in the Folders pane, as a person opens it; true once
+    // its sub-folder's row is drawn. The children are listed on a worker, and a click that comes
+    // while the tree still fills its first rows is lost: it is given again.
+    bool OpenPictures(const std::string& frame) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ClickAt(frame, kPicturesExpander);
+            if (WaitUntil([&] { return TripRowShown(Shot(frame)); }, 10s, 200ms)) return true;
+        }
+        return false;
     }
     void SetVerifyFileAssocs(DWORD value) { StoreAppValue(L"VerifyFileAssocs", value); }
     // A number stored under the program's key before it starts.
@@ -922,14 +939,7 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     ExpectLook(frame, LUMVUE_TEST_DATA "/browser-folder-tree.png", tolerated, {kPathBoxVaries});
     // The tree opened at the listed folder, Pictures, inside the home folder; Pictures is opened by
     // its expand button, as a person opens it.
-    ClickAt(frame, kPicturesExpander);
-    // The folder's children are listed on a worker: wait for the sub-folder's row to be drawn.
-    bool tripShown = false;
-    for (int i = 0; i < 50 && !tripShown; ++i) {
-        tripShown = looks::TextIsReadable(Shot(frame), kTripRow);
-        if (!tripShown) std::this_thread::sleep_for(200ms);
-    }
-    ASSERT_TRUE(tripShown) << "the sub-folder's name in the tree";
+    ASSERT_TRUE(OpenPictures(frame)) << "the sub-folder's name in the tree";
 
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
            std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
@@ -977,11 +987,7 @@ TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(waitFor(frame, isRed)) << "the Pictures folder first";
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kPicturesExpander.x) + " " +
-           std::to_string(kPicturesExpander.y) + " click 1");
-    // The folder's children are listed on a worker: the sub-folder's row is clicked once it is drawn.
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return looks::TextIsReadable(Shot(frame), kTripRow); }, 10s, 200ms))
-        << "the sub-folder's name in the tree";
+    ASSERT_TRUE(OpenPictures(frame)) << "the sub-folder's name in the tree";
     // A click that comes while the tree still lays out the rows it has just added is lost: it
     // is given again until trip is listed.
     bool tripListed = false;

@@ -404,7 +404,16 @@ void ViewerEditMode::OnEditItemShown() {
     m_host.ImageCommands().QuickEdits().Clear();
     m_host.Modes().developImageArrived = false;
     LoadEditImage();
-    if (m_host.Modes().developMode) RequestDevelopImage();
+    if (!m_host.Modes().developMode) return;
+    // The canvas covers the image window: until the develop decode of the new item arrives, the
+    // develop source is the picture the step showed.
+    SetDevelopSourceFromDisplay();
+    RequestDevelopImage();
+}
+
+void ViewerEditMode::SetDevelopSourceFromDisplay() {
+    if (const CImagePtr image = CurrentDisplayImage(); !image.IsNull())
+        m_editor->DevelopModeSetSourceDIB(image, !m_host.Modes().developImageArrived);
 }
 
 void ViewerEditMode::SetModeMenu() {
@@ -508,7 +517,7 @@ void ViewerEditMode::EnterDevelopMode(int entryValue) {
     m_editor->SetDisplayFlags(1, 1);
     m_editor->OpenFilterGroup(TypeToKey(kGroupDevelop), -1, 0, 1);
     LoadEditImage();
-    if (const CImagePtr image = CurrentDisplayImage(); !image.IsNull()) m_editor->DevelopModeSetSourceDIB(image, !m_host.Modes().developImageArrived);
+    SetDevelopSourceFromDisplay();
     m_editor->HoldRedraw(false);
     RequestDevelopImage();
     if (m_host.Modes().developImageArrived && !m_host.Modes().developImageDelivered) {

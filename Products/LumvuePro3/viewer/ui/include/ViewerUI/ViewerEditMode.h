@@ -83,6 +83,8 @@ private:
     void CreateEditWindows();
     void SetModeMenu();
     void TearDownEditMode();
+    // The shown picture becomes the develop source until the develop decode brings its own.
+    void SetDevelopSourceFromDisplay();
     // The canvas takes the main pane from the image window, or gives it back; the image window
     // keeps its picture and zoom meanwhile, so view mode paints at once on the way back.
     void ShowCanvas(bool show);
