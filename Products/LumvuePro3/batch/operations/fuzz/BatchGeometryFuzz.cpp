@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SIZE canvas{}, image{};
         if (set.resize.GetTargetSize(width, height, &canvas, &image)) {
             if (canvas.cx < 1 || canvas.cy < 1 || image.cx < 1 || image.cy < 1) __builtin_trap();
-            sum += canvas.cx + image.cy;
+            sum += int64_t(canvas.cx) + image.cy;
         }
     }
     if (!(std::fabs(set.rotate.GetAngleInTurn()) < 360.0)) __builtin_trap();
