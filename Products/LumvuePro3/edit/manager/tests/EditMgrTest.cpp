@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Edit/FeatheredMask.h"
+#include "Edit/PreviewStep.h"
+#include "EditManagerFakes.h"
+#include "ImageLibTesting/TestImages.h"
+
+namespace {
+
+CDIBPtr Uniform(int width, int height, int bits, uint8_t value) {
+    CDIBPtr image = testimg::Blank(width, height, bits);
+    std::memset(image->GetBits(), value, image->GetImageSize());
+    return image;
+}
+
+// A manager over fakes, with a factory that makes FakeDialogs and remembers the last one.
+struct Bench {
+    FakeEditHost host;
+    FakeCanvas canvas;
+    FakePanel panel;
+    FakeFilterHost filterHost;
+    CEditMgr manager;
+    FakeDialog* dialog = nullptr;
+    std::vector<std::wstring> made;  // class names the factory was asked for
+    std::vector<std::wstring> warnings;
+    int ownHistory = 0;
+
+    Bench() {
+        manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
+        manager.SetDialogFactory([this](const FilterDialogRequest& request) {
+            made.push_back(request.className);
+            auto made = std::make_unique<FakeDialog>(request.className, ownHistory);
+            dialog = made.get();
+            return std::unique_ptr<IFilterBase>(std::move(made));
+        });
+        manager.SetWarningBox([this](const wchar_t* text) { warnings.push_back(text); });
+    }
+    void SetWorking(const CDIBPtr& image) { manager.SetWorkingImage(image); }
+    uint8_t FirstByte() const { return manager.GetWorkingImage()->GetBits()[0]; }
+};
+
+TEST(EditMgrTest, StartsWithTheDocumentedValuesAndAnswersWithoutADialog) {
+    CEditMgr manager;
+    EXPECT_EQ(manager.GetPreviewDelay(), 10);
+    EXPECT_EQ(manager.GetReductionController().GetStep(), 1);
+    const CApplySettings& blend = manager.GetBlendOptions();
+    EXPECT_EQ(blend.featherRadius, 0);
+    EXPECT_EQ(blend.blendMode, 0);
+    EXPECT_EQ(blend.opacity, 100);
+    EXPECT_EQ(blend.useSelection, 1);
+    EXPECT_FALSE(blend.Changed());
+    EXPECT_EQ(manager.GetReservedValue(), 0);
+    EXPECT_EQ(manager.GetViewScale(), 1.0);
+    EXPECT_EQ(manager.GetEditViewScale(), 1.0);
+    EXPECT_EQ(static_cast<IFilterCB&>(manager).IsBusy(), false);
+    EXPECT_EQ(manager.FilterCommand43(5), 0);
+    EXPECT_EQ(manager.FilterCommand41(), 0);
+    EXPECT_EQ(manager.GetOpenFilter(), nullptr);
+    EXPECT_NE(manager.GetFilterRegistry(), nullptr);
+}
+
+TEST(EditMgrTest, DisplayAndSourceImages) {
+    CEditMgr manager;
+    const CDIBPtr rgb = Uniform(5, 4, 24, 9);
+    manager.SetWorkingImage(rgb);
+    CDIBPtr shown;
+    manager.GetDisplayImage(&shown, 1);
+    EXPECT_TRUE(shown.IsSameBlock(rgb)) << "a 24-bit image is shown as it is, without a copy";
+
+    const CDIBPtr deep = Uniform(5, 4, 64, 0x80);
+    manager.SetWorkingImage(deep);
+    CDIBPtr first, second;
+    manager.GetDisplayImage(&first, 1);
+    manager.GetDisplayImage(&second, 1);
+    ASSERT_FALSE(first.IsNull());
+    EXPECT_EQ(first->GetBitCount(), 24);
+    EXPECT_TRUE(first.IsSameBlock(second)) << "the conversion is made once";
+    manager.GetDisplayImage(&first, 0);
+    EXPECT_TRUE(first.IsSameBlock(deep));
+
+    CDIBPtr source;
+    manager.GetSourceImage(&source);
+    EXPECT_TRUE(source.IsSameBlock(deep));
+    const CDIBPtr before = Uniform(3, 3, 24, 1);
+    manager.DevelopModeSetSourceDIB(before, false);
+    manager.GetSourceImage(&source);
+    EXPECT_TRUE(source.IsSameBlock(before)) << "even in edit mode";
+    EXPECT_EQ(before->GetName(), L"DevelopMode.SourceBeforeTransform");
+}
+
+TEST(EditMgrTest, GroupIdentifiersOpenTheirClasses) {
+    for (const FilterGroupClass& group : kFilterGroupClasses) {
+        Bench bench;
+        bench.SetWorking(Uniform(4, 3, 24, 100));
+        EXPECT_EQ(bench.manager.OpenFilterGroup(group.identifier, 0, 0, 0), 1) << group.identifier;
+        ASSERT_EQ(bench.made.size(), 1u);
+        EXPECT_EQ(bench.made[0], group.className);
+        ASSERT_NE(bench.manager.GetOpenFilter(), nullptr);
+        EXPECT_EQ(bench.manager.GetOpenFilter()->GetGroup(), group.identifier);
+        EXPECT_EQ(bench.manager.GetOpenFilter()->m_manager, &bench.manager);
+        EXPECT_EQ(bench.host.selectedTool, std::wstring(group.identifier) == L"HEALING_BRUSH" ? 24 : 0);
+        EXPECT_TRUE(bench.warnings.empty());
+        EXPECT_EQ(bench.panel.page, 0);
+    }
+}
+
+TEST(EditMgrTest, UnknownOrMisspelledGroupsWarnAfterTheOldDialogClosed) {
+    for (const wchar_t* group : {L"crop", L"Color", L"NOT_A_GROUP", L""}) {
+        Bench bench;
+        bench.SetWorking(Uniform(4, 3, 24, 100));
+        ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+        FakeDialog* old = bench.dialog;
+        int closingsSeen = -1;
+        bench.manager.SetWarningBox([&](const wchar_t* text) {
+            bench.warnings.push_back(text);
+            closingsSeen = bench.manager.GetOpenFilter() ? 0 : 1;
+        });
+        (void)old;
+        EXPECT_EQ(bench.manager.OpenFilterGroup(group, 0, 0, 0), 0) << group;
+        ASSERT_EQ(bench.warnings.size(), 1u) << group;
+        EXPECT_EQ(bench.warnings[0], L"Not implemented yet!");
+        EXPECT_EQ(closingsSeen, 1) << "the previous dialog is gone before the box shows";
+        EXPECT_EQ(bench.made.size(), 1u);
+        EXPECT_EQ(bench.manager.GetOpenFilter(), nullptr);
+    }
+}
+
+TEST(EditMgrTest, WithoutAnImageOnlyForceOpensAGroup) {
+    Bench bench;
+    EXPECT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 0);
+    EXPECT_TRUE(bench.made.empty());
+    EXPECT_TRUE(bench.warnings.empty());
+    EXPECT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 1), 1);
+    EXPECT_EQ(bench.made.size(), 1u);
+}
+
+// One step of a dialog with its own history: the stroke's pixels are kept, then the picture
+// changes by +10 (the whole 4 x 3 picture is the stroke).
+void Stroke(Bench& bench) {
+    const CDIBPtr before = bench.manager.GetWorkingImage();
+    bench.manager.PushUndoStep(before, before->GetRect());
+    ImageRecord record;
+    record.image = FakeDialog::Add(before, 10);
+    record.flags = ImageRecord::kKeepMask;
+    bench.manager.SetImage(record);
+}
+
+struct Expect {
+    const char* op;
+    int firstByte, canUndo, canRedo, balance;
+    int hostUndos, hostRedos;  // host calls so far
+};
+
+void RunUndoTable(int ownHistory, const wchar_t* group, const std::vector<Expect>& rows) {
+    Bench bench;
+    bench.ownHistory = ownHistory;
+    const CDIBPtr original = Uniform(4, 3, 24, 100);
+    bench.SetWorking(original);
+    int step = 0;
+    for (const Expect& row : rows) {
+        const std::string op = row.op;
+        if (op == "open") bench.manager.OpenFilterGroup(group, 0, 0, 0);
+        else if (op == "push") Stroke(bench);
+        else if (op == "undo") bench.manager.Undo();
+        else if (op == "redo") bench.manager.Redo();
+        else if (op == "cancel") bench.manager.CancelFilter();
+        else if (op == "ok") bench.manager.OnFilterOK();
+        else if (op == "commit") bench.manager.ApplyFilter(0);
+        else if (op == "host sets") bench.SetWorking(bench.host.CurrentPicture(original));
+        else FAIL() << op;
+        const auto count = [&](const char* call) { return int(std::count(bench.host.calls.begin(), bench.host.calls.end(), call)); };
+        const std::string where = "step " + std::to_string(step++) + " " + op;
+        EXPECT_EQ(bench.FirstByte(), row.firstByte) << where;
+        EXPECT_EQ(bench.manager.CanUndo(), row.canUndo) << where;
+        EXPECT_EQ(bench.manager.CanRedo(), row.canRedo) << where;
+        EXPECT_EQ(bench.manager.GetUndoBalance(), row.balance) << where;
+        EXPECT_EQ(count("host undo"), row.hostUndos) << where;
+        EXPECT_EQ(count("host redo"), row.hostRedos) << where;
+    }
+}
+
+TEST(EditMgrTest, UndoAndRedoInADialogWithItsOwnHistory) {
+    RunUndoTable(1, L"HEALING_BRUSH", {
+        {"open", 100, 0, 0, 0, 0, 0},
+        {"push", 110, 1, 0, 0, 0, 0},
+        {"push", 120, 2, 0, 0, 0, 0},
+        {"undo", 110, 1, 1, 0, 0, 0},
+        {"undo", 100, 0, 2, 0, 0, 0},   // the last step gives back the picture the dialog opened on
+        {"redo", 110, 1, 1, 0, 0, 0},
+        {"undo", 100, 0, 2, 0, 0, 0},
+        {"undo", 100, 0, 2, -1, 1, 0},  // nothing left of its own: the host undoes
+        {"redo", 100, 0, 2, 0, 1, 1},   // balance -1: the host redoes first
+        {"redo", 110, 1, 1, 0, 1, 1},
+        {"push", 120, 2, 0, 0, 1, 1},   // a new step voids the redo list
+        {"cancel", 100, 0, 0, 0, 1, 1}, // cancel restores the opening picture, not the last step
+    });
+}
+
+TEST(EditMgrTest, ACommitResetsTheHistoryAndTheBalance) {
+    RunUndoTable(1, L"HEALING_BRUSH", {
+        {"open", 100, 0, 0, 0, 0, 0},
+        {"push", 110, 1, 0, 0, 0, 0},
+        {"undo", 100, 0, 1, 0, 0, 0},
+        {"undo", 100, 0, 1, -1, 1, 0},
+        {"redo", 100, 0, 1, 0, 1, 1},
+        {"redo", 110, 1, 0, 0, 1, 1},
+        {"commit", 110, 1, 0, 0, 1, 1},  // the host holds the committed picture; the dialog closed
+        {"undo", 110, 0, 1, -1, 2, 1},
+        {"redo", 110, 1, 0, 0, 2, 2},
+    });
+}
+
+TEST(EditMgrTest, UndoAndRedoWithoutAHistoryOfTheDialogsOwn) {
+    RunUndoTable(0, L"COLOR", {
+        {"open", 100, 0, 0, 0, 0, 0},
+        {"commit", 140, 1, 0, 0, 0, 0},   // the commit runs the filter (+40) over the picture
+        {"undo", 140, 0, 1, -1, 1, 0},
+        {"host sets", 100, 0, 1, -1, 1, 0},
+        {"redo", 100, 1, 0, 0, 1, 1},
+        {"host sets", 140, 1, 0, 0, 1, 1},
+        {"open", 140, 1, 0, 0, 1, 1},
+        {"ok", 140, 1, 0, 0, 1, 1},
+        {"open", 140, 1, 0, 0, 1, 1},
+        {"cancel", 140, 1, 0, 0, 1, 1},
+    });
+}
+
+}  // namespace
