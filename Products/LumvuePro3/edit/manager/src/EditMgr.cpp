@@ -11,6 +11,7 @@
 #include "EditEngines/MaskBlur.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
+#include "Foundation/ResourceModule.h"
 #include "ImageOps/GeometryOps.h"
 #include "ImageOps/OperationNames.h"
 #include "Viewer/HostCallbacks.h"
@@ -128,7 +129,10 @@ void CEditMgr::SetImage(const ImageRecord& record) {
     m_display.Release();
     m_thumbnail.Release();
     InvalidateHistograms();
-    if (!(record.flags & ImageRecord::kKeepMask) && !fitted) m_selectionMask = record.mask;
+    if (!(record.flags & ImageRecord::kKeepMask) && !fitted && !(record.mask == m_selectionMask)) {
+        m_selectionMask = record.mask;
+        m_featheredMask.reset();
+    }
     m_unblendedResult = record.unblendedResult;
     m_scaledFactory = std::make_unique<CCachedScaledImageFactory>(m_working, 2);
     m_scaledFactory->m_highQuality = 1;
@@ -227,6 +231,11 @@ void CEditMgr::SetUseSelection(int on) {
     m_blend->useSelection = on;
     if (!on) m_featheredMask.reset();
     UpdatePreview(1);
+}
+
+void CEditMgr::ClearSelection() {
+    m_selectionMask.Release();
+    m_featheredMask.reset();
 }
 
 void CEditMgr::SetSuppressFiltering(int on) {
@@ -694,14 +703,7 @@ int CEditMgr::ApplyFilter(int keepOpen) {
                 if (!m_blend->useSelection) {
                     through = FullMask(m_working);
                 } else if (m_blend->featherRadius >= 1) {
-                    if (m_host) m_host->BeginProgress(modeless ? 0 : 1, std::to_wstring(kFeatherProgressText).c_str());
-                    CMaskBlur blur;
-                    CMaskBlurParams params;
-                    params.radius = m_blend->featherRadius;
-                    params.progressFunc = &CEditMgr::ProgressCallback;
-                    params.progressData = this;
-                    through = RunBusy([&] { return blur.Run(mask, params); });
-                    if (m_host) m_host->EndProgress();
+                    through = FeatheredSelection(modeless);
                     if (through.IsNull()) return 0;
                 } else {
                     through = mask;
@@ -744,6 +746,25 @@ int CEditMgr::ApplyFilter(int keepOpen) {
         OpenFilterGroup(group.c_str(), m_rememberedArgument, 0, 0);
     }
     return 1;
+}
+
+CDIBPtr CEditMgr::FeatheredSelection(bool modeless) {
+    const int radius = m_blend->featherRadius;
+    if (m_featheredMask && m_featheredMask->GetRadius() == radius && !m_featheredMask->GetMask().IsNull() &&
+        m_featheredMask->GetMask()->GetSize() == m_selectionMask->GetSize())
+        return m_featheredMask->GetMask();
+    if (m_host) m_host->BeginProgress(modeless ? 0 : 1, LoadResourceString(nullptr, kFeatherProgressText).c_str());
+    CMaskBlur blur;
+    CMaskBlurParams params;
+    params.radius = radius;
+    params.progressFunc = &CEditMgr::ProgressCallback;
+    params.progressData = this;
+    const CDIBPtr feathered = RunBusy([&] { return blur.Run(m_selectionMask, params); });
+    if (m_host) m_host->EndProgress();
+    if (feathered.IsNull() || m_abortRequest) return {};
+    m_featheredMask = std::make_unique<CFeatheredMask>(feathered);
+    m_featheredMask->SetRadius(radius);
+    return feathered;
 }
 
 // ---- step history ---------------------------------------------------------------------------

@@ -180,7 +180,7 @@ public:
     int IsProxyImage() override { return m_developFlags[2]; }
     int IsFullSize() override { return m_developFlags[4] ? 0 : 1; }
     double GetViewScale() override { return 1.0; }
-    void ClearSelection() override { m_selectionMask.Release(); }
+    void ClearSelection() override;
     void SetUseSelection(int on) override;
     void SetFeatherRadius(int radius) override { m_blend->featherRadius = radius; }
     void PostPrevious() override { PostHostTimer(kTimerPrevious, 25, true); }
@@ -262,6 +262,9 @@ private:
     void Warn(const wchar_t* text);
     // The edit panel's page for an ended dialog, unless the panel stays as it is.
     void ShowEndPage();
+    // The selection blurred by the feather radius, kept for the next commit with that radius;
+    // empty when the blur failed or was stopped.
+    CDIBPtr FeatheredSelection(bool modeless);
 
     std::unique_ptr<CApplySettings> m_blend;
     int32_t m_reservedValue = 0;
