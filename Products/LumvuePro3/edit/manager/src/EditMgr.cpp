@@ -291,6 +291,12 @@ void CEditMgr::KillHostTimer(int timer) {
 }
 
 void CEditMgr::FilterImage(int timer) {
+    DispatchTimer(timer);
+    // Deferred work runs once the whole operation has ended, not between a run and its result.
+    if (!m_busy) RunDeferredTimers();
+}
+
+void CEditMgr::DispatchTimer(int timer) {
     switch (timer) {
     case kTimerPreview:
     case kTimerBlendPreview:
@@ -343,6 +349,7 @@ void CEditMgr::FilterImage(int timer) {
 }
 
 void CEditMgr::RunHostTimer(int timer) {
+    ++m_timerRuns[size_t(timer)];
     if (!m_host) return;
     switch (timer) {
     case kTimerPrevious: m_host->Previous(); break;
@@ -362,10 +369,7 @@ std::invoke_result_t<Run&> CEditMgr::RunBusy(Run run) {
     m_progressClock.SetMark();
     struct Idle {
         CEditMgr& manager;
-        ~Idle() {
-            manager.m_busy = 0;
-            manager.RunDeferredTimers();
-        }
+        ~Idle() { manager.m_busy = 0; }
     } idle{*this};
     return run();
 }
@@ -646,6 +650,12 @@ int CEditMgr::ResetViews() {
 // ---- commit ---------------------------------------------------------------------------------
 
 int CEditMgr::ApplyFilter(int keepOpen) {
+    const int applied = ApplyFilterNow(keepOpen);
+    if (!m_busy) RunDeferredTimers();
+    return applied;
+}
+
+int CEditMgr::ApplyFilterNow(int keepOpen) {
     const int hadSteps = m_undoHistory.UndoCount();
     m_undoHistory.ClearAll();
     m_undoBalance = 0;

@@ -247,11 +247,15 @@ public:
     const CCachedScaledImageFactory* GetScaledImageFactory() const { return m_scaledFactory.get(); }
     int GetPixelFormat() const { return m_pixelFormat; }
     const CDIBPtr& GetImageBeforeFilter() const { return m_imageBeforeFilter; }
+    // How often the work of a timer ran (for the frame's traces and the tests).
+    int TimerRuns(int timer) const { return timer >= 0 && timer < 20 ? m_timerRuns[size_t(timer)] : 0; }
 
 private:
     // Runs `run` with the busy flag set; the timers that came meanwhile run once afterwards.
     template <class Run> std::invoke_result_t<Run&> RunBusy(Run run);
     void RunDeferredTimers();
+    void DispatchTimer(int timer);
+    int ApplyFilterNow(int keepOpen);
     void PostHostTimer(int timer, int milliseconds, bool cancelPreview);
     void RunHostTimer(int timer);
     void SetHostTimer(int timer, int milliseconds);
@@ -327,6 +331,7 @@ private:
     std::function<void(const wchar_t*)> m_warning;
     std::function<void()> m_pump;
     std::bitset<20> m_deferredTimers;
+    std::array<int, 20> m_timerRuns{};
     std::array<int, 2> m_displayFlags{};
     double m_zoom = 1.0;
 };
