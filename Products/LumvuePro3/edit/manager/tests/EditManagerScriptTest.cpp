@@ -1,0 +1,70 @@
+// The viewer frame's tests run over FakeEditManager; this script keeps the fake honest: the same
+// calls through the frame's interface get the same answers from the fake (scripted as the
+// manager's state is) and from the manager itself.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "EditManagerFakes.h"
+#include "ImageLibTesting/TestImages.h"
+#include "ViewerTesting/FakeEditManager.h"
+
+namespace {
+
+struct Step {
+    const char* name;
+    std::function<std::string(IEditManager&)> run;
+};
+
+std::string Same(const CImagePtr& image, const CDIBPtr& expected) {
+    if (image.IsNull()) return "empty";
+    return image.GetDIB().IsSameBlock(expected) ? "that image" : "another image";
+}
+
+TEST(EditManagerScriptTest, TheFakeAndTheManagerAnswerTheFramesScriptAlike) {
+    FakeEditHost host;
+    const CDIBPtr picture = testimg::Noise(8, 6, 24, 1), source = testimg::Noise(8, 6, 24, 2);
+    const std::vector<Step> script = {
+        {"prepare", [&](IEditManager& m) { return m.Prepare(&host, true), std::string(); }},
+        {"busy", [](IEditManager& m) { return std::to_string(m.IsBusy()); }},
+        {"refuses source", [](IEditManager& m) { return std::to_string(m.RefusesNewSource()); }},
+        {"sized decode", [](IEditManager& m) { return std::to_string(m.WantsSizedDevelopDecode()); }},
+        {"filter changed", [](IEditManager& m) { return std::to_string(m.OpenFilterChangedSettings()); }},
+        {"changed", [](IEditManager& m) { return std::to_string(m.HasChangedSettings()); }},
+        {"develop changed", [](IEditManager& m) { return std::to_string(m.HasChangedDevelopSettings()); }},
+        {"may end", [](IEditManager& m) { return std::to_string(m.MayEndEditMode()); }},
+        {"settings text", [](IEditManager& m) {
+             std::wstring text;
+             return std::to_string(m.GetDevelopSettingsText(text)) + (text.empty() ? "" : " with text");
+         }},
+        {"no source", [&](IEditManager& m) { return Same(m.GetDevelopSource(), source); }},
+        {"working", [&](IEditManager& m) { return m.SetWorkingImage(picture), std::string(); }},
+        {"source", [&](IEditManager& m) { return m.DevelopModeSetSourceDIB(source, false), Same(m.GetDevelopSource(), source); }},
+        {"developed", [&](IEditManager& m) { return Same(m.GetDevelopedImage(8, 6), source); }},
+        {"zoom", [](IEditManager& m) { return m.SetEditViewZoom(0.5), std::to_string(m.GetEditViewZoomPercent()); }},
+        {"scale", [](IEditManager& m) { return std::to_string(m.GetEditViewScale()); }},
+        {"open", [](IEditManager& m) { return std::to_string(m.OpenFilterGroup(L"COLOR", 0, 0, 0)); }},
+        {"busy with a dialog", [](IEditManager& m) { return std::to_string(m.IsBusy()); }},
+    };
+
+    FakeEditManager fake;
+    // The fake scripted as the manager is: no develop page open, the develop result is the source.
+    fake.script.isDevelopPage = false;
+    FakeCanvas canvas;
+    FakePanel panel;
+    FakeFilterHost filterHost;
+    CEditMgr manager;
+    manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
+    manager.SetDialogFactory([](const FilterDialogRequest& r) {
+        auto dialog = std::make_unique<FakeDialog>(r.className, 0);
+        dialog->changes = 0;
+        return std::unique_ptr<IFilterBase>(std::move(dialog));
+    });
+    for (const Step& step : script) {
+        if (std::string(step.name) == "developed") fake.script.developed = source;
+        const std::string fromFake = step.run(fake), fromManager = step.run(manager);
+        EXPECT_EQ(fromFake, fromManager) << step.name;
+    }
+}
+
+}  // namespace
