@@ -570,6 +570,11 @@ int CEditMgr::OnFilterCancel() {
         KillHostTimer(kTimerPreview);
         m_abortRequest = 1;
     }
+    // The host may keep the dialog open (develop mode with changes it wants to keep).
+    if (m_host && !m_host->IsHostReady()) {
+        RequestPreview(0, 0, 0, 0);
+        return 0;
+    }
     CancelFilter();
     return 1;
 }
@@ -624,10 +629,13 @@ void CEditMgr::CloseOpenFilter(int commit, int flag) {
         if (m_host) m_host->OnFilterClosed();
         return;
     }
-    if (commit)
-        ApplyFilter(flag);
-    else
+    // The frame ends the dialog with what its preview shows, or without it.
+    if (commit) {
+        Commit(1, flag);
+        EndFilterDialog(1);
+    } else {
         CancelFilter();
+    }
 }
 
 int CEditMgr::ResetViews() {
@@ -732,7 +740,7 @@ int CEditMgr::ApplyFilterNow(int keepOpen) {
     m_blend->Commit();
     caption = m_filter->GetCaption(1);
     if (m_host) m_host->OnFilterApplied(result, m_selectionMask, caption, keepOpen);
-    if (!keepOpen && !m_singlePage && !m_suppressPanel) {
+    if (!keepOpen) {
         ShowEndPage();
         const int suppressed = m_suppressFiltering;
         m_suppressFiltering = 1;

@@ -227,4 +227,39 @@ TEST(EditMgrTest, UndoAndRedoWithoutAHistoryOfTheDialogsOwn) {
     });
 }
 
+TEST(EditMgrTest, TheFrameClosesTheOpenFilterWithItsPreviewOrWithout) {
+    Bench bench;
+    bench.SetWorking(Uniform(4, 3, 24, 100));
+    ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+    bench.canvas.preview = Uniform(4, 3, 24, 7);
+    bench.manager.CloseOpenFilter(1, 0);
+    ASSERT_EQ(bench.host.history.size(), 1u);
+    EXPECT_TRUE(bench.host.history[0].IsSameBlock(bench.canvas.preview));
+    EXPECT_EQ(bench.manager.GetOpenFilter(), nullptr);
+
+    ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+    bench.manager.CloseOpenFilter(0, 0);
+    EXPECT_EQ(bench.host.history.size(), 1u);
+    EXPECT_EQ(bench.manager.GetOpenFilter(), nullptr);
+    EXPECT_EQ(bench.host.calls.back(), "cancelled");
+    bench.manager.CloseOpenFilter(0, 0);
+    EXPECT_EQ(bench.host.calls.back(), "closed") << "nothing open: the host hears that edit mode's filter closed";
+
+    // A host that answers 1 keeps the commit from going ahead when the dialog asks first.
+    struct Asking : FakeDialog {
+        using FakeDialog::FakeDialog;
+        int NeedsConfirmation() override { return 1; }
+    };
+    bench.manager.SetDialogFactory([](const FilterDialogRequest& r) { return std::make_unique<Asking>(r.className, 0); });
+    ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+    bench.host.confirm = 1;
+    EXPECT_EQ(bench.manager.Commit(1, 0), 0);
+    EXPECT_EQ(bench.manager.OnFilterOK(), 0);
+    EXPECT_NE(bench.manager.GetOpenFilter(), nullptr);
+    EXPECT_EQ(bench.manager.Commit(0, 0), 1) << "without asking";
+    bench.host.confirm = 0;
+    EXPECT_EQ(bench.manager.OnFilterOK(), 1);
+    EXPECT_EQ(bench.manager.GetOpenFilter(), nullptr);
+}
+
 }  // namespace
