@@ -801,7 +801,20 @@ const wchar_t* CEditMgr::GetUndoText() { return m_host ? m_host->GetUndoName() :
 const wchar_t* CEditMgr::GetRedoText() { return m_host ? m_host->GetRedoName() : nullptr; }
 
 void CEditMgr::PushUndoStep(const CDIBPtr& image, RECT rect) {
-    if (m_filter && m_filter->HasOwnHistory()) m_undoHistory.PushRegion(image, rect);
+    if (!m_filter || !m_filter->HasOwnHistory() || image.IsNull()) return;
+    m_undoHistory.PushRegion(m_working.IsNull() ? image : m_working, rect);
+}
+
+void CEditMgr::PushUndoStep(const CDIBPtr& image, const RECT* rect) {
+    PushUndoStep(image, rect ? *rect : image.IsNull() ? RECT{} : image->GetRect());
+}
+
+void CEditMgr::SetImage(const CDIBPtr& image) {
+    ImageRecord record;
+    record.image = image;
+    record.mask = m_selectionMask;
+    record.flags = ImageRecord::kKeepMask;
+    SetImage(record);
 }
 
 void CEditMgr::Undo() {

@@ -11,10 +11,10 @@
 
 #include "EditManager/EditMgr.h"
 #include "ImageLib/DIBManager.h"
-#include "Viewer/HostCallbacks.h"
+#include "ViewerTesting/PlainHostCallbacks.h"
 
 // Records calls as short lines; its own undo history is a list of images.
-class FakeEditHost : public IHostAppCB {
+class FakeEditHost : public PlainHostCallbacks {
 public:
     std::vector<std::string> calls;
     std::vector<CDIBPtr> history;  // images committed through OnFilterApplied
@@ -44,7 +44,6 @@ public:
     }
     int OnFilterCancelled() override { return Note("cancelled"), 1; }
     void OnDoneDevelopMode(DevelopDoneResult&) override { Note("done develop"); }
-    int IsHostReady() override { return 1; }
     int OnFilterClosed() override { return Note("closed"), 1; }
     void Undo() override {
         Note("host undo");
@@ -59,26 +58,7 @@ public:
     const wchar_t* GetUndoName() override { return L"Undo"; }
     const wchar_t* GetRedoName() override { return L"Redo"; }
     int ConfirmLeaveItem() override { return Note("confirm"), confirm; }
-    int ShowPreviewWindow(int) override { return 0; }
-    HostWindowHandle SetEditViewState(const wchar_t*, int) override { return nullptr; }
-    void RebuildEditPreview(int) override {}
-    void UpdateEditViewCursor() override {}
-    void UpdateEditViewCursorNow() override {}
-    int RequestLeaveEditMode() override { return 1; }
-    void SetEditViewStateQuiet(const wchar_t*, int) override {}
-    int OnToolButtonDown(int, int, int) override { return 0; }
-    int OnToolMouseMove(int, int, int) override { return 0; }
-    HostCursorHandle UpdateToolCursor(int, int, int) override { return nullptr; }
-    void OnToolNotice(int, int) override {}
-    void SetToolActive(int) override {}
-    int GetEditViewValue() override { return 0; }
-    void SetToolGroupValue(int) override {}
-    void ZoomIn() override {}
-    void ZoomOut() override {}
-    void SetFixedZoom(int) override {}
     int SelectEditTool(int tool, int) override { return selectedTool = tool, 0; }
-    DrawSettings* GetDrawSettings() override { return nullptr; }
-    void UpdateBrushCursor() override {}
     void RefreshEditTools() override { Note("refresh tools"); }
     void Next() override { Note("next"); }
     void Previous() override { Note("previous"); }

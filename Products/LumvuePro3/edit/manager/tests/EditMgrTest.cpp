@@ -38,7 +38,14 @@ struct Bench {
         manager.SetWarningBox([this](const wchar_t* text) { warnings.push_back(text); });
     }
     void SetWorking(const CDIBPtr& image) { manager.SetWorkingImage(image); }
-    uint8_t FirstByte() const { return manager.GetWorkingImage()->GetBits()[0]; }
+    // The stroked half's value; the other half must keep the opening picture's.
+    uint8_t FirstByte() const {
+        const CDIBPtr& image = manager.GetWorkingImage();
+        for (int y = 0; y < 3; ++y)
+            for (int x = 6; x < 12 && untouched >= 0; ++x) EXPECT_EQ(image->GetScanLine(y)[x], untouched) << "right half";
+        return image->GetBits()[0];
+    }
+    int untouched = 100;  // -1: the whole picture changes
 };
 
 TEST(EditMgrTest, StartsWithTheDocumentedValuesAndAnswersWithoutADialog) {
@@ -136,15 +143,16 @@ TEST(EditMgrTest, WithoutAnImageOnlyForceOpensAGroup) {
     EXPECT_EQ(bench.made.size(), 1u);
 }
 
-// One step of a dialog with its own history: the stroke's pixels are kept, then the picture
-// changes by +10 (the whole 4 x 3 picture is the stroke).
+// One step of a dialog with its own history, handed over as the tools do: the picture after the
+// stroke (+10 over the left half of the 4 x 3 picture) is pushed, then made current.
 void Stroke(Bench& bench) {
-    const CDIBPtr before = bench.manager.GetWorkingImage();
-    bench.manager.PushUndoStep(before, before->GetRect());
-    ImageRecord record;
-    record.image = FakeDialog::Add(before, 10);
-    record.flags = ImageRecord::kKeepMask;
-    bench.manager.SetImage(record);
+    IEditStepHistory& history = bench.manager;
+    const CDIBPtr after = FakeDialog::Add(history.GetCurrentImage(), 10);
+    const RECT changed{0, 0, 2, 3};
+    for (int y = 0; y < 3; ++y)  // the right half stays as it was
+        std::memcpy(after->GetScanLine(y) + 6, history.GetCurrentImage()->GetScanLine(y) + 6, 6);
+    history.PushUndoStep(after, &changed);
+    history.SetImage(after);
 }
 
 struct Expect {
@@ -156,6 +164,7 @@ struct Expect {
 void RunUndoTable(int ownHistory, const wchar_t* group, const std::vector<Expect>& rows) {
     Bench bench;
     bench.ownHistory = ownHistory;
+    if (!ownHistory) bench.untouched = -1;
     const CDIBPtr original = Uniform(4, 3, 24, 100);
     bench.SetWorking(original);
     int step = 0;

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "Edit/ApplySettings.h"
+#include "Edit/EditStepHistory.h"
 #include "Edit/FilterBase.h"
 #include "Edit/FilterCB.h"
 #include "Edit/RegionUndoStack.h"
@@ -82,7 +83,7 @@ struct ImageRecord {
     uint32_t flags = 0;
 };
 
-class CEditMgr : public IFilterCB, public IEditManager {
+class CEditMgr : public IFilterCB, public IEditManager, public IEditStepHistory {
 public:
     // The timers, all on the filter host dialog's window.
     enum Timer {
@@ -217,13 +218,20 @@ public:
     int ResetViews();
     // Makes the dialog of a group; null (after the warning) for an unknown identifier.
     std::unique_ptr<IFilterBase> CreateFilterDialog(const wchar_t* group, int argument);
-    void Undo();
-    void Redo();
-    int CanUndo();
-    int CanRedo();
+    // The step history: the open dialog's own while it keeps one, else the host's.
+    void Undo() override;
+    void Redo() override;
+    int CanUndo() override;
+    int CanRedo() override;
     const wchar_t* GetUndoText();
     const wchar_t* GetRedoText();
+    // `image` is the picture after a step that changed `rect`; the step keeps the pixels of the
+    // working image (the picture before it) inside the rectangle.
     void PushUndoStep(const CDIBPtr& image, RECT rect);
+    void PushUndoStep(const CDIBPtr& image, const RECT* rect) override;
+    // The tools' hand-over: the working image, and a new one made current without a step.
+    CDIBPtr GetCurrentImage() override { return m_working; }
+    void SetImage(const CDIBPtr& image) override;
     CDIBPtr GetThumbnail();
     void SetBlendMode(int mode) { m_blend->blendMode = mode; }
     void SetOpacity(int opacity) { m_blend->opacity = opacity; }
