@@ -80,6 +80,7 @@ int CEditMgr::Initialize(IEditCanvas* view, IEditPanelPages* panel, IFilterHostD
     m_panel = panel;
     m_filterHost = filterHost;
     m_host = host;
+    m_registry->BuildAll();
     if (m_panel) m_panel->ShowPage(show ? 2 : 1);
     return 1;
 }

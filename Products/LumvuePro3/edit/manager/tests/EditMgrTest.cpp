@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Edit/FeatheredMask.h"
+#include "Edit/FilterRegistry.h"
 #include "Edit/PreviewStep.h"
 #include "EditManagerFakes.h"
 #include "ImageLibTesting/TestImages.h"
@@ -66,6 +67,22 @@ TEST(EditMgrTest, StartsWithTheDocumentedValuesAndAnswersWithoutADialog) {
     EXPECT_EQ(manager.FilterCommand41(), 0);
     EXPECT_EQ(manager.GetOpenFilter(), nullptr);
     EXPECT_NE(manager.GetFilterRegistry(), nullptr);
+}
+
+TEST(EditMgrTest, InitializeBindsTheWindowsAndFillsTheFilterRegistry) {
+    FakeEditHost host;
+    FakeCanvas canvas;
+    FakePanel panel;
+    CEditMgr manager;
+    EXPECT_EQ(manager.GetFilterRegistry()->GetGroup(0)->GetEntryCount(), 0);
+    EXPECT_EQ(manager.Initialize(&canvas, &panel, nullptr, &host, 1, &panel), 1);
+    EXPECT_GT(manager.GetFilterRegistry()->GetGroup(0)->GetEntryCount(), 0);
+    EXPECT_EQ(manager.GetHost(), &host);
+    EXPECT_EQ(manager.GetMode(), 1);
+    EXPECT_EQ(panel.page, 2) << "develop mode's page";
+    manager.SetWorkingImage(Uniform(3, 2, 24, 1));
+    EXPECT_TRUE(canvas.image.IsSameBlock(manager.GetWorkingImage())) << "the edit view shows the working image";
+    EXPECT_EQ(panel.pixelFormat, manager.GetWorkingImage()->GetPixelFormat());
 }
 
 TEST(EditMgrTest, DisplayAndSourceImages) {
