@@ -7,6 +7,7 @@
 
 #include "EditManagerFakes.h"
 #include "ImageLibTesting/TestImages.h"
+#include "Viewer/ViewerModes.h"
 #include "ViewerTesting/FakeEditManager.h"
 
 namespace {
@@ -64,6 +65,57 @@ TEST(EditManagerScriptTest, TheFakeAndTheManagerAnswerTheFramesScriptAlike) {
         if (std::string(step.name) == "developed") fake.script.developed = source;
         const std::string fromFake = step.run(fake), fromManager = step.run(manager);
         EXPECT_EQ(fromFake, fromManager) << step.name;
+    }
+}
+
+// The frame's mode bar table with the busy fact read from the manager: idle, and from inside a
+// running filter (as a press that the run's pump let through would see it).
+TEST(EditManagerScriptTest, TheModeBarTableOverTheManager) {
+    struct Case {
+        bool edit, develop, duringRun;
+        int button;
+        ModeBarAction action;
+        int returnMode;
+    };
+    // The rows of the frame's table where the editor's busy flag decides.
+    const Case cases[] = {
+        {true, false, false, kModeView, ModeBarAction::leaveEdit, kModeView},
+        {true, false, true, kModeView, ModeBarAction::nothing, kModeView},
+        {true, true, true, kModeView, ModeBarAction::endDevelop, kModeView},
+    };
+    for (const Case& c : cases) {
+        FakeEditHost host;
+        FakeCanvas canvas;
+        FakePanel panel;
+        FakeFilterHost filterHost;
+        CEditMgr manager;
+        manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
+        FakeDialog* dialog = nullptr;
+        manager.SetDialogFactory([&](const FilterDialogRequest& r) {
+            auto made = std::make_unique<FakeDialog>(r.className, 0);
+            dialog = made.get();
+            return std::unique_ptr<IFilterBase>(std::move(made));
+        });
+        manager.SetWorkingImage(testimg::Noise(4, 3, 24, 1));
+        ASSERT_EQ(manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+        ViewerModeState state;
+        state.editMode = c.edit;
+        state.developMode = c.develop;
+        ModeBarAction action{};
+        const auto press = [&] {
+            IEditManager& editor = manager;
+            action = OnModeBarButton(state, c.button, {editor.IsBusy(), true, 0});
+        };
+        if (c.duringRun) {
+            dialog->duringRun = press;
+            manager.UpdatePreview(1);
+            manager.FilterImage(CEditMgr::kTimerPreview);
+            ASSERT_EQ(dialog->runs, 1);
+        } else {
+            press();
+        }
+        EXPECT_EQ(action, c.action) << c.edit << c.develop << c.button;
+        EXPECT_EQ(state.returnMode, c.returnMode) << c.edit << c.develop << c.button;
     }
 }
 
