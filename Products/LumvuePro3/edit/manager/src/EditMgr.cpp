@@ -310,11 +310,12 @@ void CEditMgr::DispatchTimer(int timer) {
         RunBusy([&] {
             CDIBPtr result;
             m_abortRequest = 0;
-            m_filter->SetSourceImage(m_working);
-            if (m_filter->Run(m_working, &result, m_working.IsNull() ? RECT{} : m_working->GetRect(), 1, 1,
-                              &CEditMgr::ProgressCallback, this, 0) &&
-                !result.IsNull())
-                m_view->SetPreviewImage(result);
+            IFilterBase* running = m_filter.get();
+            running->SetSourceImage(m_working);
+            const int ran = running->Run(m_working, &result, m_working.IsNull() ? RECT{} : m_working->GetRect(), 1,
+                                         1, &CEditMgr::ProgressCallback, this, 0);
+            // A preview of a dialog that was replaced meanwhile is not shown.
+            if (ran && !result.IsNull() && running == m_filter.get()) m_view->SetPreviewImage(result);
         });
         return;
     case kTimerApply:
@@ -328,7 +329,13 @@ void CEditMgr::DispatchTimer(int timer) {
     case kTimerCloseDialog:
         if (m_busy) return;  // fires again once the run has ended
         KillHostTimer(timer);
-        DestroyFilterDialog();
+        if (m_retiredFilter) {
+            // Only the replaced dialog closes; the one opened meanwhile stays.
+            m_retiredFilter->OnClosing();
+            m_retiredFilter.reset();
+        } else {
+            DestroyFilterDialog();
+        }
         if (m_reopenEffects) m_reopenEffects = 0, OpenFilterGroup(L"EFFECTS", -1, 0, 0);
         return;
     case kTimerOutline:
@@ -448,6 +455,12 @@ int CEditMgr::OpenFilterGroup(const wchar_t* group, int argument, int page, int 
         if (healing) {
             if (m_host) m_host->SelectEditTool(kRepairBrushTool, 0);
             if (m_mode != 1) m_imageBeforeFilter = m_view ? m_view->GetImage() : m_working;
+        }
+        // The dialog whose filter runs now must outlive its run; timer 4 ends it.
+        if (m_busy && m_filter) {
+            if (m_retiredFilter) m_retiredFilter->OnClosing();
+            m_retiredFilter = std::move(m_filter);
+            if (m_filterHost) m_filterHost->Detach();
         }
         m_filter = std::move(dialog);
         m_filter->m_manager = this;
@@ -688,11 +701,13 @@ int CEditMgr::ApplyFilterNow(int keepOpen) {
         if (m_working.IsNull()) return 0;
         caption = m_filter->GetCaption(1);
         if (m_host) m_host->BeginProgress(modeless ? 0 : 1, caption.c_str());
+        IFilterBase* running = m_filter.get();
         const int ran = RunBusy([&] {
-            m_filter->SetSourceImage(m_working);
-            return m_filter->Run(m_working, &result, m_working->GetRect(), 1, 1, &CEditMgr::ProgressCallback, this, 2);
+            running->SetSourceImage(m_working);
+            return running->Run(m_working, &result, m_working->GetRect(), 1, 1, &CEditMgr::ProgressCallback, this, 2);
         });
-        if (!ran || result.IsNull() || m_abortRequest) {
+        // A run stopped, failed, or whose dialog was closed or replaced meanwhile commits nothing.
+        if (!ran || result.IsNull() || m_abortRequest || running != m_filter.get()) {
             // A failed or stopped run leaves the picture and the dialog as they were.
             if (m_host) m_host->EndProgress();
             m_abortRequest = 0;
@@ -702,9 +717,9 @@ int CEditMgr::ApplyFilterNow(int keepOpen) {
         if (!mask.IsNull() && (m_filterInfo.runFlags & FilterInfo::kRunOverMask)) {
             CDIBPtr maskResult;
             const int maskRan = RunBusy([&] {
-                return m_filter->Run(mask, &maskResult, mask->GetRect(), 1, 1, &CEditMgr::ProgressCallback, this, 2);
+                return running->Run(mask, &maskResult, mask->GetRect(), 1, 1, &CEditMgr::ProgressCallback, this, 2);
             });
-            if (!maskRan || maskResult.IsNull()) {
+            if (!maskRan || maskResult.IsNull() || running != m_filter.get()) {
                 if (m_host) m_host->EndProgress();
                 return 0;
             }

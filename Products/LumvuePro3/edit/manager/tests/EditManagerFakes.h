@@ -95,6 +95,10 @@ public:
 class FakeDialog : public IFilterBase {
 public:
     FakeDialog(std::wstring className, int ownHistory) : className(std::move(className)), ownHistory(ownHistory) {}
+    ~FakeDialog() override {
+        if (destroyed) ++*destroyed;
+    }
+    int* destroyed = nullptr;  // counts this dialog's end where the test can still read it
     std::wstring className;
     int ownHistory = 0;
     int delta = 40;

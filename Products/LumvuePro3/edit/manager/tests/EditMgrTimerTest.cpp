@@ -116,4 +116,41 @@ TEST(EditMgrTimerTest, ClosingWhileBusyWaitsForTheRun) {
     EXPECT_EQ(bench.manager.GetOpenFilter(), nullptr);
 }
 
+// Opening another group while a filter runs (the run's pump let a command through) keeps the
+// running dialog alive until its run has ended; timer 4 then closes it, and only it.
+TEST(EditMgrTimerTest, AGroupOpenedDuringARunReplacesTheDialogOnlyAfterIt) {
+    for (const char* run : {"preview", "commit"}) {
+        SCOPED_TRACE(run);
+        Timed bench;
+        ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+        FakeDialog* running = bench.dialog;
+        int runningEnded = 0, runningClosings = 0;
+        running->destroyed = &runningEnded;
+        running->duringRun = [&] {
+            ASSERT_EQ(bench.manager.OpenFilterGroup(L"EXPOSURE", 0, 0, 0), 1);
+            EXPECT_EQ(runningEnded, 0) << "the running dialog lives on";
+            runningClosings = running->closings;
+        };
+        const CDIBPtr before = bench.manager.GetWorkingImage();
+        if (std::string(run) == "preview") {
+            bench.manager.UpdatePreview(1);
+            bench.manager.FilterImage(CEditMgr::kTimerPreview);
+            EXPECT_TRUE(bench.canvas.preview.IsNull()) << "the replaced dialog's preview is not shown";
+        } else {
+            EXPECT_EQ(bench.manager.ApplyFilter(0), 0);
+            EXPECT_TRUE(bench.manager.GetWorkingImage().IsSameBlock(before)) << "nothing committed";
+            EXPECT_TRUE(bench.host.history.empty());
+        }
+        EXPECT_EQ(runningEnded, 0);
+        EXPECT_EQ(runningClosings, 0);
+        ASSERT_NE(bench.manager.GetOpenFilter(), nullptr);
+        EXPECT_EQ(bench.manager.GetOpenFilter()->GetGroup(), L"EXPOSURE");
+        ASSERT_EQ(bench.filterHost.timers.count(CEditMgr::kTimerCloseDialog), 1u);
+        bench.manager.FilterImage(CEditMgr::kTimerCloseDialog);
+        EXPECT_EQ(runningEnded, 1);
+        ASSERT_NE(bench.manager.GetOpenFilter(), nullptr) << "the new dialog stays open";
+        EXPECT_EQ(bench.manager.GetOpenFilter()->GetGroup(), L"EXPOSURE");
+    }
+}
+
 }  // namespace

@@ -335,6 +335,8 @@ private:
     int32_t m_rememberedArgument = 0;
 
     // Not in the dialogs' view of the manager: its bindings to the program.
+    // A dialog replaced while its filter still runs: kept until timer 4 finds the manager idle.
+    std::unique_ptr<IFilterBase> m_retiredFilter;
     FilterDialogFactory m_factory;
     std::function<void(const wchar_t*)> m_warning;
     std::function<void()> m_pump;
