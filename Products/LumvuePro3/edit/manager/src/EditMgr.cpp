@@ -727,23 +727,28 @@ int CEditMgr::ApplyFilterNow(int keepOpen) {
             m_selectionMask->SetName(L"EditMgr.MaskDIB");
         }
         if (m_host) m_host->EndProgress();
-        if (!(m_filterInfo.flags & FilterInfo::kIgnoresMask)) {
+        // A result of another size (a crop, a resize) has no pixels to blend with: it is taken whole.
+        const bool sameSize =
+            result->GetWidth() == m_working->GetWidth() && result->GetHeight() == m_working->GetHeight();
+        if (!(m_filterInfo.flags & FilterInfo::kIgnoresMask) && sameSize) {
             mask = m_selectionMask;
-            const bool blending = m_blend->IsBlended();
+            bool blendThrough = false;
             CDIBPtr through;
             if (mask.IsNull()) {
-                if (blending) through = FullMask(m_working);
+                if (m_blend->IsBlended()) through = FullMask(m_working), blendThrough = true;
             } else if (!m_unblendedResult) {
-                if (!m_blend->useSelection) {
+                blendThrough = true;
+                if (!m_blend->useSelection)
                     through = FullMask(m_working);
-                } else if (m_blend->featherRadius >= 1) {
+                else if (m_blend->featherRadius >= 1)
                     through = FeatheredSelection(modeless);
-                    if (through.IsNull()) return 0;
-                } else {
+                else
                     through = mask;
-                }
             }
-            if (!through.IsNull()) {
+            if (blendThrough) {
+                // Without its mask (no memory, a failed or stopped blur) the commit ends unchanged,
+                // never with the unblended result.
+                if (through.IsNull()) return 0;
                 CompositeParams blend;
                 blend.mode = m_blend->blendMode;
                 blend.opacity = m_blend->opacity;

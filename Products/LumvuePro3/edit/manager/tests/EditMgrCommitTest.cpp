@@ -172,6 +172,32 @@ TEST(EditMgrCommitTest, AFailedOrStoppedRunLeavesThePictureAndTheDialog) {
     }
 }
 
+// A filter that changes the picture's size (a crop) commits its result whole, selection or not.
+TEST(EditMgrCommitTest, AResultOfAnotherSizeIsTakenWhole) {
+    Committer bench;
+    bench.Start(testimg::Noise(4, 3, 24, 5), TableMask());
+    bench.manager.SetOpacity(50);
+    const CDIBPtr cropped = testimg::Noise(2, 2, 24, 6);
+    struct Cropping : FakeDialog {
+        using FakeDialog::FakeDialog;
+        CDIBPtr out;
+        int Run(const CDIBPtr&, CDIBPtr* result, RECT, int, int, PixelProgressFunc, void*, int) override {
+            *result = out;
+            return 1;
+        }
+    };
+    bench.manager.SetDialogFactory([&](const FilterDialogRequest& r) {
+        auto dialog = std::make_unique<Cropping>(r.className, 0);
+        dialog->out = cropped;
+        return std::unique_ptr<IFilterBase>(std::move(dialog));
+    });
+    ASSERT_EQ(bench.manager.OpenFilterGroup(L"CROP", 0, 0, 0), 1);
+    ASSERT_EQ(bench.manager.ApplyFilter(0), 1);
+    EXPECT_TRUE(bench.manager.GetWorkingImage().IsSameBlock(cropped));
+    ASSERT_FALSE(bench.manager.GetSelectionMask().IsNull());
+    EXPECT_EQ(bench.manager.GetSelectionMask()->GetWidth(), 2) << "the selection follows the new size";
+}
+
 TEST(EditMgrCommitTest, AMaskOfAnotherSizeFollowsTheNewPicture) {
     CEditMgr manager;
     ImageRecord record;
