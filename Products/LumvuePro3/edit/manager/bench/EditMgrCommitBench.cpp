@@ -46,17 +46,10 @@ Pictures& Shared() {
 
 void BM_CommitThroughFeatheredSelection(benchmark::State& state) {
     Pictures& p = Shared();
-    FakeEditHost host;
-    FakeCanvas canvas;
-    FakePanel panel;
-    FakeFilterHost filterHost;
-    CEditMgr manager;
-    manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
-    manager.SetDialogFactory([](const FilterDialogRequest& r) {
-        auto dialog = std::make_unique<FakeDialog>(r.className, 0);
-        dialog->delta = 1;  // a brightness step that stays clear of saturation for the run's length
-        return std::unique_ptr<IFilterBase>(std::move(dialog));
-    });
+    ManagerOverFakes fakes;
+    // A brightness step that stays clear of saturation for the run's length.
+    fakes.prepare = [](FakeDialog& dialog) { dialog.delta = 1; };
+    CEditMgr& manager = fakes.manager;
     ImageRecord record;
     record.image = p.picture;
     record.mask = p.mask;

@@ -809,12 +809,12 @@ CDIBPtr CEditMgr::FeatheredSelection(bool modeless) {
 // ---- step history ---------------------------------------------------------------------------
 
 int CEditMgr::CanUndo() {
-    if (m_mode != 1 && m_filter && m_filter->HasOwnHistory()) return m_undoHistory.UndoCount();
+    if (KeepsOwnHistory()) return m_undoHistory.UndoCount();
     return m_host ? m_host->GetUndoPosition() : 0;
 }
 
 int CEditMgr::CanRedo() {
-    if (m_mode != 1 && m_filter && m_filter->HasOwnHistory()) return m_undoHistory.RedoCount();
+    if (KeepsOwnHistory()) return m_undoHistory.RedoCount();
     return m_host ? m_host->CanRedo() : 0;
 }
 
@@ -839,47 +839,40 @@ void CEditMgr::SetImage(const CDIBPtr& image) {
 }
 
 void CEditMgr::Undo() {
-    const bool own = m_mode != 1 && m_filter && m_filter->HasOwnHistory();
-    if (own && m_undoHistory.UndoCount() > 0) {
+    if (KeepsOwnHistory() && m_undoHistory.UndoCount() > 0) {
         const bool last = m_undoHistory.UndoCount() == 1;
         CDIBPtr previous = m_undoHistory.UndoRegion(m_working);
         // The first step goes back to the picture the dialog opened on, exactly.
         if (last && !m_imageBeforeFilter.IsNull() && !previous.IsNull()) previous = m_imageBeforeFilter;
-        if (!previous.IsNull()) {
-            ImageRecord record;
-            record.image = previous;
-            record.mask = m_selectionMask;
-            record.flags = ImageRecord::kKeepMask;
-            record.refreshDialog = 1;
-            SetImage(record);
-        }
+        ShowStep(previous);
     } else {
         if (m_host) m_host->Undo();
         --m_undoBalance;
+        ShowStep(CDIBPtr());
     }
-    ClearViewOverlay();
-    if (m_filter) {
-        m_filter->Refresh();
-        if (Is(m_filter->GetGroup(), L"BUBBLETEXT")) m_filter->RefreshText(), m_filter->RefreshText();
-    }
-    if (m_filterHost) m_filterHost->RefreshButtons();
 }
 
 void CEditMgr::Redo() {
-    const bool own = m_mode != 1 && m_filter && m_filter->HasOwnHistory();
-    if (own && m_undoHistory.RedoCount() > 0 && m_undoBalance >= 0) {
-        const CDIBPtr next = m_undoHistory.RedoRegion(m_working);
-        if (!next.IsNull()) {
-            ImageRecord record;
-            record.image = next;
-            record.mask = m_selectionMask;
-            record.flags = ImageRecord::kKeepMask;
-            record.refreshDialog = 1;
-            SetImage(record);
-        }
+    // Once the host has undone steps of its own, they are redone first.
+    if (KeepsOwnHistory() && m_undoHistory.RedoCount() > 0 && m_undoBalance >= 0) {
+        ShowStep(m_undoHistory.RedoRegion(m_working));
     } else {
         if (m_host) m_host->Redo();
         ++m_undoBalance;
+        ShowStep(CDIBPtr());
+    }
+}
+
+bool CEditMgr::KeepsOwnHistory() const { return m_mode != 1 && m_filter && m_filter->HasOwnHistory(); }
+
+void CEditMgr::ShowStep(const CDIBPtr& image) {
+    if (!image.IsNull()) {
+        ImageRecord record;
+        record.image = image;
+        record.mask = m_selectionMask;
+        record.flags = ImageRecord::kKeepMask;
+        record.refreshDialog = 1;
+        SetImage(record);
     }
     ClearViewOverlay();
     if (m_filter) {

@@ -131,3 +131,28 @@ public:
         return out;
     }
 };
+
+// A manager over the fakes, whose factory makes FakeDialogs (with or without their own history,
+// set up by `prepare`) and remembers the last one and every class it was asked for.
+struct ManagerOverFakes {
+    FakeEditHost host;
+    FakeCanvas canvas;
+    FakePanel panel;
+    FakeFilterHost filterHost;
+    CEditMgr manager;
+    FakeDialog* dialog = nullptr;
+    int ownHistory = 0;
+    std::function<void(FakeDialog&)> prepare;
+    std::vector<std::wstring> made;
+
+    ManagerOverFakes() {
+        manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
+        manager.SetDialogFactory([this](const FilterDialogRequest& request) {
+            made.push_back(request.className);
+            auto made = std::make_unique<FakeDialog>(request.className, ownHistory);
+            if (prepare) prepare(*made);
+            dialog = made.get();
+            return std::unique_ptr<IFilterBase>(std::move(made));
+        });
+    }
+};

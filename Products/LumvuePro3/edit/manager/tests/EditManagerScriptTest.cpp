@@ -51,16 +51,9 @@ TEST(EditManagerScriptTest, TheFakeAndTheManagerAnswerTheFramesScriptAlike) {
     FakeEditManager fake;
     // The fake scripted as the manager is: no develop page open, the develop result is the source.
     fake.script.isDevelopPage = false;
-    FakeCanvas canvas;
-    FakePanel panel;
-    FakeFilterHost filterHost;
-    CEditMgr manager;
-    manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
-    manager.SetDialogFactory([](const FilterDialogRequest& r) {
-        auto dialog = std::make_unique<FakeDialog>(r.className, 0);
-        dialog->changes = 0;
-        return std::unique_ptr<IFilterBase>(std::move(dialog));
-    });
+    ManagerOverFakes bench;
+    bench.prepare = [](FakeDialog& dialog) { dialog.changes = 0; };
+    CEditMgr& manager = bench.manager;
     for (const Step& step : script) {
         if (std::string(step.name) == "developed") fake.script.developed = source;
         const std::string fromFake = step.run(fake), fromManager = step.run(manager);
@@ -84,18 +77,8 @@ TEST(EditManagerScriptTest, TheModeBarTableOverTheManager) {
         {true, true, true, kModeView, ModeBarAction::endDevelop, kModeView},
     };
     for (const Case& c : cases) {
-        FakeEditHost host;
-        FakeCanvas canvas;
-        FakePanel panel;
-        FakeFilterHost filterHost;
-        CEditMgr manager;
-        manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
-        FakeDialog* dialog = nullptr;
-        manager.SetDialogFactory([&](const FilterDialogRequest& r) {
-            auto made = std::make_unique<FakeDialog>(r.className, 0);
-            dialog = made.get();
-            return std::unique_ptr<IFilterBase>(std::move(made));
-        });
+        ManagerOverFakes bench;
+        CEditMgr& manager = bench.manager;
         manager.SetWorkingImage(testimg::Noise(4, 3, 24, 1));
         ASSERT_EQ(manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
         ViewerModeState state;
@@ -107,10 +90,10 @@ TEST(EditManagerScriptTest, TheModeBarTableOverTheManager) {
             action = OnModeBarButton(state, c.button, {editor.IsBusy(), true, 0});
         };
         if (c.duringRun) {
-            dialog->duringRun = press;
+            bench.dialog->duringRun = press;
             manager.UpdatePreview(1);
             manager.FilterImage(CEditMgr::kTimerPreview);
-            ASSERT_EQ(dialog->runs, 1);
+            ASSERT_EQ(bench.dialog->runs, 1);
         } else {
             press();
         }

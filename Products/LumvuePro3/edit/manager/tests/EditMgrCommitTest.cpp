@@ -25,22 +25,7 @@ CDIBPtr TableMask(int width = 4, int height = 3) {
     return mask;
 }
 
-struct Committer {
-    FakeEditHost host;
-    FakeCanvas canvas;
-    FakePanel panel;
-    FakeFilterHost filterHost;
-    CEditMgr manager;
-    FakeDialog* dialog = nullptr;
-
-    Committer() {
-        manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
-        manager.SetDialogFactory([this](const FilterDialogRequest& request) {
-            auto made = std::make_unique<FakeDialog>(request.className, 0);
-            dialog = made.get();
-            return std::unique_ptr<IFilterBase>(std::move(made));
-        });
-    }
+struct Committer : ManagerOverFakes {
     void Start(const CDIBPtr& working, const CDIBPtr& mask) {
         ImageRecord record;
         record.image = working;

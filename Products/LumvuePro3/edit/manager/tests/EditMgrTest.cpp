@@ -17,27 +17,10 @@ CDIBPtr Uniform(int width, int height, int bits, uint8_t value) {
 }
 
 // A manager over fakes, with a factory that makes FakeDialogs and remembers the last one.
-struct Bench {
-    FakeEditHost host;
-    FakeCanvas canvas;
-    FakePanel panel;
-    FakeFilterHost filterHost;
-    CEditMgr manager;
-    FakeDialog* dialog = nullptr;
-    std::vector<std::wstring> made;  // class names the factory was asked for
+struct Bench : ManagerOverFakes {
     std::vector<std::wstring> warnings;
-    int ownHistory = 0;
 
-    Bench() {
-        manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
-        manager.SetDialogFactory([this](const FilterDialogRequest& request) {
-            made.push_back(request.className);
-            auto made = std::make_unique<FakeDialog>(request.className, ownHistory);
-            dialog = made.get();
-            return std::unique_ptr<IFilterBase>(std::move(made));
-        });
-        manager.SetWarningBox([this](const wchar_t* text) { warnings.push_back(text); });
-    }
+    Bench() { manager.SetWarningBox([this](const wchar_t* text) { warnings.push_back(text); }); }
     void SetWorking(const CDIBPtr& image) { manager.SetWorkingImage(image); }
     // The stroked half's value; the other half must keep the opening picture's.
     uint8_t FirstByte() const {

@@ -7,23 +7,8 @@
 
 namespace {
 
-struct Timed {
-    FakeEditHost host;
-    FakeCanvas canvas;
-    FakePanel panel;
-    FakeFilterHost filterHost;
-    CEditMgr manager;
-    FakeDialog* dialog = nullptr;
-
-    Timed() {
-        manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
-        manager.SetDialogFactory([this](const FilterDialogRequest& request) {
-            auto made = std::make_unique<FakeDialog>(request.className, 0);
-            dialog = made.get();
-            return std::unique_ptr<IFilterBase>(std::move(made));
-        });
-        manager.SetWorkingImage(testimg::Noise(4, 3, 24, 1));
-    }
+struct Timed : ManagerOverFakes {
+    Timed() { manager.SetWorkingImage(testimg::Noise(4, 3, 24, 1)); }
 };
 
 // The host commands the dialogs post, with the timer each sets and its delay.

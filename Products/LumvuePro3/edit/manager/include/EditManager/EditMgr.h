@@ -274,6 +274,11 @@ private:
     void Warn(const wchar_t* text);
     // The edit panel's page for an ended dialog, unless the panel stays as it is.
     void ShowEndPage();
+    // Outside develop mode, with a dialog that keeps its own step history.
+    bool KeepsOwnHistory() const;
+    // A step's picture becomes the working image (none: the host changed its own), and the
+    // dialog and its buttons follow.
+    void ShowStep(const CDIBPtr& image);
     // The selection blurred by the feather radius, kept for the next commit with that radius;
     // empty when the blur failed or was stopped.
     CDIBPtr FeatheredSelection(bool modeless);
