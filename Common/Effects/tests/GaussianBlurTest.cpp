@@ -249,34 +249,10 @@ TEST(GaussianBlur, FastPathEqualsStraightforwardBoxPasses) {
         CDIBPtr source = Noise(w, h, bits, 99);
         CDIBPtr out = Blur(source, radius);
         ASSERT_FALSE(out.IsNull());
-        const int channels = bits == 8 ? 1 : 3;
-        const int k[4] = {3, 3, 3, 2};
-        auto sample = [&](const CDIBPtr& img, int x, int y, int c) -> uint32_t {
-            const uint8_t* row = img->GetScanLine(y);
-            if (bits == 64)
-                return reinterpret_cast<const uint16_t*>(row)[4 * x + c];
-            return row[x * channels + c];
-        };
-        for (int c = 0; c < channels; ++c) {
-            std::vector<std::vector<uint32_t>> middle(static_cast<size_t>(h));
-            for (int y = 0; y < h; ++y) {
-                std::vector<uint32_t> line(static_cast<size_t>(w));
-                for (int x = 0; x < w; ++x)
-                    line[size_t(x)] = sample(source, x, y, c);
-                for (int pass : k)
-                    line = NaiveBox(line, pass);
-                middle[size_t(y)] = line;
-            }
-            for (int x = 0; x < w; ++x) {
-                std::vector<uint32_t> line(static_cast<size_t>(h));
-                for (int y = 0; y < h; ++y)
-                    line[size_t(y)] = middle[size_t(y)][size_t(x)];
-                for (int pass : k)
-                    line = NaiveBox(line, pass);
-                for (int y = 0; y < h; ++y)
-                    ASSERT_EQ(sample(out, x, y, c), line[size_t(y)]) << bits << " " << x << "," << y << " c" << c;
-            }
-        }
+        const auto want8 = bits == 64 ? std::vector<uint8_t>() : ReferenceBoxes<uint8_t>(source, radius);
+        const auto want16 = bits == 64 ? ReferenceBoxes<uint16_t>(source, radius) : std::vector<uint16_t>();
+        const void* want = bits == 64 ? static_cast<const void*>(want16.data()) : want8.data();
+        EXPECT_EQ(std::memcmp(out->GetBits(), want, out->GetImageSize()), 0) << bits;
         if (bits == 64) {
             EXPECT_EQ(P64(out, 3, 3)[3], 0);
         }

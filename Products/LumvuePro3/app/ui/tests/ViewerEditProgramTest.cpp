@@ -1,7 +1,7 @@
 // The viewer's edits of the shown picture in the started program: the Image menu's greyscale and
 // automatic levels change the picture opened from the command line, and File › Save As writes the
-// result through the save dialog; djpeg reads the written file back. The edit page's "Select"
-// toggle draws selections on the edit canvas.
+// result through the save dialog; djpeg reads the written file back. The edit canvas zooms and a
+// drag pans it; the edit page's "Select" toggle draws selections on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -505,8 +505,8 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
 
 // A drag on the edit canvas pans a picture larger than it: at 4/1 the banded picture's corner moves
 // with the pointer by the drag's own distance, the pointer moved afterwards without the button
-// moves nothing, and a drag past the picture's corner stops with it at the canvas's corner; in
-// develop mode and then in edit mode.
+// moves nothing, and a drag past the picture's corner stops with its first band at the canvas's
+// corner, where a further drag moves nothing; in develop mode and then in edit mode.
 TEST_F(ViewerEditProgramTest, ADragOnTheEditCanvasPansAPictureLargerThanIt) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
