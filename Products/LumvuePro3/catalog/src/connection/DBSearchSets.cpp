@@ -278,7 +278,10 @@ int CDBSearch::LookupHolders(int64_t fieldId, int64_t itemId, std::vector<int64_
                                 [](void* context, const char* k, long) -> int {
                                     auto& w = *static_cast<Walk*>(context);
                                     if (std::memcmp(k, w.prefix->data(), w.prefix->size()) != 0) return 1;
-                                    w.assets->push_back(std::strtoll(std::string(k + w.prefix->size(), 10).c_str(), nullptr, 10));
+                                    int64_t id = 0;  // STRZERO's ten digits
+                                    for (const char* d = k + w.prefix->size(); d != k + w.prefix->size() + 10; ++d)
+                                        id = id * 10 + (*d - '0');
+                                    w.assets->push_back(id);
                                     return 0;
                                 },
                                 &walk);
