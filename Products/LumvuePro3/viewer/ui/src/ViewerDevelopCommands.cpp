@@ -55,12 +55,21 @@ public:
     std::wstring SettingsText(const DirEntryRefCountPtr& item) override {
         const std::shared_ptr<CAsset> asset = item->GetAsset();
         std::wstring text;
-        if (!asset || !asset->GetDevelopSettings(text, IsSavable(item) ? 1 : 0)) text.clear();
+        // A savable file's settings are stored beside its kept original, not in its record.
+        const bool read = asset && (IsSavable(item) ? asset->GetOriginalDevelopSettings(text)
+                                                    : asset->GetDevelopSettings(text, 0));
+        if (!read) text.clear();
         return text;
     }
     bool StoreSettingsText(const DirEntryRefCountPtr& item, const std::wstring& text) override {
         const std::shared_ptr<CAsset> asset = item->GetAsset();
-        return asset && asset->SetDevelopSettings(text, m_viewer.m_pImageCache);
+        if (!asset) return false;
+        // A savable file's settings live in its kept original's sidecar, which is read through
+        // that original: it is kept first (once), so that the settings read back.
+        if (!text.empty() && IsSavable(item) &&
+            !COriginalsController(m_viewer.m_pDataManager).KeepOriginal(item->GetPath(), nullptr, true))
+            return false;
+        return asset->SetDevelopSettings(text, m_viewer.m_pImageCache);
     }
     bool StorageModelWarns(const DirEntryRefCountPtr& item) override {
         return itemquery::StorageModelQuery(*item.GetPointer()) != 0;
