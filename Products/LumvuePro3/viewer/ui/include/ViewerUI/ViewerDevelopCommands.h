@@ -7,7 +7,7 @@
 
 #include "Viewer/DevelopPresets.h"
 #include "Viewer/DevelopSettingsCommands.h"
-#include "ViewerUI/DevelopSettingsDocuments.h"
+#include "ViewerUI/ClipboardDevelopSettingsDocuments.h"
 
 class CDirRefTable;
 class Viewer;
@@ -35,7 +35,7 @@ private:
 
     Viewer& m_viewer;
     std::unique_ptr<ViewerDevelopHost> m_host;
-    DevelopSettingsDocuments m_documents;
+    ClipboardDevelopSettingsDocuments m_documents;
     CDevelopPresetList m_presets;
     std::unique_ptr<DevelopSettingsCommands> m_commands;
 };

@@ -1,7 +1,6 @@
-#include "ViewerUI/DevelopSettingsDocuments.h"
+#include "Viewer/DevelopSettingsDocuments.h"
 
 #include "Develop/DevelopSettingsDocument.h"
-#include "EditUI/DevelopSettingsClipboard.h"
 
 // Every read goes into a temporary first, so that a text that fails leaves the caller's record.
 bool DevelopSettingsDocuments::ReadAll(const std::wstring& text, CDevelopParams& params) {
@@ -34,11 +33,3 @@ std::wstring DevelopSettingsDocuments::Write(const CDevelopParams& params, const
 bool DevelopSettingsDocuments::HasSettings(const CDevelopParams& params) { return !params.IsSame(CDevelopParams()); }
 
 std::wstring DevelopSettingsDocuments::PresetName(const CDevelopParams&) { return {}; }
-
-bool DevelopSettingsDocuments::ClipboardOffersSettings() { return IsDevelopSettingsOnClipboard() != 0; }
-
-bool DevelopSettingsDocuments::ReadClipboard(CDevelopParams& params, DevelopGroupSelection& groups) {
-    return ReadDevelopSettingsFromClipboard(&params, &groups) != 0;
-}
-
-bool DevelopSettingsDocuments::WriteClipboard(const std::wstring& text) { return PutDevelopSettingsTextOnClipboard(text); }
