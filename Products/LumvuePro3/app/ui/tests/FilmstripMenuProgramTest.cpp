@@ -176,9 +176,10 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
     // Return on the first preset gives the right-clicked picture its settings, and only that one.
     EXPECT_EQ(SidecarSettings(folder_), "");
     Output("xdotool key Return");
+    // The pointer leaves the thumbnail, whose tip would cover the place of the menu.
+    MouseAt(viewer, wxPoint(600, 300));
     const bool closed =
         testing_program::WaitUntil([&] { return ChangedPixels(before, Screen("closed.png"), beside) < 200; }, 5s, 100ms);
-    if (!closed) Keep(Screen("stuck.png"), "debug-stuck");
     ASSERT_TRUE(closed) << "the menu stays open";
     std::string settings;
     ASSERT_TRUE(testing_program::WaitUntil([&] { return (settings = SidecarSettings(folder_)).find("0.65") != std::string::npos; },
