@@ -5,6 +5,7 @@
 #include "EditUI/DevelopSettingsClipboard.h"
 
 #include "Edit/DevelopSettingsStore.h"
+#include "ProgramTesting/Commands.h"
 #include "Win/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -23,20 +23,11 @@
 #include <wx/utils.h>
 
 namespace fs = std::filesystem;
+using testing_program::Output;
 
 namespace {
 
 const std::string kTarget = "'Lumvue Develop Settings'";
-
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
 
 // Runs an outside tool while this process answers the clipboard requests it makes.
 std::string OutputWhileServing(const std::string& command) {
