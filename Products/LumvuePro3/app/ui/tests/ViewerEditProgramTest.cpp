@@ -1,7 +1,7 @@
 // The viewer's edits of the shown picture in the started program: the Image menu's greyscale and
 // automatic levels change the picture opened from the command line, and File › Save As writes the
-// result through the save dialog; djpeg reads the written file back. The edit page's "Select"
-// toggle draws selections on the edit canvas.
+// result through the save dialog; djpeg reads the written file back. The edit canvas zooms and a
+// drag pans it; the edit page's "Select" toggle draws selections on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +105,41 @@ wxRect CheckerBox(const wxImage& shot) {
             top = std::min(top, y), bottom = std::max(bottom, y);
         }
     return right < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
+}
+
+// The banded picture of the panning test: 8 columns of 30 pixels whose red is 16 + 32 i, 6 rows of
+// 27 pixels whose green is 20 + 40 j, blue 128 throughout.
+constexpr int kBandWidth = 30, kBandHeight = 27;
+
+// The band a channel value names (its step from `first`), or -1 for a colour of no band.
+int BandOf(int value, int first, int step, int bands) {
+    const int band = (value - first + step / 2) / step;
+    return value >= first - step / 2 && band < bands && std::abs(value - (first + band * step)) <= 10 ? band : -1;
+}
+
+// Where the banded picture's top-left corner lies on the shot at a whole `zoom`: every change from
+// one band to the next along the row and the column through `at` puts the band's first picture
+// pixel at that window pixel. Nothing unless at least two edges show on each line and all agree.
+std::optional<wxPoint> BandOrigin(const wxImage& shot, wxPoint at, int zoom) {
+    const auto band = [&](int x, int y, bool across) {
+        if (std::abs(shot.GetBlue(x, y) - 128) > 10) return -1;
+        const int column = BandOf(shot.GetRed(x, y), 16, 32, 8), row = BandOf(shot.GetGreen(x, y), 20, 40, 6);
+        return column < 0 || row < 0 ? -1 : across ? column : row;
+    };
+    const auto origin = [&](bool across) -> std::optional<int> {
+        std::vector<int> seen;
+        const int length = across ? shot.GetWidth() : shot.GetHeight(), size = across ? kBandWidth : kBandHeight;
+        for (int i = 1; i < length; ++i) {
+            const int before = across ? band(i - 1, at.y, true) : band(at.x, i - 1, false);
+            const int after = across ? band(i, at.y, true) : band(at.x, i, false);
+            if (before >= 0 && after == before + 1) seen.push_back(i - after * size * zoom);
+        }
+        if (seen.size() < 2 || std::count(seen.begin(), seen.end(), seen.front()) != std::ptrdiff_t(seen.size())) return {};
+        return seen.front();
+    };
+    const std::optional<int> x = origin(true), y = origin(false);
+    if (!x || !y) return {};
+    return wxPoint(*x, *y);
 }
 
 }  // namespace
@@ -465,4 +501,101 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
+}
+
+// A drag on the edit canvas pans a picture larger than it: at 4/1 the banded picture's corner moves
+// with the pointer by the drag's own distance, the pointer moved afterwards without the button
+// moves nothing, and a drag past the picture's corner stops with its first band at the canvas's
+// corner, where a further drag moves nothing; in develop mode and then in edit mode.
+TEST_F(ViewerEditProgramTest, ADragOnTheEditCanvasPansAPictureLargerThanIt) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // 240 x 162, small enough for view mode's window at 1:1, so the editor starts from all of it.
+    Output("convert -size 240x162 xc:'rgb(0,0,128)' -channel R -fx '(16+32*floor(i/30))/255' -channel G "
+           "-fx '(20+40*floor(j/27))/255' +channel -type TrueColor PNG24:" + (folder / "bands.png").string());
+    ASSERT_TRUE(fs::exists(folder / "bands.png"));
+    const fs::path log = root_ / "viewer-canvas-pan.log";
+    const pid_t pid = Start({"bands.png"}, log, folder);
+    const std::string viewer = FindWindow(pid, "^bands\\.png - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"bands.png\""}).empty()) << events_.Since();
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    // Button 1 pressed at `from`, the pointer taken by `by` in four steps, and released.
+    const auto drag = [&](wxPoint from, wxPoint by) {
+        std::string moves;
+        for (int step = 1; step <= 4; ++step) moves += at(from + wxPoint(by.x * step / 4, by.y * step / 4));
+        Output("xdotool" + at(from) + " mousedown 1" + moves + " mouseup 1");
+    };
+
+    // The edit button (develop mode for a picture with no kept original): the canvas, its black
+    // margin reaching from the picture to the canvas's left and top edges.
+    Output("xdotool" + at({kModeButtonX[2], kModeButtonY}) + " click 1");
+    const wxPoint margin(450, 500);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return Near(shot, margin.x, margin.y, {0, 0, 0}); }))
+        << ReadFile(log);
+    const wxPoint corner = SpanAround(SettledShot(viewer), margin, {0, 0, 0}).GetPosition();
+    const wxPoint view(96, 15);  // the View menu's title right of Develop's and Edit's
+
+    // View › Actual Size: the picture at the canvas's middle, whose bands tell the zoom.
+    ASSERT_TRUE(ChooseByTitle(viewer, view, "View", "s")) << events_.Since();
+    std::optional<wxPoint> origin;
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return (origin = BandOrigin(shot, margin + wxPoint(150, -200), 1)).has_value(); }))
+        << ReadFile(log);
+    const wxPoint middle = *origin + wxPoint(120, 81);
+    KeepForReader(SettledShot(viewer), "edit-canvas-pan-1to1.png");
+    // Zoom In four times: 3/2, 2/1, 3/1, 4/1, where the picture (960 x 648) is larger than the
+    // canvas both ways.
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(ChooseByTitle(viewer, view, "View", "i")) << events_.Since();
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return (origin = BandOrigin(shot, middle, 4)).has_value(); }))
+        << ReadFile(log);
+    const wxImage zoomed = SettledShot(viewer);
+    origin = BandOrigin(zoomed, middle, 4);
+    ASSERT_TRUE(origin.has_value());
+    KeepForReader(zoomed, "edit-canvas-pan-4to1.png");
+    // The canvas reaches as far right of its middle as left of it, and as far down as up.
+    EXPECT_LT(origin->x, corner.x);
+    EXPECT_LT(origin->y, corner.y);
+    EXPECT_GT(origin->x + 240 * 4, 2 * middle.x - corner.x);
+    EXPECT_GT(origin->y + 162 * 4, 2 * middle.y - corner.y);
+
+    // A drag up and to the left: the picture follows the pointer by its distance.
+    const auto pans = [&](const std::string& mode, wxPoint by, wxPoint expected) {
+        SCOPED_TRACE(mode);
+        drag(middle, by);
+        std::optional<wxPoint> now;
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return (now = BandOrigin(shot, middle, 4)) == expected; }))
+            << (now ? std::to_string(now->x) + "," + std::to_string(now->y) : std::string("no bands")) << " for "
+            << expected.x << "," << expected.y << ReadFile(log);
+    };
+    const wxPoint expected = *origin + wxPoint(-96, -40);
+    pans("develop", {-96, -40}, expected);
+    KeepForReader(SettledShot(viewer), "edit-canvas-panned.png");
+    // The pointer moved on with no button held moves nothing.
+    Output("xdotool" + at(middle + wxPoint(-150, 40)) + at(middle + wxPoint(-180, 60)));
+    EXPECT_EQ(BandOrigin(SettledShot(viewer), middle, 4), expected);
+    // A drag far down and to the right stops with the picture's first band at the canvas's corner;
+    // a further drag that way moves nothing.
+    drag(middle, {400, 300});
+    const auto firstBand = [&](const wxImage& shot) {
+        return Near(shot, corner.x, corner.y, {16, 20, 128}) && Near(shot, corner.x + 100, corner.y + 100, {16, 20, 128});
+    };
+    EXPECT_TRUE(WaitForShot(viewer, firstBand)) << ReadFile(log);
+    const wxImage atCorner = SettledShot(viewer);
+    KeepForReader(atCorner, "edit-canvas-panned-corner.png");
+    origin = BandOrigin(atCorner, middle, 4);
+    ASSERT_TRUE(origin.has_value());
+    EXPECT_EQ(origin->y, corner.y);
+    drag(middle, {100, 80});
+    EXPECT_EQ(BandOrigin(SettledShot(viewer), middle, 4), origin);
+
+    // Develop › Edit the Developed Picture: edit mode on the same canvas; a drag pans there too.
+    ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return (origin = BandOrigin(shot, middle, 4)).has_value(); }))
+        << ReadFile(log);
+    origin = BandOrigin(SettledShot(viewer), middle, 4);
+    ASSERT_TRUE(origin.has_value());
+    pans("edit", {-120, -84}, *origin + wxPoint(-120, -84));
+    KeepForReader(SettledShot(viewer), "edit-canvas-panned-edit-mode.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }
