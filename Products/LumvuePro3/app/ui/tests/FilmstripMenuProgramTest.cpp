@@ -166,21 +166,30 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
         << "no menu at the strip's right click\n" << ReadFile(log);
     Keep(menu, "filmstrip-develop-menu");
     // The presets' submenu, opened by the keys, lists the two presets.
+    // Right is pressed until the submenu shows beside the menu: a loaded machine may not have
+    // taken Up yet, and a Return meant for the preset would go to the submenu's own entry.
     Output("xdotool key Up");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key Right");
-    std::this_thread::sleep_for(800ms);
-    const wxImage presets = Screen("presets.png");
+    const wxRect submenu(a->x + 235, a->y + 20, 120, 80);
+    wxImage presets;
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            Output("xdotool key Right");
+            return testing_program::WaitUntil(
+                [&] { return ChangedPixels(menu, presets = Screen("presets.png"), submenu) > 1500; }, 1500ms, 100ms);
+        },
+        8s, 100ms))
+        << "the presets' submenu";
     Keep(presets, "filmstrip-develop-presets");
-    EXPECT_GT(ChangedPixels(menu, presets, wxRect(a->x, 0, 700, 700)), 1000) << "the presets' submenu";
     // Return on the first preset gives the right-clicked picture its settings, and only that one.
     EXPECT_EQ(SidecarSettings(folder_), "");
     Output("xdotool key Return");
     // The pointer leaves the thumbnail, whose tip would cover the place of the menu.
     MouseAt(viewer, wxPoint(600, 300));
-    const bool closed =
-        testing_program::WaitUntil([&] { return ChangedPixels(before, Screen("closed.png"), beside) < 200; }, 5s, 100ms);
-    ASSERT_TRUE(closed) << "the menu stays open";
+    // Closed: the menu's place looks unlike the open menu again (the strip's selection there may
+    // have changed with the new settings).
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return ChangedPixels(menu, Screen("closed.png"), beside) > 2000; }, 5s,
+                                           100ms))
+        << "the menu stays open";
     std::string settings;
     ASSERT_TRUE(testing_program::WaitUntil([&] { return (settings = SidecarSettings(folder_)).find("0.65") != std::string::npos; },
                                            10s, 100ms))

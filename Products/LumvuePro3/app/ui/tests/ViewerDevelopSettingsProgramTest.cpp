@@ -5,6 +5,8 @@
 // back from the pictures' XMP sidecars by exiftool.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -35,8 +37,10 @@ protected:
         for (const auto& [name, colour] : {std::pair{"a.jpg", "#c82828"}, {"b.jpg", "#28c828"}})
             Output("convert -size 320x200 xc:'" + std::string(colour) + "' -quality 95 " + (folder_ / name).string());
     }
+    // An xclip still serving (the program never took the clipboard) would answer the next
+    // tests' clipboard queries: it ends with the test.
     void TearDown() override {
-        Output("xclip -selection clipboard -i /dev/null >/dev/null 2>&1");  // ends a serving xclip
+        if (xclip_ > 0) ::kill(xclip_, SIGTERM);
         LumvueProgramTest::TearDown();
     }
     // The develop settings that exiftool reads from the XMP sidecar kept for picture `name`.
@@ -55,6 +59,7 @@ protected:
         ASSERT_FALSE(WaitForEvent("menu closed", {"\"title\":\"Image\""}).empty()) << Events().Since();
     }
     fs::path folder_;
+    pid_t xclip_ = -1;
 };
 
 }  // namespace
@@ -65,7 +70,10 @@ TEST_F(ViewerDevelopSettingsProgramTest, CopyThenPasteOnTheNextPictureCarriesThe
     Output("printf '%s' '<?xml version=\"1.0\"?><command><name>Develop</name><parameters><int id=\"Exposure.Active\">1</int>"
            "<float id=\"Exposure.Exposure\">0.65</float></parameters></command>' | iconv -f UTF-8 -t UTF-16LE > " +
            block.string() + " && printf '\\0\\0' >> " + block.string());
-    ASSERT_EQ(std::system(("xclip -selection clipboard -t " + kTarget + " -i " + block.string() + " >/dev/null 2>&1").c_str()), 0);
+    // In the foreground (-quiet), so that its id is the serving process's.
+    xclip_ = std::stoi(Output("xclip -quiet -selection clipboard -t " + kTarget + " -i " + block.string() +
+                              " >/dev/null 2>&1 & echo $!"));
+    ASSERT_GT(xclip_, 0);
 
     const fs::path log = root_ / "program.log";
     Events().Mark();
