@@ -298,7 +298,7 @@ TEST_F(ViewerModes, TheEditPagesSelectToggleDrawsRectanglesOnTheCanvas) {
     const bool dark = UseShotTheme();
     Viewer* viewer = MakeViewer(false);
     viewer->EditMode().UseOwnEditor();
-    auto* editor = dynamic_cast<CViewerEditor*>(viewer->EditMode().GetEditManager());
+    CViewerEditor* editor = viewer->EditMode().OwnEditor();
     ASSERT_NE(editor, nullptr);
     // The mode bar's edit button: develop mode, whose page has no toggle.
     Run(viewer, kModeEditCommand);
