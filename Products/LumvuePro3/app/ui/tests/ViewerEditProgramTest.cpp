@@ -1,7 +1,8 @@
 // The viewer's edits of the shown picture in the started program: the Image menu's greyscale and
 // automatic levels change the picture opened from the command line, and File › Save As writes the
 // result through the save dialog; djpeg reads the written file back. The edit canvas zooms and a
-// drag pans it; the edit page's "Select" toggle draws selections on it.
+// drag pans it; the edit page's "Select" toggle draws selections on it; the edit manager undoes and
+// redoes from the Edit menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
+#include "DngWriter.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -598,4 +600,107 @@ TEST_F(ViewerEditProgramTest, ADragOnTheEditCanvasPansAPictureLargerThanIt) {
     KeepForReader(SettledShot(viewer), "edit-canvas-panned-edit-mode.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// The mode bar's edit button over the program's edit manager, in the light and the dark scheme:
+// develop mode, then Develop › Edit the Developed Picture and the page's Greyscale greys the
+// picture; Edit › Undo brings the red back and Edit › Redo the grey; Done Editing asks about the
+// edit. On a RAW picture the edit button enters develop mode and Done Developing returns.
+TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 xc:'#d02020' " + (folder / "red.jpg").string());
+    SyntheticDngDescription raw;
+    raw.width = 320;
+    raw.height = 240;
+    ASSERT_TRUE(WriteBayerDng((folder / "scene.dng").string(), raw));
+    const int editX = 664, editY = 350, panelX = 240, panelY = 300;
+    const auto red = [](const std::array<int, 3>& c) { return c[0] > 170 && c[1] < 80 && c[2] < 80; };
+    const auto grey = [](const std::array<int, 3>& c) { return std::abs(c[0] - c[1]) < 10 && std::abs(c[1] - c[2]) < 10; };
+    const auto differs = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 40;
+    };
+    const auto until = [](const std::function<bool()>& done) { return testing_program::WaitUntil(done, 10s, 100ms); };
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = "-scheme" + std::to_string(scheme) + ".png";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("viewer-manager-" + std::to_string(scheme) + ".log");
+        const pid_t pid = Start({"red.jpg"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        const auto pixel = [&](int x, int y) {
+            const wxImage shot = Shot(viewer);
+            return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+        };
+        const auto click = [&](int x, int y) {
+            Output("xdotool mousemove --window " + viewer + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        };
+        ASSERT_TRUE(until([&] { return red(pixel(460, 178)); })) << ReadFile(log);
+        const std::array<int, 3> background = pixel(panelX, panelY);
+
+        // The edit button: develop mode (no kept original), the red source on the canvas; then
+        // edit mode's page, whose Greyscale greys the working picture.
+        click(kModeButtonX[2], kModeButtonY);
+        ASSERT_TRUE(until([&] { return differs(pixel(panelX, panelY), background) && red(pixel(editX, editY)); })) << ReadFile(log);
+        const wxImage developing = SettledShot(viewer);
+        KeepForReader(developing, "manager-develop" + suffix);
+        ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
+        // The edit page's last button, "Select", shows where the develop page has none.
+        const wxRect selectRow(20, 260, 260, 16);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            int changed = 0;
+            for (int y = selectRow.y; y < selectRow.GetBottom(); ++y)
+                for (int x = selectRow.x; x < selectRow.GetRight(); ++x)
+                    changed += std::abs(shot.GetRed(x, y) - developing.GetRed(x, y)) > 40;
+            return changed > 30;
+        })) << ReadFile(log);
+        click(150, 100);
+        ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "manager-greyscale" + suffix);
+
+        // Edit › Undo: the red again; Edit › Redo: the grey again.
+        ASSERT_TRUE(ChooseByTitle(viewer, {20, 15}, "Edit", "u")) << events_.Since();
+        ASSERT_TRUE(until([&] { return red(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "manager-undone" + suffix);
+        ASSERT_TRUE(ChooseByTitle(viewer, {20, 15}, "Edit", "r")) << events_.Since();
+        ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "manager-redone" + suffix);
+
+        // Done Editing asks about the edit; Escape is Cancel and keeps edit mode and the grey.
+        click(150, 226);
+        const std::string query = FindWindow(pid, "^Unsaved changes$");
+        ASSERT_FALSE(query.empty()) << ReadFile(log);
+        KeepForReader(Shot(query), "manager-save-query" + suffix);
+        Output("xdotool windowfocus --sync " + query + " key Escape");
+        ASSERT_TRUE(until([&] { return Output("xwininfo -id " + query + " 2>&1").find("IsViewable") == std::string::npos; }));
+        EXPECT_TRUE(grey(pixel(editX, editY)));
+        EXPECT_TRUE(differs(pixel(panelX, panelY), background));
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+
+        // A RAW picture: the edit button's develop mode shows its source, Done Developing returns.
+        const fs::path rawLog = root_ / ("viewer-manager-raw-" + std::to_string(scheme) + ".log");
+        const pid_t rawPid = Start({"scene.dng"}, rawLog, folder);
+        const std::string rawViewer = FindWindow(rawPid, "^scene\\.dng - Lumvue Pro$");
+        ASSERT_FALSE(rawViewer.empty()) << ReadFile(rawLog);
+        EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"scene.dng\""}).empty()) << events_.Since();
+        const wxImage rawView = SettledShot(rawViewer);
+        const std::array<int, 3> rawBackground{rawView.GetRed(panelX, panelY), rawView.GetGreen(panelX, panelY),
+                                               rawView.GetBlue(panelX, panelY)};
+        const auto rawPixel = [&](int x, int y) {
+            const wxImage shot = Shot(rawViewer);
+            return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+        };
+        Output("xdotool mousemove --window " + rawViewer + " " + ModeButtonAt(2) + " click 1");
+        ASSERT_TRUE(until([&] { return differs(rawPixel(panelX, panelY), rawBackground); })) << ReadFile(rawLog);
+        // The scene's left half is red: the source on the canvas left of its middle.
+        ASSERT_TRUE(until([&] { return rawPixel(editX - 40, editY)[0] > rawPixel(editX - 40, editY)[2] + 40; })) << ReadFile(rawLog);
+        KeepForReader(SettledShot(rawViewer), "manager-raw-develop" + suffix);
+        Output("xdotool mousemove --window " + rawViewer + " 150 100 click 1");  // "Done Developing"
+        ASSERT_TRUE(until([&] { return !differs(rawPixel(panelX, panelY), rawBackground); })) << ReadFile(rawLog);
+        KeepForReader(SettledShot(rawViewer), "manager-raw-returned" + suffix);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(rawPid);
+    }
 }
