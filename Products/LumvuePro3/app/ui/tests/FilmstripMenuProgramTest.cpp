@@ -116,7 +116,7 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
     const pid_t pid = Start({"b.jpg"}, log, folder_);
     const std::string viewer = FindWindow(pid, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    ASSERT_FALSE(WaitForEvent("image painted").empty()) << Events().Since();
     // The mode bar's edit button: develop mode for a picture without a kept original.
     MouseAt(viewer, wxPoint(kModeButtonX[2], kModeButtonY), "click 1");
 
@@ -150,19 +150,24 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
                                            5s, 100ms))
         << "no menu at the strip's right click\n" << ReadFile(log);
     Keep(menu, "filmstrip-develop-menu");
-    // The presets' submenu, opened by the keys, lists the two presets.
+    // The presets' submenu, opened by the keys, lists the two presets (the menu takes its keys in
+    // their order).
     Output("xdotool key Up");
-    std::this_thread::sleep_for(300ms);
     Output("xdotool key Right");
-    std::this_thread::sleep_for(800ms);
-    const wxImage presets = Screen("presets.png");
-    Keep(presets, "filmstrip-develop-presets");
-    EXPECT_GT(ChangedPixels(menu, presets, wxRect(a->x, 0, 700, 700)), 1000) << "the presets' submenu";
-    // Every entry waits for the develop-settings documents: Return on a preset changes nothing.
+    wxImage presets;
+    EXPECT_TRUE(testing_program::WaitUntil(
+        [&] { return ChangedPixels(menu, presets = Screen("presets.png"), wxRect(a->x, 0, 700, 700)) > 1000; }, 5s, 100ms))
+        << "the presets' submenu";
+    Keep(SettledShot("root"), "filmstrip-develop-presets");
+    // Every entry waits for the develop-settings documents: Return on a preset changes nothing,
+    // which leaves no state to wait for: the key is given time to act.
     Output("xdotool key Return");
     std::this_thread::sleep_for(500ms);
+    // The first Escape closes the submenu; the menu takes the second once it has the keys again.
     Output("xdotool key Escape");
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(testing_program::WaitUntil(
+        [&] { return ChangedPixels(presets, Screen("submenu-closed.png"), wxRect(a->x, 0, 700, 700)) > 1000; }, 5s, 100ms))
+        << "the presets' submenu stays open";
     Output("xdotool key Escape");
     ASSERT_TRUE(testing_program::WaitUntil([&] { return ChangedPixels(before, Screen("closed.png"), beside) < 200; }, 5s,
                                            100ms))
