@@ -108,7 +108,8 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
         ClickFirstCell(frame);
         const std::string refused = FromFileMenu(pid, frame, "t", "^Restore Files$");
         ASSERT_FALSE(refused.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(500ms);
+        // The path line is clicked once the dialog is laid out and painted.
+        SettledShot(refused);
         Output("xdotool mousemove --window " + refused + " 170 57 click --repeat 3 1");
         Output("xdotool type --delay 30 '/nowhere/at all'");
         Output("xdotool key Return");
