@@ -138,14 +138,21 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
     // The strip's row along the frame's bottom, below the develop view.
     const wxRect strip(0, 700 - 160, 1024, 160);
     std::optional<wxPoint> a, b, c;
-    ASSERT_TRUE(testing_program::WaitUntil(
-        [&] {
-            const wxImage shot = Shot(viewer);
-            a = CentreOf(shot, strip, kRed), b = CentreOf(shot, strip, kGreen), c = CentreOf(shot, strip, kBlue);
-            return a && b && c;
-        },
-        15s, 100ms))
-        << ReadFile(log);
+    // The thumbnails' places once two shots in a row agree: the strip settles into the frame's
+    // layout after the mode's panes, and a click aimed at an old place lands on a cell's edge.
+    const auto findThumbnails = [&] {
+        std::optional<wxPoint> lastA, lastB, lastC;
+        return testing_program::WaitUntil(
+            [&] {
+                const wxImage shot = Shot(viewer);
+                a = CentreOf(shot, strip, kRed), b = CentreOf(shot, strip, kGreen), c = CentreOf(shot, strip, kBlue);
+                const bool settled = a && b && c && a == lastA && b == lastB && c == lastC;
+                lastA = a, lastB = b, lastC = c;
+                return settled;
+            },
+            15s, 100ms);
+    };
+    ASSERT_TRUE(findThumbnails()) << ReadFile(log);
     EXPECT_LT(a->x, b->x);
     EXPECT_LT(b->x, c->x);
     // The develop view's picture: a point of the shown picture's colour above the strip.
@@ -201,6 +208,8 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
     EXPECT_FALSE(FindWindow(pid, "^b\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
 
     // A click on c.jpg's thumbnail develops c.jpg.
+    if (!findThumbnails()) Keep(Shot(viewer), "filmstrip-develop-unsettled");
+    ASSERT_TRUE(a && b && c) << ReadFile(log);
     MouseAt(viewer, *c, "click 1");
     EXPECT_TRUE(testing_program::WaitUntil([&] { return shows(kBlue); }, 10s, 100ms)) << ReadFile(log);
     Keep(Shot(viewer), "filmstrip-develop-moved");

@@ -162,8 +162,8 @@ public:
     void SetProgressText(const std::wstring&) override {}
     void SetProgress(int, int) override {}
     bool IsCurrentItem(const DirEntryRefCountPtr& item) override { return item == m_host.CurrentItem(); }
-    // The develop page takes the settings of the shown picture; without one nothing changes.
-    void ApplyToCurrent() override {}
+    // The shown picture takes them as the Develop menu's own preset and paste do.
+    bool ApplyToCurrent() override { return m_commands.StoreDevelopSettings(&m_params, m_groups); }
     bool MergeSettings(const DirEntryRefCountPtr& item, std::wstring& text) override {
         return m_commands.MergeDevelopSettings(item, m_params, m_groups, text);
     }
@@ -173,9 +173,11 @@ public:
     bool TakesDevelopSettings(const DirEntryRefCountPtr& item) override {
         return m_host.IsSavable(item) || m_host.IsRaw(item);
     }
-    // Storing the settings dropped the cached picture; the strip draws the thumbnail again.
-    void RebuildThumbnail(const DirEntryRefCountPtr&) override {}
+    // Storing the settings dropped the cached picture: the strip fetches its thumbnails again.
+    void RebuildThumbnail(const DirEntryRefCountPtr&) override { m_thumbnailsDropped = true; }
     void RecordChanged(const DirEntryRefCountPtr& item) override { m_changed.RecordChangedItem(item, false); }
+
+    bool ThumbnailsDropped() const { return m_thumbnailsDropped; }
 
 private:
     CChangedItems& m_changed;
@@ -183,6 +185,7 @@ private:
     DevelopSettingsCommands& m_commands;
     const CDevelopParams& m_params;
     const DevelopGroupSelection& m_groups;
+    bool m_thumbnailsDropped = false;
 };
 
 ViewerDevelopCommands::ViewerDevelopCommands(Viewer& viewer)
@@ -206,7 +209,10 @@ void ViewerDevelopCommands::ApplyOnItems(const CDirRefTable& items, const CDevel
     StripDevelopApply apply(m_viewer.m_changedItems, *m_host, *m_commands, params, groups);
     wxBusyCursor busy;
     const filmstrip::DevelopApplyResult result = filmstrip::ApplyDevelopSettings(items, apply);
-    if (m_viewer.m_wndFilmstrip) m_viewer.m_wndFilmstrip->Refresh(false);
+    if (m_viewer.m_wndFilmstrip) {
+        if (apply.ThumbnailsDropped()) m_viewer.m_wndFilmstrip->FetchThumbnailsAgain();
+        m_viewer.m_wndFilmstrip->Refresh(false);
+    }
     if (const std::wstring failed = filmstrip::DevelopApplyFailureMessage(result); !failed.empty())
         ShowMessageBox(&m_viewer, failed, Text(2, L"Lumvue Pro"), MB_OK | MB_ICONWARNING);
 }

@@ -293,6 +293,10 @@ void CViewerThumbnailListWrapper::RedrawStripItem(int index) {
     if (m_pStrip && m_pStrip->GetListCtrl()) m_pStrip->GetListCtrl()->RedrawItems(index, index);
 }
 
+void CViewerThumbnailListWrapper::FetchThumbnailsAgain() {
+    if (m_pStrip) m_pStrip->RequestVisibleThumbnails();
+}
+
 void CViewerThumbnailListWrapper::DeleteStrip() {
     m_fader.reset();
     m_bridge->m_strip = nullptr;
