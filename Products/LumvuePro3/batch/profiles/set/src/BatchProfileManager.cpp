@@ -31,6 +31,13 @@ std::wstring WithoutXml(std::wstring name) {
 
 std::string Native(const std::wstring& path) { return win::WideToUtf8(path); }
 
+// Every leading and trailing character of the set goes, also when nothing else is left.
+std::wstring Trim(std::wstring_view text, std::wstring_view set) {
+    const size_t first = text.find_first_not_of(set);
+    if (first == std::wstring_view::npos) return {};
+    return std::wstring(text.substr(first, text.find_last_not_of(set) - first + 1));
+}
+
 }  // namespace
 
 BatchProfileManager::BatchProfileManager() : m_pDefault(std::make_unique<CBatchProfile>()) {
@@ -116,15 +123,11 @@ bool BatchProfileManager::IsValidProfileName(const std::wstring& name) {
 }
 
 std::wstring BatchProfileManager::MakeProfileFileName(const std::wstring& name) {
-    std::wstring fileName = batch::AfterLastOf(name, L"/\\");
-    fileName = batch::TrimRightChars(batch::TrimLeftChars(fileName, L"* "), L"* ");
-    return WithoutXml(std::move(fileName)) + kExtension;
+    return WithoutXml(Trim(batch::AfterLastOf(name, L"/\\"), L"* ")) + kExtension;
 }
 
 std::wstring BatchProfileManager::ProfileNameFromFile(const std::wstring& fileName) {
-    std::wstring name = batch::TrimRightChars(batch::TrimLeftChars(fileName, L"*"), L"*");
-    name = batch::TrimRightChars(batch::TrimLeftChars(name, L" "), L" ");
-    return WithoutXml(std::move(name));
+    return WithoutXml(Trim(Trim(fileName, L"*"), L" "));
 }
 
 std::unique_ptr<CBatchProfile> BatchProfileManager::LoadProfile(const std::wstring& folder,
