@@ -31,7 +31,10 @@ void operator delete(void* block) noexcept {
     if (block) ++g_frees;
     std::free(block);
 }
-void operator delete(void* block, size_t) noexcept { operator delete(block); }
+void operator delete(void* block, size_t) noexcept {
+    if (block) ++g_frees;
+    std::free(block);
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "BatchProfileSet/BatchProfileManager.h"
@@ -203,6 +204,208 @@ TEST_F(BatchProfileManagerTest, EverySettingChangedComesBackByteForByte) {
     std::string hex;
     for (uint8_t b : block) hex += {digits[b >> 4], digits[b & 15]};
     EXPECT_NE(output.find("@settings=" + hex + "\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Profiles edited by hand, written as small strings: what each loads to, and that its re-save is
+// the canonical document.
+TEST_F(BatchProfileManagerTest, HandEditedProfilesLoadToTheSameSettings) {
+    const std::string frame = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VykSystems>\n<Lumvue package=\"professional\" version=\"2.0\">\n<BatchProcess>\n";
+    const std::string end = "</BatchProcess>\n</Lumvue>\n</VykSystems>\n";
+    CBatchProfile expected;
+    expected.GetChannelMixer().SetEnabled(1);
+    expected.GetChannelMixer().SetRed(50);
+    expected.GetChannelMixer().SetBrightness(-5);
+    expected.GetNoiseRemoval().SetOption(CBatchNoiseRemoval::kDespeckle);
+    const std::string edited = "<ChannelMixer Brightness=\"-5\" Red=\"50\" Activated=\"true\"/>\n"
+                               "<NoiseRemoval Option=\"despeckle\"/>\n";
+    const std::string lower = "<channelmixer brightness=\"-5\" red=\"50\" activated=\"true\"/>\n"
+                              "<noiseremoval option=\"DESPECKLE\"/>\n";
+    auto crlf = [](std::string text) {
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, "\r");
+        return text;
+    };
+    CBatchProfile defaults;
+    const struct {
+        const char* what;
+        std::string bytes;
+        CBatchProfile* expected;
+    } rows[] = {
+        {"line feeds, attributes reordered", frame + edited + end, &expected},
+        {"carriage returns and line feeds", crlf(frame + edited + end), &expected},
+        {"upper and lower case names", "<?xml version=\"1.0\"?><VYKSYSTEMS><lumvue><BATCHPROCESS>" + lower +
+                                           "</BATCHPROCESS></lumvue></VYKSYSTEMS>", &expected},
+        {"an unknown element beside them", frame + "<Posterize Levels=\"4\"><Deep/></Posterize>\n" + edited + end, &expected},
+        {"a channel mixer right under the root", "<VykSystems><ChannelMixer Red=\"50\" Activated=\"true\"/></VykSystems>",
+         &defaults},
+        {"a root that is not VykSystems", "<Lumvue><Lumvue><BatchProcess>" + edited + "</BatchProcess></Lumvue></Lumvue>",
+         &defaults},
+        {"no operation at all", frame + end, &defaults},
+    };
+    const std::string canonical = [&] {
+        EXPECT_TRUE(manager.SaveProfile(&expected, L"canonical.xml"));
+        return ReadBytes(FileOf("canonical.xml"));
+    }();
+    const std::string canonicalDefaults = DefaultBytes();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteBytes(FileOf("edited.xml"), row.bytes);
+        CBatchProfile* loaded = manager.SelectProfile(L"edited");
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetName(), L"edited.xml");
+        EXPECT_EQ(win::WideToUtf8(loaded->GetXML()), win::WideToUtf8(row.expected->GetXML()));
+        ASSERT_TRUE(manager.SaveProfileAs(L"resaved"));
+        EXPECT_EQ(ReadBytes(FileOf("resaved.xml")), row.expected == &expected ? canonical : canonicalDefaults);
+    }
+}
+
+// A file that is missing or no profile keeps the current set, whatever it is (also none).
+TEST_F(BatchProfileManagerTest, SelectingWhatIsNoProfileKeepsTheCurrentSet) {
+    WriteBytes(FileOf("broken.xml"), "<VykSystems><Lumvue><BatchProcess><Crop Activated=\"true\">");
+    WriteBytes(FileOf("empty.xml"), "");
+    for (const wchar_t* name : {L"missing", L"broken", L"empty"}) {
+        SCOPED_TRACE(win::WideToUtf8(name));
+        EXPECT_EQ(manager.SelectProfile(name), nullptr);
+        EXPECT_EQ(manager.GetCurrentProfile(), nullptr);
+    }
+    manager.ResetToDefault();
+    CBatchProfile* defaults = manager.GetCurrentProfile();
+    ASSERT_NE(defaults, nullptr);
+    for (const wchar_t* name : {L"missing", L"broken", L"empty"}) EXPECT_EQ(manager.SelectProfile(name), defaults);
+    ASSERT_TRUE(manager.SaveProfileAs(L"Web"));
+    CBatchProfile* web = manager.SelectProfile(L"Web");
+    ASSERT_NE(web, defaults);
+    EXPECT_EQ(web->GetName(), L"Web.xml");
+    EXPECT_EQ(web->GetFolder(), manager.GetProfileFolder());
+    EXPECT_EQ(manager.SelectProfile(L"broken"), web);
+    // "Web.xml" names the same file again.
+    CBatchProfile* again = manager.SelectProfile(L"Web.xml");
+    EXPECT_NE(again, web);
+    EXPECT_EQ(again->GetName(), L"Web.xml");
+}
+
+TEST_F(BatchProfileManagerTest, ListingProfiles) {
+    std::vector<std::wstring> names;
+    manager.ListProfiles(&names);
+    EXPECT_TRUE(names.empty());
+    ASSERT_NE(manager.GetCurrentProfile(), nullptr) << "an empty folder makes the default set current";
+    CBatchProfile* defaults = manager.GetCurrentProfile();
+
+    for (const char* file : {"Web.xml", "beach.XML", "** Archive .xml"}) WriteBytes(FileOf(file), "<VykSystems/>");
+    // Neither a link (it may lead out of the folder), nor a folder, nor another extension counts.
+    fs::create_directory(home.Root() / "elsewhere");
+    WriteBytes(home.Root() / "elsewhere" / "outside.xml", "<VykSystems/>");
+    fs::create_symlink(home.Root() / "elsewhere" / "outside.xml", FileOf("link.xml"));
+    fs::create_directory(FileOf("folder.xml"));
+    WriteBytes(FileOf("notes.txt"), "");
+    WriteBytes(FileOf("xml"), "");
+    ASSERT_EQ(manager.SelectProfile(L"Web") != defaults, true);
+    CBatchProfile* current = manager.GetCurrentProfile();
+    names = {L"kept"};
+    manager.ListProfiles(&names);
+    // Asterisks, then blanks, go from the ends before ".xml" does: the blank before it stays.
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"Archive ", L"beach", L"Web"}));
+    EXPECT_EQ(manager.GetCurrentProfile(), current);
+    // An array that held names before keeps the current set even over an empty folder.
+    for (const char* file : {"Web.xml", "beach.XML", "** Archive .xml", "link.xml"}) fs::remove(FileOf(file));
+    names = {L"kept"};
+    manager.ListProfiles(&names);
+    EXPECT_EQ(names, std::vector<std::wstring>{L"kept"});
+    EXPECT_EQ(manager.GetCurrentProfile(), current);
+}
+
+TEST_F(BatchProfileManagerTest, SavingAndDeletingProfiles) {
+    EXPECT_FALSE(manager.SaveProfileAs(L"Web")) << "no current set yet";
+    EXPECT_FALSE(manager.SaveProfileAsAndSelect(L"Web"));
+    EXPECT_FALSE(fs::exists(FileOf("Web.xml")));
+    EXPECT_FALSE(manager.SaveProfile(nullptr, L"Web.xml"));
+
+    manager.ResetToDefault();
+    CBatchProfile* defaults = manager.GetCurrentProfile();
+    defaults->GetSepia().SetEnabled(1);
+    ASSERT_TRUE(manager.SaveProfileAsAndSelect(L"Sepia"));
+    CBatchProfile* sepia = manager.GetCurrentProfile();
+    EXPECT_NE(sepia, defaults);
+    EXPECT_EQ(sepia->GetName(), L"Sepia.xml");
+    EXPECT_EQ(sepia->GetSepia().IsEnabled(), 1);
+
+    // Without a file there is nothing to delete, and the current set stays.
+    EXPECT_FALSE(manager.DeleteProfile(L"Nothing"));
+    EXPECT_EQ(manager.GetCurrentProfile(), sepia);
+    // A read-only file stays; loading a profile makes its file writable again.
+    ::chmod(FileOf("Sepia.xml").c_str(), 0444);
+    EXPECT_FALSE(manager.DeleteProfile(L"Sepia"));
+    EXPECT_TRUE(fs::exists(FileOf("Sepia.xml")));
+    EXPECT_EQ(manager.GetCurrentProfile(), sepia);
+    sepia = manager.SelectProfile(L"Sepia");
+    EXPECT_NE(fs::status(FileOf("Sepia.xml")).permissions() & fs::perms::owner_write, fs::perms::none);
+    // Deleting the current set's file makes the default set current.
+    EXPECT_TRUE(manager.DeleteProfile(L"Sepia"));
+    EXPECT_FALSE(fs::exists(FileOf("Sepia.xml")));
+    EXPECT_EQ(manager.GetCurrentProfile(), defaults);
+    // A folder under a profile's name cannot be deleted as one: false, and the current set stays.
+    ASSERT_TRUE(manager.SaveProfileAsAndSelect(L"Kept"));
+    CBatchProfile* kept = manager.GetCurrentProfile();
+    fs::create_directory(FileOf("Folder.xml"));
+    EXPECT_FALSE(manager.DeleteProfile(L"Folder"));
+    EXPECT_EQ(manager.GetCurrentProfile(), kept);
+}
+
+// A save that cannot complete leaves the old file byte for byte and answers false, with the file
+// error for the caller to show.
+TEST_F(BatchProfileManagerTest, AFailedSaveKeepsTheOldFile) {
+    manager.ResetToDefault();
+    ASSERT_TRUE(manager.SaveProfileAs(L"Web"));
+    const std::string old = ReadBytes(FileOf("Web.xml"));
+    manager.GetCurrentProfile()->GetCrop().SetEnabled(1);
+
+    // The file system fills: the file may grow no larger than 1 KiB (the profile is some 9 KiB).
+    // CI runs as root, which may write into any folder: the refused folder is tried as "nobody".
+    const struct {
+        const char* what;
+        std::function<bool()> limit;
+        int error;
+    } rows[] = {
+        {"a full file system",
+         [] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             const rlimit small{1024, 1024};
+             return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+         },
+         EFBIG},
+        {"a read-only folder",
+         [this] {
+             ::chmod(home.ProfileFolder().c_str(), 0555);
+             if (::geteuid() != 0) return true;
+             const passwd* nobody = ::getpwnam("nobody");
+             return nobody && ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
+         },
+         EACCES},
+    };
+    fs::permissions(home.Root(), fs::perms::all, fs::perm_options::add);
+    for (const fs::path& level : {home.Root() / "Vyk Systems", home.Root() / "Vyk Systems" / "BatchProcess"})
+        fs::permissions(level, fs::perms::all, fs::perm_options::add);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!row.limit()) ::_exit(10);
+            if (manager.SaveProfileAs(L"Web")) ::_exit(11);
+            ::_exit(manager.GetSaveError().value() == row.error ? 0 : 12);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::chmod(home.ProfileFolder().c_str(), 0755);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(ReadBytes(FileOf("Web.xml")), old);
+        // Nothing is left beside it, not even a temporary file.
+        EXPECT_EQ(std::distance(fs::directory_iterator(home.ProfileFolder()), fs::directory_iterator()), 1);
+    }
+    ASSERT_TRUE(manager.SaveProfileAs(L"Web"));
+    EXPECT_NE(ReadBytes(FileOf("Web.xml")), old);
 }
 
 }  // namespace
