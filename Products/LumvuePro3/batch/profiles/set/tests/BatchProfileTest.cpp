@@ -110,4 +110,33 @@ TEST_F(BatchProfileTest, OperationsByIdAndByElementName) {
     EXPECT_EQ(profile.GetOperation(-1), nullptr);
 }
 
+// The copy a run takes is its own: editing the set afterwards leaves it alone, and the copy keeps
+// its own page flags and output records.
+TEST_F(BatchProfileTest, ACopyIsIndependentOfItsSource) {
+    CBatchProfile source;
+    source.SetName(L"Web.xml");
+    source.SetFolder(L"/profiles");
+    source.GetTextOverlay().GetText().SetText(L"first");
+    source.GetExposure().SetCurvePoints(CBatchExposure::kRed, BatchCurvePoints{{0, 10}, {255, 240}});
+    source.GetExposure().SetPageFlag(1);
+    source.GetOutputOption().AddRecord(L"/pictures/a.jpg");
+    CBatchProfile copy;
+    copy.CopyFrom(&source);
+    const std::wstring copied = copy.GetXML();
+    EXPECT_EQ(copied, source.GetXML());
+    EXPECT_EQ(copy.GetName(), L"Web.xml");
+    EXPECT_EQ(copy.GetFolder(), L"/profiles");
+    EXPECT_EQ(copy.GetExposure().GetPageFlag(), 0);
+    EXPECT_EQ(copy.GetOutputOption().GetRecordCount(), 0);
+
+    source.GetTextOverlay().GetText().SetText(L"second");
+    source.GetExposure().SetCurvePoints(CBatchExposure::kRed, BatchCurvePoints{{0, 0}});
+    source.GetCrop().SetEnabled(1);
+    EXPECT_EQ(copy.GetXML(), copied);
+    EXPECT_EQ(copy.GetTextOverlay().GetText().GetText(), L"first");
+    copy.CopyFrom(&copy);
+    copy.CopyFrom(nullptr);
+    EXPECT_EQ(copy.GetXML(), copied);
+}
+
 }  // namespace
