@@ -1,5 +1,7 @@
 #include "BatchProfileSet/BatchProfile.h"
 
+#include <initializer_list>
+
 #include "BatchProfiles/BatchText.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/CaseFold.h"
@@ -11,8 +13,8 @@ constexpr UINT kOperationNameIds[CBatchProfile::kLastNameId + 1] = {
     10627, 10628, 10629, 21324, 21242, 21325, 10631, 21239, 10632, 10633, 10634, 10635, 10636, 10637};
 // The profile element of each operation id, 0 to 12.
 constexpr const wchar_t* kElementNames[CBatchProfile::kOperationCount] = {
-    L"Rotate",   L"Crop",         L"Resize",   L"Color",    L"ChannelMixer", L"Sepia",       L"Exposure",
-    L"LCE",      L"Sharpness",    L"NoiseRemoval", L"Vignette", L"TextOverlay", L"ImageOverlay"};
+    L"Rotate", L"Crop",      L"Resize",       L"Color",    L"ChannelMixer", L"Sepia",       L"Exposure",
+    L"LCE",    L"Sharpness", L"NoiseRemoval", L"Vignette", L"TextOverlay",  L"ImageOverlay"};
 
 }  // namespace
 
@@ -22,14 +24,11 @@ CBatchProfile::CBatchProfile() : m_operations(OperationTable::kInitialCapacity, 
         m_operationNames.push_back(LoadResourceString(nullptr, kOperationNameIds[id]));
         m_operationIds.push_back(id);
     }
+    using Operations = std::initializer_list<CBatchProOperation*>;
+    // Table order: noise removal before sharpness, unlike the ids.
     for (CBatchProOperation* operation :
-         {static_cast<CBatchProOperation*>(&m_rotate), static_cast<CBatchProOperation*>(&m_crop),
-          static_cast<CBatchProOperation*>(&m_resize), static_cast<CBatchProOperation*>(&m_color),
-          static_cast<CBatchProOperation*>(&m_channelMixer), static_cast<CBatchProOperation*>(&m_sepia),
-          static_cast<CBatchProOperation*>(&m_exposure), static_cast<CBatchProOperation*>(&m_lce),
-          static_cast<CBatchProOperation*>(&m_noiseRemoval), static_cast<CBatchProOperation*>(&m_sharpness),
-          static_cast<CBatchProOperation*>(&m_vignette), static_cast<CBatchProOperation*>(&m_textOverlay),
-          static_cast<CBatchProOperation*>(&m_imageOverlay)})
+         Operations{&m_rotate, &m_crop, &m_resize, &m_color, &m_channelMixer, &m_sepia, &m_exposure, &m_lce,
+                    &m_noiseRemoval, &m_sharpness, &m_vignette, &m_textOverlay, &m_imageOverlay})
         m_operations.Add(operation);
 }
 
@@ -100,14 +99,10 @@ std::wstring CBatchProfile::GetXML() {
     std::wstring xml = L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<VykSystems>\n";
     xml += Spaces(4) + L"<Lumvue package=\"professional\" version=\"2.0\">\n";
     xml += Spaces(8) + L"<BatchProcess>\n";
+    using Operations = std::initializer_list<CBatchProOperation*>;
     for (CBatchProOperation* operation :
-         {static_cast<CBatchProOperation*>(&m_rotate), static_cast<CBatchProOperation*>(&m_resize),
-          static_cast<CBatchProOperation*>(&m_vignette), static_cast<CBatchProOperation*>(&m_textOverlay),
-          static_cast<CBatchProOperation*>(&m_imageOverlay), static_cast<CBatchProOperation*>(&m_sharpness),
-          static_cast<CBatchProOperation*>(&m_color), static_cast<CBatchProOperation*>(&m_channelMixer),
-          static_cast<CBatchProOperation*>(&m_sepia), static_cast<CBatchProOperation*>(&m_exposure),
-          static_cast<CBatchProOperation*>(&m_lce), static_cast<CBatchProOperation*>(&m_noiseRemoval),
-          static_cast<CBatchProOperation*>(&m_crop), static_cast<CBatchProOperation*>(&m_outputOption)})
+         Operations{&m_rotate, &m_resize, &m_vignette, &m_textOverlay, &m_imageOverlay, &m_sharpness, &m_color,
+                    &m_channelMixer, &m_sepia, &m_exposure, &m_lce, &m_noiseRemoval, &m_crop, &m_outputOption})
         xml += operation->GetXML(kIndent);
     xml += Spaces(8) + L"</BatchProcess>\n";
     xml += Spaces(4) + L"</Lumvue>\n";
