@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "FramoriaApp/ThemeList.h"
-#include "ImageDocument/Image.h"
-#include "ImageLib/DIBManager.h"
 #include "ImageLib/PixelFormat.h"
-#include "PlugIns/PlugInManager.h"
-#include "Registry/RegistryStore.h"
+#include "ThemeDecoding.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -155,30 +152,9 @@ class ThemeListTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         root_ = fs::temp_directory_path() / ("framoria-themes-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "reg");
-        ::setenv("LUMVUE_REGISTRY_DIR", (root_ / "reg").c_str(), 1);
-        registry::CloseHives();
-        ASSERT_EQ(InitDIBManager(), 1);
-        manager_ = new CPlugInManager;
-        PlugInHostInfo host;
-        host.maker = L"VykSystem";
-        host.product = L"Lumvue Promavo";
-        host.flag = 1;
-        ASSERT_TRUE(manager_->Init(host, 1));
-        manager_->SetQuietMode();
-        manager_->LoadPlugIns(12);
-        ASSERT_EQ(manager_->LoadPlugInByName(L"IDE_VykStd.apl"), 0);
-        SetImagePlugInManager(manager_);
+        ASSERT_TRUE(decoding_.Start(root_));
     }
-    static void TearDownTestSuite() {
-        SetImagePlugInManager(nullptr);
-        manager_->Shutdown();
-        delete manager_;
-        registry::CloseHives();
-        fs::remove_all(root_);
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-    }
+    static void TearDownTestSuite() { decoding_.Stop(); }
     void SetUp() override {
         dir_ = root_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
@@ -188,7 +164,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     static inline fs::path root_;
-    static inline CPlugInManager* manager_ = nullptr;
+    static inline framoria::testing::ThemeDecoding decoding_;
     fs::path dir_;
     CThemeList themes_;
     std::vector<std::wstring> traces_;
