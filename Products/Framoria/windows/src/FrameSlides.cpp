@@ -12,6 +12,7 @@
 
 #include "ImageDocument/Image.h"
 #include "PlugIns/PlugInManager.h"
+#include "Win/CrtRandom.h"
 #include "Win/TextCodec.h"
 
 namespace framoria {
@@ -130,6 +131,137 @@ std::wstring CFrameSlides::GetFileAt(int index) {
     m_currentIndex = index;
     const auto& list = ActiveList();
     return index < int(list.size()) ? list[size_t(index)]->path : std::wstring();
+}
+
+void CFrameSlides::StopWorker() {
+    if (!m_worker.joinable()) return;
+    m_stopScan = true;
+    m_worker.join();
+    m_stopScan = false;
+    m_scanRunning = false;
+}
+
+void CFrameSlides::Destroy() { StopWorker(); }
+
+void CFrameSlides::StartScan(const std::wstring& folder, BOOL includeSubfolders) {
+    m_stopScan = false;
+    StopWorker();
+    ++m_generation;
+    ClearList(TRUE);
+    ClearList(FALSE);
+    m_useFullList = FALSE;
+    if (ScanFolder(folder, includeSubfolders, kQuickScanLimit, TRUE)) {
+        // The quick scan saw the whole folder.
+        SortList(FALSE);
+        m_currentIndex = -1;
+        LoadImage(GetFileAt(NextIndex()));
+        if (m_host) m_host->RenderAutomatic();
+        return;
+    }
+    m_scanRunning = true;
+    m_worker = std::thread(&CFrameSlides::ScanThreadProc, this, folder, includeSubfolders, m_generation);
+}
+
+void CFrameSlides::ScanThreadProc(std::wstring folder, BOOL includeSubfolders, int generation) {
+    ScanFolder(folder, includeSubfolders, -1, FALSE);
+    SortList(TRUE);
+    // The window's thread switches to the full list, which this thread no longer touches; a scan
+    // stopped or replaced meanwhile hands nothing over.
+    if (!m_stopScan && m_host) {
+        m_host->RunOnUiThread([this, generation, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.expired() || generation != m_generation) return;
+            m_useFullList = TRUE;
+            m_currentIndex = -1;
+            LoadImage(GetFileAt(NextIndex()));
+            m_host->RenderAutomatic();
+        });
+    }
+    m_scanRunning = false;
+}
+
+BOOL CFrameSlides::LoadImage(const std::wstring& path) {
+    if (path.empty()) return FALSE;
+    const RECT area = m_host ? m_host->GetPictureRect() : RECT{};
+    CDIBPtr picture;
+    try {
+        Image image(path.c_str());
+        ImageLoadOptions options;
+        options.width = area.right - area.left;
+        options.height = area.bottom - area.top;
+        if (!image.CanOpen() || !image.Decode(options)) return FALSE;
+        picture = image.GetPageDIB(-1);
+    } catch (...) {
+        return FALSE;
+    }
+    if (picture.IsNull() || picture->GetWidth() < 3 || picture->GetHeight() < 3) return FALSE;
+    m_previous.Release();
+    m_previous = m_current;
+    m_current = picture;
+    // The new picture gets the whole duration.
+    if (m_host && m_host->IsTimerRunning(kSlideTimer))
+        m_host->StartTimer(kSlideTimer, UINT(m_host->GetSlideDuration()) * 1000);
+    return TRUE;
+}
+
+void CFrameSlides::NextSlide() {
+    m_currentIndex = NextIndex();
+    if (m_currentIndex == -1) return;
+    const std::wstring path = GetFileAt(m_currentIndex);
+    if (path.empty()) return;
+    LoadImage(path);
+    if (!m_host) return;
+    m_host->SetTransitionRunning(false);
+    if (m_host->GetTransition() != 0) {
+        // The slide timer waits for the transition's end.
+        m_host->StopTimer(kTransitionTimer);
+        m_host->SetTransitionStep(kTransitionFirstStep);
+        m_host->StartTimer(kTransitionTimer, kTransitionPeriod);
+        m_host->SetTransitionRunning(true);
+        m_host->StopTimer(kSlideTimer);
+    }
+    m_host->RenderAutomatic();
+}
+
+void CFrameSlides::ShowAt(int index) {
+    const std::wstring path = GetFileAt(index);
+    if (path.empty()) return;
+    LoadImage(path);
+    if (m_host) m_host->RenderAutomatic();
+}
+
+void CFrameSlides::ShowRandom() { ShowAt(NextIndex()); }
+
+void CFrameSlides::ShowPrevious() {
+    if (!m_host) return;
+    if (m_host->IsTransitionRunning()) m_host->StopTransition();
+    if (GetCount() == 0) return m_host->Bell();
+    if (m_random) return ShowRandom();
+    if (m_currentIndex <= 0) return m_host->Bell();
+    ShowAt(m_currentIndex - 1);
+}
+
+void CFrameSlides::ShowNext() {
+    if (!m_host) return;
+    if (m_host->IsTransitionRunning()) {
+        // The picture the transition was bringing in stays.
+        m_host->StopTransition();
+        m_host->RenderAutomatic();
+        return;
+    }
+    if (GetCount() == 0) return m_host->Bell();
+    if (m_random) return ShowRandom();
+    if (m_currentIndex >= GetCount() - 1) return m_host->Bell();
+    ShowAt(m_currentIndex + 1);
+}
+
+void CFrameSlides::SetPaused(BOOL paused, BOOL redraw) {
+    if (!m_host || !m_host->HasPlayPauseButtons()) return;
+    // A running transition goes on; its end leaves the slide timer stopped while paused.
+    m_host->StopTimer(kSlideTimer);
+    if (!paused) m_host->StartTimer(kSlideTimer, UINT(m_host->GetSlideDuration()) * 1000);
+    m_host->ShowPlayButton(paused != FALSE);
+    m_paused = paused;
+    if (redraw) m_host->RenderAutomatic();
 }
 
 int CFrameSlides::NextIndex() {

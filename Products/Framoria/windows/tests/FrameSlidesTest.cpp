@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +155,255 @@ TEST_F(FrameSlidesTest, TheNextIndexWrapsInOrderAndDrawsModuloTheCountAtRandom) 
     for (int i = 0; i < 20; ++i) EXPECT_EQ(slides.NextIndex(), sequence.Next() % 3);
     slides.ClearList(FALSE);
     EXPECT_EQ(slides.NextIndex(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the pictures ask of their frame; work for the window's thread waits in a queue
+// until the test runs it.
+class RecordingHost : public IFrameSlidesHost {
+public:
+    void StartTimer(UINT id, UINT milliseconds) override {
+        timers[id] = milliseconds;
+        started.push_back(id);
+    }
+    void StopTimer(UINT id) override { timers.erase(id); }
+    bool IsTimerRunning(UINT id) const override { return timers.count(id) != 0; }
+    int GetSlideDuration() const override { return 7; }
+    bool HasPlayPauseButtons() const override { return true; }
+    void ShowPlayButton(bool play) override { playShown = play; }
+    void RenderAutomatic() override { ++renders; }
+    RECT GetPictureRect() const override { return {36, 36, 636, 476}; }
+    void Bell() override { ++bells; }
+    void RunOnUiThread(std::function<void()> work) override {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(work));
+        posted_.notify_all();
+    }
+    int GetTransition() const override { return transition; }
+    bool IsTransitionRunning() const override { return transitionRunning; }
+    void SetTransitionRunning(bool running) override { transitionRunning = running; }
+    void SetTransitionStep(int value) override { step = value; }
+    void StopTransition() override {
+        ++transitionStops;
+        transitionRunning = false;
+        StopTimer(kTransitionTimer);
+    }
+
+    // Waits for the worker's hand-over and runs what is queued; the number of pieces of work.
+    int WaitAndRun() {
+        std::vector<std::function<void()>> work;
+        {
+            std::unique_lock lock(mutex_);
+            posted_.wait_for(lock, std::chrono::seconds(30), [this] { return !queue_.empty(); });
+            work.swap(queue_);
+        }
+        for (auto& piece : work) piece();
+        return int(work.size());
+    }
+    size_t Queued() {
+        std::lock_guard lock(mutex_);
+        return queue_.size();
+    }
+
+    std::map<UINT, UINT> timers;
+    std::vector<UINT> started;
+    bool playShown = false;
+    int renders = 0, bells = 0, transition = 0, step = 0, transitionStops = 0;
+    bool transitionRunning = false;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::vector<std::function<void()>> queue_;
+};
+
+class FrameSlidesShowTest : public FrameSlidesTest {
+protected:
+    static void SetUpTestSuite() {
+        FrameSlidesTest::SetUpTestSuite();
+        const fs::path base = root_ / "base";
+        fs::create_directories(base);
+        auto run = [](const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; };
+        run("convert -size 40x30 xc:'#3060a0' " + (base / "small.ppm").string());
+        run("cjpeg -quality 90 " + (base / "small.ppm").string() + " > " + (base / "small.jpg").string());
+        run("convert -size 1200x900 xc:'#a06030' " + (base / "large.ppm").string());
+        run("cjpeg " + (base / "large.ppm").string() + " > " + (base / "large.jpg").string());
+        run("convert -size 2x500 xc:'#30a060' " + (base / "thin.ppm").string());
+        run("cjpeg " + (base / "thin.ppm").string() + " > " + (base / "thin.jpg").string());
+    }
+    // A picture `name` in the test's folder, a copy of one of the made ones.
+    void Picture(const std::string& name, const char* kind = "small.jpg") {
+        fs::create_directories((dir_ / name).parent_path());
+        fs::copy_file(root_ / "base" / kind, dir_ / name);
+    }
+    std::string Shown() {
+        const int index = slides_.GetCurrentIndex();
+        const auto& list = slides_.GetList(slides_.GetUseFullList());
+        if (index < 0 || index >= int(list.size())) return "";
+        return fs::path(win::WideToUtf8(list[size_t(index)]->path)).lexically_relative(dir_).string();
+    }
+
+    RecordingHost host_;
+    CFrameSlides slides_{&host_};
+};
+
+TEST_F(FrameSlidesShowTest, AFewPicturesShowInNaturalOrderWithoutAWorker) {
+    for (const char* name : {"p7.jpg", "p3.jpg", "p10.jpg", "p1.jpg", "p5.jpg", "p2.jpg", "p4.jpg"}) Picture(name);
+    slides_.StartScan(Folder(), FALSE);
+    EXPECT_FALSE(slides_.IsScanRunning());
+    EXPECT_EQ(host_.Queued(), 0u);
+    EXPECT_FALSE(slides_.GetCurrentImage().IsNull());
+    EXPECT_EQ(host_.renders, 1);
+    std::vector<std::string> shown = {Shown()};
+    for (int i = 0; i < 7; ++i) {
+        slides_.NextSlide();
+        shown.push_back(Shown());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "p7.jpg", "p10.jpg",
+                                               "p1.jpg"}));
+}
+
+TEST_F(FrameSlidesShowTest, ALargeFolderShowsTheQuickScanUntilTheFullListIsHandedOver) {
+    for (int i = 25; i >= 1; --i) Picture("p" + std::to_string(i) + ".jpg");
+    slides_.StartScan(Folder(), FALSE);
+    ASSERT_EQ(slides_.GetList(FALSE).size(), 10u);
+    EXPECT_TRUE(slides_.GetCurrentImage().IsNull());  // nothing is shown before the first tick
+    // Until the hand-over the timer steps through the first ten in listing order.
+    std::vector<std::string> listing, shown;
+    for (const auto& item : slides_.GetList(FALSE))
+        listing.push_back(fs::path(win::WideToUtf8(item->path)).filename().string());
+    for (int i = 0; i < 11; ++i) {
+        slides_.NextSlide();
+        shown.push_back(Shown());
+    }
+    listing.push_back(listing.front());
+    EXPECT_EQ(shown, listing);
+    EXPECT_EQ(host_.WaitAndRun(), 1);
+    EXPECT_TRUE(slides_.GetUseFullList());
+    EXPECT_EQ(slides_.GetCount(), 25);
+    EXPECT_EQ(Shown(), "p1.jpg");
+    slides_.NextSlide();
+    EXPECT_EQ(Shown(), "p2.jpg");
+    EXPECT_EQ(host_.Queued(), 0u);
+}
+
+TEST_F(FrameSlidesShowTest, SubfoldersAreScannedOnlyWhenIncludedAndLinksNeverEntered) {
+    for (int i = 0; i < 25; ++i) Picture("only/p" + std::to_string(i) + ".jpg");
+    fs::create_directory_symlink("..", dir_ / "only" / "loop");
+    slides_.StartScan(Folder(), FALSE);
+    EXPECT_EQ(slides_.GetCount(), 0);
+    EXPECT_FALSE(slides_.IsScanRunning());
+    slides_.NextSlide();
+    EXPECT_EQ(slides_.GetCurrentIndex(), -1);
+
+    slides_.StartScan(Folder(), TRUE);
+    EXPECT_EQ(host_.WaitAndRun(), 1);
+    ASSERT_EQ(slides_.GetCount(), 25);
+    std::set<std::wstring> unique;
+    for (const auto& item : slides_.GetList(TRUE)) unique.insert(item->path);
+    EXPECT_EQ(unique.size(), 25u);
+}
+
+TEST_F(FrameSlidesShowTest, ThePreviousAndNextButtonsRingAtTheEnds) {
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) Picture(name);
+    slides_.StartScan(Folder(), FALSE);
+    EXPECT_EQ(Shown(), "1.jpg");
+    slides_.ShowPrevious();
+    EXPECT_EQ(host_.bells, 1);
+    slides_.ShowNext();
+    slides_.ShowNext();
+    EXPECT_EQ(Shown(), "3.jpg");
+    EXPECT_EQ(host_.bells, 1);
+    slides_.ShowNext();
+    EXPECT_EQ(host_.bells, 2);
+    EXPECT_EQ(Shown(), "3.jpg");
+    slides_.ShowPrevious();
+    EXPECT_EQ(Shown(), "2.jpg");
+
+    // At random, both buttons draw from the sequence.
+    slides_.SetRandomOrder(true);
+    win::CrtSrand(99);
+    win::CrtRandomState sequence(99);
+    slides_.ShowNext();
+    EXPECT_EQ(slides_.GetCurrentIndex(), sequence.Next() % 3);
+    slides_.ShowPrevious();
+    EXPECT_EQ(slides_.GetCurrentIndex(), sequence.Next() % 3);
+    EXPECT_EQ(host_.bells, 2);
+}
+
+TEST_F(FrameSlidesShowTest, PicturesThatCannotShowKeepTheCurrentOne) {
+    Picture("a.jpg");
+    Picture("b.jpg", "thin.jpg");  // 2 x 500: too thin once fitted into the picture area
+    std::ofstream(dir_ / "c.jpg") << "not a picture\n";
+    Picture("d.jpg", "large.jpg");
+    slides_.StartScan(Folder(), FALSE);
+    const CDIBPtr first = slides_.GetCurrentImage();
+    ASSERT_FALSE(first.IsNull());
+    slides_.NextSlide();
+    EXPECT_EQ(Shown(), "b.jpg");
+    EXPECT_TRUE(slides_.GetCurrentImage().IsSameBlock(first));
+    slides_.NextSlide();
+    EXPECT_TRUE(slides_.GetCurrentImage().IsSameBlock(first));
+    EXPECT_TRUE(slides_.GetPreviousImage().IsNull());
+    // A large picture is decoded into the picture area, its proportions kept; the slide timer
+    // that runs starts again for it.
+    host_.StartTimer(kSlideTimer, 7000);
+    host_.started.clear();
+    slides_.NextSlide();
+    ASSERT_FALSE(slides_.GetCurrentImage().IsNull());
+    EXPECT_EQ(slides_.GetCurrentImage()->GetHeight(), 440);
+    EXPECT_LE(slides_.GetCurrentImage()->GetWidth(), 600);
+    EXPECT_GE(slides_.GetCurrentImage()->GetWidth(), 586);
+    EXPECT_TRUE(slides_.GetPreviousImage().IsSameBlock(first));
+    EXPECT_EQ(host_.started, std::vector<UINT>{kSlideTimer});
+    EXPECT_EQ(host_.timers[kSlideTimer], 7000u);
+}
+
+TEST_F(FrameSlidesShowTest, TransitionsHoldTheSlideTimerAndNextEndsThemWithoutAdvancing) {
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) Picture(name);
+    host_.transition = 2;
+    slides_.StartScan(Folder(), FALSE);
+    host_.StartTimer(kSlideTimer, 7000);
+    slides_.NextSlide();
+    EXPECT_EQ(Shown(), "2.jpg");
+    EXPECT_TRUE(host_.transitionRunning);
+    EXPECT_EQ(host_.step, kTransitionFirstStep);
+    EXPECT_EQ(host_.timers, (std::map<UINT, UINT>{{kTransitionTimer, kTransitionPeriod}}));
+    // Pausing leaves the transition running.
+    slides_.SetPaused(TRUE, TRUE);
+    EXPECT_TRUE(host_.playShown);
+    EXPECT_TRUE(host_.transitionRunning);
+    const int renders = host_.renders;
+    slides_.ShowNext();
+    EXPECT_EQ(host_.transitionStops, 1);
+    EXPECT_FALSE(host_.transitionRunning);
+    EXPECT_EQ(Shown(), "2.jpg");
+    EXPECT_EQ(host_.renders, renders + 1);
+    slides_.SetPaused(FALSE, FALSE);
+    EXPECT_FALSE(host_.playShown);
+    EXPECT_EQ(host_.timers[kSlideTimer], 7000u);
+}
+
+// Run under ThreadSanitizer too (label `threads`): the worker against the window's thread.
+TEST_F(FrameSlidesShowTest, ANewScanOrTheFrameGoingStopsARunningWorker) {
+    for (int i = 0; i < 3000; ++i) std::ofstream(dir_ / ("e" + std::to_string(i) + ".jpg")).put('\0');
+    {
+        CFrameSlides slides(&host_);
+        slides.StartScan(Folder(), FALSE);
+        slides.StartScan(Folder(), FALSE);  // the first worker is stopped and joined
+        EXPECT_EQ(slides.GetList(FALSE).size(), 10u);
+    }  // the frame goes while its worker may still list
+    // What a stopped or gone scan had posted does nothing.
+    while (host_.Queued()) host_.WaitAndRun();
+    EXPECT_EQ(host_.renders, 0);
+
+    slides_.StartScan(Folder(), FALSE);
+    EXPECT_EQ(host_.WaitAndRun(), 1);
+    EXPECT_EQ(slides_.GetCount(), 3000);
+    EXPECT_FALSE(slides_.IsScanRunning());
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "Win/CrtRandom.h"
+#include "ImageLib/DIB.h"
 #include "Win/WinTypes.h"
 
 namespace framoria {
@@ -16,6 +18,42 @@ namespace framoria {
 // One picture of a list.
 struct _FileItem {
     std::wstring path;
+};
+
+// The frame's timers: the next picture, and a transition's steps.
+inline constexpr UINT kSlideTimer = 8811;
+inline constexpr UINT kTransitionTimer = 8812;
+inline constexpr UINT kTransitionPeriod = 100;  // ms
+// A transition runs from this step up to kTransitionLastStep.
+inline constexpr int kTransitionFirstStep = -40;
+inline constexpr int kTransitionLastStep = 40;
+
+// What the pictures need of their frame window. Every call comes on the window's thread.
+class IFrameSlidesHost {
+public:
+    virtual ~IFrameSlidesHost() = default;
+    // A timer of the frame; starting one that runs restarts it.
+    virtual void StartTimer(UINT id, UINT milliseconds) = 0;
+    virtual void StopTimer(UINT id) = 0;
+    virtual bool IsTimerRunning(UINT id) const = 0;
+    // Seconds a picture stays.
+    virtual int GetSlideDuration() const = 0;
+    // Whether the frame has its Play and Pause buttons; shows Play and hides Pause, or the reverse.
+    virtual bool HasPlayPauseButtons() const = 0;
+    virtual void ShowPlayButton(bool play) = 0;
+    // Draws the frame at the opacity the cursor asks for.
+    virtual void RenderAutomatic() = 0;
+    // The picture area in the frame; pictures are decoded no larger.
+    virtual RECT GetPictureRect() const = 0;
+    virtual void Bell() = 0;
+    // Runs `work` on the window's thread later; dropped when the frame is gone.
+    virtual void RunOnUiThread(std::function<void()> work) = 0;
+    // The frame's transition: its kind (0 none), whether one runs, its step, and its end.
+    virtual int GetTransition() const = 0;
+    virtual bool IsTransitionRunning() const = 0;
+    virtual void SetTransitionRunning(bool running) = 0;
+    virtual void SetTransitionStep(int step) = 0;
+    virtual void StopTransition() = 0;
 };
 
 // Names with their digit runs compared as numbers ("img2" before "img10", "a07" equal to "a7")
@@ -27,6 +65,18 @@ class CFrameSlides {
 public:
     // The quick scan's limit: a frame over a large folder shows its first picture at once.
     static constexpr int kQuickScanLimit = 10;
+
+    explicit CFrameSlides(IFrameSlidesHost* host = nullptr) : m_host(host) {}
+    ~CFrameSlides() { Destroy(); }
+    CFrameSlides(const CFrameSlides&) = delete;
+    CFrameSlides& operator=(const CFrameSlides&) = delete;
+
+    // Shows `folder` from scratch: a running full scan is stopped first; the quick scan finds up
+    // to ten pictures, and a worker lists the rest when there are more.
+    void StartScan(const std::wstring& folder, BOOL includeSubfolders);
+    // Stops and waits for a running full scan; the frame calls it before it goes.
+    void Destroy();
+    bool IsScanRunning() const { return m_scanRunning; }
 
     // TRUE when the listing came to its end or was stopped, FALSE when the first list reached
     // `limit`. Limited: into the first list; else into the full list (limit -1). Subfolders are
@@ -59,8 +109,38 @@ public:
     // A scan ends at its next entry once this is set.
     void SetStopScan(bool stop) { m_stopScan = stop; }
 
+    // Decodes `path` into the picture area's size; TRUE when it became the current picture (the
+    // current one becomes the previous one). Under 3 pixels wide or high is refused.
+    BOOL LoadImage(const std::wstring& path);
+    // The slide timer: the next picture, with its transition when the frame has one.
+    void NextSlide();
+    // The Previous and Next buttons: the bell at the ends of the list.
+    void ShowPrevious();
+    void ShowNext();
+    void SetPaused(BOOL paused, BOOL redraw);
+    BOOL IsPaused() const { return m_paused; }
+    const CDIBPtr& GetCurrentImage() const { return m_current; }
+    const CDIBPtr& GetPreviousImage() const { return m_previous; }
+
 private:
-    const std::vector<std::unique_ptr<_FileItem>>& ActiveList() const { return GetList(m_useFullList); }
+    using FileList = std::vector<std::unique_ptr<_FileItem>>;
+    const FileList& ActiveList() const { return GetList(m_useFullList); }
+    // The worker: lists and sorts the full list, then hands it to the window's thread.
+    void ScanThreadProc(std::wstring folder, BOOL includeSubfolders, int generation);
+    void ShowAt(int index);
+    void ShowRandom();
+    void StopWorker();
+
+    IFrameSlidesHost* m_host;
+    std::thread m_worker;
+    std::atomic<bool> m_scanRunning{false};
+    // Counts the scans, so that the hand-over of a stopped one is dropped.
+    int m_generation = 0;
+    // Tells a hand-over whether this object still lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    BOOL m_paused = FALSE;
+    CDIBPtr m_current;
+    CDIBPtr m_previous;
 
     std::vector<std::unique_ptr<_FileItem>> m_firstList;
     std::vector<std::unique_ptr<_FileItem>> m_fullList;
