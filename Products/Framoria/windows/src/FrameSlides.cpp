@@ -81,10 +81,14 @@ BOOL CFrameSlides::ScanFolder(const std::wstring& folder, BOOL includeSubfolders
             break;
         }
         const std::wstring child = folder + (folder.ends_with(L'/') ? L"" : L"/") + win::Utf8ToWide(name);
-        // A link is never entered: one to an enclosing folder would make the scan endless.
-        struct stat status {};
-        const bool isFolder = ::fstatat(::dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                              S_ISDIR(status.st_mode);
+        // A link is never entered: one to an enclosing folder would make the scan endless. The
+        // listing's own type saves a look-up where the file system gives one.
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            isFolder = ::fstatat(::dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(status.st_mode);
+        }
         if (isFolder && includeSubfolders) {
             if (!ScanFolder(child, includeSubfolders, limit, limited)) {
                 result = FALSE;
