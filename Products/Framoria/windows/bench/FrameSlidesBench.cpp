@@ -33,11 +33,6 @@ public:
     RECT GetPictureRect() const override { return {0, 0, 600, 440}; }
     void Bell() override {}
     void RunOnUiThread(std::function<void()>) override {}
-    int GetTransition() const override { return 0; }
-    bool IsTransitionRunning() const override { return false; }
-    void SetTransitionRunning(bool) override {}
-    void SetTransitionStep(int) override {}
-    void StopTransition() override {}
 };
 
 const fs::path& Root() {

@@ -213,17 +213,30 @@ void CFrameSlides::NextSlide() {
     const std::wstring path = GetFileAt(m_currentIndex);
     if (path.empty()) return;
     LoadImage(path);
+    m_transitionRunning = false;
     if (!m_host) return;
-    m_host->SetTransitionRunning(false);
-    if (m_host->GetTransition() != 0) {
+    if (m_transition != kTransitionNone) {
         // The slide timer waits for the transition's end.
         m_host->StopTimer(kTransitionTimer);
-        m_host->SetTransitionStep(kTransitionFirstStep);
+        m_transitionStep = kTransitionFirstStep;
         m_host->StartTimer(kTransitionTimer, kTransitionPeriod);
-        m_host->SetTransitionRunning(true);
+        m_transitionRunning = true;
         m_host->StopTimer(kSlideTimer);
     }
     m_host->RenderAutomatic();
+}
+
+void CFrameSlides::TransitionTick() {
+    ++m_transitionStep;
+    if (m_host) m_host->RenderAutomatic();
+    if (m_transitionStep >= kTransitionLastStep) StopTransition();
+}
+
+void CFrameSlides::StopTransition() {
+    m_transitionRunning = false;
+    if (!m_host) return;
+    m_host->StopTimer(kTransitionTimer);
+    if (!m_paused) m_host->StartTimer(kSlideTimer, UINT(m_host->GetSlideDuration()) * 1000);
 }
 
 void CFrameSlides::ShowAt(int index) {
@@ -237,7 +250,7 @@ void CFrameSlides::ShowRandom() { ShowAt(NextIndex()); }
 
 void CFrameSlides::ShowPrevious() {
     if (!m_host) return;
-    if (m_host->IsTransitionRunning()) m_host->StopTransition();
+    if (m_transitionRunning) StopTransition();
     if (GetCount() == 0) return m_host->Bell();
     if (m_random) return ShowRandom();
     if (m_currentIndex <= 0) return m_host->Bell();
@@ -246,9 +259,9 @@ void CFrameSlides::ShowPrevious() {
 
 void CFrameSlides::ShowNext() {
     if (!m_host) return;
-    if (m_host->IsTransitionRunning()) {
+    if (m_transitionRunning) {
         // The picture the transition was bringing in stays.
-        m_host->StopTransition();
+        StopTransition();
         m_host->RenderAutomatic();
         return;
     }

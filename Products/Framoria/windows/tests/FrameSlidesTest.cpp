@@ -182,15 +182,6 @@ public:
         queue_.push_back(std::move(work));
         posted_.notify_all();
     }
-    int GetTransition() const override { return transition; }
-    bool IsTransitionRunning() const override { return transitionRunning; }
-    void SetTransitionRunning(bool running) override { transitionRunning = running; }
-    void SetTransitionStep(int value) override { step = value; }
-    void StopTransition() override {
-        ++transitionStops;
-        transitionRunning = false;
-        StopTimer(kTransitionTimer);
-    }
 
     // Waits for the worker's hand-over and runs what is queued; the number of pieces of work.
     int WaitAndRun() {
@@ -211,8 +202,7 @@ public:
     std::map<UINT, UINT> timers;
     std::vector<UINT> started;
     bool playShown = false;
-    int renders = 0, bells = 0, transition = 0, step = 0, transitionStops = 0;
-    bool transitionRunning = false;
+    int renders = 0, bells = 0;
 
 private:
     std::mutex mutex_;
@@ -364,27 +354,41 @@ TEST_F(FrameSlidesShowTest, PicturesThatCannotShowKeepTheCurrentOne) {
 
 TEST_F(FrameSlidesShowTest, TransitionsHoldTheSlideTimerAndNextEndsThemWithoutAdvancing) {
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) Picture(name);
-    host_.transition = 2;
+    slides_.SetTransition(kTransitionFade);
     slides_.StartScan(Folder(), FALSE);
     host_.StartTimer(kSlideTimer, 7000);
     slides_.NextSlide();
     EXPECT_EQ(Shown(), "2.jpg");
-    EXPECT_TRUE(host_.transitionRunning);
-    EXPECT_EQ(host_.step, kTransitionFirstStep);
+    EXPECT_TRUE(slides_.IsTransitionRunning());
+    EXPECT_EQ(slides_.GetTransitionStep(), kTransitionFirstStep);
     EXPECT_EQ(host_.timers, (std::map<UINT, UINT>{{kTransitionTimer, kTransitionPeriod}}));
-    // Pausing leaves the transition running.
-    slides_.SetPaused(TRUE, TRUE);
-    EXPECT_TRUE(host_.playShown);
-    EXPECT_TRUE(host_.transitionRunning);
-    const int renders = host_.renders;
+    // Next during a transition ends it and stays on the picture it brought.
+    int renders = host_.renders;
     slides_.ShowNext();
-    EXPECT_EQ(host_.transitionStops, 1);
-    EXPECT_FALSE(host_.transitionRunning);
+    EXPECT_FALSE(slides_.IsTransitionRunning());
     EXPECT_EQ(Shown(), "2.jpg");
     EXPECT_EQ(host_.renders, renders + 1);
-    slides_.SetPaused(FALSE, FALSE);
-    EXPECT_FALSE(host_.playShown);
-    EXPECT_EQ(host_.timers[kSlideTimer], 7000u);
+    EXPECT_EQ(host_.timers, (std::map<UINT, UINT>{{kSlideTimer, 7000}}));
+
+    // Each tick draws one step; the last starts the slide timer again, unless paused: pausing
+    // leaves a running transition, whose end then leaves the slide timer stopped.
+    for (BOOL paused : {FALSE, TRUE}) {
+        slides_.NextSlide();
+        slides_.SetPaused(paused, FALSE);
+        EXPECT_EQ(host_.playShown, paused != FALSE);
+        renders = host_.renders;
+        int ticks = 0;
+        while (slides_.IsTransitionRunning() && ticks < 100) {
+            EXPECT_TRUE(host_.IsTimerRunning(kTransitionTimer));
+            slides_.TransitionTick();
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, 80);
+        EXPECT_EQ(host_.renders, renders + 80);
+        EXPECT_EQ(slides_.GetTransitionStep(), kTransitionLastStep);
+        EXPECT_FALSE(host_.IsTimerRunning(kTransitionTimer));
+        EXPECT_EQ(host_.IsTimerRunning(kSlideTimer), !paused);
+    }
 }
 
 // Run under ThreadSanitizer too (label `threads`): the worker against the window's thread.

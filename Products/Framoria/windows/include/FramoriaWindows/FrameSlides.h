@@ -48,13 +48,10 @@ public:
     virtual void Bell() = 0;
     // Runs `work` on the window's thread later; dropped when the frame is gone.
     virtual void RunOnUiThread(std::function<void()> work) = 0;
-    // The frame's transition: its kind (0 none), whether one runs, its step, and its end.
-    virtual int GetTransition() const = 0;
-    virtual bool IsTransitionRunning() const = 0;
-    virtual void SetTransitionRunning(bool running) = 0;
-    virtual void SetTransitionStep(int step) = 0;
-    virtual void StopTransition() = 0;
 };
+
+// The frame's transitions between pictures.
+enum FrameTransition : int { kTransitionNone = 0, kTransitionSlide = 1, kTransitionFade = 2 };
 
 // Names with their digit runs compared as numbers ("img2" before "img10", "a07" equal to "a7")
 // and their other characters without case by the user's collation ("Photo" equals "photo").
@@ -119,6 +116,17 @@ public:
     void ShowNext();
     void SetPaused(BOOL paused, BOOL redraw);
     BOOL IsPaused() const { return m_paused; }
+
+    // The transition the frame shows between pictures, whether one runs and its step.
+    void SetTransition(int transition) { m_transition = transition; }
+    int GetTransition() const { return m_transition; }
+    bool IsTransitionRunning() const { return m_transitionRunning; }
+    int GetTransitionStep() const { return m_transitionStep; }
+    // The transition timer: the next step drawn; after the last the slide timer starts again
+    // unless the show is paused.
+    void TransitionTick();
+    // Ends a running transition at once; draws nothing.
+    void StopTransition();
     const CDIBPtr& GetCurrentImage() const { return m_current; }
     const CDIBPtr& GetPreviousImage() const { return m_previous; }
 
@@ -139,6 +147,9 @@ private:
     // Tells a hand-over whether this object still lives.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     BOOL m_paused = FALSE;
+    int m_transition = kTransitionNone;
+    bool m_transitionRunning = false;
+    int m_transitionStep = 0;
     CDIBPtr m_current;
     CDIBPtr m_previous;
 
