@@ -20,8 +20,9 @@ art = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(art)
 
 CORNER = 40        # corner textures are CORNER x CORNER
-EDGE = 32          # border textures are this long along their edge (they tile)
-INNER = 36         # distance from the outer edge at which the picture begins
+EDGE = 16          # border textures are this long along their edge (they tile); the last tile of a
+                   # side may reach this far into the next corner, short of its rounding
+INNER = 36         # distance from the outer edge at which the picture begins: the borders' depth
 OVERLAP = CORNER - INNER   # the corners' offsets: the picture reaches this far under them
 BUTTON = 28
 
@@ -143,21 +144,21 @@ def corner(look, flip_x, flip_y, radius):
 
 
 def border(look, side):
-    """A border piece that tiles along its edge: left and right are CORNER wide, top and bottom
-    CORNER high."""
+    """A border piece that tiles along its edge, INNER deep: nothing of it is transparent towards
+    the picture, so a tile that reaches into a corner leaves no hole there."""
     horizontal = side in ('top', 'bottom')
-    width, height = (EDGE, CORNER) if horizontal else (CORNER, EDGE)
+    width, height = (EDGE, INNER) if horizontal else (INNER, EDGE)
     pixels = []
     for y in range(height):
         for x in range(width):
             if side == 'left':
                 d, along = x, y
             elif side == 'right':
-                d, along = CORNER - 1 - x, y
+                d, along = INNER - 1 - x, y
             elif side == 'top':
                 d, along = y, x
             else:
-                d, along = CORNER - 1 - y, x
+                d, along = INNER - 1 - y, x
             pixels.append(look.pixel(d, along))
     return width, height, pixels
 

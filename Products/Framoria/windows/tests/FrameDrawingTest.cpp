@@ -211,3 +211,81 @@ TEST(FrameDrawing, AComposedFrameIsPremultipliedWithItsPictureOpaque) {
 }
 
 }  // namespace
+
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ThemeDecoding.h"
+
+namespace {
+
+// A made photograph: smooth gradients with a disc, 24 bits.
+CDIBPtr Photograph(int width, int height) {
+    CDIBPtr photo = GetDIBManager()->CreateDIB(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = photo->GetScanLine(photo->MemoryRowOf(y));
+        for (int x = 0; x < width; ++x, p += 3) {
+            const int dx = x - width * 2 / 3, dy = y - height / 3;
+            const bool sun = dx * dx + dy * dy < (height / 8) * (height / 8);
+            p[0] = uint8_t(sun ? 60 : 230 - y * 160 / height);
+            p[1] = uint8_t(sun ? 200 : 120 + y * 80 / height);
+            p[2] = uint8_t(sun ? 250 : 60 + x * 100 / width);
+        }
+    }
+    return photo;
+}
+
+TEST(FrameDrawing, EbonyAt640By480MatchesItsReference) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("framoria-render-" + std::to_string(::getpid()));
+    framoria::testing::ThemeDecoding decoding;
+    ASSERT_TRUE(decoding.Start(root));
+    CThemeList themes;
+    ASSERT_TRUE(themes.LoadThemes(FRAMORIA_THEMES));
+    FrameDrawState state;
+    state.width = 640, state.height = 480, state.opacity = 90;
+    state.theme = themes.GetTheme(themes.FindThemeIndex(L"Ebony"));
+    ASSERT_NE(state.theme, nullptr);
+    const RECT area = GetPictureRect(state);
+    state.current = Photograph(area.right - area.left, (area.right - area.left) * 2 / 3);
+    for (int button = 0; button < kFrameButtonCount; ++button)
+        state.buttons[button] = {button != kButtonPlay, state.theme->buttons[button][kButtonNormal],
+                                 {LONG(200 + button * 34), LONG(area.bottom - 40)}};
+    const ComposedFrame composed = ComposeFrame(state, -1);
+    ASSERT_FALSE(composed.bitmap.IsNull());
+    EXPECT_EQ(composed.constantAlpha, 229);
+
+    // The reference holds the premultiplied pixels as they are handed to the window, as RGBA.
+    std::vector<uint8_t> rgba(size_t(640) * 480 * 4);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const Bgra p = At(*composed.bitmap, x, y);
+            uint8_t* q = &rgba[(size_t(y) * 640 + size_t(x)) * 4];
+            q[0] = uint8_t(p[2]), q[1] = uint8_t(p[1]), q[2] = uint8_t(p[0]), q[3] = uint8_t(p[3]);
+        }
+    const std::string reference = LUMVUE_TEST_DATA "/ebony-640x480.png";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!std::filesystem::exists(reference)) {
+        image.width = 640, image.height = 480, image.format = PNG_FORMAT_RGBA;
+        std::filesystem::create_directories(LUMVUE_TEST_DATA);
+        png_image_write_to_file(&image, reference.c_str(), 0, rgba.data(), 0, nullptr);
+        decoding.Stop();
+        FAIL() << "wrote the reference " << reference << ": look at it and check it in";
+    }
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, reference.c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> expected(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, expected.data(), 0, nullptr));
+    ASSERT_EQ(expected.size(), rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < rgba.size(); ++i) worst = std::max(worst, std::abs(int(rgba[i]) - int(expected[i])));
+    EXPECT_LE(worst, 1);
+    themes.FreeThemes();
+    decoding.Stop();
+}
+
+}  // namespace
