@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Effects/ScaledDrawing.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/PixelFormat.h"
@@ -28,15 +29,38 @@ RECT Clipped(const CDIB& frame, const RECT& r) {
             std::min<LONG>(r.bottom, frame.GetHeight())};
 }
 
-// The picture as 24 or 32 bits at the rectangle's size, scaled by area averaging.
-CDIBPtr PictureAtSize(const CDIBPtr& image, int width, int height) {
+// The picture's rows at the rectangle's size, top row first: reduced by area sampling, enlarged
+// (or reshaped) by the image library's area-averaging resize.
+struct SizedPicture {
+    ScaledRows reduced;   // used when it holds rows
+    CDIBPtr picture;      // else this, 24 or 32 bits
+    const uint8_t* Row(int y) const {
+        return reduced.rows ? reduced.Row(y) : picture->GetScanLine(picture->MemoryRowOf(y));
+    }
+    int Step() const { return reduced.rows ? 3 : picture->GetBitCount() / 8; }
+};
+
+bool SizePicture(const CDIBPtr& image, int width, int height, SizedPicture& sized) {
     CDIBPtr picture = image;
     if (picture->GetBitCount() != 24 && picture->GetBitCount() != 32) picture = ConvertDIBFormat(picture, PF_RGB24);
-    if (picture.IsNull()) return picture;
-    if (picture->GetWidth() == width && picture->GetHeight() == height) return picture;
+    if (picture.IsNull()) return false;
+    if (picture->GetWidth() == width && picture->GetHeight() == height) {
+        sized.picture = picture;
+        return true;
+    }
+    if (width <= picture->GetWidth() && height <= picture->GetHeight()) {
+        DrawSource source;
+        source.header = &picture->GetBitmapInfo()->bmiHeader;
+        source.bits = picture->GetBits();
+        source.width = picture->GetWidth();
+        source.height = picture->GetHeight();
+        if (DrawReduced(sized.reduced, source, width, height, ExposureWarning{}, nullptr)) return true;
+        sized.reduced = ScaledRows();
+    }
     CImagePtr scaled;
     ResizeDIB(scaled, picture, width, height, 0);
-    return scaled.GetDIB();
+    sized.picture = scaled.GetDIB();
+    return !sized.picture.IsNull();
 }
 
 // Draws `image` stretched into `r` (cut at the frame's edges) with a constant alpha; 255 copies.
@@ -47,11 +71,11 @@ void DrawImage(CDIB& frame, const CDIBPtr& image, const RECT& r, int alpha = 255
     if (image.IsNull() || width <= 0 || height <= 0 || alpha <= 0) return;
     const RECT visible = Clipped(frame, r);
     if (visible.left >= visible.right || visible.top >= visible.bottom) return;
-    const CDIBPtr picture = PictureAtSize(image, width, height);
-    if (picture.IsNull()) return;
-    const int step = picture->GetBitCount() / 8;
+    SizedPicture sized;
+    if (!SizePicture(image, width, height, sized)) return;
+    const int step = sized.Step();
     for (int y = visible.top; y < visible.bottom; ++y) {
-        const uint8_t* source = Row(*picture, y - r.top) + size_t(visible.left - r.left) * size_t(step);
+        const uint8_t* source = sized.Row(y - r.top) + size_t(visible.left - r.left) * size_t(step);
         uint8_t* target = Row(frame, y) + size_t(visible.left) * 4;
         for (int x = visible.left; x < visible.right; ++x, source += step, target += 4) {
             if (alpha >= 255) {
@@ -254,10 +278,14 @@ void DrawFrameBorder(CDIB& frame, const STYLERES& theme, const RECT& area) {
 }
 
 void Premultiply(CDIB& frame) {
-    for (int y = 0; y < frame.GetHeight(); ++y) {
+    const int width = frame.GetWidth(), height = frame.GetHeight();
+    for (int y = 0; y < height; ++y) {
         uint8_t* p = Row(frame, y);
-        for (int x = 0; x < frame.GetWidth(); ++x, p += 4)
-            for (int c = 0; c < 3; ++c) p[c] = uint8_t(p[c] * p[3] / 255);
+        for (int x = 0; x < width; ++x, p += 4) {
+            const int alpha = p[3];
+            if (alpha == 255) continue;  // the value itself
+            for (int c = 0; c < 3; ++c) p[c] = uint8_t(p[c] * alpha / 255);
+        }
     }
 }
 
