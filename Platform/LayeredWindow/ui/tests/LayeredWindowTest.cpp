@@ -83,6 +83,18 @@ int WorstDifference(const wxImage& shot, const std::function<std::array<int, 3>(
     return worst;
 }
 
+// Waits until the screen at `place` shows `expected` within 2 a channel, leaving the last shot
+// in LUMVUE_SHOT_DIR as `name`.
+void ExpectScreen(const wxRect& place, const std::function<std::array<int, 3>(int, int)>& expected, const char* name) {
+    wxImage shot;
+    EXPECT_TRUE(WaitFor([&] {
+        shot = CaptureScreenArea(place);
+        return shot.IsOk() && WorstDifference(shot, expected) <= 2;
+    })) << name << ": worst difference " << (shot.IsOk() ? WorstDifference(shot, expected) : -1);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"); dir && shot.IsOk())
+        shot.SaveFile(std::string(dir) + "/" + name, wxBITMAP_TYPE_PNG);
+}
+
 // A plain window of a known colour below the layered one, counting its clicks.
 struct Below {
     Below() {
@@ -118,14 +130,7 @@ TEST(LayeredWindow, BlendsOverTheDesktopUnderACompositorAndLetsClicksThroughItsT
     layered->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++clicks; });
     for (wxWindow* child : layered->GetChildren()) child->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++clicks; });
     ASSERT_TRUE(layered::LayeredWindow::Update(layered, place.GetPosition(), place.GetSize(), rows.data(), kWidth * 4, 200));
-    auto expected = [&](int x, int y) { return Blended(rows, x, y, 200); };
-    wxImage shot;
-    EXPECT_TRUE(WaitFor([&] {
-        shot = CaptureScreenArea(place);
-        return shot.IsOk() && WorstDifference(shot, expected) <= 2;
-    })) << "worst difference " << (shot.IsOk() ? WorstDifference(shot, expected) : -1);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"); dir && shot.IsOk())
-        shot.SaveFile(std::string(dir) + "/layered-composited.png", wxBITMAP_TYPE_PNG);
+    ExpectScreen(place, [&](int x, int y) { return Blended(rows, x, y, 200); }, "layered-composited.png");
 
     // A click on a fully transparent corner reaches the window below; one inside does not.
     std::system("xdotool mousemove 103 103 click 1");
@@ -147,12 +152,7 @@ TEST(LayeredWindow, BlendsOverTheDesktopUnderACompositorAndLetsClicksThroughItsT
         if (p[3] == 0) return {kBelow.Red(), kBelow.Green(), kBelow.Blue()};
         return {p[2], p[1], p[0]};
     };
-    EXPECT_TRUE(WaitFor([&] {
-        shot = CaptureScreenArea(place);
-        return shot.IsOk() && WorstDifference(shot, shown) <= 2;
-    })) << "worst difference " << (shot.IsOk() ? WorstDifference(shot, shown) : -1);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"); dir && shot.IsOk())
-        shot.SaveFile(std::string(dir) + "/layered-opaque.png", wxBITMAP_TYPE_PNG);
+    ExpectScreen(place, shown, "layered-opaque.png");
     opaque->Destroy();
 }
 

@@ -109,6 +109,19 @@ void FillBackground(CDIB& frame, const FrameDrawState& state, const RECT& area) 
     }
 }
 
+// Calls `blend(x, y, image pixel, frame pixel)` for every pixel of a 32-bit `image` placed at
+// `position` that lies in the frame.
+template <typename Blend>
+void ForEachPixelOver(CDIB& frame, const CDIB& image, POINT position, Blend blend) {
+    if (image.GetBitCount() != 32) return;
+    const RECT r = Clipped(frame, {position.x, position.y, position.x + image.GetWidth(), position.y + image.GetHeight()});
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint8_t* source = Row(image, y - position.y) + size_t(r.left - position.x) * 4;
+        uint8_t* target = Row(frame, y) + size_t(r.left) * 4;
+        for (int x = r.left; x < r.right; ++x, source += 4, target += 4) blend(x, y, source, target);
+    }
+}
+
 int ShiftX(const FrameDrawState& state) { return state.theme ? state.theme->shadowShiftX : 0; }
 int ShiftY(const FrameDrawState& state) { return state.theme ? state.theme->shadowShiftY : 0; }
 
@@ -211,19 +224,13 @@ void ComposeButtons(CDIB& frame, FrameDrawState& state, int level) {
 }
 
 void BlendButton(CDIB& frame, const CDIB& image, POINT position, int level) {
-    if (image.GetBitCount() != 32) return;
-    const RECT r = Clipped(frame, {position.x, position.y, position.x + image.GetWidth(), position.y + image.GetHeight()});
-    for (int y = r.top; y < r.bottom; ++y) {
-        const uint8_t* source = Row(image, y - position.y) + size_t(r.left - position.x) * 4;
-        uint8_t* target = Row(frame, y) + size_t(r.left) * 4;
-        for (int x = r.left; x < r.right; ++x, source += 4, target += 4) {
-            const int t = source[3];
-            if (t == 0) continue;
-            const int u = t * level / 255;
-            for (int c = 0; c < 3; ++c) target[c] = uint8_t((u * source[c] + (255 - u) * target[c]) / 255);
-            target[3] = 255;
-        }
-    }
+    ForEachPixelOver(frame, image, position, [level](int, int, const uint8_t* source, uint8_t* target) {
+        const int t = source[3];
+        if (t == 0) return;
+        const int u = t * level / 255;
+        for (int c = 0; c < 3; ++c) target[c] = uint8_t((u * source[c] + (255 - u) * target[c]) / 255);
+        target[3] = 255;
+    });
 }
 
 void SetPictureAlpha(CDIB& frame, const RECT& area, uint8_t alpha) {
@@ -235,23 +242,17 @@ void SetPictureAlpha(CDIB& frame, const RECT& area, uint8_t alpha) {
 }
 
 void DrawBorderPiece(CDIB& frame, const CDIB& image, POINT position, const RECT& area) {
-    if (image.GetBitCount() != 32) return;
-    const RECT r = Clipped(frame, {position.x, position.y, position.x + image.GetWidth(), position.y + image.GetHeight()});
-    for (int y = r.top; y < r.bottom; ++y) {
-        const uint8_t* source = Row(image, y - position.y) + size_t(r.left - position.x) * 4;
-        uint8_t* target = Row(frame, y) + size_t(r.left) * 4;
-        for (int x = r.left; x < r.right; ++x, source += 4, target += 4) {
-            if (!Inside(area, x, y)) {
-                // The texture's transparency carries over: shadows and rounded corners.
-                target[0] = source[0], target[1] = source[1], target[2] = source[2], target[3] = source[3];
-                continue;
-            }
-            const int t = source[3];
-            if (target[3] != 0 || t == 0) continue;
-            for (int c = 0; c < 3; ++c) target[c] = uint8_t((t * source[c] + (255 - t) * target[c]) / 255);
-            target[3] = 255;
+    ForEachPixelOver(frame, image, position, [&area](int x, int y, const uint8_t* source, uint8_t* target) {
+        if (!Inside(area, x, y)) {
+            // The texture's transparency carries over: shadows and rounded corners.
+            target[0] = source[0], target[1] = source[1], target[2] = source[2], target[3] = source[3];
+            return;
         }
-    }
+        const int t = source[3];
+        if (target[3] != 0 || t == 0) return;
+        for (int c = 0; c < 3; ++c) target[c] = uint8_t((t * source[c] + (255 - t) * target[c]) / 255);
+        target[3] = 255;
+    });
 }
 
 void DrawFrameBorder(CDIB& frame, const STYLERES& theme, const RECT& area) {
