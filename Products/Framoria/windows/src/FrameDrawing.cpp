@@ -1,4 +1,5 @@
 #include "FramoriaWindows/FrameDrawing.h"
+#include "FramoriaWindows/FrameSlides.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -168,8 +169,8 @@ void DrawPicture(CDIB& frame, const FrameDrawState& state) {
 }
 
 void DrawTransition(CDIB& frame, const FrameDrawState& state) {
-    if (state.transition == 2) DrawFade(frame, state);
-    else if (state.transition == 1) DrawSlide(frame, state);
+    if (state.transition == kTransitionFade) DrawFade(frame, state);
+    else if (state.transition == kTransitionSlide) DrawSlide(frame, state);
 }
 
 void DrawSlide(CDIB& frame, const FrameDrawState& state) {

@@ -93,18 +93,14 @@ public:
     // at random; -1 for an empty list.
     int NextIndex();
 
-    void SetUseFullList(BOOL full) { m_useFullList = full; }
     BOOL GetUseFullList() const { return m_useFullList; }
     int GetCurrentIndex() const { return m_currentIndex; }
-    void SetCurrentIndex(int index) { m_currentIndex = index; }
     // Random order draws from the window thread's runtime sequence, seeded by the frame.
     void SetRandomOrder(bool random) { m_random = random; }
     int GetCount() const { return int(ActiveList().size()); }
     const std::vector<std::unique_ptr<_FileItem>>& GetList(BOOL fullList) const {
         return fullList ? m_fullList : m_firstList;
     }
-    // A scan ends at its next entry once this is set.
-    void SetStopScan(bool stop) { m_stopScan = stop; }
 
     // Decodes `path` into the picture area's size; TRUE when it became the current picture (the
     // current one becomes the previous one). Under 3 pixels wide or high is refused.
