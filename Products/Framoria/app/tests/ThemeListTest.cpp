@@ -102,7 +102,7 @@ void WriteIni(const fs::path& path, const IniContent& content) {
 const char* const kButtonNames[] = {"Previous", "Pause", "Play", "Next", "Close"};
 const char* const kStateNames[] = {"Normal", "Down", "Hover"};
 
-struct ThemeSpec {
+struct ThemeFixture {
     std::string folder;
     std::string styleName;  // empty: no "styleName"
     bool buttons = true;
@@ -110,15 +110,15 @@ struct ThemeSpec {
     bool withIni = true;
     std::string background = "bk.png";
 };
-ThemeSpec Spec(std::string folder, std::string styleName, bool buttons = true, std::string brokenFile = "",
+ThemeFixture Fixture(std::string folder, std::string styleName, bool buttons = true, std::string brokenFile = "",
                bool withIni = true, std::string background = "bk.png") {
     return {std::move(folder), std::move(styleName), buttons, std::move(brokenFile), withIni, std::move(background)};
 }
 
 // A theme whose pictures are small PNGs of distinct sizes: corner tl 6x5, tr 7x6, bl 8x7, br 9x8,
 // borders 2x3, background 4x4, buttons 10x10.
-void WriteTheme(const fs::path& root, const ThemeSpec& spec) {
-    const fs::path dir = root / spec.folder;
+void WriteTheme(const fs::path& root, const ThemeFixture& fixture) {
+    const fs::path dir = root / fixture.folder;
     fs::create_directories(dir);
     std::map<std::string, std::pair<int, int>> files = {
         {"tl.png", {6, 5}}, {"tr.png", {7, 6}}, {"bl.png", {8, 7}}, {"br.png", {9, 8}}, {"l.png", {2, 3}},
@@ -126,13 +126,13 @@ void WriteTheme(const fs::path& root, const ThemeSpec& spec) {
     for (const char* button : kButtonNames)
         for (const char* state : kStateNames) files[std::string(button) + state + ".png"] = {10, 10};
     for (const auto& [name, size] : files) {
-        if (name == spec.brokenFile) std::ofstream(dir / name) << "not a picture\n";
+        if (name == fixture.brokenFile) std::ofstream(dir / name) << "not a picture\n";
         else WritePng(dir / name, Gradient(size.first, size.second, true), true);
     }
-    if (!spec.withIni) return;
-    Section info = {{"ShadowshiftX", "3"}, {"ShadowshiftY", "-2"}, {"ButtonsInclude", spec.buttons ? "1" : "0"},
-                    {"BkTexture", spec.background}};
-    if (!spec.styleName.empty()) info.insert(info.begin(), {"styleName", spec.styleName});
+    if (!fixture.withIni) return;
+    Section info = {{"ShadowshiftX", "3"}, {"ShadowshiftY", "-2"}, {"ButtonsInclude", fixture.buttons ? "1" : "0"},
+                    {"BkTexture", fixture.background}};
+    if (!fixture.styleName.empty()) info.insert(info.begin(), {"styleName", fixture.styleName});
     IniContent ini = {
         {"Info", info},
         {"FrameCorner", {{"Topleft", "1, 2, tl.png"}, {"Topright", "5, 7, tr.png"}, {"Bottomleft", "bl.png"},
@@ -143,7 +143,7 @@ void WriteTheme(const fs::path& root, const ThemeSpec& spec) {
         for (const char* state : kStateNames) keys.push_back({state, std::string(button) + state + ".png"});
         ini.push_back({button, keys});
     }
-    WriteIni(dir / (spec.folder + ".ini"), ini);
+    WriteIni(dir / (fixture.folder + ".ini"), ini);
 }
 
 std::wstring Wide(const fs::path& path) { return win::Utf8ToWide(path.string()); }
@@ -202,20 +202,20 @@ TEST_F(ThemeListTest, TextureEntriesSplitAtTheLastAndFirstComma) {
 
 TEST_F(ThemeListTest, LoadsEveryWholeThemeInNameOrder) {
     // Written in reverse name order: the list follows the names, not the folder's listing.
-    const ThemeSpec specs[] = {
-        Spec("Zeta", "Zeta"),
-        Spec("NoIni", "NoIni", true, "", false),
-        Spec("Nameless", ""),
-        Spec("BrokenCorner", "BrokenCorner", true, "tr.png"),
-        Spec("BrokenButtonNoButtons", "BrokenButtonNoButtons", false, "PauseHover.png"),
-        Spec("BrokenButton", "BrokenButton", true, "NextDown.png"),
-        Spec("BrokenBackground", "BrokenBackground", true, "bk.png"),
-        Spec("BrokenBorder", "BrokenBorder", true, "b.png"),
-        Spec("Beta", "Twin", false),
-        Spec("Alpha", "Twin"),
-        Spec("EmptyName", "Empty", true, "", true, ""),
+    const ThemeFixture fixtures[] = {
+        Fixture("Zeta", "Zeta"),
+        Fixture("NoIni", "NoIni", true, "", false),
+        Fixture("Nameless", ""),
+        Fixture("BrokenCorner", "BrokenCorner", true, "tr.png"),
+        Fixture("BrokenButtonNoButtons", "BrokenButtonNoButtons", false, "PauseHover.png"),
+        Fixture("BrokenButton", "BrokenButton", true, "NextDown.png"),
+        Fixture("BrokenBackground", "BrokenBackground", true, "bk.png"),
+        Fixture("BrokenBorder", "BrokenBorder", true, "b.png"),
+        Fixture("Beta", "Twin", false),
+        Fixture("Alpha", "Twin"),
+        Fixture("EmptyName", "Empty", true, "", true, ""),
     };
-    for (const ThemeSpec& spec : specs) WriteTheme(dir_, spec);
+    for (const ThemeFixture& fixture : fixtures) WriteTheme(dir_, fixture);
     std::ofstream(dir_ / "Aaa.ini") << "[Info]\nstyleName=plain file\n";
 
     ASSERT_TRUE(themes_.LoadThemes(dir_));
@@ -284,8 +284,8 @@ TEST_F(ThemeListTest, LoadsEveryWholeThemeInNameOrder) {
 }
 
 TEST_F(ThemeListTest, WithoutAThemeWithButtonsNothingStays) {
-    WriteTheme(dir_, Spec("Plain", "Plain", false));
-    WriteTheme(dir_, Spec("Broken", "Broken", true, "PlayNormal.png"));
+    WriteTheme(dir_, Fixture("Plain", "Plain", false));
+    WriteTheme(dir_, Fixture("Broken", "Broken", true, "PlayNormal.png"));
     EXPECT_FALSE(themes_.LoadThemes(dir_));
     EXPECT_EQ(themes_.GetThemeCount(), 0);
     EXPECT_EQ(themes_.GetDefaultTheme(), nullptr);
@@ -295,7 +295,7 @@ TEST_F(ThemeListTest, WithoutAThemeWithButtonsNothingStays) {
 TEST_F(ThemeListTest, CornerEntriesWithoutAUsableFileSkipTheTheme) {
     // An entry naming no file, and a file name longer than the system takes, fail as pictures
     // that do not decode.
-    WriteTheme(dir_, Spec("Bad", "Bad"));
+    WriteTheme(dir_, Fixture("Bad", "Bad"));
     for (const std::string& topLeft : {std::string(","), std::string("1,2, "), std::string(300, 'a') + ".png"}) {
         traces_.clear();
         WriteIni(dir_ / "Bad" / "Bad.ini",
