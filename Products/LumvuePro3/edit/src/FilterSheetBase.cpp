@@ -50,7 +50,8 @@ void CFilterSheetBase::ActivatePage(int index) {
     page->GetTabInfo(&info, m_host);
     if (m_host) m_host->SetFilterInfo(info, 1);
     RedrawHostFrame();
-    const std::wstring title = page->GetTitle(0);
+    const std::wstring title = LimitTitle(page->GetTitle(0));
+    ShowPageTitle(title);
     for (UINT id : {kClearsPresetsTitle1, kClearsPresetsTitle2}) {
         const std::wstring clears = LoadResourceString(m_module, id);
         if (!clears.empty() && title == clears) {

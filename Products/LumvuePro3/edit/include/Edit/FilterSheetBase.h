@@ -116,6 +116,8 @@ protected:
     virtual void LoadPageAccelerators(CFilterPageBase* page, int resourceId) = 0;
     // The host's frame redraws its frame.
     virtual void RedrawHostFrame() {}
+    // The title strip carries the activated page's title.
+    virtual void ShowPageTitle(const std::wstring& /*title*/) {}
 
     // Shows `index`'s page and hides the others.
     void ShowOnly(int index);
