@@ -84,6 +84,8 @@ public:
     void SetPreviewImage(const CDIBPtr& image) { m_preview = image; }
     const CDIBPtr& GetPreviewImage() const { return m_preview; }
     IFilterCB* GetHost() const { return m_host; }
+    // The tool the page observes while it lives; null once the host deleted it.
+    CSubject* GetTool() const { return IsAttachedTo(m_tool) ? m_tool : nullptr; }
 
     void RememberRenderRequest(int numerator, int denominator, const RECT& rect, int sourceKey) {
         m_lastRender = {numerator, denominator, rect, sourceKey};
