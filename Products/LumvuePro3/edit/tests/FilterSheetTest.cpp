@@ -9,6 +9,7 @@
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/FilterSheetBase.h"
 #include "FakeFilterHost.h"
+#include "LastUsedTabValues.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 #include "TitledRegistry.h"
@@ -124,22 +125,8 @@ protected:
         std::filesystem::remove_all(dir_);
         unsetenv("LUMVUE_REGISTRY_DIR");
     }
-    // The DWORD as the registry itself reads it; -1 when it is missing.
-    static long long StoredTab(const wchar_t* name) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kLastUsedTabKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
-        DWORD value = 0, size = 4, type = 0;
-        const LONG r = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-        RegCloseKey(key);
-        return r == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long long>(value) : -1;
-    }
-    static void StoreTab(const wchar_t* name, DWORD value) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kLastUsedTabKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
-        RegCloseKey(key);
-    }
+    static long long StoredTab(const wchar_t* name) { return StoredLastUsedTab(name); }
+    static void StoreTab(const wchar_t* name, DWORD value) { ASSERT_TRUE(WriteLastUsedTabValue(name, value)); }
     void Build(TestSheet& sheet, std::vector<LogPage*> pages) {
         sheet.m_host = &host;
         for (LogPage* page : pages) sheet.AddPage(page);

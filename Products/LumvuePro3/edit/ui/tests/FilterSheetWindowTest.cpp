@@ -25,6 +25,7 @@
 #include "EditUI/TabFilterPage.h"
 #include "EditUI/TabFilterSheet.h"
 #include "FakeFilterHost.h"
+#include "LastUsedTabValues.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ReferenceImage.h"
 #include "Registry/Registry.h"
@@ -132,14 +133,7 @@ struct FilterSheetWindowTest : ::testing::Test {
         ASSERT_TRUE(sheet->GetPageTabs()->GetItemRect(index, &r));
         Click(sheet->GetPageTabs(), wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }
-    static long long StoredTab(const wchar_t* name) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kLastUsedTabKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
-        DWORD value = 0, size = 4, type = 0;
-        const LONG r = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-        RegCloseKey(key);
-        return r == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long long>(value) : -1;
-    }
+    static long long StoredTab(const wchar_t* name) { return StoredLastUsedTab(name); }
     static std::string Scheme() { return wxSystemSettings::GetAppearance().IsDark() ? "dark" : "light"; }
     static void KeepShot(const wxImage& image, const std::string& name) {
         if (const char* shots = std::getenv("LUMVUE_SHOT_DIR"))
