@@ -192,10 +192,20 @@ bool CTabFilterPage::TranslateAccelerator(const PageKeyEvent& event) {
     return false;
 }
 
+// A text field that takes Enter for itself: several lines, or one that asks for it.
+static bool FocusTakesEnter() {
+    auto* text = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+    return text && (text->IsMultiLine() || text->HasFlag(wxTE_PROCESS_ENTER));
+}
+
 void CTabFilterPage::OnCharHook(wxKeyEvent& event) {
     const PageKeyEvent down{PageKeyEvent::Down, VirtualKeyOf(event), event.IsAutoRepeat(), event.ControlDown(),
                             event.ShiftDown()};
-    if (!HandleKey(down)) event.Skip();
+    if (HandleKey(down)) return;
+    // A page never ends itself, nor lets Enter or Escape end the dialog around it: applying and
+    // cancelling go through the host.
+    if (down.key == pagekey::kEscape || (down.key == pagekey::kReturn && !FocusTakesEnter())) return;
+    event.Skip();
 }
 
 void CTabFilterPage::OnDestroyWindow(wxWindowDestroyEvent& event) {

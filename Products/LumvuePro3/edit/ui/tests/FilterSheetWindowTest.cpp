@@ -106,6 +106,7 @@ struct FilterSheetWindowTest : ::testing::Test {
         registry::CloseHives();
         std::filesystem::remove_all(dir);
         unsetenv("LUMVUE_REGISTRY_DIR");
+        ResetUiColorSchemeForTesting();
     }
     template <class Done>
     bool Pump(Done done) {
@@ -350,10 +351,19 @@ TEST_F(FilterSheetWindowTest, PageKeysReachTheHostUnlessTypedIntoAField) {
     keys.KeyUp('Z');
     ASSERT_TRUE(Pump([&] { return host.log.size() == 2; }));
     EXPECT_EQ(host.log, (std::vector<std::string>{"SetZKeyState(0)", "SetZKeyState(1)"}));
+    // Escape and Enter stop at the page: the frame around it never sees them.
+    int frameKeys = 0;
+    frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
+        ++frameKeys;
+        e.Skip();
+    });
+    keys.Char(WXK_ESCAPE);
+    keys.Char(WXK_RETURN);
     host.Clear();
     keys.Char(WXK_NUMPAD_ADD);
     ASSERT_TRUE(Pump([&] { return !host.log.empty(); }));
     EXPECT_EQ(host.log, std::vector<std::string>{"OnKeyPlus"});
+    EXPECT_EQ(frameKeys, 0);
 
     field->SetFocus();
     ASSERT_TRUE(Pump([&] { return wxWindow::FindFocus() == field; }));
