@@ -129,4 +129,11 @@ public:
     virtual void* GetBlockingWindow() { return nullptr; }
     virtual int SavePresets() { return 0; }
     virtual void OnTabInfo(int /*tab*/) {}
+    // The filter pages' keys: the accelerator table's resource id (0 for none), and the steps
+    // Ctrl+Z and Ctrl+Y undo and redo.
+    virtual int GetAcceleratorId() { return 0; }
+    virtual int CanUndo() { return 0; }
+    virtual int CanRedo() { return 0; }
+    virtual void Undo() {}
+    virtual void Redo() {}
 };

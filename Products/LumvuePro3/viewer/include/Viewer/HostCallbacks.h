@@ -126,6 +126,10 @@ public:
     /* 72 */ virtual void SwitchEditToDevelop() {}
     /* 73 */ virtual void PassToActivePage(int /*first*/, int /*second*/) {}
     /* 74 */ virtual int IsCurrentItemSavable(int* /*out*/) { return 0; }
+    // The filter pages' Space key: whether the drawing tool holds the mouse, and the state that
+    // pans the edit view while Space is down.
+    /* 75 */ virtual int IsForwardCaptured() { return 0; }
+    /* 76 */ virtual void SetSpaceKeyState(int /*down*/) {}
 };
 
 class IEditManager;
