@@ -19,9 +19,8 @@ constexpr int kButtonRow = 20;
 void Place(wxWindow* window, const RECT& r) { window->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 }  // namespace
 
-CEditPreviewBar::~CEditPreviewBar() {
-    if (m_surveyWindow) m_surveyWindow->Destroy();
-}
+// The survey window is a child: it goes with the window.
+CEditPreviewBar::~CEditPreviewBar() = default;
 
 bool CEditPreviewBar::Create(wxWindow* parent) {
     if (!wxWindow::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN, "EditPreviewBar")) return false;

@@ -107,8 +107,9 @@ void ApplyThemeToToggleButton(CVykButtonST* button, int message, unsigned toolti
     const EditPanelColors& c = GetEditPanelColors();
     button->SetColor(BTNST_COLOR_FG_IN, c.panelText);
     button->SetColor(BTNST_COLOR_BK_IN, BlendColors(c.panelText, c.panelAccent, 0.25));
-    button->SetColor(BTNST_COLOR_FG_OUT, BlendColors(c.panelText, c.panelAccent, 0.5));
+    // The text in full: half mixed into the accent it stood on, it read at under 3:1.
+    button->SetColor(BTNST_COLOR_FG_OUT, c.panelText);
     button->SetColor(BTNST_COLOR_BK_OUT, c.panelAccent);
-    button->SetColor(BTNST_COLOR_FG_FOCUS, BlendColors(c.panelText, c.panelAccent, 0.5));
+    button->SetColor(BTNST_COLOR_FG_FOCUS, c.panelText);
     button->SetColor(BTNST_COLOR_BK_FOCUS, c.panelAccent);
 }

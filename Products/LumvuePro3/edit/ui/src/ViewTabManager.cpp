@@ -24,6 +24,7 @@
 #include "EditUI/EditThemedControls.h"
 #include "Foundation/BitmapHelpers.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "ImageLib/DIBManager.h"
 #include "Viewer/HostCallbacks.h"
 
@@ -54,9 +55,8 @@ int TextWidth(wxWindow* window, const wxString& text) {
 
 }  // namespace
 
-CViewTabManager::~CViewTabManager() {
-    if (m_surveyWindow) m_surveyWindow->Destroy();
-}
+// The survey window is a child: it goes with the window.
+CViewTabManager::~CViewTabManager() = default;
 
 bool CViewTabManager::Create(wxWindow* parent, wxWindowID id) {
     if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE,
@@ -315,6 +315,10 @@ void CViewTabManager::LayoutViewTabs(const wxRect& client) {
     const int toolInfoLeft = compareRight + 25 + kButton;
     m_toolInfo->SetSize(toolInfoLeft, row + 2, std::max(0, toolInfoRight - toolInfoLeft), 16);
     Refresh(false);
+    if (test_events::Enabled() && m_compare->IsShownOnScreen()) {
+        const wxPoint compare = m_compare->GetScreenRect().GetPosition() + wxPoint(8, 10);
+        test_events::Event("view tabs laid out").Add("compareX", compare.x).Add("compareY", compare.y);
+    }
 }
 
 CLayerView* CViewTabManager::GetCurrentView() const { return m_current; }
@@ -346,6 +350,7 @@ int CViewTabManager::SetZoom(int num, int den, BOOL updateBrush, BOOL refreshThi
 }
 
 void CViewTabManager::AfterZoomChange(BOOL refreshThird) {
+    test_events::Event("view zoom").Add("percent", GetZoomPercent());
     if (wxWindow* target = m_zoomNotify.get()) {
         CControlEvent changed(kZoomChangedMessage, this);
         wxPostEvent(target, changed);
@@ -414,6 +419,7 @@ void CViewTabManager::SelectTab(int tab, BOOL force) {
     m_current->ScrollByLinked(scroll.x - now.x, scroll.y - now.y, FALSE);
     for (CEditSlotView* view : {m_original, m_edited, m_third}) view->Show(view == m_current);
     if (m_host) m_host->SetHistogramMode(code);
+    test_events::Event("view tab").Add("tab", tab).Add("percent", GetZoomPercent());
 }
 
 void CViewTabManager::SyncViewToTab(int tab) {
@@ -693,8 +699,8 @@ void CViewTabManager::OnControl(CControlEvent& event) {
     switch (event.Message()) {
         case kToggleButtonMessage:
             if (event.First() == kCompareId && m_host) {
-                if (event.Second()) m_host->UpdateEditViewCursorNow();
-                else m_host->UpdateEditViewCursor();
+                if (event.Second()) m_host->SelectOtherTab();
+                else m_host->SelectWorkingTab();
             }
             return;
         case kSurveyOpenMessage: OpenSurvey(); return;

@@ -5,10 +5,12 @@
 // on-screen message shown, replaced, timed out and hidden.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
 
@@ -29,6 +31,8 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLibTesting/TestImages.h"
+#include "ReferenceImage.h"
+#include "ProgramTesting/ScreenArea.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
 using namespace testimg;
@@ -88,11 +92,11 @@ void Click(wxWindow* button) {
 struct RecordingHost : PlainHostCallbacks {
     CViewTabManager* tabs = nullptr;
     std::vector<std::string> calls;
-    void UpdateEditViewCursor() override {
+    void SelectWorkingTab() override {
         calls.push_back("edited tab");
         tabs->SelectTab(EditedTabIndex(), FALSE);
     }
-    void UpdateEditViewCursorNow() override {
+    void SelectOtherTab() override {
         calls.push_back("first tab");
         tabs->SelectTab(OriginalTabIndex(), FALSE);
     }
@@ -106,6 +110,8 @@ struct EditWindowsTest : ::testing::Test {
         SetUiColorScheme(0);
         frame = new wxFrame(nullptr, wxID_ANY, "edit windows", wxPoint(0, 0), wxSize(760, 560));
         wxTheApp->SetTopWindow(frame);
+        // On a panel, so that the frame does not fit its only child to itself.
+        panel = new wxPanel(frame);
         frame->Show();
         Pump([&] { return frame->IsShownOnScreen(); });
     }
@@ -123,6 +129,7 @@ struct EditWindowsTest : ::testing::Test {
     }
     Bundle bundle;
     wxFrame* frame = nullptr;
+    wxPanel* panel = nullptr;
 };
 
 ZoomLevel ZoomOf(const CLayerView* view) {
@@ -135,7 +142,7 @@ ZoomLevel ZoomOf(const CLayerView* view) {
 
 TEST_F(EditWindowsTest, PreviewBarButtonsZoomBothViewsAndKeepTheirChecks) {
     auto* bar = new CEditPreviewBar;
-    ASSERT_TRUE(bar->Create(frame));
+    ASSERT_TRUE(bar->Create(panel));
     bar->SetSize(200, 320);
     const CDIBPtr image = Pattern(400, 300);
     bar->SetBeforeImage(image);
@@ -181,7 +188,7 @@ TEST_F(EditWindowsTest, PreviewBarButtonsZoomBothViewsAndKeepTheirChecks) {
 
 TEST_F(EditWindowsTest, PreviewBarViewsScrollTogether) {
     auto* bar = new CEditPreviewBar;
-    ASSERT_TRUE(bar->Create(frame));
+    ASSERT_TRUE(bar->Create(panel));
     bar->SetSize(200, 320);
     const CDIBPtr image = Pattern(400, 300);
     bar->SetBeforeImage(image);
@@ -203,7 +210,7 @@ TEST_F(EditWindowsTest, PreviewBarViewsScrollTogether) {
 
 TEST_F(EditWindowsTest, SurveyButtonOpensForwardsMovesAndCloses) {
     auto* bar = new CEditPreviewBar;
-    ASSERT_TRUE(bar->Create(frame));
+    ASSERT_TRUE(bar->Create(panel));
     bar->SetSize(200, 320);
     const CDIBPtr image = Pattern(800, 600);
     bar->SetBeforeImage(image);
@@ -248,7 +255,7 @@ TEST_F(EditWindowsTest, SurveyButtonOpensForwardsMovesAndCloses) {
 
 TEST_F(EditWindowsTest, ViewTabsKeepZoomAndScrollAcrossTheCompareButton) {
     auto* tabs = new CViewTabManager;
-    ASSERT_TRUE(tabs->Create(frame));
+    ASSERT_TRUE(tabs->Create(panel));
     tabs->CreateControls(1);
     tabs->SetSize(700, 500);
     RecordingHost host;
@@ -295,7 +302,7 @@ TEST_F(EditWindowsTest, ViewTabsKeepZoomAndScrollAcrossTheCompareButton) {
 
 TEST_F(EditWindowsTest, ViewTabChangesReachTheMainWindowAndTheFirstTabCanGo) {
     auto* tabs = new CViewTabManager;
-    ASSERT_TRUE(tabs->Create(frame));
+    ASSERT_TRUE(tabs->Create(panel));
     tabs->CreateControls(1);
     tabs->SetSize(700, 500);
     tabs->SetNotifyMainWindow(true);
@@ -324,7 +331,7 @@ TEST_F(EditWindowsTest, ViewTabChangesReachTheMainWindowAndTheFirstTabCanGo) {
 
 TEST_F(EditWindowsTest, ViewTabsBlendBarAndFitCallTheHost) {
     auto* tabs = new CViewTabManager;
-    ASSERT_TRUE(tabs->Create(frame));
+    ASSERT_TRUE(tabs->Create(panel));
     tabs->CreateControls(1);
     tabs->SetSize(720, 500);
     tabs->ShowBlendBar(TRUE);
@@ -369,27 +376,27 @@ TEST_F(EditWindowsTest, ThemedSliderTakesItsCaptionAndTellsItsParent) {
         const char* caption;
     } rows[] = {{"Opacity"}, {""}};
     for (const Row& r : rows) {
-        auto* panel = new wxPanel(frame);
+        auto* host = new wxPanel(panel);
         auto* slider = new CFancySlider;
-        slider->wxWindow::Create(panel, 27250, wxPoint(0, 0), wxSize(222, 30));
+        slider->wxWindow::Create(host, 27250, wxPoint(0, 0), wxSize(222, 30));
         slider->SetLabel(r.caption);
         InitFancySlider(slider, 1, 100, 100, 33);
         ASSERT_NE(slider->GetBitmapSlider(), nullptr);
         EXPECT_EQ(slider->GetBitmapSlider()->GetLabel(), r.caption);
         EXPECT_EQ(slider->GetValue(), 100);
         int notices = 0;
-        panel->Bind(EVT_CONTROL_NOTIFY, [&](CControlEvent& e) { notices += e.Message() == 1074 && e.Sender() == slider; });
+        host->Bind(EVT_CONTROL_NOTIFY, [&](CControlEvent& e) { notices += e.Message() == 1074 && e.Sender() == slider; });
         auto* spin = dynamic_cast<CFancySpinButtonCtrl*>(slider->GetSpin());
         ASSERT_NE(spin, nullptr);
         spin->Step(false, 1);
         EXPECT_EQ(notices, 1) << r.caption;
         EXPECT_EQ(slider->GetValue(), 99);
-        panel->Destroy();
+        host->Destroy();
     }
 }
 
 TEST_F(EditWindowsTest, OnScreenMessageIsReplacedTimesOutAndHides) {
-    auto* area = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(600, 400));
+    auto* area = new wxWindow(panel, wxID_ANY, wxPoint(0, 0), wxSize(600, 400));
     ShowScreenMessage(area, L"Rock & Roll", 2.5);
     CScreenMessageThingee* first = GetScreenMessage();
     ASSERT_NE(first, nullptr);
@@ -419,20 +426,99 @@ TEST_F(EditWindowsTest, OnScreenMessageIsReplacedTimesOutAndHides) {
 }
 
 TEST_F(EditWindowsTest, EditPanelShowsOnePageAtATime) {
-    auto* panel = new CEditPanelDlg;
-    ASSERT_TRUE(panel->Create(frame));
-    panel->SetSize(300, 400);
-    EXPECT_EQ(panel->GetId(), CEditPanelDlg::kTemplateId);
-    EXPECT_EQ(panel->GetFilterHost()->GetId(), CEditPanelDlg::kFilterHostId);
-    EXPECT_FALSE(panel->GetFilterHost()->IsShown());
-    EXPECT_FALSE(panel->GetEditModePage()->IsShown());
-    panel->ShowPage(1);
-    EXPECT_TRUE(panel->GetEditModePage()->IsShown());
-    EXPECT_FALSE(panel->GetFilterHost()->IsShown());
-    panel->ShowPage(7);
-    EXPECT_TRUE(panel->GetEditModePage()->IsShown());
-    panel->ShowPage(0);
-    EXPECT_TRUE(panel->GetFilterHost()->IsShown());
-    EXPECT_FALSE(panel->GetEditModePage()->IsShown());
-    EXPECT_EQ(panel->GetEditModePage()->GetSize(), panel->GetClientSize());
+    auto* dialog = new CEditPanelDlg;
+    ASSERT_TRUE(dialog->Create(panel));
+    dialog->SetSize(300, 400);
+    EXPECT_EQ(dialog->GetId(), CEditPanelDlg::kTemplateId);
+    EXPECT_EQ(dialog->GetFilterHost()->GetId(), CEditPanelDlg::kFilterHostId);
+    EXPECT_FALSE(dialog->GetFilterHost()->IsShown());
+    EXPECT_FALSE(dialog->GetEditModePage()->IsShown());
+    dialog->ShowPage(1);
+    EXPECT_TRUE(dialog->GetEditModePage()->IsShown());
+    EXPECT_FALSE(dialog->GetFilterHost()->IsShown());
+    dialog->ShowPage(7);
+    EXPECT_TRUE(dialog->GetEditModePage()->IsShown());
+    dialog->ShowPage(0);
+    EXPECT_TRUE(dialog->GetFilterHost()->IsShown());
+    EXPECT_FALSE(dialog->GetEditModePage()->IsShown());
+    EXPECT_EQ(dialog->GetEditModePage()->GetSize(), dialog->GetClientSize());
+}
+
+namespace {
+
+// The window as the X server shows it once it has painted: read back by ImageMagick's `import`.
+wxImage ScreenOf(wxWindow* window) {
+    window->Refresh();
+    window->Update();
+    Pump([&] { return window->IsShownOnScreen(); });
+    for (int i = 0; i < 50; ++i) wxTheApp->Yield(true), wxMilliSleep(2);
+    return CaptureScreenArea(window->GetScreenRect());
+}
+
+// A picture left for a person to look at, when LUMVUE_SHOT_DIR names a folder.
+void KeepShot(const wxImage& image, const std::string& name) {
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+}
+
+}  // namespace
+
+// The tool row and the blend bar, the preview bar with its two pictures, and the on-screen
+// message's opaque form, in the light (0) and the dark (2) scheme.
+TEST_F(EditWindowsTest, ToolRowBlendBarPreviewBarAndMessageLookAsRecorded) {
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetUiColorScheme(scheme);
+        const std::string suffix = scheme == 0 ? "-light" : "-dark";
+        const CDIBPtr image = Pattern(320, 240);
+
+        auto* tabs = new CViewTabManager;
+        ASSERT_TRUE(tabs->Create(panel));
+        tabs->CreateControls(1);
+        tabs->SetSize(740, 180);
+        tabs->SetEditedImage(image, 320);
+        ShowIn(tabs->GetEditedView(), image);
+        tabs->SelectTab(EditedTabIndex(), TRUE);
+        tabs->ShowBlendBar(TRUE);
+        tabs->ShowFeatherControls(true);
+        const wxImage shot = ScreenOf(tabs);
+        ASSERT_TRUE(shot.IsOk());
+        KeepShot(shot, "view-tabs" + suffix);
+        // The blend bar's painted labels are light grey on the panel: faint by design.
+        const wxRect labels(0, 0, 740, 27);
+        EXPECT_TRUE(MatchesReference(shot.GetSubImage(labels), "blend-bar" + suffix, {wxRect(0, 0, 740, 27)}));
+        EXPECT_TRUE(MatchesReference(shot.GetSubImage(wxRect(0, 180 - 24, 740, 24)), "tool-row" + suffix));
+        tabs->Destroy();
+
+        auto* bar = new CEditPreviewBar;
+        ASSERT_TRUE(bar->Create(panel));
+        bar->SetSize(200, 320);
+        bar->SetBeforeImage(image);
+        bar->SetAfterImage(Pattern(320, 240));
+        Pump([&] { return bar->LowerView()->GetGeometry().ImageWidth() == 320 && bar->UpperView()->GetGeometry().ImageWidth() == 320; });
+        bar->SetZoomLevel(kFitZoomRequest);
+        const wxImage preview = ScreenOf(bar);
+        KeepShot(preview, "preview-bar" + suffix);
+        // The views' captions sit on the pictures.
+        EXPECT_TRUE(MatchesReference(preview, "preview-bar" + suffix, {wxRect(0, 0, 200, 20), wxRect(0, 170, 200, 20)}));
+        bar->Destroy();
+
+        auto* area = new wxWindow(panel, wxID_ANY, wxPoint(0, 0), wxSize(600, 400));
+        ShowScreenMessage(area, L"Saved & closed", 0);
+        const wxSize size = GetScreenMessage()->GetClientRect().GetSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            GetScreenMessage()->Draw(dc, false);
+        }
+        KeepShot(ScreenOf(GetScreenMessage()->GetWindow()), "screen-message" + suffix);
+        EXPECT_TRUE(MatchesReference(bitmap.ConvertToImage(), "screen-message" + suffix));
+        HideScreenMessage();
+        area->Destroy();
+    }
+    SetUiColorScheme(0);
 }

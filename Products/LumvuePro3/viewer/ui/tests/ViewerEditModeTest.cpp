@@ -307,7 +307,7 @@ TEST_F(ViewerModes, TheEditPagesSelectToggleDrawsRectanglesOnTheCanvas) {
     ASSERT_TRUE(viewer->Modes().developMode);
     Settle(20);
     wxToggleButton* toggle = nullptr;
-    for (wxWindow* child : viewer->EditMode().EditPanel()->GetDialog().GetChildren())
+    for (wxWindow* child : viewer->EditMode().EditPanel()->GetDialog().GetEditModePage()->GetChildren())
         if (auto* found = dynamic_cast<wxToggleButton*>(child)) toggle = found;
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->IsShownOnScreen());
