@@ -20,7 +20,6 @@ void CEditSlotView::ScrollBy(int dx, int dy) {
 }
 
 CEditSlotView* MakeEditSlotView(wxWindow* parent, wxWindowID id, const wxString& name) {
-    auto* view = new CEditSlotView(parent, id, wxDefaultPosition, wxDefaultSize, name);
-    view->SetWindowStyleFlag(view->GetWindowStyleFlag() | wxBORDER_SIMPLE);
-    return view;
+    // The canvas brings its own sunken border.
+    return new CEditSlotView(parent, id, wxDefaultPosition, wxDefaultSize, name);
 }

@@ -88,11 +88,13 @@ bool ViewerZoomGroup::OnCanvasCommand(int command) {
         const ZoomLevel z = GetZoomLevel(level);
         tabs->SetZoom(z.num, z.den, TRUE, TRUE, FALSE);
     };
+    // The mode records the user's choice as view mode's commands do, so that a resize of the
+    // frame (a child shown in the tool row is one) does not fit a zoomed picture again.
     switch (command) {
-        case kViewerZoomInCommand: zoomTo(ZoomLevelIn(num, den)); break;
-        case kViewerZoomOutCommand: zoomTo(ZoomLevelOut(num, den)); break;
-        case kViewerActualSizeCommand: zoomTo(kActualSizeZoomLevel); break;
-        case kViewerFitWholeCommand: tabs->ZoomToFit(3, FALSE); break;
+        case kViewerZoomInCommand: zoomTo(ZoomLevelIn(num, den)), m_zoom.ZoomStepped(); break;
+        case kViewerZoomOutCommand: zoomTo(ZoomLevelOut(num, den)), m_zoom.ZoomStepped(); break;
+        case kViewerActualSizeCommand: zoomTo(kActualSizeZoomLevel), m_zoom.ChooseFit(kFitActualSize); break;
+        case kViewerFitWholeCommand: tabs->ZoomToFit(3, FALSE), m_zoom.ChooseFit(kFitWhole); break;
         default: return false;
     }
     m_host.UpdateStatusBar();
