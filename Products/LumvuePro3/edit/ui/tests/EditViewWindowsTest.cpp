@@ -127,6 +127,19 @@ struct EditWindowsTest : ::testing::Test {
         view->SetImage(image);
         Pump([&] { return view->GetImageWidth() == image->GetWidth() && view->GetGeometry().ImageWidth() == image->GetWidth(); });
     }
+    // A 200 x 320 preview bar with `before` and `after` laid out in its views.
+    CEditPreviewBar* MakePreviewBar(const CDIBPtr& before, const CDIBPtr& after) {
+        auto* bar = new CEditPreviewBar;
+        EXPECT_TRUE(bar->Create(panel));
+        bar->SetSize(200, 320);
+        bar->SetBeforeImage(before);
+        bar->SetAfterImage(after);
+        Pump([&] {
+            return bar->UpperView()->GetGeometry().ImageWidth() == before->GetWidth() &&
+                   bar->LowerView()->GetGeometry().ImageWidth() == after->GetWidth();
+        });
+        return bar;
+    }
     Bundle bundle;
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
@@ -141,13 +154,8 @@ ZoomLevel ZoomOf(const CLayerView* view) {
 }  // namespace
 
 TEST_F(EditWindowsTest, PreviewBarButtonsZoomBothViewsAndKeepTheirChecks) {
-    auto* bar = new CEditPreviewBar;
-    ASSERT_TRUE(bar->Create(panel));
-    bar->SetSize(200, 320);
     const CDIBPtr image = Pattern(400, 300);
-    bar->SetBeforeImage(image);
-    bar->SetAfterImage(image);
-    Pump([&] { return bar->UpperView()->GetGeometry().ImageWidth() == 400 && bar->LowerView()->GetGeometry().ImageWidth() == 400; });
+    CEditPreviewBar* bar = MakePreviewBar(image, image);
     const wxSize client = bar->UpperView()->GetClientSize();
     const int fitLevel = PreviewFitZoomLevel(400, 300, client.x, client.y);
 
@@ -187,13 +195,8 @@ TEST_F(EditWindowsTest, PreviewBarButtonsZoomBothViewsAndKeepTheirChecks) {
 }
 
 TEST_F(EditWindowsTest, PreviewBarViewsScrollTogether) {
-    auto* bar = new CEditPreviewBar;
-    ASSERT_TRUE(bar->Create(panel));
-    bar->SetSize(200, 320);
     const CDIBPtr image = Pattern(400, 300);
-    bar->SetBeforeImage(image);
-    bar->SetAfterImage(image);
-    Pump([&] { return bar->LowerView()->GetGeometry().ImageWidth() == 400; });
+    CEditPreviewBar* bar = MakePreviewBar(image, image);
     bar->SetZoomLevel(19);  // 2/1: both scroll
     const POINT start = bar->UpperView()->GetScrollPosition();
     bar->UpperView()->ScrollBy(30, 20);
@@ -209,13 +212,8 @@ TEST_F(EditWindowsTest, PreviewBarViewsScrollTogether) {
 }
 
 TEST_F(EditWindowsTest, SurveyButtonOpensForwardsMovesAndCloses) {
-    auto* bar = new CEditPreviewBar;
-    ASSERT_TRUE(bar->Create(panel));
-    bar->SetSize(200, 320);
     const CDIBPtr image = Pattern(800, 600);
-    bar->SetBeforeImage(image);
-    bar->SetAfterImage(image);
-    Pump([&] { return bar->LowerView()->GetGeometry().ImageWidth() == 800; });
+    CEditPreviewBar* bar = MakePreviewBar(image, image);
     bar->SetZoomLevel(17);
     CSurveyButton* button = bar->SurveyButton();
     std::vector<int> told;
@@ -273,8 +271,13 @@ TEST_F(EditWindowsTest, ViewTabsKeepZoomAndScrollAcrossTheCompareButton) {
     tabs->SelectTab(EditedTabIndex(), TRUE);
     EXPECT_EQ(tabs->GetCurrentView(), tabs->GetEditedView());
 
-    // A zoom change tells the notify window once; the same zoom again tells nothing.
+    // A zoom change tells the notify window once; the same zoom again tells nothing. The hidden
+    // views do not paint for it.
+    tabs->Update();
+    const int hiddenPaints = tabs->GetView(0)->GetPaintCount() + tabs->GetView(2)->GetPaintCount();
     EXPECT_EQ(tabs->SetZoom(2, 1, FALSE, FALSE, FALSE), 1);
+    tabs->Update();
+    EXPECT_EQ(tabs->GetView(0)->GetPaintCount() + tabs->GetView(2)->GetPaintCount(), hiddenPaints);
     EXPECT_EQ(tabs->SetZoom(2, 1, FALSE, FALSE, FALSE), 0);
     Pump([&] { return zoomNotices >= 1; });
     wxTheApp->ProcessPendingEvents();
@@ -492,12 +495,7 @@ TEST_F(EditWindowsTest, ToolRowBlendBarPreviewBarAndMessageLookAsRecorded) {
         EXPECT_TRUE(MatchesReference(shot.GetSubImage(wxRect(0, 180 - 24, 740, 24)), "tool-row" + suffix));
         tabs->Destroy();
 
-        auto* bar = new CEditPreviewBar;
-        ASSERT_TRUE(bar->Create(panel));
-        bar->SetSize(200, 320);
-        bar->SetBeforeImage(image);
-        bar->SetAfterImage(Pattern(320, 240));
-        Pump([&] { return bar->LowerView()->GetGeometry().ImageWidth() == 320 && bar->UpperView()->GetGeometry().ImageWidth() == 320; });
+        CEditPreviewBar* bar = MakePreviewBar(image, Pattern(320, 240));
         bar->SetZoomLevel(kFitZoomRequest);
         const wxImage preview = ScreenOf(bar);
         KeepShot(preview, "preview-bar" + suffix);
