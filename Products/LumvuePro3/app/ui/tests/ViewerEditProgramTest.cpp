@@ -704,3 +704,95 @@ TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
         Wait(rawPid);
     }
 }
+
+namespace {
+// A whole-number field of an event's JSON line; `fallback` when it is missing.
+int EventNumber(const std::string& line, const std::string& key, int fallback = -1) {
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? fallback : std::atoi(line.c_str() + at + key.size() + 3);
+}
+}  // namespace
+
+// The mode bar's edit button puts the view tabs in the image window's place: View › Zoom In
+// changes their zoom; in edit mode, after the page's Greyscale, holding the compare button shows
+// the original red picture and letting go the grey edit again; Edit › Undo and Done Editing give
+// view mode's layout back as it was; in the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheViewTabsCompareTheOriginalAndFollowTheZoom) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 xc:'#d02020' " + (folder / "red.jpg").string());
+    const int editX = 664, editY = 350;
+    const auto red = [](const std::array<int, 3>& c) { return c[0] > 170 && c[1] < 80 && c[2] < 80; };
+    const auto grey = [](const std::array<int, 3>& c) { return std::abs(c[0] - c[1]) < 10 && std::abs(c[1] - c[2]) < 10; };
+    const auto until = [](const std::function<bool()>& done) { return testing_program::WaitUntil(done, 10s, 100ms); };
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = "-scheme" + std::to_string(scheme) + ".png";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("viewer-tabs-" + std::to_string(scheme) + ".log");
+        events_.Mark();
+        const pid_t pid = Start({"red.jpg"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        const auto pixel = [&](int x, int y) {
+            const wxImage shot = Shot(viewer);
+            return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+        };
+        const auto click = [&](int x, int y) {
+            Output("xdotool mousemove --window " + viewer + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        };
+        ASSERT_TRUE(until([&] { return red(pixel(460, 178)); })) << ReadFile(log);
+        const wxImage viewMode = SettledShot(viewer);
+
+        // The edit button (develop mode): the tabs show the picture on their edited tab.
+        events_.Mark();
+        click(kModeButtonX[2], kModeButtonY);
+        const std::string shown = events_.WaitFor("view tab", {"\"tab\":1"});
+        ASSERT_FALSE(shown.empty()) << events_.Since();
+        ASSERT_TRUE(until([&] { return red(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "view-tabs-develop" + suffix);
+        // View › Zoom In: the tabs' zoom moves up from where it was.
+        events_.Mark();
+        ASSERT_TRUE(ChooseByTitle(viewer, {96, 15}, "View", "i")) << events_.Since();
+        const std::string zoomed = events_.WaitFor("view zoom");
+        ASSERT_FALSE(zoomed.empty()) << events_.Since();
+        EXPECT_GT(EventNumber(zoomed, "percent"), EventNumber(shown, "percent")) << shown << "\n" << zoomed;
+
+        // Edit mode, the page's Greyscale: the edit is grey.
+        ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
+        ASSERT_TRUE(until([&] { return events_.LinesOf("view tabs laid out").size() > 0; })) << events_.Since();
+        testing_program::WaitUntil([&] { return false; }, 300ms, 100ms);  // the page's buttons settle
+        click(150, 100);
+        ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
+        const std::string placed = events_.LinesOf("view tabs laid out").back();
+        const int compareX = EventNumber(placed, "compareX"), compareY = EventNumber(placed, "compareY");
+        ASSERT_GT(compareX, 0) << placed;
+
+        // Held, the compare button shows the original; let go, the edit.
+        events_.Mark();
+        Output("xdotool mousemove " + std::to_string(compareX) + " " + std::to_string(compareY) + " mousedown 1");
+        EXPECT_FALSE(events_.WaitFor("view tab", {"\"tab\":0"}).empty()) << events_.Since();
+        EXPECT_TRUE(until([&] { return red(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "view-tabs-compare-held" + suffix);
+        events_.Mark();
+        Output("xdotool mouseup 1");
+        EXPECT_FALSE(events_.WaitFor("view tab", {"\"tab\":1"}).empty()) << events_.Since();
+        EXPECT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "view-tabs-compare-released" + suffix);
+
+        // Edit › Undo leaves nothing to ask about; Done Editing gives view mode's layout back.
+        ASSERT_TRUE(ChooseByTitle(viewer, {20, 15}, "Edit", "u")) << events_.Since();
+        ASSERT_TRUE(until([&] { return red(pixel(editX, editY)); })) << ReadFile(log);
+        click(150, 226);
+        const wxRect imageWindow(210, 38, 498, 278);
+        const auto same = [&](const wxImage& shot) {
+            if (shot.GetSize() != viewMode.GetSize()) return false;
+            const wxImage now = shot.GetSubImage(imageWindow), before = viewMode.GetSubImage(imageWindow);
+            return std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3, before.GetData());
+        };
+        EXPECT_TRUE(WaitForShot(viewer, same)) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "view-tabs-left" + suffix);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}

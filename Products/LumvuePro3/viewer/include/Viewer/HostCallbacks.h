@@ -67,8 +67,9 @@ public:
     /* 16 */ virtual int ShowPreviewWindow(int show) = 0;
     /* 17 */ virtual HostWindowHandle SetEditViewState(const wchar_t* text, int flag) = 0;
     /* 18 */ virtual void RebuildEditPreview(int layer) = 0;
-    /* 19 */ virtual void UpdateEditViewCursor() = 0;
-    /* 20 */ virtual void UpdateEditViewCursorNow() = 0;
+    // The view tabs' compare button: 19 released shows the edited tab, 20 held the original.
+    /* 19 */ virtual void SelectWorkingTab() = 0;
+    /* 20 */ virtual void SelectOtherTab() = 0;
     /* 21 */ virtual int RequestLeaveEditMode() = 0;
     /* 22 */ virtual void SetEditViewStateQuiet(const wchar_t* text, int flag) = 0;
     /* 23 */ virtual int OnToolButtonDown(int button, int x, int y) = 0;

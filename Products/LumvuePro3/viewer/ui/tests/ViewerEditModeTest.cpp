@@ -38,6 +38,8 @@
 #include "Data/MetadataHandler.h"
 #include "Edit/EditMaskBuffer.h"
 #include "EditUI/LayerView.h"
+#include "EditUI/EditSlotView.h"
+#include "EditUI/ViewTabManager.h"
 #include "Data/Originals.h"
 #include "Viewer/ViewerDocuments.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
@@ -307,7 +309,7 @@ TEST_F(ViewerModes, TheEditPagesSelectToggleDrawsRectanglesOnTheCanvas) {
     ASSERT_TRUE(viewer->Modes().developMode);
     Settle(20);
     wxToggleButton* toggle = nullptr;
-    for (wxWindow* child : viewer->EditMode().EditPanel()->GetDialog().GetChildren())
+    for (wxWindow* child : viewer->EditMode().EditPanel()->GetDialog().GetEditModePage()->GetChildren())
         if (auto* found = dynamic_cast<wxToggleButton*>(child)) toggle = found;
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->IsShownOnScreen());
@@ -944,4 +946,43 @@ TEST(ViewerProgressPane, RepaintsOnlyOnLargeMovesAndAtItsEnds) {
         EXPECT_EQ(step.value, c.value) << c.done << "/" << c.total;
         EXPECT_EQ(step.repaint, c.repaint) << c.done << "/" << c.total;
     }
+}
+
+// The view tabs take the main pane in edit mode: View › Zoom In steps their zoom (each step from
+// where the last one left it), the compare button's host calls switch to the original tab and
+// back, and leaving edit mode gives the pane back to the image window.
+TEST_F(ViewerModes, TheViewTabsFollowTheZoomCommandsAndTheCompareButton) {
+    Viewer* viewer = MakeViewer(false);
+    viewer->EditMode().UseOwnEditor();
+    Run(viewer, kModeEditCommand);
+    Settle(20);
+    CViewTabManager* tabs = viewer->EditMode().ViewTabs();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->IsShownOnScreen());
+    EXPECT_FALSE(viewer->Windows().imageView->GetWindow()->IsShownOnScreen());
+    EXPECT_EQ(tabs->GetCurrentView(), static_cast<CLayerView*>(tabs->GetEditedView()));
+    Run(viewer, kViewerActualSizeCommand);
+    EXPECT_EQ(tabs->GetZoomPercent(), 100);
+    std::vector<int> percents;
+    for (int i = 0; i < 5; ++i) {
+        Run(viewer, kViewerZoomInCommand);
+        percents.push_back(tabs->GetZoomPercent());
+    }
+    EXPECT_EQ(percents, (std::vector<int>{150, 200, 300, 400, 500}));
+    for (int i = 0; i < 2; ++i) Run(viewer, kViewerZoomOutCommand);
+    viewer->EditMode().GetHostCallbacks()->SelectOtherTab();
+    EXPECT_EQ(tabs->GetCurrentView(), static_cast<CLayerView*>(tabs->GetEditedView()));  // develop mode compares nothing yet
+    Run(viewer, kCommandEdit);
+    Settle(20);
+    ASSERT_EQ(viewer->EditMode().ViewTabs(), tabs);
+    viewer->EditMode().GetHostCallbacks()->SelectOtherTab();
+    EXPECT_EQ(tabs->GetCurrentView(), static_cast<CLayerView*>(tabs->GetView(0)));
+    EXPECT_EQ(tabs->GetZoomPercent(), 300);
+    viewer->EditMode().GetHostCallbacks()->SelectWorkingTab();
+    EXPECT_EQ(tabs->GetCurrentView(), static_cast<CLayerView*>(tabs->GetEditedView()));
+    EXPECT_EQ(viewer->EditMode().LeaveEditMode(), 1);
+    Settle(10);
+    EXPECT_EQ(viewer->EditMode().ViewTabs(), nullptr);
+    EXPECT_FALSE(tabs->IsShownOnScreen());
+    EXPECT_TRUE(viewer->Windows().imageView->GetWindow()->IsShownOnScreen());
 }
