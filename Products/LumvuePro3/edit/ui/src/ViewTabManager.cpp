@@ -16,7 +16,7 @@
 #include "ControlsUI/ButtonST.h"
 #include "ControlsUI/FancySlider.h"
 #include "ControlsUI/FlatComboBox.h"
-#include "ControlsUI/TabCtrlSetColors.h"
+#include "EditUI/TabCtrlSetColors.h"
 #include "ControlsUI/ZoomSlider.h"
 #include "Edit/EditViewArithmetic.h"
 #include "Edit/ViewTabIndex.h"
@@ -104,7 +104,7 @@ void CViewTabManager::CreateControls(int withBar) {
     m_toolInfo->SetFont(font);
     m_tabs = new CTabCtrlSetColors(this, kTabControlId);
     m_tabs->Hide();  // the compare button and the viewer's commands switch; the tabs only record
-    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CViewTabManager::OnTabChanged, this);
+    m_tabs->Bind(EVT_TAB_SELCHANGE, &CViewTabManager::OnTabChanged, this);
     m_tabs->Bind(wxEVT_KEY_DOWN, &CViewTabManager::OnTabKey, this);
     m_split = new CVykButtonST;
     m_split->Create(this, kSplitId, wxEmptyString, wxPoint(488, 0), wxSize(kButton, kButton), BS_CHECKBOX);
@@ -556,7 +556,7 @@ void CViewTabManager::RelabelTab(int index, const wxString& label) {
     wxWindowUpdateLocker frozen(this);
     const int selected = m_tabs->GetCurSel();
     m_tabs->DeleteItem(index);
-    m_tabs->InsertItem(index, label);
+    m_tabs->InsertItem(index, label.ToStdWstring());
     if (selected >= 0) m_tabs->SetCurSel(selected);
     LayoutViewTabs(GetClientRect());
 }
@@ -582,7 +582,7 @@ void CViewTabManager::SetThirdTabLabel(const wchar_t* text) {
 void CViewTabManager::ShowThirdTab(BOOL show) {
     if (show && m_tabs->GetItemCount() <= ThirdTabIndex()) {
         m_labels[2] = Text(kThirdLabel);
-        m_tabs->InsertItem(ThirdTabIndex(), m_labels[2]);
+        m_tabs->InsertItem(ThirdTabIndex(), m_labels[2].ToStdWstring());
     } else if (!show && m_tabs->GetItemCount() > ThirdTabIndex()) {
         m_tabs->DeleteItem(ThirdTabIndex());
     }
@@ -593,7 +593,7 @@ void CViewTabManager::RestoreTabs() {
     ::SetOriginalTabPresent(true);
     m_tabs->DeleteAllItems();
     m_labels[0] = Text(kOriginalName), m_labels[1] = Text(kEditedName), m_labels[2] = Text(kThirdLabel);
-    for (int i = 0; i < 3; ++i) m_tabs->InsertItem(i, m_labels[i]);
+    for (int i = 0; i < 3; ++i) m_tabs->InsertItem(i, m_labels[i].ToStdWstring());
     m_tabsNeedRestore = false;
     UpdateCompareButtonLabel();
 }

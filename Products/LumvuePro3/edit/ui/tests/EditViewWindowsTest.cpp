@@ -18,7 +18,7 @@
 #include "ControlsUI/ButtonST.h"
 #include "ControlsUI/FancySlider.h"
 #include "ControlsUI/FlatComboBox.h"
-#include "ControlsUI/TabCtrlSetColors.h"
+#include "EditUI/TabCtrlSetColors.h"
 #include "Edit/EditViewArithmetic.h"
 #include "Edit/ViewTabIndex.h"
 #include "Edit/ZoomLevels.h"
