@@ -176,12 +176,12 @@ void CEditDIBView::Paint(wxDC& dc, const wxRect& area) {
 }
 
 const CDIBPtr& CEditDIBView::DisplayPreview() {
-    // 16 bits per channel are shown through their high bytes: converted once per preview.
-    const bool wide = !m_preview.IsNull() && (m_preview->GetBitCount() == 64 || m_preview->GetPixelFormat() == 80);
-    if (!wide) return m_preview;
+    // 16 bits per channel show their high bytes: the canvas reads 64-bit pixels so in place, and
+    // 16-bit grey is converted once per preview.
+    if (m_preview.IsNull() || m_preview->GetBitCount() != 16 || !m_preview->IsGrayscale()) return m_preview;
     if (m_displayedFrom.Get() != m_preview.Get()) {
         m_displayedFrom = m_preview;
-        m_displayed = m_preview->GetBitCount() == 64 ? ConvertImage48To24(m_preview) : ConvertGray16To24(m_preview);
+        m_displayed = ConvertGray16To24(m_preview);
     }
     return m_displayed;
 }

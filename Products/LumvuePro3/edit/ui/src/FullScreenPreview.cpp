@@ -32,7 +32,7 @@ CFullScreenPreview::~CFullScreenPreview() { m_animator.Stop(); }
 int CFullScreenPreview::ShowImage(const CDIBPtr& image) {
     m_image = image;
     if (!m_image.IsNull() && m_image->GetBitCount() == 64) m_image = ConvertImage48To24(m_image);
-    else if (!m_image.IsNull() && m_image->GetPixelFormat() == 80) m_image = ConvertGray16To24(m_image);
+    else if (!m_image.IsNull() && m_image->GetBitCount() == 16 && m_image->IsGrayscale()) m_image = ConvertGray16To24(m_image);
     // Opacity where the window can be translucent; else the veil, so that the fade still shows.
     const bool darken = m_shiftMode || !CanSetTransparent();
     m_fade = std::make_unique<CFullScreenFade>(darken);
