@@ -76,6 +76,11 @@ public:
     void SetRefreshTarget(int second) { m_router.refreshTarget = !second; }
     // ScrollBy; unless withLinks, the linked view and the listener sit out the call.
     void ScrollByUnlinked(int dx, int dy, int withLinks);
+    // The names the preview bar and the view tabs call these by.
+    void SetZoomLevel(int num, int den, BOOL updateBrush) { SetZoom(num, den, updateBrush); }
+    void SetCaptionText(const std::wstring& text) { SetOverlayText(text); }
+    void ShowCaptionFlag(BOOL show) { ShowOverlayText(show); }
+    void ScrollByLinked(int dx, int dy, BOOL withLinked) { ScrollByUnlinked(dx, dy, withLinked); }
     // The preview into `dc` through the back buffer; tools that paint the whole view call it.
     void DrawPreview(wxDC& dc, const wxRect& paintRect);
 
