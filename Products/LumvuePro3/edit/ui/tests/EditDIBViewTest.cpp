@@ -20,12 +20,15 @@
 #include <wx/utils.h>
 
 #include "ControlsUI/WheelRouting.h"
+#include "Edit/FilterBase.h"
 #include "Edit/FilterGrid.h"
+#include "EditManager/EditMgr.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/EditViewTool.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
+#include "ViewerTesting/PlainHostCallbacks.h"
 
 using namespace testimg;
 
@@ -365,4 +368,83 @@ TEST_F(EditViewTest, TheWheelHookTakesTurnsOverOtherWindows) {
     late->Destroy();  // destroying any view removes the hook
     EXPECT_EQ(CEditDIBView::GetWheelHookView(), nullptr);
     view->SetTool(nullptr);
+}
+
+// Through a real edit manager and a host: in the develop layout a press on the main view makes
+// the tab manager show the second view, which pans from the press until the release brings the
+// main view back; while the host's drawing tool holds the mouse, presses and moves go to the host
+// (repeated moves once) and the view does not pan.
+TEST_F(EditViewTest, TheHostAndTheSecondViewTakeTheMouseAsTheManagerSays) {
+    struct FilterHost : IFilterHostDialog {
+        int develop = 1;
+        void SetTimer(int, int) override {}
+        void KillTimer(int) override {}
+        int IsDevelopLayout() override { return develop; }
+    } filterHost;
+    struct Tabs : IViewTabNavigation {
+        CEditDIBView* second = nullptr;
+        int shown = 0;
+        std::vector<int> switches;
+        int ShowsSecondView() override { return shown; }
+        void SwitchToSecondView(int show) override { switches.push_back(show), shown = show; }
+        void TakeOverPan(int x, int y) override { second->TakeOverPan(x, y); }
+        void PassScroll(int vertical, int code, int position) override {
+            if (vertical) second->OnVScroll(code, position);
+            else second->OnHScroll(code, position);
+        }
+    } tabs;
+    struct Host : PlainHostCallbacks {
+        IViewTabNavigation* tabs = nullptr;
+        int captured = 0;
+        std::vector<std::string> calls;
+        IViewTabNavigation* GetViewTabNavigation() override { return tabs; }
+        int IsForwardCaptured() override { return captured; }
+        int OnToolButtonDown(int flags, int x, int y) override { return Note("down", flags, x, y); }
+        int OnToolButtonUp(int flags, int x, int y) override { return Note("up", flags, x, y); }
+        int OnToolMouseMove(int flags, int x, int y) override { return Note("move", flags, x, y); }
+        int Note(const char* what, int flags, int x, int y) {
+            calls.push_back(std::string(what) + std::to_string(flags) + "," + std::to_string(x) + "," + std::to_string(y));
+            return 1;
+        }
+    } host;
+    host.tabs = &tabs;
+    CEditMgr manager;
+    manager.Initialize(nullptr, nullptr, &filterHost, &host, 0, nullptr);
+    auto* second = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 210), wxSize(300, 150));
+    tabs.second = second;
+    ShowImage(view, Pattern(1200, 900));
+    ShowImage(second, Pattern(1200, 900));
+    view->SetEditMgr(&manager);
+    second->SetEditMgr(&manager);
+
+    const POINT mainBefore = view->GetScrollPosition(), before = second->GetScrollPosition();
+    Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
+    EXPECT_EQ(tabs.switches, std::vector<int>{1});
+    EXPECT_EQ(second->IsNavigating(), 1);
+    EXPECT_FALSE(view->IsPanning());
+    const auto onSecond = [&](wxEventType type, int x, int y, bool left) {
+        wxMouseEvent e(type);
+        e.SetPosition(wxPoint(x, y));
+        e.m_leftDown = left;
+        e.SetEventObject(second);
+        second->GetEventHandler()->ProcessEvent(e);
+    };
+    onSecond(wxEVT_MOTION, 80, 90, true);
+    EXPECT_EQ(second->GetScrollPosition(), (POINT{before.x + 20, before.y + 10}));
+    onSecond(wxEVT_LEFT_UP, 80, 90, false);
+    EXPECT_EQ(tabs.switches, (std::vector<int>{1, 0}));
+    EXPECT_EQ(second->IsNavigating(), 0);
+    EXPECT_EQ(view->GetScrollPosition(), mainBefore);
+    EXPECT_TRUE(host.calls.empty()) << "navigation forwards nothing";
+
+    // The edit layout, the host's tool holding the mouse.
+    filterHost.develop = 0;
+    host.captured = 1;
+    Mouse(wxEVT_LEFT_DOWN, 100, 100, true);
+    Mouse(wxEVT_MOTION, 90, 100, true);
+    Mouse(wxEVT_MOTION, 90, 100, true);
+    Mouse(wxEVT_LEFT_UP, 90, 100, false);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"down1,100,100", "move1,90,100", "up1,90,100"}));
+    EXPECT_EQ(view->GetScrollPosition(), mainBefore) << "the canvas did not pan";
+    EXPECT_EQ(tabs.switches.size(), 2u);
 }
