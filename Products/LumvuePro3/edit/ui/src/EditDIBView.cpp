@@ -52,7 +52,9 @@ bool CEditDIBView::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, c
 }
 
 void CEditDIBView::Init() {
-    m_panCursor = PanCursor(kPanCursor);
+    m_openHand = LoadResourceCursor(nullptr, kPanCursor);
+    m_closedHand = LoadResourceCursor(nullptr, kPanningCursor);
+    m_panCursor = m_openHand;
     Bind(wxEVT_MOUSEWHEEL, &CEditDIBView::OnWheelEvent, this);
     Bind(wxEVT_RIGHT_DCLICK, &CEditDIBView::OnRightDoubleClick, this);
     Bind(wxEVT_KEY_UP, &CEditDIBView::OnKeyUpEvent, this);
@@ -412,18 +414,13 @@ void CEditDIBView::DefaultHandling() {
     if (m_key) m_key->Skip();
 }
 
-const wxCursor& CEditDIBView::PanCursor(int resource) {
-    static const wxCursor open = LoadResourceCursor(nullptr, kPanCursor);
-    static const wxCursor closed = LoadResourceCursor(nullptr, kPanningCursor);
-    return resource == kPanningCursor ? closed : open;
-}
+const wxCursor& CEditDIBView::PanCursor(int resource) { return resource == kPanningCursor ? m_closedHand : m_openHand; }
 
 void CEditDIBView::SetPanCursor(int resource) {
     // A missing resource leaves the cursor as it is.
     const wxCursor& cursor = PanCursor(resource);
     if (!cursor.IsOk()) return;
     m_panCursor = cursor;
-    m_panResource = resource;
     SetCursor(m_panCursor);
 }
 

@@ -210,7 +210,7 @@ private:
 
     // Not among the fields above: what the window needs besides.
     bool m_missedPaint = false;
-    int m_panResource = 0;
+    wxCursor m_openHand, m_closedHand;  // cursors 26162 and 26163
     CDIBPtr m_displayed;           // the preview converted for display (16-bit previews)
     CDIBPtr m_displayedFrom;
     wxBitmap m_backBitmap;         // the back buffer, the client's size
