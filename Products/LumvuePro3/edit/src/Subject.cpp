@@ -7,6 +7,10 @@ IObserver::~IObserver() {
     while (!m_subjects.empty()) m_subjects.back()->Detach(this);
 }
 
+bool IObserver::IsAttachedTo(const CSubject* subject) const {
+    return subject && std::find(m_subjects.begin(), m_subjects.end(), subject) != m_subjects.end();
+}
+
 CSubject::~CSubject() {
     if (m_alive) *m_alive = false;
     for (IObserver* observer : m_observers) {

@@ -23,6 +23,9 @@ public:
 
     virtual void Update(int /*code*/, void* /*data*/) {}
 
+    // Whether `subject` is alive with this observer attached (a dead one is never).
+    bool IsAttachedTo(const CSubject* subject) const;
+
 private:
     friend class CSubject;
     std::vector<CSubject*> m_subjects;  // one entry per attachment
