@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,10 +116,18 @@ struct EditViewTest : ::testing::Test {
         }
         return done();
     }
+    // Sets the image and waits for the canvas's own message that lays it out.
     void ShowImage(CEditDIBView* v, const CDIBPtr& image) {
+        if (!laidOut.count(v)) {
+            laidOut[v] = 0;
+            v->Bind(EVT_CANVAS_MESSAGE, [this, v](wxCommandEvent& e) {
+                ++laidOut[v];
+                e.Skip();
+            }, kCanvasImageSetMessage);
+        }
+        const int before = laidOut[v];
         v->SetImage(image);
-        wxTheApp->Yield(true);  // the canvas lays the new image out from its own message
-        v->UpdateLayout(nullptr, FALSE);
+        ASSERT_TRUE(Pump([&] { return laidOut[v] > before; }));
     }
     wxImage Painted(CEditDIBView* v = nullptr) {
         v = v ? v : view;
@@ -144,6 +153,7 @@ struct EditViewTest : ::testing::Test {
     wxFrame* frame = nullptr;
     CEditDIBView* view = nullptr;
     wxPanel* other = nullptr;
+    std::map<CEditDIBView*, int> laidOut;  // the canvas's layout messages per view
 };
 
 }  // namespace
