@@ -105,4 +105,6 @@ public:
     virtual void SavePreviewBarState() {}
     virtual void RestorePreviewBarState() {}
     virtual void HoldRedraw(bool /*hold*/) {}
+    // Nonzero while the dialog shows the develop mode's layout.
+    virtual int IsDevelopLayout() { return 0; }
 };

@@ -267,6 +267,13 @@ int CEditMgr::RequestPreview(int main, int, int, int) {
     return 1;
 }
 
+int CEditMgr::RefreshAfterScroll(int main, int second) {
+    if (m_refreshSuspended) return 0;
+    if (IViewTabNavigation* tabs = m_host ? m_host->GetViewTabNavigation() : nullptr; tabs && tabs->ShowsSecondView())
+        return 0;
+    return RequestPreview(main, second, 0, 0);
+}
+
 void CEditMgr::ScheduleApply() {
     KillHostTimer(kTimerPreview);
     m_abortRequest = 1;

@@ -43,6 +43,8 @@ public:
         Note("applied");
     }
     int OnFilterCancelled() override { return Note("cancelled"), 1; }
+    IViewTabNavigation* tabs = nullptr;
+    IViewTabNavigation* GetViewTabNavigation() override { return tabs; }
     void OnDoneDevelopMode(DevelopDoneResult&) override { Note("done develop"); }
     int OnFilterClosed() override { return Note("closed"), 1; }
     void Undo() override {

@@ -43,6 +43,19 @@ struct SaveDevelopData {
     std::wstring text;
 };
 
+// The view tab manager as the edit views drive it while the user pans or drags a scroll bar in
+// the develop layout: the second view moves, and the main view comes back at the new place.
+class IViewTabNavigation {
+public:
+    virtual ~IViewTabNavigation() = default;
+    virtual int ShowsSecondView() = 0;
+    virtual void SwitchToSecondView(int show) = 0;
+    // The shown view takes a press at a client point over as the start of its pan.
+    virtual void TakeOverPan(int x, int y) = 0;
+    // A scroll-bar action of the main view, for the shown view.
+    virtual void PassScroll(int vertical, int code, int position) = 0;
+};
+
 class IHostAppCB {
 public:
     virtual ~IHostAppCB() = default;
@@ -127,10 +140,13 @@ public:
     /* 72 */ virtual void SwitchEditToDevelop() {}
     /* 73 */ virtual void PassToActivePage(int /*first*/, int /*second*/) {}
     /* 74 */ virtual int IsCurrentItemSavable(int* /*out*/) { return 0; }
-    // The filter pages' Space key: whether the drawing tool holds the mouse, and the state that
-    // pans the edit view while Space is down.
+    // What the filter pages and the edit view ask besides: whether the drawing tool holds the
+    // mouse, the state that pans the edit view while Space is down, a release for the tool (the
+    // press and move are 23 and 24), and the tab manager of position 38 as it navigates.
     /* 75 */ virtual int IsForwardCaptured() { return 0; }
     /* 76 */ virtual void SetSpaceKeyState(int /*down*/) {}
+    /* 77 */ virtual int OnToolButtonUp(int /*button*/, int /*x*/, int /*y*/) { return 0; }
+    /* 78 */ virtual IViewTabNavigation* GetViewTabNavigation() { return nullptr; }
 };
 
 class IEditManager;

@@ -208,6 +208,12 @@ public:
     void ScheduleApply();
     void ScheduleRefreshTools();
     int RequestPreview(int main, int bar, int clear, int restart);
+    // After the view scrolled: a new preview for the part now shown, unless refreshes are
+    // suspended (the manager swaps images) or the second view stands in for the main one.
+    int RefreshAfterScroll(int main, int second);
+    void SetRefreshSuspended(int suspended) { m_refreshSuspended = suspended; }
+    int IsRefreshSuspended() const { return m_refreshSuspended; }
+    int IsDevelopLayout() const { return m_filterHost ? m_filterHost->IsDevelopLayout() : 0; }
     int Commit(int ask, int argument);
     int EndFilterRun();
     void CancelFilter();
@@ -349,4 +355,5 @@ private:
     std::array<int, 20> m_timerRuns{};
     std::array<int, 2> m_displayFlags{};
     double m_zoom = 1.0;
+    int32_t m_refreshSuspended = 0;
 };
