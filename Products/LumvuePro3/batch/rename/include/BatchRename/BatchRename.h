@@ -100,6 +100,8 @@ public:
     void LoadSettings(const std::wstring& registryKey, const CDirRefTable& items);
     bool SaveSettings() const;
     void GroupItemsByBaseName();
+    // The selection, without the settings (LoadSettings sets it too).
+    void SetItems(const CDirRefTable& items) { items_ = items; }
 
     // The new name of the selected item at `index` as the run would build it, without conflict
     // suffixes; empty out of range.
