@@ -415,19 +415,23 @@ int32_t CBatchRename::ToNewNames(EntryArray& entries, ProgressCallback progress,
         if (progress && progress(context) == 0) return kRenameCancelled;
         const std::wstring wanted = e->newName;
         // A name is free when neither the file nor any of its companions would meet a file there.
+        // A file alone is not looked for: its rename never replaces, and a taken name says so.
+        bool refused = false;
         const auto taken = [&] {
-            for (const Entry* c = e; c; c = c->next)
+            if (refused) return true;
+            for (const Entry* c = e->next ? e : nullptr; c; c = c->next)
                 if (Exists(c->folder, c->newName)) return true;
             return false;
         };
         int32_t n = 0;
         for (int attempt = 0;; ++attempt) {
             if (taken()) {
+                refused = false;
                 if (n == 0 && !ConfirmOnce(conflictAsked, resolveConflictsWithoutAsking, kTextRenameConflicts))
                     return kRenameConflictCancelled;
                 do {
                     NameCompanions(*e, InsertNumberSuffix(wanted, ++n));
-                } while (taken() && n < kMaxSuffix);
+                } while ((Exists(e->folder, e->newName) || taken()) && n < kMaxSuffix);
                 if (n >= kMaxSuffix) return Failed(*e);
                 for (const Entry* c = e; c; c = c->next)
                     if (CheckNewName(c->folder, c->newName) == kRenamePathTooLong) {
@@ -440,8 +444,9 @@ int32_t CBatchRename::ToNewNames(EntryArray& entries, ProgressCallback progress,
             if (beforeFinalRename_) beforeFinalRename_(Combine(e->folder, e->newName));
             const int32_t r = RenameOnDisk(*e, e->newName);
             if (r == 0) break;
-            // Taken between the look and the rename: the next suffix, never the other file's place.
+            // Taken, maybe between the look and the rename: the next suffix, never the other file's place.
             if (r != kFileOpTargetExists || attempt == kMaxAttempts) return Failed(*e);
+            refused = true;
         }
         for (Entry* c = e->next; c; c = c->next) {
             if (RenameOnDisk(*c, c->newName) == 0) continue;

@@ -26,7 +26,13 @@ constexpr size_t kMaxJournalBytes = size_t(256) << 20;
 
 void AppendJson(std::string& out, const std::wstring& text) {
     out += '"';
-    for (const char c : win::WideToUtf8(text)) {
+    const std::string bytes = win::WideToUtf8(text);
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; })) {
+        out += bytes;
+        out += '"';
+        return;
+    }
+    for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -204,7 +210,9 @@ bool CRenameJournal::Begin(const fs::path& folder) {
 
 bool CRenameJournal::Write(Phase phase, const std::vector<RenameJournalEntry>& entries) {
     if (path_.empty()) return false;
-    std::string out = "{\"version\":1,\"phase\":";
+    std::string out;
+    out.reserve(64 + entries.size() * 160);
+    out += "{\"version\":1,\"phase\":";
     out += phase == kToNew ? "\"new\"" : "\"temporary\"";
     out += ",\"entries\":[";
     for (size_t i = 0; i < entries.size(); ++i) {
