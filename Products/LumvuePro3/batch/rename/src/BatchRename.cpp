@@ -488,6 +488,7 @@ void CBatchRename::RollBack(EntryArray& entries) {
 int32_t CBatchRename::RenameFiles(void* /*owner*/, ProgressCallback progress, void* context) {
     runError_ = 0;
     leftOvers_.clear();
+    renamedPaths_.clear();
     log_.clear();
     if (renamedItems_) *renamedItems_ = CDirRefTable();
     // The questions and the progress callback belong to the thread of the wizard that made the
@@ -527,9 +528,12 @@ int32_t CBatchRename::RenameFiles(void* /*owner*/, ProgressCallback progress, vo
     if (!started) return 0;
     if (runError_) {
         RollBack(entries);
-    } else if (renamedItems_) {
+    } else {
         for (const Entry* e : entries) {
-            DirEntryRefCountPtr item = manager_ ? manager_->GetDirEntry(Combine(e->folder, e->newName)) : e->item;
+            const std::wstring path = Combine(e->folder, e->newName);
+            renamedPaths_.emplace_back(Combine(e->folder, e->oldName), path);
+            if (!renamedItems_) continue;
+            DirEntryRefCountPtr item = manager_ ? manager_->GetDirEntry(path) : e->item;
             if (!item.IsNull()) renamedItems_->Add(item);
         }
     }

@@ -40,6 +40,11 @@ constexpr int32_t kTextRenameNotRestored = 4147;
 // Log lines: a file that could not be renamed; the journal that could not be written.
 constexpr int32_t kTextRenameFileFailed = 4148;
 constexpr int32_t kTextRenameNoJournal = 4149;
+// At start-up, for a run the process did not live to finish: the question and its three answers.
+constexpr int32_t kTextRenameUnfinished = 4150;
+constexpr int32_t kTextRenamePutBack = 4151;
+constexpr int32_t kTextRenameFinish = 4152;
+constexpr int32_t kTextRenameLater = 4153;
 
 // What the run asks the user and tells them.
 class IRenameQuestions {
@@ -111,6 +116,8 @@ public:
     int32_t GetRunError() const { return runError_; }
     // Files that a failed run could not give their old names back (their journal is kept).
     const std::vector<RenameLeftOver>& GetLeftOvers() const { return leftOvers_; }
+    // Every file a run renamed, as (old path, new path), companions too; empty after a rollback.
+    const std::vector<std::pair<std::wstring, std::wstring>>& GetRenamedPaths() const { return renamedPaths_; }
     // The run's log: one line per file that failed, "<name> : <text>".
     const std::vector<std::wstring>& GetLog() const { return log_; }
 
@@ -185,6 +192,7 @@ private:
     bool journalWritten_ = false;
     int32_t runError_ = 0;
     std::vector<RenameLeftOver> leftOvers_;
+    std::vector<std::pair<std::wstring, std::wstring>> renamedPaths_;
     std::vector<std::wstring> log_;
     std::thread::id thread_;  // the run and its progress callback belong to this thread
 };
