@@ -64,6 +64,7 @@ protected:
 }  // namespace
 
 TEST_F(BatchRenameProgramTest, F2OnThreePicturesRenamesThemWithTheTemplateAndTheSidecarFollows) {
+    StoreColorScheme(kAppKey, 0);  // light; a new installation's scheme is dark
     const std::map<std::string, std::string> before = Pictures();
     pid_t pid = 0;
     std::string frame;

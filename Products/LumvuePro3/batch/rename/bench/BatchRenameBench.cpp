@@ -52,20 +52,27 @@ struct Selection {
 
 void RenameFiles(benchmark::State& state) {
     const fs::path folder = Folder("ours");
+    // The selection and the operation go while the clock stops too: only the run is measured.
+    std::unique_ptr<Selection> selection;
+    std::unique_ptr<CBatchRename> rename;
     for (auto _ : state) {
         state.PauseTiming();
+        rename.reset();
+        selection.reset();
         MakeFiles(folder);
-        auto selection = std::make_unique<Selection>(folder);
-        CBatchRename rename(&selection->manager, nullptr);
-        rename.SetItems(selection->items);
-        rename.templ = L"Trip_####";
-        rename.SetJournalFolder(folder.parent_path() / "rename-bench-state");
-        rename.SetFileRenamer(RenameOnDisk);
-        rename.GroupItemsByBaseName();
+        selection = std::make_unique<Selection>(folder);
+        rename = std::make_unique<CBatchRename>(&selection->manager, nullptr);
+        rename->SetItems(selection->items);
+        rename->templ = L"Trip_####";
+        rename->SetJournalFolder(folder.parent_path() / "rename-bench-state");
+        rename->SetFileRenamer(RenameOnDisk);
+        rename->GroupItemsByBaseName();
         state.ResumeTiming();
-        rename.RenameFiles(nullptr, nullptr, nullptr);
-        if (rename.GetRunError()) state.SkipWithError("the rename failed");
+        rename->RenameFiles(nullptr, nullptr, nullptr);
+        if (rename->GetRunError()) state.SkipWithError("the rename failed");
     }
+    rename.reset();
+    selection.reset();
     fs::remove_all(folder);
     fs::remove_all(folder.parent_path() / "rename-bench-state");
 }

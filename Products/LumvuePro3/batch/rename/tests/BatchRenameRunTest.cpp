@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "RenameFixture.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 #include "Shell/FileOperations.h"
 #include "Win/FileFaults.h"
 
@@ -337,6 +339,68 @@ TEST(RenameJournal, MalformedJournalsAreRefused) {
     EXPECT_EQ(entries[0].folder, L"/a\"b");
     EXPECT_EQ(entries[0].oldName, L"x\x01");
     fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings under a registry of the test's own.
+class RenameSettings : public RenameFixture {
+protected:
+    void SetUp() override {
+        RenameFixture::SetUp();
+        setenv("LUMVUE_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        fs::create_directories(root_ / "registry");
+        registry::CloseHives();
+    }
+    void TearDown() override {
+        registry::CloseHives();
+        unsetenv("LUMVUE_REGISTRY_DIR");
+        RenameFixture::TearDown();
+    }
+    static constexpr const wchar_t* kKey = L"Software\\Lumvue Test\\Rename";
+};
+
+TEST_F(RenameSettings, DefaultsThenWhatWasSaved) {
+    Make({"IMG_1234.JPG"});
+    CBatchRename fresh(&manager_, &renamed_);
+    fresh.Prepare(kKey, Select({"IMG_1234.JPG"}));
+    EXPECT_EQ(fresh.saveSettings, 1);
+    EXPECT_EQ(fresh.useTemplate, 1);
+    EXPECT_EQ(fresh.fixedStartValue, 1);
+    EXPECT_EQ(fresh.counterAsLetters + fresh.useSearchAndReplace + fresh.caseSensitiveSearch + fresh.autoClose +
+                  fresh.resolveConflictsWithoutAsking + fresh.fileNameCase + fresh.noWarnAboutExtensionChange +
+                  fresh.startValueSetting,
+              0);
+    // The first file's name gives the template and the start number.
+    EXPECT_EQ(win::WideToUtf8(fresh.templ), "IMG_####");
+    EXPECT_EQ(fresh.startNumber, 1234);
+    EXPECT_EQ(fresh.firstStartNumber, 1234);
+
+    fresh.templ = L"";
+    fresh.searchFor = L"IMG";
+    fresh.replaceWith = L"Trip";
+    fresh.fileNameCase = 6;
+    fresh.counterAsLetters = 1;
+    ASSERT_TRUE(fresh.SaveSettings());
+    registry::CloseHives();
+    CBatchRename again(&manager_, &renamed_);
+    again.LoadSettings(kKey, Select({"IMG_1234.JPG"}));
+    EXPECT_EQ(win::WideToUtf8(again.templ), "########") << "an empty stored template reads as the default";
+    EXPECT_EQ(win::WideToUtf8(again.searchFor), "IMG");
+    EXPECT_EQ(win::WideToUtf8(again.replaceWith), "Trip");
+    EXPECT_EQ(again.fileNameCase, 6);
+    EXPECT_EQ(again.counterAsLetters, 1);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"BatchRenameFileNameCase", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_DWORD));
+    EXPECT_EQ(RegQueryValueExW(key, L"BatchRenameSearchFor", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(size, 8u) << "UTF-16 with its terminator";
+    RegCloseKey(key);
 }
 
 }  // namespace
