@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "LumvueProgramTest.h"
@@ -26,14 +27,17 @@ protected:
     void SetUp() override {
         LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
+        // The rename's journal goes to a state folder of the test's own.
+        SetEnvironment("XDG_STATE_HOME", (root_ / "state").string());
         StoreQuietNormalStart(kAppKey);
         MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2020d0"}});
         std::ofstream(root_ / "pictures" / "a-red.jpg.xmp") << "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>\n";
     }
-    std::map<std::string, std::string> Pictures() {
-        std::map<std::string, std::string> files;
+    // Every file of the pictures folder with a checksum of its bytes.
+    std::map<std::string, size_t> Pictures() {
+        std::map<std::string, size_t> files;
         for (const auto& entry : fs::directory_iterator(root_ / "pictures"))
-            files[entry.path().filename().string()] = ReadFile(entry.path());
+            files[entry.path().filename().string()] = std::hash<std::string>{}(ReadFile(entry.path()));
         return files;
     }
     // Starts the program, selects every picture and opens the rename with F2; the dialog's window.
@@ -65,7 +69,7 @@ protected:
 
 TEST_F(BatchRenameProgramTest, F2OnThreePicturesRenamesThemWithTheTemplateAndTheSidecarFollows) {
     StoreColorScheme(kAppKey, 0);  // light; a new installation's scheme is dark
-    const std::map<std::string, std::string> before = Pictures();
+    const std::map<std::string, size_t> before = Pictures();
     pid_t pid = 0;
     std::string frame;
     const std::string dialog = OpenRename(pid, frame);
@@ -79,7 +83,7 @@ TEST_F(BatchRenameProgramTest, F2OnThreePicturesRenamesThemWithTheTemplateAndThe
     EXPECT_FALSE(WaitForEvent("listing complete", {"Trip_00.jpg", "Trip_01.jpg", "Trip_02.jpg"}).empty())
         << Events().Since();
     // The names the first picture's name suggested start the counter at 0.
-    const std::map<std::string, std::string> expected = {{"Trip_00.jpg", before.at("a-red.jpg")},
+    const std::map<std::string, size_t> expected = {{"Trip_00.jpg", before.at("a-red.jpg")},
                                                          {"Trip_00.jpg.xmp", before.at("a-red.jpg.xmp")},
                                                          {"Trip_01.jpg", before.at("b-green.jpg")},
                                                          {"Trip_02.jpg", before.at("c-blue.jpg")}};
@@ -98,5 +102,31 @@ TEST_F(BatchRenameProgramTest, TheDialogInTheDarkScheme) {
     Output("xdotool key Escape");
     EXPECT_EQ(Pictures().size(), 4u) << "Cancel renames nothing";
     EXPECT_TRUE(fs::exists(root_ / "pictures" / "a-red.jpg"));
+    Finish(pid);
+}
+
+TEST_F(BatchRenameProgramTest, TheStartPutsBackTheOldNamesOfARunThatDied) {
+    const std::map<std::string, size_t> before = Pictures();
+    // What a run killed after its temporary names leaves: the files under those names and the
+    // journal of a process that is gone.
+    const fs::path pictures = root_ / "pictures", journals = root_ / "state" / "Lumvue";
+    fs::create_directories(journals);
+    fs::rename(pictures / "a-red.jpg", pictures / "vykaaaaaa");
+    fs::rename(pictures / "b-green.jpg", pictures / "vykbbbbbb");
+    std::ofstream(journals / "rename-journal-999999-1.json")
+        << "{\"version\":1,\"phase\":\"new\",\"entries\":[{\"folder\":\"" << pictures.string()
+        << "\",\"old\":\"a-red.jpg\",\"temporary\":\"vykaaaaaa\",\"new\":\"b-green.jpg\"},{\"folder\":\""
+        << pictures.string() << "\",\"old\":\"b-green.jpg\",\"temporary\":\"vykbbbbbb\",\"new\":\"x.jpg\"}]}\n";
+    StoreColorScheme(kAppKey, 0);
+    Events().Mark();
+    const pid_t pid = Start({}, log_);
+    const std::string question = FindWindow(pid, "^Batch rename$");
+    ASSERT_FALSE(question.empty()) << "the question about the unfinished rename\n" << ReadFile(log_);
+    KeepForReader(SettledShot(question), "batch-rename-unfinished.png");
+    Output("xdotool windowfocus --sync " + question + " key Return");
+    EXPECT_FALSE(WaitForEvent("unfinished rename", {"\"answer\":\"old names\""}).empty()) << Events().Since();
+    EXPECT_FALSE(FindFrame(pid).empty());
+    EXPECT_EQ(Pictures(), before) << "every file under its old name with its own bytes";
+    EXPECT_FALSE(fs::exists(journals / "rename-journal-999999-1.json")) << "a journal done with goes";
     Finish(pid);
 }
