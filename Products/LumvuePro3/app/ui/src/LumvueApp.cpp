@@ -14,6 +14,7 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "BrowserUI/BatchRenameDlg.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserNavigationUI/FileListImageLists.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
@@ -183,6 +184,8 @@ bool CLumvueApp::OnInit() {
         startup::LogLine(L"the last run did not end cleanly; " + std::to_wstring(removed) +
                          L" entries removed from the temporary folder");
     }
+    // Beside it: a batch rename that a run did not live to finish is undone or finished.
+    OfferUnfinishedRenames(nullptr);
 
     auto optionsStart = std::chrono::steady_clock::now();
     SetColorManagement();
