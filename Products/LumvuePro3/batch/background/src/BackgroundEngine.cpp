@@ -127,6 +127,7 @@ CBackgroundEngine::~CBackgroundEngine() {
     {
         std::lock_guard lock(m_lock);
         waiting.swap(m_waiting);
+        m_waitingKinds.clear();
         m_runningParallel.clear();
         m_runningByType.clear();
     }
@@ -137,10 +138,10 @@ CBackgroundEngine::~CBackgroundEngine() {
     SaveTasks(tasks);
 }
 
-bool CBackgroundEngine::CanStartTask(const CBackgroundTask& task) const {
-    switch (task.GetKind()) {
+bool CBackgroundEngine::CanStart(int kind, BackgroundTaskType type) const {
+    switch (kind) {
         case 0:
-            return !HasRunningTaskOfType(task.GetType());
+            return !HasRunningTaskOfType(type);
         case 1:
             return std::none_of(m_runningByType.begin(), m_runningByType.end(),
                                 [](const auto& slot) { return slot.second->GetKind() == 1; });
@@ -179,14 +180,30 @@ void CBackgroundEngine::ReportStartFailure(int taskId) {
     PostToListeners(WM_BGE_CHANGED, taskId, kTaskStatusFailed);
 }
 
+void CBackgroundEngine::Enqueue(BackgroundTaskPtr task) {
+    ++m_waitingKinds[{task->GetKind(), task->GetType()}];
+    m_waiting.push_back(std::move(task));
+}
+
+std::deque<BackgroundTaskPtr>::iterator CBackgroundEngine::Dequeue(std::deque<BackgroundTaskPtr>::iterator at) {
+    const auto kind = m_waitingKinds.find({(*at)->GetKind(), (*at)->GetType()});
+    if (--kind->second == 0) m_waitingKinds.erase(kind);
+    return m_waiting.erase(at);
+}
+
+bool CBackgroundEngine::AnyWaitingCanStart() const {
+    return std::any_of(m_waitingKinds.begin(), m_waitingKinds.end(),
+                       [&](const auto& kind) { return CanStart(kind.first.first, kind.first.second); });
+}
+
 void CBackgroundEngine::StartWaitingTasks() {
-    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+    for (auto it = m_waiting.begin(); it != m_waiting.end() && AnyWaitingCanStart();) {
         if (!CanStartTask(**it)) {
             ++it;
             continue;
         }
         const BackgroundTaskPtr task = *it;
-        it = m_waiting.erase(it);
+        it = Dequeue(it);
         StartTask(task);
     }
 }
@@ -207,7 +224,7 @@ bool CBackgroundEngine::AddTask(BackgroundTaskPtr task) {
             started = StartTask(task);
             if (started) m_state = kStateBusy;
         } else {
-            m_waiting.push_back(std::move(task));
+            Enqueue(std::move(task));
         }
     }
     PostToListeners(WM_BGE_CHANGED, 0, 0);
@@ -326,7 +343,7 @@ void CBackgroundEngine::CancelTask(int taskId) {
                                          [&](const BackgroundTaskPtr& task) { return task->GetId() == taskId; });
             if (it != m_waiting.end()) {
                 dropped = *it;
-                m_waiting.erase(it);
+                Dequeue(it);
             }
         }
     }
@@ -344,7 +361,7 @@ void CBackgroundEngine::CancelAllTasks() {
                 continue;
             }
             PostToStatusWindow({WM_BGE_TASK_REMOVED, (*it)->GetId(), 0, nullptr});
-            it = m_waiting.erase(it);
+            it = Dequeue(it);
         }
         for (const BackgroundTaskPtr& task : m_runningParallel) running.push_back(task->GetId());
         for (const auto& [type, task] : m_runningByType)
@@ -369,7 +386,7 @@ void CBackgroundEngine::CancelTaskForItem(int type, const DirEntryRefCountPtr& i
                                          [&](const BackgroundTaskPtr& task) { return task->MatchesItem(type, item); });
             if (it != m_waiting.end()) {
                 PostToStatusWindow({WM_BGE_TASK_REMOVED, (*it)->GetId(), 0, nullptr});
-                m_waiting.erase(it);
+                Dequeue(it);
             }
         }
     }

@@ -87,7 +87,13 @@ public:
     static void SetLogSink(LogSink sink);
 
 private:
-    bool CanStartTask(const CBackgroundTask& task) const;
+    bool CanStartTask(const CBackgroundTask& task) const { return CanStart(task.GetKind(), task.GetType()); }
+    bool CanStart(int kind, BackgroundTaskType type) const;
+    // The waiting queue with a count of its tasks by kind and type, so that a walk of the queue
+    // stops as soon as nothing in it could start: a long queue of one type costs nothing per end.
+    void Enqueue(BackgroundTaskPtr task);
+    std::deque<BackgroundTaskPtr>::iterator Dequeue(std::deque<BackgroundTaskPtr>::iterator at);
+    bool AnyWaitingCanStart() const;
     // Under the lock. False when the worker could not be created: the task is gone and its
     // windows have been told status 7.
     bool StartTask(const BackgroundTaskPtr& task);
@@ -101,6 +107,7 @@ private:
 
     mutable std::recursive_mutex m_lock;
     std::deque<BackgroundTaskPtr> m_waiting;
+    std::map<std::pair<int, BackgroundTaskType>, int> m_waitingKinds;
     std::vector<IBackgroundMessageTarget*> m_listeners;
     std::map<BackgroundTaskType, BackgroundTaskPtr> m_runningByType;
     std::list<BackgroundTaskPtr> m_runningParallel;
