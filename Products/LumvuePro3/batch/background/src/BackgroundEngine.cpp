@@ -161,8 +161,10 @@ bool CBackgroundEngine::StartTask(const BackgroundTaskPtr& task) {
     if (thread != 0) {
         m_threads.AddThread(task->GetQuitRecord(), thread);
         ThreadLib::SetPriority(thread, CThreadStore::kWorkerPriority);
-        ThreadLib::StartThread(thread);
-        return true;
+        if (ThreadLib::StartThread(thread)) return true;
+        // Never past its gate: it runs nothing, and nobody may wait for it.
+        ThreadLib::KillThread(thread);
+        m_threads.RemoveThread(thread);
     }
     if (task->GetKind() == 2)
         m_runningParallel.remove(task);

@@ -17,20 +17,12 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
-#include "Foundation/ThreadLib.h"
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
 using namespace bgtest;
 
 namespace {
-
-class ThreadLibEnvironment : public testing::Environment {
-public:
-    void SetUp() override { ThreadLib::Init(0); }
-    void TearDown() override { ThreadLib::Shutdown(); }
-};
-const testing::Environment* const g_threads = testing::AddGlobalTestEnvironment(new ThreadLibEnvironment);
 
 bool SettleUntil(const std::function<bool()>& done) {
     for (int round = 0; round < 2000; ++round) {
