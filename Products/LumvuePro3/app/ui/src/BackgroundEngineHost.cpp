@@ -6,6 +6,7 @@
 
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/DataManager.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 std::atomic<CBackgroundEngine*> g_engine{nullptr};
@@ -59,6 +60,10 @@ void CBackgroundEngineHost::SetPaused(bool paused) {
 
 void CBackgroundEngineHost::OnEngineMessage(wxThreadEvent& event) {
     const BackgroundMessage message = BackgroundMessageOf(event);
+    if (message.wParam != 0)
+        test_events::Event("background task")
+            .Add("id", int(message.wParam))
+            .Add("status", int(message.lParam));
     for (wxFrame* frame : m_frames()) {
         CBackgroundEventTarget(frame).Post(message);
         // A frame without an answer of its own still shows the pane as it is now.
