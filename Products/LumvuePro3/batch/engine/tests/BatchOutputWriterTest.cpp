@@ -481,7 +481,7 @@ TEST_F(BatchOutputWriterTest, KilledWriterLeavesTheOldOrTheNewFile) {
             if (entry.path().filename().string()[0] == '.') fs::remove(entry.path());  // a killed writer's leftover
     }
     EXPECT_GT(oldSeen, 0);
-    EXPECT_GT(newSeen + oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
 }
 
 // Four workers writing outputs that clash with existing files share one question: it is asked
