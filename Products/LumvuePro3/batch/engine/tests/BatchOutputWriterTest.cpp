@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -452,30 +453,41 @@ TEST_F(BatchOutputWriterTest, KilledWriterLeavesTheOldOrTheNewFile) {
     Shell("convert -size 6000x4000 xc:gray " + Quote(out));
     const std::string old = ReadBytes(out);
     Option().SetOutputExistOption(CBatchOutputOption::kExistReplace);
-    // One complete write first, to know the new pixels and how long a write takes.
-    const auto start = std::chrono::steady_clock::now();
+    // One complete write first, to know the new file; then one by a child left alone, to know how
+    // long a child's write takes.
     writer_->BeginRun({W(source)});
     ASSERT_EQ(Write(source), CBatchOutputWriter::kReplaced);
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     const std::string written = ReadBytes(out);
+    auto writeInChild = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            writer_->BeginRun({W(source)});
+            ::_exit(Write(source) == CBatchOutputWriter::kReplaced ? 0 : 1);
+        }
+        return child;
+    };
+    profiletest::WriteBytes(out, old);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t whole = writeInChild();
+    ASSERT_GT(whole, 0);
+    int status = -1;
+    ::waitpid(whole, &status, 0);
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(ReadBytes(out) == written);
     std::mt19937 random(253);
     int oldSeen = 0, newSeen = 0;
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE(round);
         profiletest::WriteBytes(out, old);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            Write(source);
-            ::_exit(0);
-        }
-        std::uniform_int_distribution<long> at(0, long(took.count()) * 3 / 2);
+        const pid_t child = writeInChild();
+        ASSERT_GT(child, 0);
+        std::uniform_int_distribution<long> at(0, long(took.count()) * 6 / 5);
         ::usleep(useconds_t(at(random)));
         ::kill(child, SIGKILL);
-        int status = 0;
         ::waitpid(child, &status, 0);
         const std::string now = ReadBytes(out);
-        EXPECT_TRUE(now == old || now == written) << "a partial file";
+        ASSERT_TRUE(now == old || now == written) << "a partial file";
         (now == old ? oldSeen : newSeen)++;
         for (const auto& entry : fs::directory_iterator(scratch.path))
             if (entry.path().filename().string()[0] == '.') fs::remove(entry.path());  // a killed writer's leftover
