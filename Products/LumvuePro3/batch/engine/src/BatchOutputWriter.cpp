@@ -176,10 +176,10 @@ int CBatchOutputWriter::DecideState(const std::wstring& inputPath, const std::ws
         if (m_written.count(outputPath) || m_pending.count(outputPath)) {
             return kUniqueName;
         }
-        if (!Exists(outputPath)) {
-            m_written.insert(outputPath);
-            return kNewFile;
-        }
+        // Claimed before the question, so that another worker's output of the same name is not
+        // asked about too but moves to a new name.
+        m_written.insert(outputPath);
+        if (!Exists(outputPath)) return kNewFile;
     }
     return AskAboutExisting(outputPath);
 }
@@ -220,9 +220,6 @@ int CBatchOutputWriter::WriteOutput(const CDIBPtr& finalImage, Image* source, co
     if (state == kUniqueName) {
         std::lock_guard lock(m_lock);
         target = MakeUniqueFileName(outputPath, L'_', [&](const std::wstring& name) { return IsTaken(name); });
-        m_written.insert(target);
-    } else if (state == kReplaced) {
-        std::lock_guard lock(m_lock);
         m_written.insert(target);
     }
 
