@@ -16,6 +16,7 @@
 #include "ImageSaving/ImageSaver.h"
 #include "Metadata/ExifMetadata.h"
 #include "Metadata/MetadataList.h"
+#include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
 
@@ -86,15 +87,13 @@ std::vector<MetadataKind> CImageOperationHelper::MetadataKindsOf(int32_t bits) {
 
 namespace {
 
-// ResolutionUnit inches and both resolutions `dpi`/1, added where the EXIF lacks them; a list
-// without EXIF is left as it is.
-void SetPrintResolution(CMetadataList* list, int32_t dpi) {
-    constexpr uint16_t kResolutionUnit = 296, kXResolution = 282, kYResolution = 283;
-    constexpr uint16_t kShort = 3, kRational = 5;
+// Changes the list's EXIF through `change`, which may add tags (`tag` finds or makes one of a
+// type with one value); a list without EXIF is left as it is.
+void ChangeExif(CMetadataList* list, const std::function<void(const std::function<ExifMetadataItem*(uint16_t, uint16_t)>& tag)>& change) {
     const ExifRawEntry* raw = list ? FindExifMetadata(list) : nullptr;
     if (!raw) return;
     ExifMetadata table(raw);
-    auto tag = [&](uint16_t id, uint16_t type) {
+    change([&](uint16_t id, uint16_t type) {
         ExifMetadataItem* entry = table.FindTag(id);
         if (!entry) {
             entry = new ExifMetadataItem(id, type);
@@ -102,14 +101,28 @@ void SetPrintResolution(CMetadataList* list, int32_t dpi) {
         }
         entry->SetType(id, type, 1);
         return entry;
-    };
-    tag(kResolutionUnit, kShort)->SetShort(uint16_t(2));
-    tag(kXResolution, kRational)->SetRational(uint32_t(dpi), 1u);
-    tag(kYResolution, kRational)->SetRational(uint32_t(dpi), 1u);
+    });
     table.Sort();
     auto* item = new CExifMetadataItem(table);
     list->AddItem(item);
     item->Release();
+}
+
+constexpr uint16_t kShort = 3, kRational = 5;
+
+// ResolutionUnit inches and both resolutions `dpi`/1.
+void SetPrintResolution(CMetadataList* list, int32_t dpi) {
+    ChangeExif(list, [dpi](const auto& tag) {
+        tag(296, kShort)->SetShort(uint16_t(2));
+        tag(282, kRational)->SetRational(uint32_t(dpi), 1u);
+        tag(283, kRational)->SetRational(uint32_t(dpi), 1u);
+    });
+}
+
+// Orientation 1 also where the EXIF had none: a RAW decoder takes the orientation from outside
+// the EXIF, and a batch output says plainly that its pixels stand upright.
+void SetUpright(CMetadataList* list) {
+    ChangeExif(list, [](const auto& tag) { tag(274, kShort)->SetShort(uint16_t(1)); });
 }
 
 }  // namespace
@@ -135,8 +148,10 @@ bool CImageOperationHelper::SaveImageToFile(const DirEntryRefCountPtr& sourceIte
     // Read-only is the user's write bit; a hidden file is one whose name starts with a dot, which
     // a replacement keeps by keeping the name.
     const bool readOnly = sourceKnown && !(sourceState.st_mode & S_IWUSR);
-    const bool turnedUpright =
-        IsExifRotateOn() || (!sourceItem.IsNull() && image->GetDevelopSettings() != nullptr);
+    // A batch run's RAW source came through develop mode's RAW decoder, which stands it upright.
+    const bool turnedUpright = IsExifRotateOn() ||
+                               (!sourceItem.IsNull() && image->GetDevelopSettings() != nullptr) ||
+                               (batch && IsRawDecoderPlugIn(image->GetDecoder()));
     const std::vector<MetadataKind> kinds = batch ? MetadataKindsOf(batch->metadataBits) : std::vector<MetadataKind>{};
     if (batch) writeMetadata = !kinds.empty();
     const uint32_t formatId = batch && batch->formatId ? batch->formatId : image->GetFormatID();
@@ -168,7 +183,8 @@ bool CImageOperationHelper::SaveImageToFile(const DirEntryRefCountPtr& sourceIte
                                       : batch ? image->GetPageMetadata(page, int(kinds.size()), kinds.data())
                                               : image->GetPageMetadata(page);
             if (metadata) {
-                if (turnedUpright) MarkExifUpright(metadata);
+                if (turnedUpright && batch) SetUpright(metadata);
+                else if (turnedUpright) MarkExifUpright(metadata);
                 if (batch && batch->printResolution > 0) SetPrintResolution(metadata, batch->printResolution);
                 record.flags |= IEP_PAGE_METADATA;
                 record.metadata = metadata;

@@ -21,6 +21,7 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
+#include "DngWriter.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "PlugInABI/PlugInCommon.h"
@@ -373,6 +374,29 @@ TEST_F(BatchOutputWriterTest, MetadataAndDateAsTheOptionSays) {
     EXPECT_EQ(Shell("exiftool -s -IPTC:all -ICC_Profile:all -EXIF:Software " + Quote(none)), "");
     ASSERT_EQ(::stat(none.c_str(), &out), 0);
     EXPECT_NE(out.st_mtim.tv_sec, in.st_mtim.tv_sec);
+}
+
+// A RAW source comes out of develop mode upright, so its output says orientation 1 also when
+// the standard decoder does not turn pictures by their orientation.
+TEST_F(BatchOutputWriterTest, RawSourcesAreWrittenUpright) {
+    const DataManagerHooks saved = GetDataManagerHooks();
+    DataManagerHooks exifRotateOff = saved;
+    exifRotateOff.ReadSetting = [] { return int32_t(0); };
+    SetDataManagerHooks(exifRotateOff);
+    const Folder scratch("raw");
+    SyntheticDngDescription raw;
+    raw.orientation = 6;
+    ASSERT_TRUE(WriteBayerDng((scratch.path / "camera.dng").string(), raw));
+    ASSERT_EQ(Tag(scratch.path / "camera.dng", "Orientation"), "6");
+    EXPECT_EQ(Write(scratch.path / "camera.dng"), CBatchOutputWriter::kNewFile);
+    EXPECT_EQ(Tag(scratch.path / "camera.jpg", "Orientation"), "1");
+    EXPECT_EQ(Tag(scratch.path / "camera.jpg", "Model"), "Test Bayer");
+    // A JPEG whose pixels were not turned keeps what its camera said.
+    MakePhoto(scratch.path / "turned.png.jpg", 6);
+    Option().SetFormat(kPng);
+    EXPECT_EQ(Write(scratch.path / "turned.png.jpg"), CBatchOutputWriter::kNewFile);
+    SetDataManagerHooks(saved);
+    EXPECT_EQ(Tag(scratch.path / "turned.png.png", "Orientation"), "6");
 }
 
 // A failure at any file-system call of an in-place replacement leaves the photo as it was (and
