@@ -184,7 +184,7 @@ void CVitrelleApp::RunHiddenOwner() {
         wxEventLoopActivator active(&loop);
         inbox_.Serve([this](const instance::Message& message) { OnHandOver(message); },
                      [](std::function<void()> task) { wxTheApp->CallAfter(std::move(task)); });
-        Log(L"started");
+        Log(noDefaultFolder_ ? L"started without its own folder" : L"started");
         loop.Run();
     }
     inbox_.Close();
