@@ -167,13 +167,14 @@ TEST_F(FramoriaProgram, MissingLanguageFallsBackAndMissingPlugInIsTold) {
     const std::string box = FindWindow(pid, "^Lumvue Promavo$");
     ASSERT_FALSE(box.empty()) << ReadFile(noPlugIn);
     EXPECT_NE(ReadFile(noPlugIn).find("IDE_VykStd.apl is missing"), std::string::npos);
-    Output("xdotool windowfocus --sync " + box + " key --clearmodifiers Return");
+    // Closed as its close button closes it: no key that a busy machine could give another window.
+    ASSERT_TRUE(CloseWindow(box));
     EXPECT_EQ(Wait(pid), 0) << ReadFile(noPlugIn);
     EXPECT_EQ(ReadFile(noPlugIn).find("Framoria: started"), std::string::npos);
 
     // Without even the 1033 bundle: silently the end.
     fs::remove_all(bin_ / "Resources/1033/Framoria");
-    EXPECT_EQ(Wait(Start({}, root_ / "no-bundle.log")), 0);
+    EXPECT_EQ(Wait(Start({}, root_ / "no-bundle.log")), 0) << ReadFile(root_ / "no-bundle.log");
     EXPECT_TRUE(Output("xdotool search --onlyvisible --name '^Lumvue Promavo$' 2>/dev/null").empty());
 }
 
