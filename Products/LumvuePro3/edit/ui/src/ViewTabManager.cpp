@@ -17,6 +17,7 @@
 #include "ControlsUI/FancySlider.h"
 #include "ControlsUI/FlatComboBox.h"
 #include "EditUI/TabCtrlSetColors.h"
+#include "EditUI/ViewToolInfo.h"
 #include "ControlsUI/ZoomSlider.h"
 #include "Edit/EditViewArithmetic.h"
 #include "Edit/ViewTabIndex.h"
@@ -99,8 +100,8 @@ void CViewTabManager::CreateControls(int withBar) {
     ApplyThemeToToggleButton(m_compare, kToggleButtonMessage, kCompareTip);
     m_toolButton = MakeIconButton(kToolButtonId, kToolButtonId, BS_PUSHBUTTON);
     m_toolButton->SetTooltipText(UINT(kToolTip));
-    m_toolInfo = new wxStaticText(this, kToolInfoId, wxEmptyString, wxDefaultPosition, wxSize(200, 16),
-                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "Tool Info");
+    m_toolInfo = new CViewToolInfo;
+    m_toolInfo->Create(this, kToolInfoId, wxDefaultPosition, wxSize(200, 16));
     m_toolInfo->SetFont(font);
     m_tabs = new CTabCtrlSetColors(this, kTabControlId);
     m_tabs->Hide();  // the compare button and the viewer's commands switch; the tabs only record
@@ -615,8 +616,7 @@ void CViewTabManager::ShowToolInfoRecord(const ViewToolInfoRecord* info) {
     if (!m_toolInfo) return;
     const wxString name = info && info->name ? Text(unsigned(info->name)) : wxString();
     m_toolHint = info && info->hint ? Text(unsigned(info->hint)) : wxString();
-    m_toolInfo->SetLabel(name);
-    m_toolInfo->SetToolTip(m_toolHint.empty() ? wxString() : m_toolHint.Left(kTipLength));
+    m_toolInfo->SetToolInfo(nullptr, name.ToStdWstring(), m_toolHint.Left(kTipLength).ToStdWstring());
 }
 
 void CViewTabManager::SetToolInfo(const ViewToolInfoRecord* info) {

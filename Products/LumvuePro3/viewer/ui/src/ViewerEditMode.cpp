@@ -293,6 +293,10 @@ void ViewerEditMode::ShowCanvas(bool show) {
         m_tabs->CreateControls(1);
         m_tabs->SetZoomNotifyWindow(&m_host.Frame());
         m_tabs->SetHost(GetHostCallbacks());
+        // The views ask the own editor for previews after scrolls and for their navigation.
+        for (int code = 0; code < 3; ++code) m_tabs->GetView(code)->SetEditMgr(m_ownEditor.get());
+        // The split compare shows the histogram pane, which the viewer does not toggle yet.
+        if (wxWindow* split = m_tabs->FindWindow(CViewTabManager::kSplitId)) split->Disable();
         // A zoom change of the views shows in the status bar.
         m_host.Frame().Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent&) { m_host.UpdateStatusBar(); }, kZoomChangedMessage);
         m_host.Manager().AddPane(m_tabs, wxAuiPaneInfo().Name(kEditCanvasName).CenterPane().Hide());

@@ -109,6 +109,10 @@ public:
     void OnVScroll(int action, int thumb) override;
     void Paint(wxDC& dc, const wxRect& area) override;
 
+    // Whether the zoomed image exceeds the window (also the router's question).
+    bool IsScrollable() override { return CLayerView::IsScrollable() != 0; }
+    using CLayerView::IsScrollable;
+
 protected:
     void OnLButtonDown(int flags, int x, int y) override;
     void OnLButtonUp(int flags, int x, int y) override;
@@ -163,7 +167,6 @@ private:
     void SecondViewTakesPan(int x, int y) override;
     void ScrollActiveView(bool vertical, int code, int position) override;
     bool HasLayerController() override { return GetLayerController() != nullptr; }
-    bool IsScrollable() override { return CLayerView::IsScrollable() != 0; }
     bool HasImage() override { return !GetImage().IsNull(); }
     void BaseMouse(ViewMouse message, int flags, int x, int y, bool handling) override;
     int BaseSetCursor() override { return 0; }

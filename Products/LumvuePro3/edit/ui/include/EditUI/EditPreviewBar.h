@@ -11,7 +11,8 @@
 #include "Win/WinTypes.h"
 
 class CEditMgr;
-class CEditSlotView;
+class CEditDIBView;
+using CEditSlotView = CEditDIBView;  // as EditUI/EditSlotView.h names it
 
 class CEditPreviewBar : public wxWindow {
 public:

@@ -12,7 +12,8 @@
 #include "Edit/EditViewArithmetic.h"
 #include "ImageLib/DIB.h"
 
-class CEditSlotView;
+class CEditDIBView;
+using CEditSlotView = CEditDIBView;  // as EditUI/EditSlotView.h names it
 
 // The button's notifications to its parent, and the survey window's "drag step" that follows each
 // forwarded move (CControlEvent ids; First() 0, Second() 1).

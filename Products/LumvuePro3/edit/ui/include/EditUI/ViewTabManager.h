@@ -19,11 +19,13 @@
 #include "ImageLib/DIB.h"
 #include "Win/WinTypes.h"
 
-class CEditSlotView;
+class CEditDIBView;
+using CEditSlotView = CEditDIBView;  // as EditUI/EditSlotView.h names it
 class CFancySlider;
 class CFlatComboBox;
 class CLayerView;
 class CTabCtrlSetColors;
+class CViewToolInfo;
 class CVykButtonST;
 class CZoomSlider;
 class IHostAppCB;
@@ -177,7 +179,7 @@ private:
     CFancySlider* m_featherNarrow = nullptr;
     CFlatComboBox* m_blendMode = nullptr;
     // The tool info strip until the edit view's own comes: its name and hint as one text.
-    wxStaticText* m_toolInfo = nullptr;
+    CViewToolInfo* m_toolInfo = nullptr;
     wxString m_toolHint;
     IHostAppCB* m_host = nullptr;
     bool m_zoomEnabled = true;
