@@ -49,6 +49,20 @@ protected:
         testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
     }
 
+    // Waits until the edit page's last button, "Select", shows in `window` where the develop
+    // page of `developing` (a shot of the develop mode) has none.
+    bool WaitForEditPage(const std::string& window, const wxImage& developing) {
+        const wxRect selectRow(20, 260, 260, 16);
+        return WaitForShot(window, [&](const wxImage& shot) {
+            if (shot.GetSize() != developing.GetSize()) return false;
+            int changed = 0;
+            for (int y = selectRow.y; y < selectRow.GetBottom(); ++y)
+                for (int x = selectRow.x; x < selectRow.GetRight(); ++x)
+                    changed += std::abs(shot.GetRed(x, y) - developing.GetRed(x, y)) > 40;
+            return changed > 30;
+        });
+    }
+
     // The entry of `itemKey` in the menu whose title is clicked at `title` (x, y) of `window`: the
     // edit panel's page keeps the keys from the frame's menu bar.
     bool ChooseByTitle(const std::string& window, wxPoint title, const std::string& name, const std::string& itemKey) {
@@ -646,15 +660,7 @@ TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
         const wxImage developing = SettledShot(viewer);
         KeepForReader(developing, "manager-develop" + suffix);
         ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
-        // The edit page's last button, "Select", shows where the develop page has none.
-        const wxRect selectRow(20, 260, 260, 16);
-        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
-            int changed = 0;
-            for (int y = selectRow.y; y < selectRow.GetBottom(); ++y)
-                for (int x = selectRow.x; x < selectRow.GetRight(); ++x)
-                    changed += std::abs(shot.GetRed(x, y) - developing.GetRed(x, y)) > 40;
-            return changed > 30;
-        })) << ReadFile(log);
+        ASSERT_TRUE(WaitForEditPage(viewer, developing)) << ReadFile(log);
         click(150, 100);
         ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
         KeepForReader(SettledShot(viewer), "manager-greyscale" + suffix);
@@ -758,10 +764,11 @@ TEST_F(ViewerEditProgramTest, TheViewTabsCompareTheOriginalAndFollowTheZoom) {
         ASSERT_FALSE(zoomed.empty()) << events_.Since();
         EXPECT_GT(EventNumber(zoomed, "percent"), EventNumber(shown, "percent")) << shown << "\n" << zoomed;
 
-        // Edit mode, the page's Greyscale: the edit is grey.
+        // Edit mode, the page's Greyscale once the page shows: the edit is grey.
+        const wxImage developing = SettledShot(viewer);
         ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
         ASSERT_TRUE(until([&] { return events_.LinesOf("view tabs laid out").size() > 0; })) << events_.Since();
-        testing_program::WaitUntil([&] { return false; }, 300ms, 100ms);  // the page's buttons settle
+        ASSERT_TRUE(WaitForEditPage(viewer, developing)) << ReadFile(log);
         click(150, 100);
         ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
         const std::string placed = events_.LinesOf("view tabs laid out").back();
