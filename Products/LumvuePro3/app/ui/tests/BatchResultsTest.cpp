@@ -83,10 +83,13 @@ bool WaitFor(Done done) {
     return done();
 }
 
-// What `find` lists of a folder's own files (those a frame on it lists), sorted.
-std::vector<std::string> Find(const fs::path& folder) {
+// What `find` lists of a folder's own files (those a frame on it lists), sorted; with `sizes`
+// each path is followed by the file's size in bytes.
+std::vector<std::string> Find(const fs::path& folder, bool sizes = false) {
     std::vector<std::string> lines;
-    FILE* pipe = ::popen(("find '" + folder.string() + "' -maxdepth 1 -type f").c_str(), "r");
+    const std::string command =
+        "find '" + folder.string() + "' -maxdepth 1 -type f" + (sizes ? " -printf '%p %s\\n'" : "");
+    FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return lines;
     char line[4096];
     while (std::fgets(line, sizeof line, pipe)) {
@@ -100,12 +103,15 @@ std::vector<std::string> Find(const fs::path& folder) {
     return lines;
 }
 
-std::vector<std::string> Listed(CBrowser& frame) {
+// The files a frame lists, as `Find` gives them.
+std::vector<std::string> Listed(CBrowser& frame, bool sizes = false) {
     CDirRefTable items;
     frame.GetFileListController()->GetItemsLocked(items, true, false);
     std::vector<std::string> paths;
     for (int i = 0; i < items.GetCount(); ++i)
-        if (!items.GetAt(i)->IsFolder(true, true)) paths.push_back(win::WideToUtf8(items.GetAt(i)->GetPath()));
+        if (!items.GetAt(i)->IsFolder(true, true))
+            paths.push_back(win::WideToUtf8(items.GetAt(i)->GetPath()) +
+                            (sizes ? " " + std::to_string(items.GetAt(i)->GetFileSize()) : std::string()));
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -264,5 +270,7 @@ TEST_F(BatchOutputs, EveryOutputReachesTheFrameOfItsFolderAndEveryFrameListsTheD
             << i;
         EXPECT_TRUE(WaitFor([&] { return Listed(*frames_[i]) == Find(root_ / folder); })) << i;
         EXPECT_EQ(Listed(*frames_[i]), Find(root_ / folder)) << i;
+        // A file replaced in place shows the new file's size, not the one it was listed with.
+        EXPECT_EQ(Listed(*frames_[i], true), Find(root_ / folder, true)) << i;
     }
 }
