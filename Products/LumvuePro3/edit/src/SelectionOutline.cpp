@@ -72,26 +72,8 @@ CDIBPtr FillOutlineMask(const CDIBPtr& like, const std::vector<POINT>& points) {
     } else if (bits == 16) {
         white = grey16 ? 0xFF : 0x7F;
     }
-    EditMaskBuffer area(w, h);
-    for (const POINT& p : points)
-        area.AddPolygonPoint(p.x, p.y);
-    area.FillPolygon();
-    const CDIBPtr& filled = area.MaskImage();
-    if (filled.IsNull())
-        return {};
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* in = filled->GetScanLine(filled->MemoryRowOf(y));
-        uint8_t* out = mask->GetScanLine(mask->MemoryRowOf(y));
-        for (int x = 0; x < w;) {
-            const auto* start = static_cast<const uint8_t*>(std::memchr(in + x, 255, size_t(w - x)));
-            if (!start)
-                break;
-            const int x1 = int(start - in);
-            const auto* stop = static_cast<const uint8_t*>(std::memchr(start, 0, size_t(w - x1)));
-            const int x2 = stop ? int(stop - in) : w;
-            SetRun(out, bits, x1, x2, white);
-            x = x2;
-        }
-    }
+    const CDIB& out = *mask;
+    ForEachPolygonSpan(points, w, h,
+                       [&](int y, int x1, int x2) { SetRun(out.GetScanLine(out.MemoryRowOf(y)), bits, x1, x2, white); });
     return mask;
 }

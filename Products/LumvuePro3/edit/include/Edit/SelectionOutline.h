@@ -12,7 +12,7 @@ inline constexpr int kOutlineCloseDistance = 55;
 bool OutlineCloses(POINT start, POINT end);
 
 // The mask of an outline: an image of `like`'s size and pixel format, black, with the polygon
-// (image pixels, at least three points) filled white by the selection mask's own polygon fill
-// (pixel centres, even-odd). White and black are the layout's own: every bit set, or for a
+// (image pixels, at least three points) filled white by the edit mode's one polygon fill
+// (ForEachPolygonSpan: pixel centres, even-odd). White and black are the layout's own: every bit set, or for a
 // palette the entries nearest to them. Empty when the image cannot be made.
 CDIBPtr FillOutlineMask(const CDIBPtr& like, const std::vector<POINT>& points);
