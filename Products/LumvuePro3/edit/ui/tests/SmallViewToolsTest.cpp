@@ -29,6 +29,7 @@
 #include "EditUI/SmallViewTools.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLibTesting/TestImages.h"
+#include "CanvasWindowTest.h"
 #include "ReferenceImage.h"
 
 using namespace testimg;
@@ -108,7 +109,8 @@ void Keep(const wxImage& shot, const std::string& name) {
         shot.SaveFile(std::string(dir) + "/" + name + "-" + Scheme() + ".png", wxBITMAP_TYPE_PNG);
 }
 
-struct SmallViewToolsTest : ::testing::Test {
+// The canvas fixture's frame, waiting and painting around an edit view.
+struct SmallViewToolsTest : CanvasWindowTest {
     static void SetUpTestSuite() {
         // The program's bundle with the controls' artwork, as the program holds them.
         static ResourceModule module;
@@ -120,37 +122,22 @@ struct SmallViewToolsTest : ::testing::Test {
     void SetUp() override {
         frame = new wxFrame(nullptr, wxID_ANY, "small view tools", wxPoint(0, 0), wxSize(500, 400));
         wxTheApp->SetTopWindow(frame);
-        view = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
-        view->SetBackgroundColour(0x00404040);
+        view = editView = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+        editView->SetBackgroundColour(0x00404040);
         frame->Show();
         ASSERT_TRUE(Pump([&] { return view->IsShownOnScreen(); }));
         view->Bind(EVT_CANVAS_MESSAGE, [this](wxCommandEvent& e) {
-            ++laidOut;
+            ++imageSets;
             e.Skip();
         }, kCanvasImageSetMessage);
     }
     void TearDown() override {
-        view->SetTool(nullptr);
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-    }
-    template <class Done>
-    bool Pump(Done done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(1);
-        }
-        return done();
-    }
-    void ShowImage(const CDIBPtr& image) {
-        const int before = laidOut;
-        view->SetImage(image);
-        ASSERT_TRUE(Pump([&] { return laidOut > before; }));
+        editView->SetTool(nullptr);
+        CanvasWindowTest::TearDown();
     }
     void Use(CEditViewTool& tool, Recorder& recorder) {
         tool.Attach(&recorder);
-        view->SetTool(&tool);
+        editView->SetTool(&tool);
     }
     // The client point of an image point at the view's zoom.
     wxPoint Client(int x, int y) {
@@ -171,19 +158,7 @@ struct SmallViewToolsTest : ::testing::Test {
         e.SetEventObject(view);
         view->GetEventHandler()->ProcessEvent(e);
     }
-    wxImage Painted() {
-        const wxSize size = view->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            view->Paint(dc, wxRect(size));
-        }
-        return bitmap.ConvertToImage();
-    }
-
-    wxFrame* frame = nullptr;
-    CEditDIBView* view = nullptr;
-    int laidOut = 0;
+    CEditDIBView* editView = nullptr;
 };
 
 }  // namespace
@@ -359,9 +334,9 @@ TEST_F(SmallViewToolsTest, ThePreviewRectangleFollowsClicksOnTheImage) {
 
     ShowImage(Picture(400, 300));
     view->SetZoom(1, 2);
-    view->SetTool(nullptr);
+    editView->SetTool(nullptr);
     const wxImage plain = Painted();
-    view->SetTool(&tool);
+    editView->SetTool(&tool);
     tool.SetPreviewSize(100, 80);
     page.events.clear();
     Mouse(wxEVT_LEFT_DOWN, Client(398, 150), true);  // near the right edge: flush with it
