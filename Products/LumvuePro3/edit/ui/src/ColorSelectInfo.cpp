@@ -41,13 +41,16 @@ CColorSelectInfo::CColorSelectInfo(wxWindow* parent) : wxPopupWindow(parent, wxB
 }
 
 void CColorSelectInfo::SetColourValues(int red, int green, int blue) {
+    const bool changed = red != m_red || green != m_green || blue != m_blue;
     m_red = red, m_green = green, m_blue = blue;
     if (!HasValues()) {
         Hide();
         return;
     }
-    Refresh(true);
-    Update();
+    // Painted with the next turn of the event loop: a paint forced at every move of the pointer
+    // would cost a round trip to the display each time.
+    if (changed)
+        Refresh(false);
 }
 
 void CColorSelectInfo::Render(wxDC& dc) const {

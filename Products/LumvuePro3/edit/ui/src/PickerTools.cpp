@@ -182,6 +182,7 @@ void CColorSelectTool::SetColourValues(int red, int green, int blue) {
 void CColorSelectTool::CreateInfoWindow(wxWindow* parent) { m_readout = new CColorSelectInfo(parent); }
 
 void CColorSelectTool::HideReadout() {
+    m_viewOrigin.reset();  // the pointer left: the view may have moved before it comes back
     if (m_readout)
         m_readout->SetColourValues(-1, -1, -1);
 }
@@ -233,7 +234,9 @@ void CColorSelectTool::SampleColour(int x, int y, int flags) {
         return;
     }
     if (m_readout && m_readout->HasValues()) {
-        m_readout->Move(m_view->ClientToScreen(wxPoint(x, y)) + wxPoint(kReadoutDx, kReadoutDy));
+        if (!m_viewOrigin)
+            m_viewOrigin = m_view->ClientToScreen(wxPoint(0, 0));
+        m_readout->Move(*m_viewOrigin + wxPoint(x + kReadoutDx, y + kReadoutDy));
         if (!m_readout->IsShown())
             m_readout->Show();
     }

@@ -4,6 +4,7 @@
 // its observers through Notify; the data lives only during the call.
 #pragma once
 
+#include <optional>
 #include <type_traits>  // before wx/weakref.h, which uses it without including it
 
 #include <wx/cursor.h>
@@ -85,7 +86,7 @@ public:
     CColorSelectTool();
     ~CColorSelectTool() override;
 
-    void SetView(CEditDIBView* view) override { m_view = view; }
+    void SetView(CEditDIBView* view) override { m_view = view, m_viewOrigin.reset(); }
     int OnLButtonDown(int flags, int x, int y) override;
     int OnMouseMove(int flags, int x, int y) override;
     int OnMouseLeave() override;
@@ -114,4 +115,7 @@ private:
     int m_option = 0;
     wxWeakRef<CColorSelectInfo> m_readout;
     POINT m_last{-1, -1};
+    // The view's client origin on the screen, asked once while the pointer stays over the view:
+    // asking the display at every move would cost a round trip each time.
+    std::optional<wxPoint> m_viewOrigin;
 };
