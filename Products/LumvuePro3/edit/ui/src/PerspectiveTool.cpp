@@ -25,6 +25,9 @@ void CPerspectiveTool::SetView(CEditDIBView* view) {
         m_quad.SetRect(bounds);
         selection->Clear();
         m_view->SetSelectionMask(selection);  // the emptied selection's outline goes
+        // and the manager's copy with it, so that the filter is not confined to what is gone
+        if (CEditMgr* manager = m_view->GetEditMgr())
+            manager->ClearSelection();
         m_fromSelection = true;
     } else {
         m_quad.SetRect({0, 0, m_view->GetImageWidth(), m_view->GetImageHeight()});

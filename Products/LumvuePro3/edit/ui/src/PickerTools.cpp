@@ -114,11 +114,6 @@ int CRotateAngleTool::OnSetCursor(wxWindow*, int hitTest, int) {
 
 // ---- point ----
 
-CPointSelectTool::~CPointSelectTool() {
-    if (m_view)
-        m_view->SetCursor(wxCursor(wxCURSOR_ARROW));
-}
-
 void CPointSelectTool::PickPoint(int x, int y) {
     if (!m_view || m_view->GetImage().IsNull())
         return;

@@ -20,6 +20,7 @@
 
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/SelectionOutline.h"
+#include "EditManager/EditMgr.h"
 #include "EditUI/DragTool.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/PerspectiveTool.h"
@@ -471,15 +472,25 @@ TEST_F(SmallViewToolsTest, TheSelectionToolTurnsOutlinesIntoMasks) {
 // The quadrilateral starts on the selection (which it clears), is drawn with its eight handles,
 // moves a corner by a drag and tells each change; Reset takes the whole image again.
 TEST_F(SmallViewToolsTest, ThePerspectiveToolStartsOnTheSelectionAndDragsItsHandles) {
-    ShowImage(Picture(240, 160));
+    const CDIBPtr picture = Picture(240, 160);
+    ShowImage(picture);
     EditMaskBuffer selection(240, 160);
     selection.DrawShape(30, 20, 200, 140, 0, 1);
     view->SetSelectionMask(&selection);
+    CEditMgr manager;  // holds its own copy of the selection, for the filter's commit
+    ImageRecord record;
+    record.image = Blank(320, 200, 24);
+    selection.CopyToImage(&record.mask, FALSE);
+    manager.SetImage(record);
+    ASSERT_FALSE(manager.GetSelectionMask().IsNull());
+    editView->SetEditMgr(&manager);
     CPerspectiveTool tool;
     Recorder page;
     Use(tool, page);
     EXPECT_TRUE(tool.StartedFromSelection());
     EXPECT_TRUE(selection.IsEmpty()) << "the selection is cleared";
+    EXPECT_TRUE(manager.GetSelectionMask().IsNull()) << "in the manager too";
+    EXPECT_EQ(tool.GetSourceBounds(), (RECT{0, 0, 320, 200})) << "the manager's working image";
     EXPECT_EQ(tool.GetCorners()[0].x, 30);
     EXPECT_EQ(tool.GetCorners()[2].y, 140);
 
@@ -509,6 +520,7 @@ TEST_F(SmallViewToolsTest, ThePerspectiveToolStartsOnTheSelectionAndDragsItsHand
     EXPECT_EQ(page.Codes(), std::vector<int>{7});
     EXPECT_EQ(tool.GetCorners()[2].x, 240);
     EXPECT_EQ(tool.GetCorners()[2].y, 160);
+    editView->SetEditMgr(nullptr);
     EXPECT_EQ(tool.GetSourceBounds().right, 0) << "no edit manager";
     view->SetSelectionMask(nullptr);
 }

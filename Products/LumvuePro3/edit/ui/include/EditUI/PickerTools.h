@@ -55,7 +55,6 @@ public:
     static constexpr ToolGuid kId{0x8E7EA6F1, 0x853E, 0x4320, {0x9C, 0xE0, 0xE0, 0x51, 0x88, 0x58, 0x10, 0x08}};
     static constexpr int kPointEvent = 4;
 
-    ~CPointSelectTool() override;
     void SetView(CEditDIBView* view) override { m_view = view; }
     int OnLButtonDown(int flags, int x, int y) override;
     int OnMouseMove(int flags, int x, int y) override;
