@@ -31,6 +31,7 @@
 #include "Foundation/ResourceModule.h"
 #include "ImageLibTesting/TestImages.h"
 #include "CanvasWindowTest.h"
+#include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
 
 using namespace testimg;
@@ -260,6 +261,18 @@ TEST_F(SmallViewToolsTest, TheEyedropperReportsAndShowsTheColour) {
     EXPECT_EQ(readout->GetPosition(), view->ClientToScreen(Client(41, 40)) + wxPoint(24, -31));
     Mouse(wxEVT_MOTION, Client(41, 40), false);
     EXPECT_EQ(page.events.size(), 2u) << "the same point again samples nothing";
+
+    // On the screen: the swatch and the rows, and the picture through the swatch's round corner.
+    const wxRect onScreen = readout->GetScreenRect();
+    wxImage screen;
+    auto shown = [&] {
+        screen = CaptureScreenArea(onScreen);
+        return screen.IsOk() && At(screen, onScreen.width / 4, onScreen.height / 2) == wxColour(254, 0, 0);
+    };
+    ASSERT_TRUE(Pump(shown));
+    EXPECT_NE(At(screen, 0, 0), wxColour(254, 0, 0)) << "outside the shape";
+    EXPECT_EQ(At(screen, onScreen.width - 1, 0), *wxBLACK) << "the rows' frame";
+    Keep(screen, "colour-readout-on-screen");
 
     const wxSize size = readout->GetClientSize();
     wxBitmap picture(size.x, size.y, 24);
