@@ -28,6 +28,7 @@
 #include "EditUI/PreviewLocationTool.h"
 #include "EditUI/SelectionTool.h"
 #include "EditUI/SmallViewTools.h"
+#include "EditUI/ViewToolCursors.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLibTesting/TestImages.h"
 #include "CanvasWindowTest.h"
@@ -175,6 +176,11 @@ TEST_F(SmallViewToolsTest, EachIdentifierMakesItsTool) {
     EXPECT_NE(dynamic_cast<CPerspectiveTool*>(CreateSmallViewTool(CPerspectiveTool::kId).get()), nullptr);
     const ToolGuid crop{0xDD7B12CE, 0xBB99, 0x449C, {0x84, 0x16, 0x78, 0x0F, 0xFA, 0x7F, 0xCA, 0x6A}};
     EXPECT_EQ(CreateSmallViewTool(crop), nullptr) << "another tool's identifier";
+    // The cursors' icons are in the program's bundle; a missing one would leave the cursor as is.
+    for (const UINT icon : {CColorSelectTool::kCursor2, CColorSelectTool::kCursor13, CColorSelectTool::kCursor4,
+                            CRotateAngleTool::kCursorA, CRotateAngleTool::kCursorB})
+        EXPECT_TRUE(LoadIconCursor(icon, 16, 16).IsOk()) << icon;
+    EXPECT_FALSE(LoadIconCursor(1, 16, 16).IsOk());
 }
 
 // The line follows the drag as an overlay; the release reports its angle; a click reports none.
