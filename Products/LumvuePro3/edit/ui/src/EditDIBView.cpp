@@ -170,6 +170,8 @@ void CEditDIBView::Paint(wxDC& dc, const wxRect& area) {
     if (m_tool && m_tool->OnPaint()) return;
     if (m_preview.IsNull()) {
         CLayerView::Paint(dc, area);
+        // A tool's overlay shows over the plain picture too (no filter preview yet, or none).
+        if (m_tool) m_tool->Draw(dc);
         return;
     }
     if (m_fit) DrawFitted(dc);
