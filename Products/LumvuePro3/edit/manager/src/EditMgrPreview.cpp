@@ -48,7 +48,13 @@ RECT Offset(RECT rect, int dx, int dy) { return {rect.left + dx, rect.top + dy, 
 
 int CEditMgr::UpdatePreview(int restart) {
     m_highQualityCancelled = 1;
-    if (m_busy || !m_filter) return 0;
+    if (!m_filter) return 0;
+    // A change while a filter runs stops the run at its next progress call and schedules the
+    // preview of the new setting, which would otherwise be lost after a single-pass run.
+    if (m_busy) {
+        if (!m_previewsDisabled) RequestPreview(1, 1, 0, 0);
+        return 0;
+    }
     if (m_view && m_view->IsOutlineShown()) {
         m_view->ShowOutline(0);
         SetHostTimer(kTimerOutline, 100);
@@ -211,9 +217,9 @@ void CEditMgr::DispatchTimer(int timer) {
         if (m_view) m_view->ShowOutline(1);
         return;
     case kTimerGeometry:
-        // The develop image being made is waited for; collecting the geometry result comes with
+        // A run and the develop image being made are waited for; collecting the geometry result comes with
         // develop mode's images.
-        if (!m_developImageReady) return;
+        if (m_busy || !m_developImageReady) return;
         KillHostTimer(timer);
         ++m_timerRuns[size_t(timer)];
         return;
@@ -524,10 +530,9 @@ int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality
     // The dialog replaced meanwhile, or a run that failed or was stopped, leaves the view's
     // previous preview in place.
     if (!done || result.IsNull() || m_filter.get() != dialog) {
-        if (adapt) {
-            m_reduction->AdaptStep(elapsed, num, den, 1);
-            m_abortRequest = 0;
-        }
+        if (adapt) m_reduction->AdaptStep(elapsed, num, den, 1);
+        // The stop has been obeyed; left set, it would also stop the preview now scheduled.
+        m_abortRequest = 0;
         return 0;
     }
     if (respectsMask && !fromCache && m_reduction->GetStep() == 1) {
