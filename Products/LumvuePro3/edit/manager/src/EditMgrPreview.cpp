@@ -238,6 +238,7 @@ void CEditMgr::DispatchTimer(int timer) {
 
 void CEditMgr::RunHostTimer(int timer) {
     ++m_timerRuns[size_t(timer)];
+    m_cancelPreview = 0;  // the command it made room for runs now
     if (!m_host) return;
     switch (timer) {
     case kTimerPrevious: m_host->Previous(); break;
@@ -458,6 +459,11 @@ int CEditMgr::FilterView(IEditCanvas* view, int visibleOnly, int highQuality, in
 
 int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality, int mode) {
     m_abortRequest = 0;
+    struct Previewing {
+        int32_t& flag;
+        explicit Previewing(int32_t& f) : flag(f) { flag = 1; }
+        ~Previewing() { flag = 0; }
+    } previewing(m_previewRunning);
     CheckFeatherCache(view);
     IFilterBase* const dialog = m_filter.get();
     const uint32_t run = m_filterInfo.runFlags;
@@ -632,7 +638,9 @@ void CEditMgr::PumpMessages() {
 
 int CEditMgr::ProgressCallback(void* context, int done, int total) {
     auto& self = *static_cast<CEditMgr*>(context);
-    if (self.m_cancelPreview) {
+    // Only a preview makes room for a posted command; a commit runs to its end, since stopping
+    // it would drop the user's apply for a "next picture".
+    if (self.m_cancelPreview && self.m_previewRunning) {
         self.m_cancelPreview = 0;
         return 0;
     }

@@ -328,6 +328,16 @@ TEST(EditMgrPreviewTest, AChangeDuringARunStopsItAndTheNextPreviewShowsTheLastSe
     EXPECT_GT(bench.host.progressReports, 0);
 }
 
+TEST(EditMgrPreviewTest, APostedCommandStopsARunningPreviewAtOnce) {
+    Previewing bench(kVisible);
+    bench.dialog->duringRun = [&] { bench.manager.PostNext(); };
+    EXPECT_EQ(bench.manager.FilterView(&bench.canvas, 1, 1, 1), 0) << "stopped at its first progress call";
+    bench.dialog->duringRun = nullptr;
+    bench.manager.FilterImage(CEditMgr::kTimerNext);
+    EXPECT_EQ(bench.manager.TimerRuns(CEditMgr::kTimerNext), 1);
+    EXPECT_EQ(bench.manager.FilterView(&bench.canvas, 1, 1, 1), 1) << "the flag went with the command";
+}
+
 TEST(EditMgrPreviewTest, AZoomedOutPreviewIsDrawnAtTheCopysScale) {
     Previewing bench(kVisible | kReduced);
     bench.Zoom(1, 3);

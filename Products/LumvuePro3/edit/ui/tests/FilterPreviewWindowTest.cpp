@@ -23,8 +23,7 @@
 #include "EditUI/EditDIBView.h"
 #include "EditUI/EditPreviewBar.h"
 #include "EditUI/EditViewCanvas.h"
-#include "Foundation/ResourceBundle.h"
-#include "Foundation/ResourceModule.h"
+#include "EditWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "Win/MulDiv.h"
@@ -39,21 +38,6 @@ bool Pump(Done done) {
     }
     return done();
 }
-
-// The program's strings and icons (the preview bar's buttons).
-struct Bundle {
-    Bundle() {
-        std::wstring error;
-        LoadStringTableFile(std::string(LUMVUE_BUNDLE) + "/strings.txt", module, error);
-        LoadResourceFiles(LUMVUE_BUNDLE, module, error);
-        LoadResourceFiles(CONTROLS_ARTWORK, module, error);
-        previous = GetDefaultResourceModule();
-        SetDefaultResourceModule(&module);
-    }
-    ~Bundle() { SetDefaultResourceModule(previous); }
-    ResourceModule module;
-    const ResourceModule* previous = nullptr;
-};
 
 // A filter group dialog of the test: its slider is the brightness step of its filter, and each
 // move asks the manager for a preview, as a group dialog's page does.
@@ -117,13 +101,6 @@ CDIBPtr Pattern(int width, int height) {
             p[2] = uint8_t(((x / 400 + y / 400) & 1) * 180);
         }
     return image;
-}
-
-void KeepShot(const wxImage& image, const std::string& name) {
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
 }
 
 }  // namespace

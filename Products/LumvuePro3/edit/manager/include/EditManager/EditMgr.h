@@ -449,5 +449,6 @@ private:
     IEditCanvas* m_developedFor = nullptr;
     RECT m_developedRect{};
     int32_t m_basicPassRunning = 0;
+    int32_t m_previewRunning = 0;
     std::vector<std::wstring> m_passLaps;
 };
