@@ -115,11 +115,14 @@ void CEditMgr::ClearDevelopSources() {
 }
 
 void CEditMgr::SetImage(const ImageRecord& record) {
+    // What the views show was made of the old picture or selection: the next request runs again.
+    ForgetPreviews();
     if (record.flags & ImageRecord::kMaskOnly) {
         m_selectionMask = record.mask;
         m_featheredMask.reset();
         return;
     }
+    m_developedCache.Release();
     const int fitted = FitSelectionMask(record.image);
     m_developFlags[2] = (record.flags & ImageRecord::kProxy) ? 1 : 0;
     m_developFlags[4] = (record.flags & ImageRecord::kReducedSource) ? 1 : 0;
@@ -236,6 +239,12 @@ void CEditMgr::SetUseSelection(int on) {
 void CEditMgr::ClearSelection() {
     m_selectionMask.Release();
     m_featheredMask.reset();
+    ForgetPreviews();
+}
+
+void CEditMgr::ForgetPreviews() {
+    m_mainCache.ClearRecord();
+    m_barCache.ClearRecord();
 }
 
 void CEditMgr::SetSuppressFiltering(int on) {
@@ -282,6 +291,7 @@ bool CEditMgr::OpenFilterGroup(const std::wstring& group, int page, int flag, in
 
 int CEditMgr::OpenFilterGroup(const wchar_t* group, int argument, int page, int force) {
     m_reduction->ResetStep();
+    ForgetPreviews();
     if (m_filterHost) m_filterHost->HoldRedraw(true);
     EndFilterDialog(1);
     CDIBPtr display;
@@ -368,6 +378,7 @@ void CEditMgr::DestroyFilterDialog() {
 
 void CEditMgr::ClearViewOverlay() {
     if (m_view) m_view->SetPreviewImage(CDIBPtr());
+    m_mainCache.ClearRecord();
 }
 
 void CEditMgr::SavePreviewBarState() {

@@ -111,6 +111,8 @@ public:
     std::map<int, int> timers;  // id -> delay
     void SetTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
     void KillTimer(int id) override { timers.erase(id); }
+    int apply = -1;  // the Apply button's last state, -1 before the first
+    void EnableApply(int enable) override { apply = enable; }
 };
 
 // A dialog of any group: its filter adds `delta` to every byte (saturating), and it reports the
@@ -165,6 +167,8 @@ public:
         return 1;
     }
     int GetQualityMode() override { return qualityMode; }
+    int managesApply = 0;
+    int ManagesApplyButton() override { return managesApply; }
     int WantsHistogram() override { return wantsHistogram; }
     std::wstring GetCaption(int) override { return L"Fake"; }
     int HasChanges(int) override { return changes; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "Edit/CachedScaledImageFactory.h"
@@ -261,6 +262,49 @@ TEST(EditMgrPreviewTest, RequestPreviewAsksForRunsTheCachesCannotServe) {
     bench.manager.FilterImage(CEditMgr::kTimerBlendPreview);
     EXPECT_EQ(bench.dialog->runs, runs) << "the developed result stands in for the run";
     EXPECT_EQ(bench.canvas.previews, 2);
+}
+
+TEST(EditMgrPreviewTest, ANewPictureOrSelectionIsFilteredAgainWhateverTheCachesSay) {
+    struct Row {
+        const char* name;
+        std::function<void(Previewing&)> change;
+    };
+    const Row rows[] = {
+        {"a new picture of the same size",
+         [](Previewing& b) { b.manager.SetWorkingImage(testimg::Noise(600, 300, 24, 9)); }},
+        {"a new selection", [](Previewing& b) {
+             ImageRecord record;
+             record.mask = GetDIBManager()->CreateGrayDIB(600, 300);
+             record.flags = ImageRecord::kMaskOnly;
+             b.manager.SetImage(record);
+         }},
+        {"the preview cleared", [](Previewing& b) { b.manager.ClearViewOverlay(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Previewing bench(kVisible);
+        bench.canvas.visible = {0, 0, 200, 100};
+        ASSERT_EQ(bench.manager.FilterView(&bench.canvas, 1, 1, 1), 1);
+        row.change(bench);
+        bench.filterHost.timers.clear();
+        bench.manager.RequestPreview(1, 1, 0, 0);
+        EXPECT_EQ(bench.Pending(CEditMgr::kTimerPreview), 1);
+    }
+}
+
+TEST(EditMgrPreviewTest, TheApplyButtonFollowsTheDialogsChangesUnlessTheDialogManagesIt) {
+    struct Row {
+        int changes, manages, apply;
+    };
+    for (const Row& row : {Row{1, 0, 1}, Row{0, 0, 0}, Row{1, 1, -1}}) {
+        SCOPED_TRACE(testing::Message() << "changes " << row.changes << " manages " << row.manages);
+        Previewing bench(kVisible);
+        bench.dialog->changes = row.changes;
+        bench.dialog->managesApply = row.manages;
+        bench.filterHost.apply = -1;
+        bench.manager.RequestPreview(1, 1, 0, 0);
+        EXPECT_EQ(bench.filterHost.apply, row.apply);
+    }
 }
 
 TEST(EditMgrPreviewTest, StagedPassesRefineAndCountTheirLaps) {

@@ -347,6 +347,8 @@ private:
     // An 8-bit mask of the image's size with every pixel selected.
     static CDIBPtr FullMask(const CDIBPtr& image);
     void RunPreviewPasses();
+    // The preview caches describe nothing shown any more.
+    void ForgetPreviews();
     void RunBlendPreview();
     int FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality, int mode);
     // Whether the view's cache asks for a new run at the view's present area.
