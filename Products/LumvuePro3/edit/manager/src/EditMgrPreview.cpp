@@ -373,7 +373,9 @@ CDIBPtr CEditMgr::GetScaledSource(RECT& rect, int num, int den, int adapt, int n
     copy->SetName(L"EditMgr.ScaledDIB");
     if (mask) {
         mask->Release();
-        if (needMask && !m_selectionMask.IsNull() && !m_featheredMask) {
+        // Made also while a feathered mask is kept: that one fits only the view it was made for,
+        // and the preview bar's view needs the selection at its own size.
+        if (needMask && !m_selectionMask.IsNull()) {
             CImagePtr reduced;
             ResizeDIB(reduced, m_selectionMask, width, height, 3);
             *mask = reduced.GetDIB();
@@ -567,20 +569,23 @@ int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality
     const int shownNum = reduced ? num : 1, shownDen = reduced ? den * factor : 1;
     if (!fullMask && m_selectionMask.IsNull()) {
         view->ShowPreview(result, fullWidth, fullHeight, shownNum, shownDen);
+        m_blend->Commit();
         return 1;
     }
 
     // Through the selection (or a full mask while blending without one).
     const CDIBPtr base = Crop(wholeSource, requested);
     if (base.IsNull()) return 0;
+    const CDIBPtr kept = m_featheredMask ? m_featheredMask->GetMask() : CDIBPtr();
+    const bool keptFits = !kept.IsNull() && m_featheredMask->GetRadius() == m_blend->featherRadius &&
+                          kept->GetSize() == base->GetSize();
     CDIBPtr through;
     if (fullMask) {
         through = FullMask(result);
         if (!through.IsNull()) through->SetName(L"EditMgr.MaskDIB");
     } else if (m_unblendedResult) {
         through = Crop(wholeMask, requested);
-    } else if (m_blend->featherRadius > 0 &&
-               !(m_featheredMask && m_featheredMask->GetRadius() == m_blend->featherRadius)) {
+    } else if (m_blend->featherRadius > 0 && !keptFits) {
         // The whole selection is feathered and then cut, so that the preview's edges blur as the
         // commit's do; the scale is the source's own to the image.
         CDIBPtr feathered = wholeMask;
@@ -591,9 +596,8 @@ int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality
         if (through.IsNull()) return 0;
         m_featheredMask = std::make_unique<CFeatheredMask>(through);
         m_featheredMask->SetRadius(m_blend->featherRadius);
-    } else if (m_featheredMask && !m_featheredMask->GetMask().IsNull() &&
-               m_featheredMask->GetMask()->GetSize() == base->GetSize()) {
-        through = m_featheredMask->GetMask();
+    } else if (keptFits) {
+        through = kept;
     } else if (!wholeMask.IsNull() && wholeMask->GetSize() == wholeSource->GetSize()) {
         through = Crop(wholeMask, requested);
     }

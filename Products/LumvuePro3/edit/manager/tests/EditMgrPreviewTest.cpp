@@ -448,6 +448,26 @@ TEST(EditMgrPreviewTest, APreviewThroughAFeatheredSelectionEqualsTheCommitOverTh
     EXPECT_EQ(bench.canvas.preview.Get(), bench.dialog->lastResult.Get());
 }
 
+TEST(EditMgrPreviewTest, TheMainViewAndTheBarFeatherTheSelectionEachAtTheirOwnSize) {
+    Previewing bench(kVisible | kReduced, 64, 48, FilterInfo::kPreviewBarToo);
+    ImageRecord record;
+    record.mask = Ellipse(64, 48);
+    record.flags = ImageRecord::kMaskOnly;
+    bench.manager.SetImage(record);
+    bench.manager.SetFeatherRadius(4);
+    bench.Zoom(1, 2);
+    bench.bar.num = 1, bench.bar.den = 4, bench.bar.onScreen = 1, bench.bar.visible = {0, 0, 64, 48};
+    ASSERT_EQ(bench.manager.FilterView(&bench.canvas, 1, 1, 1), 1);
+    const CDIBPtr first = bench.canvas.preview;
+    EXPECT_EQ(first->GetWidth(), 32);
+    ASSERT_EQ(bench.manager.FilterView(&bench.bar, 1, 1, 1), 1) << "the main view's feathered mask does not fit";
+    EXPECT_EQ(bench.bar.preview->GetWidth(), 16);
+    ASSERT_EQ(bench.manager.FilterView(&bench.canvas, 1, 1, 1), 1);
+    EXPECT_TRUE(testimg::SamePixels(bench.canvas.preview, first)) << "feathered again, not left unfeathered";
+    EXPECT_FALSE(testimg::SamePixels(first, FakeDialog::Add(bench.manager.GetScaledImageFactory()->GetEntries().back().image, 40)))
+        << "the selection limits the filter";
+}
+
 TEST(EditMgrPreviewTest, AFailedScaleIsTriedAgainByTheNextPass) {
     Previewing bench(kVisible | kReduced);
     bench.Zoom(1, 2);

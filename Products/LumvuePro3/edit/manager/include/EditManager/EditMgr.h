@@ -247,7 +247,7 @@ public:
     // The source of a view's preview and the rectangle on it (in: the view's visible part).
     CDIBPtr GetPreviewSource(RECT& rect, IEditCanvas* view, int clip);
     // The working image reduced to the zoom (and by the reduction factor with adapt), and with
-    // needMask the selection reduced alike (unless a feathered mask is cached); rect is mapped.
+    // needMask the selection reduced alike; rect is mapped.
     CDIBPtr GetScaledSource(RECT& rect, int num, int den, int adapt, int needMask, CDIBPtr* mask);
     // The rectangle grown by 3 pixels within the image and snapped outwards to the demosaic
     // grid; offset is the requested area's corner inside the result.
