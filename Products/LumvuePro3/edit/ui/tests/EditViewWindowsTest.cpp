@@ -48,15 +48,6 @@ CDIBPtr Pattern(int width, int height) {
     return image;
 }
 
-template <class Done>
-bool Pump(Done done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(1);
-    }
-    return done();
-}
-
 void Press(wxWindow* window, int x, int y, wxEventType type) {
     wxMouseEvent event(type);
     event.m_x = x, event.m_y = y;

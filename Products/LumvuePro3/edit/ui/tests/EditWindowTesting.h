@@ -1,11 +1,14 @@
 // What the edit windows' tests share: the program's strings and icons with the controls' artwork,
-// as the program's bundle holds them, and the pictures left for a person to look at.
+// as the program's bundle holds them, waiting for a state, and the pictures left for a person to
+// look at.
 #pragma once
 
 #include <cstdlib>
 #include <string>
 
+#include <wx/app.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
@@ -23,6 +26,16 @@ struct Bundle {
     ResourceModule module;
     const ResourceModule* previous = nullptr;
 };
+
+// Lets the event loop run until `done` holds (tries times 1 ms at the most); whether it holds.
+template <class Done>
+bool Pump(Done done, int tries = 5000) {
+    for (int i = 0; i < tries && !done(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(1);
+    }
+    return done();
+}
 
 // A picture left for a person to look at, when LUMVUE_SHOT_DIR names a folder.
 inline void KeepShot(const wxImage& image, const std::string& name) {

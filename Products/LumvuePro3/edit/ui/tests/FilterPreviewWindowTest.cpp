@@ -30,15 +30,6 @@
 
 namespace {
 
-template <class Done>
-bool Pump(Done done) {
-    for (int i = 0; i < 20000 && !done(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(1);
-    }
-    return done();
-}
-
 // A filter group dialog of the test: its slider is the brightness step of its filter, and each
 // move asks the manager for a preview, as a group dialog's page does.
 class SliderDialog : public wxDialog {
@@ -178,7 +169,7 @@ TEST_F(FilterPreviewWindowTest, TwentyQuickSliderMovesEndWithTheLastSettingAndNo
             ASSERT_TRUE(Pump([&] {
                 return !manager.IsBusy() && !timers->IsTimerRunning(CEditMgr::kTimerPreview) &&
                        ShowsStep(view->GetPreviewImage(), copyOf(1500), 20);
-            })) << runs << " runs";
+            }, 20000)) << runs << " runs";
             EXPECT_EQ(overlaps, 0) << "every run on its own, with the busy flag set";
             EXPECT_EQ(busyOutside, 0);
             EXPECT_LT(runs, 40) << "moves during a run are folded into the next preview";
