@@ -308,14 +308,10 @@ public:
     int GetPreviewDelay() const { return m_previewDelay; }
     const CPreviewStep& GetReductionController() const { return *m_reduction; }
     CPreviewStep& ReductionController() { return *m_reduction; }
-    const CPreviewRenderRecord& GetPreviewCache(int bar) const { return bar ? m_barCache : m_mainCache; }
     int IsDemosaicPass() const { return m_demosaicPass; }
-    int IsPumping() const { return m_pumping; }
     int GetAbortRequest() const { return m_abortRequest; }
     int GetMainWantsFiltering() const { return m_mainWantsFiltering; }
     int GetBarWantsFiltering() const { return m_barWantsFiltering; }
-    void SetPreviewsDisabled(int disabled) { m_previewsDisabled = disabled; }
-    void SetEnabled(int enabled) { m_enabled = enabled; }
     // GetDevelopedImage runs (0) or not (1); timer 17 waits meanwhile.
     void SetDevelopImageReady(int ready) { m_developImageReady = ready; }
     // The laps of the last preview passes, as traced ("Basic Quality", "High  Quality", ...).
