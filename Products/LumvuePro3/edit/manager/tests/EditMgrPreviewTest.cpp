@@ -468,6 +468,37 @@ TEST(EditMgrPreviewTest, TheMainViewAndTheBarFeatherTheSelectionEachAtTheirOwnSi
         << "the selection limits the filter";
 }
 
+// A host whose progress display is cancelled after its first report, on a clock that moves 10 ms
+// at every reading (so every progress call reports).
+struct CancellingHost : FakeEditHost {
+    int StepProgress(int, int) override { return ++progressReports > 1 ? 0 : 1; }
+    static int64_t Ticking() {
+        FakeDialog::Advance(10);
+        return FakeDialog::Clock();
+    }
+};
+
+TEST(EditMgrPreviewTest, AStoppedFeatheringEndsThePassWithThePreviousPreview) {
+    Previewing bench(kVisible, 64, 48);
+    CancellingHost host;
+    bench.manager.Initialize(&bench.canvas, &bench.panel, &bench.filterHost, &host, 0, nullptr);
+    ImageRecord record;
+    record.mask = Ellipse(64, 48);
+    record.flags = ImageRecord::kMaskOnly;
+    bench.manager.SetImage(record);
+    bench.manager.SetFeatherRadius(3);
+    bench.canvas.preview = testimg::Blank(2, 2, 24);
+    const CDIBPtr before = bench.canvas.preview;
+    DeltaTimer::SetClock(&CancellingHost::Ticking);
+    EXPECT_EQ(bench.manager.FilterView(&bench.canvas, 1, 1, 1), 0);
+    DeltaTimer::SetClock(&FakeDialog::Clock);
+    EXPECT_EQ(bench.dialog->runs, 1) << "the filter itself ran to its end";
+    EXPECT_GT(host.progressReports, 1) << "the feathering was stopped";
+    EXPECT_EQ(bench.canvas.preview.Get(), before.Get());
+    EXPECT_EQ(bench.manager.GetFeatheredMask(), nullptr) << "nothing kept of the stopped blur";
+    EXPECT_FALSE(bench.manager.IsBusy());
+}
+
 TEST(EditMgrPreviewTest, AFailedScaleIsTriedAgainByTheNextPass) {
     Previewing bench(kVisible | kReduced);
     bench.Zoom(1, 2);
