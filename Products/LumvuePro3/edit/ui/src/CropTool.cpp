@@ -10,6 +10,7 @@
 #include "EditUI/EditDIBView.h"
 #include "EditUI/ToolPaintContext.h"
 #include "ImageLib/BitDepth.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageOps/GeometryOps.h"
 
 namespace {
@@ -57,6 +58,7 @@ void CCropTool::SetView(CEditDIBView* view) {
     if (!m_view) return;
     m_source.Release();
     m_cache.Release();
+    m_frame.valid = false;
     if (CEditMgr* manager = m_view->GetEditMgr()) manager->GetDisplayImage(&m_source, 1);
     else m_source = m_view->GetImage();
     if (!m_source.IsNull() && m_source->GetBitCount() == 64) m_source = ConvertImage48To24(m_source);
@@ -163,11 +165,29 @@ const CDIBPtr& CCropTool::DisplayImage(const RECT& imageClient) {
     if (!m_cache.IsNull() && (m_cache->GetWidth() != w || m_cache->GetHeight() != h)) m_cache.Release();
     if (m_cache.IsNull() && !m_source.IsNull() && w > 0 && h > 0 &&
         (w < m_source->GetWidth() || h < m_source->GetHeight())) {
+        ++m_cacheGeneration;
         CImagePtr scaled;
         ResizeDIB(scaled, m_source, w, h, 0);  // area averaging: a smaller copy without aliasing
         m_cache = scaled.GetDIB();
     }
     return m_cache.IsNull() ? m_source : m_cache;
+}
+
+const CDIBPtr& CCropTool::ShadedCache(int level) {
+    if (m_shadedFrom.Get() != m_cache.Get() || m_shadedLevel != level || m_shaded.IsNull()) {
+        // Black at the shade's alpha over each byte, rounded as the blend rounds.
+        const int keep = 255 - CropRectModel::ShadeAlpha(level);
+        uint8_t table[256];
+        for (int v = 0; v < 256; ++v) table[v] = uint8_t((v * keep + 127) / 255);
+        m_shaded = GetDIBManager()->CreateDIB(m_cache->GetWidth(), m_cache->GetHeight(), 24);
+        if (m_shaded.IsNull()) return m_cache;
+        const uint8_t* from = m_cache->GetBits();
+        uint8_t* to = m_shaded->GetBits();
+        for (uint64_t i = 0, n = m_cache->GetImageSize(); i < n; ++i) to[i] = table[from[i]];
+        m_shadedFrom = m_cache;
+        m_shadedLevel = level;
+    }
+    return m_shaded;
 }
 
 int CCropTool::OnPaint() {
@@ -184,6 +204,7 @@ void CCropTool::PaintView(wxDC& dc) {
         m_back.reset();
         m_backBitmap = wxBitmap(size.x, size.y, 24);
         m_back = std::make_unique<wxMemoryDC>(m_backBitmap);
+        m_frame.valid = false;
     }
     wxMemoryDC& back = *m_back;
     const CanvasGeometry& g = m_view->GetGeometry();
@@ -191,27 +212,63 @@ void CCropTool::PaintView(wxDC& dc) {
     const RECT image = m_model.ImageClientRect(g);
     const RECT crop = m_model.CropClientRect(g);
     const RECT shown = Meet(image, client);
+    const CDIBPtr& picture = DisplayImage(image);
+    const int level = m_model.GetShadeLevel();
+    const bool fromCache = !picture.IsNull() && picture.Get() == m_cache.Get();
+
+    // The back buffer still holds the last frame when only the crop moved: then only the area
+    // around the old and the new crop (frame and handles included) is drawn again.
+    const PaintedFrame frame{true, m_cacheGeneration, image, crop, level};
+    RECT area = client;
+    if (fromCache && m_frame.valid && m_frame.generation == frame.generation && m_frame.image == image &&
+        m_frame.level == level) {
+        const RECT both = Union(m_frame.crop, crop);
+        area = Meet({both.left - 8, both.top - 8, both.right + 8, both.bottom + 8}, client);
+    }
+    m_frame = frame;
+    if (!fromCache) m_frame.valid = false;
+    const wxRect clip = ToWx(area);
+    back.SetClippingRegion(clip);
 
     // What neither the image nor the crop covers is white.
-    if (shown.left > 0 || shown.top > 0 || shown.right < size.x || shown.bottom < size.y) {
-        back.SetPen(*wxTRANSPARENT_PEN);
-        back.SetBrush(*wxWHITE_BRUSH);
-        back.DrawRectangle(0, 0, size.x, size.y);
-    }
-    // The copy at the on-screen size lands pixel for pixel; a source that is not larger than its
-    // place is drawn at the view's own zoom.
+    back.SetPen(*wxTRANSPARENT_PEN);
+    back.SetBrush(*wxWHITE_BRUSH);
+    const RECT bands[4] = {{0, 0, size.x, shown.top},
+                           {0, shown.bottom, size.x, size.y},
+                           {0, shown.top, shown.left, shown.bottom},
+                           {shown.right, shown.top, size.x, shown.bottom}};
+    if (shown.right <= shown.left || shown.bottom <= shown.top) back.DrawRectangle(clip);
+    else
+        for (const RECT& b : bands) {
+            const RECT r = Meet(b, area);
+            if (r.right > r.left && r.bottom > r.top) back.DrawRectangle(ToWx(r));
+        }
+    // The copy at the on-screen size lands pixel for pixel, shaded from a darkened copy of it with
+    // the crop drawn plain, each pixel once, so that no pixel is blended per paint; a source that
+    // is not larger than its place is drawn at the view's own zoom and shaded by blending.
     RECT drawn{};
-    const CDIBPtr& picture = DisplayImage(image);
-    if (!picture.IsNull()) {
-        if (picture.Get() == m_cache.Get()) m_view->DrawImage(picture, &client, back, &drawn, -image.left, -image.top, 1, 1);
-        else m_view->DrawImageAtCurrentView(picture, &client, back, &drawn);
+    if (fromCache) {
+        const CDIBPtr& dark = level ? ShadedCache(level) : m_cache;
+        const RECT c = Meet(crop, shown);
+        const RECT parts[5] = {{shown.left, shown.top, shown.right, c.top},
+                               {shown.left, c.bottom, shown.right, shown.bottom},
+                               {shown.left, c.top, c.left, c.bottom},
+                               {c.right, c.top, shown.right, c.bottom},
+                               c};
+        for (int i = 0; i < 5; ++i) {
+            const RECT r = Meet(parts[i], area);
+            if (r.right > r.left && r.bottom > r.top)
+                m_view->DrawImage(i < 4 ? dark : m_cache, &r, back, &drawn, -image.left, -image.top, 1, 1);
+        }
+    } else if (!picture.IsNull()) {
+        m_view->DrawImageAtCurrentView(picture, &client, back, &drawn);
     }
 
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(back));
     if (gc) {
+        gc->Clip(clip.x, clip.y, clip.width, clip.height);
         gc->SetAntialiasMode(wxANTIALIAS_NONE);
-        if (const int level = m_model.GetShadeLevel())
-            FillOutside(*gc, shown, crop, wxColour(0, 0, 0, CropRectModel::ShadeAlpha(level)));
+        if (level && !fromCache) FillOutside(*gc, shown, crop, wxColour(0, 0, 0, CropRectModel::ShadeAlpha(level)));
         const int tw = (crop.right - crop.left) / 3, th = (crop.bottom - crop.top) / 3;
         const int ys[2] = {int(crop.top + th), int(crop.bottom - th)};
         const int xs[2] = {int(crop.left + tw), int(crop.right - tw)};
@@ -221,5 +278,6 @@ void CCropTool::PaintView(wxDC& dc) {
         DrawHandles(*gc, crop, wxColour(255, 200, 0), *wxBLACK, 8);
         gc.reset();
     }
+    back.DestroyClippingRegion();
     dc.Blit(0, 0, size.x, size.y, &back, 0, 0, wxCOPY);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -263,4 +264,31 @@ TEST_F(CropToolsTest, FreeAngleCropFirstClickThenCornerFour) {
     EXPECT_EQ(recorder.indexes, std::vector<int>{4});
     EXPECT_EQ(recorder.codes[2], kFreeAngleReleased);
     EXPECT_TRUE(tool.Gestures().IsStarted());
+}
+
+// Below 100 % the tool paints from its copy at the on-screen size, shaded from a darkened copy;
+// a paint after a move redraws only around the crop and gives the picture a whole paint gives.
+TEST_F(CropToolsTest, ZoomedOutRepaintsAroundTheCropAsAWholePaintWould) {
+    ShowImage(Picture(800, 600));
+    view->SetZoom(1, 2);
+    CCropTool tool;
+    view->SetTool(&tool);
+    const RECT image = tool.Model().ImageClientRect(view->GetGeometry());
+    ASSERT_EQ(image.right - image.left, 400);
+    tool.SetCropRect(100, 100, 500, 400);
+    const wxImage before = Painted();
+    const wxPoint p(image.left + 62, image.top + 62);  // image pixel (124, 124): inside, then outside
+    tool.SetCropRect(300, 250, 700, 550);
+    const wxImage moved = Painted();
+    EXPECT_NEAR(At(moved, p.x, p.y).Red(), At(before, p.x, p.y).Red() * 51 / 255.0, 1.0) << "black at alpha 204";
+    EXPECT_NEAR(At(moved, p.x, p.y).Green(), At(before, p.x, p.y).Green() * 51 / 255.0, 1.0);
+
+    CCropTool fresh;
+    view->SetTool(&fresh);
+    fresh.SetCropRect(300, 250, 700, 550);
+    const wxImage whole = Painted();
+    ASSERT_EQ(whole.GetSize(), moved.GetSize());
+    EXPECT_EQ(memcmp(whole.GetData(), moved.GetData(), size_t(whole.GetWidth()) * whole.GetHeight() * 3), 0);
+    Shot(moved, "crop-tool-zoomed-" + scheme);
+    view->SetTool(nullptr);
 }

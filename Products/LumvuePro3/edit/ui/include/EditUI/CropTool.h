@@ -57,11 +57,22 @@ private:
     int ImageWidth() const;
     int ImageHeight() const;
     const CDIBPtr& DisplayImage(const RECT& imageClient);
+    const CDIBPtr& ShadedCache(int level);
 
     CEditDIBView* m_view = nullptr;
     CDIBPtr m_source;
     CDIBPtr m_cache;  // the source at its on-screen size, while that is smaller
+    CDIBPtr m_shaded, m_shadedFrom;  // the cache darkened by the shade, and the cache it was made from
+    int m_shadedLevel = 0;
     CropRectModel m_model{*this};
+    int m_cacheGeneration = 0;  // counts the copies made
+    // What the back buffer shows.
+    struct PaintedFrame {
+        bool valid = false;
+        int generation = 0;
+        RECT image{}, crop{};
+        int level = 0;
+    } m_frame;
     wxBitmap m_backBitmap;
     std::unique_ptr<wxMemoryDC> m_back;
 };
