@@ -161,6 +161,7 @@ TEST_F(CropModelTest, AspectRatiosAreHeightPerWidth) {
         EXPECT_EQ(model.GetAspectRatio(), 0) << "without keepRatio the ratio shapes the rectangle once";
     }
     model.SetCropRect(0, 0, 10, 10, 400, 300);
+    EXPECT_EQ(model.ApplyAspectRatio(0, false, true, 400, 300), (SIZE{10, 10})) << "a free ratio shapes nothing";
     EXPECT_EQ(model.ApplyAspectRatio(0.5, true, true, 400, 300), (SIZE{400, 200})) << "from the whole image";
     EXPECT_EQ(model.GetAspectRatio(), 0.5);
 

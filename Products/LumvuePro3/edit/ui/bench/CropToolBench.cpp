@@ -13,21 +13,12 @@
 #include "EditUI/CropTool.h"
 #include "EditUI/EditDIBView.h"
 #include "ImageLib/DIBManager.h"
+#include "NoisePicture.h"
 #include "ImageOps/GeometryOps.h"
 
 namespace {
 
 constexpr int kClientW = 1920, kClientH = 1080, kImageW = 6000, kImageH = 4000;
-
-CDIBPtr Noise(int width, int height, uint32_t seed) {
-    CDIBPtr image = GetDIBManager()->CreateDIB(width, height, 24);
-    uint8_t* bits = image->GetBits();
-    for (uint64_t i = 0; i < image->GetImageSize(); ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bits[i] = uint8_t(seed >> 16);
-    }
-    return image;
-}
 
 struct Scene {
     wxFrame* frame = nullptr;
@@ -40,7 +31,7 @@ struct Scene {
         frame = ShownFrame(wxSize(400, 300));
         auto* panel = new wxPanel(frame);
         view = new CEditDIBView(panel, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
-        view->SetImage(Noise(kImageW, kImageH, 7));
+        view->SetImage(NoisePicture(kImageW, kImageH, 7));
         for (int round = 0; round < 5 && view->GetClientSize() != wxSize(kClientW, kClientH); ++round) {
             view->SetSize(view->GetSize() + wxSize(kClientW, kClientH) - view->GetClientSize());
             for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);

@@ -14,6 +14,21 @@ void Line(wxGraphicsContext& gc, double x0, double y0, double x1, double y1) { g
 
 }  // namespace
 
+wxStockCursor CropHandleCursor(int handle) {
+    switch (handle) {
+        case 1:
+        case 4: return wxCURSOR_SIZENWSE;
+        case 2:
+        case 3: return wxCURSOR_SIZENESW;
+        case 5:
+        case 8: return wxCURSOR_SIZENS;
+        case 6:
+        case 7: return wxCURSOR_SIZEWE;
+        case 9: return wxCURSOR_SIZING;
+        default: return wxCURSOR_ARROW;
+    }
+}
+
 void FillOutside(wxGraphicsContext& gc, const RECT& a, const RECT& crop, const wxColour& colour) {
     const RECT c{std::clamp(crop.left, a.left, a.right), std::clamp(crop.top, a.top, a.bottom),
                  std::clamp(crop.right, a.left, a.right), std::clamp(crop.bottom, a.top, a.bottom)};

@@ -1,13 +1,17 @@
-// What the crop tools draw over their picture, through a graphics context on their back buffer:
+// What the crop tools draw over their picture and the cursors of their handles, through a graphics context on their back buffer:
 // the shade outside the crop, guide lines drawn twice (a shadow one pixel right and down, then the
 // light line), a frame and the eight 8 x 8 handles. Rectangles in client pixels.
 #pragma once
 
 #include <wx/brush.h>
 #include <wx/colour.h>
+#include <wx/cursor.h>
 #include <wx/graphics.h>
 
 #include "Win/WinTypes.h"
+
+// The cursor of a rectangle handle (1 to 9; the arrow for none).
+wxStockCursor CropHandleCursor(int handle);
 
 // The four bands of `area` above, below, left and right of `crop`.
 void FillOutside(wxGraphicsContext& gc, const RECT& area, const RECT& crop, const wxColour& colour);

@@ -27,21 +27,6 @@ RECT Meet(const RECT& a, const RECT& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-wxStockCursor HandleCursor(int handle) {
-    switch (handle) {
-        case 1:
-        case 4: return wxCURSOR_SIZENWSE;
-        case 2:
-        case 3: return wxCURSOR_SIZENESW;
-        case 5:
-        case 8: return wxCURSOR_SIZENS;
-        case 6:
-        case 7: return wxCURSOR_SIZEWE;
-        case 9: return wxCURSOR_SIZING;
-        default: return wxCURSOR_ARROW;
-    }
-}
-
 }  // namespace
 
 CCropTool::CCropTool() = default;
@@ -71,7 +56,7 @@ void CCropTool::SetView(CEditDIBView* view) {
 }
 
 void CCropTool::ShowHandleCursor() {
-    if (m_view) m_view->SetCursor(wxCursor(HandleCursor(m_model.GetActiveHandle())));
+    if (m_view) m_view->SetCursor(wxCursor(CropHandleCursor(m_model.GetActiveHandle())));
 }
 
 void CCropTool::RefreshAround(const RECT& oldClient) {

@@ -17,21 +17,6 @@ namespace {
 
 constexpr int kHitClient = 1;  // HTCLIENT
 
-wxStockCursor HandleCursor(int handle) {
-    switch (handle) {
-        case 1:
-        case 4: return wxCURSOR_SIZENWSE;
-        case 2:
-        case 3: return wxCURSOR_SIZENESW;
-        case 5:
-        case 8: return wxCURSOR_SIZENS;
-        case 6:
-        case 7: return wxCURSOR_SIZEWE;
-        case 9: return wxCURSOR_SIZING;
-        default: return wxCURSOR_ARROW;
-    }
-}
-
 int KeyFlags() {
     const wxMouseState state = wxGetMouseState();
     return (state.ShiftDown() ? 4 : 0) | (state.ControlDown() ? 8 : 0);
@@ -137,7 +122,7 @@ int CGeometryCropTool::OnLButtonDown(int flags, int x, int y) {
     Sync();
     if (!m_model.Press(flags, x, y)) return 1;  // outside the valid area
     if (!m_view->HasCapture()) m_view->CaptureMouse();
-    m_view->SetCursor(wxCursor(HandleCursor(m_model.GetActiveHandle())));
+    m_view->SetCursor(wxCursor(CropHandleCursor(m_model.GetActiveHandle())));
     RefreshView();
     return 1;
 }
@@ -146,7 +131,7 @@ int CGeometryCropTool::OnMouseMove(int, int x, int y) {
     if (!m_view || !m_model.IsDragging()) return 1;
     Sync();
     m_model.DragStep(x, y);
-    m_view->SetCursor(wxCursor(HandleCursor(m_model.GetActiveHandle())));
+    m_view->SetCursor(wxCursor(CropHandleCursor(m_model.GetActiveHandle())));
     RefreshView();
     return 1;
 }
@@ -177,7 +162,7 @@ int CGeometryCropTool::OnSetCursor(wxWindow*, int hitTest, int) {
     Sync();
     const wxPoint p = m_view->ScreenToClient(wxGetMousePosition());
     const int handle = m_model.HitTest(KeyFlags(), p.x, p.y);
-    if (handle) m_view->SetCursor(wxCursor(HandleCursor(handle)));
+    if (handle) m_view->SetCursor(wxCursor(CropHandleCursor(handle)));
     else if (m_model.IsValidPoint(p.x, p.y)) m_view->SetCursor(m_startCursor.IsOk() ? m_startCursor : wxCursor(wxCURSOR_CROSS));
     else m_view->SetCursor(wxCursor(wxCURSOR_ARROW));
     return 1;

@@ -25,6 +25,7 @@
 #include "EditUI/GeometryCropTool.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLibTesting/TestImages.h"
+#include "CanvasWindowTest.h"
 #include "ReferenceImage.h"
 
 using namespace testimg;
@@ -60,7 +61,7 @@ struct Recorder : IObserver {
     }
 };
 
-struct CropToolsTest : ::testing::Test {
+struct CropToolsTest : CanvasWindowTest {
     static void SetUpTestSuite() {
         static ResourceModule module;
         std::wstring error;
@@ -68,47 +69,15 @@ struct CropToolsTest : ::testing::Test {
         SetDefaultResourceModule(&module);
     }
     void SetUp() override {
-        frame = new wxFrame(nullptr, wxID_ANY, "crop tools", wxPoint(0, 0), wxSize(700, 500));
-        wxTheApp->SetTopWindow(frame);
-        view = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 0), wxSize(600, 400));
-        frame->Show();
+        OpenCanvas("crop tools", wxSize(600, 400), [this](wxWindow* parent) {
+            return edit = new CEditDIBView(parent, wxID_ANY, wxPoint(0, 0), wxSize(600, 400));
+        });
         ASSERT_TRUE(Pump([&] { return view->IsShownOnScreen(); }));
         scheme = wxSystemSettings::GetAppearance().IsDark() ? "dark" : "light";
     }
     void TearDown() override {
-        view->SetTool(nullptr);
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-    }
-    template <class Done>
-    bool Pump(Done done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(1);
-        }
-        return done();
-    }
-    // Sets the image and waits for the canvas's own message that lays it out.
-    void ShowImage(const CDIBPtr& image) {
-        int laidOut = 0;
-        view->Bind(EVT_CANVAS_MESSAGE, [&](wxCommandEvent& e) {
-            ++laidOut;
-            e.Skip();
-        }, kCanvasImageSetMessage);
-        view->SetImage(image);
-        ASSERT_TRUE(Pump([&] { return laidOut > 0; }));
-    }
-    wxImage Painted() {
-        const wxSize size = view->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(wxBrush(wxColour(1, 2, 3)));
-            dc.Clear();
-            view->Paint(dc, wxRect(size));
-        }
-        return bitmap.ConvertToImage();
+        edit->SetTool(nullptr);
+        CanvasWindowTest::TearDown();
     }
     void Shot(const wxImage& shot, const std::string& name) {
         if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
@@ -130,8 +99,7 @@ struct CropToolsTest : ::testing::Test {
         Mouse(wxEVT_LEFT_UP, end.x, end.y, false);
     }
 
-    wxFrame* frame = nullptr;
-    CEditDIBView* view = nullptr;
+    CEditDIBView* edit = nullptr;  // the canvas `view` as the edit view it is
     std::string scheme;
 };
 
@@ -142,7 +110,7 @@ TEST_F(CropToolsTest, CropToolDrawsResizesAndMovesTheRectangle) {
     CCropTool tool;
     Recorder recorder;
     tool.Attach(&recorder);
-    view->SetTool(&tool);
+    edit->SetTool(&tool);
     const CanvasGeometry& g = view->GetGeometry();
     const RECT image = tool.Model().ImageClientRect(g);
     ASSERT_EQ(image.right - image.left, 400);
@@ -195,16 +163,16 @@ TEST_F(CropToolsTest, CropToolStartsFromTheSelection) {
     mask.DrawShape(50, 40, 210, 160, 0, 1);
     RECT bounds{};
     mask.GetBounds(&bounds);
-    view->SetSelectionMask(&mask);
+    edit->SetSelectionMask(&mask);
     CCropTool tool;
-    view->SetTool(&tool);
+    edit->SetTool(&tool);
     EXPECT_TRUE(tool.IsFromSelection());
     EXPECT_EQ(tool.GetCropRect(), bounds);
     RECT after{};
     mask.GetBounds(&after);
     EXPECT_EQ(after, (RECT{}));
-    view->SetTool(nullptr);
-    view->SetSelectionMask(nullptr);
+    edit->SetTool(nullptr);
+    edit->SetSelectionMask(nullptr);
 }
 
 TEST_F(CropToolsTest, GeometryCropOverlayShownAndFadedOut) {
@@ -212,7 +180,7 @@ TEST_F(CropToolsTest, GeometryCropOverlayShownAndFadedOut) {
     CGeometryCropTool tool;
     Recorder recorder;
     tool.Attach(&recorder);
-    view->SetTool(&tool);
+    edit->SetTool(&tool);
     tool.SetCropImage(Picture(400, 300));
     tool.SetNormalizedCrop({0.2, 0.2, 0.7, 0.8}, true);
     const RECT fit = tool.Model().FitRect();
@@ -255,7 +223,7 @@ TEST_F(CropToolsTest, FreeAngleCropFirstClickThenCornerFour) {
     tool.Attach(&recorder);
     FreeAngleQuad quad;
     tool.SetOption(CFreeAngleCropTool::kOptionQuad, &quad);
-    view->SetTool(&tool);
+    edit->SetTool(&tool);
     const RECT image = view->GetGeometry().ImageToWindowRect({0, 0, 400, 300});
     Drag({image.left + 100, image.top + 100}, {{image.left + 120, image.top + 110}});
     ASSERT_EQ(recorder.codes.size(), 3u);
@@ -272,7 +240,7 @@ TEST_F(CropToolsTest, ZoomedOutRepaintsAroundTheCropAsAWholePaintWould) {
     ShowImage(Picture(800, 600));
     view->SetZoom(1, 2);
     CCropTool tool;
-    view->SetTool(&tool);
+    edit->SetTool(&tool);
     const RECT image = tool.Model().ImageClientRect(view->GetGeometry());
     ASSERT_EQ(image.right - image.left, 400);
     tool.SetCropRect(100, 100, 500, 400);
@@ -284,11 +252,11 @@ TEST_F(CropToolsTest, ZoomedOutRepaintsAroundTheCropAsAWholePaintWould) {
     EXPECT_NEAR(At(moved, p.x, p.y).Green(), At(before, p.x, p.y).Green() * 51 / 255.0, 1.0);
 
     CCropTool fresh;
-    view->SetTool(&fresh);
+    edit->SetTool(&fresh);
     fresh.SetCropRect(300, 250, 700, 550);
     const wxImage whole = Painted();
     ASSERT_EQ(whole.GetSize(), moved.GetSize());
     EXPECT_EQ(memcmp(whole.GetData(), moved.GetData(), size_t(whole.GetWidth()) * whole.GetHeight() * 3), 0);
     Shot(moved, "crop-tool-zoomed-" + scheme);
-    view->SetTool(nullptr);
+    edit->SetTool(nullptr);
 }
