@@ -111,8 +111,18 @@ TEST_F(GeometryCropTest, AutoCropFindsTheLargestThreeToTwoCropInATurnedSquare) {
 TEST_F(GeometryCropTest, RatiosAreWidthPerHeight) {
     for (const double ratio : {2.0 / 3.0, 1.5}) {
         model.SetCropRatio(ratio, false);
-        const RECT r = model.GetCropPixels();
+        RECT r = model.GetCropPixels();
         EXPECT_NEAR(double(r.right - r.left) / (r.bottom - r.top), ratio, 0.02) << ratio;
+        // A corner dragged keeps the ratio, the opposite corner staying where it was.
+        const RECT c = model.CropClientRect();
+        ASSERT_TRUE(model.Press(0, c.right, c.bottom));
+        ASSERT_EQ(model.GetActiveHandle(), 4);
+        model.DragStep(c.right + 30, c.bottom - 5);
+        model.Release();
+        const RECT after = model.GetCropPixels();
+        EXPECT_EQ(after.left, r.left) << ratio;
+        EXPECT_EQ(after.top, r.top) << ratio;
+        EXPECT_NEAR(double(after.right - after.left) / (after.bottom - after.top), ratio, 0.02) << ratio;
     }
 }
 

@@ -260,3 +260,19 @@ TEST_F(CropToolsTest, ZoomedOutRepaintsAroundTheCropAsAWholePaintWould) {
     Shot(moved, "crop-tool-zoomed-" + scheme);
     edit->SetTool(nullptr);
 }
+
+// A picture of 16 bits a channel is shown through its high bytes.
+TEST_F(CropToolsTest, CropToolShowsSixteenBitPicturesThroughTheirHighBytes) {
+    CDIBPtr deep = Blank(400, 300, 64);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            uint16_t* p = P64(deep, x, y);
+            p[0] = 0x8012, p[1] = 0x40FF, p[2] = 0x2000, p[3] = 0xFFFF;  // red, green, blue
+        }
+    ShowImage(deep);
+    CCropTool tool;
+    edit->SetTool(&tool);
+    const RECT image = tool.Model().ImageClientRect(view->GetGeometry());
+    const wxImage shot = Painted();
+    EXPECT_EQ(At(shot, image.left + 200, image.top + 150), wxColour(0x80, 0x40, 0x20)) << "inside the crop";
+}
