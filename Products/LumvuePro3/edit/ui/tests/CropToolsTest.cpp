@@ -54,8 +54,10 @@ struct Recorder : IObserver {
     std::vector<int> codes;
     std::vector<RECT> rects;
     std::vector<int> indexes;
+    int wheel = 0;
     void Update(int code, void* data) override {
         codes.push_back(code);
+        if (code == kGeometryCropWheel) wheel = *static_cast<int*>(data);
         if (code == kCropRectChanged) rects.push_back(*static_cast<RECT*>(data));
         if (code == kFreeAnglePointDrag) indexes.push_back(static_cast<FreeAnglePointDrag*>(data)->index);
     }
@@ -107,6 +109,7 @@ struct CropToolsTest : CanvasWindowTest {
 
 TEST_F(CropToolsTest, CropToolDrawsResizesAndMovesTheRectangle) {
     ShowImage(Picture(400, 300));
+    const CDIBPtr original = Picture(400, 300);
     CCropTool tool;
     Recorder recorder;
     tool.Attach(&recorder);
@@ -155,6 +158,7 @@ TEST_F(CropToolsTest, CropToolDrawsResizesAndMovesTheRectangle) {
     Drag({5, 5}, {{30, 30}});
     EXPECT_TRUE(recorder.rects.empty());
     EXPECT_EQ(tool.GetCropRect(), (RECT{90, 50, 280, 190}));
+    EXPECT_TRUE(SameBytes(view->GetImage(), original)) << "the tool never changes the image";
 }
 
 TEST_F(CropToolsTest, CropToolStartsFromTheSelection) {
@@ -214,6 +218,9 @@ TEST_F(CropToolsTest, GeometryCropOverlayShownAndFadedOut) {
     wheel.m_controlDown = true;
     view->GetEventHandler()->ProcessEvent(wheel);
     EXPECT_EQ(recorder.codes.back(), kGeometryCropWheel);
+    EXPECT_EQ(recorder.wheel, -20);
+    Mouse(wxEVT_LEFT_DCLICK, x, y, true);
+    EXPECT_EQ(recorder.codes.back(), kGeometryCropDoubleClick);
 }
 
 TEST_F(CropToolsTest, FreeAngleCropFirstClickThenCornerFour) {
