@@ -74,7 +74,7 @@ TEST(Resources, GeneratedIconsAndCursorsAgreeWithIcotool) {
             }
             EXPECT_GT(listed, 0) << entry.path();
         }
-    EXPECT_EQ(files, 15);  // eight icon groups, seven cursors
+    EXPECT_EQ(files, 24);  // eight icon groups, sixteen cursors
     std::vector<uint8_t> file;
     EXPECT_FALSE(LoadIconGroupImage(&Bundle(), 3600, 24, 24, file));  // a size the group lacks
     EXPECT_FALSE(LoadIconGroupImage(&Bundle(), 3600, 16, 16, file).value().mask.empty());
