@@ -50,6 +50,12 @@ uint64_t HalfTheMemory() {
     return pages > 0 && size > 0 ? uint64_t(pages) * uint64_t(size) / 2 : uint64_t(1) << 31;
 }
 
+// Where the notifications of work outside a run go: nowhere.
+class QuietSink : public IBatchEngineSink {
+public:
+    void OnEngineNotification(CBatchEngineCallbackParam) override {}
+};
+
 }  // namespace
 
 // One worker's filters: a filter object serves one caller at a time.
@@ -66,6 +72,23 @@ struct CBatchEngine::Pending {
     Param record;
     std::wstring texts[4];  // record: the path; status: the path; log: kind, path, title, message
     int32_t status = 0;
+
+    static Pending Status(const std::wstring& path, int32_t status) {
+        Pending item;
+        item.kind = kStatus;
+        item.texts[0] = path;
+        item.status = status;
+        return item;
+    }
+    static Pending Log(std::wstring kind, const std::wstring& path, std::wstring title, std::wstring message) {
+        Pending item;
+        item.kind = kLog;
+        item.texts[0] = std::move(kind);
+        item.texts[1] = path;
+        item.texts[2] = std::move(title);
+        item.texts[3] = std::move(message);
+        return item;
+    }
 };
 
 // One file of a run (or the preview's one image): its images, sizes and notification record.
@@ -95,7 +118,7 @@ struct CBatchEngine::Run {
     CBatchProfile* live = nullptr;        // whose output option gets the records and log
     std::vector<DirEntryRefCountPtr> files;
     bool shrinkOnLoad = false;
-    std::atomic<bool> killed{false};
+    bool killed = false;  // ID_ENGINE_KILLED went out; under the order lock
 
     bool Quit() const { return quit->IsQuitRequested() != 0; }
 
@@ -111,6 +134,7 @@ struct CBatchEngine::Run {
     std::condition_variable slotFree;
     int next = 0;
     int active = 0;
+    int written = 0;  // files before this one are written
     int maxWorkers = 1;
     uint64_t largestInput = 0;
     uint64_t memoryBudget = 0;
@@ -132,8 +156,6 @@ private:
 
 CBatchEngine::CBatchEngine(IBrowser* frame, CDataManager* data)
     : m_pFrame(frame), m_pData(data), m_writer(data, frame), m_stopAwarePrompt(new StopAwarePrompt(*this)) {
-    m_pOptions = frame ? frame->GetOptions() : nullptr;
-    m_writer.SetOptions(m_pOptions);
     m_writer.SetPrompt(m_stopAwarePrompt.get());
     // The local contrast, text overlay and image overlay filters are not there yet: their
     // operations pass the image on unchanged.
@@ -246,6 +268,12 @@ void CBatchEngine::StopAll(bool wait) {
     if (wait) Wait();
 }
 
+// The frame's option container, taken when a run starts (the frame is complete by then).
+void CBatchEngine::TakeOptions() {
+    m_pOptions = m_pFrame ? m_pFrame->GetOptions() : nullptr;
+    m_writer.SetOptions(m_pOptions);
+}
+
 void CBatchEngine::StartBatch(IBatchEngineSink* sink) {
     StopAll(true);
     if (!m_pProfile) return;
@@ -267,7 +295,8 @@ void CBatchEngine::StartBatch(IBatchEngineSink* sink) {
     // A smaller decode serves when the resize comes first and nothing needs the full frame.
     std::vector<std::wstring> names;
     run->settings->GetEnabledOperationNames(&names);
-    run->shrinkOnLoad = !names.empty() && run->settings->GetOperationId(names.front()) == CBatchProfile::kResize;
+    run->shrinkOnLoad = m_bShrinkOnLoad && !names.empty() && run->settings->GetOperationId(names.front()) == CBatchProfile::kResize;
+    TakeOptions();
     m_writer.SetProfile(m_pProfile);
     m_writer.BeginRun(inputs);
     m_bCategoriesChanged.store(false, std::memory_order_release);
@@ -286,6 +315,7 @@ void CBatchEngine::StartPreview(IBatchEngineSink* sink) {
     run->sink = sink;
     run->mode = kPreview;
     run->settings = run->live = m_pProfile;
+    TakeOptions();
     m_nMode.store(kPreview, std::memory_order_release);
     std::lock_guard lock(m_runLock);
     m_run = run;
@@ -300,8 +330,8 @@ void CBatchEngine::Deliver(Run& run, const Pending& item) {
         case Pending::kNotice:
             if (item.record.GetActionId() == Param::ID_ABOUT_TO_PROCESS_FILE)
                 m_nCurrentFileIndex.store(item.record.GetFileIndex(), std::memory_order_release);
-            // After the stop was reported, nothing more: the page has moved on.
-            if (!run.killed.load(std::memory_order_acquire)) run.sink->OnEngineNotification(item.record);
+            // Once a stop is asked for, only the word that the run was stopped goes out.
+            if (!run.Quit()) run.sink->OnEngineNotification(item.record);
             break;
         case Pending::kRecord:
             if (option) option->AddRecord(item.texts[0]);
@@ -345,12 +375,12 @@ void CBatchEngine::NotifyRun(Run& run, int action) {
     Param record;
     record.SetFileCount(int32_t(run.files.size()));
     record.SetActionId(action);
-    if (!run.killed.load(std::memory_order_acquire)) run.sink->OnEngineNotification(record);
+    if (!run.Quit()) run.sink->OnEngineNotification(record);
 }
 
 void CBatchEngine::SendKilled(Run& run) {
     std::lock_guard lock(run.order);
-    if (run.killed.exchange(true)) return;
+    if (std::exchange(run.killed, true)) return;
     Param record;
     record.SetFileCount(int32_t(run.files.size()));
     record.SetActionId(Param::ID_ENGINE_KILLED);
@@ -364,31 +394,24 @@ void CBatchEngine::AddRecord(Run& run, FileJob& job) {
     Post(run, job, std::move(item));
 }
 
-void CBatchEngine::SetStatus(Run& run, FileJob& job, int32_t status) {
-    Pending item;
-    item.kind = Pending::kStatus;
-    item.texts[0] = job.path;
-    item.status = status;
-    Post(run, job, std::move(item));
-}
+void CBatchEngine::SetStatus(Run& run, FileJob& job, int32_t status) { Post(run, job, Pending::Status(job.path, status)); }
 
 void CBatchEngine::Log(Run& run, FileJob& job, unsigned kind, const std::wstring& title, const std::wstring& message) {
     if (run.mode != kBatch) return;  // the log belongs to batch runs
-    Pending item;
-    item.kind = Pending::kLog;
-    item.texts[0] = Text(kind);
-    item.texts[1] = job.path;
-    item.texts[2] = title;
-    item.texts[3] = message;
-    Post(run, job, std::move(item));
+    Post(run, job, Pending::Log(Text(kind), job.path, title, message));
 }
 
 // After a stop: the records and log entries of the files that were still waiting, in order.
 void CBatchEngine::FlushRecords(Run& run) {
     std::lock_guard lock(run.order);
-    for (auto& [index, job] : run.finished)
+    for (auto& [index, job] : run.finished) {
         for (const Pending& item : job->pending)
             if (item.kind != Pending::kNotice) Deliver(run, item);
+        // Not written: no success to count, and a picture that was ready says why.
+        Deliver(run, Pending::Status(job->path, kStatusFailed));
+        if (job->result == 1)
+            Deliver(run, Pending::Log(Text(kNoticeKind), job->path, Text(kStopTitleID), Text(kStoppedID)));
+    }
     run.finished.clear();
     run.jobs.clear();
 }
@@ -449,7 +472,11 @@ void CBatchEngine::BatchThreadProc(Run& run) {
     for (std::thread& helper : helpers) helper.join();
 
     const bool stopped = run.Quit();
-    if (stopped) FlushRecords(run);
+    if (stopped) {
+        // A stop seen between files, with no filter running to report it.
+        SendKilled(run);
+        FlushRecords(run);
+    }
     run.quit->Detach();
     if (!stopped) NotifyRun(run, Param::ID_ENGINE_STOPPED);
     m_nMode.store(kIdle, std::memory_order_release);
@@ -461,7 +488,12 @@ void CBatchEngine::WorkOnFiles(Run& run, Filters& filters) {
         int index = 0;
         {
             std::unique_lock lock(run.slots);
-            run.slotFree.wait(lock, [&] { return run.Quit() || run.next >= count || run.active < AllowedWorkers(run); });
+            // Files done wait for the ones before them; so that they cannot pile up, no worker runs
+            // further ahead of the file whose turn it is than two files each.
+            run.slotFree.wait(lock, [&] {
+                return run.Quit() || run.next >= count ||
+                       (run.active < AllowedWorkers(run) && run.next < run.written + 2 * run.maxWorkers);
+            });
             if (run.Quit() || run.next >= count) return;
             index = run.next++;
             ++run.active;
@@ -512,6 +544,11 @@ void CBatchEngine::FinishFile(Run& run, std::unique_ptr<FileJob> job) {
         lock.lock();
         run.jobs.erase(next->index);
         ++run.head;
+        {
+            std::lock_guard slots(run.slots);
+            run.written = run.head;
+            run.slotFree.notify_all();
+        }
         // The next file's turn: what it has said so far goes out now, the rest as it comes.
         if (auto waiting = run.jobs.find(run.head); waiting != run.jobs.end()) {
             for (const Pending& item : waiting->second->pending) Deliver(run, item);
@@ -764,6 +801,29 @@ int CBatchEngine::RunStep(Run& run, FileJob& job, Filters& filters, int id) {
     return 1;
 }
 
+int CBatchEngine::RunSingleStep(int id, const CDIBPtr& image, SIZE& reference, CDIBPtr& output) {
+    output.Release();
+    if (image.IsNull() || !m_pProfile || GetMode() != kIdle) return 0;
+    QuietSink quiet;
+    Run run;
+    run.engine = this;
+    run.sink = &quiet;
+    run.mode = kBatch;
+    run.settings = m_pProfile;
+    FileJob job;
+    job.run = &run;
+    job.working = image;
+    job.currentWidth = image->GetWidth();
+    job.currentHeight = image->GetHeight();
+    job.referenceWidth = reference.cx;
+    job.referenceHeight = reference.cy;
+    Filters filters(*this);
+    if (!RunStep(run, job, filters, id)) return 0;
+    output = job.stepOutput;
+    reference = SIZE{job.referenceWidth, job.referenceHeight};
+    return 1;
+}
+
 // ---- The preview ----------------------------------------------------------------------------
 
 void CBatchEngine::RebuildPreviewList() {
@@ -824,9 +884,7 @@ CDIBPtr CBatchEngine::LoadInputImage(const DirEntryRefCountPtr& item) {
     job.path = path;
     job.item = item;
     // The records of a preview load go nowhere: only a batch run reports into the option.
-    struct Quiet : IBatchEngineSink {
-        void OnEngineNotification(CBatchEngineCallbackParam) override {}
-    } quiet;
+    QuietSink quiet;
     run.sink = &quiet;
     LoadFile(run, job);
     std::lock_guard lock(m_imageLock);
@@ -847,8 +905,12 @@ void CBatchEngine::PreviewThreadProc(Run& run) {
     NotifyRun(run, Param::ID_ABOUT_TO_START_ENGINE);
     RunPreview(run, job);
     run.quit->Detach();
-    NotifyRun(run, Param::ID_ENGINE_STOPPED);
-    if (job.result == 1) NotifyRun(run, Param::ID_FINAL_IMAGE_AVAILABLE);
+    if (run.Quit()) {
+        SendKilled(run);
+    } else {
+        NotifyRun(run, Param::ID_ENGINE_STOPPED);
+        if (job.result == 1) NotifyRun(run, Param::ID_FINAL_IMAGE_AVAILABLE);
+    }
     batch::Trace(L"[BatchEngine 1226] time for one preview thread (ms) = %ld",
                  long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
     m_nMode.store(kIdle, std::memory_order_release);

@@ -103,6 +103,9 @@ public:
     void SetWorkerCount(int workers) { m_nWorkerCount = workers; }
     // The memory a run may give decoded images; 0 (the default) is half the machine's.
     void SetMemoryBudget(uint64_t bytes) { m_nMemoryBudget = bytes; }
+    // Whether a run whose first operation is a resize may decode its files smaller (on by
+    // default); the result stays within a JPEG encoder's loss of the full-size path.
+    void SetShrinkOnLoad(bool on) { m_bShrinkOnLoad = on; }
     // Replaces the filter of an operation id (0 to 12, 13 the pass-through); each worker runs a
     // clone of it.
     void SetFilter(int id, std::unique_ptr<CBatchBaseFilter> filter);
@@ -117,6 +120,11 @@ public:
     // settings for RAW items) and keeps it as the input image; the same path again reuses it.
     // Null when the file is missing or cannot be decoded. Not while a run goes.
     CDIBPtr LoadInputImage(const DirEntryRefCountPtr& item);
+
+    // Runs the step of one operation id (any other id: the pass-through step) on `image` with the
+    // bound set's settings, as a batch run does, outside any run: 1 with the step's output and
+    // the reference size carried through the operation's size rule, else 0.
+    int RunSingleStep(int id, const CDIBPtr& image, SIZE& reference, CDIBPtr& output);
 
     // ---- The preview's operation list -----------------------------------------------------
     // The nearest enabled operation at or before the highlighted one in the preview list; -1 when
@@ -145,6 +153,7 @@ private:
     struct Run;
     class StopAwarePrompt;
 
+    void TakeOptions();
     void StartBatch(IBatchEngineSink* sink);
     void StartPreview(IBatchEngineSink* sink);
     void StopAll(bool wait);
@@ -201,6 +210,7 @@ private:
     // The preview list: (settings, id) in the operation table's order.
     std::vector<std::pair<CBatchProOperation*, int>> m_previewList;
     int m_nWorkerCount = 0;
+    bool m_bShrinkOnLoad = true;
     uint64_t m_nMemoryBudget = 0;
     std::atomic<bool> m_bCategoriesChanged{false};
 
