@@ -147,7 +147,13 @@ public:
     explicit StopAwarePrompt(CBatchEngine& engine) : m_engine(engine) {}
     int AskOutputExists(const std::wstring& title, bool& stopAsking) override {
         if (m_engine.IsCancelled() || !m_engine.m_pPrompt) return kSkip;
-        return m_engine.m_pPrompt->AskOutputExists(title, stopAsking);
+        const int answer = m_engine.m_pPrompt->AskOutputExists(title, stopAsking);
+        // A question cut short by a stop: whatever it says, the existing file stays.
+        if (m_engine.IsCancelled()) {
+            stopAsking = false;
+            return kSkip;
+        }
+        return answer;
     }
 
 private:
@@ -244,10 +250,11 @@ void CBatchEngine::Cancel() {
         run->slotFree.notify_all();
     }
     m_threads.StopAllThreads(0);
+    if (m_pPrompt) m_pPrompt->CancelQuestion();
 }
 
 bool CBatchEngine::IsCancelled() const {
-    std::lock_guard lock(const_cast<std::mutex&>(m_runLock));
+    std::lock_guard lock(m_runLock);
     return m_run && m_run->Quit();
 }
 
@@ -297,6 +304,7 @@ void CBatchEngine::StartBatch(IBatchEngineSink* sink) {
     run->settings->GetEnabledOperationNames(&names);
     run->shrinkOnLoad = m_bShrinkOnLoad && !names.empty() && run->settings->GetOperationId(names.front()) == CBatchProfile::kResize;
     TakeOptions();
+    if (m_pPrompt) m_pPrompt->ResumeQuestions();
     m_writer.SetProfile(m_pProfile);
     m_writer.BeginRun(inputs);
     m_bCategoriesChanged.store(false, std::memory_order_release);

@@ -584,6 +584,60 @@ TEST_F(BatchEngineTest, CancelStopsWithinOneImage) {
     EXPECT_EQ(engine_->GetMode(), CBatchEngine::kIdle);
 }
 
+// Asks about an existing output and waits for an answer that never comes, until the run stops.
+class WaitingPrompt : public IBatchPrompt {
+public:
+    int AskOutputExists(const std::wstring&, bool&) override {
+        std::unique_lock lock(m_lock);
+        asking = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_cancelled; });
+        return kReplace;  // ignored: the engine answers "skip" once stopped
+    }
+    void CancelQuestion() override {
+        std::lock_guard lock(m_lock);
+        m_cancelled = true;
+        m_changed.notify_all();
+    }
+    void ResumeQuestions() override {
+        std::lock_guard lock(m_lock);
+        m_cancelled = false;
+    }
+    void WaitUntilAsking() {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [&] { return asking; });
+    }
+    bool asking = false;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_cancelled = false;
+};
+
+// A stop that waits while a worker waits for the user's answer ends the question, not the wait.
+TEST_F(BatchEngineTest, AStopAnswersTheOpenQuestion) {
+    const Folder scratch("question");
+    const fs::path input = MakeInput(scratch.path, "in.png", 1);
+    fs::create_directories(scratch.path / "out");
+    const fs::path existing = MakeInput(scratch.path / "out", "in.png", 2);
+    const std::string before = ReadBytes(existing);
+    Option().SetOutputExistOption(CBatchOutputOption::kExistAsk);
+    WaitingPrompt prompt;
+    engine_->SetPrompt(&prompt);
+    AddFiles({input});
+    engine_->SetWorkerCount(2);
+    engine_->Invoke(CBatchEngine::kStartBatch, &sink_);
+    prompt.WaitUntilAsking();
+    engine_->Invoke(CBatchEngine::kStopAndWait, &sink_);
+    EXPECT_EQ(engine_->GetMode(), CBatchEngine::kIdle);
+    EXPECT_EQ(ReadBytes(existing), before);
+    EXPECT_EQ(Names(scratch.path / "out"), std::vector<std::string>{"in.png"});
+    EXPECT_TRUE(sink_.Saw(Param::ID_ENGINE_KILLED));
+    EXPECT_FALSE(sink_.Saw(Param::ID_ENGINE_STOPPED));
+    engine_->SetPrompt(nullptr);  // the prompt goes before the engine
+}
+
 // A write that fails at file 7 of 12 costs that file only.
 TEST_F(BatchEngineTest, AWriteFailureCostsOneFile) {
     const Folder scratch("write-fault");

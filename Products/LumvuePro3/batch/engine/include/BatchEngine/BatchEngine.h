@@ -95,7 +95,9 @@ public:
     void SetResults(FileOperationResults* results) { m_writer.SetResults(results); }
     // Whether the last run wrote catalog data (categories among it) into an output's item.
     bool GetCategoriesChanged() const { return m_bCategoriesChanged.load(std::memory_order_acquire); }
-    // Asks about existing output files (not owned). A stop makes the engine answer "skip".
+    // Asks about existing output files (not owned; it outlives the engine or is taken back with
+    // null). A stop answers "skip": it cancels a question
+    // being asked and keeps new ones from being asked.
     void SetPrompt(IBatchPrompt* prompt) { m_pPrompt = prompt; }
 
     // Files a batch run works on at once: 0 (the default) lets the engine choose from the
@@ -221,7 +223,7 @@ private:
     std::wstring m_strPreviewKey;   // the settings the base image was made with
 
     CBatchEngineThreadManager m_threads;
-    std::mutex m_runLock;              // m_run and m_thread
+    mutable std::mutex m_runLock;      // m_run and m_thread
     std::shared_ptr<Run> m_run;        // the run going or last gone
     std::thread m_thread;              // its first worker, which joins the others
 };
