@@ -96,8 +96,8 @@ public:
     // Whether the last run wrote catalog data (categories among it) into an output's item.
     bool GetCategoriesChanged() const { return m_bCategoriesChanged.load(std::memory_order_acquire); }
     // Asks about existing output files (not owned; it outlives the engine or is taken back with
-    // null). A stop answers "skip": it cancels a question
-    // being asked and keeps new ones from being asked.
+    // null). A stop answers "skip": it cancels a question being asked and keeps new ones from
+    // being asked.
     void SetPrompt(IBatchPrompt* prompt) { m_pPrompt = prompt; }
 
     // Files a batch run works on at once: 0 (the default) lets the engine choose from the
