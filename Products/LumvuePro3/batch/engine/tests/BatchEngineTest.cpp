@@ -21,6 +21,7 @@
 #include "Browser/FileCommands.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "EngineTesting.h"
 #include "Effects/RegisterBlurFilters.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/DIBManager.h"
@@ -34,43 +35,11 @@ namespace fs = std::filesystem;
 using profiletest::Quote;
 using profiletest::ReadBytes;
 using Param = CBatchEngineCallbackParam;
+using namespace enginetest;
 
 namespace {
 
 constexpr uint32_t kPng = PI_FORMAT_ID('P', 'N', 'G', 0);
-
-std::wstring W(const fs::path& path) { return win::Utf8ToWide(path.string()); }
-
-std::string Shell(const std::string& command) {
-    std::string output;
-    profiletest::RunTool(command, output);
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
-    return output;
-}
-
-// The decoded pixels as ImageMagick sees them.
-std::string Pixels(const fs::path& path) { return Shell("convert " + Quote(path) + " rgb:- | md5sum"); }
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class Folder {
-public:
-    explicit Folder(const std::string& name) {
-        std::string pattern = (fs::temp_directory_path() / ("lumvue-engine-" + name + "-XXXXXX")).string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    fs::path path;
-};
 
 // Keeps a copy of every notification; `hook` sees each as it comes (on the engine's worker).
 class RecordingSink : public IBatchEngineSink {
@@ -257,7 +226,7 @@ TEST(BatchEngineCallbackParam, NamesOfTheActions) {
 }
 
 TEST_F(BatchEngineTest, AnEmptyListStartsAndStopsAndWritesNothing) {
-    const Folder scratch("empty");
+    const Folder scratch("engine-empty");
     AddFiles({});
     Run(4);
     EXPECT_EQ(sink_.Actions(), (std::vector<int>{Param::ID_ABOUT_TO_START_ENGINE, Param::ID_ENGINE_STOPPED}));
@@ -266,7 +235,7 @@ TEST_F(BatchEngineTest, AnEmptyListStartsAndStopsAndWritesNothing) {
 }
 
 TEST_F(BatchEngineTest, AMissingFileFailsAndTheNextFollows) {
-    const Folder scratch("missing");
+    const Folder scratch("engine-missing");
     const auto inputs = MakeInputs(scratch.path, 3);
     AddFiles(inputs);
     fs::remove(inputs[1]);
@@ -294,7 +263,7 @@ TEST_F(BatchEngineTest, AFailedListWritesNothingAndLeavesTheSource) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Folder scratch("failed");
+        const Folder scratch("engine-failed");
         SetUp();
         // The output is the input itself, replaced.
         Option().SetCreateSubFolder(0);
@@ -320,7 +289,7 @@ TEST_F(BatchEngineTest, AFailedListWritesNothingAndLeavesTheSource) {
 
 // Settings from a profile are untrusted: a size no image can have fails that file only.
 TEST_F(BatchEngineTest, AnImpossibleSizeFailsTheFileAndTheRunGoesOn) {
-    const Folder scratch("size");
+    const Folder scratch("engine-size");
     const auto inputs = MakeInputs(scratch.path, 2);
     CBatchProResize& resize = profile_->GetResize();
     resize.SetEnabled(1);
@@ -357,7 +326,7 @@ TEST_F(BatchEngineTest, PixelFormatsThroughARun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        const Folder scratch("formats");
+        const Folder scratch("engine-formats");
         const fs::path input = MakeInput(scratch.path, "in.png", 3, c.type);
         Option().SetPixelFormat(c.outputFormat);
         if (c.operations >= 1) UseTestFilter(CBatchProfile::kColor, TestFilter::kCopy);
@@ -411,7 +380,7 @@ TEST_F(BatchEngineTest, StepsKeepTheSizesAndOtherIdsPassThrough) {
 
 // The notifications of each file, in input order however many workers run.
 TEST_F(BatchEngineTest, NotificationOrderIsTheSameForOneAndEightWorkers) {
-    const Folder scratch("order");
+    const Folder scratch("engine-order");
     const auto inputs = MakeInputs(scratch.path, 6);
     const int ids[] = {CBatchProfile::kColor, CBatchProfile::kSepia, CBatchProfile::kVignette};
     for (int operations = 1; operations <= 3; ++operations) {
@@ -447,7 +416,7 @@ TEST_F(BatchEngineTest, NotificationOrderIsTheSameForOneAndEightWorkers) {
 
 // The preview on a loaded picture: what is published for each highlighted operation.
 TEST_F(BatchEngineTest, PreviewPublishesTheHighlightedOperation) {
-    const Folder scratch("preview");
+    const Folder scratch("engine-preview");
     const fs::path input = MakeInput(scratch.path, "in.png");
     const struct Case {
         const char* what;
@@ -496,7 +465,7 @@ TEST_F(BatchEngineTest, PreviewPublishesTheHighlightedOperation) {
 
 // The image before the highlighted operation is kept while the settings before it stay.
 TEST_F(BatchEngineTest, PreviewReusesTheBaseImageWhileTheEarlierSettingsStay) {
-    const Folder scratch("base");
+    const Folder scratch("engine-base");
     const fs::path input = MakeInput(scratch.path, "in.png");
     const auto first = UseTestFilter(CBatchProfile::kColor, TestFilter::kCopy, 0, false, 1);
     const auto last = UseTestFilter(CBatchProfile::kSharpness, TestFilter::kCopy, 0, false, 2);
@@ -537,7 +506,7 @@ TEST_F(BatchEngineTest, PreviewReusesTheBaseImageWhileTheEarlierSettingsStay) {
 
 // A stop in the middle of file k: the files before it are whole and the same as without a stop.
 TEST_F(BatchEngineTest, CancelStopsWithinOneImage) {
-    const Folder reference("cancel-reference"), scratch("cancel");
+    const Folder reference("engine-cancel-reference"), scratch("cancel");
     constexpr int kFiles = 20, kStopAt = 7, kWorkers = 4;
     std::shared_ptr<FilterLog> calls;
     const auto run = [&](const fs::path& folder, bool cancel) {
@@ -617,7 +586,7 @@ private:
 
 // A stop that waits while a worker waits for the user's answer ends the question, not the wait.
 TEST_F(BatchEngineTest, AStopAnswersTheOpenQuestion) {
-    const Folder scratch("question");
+    const Folder scratch("engine-question");
     const fs::path input = MakeInput(scratch.path, "in.png", 1);
     fs::create_directories(scratch.path / "out");
     const fs::path existing = MakeInput(scratch.path / "out", "in.png", 2);
@@ -640,7 +609,7 @@ TEST_F(BatchEngineTest, AStopAnswersTheOpenQuestion) {
 
 // A write that fails at file 7 of 12 costs that file only.
 TEST_F(BatchEngineTest, AWriteFailureCostsOneFile) {
-    const Folder scratch("write-fault");
+    const Folder scratch("engine-write-fault");
     constexpr int kFiles = 12, kFailing = 7;
     const auto inputs = MakeInputs(scratch.path, kFiles);
     std::vector<std::string> sources;
@@ -674,7 +643,7 @@ TEST_F(BatchEngineTest, AWriteFailureCostsOneFile) {
 // With as many workers as processors, the filters' band threads of all workers together never
 // outnumber the processors.
 TEST_F(BatchEngineTest, WorkersShareTheProcessors) {
-    const Folder scratch("budget");
+    const Folder scratch("engine-budget");
     const int processors = Processors();
     const auto inputs = MakeInputs(scratch.path, std::max(4, processors));
     const auto log = UseTestFilter(CBatchProfile::kColor, TestFilter::kCopy, 200, true);
@@ -688,7 +657,7 @@ TEST_F(BatchEngineTest, WorkersShareTheProcessors) {
 // Runs and previews while other threads stop, read the images and move the highlight; under
 // ThreadSanitizer this is the race check of the engine's shared state.
 TEST_F(BatchEngineTest, ConcurrentCallsDuringRuns) {
-    const Folder scratch("concurrent");
+    const Folder scratch("engine-concurrent");
     const auto inputs = MakeInputs(scratch.path, 12);
     UseTestFilter(CBatchProfile::kColor, TestFilter::kCopy, 50, false, 1);
     UseTestFilter(CBatchProfile::kSepia, TestFilter::kCopy, 0, true, 1);
@@ -734,7 +703,7 @@ TEST_F(BatchEngineTest, ConcurrentCallsDuringRuns) {
 // A resize that comes first decodes smaller; the result stays within a JPEG's loss of the
 // full-size path.
 TEST_F(BatchEngineTest, ShrinkOnLoadMatchesTheFullSizePath) {
-    const Folder scratch("shrink");
+    const Folder scratch("engine-shrink");
     std::vector<fs::path> inputs;
     for (int i = 0; i < 3; ++i) {
         const fs::path path = scratch.path / ("photo" + std::to_string(i) + ".jpg");
