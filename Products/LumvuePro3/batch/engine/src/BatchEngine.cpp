@@ -225,6 +225,19 @@ CDIBPtr CBatchEngine::GetBaseImage() const {
     return m_base;
 }
 
+void CBatchEngine::GetRunTables(CDirRefTable& processed, CDirRefTable& failed) const {
+    if (!m_pProfile) return;
+    const CBatchOutputOption& option = m_pProfile->GetOutputOption();
+    for (int i = 0; i < m_files.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = m_files.GetAt(i);
+        int32_t status = kStatusFailed;
+        if (!option.GetRecordStatus(item->GetPath(), status) || status == kStatusFailed)
+            failed.Add(item);
+        else
+            processed.Add(item);
+    }
+}
+
 // ---- Starting and stopping ------------------------------------------------------------------
 
 void CBatchEngine::Invoke(int action, IBatchEngineSink* sink) {

@@ -249,6 +249,14 @@ TEST_F(BatchEngineTest, AMissingFileFailsAndTheNextFollows) {
     EXPECT_FALSE(fs::exists(OutputOf(inputs[1])));
     EXPECT_TRUE(fs::exists(OutputOf(inputs[2])));
     EXPECT_TRUE(sink_.Saw(Param::ID_ENGINE_STOPPED));
+    CDirRefTable processed, failed;
+    engine_->GetRunTables(processed, failed);
+    ASSERT_EQ(processed.GetCount(), 2);
+    EXPECT_EQ(processed.GetAt(0)->GetPath(), W(inputs[0]));
+    EXPECT_EQ(processed.GetAt(1)->GetPath(), W(inputs[2]));
+    ASSERT_EQ(failed.GetCount(), 1);
+    EXPECT_EQ(failed.GetAt(0)->GetPath(), W(inputs[1]));
+    EXPECT_EQ(results_.added.GetCount(), 2);
 }
 
 // A list that fails or gives no picture writes nothing, even where the output is the input.

@@ -93,6 +93,10 @@ public:
 
     // Where a run's added and replaced items go (not owned; null: nowhere).
     void SetResults(FileOperationResults* results) { m_writer.SetResults(results); }
+    // The last run's files by their records (between runs): those written, replaced or kept
+    // (status 0 or 4) and those that failed or were never reached. With the results' added
+    // table these are what the viewer's batch hand-off reports.
+    void GetRunTables(CDirRefTable& processed, CDirRefTable& failed) const;
     // Whether the last run wrote catalog data (categories among it) into an output's item.
     bool GetCategoriesChanged() const { return m_bCategoriesChanged.load(std::memory_order_acquire); }
     // Asks about existing output files (not owned; it outlives the engine or is taken back with
