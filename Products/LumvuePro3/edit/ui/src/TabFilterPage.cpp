@@ -143,8 +143,15 @@ PageKeyState CTabFilterPage::ReadKeyState() const {
     return state;
 }
 
-bool CTabFilterPage::HandleKey(const PageKeyEvent& event) {
-    const PageKeyRoute route = RoutePageKey(event, ReadKeyState());
+bool CTabFilterPage::HandleKey(const PageKeyEvent& event) { return CarryOut(RoutePageKey(event, ReadKeyState()), event); }
+
+bool CTabFilterPage::HandleZoomAndUndoKey(const PageKeyEvent& event) {
+    PageKeyState state = ReadKeyState();
+    state.focusInText = false;  // the strip's combo box takes no typing
+    return CarryOut(RouteZoomAndUndoKey(event, state), event);
+}
+
+bool CTabFilterPage::CarryOut(const PageKeyRoute& route, const PageKeyEvent& event) {
     IFilterCB* host = m_host;
     switch (route.action) {
     case PageKeyAction::None:

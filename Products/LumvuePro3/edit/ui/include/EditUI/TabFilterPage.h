@@ -39,6 +39,8 @@ public:
     // The page's answer to a key: the window's state read into RoutePageKey's, and the action
     // carried out. True when the key was consumed.
     bool HandleKey(const PageKeyEvent& event);
+    // Only the page's zoom keys and Ctrl+Z and Ctrl+Y, wherever the focus is (the preset strip's).
+    bool HandleZoomAndUndoKey(const PageKeyEvent& event);
     PageKeyState ReadKeyState() const;
 
     // Visual styles have no meaning here: kept so that the pages' calls read as they do.
@@ -53,6 +55,7 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnDestroyWindow(wxWindowDestroyEvent& event);
     bool TranslateAccelerator(const PageKeyEvent& event);
+    bool CarryOut(const PageKeyRoute& route, const PageKeyEvent& event);
 
     int m_templateId;
     std::unique_ptr<std::vector<wxAcceleratorEntry>> m_accel;
