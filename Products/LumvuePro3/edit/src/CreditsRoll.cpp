@@ -2,7 +2,7 @@
 
 const std::array<std::wstring_view, kCreditsLineCount>& CreditsLines() {
     static const std::array<std::wstring_view, kCreditsLineCount> lines = {
-        L"The edit mode of Lumvue was made by\n",
+        L"The edit mode by\n",
         L"",
         L"Lumvue edit mode team",
         L"",

@@ -73,7 +73,6 @@ bool CPresetControlsDialog::Create(wxWindow* parent, CFilterPageBase* page) {
         e.Skip();
         UpdateColours();
     });
-    Bind(wxEVT_DESTROY, &CPresetControlsDialog::OnDestroyWindow, this);
     return true;
 }
 
@@ -228,10 +227,9 @@ void CPresetControlsDialog::OnCharHook(wxKeyEvent& event) {
     event.Skip();
 }
 
-void CPresetControlsDialog::OnDestroyWindow(wxWindowDestroyEvent& event) {
-    event.Skip();
-    if (event.GetEventObject() != this) return;
-    ClearItems();
+// The toolkit tells of the window's end only after this part is gone: the page forgets the strip
+// here.
+CPresetControlsDialog::~CPresetControlsDialog() {
     if (m_page && m_page->GetPresetControls() == this) m_page->SetPresetControls(nullptr);
 }
 

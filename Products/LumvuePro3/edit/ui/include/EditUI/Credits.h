@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 
 #include "Edit/CreditsRoll.h"
+#include "ImageLib/DIB.h"
 
 class CCredits : public wxDialog {
 public:
@@ -32,6 +33,7 @@ public:
     wxWindow* Area() const { return m_area; }
     // Stops the timer, then ends the dialog.
     void OnOK();
+    void StopTimer() { m_timer.Stop(); }
 
 private:
     void DrawLine();
@@ -40,6 +42,6 @@ private:
     CreditsRoll m_roll;
     wxWindow* m_area = nullptr;
     wxBitmap m_picture;   // the area's pixels, scrolled one row each tick
-    wxBitmap m_bitmap;    // the current bitmap line's picture
+    CDIBPtr m_bitmap;     // the current bitmap line's picture
     wxTimer m_timer;
 };

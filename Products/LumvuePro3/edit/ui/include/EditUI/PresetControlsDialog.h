@@ -30,8 +30,11 @@ public:
                               kLastUsedLabel = 26666, kDeleteTip = 26864, kSaveTip = 26865;
 
     CPresetControlsDialog() = default;
+    ~CPresetControlsDialog() override;
     // Makes the strip at the top-left corner of `page`'s window and initialises it.
     bool Create(wxWindow* parent, CFilterPageBase* page);
+    // The page is going: the strip no longer reaches it.
+    void DetachPage() { m_page = nullptr; }
 
     // The strip's operations; the comment of each gives its position.
     /* 1 */ int LoadPresets(const std::wstring& setName) override;
@@ -70,7 +73,6 @@ public:
 private:
     void ShowList();
     void OnCharHook(wxKeyEvent& event);
-    void OnDestroyWindow(wxWindowDestroyEvent& event);
 
     PresetList m_list;
     CFlatComboBox* m_combo = nullptr;
