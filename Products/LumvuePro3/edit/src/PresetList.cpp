@@ -24,10 +24,14 @@ std::wstring PresetSetPath(std::wstring_view setName) {
     return kPresetsKey + std::wstring(setName.substr(0, kPresetSetNameLimit));
 }
 
-std::wstring PresetText(const CPresetItem& item) {
+namespace {
+std::wstring_view TextOf(const CPresetItem& item) {
     const auto end = std::find(item.data.begin(), item.data.end(), L'\0');
-    return std::wstring(item.data.begin(), end);
+    return std::wstring_view(item.data.data(), size_t(end - item.data.begin()));
 }
+}  // namespace
+
+std::wstring PresetText(const CPresetItem& item) { return std::wstring(TextOf(item)); }
 
 CPresetItem* PresetList::SelectedItem() const {
     return m_selection >= 0 && m_selection < Count() ? m_entries[size_t(m_selection)].item.get() : nullptr;
@@ -104,7 +108,7 @@ LONG PresetList::Save(HKEY root) const {
     for (const PresetEntry& entry : m_entries) {
         if (r != ERROR_SUCCESS) break;
         if (!entry.item) continue;
-        const std::vector<uint8_t> bytes = EncodePresetValue(PresetText(*entry.item));
+        const std::vector<uint8_t> bytes = EncodePresetValue(TextOf(*entry.item));
         r = RegSetValueExW(key, entry.name.c_str(), 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
     }
     if (key) RegCloseKey(key);
