@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string utf8 = win::WideToUtf8(text);
     Check(stored.size() >= utf8.size() + 1, "room for the text and its zero");
     Check(stored.size() >= 2 * win::Utf16Length(text), "at least twice the units");
-    Check(std::equal(utf8.begin(), utf8.end(), stored.begin()), "the text's UTF-8 first");
+    Check(std::equal(utf8.begin(), utf8.end(), stored.begin(), [](char a, uint8_t b) { return uint8_t(a) == b; }),
+          "the text's UTF-8 first");
     Check(std::all_of(stored.begin() + std::ptrdiff_t(utf8.size()), stored.end(), [](uint8_t b) { return b == 0; }),
           "zeros after it");
     Check(DecodePresetValue(stored) == text, "stored again, read back the same");
