@@ -32,6 +32,7 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
 #include "Registry/Registry.h"
@@ -134,13 +135,10 @@ void KeepShot(const wxImage& image, const std::string& name) {
     }
 }
 
-struct PresetStripWindowTest : ::testing::Test {
+struct PresetStripWindowTest : testing_frame::FrameHarness {
+    PresetStripWindowTest() : FrameHarness("lumvue-stripui") {}
     void SetUp() override {
-        char folder[] = "/tmp/lumvue-stripui-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
+        FrameHarness::SetUp();
         ResetUiColorSchemeForTesting();
         SetUiColorScheme(0);
         previousHandler = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring& caption, UINT) {
@@ -165,10 +163,8 @@ struct PresetStripWindowTest : ::testing::Test {
         wxTheApp->SetTopWindow(nullptr);
         wxTheApp->ProcessIdle();
         SetMessageBoxHandler(previousHandler);
-        registry::CloseHives();
-        std::filesystem::remove_all(dir);
-        unsetenv("LUMVUE_REGISTRY_DIR");
         ResetUiColorSchemeForTesting();
+        FrameHarness::TearDown();
     }
     void ClickOn(wxWindow* window) {
         wxUIActionSimulator mouse;
@@ -212,7 +208,6 @@ struct PresetStripWindowTest : ::testing::Test {
         return texts;
     }
 
-    std::filesystem::path dir;
     Bundle bundle;
     wxFrame* frame = nullptr;
     StripHost host;
