@@ -96,7 +96,9 @@ def feather_edge(size):
 
 def save_preset(size):
     c = art.Canvas(size, size)
-    # A disk: its body, the label and the shutter.
+    # A disk with a pale rim, so that it reads on the dark schemes too: its body, the shutter and
+    # the label.
+    c.fill(art.box(1, 1, 15, 15), PALE)
     c.fill(art.box(2, 2, 14, 14), INK)
     c.fill(art.box(4.2, 2, 11.8, 6.5), PALE)
     c.fill(art.box(9, 2.8, 10.8, 5.8), INK)
