@@ -13,7 +13,6 @@
 #include <wx/utils.h>
 
 #include "Controls/ProfileValues.h"
-#include "ControlsUI/menus/TemplateMenu.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
@@ -204,6 +203,7 @@ void CTFrameWnd::OnTimer(WPARAM id, LPARAM l) {
 void CTFrameWnd::OnLButtonUp(WPARAM w, LPARAM) {
     if (m_dragging) {
         m_dragging = false;
+        GetHwnd()->Move(wxGetMousePosition() - m_dragOffset);
         if (GetHwnd()->HasCapture()) GetHwnd()->ReleaseMouse();
         return;
     }
@@ -235,14 +235,8 @@ void CTFrameWnd::StartDrag() {
 }
 
 void CTFrameWnd::OnMouseMove(WPARAM w, LPARAM l) {
-    if (m_dragging) {
-        if (!wxGetMouseState().LeftIsDown()) {
-            m_dragging = false;
-            if (GetHwnd()->HasCapture()) GetHwnd()->ReleaseMouse();
-        } else {
-            GetHwnd()->Move(wxGetMousePosition() - m_dragOffset);
-        }
-    }
+    // The pointer as it is now, not as the event saw it: the window has moved since.
+    if (m_dragging) GetHwnd()->Move(wxGetMousePosition() - m_dragOffset);
     TWnd::OnMouseMove(w, l);
 }
 
@@ -282,32 +276,38 @@ void CTFrameWnd::FadeTick() {
 }
 
 void CTFrameWnd::ShowContextMenu() {
-    if (!m_menuAllowed) return;
-    std::unique_ptr<wxMenu> menu = PopupMenuFromTemplate(Language(), kFrameMenu, 0);
-    if (!menu) return;
-    if (wxMenuItem* pause = menu->FindItem(int(kCmdPause)))
-        pause->SetItemLabel(LoadResourceString(Language(), m_slides.IsPaused() ? kResumeText : kPauseText));
-    for (const UINT removed : {kCmdView, kCmdBrowse})
-        if (menu->FindItem(int(removed))) menu->Destroy(int(removed));
+    if (!m_menuAllowed || !GetHwnd()) return;
+    std::vector<tray::MenuItem> items = ReadFirstPopup(Language(), kFrameMenu);
+    if (items.empty()) return;
     const std::wstring file = CurrentFile();
     std::error_code error;
     const bool fileThere = !file.empty() && std::filesystem::exists(win::WideToUtf8(file), error);
-    auto enable = [&](UINT id, bool on) {
-        if (menu->FindItem(int(id))) menu->Enable(int(id), on);
-    };
-    for (const UINT item : {kCmdViewPicture, kCmdBrowsePicture, kCmdWallpaper}) enable(item, fileThere);
-    enable(kCmdNewFrame, GetOwnerFrameCount() <= kMaxFrames - 1);
-    // The options dialog is not part of this program yet: its item is shown greyed.
-    enable(kCmdOptions, false);
-    if (test_events::Enabled()) {
-        test_events::List items;
-        for (wxMenuItem* item : menu->GetMenuItems())
-            if (!item->IsSeparator())
-                items.Next().Add("text", item->GetItemLabelText().utf8_string()).Add("id", item->GetId())
-                    .Add("enabled", item->IsEnabled());
-        test_events::Event("frame menu").Add("section", win::WideToUtf8(m_section)).Add("items", items);
+    wxMenu menu;
+    for (tray::MenuItem& item : items) {
+        const UINT command = UINT(item.command);
+        if (command == kCmdView || command == kCmdBrowse) continue;
+        if (command == 0) {
+            if (menu.GetMenuItemCount() && !menu.FindItemByPosition(menu.GetMenuItemCount() - 1)->IsSeparator())
+                menu.AppendSeparator();
+            continue;
+        }
+        if (command == kCmdPause) item.text = LoadResourceString(Language(), m_slides.IsPaused() ? kResumeText : kPauseText);
+        if (command == kCmdViewPicture || command == kCmdBrowsePicture || command == kCmdWallpaper) item.enabled = fileThere;
+        if (command == kCmdNewFrame) item.enabled = GetOwnerFrameCount() <= kMaxFrames - 1;
+        // The options dialog is not part of this program yet: its item is shown greyed.
+        if (command == kCmdOptions) item.enabled = false;
+        menu.Append(int(command) - kMenuIdShift, item.text)->Enable(item.enabled);
     }
-    GetHwnd()->PopupMenu(menu.get());
+    if (test_events::Enabled()) {
+        test_events::List listed;
+        for (wxMenuItem* item : menu.GetMenuItems())
+            if (!item->IsSeparator())
+                listed.Next().Add("text", item->GetItemLabelText().utf8_string()).Add("id", item->GetId() + kMenuIdShift)
+                    .Add("enabled", item->IsEnabled());
+        test_events::Event("frame menu").Add("section", win::WideToUtf8(m_section)).Add("items", listed);
+    }
+    const int chosen = GetHwnd()->GetPopupMenuSelectionFromUser(menu);
+    if (chosen != wxID_NONE && GetHwnd()) SendMessage(WM_COMMAND, WPARAM(chosen + kMenuIdShift), 0);
 }
 
 int CTFrameWnd::GetOwnerFrameCount() const { return m_owner ? m_owner->GetFrameCount() : 0; }
@@ -518,7 +518,13 @@ void CTFrameWnd::ApplyOptions(const std::wstring& folder, int includeSubfolders,
 
 void CTFrameWnd::Render(int opacity, bool force) {
     auto* frame = dynamic_cast<wxFrame*>(GetHwnd());
-    if (!frame || (!force && !frame->IsEnabled())) return;
+    // The first bitmap shows the window, whose size event asks for a redraw inside this one.
+    if (!frame || m_rendering || (!force && !frame->IsEnabled())) return;
+    m_rendering = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_rendering};
     FrameDrawState state;
     const wxSize size = frame->GetSize();
     state.width = size.x, state.height = size.y;

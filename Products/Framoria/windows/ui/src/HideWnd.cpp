@@ -276,7 +276,7 @@ CTFrameWnd* CHideWnd::GetFrame(int index) const {
 
 CTFrameWnd* CHideWnd::FindFrame(wxWindow* window, int* index) const {
     for (size_t i = 0; i < m_frames.size(); ++i)
-        if (window && m_frames[i]->GetHwnd() == window) {
+        if (window && m_frames[i]->GetMadeWindow() == window) {
             if (index) *index = int(i);
             return m_frames[i].get();
         }
@@ -291,22 +291,10 @@ std::vector<tray::MenuItem> CHideWnd::TrayMenu() const {
         const_cast<CHideWnd*>(this)->BringDialogForward();
         return items;
     }
-    const auto stream = LoadMenuTemplate(GetInstance(), kTrayMenu);
-    if (!stream) return items;
-    bool inFirstPopup = false;
-    for (const MenuTemplateItem& item : *stream) {
-        if (!inFirstPopup) {
-            inFirstPopup = item.level == 0 && (item.flags & MF_POPUP);
-            continue;
-        }
-        if (item.level == 0) break;
-        if (item.level != 1 || (item.flags & MF_POPUP)) continue;
-        tray::MenuItem entry;
-        entry.command = (item.flags & MF_SEPARATOR) ? 0 : int(item.command);
-        entry.text = item.text;
-        entry.enabled = !(item.flags & MF_GRAYED);
-        if (entry.command == int(kTrayNewFrame)) entry.enabled = GetFrameCount() < framoria::kMaxFrames;
-        items.push_back(std::move(entry));
+    items = ReadFirstPopup(GetInstance(), kTrayMenu);
+    for (tray::MenuItem& item : items) {
+        if (item.command == int(kTrayNewFrame)) item.enabled = GetFrameCount() < framoria::kMaxFrames;
+        if (item.command) item.command -= kMenuIdShift;
     }
     return items;
 }
@@ -316,7 +304,7 @@ bool CHideWnd::AddTrayIcon() {
         tray::Handlers handlers;
         handlers.leftDown = [this] { OnTrayNotify(0x0201); };
         handlers.menu = [this] { return TrayMenu(); };
-        handlers.command = [this](int command) { OnCommand(WPARAM(command), 0); };
+        handlers.command = [this](int command) { OnCommand(WPARAM(command + kMenuIdShift), 0); };
         m_tray = tray::CreateTrayIcon(tray::DetectBackend(), std::move(handlers), instance::RuntimeFolder());
     }
     m_trayFull = GetFrameCount() >= framoria::kMaxFrames;
@@ -330,6 +318,27 @@ bool CHideWnd::HasTrayIcon() const { return m_tray && m_tray->IsShown(); }
 
 void CHideWnd::RefreshTrayMenu() {
     if (m_tray && m_tray->IsShown() && m_trayFull != (GetFrameCount() >= framoria::kMaxFrames)) AddTrayIcon();
+}
+
+std::vector<tray::MenuItem> ReadFirstPopup(const ResourceModule* module, UINT id) {
+    std::vector<tray::MenuItem> items;
+    const auto stream = LoadMenuTemplate(module, id);
+    if (!stream) return items;
+    bool inFirstPopup = false;
+    for (const MenuTemplateItem& item : *stream) {
+        if (!inFirstPopup) {
+            inFirstPopup = item.level == 0 && (item.flags & MF_POPUP);
+            continue;
+        }
+        if (item.level == 0) break;
+        if (item.level != 1 || (item.flags & MF_POPUP)) continue;
+        tray::MenuItem entry;
+        entry.command = (item.flags & MF_SEPARATOR) || item.command == 0 ? 0 : int(item.command);
+        entry.text = item.text;
+        entry.enabled = !(item.flags & MF_GRAYED);
+        items.push_back(std::move(entry));
+    }
+    return items;
 }
 
 void RegisterFramoriaWindows() {

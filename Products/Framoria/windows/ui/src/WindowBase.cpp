@@ -150,7 +150,7 @@ bool TWnd::Create(DWORD exStyle, const wchar_t* className, const wchar_t* title,
     }
     if (icon && icon->IsOk())
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) top->SetIcon(*icon);
-    m_hWnd = window;
+    m_hWnd = m_madeWindow = window;
     m_instance = instance;
     Bind();
     m_hoverTimer = SetTimer(kHoverTimer, kHoverPeriod);
@@ -250,9 +250,11 @@ void TWnd::Bind() {
     mouse(wxEVT_LEFT_DCLICK, WM_LBUTTONDBLCLK);
     mouse(wxEVT_RIGHT_UP, WM_RBUTTONUP);
     mouse(wxEVT_MOUSEWHEEL, WM_MOUSEWHEEL);
+    // The pointer's arrival is its first move: a desktop may report the crossing alone.
     window->Bind(wxEVT_ENTER_WINDOW, [window](wxMouseEvent& e) {
         e.Skip();
         Route(window, WM_SETCURSOR, 0, 0);
+        Route(window, WM_MOUSEMOVE, MouseKeys(e), MakeLParam(e.GetX(), e.GetY()));
     });
     window->Bind(wxEVT_KEY_DOWN, [window](wxKeyEvent& e) { Route(window, WM_KEYDOWN, WPARAM(e.GetKeyCode()), 0); });
     window->Bind(wxEVT_KEY_UP, [window](wxKeyEvent& e) {

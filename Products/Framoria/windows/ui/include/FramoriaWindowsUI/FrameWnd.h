@@ -131,5 +131,6 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     // The drag: the pointer's offset from the window's corner while the left button is down.
     bool m_dragging = false;
+    bool m_rendering = false;
     wxPoint m_dragOffset;
 };

@@ -85,5 +85,12 @@ private:
     unsigned m_terminateSource = 0;  // the session end's signal watch
 };
 
+// The first popup's own items of menu template `id` (separators as command 0), as the tray and
+// the frames show them.
+std::vector<tray::MenuItem> ReadFirstPopup(const ResourceModule* module, UINT id);
+// The program's commands lie above the toolkit's highest menu id: its menus carry them this much
+// lower.
+inline constexpr int kMenuIdShift = 20000;
+
 // The hidden owner is the program's: registered by the program's start.
 void RegisterFramoriaWindows();

@@ -106,6 +106,9 @@ public:
     bool IsTimerSet(UINT id) const;
 
     wxWindow* GetHwnd() const { return m_hWnd; }
+    // The window this object made, kept after it is destroyed (a handle that went stale): what
+    // the messages about a closed window name it by. Never to be used as a window.
+    wxWindow* GetMadeWindow() const { return m_madeWindow; }
     const ResourceModule* GetInstance() const { return m_instance; }
     int IsMouseInside() const { return m_mouseInside; }
     // The object of a window this base made; null for others and once it is destroyed.
@@ -124,4 +127,5 @@ private:
     const ResourceModule* m_instance = nullptr;
     UINT_PTR m_hoverTimer = 0;
     std::map<UINT, std::unique_ptr<wxTimer>> m_timers;
+    wxWindow* m_madeWindow = nullptr;
 };
