@@ -27,7 +27,7 @@ namespace {
 
 CVitrelleApp* g_app = nullptr;
 
-HiddenOwnerFactory& HiddenOwnerFactory_() {
+HiddenOwnerFactory& RegisteredHiddenOwner() {
     static HiddenOwnerFactory factory;
     return factory;
 }
@@ -172,7 +172,7 @@ BOOL CVitrelleApp::LoadThemes() {
 }
 
 void CVitrelleApp::RunHiddenOwner() {
-    std::unique_ptr<IHiddenOwner> owner = HiddenOwnerFactory_() ? HiddenOwnerFactory_()() : nullptr;
+    std::unique_ptr<IHiddenOwner> owner = RegisteredHiddenOwner() ? RegisteredHiddenOwner()() : nullptr;
     if (!owner) {
         Log(L"no hidden owner window");
         return;
@@ -194,7 +194,7 @@ void CVitrelleApp::RunHiddenOwner() {
 
 CVitrelleApp* GetVitrelleApp() { return g_app; }
 
-void SetHiddenOwnerFactory(HiddenOwnerFactory factory) { HiddenOwnerFactory_() = std::move(factory); }
+void SetHiddenOwnerFactory(HiddenOwnerFactory factory) { RegisteredHiddenOwner() = std::move(factory); }
 
 void FramoriaLog(const std::wstring& line) { Log(line); }
 

@@ -7,12 +7,14 @@
 #include <signal.h>
 
 #include <array>
+#include <memory>
 #include <regex>
 #include <set>
 
 #include "Foundation/RegistryKey.h"
 #include "FramoriaApp/StartSteps.h"
 #include "FramoriaProgram.h"
+#include "ProgramTesting/FakeTrayPanel.h"
 #include "Instance/Instance.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -311,6 +313,121 @@ TEST_F(FrameWindowProgram, ClosingTheSecondFrameKeepsNothingAndTheFirstKeepsItsP
     EXPECT_EQ(corner, L"0,0");
     ASSERT_EQ(settings.Open(HKEY_CURRENT_USER, (std::wstring(framoria::kProfileKey) + L"\\Settings").c_str()), ERROR_SUCCESS);
     EXPECT_EQ(settings.GetDWORD(L"FrameWndCount", 0), 1u);
+}
+
+TEST_F(FrameWindowProgram, TheEndOfTheSessionClosesTheFramesAndKeepsTheFirstFramesPlace) {
+    MakePictures({{"a", "#3060c0"}});
+    SetProfile(L"Frame1", L"TopLeft", std::make_unique<std::wstring>(L"400,300").get());
+    SetProfile(L"Settings", L"FrameWndCount", nullptr, 1);
+    const pid_t pid = StartFrames();
+    EXPECT_EQ(Field(Drawn("Frame1"), "x"), 400);
+    // What the desktop sends at log-out.
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    RegistryKey frame1;
+    std::wstring corner;
+    ASSERT_EQ(frame1.Open(HKEY_CURRENT_USER, (std::wstring(framoria::kProfileKey) + L"\\Frame1").c_str()), ERROR_SUCCESS);
+    EXPECT_EQ(frame1.QueryStringValue(L"TopLeft", corner), ERROR_SUCCESS);
+    EXPECT_EQ(corner, L"400,300");
+}
+
+// The program's tray menu as a panel reads it over the bus: an item's id and whether it is enabled.
+class TrayMenu {
+public:
+    TrayMenu(const std::string& address, std::string item) : item_(std::move(item)) {
+        bus_ = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        if (!bus_) return;
+        GVariant* menu = g_dbus_connection_call_sync(
+            bus_, item_.c_str(), "/org/ayatana/NotificationItem/lumvue_pro", "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000,
+            nullptr, nullptr);
+        if (!menu) return;
+        GVariant* value = nullptr;
+        g_variant_get(menu, "(v)", &value);
+        path_ = g_variant_get_string(value, nullptr);
+        g_variant_unref(value);
+        g_variant_unref(menu);
+    }
+    ~TrayMenu() {
+        if (bus_) g_object_unref(bus_);
+    }
+    bool Ok() const { return bus_ && !path_.empty(); }
+    // The item labelled `label`: its id (-1 without one) and whether it is enabled.
+    std::pair<int, bool> Item(const std::string& label) {
+        GVariant* layout = g_dbus_connection_call_sync(bus_, item_.c_str(), path_.c_str(), "com.canonical.dbusmenu", "GetLayout",
+                                                       g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
+                                                       nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (!layout) return {-1, false};
+        GVariant* tree = g_variant_get_child_value(layout, 1);
+        const int id = testing_program::FindMenuItem(tree, label);
+        g_variant_unref(tree);
+        g_variant_unref(layout);
+        if (id < 0) return {-1, false};
+        GVariant* enabled = g_dbus_connection_call_sync(bus_, item_.c_str(), path_.c_str(), "com.canonical.dbusmenu",
+                                                        "GetProperty", g_variant_new("(is)", id, "enabled"), nullptr,
+                                                        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        bool on = true;  // a menu leaves out the property of an enabled item
+        if (enabled) {
+            GVariant* value = nullptr;
+            g_variant_get(enabled, "(v)", &value);
+            on = g_variant_get_boolean(value);
+            g_variant_unref(value);
+            g_variant_unref(enabled);
+        }
+        return {id, on};
+    }
+    bool Click(int id) {
+        GVariant* clicked = g_dbus_connection_call_sync(
+            bus_, item_.c_str(), path_.c_str(), "com.canonical.dbusmenu", "Event",
+            g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (clicked) g_variant_unref(clicked);
+        return clicked != nullptr;
+    }
+    // Whether the icon's program still holds its name on the bus.
+    bool ItemOnBus() {
+        GVariant* owned = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                      "NameHasOwner", g_variant_new("(s)", item_.c_str()), G_VARIANT_TYPE("(b)"),
+                                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        gboolean has = FALSE;
+        if (owned) {
+            g_variant_get(owned, "(b)", &has);
+            g_variant_unref(owned);
+        }
+        return has;
+    }
+
+private:
+    GDBusConnection* bus_ = nullptr;
+    std::string item_, path_;
+};
+
+TEST_F(FrameWindowProgram, TheTrayMenuMakesFramesUpToSixteenAndExitEndsTheProgram) {
+    MakePictures({{"a", "#3060c0"}});
+    testing_program::FakeTrayPanel panel;
+    ASSERT_TRUE(panel.Ready()) << "no bus for the tray";
+    SetEnvironment("DBUS_SESSION_BUS_ADDRESS", panel.Address());
+    SetProfile(L"Settings", L"FrameWndCount", nullptr, 15);
+    const pid_t pid = StartFrames();
+    const std::string item = panel.WaitForItem();
+    ASSERT_FALSE(item.empty()) << ReadFile(log_);
+    TrayMenu menu(panel.Address(), item);
+    ASSERT_TRUE(menu.Ok());
+    // Fifteen frames: New Frame makes the sixteenth, and then it is greyed.
+    const auto [newFrame, enabled] = menu.Item("New Frame");
+    ASSERT_GE(newFrame, 0);
+    EXPECT_TRUE(enabled);
+    ASSERT_TRUE(menu.Click(newFrame));
+    EXPECT_FALSE(Drawn("Frame16").empty()) << events_.Since();
+    EXPECT_TRUE(WaitUntil([&] { return !menu.Item("New Frame").second; }, 5s)) << "New Frame greyed at 16 frames";
+    // Exit ends the program, and its icon goes with it.
+    const int exit = menu.Item("Exit").first;
+    ASSERT_GE(exit, 0);
+    ASSERT_TRUE(menu.Click(exit));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    EXPECT_FALSE(menu.ItemOnBus());
 }
 
 TEST_F(FrameWindowProgram, ThePictureCommandsHandThePathToGlimvexAsOneArgument) {

@@ -63,7 +63,7 @@ void CTButton::OnLButtonDown(WPARAM, LPARAM) {
     Redraw();
 }
 
-void CTButton::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
+void CTButton::OnLButtonUp(WPARAM, LPARAM lParam) {
     wxWindow* window = GetHwnd();
     if (!window) return;
     // Released outside the button, the press is no click: the pressed picture stays until the leave.
@@ -73,7 +73,6 @@ void CTButton::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
     m_pressedInside = false;
     m_current = m_normal;
     Redraw();
-    (void)wParam;
     if (m_frame && m_frame->GetHwnd())
         SendMessageTo(m_frame->GetHwnd(), WM_LBUTTONUP, reinterpret_cast<WPARAM>(window), lParam);
 }

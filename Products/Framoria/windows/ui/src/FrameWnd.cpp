@@ -33,9 +33,6 @@ using namespace framoria;
 
 namespace {
 
-// The buttons' theme triples, in the frame's button order.
-constexpr int kTriples[kFrameButtonCount] = {0, 1, 2, 3, 4};
-
 RECT WindowRect(wxWindow* window) {
     const wxRect r = window->GetScreenRect();
     return {r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1};
@@ -83,7 +80,7 @@ BOOL CTFrameWnd::OnCreate(const ResourceModule* instance) {
     // The buttons, hidden, each with its tip.
     const int frameWidth = GetHwnd()->GetSize().x;
     const CDIBPtr(*triples)[kButtonStateCount] = m_theme ? m_theme->buttons : nullptr;
-    auto normal = [&](int button) { return triples ? triples[kTriples[button]][kButtonNormal] : CDIBPtr(); };
+    auto normal = [&](int button) { return triples ? triples[button][kButtonNormal] : CDIBPtr(); };
     const int pauseX = 20 + Width(normal(kButtonPrevious)) + 8;
     const POINT positions[kFrameButtonCount] = {{20, 20},
                                                 {pauseX, 20},
@@ -92,7 +89,7 @@ BOOL CTFrameWnd::OnCreate(const ResourceModule* instance) {
                                                 {frameWidth - Width(normal(kButtonClose)) - 23, 20}};
     static const CDIBPtr kNone[kButtonStateCount];
     for (int i = 0; i < kFrameButtonCount; ++i) {
-        const CDIBPtr(&triple)[kButtonStateCount] = triples ? triples[kTriples[i]] : kNone;
+        const CDIBPtr(&triple)[kButtonStateCount] = triples ? triples[i] : kNone;
         auto button = std::make_unique<CTButton>(this, triple, positions[i]);
         const CDIBPtr& sized = normal(i == kButtonPlay ? kButtonPause : i);
         button->Create(0, L"TButton", L"Button", WS_CHILD, positions[i].x, positions[i].y, std::max(Width(sized), 1),
@@ -449,7 +446,7 @@ void CTFrameWnd::SetTheme(STYLERES* theme) {
     m_theme = theme;
     if (!theme) return;
     for (int i = 0; i < kFrameButtonCount; ++i)
-        if (m_buttons[size_t(i)]) m_buttons[size_t(i)]->SetImages(theme->buttons[kTriples[i]]);
+        if (m_buttons[size_t(i)]) m_buttons[size_t(i)]->SetImages(theme->buttons[i]);
 }
 
 void CTFrameWnd::SetThemeByIndex(int index) {

@@ -314,8 +314,6 @@ bool CHideWnd::AddTrayIcon() {
 
 bool CHideWnd::RemoveTrayIcon() { return !m_tray || m_tray->Remove(); }
 
-bool CHideWnd::HasTrayIcon() const { return m_tray && m_tray->IsShown(); }
-
 void CHideWnd::RefreshTrayMenu() {
     if (m_tray && m_tray->IsShown() && m_trayFull != (GetFrameCount() >= framoria::kMaxFrames)) AddTrayIcon();
 }

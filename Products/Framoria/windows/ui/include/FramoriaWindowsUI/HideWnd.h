@@ -51,7 +51,6 @@ public:
     int GetFrameCount() const { return int(m_frames.size()); }
     bool AddTrayIcon();
     bool RemoveTrayIcon();
-    bool HasTrayIcon() const;
     // The tray menu as shown now (menu 130's first popup, New frame greyed at 16 frames).
     std::vector<tray::MenuItem> TrayMenu() const;
 

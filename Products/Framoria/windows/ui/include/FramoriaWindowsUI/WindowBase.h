@@ -28,7 +28,7 @@ inline constexpr UINT WM_MOVE = 0x0003, WM_SIZE = 0x0005, WM_SETFOCUS = 0x0007, 
 // The program's own: a command (its code in wParam) and the tray icon's report.
 inline constexpr UINT WM_FRAMECOMMAND = WM_USER + 11;
 inline constexpr UINT WM_TRAYNOTIFY = WM_USER + 12;
-inline constexpr WPARAM SC_CLOSE = 0xF060, SC_MOVE = 0xF010;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
 // Extended styles a frame is made with, and the class style of double clicks.
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008, WS_EX_TOOLWINDOW = 0x00000080, WS_EX_LAYERED = 0x00080000;
 inline constexpr DWORD WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u,
