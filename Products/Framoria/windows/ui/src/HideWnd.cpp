@@ -322,14 +322,7 @@ std::vector<tray::MenuItem> ReadFirstPopup(const ResourceModule* module, UINT id
     std::vector<tray::MenuItem> items;
     const auto stream = LoadMenuTemplate(module, id);
     if (!stream) return items;
-    bool inFirstPopup = false;
-    for (const MenuTemplateItem& item : *stream) {
-        if (!inFirstPopup) {
-            inFirstPopup = item.level == 0 && (item.flags & MF_POPUP);
-            continue;
-        }
-        if (item.level == 0) break;
-        if (item.level != 1 || (item.flags & MF_POPUP)) continue;
+    for (const MenuTemplateItem& item : FirstPopupItems(*stream)) {
         tray::MenuItem entry;
         entry.command = (item.flags & MF_SEPARATOR) || item.command == 0 ? 0 : int(item.command);
         entry.text = item.text;
