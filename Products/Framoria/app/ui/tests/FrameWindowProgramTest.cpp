@@ -430,6 +430,40 @@ TEST_F(FrameWindowProgram, TheTrayMenuMakesFramesUpToSixteenAndExitEndsTheProgra
     EXPECT_FALSE(menu.ItemOnBus());
 }
 
+TEST_F(FrameWindowProgram, WallpaperGoesToTheDesktopsSettingsOrTellsWhyNot) {
+    MakePictures({{"a", "#3060c0"}});
+    // The desktop's settings in a file the test reads back.
+    SetEnvironment("GSETTINGS_BACKEND", "keyfile");
+    const fs::path keyfile = root_ / "config/glib-2.0/settings/keyfile";
+    pid_t pid = StartFrames();
+    std::string first = Drawn("Frame1");
+    Hover(first, kWidth / 2, kHeight / 2);
+    Output("xdotool click 3");
+    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
+    Output("xdotool key w");
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(keyfile).find("picture-uri='file://") != std::string::npos; }, 10s))
+        << ReadFile(keyfile) << ReadFile(log_);
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+
+    // Without the desktop's schema the setter takes nothing, and the frame says so.
+    fs::create_directories(root_ / "no-schemas");
+    SetEnvironment("XDG_DATA_DIRS", (root_ / "no-schemas").string());
+    events_.Mark();
+    pid = StartFrames();
+    first = Drawn("Frame1");
+    Hover(first, kWidth / 2, kHeight / 2);
+    Output("xdotool click 3");
+    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
+    Output("xdotool key w");
+    const std::string message = FindWindow(pid, "^Lumvue Promavo$");
+    ASSERT_FALSE(message.empty()) << ReadFile(log_);
+    ShotForReader(message, "framoria-wallpaper-failed.png");
+    Output("xdotool windowfocus --sync " + message + " key Return");
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 TEST_F(FrameWindowProgram, ThePictureCommandsHandThePathToGlimvexAsOneArgument) {
     // A Glimvex that writes down what it was given, one argument a line.
     const fs::path given = root_ / "given.txt";
