@@ -122,6 +122,11 @@ TEST_F(FrameWindowProgram, AFirstStartShowsOneFrameTopRightWithTheFoldersFirstPi
     // The window system knows it as the program's, and the picture is on the screen.
     const std::string window = std::to_string(Field(drawn, "window"));
     EXPECT_NE(Output("xprop -id " + window + " WM_CLASS").find("\"Framoria\""), std::string::npos);
+    if (fs::is_directory(bin_ / "Resources/AppIcons")) {
+        EXPECT_TRUE(WaitUntil([&] { return Output("xprop -id " + window + " -notype _NET_WM_ICON").find("Icon (128 x 128)") !=
+                                           std::string::npos; }, 5s))
+            << "the frame wears the program's icons";
+    }
     // The picture at 95 % over the screen's grey.
     EXPECT_TRUE(WaitUntil([&] { return ScreenNear({1280 - kWidth / 2 - 35, 35 + kHeight / 2}, Over(0x30, 0x60, 0xc0)); }, 10s));
     ShotForReader("root", "framoria-first-frame.png");
@@ -447,7 +452,9 @@ TEST_F(FrameWindowProgram, WallpaperGoesToTheDesktopsSettingsOrTellsWhyNot) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 
     // Without the desktop's schema the setter takes nothing, and the frame says so.
+    // The desktop's shared data without its settings' schemas.
     fs::create_directories(root_ / "no-schemas");
+    for (const char* kept : {"mime", "icons", "themes"}) fs::create_symlink(fs::path("/usr/share") / kept, root_ / "no-schemas" / kept);
     SetEnvironment("XDG_DATA_DIRS", (root_ / "no-schemas").string());
     events_.Mark();
     pid = StartFrames();

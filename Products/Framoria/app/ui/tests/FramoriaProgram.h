@@ -28,6 +28,9 @@ protected:
         fs::create_directories(bin_ / "Resources/1033");
         fs::copy_file(LUMVUE_FRAMORIA, bin_ / "Framoria");
         fs::copy(built / "Resources/1033/Framoria", bin_ / "Resources/1033/Framoria", fs::copy_options::recursive);
+        // The window icons, once the desktop files were made.
+        if (std::error_code none; fs::is_directory(built / "Resources/AppIcons", none))
+            fs::copy(built / "Resources/AppIcons", bin_ / "Resources/AppIcons", fs::copy_options::recursive);
         fs::copy(FRAMORIA_THEMES, bin_ / "Framoria Themes", fs::copy_options::recursive);
         fs::copy_file(built / "PlugIns/IDE_VykStd.apl", bin_ / "PlugIns/IDE_VykStd.apl");
         fs::create_symlink(built / "lumvue-plugin-host", bin_ / "lumvue-plugin-host");

@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -37,6 +38,7 @@ wxIcon LoadTrayIconPicture() {
     const std::filesystem::path folder =
         std::filesystem::path(wxStandardPaths::Get().GetExecutablePath().utf8_string()).parent_path() / "Resources" /
         "AppIcons";
+    const wxLogNull quiet;  // a picture that does not load leaves the icon plain, with no message
     for (const std::filesystem::path& file : ProgramIconFiles(folder, "framoria")) {
         wxIcon icon(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
         if (icon.IsOk()) return icon;

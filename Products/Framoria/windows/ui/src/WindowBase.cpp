@@ -148,8 +148,9 @@ bool TWnd::Create(DWORD exStyle, const wchar_t* className, const wchar_t* title,
         if (style & WS_VISIBLE) frame->Show();
         window = frame;
     }
-    if (icon && icon->IsOk())
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) top->SetIcon(*icon);
+    // The class icon is the program's: every window already carries its icons in all their sizes
+    // (one picture of one size here would replace them).
+    (void)icon;
     m_hWnd = m_madeWindow = window;
     m_instance = instance;
     Bind();
