@@ -1,11 +1,7 @@
 #include "FramoriaWindowsUI/FrameWnd.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <ctime>
 #include <filesystem>
-#include <thread>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -24,10 +20,9 @@
 #include "FramoriaWindowsUI/HideWnd.h"
 #include "ImageSaving/Wallpaper.h"
 #include "LayeredWindowUI/LayeredWindow.h"
+#include "Shell/StartProgram.h"
 #include "Win/CrtRandom.h"
 #include "Win/TextCodec.h"
-
-extern char** environ;
 
 using namespace framoria;
 
@@ -40,23 +35,6 @@ RECT WindowRect(wxWindow* window) {
 
 int Width(const CDIBPtr& image) { return image.IsNull() ? 0 : image->GetWidth(); }
 int Height(const CDIBPtr& image) { return image.IsNull() ? 0 : image->GetHeight(); }
-
-// Starts `program` with `arguments` as they stand (no shell reads them) in a session of its own,
-// reaped in the background.
-void SpawnDetached(const std::filesystem::path& program, const std::vector<std::wstring>& arguments) {
-    std::vector<std::string> args{program.string()};
-    for (const std::wstring& a : arguments) args.push_back(win::WideToUtf8(a));
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (error == 0) std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-}
 
 const ResourceModule* Language() { return GetVitrelleApp() ? GetVitrelleApp()->GetLanguage() : nullptr; }
 
@@ -365,7 +343,7 @@ void CTFrameWnd::ViewInFastViewer() {
     FrameDebugTrace(0, -1, L"View Lumvue %ls\n", path.c_str());
     CVitrelleApp* app = GetVitrelleApp();
     const std::filesystem::path viewer = app ? app->GetViewerPath() : std::filesystem::path();
-    if (!viewer.empty()) SpawnDetached(viewer, {path});
+    if (!viewer.empty()) shell::StartDetachedProgram(viewer, {path});
 }
 
 void CTFrameWnd::ShowInBrowser() {
@@ -374,7 +352,7 @@ void CTFrameWnd::ShowInBrowser() {
     CVitrelleApp* app = GetVitrelleApp();
     const std::filesystem::path viewer = app ? app->GetViewerPath() : std::filesystem::path();
     // The fast viewer hands a start that begins with "/si" to the main program's browser.
-    if (!viewer.empty()) SpawnDetached(viewer, {L"/si", path});
+    if (!viewer.empty()) shell::StartDetachedProgram(viewer, {L"/si", path});
 }
 
 void CTFrameWnd::SetAsWallpaper() {
