@@ -22,21 +22,21 @@ FilterHostTemplate FilterHostTemplate::Default() {
     // Template 26000: the sheet's place over the band of buttons; the develop buttons' sizes only
     // count, their places are computed.
     FilterHostTemplate t;
-    t.client = Rect(0, 0, 340, 560);
-    t.sheet = Rect(4, 4, 332, 508);
-    constexpr LONG row = 519, h = 26;
-    t.Button(kHelp) = Rect(12, row, 26, h);
-    t.Button(kPreviewToggle) = Rect(42, row, 26, h);
-    t.Button(kUndo) = Rect(74, row, 46, h);
-    t.Button(kRedo) = Rect(122, row, 46, h);
-    t.Button(kApplyNoClose) = Rect(172, row, 52, h);
-    t.Button(kApply) = Rect(228, row, 52, h);
-    t.Button(kCancel) = Rect(284, row, 48, h);
-    t.Button(kDevelopMenu) = Rect(0, 0, 70, 28);
+    t.client = Rect(0, 0, 290, 500);
+    t.sheet = Rect(4, 4, 282, 448);
+    constexpr LONG row = 459, h = 26;
+    t.Button(kHelp) = Rect(8, row, 24, h);
+    t.Button(kPreviewToggle) = Rect(34, row, 24, h);
+    t.Button(kUndo) = Rect(62, row, 40, h);
+    t.Button(kRedo) = Rect(104, row, 40, h);
+    t.Button(kApplyNoClose) = Rect(148, row, 44, h);
+    t.Button(kApply) = Rect(194, row, 42, h);
+    t.Button(kCancel) = Rect(238, row, 46, h);
+    t.Button(kDevelopMenu) = Rect(0, 0, 64, 28);
     t.Button(kDevelopB) = Rect(0, 0, 28, 28);
-    t.Button(kDevelopApply) = Rect(0, 0, 96, 28);
+    t.Button(kDevelopApply) = Rect(0, 0, 80, 28);
     t.Button(kDevelopA) = Rect(0, 0, 28, 28);
-    t.Button(kDevelopCancel) = Rect(0, 0, 80, 28);
+    t.Button(kDevelopCancel) = Rect(0, 0, 72, 28);
     return t;
 }
 

@@ -79,13 +79,13 @@ struct Scene {
         frame = ShownFrame(wxSize(720, 600));
         dialog = new CFilterDlg;
         dialog->Create(frame);
-        dialog->SetSize(0, 0, 340, 560);
+        dialog->SetSize(0, 0, 290, 500);
         host.undoCount = host.redoCount = 1;
         dialog->SetHost(&host);
         sheet = std::make_unique<MadeSheet>(&host);
         dialog->SetFilter(sheet.get());
         // The peer: one child panel over a row of the same twelve buttons, laid out by sizers.
-        peer = new wxPanel(frame, wxID_ANY, wxPoint(360, 0), wxSize(340, 560));
+        peer = new wxPanel(frame, wxID_ANY, wxPoint(360, 0), wxSize(290, 500));
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(new wxPanel(peer), 1, wxEXPAND | wxALL, 4);
         auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -42,6 +42,9 @@ using namespace filterhost;
 
 namespace {
 
+// The dialog's design client size.
+const wxSize kDesign(FilterHostTemplate::Default().client.right, FilterHostTemplate::Default().client.bottom);
+
 struct Bundle {
     Bundle() {
         std::wstring error;
@@ -161,11 +164,11 @@ struct FilterDlgTest : ::testing::Test {
         SetUiColorScheme(0);
         frame = new wxFrame(nullptr, wxID_ANY, "filter host", wxPoint(0, 0), wxSize(360, 620));
         // The dialog, the frame's only child, fills its client area: the template's size.
-        frame->SetClientSize(340, 560);
+        frame->SetClientSize(kDesign);
         wxTheApp->SetTopWindow(frame);
         dialog = new CFilterDlg;
         ASSERT_TRUE(dialog->Create(frame));
-        dialog->SetSize(0, 0, 340, 560);
+        dialog->SetSize(wxRect(wxPoint(0, 0), kDesign));
         host.dialog = dialog;
         host.undoCount = 1;
         host.redoCount = 1;
@@ -399,9 +402,9 @@ TEST_F(FilterDlgTest, HeldEKeySendsOneStateChangeEachWay) {
 TEST_F(FilterDlgTest, AShorterDialogScrollsInFourPixelUnitsAndGrowingBackResets) {
     Open(L"Colour", {L"Brightness"});
     const int top = dialog->GetButton(kApply)->GetPosition().y;
-    dialog->SetSize(340, 500);
-    ASSERT_TRUE(Pump([&] { return dialog->GetClientSize().y <= 500; }));
-    const int range = (560 - dialog->GetClientSize().y) / 4;
+    dialog->SetSize(kDesign.x, kDesign.y - 60);
+    ASSERT_TRUE(Pump([&] { return dialog->GetClientSize().y <= kDesign.y - 60; }));
+    const int range = (kDesign.y - dialog->GetClientSize().y) / 4;
     EXPECT_EQ(dialog->Geometry().Range(), range);
     auto scroll = [&](wxEventType type, int position = 0) {
         wxScrollWinEvent event(type, position, wxVERTICAL);
@@ -418,8 +421,8 @@ TEST_F(FilterDlgTest, AShorterDialogScrollsInFourPixelUnitsAndGrowingBackResets)
     scroll(wxEVT_SCROLLWIN_TOP);
     EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top);
     scroll(wxEVT_SCROLLWIN_BOTTOM);
-    dialog->SetSize(340, 640);
-    ASSERT_TRUE(Pump([&] { return dialog->GetClientSize().y >= 600; }));
+    dialog->SetSize(kDesign.x, kDesign.y + 80);
+    ASSERT_TRUE(Pump([&] { return dialog->GetClientSize().y >= kDesign.y + 40; }));
     EXPECT_EQ(dialog->Geometry().Position(), 0);
     EXPECT_EQ(dialog->Geometry().Range(), 0);
     EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top);
@@ -434,7 +437,7 @@ TEST_F(FilterDlgTest, TallPagesGrowTheDialogByNinetyPixelsOnce) {
     for (const Step step : {Step{0, 0}, Step{FilterInfo::kFirstOption, 90}, Step{FilterInfo::kFirstOption, 90}, Step{0, 0}}) {
         Open(L"Colour", {L"Page"}, step.flags);
         EXPECT_EQ(dialog->Geometry().ExtraHeight(), step.extra);
-        EXPECT_EQ(dialog->Geometry().DesignHeight(), 560 + step.extra);
+        EXPECT_EQ(dialog->Geometry().DesignHeight(), kDesign.y + step.extra);
         EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top + step.extra);
         EXPECT_EQ(dialog->GetSheetWindow()->GetSize().y, FilterHostTemplate::Default().sheet.bottom - 4 + step.extra);
     }
