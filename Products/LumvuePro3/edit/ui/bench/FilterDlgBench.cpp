@@ -109,12 +109,28 @@ void BM_FilterHostSetFilter(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
     Scene& scene = TheScene();
     for (auto _ : state) {
+        // The group before is let go outside the measure: its sheet waits hidden, as a made
+        // sheet does.
+        state.PauseTiming();
+        scene.dialog->ReleaseFilter();
+        scene.host.Clear();
+        state.ResumeTiming();
+        scene.dialog->SetFilter(scene.sheet.get());
+    }
+}
+BENCHMARK(BM_FilterHostSetFilter)->Unit(benchmark::kMicrosecond);
+
+// The same with the release inside the measure.
+void BM_FilterHostReleaseAndSetFilter(benchmark::State& state) {
+    if (!StartToolkit()) return state.SkipWithError("no display");
+    Scene& scene = TheScene();
+    for (auto _ : state) {
         scene.dialog->ReleaseFilter();
         scene.dialog->SetFilter(scene.sheet.get());
         scene.host.Clear();
     }
 }
-BENCHMARK(BM_FilterHostSetFilter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FilterHostReleaseAndSetFilter)->Unit(benchmark::kMicrosecond);
 
 void BM_SizerLayoutOfTheSameButtons(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");

@@ -259,15 +259,18 @@ void CFilterDlg::EnableApplyNoClose(int enable) {
 
 void CFilterDlg::UpdateUndoRedo() {
     if (!m_initialised) return;
-    GetButton(kUndo)->Enable(m_host && m_host->CanUndo() > 0);
-    GetButton(kRedo)->Enable(m_host && m_host->CanRedo() > 0);
+    // A button repaints when its state changes, not at each call.
+    auto enable = [this](int id, bool on) {
+        if (CVykButtonST* button = GetButton(id); button->IsEnabled() != on) button->Enable(on);
+    };
+    enable(kUndo, m_host && m_host->CanUndo() > 0);
+    enable(kRedo, m_host && m_host->CanRedo() > 0);
     // Without a host nothing answers the buttons; without a help book the help button has nothing
     // to open (a missing book shows nothing, so the button says so by being off).
     const wchar_t* help = m_host ? m_host->GetHelpFilePath() : nullptr;
-    GetButton(kHelp)->Enable(help && *help);
-    GetButton(kPreviewToggle)->Enable(m_host != nullptr);
-    for (int id : {kApply, kCancel, kDevelopApply, kDevelopCancel, kDevelopMenu, kDevelopA, kDevelopB})
-        GetButton(id)->Enable(m_host != nullptr);
+    enable(kHelp, help && *help);
+    for (int id : {kPreviewToggle, kApply, kCancel, kDevelopApply, kDevelopCancel, kDevelopMenu, kDevelopA, kDevelopB})
+        enable(id, m_host != nullptr);
 }
 
 void CFilterDlg::SetPreviewBarChecked(int checked, int apply) {
@@ -503,16 +506,10 @@ void CFilterDlg::LayOutButtons() {
     if (!m_initialised) return;
     const wxSize client = GetClientSize();
     for (const FilterHostPlacement& p : m_geometry.Layout({client.x, client.y}, m_developLayout != 0, m_switches)) {
-        if (p.id == kSheetPlaceholder) {
-            if (wxWindow* sheet = m_sheetWnd.get()) {
-                sheet->SetSize(ToRect(p.rect));
-                sheet->Show();
-            }
-            continue;
-        }
-        CVykButtonST* button = GetButton(p.id);
-        button->SetSize(ToRect(p.rect));
-        button->Show(p.shown);
+        wxWindow* window = p.id == kSheetPlaceholder ? m_sheetWnd.get() : GetButton(p.id);
+        if (!window) continue;
+        if (window->GetRect() != ToRect(p.rect)) window->SetSize(ToRect(p.rect));
+        window->Show(p.shown);
     }
     Refresh();
 }
