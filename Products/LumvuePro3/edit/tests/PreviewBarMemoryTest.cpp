@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Edit/PreviewBarMemory.h"
+#include "PreviewBarValues.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -24,15 +25,7 @@ protected:
         std::filesystem::remove_all(dir_);
         unsetenv("LUMVUE_REGISTRY_DIR");
     }
-    // The stored DWORD; -1 when it is missing.
-    static long long Stored(const wchar_t* group, const wchar_t* name) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, PreviewBarKey(group).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
-        DWORD value = 0, size = 4, type = 0;
-        const LONG r = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-        RegCloseKey(key);
-        return r == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long long>(value) : -1;
-    }
+    static long long Stored(const wchar_t* group, const wchar_t* name) { return StoredPreviewBarValue(group, name); }
     static void Write(const wchar_t* group, const wchar_t* name, DWORD value) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, PreviewBarKey(group).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,

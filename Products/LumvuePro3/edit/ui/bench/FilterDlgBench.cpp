@@ -11,8 +11,6 @@
 
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/slider.h>
-#include <wx/stattext.h>
 
 #include "BenchToolkit.h"
 #include "Chrome/UiColorScheme.h"
@@ -21,36 +19,16 @@
 #include "EditUI/TabFilterPage.h"
 #include "EditUI/TabFilterSheet.h"
 #include "FakeFilterHost.h"
+#include "SliderPages.h"
 
 namespace {
-
-class SliderPage : public CTabFilterPage {
-public:
-    explicit SliderPage(std::wstring title) : CTabFilterPage(26100), m_title(std::move(title)) {}
-    int CreatePage(wxWindow* parent) override { return CreatePanel(parent) ? 1 : 0; }
-    void OnInitDialog() override {
-        new wxStaticText(this, wxID_ANY, "Amount", wxPoint(10, 10));
-        new wxSlider(this, wxID_ANY, 50, 0, 100, wxPoint(10, 28), wxSize(240, -1));
-    }
-    int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override {
-        m_host = host;
-        SetTabTitle(*info, m_title);
-        return 1;
-    }
-    int RenderFilteredImage(const CDIBPtr&, CDIBPtr*, RECT, int, int, PixelProgressFunc, void*, int) override { return 0; }
-    std::wstring GetTitle(int) override { return m_title; }
-    void GetSettings(std::wstring& text) override { text.clear(); }
-
-private:
-    std::wstring m_title;
-};
 
 // A group whose sheet, once made, is handed out again as it is.
 class MadeSheet : public CTabFilterSheet {
 public:
     explicit MadeSheet(IFilterCB* host) : CTabFilterSheet(L"Bench") {
         m_host = host;
-        for (int i = 0; i < 4; ++i) pages.push_back(std::make_unique<SliderPage>(L"Page " + std::to_wstring(i + 1)));
+        for (int i = 0; i < 4; ++i) pages.push_back(std::make_unique<SliderPage>(L"Page " + std::to_wstring(i + 1), 1));
         for (auto& page : pages) AddPage(page.get());
     }
     ~MadeSheet() override {

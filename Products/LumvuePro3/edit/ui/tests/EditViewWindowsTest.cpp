@@ -31,6 +31,7 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLibTesting/TestImages.h"
+#include "EditBundle.h"
 #include "ReferenceImage.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
@@ -49,20 +50,6 @@ CDIBPtr Pattern(int width, int height) {
     return image;
 }
 
-// The program's strings and icons with the controls' artwork, as the program's bundle holds them.
-struct Bundle {
-    Bundle() {
-        std::wstring error;
-        LoadStringTableFile(std::string(LUMVUE_BUNDLE) + "/strings.txt", module, error);
-        LoadResourceFiles(LUMVUE_BUNDLE, module, error);
-        LoadResourceFiles(CONTROLS_ARTWORK, module, error);
-        previous = GetDefaultResourceModule();
-        SetDefaultResourceModule(&module);
-    }
-    ~Bundle() { SetDefaultResourceModule(previous); }
-    ResourceModule module;
-    const ResourceModule* previous = nullptr;
-};
 
 template <class Done>
 bool Pump(Done done) {
@@ -140,7 +127,7 @@ struct EditWindowsTest : ::testing::Test {
         });
         return bar;
     }
-    Bundle bundle;
+    EditBundle bundle;
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
 };

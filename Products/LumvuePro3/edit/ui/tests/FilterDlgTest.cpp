@@ -34,7 +34,9 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "ProgramTesting/FrameTesting.h"
+#include "EditBundle.h"
 #include "ReferenceImage.h"
+#include "PreviewBarValues.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -45,19 +47,6 @@ namespace {
 // The dialog's design client size.
 const wxSize kDesign(FilterHostTemplate::Default().client.right, FilterHostTemplate::Default().client.bottom);
 
-struct Bundle {
-    Bundle() {
-        std::wstring error;
-        LoadStringTableFile(std::string(LUMVUE_BUNDLE) + "/strings.txt", module, error);
-        LoadResourceFiles(LUMVUE_BUNDLE, module, error);
-        LoadResourceFiles(CONTROLS_ARTWORK, module, error);
-        previous = GetDefaultResourceModule();
-        SetDefaultResourceModule(&module);
-    }
-    ~Bundle() { SetDefaultResourceModule(previous); }
-    ResourceModule module;
-    const ResourceModule* previous = nullptr;
-};
 
 template <class Done>
 bool Pump(Done done) {
@@ -210,20 +199,13 @@ struct FilterDlgTest : ::testing::Test {
         dialog->SetTimer(19, sentinelMs);
         return Pump([&] { return host.Count("FilterImage(19)") > 0; });
     }
-    static long long Stored(const wchar_t* group, const wchar_t* name) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, PreviewBarKey(group).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
-        DWORD value = 0, size = 4, type = 0;
-        const LONG r = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-        RegCloseKey(key);
-        return r == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long long>(value) : -1;
-    }
+    static long long Stored(const wchar_t* group, const wchar_t* name) { return StoredPreviewBarValue(group, name); }
     static void KeepShot(const wxImage& image, const std::string& name) {
         if (const char* shots = std::getenv("LUMVUE_SHOT_DIR"))
             image.SaveFile(std::string(shots) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     std::filesystem::path dir;
     wxFrame* frame = nullptr;
     CFilterDlg* dialog = nullptr;
