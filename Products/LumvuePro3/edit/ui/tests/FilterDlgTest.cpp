@@ -31,6 +31,7 @@
 #include "EditUI/TabFilterPage.h"
 #include "EditUI/TabFilterSheet.h"
 #include "FakeFilterHost.h"
+#include "TestFilterSheet.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "ProgramTesting/FrameTesting.h"
@@ -57,41 +58,15 @@ bool Pump(Done done) {
     return done();
 }
 
-class Page : public CTabFilterPage {
-public:
-    Page(std::wstring title, uint32_t flags) : CTabFilterPage(26100), title(std::move(title)), flags(flags) {}
-    int CreatePage(wxWindow* parent) override { return CreatePanel(parent) ? 1 : 0; }
-    void OnInitDialog() override { new wxStaticText(this, wxID_ANY, wxString(title) + " amount", wxPoint(10, 12)); }
-    int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override {
-        m_host = host;
-        info->flags = flags;
-        SetTabTitle(*info, title);
-        return 1;
-    }
-    int RenderFilteredImage(const CDIBPtr&, CDIBPtr*, RECT, int, int, PixelProgressFunc, void*, int) override { return 0; }
-    std::wstring GetTitle(int) override { return title; }
-    void GetSettings(std::wstring& text) override { text = L"<page/>"; }
-    std::wstring title;
-    uint32_t flags;
-};
-
 // A group that is its own sheet; its defaults are the group's preview bar defaults.
-class Sheet : public CTabFilterSheet {
+class Sheet : public testsheet::TestSheet {
 public:
-    Sheet(IFilterCB* host, const wchar_t* name, std::vector<std::wstring> titles, uint32_t flags = 0, int barState = 0,
+    Sheet(FakeFilterHost* host, const wchar_t* name, std::vector<std::wstring> titles, uint32_t flags = 0, int barState = 0,
           int zoom = 999999)
-        : CTabFilterSheet(name), barState(barState), zoom(zoom) {
-        m_host = host;
-        for (const std::wstring& t : titles) pages.push_back(std::make_unique<Page>(t, flags));
-        for (auto& page : pages) AddPage(page.get());
-    }
-    ~Sheet() override {
-        for (auto& page : pages) page.reset();
-    }
+        : TestSheet(host, name, std::move(titles), flags), barState(barState), zoom(zoom) {}
     int GetDefaultPreviewBarState() override { return barState; }
     int GetDefaultZoomLevel() override { return zoom; }
     int GetHelpId() override { return 4711; }
-    std::vector<std::unique_ptr<Page>> pages;
     int barState, zoom;
 };
 
