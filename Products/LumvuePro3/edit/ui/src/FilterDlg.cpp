@@ -326,6 +326,8 @@ void CFilterDlg::OnTimerTick(int id) {
 // ---- commands -----------------------------------------------------------------------------------
 
 void CFilterDlg::OnButton(wxCommandEvent& event) {
+    // A page's own button of the same id travels up through here too: only the dialog's count.
+    if (!GetButton(event.GetId()) || event.GetEventObject() != GetButton(event.GetId())) return event.Skip();
     switch (event.GetId()) {
     case kApply:
     case kDevelopApply: OnApplyAndClose(); break;

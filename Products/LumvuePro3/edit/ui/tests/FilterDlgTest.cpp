@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -315,6 +316,17 @@ TEST_F(FilterDlgTest, DevelopLayoutQueuesItsCommandsOnceEach) {
     host.Clear();
     ASSERT_TRUE(ClickAndWait(kDevelopCancel, "CancelDevelop"));
     dialog->SetDevelopLayout(0);
+}
+
+TEST_F(FilterDlgTest, APagesButtonWithTheSameIdIsNotTheDialogs) {
+    Sheet* sheet = Open(L"Colour", {L"Brightness"});
+    auto* own = new wxButton(sheet->pages[0].get(), kCancel, "Page's own");
+    host.Clear();
+    wxCommandEvent click(wxEVT_BUTTON, kCancel);
+    click.SetEventObject(own);
+    own->ProcessWindowEvent(click);
+    EXPECT_EQ(host.Count("CancelFilter"), 0);
+    own->Destroy();
 }
 
 TEST_F(FilterDlgTest, ApplyMessageCountsOnlyWhileShown) {
