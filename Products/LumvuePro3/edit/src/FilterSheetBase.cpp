@@ -174,7 +174,8 @@ int CFilterSheetBase::HasChanges(int flag) {
 
 int CFilterSheetBase::IsPending() {
     CFilterPageBase* page = GetCurrentPage();
-    return page ? page->LoadPresetSet(LimitTitle(page->GetDescription())) : 0;
+    // The preset controls cut the set's name themselves (at 1024 characters, not a title's 260).
+    return page ? page->LoadPresetSet(page->GetDescription()) : 0;
 }
 
 void CFilterSheetBase::OnClosing() {

@@ -19,6 +19,21 @@ PageKeyAction ZoomKey(int key) {
 
 }  // namespace
 
+PageKeyRoute RouteZoomAndUndoKey(const PageKeyEvent& event, const PageKeyState& state) {
+    using namespace pagekey;
+    if (!state.host || event.kind != PageKeyEvent::Down) return {};
+    if (!event.ctrl || event.shift) {
+        // In a text field + and - are typed.
+        const PageKeyAction zoom = ZoomKey(event.key);
+        if (zoom != PageKeyAction::None && !state.focusInText) return Consumed(zoom);
+    } else {
+        // Ctrl+Z and Ctrl+Y are the page's even with nothing to undo or redo.
+        if (event.key == kY) return Consumed(state.redoCount > 0 ? PageKeyAction::Redo : PageKeyAction::Swallow);
+        if (event.key == kZ) return Consumed(state.undoCount > 0 ? PageKeyAction::Undo : PageKeyAction::Swallow);
+    }
+    return {};
+}
+
 PageKeyRoute RoutePageKey(const PageKeyEvent& event, const PageKeyState& state) {
     using namespace pagekey;
     // Without a host every key is the toolkit's.
@@ -35,15 +50,7 @@ PageKeyRoute RoutePageKey(const PageKeyEvent& event, const PageKeyState& state) 
                 return Consumed(PageKeyAction::SpaceDown);
             }
         }
-        if (!event.ctrl || event.shift) {
-            // In a text field + and - are typed.
-            const PageKeyAction zoom = ZoomKey(event.key);
-            if (zoom != PageKeyAction::None && !state.focusInText) return Consumed(zoom);
-        } else {
-            // Ctrl+Z and Ctrl+Y are the page's even with nothing to undo or redo.
-            if (event.key == kY) return Consumed(state.redoCount > 0 ? PageKeyAction::Redo : PageKeyAction::Swallow);
-            if (event.key == kZ) return Consumed(state.undoCount > 0 ? PageKeyAction::Undo : PageKeyAction::Swallow);
-        }
+        if (const PageKeyRoute route = RouteZoomAndUndoKey(event, state); route.consumed) return route;
     } else if (event.kind == PageKeyEvent::Up && plain) {
         if (event.key == kF11 || event.key == kZ) return Consumed(PageKeyAction::ZUp);
         if (event.key == kE || event.key == kNumpad5) return Consumed(PageKeyAction::EUp);

@@ -6,6 +6,7 @@
 
 #include "Foundation/FileVersion.h"
 #include "FramoriaAppUI/VitrelleApp.h"
+#include "FramoriaWindowsUI/HideWnd.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -39,5 +40,6 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments.push_back(win::Utf8ToWide(argv[i]));
     // The toolkit sees no argument: "/kill" and the others are ours.
     int toolkitArgc = 1;
+    RegisterFramoriaWindows();
     return RunFramoria(arguments, ProgramPath(argv[0]), toolkitArgc, argv);
 }

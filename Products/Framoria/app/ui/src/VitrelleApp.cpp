@@ -5,15 +5,11 @@
 #include <cstdio>
 
 #include <wx/app.h>
-#include <wx/dialog.h>
 #include <wx/display.h>
-#include <wx/evtloop.h>
-#include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
 #include "Controls/ProfileValues.h"
-#include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "FramoriaApp/StartSteps.h"
 #include "FramoriaAppUI/ThemeStart.h"
@@ -31,8 +27,10 @@ namespace {
 
 CVitrelleApp* g_app = nullptr;
 
-// The hidden owner window's class and title.
-constexpr const char* kHiddenOwnerName = "FramoriaPro3";
+HiddenOwnerFactory& RegisteredHiddenOwner() {
+    static HiddenOwnerFactory factory;
+    return factory;
+}
 
 // What the program tells whoever started it; the user sees its windows only.
 void Log(const std::wstring& line) { std::fprintf(stderr, "Framoria: %s\n", win::WideToUtf8(line).c_str()); }
@@ -173,58 +171,32 @@ BOOL CVitrelleApp::LoadThemes() {
     return framoria::LoadThemesOrTell(themes_, themeFolder_, language_.get(), nullptr);
 }
 
-// The hidden owner window stands here until the frames come: it is never shown, ends the run on
-// the close command, and takes the folder the browser hands over.
 void CVitrelleApp::RunHiddenOwner() {
-    hiddenOwner_ = new wxFrame(nullptr, wxID_ANY, kHiddenOwnerName, wxPoint(10, 10), wxSize(10, 10),
-                               wxCAPTION | wxFRAME_NO_TASKBAR, kHiddenOwnerName);
-    wxGUIEventLoop loop;
-    loop_ = &loop;
-    {
-        wxEventLoopActivator active(&loop);
-        inbox_.Serve([this](const instance::Message& message) { OnHandOver(message); },
-                     [](std::function<void()> task) { wxTheApp->CallAfter(std::move(task)); });
-        Log(noDefaultFolder_ ? L"started without its own folder" : L"started");
-        loop.Run();
+    std::unique_ptr<IHiddenOwner> owner = RegisteredHiddenOwner() ? RegisteredHiddenOwner()() : nullptr;
+    if (!owner) {
+        Log(L"no hidden owner window");
+        return;
     }
+    inbox_.Serve([&owner](const instance::Message& message) { owner->HandOver(message); },
+                 [](std::function<void()> task) { wxTheApp->CallAfter(std::move(task)); });
+    if (!owner->Start()) {
+        Log(L"the hidden owner window could not be made");
+        inbox_.Close();
+        return;
+    }
+    Log(noDefaultFolder_ ? L"started without its own folder" : L"started");
+    exitCode_ = owner->Run();
     inbox_.Close();
-    loop_ = nullptr;
-    hiddenOwner_->Destroy();
-    hiddenOwner_ = nullptr;
-    // The window is gone only once the toolkit ran its pending deletions.
+    owner.reset();
+    // The windows are gone only once the toolkit ran its pending deletions.
     wxTheApp->ProcessIdle();
 }
 
-void CVitrelleApp::OnHandOver(const instance::Message& message) {
-    Log(L"hand-over " + std::to_wstring(message.wParam));
-    switch (message.wParam) {
-    case instance::kPhotoFrameCloseCommand:
-        if (loop_) loop_->Exit(0);
-        break;
-    case instance::kPhotoFrameFolderCommand: {
-        RegistryKey key;
-        std::wstring folder;
-        if (key.Open(HKEY_CURRENT_USER, (std::wstring(framoria::kApplicationKey) + L"\\PromavoExchange").c_str()) ==
-            ERROR_SUCCESS)
-            key.QueryStringValue(L"Folder", folder);
-        Log(L"folder " + folder + L" for " + win::Utf8ToWide(message.payload));
-        break;
-    }
-    case instance::kPhotoFrameSecondStart:
-        // Another start asked: the open dialog comes forward (a desktop lets only us raise it).
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsShown()) {
-                dialog->Raise();
-                dialog->RequestUserAttention();
-                break;
-            }
-        wxBell();
-        break;
-    default: break;
-    }
-}
-
 CVitrelleApp* GetVitrelleApp() { return g_app; }
+
+void SetHiddenOwnerFactory(HiddenOwnerFactory factory) { RegisteredHiddenOwner() = std::move(factory); }
+
+void FramoriaLog(const std::wstring& line) { Log(line); }
 
 int RunFramoria(const std::vector<std::wstring>& arguments, const std::filesystem::path& program, int argc, char** argv) {
     // The settings live in the registry store; without a folder for it the program ends.

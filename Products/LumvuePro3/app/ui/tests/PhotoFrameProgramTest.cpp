@@ -1,6 +1,7 @@
 // The photo frame reached from the started program: with the built Framoria beside LumvuePro3 and
 // a folder shown, Tools › Show in Photo Frame is offered, starts Framoria "/nodefaultfolder" and
-// hands it the folder; "/kill" ends Framoria again. In the light and the dark scheme. Then the
+// hands it the folder, which its first frame shows; a second choice adds a second frame; "/kill"
+// ends Framoria again. In the light and the dark scheme. Then the
 // command `make framoria` runs starts Framoria by itself, and its channel answers.
 #include <gtest/gtest.h>
 
@@ -53,6 +54,20 @@ pid_t ChildRunning(pid_t parent, const fs::path& program) {
 }
 
 bool Running(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+
+// The size of the hand-over value `name` in bytes, as the browser would read it; -1 when missing.
+long ExchangeValueSize(const wchar_t* name) {
+    HKEY key = nullptr;
+    long size = -1;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(kAppKey) + L"\\PromavoExchange").c_str(), 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
+        DWORD bytes = 0;
+        if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &bytes) == ERROR_SUCCESS) size = long(bytes);
+        RegCloseKey(key);
+    }
+    registry::CloseHives();
+    return size;
+}
 
 class PhotoFrameProgramTest : public LumvueProgramTest {
 protected:
@@ -127,6 +142,27 @@ TEST_F(PhotoFrameProgramTest, ToolsShowInPhotoFrameStartsFramoriaAndHandsTheFold
         EXPECT_NE(said.find("Framoria: started without its own folder"), std::string::npos) << said;
         EXPECT_NE(said.find("Framoria: folder " + pictures.string() + " for Lumvue Promavo 1"), std::string::npos) << said;
         KeepForReader(SettledShot(frame), "photo-frame-handed" + suffix + ".png");
+
+        // On the desktop: the first frame, titled as the browser named it, shows the folder's first
+        // picture; it wrote no window number for the browser to find.
+        const std::string first = "\"file\":\"" + (pictures / "a.jpg").string() + "\"";
+        EXPECT_FALSE(events_.WaitFor("frame drawn", {"\"section\":\"Frame1\"", "\"title\":\"Lumvue Promavo 1\"", first}, 20s)
+                         .empty())
+            << events_.Since() << ReadFile(log);
+        KeepForReader(SettledShot("root"), "photo-frame-on-desktop" + suffix + ".png");
+        EXPECT_EQ(ExchangeValueSize(L"HWND"), -1);
+        // A second choice while Framoria runs adds a second frame for the folder, which takes the
+        // folder ("Folder" emptied) and leaves no window number behind.
+        events_.Mark();
+        ASSERT_TRUE(events_.OpenMenu(frame, "alt+t", "Tools")) << events_.Since();
+        Output("xdotool key f");
+        EXPECT_FALSE(events_.WaitFor("photo frame handed", {"\"started\":false,\"taken\":true"}, 30s).empty())
+            << events_.Since() << ReadFile(log);
+        EXPECT_FALSE(events_.WaitFor("frame drawn", {"\"section\":\"Frame2\"", "\"title\":\"Lumvue Promavo 2\"", first}, 20s)
+                         .empty())
+            << events_.Since() << ReadFile(log);
+        EXPECT_EQ(ExchangeValueSize(L"HWND"), -1);
+        EXPECT_LE(ExchangeValueSize(L"Folder"), 2) << "the folder was taken";
 
         KillFramoria();
         EXPECT_NE(ReadFile(log).find("Framoria: hand-over 16"), std::string::npos) << ReadFile(log);

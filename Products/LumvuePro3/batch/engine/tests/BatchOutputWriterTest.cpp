@@ -22,6 +22,7 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "DngWriter.h"
+#include "EngineTesting.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "PlugInABI/PlugInCommon.h"
@@ -32,29 +33,11 @@
 namespace fs = std::filesystem;
 using profiletest::Quote;
 using profiletest::ReadBytes;
+using namespace enginetest;
 
 namespace {
 
-std::wstring W(const fs::path& path) { return win::Utf8ToWide(path.string()); }
-
-std::string Shell(const std::string& command) {
-    std::string output;
-    profiletest::RunTool(command, output);
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
-    return output;
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Tag(const fs::path& path, const std::string& tag) { return Shell("exiftool -n -s3 -" + tag + " " + Quote(path)); }
-
-// The decoded pixels as ImageMagick sees them.
-std::string Pixels(const fs::path& path) { return Shell("convert " + Quote(path) + " rgb:- | md5sum"); }
 
 // Two pictures that differ by no more than a JPEG encoder's loss (ImageMagick's normalised RMSE).
 bool Alike(const fs::path& a, const fs::path& b) {
@@ -71,20 +54,6 @@ fs::path MakePhoto(const fs::path& path, int orientation = 1, const std::string&
         Quote(path));
     return path;
 }
-
-class Folder {
-public:
-    explicit Folder(const std::string& name) {
-        std::string pattern = (fs::temp_directory_path() / ("lumvue-output-" + name + "-XXXXXX")).string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code error;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(path, error);
-    }
-    fs::path path;
-};
 
 // Answers the existing-file question from a list, counting the questions.
 class ScriptedPrompt : public IBatchPrompt {

@@ -100,6 +100,8 @@ public:
     virtual void Detach() {}
     virtual void SetHostsDevelop(int /*develop*/) {}
     virtual void RefreshButtons() {}
+    // The Apply button, for dialogs that leave it to the manager.
+    virtual void EnableApply(int /*enable*/) {}
     virtual void ShowButton(int /*index*/, int /*show*/) {}
     virtual void SetOptions(int /*first*/, int /*second*/) {}
     virtual void SavePreviewBarState() {}

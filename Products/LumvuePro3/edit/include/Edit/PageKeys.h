@@ -50,3 +50,6 @@ struct PageKeyRoute {
 };
 
 PageKeyRoute RoutePageKey(const PageKeyEvent& event, const PageKeyState& state);
+// Only the zoom keys and Ctrl+Z and Ctrl+Y of a key-down (the keys the preset strip passes on as
+// the page's).
+PageKeyRoute RouteZoomAndUndoKey(const PageKeyEvent& event, const PageKeyState& state);

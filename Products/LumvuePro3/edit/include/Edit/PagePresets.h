@@ -1,17 +1,34 @@
 // What a filter page asks of its preset controls (the strip of stored settings above the page):
-// the seam through which the page's preset hooks reach them. The preset controls implement it.
+// the seam through which the page's preset hooks reach them, and the list through which a page
+// adds its built-in presets. The preset controls implement both.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// One stored preset: its name and its settings text, held with one zero character after it.
+// One stored preset: its name and its settings text. Filled from a page the text has one zero
+// character after it; read from the registry it has none. The text ends at the first zero.
 struct CPresetItem {
     std::wstring name;
     std::vector<wchar_t> data;
 };
 
-class IDefaultConfigListSet;
+// A built-in preset of a page: `size` is the byte count of `data`, the settings text as wide
+// characters (a page usually passes sizeof of its literal, terminator included).
+struct DefaultConfig {
+    std::wstring name;
+    size_t size = 0;
+    const wchar_t* data = nullptr;
+};
+
+class IDefaultConfigListSet {
+public:
+    virtual ~IDefaultConfigListSet() = default;
+    // Adds an entry named `config.name` holding `config.size` bytes of its text, and enables the
+    // combo box and the delete button.
+    virtual void AddDefaultConfig(const DefaultConfig& config) = 0;
+};
 
 class IPagePresets {
 public:

@@ -2,7 +2,7 @@
 """Draws the icons of the preview bar's and the view tabs' buttons, 16-pixel icon groups in the
 resource bundle (docs/resources.md): zoom in 26102 and out 26103, survey 26105, fit 26112, actual
 size 26133, tools 27365, feather 27270, view option 27271, split pressed 27426 and released 27427,
-and the feather edge 27434. Mid greys and the scheme-neutral blue read on the light and the dark
+the feather edge 27434, and the preset strip's save 26106 and delete 26107. Mid greys and the scheme-neutral blue read on the light and the dark
 schemes alike. The shapes, sampling and writers are the controls' artwork generator's; every run
 writes the same bytes.
 Usage: edit_view_icons.py <bundle folder, e.g. Resources/1033>
@@ -94,6 +94,25 @@ def feather_edge(size):
     return c
 
 
+def save_preset(size):
+    c = art.Canvas(size, size)
+    # A disk with a pale rim, so that it reads on the dark schemes too: its body, the shutter and
+    # the label.
+    c.fill(art.box(1, 1, 15, 15), PALE)
+    c.fill(art.box(2, 2, 14, 14), INK)
+    c.fill(art.box(4.2, 2, 11.8, 6.5), PALE)
+    c.fill(art.box(9, 2.8, 10.8, 5.8), INK)
+    c.fill(art.box(4, 8.5, 12, 14), BLUE)
+    return c
+
+
+def delete_preset(size):
+    c = art.Canvas(size, size)
+    red = (200, 50, 45)
+    c.fill(art.union(art.segment(3.5, 3.5, 12.5, 12.5, 2.4), art.segment(12.5, 3.5, 3.5, 12.5, 2.4)), red)
+    return c
+
+
 ICONS = {
     26102: lambda s: art.zoom(s, True),
     26103: lambda s: art.zoom(s, False),
@@ -106,6 +125,8 @@ ICONS = {
     27426: lambda s: split(s, True),
     27427: lambda s: split(s, False),
     27434: feather_edge,
+    26106: save_preset,
+    26107: delete_preset,
 }
 
 

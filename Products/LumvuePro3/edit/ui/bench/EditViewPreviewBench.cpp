@@ -15,6 +15,7 @@
 #include "EditUI/EditDIBView.h"
 #include "EditUI/EditViewTool.h"
 #include "ImageLib/DIBManager.h"
+#include "NoisePicture.h"
 
 namespace {
 
@@ -32,16 +33,6 @@ struct FrameTool : CEditViewTool {
     }
 };
 
-CDIBPtr Noise(int width, int height, uint32_t seed) {
-    CDIBPtr image = GetDIBManager()->CreateDIB(width, height, 24);
-    uint8_t* bits = image->GetBits();
-    for (uint64_t i = 0; i < image->GetImageSize(); ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bits[i] = uint8_t(seed >> 16);
-    }
-    return image;
-}
-
 struct Scene {
     wxFrame* frame = nullptr;
     CEditDIBView* view = nullptr;
@@ -51,11 +42,11 @@ struct Scene {
     wxBitmap target{kClientW, kClientH, 24};
     Scene() {
         InitDIBManager();
-        preview = Noise(kPreviewW, kPreviewH, 5);
+        preview = NoisePicture(kPreviewW, kPreviewH, 5);
         frame = ShownFrame(wxSize(400, 300));
         auto* panel = new wxPanel(frame);
         view = new CEditDIBView(panel, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
-        view->SetImage(Noise(kPreviewW, kPreviewH, 7));
+        view->SetImage(NoisePicture(kPreviewW, kPreviewH, 7));
         for (int round = 0; round < 5 && view->GetClientSize() != wxSize(kClientW, kClientH); ++round) {
             view->SetSize(view->GetSize() + wxSize(kClientW, kClientH) - view->GetClientSize());
             for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);

@@ -12,6 +12,7 @@
 #include "Edit/FilterGrid.h"
 #include "EditManager/EditMgr.h"
 #include "EditUI/EditViewTool.h"
+#include "EditUI/ToolPaintContext.h"
 #include "ImageLib/BitDepth.h"
 #include "Viewer/HostCallbacks.h"
 
@@ -167,9 +168,17 @@ void CEditDIBView::Paint(wxDC& dc, const wxRect& area) {
         return;
     }
     m_missedPaint = false;
-    if (m_tool && m_tool->OnPaint()) return;
+    if (m_tool) {
+        CToolPaintScope scope(this, dc);
+        if (m_tool->OnPaint()) {
+            CountPaint();
+            return;
+        }
+    }
     if (m_preview.IsNull()) {
         CLayerView::Paint(dc, area);
+        // A tool's overlay shows over the plain picture too (no filter preview yet, or none).
+        if (m_tool) m_tool->Draw(dc);
         return;
     }
     if (m_fit) DrawFitted(dc);

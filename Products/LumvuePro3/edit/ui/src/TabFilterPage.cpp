@@ -8,6 +8,7 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "Edit/FilterCB.h"
+#include "EditUI/PresetControlsDialog.h"
 #include "EditUI/SchemeBrushes.h"
 #include "Viewer/HostCallbacks.h"
 
@@ -80,6 +81,13 @@ private:
 CTabFilterPage::CTabFilterPage(int templateId) : m_templateId(templateId) {}
 
 CTabFilterPage::~CTabFilterPage() {
+    // The strip goes before the page part it points to.
+    if (m_strip) {
+        m_strip->DetachPage();
+        delete m_strip;
+        m_strip = nullptr;
+    }
+    SetPresetControls(nullptr);
     m_keyUps.reset();
     Unbind(wxEVT_DESTROY, &CTabFilterPage::OnDestroyWindow, this);
     m_accel.reset();
@@ -96,11 +104,17 @@ bool CTabFilterPage::CreatePanel(wxWindow* parent) {
     Bind(wxEVT_DESTROY, &CTabFilterPage::OnDestroyWindow, this);
     m_keyUps = std::make_unique<KeyUpFilter>(this);
     ApplySchemeColours();
+    // Pages with presets show the strip at their top-left corner, in their colour mode.
+    if (HasPresets()) {
+        m_strip = new CPresetControlsDialog;
+        m_strip->SetThemed(IsThemed());
+        m_strip->Create(this, this);
+        SetPresetControls(m_strip);
+    }
     OnInitDialog();
     return true;
 }
 
-// The preset controls (template kPresetControlsTemplate) come with the presets' own window.
 void CTabFilterPage::OnInitDialog() {}
 
 void CTabFilterPage::ApplySchemeColours() {
@@ -143,8 +157,15 @@ PageKeyState CTabFilterPage::ReadKeyState() const {
     return state;
 }
 
-bool CTabFilterPage::HandleKey(const PageKeyEvent& event) {
-    const PageKeyRoute route = RoutePageKey(event, ReadKeyState());
+bool CTabFilterPage::HandleKey(const PageKeyEvent& event) { return CarryOut(RoutePageKey(event, ReadKeyState()), event); }
+
+bool CTabFilterPage::HandleZoomAndUndoKey(const PageKeyEvent& event) {
+    PageKeyState state = ReadKeyState();
+    state.focusInText = false;  // the strip's combo box takes no typing
+    return CarryOut(RouteZoomAndUndoKey(event, state), event);
+}
+
+bool CTabFilterPage::CarryOut(const PageKeyRoute& route, const PageKeyEvent& event) {
     IFilterCB* host = m_host;
     switch (route.action) {
     case PageKeyAction::None:

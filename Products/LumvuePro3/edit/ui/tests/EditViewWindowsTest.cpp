@@ -28,10 +28,8 @@
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/ScreenMessage.h"
 #include "EditUI/ViewTabManager.h"
-#include "Foundation/ResourceBundle.h"
-#include "Foundation/ResourceModule.h"
+#include "EditWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
-#include "EditBundle.h"
 #include "ReferenceImage.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
@@ -48,16 +46,6 @@ CDIBPtr Pattern(int width, int height) {
             p[0] = uint8_t(x * 255 / width), p[1] = uint8_t(y * 255 / height), p[2] = uint8_t(((x / 16 + y / 16) & 1) * 200);
         }
     return image;
-}
-
-
-template <class Done>
-bool Pump(Done done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(1);
-    }
-    return done();
 }
 
 void Press(wxWindow* window, int x, int y, wxEventType type) {
@@ -127,7 +115,7 @@ struct EditWindowsTest : ::testing::Test {
         });
         return bar;
     }
-    EditBundle bundle;
+    Bundle bundle;
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
 };
@@ -443,14 +431,6 @@ wxImage ScreenOf(wxWindow* window) {
     Pump([&] { return window->IsShownOnScreen(); });
     for (int i = 0; i < 50; ++i) wxTheApp->Yield(true), wxMilliSleep(2);
     return CaptureScreenArea(window->GetScreenRect());
-}
-
-// A picture left for a person to look at, when LUMVUE_SHOT_DIR names a folder.
-void KeepShot(const wxImage& image, const std::string& name) {
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "ProgramTesting/FrameTesting.h"
-#include "EditBundle.h"
+#include "EditWindowTesting.h"
 #include "ReferenceImage.h"
 #include "PreviewBarValues.h"
 #include "Registry/Registry.h"
@@ -50,14 +50,6 @@ namespace {
 const wxSize kDesign(FilterHostTemplate::Default().client.right, FilterHostTemplate::Default().client.bottom);
 
 
-template <class Done>
-bool Pump(Done done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(1);
-    }
-    return done();
-}
 
 // A group that is its own sheet; its defaults are the group's preview bar defaults.
 class Sheet : public testsheet::TestSheet {
@@ -176,12 +168,8 @@ struct FilterDlgTest : ::testing::Test {
         return Pump([&] { return host.Count("FilterImage(19)") > 0; });
     }
     static long long Stored(const wchar_t* group, const wchar_t* name) { return StoredPreviewBarValue(group, name); }
-    static void KeepShot(const wxImage& image, const std::string& name) {
-        if (const char* shots = std::getenv("LUMVUE_SHOT_DIR"))
-            image.SaveFile(std::string(shots) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
 
-    EditBundle bundle;
+    Bundle bundle;
     std::filesystem::path dir;
     wxFrame* frame = nullptr;
     CFilterDlg* dialog = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,19 @@
 
 class CPlugInManager;
 class ResourceModule;
-class wxFrame;
-class wxGUIEventLoop;
+
+// The hidden owner window, which runs the program. Its library lies above this one and registers
+// how it is made (SetHiddenOwnerFactory) before the run begins.
+class IHiddenOwner {
+public:
+    virtual ~IHiddenOwner() = default;
+    // Makes the window, the tray icon and the frames; false when the window could not be made.
+    virtual bool Start() = 0;
+    // A hand-over of the channel, on the user-interface thread; its sender is answered after.
+    virtual void HandOver(const instance::Message& message) = 0;
+    // The program's loop, until the program ends; its code.
+    virtual int Run() = 0;
+};
 
 class CVitrelleApp {
 public:
@@ -61,8 +73,6 @@ public:
     void ClearNoDefaultFolder() { noDefaultFolder_ = 0; }
 
 private:
-    // The hidden owner window's hand-overs (code in wParam), on the user-interface thread.
-    void OnHandOver(const instance::Message& message);
     void RunHiddenOwner();
 
     std::vector<std::wstring> arguments_;
@@ -84,9 +94,14 @@ private:
     int noDefaultFolder_ = 0;
     framoria::FrameSettings settings_;
     int screenBaseWidth_ = framoria::kScreenBaseWidth;
-    wxFrame* hiddenOwner_ = nullptr;
-    wxGUIEventLoop* loop_ = nullptr;
 };
+
+using HiddenOwnerFactory = std::function<std::unique_ptr<IHiddenOwner>()>;
+void SetHiddenOwnerFactory(HiddenOwnerFactory factory);
+
+// A line for whoever started the program ("Framoria: <line>" on the error output); the user sees
+// only the windows.
+void FramoriaLog(const std::wstring& line);
 
 // The one application object, for every window of the program (null outside a run).
 CVitrelleApp* GetVitrelleApp();

@@ -32,6 +32,12 @@ public:
     // Asked about the output file's title followed by a line feed; `stopAsking` is set when the
     // user ticked "don't ask again", which makes the answer hold for every later clash.
     virtual int AskOutputExists(const std::wstring& title, bool& stopAsking) = 0;
+    // The run is being stopped (any thread): a question being asked now, and any asked until
+    // ResumeQuestions, is answered "skip" at once, so that a stop that waits for the workers
+    // never waits for the user.
+    virtual void CancelQuestion() {}
+    // A new run begins: questions are asked again.
+    virtual void ResumeQuestions() {}
 };
 
 class CBatchOutputWriter {
