@@ -35,7 +35,7 @@
 #include "TestFilterSheet.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
-#include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ScreenArea.h"
 #include "EditWindowTesting.h"
 #include "ReferenceImage.h"
 #include "PreviewBarValues.h"
@@ -449,7 +449,7 @@ TEST_F(FilterDlgTest, BothLayoutsInTheLightAndDarkScheme) {
             ASSERT_TRUE(Pump([&] {
                 dialog->Refresh();
                 dialog->Update();
-                shot = testing_frame::CaptureClient(dialog);
+                shot = CaptureScreenArea(wxRect(dialog->GetScreenPosition() + dialog->GetClientAreaOrigin(), dialog->GetClientSize()));
                 return shot.IsOk() && at(shot, inPage) == d && at(shot, wxPoint(apply.x + 3, apply.y + 3)) != face &&
                        at(shot, wxPoint(1, 1)) == face;
             })) << name;

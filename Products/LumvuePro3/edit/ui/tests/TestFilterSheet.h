@@ -17,15 +17,16 @@ namespace testsheet {
 
 inline std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
-// A page with a caption and a slider that writes its activations into the host's log.
+// A page with a caption and a slider below the preset strip that writes its activations into the
+// host's log.
 class TestPage : public CTabFilterPage {
 public:
     TestPage(FakeFilterHost* log, std::wstring title, uint32_t flags = 0)
         : CTabFilterPage(26100), log(log), title(std::move(title)), flags(flags) {}
     int CreatePage(wxWindow* parent) override { return CreatePanel(parent) ? 1 : 0; }
     void OnInitDialog() override {
-        new wxStaticText(this, wxID_ANY, wxString(title) + " amount", wxPoint(10, 12));
-        slider = new wxSlider(this, wxID_ANY, 50, 0, 100, wxPoint(10, 34), wxSize(200, -1));
+        new wxStaticText(this, wxID_ANY, wxString(title) + " amount", wxPoint(10, 40));
+        slider = new wxSlider(this, wxID_ANY, 50, 0, 100, wxPoint(10, 62), wxSize(200, -1));
     }
     int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override {
         m_host = host;
