@@ -737,3 +737,5 @@ void CEditMgr::ShowStep(const CDIBPtr& image) {
     }
     if (m_filterHost) m_filterHost->RefreshButtons();
 }
+
+int CEditMgr::ShowPreviewBar(int show) { return m_host ? m_host->ShowPreviewWindow(show) : 0; }

@@ -19,42 +19,17 @@
 #include "EditUI/TabFilterPage.h"
 #include "EditUI/TabFilterSheet.h"
 #include "FakeFilterHost.h"
+#include "SliderPages.h"
 
 namespace {
 
 constexpr int kPages = 10;
 
-// The controls of a slider page: three captioned sliders.
-void AddSliders(wxWindow* page) {
-    for (int i = 0; i < 3; ++i) {
-        new wxStaticText(page, wxID_ANY, "Amount " + std::to_string(i + 1), wxPoint(10, 10 + 50 * i));
-        new wxSlider(page, wxID_ANY, 50, 0, 100, wxPoint(10, 28 + 50 * i), wxSize(240, -1));
-    }
-}
-
-class SliderPage : public CTabFilterPage {
-public:
-    explicit SliderPage(std::wstring title) : CTabFilterPage(26100), m_title(std::move(title)) {}
-    int CreatePage(wxWindow* parent) override { return CreatePanel(parent) ? 1 : 0; }
-    void OnInitDialog() override { AddSliders(this); }
-    int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override {
-        m_host = host;
-        SetTabTitle(*info, m_title);
-        return 1;
-    }
-    int RenderFilteredImage(const CDIBPtr&, CDIBPtr*, RECT, int, int, PixelProgressFunc, void*, int) override { return 0; }
-    std::wstring GetTitle(int) override { return m_title; }
-    void GetSettings(std::wstring& text) override { text.clear(); }
-
-private:
-    std::wstring m_title;
-};
-
 class SliderSheet : public CTabFilterSheet {
 public:
     explicit SliderSheet(IFilterCB* host) : CTabFilterSheet(L"Bench") {
         m_host = host;
-        for (int i = 0; i < kPages; ++i) pages.push_back(std::make_unique<SliderPage>(L"Page " + std::to_wstring(i + 1)));
+        for (int i = 0; i < kPages; ++i) pages.push_back(std::make_unique<SliderPage>(L"Page " + std::to_wstring(i + 1), 3));
         for (auto& page : pages) AddPage(page.get());
     }
     ~SliderSheet() override {
@@ -81,7 +56,7 @@ struct Scene {
         notebook = new wxNotebook(frame, wxID_ANY, wxPoint(450, 0), wxSize(440, 500));
         for (int i = 0; i < kPages; ++i) {
             auto* page = new wxPanel(notebook);
-            AddSliders(page);
+            AddSliders(page, 3);
             notebook->AddPage(page, "Page " + std::to_string(i + 1));
         }
         SettleOnScreen(frame);

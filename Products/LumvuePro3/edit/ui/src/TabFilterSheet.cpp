@@ -4,6 +4,7 @@
 #include <wx/settings.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "Edit/FilterHostLayout.h"
 #include "EditUI/SchemeBrushes.h"
 #include "EditUI/TabFilterPage.h"
 
@@ -15,7 +16,11 @@ CTabFilterSheet::~CTabFilterSheet() = default;
 wxWindow* CTabFilterSheet::WindowOf(CFilterPageBase* page) { return dynamic_cast<wxWindow*>(page); }
 
 int CTabFilterSheet::CreateSheet(wxWindow* parent, wxWindow** window) {
-    if (!wxPanel::Create(parent, kTemplateId, wxPoint(0, 0), parent->GetClientSize(), wxTAB_TRAVERSAL | wxBORDER_NONE))
+    // The filter host dialog's placeholder gives the sheet its place, so that its strips are laid
+    // out for the width it gets; any other parent is filled.
+    const wxWindow* place = parent->FindWindow(filterhost::kSheetPlaceholder);
+    const wxRect rect = place && place->GetParent() == parent ? place->GetRect() : wxRect(parent->GetClientSize());
+    if (!wxPanel::Create(parent, kTemplateId, rect.GetPosition(), rect.GetSize(), wxTAB_TRAVERSAL | wxBORDER_NONE))
         return 0;
     OnInitDialog();
     if (window) *window = this;

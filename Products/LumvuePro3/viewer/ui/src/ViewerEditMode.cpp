@@ -263,6 +263,8 @@ wxSize ViewerEditSurface::PictureSize() {
     return page.Get() ? wxSize(page->GetWidth(), page->GetHeight()) : wxSize();
 }
 
+CEditPanelDlg* ViewerEditSurface::Panel() { return m_mode.EditPanel() ? &m_mode.EditPanel()->GetDialog() : nullptr; }
+
 wxWindow* ViewerEditSurface::EditPage() { return m_mode.EditPanel() ? m_mode.EditPanel()->GetDialog().GetEditModePage() : nullptr; }
 
 void ViewerEditSurface::RunCommand(int command) {

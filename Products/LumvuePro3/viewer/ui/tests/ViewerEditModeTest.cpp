@@ -44,6 +44,14 @@
 #include "Viewer/ViewerDocuments.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 #include "ViewerUI/ViewerEditor.h"
+#include "Edit/PreviewBarMemory.h"
+#include "EditManager/EditMgr.h"
+#include "EditUI/EditPanelDlg.h"
+#include "EditUI/FilterDlg.h"
+#include "EditUI/TabFilterPage.h"
+#include "EditUI/TabFilterSheet.h"
+#include "Registry/Registry.h"
+#include "ControlsUI/ButtonST.h"
 #include "ViewerUI/RawProcessFileList.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
@@ -986,3 +994,105 @@ TEST_F(ViewerModes, TheViewTabsFollowTheZoomCommandsAndTheCompareButton) {
     EXPECT_FALSE(tabs->IsShownOnScreen());
     EXPECT_TRUE(viewer->Windows().imageView->GetWindow()->IsShownOnScreen());
 }
+
+namespace {
+
+// A group dialog of one page, as the group dialogs will be: its own sheet.
+class OnePage : public CTabFilterPage {
+public:
+    OnePage() : CTabFilterPage(26100) {}
+    int CreatePage(wxWindow* parent) override { return CreatePanel(parent) ? 1 : 0; }
+    int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override {
+        m_host = host;
+        SetTabTitle(*info, L"Noise");
+        return 1;
+    }
+    int RenderFilteredImage(const CDIBPtr&, CDIBPtr*, RECT, int, int, PixelProgressFunc, void*, int) override { return 0; }
+    std::wstring GetTitle(int) override { return L"Noise"; }
+    void GetSettings(std::wstring& text) override { text = L"<page/>"; }
+};
+
+class OneSheet : public CTabFilterSheet {
+public:
+    OneSheet() : CTabFilterSheet(L"Noise Test") { AddPage(page.get()); }
+    // The page's window goes before the sheet's.
+    ~OneSheet() override { page.reset(); }
+    std::unique_ptr<OnePage> page = std::make_unique<OnePage>();
+};
+
+long long StoredBarState(const wchar_t* group) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, PreviewBarKey(group).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+    DWORD value = 0, size = 4, type = 0;
+    const LONG r = RegQueryValueExW(key, L"PreviewBarState", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS ? static_cast<long long>(value) : -1;
+}
+
+}  // namespace
+
+// The filter host dialog in the program's edit panel: a group opened through the program's own
+// editor shows its sheet there with the dialog's buttons; the toggle shows the preview window
+// (252) and the registry keeps it; Cancel gives the edit page back; the group opened again finds
+// its preview window shown. (The Image menu's groups open here once their dialogs exist.)
+TEST_F(ViewerModes, AnOpenGroupShowsInTheEditPanelsFilterHostDialog) {
+    const bool dark = UseShotTheme();
+    Viewer* viewer = MakeViewer(false);
+    viewer->EditMode().UseOwnEditor();
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    Settle(20);
+    auto* manager = dynamic_cast<CEditMgr*>(viewer->EditMode().GetEditManager());
+    ASSERT_NE(manager, nullptr);
+    manager->SetDialogFactory([](const FilterDialogRequest& request) -> std::unique_ptr<IFilterBase> {
+        if (request.className && std::wstring(request.className) == L"CNoiseDlg") return std::make_unique<OneSheet>();
+        return nullptr;
+    });
+    CEditPanelDlg& panel = viewer->EditMode().EditPanel()->GetDialog();
+    CFilterDlg* dialog = panel.GetFilterDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(viewer->EditMode().OwnEditor()->FilterDialog(), dialog);
+    auto press = [&](int id) {
+        CVykButtonST* button = dialog->GetButton(id);
+        if (!button || !button->IsShownOnScreen() || !button->IsEnabled()) return false;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        Settle(10);
+        return true;
+    };
+    auto previewShown = [&] { return viewer->Manager().GetPane(viewer->EditMode().PreviewWindow()).IsShown(); };
+
+    ASSERT_TRUE(manager->OpenFilterGroup(std::wstring(L"NOISE"), 0, 0, 0));
+    Settle(10);
+    ASSERT_TRUE(dialog->IsShownOnScreen());
+    EXPECT_FALSE(panel.GetEditModePage()->IsShown());
+    ASSERT_NE(dialog->GetSheetWindow(), nullptr);
+    EXPECT_TRUE(dialog->GetSheetWindow()->IsShownOnScreen());
+    EXPECT_FALSE(previewShown());
+    const wxImage shot = Capture(viewer);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + (dark ? "/viewer-filter-host-dark.png" : "/viewer-filter-host.png"), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(viewer));
+
+    ASSERT_TRUE(press(filterhost::kPreviewToggle));
+    EXPECT_TRUE(previewShown());
+    EXPECT_EQ(viewer->EditMode().PreviewWindow()->GetId(), 252);
+    EXPECT_EQ(StoredBarState(L"Noise Test"), 1);
+    ASSERT_TRUE(press(filterhost::kCancel));
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_TRUE(panel.GetEditModePage()->IsShown());
+    EXPECT_EQ(manager->GetOpenFilter(), nullptr);
+
+    // Hidden meanwhile; the group opened again shows it from the registry.
+    viewer->Manager().GetPane(viewer->EditMode().PreviewWindow()).Hide();
+    viewer->Manager().Update();
+    ASSERT_TRUE(manager->OpenFilterGroup(std::wstring(L"NOISE"), 0, 0, 0));
+    Settle(10);
+    EXPECT_TRUE(dialog->IsShownOnScreen());
+    EXPECT_TRUE(previewShown());
+    EXPECT_EQ(dialog->GetButton(filterhost::kPreviewToggle)->GetCheck(), 1);
+    ASSERT_TRUE(press(filterhost::kCancel));
+    viewer->Destroy();
+}
+

@@ -235,8 +235,11 @@ public:
     void SetImage(const ImageRecord& record);
     int ClearImage();
     int FitSelectionMask(const CDIBPtr& image);
-    void FilterImage(int timer);
+    void FilterImage(int timer) override;
     void ScheduleApply();
+    // The filter host dialog's apply: timer 2 (timer 3 is the second apply, which nothing runs yet).
+    void ScheduleApply(int) override { ScheduleApply(); }
+    int ShowPreviewBar(int show) override;
     void ScheduleRefreshTools();
     int RequestPreview(int main, int bar, int clear, int restart);
     int RefreshPreview(int main, int bar);
@@ -266,7 +269,7 @@ public:
     int IsDevelopLayout() const { return m_filterHost ? m_filterHost->IsDevelopLayout() : 0; }
     int Commit(int ask, int argument);
     int EndFilterRun();
-    void CancelFilter();
+    void CancelFilter() override;
     int OnFilterCancel();
     int OnFilterOK();
     void EndFilterDialog(int restoreViews);
@@ -279,8 +282,8 @@ public:
     void Redo() override;
     int CanUndo() override;
     int CanRedo() override;
-    const wchar_t* GetUndoText();
-    const wchar_t* GetRedoText();
+    const wchar_t* GetUndoText() override;
+    const wchar_t* GetRedoText() override;
     // `image` is the picture after a step that changed `rect`; the step keeps the pixels of the
     // working image (the picture before it) inside the rectangle.
     void PushUndoStep(const CDIBPtr& image, RECT rect);

@@ -1,9 +1,10 @@
 // The edit panel, in the edit panel pane: the filter host dialog and the edit-mode page on top of
-// each other, one of them shown. Until the filter host dialog comes, an empty panel of its id holds
-// its place; the page is where the program's editor builds its controls.
+// each other, one of them shown. The page is where the program's editor builds its controls.
 #pragma once
 
 #include <wx/panel.h>
+
+class CFilterDlg;
 
 class CEditPanelDlg : public wxPanel {
 public:
@@ -16,13 +17,14 @@ public:
     void ShowPage(int page);
     // The page's mode as the edit manager gives it: 1 leaves the filter host its own size.
     void SetPageMode(int mode) { m_pageMode = mode; }
-    wxWindow* GetFilterHost() const { return m_filterHost; }
+    wxWindow* GetFilterHost() const;
+    CFilterDlg* GetFilterDialog() const { return m_filterHost; }
     wxWindow* GetEditModePage() const { return m_page; }
 
 private:
     void OnSize(wxSizeEvent& event);
 
-    wxPanel* m_filterHost = nullptr;
+    CFilterDlg* m_filterHost = nullptr;
     wxPanel* m_page = nullptr;
     int m_pageMode = 0;
 };
