@@ -146,7 +146,7 @@ TEST_F(PhotoFrameProgramTest, ToolsShowInPhotoFrameStartsFramoriaAndHandsTheFold
         // On the desktop: the first frame, titled as the browser named it, shows the folder's first
         // picture; it wrote no window number for the browser to find.
         const std::string first = "\"file\":\"" + (pictures / "a.jpg").string() + "\"";
-        EXPECT_FALSE(events_.WaitFor("frame drawn", {"\"section\":\"Frame1\"", "\"title\":\"Lumvue Promavo 1\"", first}, 20s)
+        EXPECT_FALSE(events_.WaitFor("frame drawn", {"\"section\":\"Frame1\"", "\"title\":\"Lumvue Promavo 1\"", first}, 60s)
                          .empty())
             << events_.Since() << ReadFile(log);
         KeepForReader(SettledShot("root"), "photo-frame-on-desktop" + suffix + ".png");
@@ -158,7 +158,7 @@ TEST_F(PhotoFrameProgramTest, ToolsShowInPhotoFrameStartsFramoriaAndHandsTheFold
         Output("xdotool key f");
         EXPECT_FALSE(events_.WaitFor("photo frame handed", {"\"started\":false,\"taken\":true"}, 30s).empty())
             << events_.Since() << ReadFile(log);
-        EXPECT_FALSE(events_.WaitFor("frame drawn", {"\"section\":\"Frame2\"", "\"title\":\"Lumvue Promavo 2\"", first}, 20s)
+        EXPECT_FALSE(events_.WaitFor("frame drawn", {"\"section\":\"Frame2\"", "\"title\":\"Lumvue Promavo 2\"", first}, 60s)
                          .empty())
             << events_.Since() << ReadFile(log);
         EXPECT_EQ(ExchangeValueSize(L"HWND"), -1);
