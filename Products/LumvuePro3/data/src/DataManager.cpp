@@ -92,16 +92,8 @@ DirEntryRefCountPtr CDataManager::GetDirEntryForFindData(const std::wstring& fol
 
 DirEntryRefCountPtr CDataManager::CacheItem(const std::wstring& path, const FindData& data) {
     std::lock_guard lock(DirEntryHandleLock());
-    if (CRootItemCache* cache = m_folderFactory->FindItemCache(path)) {
-        bool made = false;
-        const DirEntryRefCountPtr& item = cache->FindOrAdd(path, [&] {
-            made = true;
-            return DirEntryRefCountPtr(new CDirEntry(path, data, this));
-        });
-        // A kept item takes the newer facts: the file may have been replaced since.
-        if (!made) item->UpdateFindData(data);
-        return item;
-    }
+    if (CRootItemCache* cache = m_folderFactory->FindItemCache(path))
+        return cache->FindOrAdd(path, [&] { return DirEntryRefCountPtr(new CDirEntry(path, data, this)); });
     return DirEntryRefCountPtr(new CDirEntry(path, data, this));
 }
 
@@ -121,15 +113,9 @@ void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vec
         CRootItemCache* cache = folderCache;
         if (!roots.empty() && std::find(roots.begin(), roots.end(), path) != roots.end())
             cache = m_folderFactory->FindItemCache(path);
-        if (cache) {
-            bool made = false;
-            const DirEntryRefCountPtr& item = cache->FindOrAdd(path, [&] {
-                made = true;
-                return DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this));
-            });
-            if (!made) item->UpdateFindData(data);  // a listing again: the file may have changed
-            table.Add(item);
-        } else
+        if (cache)
+            table.Add(cache->FindOrAdd(path, [&] { return DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this)); }));
+        else
             table.Add(DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this)));
     }
 }
