@@ -918,9 +918,11 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     viewProperties();
     // The first picture clicked: the pane names it on its file tab.
     ClickAt(frame, wxPoint(314, 174));
-    // Outside the file page's dates, which show the moment of the run.
-    const wxRect dates(876, 204, 148, 62);
-    double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", tolerated, {dates, kPathBoxText});
+    // Outside the file page's dates, which show the moment of the run, and its location, which
+    // names the run's own folder.
+    const wxRect dates(876, 204, 148, 62), location(876, 142, 148, 18);
+    double differing =
+        WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", tolerated, {dates, location, kPathBoxText});
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage shot = Shot(frame);
