@@ -6,6 +6,7 @@
 // bitmap that stops them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -357,8 +358,16 @@ TEST_F(PresetStripWindowTest, ThemedStripLooksAsRecorded) {
             return shot.IsOk() && wxColour(shot.GetRed(x, 1), shot.GetGreen(x, 1), shot.GetBlue(x, 1)) != *wxBLACK &&
                    strip->DeleteButton()->IsShownOnScreen();
         }));
-        for (int i = 0; i < 30; ++i) wxTheApp->Yield(true), wxMilliSleep(2);
-        shot = CaptureScreenArea(wxRect(strip->GetScreenPosition(), strip->GetSize()));
+        // Settled once two captures in a row agree (no paint half done).
+        ASSERT_TRUE(Pump([&] {
+            wxTheApp->Yield(true);
+            const wxImage next = CaptureScreenArea(wxRect(strip->GetScreenPosition(), strip->GetSize()));
+            const bool same = next.IsOk() && next.GetSize() == shot.GetSize() &&
+                              std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
+                                         shot.GetData());
+            shot = next;
+            return same;
+        }));
         KeepShot(shot, "preset-strip" + suffix);
         KeepShot(CaptureScreenArea(page->GetScreenRect()), "preset-strip-page" + suffix);
         EXPECT_TRUE(MatchesReference(shot, "preset-strip" + suffix));
@@ -405,7 +414,6 @@ TEST_F(PresetStripWindowTest, CreditsAfterSixtyTicksLookAsRecorded) {
     KeepShot(picture, "credits-60-ticks");
     credits.Show();
     ASSERT_TRUE(Pump([&] { return credits.Area()->IsShownOnScreen(); }));
-    for (int i = 0; i < 30; ++i) wxTheApp->Yield(true), wxMilliSleep(2);
     KeepShot(CaptureScreenArea(credits.GetScreenRect()), "credits-window");
 }
 
