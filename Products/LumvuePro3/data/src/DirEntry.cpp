@@ -133,18 +133,14 @@ uint64_t CDirEntry::GetFileSize() {
 bool CDirEntry::RefreshFindData() {
     FindData read;
     if (ReadFindData(AT_FDCWD, win::WideToUtf8(GetPath()).c_str(), read) != 0) return false;
-    UpdateFindData(read);
-    return true;
-}
-
-void CDirEntry::UpdateFindData(const FindData& listed) {
-    if (listed.IsDirectory() != IsFolder()) return;  // another kind of item took the name
+    if (read.IsDirectory() != IsFolder()) return false;  // another kind of item took the name
     std::lock_guard lock(m_nameLock);
-    m_data.size = listed.size;
-    m_data.modified = listed.modified;
-    m_data.created = listed.created;
-    m_data.device = listed.device;
-    m_data.inode = listed.inode;
+    m_data.size = read.size;
+    m_data.modified = read.modified;
+    m_data.created = read.created;
+    m_data.device = read.device;
+    m_data.inode = read.inode;
+    return true;
 }
 
 bool CDirEntry::IsFolder(bool useTarget, bool resolve) {

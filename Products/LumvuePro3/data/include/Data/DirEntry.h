@@ -80,8 +80,6 @@ public:
     // Reads the file's size, times and identity again from the disk, after the file was
     // replaced in place under its name. False when the file cannot be read (the facts stay).
     bool RefreshFindData();
-    // Takes the facts of a newer reading of the same path (its kind must agree).
-    void UpdateFindData(const FindData& listed);
     bool IsFolder() const { return m_data.IsDirectory(); }
     // A file that an archive plug-in opens as a folder: it has a folder object too.
     bool IsContainerFile() const;
