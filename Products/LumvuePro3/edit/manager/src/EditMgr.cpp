@@ -2,46 +2,51 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "Edit/CachedScaledImageFactory.h"
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/FeatheredMask.h"
+#include "Edit/FilterGroupKeys.h"
 #include "Edit/FilterRegistry.h"
 #include "Edit/PreviewStep.h"
 #include "EditEngines/MaskBlur.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "ImageOps/GeometryOps.h"
 #include "ImageOps/OperationNames.h"
 #include "Viewer/HostCallbacks.h"
 
+// The keys are the filter registry's own.
 const std::array<FilterGroupClass, 25> kFilterGroupClasses = {{
-    {L"COLOR", L"CColorDlg", FilterDialogArgument::Argument},
-    {L"SELECTIONS", L"CSelectionsDlg", FilterDialogArgument::Argument},
-    {L"EXPOSURE", L"CExposureDlg", FilterDialogArgument::Argument},
-    {L"SHARPNESS", L"CSharpnessDlg", FilterDialogArgument::Argument},
-    {L"NOISE", L"CNoiseDlg", FilterDialogArgument::Argument},
-    {L"EFFECTS", L"CEffectsBrowserDlgParent", FilterDialogArgument::Manager},
-    {L"ROTATE", L"CRotateDlg", FilterDialogArgument::Argument},
-    {L"RESIZE", L"CResizeDlgParent", FilterDialogArgument::DialogArgument},
-    {L"BORDERS", L"CFramesAndBordersDlgParent", FilterDialogArgument::Argument},
-    {L"REDEYE", L"CRedEyeDlgParent", FilterDialogArgument::None},
-    {L"CROP", L"CCropDlgParent", FilterDialogArgument::DialogArgument},
-    {L"BUBBLETEXT", L"CBubbleTextDlgParent", FilterDialogArgument::Argument},
-    {L"WATERMARK", L"CWatermarkDlgParent", FilterDialogArgument::Argument},
-    {L"DISTORT", L"CDistortDlg", FilterDialogArgument::Manager},
-    {L"NATURE", L"CNatureDlg", FilterDialogArgument::None},
-    {L"PAINTING", L"CPaintingDlg", FilterDialogArgument::Manager},
-    {L"EDGES", L"CEdgesDlg", FilterDialogArgument::Manager},
-    {L"ARTISTIC", L"CArtisticDlg", FilterDialogArgument::Manager},
-    {L"USER_DEFINED", L"CUserDefinedDlg", FilterDialogArgument::None},
-    {L"EFFECTS_COLOR", L"CEffectsColorDlg", FilterDialogArgument::Manager},
-    {L"LIGHT", L"CLightDlg", FilterDialogArgument::None},
-    {L"HEALING_BRUSH", L"CDrawingToolDlgParent", FilterDialogArgument::DialogArgumentThenArgument},
-    {L"DISTORTCORRECT", L"CDistortPerspectiveCorrectDlg", FilterDialogArgument::Argument},
-    {L"DEVELOP", L"CDevelopDlg", FilterDialogArgument::Argument},
-    {L"LCE", L"CLCEDlg", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupColor), L"CColorDlg", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupSelections), L"CSelectionsDlg", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupExposure), L"CExposureDlg", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupSharpness), L"CSharpnessDlg", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupNoise), L"CNoiseDlg", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupEffects), L"CEffectsBrowserDlgParent", FilterDialogArgument::Manager},
+    {TypeToKey(kGroupRotate), L"CRotateDlg", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupResize), L"CResizeDlgParent", FilterDialogArgument::DialogArgument},
+    {TypeToKey(kGroupBorders), L"CFramesAndBordersDlgParent", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupRedEye), L"CRedEyeDlgParent", FilterDialogArgument::None},
+    {TypeToKey(kGroupCrop), L"CCropDlgParent", FilterDialogArgument::DialogArgument},
+    {TypeToKey(kGroupBubbleText), L"CBubbleTextDlgParent", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupWatermark), L"CWatermarkDlgParent", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupDistort), L"CDistortDlg", FilterDialogArgument::Manager},
+    {TypeToKey(kGroupNature), L"CNatureDlg", FilterDialogArgument::None},
+    {TypeToKey(kGroupPainting), L"CPaintingDlg", FilterDialogArgument::Manager},
+    {TypeToKey(kGroupEdges), L"CEdgesDlg", FilterDialogArgument::Manager},
+    {TypeToKey(kGroupArtistic), L"CArtisticDlg", FilterDialogArgument::Manager},
+    {TypeToKey(kGroupUserDefined), L"CUserDefinedDlg", FilterDialogArgument::None},
+    {TypeToKey(kGroupEffectsColor), L"CEffectsColorDlg", FilterDialogArgument::Manager},
+    {TypeToKey(kGroupLight), L"CLightDlg", FilterDialogArgument::None},
+    {TypeToKey(kGroupHealingBrush), L"CDrawingToolDlgParent", FilterDialogArgument::DialogArgumentThenArgument},
+    {TypeToKey(kGroupDistortCorrect), L"CDistortPerspectiveCorrectDlg", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupDevelop), L"CDevelopDlg", FilterDialogArgument::Argument},
+    {TypeToKey(kGroupLocalContrast), L"CLCEDlg", FilterDialogArgument::Argument},
 }};
 
 namespace {
@@ -49,6 +54,13 @@ namespace {
 constexpr int kToolNone = 0;
 
 bool Is(const std::wstring& group, const wchar_t* identifier) { return group == identifier; }
+
+// Keys, sheet names and titles for the test event log, whose readers match them as ASCII.
+std::string Ascii(std::wstring_view text) {
+    std::string ascii;
+    for (const wchar_t c : text) ascii += c > 0 && c < 0x80 ? char(c) : '?';
+    return ascii;
+}
 
 }  // namespace
 
@@ -264,7 +276,7 @@ void CEditMgr::Warn(const wchar_t* text) {
     if (m_warning) m_warning(text);
 }
 
-std::unique_ptr<IFilterBase> CEditMgr::CreateFilterDialog(const wchar_t* group, int argument) {
+std::unique_ptr<IFilterBase> CEditMgr::CreateFilterGroupDialog(const wchar_t* group, int argument) {
     const std::wstring name = group ? group : L"";
     auto entry = std::find_if(kFilterGroupClasses.begin(), kFilterGroupClasses.end(),
                               [&](const FilterGroupClass& c) { return name == c.identifier; });
@@ -301,7 +313,7 @@ int CEditMgr::OpenFilterGroup(const wchar_t* group, int argument, int page, int 
         return 0;
     }
     DeltaTimer trace(L"CEditMgr::CreateAndDisplayFilter");
-    std::unique_ptr<IFilterBase> dialog = CreateFilterDialog(group, argument);
+    std::unique_ptr<IFilterBase> dialog = CreateFilterGroupDialog(group, argument);
     if (dialog) {
         const std::wstring name = dialog->GetGroup();
         const bool healing = Is(name, L"HEALING_BRUSH");
@@ -324,6 +336,11 @@ int CEditMgr::OpenFilterGroup(const wchar_t* group, int argument, int page, int 
         m_filterInfo = FilterInfo{};
         m_filter->GetFilterInfo(&m_filterInfo, this);
         if (m_filterHost) m_filterHost->Attach(m_filter.get(), m_filterInfo.name);
+        test_events::Event("filter group opened")
+            .Add("group", Ascii(name))
+            .Add("sheet", Ascii(m_filter->GetName()))
+            .Add("title", Ascii(m_filterInfo.name))
+            .Add("pages", m_filter->GetPageCount());
         if (argument != -1) m_filter->SelectPage(page ? argument : 0);
         if (m_panel) m_panel->ShowPage(0);
         if (m_singlePage) m_filter->KeepCurrentPageOnly();

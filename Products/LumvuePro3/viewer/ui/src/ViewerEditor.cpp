@@ -12,6 +12,7 @@
 #include "Edit/FilterGroupKeys.h"
 #include "EditUI/EditPanelDlg.h"
 #include "EditUI/FilterDlg.h"
+#include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/LayerView.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
@@ -53,16 +54,6 @@ void NoteSelection(const EditMaskBuffer* mask) {
         .Add("right", int(bounds.right))
         .Add("bottom", int(bounds.bottom));
 }
-
-// The develop dialog's stand-in: it has no controls, so it changes nothing and runs nothing; the
-// develop source stays shown while it is open and goes back unchanged when it closes.
-class DevelopStandIn : public IFilterBase {
-public:
-    void GetFilterInfo(FilterInfo* info, IFilterCB*) override {
-        if (info) info->runFlags |= FilterInfo::kRunNoPreview;
-    }
-    std::wstring GetCaption(int) override { return Text(kDevelopTitle, L"Develop").ToStdWstring(); }
-};
 
 bool IsDevelopGroup(const IFilterBase* dialog) { return dialog && dialog->GetGroup() == TypeToKey(kGroupDevelop); }
 
@@ -220,11 +211,7 @@ void CViewerEditor::Show(const CImagePtr& picture) {
 
 CViewerEditMgr::CViewerEditMgr(IEditSurface& surface)
     : m_surface(surface), m_editor(std::make_unique<CViewerEditor>(surface, *this)) {
-    // Of the group dialogs only develop mode's stand-in is made; the other groups open nothing.
-    SetDialogFactory([](const FilterDialogRequest& request) -> std::unique_ptr<IFilterBase> {
-        if (request.className && std::wstring(request.className) == L"CDevelopDlg") return std::make_unique<DevelopStandIn>();
-        return nullptr;
-    });
+    SetDialogFactory(&MakeFilterGroupDialog);
 }
 
 CViewerEditMgr::~CViewerEditMgr() {

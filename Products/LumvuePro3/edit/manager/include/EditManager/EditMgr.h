@@ -275,8 +275,9 @@ public:
     void EndFilterDialog(int restoreViews);
     void DestroyFilterDialog();
     int ResetViews();
-    // Makes the dialog of a group; null (after the warning) for an unknown identifier.
-    std::unique_ptr<IFilterBase> CreateFilterDialog(const wchar_t* group, int argument);
+    // Makes the dialog of a group key (matched with case) with the tab asked for; null (after the
+    // warning "Not implemented yet!") for an unknown key.
+    std::unique_ptr<IFilterBase> CreateFilterGroupDialog(const wchar_t* group, int argument);
     // The step history: the open dialog's own while it keeps one, else the host's.
     void Undo() override;
     void Redo() override;

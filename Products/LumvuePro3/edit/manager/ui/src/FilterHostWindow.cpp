@@ -5,8 +5,8 @@
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/evtloop.h>
-#include <wx/msgdlg.h>
 
+#include "ControlsUI/PPMessageBox.h"
 #include "EditManager/EditMgr.h"
 
 class CFilterHostWindow::Timer : public wxTimer {
@@ -59,7 +59,7 @@ void PumpFilterRunEvents() {
 void BindEditManagerToToolkit(CEditMgr& manager, wxWindow* boxParent) {
     wxWindowRef parent(boxParent);
     manager.SetWarningBox([parent](const wchar_t* text) {
-        wxMessageBox(text, wxMessageBoxCaptionStr, wxOK | wxICON_WARNING, parent.get());
+        ShowMessageBox(parent.get(), text, nullptr, MB_OK | MB_ICONWARNING, nullptr);
     });
     manager.SetMessagePump(&PumpFilterRunEvents);
 }

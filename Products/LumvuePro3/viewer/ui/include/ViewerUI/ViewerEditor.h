@@ -1,9 +1,9 @@
 // The viewer's edit and develop modes over the edit manager. The manager (CViewerEditMgr, a
 // CEditMgr) keeps the working picture and the step history; CViewerEditor is its view of the frame:
 // the edit canvas is the frame's canvas in the image window's place, the edit-mode page in the edit
-// panel runs the frame's quick edits, undo and the way back. Until the develop dialog lands, a
-// stand-in dialog of the manager's group "DEVELOP" shows the develop source and hands it back
-// unchanged. Until the selection tools have their own page, the edit page's "Select" toggle draws
+// panel runs the frame's quick edits, undo and the way back. Develop mode opens the manager's
+// group "DEVELOP"; while its develop page is not there, the group shows the develop source and
+// hands it back unchanged. Until the selection tools have their own page, the edit page's "Select" toggle draws
 // rectangles on the canvas and keeps the selection mask that the canvas hands over.
 #pragma once
 
