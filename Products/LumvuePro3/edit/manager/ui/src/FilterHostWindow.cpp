@@ -8,6 +8,7 @@
 
 #include "ControlsUI/PPMessageBox.h"
 #include "EditManager/EditMgr.h"
+#include "FoundationUI/WindowHelpers.h"
 
 class CFilterHostWindow::Timer : public wxTimer {
 public:
