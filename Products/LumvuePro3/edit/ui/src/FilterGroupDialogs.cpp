@@ -8,6 +8,7 @@
 #include "Edit/FilterPageFactory.h"
 #include "EditManager/EditMgr.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -39,6 +40,19 @@ CFilterGroupDialog::CFilterGroupDialog(FilterGroupType type, int pixelFormat, in
 CFilterGroupDialog::~CFilterGroupDialog() {
     // The pages' windows go before the sheet's.
     for (Member& member : m_members) member.page.reset();
+}
+
+int CFilterGroupDialog::CreateSheet(wxWindow* parent, wxWindow** window) {
+    const int created = CTabFilterSheet::CreateSheet(parent, window);
+    if (test_events::Enabled()) {
+        const std::wstring& name = m_name;
+        test_events::Event("filter group window")
+            .Add("sheet", std::string(name.begin(), name.end()))
+            .Add("created", created != 0)
+            .Add("pages", GetPageCount())
+            .Add("tabs", GetPageTabs() ? GetPageTabs()->GetItemCount() : 0);
+    }
+    return created;
 }
 
 CFilterPageBase* CFilterGroupDialog::FindMember(const std::string& className) const {

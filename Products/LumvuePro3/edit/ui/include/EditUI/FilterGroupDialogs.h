@@ -24,6 +24,9 @@ class CFilterGroupDialog : public CTabFilterSheet {
 public:
     ~CFilterGroupDialog() override;
 
+    // The sheet's window, noted in the test event log ("filter group window").
+    int CreateSheet(wxWindow* parent, wxWindow** window) override;
+
     FilterGroupType GetType() const { return m_type; }
     // Every page the group made, added or not, in the order of its tabs.
     struct Member {
