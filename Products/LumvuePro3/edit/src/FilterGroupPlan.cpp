@@ -10,14 +10,14 @@ constexpr unsigned k40_48_80 = k40_48 | kFormat80;
 constexpr unsigned k40_48_72_80 = k40_48_72 | kFormat80;
 
 // A slider page of a group without a selector, always added.
-GroupPageSpec Slider(UINT titleId) { return {kSliderPageClass, -1, kAnyFormat, titleId}; }
+GroupPageDescription Slider(UINT titleId) { return {kSliderPageClass, -1, kAnyFormat, titleId}; }
 // A page added only when the edit manager's registry offers its filter.
-GroupPageSpec Offered(const char* className, UINT titleId) { return {className, -1, kAnyFormat, titleId, true}; }
-GroupPageSpec OfferedSlider(UINT titleId) { return Offered(kSliderPageClass, titleId); }
+GroupPageDescription Offered(const char* className, UINT titleId) { return {className, -1, kAnyFormat, titleId, true}; }
+GroupPageDescription OfferedSlider(UINT titleId) { return Offered(kSliderPageClass, titleId); }
 
-std::vector<FilterGroupSpec> BuildSpecs() {
+std::vector<FilterGroupDescription> BuildDescriptions() {
     using A = GroupArgument;
-    std::vector<FilterGroupSpec> specs = {
+    std::vector<FilterGroupDescription> descriptions = {
         {kGroupColor, L"Color", A::Selector,
          {{"CColorHSLDlg", 0, k40_48},
           {"CColorRGBDlg", 1, k40_48},
@@ -77,7 +77,7 @@ std::vector<FilterGroupSpec> BuildSpecs() {
          {{"CBorderDlg", 0, kAnyFormat}, {"CVignetteDlg", 1, kAnyFormat}}},
         {kGroupDevelop, L"Develop", A::Selector, {{"CDevelopPage", 0, kAnyFormat}}},
     };
-    return specs;
+    return descriptions;
 }
 
 bool TakesSelector(GroupArgument argument) {
@@ -86,15 +86,15 @@ bool TakesSelector(GroupArgument argument) {
 
 }  // namespace
 
-const std::vector<FilterGroupSpec>& FilterGroupSpecs() {
-    static const std::vector<FilterGroupSpec> specs = BuildSpecs();
-    return specs;
+const std::vector<FilterGroupDescription>& FilterGroupDescriptions() {
+    static const std::vector<FilterGroupDescription> descriptions = BuildDescriptions();
+    return descriptions;
 }
 
-const FilterGroupSpec* FindFilterGroupSpec(std::wstring_view key) {
+const FilterGroupDescription* FindFilterGroup(std::wstring_view key) {
     const int type = KeyToType(key);
-    for (const FilterGroupSpec& spec : FilterGroupSpecs())
-        if (spec.type == type) return &spec;
+    for (const FilterGroupDescription& group : FilterGroupDescriptions())
+        if (group.type == type) return &group;
     return nullptr;
 }
 
@@ -112,10 +112,10 @@ bool PageAcceptsFormat(unsigned formats, int pixelFormat) {
 GroupPagePlan PlanGroup(std::wstring_view key, int pixelFormat, int selector, const FilterAvailability& isAvailable,
                         bool switchExists) {
     GroupPagePlan plan;
-    const FilterGroupSpec* spec = FindFilterGroupSpec(key);
-    if (!spec) return plan;
-    const bool bySelector = TakesSelector(spec->argument);
-    for (const GroupPageSpec& page : spec->pages) {
+    const FilterGroupDescription* group = FindFilterGroup(key);
+    if (!group) return plan;
+    const bool bySelector = TakesSelector(group->argument);
+    for (const GroupPageDescription& page : group->pages) {
         const bool selected = !bySelector || selector == -1 || selector == page.selector;
         // The colour temperature page exists only when asked for and switched on.
         if (page.needsSwitch && !(selected && switchExists)) continue;

@@ -91,7 +91,7 @@ TEST(FilterGroupPlan, AllPagesOfEachGroupOnEachFormat) {
             EXPECT_EQ(Plan(row.key, kFormats[i], -1), row.on[i]) << std::string(row.key, row.key + wcslen(row.key)) << " on " << kFormats[i];
     }
     EXPECT_EQ(keys.size(), 25u);
-    EXPECT_EQ(FilterGroupSpecs().size(), 25u);
+    EXPECT_EQ(FilterGroupDescriptions().size(), 25u);
 }
 
 // One tab asked for: the first, the last, one past the last (none), for every group that takes a
@@ -181,7 +181,7 @@ TEST(FilterGroupPlan, TheRegistryDecidesTheOptionalPagesOnly) {
 
     EXPECT_TRUE(PlanGroup(L"color", 40, -1, kEverything, true).empty());
     EXPECT_TRUE(PlanGroup(L"UNKNOWN", 40, -1, kEverything, true).empty());
-    EXPECT_EQ(FindFilterGroupSpec(L"color"), nullptr);
+    EXPECT_EQ(FindFilterGroup(L"color"), nullptr);
 }
 
 // The switch is only looked for: any type, any data; a store that cannot be opened is no switch.

@@ -29,7 +29,7 @@ enum PageFormats : unsigned {
     kAnyFormat = ~0u,
 };
 
-struct GroupPageSpec {
+struct GroupPageDescription {
     const char* className;
     int selector;                     // the tab value that asks for this page alone; -1: none
     unsigned formats;                 // PageFormats
@@ -38,17 +38,17 @@ struct GroupPageSpec {
     bool needsSwitch = false;         // made only when the switch value exists (colour temperature)
 };
 
-struct FilterGroupSpec {
+struct FilterGroupDescription {
     FilterGroupType type;
     const wchar_t* sheetName;  // also the value name of the group's last used tab
     GroupArgument argument;
-    std::vector<GroupPageSpec> pages;  // in the order of the tabs
+    std::vector<GroupPageDescription> pages;  // in the order of the tabs
 };
 
-// The spec of a group key (compared with case); null for any other text.
-const FilterGroupSpec* FindFilterGroupSpec(std::wstring_view key);
+// The group of a group key (compared with case); null for any other text.
+const FilterGroupDescription* FindFilterGroup(std::wstring_view key);
 // The 25 group dialogs, in the group types' order.
-const std::vector<FilterGroupSpec>& FilterGroupSpecs();
+const std::vector<FilterGroupDescription>& FilterGroupDescriptions();
 
 // Whether a page's own test accepts the pixel format.
 bool PageAcceptsFormat(unsigned formats, int pixelFormat);

@@ -12,18 +12,19 @@
 
 namespace {
 
-const FilterGroupSpec& SpecOf(FilterGroupType type) {
-    const std::vector<FilterGroupSpec>& specs = FilterGroupSpecs();
-    return *std::find_if(specs.begin(), specs.end(), [&](const FilterGroupSpec& spec) { return spec.type == type; });
+const FilterGroupDescription& DescriptionOf(FilterGroupType type) {
+    const std::vector<FilterGroupDescription>& descriptions = FilterGroupDescriptions();
+    return *std::find_if(descriptions.begin(), descriptions.end(),
+                         [&](const FilterGroupDescription& group) { return group.type == type; });
 }
 
 }  // namespace
 
 CFilterGroupDialog::CFilterGroupDialog(FilterGroupType type, int pixelFormat, int selector, IFilterCB* manager, int mode,
                                        bool switchExists)
-    : CTabFilterSheet(SpecOf(type).sheetName), m_type(type) {
-    const FilterGroupSpec& spec = SpecOf(type);
-    const bool takesManager = spec.argument == GroupArgument::Manager;
+    : CTabFilterSheet(DescriptionOf(type).sheetName), m_type(type) {
+    const FilterGroupDescription& group = DescriptionOf(type);
+    const bool takesManager = group.argument == GroupArgument::Manager;
     // The registry is the manager's: it has to be the host before the first page is asked about.
     if (takesManager) m_host = manager;
     const GroupPagePlan plan =

@@ -108,8 +108,8 @@ std::wstring TitleOf(const std::string& name) {
 void RegisterTestPages(PageLog& log, const std::set<std::string>& only = {}) {
     ClearFilterPageRegistrations();
     std::set<std::string> classes;
-    for (const FilterGroupSpec& spec : FilterGroupSpecs())
-        for (const GroupPageSpec& page : spec.pages) classes.insert(page.className);
+    for (const FilterGroupDescription& group : FilterGroupDescriptions())
+        for (const GroupPageDescription& page : group.pages) classes.insert(page.className);
     for (const std::string& className : classes) {
         if (!only.empty() && !only.count(className)) continue;
         RegisterFilterPage(className, [&log, className](const FilterPageArgs& args) -> std::unique_ptr<CFilterPageBase> {
