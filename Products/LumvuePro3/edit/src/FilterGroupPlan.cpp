@@ -1,5 +1,6 @@
 #include "Edit/FilterGroupPlan.h"
 
+#include "Edit/FilterPageFactory.h"
 #include "Foundation/RegistryKey.h"
 
 namespace {
@@ -125,6 +126,24 @@ GroupPagePlan PlanGroup(std::wstring_view key, int pixelFormat, int selector, co
         plan.push_back({page.className, page.selector, page.titleId, added});
     }
     return plan;
+}
+
+bool GroupOffersPage(std::wstring_view key, int pixelFormat, int page, const FilterAvailability& isAvailable) {
+    const FilterGroupDescription* group = FindFilterGroup(key);
+    if (!group) return false;
+    const bool bySelector = TakesSelector(group->argument);
+    int tab = 0;
+    for (const PlannedPage& planned : PlanGroup(key, pixelFormat, bySelector ? page : -1, isAvailable, false)) {
+        if (!planned.added) continue;
+        const bool registered = IsFilterPageRegistered(planned.className);
+        if (bySelector || page < 0) {
+            if (registered) return true;
+            continue;
+        }
+        if (!registered) return false;
+        if (tab++ == page) return true;
+    }
+    return false;
 }
 
 bool ColorTemperatureSwitchExists() {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Edit/FilterGroupPlan.h"
+#include "Edit/FilterPageBase.h"
+#include "Edit/FilterPageFactory.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -207,4 +209,39 @@ TEST(FilterGroupPlan, TheTemperatureSwitchOnlyHasToExist) {
     EXPECT_FALSE(ColorTemperatureSwitchExists());
     registry::CloseHives();
     unsetenv("LUMVUE_REGISTRY_DIR");
+}
+
+// A menu command may open a group at a page only when that page is there: registered by its page
+// library, and for the groups without a selector preceded by every page whose tab comes first.
+TEST(FilterGroupPlan, AGroupOffersAPageOnlyWhenItsClassAndThoseBeforeItAreRegistered) {
+    ClearFilterPageRegistrations();
+    const auto offers = [](const wchar_t* key, int format, int page) {
+        return GroupOffersPage(key, format, page, kEverything);
+    };
+    EXPECT_FALSE(offers(L"EXPOSURE", 40, -1));
+    const auto none = [](const FilterPageArgs&) { return std::unique_ptr<CFilterPageBase>(); };
+    RegisterFilterPage("CExposureLevelsDlg", none);
+    RegisterFilterPage(kSliderPageClass, none);
+    struct Row {
+        const wchar_t* key;
+        int format, page;
+        bool offered;
+    } rows[] = {
+        {L"EXPOSURE", 40, -1, true},  {L"EXPOSURE", 40, 2, true},   // levels
+        {L"EXPOSURE", 40, 1, false},  {L"EXPOSURE", 72, -1, false},  // brightness; levels refuses grey
+        {L"ARTISTIC", 40, 0, true},   {L"ARTISTIC", 40, 1, true},    // two slider tabs come first
+        {L"ARTISTIC", 40, 2, false},  {L"ARTISTIC", 40, 12, false},  // the coloured edges' tab is missing
+        {L"ARTISTIC", 40, -1, true},  {L"NATURE", 40, 4, true},      {L"NATURE", 40, 5, false},
+        {L"exposure", 40, -1, false}, {L"UNKNOWN", 40, -1, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(offers(row.key, row.format, row.page), row.offered) << row.key << " " << row.page;
+    for (const char* own : {"CColoredEdgesDlg", "CFurryEdgesDlg", "CWindDlg"})
+        RegisterFilterPage(own, none);
+    EXPECT_TRUE(offers(L"ARTISTIC", 40, 12));
+    EXPECT_TRUE(offers(L"ARTISTIC", 40, 13));
+    EXPECT_FALSE(offers(L"ARTISTIC", 40, 14));
+    // An entry the registry hides moves the later tabs forward: 13 tabs are left.
+    EXPECT_FALSE(GroupOffersPage(L"ARTISTIC", 40, 13, [](UINT id) { return id != 26781; }));
+    ClearFilterPageRegistrations();
 }

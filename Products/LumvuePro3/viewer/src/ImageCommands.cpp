@@ -111,6 +111,15 @@ bool ShowsEditablePicture(const ImageCommandFacts& facts) {
     return facts.format != -1 && facts.knownFileFormat && !facts.animated && !facts.plugInView;
 }
 
+// A command that opens an editor group is offered only while the group has the page it opens.
+bool OffersGroupOf(int command, const ImageCommandFacts& facts) {
+    if (!facts.offersGroup) return true;
+    if (const FilterGroupCommand* group = FindFilterGroupCommand(command)) return facts.offersGroup(group->group, group->page);
+    if (const std::optional<EditToolCommand> tool = FindEditToolCommand(command, facts.format))
+        return facts.offersGroup(tool->group, tool->page);
+    return true;
+}
+
 }  // namespace
 
 CDIBPtr RunQuickEffect(int group, int effect, const CDIBPtr& image) {
@@ -234,7 +243,7 @@ CommandState ImageCommandState(int command, const ImageCommandFacts& facts) {
                                     ? facts.format != -1
                                     : facts.format == PF_RGB24 || facts.format == PF_RGB48 || facts.format == PF_GRAY8;
             state.enabled = format && facts.hasItem && !facts.plugInView && facts.knownFileFormat &&
-                            !facts.editMode && !facts.developMode;
+                            !facts.editMode && !facts.developMode && OffersGroupOf(command, facts);
             return state;
         }
         default: break;
@@ -244,7 +253,7 @@ CommandState ImageCommandState(int command, const ImageCommandFacts& facts) {
         state.update = false;
         return state;
     }
-    state.enabled = ShowsEditablePicture(facts) && FormatIn(facts.format, formats);
+    state.enabled = ShowsEditablePicture(facts) && FormatIn(facts.format, formats) && OffersGroupOf(command, facts);
     // The edit tools open their group from view mode only.
     if (command == kResizeToolCommand || command == kRotateToolCommand)
         state.enabled = state.enabled && !facts.editMode && !facts.developMode;

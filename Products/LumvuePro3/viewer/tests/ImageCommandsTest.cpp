@@ -242,6 +242,32 @@ TEST(ImageCommandRule, CommandsAgainstFormats) {
     EXPECT_FALSE(ImageCommandState(2230, {}).update);
 }
 
+// A command that opens an editor group stays disabled while the group has no page to show; the
+// question names the group and page the command opens (the exposure tool's page by the format).
+TEST(ImageCommandRule, GroupCommandsNeedTheirGroupsPage) {
+    ImageCommandFacts facts;
+    facts.format = 72;
+    facts.knownFileFormat = true;
+    facts.hasItem = true;
+    std::vector<std::pair<std::wstring, int>> asked;
+    bool offered = false;
+    facts.offersGroup = [&](const wchar_t* group, int page) {
+        asked.emplace_back(group, page);
+        return offered;
+    };
+    for (int command : {2359, 2305, 2304, 21478}) EXPECT_FALSE(ImageCommandState(command, facts).enabled) << command;
+    const std::vector<std::pair<std::wstring, int>> expected{
+        {L"SHARPNESS", 0}, {L"EXPOSURE", 1}, {L"RESIZE", -1}, {L"BORDERS", -1}};
+    EXPECT_EQ(asked, expected);
+    offered = true;
+    for (int command : {2359, 2305, 2304, 21478}) EXPECT_TRUE(ImageCommandState(command, facts).enabled) << command;
+    // Commands that open no group never ask.
+    asked.clear();
+    EXPECT_TRUE(ImageCommandState(kGreyscaleCommand, facts).enabled);
+    EXPECT_TRUE(ImageCommandState(2884, facts).enabled);
+    EXPECT_TRUE(asked.empty());
+}
+
 TEST(ImageCommandRule, CheckMarksOverlaysAndModes) {
     ImageCommandFacts facts;
     facts.format = 129;

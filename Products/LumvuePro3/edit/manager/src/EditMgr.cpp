@@ -9,6 +9,7 @@
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/FeatheredMask.h"
 #include "Edit/FilterGroupKeys.h"
+#include "Edit/FilterGroupPlan.h"
 #include "Edit/FilterRegistry.h"
 #include "Edit/PreviewStep.h"
 #include "EditEngines/MaskBlur.h"
@@ -299,6 +300,13 @@ std::unique_ptr<IFilterBase> CEditMgr::CreateFilterGroupDialog(const wchar_t* gr
 
 bool CEditMgr::OpenFilterGroup(const std::wstring& group, int page, int flag, int force) {
     return OpenFilterGroup(group.c_str(), page, flag, force) != 0;
+}
+
+bool CEditMgr::OffersFilterGroup(const std::wstring& group, int page, int pixelFormat) {
+    const bool marked = AllowsMarkedFilters() != 0;
+    return GroupOffersPage(group, pixelFormat, page, [this, marked](UINT titleId) {
+        return m_registry && m_registry->IsFilterAvailable(titleId, marked);
+    });
 }
 
 int CEditMgr::OpenFilterGroup(const wchar_t* group, int argument, int page, int force) {

@@ -19,6 +19,9 @@ public:
     virtual void HoldRedraw(bool hold) = 0;
     // Opens a filter group ("DEVELOP") at `page`.
     virtual bool OpenFilterGroup(const std::wstring& group, int page, int flag, int force) = 0;
+    // Whether that group would show the page asked for on a picture of `pixelFormat`: the commands
+    // that open it are disabled while it has nothing to show. An editor that cannot tell says yes.
+    virtual bool OffersFilterGroup(const std::wstring& /*group*/, int /*page*/, int /*pixelFormat*/) { return true; }
     // Closes the open filter, committing it or not; develop mode then reports its result.
     virtual void CloseOpenFilter(int commit, int flag) = 0;
 

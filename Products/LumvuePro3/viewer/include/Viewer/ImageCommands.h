@@ -4,6 +4,7 @@
 // the angle that automatic rotation turns a file by.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -67,6 +68,8 @@ struct ImageCommandFacts {
     bool hasItem = false;
     bool overlayExcluded = false;  // the current item refuses overlays
     bool overlayShown = false;     // an overlay is enabled and has text
+    // Whether the editor's group `group` shows `page` (-1: its default) on this picture; none: yes.
+    std::function<bool(const wchar_t* group, int page)> offersGroup;
 };
 // The rule of the quick effects, edit tools and filter commands, the conversions' check marks,
 // greyscale, automatic levels and the text overlays; `update` false for another command.

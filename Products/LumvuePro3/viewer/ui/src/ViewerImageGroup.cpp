@@ -162,6 +162,12 @@ ImageCommandFacts ViewerImageGroup::ImageFacts() {
     facts.hasItem = item != nullptr;
     facts.overlayShown = (m_textOverlay.header.enabled && !m_textOverlay.header.text.empty()) ||
                          (m_textOverlay.footer.enabled && !m_textOverlay.footer.text.empty());
+    if (IEditManager* editor = m_host.EditManager()) {
+        const int format = facts.format;
+        facts.offersGroup = [editor, format](const wchar_t* group, int page) {
+            return editor->OffersFilterGroup(group, page, format);
+        };
+    }
     return facts;
 }
 

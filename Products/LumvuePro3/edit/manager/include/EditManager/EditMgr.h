@@ -145,6 +145,7 @@ public:
     void SetDisplayFlags(int first, int second) override { m_displayFlags = {first, second}; }
     void HoldRedraw(bool hold) override;
     bool OpenFilterGroup(const std::wstring& group, int page, int flag, int force) override;
+    bool OffersFilterGroup(const std::wstring& group, int page, int pixelFormat) override;
     void CloseOpenFilter(int commit, int flag) override;
     bool IsBusy() override { return m_busy != 0; }
     bool RefusesNewSource() override { return m_busy != 0; }
