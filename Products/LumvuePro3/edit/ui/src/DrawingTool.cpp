@@ -32,6 +32,11 @@ void PostNeedSource(wxWindow* window) {
 
 }  // namespace
 
+CDrawingTool::CDrawingTool(int toolId, IDrawingToolHostApp* host)
+    : m_toolId(toolId), m_host(host), m_fallback(std::make_unique<DrawSettings>()) {
+    SetDrawingToolOpacity(toolId, *m_fallback);
+}
+
 CDrawingTool::~CDrawingTool() {
     if (m_waitCursor) wxEndBusyCursor();
 }
@@ -50,10 +55,8 @@ CViewTabManager* CDrawingTool::GetTabManager() {
 }
 
 const DrawSettings& CDrawingTool::Settings() {
-    // Until the host has its record, the tools paint with the viewer's start values.
-    static const DrawSettings defaults;
     const DrawSettings* own = m_host ? m_host->GetToolDrawSettings() : nullptr;
-    return own ? *own : defaults;
+    return own ? *own : *m_fallback;
 }
 
 bool CDrawingTool::IsEditTabActive() {

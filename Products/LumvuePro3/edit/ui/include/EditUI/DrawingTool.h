@@ -25,7 +25,7 @@ public:
     // Mouse flags of the presses and releases.
     static constexpr int kLeft = 1, kRight = 2, kShift = 4, kControl = 8;
 
-    CDrawingTool(int toolId, IDrawingToolHostApp* host) : m_toolId(toolId), m_host(host) {}
+    CDrawingTool(int toolId, IDrawingToolHostApp* host);
     virtual ~CDrawingTool();
     CDrawingTool(const CDrawingTool&) = delete;
     CDrawingTool& operator=(const CDrawingTool&) = delete;
@@ -72,6 +72,9 @@ protected:
     IDrawingToolHostApp* m_host;
     CDIBPtr m_spare, m_strokeMask, m_working;
     int m_waitCursor = 0;
+    // What the tool paints with while the host has no settings record: its start values, with
+    // the opacity the host would give this tool.
+    std::unique_ptr<DrawSettings> m_fallback;
 };
 
 // The clone brush: a right press picks the source, a left stroke paints the source's pixels at
