@@ -233,6 +233,44 @@ TEST_F(DrawingToolTest, AStrokeReleasedOffThePictureKeepsWhatItPainted) {
     EXPECT_TRUE(SameBytes(Working(), original));
 }
 
+// A 16-bit picture: the view shows the 8-bit copy during the stroke, the picture gets the stroke
+// at its own depth, and the undo gives back every word.
+TEST_F(DrawingToolTest, ASixteenBitPictureGetsTheStrokeAtItsOwnDepth) {
+    CDIBPtr deep = Blank(200, 150, 64);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            uint16_t* p = P64(deep, x, y);
+            p[0] = uint16_t(x * 300 + 77), p[1] = uint16_t(y * 400 + 33), p[2] = uint16_t(0x8081), p[3] = 0;
+        }
+    const CDIBPtr before = GetDIBManager()->CopyDIB(deep);
+    manager.SetWorkingImage(deep);
+    // The dialog opens on the 16-bit picture (its first undo goes back to that one).
+    ASSERT_EQ(manager.OpenFilterGroup(L"HEALING_BRUSH", 0, 0, 0), 1);
+    RightClick(Window(40, 75));
+    Drag({Window(120, 75), Window(130, 78)}, false);
+    EXPECT_EQ(view->GetImage()->GetBitCount(), 24);
+    Mouse(wxEVT_LEFT_UP, Window(130, 78), false);
+    ASSERT_EQ(Working()->GetBitCount(), 64);
+    ASSERT_EQ(manager.CanUndo(), 1);
+    // Inside the stroke each word is its source's, low byte and all.
+    for (int x = 120; x <= 130; ++x) {
+        const uint16_t* now = P64(Working(), x, 75);
+        const uint16_t* source = P64(before, x - 80, 75);
+        EXPECT_EQ(now[0], source[0]) << x;
+        EXPECT_EQ(now[1], source[1]) << x;
+    }
+    // A second stroke with the same offset; its undo step covers all it painted, feather and all.
+    host.settings.featherRadius = 4;
+    const CDIBPtr afterFirst = GetDIBManager()->CopyDIB(Working());
+    Drag({Window(150, 100), Window(170, 110), Window(175, 120)});
+    ASSERT_EQ(manager.CanUndo(), 2);
+    EXPECT_FALSE(SameBytes(Working(), afterFirst));
+    manager.Undo();
+    EXPECT_TRUE(SameBytes(Working(), afterFirst));
+    manager.Undo();
+    EXPECT_TRUE(SameBytes(Working(), before));
+}
+
 TEST_F(DrawingToolTest, AStrokeThatPaintsNothingCommitsNothing) {
     // The source at the top-left corner: every source box would reach past the picture's edge.
     RightClick(Window(2, 2));
