@@ -85,12 +85,22 @@ public:
     }
 };
 
+// The drawing tools' dialog as the manager sees it: its timers are not run, its undo buttons are
+// counted. (Not the manager tests' filter host: another class of that name lives beside these tests.)
+class StrokeDialogHost : public IFilterHostDialog {
+public:
+    int buttonRefreshes = 0;
+    void SetTimer(int, int) override {}
+    void KillTimer(int) override {}
+    void RefreshButtons() override { ++buttonRefreshes; }
+};
+
 struct DrawingToolTest : CanvasWindowTest {
     Bundle bundle;
     ToolHost host;
     FakeCanvas canvas;
     FakePanel panel;
-    FakeFilterHost filterHost;
+    StrokeDialogHost filterHost;
     CEditMgr manager;
     CEditDIBView* editView = nullptr;
     CDIBPtr original;
@@ -203,6 +213,7 @@ TEST_F(DrawingToolTest, ARightPressAndALeftDragCloneTheSourceArea) {
     EXPECT_FALSE(Clone()->IsMarkerShown());
     EXPECT_EQ(view->GetImage().Get(), Working().Get());
     ASSERT_EQ(manager.CanUndo(), 1);
+    EXPECT_GE(filterHost.buttonRefreshes, 1);
     const POINT offset{50 - 120, 75 - 70};
     const RECT bounds{120 - 12, 70 - 12, 150 + 12, 80 + 12};
     for (int y = 0; y < 150; ++y)
@@ -365,7 +376,7 @@ TEST(DrawingToolTabs, PressesWhileTheOriginalTabIsShownAreIgnored) {
     CEditMgr manager;
     FakeCanvas canvas;
     FakePanel panel;
-    FakeFilterHost filterHost;
+    StrokeDialogHost filterHost;
     manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
     manager.SetWorkingImage(Fixture(200, 150));
     host.manager = &manager, host.view = tabs->GetEditedView(), host.frame = frame;
