@@ -268,6 +268,7 @@ void CEditDIBView::Compose(wxDC& dc, const RECT& paint, const PreviewDrawing& at
     }
     if (m_showText) DrawCaption(*back);
     if (m_tool) m_tool->Draw(*back);
+    DrawPaintOverlay(*back);
     dc.Blit(0, 0, client.x, client.y, back, 0, 0, wxCOPY);
 }
 

@@ -823,8 +823,14 @@ void CLayerView::Paint(wxDC& dc, const wxRect& area) {
     DrawGestureOverlay(dc);
     if (m_settings.showOutline) DrawSelectionOverlay(dc);
     DrawFrame(dc);
+    DrawPaintOverlay(dc);
     dc.DestroyClippingRegion();
     ++m_paintCount;
+}
+
+void CLayerView::SetPaintOverlay(std::function<void(wxDC&)> overlay) {
+    m_paintOverlay = std::move(overlay);
+    Refresh(false);
 }
 
 void CLayerView::OnPaintEvent(wxPaintEvent&) {

@@ -150,6 +150,7 @@ public:
 };
 
 class IEditManager;
+struct EditMaskBuffer;
 
 class IDrawingToolHostApp {
 public:
@@ -171,6 +172,9 @@ public:
     /* 13 */ virtual void OnToolSecond(int value) = 0;
     /* 14 */ virtual int GetToolValue() = 0;
     /* 15 */ virtual HostWindowHandle GetToolFrame() = 0;
+    // The magic wand's new selection: a copy becomes the edit view's selection, the step named
+    // `name`. A host without a selection ignores it.
+    /* 16 */ virtual void SetToolSelection(const EditMaskBuffer& /*mask*/, const wchar_t* /*name*/) {}
 };
 
 // Which of the three brush sizes of the drawing settings a tool kind paints with (1-3), 0 for a

@@ -301,6 +301,11 @@ void ViewerEditMode::ShowCanvas(bool show) {
         if (wxWindow* split = m_tabs->FindWindow(CViewTabManager::kSplitId)) split->Disable();
         // A zoom change of the views shows in the status bar.
         m_host.Frame().Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent&) { m_host.UpdateStatusBar(); }, kZoomChangedMessage);
+        // A brush pressed before its source was picked says how to pick one.
+        m_host.Frame().Bind(EVT_CANVAS_MESSAGE, [this](wxCommandEvent&) {
+            wxMessageBox(LoadResourceString(nullptr, 26954), LoadResourceString(nullptr, 26955), wxOK | wxICON_INFORMATION,
+                         &m_host.Frame());
+        }, kCanvasNeedSourcePointMessage);
         m_host.Manager().AddPane(m_tabs, wxAuiPaneInfo().Name(kEditCanvasName).CenterPane().Hide());
     }
     if (!m_tabs || m_canvasShown == show) return;

@@ -324,8 +324,24 @@ void CViewerEditor::OnCanvasMessage(wxCommandEvent& event) {
     if (!mask || !canvas || event.GetEventObject() != canvas || !m_mask || mask->GetWidth() != m_mask->GetWidth() ||
         mask->GetHeight() != m_mask->GetHeight())
         return;
+    ReplaceSelection(*canvas, std::move(mask));
+}
+
+void CViewerEditor::ReplaceSelection(CLayerView& canvas, std::unique_ptr<EditMaskBuffer> mask) {
     // The canvas shows the new mask before the old one is freed.
-    canvas->SetSelectionMask(mask.get());
+    canvas.SetSelectionMask(mask.get());
     m_mask = std::move(mask);
     NoteSelection(m_mask.get());
+}
+
+void CViewerEditor::TakeSelection(const EditMaskBuffer& mask) {
+    CLayerView* canvas = m_surface.Canvas();
+    if (!canvas || DevelopPageOpen()) return;
+    FitSelection(*canvas);
+    if (!m_mask || mask.GetWidth() != m_mask->GetWidth() || mask.GetHeight() != m_mask->GetHeight()) return;
+    ReplaceSelection(*canvas, std::make_unique<EditMaskBuffer>(mask));
+    CanvasSettings settings;
+    canvas->GetViewSettings(&settings);
+    settings.showOutline = 1;
+    canvas->SetViewSettings(settings);
 }

@@ -8,6 +8,8 @@
 #include "Data/DirEntry.h"
 #include "Data/ItemQueries.h"
 #include "Edit/ViewTabIndex.h"
+#include "EditUI/DrawingTool.h"
+#include "EditUI/EditDIBView.h"
 #include "EditUI/ViewTabManager.h"
 #include "Foundation/ResourceModule.h"
 #include "Viewer/EditManager.h"
@@ -15,6 +17,8 @@
 #include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerUI/ViewerEditor.h"
+#include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerModeGroup.h"
 
 namespace {
@@ -24,6 +28,11 @@ constexpr int kProgressRange = 10000, kProgressRepaintStep = 1000;
 // RunOnUiThreadAndWait.
 void AssertUiThread() { wxASSERT_MSG(wxThread::IsMain(), "a host callback ran off the UI thread"); }
 }  // namespace
+
+ViewerHostCallbacks::ViewerHostCallbacks(Viewer& viewer)
+    : m_viewer(viewer), m_drawingTools(std::make_unique<CDrawingToolDriver>(this)) {}
+
+ViewerHostCallbacks::~ViewerHostCallbacks() = default;
 
 ProgressStep StepProgressPane(int done, int total, int lastShown) {
     const int value = total <= 0 ? 0 : int(int64_t(done) * kProgressRange / total);
@@ -154,7 +163,42 @@ int ViewerHostCallbacks::SelectEditTool(int tool, int) {
     if (tool == 19 || tool == 24) m_toolActive = 1;
     m_editCursor = 0;
     UpdateBrushCursor();
+    m_drawingTools->SetDrawingTool(tool, GetDrawSettings());
+    if (CLayerView* canvas = m_viewer.m_editMode->Canvas()) {
+        // The edit view hands its mouse to the tool; the rectangle and free-hand tools are the
+        // view's own selection gestures.
+        if (auto* view = dynamic_cast<CEditDIBView*>(canvas)) view->SetForwardToHost(m_drawingTools->GetTool() && tool != 0);
+        CanvasSettings settings;
+        canvas->GetViewSettings(&settings);
+        if (tool == CDrawingTool::kRectSelect || tool == CDrawingTool::kFreeSelect) {
+            settings.selectionTool = tool == CDrawingTool::kRectSelect ? 3 : 4;
+            canvas->SetViewSettings(settings);
+        }
+    }
     return 0;
+}
+
+int ViewerHostCallbacks::OnToolButtonDown(int flags, int x, int y) {
+    CLayerView* canvas = m_viewer.m_editMode->Canvas();
+    return canvas ? m_drawingTools->ButtonDown(*canvas, flags, x, y) : 0;
+}
+
+int ViewerHostCallbacks::OnToolMouseMove(int, int x, int y) {
+    if (CLayerView* canvas = m_viewer.m_editMode->Canvas()) m_drawingTools->MouseMove(*canvas, x, y);
+    return 0;
+}
+
+int ViewerHostCallbacks::OnToolButtonUp(int flags, int x, int y) {
+    CLayerView* canvas = m_viewer.m_editMode->Canvas();
+    return canvas ? m_drawingTools->ButtonUp(*canvas, flags, x, y) : 0;
+}
+
+int ViewerHostCallbacks::IsForwardCaptured() { return m_drawingTools->IsCaptured(); }
+
+HostWindowHandle ViewerHostCallbacks::GetEditView() { return static_cast<wxWindow*>(m_viewer.m_editMode->Canvas()); }
+
+void ViewerHostCallbacks::SetToolSelection(const EditMaskBuffer& mask, const wchar_t*) {
+    if (CViewerEditor* editor = m_viewer.m_editMode->OwnEditor()) editor->TakeSelection(mask);
 }
 
 void ViewerHostCallbacks::UpdateBrushCursor() {

@@ -44,6 +44,8 @@
 #include "Viewer/ViewerDocuments.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 #include "ViewerUI/ViewerEditor.h"
+#include "EditUI/DrawingTool.h"
+#include "ViewerUI/ViewerHostCallbacks.h"
 #include "Edit/PreviewBarMemory.h"
 #include "EditManager/EditMgr.h"
 #include "EditUI/EditPanelDlg.h"
@@ -935,6 +937,59 @@ TEST_F(ViewerModes, HostCallbacksOfTheFrame) {
     EXPECT_EQ(viewer->EditMode().GetDrawingToolHost()->GetToolBackground(), 65280);
     EXPECT_EQ(viewer->EditMode().GetDrawingToolHost()->GetEditManager(), &editor_);
     EXPECT_EQ(viewer->EditMode().GetDrawingToolHost()->GetToolFrame(), static_cast<wxWindow*>(viewer));
+    viewer->Destroy();
+}
+
+// The drawing tool a page chooses through the host (SelectEditTool) gets the edit canvas's mouse:
+// the clone brush's right press and drag give the editor a new picture that the canvas shows, and
+// the magic wand's click becomes the editor's selection, shown with its outline.
+TEST_F(ViewerModes, TheChosenDrawingToolTakesTheCanvassMouse) {
+    Viewer* viewer = MakeViewer(false);
+    viewer->EditMode().UseOwnEditor();
+    CViewerEditor* editor = viewer->EditMode().OwnEditor();
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    Settle(20);
+    CLayerView* canvas = viewer->EditMode().Canvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_FALSE(canvas->GetImage().IsNull());
+    auto* host = static_cast<ViewerHostCallbacks*>(viewer->EditMode().GetHostCallbacks());
+    EXPECT_EQ(host->GetToolEditView(), static_cast<wxWindow*>(canvas));
+    const auto mouse = [&](wxEventType type, POINT image, bool left, bool right) {
+        POINT at{};
+        canvas->ImageToWindow(&at, image.x, image.y);
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(at.x, at.y));
+        event.m_leftDown = left, event.m_rightDown = right;
+        event.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    const int w = canvas->GetImage()->GetWidth(), h = canvas->GetImage()->GetHeight();
+
+    host->SelectEditTool(CDrawingTool::kClone, 0);
+    ASSERT_NE(host->DrawingTools().GetTool(), nullptr);
+    EXPECT_EQ(host->DrawingTools().GetTool()->GetToolId(), CDrawingTool::kClone);
+    const CDIBPtr before = editor->ShownPicture().GetDIB();
+    mouse(wxEVT_RIGHT_DOWN, {w / 4, h / 2}, false, true);
+    mouse(wxEVT_RIGHT_UP, {w / 4, h / 2}, false, false);
+    mouse(wxEVT_LEFT_DOWN, {w / 2, h / 2}, true, false);
+    EXPECT_EQ(host->IsForwardCaptured(), 1);
+    mouse(wxEVT_MOTION, {w / 2 + 10, h / 2 + 5}, true, false);
+    mouse(wxEVT_LEFT_UP, {w / 2 + 10, h / 2 + 5}, false, false);
+    EXPECT_EQ(host->IsForwardCaptured(), 0);
+    EXPECT_NE(editor->ShownPicture().GetDIB().Get(), before.Get());
+    EXPECT_EQ(canvas->GetImage().Get(), editor->ShownPicture().GetDIB().Get());
+
+    host->SelectEditTool(CDrawingTool::kMagicWand, 0);
+    mouse(wxEVT_LEFT_DOWN, {w / 2, h / 2}, true, false);
+    mouse(wxEVT_LEFT_UP, {w / 2, h / 2}, false, false);
+    ASSERT_NE(editor->SelectionMask(), nullptr);
+    EXPECT_FALSE(editor->SelectionMask()->IsEmpty());
+    EXPECT_EQ(canvas->GetSelectionMask(), editor->SelectionMask());
+    CanvasSettings settings;
+    canvas->GetViewSettings(&settings);
+    EXPECT_EQ(settings.showOutline, 1);
+    host->SelectEditTool(0, 0);
     viewer->Destroy();
 }
 

@@ -294,6 +294,10 @@ public:
     CDIBPtr GetCurrentImage() override { return m_working; }
     void SetImage(const CDIBPtr& image) override;
     CDIBPtr GetThumbnail();
+    // The filter host dialog's undo and redo buttons follow the step history (after a tool's step).
+    void RefreshFilterDlgButtons() {
+        if (m_filterHost) m_filterHost->RefreshButtons();
+    }
     void SetBlendMode(int mode) { m_blend->blendMode = mode; }
     void SetOpacity(int opacity) { m_blend->opacity = opacity; }
     void SetSuppressPanel(int on) { m_suppressPanel = on; }

@@ -14,6 +14,7 @@
 #include "ImageLib/DisplayTransform.h"
 #include "ImageLib/GammaTable.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +197,9 @@ public:
     virtual void Paint(wxDC& dc, const wxRect& area);
     // Completed paints, for tests that wait for a repaint.
     int GetPaintCount() const { return m_paintCount; }
+    // What a drawing tool shows over the picture (the clone brush's source marker), drawn last in
+    // every paint, in window pixels; an empty function draws nothing.
+    void SetPaintOverlay(std::function<void(wxDC&)> overlay);
 
     // The scroll-bar actions (ScrollAction numbers), as the scroll events give them.
     virtual void OnHScroll(int action, int thumb);
@@ -231,6 +235,9 @@ protected:
     virtual void OnMouseLeftWindow() {}
     void StartPan(int x, int y);
     void DrawCaption(wxDC& dc);
+    void DrawPaintOverlay(wxDC& dc) {
+        if (m_paintOverlay) m_paintOverlay(dc);
+    }
     // A subclass that paints without this class's Paint counts its paints here.
     void CountPaint() { ++m_paintCount; }
 
@@ -342,4 +349,5 @@ private:
     wxTimer m_scrollTimer;
     // The marching ants, kept between the outline timer's steps (a long outline takes several).
     std::unique_ptr<OutlineLayer> m_outline;
+    std::function<void(wxDC&)> m_paintOverlay;
 };

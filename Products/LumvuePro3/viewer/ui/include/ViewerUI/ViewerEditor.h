@@ -97,6 +97,8 @@ public:
     const EditMaskBuffer* SelectionMask() const { return m_mask.get(); }
     // The canvas lets the mask go and pans again; the mask is freed.
     void EndSelection();
+    // A drawing tool's new selection (the magic wand's): a copy is shown with its outline.
+    void TakeSelection(const EditMaskBuffer& mask);
 
 private:
     void BuildPage();
@@ -105,6 +107,8 @@ private:
     // there is none or it has another size.
     void FitSelection(CLayerView& canvas);
     void OnCanvasMessage(wxCommandEvent& event);
+    // The canvas shows `mask`, of the kept mask's size, in its place.
+    void ReplaceSelection(CLayerView& canvas, std::unique_ptr<EditMaskBuffer> mask);
 
     IEditSurface& m_surface;
     CEditMgr& m_manager;

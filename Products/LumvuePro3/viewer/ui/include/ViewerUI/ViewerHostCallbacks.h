@@ -3,13 +3,17 @@
 // editor brings them, the operations on them answer as a host without them.
 #pragma once
 
+#include <memory>
+
 #include "Viewer/HostCallbacks.h"
 
+class CDrawingToolDriver;
 class Viewer;
 
 class ViewerHostCallbacks : public IHostAppCB, public IDrawingToolHostApp {
 public:
-    explicit ViewerHostCallbacks(Viewer& viewer) : m_viewer(viewer) {}
+    explicit ViewerHostCallbacks(Viewer& viewer);
+    ~ViewerHostCallbacks() override;
 
     // IHostAppCB.
     int StepProgress(int done, int total) override;
@@ -36,8 +40,13 @@ public:
     void SelectOtherTab() override;
     int RequestLeaveEditMode() override;
     void SetEditViewStateQuiet(const wchar_t* text, int flag) override;
-    int OnToolButtonDown(int, int, int) override { return 0; }
-    int OnToolMouseMove(int, int, int) override { return 0; }
+    // The edit view's presses, moves and releases for the drawing tool (23, 24, 77), and whether
+    // it holds the press (75).
+    int OnToolButtonDown(int flags, int x, int y) override;
+    int OnToolMouseMove(int flags, int x, int y) override;
+    int OnToolButtonUp(int flags, int x, int y) override;
+    int IsForwardCaptured() override;
+    HostWindowHandle GetEditView() override;
     HostCursorHandle UpdateToolCursor(int, int, int) override { return nullptr; }
     void OnToolNotice(int, int) override {}
     int ShowToolCursor(int on) override;
@@ -81,6 +90,9 @@ public:
     void OnToolSecond(int) override {}
     int GetToolValue() override { return 0; }
     HostWindowHandle GetToolFrame() override;
+    void SetToolSelection(const EditMaskBuffer& mask, const wchar_t* name) override;
+    // The drawing tool that SelectEditTool made, with the edit view's input for it.
+    CDrawingToolDriver& DrawingTools() { return *m_drawingTools; }
 
     // The brush size and tool kind the last UpdateBrushCursor used (0: none).
     int BrushSlot() const { return m_brushSlot; }
@@ -90,6 +102,7 @@ public:
 private:
     bool MayLeaveItem();
     Viewer& m_viewer;
+    std::unique_ptr<CDrawingToolDriver> m_drawingTools;
     int m_editCursor = 0, m_toolActive = 0, m_toolKind = 0, m_brushSlot = 0;
     int m_progressDialog = 0, m_shownProgress = -1;
 };

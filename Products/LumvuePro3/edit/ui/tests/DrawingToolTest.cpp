@@ -1,0 +1,405 @@
+// The drawing tools on a real edit view, driven by mouse events through a host that forwards them
+// as the viewer frame does, over an edit manager whose open dialog keeps its own step history: the
+// clone brush's right press, drag and release (the cloned area, what stays, the stroke with its
+// source marker as a picture), a release off the picture, a stroke that paints nothing, the
+// message of a press without a source, presses while the original tab is shown, and the magic
+// wand's modes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/settings.h>
+
+#include "CanvasWindowTest.h"
+#include "Edit/CanvasGeometry.h"
+#include "Edit/EditMaskBuffer.h"
+#include "Edit/ViewTabIndex.h"
+#include "EditManagerFakes.h"
+#include "EditUI/DrawingTool.h"
+#include "EditUI/EditDIBView.h"
+#include "EditUI/ViewTabManager.h"
+#include "EditWindowTesting.h"
+#include "ImageLibTesting/TestImages.h"
+#include "ReferenceImage.h"
+#include "Viewer/DrawSettings.h"
+
+using namespace testimg;
+
+namespace {
+
+// Colour changes in x and y, so that a pixel shows where it came from.
+CDIBPtr Fixture(int w, int h) {
+    CDIBPtr image = Blank(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = P24(image, x, y);
+            p[0] = uint8_t(x), p[1] = uint8_t(y * 255 / h), p[2] = uint8_t((x / 10 + y / 10) % 2 ? 220 : 60);
+        }
+    return image;
+}
+
+// The viewer frame's side as the tools see it: the edit view, the manager, the settings; the
+// view's presses reach the tool as the frame hands them on.
+class ToolHost : public FakeEditHost, public IDrawingToolHostApp {
+public:
+    CEditMgr* manager = nullptr;
+    CLayerView* view = nullptr;
+    wxWindow* frame = nullptr;
+    DrawSettings settings;
+    CDrawingToolDriver driver{this};
+    struct Selection {
+        std::unique_ptr<EditMaskBuffer> mask;
+        std::wstring name;
+    };
+    std::vector<Selection> selections;
+
+    int IsForwardCaptured() override { return driver.IsCaptured(); }
+    int OnToolButtonDown(int flags, int x, int y) override { return driver.ButtonDown(*view, flags, x, y); }
+    int OnToolMouseMove(int, int x, int y) override { return driver.MouseMove(*view, x, y), 0; }
+    int OnToolButtonUp(int flags, int x, int y) override { return driver.ButtonUp(*view, flags, x, y); }
+
+    IEditManager* GetEditManager() override { return manager; }
+    HostWindowHandle GetToolEditView() override { return static_cast<wxWindow*>(view); }
+    CImagePtr* GetToolImage(CImagePtr* out) override {
+        *out = manager->GetWorkingImage();
+        return out;
+    }
+    void OnToolRegion(int, int, int, int) override {}
+    int ApplyToolImage(const CImagePtr&, int, int, int) override { return 0; }
+    void SetPanelLayer(int) override {}
+    DrawSettings* GetToolDrawSettings() override { return &settings; }
+    void OnToolPoint(int, int) override {}
+    void OnToolState(int) override {}
+    int GetToolFlags() override { return 0; }
+    int GetToolForeground() override { return 0; }
+    int GetToolBackground() override { return 0; }
+    void OnToolFirst(int) override {}
+    void OnToolSecond(int) override {}
+    int GetToolValue() override { return 0; }
+    HostWindowHandle GetToolFrame() override { return frame; }
+    void SetToolSelection(const EditMaskBuffer& mask, const wchar_t* name) override {
+        selections.push_back({std::make_unique<EditMaskBuffer>(mask), name});
+    }
+};
+
+// The drawing tools' dialog as the manager sees it: its timers are not run, its undo buttons are
+// counted. (Not the manager tests' filter host: another class of that name lives beside these tests.)
+class StrokeDialogHost : public IFilterHostDialog {
+public:
+    int buttonRefreshes = 0;
+    void SetTimer(int, int) override {}
+    void KillTimer(int) override {}
+    void RefreshButtons() override { ++buttonRefreshes; }
+};
+
+struct DrawingToolTest : CanvasWindowTest {
+    Bundle bundle;
+    ToolHost host;
+    FakeCanvas canvas;
+    FakePanel panel;
+    StrokeDialogHost filterHost;
+    CEditMgr manager;
+    CEditDIBView* editView = nullptr;
+    CDIBPtr original;
+    int needSource = 0;
+
+    void SetUp() override {
+        OpenCanvas("drawing tools", wxSize(320, 240), [](wxWindow* parent) {
+            return new CEditDIBView(parent, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+        });
+        editView = static_cast<CEditDIBView*>(view);
+        frame->Bind(EVT_CANVAS_MESSAGE, [this](wxCommandEvent&) { ++needSource; }, kCanvasNeedSourcePointMessage);
+        manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
+        // The drawing tools' dialog keeps its own step history, into which the strokes go.
+        manager.SetDialogFactory([](const FilterDialogRequest& request) {
+            return std::unique_ptr<IFilterBase>(std::make_unique<FakeDialog>(request.className, 1));
+        });
+        host.manager = &manager, host.view = view, host.frame = frame;
+        editView->SetEditMgr(&manager);
+        editView->SetForwardToHost(1);
+        original = Fixture(200, 150);
+        manager.SetWorkingImage(GetDIBManager()->CopyDIB(original));
+        ASSERT_EQ(manager.OpenFilterGroup(L"HEALING_BRUSH", 0, 0, 0), 1);
+        ShowImage(manager.GetWorkingImage());
+        host.settings.brushSize = 12;
+        host.settings.featherRadius = 0;
+        host.settings.opacityPercent = 50;
+        host.driver.SetDrawingTool(CDrawingTool::kClone, &host.settings);
+    }
+    void TearDown() override {
+        host.driver.SetDrawingTool(0, nullptr);
+        CanvasWindowTest::TearDown();
+    }
+    POINT Window(int x, int y) const {
+        POINT p{};
+        view->ImageToWindow(&p, x, y);
+        return p;
+    }
+    void Mouse(wxEventType type, POINT at, bool left, bool right = false, bool shift = false, bool control = false) {
+        wxMouseEvent e(type);
+        e.SetPosition(wxPoint(at.x, at.y));
+        e.m_leftDown = left, e.m_rightDown = right, e.m_shiftDown = shift, e.m_controlDown = control;
+        e.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(e);
+    }
+    void RightClick(POINT at) {
+        Mouse(wxEVT_RIGHT_DOWN, at, false, true);
+        Mouse(wxEVT_RIGHT_UP, at, false);
+    }
+    // A left drag through image points (the last one may lie off the picture, in window pixels).
+    void Drag(const std::vector<POINT>& windowPoints, bool release = true) {
+        Mouse(wxEVT_LEFT_DOWN, windowPoints.front(), true);
+        for (size_t i = 1; i < windowPoints.size(); ++i) Mouse(wxEVT_MOTION, windowPoints[i], true);
+        if (release) Mouse(wxEVT_LEFT_UP, windowPoints.back(), false);
+    }
+    CCloneTool* Clone() { return dynamic_cast<CCloneTool*>(host.driver.GetTool()); }
+    const CDIBPtr& Working() const { return manager.GetWorkingImage(); }
+};
+
+// The distance of (x, y) to the polyline through `points`, squared.
+double Distance2(int x, int y, const std::vector<POINT>& points) {
+    double best = 1e18;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const POINT a = points[i], b = points[i + 1 < points.size() ? i + 1 : i];
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / l2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double ex = x - (a.x + t * dx), ey = y - (a.y + t * dy);
+        best = std::min(best, ex * ex + ey * ey);
+    }
+    return best;
+}
+
+TEST_F(DrawingToolTest, TheHostGivesTheCloneBrushFullOpacity) {
+    EXPECT_EQ(host.settings.opacityPercent, 100);
+    host.driver.SetDrawingTool(CDrawingTool::kRepair, &host.settings);
+    EXPECT_EQ(host.settings.opacityPercent, 80);
+    EXPECT_EQ(host.driver.GetTool(), nullptr);
+    host.driver.SetDrawingTool(CDrawingTool::kMagicWand, &host.settings);
+    EXPECT_EQ(host.settings.opacityPercent, 80);
+    for (int id : {0, 2, 3, 13, 19}) {
+        host.driver.SetDrawingTool(id, &host.settings);
+        ASSERT_NE(host.driver.GetTool(), nullptr) << id;
+        EXPECT_EQ(host.driver.GetTool()->GetToolId(), id);
+        EXPECT_EQ(host.driver.GetTool()->IsBrushTool(0), id == 19) << id;
+        EXPECT_EQ(host.driver.GetTool()->SupportsPixelFormat(72), id != 19) << id;
+    }
+    EXPECT_EQ(host.driver.GetTool()->SupportsPixelFormat(48), 1);
+}
+
+TEST_F(DrawingToolTest, ARightPressAndALeftDragCloneTheSourceArea) {
+    const std::vector<POINT> stroke{{120, 70}, {130, 74}, {140, 78}, {150, 80}};
+    RightClick(Window(50, 75));
+    ASSERT_TRUE(Clone()->Stroke().HasSource());
+    std::vector<POINT> windowPoints;
+    for (POINT p : stroke) windowPoints.push_back(Window(p.x, p.y));
+    Drag(windowPoints, false);
+    ASSERT_TRUE(Clone()->IsStroking());
+    // While the stroke lasts the view shows the working copy with the source marker over it.
+    EXPECT_NE(view->GetImage().Get(), Working().Get());
+    EXPECT_TRUE(Clone()->IsMarkerShown());
+    EXPECT_EQ(Clone()->GetMarker().x, 80);
+    EXPECT_EQ(Clone()->GetMarker().y, 85);
+    const wxImage during = Painted();
+    KeepShot(during, "clone-stroke");
+    const std::string scheme = wxSystemSettings::GetAppearance().IsDark() ? "dark" : "light";
+    EXPECT_TRUE(MatchesReference(during, "clone-stroke-" + scheme));
+
+    Mouse(wxEVT_LEFT_UP, windowPoints.back(), false);
+    EXPECT_FALSE(Clone()->IsStroking());
+    EXPECT_FALSE(Clone()->IsMarkerShown());
+    EXPECT_EQ(view->GetImage().Get(), Working().Get());
+    ASSERT_EQ(manager.CanUndo(), 1);
+    EXPECT_GE(filterHost.buttonRefreshes, 1);
+    const POINT offset{50 - 120, 75 - 70};
+    const RECT bounds{120 - 12, 70 - 12, 150 + 12, 80 + 12};
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const uint64_t now = Pixel(Working(), x, y);
+            const bool interior = Distance2(x, y, stroke) <= 4.5 * 4.5;
+            const bool outside = x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom;
+            if (interior) {
+                ASSERT_EQ(now, Pixel(original, x + offset.x, y + offset.y)) << x << "," << y;
+            } else if (outside) {
+                ASSERT_EQ(now, Pixel(original, x, y)) << x << "," << y;
+            }
+        }
+}
+
+TEST_F(DrawingToolTest, AStrokeReleasedOffThePictureKeepsWhatItPainted) {
+    // The source far enough to the left that the stroke never reads what it painted.
+    RightClick(Window(10, 40));
+    // From (150, 40) right to the picture's edge and 30 pixels past it.
+    const POINT past{Window(199, 40).x + 30, Window(199, 40).y};
+    ASSERT_LT(past.x, view->GetClientSize().x);
+    Drag({Window(150, 40), Window(170, 40), Window(185, 40), past});
+    ASSERT_EQ(manager.CanUndo(), 1);
+    const POINT offset{10 - 150, 0};
+    for (int x = 150; x <= 199; x += 7) EXPECT_EQ(Pixel(Working(), x, 40), Pixel(original, x + offset.x, 40)) << x;
+    EXPECT_FALSE(SameBytes(Working(), original));
+    manager.Undo();
+    EXPECT_TRUE(SameBytes(Working(), original));
+}
+
+// A 16-bit picture: the view shows the 8-bit copy during the stroke, the picture gets the stroke
+// at its own depth, and the undo gives back every word.
+TEST_F(DrawingToolTest, ASixteenBitPictureGetsTheStrokeAtItsOwnDepth) {
+    CDIBPtr deep = Blank(200, 150, 64);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            uint16_t* p = P64(deep, x, y);
+            p[0] = uint16_t(x * 300 + 77), p[1] = uint16_t(y * 400 + 33), p[2] = uint16_t(0x8081), p[3] = 0;
+        }
+    const CDIBPtr before = GetDIBManager()->CopyDIB(deep);
+    manager.SetWorkingImage(deep);
+    // The dialog opens on the 16-bit picture (its first undo goes back to that one).
+    ASSERT_EQ(manager.OpenFilterGroup(L"HEALING_BRUSH", 0, 0, 0), 1);
+    RightClick(Window(40, 75));
+    Drag({Window(120, 75), Window(130, 78)}, false);
+    EXPECT_EQ(view->GetImage()->GetBitCount(), 24);
+    Mouse(wxEVT_LEFT_UP, Window(130, 78), false);
+    ASSERT_EQ(Working()->GetBitCount(), 64);
+    ASSERT_EQ(manager.CanUndo(), 1);
+    // Inside the stroke each word is its source's, low byte and all.
+    for (int x = 120; x <= 130; ++x) {
+        const uint16_t* now = P64(Working(), x, 75);
+        const uint16_t* source = P64(before, x - 80, 75);
+        EXPECT_EQ(now[0], source[0]) << x;
+        EXPECT_EQ(now[1], source[1]) << x;
+    }
+    // A second stroke with the same offset; its undo step covers all it painted, feather and all.
+    host.settings.featherRadius = 4;
+    const CDIBPtr afterFirst = GetDIBManager()->CopyDIB(Working());
+    Drag({Window(150, 100), Window(170, 110), Window(175, 120)});
+    ASSERT_EQ(manager.CanUndo(), 2);
+    EXPECT_FALSE(SameBytes(Working(), afterFirst));
+    manager.Undo();
+    EXPECT_TRUE(SameBytes(Working(), afterFirst));
+    manager.Undo();
+    EXPECT_TRUE(SameBytes(Working(), before));
+}
+
+TEST_F(DrawingToolTest, AStrokeThatPaintsNothingCommitsNothing) {
+    // The source at the top-left corner: every source box would reach past the picture's edge.
+    RightClick(Window(2, 2));
+    Drag({Window(100, 80), Window(95, 78)});
+    EXPECT_EQ(manager.CanUndo(), 0);
+    EXPECT_TRUE(SameBytes(Working(), original));
+    EXPECT_EQ(view->GetImage().Get(), Working().Get());
+}
+
+TEST_F(DrawingToolTest, APressWithoutASourceTellsTheFrameOnce) {
+    Mouse(wxEVT_LEFT_DOWN, Window(100, 80), true);
+    Mouse(wxEVT_LEFT_UP, Window(100, 80), false);
+    Mouse(wxEVT_LEFT_DOWN, Window(90, 70), true);
+    Mouse(wxEVT_LEFT_UP, Window(90, 70), false);
+    ASSERT_TRUE(Pump([&] { return needSource >= 2; }));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(needSource, 2);
+    EXPECT_FALSE(Clone()->IsStroking());
+    EXPECT_EQ(manager.CanUndo(), 0);
+}
+
+// The magic wand over a picture of two halves, with a selection across the middle.
+struct WandCase {
+    const char* name;
+    bool shift, control;
+    // Selected afterwards: red outside the rectangle, blue inside it, blue outside it.
+    bool redOutside, blueInside, blueOutside;
+};
+
+const WandCase kWandCases[] = {
+    {"none replaces", false, false, true, false, false},
+    {"Shift adds", true, false, true, true, false},
+    {"Ctrl subtracts", false, true, false, true, false},
+    {"both add", true, true, true, true, false},
+};
+
+TEST_F(DrawingToolTest, TheWandReplacesAddsOrSubtractsByTheKeys) {
+    CDIBPtr halves = Blank(200, 150, 24);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) P24(halves, x, y)[x < 100 ? 2 : 0] = 200;
+    manager.SetWorkingImage(halves);
+    for (const WandCase& c : kWandCases) {
+        EditMaskBuffer mask(200, 150);
+        mask.DrawShape(80, 50, 120, 100, 0, 1);
+        view->SetSelectionMask(&mask);
+        host.driver.SetDrawingTool(CDrawingTool::kMagicWand, &host.settings);
+        host.selections.clear();
+        const POINT at = Window(20, 20);
+        Mouse(wxEVT_LEFT_DOWN, at, true, false, c.shift, c.control);
+        Mouse(wxEVT_LEFT_UP, at, false, false, c.shift, c.control);
+        ASSERT_EQ(host.selections.size(), 1u) << c.name;
+        const EditMaskBuffer& got = *host.selections[0].mask;
+        EXPECT_EQ(host.selections[0].name, L"Magic wand selection");
+        EXPECT_EQ(got.ContainsPoint(10, 10), c.redOutside) << c.name;
+        EXPECT_EQ(got.ContainsPoint(110, 60), c.blueInside) << c.name;
+        EXPECT_EQ(got.ContainsPoint(150, 10), c.blueOutside) << c.name;
+        EXPECT_EQ(got.ContainsPoint(90, 60), !c.control || c.shift) << c.name;  // red inside the rectangle
+        view->SetSelectionMask(nullptr);
+    }
+}
+
+TEST_F(DrawingToolTest, TheWandIgnoresPointsOffThePictureAndConvertsGrey) {
+    host.driver.SetDrawingTool(CDrawingTool::kMagicWand, &host.settings);
+    CCloneTool* none = Clone();
+    EXPECT_EQ(none, nullptr);
+    host.driver.GetTool()->OnButtonUp(200, 10, 0);
+    host.driver.GetTool()->OnButtonUp(-1, 10, 0);
+    EXPECT_TRUE(host.selections.empty());
+
+    // A grey picture: dark left, light right.
+    CDIBPtr grey = GetDIBManager()->CreateGrayDIB(200, 150);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) grey->GetScanLine(grey->MemoryRowOf(y))[x] = x < 100 ? 30 : 220;
+    manager.SetWorkingImage(grey);
+    host.settings.wandMatchMode = 1;  // by luminance: grey has no hue
+    host.driver.GetTool()->OnButtonUp(150, 40, 0);
+    ASSERT_EQ(host.selections.size(), 1u);
+    EXPECT_FALSE(host.selections[0].mask->ContainsPoint(20, 100));
+}
+
+// In the view tab manager: presses while the original tab is shown do nothing, and the message of
+// a press without a source reaches the frame once although the tab manager gets it too.
+TEST(DrawingToolTabs, PressesWhileTheOriginalTabIsShownAreIgnored) {
+    Bundle bundle;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "tabs", wxPoint(0, 0), wxSize(500, 400));
+    wxTheApp->SetTopWindow(frame);
+    auto* tabs = new CViewTabManager;
+    tabs->Create(frame);
+    tabs->CreateControls(1);
+    frame->Show();
+    ToolHost host;
+    CEditMgr manager;
+    FakeCanvas canvas;
+    FakePanel panel;
+    StrokeDialogHost filterHost;
+    manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
+    manager.SetWorkingImage(Fixture(200, 150));
+    host.manager = &manager, host.view = tabs->GetEditedView(), host.frame = frame;
+    int frameHeard = 0, tabsHeard = 0;
+    frame->Bind(EVT_CANVAS_MESSAGE, [&](wxCommandEvent&) { ++frameHeard; }, kCanvasNeedSourcePointMessage);
+    tabs->Bind(EVT_CANVAS_MESSAGE, [&](wxCommandEvent& e) { ++tabsHeard, e.Skip(); }, kCanvasNeedSourcePointMessage);
+    host.driver.SetDrawingTool(CDrawingTool::kClone, &host.settings);
+    CDrawingTool* tool = host.driver.GetTool();
+    tabs->SelectTab(OriginalTabIndex(), TRUE);
+    EXPECT_FALSE(tool->IsEditTabActive());
+    EXPECT_EQ(tool->OnButtonDown(50, 50, CDrawingTool::kRight), 0);
+    EXPECT_FALSE(static_cast<CCloneTool*>(tool)->Stroke().HasSource());
+    tabs->SelectTab(EditedTabIndex(), TRUE);
+    EXPECT_TRUE(tool->IsEditTabActive());
+    EXPECT_EQ(tool->OnButtonDown(50, 50, CDrawingTool::kLeft), 0);
+    ASSERT_TRUE(Pump([&] { return frameHeard >= 1 && tabsHeard >= 1; }));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(frameHeard, 1);
+    EXPECT_EQ(tabsHeard, 1);
+    host.driver.SetDrawingTool(0, nullptr);
+    frame->Destroy();
+    wxTheApp->SetTopWindow(nullptr);
+    wxTheApp->ProcessIdle();
+}
+
+}  // namespace
