@@ -14,6 +14,8 @@ lumvue_room(common ON platform FOLDERS Common)
 lumvue_room(plugins ON common FOLDERS Plug-Ins)
 # The fast viewer, a program of its own beside LumvuePro3.
 lumvue_room(glimvex ON common FOLDERS Products/Glimvex)
+# The photo-frame program, a program of its own beside LumvuePro3.
+lumvue_room(framoria ON common FOLDERS Products/Framoria)
 
 # LumvuePro3, from its records up to the program.
 # The catalog, the data layer over it, the options and what the frames' chrome reads from the

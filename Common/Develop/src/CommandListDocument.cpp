@@ -1,5 +1,6 @@
 #include "Develop/CommandListDocument.h"
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -82,23 +83,38 @@ constexpr double kNegativePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e
 
 // |value| x 10^power rounded to an integer, when the product (at most three roundings of a few
 // units in 1e16, far below the margin) tells how the exact product rounds: false within 1e-6 of a
-// midpoint, where the runtime's exact conversion decides.
-bool ScaledRound(double value, int power, int64_t& rounded, double& scaled) {
+// midpoint, where the runtime's exact conversion decides. `value` is not negative, so the
+// truncation is the floor.
+inline bool ScaledRound(double value, int power, int64_t& rounded, double& scaled) {
     if (power > 22 || power < -22) return false;
     scaled = value * (power >= 0 ? kPowersOfTen[power] : kNegativePowersOfTen[-power]);
-    const double whole = std::floor(scaled), fraction = scaled - whole;
+    if (!(scaled < 9e18)) return false;
+    const int64_t whole = int64_t(scaled);
+    const double fraction = scaled - double(whole);
     if (std::fabs(fraction - 0.5) < 1e-6) return false;
-    rounded = int64_t(whole) + (fraction > 0.5 ? 1 : 0);
+    rounded = whole + (fraction > 0.5 ? 1 : 0);
     return true;
 }
 
-void AppendDigits(std::wstring& out, int64_t value, int width) {
-    wchar_t digits[24];
-    for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = wchar_t(L'0' + value % 10);
-    out.append(digits, size_t(width));
+// `width` decimal digits of `value` (below 10^9) from `p` on; the end of them.
+inline wchar_t* PutDigits(wchar_t* p, uint32_t value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) p[i] = wchar_t(L'0' + value % 10);
+    return p + width;
 }
 
-// "%g" (six significant digits) as the C runtime writes it in the C locale.
+// The six digits of `digits` (below 10^6) from `p` on, with a point after the first `whole`
+// of them when `whole` is below 6: seven characters written in all, or six.
+inline void PutSixDigits(wchar_t* p, uint32_t digits, int whole) {
+    for (int i = 5; i >= 0; --i, digits /= 10) p[i + (i >= whole ? 1 : 0)] = wchar_t(L'0' + digits % 10);
+    if (whole < 6) p[whole] = L'.';
+}
+inline wchar_t* PutZeros(wchar_t* p, int count) {
+    for (int i = 0; i < count; ++i) *p++ = L'0';
+    return p;
+}
+
+// "%g" (six significant digits) as the C runtime writes it in the C locale. The digits are put
+// together in a small buffer and appended once: the documents hold thousands of numbers.
 void AppendG(std::wstring& out, double value) {
     const double magnitude = std::fabs(value);
     if (value == 0.0) {
@@ -106,10 +122,10 @@ void AppendG(std::wstring& out, double value) {
         return;
     }
     if (std::isfinite(value) && magnitude >= 1e-17 && magnitude < 1e22) {
-        // The decimal exponent from the binary one, off by at most one: corrected once below.
-        int binary = 0;
-        std::frexp(magnitude, &binary);
-        int exponent = int(std::floor((binary - 1) * 0.30102999566398120));
+        // The decimal exponent from the binary one (normal numbers only here), off by at most
+        // one: corrected once below.
+        const int binary = int((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7ff) - 1023;
+        int exponent = (binary * 78913) >> 18;  // floor(binary x log10 2) for |binary| < 1650
         int64_t n = 0;
         double scaled = 0;
         bool ok = ScaledRound(magnitude, 5 - exponent, n, scaled);
@@ -117,36 +133,35 @@ void AppendG(std::wstring& out, double value) {
         else if (ok && scaled >= 1e6) ok = ScaledRound(magnitude, 5 - ++exponent, n, scaled);
         if (ok && scaled >= 99999.0 && scaled < 1e6) {
             if (n == 1000000) n = 100000, ++exponent;
+            // Six significant digits; those after the point that are trailing zeros are left off.
+            uint32_t digits = uint32_t(n);
             int count = 6;
-            while (count > 1 && n % 10 == 0) n /= 10, --count;
-            if (value < 0) out += L'-';
+            for (uint32_t rest = digits; count > 1 && rest % 10 == 0; rest /= 10) --count;
+            wchar_t text[32];
+            wchar_t* p = text;
+            if (value < 0) *p++ = L'-';
             if (exponent >= -4 && exponent < 6) {
                 if (exponent < 0) {
-                    out += L"0.";
-                    out.append(size_t(-exponent - 1), L'0');
-                    AppendDigits(out, n, count);
-                } else if (count <= exponent + 1) {
-                    AppendDigits(out, n, count);
-                    out.append(size_t(exponent + 1 - count), L'0');
+                    *p++ = L'0';
+                    *p++ = L'.';
+                    p = PutZeros(p, -exponent - 1);
+                    PutSixDigits(p, digits, 6);
+                    p += count;
                 } else {
-                    int64_t split = 1;
-                    for (int i = 0; i < count - exponent - 1; ++i) split *= 10;
-                    AppendDigits(out, n / split, exponent + 1);
-                    out += L'.';
-                    AppendDigits(out, n % split, count - exponent - 1);
+                    // The whole part is the first exponent + 1 digits, zeros or not.
+                    const int whole = exponent + 1;
+                    PutSixDigits(p, digits, whole);
+                    p += count <= whole ? whole : count + 1;
                 }
             } else {
-                int64_t split = 1;
-                for (int i = 1; i < count; ++i) split *= 10;
-                AppendDigits(out, n / split, 1);
-                if (count > 1) {
-                    out += L'.';
-                    AppendDigits(out, n % split, count - 1);
-                }
-                out += exponent < 0 ? L"e-" : L"e+";
+                PutSixDigits(p, digits, 1);
+                p += count > 1 ? count + 1 : 1;
+                *p++ = L'e';
+                *p++ = exponent < 0 ? L'-' : L'+';
                 const int e = exponent < 0 ? -exponent : exponent;
-                AppendDigits(out, e, e >= 100 ? 3 : 2);
+                p = PutDigits(p, uint32_t(e), e >= 100 ? 3 : 2);
             }
+            out.append(text, size_t(p - text));
             return;
         }
     }
@@ -159,13 +174,16 @@ void AppendF(std::wstring& out, double value) {
     int64_t n = 0;
     double scaled = 0;
     if (std::isfinite(value) && std::fabs(value) < 1e6 && ScaledRound(std::fabs(value), 6, n, scaled)) {
-        if (std::signbit(value)) out += L'-';
-        const int64_t whole = n / 1000000;
+        wchar_t text[32];
+        wchar_t* p = text;
+        if (std::signbit(value)) *p++ = L'-';
+        const uint32_t whole = uint32_t(n / 1000000);
         int width = 1;
-        for (int64_t w = whole; w >= 10; w /= 10) ++width;
-        AppendDigits(out, whole, width);
-        out += L'.';
-        AppendDigits(out, n % 1000000, 6);
+        for (uint32_t w = whole; w >= 10; w /= 10) ++width;
+        p = PutDigits(p, whole, width);
+        *p++ = L'.';
+        p = PutDigits(p, uint32_t(n % 1000000), 6);
+        out.append(text, size_t(p - text));
         return;
     }
     char buffer[400];
@@ -278,7 +296,7 @@ bool CEITCCXMLParser::SetFloatArray(const wchar_t* id, const double* values, int
     if (!node) return false;
     if (count < 0 || !values) count = 0;
     std::wstring text;
-    text.reserve(size_t(count) * 12 + 8);
+    text.reserve(size_t(count) * 13 + 12);  // "-1.23457e-05 " is the longest value
     AppendInt(text, count);
     text += L' ';
     for (int i = 0; i < count; ++i) {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 bool COutline::Pass(const RawImage& out, const RawImage& in, const COutlineParams& p) {
-    const int radius = HeldBlurRadius(p.value1, in), threshold = std::clamp(p.value2, 0, 255);
+    const int radius = HeldBlurRadius(p.value1), threshold = std::clamp(p.value2, 0, 255);
     // The grey copy is remade for another source; the base dropped the blur of the old one then.
     if (m_grey.IsNull() || !HasGaussianBlur(radius, m_grey) || m_keepState == 0)
         m_grey = ConvertDIBFormat(m_currentSource, PF_GRAY8);
@@ -64,7 +64,7 @@ CDIBPtr CContours::Build(const CDIBPtr& source, const CContoursParams& p) {
     RawImage in;
     if (!in.Set(&source->GetBitmapInfo()->bmiHeader, source->GetBits()))
         return {};
-    const CDIBPtr blurred = GetGaussianBlur(HeldBlurRadius(p.value1, in), p.progressFunc, p.progressData);
+    const CDIBPtr blurred = GetGaussianBlur(HeldBlurRadius(p.value1), p.progressFunc, p.progressData);
     if (blurred.IsNull())
         return {};
     const CDIBPtr flat = PosterizedCopy(blurred, p.value2, p.progressFunc, p.progressData);

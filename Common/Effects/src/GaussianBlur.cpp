@@ -11,9 +11,12 @@
 #include <vector>
 
 GaussianPath ChooseGaussianPath(int radius, int allowFast, int width, int height, int bitCount) {
+    // The exact kernel holds radii up to 248 only; the boxes take any larger one on any size.
+    if (radius > 248)
+        return GaussianPath::Fast;
     if (width < 5 || height < 5)
         return GaussianPath::Exact;
-    if ((allowFast && radius > 7) || radius > 248)
+    if (allowFast && radius > 7)
         return GaussianPath::Fast;
     if (radius > 45 && (bitCount == 16 || bitCount == 64))
         return GaussianPath::Fast;
@@ -30,8 +33,13 @@ void BoxHalfWidths(int radius, int halfWidths[4]) {
 
 namespace {
 
+// A box of half-width n - 1 or more covers the whole line of n samples wherever it stands: held to
+// that, a radius beyond the picture gives the line's mean, and the window arithmetic cannot overflow.
+int HeldToLine(int k, int n) { return std::min(k, n - 1); }
+
 // One box pass over n samples: the mean of the window clipped to the line, rounded down.
 void BoxPass(const uint32_t* in, uint32_t* out, int n, int k) {
+    k = HeldToLine(k, n);
     uint64_t sum = 0;
     const int head = std::min(k, n - 1);
     for (int y = 0; y <= head; ++y)
@@ -57,11 +65,12 @@ void FourPasses(std::vector<uint32_t>& line, std::vector<uint32_t>& spare, int n
 }
 
 // One vertical box pass of half-width k over the samples [s0, s1) of every row: running sums of
-// the clipped window down the rows, the same divisor for a whole row.
-template <class T>
-void ColumnPass(const T* in, T* out, size_t rowSamples, int h, int k, size_t s0, size_t s1, std::vector<uint32_t>& sums) {
+// the clipped window down the rows, the same divisor for a whole row. Sum holds a whole window.
+template <class T, class Sum>
+void ColumnPass(const T* in, T* out, size_t rowSamples, int h, int k, size_t s0, size_t s1, std::vector<Sum>& sums) {
+    k = HeldToLine(k, h);
     const size_t width = s1 - s0;
-    std::fill(sums.begin(), sums.begin() + std::ptrdiff_t(width), 0u);
+    std::fill(sums.begin(), sums.begin() + std::ptrdiff_t(width), Sum(0));
     for (int y = 0; y <= std::min(k, h - 1); ++y) {
         const T* r = in + rowSamples * size_t(y) + s0;
         for (size_t i = 0; i < width; ++i)
@@ -93,11 +102,12 @@ int Box4(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* des
     if (!destBits || !s.Set(header, sourceBits) || (s.bits != greyBits && s.bits != colourBits))
         return 0;
     const int w = s.width, h = s.height;
-    const int r = std::min({radius, w, h});
-    if (r / 4 <= 0)
+    // Each pass holds its box to the line it runs along, so the whole radius blurs both
+    // directions of a picture narrower or shorter than it.
+    if (radius / 4 <= 0)
         return 0;
     int k[4];
-    BoxHalfWidths(r, k);
+    BoxHalfWidths(radius, k);
     const int channels = s.bits == greyBits ? 1 : 3;
     const int step = s.bits / (8 * int(sizeof(T)));
     const size_t rowSamples = size_t(w) * size_t(step);
@@ -138,21 +148,29 @@ int Box4(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* des
     constexpr size_t kBlock = 512;
     const int blocks = int((rowSamples + kBlock - 1) / kBlock);
     LoopProgress columns(progress, context, start + (end - start) / 2, end, blocks);
+    auto columnPasses = [&]<class Sum>() {
 #pragma omp parallel if (parallel)
-    {
-        std::vector<uint32_t> sums(kBlock);
+        {
+            std::vector<Sum> sums(kBlock);
 #pragma omp for schedule(dynamic)
-        for (int block = 0; block < blocks; ++block) {
-            if (columns.Stopped())
-                continue;
-            const size_t s0 = size_t(block) * kBlock, s1 = std::min(rowSamples, s0 + kBlock);
-            ColumnPass(middle.data(), a.data(), rowSamples, h, k[0], s0, s1, sums);
-            ColumnPass(a.data(), b.data(), rowSamples, h, k[1], s0, s1, sums);
-            ColumnPass(b.data(), a.data(), rowSamples, h, k[2], s0, s1, sums);
-            ColumnPass(a.data(), b.data(), rowSamples, h, k[3], s0, s1, sums);
-            columns.Done(omp_get_thread_num());
+            for (int block = 0; block < blocks; ++block) {
+                if (columns.Stopped())
+                    continue;
+                const size_t s0 = size_t(block) * kBlock, s1 = std::min(rowSamples, s0 + kBlock);
+                ColumnPass(middle.data(), a.data(), rowSamples, h, k[0], s0, s1, sums);
+                ColumnPass(a.data(), b.data(), rowSamples, h, k[1], s0, s1, sums);
+                ColumnPass(b.data(), a.data(), rowSamples, h, k[2], s0, s1, sums);
+                ColumnPass(a.data(), b.data(), rowSamples, h, k[3], s0, s1, sums);
+                columns.Done(omp_get_thread_num());
+            }
         }
-    }
+    };
+    // 32-bit sums hold a window of up to 65,537 16-bit samples; a taller one sums in 64 bits.
+    const int64_t window = std::min<int64_t>(2 * int64_t(k[0]) + 1, h);
+    if (sizeof(T) > 1 && window * 65535 >= (int64_t(1) << 32))
+        columnPasses.template operator()<uint64_t>();
+    else
+        columnPasses.template operator()<uint32_t>();
     if (columns.Stopped())
         return 0;
 #pragma omp parallel for schedule(static) if (parallel)

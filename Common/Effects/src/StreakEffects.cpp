@@ -83,7 +83,7 @@ bool CRain::Pass(const RawImage& out, const RawImage& in, const CRainParams& p) 
         const int x1 = int(std::cos(a) * length + x0), y1 = int(std::sin(a) * length + y0);
         DrawAntialiasedLine(x0, y0, x1, y1, layer->GetBits(), int(streakLayer.stride), h, w);
     }
-    const int radius = p.value7 < 1 ? 0 : HeldBlurRadius(p.value7, in);
+    const int radius = p.value7 < 1 ? 0 : HeldBlurRadius(p.value7);
     CDIBPtr blurred;
     if (radius >= 1) {
         blurred = GetGaussianBlur(radius, p.progressFunc, p.progressData);

@@ -83,6 +83,38 @@ std::vector<T> ReferenceTent(const CDIBPtr& image, int r) {
     return out;
 }
 
+// The four box passes straightforwardly, each of the whole half-width over a clipped window: rows
+// along x into a buffer, then its columns; 64-bit pixels get alpha 0.
+template <class T>
+std::vector<T> ReferenceBoxes(const CDIBPtr& image, int radius) {
+    const int w = image->GetWidth(), h = image->GetHeight(), bits = image->GetBitCount();
+    const int step = bits / (8 * int(sizeof(T))), channels = step == 1 ? 1 : 3;
+    const size_t stride = image->GetImageSize() / size_t(h) / sizeof(T);
+    const T* in = reinterpret_cast<const T*>(image->GetBits());
+    int k[4];
+    BoxHalfWidths(radius, k);
+    std::vector<T> out(stride * size_t(h), 0);
+    for (int c = 0; c < channels; ++c) {
+        std::vector<std::vector<uint32_t>> rows(static_cast<size_t>(h), std::vector<uint32_t>(static_cast<size_t>(w)));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                rows[size_t(y)][size_t(x)] = in[size_t(y) * stride + size_t(x * step + c)];
+            for (int pass : k)
+                rows[size_t(y)] = NaiveBox(rows[size_t(y)], pass);
+        }
+        for (int x = 0; x < w; ++x) {
+            std::vector<uint32_t> column(static_cast<size_t>(h));
+            for (int y = 0; y < h; ++y)
+                column[size_t(y)] = rows[size_t(y)][size_t(x)];
+            for (int pass : k)
+                column = NaiveBox(column, pass);
+            for (int y = 0; y < h; ++y)
+                out[size_t(y) * stride + size_t(x * step + c)] = T(column[size_t(y)]);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 // The running-sum blur equals the tap-by-tap one bit for bit: radii beyond the image, one-pixel
@@ -126,8 +158,8 @@ TEST(GaussianBlur, PathChoiceAndHalfWidths) {
         {11, 1, 9, 9, 24, GaussianPath::Fast},   {45, 0, 9, 9, 64, GaussianPath::Exact},
         {46, 0, 9, 9, 64, GaussianPath::Fast},   {46, 0, 9, 9, 16, GaussianPath::Fast},
         {46, 0, 9, 9, 24, GaussianPath::Exact},  {248, 0, 9, 9, 24, GaussianPath::Exact},
-        {300, 0, 9, 9, 24, GaussianPath::Fast},  {300, 1, 4, 9, 24, GaussianPath::Exact},
-        {300, 1, 9, 4, 8, GaussianPath::Exact},
+        {300, 0, 9, 9, 24, GaussianPath::Fast},  {248, 1, 4, 9, 24, GaussianPath::Exact},
+        {300, 1, 9, 4, 8, GaussianPath::Fast},   {249, 0, 1, 1, 64, GaussianPath::Fast},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseGaussianPath(c.radius, c.allowFast, c.width, c.height, c.bits), c.path) << c.radius;
@@ -168,11 +200,47 @@ TEST(GaussianBlur, FlatStaysFlatOnBothPathsAndRefusals) {
             ASSERT_FALSE(out.IsNull()) << bits << " " << radius;
             EXPECT_TRUE(SamePixels(out, Flat(9, 7, bits, value))) << bits << " " << radius;
         }
-    EXPECT_TRUE(Blur(Flat(9, 7, 24, 5), 0).IsNull());     // radius 0: empty, on purpose
-    EXPECT_TRUE(Blur(Flat(4, 7, 24, 5), 300).IsNull());   // too narrow for the fast path, too wide a radius for the exact one
+    EXPECT_TRUE(Blur(Flat(9, 7, 24, 5), 0).IsNull());  // radius 0: empty, on purpose
     EXPECT_TRUE(Blur(Flat(9, 7, 24, 5), -3).IsNull());
-    EXPECT_FALSE(Blur(Flat(9, 7, 24, 5), 300).IsNull());  // fast, r' = 7
-    EXPECT_EQ(Blur(Flat(9, 7, 24, 5), 300)->GetBitCount(), 24);
+    const CDIBPtr narrow = Blur(Flat(4, 7, 24, 5), 300);  // narrower than 5, beyond the exact kernel: boxes
+    ASSERT_FALSE(narrow.IsNull());
+    EXPECT_TRUE(SamePixels(narrow, Flat(4, 7, 24, 5)));
+}
+
+// Every picture size takes every radius: pictures narrower or shorter than the radius (down to one
+// pixel) on both paths and every depth equal the straightforward blur of the path the radius and
+// size choose, the boxes spanning the whole radius along each side.
+TEST(GaussianBlur, AnySizeTakesAnyRadius) {
+    struct Size {
+        int w, h;
+    };
+    for (int bits : {8, 24, 16, 64})
+        for (Size size : {Size{1, 1}, Size{1, 7}, Size{7, 1}, Size{3, 2}, Size{4, 7}, Size{5, 5}, Size{6, 40}, Size{40, 6}})
+            for (int radius : {1, 7, 8, 60, 248, 249, 500, 1000000}) {
+                SCOPED_TRACE(std::to_string(bits) + " bits " + std::to_string(size.w) + "x" + std::to_string(size.h) + " r" +
+                             std::to_string(radius));
+                const CDIBPtr source = Noise(size.w, size.h, bits, uint32_t(radius + size.w * 7 + bits));
+                const CDIBPtr out = Blur(source, radius);
+                ASSERT_FALSE(out.IsNull());
+                ASSERT_EQ(out->GetSize(), source->GetSize());
+                ASSERT_EQ(out->GetBitCount(), bits);
+                const bool fast = ChooseGaussianPath(radius, 1, size.w, size.h, bits) == GaussianPath::Fast;
+                const bool deep = bits == 16 || bits == 64;
+                const auto want8 = deep ? std::vector<uint8_t>()
+                                        : fast ? ReferenceBoxes<uint8_t>(source, radius) : ReferenceTent<uint8_t>(source, radius);
+                const auto want16 = !deep ? std::vector<uint16_t>()
+                                          : fast ? ReferenceBoxes<uint16_t>(source, radius) : ReferenceTent<uint16_t>(source, radius);
+                const void* want = deep ? static_cast<const void*>(want16.data()) : want8.data();
+                EXPECT_EQ(std::memcmp(out->GetBits(), want, out->GetImageSize()), 0);
+            }
+    // A radius far beyond the picture leaves its mean everywhere: a 6 x 40 strip black above and
+    // white below comes out one grey, its column blurred over the whole height.
+    CDIBPtr strip = Flat(6, 40, 8, 0);
+    for (int y = 0; y < 20; ++y)
+        std::memset(strip->GetScanLine(y), 255, 6);
+    const CDIBPtr grey = Blur(strip, 2000);
+    ASSERT_FALSE(grey.IsNull());
+    EXPECT_TRUE(SamePixels(grey, Flat(6, 40, 8, 127)));
 }
 
 TEST(GaussianBlur, FastPathEqualsStraightforwardBoxPasses) {
@@ -181,34 +249,10 @@ TEST(GaussianBlur, FastPathEqualsStraightforwardBoxPasses) {
         CDIBPtr source = Noise(w, h, bits, 99);
         CDIBPtr out = Blur(source, radius);
         ASSERT_FALSE(out.IsNull());
-        const int channels = bits == 8 ? 1 : 3;
-        const int k[4] = {3, 3, 3, 2};
-        auto sample = [&](const CDIBPtr& img, int x, int y, int c) -> uint32_t {
-            const uint8_t* row = img->GetScanLine(y);
-            if (bits == 64)
-                return reinterpret_cast<const uint16_t*>(row)[4 * x + c];
-            return row[x * channels + c];
-        };
-        for (int c = 0; c < channels; ++c) {
-            std::vector<std::vector<uint32_t>> middle(static_cast<size_t>(h));
-            for (int y = 0; y < h; ++y) {
-                std::vector<uint32_t> line(static_cast<size_t>(w));
-                for (int x = 0; x < w; ++x)
-                    line[size_t(x)] = sample(source, x, y, c);
-                for (int pass : k)
-                    line = NaiveBox(line, pass);
-                middle[size_t(y)] = line;
-            }
-            for (int x = 0; x < w; ++x) {
-                std::vector<uint32_t> line(static_cast<size_t>(h));
-                for (int y = 0; y < h; ++y)
-                    line[size_t(y)] = middle[size_t(y)][size_t(x)];
-                for (int pass : k)
-                    line = NaiveBox(line, pass);
-                for (int y = 0; y < h; ++y)
-                    ASSERT_EQ(sample(out, x, y, c), line[size_t(y)]) << bits << " " << x << "," << y << " c" << c;
-            }
-        }
+        const auto want8 = bits == 64 ? std::vector<uint8_t>() : ReferenceBoxes<uint8_t>(source, radius);
+        const auto want16 = bits == 64 ? ReferenceBoxes<uint16_t>(source, radius) : std::vector<uint16_t>();
+        const void* want = bits == 64 ? static_cast<const void*>(want16.data()) : want8.data();
+        EXPECT_EQ(std::memcmp(out->GetBits(), want, out->GetImageSize()), 0) << bits;
         if (bits == 64) {
             EXPECT_EQ(P64(out, 3, 3)[3], 0);
         }

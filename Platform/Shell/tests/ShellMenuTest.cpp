@@ -144,6 +144,7 @@ TEST_F(DesktopApps, AFileIsNeverRunAndAMissingOneFails) {
     std::ofstream(tool) << "#!/bin/sh\ntouch '" << mark.string() << "'\n";
     fs::permissions(tool, fs::perms::owner_all);
     const int result = shell::RunShellVerb(nullptr, tool.wstring(), root_.wstring(), L"open");
+    // A run that must not happen leaves no state to wait for: a started script is given time.
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(fs::exists(mark));
     // Whatever the desktop offers for scripts (an editor, a terminal one that cannot start), the

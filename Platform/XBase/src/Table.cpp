@@ -50,11 +50,19 @@ int FixedWidth(char type) {
 }  // namespace
 
 std::string EntryOf(const std::string& key, uint32_t rec) {
-    std::string e = key;
+    std::string e;
+    AssignEntry(e, key, rec);
+    return e;
+}
+
+void AssignEntry(std::string& entry, const std::string& key, uint32_t rec) {
+    // Room for the record and a walk's trailing mark: a long key is copied once, into the
+    // buffer the entry already has.
+    entry.reserve(key.size() + 5);
+    entry.assign(key);
     uint8_t b[4];
     win::Store32(b, rec, win::ByteOrder::Big);
-    e.append(reinterpret_cast<const char*>(b), 4);
-    return e;
+    entry.append(reinterpret_cast<const char*>(b), 4);
 }
 
 uint32_t EntryRecord(const std::string& entry) {
@@ -699,7 +707,7 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
         };
         const CdxTagHeader h = TagHeader(t);
         auto counted = [&](const std::string& key, uint32_t rec) {
-            target = EntryOf(key, rec);
+            AssignEntry(target, key, rec);
             if (!backward) target.push_back('\0');
             return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount) && stop(key, rec);
         };

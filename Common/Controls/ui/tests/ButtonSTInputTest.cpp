@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -88,18 +89,27 @@ protected:
         BCMenu::ResetProcessState();
     }
 
-    // Clicks the button and, once its menu had time to open, runs `then` (xdotool arguments);
-    // true when the menu closed again. The menu runs its own loop, so the input comes from a thread.
+    // Clicks the button and, once its menu is open, runs `then` (xdotool arguments); true when the
+    // menu closed again. The menu runs its own loop, so the input comes from a thread, and a timer
+    // looks at the menu: shown on two of its ticks in a row, it is on the screen and takes the keys.
     bool ClickThen(const std::string& then) {
         const wxPoint at = button_->GetScreenPosition() + wxPoint(20, 10);
+        std::atomic<bool> shown = false;
+        int ticksShown = 0;
+        wxTimer probe;
+        probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (button_->IsMenuShown() && ++ticksShown >= 2) shown = true;
+        });
+        probe.Start(20);
         Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
-        std::thread typist([then] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::thread typist([then, &shown] {
+            for (int i = 0; i < 250 && !shown; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             Shell("xdotool " + then);
         });
         const int before = opens_;
         const bool closed = PumpUntil([&] { return opens_ > before && !button_->IsMenuShown(); });
         typist.join();
+        probe.Stop();
         PumpUntil([] { return false; }, 100);
         return closed;
     }

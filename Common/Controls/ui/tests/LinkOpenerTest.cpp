@@ -78,6 +78,7 @@ TEST(LinkOpener, TheBrowserGetsTheLinkAsOneArgument) {
 
     fs::remove(record);
     EXPECT_FALSE(openInChild("javascript:alert(1)"));
+    // An opener that must not start leaves no state to wait for: a started one is given time.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(record));
     fs::remove_all(home);

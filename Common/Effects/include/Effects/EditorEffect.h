@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <atomic>
 
-// A blur radius from a record held to 1..500 and to the picture's smaller side: the Gaussian
-// blur's fast path refuses an image narrower than its radius (a 1-pixel preview gave nothing).
+// A blur radius from a record held to 1..500.
 // The picture posterized to `levels` (held to 2…255), reporting through the caller's progress:
 // the flat stage that contours and sheet metal draw their lines over. Empty on failure or cancel.
 inline CDIBPtr PosterizedCopy(const CDIBPtr& image, int levels, FilterProgressFunc progress, void* context) {
@@ -23,9 +22,7 @@ inline CDIBPtr PosterizedCopy(const CDIBPtr& image, int levels, FilterProgressFu
     return posterize.Run(image, params);
 }
 
-inline int HeldBlurRadius(int radius, const RawImage& image) {
-    return std::clamp(radius, 1, std::clamp(std::min(image.width, image.height), 1, 500));
-}
+inline int HeldBlurRadius(int radius) { return std::clamp(radius, 1, 500); }
 
 // Params is the effect's own record; a run with another record, a source that is not 24 bits per
 // pixel, a missing header or bits pointer, a failed allocation, a cancel or a second run while one

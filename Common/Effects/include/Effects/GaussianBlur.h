@@ -13,9 +13,10 @@ GaussianPath ChooseGaussianPath(int radius, int allowFast, int width, int height
 // to `radius`.
 void BoxHalfWidths(int radius, int halfWidths[4]);
 
-// The fast path: four box passes of half-widths adding up to min(radius, width, height), rows
-// then columns. 8- and 24-bit or 16- and 64-bit images as the exact routines take them; 0 when
-// the box is empty (radius below 4), for other depths and on a cancel.
+// The fast path: four box passes of half-widths adding up to the radius, rows then columns, each
+// box clipped to its line (one reaching past both ends gives the line's mean, so any picture size
+// takes any radius). 8- and 24-bit or 16- and 64-bit images as the exact routines take them; 0
+// when the box is empty (radius below 4), for other depths and on a cancel.
 int IP_BoxBlur4(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* destBits, int radius,
                 PixelProgressFunc progress, void* context, double progressStart, double progressEnd);
 

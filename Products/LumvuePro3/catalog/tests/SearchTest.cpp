@@ -589,6 +589,72 @@ TEST_F(SearchTest, LookupPhrasesAndWordSearch) {
     EXPECT_EQ(Run(wrongKind, found), CDBS_INVALID_ARGUMENT);
 }
 
+// Keyword phrases are answered from the lookup values' keys: each case's assets are those a
+// plain reading of who holds which keyword gives, with removed keywords gone, items that
+// differ only by case kept apart and unknown items holding nothing.
+TEST_F(SearchTest, KeywordPhrasesFindTheAssetsHoldingTheirItems) {
+    const int64_t capitalSun = Keyword(a6, L"Sun");
+    const int64_t sea = Keyword(a5, L"sea");
+    Keyword(a2, L"sea");
+    ASSERT_EQ(m->GetLookupValueItemTable()->DeleteAssetFieldValues(a5, keywords), CDBS_SUCCESS) << Log();
+    const int64_t unknown = 999999;
+    // Who holds what now, in which folder tree, dated in December 2006 or not (a4, online, is
+    // never listed; a5's keywords were removed).
+    struct Held {
+        std::set<int64_t> keys;
+        std::set<int64_t> trees;
+        bool december;
+    };
+    const std::map<int64_t, Held> held = {{a1, {{sun, items[L"sunny"], forest}, {p}, true}},
+                                          {a2, {{sunset, sea}, {p, q}, false}},
+                                          {a3, {{sun}, {z}, false}},
+                                          {a6, {{capitalSun}, {z}, false}}};
+    const std::wstring sep(1, kQueryValueSeparator);
+    struct Case {
+        const char* name;
+        bool all;
+        std::vector<int64_t> items;
+        int64_t tree;  // 0: any folder
+        bool december;
+    };
+    const Case cases[] = {
+        {"any of one", false, {sun}, 0, false},
+        {"all of one", true, {sun}, 0, false},
+        {"any of several", false, {sun, sunset, capitalSun}, 0, false},
+        {"all of several", true, {sun, items[L"sunny"], forest}, 0, false},
+        {"all of several, none holds all", true, {sun, sunset}, 0, false},
+        {"another case is another item", false, {capitalSun}, 0, false},
+        {"removed keyword", false, {sea}, 0, false},
+        {"unknown item", false, {unknown}, 0, false},
+        {"unknown item among known ones, any", false, {unknown, sunset}, 0, false},
+        {"unknown item among known ones, all", true, {unknown, sun}, 0, false},
+        {"with a folder", false, {sun, sunset}, z, false},
+        {"with a folder tree", false, {sun, sunset}, p, false},
+        {"with a date", false, {sun, sunset}, 0, true},
+        {"with a folder and a date", true, {sun}, z, true},
+    };
+    for (const Case& c : cases) {
+        std::wstring values;
+        for (int64_t k : c.items) values += (values.empty() ? L"" : sep) + std::to_wstring(k);
+        Request r;
+        r.phrases.push_back(Phrase(std::to_string(keywords), c.all ? 9 : 8, values));
+        if (c.tree) r.folders = {c.tree}, r.options |= CDBSearch::kFolderSubtrees;
+        if (c.december) {
+            r.ranges = {{Day(2006, 12, 1), Day(2006, 12, 31, 23, 59)}};
+            r.dateField = Field(18).ID;  // the catalog date
+        }
+        IDs expected;
+        for (const auto& [asset, h] : held) {
+            size_t n = 0;
+            for (int64_t k : c.items) n += h.keys.count(k);
+            if ((c.all ? n == c.items.size() : n > 0) && (!c.tree || h.trees.count(c.tree)) &&
+                (!c.december || h.december))
+                expected.insert(asset);
+        }
+        EXPECT_EQ(Find(r), expected) << c.name;
+    }
+}
+
 TEST_F(SearchTest, ResultsStreamInBatches) {
     int created = 0;
     int64_t many = 0;

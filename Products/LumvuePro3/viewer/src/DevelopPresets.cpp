@@ -3,14 +3,11 @@
 #include <iterator>
 
 #include "Foundation/RegistryKey.h"
-#include "Foundation/ResourceModule.h"
 #include "Registry/Registry.h"
 
 void CDevelopPresetList::LoadIfNeeded() {
     if (m_loaded) return;
-    std::wstring name = LoadResourceString(nullptr, kLastDevelopSettingsTextID);
-    if (name.empty()) name = L"Last Used Settings";
-    Load(name);
+    Load(LastDevelopSettingsValueName());
 }
 
 void CDevelopPresetList::Load(const std::wstring& firstName) {

@@ -5,20 +5,25 @@ std::wstring DevelopSettingsCommands::CurrentSettingsText(const DirEntryRefCount
     return item.IsNull() ? std::wstring() : m_host.SettingsText(item);
 }
 
+bool DevelopSettingsCommands::MergeDevelopSettings(const DirEntryRefCountPtr& item, const CDevelopParams& params,
+                                                   const DevelopGroupSelection& groups, std::wstring& text) {
+    text.clear();
+    if (!m_documents || item.IsNull()) return false;
+    // The chosen groups go over the item's present settings (unreadable ones count as the
+    // defaults); the others stay as they were.
+    CDevelopParams merged;
+    const std::wstring present = m_host.SettingsText(item);
+    if (!present.empty() && !m_documents->ReadAll(present, merged)) merged = CDevelopParams();
+    m_documents->CopyGroups(params, merged, groups);
+    text = m_documents->Write(merged, DevelopGroupSelection());
+    return !text.empty();
+}
+
 bool DevelopSettingsCommands::StoreDevelopSettings(const CDevelopParams* params, const DevelopGroupSelection& groups) {
     const DirEntryRefCountPtr item = m_host.CurrentItem();
     if (item.IsNull()) return false;
     std::wstring text;
-    if (params) {
-        if (!m_documents) return false;
-        // The chosen groups go over the item's present settings; the others stay as they were.
-        CDevelopParams merged;
-        const std::wstring present = m_host.SettingsText(item);
-        if (!present.empty() && !m_documents->ReadAll(present, merged)) merged = CDevelopParams();
-        m_documents->CopyGroups(*params, merged, groups);
-        text = m_documents->Write(merged, DevelopGroupSelection());
-        if (text.empty()) return false;
-    }
+    if (params && !MergeDevelopSettings(item, *params, groups, text)) return false;
     const int index = m_host.CurrentIndex();
     if (m_host.HasBackgroundEngine()) m_host.RemoveBackgroundTasks(index);
     if (!m_host.StoreSettingsText(item, text)) return false;

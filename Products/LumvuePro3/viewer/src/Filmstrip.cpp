@@ -256,8 +256,10 @@ DevelopApplyResult ApplyDevelopSettings(const CDirRefTable& selected, IDevelopAp
         const DirEntryRefCountPtr item = selected.GetAt(i);
         if (!item) continue;
         if (host.IsCurrentItem(item)) {
-            host.ApplyToCurrent();
-            ++result.changed;
+            if (host.ApplyToCurrent())
+                ++result.changed;
+            else if (result.notChanged++ == 0)
+                result.firstFailedPath = item->GetPath();
         } else {
             std::wstring text;
             // An item whose settings cannot be written or stored is counted, and the rest go on.

@@ -1,12 +1,14 @@
 // The develop settings commands over a fake frame and a small stand-in settings document
-// ("exposure=E;wb=W", group 0 the exposure and group 1 the white balance), and the preset list
-// over the registry store.
+// ("exposure=E;wb=W", group 0 the exposure and group 1 the white balance), the preset list over
+// the registry store, and the commands over the real settings documents, whose stored texts
+// xmllint reads.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 #include "Viewer/DevelopSettingsCommands.h"
+#include "Viewer/DevelopSettingsDocuments.h"
+#include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -331,6 +335,99 @@ TEST_F(DevelopCommands, WithoutSettingsDocumentsOnlyRestoreAndDevelopWork) {
     CDevelopParams params;
     EXPECT_FALSE(commands.StoreDevelopSettings(&params, DevelopGroupSelection()));
     EXPECT_EQ(frame_.stored, L"exposure=2;");
+}
+
+// The value at `xpath` of a stored settings text, as xmllint reads it.
+std::string XmlValue(const fs::path& dir, const std::wstring& text, const std::string& xpath) {
+    const fs::path file = dir / "stored.xml";
+    std::ofstream(file, std::ios::binary) << win::WideToUtf8(text);
+    std::string out;
+    if (FILE* pipe = popen(("xmllint --xpath 'string(" + xpath + ")' " + file.string() + " 2>&1").c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::wstring Written(const CDevelopParams& params, const DevelopGroupSelection& groups) {
+    std::wstring text;
+    WriteDevelopSettingsXml(params, groups, text);
+    return text;
+}
+
+// With the real documents a store takes only the chosen groups over what the item holds, and a
+// preset of the registry reaches the item; texts that do not read store nothing.
+TEST_F(DevelopCommands, TheSettingsDocumentsStoreOnlyTheChosenGroups) {
+    DevelopSettingsDocuments documents;
+    DevelopSettingsCommands commands(frame_, &documents, presets_, groups_);
+    CDevelopParams present;
+    present.exposure = 1.0;
+    present.saturation = 30;
+    present.straightenAngle = 2.0;
+    const std::wstring every = Written(present, DevelopGroupSelection());
+    const std::string exposure = "//float[@id=\"Exposure.Exposure\"]", saturation = "//int[@id=\"Exposure.Saturation\"]",
+                      angle = "//float[@id=\"Rotation.StraightenAngle\"]";
+
+    CDevelopParams pasted;
+    pasted.exposure = 0.5;
+    pasted.saturation = 80;
+    pasted.straightenAngle = -4.0;
+    struct Row {
+        const char* what;
+        DevelopGroupSelection groups;
+        std::string exposure, saturation, angle;
+    } rows[] = {
+        {"exposure only", Only(kDevelopGroupExposure), "0.500000", "30", "2.000000"},
+        {"saturation and rotation", [] {
+             DevelopGroupSelection g = Only(kDevelopGroupSaturation);
+             g.chosen[kDevelopGroupRotation] = true;
+             return g;
+         }(), "1.000000", "80", "-4.000000"},
+        {"every group", DevelopGroupSelection(), "0.500000", "80", "-4.000000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        frame_.stored = every;
+        ASSERT_TRUE(commands.StoreDevelopSettings(&pasted, row.groups));
+        EXPECT_EQ(XmlValue(dir_, frame_.stored, exposure), row.exposure + "\n");
+        EXPECT_EQ(XmlValue(dir_, frame_.stored, saturation), row.saturation + "\n");
+        EXPECT_EQ(XmlValue(dir_, frame_.stored, angle), row.angle + "\n");
+    }
+    // Nothing chosen stores the item's settings as they were.
+    frame_.stored = every;
+    DevelopGroupSelection none;
+    none.SetAll(false);
+    EXPECT_TRUE(commands.StoreDevelopSettings(&pasted, none));
+    EXPECT_EQ(frame_.stored, every);
+
+    // Presets: the first global preset (no Develop value), the second, and past the ids.
+    CDevelopParams warm;
+    warm.exposure = 0.25;
+    AddPreset(L"A warm", Written(warm, Only(kDevelopGroupExposure)));
+    AddPreset(L"B broken", L"<command><name>Develop</name><parameters><int id=");
+    AddPreset(L"C empty", L"");
+    frame_.stored = every;
+    EXPECT_TRUE(commands.OnCommand(21080));
+    EXPECT_EQ(XmlValue(dir_, frame_.stored, exposure), "0.250000\n");
+    EXPECT_EQ(XmlValue(dir_, frame_.stored, saturation), "30\n");
+    for (int command : {21081, 21082, 21083}) {
+        frame_.stored = every;
+        frame_.calls.clear();
+        EXPECT_TRUE(commands.OnCommand(command)) << command;
+        EXPECT_EQ(frame_.stored, every) << command;
+        EXPECT_TRUE(frame_.calls.empty()) << command;
+    }
+    EXPECT_FALSE(commands.OnCommand(21151));
+
+    // The documents themselves: a text that does not read leaves the record.
+    CDevelopParams record = present;
+    EXPECT_FALSE(documents.ReadAll(L"exposure=2", record));
+    EXPECT_FALSE(documents.ReadAll(L"", record));
+    EXPECT_TRUE(record.IsSame(present));
+    EXPECT_TRUE(documents.HasSettings(present));
+    EXPECT_FALSE(documents.HasSettings(CDevelopParams()));
+    EXPECT_FALSE(documents.ClipboardOffersSettings());
 }
 
 }  // namespace

@@ -276,7 +276,10 @@ public:
     void SetProgressText(const std::wstring& text) override { texts.push_back(text); }
     void SetProgress(int done, int) override { steps.push_back(done); }
     bool IsCurrentItem(const DirEntryRefCountPtr& item) override { return item->GetPath() == current; }
-    void ApplyToCurrent() override { ++appliedToCurrent; }
+    bool ApplyToCurrent() override {
+        ++appliedToCurrent;
+        return !readOnly.count(current);
+    }
     bool MergeSettings(const DirEntryRefCountPtr&, std::wstring& text) override {
         text = L"<settings/>";
         return true;
@@ -315,7 +318,8 @@ TEST(ApplyDevelopSettings, GoesOnPastAnUnwritableItemAndNamesIt) {
     EXPECT_NE(message.find(L"/ro/two.cr2"), std::wstring::npos);
     EXPECT_NE(message.find(L"1 item"), std::wstring::npos);
 
-    // The viewer's current item goes through the develop page, never to its file.
+    // The viewer's current item goes through the viewer's own command, never to its file
+    // directly; when that fails it is counted and named like the others.
     FakeApplyHost second;
     second.current = L"/ro/one.cr2";
     const DevelopApplyResult all = ApplyDevelopSettings(selection, second);
@@ -323,6 +327,13 @@ TEST(ApplyDevelopSettings, GoesOnPastAnUnwritableItemAndNamesIt) {
     EXPECT_EQ(second.stored.size(), 2u);
     EXPECT_EQ(all.notChanged, 0);
     EXPECT_TRUE(DevelopApplyFailureMessage(all).empty());
+    FakeApplyHost third;
+    third.current = L"/ro/one.cr2";
+    third.readOnly = {third.current};
+    const DevelopApplyResult refused = ApplyDevelopSettings(selection, third);
+    EXPECT_EQ(refused.changed, 2);
+    EXPECT_EQ(refused.notChanged, 1);
+    EXPECT_NE(DevelopApplyFailureMessage(refused).find(L"/ro/one.cr2"), std::wstring::npos);
 }
 
 // The menu from its template: presets replace the placeholder in list order, numbered from 1 and

@@ -266,7 +266,8 @@ TEST_F(GlimvexProgram, OpenDialogEscapeAndThePlacement) {
     const std::string frame = FindFrame(viewer);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     Output("xdotool windowmove --sync " + frame + " 50 60 windowsize --sync " + frame + " 700 500");
-    std::this_thread::sleep_for(300ms);
+    // The frame has taken its new place once it is painted at its new size.
+    SettledShot(frame);
     Keys(frame, "ctrl+o");
     const std::string dialog = FindDialog(viewer, "^Open a Picture$", frame);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
@@ -323,7 +324,13 @@ TEST_F(GlimvexProgram, KeysStepThroughTheFolder) {
     EXPECT_NE(geometry.find("Geometry: " + screen.substr(0, screen.find(' ')) + "x"), std::string::npos)
         << geometry << " on " << screen;
     Keys(frame, "Escape");
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(testing_program::WaitUntil(
+        [&] {
+            return Output("xdotool getwindowgeometry " + frame).find(screen.substr(0, screen.find(' ')) + "x") ==
+                   std::string::npos;
+        },
+        5s, 20ms))
+        << "Escape left full screen";
     EXPECT_EQ(Title(frame), "blue.jpg - Glimvex") << "Escape left full screen, the viewer runs";
     Keys(frame, "Escape");
     EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
@@ -347,25 +354,29 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
         Keys(frame, "Escape");
         const std::string question = FindDialog(viewer, "^Rotated Picture$", frame);
         ASSERT_FALSE(question.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(300ms);
+        SettledShot(question);
         EXPECT_TRUE(looks::TextIsReadable(Look(question, "glimvex-leave-" + look + ".png"), wxRect(0, 0, 300, 30)));
         Keys(question, "Escape");
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(question); }, 5s, 20ms))
+            << "the question stays";
         EXPECT_EQ(Title(frame), "red.jpg - Glimvex") << "Cancel keeps the viewer";
 
         Keys(frame, "ctrl+s");
         const std::string dialog = FindDialog(viewer, "^Save As$", frame);
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        // The file chooser fills its list and lays itself out, slowly on a loaded machine.
-        std::this_thread::sleep_for(1500ms);
+        // The file chooser fills its list and lays itself out, slowly on a loaded machine: it is
+        // used once its look holds still.
+        SettledShot(dialog);
         const fs::path copy = root_ / "pictures/turned.jpg";
         // The name box at the dialog's top, clicked, its text replaced by a bare name: the chooser
         // opens in the picture's folder, and a name without a folder opens no completion list.
         const auto typeName = [&] {
-            Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
-            std::this_thread::sleep_for(200ms);
-            Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.filename().string() + "'");
-            std::this_thread::sleep_for(300ms);
+            ActAndSettle(dialog, [&] {
+                Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+            });
+            ActAndSettle(dialog, [&] {
+                Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.filename().string() + "'");
+            });
         };
         typeName();
         // The chooser is dark like the frame under either theme.
@@ -383,8 +394,9 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
             if (Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos) break;
         }
         ASSERT_TRUE(fs::exists(copy)) << ReadFile(log);
-        std::this_thread::sleep_for(300ms);  // written whole (it is renamed into place)
-        EXPECT_EQ(Output("identify -format '%wx%h' '" + copy.string() + "'"), "48x64");
+        // The copy read once written whole.
+        const auto turned = [&] { return Output("identify -format '%wx%h' '" + copy.string() + "' 2>/dev/null"); };
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return turned() == "48x64"; }, 5s)) << turned();
         EXPECT_EQ(Output("identify -format '%wx%h' '" + picture_ + "'"), "64x48") << "the file itself stays";
         Keys(frame, "Escape");
         EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
@@ -405,7 +417,7 @@ TEST_F(GlimvexProgram, AboutBoxFromTheHelpMenu) {
         Keys(frame, "alt+h a");
         const std::string box = FindDialog(viewer, "^About Glimvex$", frame);
         ASSERT_FALSE(box.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(300ms);  // painted
+        SettledShot(box);
         const bool dark = theme[7];
         const wxImage shot = Look(box, std::string("glimvex-about-") + (dark ? "dark" : "light") + ".png");
         ASSERT_TRUE(shot.IsOk());
@@ -445,7 +457,7 @@ TEST_F(GlimvexProgram, OptionsDialogFromAltO) {
             if (dialog.empty()) std::this_thread::sleep_for(50ms);
         }
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(300ms);  // painted
+        SettledShot(dialog);
         const bool dark = theme[7];
         const wxImage shot = Look(dialog, std::string("glimvex-options-") + (dark ? "dark" : "light") + ".png");
         ASSERT_TRUE(shot.IsOk());

@@ -249,26 +249,26 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
     {
         Keys(frame, "space space space space");
         ASSERT_TRUE(Shows(frame, "100_0005.jpg")) << Title(frame);
-        Keys(frame, "ctrl+alt+Right");
-        std::this_thread::sleep_for(500ms);
+        // The turn shown before the step away, which then asks about it.
+        ActAndSettle(frame, [&] { Keys(frame, "ctrl+alt+Right"); });
         Keys(frame, "Right");
         const std::string question = FindDialog(viewer, "^Rotated Picture$", frame);
         ASSERT_FALSE(question.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(300ms);
+        SettledShot(question);
         Keep(question, "5-rotate-question");
         // Its second button, "Save a Copy...", clicked.
         Output("xdotool windowfocus --sync " + question + " mousemove --window " + question + " 190 57 click 1");
         const std::string dialog = FindDialog(viewer, "^Save As$", frame);
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(1500ms);  // the chooser fills its list and lays itself out
+        SettledShot(dialog);  // the chooser fills its list and lays itself out
         // The path pasted into the name box whole: typed, the chooser's completion list opens
         // half-way and takes the keys that follow.
         const auto enterPath = [&] {
             Output("printf '%s' '" + copy.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
-            Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
-            std::this_thread::sleep_for(200ms);
-            Output("xdotool key --clearmodifiers ctrl+a ctrl+v");
-            std::this_thread::sleep_for(300ms);
+            ActAndSettle(dialog, [&] {
+                Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+            });
+            ActAndSettle(dialog, [&] { Output("xdotool key --clearmodifiers ctrl+a ctrl+v"); });
         };
         enterPath();
         Keep(dialog, "5-save-as");
@@ -278,9 +278,9 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
             WaitUntil([&] { return fs::exists(copy); }, 8s, 20ms);
         }
         ASSERT_TRUE(fs::exists(copy)) << ReadFile(log);
-        std::this_thread::sleep_for(300ms);
-        // Upright after both turns: the stored top edge (red) is now at the bottom.
-        EXPECT_EQ(Output("identify -format '%wx%h' '" + copy.string() + "'"), "1600x1200");
+        // Upright after both turns, once written whole: the stored top edge (red) is now at the bottom.
+        const auto size = [&] { return Output("identify -format '%wx%h' '" + copy.string() + "' 2>/dev/null"); };
+        EXPECT_TRUE(WaitUntil([&] { return size() == "1600x1200"; }, 5s)) << size();
         EXPECT_EQ(Output("exiftool -s3 -n -Orientation -Make '" + copy.string() + "'"), "1\nLumvue\n");
         EXPECT_EQ(Output("convert '" + copy.string() + "' -format '%[fx:p{800,1190}.r > 0.6 && p{800,1190}.g < 0.35]"
                          "%[fx:p{800,10}.r > 0.6 && p{800,10}.g < 0.35]' info:"), "10");
@@ -337,7 +337,8 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
     const std::string lastFrame = FindWindow(last, " - Glimvex$");
     ASSERT_FALSE(lastFrame.empty()) << ReadFile(log);
     Output("xdotool windowmove --sync " + lastFrame + " 40 30 windowsize --sync " + lastFrame + " 900 700");
-    std::this_thread::sleep_for(300ms);
+    // The frame has taken its new place once it is painted at its new size.
+    SettledShot(lastFrame);
     Keys(lastFrame, "Escape");
     EXPECT_EQ(Wait(last), 1) << ReadFile(log);
     const auto values = StoredValues();

@@ -2,6 +2,7 @@
 // frame hands it over, the arrows' wrap, and drop-downs whose choices reach the frame.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -88,19 +89,23 @@ protected:
         Post(WM_SYSKEYDOWN, VK_MENU, 0x20000001);
         Post(WM_SYSKEYUP, VK_MENU, LPARAM(0xC0000001u));
     }
-    // Runs `keys` (xdotool arguments) from a thread once the drop-down had time to open; true when
-    // a drop-down opened and closed again. The drop-down runs its own loop, so a timer looks at it.
+    // Runs `keys` (xdotool arguments) from a thread once the drop-down is open; true when a
+    // drop-down opened and closed again. The drop-down runs its own loop, so a timer looks at it:
+    // open on two of its ticks in a row, it is on the screen and takes the keys.
     bool WhileOpen(const std::function<void()> open, const std::string& keys) {
-        std::thread typist([keys] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::atomic<bool> shown = false;
+        std::thread typist([keys, &shown] {
+            for (int i = 0; i < 400 && !shown; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             Shell("xdotool " + keys);
         });
         bool opened = false;
+        int ticksOpen = 0;
         wxTimer probe;
         probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             if (ActiveMenuPopup()) {
                 opened = true;
                 pressedWhileOpen = bar.GetPressedItem();
+                if (++ticksOpen >= 2) shown = true;
             }
         });
         probe.Start(20);

@@ -2,6 +2,8 @@
 // from the keyboard, with a checked and a grayed item.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 
@@ -146,6 +148,7 @@ TEST(ThemedDropDown, TheContextMenuIsThemedAndItsChoiceReachesTheOwner) {
     menu.AppendMenu(MF_POPUP, MenuHandleId(&more), L"&More");
     wxImage shot;
     wxRect second;
+    std::atomic<bool> grabbed = false;
     wxTimer probe;
     int ticks = 0;
     probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -153,13 +156,15 @@ TEST(ThemedDropDown, TheContextMenuIsThemedAndItsChoiceReachesTheOwner) {
         if (!level || shot.IsOk() || ++ticks < 30) return;
         shot = Grab(level);
         second = level->ItemRect(1);
+        grabbed = true;
     });
     probe.Start(20);
     wxTimer watchdog;
     watchdog.Bind(wxEVT_TIMER, [](wxTimerEvent&) { std::thread([] { Shell("xdotool key Escape Escape"); }).detach(); });
     watchdog.StartOnce(6000);
-    std::thread typist([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // The keys come once the menu's look is taken: it is on the screen and takes them.
+    std::thread typist([&grabbed] {
+        for (int i = 0; i < 300 && !grabbed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         Shell("xdotool key --delay 80 Down Down Return");
     });
     const UINT command = TrackThemedPopupMenu(&menu, 100, 100, view);

@@ -77,7 +77,8 @@ TEST_P(BusyIndicatorProgramTest, ALargeFolderShowsTheSpinnerUntilAClickStopsTheW
     EXPECT_TRUE(testing_program::WaitUntil([&] { return !FindSpinner(Shot(frame)); }, std::chrono::milliseconds(5000),
                                            std::chrono::milliseconds(40)))
         << "the click stops the work";
-    // Nothing starts the scan again by itself.
+    // Nothing starts the scan again by itself: a start that must not come leaves no state to wait
+    // for, so it is given time.
     std::this_thread::sleep_for(2s);
     EXPECT_FALSE(FindSpinner(Shot(frame, "stopped.png")));
     EXPECT_EQ(Run({"/kill"}), 0);

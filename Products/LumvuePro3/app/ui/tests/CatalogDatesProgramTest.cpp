@@ -173,11 +173,15 @@ TEST_F(CatalogDatesProgramTest, ADayClickedInTheCalendarListsThatDaysPicturesOnl
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
 
     // The calendar stands behind the folder tree's tab: View › Calendar hides it, and the second
-    // time shows it in front.
+    // time shows it in front. Each toggle is done once the menu has closed and the panes' new
+    // layout is painted: a second toggle in the same moment leaves the folders' tab in front.
     for (int i = 0; i < 2; ++i) {
-        PressMenuKey(frame, "alt+v");
-        Output("xdotool key l Return");
-        std::this_thread::sleep_for(1s);
+        ActAndSettle(frame, [&] {
+            ASSERT_TRUE(events_.OpenMenu(frame, "alt+v", "View")) << events_.Since();
+            events_.Mark();
+            Output("xdotool key l Return");
+            EXPECT_FALSE(events_.WaitFor("menu closed", {"\"title\":\"View\""}).empty()) << events_.Since();
+        });
     }
     events_.Mark();
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstDayCell.x + column * kDayPitch.x) + " " +

@@ -43,11 +43,10 @@ protected:
         AllowPrivateFolders(kAppKey);
         Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
     }
-    // View's entry `letter`. The pause lets the pane group's layout settle: a second toggle in
-    // the same moment leaves the folders' tab in front.
+    // View's entry `letter`, done once the pane group's new layout is painted: a second toggle
+    // in the same moment leaves the folders' tab in front.
     void Menu(const std::string& frame, const char* letter) {
-        ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", letter)) << Events().Since();
-        std::this_thread::sleep_for(1s);
+        ActAndSettle(frame, [&] { ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", letter)) << Events().Since(); });
     }
     std::string At(const std::string& frame, int x, int y) {
         return " mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y);

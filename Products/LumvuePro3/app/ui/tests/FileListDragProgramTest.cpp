@@ -51,14 +51,6 @@ protected:
         MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"},
                                            {"c-blue", "#2040d0"}, {"d-yellow", "#d0c020"}});
     }
-    // Polls the frame until `done` holds for a shot of it (five seconds at most).
-    bool WaitForShot(const std::string& frame, const std::function<bool(const wxImage&)>& done) {
-        for (int i = 0; i < 100; ++i) {
-            if (done(Shot(frame))) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
     std::vector<std::string> StoredBasket() {
         registry::CloseHives();
         std::vector<std::string> paths;
@@ -92,9 +84,8 @@ TEST_F(FileListDragProgramTest, ThumbnailsDraggedFromTheListJoinTheImageBasketSe
         return IsRed(cellPixel(shot, 0)) && IsGreen(cellPixel(shot, 1));
     })) << ReadFile(log);
 
-    // View › Image Basket: the pane opens empty at the frame's bottom.
-    PressMenuKey(frame, "alt+v");
-    Output("xdotool key m");
+    // View › Image Basket: the pane opens empty at the frame's bottom, its first layout painted.
+    ActAndSettle(frame, [&] { ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "m")) << Events().Since(); });
     const auto basketPixel = [&](const wxImage& shot) {
         return looks::PixelAt(shot, kFirstBasketCell.x, kFirstBasketCell.y);
     };
@@ -102,16 +93,19 @@ TEST_F(FileListDragProgramTest, ThumbnailsDraggedFromTheListJoinTheImageBasketSe
         const wxColour c = basketPixel(shot);
         return !IsRed(c) && !IsGreen(c) && StoredBasket().empty();
     }));
-    std::this_thread::sleep_for(500ms);  // the pane's first layout
 
     // The green, blue and yellow thumbnails selected (a click, then Shift and a click), then the
     // blue one pressed and dragged down into the basket in steps.
     const auto at = [&](int x, int y) { return " mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y); };
     const int x = kFirstCell.x + 2 * kCellPitch + 50, y = kFirstCell.y + 37;
+    Events().Mark();
     Output("xdotool" + at(kFirstCell.x + kCellPitch + 50, y) + " click 1");
-    std::this_thread::sleep_for(300ms);
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1,", "\"focused\":\"b-green.jpg\""}).empty())
+        << Events().Since();
+    Events().Mark();
     Output("xdotool" + at(kFirstCell.x + 3 * kCellPitch + 50, y) + " keydown shift click 1 keyup shift");
-    std::this_thread::sleep_for(300ms);
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":3,"}).empty()) << Events().Since();
+    // The moves keep a hand's pace, which is the gesture.
     std::string script = "xdotool" + at(x, y) + " sleep 0.2 mousedown 1";
     for (int step = 1; step <= 4; ++step) script += at(x, y + 8 * step) + " sleep 0.1";
     for (int step = 1; step <= 8; ++step) {

@@ -88,9 +88,7 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
 
-    PressMenuKey(frame, "alt+v");
-    Output("xdotool key p");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "p")) << Events().Since();
     ClickItem(frame, wxPoint(314, 174), "a-red.jpg");
     // With what varies from run to run left out, the page matches its reference to the pixel.
     const double none = 1;

@@ -1,8 +1,8 @@
 // The viewer's filmstrip in develop mode in the started program: the mode bar's edit button lists
 // the folder's pictures in the strip, a right click on a thumbnail opens the strip's menu with the
-// develop presets of the registry (entries that need the develop-settings documents are greyed),
-// Escape closes it without a step, and a click on another thumbnail develops that picture.
-// Looked at in the light and the dark colour scheme.
+// develop presets of the registry, Return on a preset gives the right-clicked picture the preset's
+// settings (read back from its sidecar by exiftool) without a step, and a click on another
+// thumbnail develops that picture. Looked at in the light and the dark colour scheme.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <wx/image.h>
 
@@ -21,6 +22,7 @@
 #include "Registry/RegistryStore.h"
 #include "Viewer/DevelopPresets.h"
 #include "Viewer/Filmstrip.h"
+#include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -28,6 +30,18 @@ using testing_program::Output;
 using testing_program::ReadFile;
 
 namespace {
+
+std::wstring DevelopDocument(const std::wstring& exposure) {
+    return L"<?xml version=\"1.0\"?><command><name>Develop</name><parameters><int id=\"Exposure.Active\">1</int>"
+           L"<float id=\"Exposure.Exposure\">" + exposure + L"</float></parameters></command>";
+}
+
+// Every value of the develop settings that exiftool finds in the XMP sidecars under `folder`,
+// with the file it came from.
+std::string SidecarSettings(const fs::path& folder) {
+    return Output("find " + folder.string() + " -name '*.xmp' | sort | while read -r f; do echo \"$f\"; "
+                  "exiftool -q -m -s -G1 -XMP:all \"$f\" 2>&1 | grep -i develop; done");
+}
 
 
 struct Rgb {
@@ -74,16 +88,17 @@ protected:
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
         StoreColorScheme(kAppKey, DWORD(GetParam()));
-        // Two develop presets, listed in the registry's order.
-        for (const std::wstring name : {L"Bright & Warm", L"Cool"}) {
+        // Two develop presets, listed in the registry's order, each of the exposure group only.
+        for (const auto& [name, exposure] : {std::pair{std::wstring(L"Bright & Warm"), L"0.650000"}, {L"Cool", L"-0.400000"}}) {
             const std::wstring path = std::wstring(kGlobalDevelopPresetsKey) + L"\\" + name;
             HKEY key = nullptr;
             ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                                       nullptr),
                       ERROR_SUCCESS);
-            const std::wstring settings = L"<DevelopSettings/>";
-            RegSetValueExW(key, L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(settings.c_str()),
-                           DWORD((settings.size() + 1) * sizeof(wchar_t)));
+            const std::wstring settings = DevelopDocument(exposure);
+            // The store keeps strings as UTF-16LE bytes.
+            const std::vector<uint8_t> bytes = win::WideToUtf16LE(settings, true);
+            RegSetValueExW(key, L"", 0, REG_SZ, bytes.data(), DWORD(bytes.size()));
             RegCloseKey(key);
         }
         registry::CloseHives();
@@ -123,14 +138,21 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
     // The strip's row along the frame's bottom, below the develop view.
     const wxRect strip(0, 700 - 160, 1024, 160);
     std::optional<wxPoint> a, b, c;
-    ASSERT_TRUE(testing_program::WaitUntil(
-        [&] {
-            const wxImage shot = Shot(viewer);
-            a = CentreOf(shot, strip, kRed), b = CentreOf(shot, strip, kGreen), c = CentreOf(shot, strip, kBlue);
-            return a && b && c;
-        },
-        15s, 100ms))
-        << ReadFile(log);
+    // The thumbnails' places once two shots in a row agree: the strip settles into the frame's
+    // layout after the mode's panes, and a click aimed at an old place lands on a cell's edge.
+    const auto findThumbnails = [&] {
+        std::optional<wxPoint> lastA, lastB, lastC;
+        return testing_program::WaitUntil(
+            [&] {
+                const wxImage shot = Shot(viewer);
+                a = CentreOf(shot, strip, kRed), b = CentreOf(shot, strip, kGreen), c = CentreOf(shot, strip, kBlue);
+                const bool settled = a && b && c && a == lastA && b == lastB && c == lastC;
+                lastA = a, lastB = b, lastC = c;
+                return settled;
+            },
+            15s, 100ms);
+    };
+    ASSERT_TRUE(findThumbnails()) << ReadFile(log);
     EXPECT_LT(a->x, b->x);
     EXPECT_LT(b->x, c->x);
     // The develop view's picture: a point of the shown picture's colour above the strip.
@@ -151,26 +173,43 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
         << "no menu at the strip's right click\n" << ReadFile(log);
     Keep(menu, "filmstrip-develop-menu");
     // The presets' submenu, opened by the keys, lists the two presets.
+    // Right is pressed until the submenu shows beside the menu: a loaded machine may not have
+    // taken Up yet, and a Return meant for the preset would go to the submenu's own entry.
     Output("xdotool key Up");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key Right");
-    std::this_thread::sleep_for(800ms);
-    const wxImage presets = Screen("presets.png");
+    const wxRect submenu(a->x + 235, a->y + 20, 120, 80);
+    wxImage presets;
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            Output("xdotool key Right");
+            return testing_program::WaitUntil(
+                [&] { return ChangedPixels(menu, presets = Screen("presets.png"), submenu) > 1500; }, 1500ms, 100ms);
+        },
+        8s, 100ms))
+        << "the presets' submenu";
     Keep(presets, "filmstrip-develop-presets");
-    EXPECT_GT(ChangedPixels(menu, presets, wxRect(a->x, 0, 700, 700)), 1000) << "the presets' submenu";
-    // Every entry waits for the develop-settings documents: Return on a preset changes nothing.
+    // Return on the first preset gives the right-clicked picture its settings, and only that one.
+    EXPECT_EQ(SidecarSettings(folder_), "");
     Output("xdotool key Return");
-    std::this_thread::sleep_for(500ms);
-    Output("xdotool key Escape");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool key Escape");
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return ChangedPixels(before, Screen("closed.png"), beside) < 200; }, 5s,
+    // The pointer leaves the thumbnail, whose tip would cover the place of the menu.
+    MouseAt(viewer, wxPoint(600, 300));
+    // Closed: the menu's place looks unlike the open menu again (the strip's selection there may
+    // have changed with the new settings).
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return ChangedPixels(menu, Screen("closed.png"), beside) > 2000; }, 5s,
                                            100ms))
         << "the menu stays open";
+    std::string settings;
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return (settings = SidecarSettings(folder_)).find("0.65") != std::string::npos; },
+                                           10s, 100ms))
+        << settings << ReadFile(log);
+    EXPECT_NE(settings.find("a.jpg.xmp"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("b.jpg.xmp"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("c.jpg.xmp"), std::string::npos) << settings;
     EXPECT_TRUE(shows(kGreen)) << "the menu moves no picture";
     EXPECT_FALSE(FindWindow(pid, "^b\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
 
     // A click on c.jpg's thumbnail develops c.jpg.
+    if (!findThumbnails()) Keep(Shot(viewer), "filmstrip-develop-unsettled");
+    ASSERT_TRUE(a && b && c) << ReadFile(log);
     MouseAt(viewer, *c, "click 1");
     EXPECT_TRUE(testing_program::WaitUntil([&] { return shows(kBlue); }, 10s, 100ms)) << ReadFile(log);
     Keep(Shot(viewer), "filmstrip-develop-moved");

@@ -58,10 +58,12 @@ protected:
         return Near(looks::PixelAt(shot, kFirstCell.x + 50, kFirstCell.y + 37), 0xe0, 0xd0, 0x20) &&
                !looks::HasContent(shot, wxRect(kFirstCell.x + kCellPitch, kFirstCell.y, 100, 75), list);
     }
+    // A click into a box of the strip, done once the box shows that it has the focus.
     void ClickInto(const std::string& frame, const wxPoint& at) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
-               " click 1");
-        std::this_thread::sleep_for(400ms);
+        ActAndSettle(frame, [&] {
+            Output("xdotool mousemove --window " + frame + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                   " click 1");
+        });
     }
 };
 
@@ -80,15 +82,17 @@ TEST_F(FilterStripProgramTest, TypedFolderIsListedAndStaysInTheHistoryAcrossARes
     Output("xdotool key ctrl+a");
     Output("xdotool type --delay 20 '" + (root_ / "elsewhere" / "tripx").string() + "'");
     Output("xdotool key BackSpace");
+    // A key that must change nothing of the list leaves no state to wait for: it is given time.
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(ListsPictures(frame)) << "Backspace went to the frame";
+    Events().Mark();
     Output("xdotool key Return");
+    // The list has the keys once it has listed the folder: typing the picture's first letter
+    // selects it, and its cell lights up below the thumbnail.
+    EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":1,"}).empty()) << Events().Since();
     EXPECT_TRUE(WaitFor([&] { return ListsTrip(frame); })) << ReadFile(log);
-    // The list has the keys a moment later: typing the picture's first letter selects it, and its
-    // cell lights up below the thumbnail.
     const wxPoint belowThumbnail(kFirstCell.x + 50, kFirstCell.y + 100);
-    const wxColour unselected = looks::PixelAt(Shot(frame), belowThumbnail.x, belowThumbnail.y);
-    std::this_thread::sleep_for(300ms);
+    const wxColour unselected = looks::PixelAt(SettledShot(frame), belowThumbnail.x, belowThumbnail.y);
     Output("xdotool key s");
     EXPECT_TRUE(WaitFor([&] {
         const wxColour now = looks::PixelAt(Shot(frame), belowThumbnail.x, belowThumbnail.y);
@@ -108,10 +112,10 @@ TEST_F(FilterStripProgramTest, TypedFolderIsListedAndStaysInTheHistoryAcrossARes
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(WaitFor([&] { return ListsPictures(frame); })) << ReadFile(log);
     ClickInto(frame, kPathBox);
-    Output("xdotool key F4");
-    std::this_thread::sleep_for(500ms);
-    // The list is a window of its own above the frame: the whole screen shows it.
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Output(std::string("import -window root ") + dir + "/strip-history.png");
+    // The list is a window of its own above the frame, which takes the keys once on the screen;
+    // the whole screen shows it.
+    ASSERT_TRUE(ActAndWaitForPopup([] { Output("xdotool key F4"); })) << "no history list";
+    if (std::getenv("LUMVUE_SHOT_DIR")) KeepForReader(SettledShot("root"), "strip-history.png");
     Output("xdotool key Down Return");
     EXPECT_TRUE(WaitFor([&] { return ListsTrip(frame); })) << "the trip folder picked from the history";
     ExpectClosesAndEnds(frame, pid, log);
@@ -123,8 +127,8 @@ TEST_F(FilterStripProgramTest, WordTypedInTheQuickSearchBoxListsThePictureItName
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // Listed, and so catalogued by the listing's scan.
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
     ASSERT_TRUE(WaitFor([&] { return ListsPictures(frame); })) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
     ClickInto(frame, kQuickSearch);
     Output("xdotool type --delay 40 'b-green'");
     Output("xdotool key Return");

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Foundation/ItemIdList.h"
+#include "LooksRight.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -23,6 +24,9 @@ namespace {
 // The frame at 1024 × 700: Pictures's expand button in the tree, and its first sub-folder's row.
 const wxPoint kPicturesExpander(49, 143);
 const wxRect kFirstSubFolderRow(96, 154, 36, 20);
+// Until Pictures opens, Favourites' name fills that row from further left: the sub-folder's row is
+// indented past this corner, which shows no text once the sub-folder is listed.
+const wxRect kFavouritesNameStart(62, 156, 14, 16);
 // The dialog's line of the folder's path.
 const wxRect kPathText(46, 18, 340, 30);
 
@@ -36,10 +40,22 @@ protected:
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
-    void Click(const std::string& frame, int x, int y, int button = 1) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y) + " click " +
-               std::to_string(button));
-        std::this_thread::sleep_for(800ms);
+    // Pictures opened by its expand button, as a person opens it; true once its first
+    // sub-folder's row is drawn. The children are listed on a worker, and a click that comes
+    // while the tree still fills its first rows is lost: it is given again.
+    bool OpenPictures(const std::string& frame) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ClickAt(frame, kPicturesExpander);
+            if (testing_program::WaitUntil(
+                    [&] {
+                        const wxImage shot = Shot(frame);
+                        return looks::TextIsReadable(shot, kFirstSubFolderRow) &&
+                               !looks::TextIsReadable(shot, kFavouritesNameStart);
+                    },
+                    10s, 200ms))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -55,15 +71,20 @@ TEST_F(FolderTreeMenuProgramTest, AddToFavouritesFromTheTreesMenuMakesALinkToThe
         SCOPED_TRACE(theme);
         SetEnvironment("GTK_THEME", theme);
         const fs::path log = root_ / "favourites.log";
+        Events().Mark();
         const pid_t pid = Start({}, log);
         const std::string frame = FindWindow(pid, "^Lumvue Pro$");
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(3s);  // the tree opens at the listed Pictures
+        // The tree opens at the listed Pictures.
+        ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+        SettledShot(frame);
+        // The frame's activation gives the focus to the file list, so it comes before the clicks.
         Output("xdotool windowfocus --sync " + frame);
-        std::this_thread::sleep_for(500ms);
-        Click(frame, kPicturesExpander.x, kPicturesExpander.y);
-        // The menu of "beach"; its mnemonic chooses the entry.
-        Click(frame, kFirstSubFolderRow.x + 10, kFirstSubFolderRow.y + kFirstSubFolderRow.height / 2, 3);
+        ASSERT_TRUE(OpenPictures(frame)) << "the sub-folders' rows";
+        // The menu of "beach", once on the screen; its mnemonic chooses the entry.
+        ASSERT_TRUE(ActAndWaitForPopup([&] {
+            ClickAt(frame, wxPoint(kFirstSubFolderRow.x + 10, kFirstSubFolderRow.y + kFirstSubFolderRow.height / 2), 3);
+        })) << "no menu at the tree's right click";
         Output("xdotool key v");
         const std::string dialog = FindWindow(pid, "^Add to Favourites$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);

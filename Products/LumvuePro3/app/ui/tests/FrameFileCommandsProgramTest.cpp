@@ -54,10 +54,13 @@ protected:
         });
         return shown ? frame : std::string();
     }
-    void ClickCell(const std::string& frame, int cell) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch * cell + 50) + " " +
+    // A click on the first cell, done once the list has selected its picture alone.
+    void ClickFirstCell(const std::string& frame) {
+        Events().Mark();
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
                std::to_string(kFirstCell.y + 37) + " click 1");
-        std::this_thread::sleep_for(400ms);
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":1,\"focused\":\"a red.jpg\""}).empty())
+            << Events().Since();
     }
     void Menu(const std::string& frame, const std::string& menu, const char* key) {
         PressMenuKey(frame, std::string("alt+") + menu);
@@ -90,7 +93,7 @@ TEST_F(FrameFileCommandsProgramTest, CopyAndCutPutTheFilesWhereOtherProgramsRead
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     const fs::path red = root_ / "pictures" / "a red.jpg", green = root_ / "pictures" / "b-green.jpg";
 
-    ClickCell(frame, 0);
+    ClickFirstCell(frame);
     Output("xdotool key ctrl+c");
     std::string uris;
     ASSERT_TRUE(WaitFor([&] { return !(uris = Clipboard("text/uri-list")).empty(); })) << ReadFile(log_);
@@ -98,8 +101,7 @@ TEST_F(FrameFileCommandsProgramTest, CopyAndCutPutTheFilesWhereOtherProgramsRead
     EXPECT_EQ(Output("gio info '" + win::FileUri(red.wstring()) + "' | sed -n 's/^local path: //p'"), red.string() + "\n");
 
     // Both files: two URIs, two IMG elements of well-formed HTML, the paths as text.
-    Menu(frame, "e", "a");  // Select All
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+e", "Edit", "a")) << Events().Since();  // Select All
     Output("xdotool key ctrl+c");
     ASSERT_TRUE(WaitFor([&] { return win::ReadUriList(Clipboard("text/uri-list")).files.size() == 2; }))
         << Clipboard("text/uri-list");
@@ -123,7 +125,7 @@ TEST_F(FrameFileCommandsProgramTest, CopyImagePutsThePictureOnTheClipboard) {
     pid_t pid = 0;
     const std::string frame = StartWithThumbnails(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ClickCell(frame, 0);
+    ClickFirstCell(frame);
     Menu(frame, "e", "y");  // Copy Image
     // ImageMagick reads the picture the clipboard offers: the red picture's size and colour.
     std::string picture;
@@ -159,7 +161,7 @@ TEST_F(FrameFileCommandsProgramTest, EditDeleteAsksThenMovesTheFileToTheTrash) {
     const std::string frame = StartWithThumbnails(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     const fs::path red = root_ / "pictures" / "a red.jpg";
-    ClickCell(frame, 0);
+    ClickFirstCell(frame);
     Menu(frame, "e", "d");
     // The question comes first: nothing has gone while it is open.
     std::vector<std::string> question;

@@ -72,10 +72,9 @@ protected:
         registry::CloseHives();
         return paths;
     }
+    // View › Image Basket, done once the menu has closed: its command has run.
     void ViewImageBasket(const std::string& frame) {
-        PressMenuKey(frame, "alt+v");
-        Output("xdotool key m");
-        std::this_thread::sleep_for(800ms);
+        ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "m")) << Events().Since();
     }
 };
 
@@ -122,10 +121,12 @@ TEST_F(ImageBasketProgramTest, ViewImageBasketShowsTheStoredItemsAgainAfterARest
     };
 
     const fs::path log = root_ / "basket.log";
+    Events().Mark();
     pid_t pid = Start({}, log);
     std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    // The frame has shown its first listing, so a basket it restored would be on the screen.
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
     EXPECT_EQ(waitForOrder(frame, "- - - - - -"), "- - - - - -") << "hidden at first";
     ViewImageBasket(frame);
     EXPECT_EQ(waitForOrder(frame, "red green blue yellow purple -"), "red green blue yellow purple -");
@@ -136,9 +137,10 @@ TEST_F(ImageBasketProgramTest, ViewImageBasketShowsTheStoredItemsAgainAfterARest
     auto at = [&](int cell, int dx) {
         return std::to_string(kFirstBasketCell.x + kBasketPitch * cell + dx) + " " + std::to_string(kFirstBasketCell.y);
     };
-    Output("xdotool mousemove --window " + frame + " " + at(2, 0) + " click 1");
-    std::this_thread::sleep_for(300ms);
-    std::string script = "xdotool mousemove --window " + frame + " " + at(2, 0) + " sleep 0.2 mousedown 1";
+    ActAndSettle(frame, [&] { Output("xdotool mousemove --window " + frame + " " + at(2, 0) + " click 1"); });
+    // The press comes after the double-click time (GTK's 400 ms) since the click; the moves keep
+    // a hand's pace, which is the gesture.
+    std::string script = "xdotool mousemove --window " + frame + " " + at(2, 0) + " sleep 0.5 mousedown 1";
     for (int step = 1; step <= 4; ++step) script += " mousemove --window " + frame + " " + at(2, -10 * step) + " sleep 0.1";
     for (int step = 1; step <= 6; ++step)
         script += " mousemove --window " + frame + " " + at(0, 60 - 12 * step) + " sleep 0.15";
@@ -180,21 +182,23 @@ TEST_F(ImageBasketProgramTest, EditMenuSelectsInTheBasketWhileItHasTheFocus) {
     auto wait = [](const std::function<bool()>& done) {
         return testing_program::WaitUntil(done, std::chrono::milliseconds(5000), std::chrono::milliseconds(100));
     };
-    // The frame has the focus since the click: focusing it again would hand the focus to its list.
+    // Edit's entry of `key`, done once the menu has closed. The frame has the focus since the
+    // click: focusing it again would hand the focus to its list.
     auto edit = [&](const char* key) {
-        Output("xdotool key alt+e");
-        std::this_thread::sleep_for(300ms);
+        PressAndWaitFor("xdotool key alt+e", "menu opened");
+        Events().Mark();
         Output(std::string("xdotool key ") + key);
-        std::this_thread::sleep_for(400ms);
+        EXPECT_FALSE(WaitForEvent("menu closed", {"\"title\":\"Edit\""}).empty()) << Events().Since();
     };
     ASSERT_TRUE(wait([&] { return looks::PixelAt(Shot(frame), kFirstBasketCell.x, kFirstBasketCell.y).Red() > 150; }))
         << "the basket's pictures";
     // A click gives the basket the focus and selects its first picture alone.
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstBasketCell.x) + " " +
-           std::to_string(kFirstBasketCell.y) + " click 1");
-    std::this_thread::sleep_for(500ms);
+    ActAndSettle(frame, [&] {
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstBasketCell.x) + " " +
+               std::to_string(kFirstBasketCell.y) + " click 1");
+    });
+    ASSERT_TRUE(wait([&] { return beside(0) != beside(1); })) << "the first selected";
     const wxColour plain = beside(1);
-    ASSERT_NE(beside(0), plain) << "the first selected";
     auto listCellFrame = [&] { return looks::PixelAt(Shot(frame), kFirstCell.x - 5, kFirstCell.y + 37); };
     const wxColour listPlain = listCellFrame();
     // Both selected alike (the look of a selection depends on where the focus is).

@@ -83,10 +83,12 @@ protected:
         return looks::PixelAt(Shot(window), kFirstCell.x + kCellPitch * (cell % columns) + 50,
                               kFirstCell.y + kRowPitch * (cell / columns) + 37);
     }
-    void ClickCell(const std::string& window, int cell) {
+    // A click on a cell, done once the list has selected the item `name` there.
+    void ClickCell(const std::string& window, int cell, const std::string& name) {
+        events_.Mark();
         Output("xdotool mousemove --window " + window + " " + std::to_string(kFirstCell.x + kCellPitch * (cell % 4) + 50) +
                " " + std::to_string(kFirstCell.y + kRowPitch * (cell / 4) + 37) + " click 1");
-        std::this_thread::sleep_for(400ms);
+        EXPECT_FALSE(events_.WaitFor("selection changed", {"\"focused\":\"" + name + "\""}).empty()) << events_.Since();
     }
     // How many pixels of text one line of a cell's caption holds: line 0 the date, 1 the rating.
     int CaptionInk(const std::string& window, int cell, int line) {
@@ -114,9 +116,10 @@ protected:
     static bool IsMapped(const std::string& window) {
         return Output("xwininfo -id " + window + " 2>/dev/null").find("Map State: IsViewable") != std::string::npos;
     }
+    // A key to the window's focused control; the list takes its keys in their order, and each
+    // step waits for what its keys bring.
     void Key(const std::string& window, const std::string& key) {
         Output("timeout 5 xdotool windowfocus --sync " + window + " key " + key);
-        std::this_thread::sleep_for(400ms);
     }
     void KeepShot(const std::string& window, const std::string& name) {
         Shot(window, name);
@@ -182,7 +185,7 @@ TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     Output("timeout 5 xdotool windowfocus --sync " + frame);
     ASSERT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s));
-    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(events_.WaitFor("first screen painted").empty()) << events_.Since();
     const std::pair<int, const char*> steps[] = {{1, "01.jpg"}, {2, "02.jpg"}};
     for (const auto& [cell, name] : steps) {
         Output("xdotool key Right");
@@ -222,8 +225,10 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
 
     // Browse: a click into the list, then Home goes to the folder, which comes first; Return lists
     // its three pictures and BackSpace comes back to Pictures with the folder selected.
-    ClickCell(frame, 3);
+    ClickCell(frame, 3, "03.jpg");
+    events_.Mark();
     Key(frame, "Home");
+    EXPECT_FALSE(events_.WaitFor("selection changed", {"\"focused\":\"Trip\""}).empty()) << events_.Since();
     events_.Mark();
     Key(frame, "Return");
     EXPECT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + (pictures / "Trip").string() + "\"", "\"count\":3"})

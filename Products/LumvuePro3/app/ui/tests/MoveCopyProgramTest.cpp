@@ -52,13 +52,19 @@ protected:
             if (!line.empty()) ids.push_back(line);
         return ids;
     }
-    void Menu(const std::string& frame, const std::string& menu, std::initializer_list<const char*> keys) {
-        PressMenuKey(frame, std::string("alt+") + menu);
-        for (const char* key : keys) {
-            if (key != *keys.begin()) std::this_thread::sleep_for(300ms);
-            Output(std::string("xdotool key ") + key);
-        }
-        std::this_thread::sleep_for(400ms);
+    // Edit's entry of `key`, done once the menu has closed: its command has run.
+    void Edit(const std::string& frame, const std::string& key) {
+        ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+e", "Edit", key)) << Events().Since();
+    }
+    // Edit's entry of `key` that opens a dialog, which keeps the menu's command running.
+    void EditOpeningADialog(const std::string& frame, const std::string& key) {
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+e", "Edit")) << Events().Since();
+        Output("xdotool key " + key);
+    }
+    // `text` typed over what the dialog's focused combo shows, done once the dialog shows it.
+    void TypeOver(const std::string& dialog, const std::string& text) {
+        Output("xdotool windowfocus --sync " + dialog + " key ctrl+a");
+        ActAndSettle(dialog, [&] { Output("xdotool type --delay 20 '" + text + "'"); });
     }
 
     fs::path log_;
@@ -75,25 +81,25 @@ TEST_P(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
         return first.Red() > 150 && first.Green() < 80 && second.Green() > 120 && second.Red() < 80;
     })) << "both thumbnails";
 
-    Menu(frame, "e", {"a"});  // Select All
+    Edit(frame, "a");  // Select All
     std::error_code ignored;
     std::string theme = GetParam();
     std::replace(theme.begin(), theme.end(), ':', '-');
+    SettledShot(frame);
     Shot(frame, "frame.png");
     fs::copy_file(root_ / "frame.png", fs::current_path(ignored) / ("move-copy-frame-" + theme + ".png"),
                   fs::copy_options::overwrite_existing, ignored);
-    Menu(frame, "e", {"c"});  // Copy to Folder...
+    EditOpeningADialog(frame, "c");  // Copy to Folder...
     std::vector<std::string> dialogs;
     ASSERT_TRUE(WaitFor([&] { return (dialogs = Windows(pid, "^Copy to Folder$")).size() == 1; })) << ReadFile(log_);
+    SettledShot(dialogs[0]);
     Shot(dialogs[0], "dialog.png");
     fs::copy_file(root_ / "dialog.png", fs::current_path(ignored) / ("move-copy-" + theme + ".png"),
                   fs::copy_options::overwrite_existing, ignored);
 
     // The combo has the focus: the new folder is typed over what it shows.
     const fs::path target = root_ / "elsewhere" / "new" / "copies";
-    Output("xdotool windowfocus --sync " + dialogs[0] + " key ctrl+a");
-    Output("xdotool type --delay 20 '" + target.string() + "'");
-    std::this_thread::sleep_for(300ms);
+    TypeOver(dialogs[0], target.string());
     Output("xdotool windowfocus --sync " + dialogs[0] + " key Return");  // OK is the default button
 
     // The folder is missing: the question whether to create it comes under the same title.
@@ -128,17 +134,16 @@ TEST_P(MoveCopyProgramTest, ExtractToFolderListsTheBrokenMemberAndExtractsTheOth
     const pid_t pid = Start({}, log_);
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_FALSE(WaitForEvent("first screen painted").empty()) << Events().Since();
+    Events().Mark();
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click 1");
-    std::this_thread::sleep_for(500ms);
-    Menu(frame, "e", {"x"});  // Extract to Folder...
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"bundle.zip\""}).empty()) << Events().Since();
+    EditOpeningADialog(frame, "x");  // Extract to Folder...
     std::vector<std::string> dialogs;
     ASSERT_TRUE(WaitFor([&] { return (dialogs = Windows(pid, "^Extract to Folder$")).size() == 1; })) << ReadFile(log_);
     const fs::path target = root_ / "extracted";
-    Output("xdotool windowfocus --sync " + dialogs[0] + " key ctrl+a");
-    Output("xdotool type --delay 20 '" + target.string() + "'");
-    std::this_thread::sleep_for(300ms);
+    TypeOver(dialogs[0], target.string());
     Output("xdotool windowfocus --sync " + dialogs[0] + " key Return");
     // The missing folder's question, then the error list, each under the same title.
     std::string box;
@@ -158,6 +163,7 @@ TEST_P(MoveCopyProgramTest, ExtractToFolderListsTheBrokenMemberAndExtractsTheOth
             if (id != dialogs[0] && id != box) errors = id;
         return !errors.empty();
     })) << "no error list " << Output("ls -la " + target.string() + "; cat " + target.string() + "/broken.txt") << ReadFile(log_);
+    SettledShot(errors);
     Shot(errors, "errors.png");
     std::error_code ignored;
     std::string theme = GetParam();

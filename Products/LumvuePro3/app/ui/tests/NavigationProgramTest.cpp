@@ -73,16 +73,17 @@ protected:
     void Keys(const std::string& frame, const std::string& keys) {
         Output("xdotool windowfocus --sync " + frame + " key " + keys);
     }
-    void ClickCell(const std::string& frame, int cell) {
+    // A click on the cell `cell` of the list, done once it has selected the item `name` there.
+    void ClickCell(const std::string& frame, int cell, const std::string& name) {
+        Events().Mark();
         Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch * cell + 50) + " " +
                std::to_string(kFirstCell.y + 37) + " click 1");
-        std::this_thread::sleep_for(300ms);
+        ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"" + name + "\""}).empty()) << Events().Since();
     }
     // A click on a button of the frame's navigation tool bar.
     void ClickTool(const std::string& frame, const wxPoint& tool) {
         Output("xdotool mousemove --window " + frame + " " + std::to_string(tool.x) + " " + std::to_string(tool.y) +
                " click 1");
-        std::this_thread::sleep_for(300ms);
     }
     void Menu(const std::string& frame, const std::string& keys) { PressMenuKey(frame, keys); }
 };
@@ -97,7 +98,7 @@ TEST_F(NavigationProgramTest, TheNavigationCommandsBrowseAndTheEditorGetsThePict
     ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << ReadFile(log);
 
     // Go › Browse Folder on the selected "trip".
-    ClickCell(frame, 0);
+    ClickCell(frame, 0, "trip");
     Menu(frame, "alt+g");
     // The Go menu as it shows, kept beside the test for a look.
     Output("import -window root " + (fs::current_path() / "navigation-go-menu.png").string());
@@ -128,15 +129,15 @@ TEST_F(NavigationProgramTest, TheNavigationCommandsBrowseAndTheEditorGetsThePict
     ASSERT_TRUE(WaitFor([&] { return !ShowsPictures(frame); })) << "the tool bar's Up";
     Keys(frame, "alt+Left");
     ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << "back to the pictures again";
+    Events().Mark();
     Keys(frame, "F5");
-    std::this_thread::sleep_for(700ms);
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
     ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << "refreshed";
 
     // Tools › Open in Photo Editor › 1 Recorder on the red picture.
-    ClickCell(frame, 1);
+    ClickCell(frame, 1, "a-red.jpg");
     Menu(frame, "alt+t");
-    Output("xdotool key r");
-    std::this_thread::sleep_for(300ms);
+    PressSubmenuKey("r");
     Output("import -window root " + (fs::current_path() / "navigation-editor-menu.png").string());
     Output("xdotool key 1");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(Record()); })) << ReadFile(log);
@@ -168,24 +169,16 @@ protected:
         NavigationProgramTest::SetUp();
         StoreColorScheme(kAppKey, DWORD(GetParam()));
     }
-    wxImage Screen(const std::string& name) {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        const fs::path shot = root_ / name;
-        Output("import -window root " + shot.string());
-        return wxImage(shot.string(), wxBITMAP_TYPE_PNG);
-    }
     // The menu opened by `keys` in the frame, then `inside` in the open menu, is drawn in the
     // scheme's colours and its entries are readable; kept beside the test for a look.
     void ExpectMenuInScheme(const std::string& frame, const std::string& keys, const std::string& inside,
                             const std::string& name) {
-        const wxImage before = Screen("before-" + name + ".png");
+        const wxImage before = SettledShot("root");
         Menu(frame, keys);
-        std::this_thread::sleep_for(200ms);  // the open menu's first paint
-        if (!inside.empty()) {
-            Output("xdotool key " + inside);  // the menu holds the keyboard: no focus change
-            std::this_thread::sleep_for(300ms);
-        }
-        const wxImage menu = Screen(name + ".png");
+        // The menu holds the keyboard: no focus change.
+        if (!inside.empty()) PressSubmenuKey(inside);
+        // The open menus once painted.
+        const wxImage menu = SettledShot("root");
         menu.SaveFile((fs::current_path() / (name + (GetParam() ? "-dark.png" : "-light.png"))).string(), wxBITMAP_TYPE_PNG);
         const wxRect box = ChangedBox(before, menu);
         ASSERT_GT(box.width, 80) << name << ": no menu opened";
@@ -208,10 +201,10 @@ TEST_P(NavigationMenusProgramTest, TheGoAndEditorMenusTakeTheSchemesColours) {
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << ReadFile(log);
-    ClickCell(frame, 0);
+    ClickCell(frame, 0, "trip");
     ExpectMenuInScheme(frame, "alt+g", "", "navigation-go-menu");
     Output("xdotool key Escape");
-    ClickCell(frame, 1);
+    ClickCell(frame, 1, "a-red.jpg");
     ExpectMenuInScheme(frame, "alt+t", "r", "navigation-editor-menu");
     Output("xdotool key Escape Escape");
     EXPECT_EQ(Run({"/kill"}), 0);

@@ -58,12 +58,11 @@ TEST_F(OriginalsProgramTest, ViewerRestoresTheKeptOriginal) {
     const pid_t pid = Start({"a.jpg"}, log, shots);
     const std::string viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    ASSERT_FALSE(WaitForEvent("image painted").empty()) << Events().Since();
 
     // Image › Develop › Restore Original, then OK in the question.
     PressMenuKey(viewer, "alt+i");
-    Output("xdotool key d");
-    std::this_thread::sleep_for(300ms);
+    PressSubmenuKey("d");
     Output("xdotool key r");
     const std::string question = FindWindow(pid, "^Restore Original$");
     ASSERT_FALSE(question.empty()) << ReadFile(log);
@@ -89,10 +88,11 @@ TEST_F(OriginalsProgramTest, ManageModeRewritesThePictureWithAutoLevels) {
     const pid_t pid = Start({}, log);
     const std::string frame = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(2s);
+    ASSERT_FALSE(WaitForEvent("first screen painted").empty()) << Events().Since();
+    Events().Mark();
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click 1");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"grey.jpg\""}).empty()) << Events().Since();
 
     // Tools › Auto Exposure asks first; Yes rewrites the file.
     PressMenuKey(frame, "alt+t");

@@ -50,28 +50,35 @@ TEST_F(PreviewFieldsProgramTest, AFieldChosenInTheInformationsPickerShowsItsLine
         const wxColour cell = looks::PixelAt(Shot(frame), kFirstCell.x + 47, kFirstCell.y + 38);
         return cell.Red() > 150 && cell.Green() < 80;
     }, 15s)) << "the picture is listed";
+    const std::string item = "\"item\":\"" + (root_ / "pictures" / "a-red.jpg").string() + "\"";
+    Events().Mark();
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 47) + " " +
            std::to_string(kFirstCell.y + 38) + " click 1");
     // No line yet: the default fields are exposure values the plain picture lacks.
     const wxRect line(150, 578, 78, 22);
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_FALSE(looks::TextIsReadable(Shot(frame), line));
+    ASSERT_FALSE(WaitForEvent("preview lines painted", {item}).empty()) << Events().Since();
+    EXPECT_FALSE(looks::TextIsReadable(SettledShot(frame), line));
 
-    // The menu's "Photo Fields..." opens the picker; File > Name is checked in the tree and added.
-    Output("xdotool mousemove --window " + frame + " 180 620 click 3");
-    std::this_thread::sleep_for(500ms);
+    // The menu's "Photo Fields..." opens the picker; File > Name is checked in the tree and added,
+    // each click done once the picker shows its answer.
+    ASSERT_TRUE(ActAndWaitForPopup([&] { Output("xdotool mousemove --window " + frame + " 180 620 click 3"); }))
+        << "no menu at the pane's right click";
     Output("xdotool key f");
     const std::string picker = FindWindow(pid, "^Choose Fields$");
     ASSERT_FALSE(picker.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + picker + " 18 40 click 1");  // opens File
-    std::this_thread::sleep_for(500ms);
-    Output("xdotool mousemove --window " + picker + " 55 61 click 1");  // checks Name
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool mousemove --window " + picker + " 332 114 click 1");  // Add >>
-    std::this_thread::sleep_for(500ms);
+    SettledShot(picker);
+    const auto click = [&](int x, int y) {
+        ActAndSettle(picker, [&] {
+            Output("xdotool mousemove --window " + picker + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        });
+    };
+    click(18, 40);    // opens File
+    click(55, 61);    // checks Name
+    click(332, 114);  // Add >>
     Keep(Shot(picker), "preview-fields-picker.png");
+    Events().Mark();
     Output("xdotool mousemove --window " + picker + " 611 435 click 1");  // OK
+    EXPECT_FALSE(WaitForEvent("preview lines painted", {item, "\"lines\":\"a-red.jpg"}).empty()) << Events().Since();
     EXPECT_TRUE(WaitUntil([&] { return looks::TextIsReadable(Shot(frame), line); }, 5s))
         << "the picture's name shows in the information";
     Keep(Shot(frame), "preview-fields-after.png");

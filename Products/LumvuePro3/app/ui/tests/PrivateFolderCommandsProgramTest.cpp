@@ -47,11 +47,17 @@ protected:
         }
         return opened;
     }
+    // Clicks the first cell until the frame reports it selected: the cells are laid out after
+    // the listing completes, and a click before that meets no cell.
     void ClickFirstCell(const std::string& frame) {
-        Events().Mark();
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
-               std::to_string(kFirstCell.y + 37) + " click 1");
-        ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
+        std::string selected;
+        for (int attempt = 0; attempt < 5 && selected.empty(); ++attempt) {
+            Events().Mark();
+            Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
+                   std::to_string(kFirstCell.y + 37) + " click 1");
+            selected = WaitForEvent("selection changed", {"\"count\":1"}, 4s);
+        }
+        ASSERT_FALSE(selected.empty()) << Events().Since();
     }
     // Presses `keys` in the frame and waits until the folder it goes to is listed whole.
     void GoAndWaitForListing(const std::string& frame, const std::string& keys) {
@@ -108,7 +114,8 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
         ClickFirstCell(frame);
         const std::string refused = FromFileMenu(pid, frame, "t", "^Restore Files$");
         ASSERT_FALSE(refused.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(500ms);
+        // The path line is clicked once the dialog is laid out and painted.
+        SettledShot(refused);
         Output("xdotool mousemove --window " + refused + " 170 57 click --repeat 3 1");
         Output("xdotool type --delay 30 '/nowhere/at all'");
         Output("xdotool key Return");

@@ -2449,6 +2449,7 @@ TEST_F(ProgramTest, TwoThousandPicturesJumpToTheMiddleWithEveryThumbnailInViewPa
         ASSERT_TRUE(picture.SaveFile((folder / name).string(), wxBITMAP_TYPE_JPEG));
     }
     const fs::path log = root_ / "large.log";
+    Events().Mark();
     const pid_t pid = Start({}, log);
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
@@ -2465,21 +2466,23 @@ TEST_F(ProgramTest, TwoThousandPicturesJumpToTheMiddleWithEveryThumbnailInViewPa
         return true;
     };
     std::vector<std::vector<int>> rows;
-    for (int i = 0; i < 50 && !inOrder(rows); ++i) {
-        std::this_thread::sleep_for(200ms);
-        rows = NumbersInView(Shot(frame, "start.png"), kColumns, top, bottom);
-    }
+    ASSERT_FALSE(WaitForEvent("first screen painted", {}, 60s).empty()) << Events().Since();
+    WaitForShot(frame, [&](const wxImage& shot) { return inOrder(rows = NumbersInView(shot, kColumns, top, bottom)); });
     ASSERT_TRUE(inOrder(rows)) << "the first pictures did not all show";
     EXPECT_EQ(rows[0][0], 0);
 
-    // A click in the middle of the scroll bar's trough jumps there.
+    // A click in the middle of the scroll bar's trough jumps there, once the whole folder is
+    // listed: sooner, the middle of a shorter list is nearer its top.
+    ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":2000,"}, 60s).empty()) << Events().Since();
+    Events().Mark();
     Output("xdotool mousemove --window " + frame + " " + std::to_string(trough.x) + " " + std::to_string(trough.y) +
            " click 1");
+    // The screen there is painted whole before it is read.
+    ASSERT_FALSE(WaitForEvent("first screen painted", {}, 60s).empty()) << Events().Since();
     rows.clear();
-    for (int i = 0; i < 50 && !(inOrder(rows) && rows[0][0] > 0); ++i) {
-        std::this_thread::sleep_for(200ms);
-        rows = NumbersInView(Shot(frame, "middle.png"), kColumns, top, bottom);
-    }
+    WaitForShot(frame, [&](const wxImage& shot) {
+        return inOrder(rows = NumbersInView(shot, kColumns, top, bottom)) && rows[0][0] > 0;
+    });
     ASSERT_TRUE(inOrder(rows)) << "the pictures in the middle did not all show";
     EXPECT_GT(rows[0][0], kPictures / 2 - 300);
     EXPECT_LT(rows[0][0], kPictures / 2 + 300);

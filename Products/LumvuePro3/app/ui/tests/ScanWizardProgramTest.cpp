@@ -142,9 +142,13 @@ TEST_F(ScanWizardProgramTest, InTheBackgroundTheFrameTakesInputAndTheScanEndsThe
     // The progress page, with the background button, once it is painted.
     ActAndSettle(wizard, [&] { Output("xdotool windowfocus --sync " + wizard + " key alt+s"); });
     // The background button hides the wizard while it runs (and closes it once done); the frame
-    // is enabled either way. GTK takes a press only after the pointer has entered the button.
-    Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
-           std::to_string(kBackgroundButton.x) + " " + std::to_string(kBackgroundButton.y) + " sleep 0.3 click 1");
+    // is enabled either way. GTK takes a press only after the pointer has entered the button,
+    // which then shows it is under the pointer.
+    ActAndSettle(wizard, [&] {
+        Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
+               std::to_string(kBackgroundButton.x) + " " + std::to_string(kBackgroundButton.y));
+    });
+    Output("xdotool click 1");
     EXPECT_TRUE(WaitFor([&] { return Output("xdotool search --onlyvisible --name '^Catalogue Folders$'").empty(); }, 50));
     EXPECT_TRUE(WaitFor([&] { return AllCatalogued() && CataloguedNames().count("copy149.jpg"); }))
         << ReadFile(log_);

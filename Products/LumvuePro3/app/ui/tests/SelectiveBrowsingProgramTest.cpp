@@ -56,12 +56,10 @@ protected:
         if (!WaitFor([&] { return RedLeft(Shot(frame), kRow) >= 0; })) return -1;
         const int before = RedLeft(Shot(frame), kRow);
         // The letter is shared with the calendar pane's item, which comes first; the second
-        // press reaches it.
+        // press reaches it (the open menu takes the keys in their order).
         if (!events_.OpenMenu(frame, "alt+v", "View")) return -1;
         Output("xdotool key l");
-        std::this_thread::sleep_for(200ms);
         Output("xdotool key l");
-        std::this_thread::sleep_for(200ms);
         Output("xdotool key Return");
         // The pane takes the list's left side: the pictures move right.
         if (!WaitFor([&] { return RedLeft(Shot(frame), kRow) > before + 60; })) return -1;
@@ -121,10 +119,9 @@ protected:
     // Opens a menu with a click of `button` at a point of the frame, keeps the screen with the
     // menu over the frame, and chooses the item of `key`.
     void Choose(const std::string& frame, int x, int y, int button, const std::string& key, const std::string& name) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y) +
-               " click " + std::to_string(button));
-        std::this_thread::sleep_for(700ms);
-        // The menu is a window of its own: the screen shows it over the frame.
+        ASSERT_TRUE(ActAndWaitForPopup([&] { ClickAt(frame, wxPoint(x, y), button); })) << "no menu: " << name;
+        // The menu is a window of its own: the screen shows it over the frame, once painted.
+        SettledShot("root");
         Keep("root", "selective-browsing-" + name + "-" + Theme() + ".png");
         Output("xdotool key " + key);
     }
@@ -184,9 +181,9 @@ TEST_F(SelectiveBrowsingProgramTest, TheCategoryEntrysMenuTakesTheCategoryOutAnd
 
     // The category's entry: under the categories header and its one-line subgroup.
     const int paneLeft = before - 9, categoryY = kFirstCell.y + 185;
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(paneLeft + 40) + " " +
-           std::to_string(categoryY) + " click 3");
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(ActAndWaitForPopup([&] { ClickAt(frame, wxPoint(paneLeft + 40, categoryY), 3); }))
+        << "no menu at the category's right click";
+    SettledShot("root");
     Keep("root", "selective-browsing-category-menu.png");
     Output("xdotool key r");
     EXPECT_TRUE(WaitFor(shown)) << "the pictures are back";

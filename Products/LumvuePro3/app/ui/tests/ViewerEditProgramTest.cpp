@@ -1,7 +1,8 @@
 // The viewer's edits of the shown picture in the started program: the Image menu's greyscale and
 // automatic levels change the picture opened from the command line, and File › Save As writes the
-// result through the save dialog; djpeg reads the written file back. The edit page's "Select"
-// toggle draws selections on the edit canvas.
+// result through the save dialog; djpeg reads the written file back. The edit canvas zooms and a
+// drag pans it; the edit page's "Select" toggle draws selections on it; the edit manager undoes and
+// redoes from the Edit menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "TestEventLog.h"
+#include "DngWriter.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -104,6 +107,41 @@ wxRect CheckerBox(const wxImage& shot) {
             top = std::min(top, y), bottom = std::max(bottom, y);
         }
     return right < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
+}
+
+// The banded picture of the panning test: 8 columns of 30 pixels whose red is 16 + 32 i, 6 rows of
+// 27 pixels whose green is 20 + 40 j, blue 128 throughout.
+constexpr int kBandWidth = 30, kBandHeight = 27;
+
+// The band a channel value names (its step from `first`), or -1 for a colour of no band.
+int BandOf(int value, int first, int step, int bands) {
+    const int band = (value - first + step / 2) / step;
+    return value >= first - step / 2 && band < bands && std::abs(value - (first + band * step)) <= 10 ? band : -1;
+}
+
+// Where the banded picture's top-left corner lies on the shot at a whole `zoom`: every change from
+// one band to the next along the row and the column through `at` puts the band's first picture
+// pixel at that window pixel. Nothing unless at least two edges show on each line and all agree.
+std::optional<wxPoint> BandOrigin(const wxImage& shot, wxPoint at, int zoom) {
+    const auto band = [&](int x, int y, bool across) {
+        if (std::abs(shot.GetBlue(x, y) - 128) > 10) return -1;
+        const int column = BandOf(shot.GetRed(x, y), 16, 32, 8), row = BandOf(shot.GetGreen(x, y), 20, 40, 6);
+        return column < 0 || row < 0 ? -1 : across ? column : row;
+    };
+    const auto origin = [&](bool across) -> std::optional<int> {
+        std::vector<int> seen;
+        const int length = across ? shot.GetWidth() : shot.GetHeight(), size = across ? kBandWidth : kBandHeight;
+        for (int i = 1; i < length; ++i) {
+            const int before = across ? band(i - 1, at.y, true) : band(at.x, i - 1, false);
+            const int after = across ? band(i, at.y, true) : band(at.x, i, false);
+            if (before >= 0 && after == before + 1) seen.push_back(i - after * size * zoom);
+        }
+        if (seen.size() < 2 || std::count(seen.begin(), seen.end(), seen.front()) != std::ptrdiff_t(seen.size())) return {};
+        return seen.front();
+    };
+    const std::optional<int> x = origin(true), y = origin(false);
+    if (!x || !y) return {};
+    return wxPoint(*x, *y);
 }
 
 }  // namespace
@@ -464,5 +502,205 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
         KeepForReader(SettledShot(viewer), "select-cleared" + suffix);
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
+    }
+}
+
+// A drag on the edit canvas pans a picture larger than it: at 4/1 the banded picture's corner moves
+// with the pointer by the drag's own distance, the pointer moved afterwards without the button
+// moves nothing, and a drag past the picture's corner stops with its first band at the canvas's
+// corner, where a further drag moves nothing; in develop mode and then in edit mode.
+TEST_F(ViewerEditProgramTest, ADragOnTheEditCanvasPansAPictureLargerThanIt) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // 240 x 162, small enough for view mode's window at 1:1, so the editor starts from all of it.
+    Output("convert -size 240x162 xc:'rgb(0,0,128)' -channel R -fx '(16+32*floor(i/30))/255' -channel G "
+           "-fx '(20+40*floor(j/27))/255' +channel -type TrueColor PNG24:" + (folder / "bands.png").string());
+    ASSERT_TRUE(fs::exists(folder / "bands.png"));
+    const fs::path log = root_ / "viewer-canvas-pan.log";
+    const pid_t pid = Start({"bands.png"}, log, folder);
+    const std::string viewer = FindWindow(pid, "^bands\\.png - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"bands.png\""}).empty()) << events_.Since();
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    // Button 1 pressed at `from`, the pointer taken by `by` in four steps, and released.
+    const auto drag = [&](wxPoint from, wxPoint by) {
+        std::string moves;
+        for (int step = 1; step <= 4; ++step) moves += at(from + wxPoint(by.x * step / 4, by.y * step / 4));
+        Output("xdotool" + at(from) + " mousedown 1" + moves + " mouseup 1");
+    };
+
+    // The edit button (develop mode for a picture with no kept original): the canvas, its black
+    // margin reaching from the picture to the canvas's left and top edges.
+    Output("xdotool" + at({kModeButtonX[2], kModeButtonY}) + " click 1");
+    const wxPoint margin(450, 500);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return Near(shot, margin.x, margin.y, {0, 0, 0}); }))
+        << ReadFile(log);
+    const wxPoint corner = SpanAround(SettledShot(viewer), margin, {0, 0, 0}).GetPosition();
+    const wxPoint view(96, 15);  // the View menu's title right of Develop's and Edit's
+
+    // View › Actual Size: the picture at the canvas's middle, whose bands tell the zoom.
+    ASSERT_TRUE(ChooseByTitle(viewer, view, "View", "s")) << events_.Since();
+    std::optional<wxPoint> origin;
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return (origin = BandOrigin(shot, margin + wxPoint(150, -200), 1)).has_value(); }))
+        << ReadFile(log);
+    const wxPoint middle = *origin + wxPoint(120, 81);
+    KeepForReader(SettledShot(viewer), "edit-canvas-pan-1to1.png");
+    // Zoom In four times: 3/2, 2/1, 3/1, 4/1, where the picture (960 x 648) is larger than the
+    // canvas both ways.
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(ChooseByTitle(viewer, view, "View", "i")) << events_.Since();
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return (origin = BandOrigin(shot, middle, 4)).has_value(); }))
+        << ReadFile(log);
+    const wxImage zoomed = SettledShot(viewer);
+    origin = BandOrigin(zoomed, middle, 4);
+    ASSERT_TRUE(origin.has_value());
+    KeepForReader(zoomed, "edit-canvas-pan-4to1.png");
+    // The canvas reaches as far right of its middle as left of it, and as far down as up.
+    EXPECT_LT(origin->x, corner.x);
+    EXPECT_LT(origin->y, corner.y);
+    EXPECT_GT(origin->x + 240 * 4, 2 * middle.x - corner.x);
+    EXPECT_GT(origin->y + 162 * 4, 2 * middle.y - corner.y);
+
+    // A drag up and to the left: the picture follows the pointer by its distance.
+    const auto pans = [&](const std::string& mode, wxPoint by, wxPoint expected) {
+        SCOPED_TRACE(mode);
+        drag(middle, by);
+        std::optional<wxPoint> now;
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return (now = BandOrigin(shot, middle, 4)) == expected; }))
+            << (now ? std::to_string(now->x) + "," + std::to_string(now->y) : std::string("no bands")) << " for "
+            << expected.x << "," << expected.y << ReadFile(log);
+    };
+    const wxPoint expected = *origin + wxPoint(-96, -40);
+    pans("develop", {-96, -40}, expected);
+    KeepForReader(SettledShot(viewer), "edit-canvas-panned.png");
+    // The pointer moved on with no button held moves nothing.
+    Output("xdotool" + at(middle + wxPoint(-150, 40)) + at(middle + wxPoint(-180, 60)));
+    EXPECT_EQ(BandOrigin(SettledShot(viewer), middle, 4), expected);
+    // A drag far down and to the right stops with the picture's first band at the canvas's corner;
+    // a further drag that way moves nothing.
+    drag(middle, {400, 300});
+    const auto firstBand = [&](const wxImage& shot) {
+        return Near(shot, corner.x, corner.y, {16, 20, 128}) && Near(shot, corner.x + 100, corner.y + 100, {16, 20, 128});
+    };
+    EXPECT_TRUE(WaitForShot(viewer, firstBand)) << ReadFile(log);
+    const wxImage atCorner = SettledShot(viewer);
+    KeepForReader(atCorner, "edit-canvas-panned-corner.png");
+    origin = BandOrigin(atCorner, middle, 4);
+    ASSERT_TRUE(origin.has_value());
+    EXPECT_EQ(origin->y, corner.y);
+    drag(middle, {100, 80});
+    EXPECT_EQ(BandOrigin(SettledShot(viewer), middle, 4), origin);
+
+    // Develop › Edit the Developed Picture: edit mode on the same canvas; a drag pans there too.
+    ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return (origin = BandOrigin(shot, middle, 4)).has_value(); }))
+        << ReadFile(log);
+    origin = BandOrigin(SettledShot(viewer), middle, 4);
+    ASSERT_TRUE(origin.has_value());
+    pans("edit", {-120, -84}, *origin + wxPoint(-120, -84));
+    KeepForReader(SettledShot(viewer), "edit-canvas-panned-edit-mode.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The mode bar's edit button over the program's edit manager, in the light and the dark scheme:
+// develop mode, then Develop › Edit the Developed Picture and the page's Greyscale greys the
+// picture; Edit › Undo brings the red back and Edit › Redo the grey; Done Editing asks about the
+// edit. On a RAW picture the edit button enters develop mode and Done Developing returns.
+TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 xc:'#d02020' " + (folder / "red.jpg").string());
+    SyntheticDngDescription raw;
+    raw.width = 320;
+    raw.height = 240;
+    ASSERT_TRUE(WriteBayerDng((folder / "scene.dng").string(), raw));
+    const int editX = 664, editY = 350, panelX = 240, panelY = 300;
+    const auto red = [](const std::array<int, 3>& c) { return c[0] > 170 && c[1] < 80 && c[2] < 80; };
+    const auto grey = [](const std::array<int, 3>& c) { return std::abs(c[0] - c[1]) < 10 && std::abs(c[1] - c[2]) < 10; };
+    const auto differs = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 40;
+    };
+    const auto until = [](const std::function<bool()>& done) { return testing_program::WaitUntil(done, 10s, 100ms); };
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = "-scheme" + std::to_string(scheme) + ".png";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("viewer-manager-" + std::to_string(scheme) + ".log");
+        const pid_t pid = Start({"red.jpg"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        const auto pixel = [&](int x, int y) {
+            const wxImage shot = Shot(viewer);
+            return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+        };
+        const auto click = [&](int x, int y) {
+            Output("xdotool mousemove --window " + viewer + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        };
+        ASSERT_TRUE(until([&] { return red(pixel(460, 178)); })) << ReadFile(log);
+        const std::array<int, 3> background = pixel(panelX, panelY);
+
+        // The edit button: develop mode (no kept original), the red source on the canvas; then
+        // edit mode's page, whose Greyscale greys the working picture.
+        click(kModeButtonX[2], kModeButtonY);
+        ASSERT_TRUE(until([&] { return differs(pixel(panelX, panelY), background) && red(pixel(editX, editY)); })) << ReadFile(log);
+        const wxImage developing = SettledShot(viewer);
+        KeepForReader(developing, "manager-develop" + suffix);
+        ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
+        // The edit page's last button, "Select", shows where the develop page has none.
+        const wxRect selectRow(20, 260, 260, 16);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            int changed = 0;
+            for (int y = selectRow.y; y < selectRow.GetBottom(); ++y)
+                for (int x = selectRow.x; x < selectRow.GetRight(); ++x)
+                    changed += std::abs(shot.GetRed(x, y) - developing.GetRed(x, y)) > 40;
+            return changed > 30;
+        })) << ReadFile(log);
+        click(150, 100);
+        ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "manager-greyscale" + suffix);
+
+        // Edit › Undo: the red again; Edit › Redo: the grey again.
+        ASSERT_TRUE(ChooseByTitle(viewer, {20, 15}, "Edit", "u")) << events_.Since();
+        ASSERT_TRUE(until([&] { return red(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "manager-undone" + suffix);
+        ASSERT_TRUE(ChooseByTitle(viewer, {20, 15}, "Edit", "r")) << events_.Since();
+        ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "manager-redone" + suffix);
+
+        // Done Editing asks about the edit; Escape is Cancel and keeps edit mode and the grey.
+        click(150, 226);
+        const std::string query = FindWindow(pid, "^Unsaved changes$");
+        ASSERT_FALSE(query.empty()) << ReadFile(log);
+        KeepForReader(Shot(query), "manager-save-query" + suffix);
+        Output("xdotool windowfocus --sync " + query + " key Escape");
+        ASSERT_TRUE(until([&] { return Output("xwininfo -id " + query + " 2>&1").find("IsViewable") == std::string::npos; }));
+        EXPECT_TRUE(grey(pixel(editX, editY)));
+        EXPECT_TRUE(differs(pixel(panelX, panelY), background));
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+
+        // A RAW picture: the edit button's develop mode shows its source, Done Developing returns.
+        const fs::path rawLog = root_ / ("viewer-manager-raw-" + std::to_string(scheme) + ".log");
+        const pid_t rawPid = Start({"scene.dng"}, rawLog, folder);
+        const std::string rawViewer = FindWindow(rawPid, "^scene\\.dng - Lumvue Pro$");
+        ASSERT_FALSE(rawViewer.empty()) << ReadFile(rawLog);
+        EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"scene.dng\""}).empty()) << events_.Since();
+        const wxImage rawView = SettledShot(rawViewer);
+        const std::array<int, 3> rawBackground{rawView.GetRed(panelX, panelY), rawView.GetGreen(panelX, panelY),
+                                               rawView.GetBlue(panelX, panelY)};
+        const auto rawPixel = [&](int x, int y) {
+            const wxImage shot = Shot(rawViewer);
+            return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+        };
+        Output("xdotool mousemove --window " + rawViewer + " " + ModeButtonAt(2) + " click 1");
+        ASSERT_TRUE(until([&] { return differs(rawPixel(panelX, panelY), rawBackground); })) << ReadFile(rawLog);
+        // The scene's left half is red: the source on the canvas left of its middle.
+        ASSERT_TRUE(until([&] { return rawPixel(editX - 40, editY)[0] > rawPixel(editX - 40, editY)[2] + 40; })) << ReadFile(rawLog);
+        KeepForReader(SettledShot(rawViewer), "manager-raw-develop" + suffix);
+        Output("xdotool mousemove --window " + rawViewer + " 150 100 click 1");  // "Done Developing"
+        ASSERT_TRUE(until([&] { return !differs(rawPixel(panelX, panelY), rawBackground); })) << ReadFile(rawLog);
+        KeepForReader(SettledShot(rawViewer), "manager-raw-returned" + suffix);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(rawPid);
     }
 }

@@ -177,7 +177,6 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     EXPECT_NE(toView, std::string::npos) << switches;
     EXPECT_NE(switches.find(R"("event":"mode switched","to":"manage"})", toView), std::string::npos) << switches;
     // Enter opens the focused picture, the one the viewer showed last.
-    std::this_thread::sleep_for(300ms);
     Output("timeout 5 xdotool windowfocus --sync " + browser + " key Return");
     ASSERT_TRUE(WaitFor([&] { return Viewable(viewer); })) << ReadFile(log);
     EXPECT_TRUE(shows("d\\.jpg"));
@@ -193,13 +192,13 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     key("Escape");
     EXPECT_TRUE(WaitFor([&] { return Output("xwininfo -id " + viewer + " | grep -E 'Width|Height'") != screen; }));
     EXPECT_TRUE(Viewable(viewer));
+    eventLog.Mark();
     key("Escape");
     EXPECT_TRUE(WaitFor([&] { return Viewable(browser) && !Viewable(viewer); })) << ReadFile(log);
+    EXPECT_FALSE(eventLog.WaitFor("mode switched", {R"("to":"manage")"}).empty()) << eventLog.Since();
 
     // File > Exit ends the program.
-    std::this_thread::sleep_for(300ms);
-    Output("timeout 5 xdotool windowfocus --sync " + browser + " key alt+f");
-    std::this_thread::sleep_for(300ms);
+    PressMenuKey(browser, "alt+f");
     Output("xdotool key x");
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }

@@ -152,8 +152,10 @@ TEST_F(ViewerFileCommandsProgramTest, DeletingTheSoundClipKeepsThePicture) {
     ASSERT_TRUE(Events().OpenMenu(viewer, "alt+i", "Image")) << Events().Since();
     Output("xdotool key s");
     PressAndWaitFor("xdotool key Right", "submenu opened");
+    // Once the menu has closed, the command has run if it would.
+    Events().Mark();
     Output("xdotool key d Escape Escape");
-    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(WaitForEvent("menu closed", {"\"title\":\"Image\""}).empty()) << Events().Since();
     EXPECT_EQ(Output("xdotool search --onlyvisible --name '^Delete Sound$'"), "");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
@@ -174,8 +176,9 @@ TEST_F(ViewerFileCommandsProgramTest, TheMagnifierPowerKeysStepItsPower) {
     PressKeys(viewer, "ctrl+shift+Up");
     if (WaitForEvent("magnifier power", {}, 3s).empty()) {
         ASSERT_TRUE(Events().OpenMenu(viewer, "alt+v", "View")) << Events().Since();
+        Events().Mark();
         Output("xdotool key m m Return");
-        std::this_thread::sleep_for(1s);
+        ASSERT_FALSE(WaitForEvent("menu closed", {"\"title\":\"View\""}).empty()) << Events().Since();
         Events().Mark();
         PressKeys(viewer, "ctrl+shift+Up");
     }

@@ -56,28 +56,29 @@ TEST_F(ViewerHandOffsProgramTest, ContextMenuOpensWithTheDesktopsProgramAndHelpO
     const fs::path record = root_ / "arguments.txt";
     InstallTestApplication(record);
     const fs::path log = root_ / "viewer-hand-offs.log";
+    Events().Mark();
     const pid_t pid = Start({"./-my photo.jpg"}, log, folder);
     const std::string viewer = FindWindow(pid, "my photo\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    ASSERT_FALSE(WaitForEvent("image painted").empty()) << Events().Since();
 
-    // A right click on the picture, then the menu's "Open with Default Program".
-    Output("xdotool windowfocus --sync " + viewer + " mousemove --window " + viewer + " 500 300 click 3");
-    std::this_thread::sleep_for(700ms);
+    // A right click on the picture, then the menu's "Open with Default Program" once the menu
+    // is on the screen (sooner, the key reaches the viewer).
+    ASSERT_TRUE(ActAndWaitForPopup([&] {
+        Output("xdotool windowfocus --sync " + viewer + " mousemove --window " + viewer + " 500 300 click 3");
+    })) << "no menu at the right click";
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Output("import -window root '" + std::string(dir) + "/program-viewer-context-menu.png'");
     Output("xdotool key o");
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(record) && fs::file_size(record) > 0; }, 10s))
-        << ReadFile(log);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(ReadFile(record), "1\n" + picture.string() + "\n");
+    const std::string oneArgument = "1\n" + picture.string() + "\n";
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return ReadFile(record) == oneArgument; }, 10s))
+        << ReadFile(record) << ReadFile(log);
 
     // Help › Contents: the help book beside the program.
     PressMenuKey(viewer, "alt+h");
     Output("xdotool key c");
     const std::string help = FindWindow(pid, "^Help: ");
     ASSERT_FALSE(help.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(800ms);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(help).SaveFile(std::string(dir) + "/program-viewer-help.png");
+    KeepForReader(SettledShot(help), "program-viewer-help.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
@@ -101,13 +102,12 @@ TEST_F(ViewerHandOffsProgramTest, FileAssociationsMakeOurEntriesTheDefaults) {
     const pid_t pid = Start({"green.jpg"}, log, folder);
     const std::string viewer = FindWindow(pid, "^green\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(1s);
+    ASSERT_FALSE(WaitForEvent("image painted").empty()) << Events().Since();
     PressMenuKey(viewer, "alt+t");
     Output("xdotool key a");
     const std::string question = FindWindow(pid, "^Lumvue Pro$");
     ASSERT_FALSE(question.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(500ms);
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) Shot(question).SaveFile(std::string(dir) + "/program-viewer-associations.png");
+    KeepForReader(SettledShot(question), "program-viewer-associations.png");
     Output("xdotool windowfocus --sync " + question + " key Return");
     const std::string environment = "XDG_DATA_HOME='" + (root_ / "data").string() + "' XDG_CONFIG_HOME='" +
                                     (root_ / "config").string() + "' ";

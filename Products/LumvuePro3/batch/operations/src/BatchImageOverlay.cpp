@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "BatchOperations/BatchOutputOption.h"
 #include "BatchProfiles/BatchParser.h"
 #include "Controls/AlphaBitmapHelper.h"
 #include "Foundation/DibSection.h"
@@ -242,7 +243,9 @@ CBatchImageOverlayImage::PictureFailure CBatchImageOverlayImage::LoadFile() {
 std::wstring CBatchImageOverlayImage::GetXML(int indent) {
     const std::wstring n4 = batch::Spaces(indent + 4);
     std::wstring xml = batch::Spaces(indent) + L"<Image>\n";
-    xml += n4 + L"<File" + Attr(L"path", EncodeEqualsUtf8(m_strPath)) + L"/>\n";
+    // A path may hold "&", "<" or a quote: written bare, they would make the whole profile
+    // unreadable.
+    xml += n4 + L"<File" + Attr(L"path", EncodeProfileText(m_strPath)) + L"/>\n";
     xml += n4 + L"<ApplyAlphaChannel" + Flag(L"status", m_bApplyAlphaChannel) + L"/>\n";
     xml += n4 + L"<ApplyTransparency" + Flag(L"status", m_bApplyTransparency) + L"/>\n";
     xml += n4 + L"<Color" + Int(L"red", m_nRed) + Int(L"green", m_nGreen) + Int(L"blue", m_nBlue) + L"/>\n";

@@ -103,6 +103,26 @@ void CBatchOutputOption::SetDefaults() {
     m_nOutputExistOption = kExistAsk;
 }
 
+void CBatchOutputOption::CopyFrom(const CBatchOutputOption* source) {
+    if (!source || source == this) return;
+    CBatchProOperation::CopyFrom(source);
+    m_nDestinationOption = source->m_nDestinationOption;
+    m_nStartNumber = source->m_nStartNumber;
+    m_bCreateSubFolder = source->m_bCreateSubFolder;
+    m_strSpecificFolder = source->m_strSpecificFolder;
+    m_strSubFolder = source->m_strSubFolder;
+    m_strTemplate = source->m_strTemplate;
+    m_bNumbers = source->m_bNumbers;
+    m_nFileNameOption = source->m_nFileNameOption;
+    m_nFormat = source->m_nFormat;
+    m_encoderSettings = source->m_encoderSettings;
+    m_nPixelFormat = source->m_nPixelFormat;
+    m_nMetadata = source->m_nMetadata;
+    m_bPreserveModifiedDate = source->m_bPreserveModifiedDate;
+    m_bCopyDatabaseInfo = source->m_bCopyDatabaseInfo;
+    m_nOutputExistOption = source->m_nOutputExistOption;
+}
+
 bool CBatchOutputOption::SetByName(std::wstring_view name, int32_t& field, int32_t fallback) {
     const int32_t value = LookupName(name);
     field = value > 0 ? value : fallback;

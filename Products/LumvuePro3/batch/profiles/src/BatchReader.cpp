@@ -1,18 +1,25 @@
 #include "BatchProfiles/BatchReader.h"
 
+#include <vector>
+
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 
 #include "BatchProfiles/BatchText.h"
+#include "Win/CaseFold.h"
 #include "XmlDom/XmlDom.h"
 
 using namespace xercesc;
 
 std::wstring GetKeyPath(const DOMNode* node) {
+    // Names innermost first, joined outermost first: one pass over each name.
+    std::vector<std::wstring> names;
+    for (; node && node->getParentNode(); node = node->getParentNode()) names.push_back(xmldom::ToWide(node->getNodeName()));
     std::wstring path;
-    for (; node && node->getParentNode(); node = node->getParentNode())
-        path = xmldom::ToWide(node->getNodeName()) + L"." + path;
-    if (!path.empty()) path.pop_back();
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (!path.empty()) path += L'.';
+        path += *name;
+    }
     return path;
 }
 
@@ -54,20 +61,60 @@ void CollectKeys(const DOMNode* node, CXTable& table, int32_t flags) {
 CBatchOperationReader::CBatchOperationReader(std::wstring source, std::wstring keyPrefix)
     : m_strSource(std::move(source)), m_strKeyPrefix(std::move(keyPrefix)) {}
 
+namespace {
+
+// The reader whose reads run on this thread now, so that a reader bound inside them finds the
+// keys already collected.
+thread_local const CBatchOperationReader* t_pReading = nullptr;
+
+}  // namespace
+
+void CBatchOperationReader::CollectOwnKeys(const DOMElement* element) {
+    m_keys.Clear();
+    m_keyRows.clear();
+    CollectKeys(element, m_keys, COLLECT_ALL);
+    for (int32_t row = 0; row < m_keys.GetRowCount(); ++row) {
+        const CXTData* key = m_keys.GetCell(0, row);
+        if (!key) continue;
+        const auto [at, added] = m_keyRows.emplace(win::FoldCase(key->ToString()), row);
+        if (!added) at->second = -1;
+    }
+}
+
 void CBatchOperationReader::Bind(CBatchProOperation* target, const DOMElement* element) {
     if (!target || !element) return;
     m_pTarget = target;
     m_pElement = element;
-    m_keys.Clear();
-    CollectKeys(element, m_keys, COLLECT_ALL);
+    const CBatchOperationReader* outer = t_pReading;
+    if (outer && outer->m_pElement == element && outer->m_pKeys) {
+        m_pKeys = outer->m_pKeys;
+    } else {
+        CollectOwnKeys(element);
+        m_pKeys = this;
+    }
+    struct Restore {
+        CBatchOperationReader* reader;
+        const CBatchOperationReader* outer;
+        ~Restore() {
+            t_pReading = outer;
+            if (reader->m_pKeys == reader) {
+                reader->m_keys.Clear();
+                reader->m_keyRows.clear();
+            }
+            reader->m_pKeys = nullptr;
+        }
+    } restore{this, outer};
+    t_pReading = this;
     ReadSettings();
-    m_keys.Clear();
 }
 
 CXTData* CBatchOperationReader::Find(std::wstring_view suffix, std::wstring& key) const {
     key = m_strKeyPrefix;
     key += suffix;
-    return m_keys.FindValue(key);
+    if (!m_pKeys) return nullptr;
+    const auto found = m_pKeys->m_keyRows.find(win::FoldCase(key));
+    if (found == m_pKeys->m_keyRows.end() || found->second < 0) return nullptr;
+    return m_pKeys->m_keys.GetCell(1, found->second);
 }
 
 template <typename T>

@@ -89,13 +89,17 @@ bool SetFileReadOnly(const std::wstring& path, bool readOnly) {
 }
 
 bool WriteTextFile(const std::wstring& path, std::string_view bytes) {
+    std::error_code error;
+    return WriteTextFile(path, bytes, error);
+}
+
+bool WriteTextFile(const std::wstring& path, std::string_view bytes, std::error_code& error) {
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 16);
     for (char c : bytes) {
         if (c == '\n') text += '\r';
         text += c;
     }
-    std::error_code error;
     if (WriteFileAtomically(std::filesystem::path(win::WideToUtf8(path)), text, error)) return true;
     TraceLine(L"[BatchText] cannot write " + path + L" : " + win::Utf8ToWide(error.message()));
     return false;

@@ -10,6 +10,7 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserNavigation/ViewFilter.h"
 #include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/BrowserViewCommands.h"
@@ -301,6 +302,14 @@ int CBrowser::ShowFrame() {
     // The items a comparison kept are selected as the frame comes back.
     ApplyPendingSelection();
     return 1;
+}
+
+void CBrowser::GetCurrentFolder(DirEntryRefCountPtr& item) {
+    item = m_currentFolder;
+    if (item || !m_viewFilter || !m_viewFilter->IsSingleFolderMode()) return;
+    CDirRefTable shown;
+    m_viewFilter->GetSourceFolders(shown);
+    if (shown.GetCount() == 1) item = shown.GetAt(0);
 }
 
 void CBrowser::SetCurrentFolder(const DirEntryRefCountPtr& item) {

@@ -398,6 +398,7 @@ std::vector<std::wstring> ListWorkspaces(const std::wstring& listKey) {
     std::vector<std::wstring> names;
     if (key.OpenReadKey(HKEY_CURRENT_USER, listKey.c_str()) != ERROR_SUCCESS) return names;
     StringTable table;
+    table.m_owner = 1;  // the names are copies the table frees
     key.EnumSubKeys(table);
     for (int i = 0; i < table.GetCount(); ++i)
         if (const wchar_t* name = table.GetAt(i)) names.emplace_back(name);

@@ -139,10 +139,24 @@ TEST_F(OrganiseCommands, DevelopOpensTheImagesOfTheListAtTheFocusedOne) {
     EXPECT_TRUE(frame_->PendingViewerRequest()->selection);
 }
 
+// The current folder is the one set, else the one folder listed (the tree, the path box and a
+// start list a folder without setting one).
 TEST_F(OrganiseCommands, DevelopFromTheFolderTreeOpensThatFoldersImages) {
     fs::create_directories(folder_ / "other");
     for (const char* name : {"x.jpg", "y.jpg", "z.txt"}) std::ofstream(folder_ / "other" / name) << "x";
-    frame_->SetCurrentFolder(manager_.GetDirEntry((folder_ / "other").wstring()));
+    const std::wstring other = (folder_ / "other").wstring();
+    DirEntryRefCountPtr current;
+    frame_->GetCurrentFolder(current);
+    EXPECT_FALSE(current) << "a listing of items, no folder";
+    frame_->GetViewFilter()->Start(manager_.GetDirEntry(other), true);
+    Settle(5);
+    frame_->GetCurrentFolder(current);
+    ASSERT_TRUE(current) << "the folder listed";
+    EXPECT_EQ(current->GetPath(), other);
+    frame_->SetCurrentFolder(manager_.GetDirEntry(folder_.wstring()));
+    frame_->GetCurrentFolder(current);
+    EXPECT_EQ(current->GetPath(), folder_.wstring()) << "the folder set";
+    frame_->SetCurrentFolder(DirEntryRefCountPtr());
     wxWindow* tree = frame_->FindDockingPane("FolderTree");
     ASSERT_NE(tree, nullptr);
     tree->SetFocus();

@@ -265,7 +265,31 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
 int CDBSearch::LookupHolders(int64_t fieldId, int64_t itemId, std::vector<int64_t>& assets) {
     CDBTableBase* values = m_manager->GetTable(CDBTableManager::kLookupValueItem);
     DATA4* data = values->GetData();
-    const std::string key = CDBTempLVITable::PairKey(fieldId, itemId);
+    std::string key = CDBTempLVITable::PairKey(fieldId, itemId);
+    // The live rows' keys hold the asset ids (a catalog made before that tag reads the rows).
+    FIELD4* pair = d4field(data, "FSF_LLI_CB");
+    if (TAG4* holders = values->GetTag("FLA_ND_TAG"); holders && pair && size_t(f4len(pair)) >= key.size()) {
+        key.resize(size_t(f4len(pair)), ' ');
+        struct Walk {
+            const std::string* prefix;
+            std::vector<int64_t>* assets;
+        } walk{&key, &assets};
+        const int r = t4keyScan(holders, key.data(), int(key.size()),
+                                [](void* context, const char* k, long) -> int {
+                                    auto& w = *static_cast<Walk*>(context);
+                                    if (std::memcmp(k, w.prefix->data(), w.prefix->size()) != 0) return 1;
+                                    int64_t id = 0;  // STRZERO's ten digits
+                                    for (const char* d = k + w.prefix->size(); d != k + w.prefix->size() + 10; ++d)
+                                        id = id * 10 + (*d - '0');
+                                    w.assets->push_back(id);
+                                    return 0;
+                                },
+                                &walk);
+        if (r < 0) return values->MapCodeBaseResult(r);
+        std::sort(assets.begin(), assets.end());
+        assets.erase(std::unique(assets.begin(), assets.end()), assets.end());
+        return CDBS_SUCCESS;
+    }
     RecordSet records;
     int r = CDBTableBase::TagRecordsWithPrefix(values->GetTag("FSF_LLI_TG"), key, records);
     if (r < 0) return values->MapCodeBaseResult(r);

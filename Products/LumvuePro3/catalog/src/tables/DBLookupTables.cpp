@@ -294,6 +294,9 @@ void AddValueTags(TAG4INFOS* tags, const char* combined) {
     tag4infoAdd(tags, "AID_ND_TAG", "ASSET_ID", ".NOT. DELETED()", 0, 0);
     tag4infoAdd(tags, "LLIT_ND_TG", "LLITEM_ID", ".NOT. DELETED()", 0, 0);
     tag4infoAdd(tags, "FSF_LLI_TG", "FSF_LLI_CB", nullptr, 0, 0);
+    // The live rows' field, item and asset in one key: a search finds an item's holders from
+    // the keys alone, without reading a row.
+    tag4infoAdd(tags, "FLA_ND_TAG", "FSF_LLI_CB+STRZERO(ASSET_ID,10)", ".NOT. DELETED()", 0, 0);
 }
 
 }  // namespace

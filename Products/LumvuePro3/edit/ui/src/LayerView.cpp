@@ -466,6 +466,13 @@ void CLayerView::StartPan(int x, int y) {
     if (!HasCapture()) CaptureMouse();
 }
 
+// The picture follows the pointer from where the pan last took it.
+void CLayerView::PanTo(int x, int y) {
+    const int dx = m_panX - x, dy = m_panY - y;
+    m_panX = x, m_panY = y;
+    ScrollBy(dx, dy);
+}
+
 void CLayerView::OnMouse(wxMouseEvent& event) {
     const int x = event.GetX(), y = event.GetY(), flags = Flags(event);
     const wxEventType t = event.GetEventType();
@@ -497,6 +504,9 @@ void CLayerView::OnLButtonUp(int flags, int x, int y) {
     if (ToolInput()) {
         m_layerController->OnLButtonUp(flags, x, y);
     } else {
+        // The toolkit merges the last moves of a quick drag into the release: the pan goes on to
+        // where the button came up.
+        if (m_panning) PanTo(x, y);
         StopPanning();
         SelectionRelease(flags, x, y);
     }
@@ -511,6 +521,7 @@ void CLayerView::OnRButtonDown(int flags, int x, int y) {
 }
 
 void CLayerView::OnRButtonUp(int flags, int x, int y) {
+    if (m_panning) PanTo(x, y);
     StopPanning();
     m_brushAllowed = true;
     if (m_settings.brushCursor) ShowBrushCursor(x, y, TRUE);
@@ -533,9 +544,7 @@ void CLayerView::OnMouseMove(int flags, int x, int y) {
     if (ToolInput()) {
         m_layerController->OnMouseMove(flags, x, y);
     } else if (m_panning) {
-        const int dx = m_panX - x, dy = m_panY - y;
-        m_panX = x, m_panY = y;
-        ScrollBy(dx, dy);
+        PanTo(x, y);
     } else {
         SelectionMove(flags, x, y);
     }

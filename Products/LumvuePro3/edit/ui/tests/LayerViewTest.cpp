@@ -127,6 +127,19 @@ TEST_F(CanvasTest, ZoomStepsKeepTheCentreAndDragsPan) {
     Mouse(wxEVT_LEFT_UP, 60, 70, false);
     EXPECT_FALSE(view->IsPanning());
     EXPECT_EQ(view->GetScrollPosition(), (POINT{before.x + 40, before.y + 30}));
+    // A quick drag whose last moves the toolkit merged into the release pans to where the button
+    // came up, with either button.
+    for (const auto& [down, up] : {std::pair{wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}, std::pair{wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP}}) {
+        const POINT start = view->GetScrollPosition();
+        Mouse(down, 100, 100, true);
+        Mouse(up, 70, 80, false);
+        EXPECT_FALSE(view->IsPanning());
+        EXPECT_EQ(view->GetScrollPosition(), (POINT{start.x + 30, start.y + 20}));
+        Mouse(down, 70, 80, true);
+        Mouse(wxEVT_MOTION, 80, 85, true);
+        Mouse(up, 100, 100, false);
+        EXPECT_EQ(view->GetScrollPosition(), start);
+    }
     // The scroll bars' end action redraws without moving.
     const int paints = view->GetPaintCount();
     view->OnHScroll(kScrollEnd, 0);

@@ -8,16 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Edit/DevelopSettingsStore.h"  // the develop key, its presets' keys and text 27408
+
 struct DevelopPreset {
     std::wstring settings;  // develop-settings XML
     std::wstring name;
 };
-
-inline constexpr wchar_t kDevelopSettingsKey[] = L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop";
-inline constexpr wchar_t kGlobalDevelopPresetsKey[] =
-    L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop\\Presets\\Global";
-// The name (and registry value) of the first entry.
-inline constexpr unsigned kLastDevelopSettingsTextID = 27408;
 
 class CDevelopPresetList {
 public:

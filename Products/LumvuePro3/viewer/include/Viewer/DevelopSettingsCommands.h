@@ -116,6 +116,10 @@ public:
     // settings when null, and refreshes the item. False when nothing was stored: the item, its
     // thumbnail and the shown document are then as they were.
     bool StoreDevelopSettings(const CDevelopParams* params, const DevelopGroupSelection& groups);
+    // `item`'s settings with the chosen groups of `params` copied in, as settings text; false when
+    // there is no text to store.
+    bool MergeDevelopSettings(const DirEntryRefCountPtr& item, const CDevelopParams& params,
+                              const DevelopGroupSelection& groups, std::wstring& text);
 
     // False for a command that is not one of these.
     bool OnCommand(int command);

@@ -182,9 +182,10 @@ public:
     virtual ~IDevelopApplyHost() = default;
     virtual void SetProgressText(const std::wstring& text) = 0;
     virtual void SetProgress(int done, int total) = 0;
-    // The viewer's current item takes the settings through the develop page.
+    // The viewer's current item takes the settings as the viewer's own command gives them
+    // (stored and shown again); false when they could not be stored.
     virtual bool IsCurrentItem(const DirEntryRefCountPtr& item) = 0;
-    virtual void ApplyToCurrent() = 0;
+    virtual bool ApplyToCurrent() = 0;
     // The item's stored settings (empty: defaults) with the chosen groups copied in, written as
     // settings text; false when the text cannot be written.
     virtual bool MergeSettings(const DirEntryRefCountPtr& item, std::wstring& text) = 0;

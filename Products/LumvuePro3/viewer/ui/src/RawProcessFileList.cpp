@@ -221,16 +221,29 @@ std::unique_ptr<wxMenu> CRawProcessFileList::BuildContextMenu(const wxPoint& poi
 void CRawProcessFileList::ShowContextMenu(const wxPoint& point) {
     std::unique_ptr<wxMenu> menu = BuildContextMenu(point);
     if (!menu) return;
+    const int clicked = m_list->HitTestItem(point);
     const int chosen = m_list->GetPopupMenuSelectionFromUser(*menu, point);
     // A disabled entry chosen anyway (a stale menu) does nothing.
-    if (chosen != wxID_NONE && menu->IsEnabled(chosen)) RunMenuCommand(chosen);
+    if (chosen != wxID_NONE && menu->IsEnabled(chosen)) RunMenuCommand(chosen, clicked);
 }
 
-void CRawProcessFileList::RunMenuCommand(int command) {
+void CRawProcessFileList::RunMenuCommand(int command, int clicked) {
     if (!m_viewer) return;
-    const int focused = FocusedIndex();
+    int focused = FocusedIndex();
     CDirRefTable selected;
     GetSelectedItems(&selected);
+    // The menu is the clicked thumbnail's: one outside the selection (the list may not have moved
+    // its selection yet when the menu opens) is what the command acts on.
+    if (clicked >= 0 && clicked < m_strip.Shown().GetCount()) {
+        const DirEntryRefCountPtr item = m_strip.Shown().GetAt(clicked);
+        bool inSelection = false;
+        for (int i = 0; i < selected.GetCount() && !inSelection; ++i) inSelection = selected.GetAt(i) == item;
+        if (!inSelection) {
+            selected.RemoveAll();
+            selected.Add(item);
+        }
+        focused = clicked;
+    }
     m_viewer->OnStripMenuCommand(command, focused >= 0 ? m_strip.Shown().GetAt(focused) : DirEntryRefCountPtr(), selected);
 }
 

@@ -1,6 +1,7 @@
 #include "ViewerUI/ViewerDevelopCommands.h"
 
 #include <wx/event.h>
+#include <wx/utils.h>
 
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageView.h"
+#include "Viewer/Filmstrip.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 
@@ -53,12 +55,21 @@ public:
     std::wstring SettingsText(const DirEntryRefCountPtr& item) override {
         const std::shared_ptr<CAsset> asset = item->GetAsset();
         std::wstring text;
-        if (!asset || !asset->GetDevelopSettings(text, IsSavable(item) ? 1 : 0)) text.clear();
+        // A savable file's settings are stored beside its kept original, not in its record.
+        const bool read = asset && (IsSavable(item) ? asset->GetOriginalDevelopSettings(text)
+                                                    : asset->GetDevelopSettings(text, 0));
+        if (!read) text.clear();
         return text;
     }
     bool StoreSettingsText(const DirEntryRefCountPtr& item, const std::wstring& text) override {
         const std::shared_ptr<CAsset> asset = item->GetAsset();
-        return asset && asset->SetDevelopSettings(text, m_viewer.m_pImageCache);
+        if (!asset) return false;
+        // A savable file's settings live in its kept original's sidecar, which is read through
+        // that original: it is kept first (once), so that the settings read back.
+        if (!text.empty() && IsSavable(item) &&
+            !COriginalsController(m_viewer.m_pDataManager).KeepOriginal(item->GetPath(), nullptr, true))
+            return false;
+        return asset->SetDevelopSettings(text, m_viewer.m_pImageCache);
     }
     bool StorageModelWarns(const DirEntryRefCountPtr& item) override {
         return itemquery::StorageModelQuery(*item.GetPointer()) != 0;
@@ -132,16 +143,55 @@ public:
         wxCommandEvent undo(wxEVT_MENU, kUndoAllCommand);
         m_viewer.ProcessWindowEvent(undo);
     }
-    bool ChooseCopyGroups(DevelopGroupSelection&) override { return false; }
+    // Until the copy dialog comes, a copy takes the remembered groups as they are.
+    bool ChooseCopyGroups(DevelopGroupSelection&) override { return true; }
 
 private:
     Viewer& m_viewer;
     bool m_reopen = false;
 };
 
+// The strip's run over its selection: other items take the merged settings in their catalog
+// records, the current one is the develop page's.
+class StripDevelopApply : public filmstrip::IDevelopApplyHost {
+public:
+    StripDevelopApply(CChangedItems& changed, IDevelopSettingsHost& host, DevelopSettingsCommands& commands,
+                      const CDevelopParams& params, const DevelopGroupSelection& groups)
+        : m_changed(changed), m_host(host), m_commands(commands), m_params(params), m_groups(groups) {}
+
+    void SetProgressText(const std::wstring&) override {}
+    void SetProgress(int, int) override {}
+    bool IsCurrentItem(const DirEntryRefCountPtr& item) override { return item == m_host.CurrentItem(); }
+    // The shown picture takes them as the Develop menu's own preset and paste do.
+    bool ApplyToCurrent() override { return m_commands.StoreDevelopSettings(&m_params, m_groups); }
+    bool MergeSettings(const DirEntryRefCountPtr& item, std::wstring& text) override {
+        return m_commands.MergeDevelopSettings(item, m_params, m_groups, text);
+    }
+    bool StoreSettings(const DirEntryRefCountPtr& item, const std::wstring& text) override {
+        return m_host.StoreSettingsText(item, text);
+    }
+    bool TakesDevelopSettings(const DirEntryRefCountPtr& item) override {
+        return m_host.IsSavable(item) || m_host.IsRaw(item);
+    }
+    // Storing the settings dropped the cached picture: the strip fetches its thumbnails again.
+    void RebuildThumbnail(const DirEntryRefCountPtr&) override { m_thumbnailsDropped = true; }
+    void RecordChanged(const DirEntryRefCountPtr& item) override { m_changed.RecordChangedItem(item, false); }
+
+    bool ThumbnailsDropped() const { return m_thumbnailsDropped; }
+
+private:
+    CChangedItems& m_changed;
+    IDevelopSettingsHost& m_host;
+    DevelopSettingsCommands& m_commands;
+    const CDevelopParams& m_params;
+    const DevelopGroupSelection& m_groups;
+    bool m_thumbnailsDropped = false;
+};
+
 ViewerDevelopCommands::ViewerDevelopCommands(Viewer& viewer)
-    : m_host(std::make_unique<ViewerDevelopHost>(viewer)),
-      m_commands(std::make_unique<DevelopSettingsCommands>(*m_host, nullptr, m_presets, viewer.m_developGroups)) {}
+    : m_viewer(viewer),
+      m_host(std::make_unique<ViewerDevelopHost>(viewer)),
+      m_commands(std::make_unique<DevelopSettingsCommands>(*m_host, &m_documents, m_presets, viewer.m_developGroups)) {}
 
 ViewerDevelopCommands::~ViewerDevelopCommands() = default;
 
@@ -152,6 +202,33 @@ bool ViewerDevelopCommands::OnUpdate(wxUpdateUIEvent& event) {
     if (!state.update) return false;
     event.Enable(state.enabled);
     return true;
+}
+
+void ViewerDevelopCommands::ApplyOnItems(const CDirRefTable& items, const CDevelopParams& params,
+                                         const DevelopGroupSelection& groups) {
+    StripDevelopApply apply(m_viewer.m_changedItems, *m_host, *m_commands, params, groups);
+    wxBusyCursor busy;
+    const filmstrip::DevelopApplyResult result = filmstrip::ApplyDevelopSettings(items, apply);
+    if (m_viewer.m_wndFilmstrip) {
+        if (apply.ThumbnailsDropped()) m_viewer.m_wndFilmstrip->FetchThumbnailsAgain();
+        m_viewer.m_wndFilmstrip->Refresh(false);
+    }
+    if (const std::wstring failed = filmstrip::DevelopApplyFailureMessage(result); !failed.empty())
+        ShowMessageBox(&m_viewer, failed, Text(2, L"Lumvue Pro"), MB_OK | MB_ICONWARNING);
+}
+
+void ViewerDevelopCommands::PasteOnItems(const CDirRefTable& items) {
+    CDevelopParams params;
+    DevelopGroupSelection groups;
+    if (m_documents.ReadClipboard(params, groups)) ApplyOnItems(items, params, groups);
+}
+
+void ViewerDevelopCommands::ApplyPresetOnItems(size_t index, const CDirRefTable& items) {
+    m_presets.LoadIfNeeded();
+    const DevelopPreset* preset = m_presets.GetAt(index);
+    CDevelopParams params;
+    DevelopGroupSelection groups;
+    if (preset && m_documents.Read(preset->settings, params, groups)) ApplyOnItems(items, params, groups);
 }
 
 ViewerDevelopCommands& Viewer::DevelopCommands() {

@@ -179,10 +179,12 @@ ViewerEditMode::~ViewerEditMode() = default;
 void ViewerEditMode::UseOwnEditor() {
     if (!m_ownEditor) {
         m_editSurface = std::make_unique<ViewerEditSurface>(m_host, *this);
-        m_ownEditor = std::make_unique<CViewerEditor>(*m_editSurface);
+        m_ownEditor = std::make_unique<CViewerEditMgr>(*m_editSurface);
     }
     SetEditManager(m_ownEditor.get());
 }
+
+CViewerEditor* ViewerEditMode::OwnEditor() const { return m_ownEditor ? &m_ownEditor->Editor() : nullptr; }
 
 void ViewerEditSurface::ShowPicture(const CImagePtr& picture) {
     if (picture.IsNull()) return;

@@ -13,6 +13,7 @@
 #include "EditUI/LayerView.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
+#include "Edit/FilterBase.h"
 #include "Viewer/HostCallbacks.h"
 
 namespace {
@@ -51,27 +52,35 @@ void NoteSelection(const EditMaskBuffer* mask) {
         .Add("bottom", int(bounds.bottom));
 }
 
+// The develop dialog's stand-in: it has no controls, so it changes nothing and runs nothing; the
+// develop source stays shown while it is open and goes back unchanged when it closes.
+class DevelopStandIn : public IFilterBase {
+public:
+    void GetFilterInfo(FilterInfo* info, IFilterCB*) override {
+        if (info) info->runFlags |= FilterInfo::kRunNoPreview;
+    }
+    std::wstring GetCaption(int) override { return Text(kDevelopTitle, L"Develop").ToStdWstring(); }
+};
+
+bool IsDevelopGroup(const IFilterBase* dialog) { return dialog && dialog->GetGroup() == TypeToKey(kGroupDevelop); }
+
 }  // namespace
 
-CViewerEditor::CViewerEditor(IEditSurface& surface) : m_surface(surface) {}
+CViewerEditor::CViewerEditor(IEditSurface& surface, CEditMgr& manager) : m_surface(surface), m_manager(manager) {}
 
 CViewerEditor::~CViewerEditor() {
-    // A canvas or page that outlives the editor no longer reaches it.
+    // A canvas or page that outlives the editor no longer reaches it, nor do the manager's timers.
     if (auto* canvas = static_cast<CLayerView*>(m_maskCanvas.get())) canvas->SetSelectionMask(nullptr);
     if (m_maskTarget) m_maskTarget->Unbind(EVT_CANVAS_MESSAGE, &CViewerEditor::OnCanvasMessage, this, kCanvasNewMaskMessage);
-}
-
-void CViewerEditor::Prepare(IHostAppCB* host, bool) {
-    m_host = host;
-    m_developOpen = false;
-    BuildPage();
-    ShowPage();
+    delete m_timers.get();
 }
 
 void CViewerEditor::BuildPage() {
     wxWindow* parent = m_surface.EditPage();
     if (m_page || !parent) return;
     m_page = parent;
+    // The manager's timers tick on a hidden window of the page.
+    m_timers = new CFilterHostWindow(parent, m_manager);
     auto* column = new wxBoxSizer(wxVERTICAL);
     m_title = new wxStaticText(parent, wxID_ANY, wxString());
     m_title->SetFont(m_title->GetFont().Bold());
@@ -93,54 +102,56 @@ void CViewerEditor::BuildPage() {
     parent->SetSizer(column);
 }
 
-void CViewerEditor::ShowPage() {
+bool CViewerEditor::DevelopPageOpen() const { return IsDevelopGroup(m_manager.GetOpenFilter()); }
+
+CImagePtr CViewerEditor::ShownPicture() const {
+    return DevelopPageOpen() ? m_manager.GetDevelopSource() : CImagePtr(m_manager.GetWorkingImage());
+}
+
+void CViewerEditor::ShowPage(int) {
+    BuildPage();
     if (!m_page) return;
-    m_title->SetLabel(m_developOpen ? Text(kDevelopTitle, L"Develop") : Text(kEditTitle, L"Edit"));
+    const bool develop = DevelopPageOpen();
+    // The develop source is another picture: the selection of the working one goes.
+    if (develop) EndSelection();
+    m_title->SetLabel(develop ? Text(kDevelopTitle, L"Develop") : Text(kEditTitle, L"Edit"));
     // The develop page keeps only the way back; the quick edits belong to edit mode.
-    for (size_t i = 0; i + 1 < std::size(kPageCommands); ++i) m_buttons[i]->Show(!m_developOpen);
-    m_select->Show(!m_developOpen);
+    for (size_t i = 0; i + 1 < std::size(kPageCommands); ++i) m_buttons[i]->Show(!develop);
+    m_select->Show(!develop);
     wxButton* done = m_buttons[std::size(kPageCommands) - 1];
-    done->SetLabel(m_developOpen ? Text(kDoneDevelopingLabel, L"Done Developing") : Text(kButtonLabels[3], L"Done Editing"));
+    done->SetLabel(develop ? Text(kDoneDevelopingLabel, L"Done Developing") : Text(kButtonLabels[3], L"Done Editing"));
     m_page->Layout();
 }
 
-bool CViewerEditor::OpenFilterGroup(const std::wstring& group, int, int, int) {
-    if (group != TypeToKey(kGroupDevelop)) return false;
-    // The develop source is another picture: the selection of the working one goes.
-    EndSelection();
-    m_developOpen = true;
-    ShowPage();
-    return true;
+void CViewerEditor::ShowImage(const CDIBPtr& image) {
+    if (!DevelopPageOpen()) Show(m_preview.IsNull() ? CImagePtr(image) : CImagePtr(m_preview));
 }
 
-void CViewerEditor::CloseOpenFilter(int, int) {
-    if (!m_developOpen) {
-        if (m_host) m_host->OnFilterClosed();
-        return;
-    }
-    // Develop mode ends with its result: the source, its settings as they were.
-    m_developOpen = false;
-    DevelopDoneResult result;
-    result.image = m_source;
-    result.closing = 1;
-    if (m_host) m_host->OnDoneDevelopMode(result);
-    m_source.Release();
-    ShowPage();
+CDIBPtr CViewerEditor::GetImage() { return ShownPicture().GetDIB(); }
+
+void CViewerEditor::SetPreviewImage(const CDIBPtr& preview) {
+    m_preview = preview;
+    ShowAgain();
+}
+
+void CViewerEditor::SetTimer(int id, int milliseconds) {
+    if (m_timers) m_timers->SetTimer(id, milliseconds);
+}
+
+void CViewerEditor::KillTimer(int id) {
+    if (m_timers) m_timers->KillTimer(id);
 }
 
 void CViewerEditor::HoldRedraw(bool hold) {
-    m_holdRedraw = hold;
-    if (!hold) Show(m_developOpen ? m_source : m_working);
+    m_holdRedraw = hold ? m_holdRedraw + 1 : std::max(0, m_holdRedraw - 1);
+    if (!m_holdRedraw) ShowAgain();
 }
 
-void CViewerEditor::SetWorkingImage(const CImagePtr& image) {
-    m_working = image;
-    if (!m_developOpen) Show(image);
-}
-
-void CViewerEditor::DevelopModeSetSourceDIB(const CImagePtr& image, bool) {
-    m_source = image;
-    if (m_developOpen) Show(image);
+void CViewerEditor::ShowAgain() {
+    if (!DevelopPageOpen() && !m_preview.IsNull())
+        Show(CImagePtr(m_preview));
+    else
+        Show(ShownPicture());
 }
 
 void CViewerEditor::Show(const CImagePtr& picture) {
@@ -150,22 +161,64 @@ void CViewerEditor::Show(const CImagePtr& picture) {
     if (CLayerView* canvas = m_surface.Canvas(); canvas && m_mask) FitSelection(*canvas);
 }
 
-void CViewerEditor::ClearImages() {
-    EndSelection();
-    m_working.Release();
-    m_source.Release();
+CViewerEditMgr::CViewerEditMgr(IEditSurface& surface)
+    : m_surface(surface), m_editor(std::make_unique<CViewerEditor>(surface, *this)) {
+    // Of the group dialogs only develop mode's stand-in is made; the other groups open nothing.
+    SetDialogFactory([](const FilterDialogRequest& request) -> std::unique_ptr<IFilterBase> {
+        if (request.className && std::wstring(request.className) == L"CDevelopDlg") return std::make_unique<DevelopStandIn>();
+        return nullptr;
+    });
+}
+
+CViewerEditMgr::~CViewerEditMgr() {
+    // The timers stop before the manager they tick into goes.
+    m_editor.reset();
+}
+
+bool CViewerEditMgr::DevelopOpen() const { return IsDevelopGroup(GetOpenFilter()); }
+
+void CViewerEditMgr::Prepare(IHostAppCB* host, bool runsToEnd) {
+    if (!m_initialized) {
+        m_initialized = true;
+        Initialize(m_editor.get(), m_editor.get(), m_editor.get(), host, 0, nullptr);
+        BindEditManagerToToolkit(*this, m_surface.EditPage());
+    }
+    CEditMgr::Prepare(host, runsToEnd);
+    // Each session starts on the edit page.
+    if (GetOpenFilter()) DestroyFilterDialog();
+    m_editor->ShowPage(1);
+}
+
+void CViewerEditMgr::CloseOpenFilter(int commit, int flag) {
+    if (!DevelopOpen()) return CEditMgr::CloseOpenFilter(commit, flag);
+    // Develop mode ends with its result: the source, its settings as they were.
+    DestroyFilterDialog();
+    DevelopDoneResult result;
+    result.image = GetDevelopSource();
+    result.closing = 1;
+    if (IHostAppCB* host = GetHost()) host->OnDoneDevelopMode(result);
+    ClearDevelopSources();
+    m_editor->ShowPage(1);
+}
+
+void CViewerEditMgr::ClearImages() {
+    m_editor->EndSelection();
     // The frame's switch from develop to edit mode clears the images before it hands in the
     // working picture: the develop page gives way to the edit page, which shows that picture.
-    if (m_developOpen) {
-        m_developOpen = false;
-        ShowPage();
-    }
+    if (DevelopOpen()) DestroyFilterDialog();
+    CEditMgr::ClearImages();
+    m_editor->ShowPage(1);
     // The image window is view mode's again: it shows the item's own picture (the frame's quick
     // edits show theirs in it too).
     m_surface.ShowItemPicture();
 }
 
-void CViewerEditor::ApplyEditViewFit(int mode) {
+void CViewerEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
+    CEditMgr::DevelopModeSetSourceDIB(image, reduced);
+    if (DevelopOpen()) m_editor->ShowAgain();
+}
+
+void CViewerEditMgr::ApplyEditViewFit(int mode) {
     const wxSize area = m_surface.PictureArea(), size = m_surface.PictureSize();
     if (size.x <= 0 || size.y <= 0 || area.x <= 0 || area.y <= 0 || mode < 1 || mode > 3) return;
     const double across = double(area.x) / size.x, down = double(area.y) / size.y;
@@ -174,16 +227,12 @@ void CViewerEditor::ApplyEditViewFit(int mode) {
     m_surface.SetPictureZoom(std::min(zoom, 1.0));
 }
 
-void CViewerEditor::Refresh() {
-    if (!m_developOpen && !m_working.IsNull()) Show(m_working);
-}
-
 bool CViewerEditor::IsSelecting() const { return m_select && m_select->GetValue(); }
 
 void CViewerEditor::SetSelecting(bool on) {
     CLayerView* canvas = m_surface.Canvas();
     // Without the canvas (another edit view, develop mode) there is nothing to select on.
-    if (!canvas || m_developOpen || canvas->GetImage().IsNull()) on = false;
+    if (!canvas || DevelopPageOpen() || canvas->GetImage().IsNull()) on = false;
     if (m_select) m_select->SetValue(on);
     if (!canvas) return;
     if (on) FitSelection(*canvas);

@@ -110,7 +110,9 @@ HostWindowHandle ViewerHostCallbacks::SetEditViewState(const wchar_t* text, int 
 
 void ViewerHostCallbacks::SetEditViewStateQuiet(const wchar_t*, int) {
     AssertUiThread();
-    m_viewer.m_modes.unappliedEdit = true;
+    // Develop mode's own page opens with the mode: it is no edit waiting to be applied, and
+    // Done Developing stays the way back.
+    if (!m_viewer.m_modes.developMode) m_viewer.m_modes.unappliedEdit = true;
 }
 
 void ViewerHostCallbacks::RebuildEditPreview(int) {

@@ -74,7 +74,7 @@ public:
         return m_viewer && item ? m_viewer->Images().IndexOf(item) : -1;
     }
     // The strip's menu follows the viewer's develop commands: their presets, and each entry
-    // enabled as the viewer's own command is (they wait for the settings documents).
+    // enabled as the viewer's own command is.
     StripContextMenu StripMenu() override {
         if (!m_viewer) return {};
         ViewerDevelopCommands& develop = m_viewer->DevelopCommands();
@@ -88,15 +88,16 @@ public:
                                      commands.State(kCopyDevelopSettingsCommand).enabled,
                                      commands.State(kPasteDevelopSettingsCommand).enabled);
     }
-    void OnStripMenuCommand(int command, const DirEntryRefCountPtr& focused, const CDirRefTable&) override {
+    // Paste and the presets go to the strip's selection.
+    void OnStripMenuCommand(int command, const DirEntryRefCountPtr& focused, const CDirRefTable& selected) override {
         if (!m_viewer) return;
-        DevelopSettingsCommands& commands = m_viewer->DevelopCommands().Commands();
+        ViewerDevelopCommands& develop = m_viewer->DevelopCommands();
         if (command == kStripCopySettingsCommand)
-            commands.CopyDevelopSettings(focused);
+            develop.Commands().CopyDevelopSettings(focused);
         else if (command == kStripPasteSettingsCommand)
-            commands.OnPasteDevelopSettings();
+            develop.PasteOnItems(selected);
         else if (command >= 1 && command <= kLastDevelopPresetCommand - kFirstDevelopPresetCommand + 1)
-            commands.OnApplyDevelopPreset(kFirstDevelopPresetCommand + command - 1);
+            develop.ApplyPresetOnItems(size_t(command - 1), selected);
     }
     // The viewer keeps no originals check before a move yet: every move is allowed as it is.
     bool CheckMoveTarget(int, int* moved) override {
@@ -290,6 +291,10 @@ void CViewerThumbnailListWrapper::InsertStripItem(const DirEntryRefCountPtr& exi
 
 void CViewerThumbnailListWrapper::RedrawStripItem(int index) {
     if (m_pStrip && m_pStrip->GetListCtrl()) m_pStrip->GetListCtrl()->RedrawItems(index, index);
+}
+
+void CViewerThumbnailListWrapper::FetchThumbnailsAgain() {
+    if (m_pStrip) m_pStrip->RequestVisibleThumbnails();
 }
 
 void CViewerThumbnailListWrapper::DeleteStrip() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/clipbrd.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -34,6 +35,7 @@
 #include "ScreenCapture.h"
 #include "ShotTheme.h"
 #include "ChromeUI/LumvueMenuBar.h"
+#include "EditUI/DevelopSettingsClipboard.h"
 #include "ViewerUI/RawProcessFileList.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
@@ -320,7 +322,7 @@ TEST_F(FilmstripPane, SelectingTheCurrentItemPaintsTheOldAndNewCellOnce) {
 
 // The strip's context menu belongs to develop mode and to its items: copy, paste and the develop
 // presets of the registry in their order, names shown literally, each entry enabled as the
-// viewer's own command is (without settings documents none of them is).
+// viewer's own command is (Paste only with settings on the clipboard).
 TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes) {
     for (const wchar_t* name : {L"Bright & Warm", L"Cool"}) {
         RegistryKey key;
@@ -344,7 +346,7 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabel(), "&Copy Develop Settings...") << "the bundle's menu 27372";
     ASSERT_NE(menu->FindItem(filmstrip::kStripCopySettingsCommand), nullptr);
     ASSERT_NE(menu->FindItem(filmstrip::kStripPasteSettingsCommand), nullptr);
-    EXPECT_FALSE(menu->IsEnabled(filmstrip::kStripCopySettingsCommand));
+    EXPECT_FALSE(menu->IsEnabled(filmstrip::kStripCopySettingsCommand)) << "the picture has no settings";
     EXPECT_FALSE(menu->IsEnabled(filmstrip::kStripPasteSettingsCommand)) << "no settings on the clipboard";
     const wxMenu* presets = menu->FindItemByPosition(2)->GetSubMenu();
     ASSERT_NE(presets, nullptr);
@@ -352,7 +354,13 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     EXPECT_EQ(presets->FindItemByPosition(0)->GetId(), 1);
     EXPECT_EQ(presets->FindItemByPosition(0)->GetItemLabel(), "Bright && Warm");
     EXPECT_EQ(presets->FindItemByPosition(1)->GetItemLabel(), "Cool");
-    EXPECT_FALSE(presets->FindItemByPosition(0)->IsEnabled()) << "presets wait for the settings documents";
+    EXPECT_TRUE(presets->FindItemByPosition(0)->IsEnabled());
+    // Settings on the clipboard enable Paste.
+    const CDevelopParams settings;
+    const DevelopGroupSelection groups;
+    ASSERT_TRUE(CopyDevelopSettingsToClipboard(&settings, &groups));
+    EXPECT_TRUE(strip->BuildContextMenu(onFirst)->IsEnabled(filmstrip::kStripPasteSettingsCommand));
+    wxTheClipboard->Clear();
     // A move by index (in view mode too, the index counts the pictures).
     EXPECT_EQ(viewer->Navigation().GoToIndex(3, 1), 1);
     EXPECT_EQ(viewer->Images().Current(), 3);

@@ -298,8 +298,10 @@ TEST_F(ViewerModes, TheEditPagesSelectToggleDrawsRectanglesOnTheCanvas) {
     const bool dark = UseShotTheme();
     Viewer* viewer = MakeViewer(false);
     viewer->EditMode().UseOwnEditor();
-    auto* editor = dynamic_cast<CViewerEditor*>(viewer->EditMode().GetEditManager());
+    CViewerEditor* editor = viewer->EditMode().OwnEditor();
     ASSERT_NE(editor, nullptr);
+    // The program's editor is the edit manager; the page and the canvas are its view of the frame.
+    EXPECT_NE(dynamic_cast<CEditMgr*>(viewer->EditMode().GetEditManager()), nullptr);
     // The mode bar's edit button: develop mode, whose page has no toggle.
     Run(viewer, kModeEditCommand);
     ASSERT_TRUE(viewer->Modes().developMode);

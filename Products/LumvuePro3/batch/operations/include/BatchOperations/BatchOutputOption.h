@@ -56,6 +56,9 @@ public:
     std::wstring GetXML(int indent) override;
     // The integers and flags of the table, and no settings block; texts, records and log stay.
     void SetDefaults() override;
+    // The base's copy, then every setting with the settings block. The records and the log are
+    // what a run of this object reported, not settings: each object keeps its own.
+    void CopyFrom(const CBatchOutputOption* source);
 
     // ---- Settings ----------------------------------------------------------------------
     // Each stores the name's value (any name of the one table, ignoring case) when it is above

@@ -32,6 +32,7 @@ public:
 
     CBatchFont();
     CBatchFont(const CBatchFont& other);
+    CBatchFont& operator=(const CBatchFont& other) = default;
     void Dump() override;
     std::wstring GetXML(int indent) override;
     void SetDefaults() override;
@@ -81,6 +82,7 @@ class CBatchTextOverlayText : public CBatchProOperation {
 public:
     CBatchTextOverlayText();
     CBatchTextOverlayText(const CBatchTextOverlayText& other);
+    CBatchTextOverlayText& operator=(const CBatchTextOverlayText& other) = default;
     void Dump() override;
     std::wstring GetXML(int indent) override;
     // The text from string 2227, the font's defaults, then the table's.

@@ -16,7 +16,6 @@ public:
 
     CBatchProOperation() = default;
     virtual ~CBatchProOperation() = default;
-    CBatchProOperation& operator=(const CBatchProOperation&) = delete;
 
     // Writes the settings as developer trace lines.
     virtual void Dump() = 0;
@@ -60,6 +59,13 @@ public:
 protected:
     // A copy takes what CopyFrom takes; its page flag starts at 0.
     CBatchProOperation(const CBatchProOperation& other) { CopyFrom(&other); }
+    // So that a settings class of plain members assigns them one by one, with the base part taken
+    // as CopyFrom takes it (the page flag stays). Protected: assigning through the base would
+    // copy only the base part.
+    CBatchProOperation& operator=(const CBatchProOperation& other) {
+        CopyFrom(&other);
+        return *this;
+    }
 
 private:
     int32_t m_bEnabled = 0;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
@@ -39,7 +40,9 @@ public:
     CBatchOperationReader(const CBatchOperationReader&) = delete;
     CBatchOperationReader& operator=(const CBatchOperationReader&) = delete;
 
-    // Reads the element's values into the target: null for either does nothing.
+    // Reads the element's values into the target: null for either does nothing. A reader bound
+    // inside another one's reads to the same element (the parts of an operation's settings) reads
+    // the keys the outer one collected, instead of walking the element once more.
     void Bind(CBatchProOperation* target, const xercesc::DOMElement* element);
 
     const std::wstring& GetKeyPrefix() const { return m_strKeyPrefix; }
@@ -72,7 +75,14 @@ private:
 
     std::wstring m_strSource;
     std::wstring m_strKeyPrefix;
+    // Collects the element's keys into the own table and indexes them by their folded text.
+    void CollectOwnKeys(const xercesc::DOMElement* element);
+
     CXTable m_keys;
+    // Folded key → its row; -1 for a key present more than once, which no read takes.
+    std::unordered_map<std::wstring, int32_t> m_keyRows;
+    // The reader whose table this bind reads: this one, or the enclosing reader of the element.
+    const CBatchOperationReader* m_pKeys = nullptr;
     CBatchProOperation* m_pTarget = nullptr;
     const xercesc::DOMElement* m_pElement = nullptr;
 };

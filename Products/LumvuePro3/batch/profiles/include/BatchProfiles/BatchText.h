@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace batch {
 
@@ -37,6 +38,8 @@ bool SetFileReadOnly(const std::wstring& path, bool readOnly);
 // only once the new one is complete (WriteFileAtomically). False, with the old file left as it
 // was, when it cannot be written.
 bool WriteTextFile(const std::wstring& path, std::string_view bytes);
+// The same, with why it failed, for a caller that shows the file error.
+bool WriteTextFile(const std::wstring& path, std::string_view bytes, std::error_code& error);
 
 // The developer trace: a formatted line (swprintf formats, "%ls" for wide text) or a finished
 // one. Lines are discarded; a build with LUMVUE_BATCH_TRACE hands them to DebugTrace.

@@ -377,7 +377,9 @@ public:
     // The summary of the file list's selection that the command rules read; brought up to date
     // when read after the selection changed (a "select all" changes it once per row).
     const CSelectionProperties& GetFileListSelectionProperties();
-    void GetCurrentFolder(DirEntryRefCountPtr& item) override { item = m_currentFolder; }
+    // The folder set as current, else the one folder the list shows in single-folder mode (a
+    // folder listed from the tree, the path box or a start sets none).
+    void GetCurrentFolder(DirEntryRefCountPtr& item) override;
     void SetCurrentFolder(const DirEntryRefCountPtr& item) override;
     int ShowFrame() override;
     CComponentManager* GetComponentManager() override { return &Components(); }

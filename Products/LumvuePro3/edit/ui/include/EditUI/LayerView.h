@@ -233,6 +233,7 @@ private:
     void OnScrollBar(bool vertical, int action, int thumb);
     void PostTo(wxWindow* target, int message, int wParam, long lParam);
     void StartPan(int x, int y);
+    void PanTo(int x, int y);
     void UpdateScrollBars(bool redraw);
     void ResizeBuffers(int width, int height);
     void RebuildPalette();

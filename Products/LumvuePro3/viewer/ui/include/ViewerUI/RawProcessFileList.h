@@ -56,7 +56,8 @@ public:
     // the other modes); the chosen command goes to the viewer.
     std::unique_ptr<wxMenu> BuildContextMenu(const wxPoint& point);
     void ShowContextMenu(const wxPoint& point);
-    void RunMenuCommand(int command);
+    // `clicked`: the thumbnail the menu was opened on, or -1.
+    void RunMenuCommand(int command, int clicked = -1);
     void SetFollow(bool on) { m_strip.SetFollow(on); }
     bool Follow() const { return m_strip.Follow(); }
     int Mode() const { return m_strip.Mode(); }

@@ -7,7 +7,9 @@
 
 #include "Viewer/DevelopPresets.h"
 #include "Viewer/DevelopSettingsCommands.h"
+#include "ViewerUI/ClipboardDevelopSettingsDocuments.h"
 
+class CDirRefTable;
 class Viewer;
 class ViewerDevelopHost;
 class wxUpdateUIEvent;
@@ -23,8 +25,17 @@ public:
     bool OnCommand(int command);
     bool OnUpdate(wxUpdateUIEvent& event);
 
+    // The filmstrip's menu on its selected items: the clipboard's settings, or the preset at
+    // `index` of the list. Items that cannot take them are named in one message after the run.
+    void PasteOnItems(const CDirRefTable& items);
+    void ApplyPresetOnItems(size_t index, const CDirRefTable& items);
+
 private:
+    void ApplyOnItems(const CDirRefTable& items, const CDevelopParams& params, const DevelopGroupSelection& groups);
+
+    Viewer& m_viewer;
     std::unique_ptr<ViewerDevelopHost> m_host;
+    ClipboardDevelopSettingsDocuments m_documents;
     CDevelopPresetList m_presets;
     std::unique_ptr<DevelopSettingsCommands> m_commands;
 };

@@ -16,6 +16,7 @@ class CEditPanel;
 class CHistogramBar;
 class CLayerView;
 class CPreviewWnd;
+class CViewerEditMgr;
 class CViewerEditor;
 class CViewerHelperEvent;
 class IDrawingToolHostApp;
@@ -32,8 +33,11 @@ public:
 
     // Without an edit manager neither edit nor develop mode can be entered.
     void SetEditManager(IEditManager* editor) { m_editor = editor; }
-    // The program's editor: the viewer's own, over the edit canvas and the edit panel.
+    // The program's editor: the edit manager, over the edit canvas and the edit panel.
     void UseOwnEditor();
+    // The program's editor's view of the frame (its pages, canvas and selection); null before
+    // UseOwnEditor.
+    CViewerEditor* OwnEditor() const;
     IEditManager* GetEditManager() const { return m_editor; }
     // The editing components' view of the frame.
     IHostAppCB* GetHostCallbacks();
@@ -92,7 +96,7 @@ private:
     IViewerCommandHost& m_host;
     IEditManager* m_editor = nullptr;
     std::unique_ptr<ViewerEditSurface> m_editSurface;
-    std::unique_ptr<CViewerEditor> m_ownEditor;
+    std::unique_ptr<CViewerEditMgr> m_ownEditor;
     CEditPanel* m_editPanel = nullptr;
     CPreviewWnd* m_preview = nullptr;
     CHistogramBar* m_histogram = nullptr;

@@ -1,10 +1,10 @@
-// The viewer's own editor: the least edit manager that runs edit and develop mode in the frame.
-// Its edit view is the frame's image window, which shows the working picture at the edit view's
-// zoom; its page in the edit panel runs the frame's quick edits, undo and the way back. The
-// develop page shows the develop source and hands it back unchanged: the develop controls and
-// the processor's rendering come with the develop page itself. Until the selection tools have
-// their own page, the edit page's "Select" toggle draws rectangles on the canvas and keeps the
-// selection mask that the canvas hands over.
+// The viewer's edit and develop modes over the edit manager. The manager (CViewerEditMgr, a
+// CEditMgr) keeps the working picture and the step history; CViewerEditor is its view of the frame:
+// the edit canvas is the frame's canvas in the image window's place, the edit-mode page in the edit
+// panel runs the frame's quick edits, undo and the way back. Until the develop dialog lands, a
+// stand-in dialog of the manager's group "DEVELOP" shows the develop source and hands it back
+// unchanged. Until the selection tools have their own page, the edit page's "Select" toggle draws
+// rectangles on the canvas and keeps the selection mask that the canvas hands over.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,8 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "EditManager/EditMgr.h"
+#include "EditManagerUI/FilterHostWindow.h"
 #include "Viewer/EditManager.h"
 
 class CLayerView;
@@ -42,52 +44,34 @@ public:
     virtual CLayerView* Canvas() = 0;
 };
 
-class CViewerEditor : public IEditManager {
+// The manager's canvas, panel pages and filter host over the surface.
+class CViewerEditor : public IEditCanvas, public IEditPanelPages, public IFilterHostDialog {
 public:
     // The commands the edit page's buttons run (their menu items' ids), in the page's order.
     static constexpr int kPageCommands[] = {2097, 2672, 2311, 2195};
 
-    explicit CViewerEditor(IEditSurface& surface);
+    CViewerEditor(IEditSurface& surface, CEditMgr& manager);
     ~CViewerEditor() override;
 
-    void Prepare(IHostAppCB* host, bool runsToEnd) override;
-    void SetDisplayFlags(int, int) override {}
-    // What arrived while held shows once the hold ends.
+    // IEditCanvas: the develop page shows the develop source; what arrives while held shows once
+    // the hold ends.
+    void ShowImage(const CDIBPtr& image) override;
+    CDIBPtr GetImage() override;
+    void SetPreviewImage(const CDIBPtr& preview) override;
+    CDIBPtr GetPreviewImage() override { return m_preview; }
+    // IEditPanelPages: 0 (the open dialog's page) is the develop page while "DEVELOP" is open,
+    // else the edit page.
+    void ShowPage(int page) override;
+    // IFilterHostDialog: the timers run on the manager's timer window.
+    void SetTimer(int id, int milliseconds) override;
+    void KillTimer(int id) override;
     void HoldRedraw(bool hold) override;
-    bool OpenFilterGroup(const std::wstring& group, int page, int flag, int force) override;
-    void CloseOpenFilter(int commit, int flag) override;
 
-    bool IsBusy() override { return false; }
-    bool RefusesNewSource() override { return false; }
-    bool WantsSizedDevelopDecode() override { return false; }
-    // The develop page has no controls yet: nothing it shows changes the settings.
-    bool OpenFilterChangedSettings() override { return false; }
-    bool HasChangedSettings() override { return false; }
-    bool HasChangedDevelopSettings() override { return false; }
-    bool MayEndEditMode() override { return true; }
-    bool GetDevelopSettingsText(std::wstring&) override { return false; }
-
-    void SetWorkingImage(const CImagePtr& image) override;
-    void ClearImages() override;
-    void DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) override;
-    void DevelopModeNewImageArrived() override {}
-    CImagePtr GetDevelopSource() override { return m_source; }
-    CImagePtr GetDevelopedImage(int, int) override { return m_source; }
-    void KeepPendingImage(const CImagePtr& image) override { DevelopModeSetSourceDIB(image, false); }
-    void RearmSwitchTimer() override {}
-
-    void SetEditViewZoom(double factor) override { m_surface.SetPictureZoom(factor); }
-    int GetEditViewZoomPercent() override { return int(m_surface.PictureZoom() * 100 + 0.5); }
-    double GetEditViewScale() override { return 1.0; }
-    void ApplyEditViewFit(int mode) override;
-
-    void ApplyOpenFilter() override {}
-    void DropPreview() override {}
-    void Refresh() override;
-
-    bool DevelopPageOpen() const { return m_developOpen; }
+    bool DevelopPageOpen() const;
     // The picture the edit view shows (the working one, or the develop source).
-    const CImagePtr& ShownPicture() const { return m_developOpen ? m_source : m_working; }
+    CImagePtr ShownPicture() const;
+    // The shown picture again (after the images changed underneath).
+    void ShowAgain();
 
     // The "Select" toggle: the canvas's rectangle tool (3) on, or its panning (tool 1) back; the
     // selection stays shown either way. A press of the toggle does the same.
@@ -96,30 +80,54 @@ public:
     // The selection the canvas shows, the last mask it handed over; null before the first use of
     // the toggle and after edit mode or the picture's size changed.
     const EditMaskBuffer* SelectionMask() const { return m_mask.get(); }
+    // The canvas lets the mask go and pans again; the mask is freed.
+    void EndSelection();
 
 private:
     void BuildPage();
-    void ShowPage();
     void Show(const CImagePtr& picture);
     // The canvas's selection of the canvas's picture: an empty mask of the picture's size when
     // there is none or it has another size.
     void FitSelection(CLayerView& canvas);
-    // The canvas lets the mask go and pans again; the mask is freed.
-    void EndSelection();
     void OnCanvasMessage(wxCommandEvent& event);
 
     IEditSurface& m_surface;
-    IHostAppCB* m_host = nullptr;
-    CImagePtr m_working, m_source;
-    bool m_developOpen = false, m_holdRedraw = false;
+    CEditMgr& m_manager;
+    CDIBPtr m_preview;
+    int m_holdRedraw = 0;  // the frame's hold and the manager's own nest
     wxWindow* m_page = nullptr;
     wxStaticText* m_title = nullptr;
     wxButton* m_buttons[std::size(kPageCommands)]{};
     wxToggleButton* m_select = nullptr;
     std::unique_ptr<EditMaskBuffer> m_mask;
-    // The canvas that shows m_mask and the page that gets its new masks: the frame destroys its
-    // windows before the editor.
+    // The canvas that shows m_mask and the page that gets its new masks, and the manager's timer
+    // window: the frame destroys its windows before the editor.
     wxWeakRef<wxWindow> m_maskCanvas, m_maskTarget;
+    wxWeakRef<CFilterHostWindow> m_timers;
+};
+
+// The frame's edit manager: the edit view's zoom and fit are the surface's, and the develop
+// stand-in's end hands the develop source back to the frame.
+class CViewerEditMgr : public CEditMgr {
+public:
+    explicit CViewerEditMgr(IEditSurface& surface);
+    ~CViewerEditMgr() override;
+
+    void Prepare(IHostAppCB* host, bool runsToEnd) override;
+    void CloseOpenFilter(int commit, int flag) override;
+    void ClearImages() override;
+    void DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) override;
+    void SetEditViewZoom(double factor) override { m_surface.SetPictureZoom(factor); }
+    int GetEditViewZoomPercent() override { return int(m_surface.PictureZoom() * 100 + 0.5); }
+    void ApplyEditViewFit(int mode) override;
+
+    CViewerEditor& Editor() { return *m_editor; }
+    bool DevelopOpen() const;
+
+private:
+    IEditSurface& m_surface;
+    std::unique_ptr<CViewerEditor> m_editor;
+    bool m_initialized = false;
 };
 
 class IViewerCommandHost;

@@ -55,6 +55,8 @@ public:
     void SelectStripItem(const DirEntryRefCountPtr& item, bool centre);
     void InsertStripItem(const DirEntryRefCountPtr& existing, const DirEntryRefCountPtr& added);
     void RedrawStripItem(int index);
+    // The cells in view ask for their thumbnails again (their cached pictures were dropped).
+    void FetchThumbnailsAgain();
     void DeleteStrip();
     void StepNext(bool skip);
     void StepPrevious();

@@ -1,0 +1,54 @@
+// Loading the shipped themes through the image documents (the plug-in manager and its worker
+// processes) beside libpng decoding the same files in this process.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FramoriaApp/ThemeList.h"
+#include "ThemeDecoding.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+framoria::testing::ThemeDecoding& Decoding() {
+    static framoria::testing::ThemeDecoding decoding;
+    static const bool started =
+        decoding.Start(fs::temp_directory_path() / ("framoria-theme-bench-" + std::to_string(::getpid())));
+    if (!started) std::abort();
+    return decoding;
+}
+
+void BM_LoadShippedThemes(benchmark::State& state) {
+    Decoding();
+    for (auto _ : state) {
+        framoria::CThemeList themes;
+        if (!themes.LoadThemes(FRAMORIA_THEMES) || themes.GetThemeCount() != 3) state.SkipWithError("themes");
+        benchmark::DoNotOptimize(themes.GetDefaultTheme());
+    }
+}
+BENCHMARK(BM_LoadShippedThemes)->Unit(benchmark::kMillisecond);
+
+void BM_LibpngShippedThemes(benchmark::State& state) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(FRAMORIA_THEMES))
+        if (entry.path().extension() == ".png") files.push_back(entry.path());
+    for (auto _ : state) {
+        for (const fs::path& file : files) {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_file(&image, file.c_str())) state.SkipWithError("png");
+            image.format = PNG_FORMAT_BGRA;
+            std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+            if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) state.SkipWithError("png");
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    }
+}
+BENCHMARK(BM_LibpngShippedThemes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The callback interface through which the filter group dialogs and the develop page reach the
+// edit manager, and the record in which an opening dialog describes itself. The dialogs are
+// written against the order of the operations, so the comment of each gives its position; new
+// operations go after the last one.
+#pragma once
+
+#include <cstdint>
+
+#include "ImageLib/DIB.h"
+
+class CDIB;
+class CFilterRegistry;
+class IHostAppCB;
+struct EditMaskBuffer;
+
+// What an opening dialog reports about itself (its flags, its run flags, its display name).
+struct FilterInfo {
+    // flags
+    static constexpr uint32_t kPreviewBarToo = 0x1;       // the preview bar's view is filtered too
+    static constexpr uint32_t kThirdButton = 0x40;        // with the third button state: third button
+    static constexpr uint32_t kFirstOption = 0x100;
+    static constexpr uint32_t kProgressOnBar = 0x200;     // progress while the preview bar is filtered
+    static constexpr uint32_t kHideButtons2And5 = 0x800;
+    static constexpr uint32_t kModelessProgress = 0x1000; // apply without the modal progress window
+    static constexpr uint32_t kIgnoresMask = 0x2000;      // the selection does not restrict the filter
+    static constexpr uint32_t kSecondOption = 0x4000;
+    // run flags
+    static constexpr uint32_t kRunVisiblePart = 0x2;
+    static constexpr uint32_t kRunReducedCopy = 0x4;
+    static constexpr uint32_t kRunWholeSource = 0x8;
+    static constexpr uint32_t kRunNoPreview = 0x10;
+    static constexpr uint32_t kRunOverMask = 0x20;        // the filter is run over the selection mask too
+    static constexpr uint32_t kRunTakes16Bit = 0x40;
+    static constexpr uint32_t kRunHighQualityPass = 0x80;
+    static constexpr uint32_t kRunAdaptive = 0x100;
+    static constexpr uint32_t kRunDemosaicPass = 0x200;
+
+    uint32_t flags = 0;
+    uint32_t runFlags = 0;
+    wchar_t name[256]{};  // terminated
+};
+
+// A tool's identifier, laid out as the tools' own tables give it.
+struct ToolGuid {
+    uint32_t data1 = 0;
+    uint16_t data2 = 0, data3 = 0;
+    uint8_t data4[8]{};
+    bool operator==(const ToolGuid&) const = default;
+};
+
+// What a tool shows in the view tab manager: its name, hint and icon ids.
+struct ToolInfo {
+    int32_t nameId = 0, hintId = 0, iconId = 0;
+};
+
+class IFilterCB {
+public:
+    virtual ~IFilterCB() = default;
+
+    /*  0 */ virtual int UpdatePreview(int restart) = 0;
+    /*  1 */ virtual int Notify1(int value) = 0;
+    /*  2 */ virtual void Notify2(int first, int second) = 0;
+    /*  3 */ virtual void EnableZoom(int enable) = 0;
+    /*  4 */ virtual void GetDisplayImage(CDIBPtr* out, int convert) = 0;
+    /*  5 */ virtual void GetSourceImage(CDIBPtr* out) = 0;
+    /*  6 */ virtual void* CreateTool(ToolGuid tool, const ToolInfo* info) = 0;
+    /*  7 */ virtual void* GetTool() = 0;
+    /*  8 */ virtual void DeleteTool() = 0;
+    /*  9 */ virtual void CreateFilterGrid() = 0;
+    /* 10 */ virtual void* GetFilterGrid() = 0;
+    /* 11 */ virtual void DeleteFilterGrid() = 0;
+    /* 12 */ virtual void SetFilterInfo(FilterInfo info, int apply) = 0;
+    /* 13 */ virtual void FilterClosing() = 0;
+    /* 14 */ virtual int ApplyFilter(int keepOpen) = 0;
+    /* 15 */ virtual void ClearViewOverlay() = 0;
+    /* 16 */ virtual void SetHostValue(int value) = 0;
+    /* 17 */ virtual int GetHostValue() = 0;
+    /* 18 */ virtual int GetReservedValue() = 0;
+    /* 19 */ virtual int GetMode() = 0;
+    /* 20 */ virtual const void* GetHistogram(const CDIBPtr& image) = 0;
+    /* 21 */ virtual void SavePreviewBarState() = 0;
+    /* 22 */ virtual void RestorePreviewBarState() = 0;
+    /* 23 */ virtual void SetOwnerFrame(void* frame) = 0;
+    /* 24 */ virtual void* GetOwnerFrame() = 0;
+    /* 25 */ virtual int OpenFilterGroup(const wchar_t* group, int argument, int page, int force) = 0;
+    /* 26 */ virtual void SetSinglePageMode(int single, int keepCompare) = 0;
+    /* 27 */ virtual IHostAppCB* GetHost() = 0;
+    /* 28 */ virtual CFilterRegistry* GetFilterRegistry() = 0;
+    /* 29 */ virtual int GetRegistryValue() = 0;
+    /* 30 */ virtual void SelectViewTab(int working) = 0;
+    /* 31 */ virtual int Reserved31() { return 0; }
+    /* 32 */ virtual void SetToolValue(int value) = 0;
+    /* 33 */ virtual int ApplyDevelopGeometry() = 0;
+    /* 34 */ virtual void ClearDevelopSources() = 0;
+    /* 35 */ virtual int FilterCommand41() = 0;
+    /* 36 */ virtual int UsesRawState() = 0;
+    /* 37 */ virtual int IsRawImage() = 0;
+    /* 38 */ virtual int GetImageOption() = 0;
+    /* 39 */ virtual int IsProxyImage() = 0;
+    /* 40 */ virtual int IsFullSize() = 0;
+    /* 41 */ virtual double GetViewScale() = 0;
+    /* 42 */ virtual void ClearSelection() = 0;
+    /* 43 */ virtual void SetUseSelection(int on) = 0;
+    /* 44 */ virtual void SetFeatherRadius(int radius) = 0;
+    /* 45 */ virtual void PostPrevious() = 0;
+    /* 46 */ virtual void PostNext() = 0;
+    /* 47 */ virtual void PostGoTo(int index) = 0;
+    /* 48 */ virtual void PostSaveAs() = 0;
+    /* 49 */ virtual void PostCopySettingsToHost() = 0;
+    /* 50 */ virtual void PostOpenItem(int item) = 0;
+    /* 51 */ virtual void PostTabCommand4() = 0;
+    /* 52 */ virtual void PostTabCommand5() = 0;
+    /* 53 */ virtual void PostTabCommand6() = 0;
+    /* 54 */ virtual void PostTabCommand7() = 0;
+    /* 55 */ virtual void ShowFullScreenPreview() = 0;
+    /* 56 */ virtual void HostCommand71() = 0;
+    /* 57 */ virtual bool IsBusy() = 0;
+    /* 58 */ virtual int FilterCommand42() = 0;
+    /* 59 */ virtual int FilterCommand43(int value) = 0;
+    /* 60 */ virtual void FreeMaskBuffer(EditMaskBuffer* buffer) = 0;
+
+    // Further operations that the editing tools and the develop page call; each has an answer of
+    // its own here until the manager's side of it comes.
+    virtual void ShowStatusText(const wchar_t* /*text*/) {}
+    virtual const wchar_t* GetHelpFilePath() { return nullptr; }
+    virtual int AllowsMarkedFilters() { return 0; }
+    virtual void SetZKeyState(int /*down*/) {}
+    virtual void SetEKeyState(int /*down*/) {}
+    virtual void* GetBlockingWindow() { return nullptr; }
+    virtual int SavePresets() { return 0; }
+    virtual void OnTabInfo(int /*tab*/) {}
+};

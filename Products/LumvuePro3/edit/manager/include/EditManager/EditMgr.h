@@ -1,0 +1,352 @@
+// The manager of the viewer's edit and develop modes: it owns the working image and the images
+// made from it, opens and ends the filter group dialogs, keeps the open dialog's own step history
+// and commits a filter through the selection mask, blend mode and opacity. Filters run on the
+// user-interface thread; while one runs (busy), timer work that must not re-enter it is deferred
+// until the run has ended. The windows it works with are reached through small interfaces, so
+// that the manager itself builds and is tested without a display.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "Edit/ApplySettings.h"
+#include "Edit/EditStepHistory.h"
+#include "Edit/FilterBase.h"
+#include "Edit/FilterCB.h"
+#include "Edit/RegionUndoStack.h"
+#include "Effects/ImageHistogram.h"
+#include "Foundation/DeltaTimer.h"
+#include "Viewer/EditManager.h"
+
+class CCachedScaledImageFactory;
+class CFeatheredMask;
+class CFilterRegistry;
+struct CPreviewStep;
+
+// The edit canvas as the manager sees it: the picture it shows and the filter preview over it.
+class IEditCanvas {
+public:
+    virtual ~IEditCanvas() = default;
+    virtual void ShowImage(const CDIBPtr& image) = 0;
+    virtual CDIBPtr GetImage() = 0;
+    virtual void SetPreviewImage(const CDIBPtr& preview) = 0;
+    virtual CDIBPtr GetPreviewImage() = 0;
+};
+
+// The edit panel's pages as the manager sees them.
+class IEditPanelPages {
+public:
+    virtual ~IEditPanelPages() = default;
+    // 0 the filter page, 1 the edit-mode page, 2 the develop-mode page.
+    virtual void ShowPage(int page) = 0;
+    // The edit-mode (or develop-mode) page learns the new image's pixel format and refreshes.
+    virtual void SetPixelFormat(int /*code*/, int /*develop*/) {}
+};
+
+// How a group identifier becomes a dialog: the second constructor argument of its class.
+enum class FilterDialogArgument { Argument, Manager, DialogArgument, None, DialogArgumentThenArgument };
+
+struct FilterGroupClass {
+    const wchar_t* identifier;
+    const wchar_t* className;
+    FilterDialogArgument second;
+};
+
+// The group identifiers in the order they are matched (exactly, with case).
+extern const std::array<FilterGroupClass, 25> kFilterGroupClasses;
+
+// What a dialog class is made with: the pixel format first, then its class's arguments.
+struct FilterDialogRequest {
+    const wchar_t* className = nullptr;
+    int pixelFormat = 0;
+    FilterDialogArgument second = FilterDialogArgument::None;
+    int argument = 0;
+    int dialogArgument = 0;
+    IFilterCB* manager = nullptr;
+};
+
+// The dialogs' library makes the dialog of a class (null when it has none); the manager owns it.
+using FilterDialogFactory = std::function<std::unique_ptr<IFilterBase>(const FilterDialogRequest&)>;
+
+// The manager's record of a new working image.
+struct ImageRecord {
+    static constexpr uint32_t kProxy = 0x2, kReducedSource = 0x8, kMaskOnly = 0x10, kKeepMask = 0x20, kFromRaw = 0x40;
+    CDIBPtr image;
+    CDIBPtr mask;
+    int32_t unblendedResult = 0;
+    int32_t refreshDialog = 0;
+    int32_t keepPreviewBar = 0;
+    uint32_t flags = 0;
+};
+
+class CEditMgr : public IFilterCB, public IEditManager, public IEditStepHistory {
+public:
+    // The timers, all on the filter host dialog's window.
+    enum Timer {
+        kTimerPreview = 1, kTimerApply = 2, kTimerCloseDialog = 4, kTimerBlendPreview = 5, kTimerPrevious = 6,
+        kTimerNext = 7, kTimerGoTo = 8, kTimerSaveAs = 9, kTimerCopySettings = 10, kTimerOpenItem = 12,
+        kTimerTabCommand4 = 13, kTimerTabCommand7 = 16, kTimerGeometry = 17, kTimerRefreshTools = 18,
+        kTimerOutline = 19
+    };
+    static constexpr int kThumbnailSide = 250;
+    static constexpr int kFeatherProgressText = 26089;
+    static constexpr int kRepairBrushTool = 24;
+
+    CEditMgr();
+    ~CEditMgr() override;
+    CEditMgr(const CEditMgr&) = delete;
+    CEditMgr& operator=(const CEditMgr&) = delete;
+
+    int Initialize(IEditCanvas* view, IEditPanelPages* panel, IFilterHostDialog* filterHost, IHostAppCB* host, int mode,
+                   const void* show);
+    void SetDialogFactory(FilterDialogFactory factory) { m_factory = std::move(factory); }
+    // The warning box of the dialogs' framework ("Not implemented yet!").
+    void SetWarningBox(std::function<void(const wchar_t*)> show) { m_warning = std::move(show); }
+    // Lets the waiting paint, timer and progress events through while a filter runs.
+    void SetMessagePump(std::function<void()> pump) { m_pump = std::move(pump); }
+
+    // IEditManager: the viewer frame's calls.
+    void Prepare(IHostAppCB* host, bool runsToEnd) override;
+    void SetDisplayFlags(int first, int second) override { m_displayFlags = {first, second}; }
+    void HoldRedraw(bool hold) override;
+    bool OpenFilterGroup(const std::wstring& group, int page, int flag, int force) override;
+    void CloseOpenFilter(int commit, int flag) override;
+    bool IsBusy() override { return m_busy != 0; }
+    bool RefusesNewSource() override { return m_busy != 0; }
+    bool WantsSizedDevelopDecode() override { return false; }
+    bool OpenFilterChangedSettings() override { return m_filter && m_filter->HasChanges(0); }
+    bool HasChangedSettings() override { return OpenFilterChangedSettings(); }
+    bool HasChangedDevelopSettings() override { return false; }
+    bool MayEndEditMode() override { return m_busy == 0; }
+    bool GetDevelopSettingsText(std::wstring&) override { return false; }
+    void SetWorkingImage(const CImagePtr& image) override;
+    void ClearImages() override { ClearImage(); }
+    void DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) override;
+    void DevelopModeNewImageArrived() override {}
+    CImagePtr GetDevelopSource() override { return m_developSourceBefore; }
+    CImagePtr GetDevelopedImage(int, int) override { return m_developSourceBefore; }
+    void KeepPendingImage(const CImagePtr& image) override { DevelopModeSetSourceDIB(image, false); }
+    void RearmSwitchTimer() override {}
+    void SetEditViewZoom(double factor) override { m_zoom = factor; }
+    int GetEditViewZoomPercent() override { return int(m_zoom * 100 + 0.5); }
+    double GetEditViewScale() override { return GetViewScale(); }
+    void ApplyEditViewFit(int) override {}
+    void ApplyOpenFilter() override { ScheduleApply(); }
+    void DropPreview() override { ClearViewOverlay(); }
+    void Refresh() override { UpdatePreview(1); }
+
+    // IFilterCB: the dialogs' calls.
+    int UpdatePreview(int restart) override;
+    int Notify1(int) override { return 1; }
+    void Notify2(int, int) override {}
+    void EnableZoom(int) override {}
+    void GetDisplayImage(CDIBPtr* out, int convert) override;
+    void GetSourceImage(CDIBPtr* out) override;
+    void* CreateTool(ToolGuid, const ToolInfo*) override { return nullptr; }
+    void* GetTool() override { return nullptr; }
+    void DeleteTool() override {}
+    void CreateFilterGrid() override {}
+    void* GetFilterGrid() override { return nullptr; }
+    void DeleteFilterGrid() override {}
+    void SetFilterInfo(FilterInfo info, int apply) override;
+    void FilterClosing() override;
+    int ApplyFilter(int keepOpen) override;
+    void ClearViewOverlay() override;
+    void SetHostValue(int value) override { m_hostValue = value; }
+    int GetHostValue() override { return m_hostValue; }
+    int GetReservedValue() override { return m_reservedValue; }
+    int GetMode() override { return m_mode; }
+    const void* GetHistogram(const CDIBPtr& image) override;
+    void SavePreviewBarState() override;
+    void RestorePreviewBarState() override;
+    void SetOwnerFrame(void* frame) override { m_ownerFrame = frame; }
+    void* GetOwnerFrame() override { return m_ownerFrame; }
+    int OpenFilterGroup(const wchar_t* group, int argument, int page, int force) override;
+    void SetSinglePageMode(int single, int keepCompare) override { m_singlePage = single, m_keepCompare = keepCompare; }
+    IHostAppCB* GetHost() override { return m_host; }
+    CFilterRegistry* GetFilterRegistry() override { return m_registry.get(); }
+    int GetRegistryValue() override { return m_registryValue; }
+    void SelectViewTab(int) override {}
+    void SetToolValue(int value) override { m_toolValue = value; }
+    int ApplyDevelopGeometry() override { return 0; }
+    void ClearDevelopSources() override;
+    int FilterCommand41() override { return m_filter ? m_filter->PageCommand41() : 0; }
+    int UsesRawState() override { return m_developFlags[1]; }
+    int IsRawImage() override { return m_developFlags[3]; }
+    int GetImageOption() override { return m_developFlags[0]; }
+    int IsProxyImage() override { return m_developFlags[2]; }
+    int IsFullSize() override { return m_developFlags[4] ? 0 : 1; }
+    double GetViewScale() override { return 1.0; }
+    void ClearSelection() override;
+    void SetUseSelection(int on) override;
+    void SetFeatherRadius(int radius) override { m_blend->featherRadius = radius; }
+    void PostPrevious() override { PostHostTimer(kTimerPrevious, 25, true); }
+    void PostNext() override { PostHostTimer(kTimerNext, 25, true); }
+    void PostGoTo(int index) override { m_nextImageArgument = index, PostHostTimer(kTimerGoTo, 25, true); }
+    void PostSaveAs() override { PostHostTimer(kTimerSaveAs, 50, true); }
+    void PostCopySettingsToHost() override { PostHostTimer(kTimerCopySettings, 50, true); }
+    void PostOpenItem(int item) override { m_openItemArgument = item, PostHostTimer(kTimerOpenItem, 25, true); }
+    void PostTabCommand4() override { PostHostTimer(kTimerTabCommand4, 25, false); }
+    void PostTabCommand5() override { PostHostTimer(kTimerTabCommand4 + 1, 25, false); }
+    void PostTabCommand6() override { PostHostTimer(kTimerTabCommand4 + 2, 25, false); }
+    void PostTabCommand7() override { PostHostTimer(kTimerTabCommand7, 25, false); }
+    void ShowFullScreenPreview() override {}
+    void HostCommand71() override;
+    int FilterCommand42() override { return m_filter ? m_filter->PageCommand42() : 0; }
+    int FilterCommand43(int value) override { return m_filter ? m_filter->PageCommand43(value) : 0; }
+    void FreeMaskBuffer(EditMaskBuffer* buffer) override;
+
+    // Own operations.
+    void SetImage(const ImageRecord& record);
+    int ClearImage();
+    int FitSelectionMask(const CDIBPtr& image);
+    void FilterImage(int timer);
+    void ScheduleApply();
+    void ScheduleRefreshTools();
+    int RequestPreview(int main, int bar, int clear, int restart);
+    int Commit(int ask, int argument);
+    int EndFilterRun();
+    void CancelFilter();
+    int OnFilterCancel();
+    int OnFilterOK();
+    void EndFilterDialog(int restoreViews);
+    void DestroyFilterDialog();
+    int ResetViews();
+    // Makes the dialog of a group; null (after the warning) for an unknown identifier.
+    std::unique_ptr<IFilterBase> CreateFilterDialog(const wchar_t* group, int argument);
+    // The step history: the open dialog's own while it keeps one, else the host's.
+    void Undo() override;
+    void Redo() override;
+    int CanUndo() override;
+    int CanRedo() override;
+    const wchar_t* GetUndoText();
+    const wchar_t* GetRedoText();
+    // `image` is the picture after a step that changed `rect`; the step keeps the pixels of the
+    // working image (the picture before it) inside the rectangle.
+    void PushUndoStep(const CDIBPtr& image, RECT rect);
+    void PushUndoStep(const CDIBPtr& image, const RECT* rect) override;
+    // The tools' hand-over: the working image, and a new one made current without a step.
+    CDIBPtr GetCurrentImage() override { return m_working; }
+    void SetImage(const CDIBPtr& image) override;
+    CDIBPtr GetThumbnail();
+    void SetBlendMode(int mode) { m_blend->blendMode = mode; }
+    void SetOpacity(int opacity) { m_blend->opacity = opacity; }
+    void SetSuppressPanel(int on) { m_suppressPanel = on; }
+    int IsCompareOnOpen() const { return m_compareOnOpen; }
+    void SetSuppressFiltering(int on);
+    // The progress callback of every run; the context is the manager.
+    static int ProgressCallback(void* context, int done, int total);
+
+    // State the frame, the dialogs and the tests read.
+    const CDIBPtr& GetWorkingImage() const { return m_working; }
+    const CDIBPtr& GetSelectionMask() const { return m_selectionMask; }
+    IFilterBase* GetOpenFilter() const { return m_filter.get(); }
+    const FilterInfo& GetFilterInfo() const { return m_filterInfo; }
+    const CApplySettings& GetBlendOptions() const { return *m_blend; }
+    const CRegionUndoStack& GetUndoHistory() const { return m_undoHistory; }
+    int GetUndoBalance() const { return m_undoBalance; }
+    int GetPreviewDelay() const { return m_previewDelay; }
+    const CPreviewStep& GetReductionController() const { return *m_reduction; }
+    const CFeatheredMask* GetFeatheredMask() const { return m_featheredMask.get(); }
+    const CCachedScaledImageFactory* GetScaledImageFactory() const { return m_scaledFactory.get(); }
+    int GetPixelFormat() const { return m_pixelFormat; }
+    const CDIBPtr& GetImageBeforeFilter() const { return m_imageBeforeFilter; }
+    // How often the work of a timer ran (for the frame's traces and the tests).
+    int TimerRuns(int timer) const { return timer >= 0 && timer < 20 ? m_timerRuns[size_t(timer)] : 0; }
+
+private:
+    // Runs `run` with the busy flag set; the timers that came meanwhile run once afterwards.
+    template <class Run> std::invoke_result_t<Run&> RunBusy(Run run);
+    void RunDeferredTimers();
+    void DispatchTimer(int timer);
+    int ApplyFilterNow(int keepOpen);
+    void PostHostTimer(int timer, int milliseconds, bool cancelPreview);
+    void RunHostTimer(int timer);
+    void SetHostTimer(int timer, int milliseconds);
+    void KillHostTimer(int timer);
+    void SelectTool(int tool);
+    void InvalidateHistograms();
+    void ShowWorkingImage();
+    void Warn(const wchar_t* text);
+    // The edit panel's page for an ended dialog, unless the panel stays as it is.
+    void ShowEndPage();
+    // Outside develop mode, with a dialog that keeps its own step history.
+    bool KeepsOwnHistory() const;
+    // A step's picture becomes the working image (none: the host changed its own), and the
+    // dialog and its buttons follow.
+    void ShowStep(const CDIBPtr& image);
+    // The selection blurred by the feather radius, kept for the next commit with that radius;
+    // empty when the blur failed or was stopped.
+    CDIBPtr FeatheredSelection(bool modeless);
+
+    std::unique_ptr<CApplySettings> m_blend;
+    int32_t m_reservedValue = 0;
+    IEditCanvas* m_view = nullptr;
+    IEditPanelPages* m_panel = nullptr;
+    IFilterHostDialog* m_filterHost = nullptr;
+    std::unique_ptr<IFilterBase> m_filter;
+    FilterInfo m_filterInfo{};
+    IHostAppCB* m_host = nullptr;
+    int32_t m_barWantsFiltering = 1;
+    int32_t m_mainWantsFiltering = 1;
+    std::unique_ptr<CCachedScaledImageFactory> m_scaledFactory;
+    CDIBPtr m_working;
+    CDIBPtr m_display;
+    CDIBPtr m_selectionMask;
+    CDIBPtr m_thumbnail;
+    CDIBPtr m_developSourceBefore;
+    CDIBPtr m_developUnprocessedBefore;
+    int32_t m_abortRequest = 0;
+    int32_t m_busy = 0;
+    int32_t m_fastPass = 0;
+    int32_t m_suppressFiltering = 0;
+    int32_t m_pumping = 0;
+    int32_t m_highQualityCancelled = 0;
+    int32_t m_previewDelay = 10;
+    DeltaTimer m_progressClock;
+    int32_t m_reportProgress = 1;
+    int32_t m_previewsDisabled = 0;
+    int32_t m_singlePage = 0, m_keepCompare = 1;
+    std::array<int32_t, 4> m_buttonStates{1, 1, 1, 1};  // SW_SHOWNORMAL
+    int32_t m_compareOnOpen = 0;
+    int32_t m_pixelFormat = 0;
+    int32_t m_unblendedResult = 0;
+    int32_t m_hostValue = 0;
+    int32_t m_mode = 0;
+    std::array<ImageHistogram, 3> m_histograms;
+    int32_t m_histogramToggle = 0;
+    void* m_ownerFrame = nullptr;
+    std::unique_ptr<CFilterRegistry> m_registry;
+    int32_t m_dialogArgument = 0;
+    int32_t m_registryValue = 0;
+    int32_t m_toolValue = 0;
+    int32_t m_cancelPreview = 0;
+    int32_t m_suppressPanel = 0;
+    CRegionUndoStack m_undoHistory;
+    int32_t m_undoBalance = 0;
+    CDIBPtr m_imageBeforeFilter;
+    int32_t m_reopenEffects = 0;
+    int32_t m_enabled = 1;
+    std::unique_ptr<CPreviewStep> m_reduction;
+    std::array<int32_t, 5> m_developFlags{};  // image option, RAW working image, proxy, RAW image, reduced source
+    std::unique_ptr<CFeatheredMask> m_featheredMask;
+    int32_t m_nextImageArgument = 0;
+    int32_t m_openItemArgument = 0;
+    std::wstring m_rememberedGroup;
+    int32_t m_rememberedArgument = 0;
+
+    // Not in the dialogs' view of the manager: its bindings to the program.
+    // A dialog replaced while its filter still runs: kept until timer 4 finds the manager idle.
+    std::unique_ptr<IFilterBase> m_retiredFilter;
+    FilterDialogFactory m_factory;
+    std::function<void(const wchar_t*)> m_warning;
+    std::function<void()> m_pump;
+    std::bitset<20> m_deferredTimers;
+    std::array<int, 20> m_timerRuns{};
+    std::array<int, 2> m_displayFlags{};
+    double m_zoom = 1.0;
+};

@@ -1,0 +1,883 @@
+#include "EditManager/EditMgr.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Edit/CachedScaledImageFactory.h"
+#include "Edit/EditMaskBuffer.h"
+#include "Edit/FeatheredMask.h"
+#include "Edit/FilterRegistry.h"
+#include "Edit/PreviewStep.h"
+#include "EditEngines/MaskBlur.h"
+#include "ImageLib/BitDepth.h"
+#include "ImageLib/DIBManager.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageOps/GeometryOps.h"
+#include "ImageOps/OperationNames.h"
+#include "Viewer/HostCallbacks.h"
+
+const std::array<FilterGroupClass, 25> kFilterGroupClasses = {{
+    {L"COLOR", L"CColorDlg", FilterDialogArgument::Argument},
+    {L"SELECTIONS", L"CSelectionsDlg", FilterDialogArgument::Argument},
+    {L"EXPOSURE", L"CExposureDlg", FilterDialogArgument::Argument},
+    {L"SHARPNESS", L"CSharpnessDlg", FilterDialogArgument::Argument},
+    {L"NOISE", L"CNoiseDlg", FilterDialogArgument::Argument},
+    {L"EFFECTS", L"CEffectsBrowserDlgParent", FilterDialogArgument::Manager},
+    {L"ROTATE", L"CRotateDlg", FilterDialogArgument::Argument},
+    {L"RESIZE", L"CResizeDlgParent", FilterDialogArgument::DialogArgument},
+    {L"BORDERS", L"CFramesAndBordersDlgParent", FilterDialogArgument::Argument},
+    {L"REDEYE", L"CRedEyeDlgParent", FilterDialogArgument::None},
+    {L"CROP", L"CCropDlgParent", FilterDialogArgument::DialogArgument},
+    {L"BUBBLETEXT", L"CBubbleTextDlgParent", FilterDialogArgument::Argument},
+    {L"WATERMARK", L"CWatermarkDlgParent", FilterDialogArgument::Argument},
+    {L"DISTORT", L"CDistortDlg", FilterDialogArgument::Manager},
+    {L"NATURE", L"CNatureDlg", FilterDialogArgument::None},
+    {L"PAINTING", L"CPaintingDlg", FilterDialogArgument::Manager},
+    {L"EDGES", L"CEdgesDlg", FilterDialogArgument::Manager},
+    {L"ARTISTIC", L"CArtisticDlg", FilterDialogArgument::Manager},
+    {L"USER_DEFINED", L"CUserDefinedDlg", FilterDialogArgument::None},
+    {L"EFFECTS_COLOR", L"CEffectsColorDlg", FilterDialogArgument::Manager},
+    {L"LIGHT", L"CLightDlg", FilterDialogArgument::None},
+    {L"HEALING_BRUSH", L"CDrawingToolDlgParent", FilterDialogArgument::DialogArgumentThenArgument},
+    {L"DISTORTCORRECT", L"CDistortPerspectiveCorrectDlg", FilterDialogArgument::Argument},
+    {L"DEVELOP", L"CDevelopDlg", FilterDialogArgument::Argument},
+    {L"LCE", L"CLCEDlg", FilterDialogArgument::Argument},
+}};
+
+namespace {
+
+constexpr int kToolNone = 0;
+
+bool Is(const std::wstring& group, const wchar_t* identifier) { return group == identifier; }
+
+// An 8-bit mask of the image's size with every pixel selected.
+CDIBPtr FullMask(const CDIBPtr& image) {
+    CDIBPtr mask = GetDIBManager()->CreateGrayDIB(image->GetWidth(), image->GetHeight());
+    if (!mask.IsNull()) std::memset(mask->GetBits(), 255, mask->GetImageSize());
+    return mask;
+}
+
+}  // namespace
+
+CEditMgr::CEditMgr()
+    : m_blend(std::make_unique<CApplySettings>()),
+      m_registry(std::make_unique<CFilterRegistry>()),
+      m_reduction(std::make_unique<CPreviewStep>()) {}
+
+CEditMgr::~CEditMgr() {
+    // The dialog goes first: it may still call back while it closes.
+    if (m_filter) m_filter->OnClosing();
+    m_filter.reset();
+    m_reduction.reset();
+    m_blend.reset();
+    m_undoHistory.ClearAll();
+}
+
+int CEditMgr::Initialize(IEditCanvas* view, IEditPanelPages* panel, IFilterHostDialog* filterHost, IHostAppCB* host,
+                         int mode, const void* show) {
+    m_mode = mode;
+    m_view = view;
+    m_panel = panel;
+    m_filterHost = filterHost;
+    m_host = host;
+    m_registry->BuildAll();
+    if (m_panel) m_panel->ShowPage(show ? 2 : 1);
+    return 1;
+}
+
+void CEditMgr::Prepare(IHostAppCB* host, bool) {
+    m_host = host;
+    m_undoBalance = 0;
+    m_undoHistory.ClearAll();
+}
+
+void CEditMgr::HoldRedraw(bool hold) {
+    if (m_filterHost) m_filterHost->HoldRedraw(hold);
+}
+
+// ---- images ---------------------------------------------------------------------------------
+
+void CEditMgr::SetWorkingImage(const CImagePtr& image) {
+    ImageRecord record;
+    record.image = image;
+    record.refreshDialog = 1;
+    SetImage(record);
+}
+
+void CEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
+    m_developSourceBefore = image;
+    if (!m_developSourceBefore.IsNull()) m_developSourceBefore->SetName(L"DevelopMode.SourceBeforeTransform");
+    m_developFlags[4] = reduced ? 1 : 0;
+}
+
+void CEditMgr::ClearDevelopSources() {
+    m_developSourceBefore.Release();
+    m_developUnprocessedBefore.Release();
+}
+
+void CEditMgr::SetImage(const ImageRecord& record) {
+    if (record.flags & ImageRecord::kMaskOnly) {
+        m_selectionMask = record.mask;
+        m_featheredMask.reset();
+        return;
+    }
+    const int fitted = FitSelectionMask(record.image);
+    m_developFlags[2] = (record.flags & ImageRecord::kProxy) ? 1 : 0;
+    m_developFlags[4] = (record.flags & ImageRecord::kReducedSource) ? 1 : 0;
+    m_developFlags[1] = (record.flags & ImageRecord::kFromRaw) ? 1 : 0;
+    m_cancelPreview = 0;
+    m_working = record.image;
+    m_display.Release();
+    m_thumbnail.Release();
+    InvalidateHistograms();
+    if (!(record.flags & ImageRecord::kKeepMask) && !fitted && !(record.mask == m_selectionMask)) {
+        m_selectionMask = record.mask;
+        m_featheredMask.reset();
+    }
+    m_unblendedResult = record.unblendedResult;
+    m_scaledFactory = std::make_unique<CCachedScaledImageFactory>(m_working, 2);
+    m_scaledFactory->m_highQuality = 1;
+    ShowWorkingImage();
+    if (!m_working.IsNull()) {
+        m_pixelFormat = m_working->GetPixelFormat();
+        if (m_panel) m_panel->SetPixelFormat(m_pixelFormat, m_mode == 1);
+    }
+    if (m_filter && record.refreshDialog && !m_working.IsNull()) m_filter->Refresh();
+}
+
+void CEditMgr::ShowWorkingImage() {
+    if (m_view) m_view->ShowImage(m_working);
+}
+
+int CEditMgr::FitSelectionMask(const CDIBPtr& image) {
+    if (image.IsNull() || m_selectionMask.IsNull()) return 0;
+    if (m_selectionMask->GetWidth() == image->GetWidth() && m_selectionMask->GetHeight() == image->GetHeight()) return 0;
+    CImagePtr resampled;
+    ResizeDIB(resampled, m_selectionMask, image->GetWidth(), image->GetHeight(), 2);
+    // A mask that cannot follow the image selects nothing rather than the wrong pixels.
+    m_selectionMask = resampled.GetDIB();
+    if (!m_selectionMask.IsNull()) m_selectionMask->SetName(L"EditMgr.MaskDIB");
+    m_featheredMask.reset();
+    return 1;
+}
+
+int CEditMgr::ClearImage() {
+    ClearDevelopSources();
+    ImageRecord record;
+    record.refreshDialog = 1;
+    SetImage(record);
+    return 1;
+}
+
+void CEditMgr::GetDisplayImage(CDIBPtr* out, int convert) {
+    if (!out) return;
+    *out = m_working;
+    if (!convert || m_working.IsNull()) return;
+    const bool deep = m_working->Is16BitPerChannel() && m_working->GetPixelFormat() != PF_GRAY16;
+    const bool grey16 = m_working->GetPixelFormat() == PF_GRAY16;
+    if (!deep && !grey16) return;
+    if (m_display.IsNull()) {
+        m_display = deep ? ConvertImage48To24(m_working) : ConvertGray16To24(m_working);
+        if (!m_display.IsNull()) m_display->SetName(L"EditMgr.DisplayDIB");
+    }
+    if (!m_display.IsNull()) *out = m_display;
+}
+
+void CEditMgr::GetSourceImage(CDIBPtr* out) {
+    if (out) *out = m_developSourceBefore.IsNull() ? m_working : m_developSourceBefore;
+}
+
+CDIBPtr CEditMgr::GetThumbnail() {
+    if (m_thumbnail.IsNull() && !m_working.IsNull()) {
+        int width = m_working->GetWidth(), height = m_working->GetHeight();
+        if (width > kThumbnailSide || height > kThumbnailSide) {
+            if (width >= height)
+                height = std::max(1, height * kThumbnailSide / width), width = kThumbnailSide;
+            else
+                width = std::max(1, width * kThumbnailSide / height), height = kThumbnailSide;
+        }
+        CImagePtr thumbnail;
+        ResizeDIB(thumbnail, m_working, width, height, 3);
+        m_thumbnail = thumbnail.GetDIB();
+        if (!m_thumbnail.IsNull()) m_thumbnail->SetName(L"EditMgr.ThumbnailDIB");
+    }
+    return m_thumbnail;
+}
+
+void CEditMgr::InvalidateHistograms() {
+    for (ImageHistogram& histogram : m_histograms) histogram.width = histogram.height = 0;
+}
+
+const void* CEditMgr::GetHistogram(const CDIBPtr& image) {
+    auto computed = [](ImageHistogram& histogram, const CDIBPtr& of) -> const void* {
+        if (of.IsNull()) return nullptr;
+        if (histogram.IsValid(of->GetWidth(), of->GetHeight(), false)) return &histogram;
+        if (!histogram.Compute(of)) return histogram.width = histogram.height = 0, nullptr;
+        return &histogram;
+    };
+    // An image that differs from the working one in one side only shares its histogram.
+    if (image.IsNull() || m_working.IsNull() || image->GetWidth() == m_working->GetWidth() ||
+        image->GetHeight() == m_working->GetHeight())
+        return computed(m_histograms[0], m_working);
+    for (int i : {1, 2})
+        if (m_histograms[i].IsValid(image->GetWidth(), image->GetHeight(), false)) return &m_histograms[i];
+    ImageHistogram& next = m_histograms[m_histogramToggle ? 2 : 1];
+    m_histogramToggle = !m_histogramToggle;
+    return computed(next, image);
+}
+
+// ---- selection and blend options ------------------------------------------------------------
+
+void CEditMgr::SetUseSelection(int on) {
+    m_blend->useSelection = on;
+    if (!on) m_featheredMask.reset();
+    UpdatePreview(1);
+}
+
+void CEditMgr::ClearSelection() {
+    m_selectionMask.Release();
+    m_featheredMask.reset();
+}
+
+void CEditMgr::SetSuppressFiltering(int on) {
+    m_suppressFiltering = on;
+    UpdatePreview(1);
+}
+
+void CEditMgr::FreeMaskBuffer(EditMaskBuffer* buffer) {
+    // The selections dialog keeps the buffer; no one else wants it.
+    if (m_filter && Is(m_filter->GetGroup(), L"SELECTIONS") && m_filter->TakeMaskBuffer(buffer)) return;
+    delete buffer;
+}
+
+// ---- previews and timers --------------------------------------------------------------------
+
+int CEditMgr::UpdatePreview(int restart) {
+    m_highQualityCancelled = 1;
+    if (m_busy || !m_filter) return 0;
+    if (!m_previewsDisabled) RequestPreview(1, 1, 0, restart);
+    return 1;
+}
+
+int CEditMgr::RequestPreview(int main, int, int, int) {
+    if (!m_enabled || !m_filter || m_suppressFiltering) return 0;
+    m_mainWantsFiltering = main;
+    m_abortRequest = m_busy ? 1 : 0;
+    SetHostTimer(kTimerPreview, m_previewDelay);
+    return 1;
+}
+
+void CEditMgr::ScheduleApply() {
+    KillHostTimer(kTimerPreview);
+    m_abortRequest = 1;
+    SetHostTimer(kTimerApply, m_previewDelay);
+}
+
+void CEditMgr::ScheduleRefreshTools() {
+    m_cancelPreview = 1;
+    SetHostTimer(kTimerRefreshTools, 25);
+}
+
+void CEditMgr::PostHostTimer(int timer, int milliseconds, bool cancelPreview) {
+    if (cancelPreview || m_busy) m_cancelPreview = 1;
+    SetHostTimer(timer, milliseconds);
+}
+
+void CEditMgr::SetHostTimer(int timer, int milliseconds) {
+    if (m_filterHost) m_filterHost->SetTimer(timer, milliseconds);
+}
+
+void CEditMgr::KillHostTimer(int timer) {
+    if (m_filterHost) m_filterHost->KillTimer(timer);
+}
+
+void CEditMgr::FilterImage(int timer) {
+    DispatchTimer(timer);
+    // Deferred work runs once the whole operation has ended, not between a run and its result.
+    if (!m_busy) RunDeferredTimers();
+}
+
+void CEditMgr::DispatchTimer(int timer) {
+    switch (timer) {
+    case kTimerPreview:
+    case kTimerBlendPreview:
+        if (m_busy) {
+            m_abortRequest = 1;  // the run stops at its next progress call; the timer fires again
+            return;
+        }
+        KillHostTimer(timer);
+        if (!m_filter || m_previewsDisabled || (m_filterInfo.runFlags & FilterInfo::kRunNoPreview) || !m_view) return;
+        RunBusy([&] {
+            CDIBPtr result;
+            m_abortRequest = 0;
+            IFilterBase* running = m_filter.get();
+            running->SetSourceImage(m_working);
+            const int ran = running->Run(m_working, &result, m_working.IsNull() ? RECT{} : m_working->GetRect(), 1,
+                                         1, &CEditMgr::ProgressCallback, this, 0);
+            // A preview of a dialog that was replaced meanwhile is not shown.
+            if (ran && !result.IsNull() && running == m_filter.get()) m_view->SetPreviewImage(result);
+        });
+        return;
+    case kTimerApply:
+        if (m_busy) {
+            m_abortRequest = 1;
+            return;
+        }
+        KillHostTimer(timer);
+        ApplyFilter(0);
+        return;
+    case kTimerCloseDialog:
+        if (m_busy) return;  // fires again once the run has ended
+        KillHostTimer(timer);
+        if (m_retiredFilter) {
+            // Only the replaced dialog closes; the one opened meanwhile stays.
+            m_retiredFilter->OnClosing();
+            m_retiredFilter.reset();
+        } else {
+            DestroyFilterDialog();
+        }
+        if (m_reopenEffects) m_reopenEffects = 0, OpenFilterGroup(L"EFFECTS", -1, 0, 0);
+        return;
+    case kTimerOutline:
+        KillHostTimer(timer);
+        return;
+    case kTimerGeometry:
+        KillHostTimer(timer);
+        return;
+    default:
+        if (timer < kTimerPrevious || timer > kTimerRefreshTools) return;
+        KillHostTimer(timer);
+        // Work that must not run inside a filter run waits for its end, once however often it came.
+        if (m_busy) {
+            m_deferredTimers.set(size_t(timer));
+            return;
+        }
+        RunHostTimer(timer);
+    }
+}
+
+void CEditMgr::RunHostTimer(int timer) {
+    ++m_timerRuns[size_t(timer)];
+    if (!m_host) return;
+    switch (timer) {
+    case kTimerPrevious: m_host->Previous(); break;
+    case kTimerNext: m_host->Next(); break;
+    case kTimerGoTo: m_host->GoTo(m_nextImageArgument); break;
+    case kTimerRefreshTools: m_host->RefreshEditTools(); break;
+    // Saving the develop result, handing its settings over, opening an item and the view tab
+    // manager's commands come with develop mode's images and the view tabs.
+    default: break;
+    }
+}
+
+template <class Run>
+std::invoke_result_t<Run&> CEditMgr::RunBusy(Run run) {
+    m_busy = 1;
+    m_progressClock.Restart();
+    m_progressClock.SetMark();
+    struct Idle {
+        CEditMgr& manager;
+        ~Idle() { manager.m_busy = 0; }
+    } idle{*this};
+    return run();
+}
+
+void CEditMgr::RunDeferredTimers() {
+    const std::bitset<20> deferred = m_deferredTimers;
+    m_deferredTimers.reset();
+    for (int timer = kTimerPrevious; timer <= kTimerRefreshTools; ++timer)
+        if (deferred.test(size_t(timer))) RunHostTimer(timer);
+}
+
+int CEditMgr::ProgressCallback(void* context, int done, int total) {
+    auto& self = *static_cast<CEditMgr*>(context);
+    // Short runs neither report nor pump; long ones at most every 5 ms.
+    if ((self.m_progressClock.ElapsedMs() < 150 && !self.m_fastPass) || self.m_progressClock.MsSinceMark() <= 5)
+        return self.m_abortRequest ? 0 : 1;
+    self.m_progressClock.SetMark();
+    if (self.m_reportProgress && self.m_host && self.m_host->StepProgress(done, total) == 0) self.m_abortRequest = 1;
+    if (!self.m_abortRequest && self.m_pump) {
+        self.m_pumping = 1;
+        self.m_pump();
+        self.m_pumping = 0;
+    }
+    return self.m_abortRequest ? 0 : 1;
+}
+
+// ---- filter groups --------------------------------------------------------------------------
+
+void CEditMgr::Warn(const wchar_t* text) {
+    if (m_warning) m_warning(text);
+}
+
+std::unique_ptr<IFilterBase> CEditMgr::CreateFilterDialog(const wchar_t* group, int argument) {
+    const std::wstring name = group ? group : L"";
+    auto entry = std::find_if(kFilterGroupClasses.begin(), kFilterGroupClasses.end(),
+                              [&](const FilterGroupClass& c) { return name == c.identifier; });
+    if (entry == kFilterGroupClasses.end()) {
+        Warn(L"Not implemented yet!");
+        return nullptr;
+    }
+    if (!m_factory) return nullptr;
+    FilterDialogRequest request;
+    request.className = entry->className;
+    request.pixelFormat = m_pixelFormat;
+    request.second = entry->second;
+    request.argument = argument;
+    request.dialogArgument = m_dialogArgument;
+    request.manager = this;
+    std::unique_ptr<IFilterBase> dialog = m_factory(request);
+    if (dialog) dialog->SetGroup(name, argument);
+    return dialog;
+}
+
+bool CEditMgr::OpenFilterGroup(const std::wstring& group, int page, int flag, int force) {
+    return OpenFilterGroup(group.c_str(), page, flag, force) != 0;
+}
+
+int CEditMgr::OpenFilterGroup(const wchar_t* group, int argument, int page, int force) {
+    m_reduction->ResetStep();
+    if (m_filterHost) m_filterHost->HoldRedraw(true);
+    EndFilterDialog(1);
+    CDIBPtr display;
+    GetDisplayImage(&display, 1);
+    if (display.IsNull() && !force) {
+        if (m_filterHost) m_filterHost->HoldRedraw(false);
+        return 0;
+    }
+    DeltaTimer trace(L"CEditMgr::CreateAndDisplayFilter");
+    std::unique_ptr<IFilterBase> dialog = CreateFilterDialog(group, argument);
+    if (dialog) {
+        const std::wstring name = dialog->GetGroup();
+        const bool healing = Is(name, L"HEALING_BRUSH");
+        if (m_host && (healing || Is(name, L"DEVELOP") || Is(name, L"DISTORTCORRECT") || Is(name, L"LCE")))
+            m_host->SetToolActive(1);
+        if (healing) {
+            if (m_host) m_host->SelectEditTool(kRepairBrushTool, 0);
+            if (m_mode != 1) m_imageBeforeFilter = m_view ? m_view->GetImage() : m_working;
+        }
+        // The dialog whose filter runs now must outlive its run; timer 4 ends it.
+        if (m_busy && m_filter) {
+            if (m_retiredFilter) m_retiredFilter->OnClosing();
+            m_retiredFilter = std::move(m_filter);
+            if (m_filterHost) m_filterHost->Detach();
+        }
+        m_filter = std::move(dialog);
+        m_filter->m_manager = this;
+        if (m_filterHost) m_filterHost->SetHostsDevelop(Is(name, L"DEVELOP"));
+        m_filter->SetPixelFormat(m_pixelFormat);
+        m_filterInfo = FilterInfo{};
+        m_filter->GetFilterInfo(&m_filterInfo, this);
+        if (m_filterHost) m_filterHost->Attach(m_filter.get(), m_filterInfo.name);
+        if (argument != -1) m_filter->SelectPage(page ? argument : 0);
+        if (m_panel) m_panel->ShowPage(0);
+        if (m_singlePage) m_filter->KeepCurrentPageOnly();
+        if (m_host) m_host->SetEditViewState(m_filter->GetCaption(0).c_str(), m_filter->HasOwnHistory());
+        m_filter->SetPageArgument(page);
+    }
+    if (m_filterHost) m_filterHost->HoldRedraw(false);
+    return m_filter ? 1 : 0;
+}
+
+void CEditMgr::SetFilterInfo(FilterInfo info, int apply) {
+    m_reduction->ResetStep();
+    m_filterInfo.flags = info.flags;
+    m_filterInfo.runFlags = info.runFlags;
+    if (!m_filter) return;
+    const std::wstring caption = m_filter->GetCaption(0);
+    if (m_host) m_host->SetEditViewStateQuiet(caption.c_str(), m_filter->HasOwnHistory());
+    if (apply) {
+        m_filter->TakeCaption(caption);
+        if (!m_filter->IsPending()) m_filter->NothingToApply();
+    }
+    if (m_filterHost) m_filterHost->SetOptions((info.flags & FilterInfo::kFirstOption) ? 1 : 0,
+                                               (info.flags & FilterInfo::kSecondOption) ? 1 : 0);
+}
+
+void CEditMgr::FilterClosing() {
+    if (m_filter) m_filter->OnClosing();
+}
+
+void CEditMgr::SelectTool(int tool) {
+    if (m_host) m_host->SelectEditTool(tool, 0);
+}
+
+void CEditMgr::EndFilterDialog(int) {
+    SelectTool(kToolNone);
+    if (!m_filter) return;
+    if (m_busy) {
+        // The run ends first; timer 4 closes the dialog then.
+        m_cancelPreview = 1;
+        SetHostTimer(kTimerCloseDialog, 100);
+        return;
+    }
+    DestroyFilterDialog();
+}
+
+void CEditMgr::DestroyFilterDialog() {
+    if (!m_filter) return;
+    m_filter->OnClosing();
+    if (m_filterHost) m_filterHost->Detach();
+    m_filter.reset();
+}
+
+void CEditMgr::ClearViewOverlay() {
+    if (m_view) m_view->SetPreviewImage(CDIBPtr());
+}
+
+void CEditMgr::SavePreviewBarState() {
+    if (m_filterHost) m_filterHost->SavePreviewBarState();
+}
+
+void CEditMgr::RestorePreviewBarState() {
+    if (m_filterHost) m_filterHost->RestorePreviewBarState();
+}
+
+void CEditMgr::HostCommand71() {
+    if (m_host) m_host->SwitchDevelopToEdit();
+}
+
+void CEditMgr::ShowEndPage() {
+    if (m_singlePage || m_suppressPanel || !m_panel) return;
+    m_panel->ShowPage(m_mode == 1 ? 2 : 1);
+    if (m_mode != 1 && m_host) m_host->SetEditViewShown(1);
+}
+
+void CEditMgr::CancelFilter() {
+    if (m_filter) {
+        KillHostTimer(kTimerPreview);
+        m_abortRequest = 1;
+    }
+    SelectTool(kToolNone);
+    const bool ownHistory = m_filter && m_filter->HasOwnHistory();
+    if (m_mode != 1 && ownHistory && !m_imageBeforeFilter.IsNull()) {
+        // Cancel restores the picture the dialog opened on, not its last step.
+        m_undoHistory.ClearAll();
+        m_undoBalance = 0;
+        ImageRecord record;
+        record.image = m_imageBeforeFilter;
+        SetImage(record);
+        if (m_filterHost) m_filterHost->RefreshButtons();
+    }
+    int reopen = 0;
+    if (m_filter) {
+        reopen = m_filter->ReopenEffects();
+        if (!Is(m_filter->GetGroup(), L"SELECTIONS")) m_rememberedGroup.clear(), m_rememberedArgument = 0;
+    }
+    EndFilterDialog(1);
+    m_imageBeforeFilter.Release();
+    ClearViewOverlay();
+    ShowEndPage();
+    if (!m_busy) m_abortRequest = 0;
+    if (m_host) m_host->OnFilterCancelled();
+    if (m_mode == 1) m_selectionMask.Release();
+    if (reopen) {
+        if (m_busy)
+            m_reopenEffects = 1;
+        else
+            OpenFilterGroup(L"EFFECTS", -1, 0, 0);
+    }
+}
+
+int CEditMgr::OnFilterCancel() {
+    if (m_filter) {
+        KillHostTimer(kTimerPreview);
+        m_abortRequest = 1;
+    }
+    // The host may keep the dialog open (develop mode with changes it wants to keep).
+    if (m_host && !m_host->IsHostReady()) {
+        RequestPreview(0, 0, 0, 0);
+        return 0;
+    }
+    CancelFilter();
+    return 1;
+}
+
+int CEditMgr::OnFilterOK() {
+    if ((!m_filter || m_filter->NeedsConfirmation()) && m_host && m_host->ConfirmLeaveItem() != 0) return 0;
+    m_undoHistory.ClearAll();
+    m_undoBalance = 0;
+    SelectTool(kToolNone);
+    if (m_filter) m_filter->BeginApply();
+    m_abortRequest = 0;
+    KillHostTimer(kTimerPreview);
+    EndFilterDialog(1);
+    m_imageBeforeFilter.Release();
+    ClearViewOverlay();
+    ShowEndPage();
+    m_selectionMask.Release();
+    return 1;
+}
+
+int CEditMgr::EndFilterRun() {
+    if (m_filter && m_filter->NeedsConfirmation() && m_host && m_host->ConfirmLeaveItem() != 0) return 0;
+    m_undoHistory.ClearAll();
+    m_undoBalance = 0;
+    SelectTool(kToolNone);
+    if (m_filter) {
+        m_filter->BeginApply();
+        m_abortRequest = 0;
+        KillHostTimer(kTimerPreview);
+    }
+    return 1;
+}
+
+int CEditMgr::Commit(int ask, int argument) {
+    // The host answers 0 when the user lets the commit go ahead.
+    if (ask && m_filter && m_filter->NeedsConfirmation() && m_host && m_host->ConfirmLeaveItem() != 0) return 0;
+    m_undoHistory.ClearAll();
+    m_undoBalance = 0;
+    SelectTool(kToolNone);
+    if (!m_filter) return 1;
+    m_filter->BeginApply();
+    m_abortRequest = 0;
+    const std::wstring caption = m_filter->GetCaption(1);
+    KillHostTimer(kTimerPreview);
+    const CDIBPtr result = m_view ? m_view->GetPreviewImage() : CDIBPtr();
+    if (m_host && !result.IsNull()) m_host->OnFilterApplied(result, m_selectionMask, caption, argument);
+    return 1;
+}
+
+void CEditMgr::CloseOpenFilter(int commit, int flag) {
+    if (!m_filter) {
+        if (m_host) m_host->OnFilterClosed();
+        return;
+    }
+    // The frame ends the dialog with what its preview shows, or without it.
+    if (commit) {
+        Commit(1, flag);
+        EndFilterDialog(1);
+    } else {
+        CancelFilter();
+    }
+}
+
+int CEditMgr::ResetViews() {
+    if (m_view) {
+        m_view->SetPreviewImage(CDIBPtr());
+        m_view->ShowImage(CDIBPtr());
+    }
+    SelectTool(kToolNone);
+    if (m_filter) {
+        if (m_busy) {
+            m_cancelPreview = 1;
+            SetHostTimer(kTimerCloseDialog, 100);
+        } else {
+            DestroyFilterDialog();
+        }
+    }
+    return 1;
+}
+
+// ---- commit ---------------------------------------------------------------------------------
+
+int CEditMgr::ApplyFilter(int keepOpen) {
+    const int applied = ApplyFilterNow(keepOpen);
+    if (!m_busy) RunDeferredTimers();
+    return applied;
+}
+
+int CEditMgr::ApplyFilterNow(int keepOpen) {
+    const int hadSteps = m_undoHistory.UndoCount();
+    m_undoHistory.ClearAll();
+    m_undoBalance = 0;
+    SelectTool(kToolNone);
+    if (!m_filter) return 0;
+    if (!Is(m_filter->GetGroup(), L"SELECTIONS")) m_rememberedGroup.clear(), m_rememberedArgument = 0;
+    const int reopen = m_filter->ReopenEffects();
+    m_filter->BeginApply();
+    if (!m_filter->HasChanges(keepOpen) && !hadSteps) {
+        CancelFilter();
+        return 0;
+    }
+    m_abortRequest = 0;
+    const bool modeless = m_filterInfo.flags & FilterInfo::kModelessProgress;
+    std::wstring caption;
+    CDIBPtr result;
+    if (m_mode != 1 && m_filter->HasOwnHistory()) {
+        // The dialog has drawn its steps into the edited view already.
+        result = m_view ? m_view->GetImage() : m_working;
+    } else {
+        if (m_working.IsNull()) return 0;
+        caption = m_filter->GetCaption(1);
+        if (m_host) m_host->BeginProgress(modeless ? 0 : 1, caption.c_str());
+        IFilterBase* running = m_filter.get();
+        const int ran = RunBusy([&] {
+            running->SetSourceImage(m_working);
+            return running->Run(m_working, &result, m_working->GetRect(), 1, 1, &CEditMgr::ProgressCallback, this, 2);
+        });
+        // A run stopped, failed, or whose dialog was closed or replaced meanwhile commits nothing.
+        if (!ran || result.IsNull() || m_abortRequest || running != m_filter.get()) {
+            // A failed or stopped run leaves the picture and the dialog as they were.
+            if (m_host) m_host->EndProgress();
+            m_abortRequest = 0;
+            return 0;
+        }
+        CDIBPtr mask = m_selectionMask;
+        if (!mask.IsNull() && (m_filterInfo.runFlags & FilterInfo::kRunOverMask)) {
+            CDIBPtr maskResult;
+            const int maskRan = RunBusy([&] {
+                return running->Run(mask, &maskResult, mask->GetRect(), 1, 1, &CEditMgr::ProgressCallback, this, 2);
+            });
+            if (!maskRan || maskResult.IsNull() || running != m_filter.get()) {
+                if (m_host) m_host->EndProgress();
+                return 0;
+            }
+            m_selectionMask = maskResult;
+            m_selectionMask->SetName(L"EditMgr.MaskDIB");
+        }
+        if (m_host) m_host->EndProgress();
+        // A result of another size (a crop, a resize) has no pixels to blend with: it is taken whole.
+        const bool sameSize =
+            result->GetWidth() == m_working->GetWidth() && result->GetHeight() == m_working->GetHeight();
+        if (!(m_filterInfo.flags & FilterInfo::kIgnoresMask) && sameSize) {
+            mask = m_selectionMask;
+            bool blendThrough = false;
+            CDIBPtr through;
+            if (mask.IsNull()) {
+                if (m_blend->IsBlended()) through = FullMask(m_working), blendThrough = true;
+            } else if (!m_unblendedResult) {
+                blendThrough = true;
+                if (!m_blend->useSelection)
+                    through = FullMask(m_working);
+                else if (m_blend->featherRadius >= 1)
+                    through = FeatheredSelection(modeless);
+                else
+                    through = mask;
+            }
+            if (blendThrough) {
+                // Without its mask (no memory, a failed or stopped blur) the commit ends unchanged,
+                // never with the unblended result.
+                if (through.IsNull()) return 0;
+                CompositeParams blend;
+                blend.mode = m_blend->blendMode;
+                blend.opacity = m_blend->opacity;
+                const CImagePtr blended = BlendThroughMask(m_working, through, result, CDIBPtr(), blend);
+                if (blended.IsNull()) return 0;
+                result = blended.GetDIB();
+            }
+        }
+    }
+    m_blend->Commit();
+    caption = m_filter->GetCaption(1);
+    if (m_host) m_host->OnFilterApplied(result, m_selectionMask, caption, keepOpen);
+    if (!keepOpen) {
+        ShowEndPage();
+        const int suppressed = m_suppressFiltering;
+        m_suppressFiltering = 1;
+        EndFilterDialog(1);
+        m_suppressFiltering = suppressed;
+    }
+    ImageRecord record;
+    record.image = result;
+    record.mask = m_selectionMask;
+    record.refreshDialog = 1;
+    SetImage(record);
+    if (m_filterHost) m_filterHost->RefreshButtons();
+    if (keepOpen && m_filter) {
+        m_filter->OnApplied();
+        m_filter->Refresh();
+    }
+    if (reopen) {
+        OpenFilterGroup(L"EFFECTS", -1, 0, 0);
+    } else if (!m_rememberedGroup.empty()) {
+        const std::wstring group = m_rememberedGroup;
+        OpenFilterGroup(group.c_str(), m_rememberedArgument, 0, 0);
+    }
+    return 1;
+}
+
+CDIBPtr CEditMgr::FeatheredSelection(bool modeless) {
+    const int radius = m_blend->featherRadius;
+    if (m_featheredMask && m_featheredMask->GetRadius() == radius && !m_featheredMask->GetMask().IsNull() &&
+        m_featheredMask->GetMask()->GetSize() == m_selectionMask->GetSize())
+        return m_featheredMask->GetMask();
+    if (m_host) m_host->BeginProgress(modeless ? 0 : 1, LoadResourceString(nullptr, kFeatherProgressText).c_str());
+    CMaskBlur blur;
+    CMaskBlurParams params;
+    params.radius = radius;
+    params.progressFunc = &CEditMgr::ProgressCallback;
+    params.progressData = this;
+    const CDIBPtr feathered = RunBusy([&] { return blur.Run(m_selectionMask, params); });
+    if (m_host) m_host->EndProgress();
+    if (feathered.IsNull() || m_abortRequest) return {};
+    m_featheredMask = std::make_unique<CFeatheredMask>(feathered);
+    m_featheredMask->SetRadius(radius);
+    return feathered;
+}
+
+// ---- step history ---------------------------------------------------------------------------
+
+int CEditMgr::CanUndo() {
+    if (KeepsOwnHistory()) return m_undoHistory.UndoCount();
+    return m_host ? m_host->GetUndoPosition() : 0;
+}
+
+int CEditMgr::CanRedo() {
+    if (KeepsOwnHistory()) return m_undoHistory.RedoCount();
+    return m_host ? m_host->CanRedo() : 0;
+}
+
+const wchar_t* CEditMgr::GetUndoText() { return m_host ? m_host->GetUndoName() : nullptr; }
+const wchar_t* CEditMgr::GetRedoText() { return m_host ? m_host->GetRedoName() : nullptr; }
+
+void CEditMgr::PushUndoStep(const CDIBPtr& image, RECT rect) {
+    if (!m_filter || !m_filter->HasOwnHistory() || image.IsNull()) return;
+    m_undoHistory.PushRegion(m_working.IsNull() ? image : m_working, rect);
+}
+
+void CEditMgr::PushUndoStep(const CDIBPtr& image, const RECT* rect) {
+    PushUndoStep(image, rect ? *rect : image.IsNull() ? RECT{} : image->GetRect());
+}
+
+void CEditMgr::SetImage(const CDIBPtr& image) {
+    ImageRecord record;
+    record.image = image;
+    record.mask = m_selectionMask;
+    record.flags = ImageRecord::kKeepMask;
+    SetImage(record);
+}
+
+void CEditMgr::Undo() {
+    if (KeepsOwnHistory() && m_undoHistory.UndoCount() > 0) {
+        const bool last = m_undoHistory.UndoCount() == 1;
+        CDIBPtr previous = m_undoHistory.UndoRegion(m_working);
+        // The first step goes back to the picture the dialog opened on, exactly.
+        if (last && !m_imageBeforeFilter.IsNull() && !previous.IsNull()) previous = m_imageBeforeFilter;
+        ShowStep(previous);
+    } else {
+        if (m_host) m_host->Undo();
+        --m_undoBalance;
+        ShowStep(CDIBPtr());
+    }
+}
+
+void CEditMgr::Redo() {
+    // Once the host has undone steps of its own, they are redone first.
+    if (KeepsOwnHistory() && m_undoHistory.RedoCount() > 0 && m_undoBalance >= 0) {
+        ShowStep(m_undoHistory.RedoRegion(m_working));
+    } else {
+        if (m_host) m_host->Redo();
+        ++m_undoBalance;
+        ShowStep(CDIBPtr());
+    }
+}
+
+bool CEditMgr::KeepsOwnHistory() const { return m_mode != 1 && m_filter && m_filter->HasOwnHistory(); }
+
+void CEditMgr::ShowStep(const CDIBPtr& image) {
+    if (!image.IsNull()) {
+        ImageRecord record;
+        record.image = image;
+        record.mask = m_selectionMask;
+        record.flags = ImageRecord::kKeepMask;
+        record.refreshDialog = 1;
+        SetImage(record);
+    }
+    ClearViewOverlay();
+    if (m_filter) {
+        m_filter->Refresh();
+        if (Is(m_filter->GetGroup(), L"BUBBLETEXT")) m_filter->RefreshText(), m_filter->RefreshText();
+    }
+    if (m_filterHost) m_filterHost->RefreshButtons();
+}

@@ -1,0 +1,158 @@
+// The edit manager's surroundings for its tests: a host that records its calls and keeps an
+// image history of its own, a canvas, a filter host window with its timers, and dialogs whose
+// filter is a small arithmetic on the pixels.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EditManager/EditMgr.h"
+#include "ImageLib/DIBManager.h"
+#include "ViewerTesting/PlainHostCallbacks.h"
+
+// Records calls as short lines; its own undo history is a list of images.
+class FakeEditHost : public PlainHostCallbacks {
+public:
+    std::vector<std::string> calls;
+    std::vector<CDIBPtr> history;  // images committed through OnFilterApplied
+    int undone = 0;                // steps of history undone
+    int confirm = 0;               // ConfirmLeaveItem's answer (0 lets a commit go ahead)
+    int progressAnswer = 1;
+    int progressReports = 0;
+    int selectedTool = -1;
+    std::wstring lastCaption;
+
+    // The picture the host's history is at: `original` before the first committed one.
+    CDIBPtr CurrentPicture(const CDIBPtr& original) const {
+        const size_t at = history.size() - size_t(undone);
+        return at == 0 ? original : history[at - 1];
+    }
+    void Note(std::string line) { calls.push_back(std::move(line)); }
+
+    int StepProgress(int, int) override { return ++progressReports, progressAnswer; }
+    void BeginProgress(int modal, const wchar_t*) override { Note(modal ? "progress modal" : "progress"); }
+    void EndProgress() override { Note("end progress"); }
+    void OnFilterApplied(const CImagePtr& image, const CImagePtr&, const std::wstring& description, int) override {
+        history.resize(history.size() - size_t(undone));
+        undone = 0;
+        history.push_back(image);
+        lastCaption = description;
+        Note("applied");
+    }
+    int OnFilterCancelled() override { return Note("cancelled"), 1; }
+    void OnDoneDevelopMode(DevelopDoneResult&) override { Note("done develop"); }
+    int OnFilterClosed() override { return Note("closed"), 1; }
+    void Undo() override {
+        Note("host undo");
+        if (undone < int(history.size())) ++undone;
+    }
+    void Redo() override {
+        Note("host redo");
+        if (undone > 0) --undone;
+    }
+    int GetUndoPosition() override { return int(history.size()) - undone; }
+    int CanRedo() override { return undone > 0; }
+    const wchar_t* GetUndoName() override { return L"Undo"; }
+    const wchar_t* GetRedoName() override { return L"Redo"; }
+    int ConfirmLeaveItem() override { return Note("confirm"), confirm; }
+    int SelectEditTool(int tool, int) override { return selectedTool = tool, 0; }
+    void RefreshEditTools() override { Note("refresh tools"); }
+    void Next() override { Note("next"); }
+    void Previous() override { Note("previous"); }
+    void GoTo(int index) override { Note("go to " + std::to_string(index)); }
+};
+
+class FakeCanvas : public IEditCanvas {
+public:
+    CDIBPtr image, preview;
+    void ShowImage(const CDIBPtr& shown) override { image = shown; }
+    CDIBPtr GetImage() override { return image; }
+    void SetPreviewImage(const CDIBPtr& shown) override { preview = shown; }
+    CDIBPtr GetPreviewImage() override { return preview; }
+};
+
+class FakePanel : public IEditPanelPages {
+public:
+    int page = -1;
+    int pixelFormat = 0;
+    void ShowPage(int shown) override { page = shown; }
+    void SetPixelFormat(int code, int) override { pixelFormat = code; }
+};
+
+// Its timers are a set of pending ids; the test fires them.
+class FakeFilterHost : public IFilterHostDialog {
+public:
+    std::map<int, int> timers;  // id -> delay
+    void SetTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
+    void KillTimer(int id) override { timers.erase(id); }
+};
+
+// A dialog of any group: its filter adds `delta` to every byte (saturating), and it reports the
+// flags and history it was made with. It counts its calls.
+class FakeDialog : public IFilterBase {
+public:
+    FakeDialog(std::wstring className, int ownHistory) : className(std::move(className)), ownHistory(ownHistory) {}
+    ~FakeDialog() override {
+        if (destroyed) ++*destroyed;
+    }
+    int* destroyed = nullptr;  // counts this dialog's end where the test can still read it
+    std::wstring className;
+    int ownHistory = 0;
+    int delta = 40;
+    int changes = 1;
+    int failRun = 0;
+    uint32_t flags = 0, runFlags = 0;
+    int runs = 0, refreshes = 0, closings = 0;
+    std::function<void()> duringRun;  // runs inside Run, after the first progress report
+
+    void GetFilterInfo(FilterInfo* info, IFilterCB*) override { info->flags = flags, info->runFlags = runFlags; }
+    int Run(const CDIBPtr& source, CDIBPtr* result, RECT, int, int, PixelProgressFunc progress, void* context,
+            int) override {
+        ++runs;
+        if (duringRun) duringRun();
+        if (progress && !progress(context, 1, 2)) return 0;
+        if (failRun) return 0;
+        *result = Add(source, delta);
+        return 1;
+    }
+    std::wstring GetCaption(int) override { return L"Fake"; }
+    int HasChanges(int) override { return changes; }
+    int HasOwnHistory() override { return ownHistory; }
+    void Refresh() override { ++refreshes; }
+    void OnClosing() override { ++closings; }
+
+    static CDIBPtr Add(const CDIBPtr& source, int delta) {
+        CDIBPtr out = GetDIBManager()->CopyDIB(source);
+        uint8_t* bits = out->GetBits();
+        for (uint64_t i = 0; i < out->GetImageSize(); ++i) bits[i] = uint8_t(std::clamp(int(bits[i]) + delta, 0, 255));
+        return out;
+    }
+};
+
+// A manager over the fakes, whose factory makes FakeDialogs (with or without their own history,
+// set up by `prepare`) and remembers the last one and every class it was asked for.
+struct ManagerOverFakes {
+    FakeEditHost host;
+    FakeCanvas canvas;
+    FakePanel panel;
+    FakeFilterHost filterHost;
+    CEditMgr manager;
+    FakeDialog* dialog = nullptr;
+    int ownHistory = 0;
+    std::function<void(FakeDialog&)> prepare;
+    std::vector<std::wstring> made;
+
+    ManagerOverFakes() {
+        manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
+        manager.SetDialogFactory([this](const FilterDialogRequest& request) {
+            made.push_back(request.className);
+            auto made = std::make_unique<FakeDialog>(request.className, ownHistory);
+            if (prepare) prepare(*made);
+            dialog = made.get();
+            return std::unique_ptr<IFilterBase>(std::move(made));
+        });
+    }
+};

@@ -1,0 +1,105 @@
+// The viewer frame's tests run over FakeEditManager; this script keeps the fake honest: the same
+// calls through the frame's interface get the same answers from the fake (scripted as the
+// manager's state is) and from the manager itself.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "EditManagerFakes.h"
+#include "ImageLibTesting/TestImages.h"
+#include "Viewer/ViewerModes.h"
+#include "ViewerTesting/FakeEditManager.h"
+
+namespace {
+
+struct Step {
+    const char* name;
+    std::function<std::string(IEditManager&)> run;
+};
+
+std::string Same(const CImagePtr& image, const CDIBPtr& expected) {
+    if (image.IsNull()) return "empty";
+    return image.GetDIB().IsSameBlock(expected) ? "that image" : "another image";
+}
+
+TEST(EditManagerScriptTest, TheFakeAndTheManagerAnswerTheFramesScriptAlike) {
+    FakeEditHost host;
+    const CDIBPtr picture = testimg::Noise(8, 6, 24, 1), source = testimg::Noise(8, 6, 24, 2);
+    const std::vector<Step> script = {
+        {"prepare", [&](IEditManager& m) { return m.Prepare(&host, true), std::string(); }},
+        {"busy", [](IEditManager& m) { return std::to_string(m.IsBusy()); }},
+        {"refuses source", [](IEditManager& m) { return std::to_string(m.RefusesNewSource()); }},
+        {"sized decode", [](IEditManager& m) { return std::to_string(m.WantsSizedDevelopDecode()); }},
+        {"filter changed", [](IEditManager& m) { return std::to_string(m.OpenFilterChangedSettings()); }},
+        {"changed", [](IEditManager& m) { return std::to_string(m.HasChangedSettings()); }},
+        {"develop changed", [](IEditManager& m) { return std::to_string(m.HasChangedDevelopSettings()); }},
+        {"may end", [](IEditManager& m) { return std::to_string(m.MayEndEditMode()); }},
+        {"settings text", [](IEditManager& m) {
+             std::wstring text;
+             return std::to_string(m.GetDevelopSettingsText(text)) + (text.empty() ? "" : " with text");
+         }},
+        {"no source", [&](IEditManager& m) { return Same(m.GetDevelopSource(), source); }},
+        {"working", [&](IEditManager& m) { return m.SetWorkingImage(picture), std::string(); }},
+        {"source", [&](IEditManager& m) { return m.DevelopModeSetSourceDIB(source, false), Same(m.GetDevelopSource(), source); }},
+        {"developed", [&](IEditManager& m) { return Same(m.GetDevelopedImage(8, 6), source); }},
+        {"zoom", [](IEditManager& m) { return m.SetEditViewZoom(0.5), std::to_string(m.GetEditViewZoomPercent()); }},
+        {"scale", [](IEditManager& m) { return std::to_string(m.GetEditViewScale()); }},
+        {"open", [](IEditManager& m) { return std::to_string(m.OpenFilterGroup(L"COLOR", 0, 0, 0)); }},
+        {"busy with a dialog", [](IEditManager& m) { return std::to_string(m.IsBusy()); }},
+    };
+
+    FakeEditManager fake;
+    // The fake scripted as the manager is: no develop page open, the develop result is the source.
+    fake.script.isDevelopPage = false;
+    ManagerOverFakes bench;
+    bench.prepare = [](FakeDialog& dialog) { dialog.changes = 0; };
+    CEditMgr& manager = bench.manager;
+    for (const Step& step : script) {
+        if (std::string(step.name) == "developed") fake.script.developed = source;
+        const std::string fromFake = step.run(fake), fromManager = step.run(manager);
+        EXPECT_EQ(fromFake, fromManager) << step.name;
+    }
+}
+
+// The frame's mode bar table with the busy fact read from the manager: idle, and from inside a
+// running filter (as a press that the run's pump let through would see it).
+TEST(EditManagerScriptTest, TheModeBarTableOverTheManager) {
+    struct Case {
+        bool edit, develop, duringRun;
+        int button;
+        ModeBarAction action;
+        int returnMode;
+    };
+    // The rows of the frame's table where the editor's busy flag decides.
+    const Case cases[] = {
+        {true, false, false, kModeView, ModeBarAction::leaveEdit, kModeView},
+        {true, false, true, kModeView, ModeBarAction::nothing, kModeView},
+        {true, true, true, kModeView, ModeBarAction::endDevelop, kModeView},
+    };
+    for (const Case& c : cases) {
+        ManagerOverFakes bench;
+        CEditMgr& manager = bench.manager;
+        manager.SetWorkingImage(testimg::Noise(4, 3, 24, 1));
+        ASSERT_EQ(manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+        ViewerModeState state;
+        state.editMode = c.edit;
+        state.developMode = c.develop;
+        ModeBarAction action{};
+        const auto press = [&] {
+            IEditManager& editor = manager;
+            action = OnModeBarButton(state, c.button, {editor.IsBusy(), true, 0});
+        };
+        if (c.duringRun) {
+            bench.dialog->duringRun = press;
+            manager.UpdatePreview(1);
+            manager.FilterImage(CEditMgr::kTimerPreview);
+            ASSERT_EQ(bench.dialog->runs, 1);
+        } else {
+            press();
+        }
+        EXPECT_EQ(action, c.action) << c.edit << c.develop << c.button;
+        EXPECT_EQ(state.returnMode, c.returnMode) << c.edit << c.develop << c.button;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "EditManagerFakes.h"
+#include "ImageLibTesting/TestImages.h"
+
+namespace {
+
+struct Timed : ManagerOverFakes {
+    Timed() { manager.SetWorkingImage(testimg::Noise(4, 3, 24, 1)); }
+};
+
+// The host commands the dialogs post, with the timer each sets and its delay.
+struct Posted {
+    const char* name;
+    void (IFilterCB::*post)();
+    int timer, delay;
+};
+const Posted kPosted[] = {
+    {"previous", &IFilterCB::PostPrevious, 6, 25},       {"next", &IFilterCB::PostNext, 7, 25},
+    {"save as", &IFilterCB::PostSaveAs, 9, 50},          {"settings", &IFilterCB::PostCopySettingsToHost, 10, 50},
+    {"tab 4", &IFilterCB::PostTabCommand4, 13, 25},      {"tab 5", &IFilterCB::PostTabCommand5, 14, 25},
+    {"tab 6", &IFilterCB::PostTabCommand6, 15, 25},      {"tab 7", &IFilterCB::PostTabCommand7, 16, 25},
+};
+
+TEST(EditMgrTimerTest, PostedCommandsSetTheirTimersAndRunOnceWhenTheyFire) {
+    for (const Posted& posted : kPosted) {
+        SCOPED_TRACE(posted.name);
+        Timed bench;
+        (static_cast<IFilterCB&>(bench.manager).*posted.post)();
+        ASSERT_EQ(bench.filterHost.timers.count(posted.timer), 1u);
+        EXPECT_EQ(bench.filterHost.timers[posted.timer], posted.delay);
+        bench.manager.FilterImage(posted.timer);
+        EXPECT_EQ(bench.filterHost.timers.count(posted.timer), 0u) << "an idle manager kills the timer";
+        EXPECT_EQ(bench.manager.TimerRuns(posted.timer), 1);
+    }
+    Timed bench;
+    bench.manager.PostGoTo(17);
+    bench.manager.FilterImage(8);
+    EXPECT_EQ(bench.host.calls, std::vector<std::string>{"go to 17"});
+}
+
+TEST(EditMgrTimerTest, TimersThatFireDuringARunWorkOnceItHasEnded) {
+    Timed bench;
+    ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+    const std::vector<int> waiting = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18};
+    std::vector<int> runsDuring;
+    bench.dialog->duringRun = [&] {
+        // As the run's progress pump would: each timer fires twice while the filter runs.
+        for (int round = 0; round < 2; ++round)
+            for (int timer : waiting) bench.manager.FilterImage(timer);
+        for (int timer : waiting) runsDuring.push_back(bench.manager.TimerRuns(timer));
+        EXPECT_EQ(bench.host.calls, std::vector<std::string>{"progress modal"}) << "no host command inside the run";
+    };
+    bench.manager.ScheduleApply();
+    EXPECT_EQ(bench.filterHost.timers.count(CEditMgr::kTimerPreview), 0u);
+    bench.manager.FilterImage(CEditMgr::kTimerApply);
+    EXPECT_EQ(runsDuring, std::vector<int>(waiting.size(), 0));
+    for (int timer : waiting) EXPECT_EQ(bench.manager.TimerRuns(timer), 1) << "timer " << timer;
+    EXPECT_EQ(bench.host.calls,
+              (std::vector<std::string>{"progress modal", "end progress", "applied", "previous", "next", "go to 0",
+                                        "refresh tools"}));
+}
+
+TEST(EditMgrTimerTest, PreviewAndApplyTimersWhileBusyAskTheRunToStop) {
+    Timed bench;
+    ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+    EXPECT_EQ(bench.manager.UpdatePreview(1), 1);
+    EXPECT_EQ(bench.filterHost.timers[CEditMgr::kTimerPreview], 10) << "the preview delay";
+    int stopAnswer = -1;
+    bench.dialog->duringRun = [&] {
+        EXPECT_EQ(bench.manager.UpdatePreview(1), 0) << "no new preview while busy";
+        bench.manager.ScheduleApply();
+        bench.manager.FilterImage(CEditMgr::kTimerApply);
+        stopAnswer = CEditMgr::ProgressCallback(&bench.manager, 1, 2);
+    };
+    bench.manager.FilterImage(CEditMgr::kTimerPreview);
+    EXPECT_EQ(stopAnswer, 0) << "the run stops at its next progress call";
+    EXPECT_EQ(bench.filterHost.timers.count(CEditMgr::kTimerApply), 1u) << "the apply timer fires again";
+    EXPECT_TRUE(bench.canvas.preview.IsNull()) << "a stopped preview shows nothing";
+    bench.dialog->duringRun = nullptr;
+    bench.manager.FilterImage(CEditMgr::kTimerApply);
+    EXPECT_EQ(bench.host.history.size(), 1u);
+}
+
+TEST(EditMgrTimerTest, ClosingWhileBusyWaitsForTheRun) {
+    Timed bench;
+    ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+    bench.dialog->duringRun = [&] {
+        bench.manager.EndFilterDialog(1);
+        EXPECT_NE(bench.manager.GetOpenFilter(), nullptr);
+        EXPECT_EQ(bench.filterHost.timers[CEditMgr::kTimerCloseDialog], 100);
+        bench.manager.FilterImage(CEditMgr::kTimerCloseDialog);
+        EXPECT_NE(bench.manager.GetOpenFilter(), nullptr) << "timer 4 waits while busy";
+    };
+    bench.manager.UpdatePreview(1);
+    bench.manager.FilterImage(CEditMgr::kTimerPreview);
+    EXPECT_NE(bench.manager.GetOpenFilter(), nullptr);
+    bench.manager.FilterImage(CEditMgr::kTimerCloseDialog);
+    EXPECT_EQ(bench.manager.GetOpenFilter(), nullptr);
+}
+
+// Opening another group while a filter runs (the run's pump let a command through) keeps the
+// running dialog alive until its run has ended; timer 4 then closes it, and only it.
+TEST(EditMgrTimerTest, AGroupOpenedDuringARunReplacesTheDialogOnlyAfterIt) {
+    for (const char* run : {"preview", "commit"}) {
+        SCOPED_TRACE(run);
+        Timed bench;
+        ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+        FakeDialog* running = bench.dialog;
+        int runningEnded = 0, runningClosings = 0;
+        running->destroyed = &runningEnded;
+        running->duringRun = [&] {
+            ASSERT_EQ(bench.manager.OpenFilterGroup(L"EXPOSURE", 0, 0, 0), 1);
+            EXPECT_EQ(runningEnded, 0) << "the running dialog lives on";
+            runningClosings = running->closings;
+        };
+        const CDIBPtr before = bench.manager.GetWorkingImage();
+        if (std::string(run) == "preview") {
+            bench.manager.UpdatePreview(1);
+            bench.manager.FilterImage(CEditMgr::kTimerPreview);
+            EXPECT_TRUE(bench.canvas.preview.IsNull()) << "the replaced dialog's preview is not shown";
+        } else {
+            EXPECT_EQ(bench.manager.ApplyFilter(0), 0);
+            EXPECT_TRUE(bench.manager.GetWorkingImage().IsSameBlock(before)) << "nothing committed";
+            EXPECT_TRUE(bench.host.history.empty());
+        }
+        EXPECT_EQ(runningEnded, 0);
+        EXPECT_EQ(runningClosings, 0);
+        ASSERT_NE(bench.manager.GetOpenFilter(), nullptr);
+        EXPECT_EQ(bench.manager.GetOpenFilter()->GetGroup(), L"EXPOSURE");
+        ASSERT_EQ(bench.filterHost.timers.count(CEditMgr::kTimerCloseDialog), 1u);
+        bench.manager.FilterImage(CEditMgr::kTimerCloseDialog);
+        EXPECT_EQ(runningEnded, 1);
+        ASSERT_NE(bench.manager.GetOpenFilter(), nullptr) << "the new dialog stays open";
+        EXPECT_EQ(bench.manager.GetOpenFilter()->GetGroup(), L"EXPOSURE");
+    }
+}
+
+}  // namespace
