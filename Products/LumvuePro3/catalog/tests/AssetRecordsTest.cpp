@@ -371,6 +371,53 @@ TEST_F(AssetRecordsTest, FieldValuesTravelWithTheAsset) {
     EXPECT_EQ(now.GetAt(0), winter);
 }
 
+// A list field's items reach the lookup value rows, which searches by item read, at the add and
+// at an edit alike, whether the field is an Asset column or lives in a sub-table.
+TEST_F(AssetRecordsTest, ListItemsOfAssetAndSubTableFieldsReachTheValueRows) {
+    struct Case {
+        int32_t clientID;
+        const char* field;
+    };
+    const Case cases[] = {{assetschema::kKeywordsClientID, "keywords"}, {358, "IPTC keywords"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const CDBFieldSetFieldRec field = Definition(c.clientID);
+        auto item = [&](const wchar_t* text) {
+            CDBLookupListItemRec r;
+            r.ListID = field.LookupListID;
+            r.Value = text;
+            EXPECT_EQ(m->GetLookupListItemTable()->AddRecord(1, r), CDBS_SUCCESS);
+            return r.ID;
+        };
+        const int64_t beach = item(L"beach"), harbour = item(L"harbour");
+        const auto items = [&](int64_t asset) {
+            CDBIDVector ids;
+            m->GetLookupValueItemTable()->GetItemIDs(asset, field.ID, ids);
+            return std::vector<int64_t>(ids.GetIDs().begin(), ids.GetIDs().end());
+        };
+        CDBAssetRec rec;
+        Prepare(rec, folderA, L"list" + std::to_wstring(n++) + L".jpg");
+        rec.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+        auto list = std::make_unique<CDBFieldValueMultiStringList>(field.ID);
+        CDBIDVector first;
+        first.Add(beach);
+        list->SetIDs(first);
+        rec.FieldValues->Add(std::move(list));
+        ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+        EXPECT_EQ(items(rec.AssetID), std::vector<int64_t>{beach});
+
+        // The edit the catalogue's metadata read makes: the list replaced.
+        auto* edited = static_cast<CDBFieldValueMultiListBase*>(rec.FieldValues->Find(field.ID));
+        CDBIDVector second;
+        second.Add(harbour);
+        edited->SetIDs(second);
+        edited->SetModified();
+        ASSERT_EQ(assets->EditRecord(rec), CDBS_SUCCESS);
+        EXPECT_EQ(items(rec.AssetID), std::vector<int64_t>{harbour});
+    }
+}
+
 TEST_F(AssetRecordsTest, RatingSummariesSubTableRowsAndTypeChanges) {
     struct Case {
         std::vector<int32_t> ratings;

@@ -68,7 +68,10 @@ int CDBSubTableBase::WriteValue(int64_t assetId, CDBFieldValueBase& value, CDBID
     result = LockRecord(d4recNo(GetData()));
     if (result != CDBS_SUCCESS) return result;
     result = fieldvalueio::StoreValue(*this, value, multiIds, field.ColumnName.c_str());
-    if (result == CDBS_SUCCESS) value.ClearModified();
+    // A list's items live in the lookup value rows, which the asset table writes after this row
+    // only while the value still says it changed.
+    const bool list = value.GetType() == kDBFieldMultiLookupList || value.GetType() == kDBFieldMultiStringList;
+    if (result == CDBS_SUCCESS && !list) value.ClearModified();
     if (result == CDBS_SUCCESS && value.GetType() == kDBFieldMemo && field.IsFullText == kDBYes) {
         // The field's words are replaced by those of the new text.
         if (!m_related.wordJoins) {
