@@ -9,7 +9,7 @@ export CCACHE_NOHASHDIR := 1
 # Room for the four builds (normal, ASan, TSan, fuzz): with the default 5 GB they evict each other.
 export CCACHE_MAXSIZE := 20G
 
-.PHONY: run glimvex install uninstall test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
+.PHONY: run glimvex framoria install uninstall test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
         build-asan build-tsan build-fuzz run-asan run-tsan run-fuzz disk-room
 
 # Each step of `make test` says how long it took ("step <name>: <seconds> s").
@@ -38,6 +38,10 @@ run: build
 # The fast viewer with one picture: `make glimvex FILE=<picture>`.
 glimvex: build
 	@exec $(BUILD)/bin/Glimvex $(if $(FILE),"$(FILE)")
+
+# The photo frame (one running instance; `build/bin/Framoria /kill` ends it).
+framoria: build
+	@exec $(BUILD)/bin/Framoria
 
 # Into PREFIX (~/.local for a user, /usr/local for root; DESTDIR is honoured); `make uninstall`
 # removes exactly what was installed.

@@ -44,6 +44,7 @@ lumvue_room(app ON models FOLDERS Products/LumvuePro3/app)
 # The windows every frame is made of: bars, panes, the viewer's helper windows, the edit canvas,
 # the data layer's dialogs.
 lumvue_room(chrome ON app FOLDERS
+  Products/LumvuePro3/batch/background/ui
   Products/LumvuePro3/edit/ui
   Products/LumvuePro3/ui/ui
   Products/LumvuePro3/ui/panes/ui

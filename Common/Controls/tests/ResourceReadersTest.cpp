@@ -74,7 +74,7 @@ TEST(Resources, GeneratedIconsAndCursorsAgreeWithIcotool) {
             }
             EXPECT_GT(listed, 0) << entry.path();
         }
-    EXPECT_EQ(files, 13);  // eight icon groups, five cursors
+    EXPECT_EQ(files, 24);  // eight icon groups, sixteen cursors
     std::vector<uint8_t> file;
     EXPECT_FALSE(LoadIconGroupImage(&Bundle(), 3600, 24, 24, file));  // a size the group lacks
     EXPECT_FALSE(LoadIconGroupImage(&Bundle(), 3600, 16, 16, file).value().mask.empty());
@@ -169,6 +169,10 @@ TEST(Resources, MenuTemplatesNestAndEnd) {
     }
     for (size_t cut = 0; cut < end; ++cut)
         EXPECT_FALSE(ParseMenuTemplate(std::span(t).first(cut))) << cut;
+    // A pop-up menu shows the first popup's own items: not "Recent" and what lies below it, nor Help's.
+    std::vector<std::wstring> popup;
+    for (const MenuTemplateItem& own : FirstPopupItems(*items)) popup.push_back(own.text);
+    EXPECT_EQ(popup, (std::vector<std::wstring>{L"&Open", L"", L"E&xit"}));
 
     // Popups nested past the depth limit count as broken.
     std::vector<uint8_t> deep = {0, 0, 0, 0};

@@ -121,6 +121,18 @@ int DeleteFolderTree(const wchar_t* path) {
 }
 
 std::wstring MakeUniqueFileName(const std::wstring& path, wchar_t separator, bool prefixTest) {
+    const fs::path folder = fs::path(Narrow(path)).parent_path();
+    return MakeUniqueFileName(path, separator, [&](const std::wstring& candidate) {
+        if (prefixTest) {
+            std::string name = fs::path(Narrow(candidate)).filename().string();
+            return AnyNameBeginsWith(folder, name);
+        }
+        return Exists(Narrow(candidate));
+    });
+}
+
+std::wstring MakeUniqueFileName(const std::wstring& path, wchar_t separator,
+                                const std::function<bool(const std::wstring& candidate)>& taken) {
     if (!separator) separator = L'_';
     size_t slash = path.rfind(L'/');
     size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
@@ -128,15 +140,6 @@ std::wstring MakeUniqueFileName(const std::wstring& path, wchar_t separator, boo
     if (dot == std::wstring::npos || dot < nameStart) dot = path.size();
     const std::wstring extension = path.substr(dot);
     std::wstring stem = path.substr(0, dot);
-    fs::path folder = fs::path(Narrow(path)).parent_path();
-
-    auto taken = [&](const std::wstring& candidate) {
-        if (prefixTest) {
-            std::string name = fs::path(Narrow(candidate)).filename().string();
-            return AnyNameBeginsWith(folder, name);
-        }
-        return Exists(Narrow(candidate));
-    };
 
     std::wstring candidate = path;
     while (taken(candidate)) {

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kReserved = " \t\n\"'\\><~|&;$*?#()`";
 constexpr size_t kMaxEntryBytes = 64 * 1024;
 
-fs::path EntryFile() { return fs::path(win::WideToUtf8(AutostartEntryPath())); }
+fs::path EntryFile(const AutostartEntry& entry) { return fs::path(win::WideToUtf8(AutostartEntryPath(entry))); }
 
 // The string escapes of desktop-entry values.
 std::string EscapeValue(const std::string& text) {
@@ -55,8 +55,8 @@ std::string UnescapeValue(const std::string& text) {
 }
 
 // The keys of the [Desktop Entry] group that we use; false when the file is missing.
-bool ReadEntry(std::string& exec, bool& hidden) {
-    std::ifstream in(EntryFile(), std::ios::binary);
+bool ReadEntry(const AutostartEntry& entry, std::string& exec, bool& hidden) {
+    std::ifstream in(EntryFile(entry), std::ios::binary);
     if (!in) return false;
     std::string line;
     bool inGroup = false;
@@ -86,7 +86,9 @@ bool ReadEntry(std::string& exec, bool& hidden) {
 
 }  // namespace
 
-std::wstring AutostartEntryPath() { return ConfigHome() + L"/autostart/lumvue-pro3.desktop"; }
+std::wstring AutostartEntryPath(const AutostartEntry& entry) {
+    return ConfigHome() + L"/autostart/" + win::Utf8ToWide(entry.file);
+}
 
 std::string QuoteExecArgument(const std::string& argument) {
     std::string doubled;
@@ -135,35 +137,36 @@ bool SplitExec(const std::string& exec, std::vector<std::string>& argv) {
     return true;
 }
 
-bool ReadAutostartCommand(std::vector<std::wstring>& argv) {
+bool ReadAutostartCommand(std::vector<std::wstring>& argv, const AutostartEntry& entry) {
     argv.clear();
     std::string exec;
     bool hidden = false;
     std::vector<std::string> parts;
-    if (!ReadEntry(exec, hidden) || hidden || !SplitExec(exec, parts) || parts.empty()) return false;
+    if (!ReadEntry(entry, exec, hidden) || hidden || !SplitExec(exec, parts) || parts.empty()) return false;
     for (const std::string& p : parts) argv.push_back(win::Utf8ToWide(p));
     return true;
 }
 
-bool IsAutostartEnabled() {
+bool IsAutostartEnabled(const AutostartEntry& entry) {
     std::vector<std::wstring> argv;
-    return ReadAutostartCommand(argv);
+    return ReadAutostartCommand(argv, entry);
 }
 
-bool EnableAutostart(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+bool EnableAutostart(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                     const AutostartEntry& entry) {
     std::string exec = QuoteExecArgument(win::WideToUtf8(program));
     for (const std::wstring& a : arguments) exec += " " + QuoteExecArgument(win::WideToUtf8(a));
-    std::string text = "[Desktop Entry]\nType=Application\nName=Lumvue\nExec=" + EscapeValue(exec) +
+    std::string text = "[Desktop Entry]\nType=Application\nName=" + EscapeValue(entry.name) + "\nExec=" + EscapeValue(exec) +
                        "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
     std::error_code ec;
-    fs::create_directories(EntryFile().parent_path(), ec);
-    return WriteFileAtomically(EntryFile(), text, ec);
+    fs::create_directories(EntryFile(entry).parent_path(), ec);
+    return WriteFileAtomically(EntryFile(entry), text, ec);
 }
 
-bool DisableAutostart() {
+bool DisableAutostart(const AutostartEntry& entry) {
     std::error_code ec;
-    fs::remove(EntryFile(), ec);
-    return !ec && !fs::exists(EntryFile(), ec);
+    fs::remove(EntryFile(entry), ec);
+    return !ec && !fs::exists(EntryFile(entry), ec);
 }
 
 }  // namespace shell

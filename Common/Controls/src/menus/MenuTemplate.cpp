@@ -58,3 +58,17 @@ std::optional<std::vector<MenuTemplateItem>> LoadMenuTemplate(const ResourceModu
         return std::nullopt;
     return ParseMenuTemplate(bytes);
 }
+
+std::vector<MenuTemplateItem> FirstPopupItems(const std::vector<MenuTemplateItem>& stream) {
+    std::vector<MenuTemplateItem> items;
+    bool inFirstPopup = false;
+    for (const MenuTemplateItem& item : stream) {
+        if (!inFirstPopup) {
+            inFirstPopup = item.level == 0 && (item.flags & MF_POPUP);
+            continue;
+        }
+        if (item.level == 0) break;
+        if (item.level == 1 && !(item.flags & MF_POPUP)) items.push_back(item);
+    }
+    return items;
+}

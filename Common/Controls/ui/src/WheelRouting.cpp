@@ -20,12 +20,16 @@ public:
         m_windows.try_emplace(window, window);
     }
     void Update() {
-        if (routing.Active() && !m_installed)
+        const bool active = routing.Active() || m_hookWindow;
+        if (active && !m_installed)
             wxEvtHandler::AddFilter(this);
-        else if (!routing.Active() && m_installed)
+        else if (!active && m_installed)
             wxEvtHandler::RemoveFilter(this);
-        m_installed = routing.Active();
+        m_installed = active;
     }
+
+    wxWeakRef<wxWindow> m_hookWindow;
+    MouseWheelHook m_hook;
 
     int FilterEvent(wxEvent& event) override {
         if (m_sending || event.GetEventType() != wxEVT_MOUSEWHEEL)
@@ -34,6 +38,18 @@ public:
         auto* source = wxDynamicCast(event.GetEventObject(), wxWindow);
         if (!source)
             return Event_Skip;
+        if (m_hookWindow && m_hook) {
+            const wxPoint at = source->ClientToScreen(wheel.GetPosition());
+            const wxMouseState keys = wxGetMouseState();
+            const int flags = (keys.LeftIsDown() ? 1 : 0) | (keys.RightIsDown() ? 2 : 0) | (keys.ShiftDown() ? 4 : 0) |
+                              (keys.ControlDown() ? 8 : 0) | (keys.MiddleIsDown() ? 16 : 0) |
+                              (keys.Aux1IsDown() ? 32 : 0) | (keys.Aux2IsDown() ? 64 : 0);
+            const MouseWheelHook hook = m_hook;  // the hook may remove itself
+            m_sending = true;
+            hook(flags, wheel.GetWheelRotation(), at.x, at.y);
+            m_sending = false;
+            return Event_Processed;
+        }
         DropDestroyed();  // the filter stays installed until the next change: never removed from inside here
         const wxPoint at = source->ClientToScreen(wheel.GetPosition());
         const POINT screen{at.x, at.y};
@@ -119,6 +135,27 @@ bool AddMouseWheelTarget(wxWindow* window) { return Apply(window, &CWheelRouting
 bool RemoveMouseWheelTarget(wxWindow* window) { return Apply(window, &CWheelRouting::RemoveMouseWheelTarget, false); }
 bool AddMouseWheelRedirect(wxWindow* window) { return Apply(window, &CWheelRouting::AddMouseWheelRedirect, true); }
 bool RemoveMouseWheelRedirect(wxWindow* window) { return Apply(window, &CWheelRouting::RemoveMouseWheelRedirect, false); }
+
+bool InstallMouseWheelHook(wxWindow* window, MouseWheelHook hook) {
+    WheelFilter& filter = Filter();
+    if (!window || !hook || filter.m_hookWindow)
+        return false;
+    filter.m_hookWindow = window;
+    filter.m_hook = std::move(hook);
+    filter.Update();
+    return true;
+}
+
+bool RemoveMouseWheelHook() {
+    WheelFilter& filter = Filter();
+    const bool had = filter.m_hook != nullptr;
+    filter.m_hookWindow = nullptr;
+    filter.m_hook = nullptr;
+    filter.Update();
+    return had;
+}
+
+wxWindow* GetMouseWheelHookWindow() { return Filter().m_hookWindow.get(); }
 
 void EnableMouseWheelRedirect(bool enable) {
     Filter().routing.EnableMouseWheelRedirect(enable);

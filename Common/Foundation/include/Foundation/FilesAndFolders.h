@@ -5,6 +5,8 @@
 // behaves where this system differs from the one the suite was first written for.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +30,9 @@ int DeleteFolderTree(const wchar_t* path);
 // (separator 0 = '_'). With prefixTest a name is taken while any file name
 // begins with it (photo.jpg is taken while photo.jpg.xmp exists).
 std::wstring MakeUniqueFileName(const std::wstring& path, wchar_t separator, bool prefixTest);
+// The same where `taken` decides which names are taken (files of a run not yet written, too).
+std::wstring MakeUniqueFileName(const std::wstring& path, wchar_t separator,
+                                const std::function<bool(const std::wstring& candidate)>& taken);
 // Buffer form: 0 when the result does not fit `outSize` characters.
 int MakeUniqueFileName(const wchar_t* path, wchar_t* out, size_t outSize, wchar_t separator, bool prefixTest);
 

@@ -18,7 +18,8 @@ private:
     CValueAnimator* m_animator = nullptr;
 };
 
-WxValueAnimator::WxValueAnimator() : m_timer(std::make_unique<Timer>()), m_animator(m_timer.get()) {}
+WxValueAnimator::WxValueAnimator(CValueAnimator::Clock clock)
+    : m_timer(std::make_unique<Timer>()), m_animator(m_timer.get(), std::move(clock)) {}
 
 WxValueAnimator::~WxValueAnimator() {
     m_animator.Stop();

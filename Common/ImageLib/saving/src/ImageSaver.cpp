@@ -237,8 +237,16 @@ void CImageSaver::DeleteOutput() {
 
 // A replaced target keeps its permission bits and its times.
 int CImageSaver::ReplaceTarget() {
-    const bool done = output_ && output_->Commit(keepTimes_);
+    bool exists = false;
+    const bool done =
+        output_ && output_->Commit(keepTimes_, hasModified_ ? &modified_ : nullptr, replaceTarget_, &exists);
     output_.reset();
     outputPath_.clear();
-    return done ? 0 : -8;
+    return done ? 0 : exists ? -9 : -8;
+}
+
+void CImageSaver::SetCommitRule(bool replace, const timespec* modified) {
+    replaceTarget_ = replace;
+    hasModified_ = modified != nullptr;
+    if (modified) modified_ = *modified;
 }

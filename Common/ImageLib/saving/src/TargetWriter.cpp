@@ -81,19 +81,29 @@ bool TargetWriter::OpenCopy(const std::wstring& target) {
 
 std::wstring TargetWriter::TemporaryPath() const { return win::Utf8ToWide(file_.TemporaryPath().string()); }
 
-bool TargetWriter::Commit(bool keepTime) {
+bool TargetWriter::Commit(bool keepTime) { return Commit(keepTime, nullptr, true); }
+
+bool TargetWriter::Commit(bool keepTime, const timespec* modified, bool replace, bool* exists) {
+    if (exists) *exists = false;
     if (!IsOpen()) return false;
     struct stat old {};
-    if (keepTime && ::stat(win::WideToUtf8(target_).c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        const timespec times[2] = {old.st_atim, old.st_mtim};
-        if (::futimens(file_.Descriptor(), times) != 0) {
-            Discard();
-            return false;
-        }
+    timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+    if (modified) {
+        times[1] = *modified;
+    } else if (keepTime && ::stat(win::WideToUtf8(target_).c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        times[0] = old.st_atim;
+        times[1] = old.st_mtim;
+    }
+    // Set before the rename, so that no moment shows the new file with the wrong time.
+    if (times[1].tv_nsec != UTIME_OMIT && ::futimens(file_.Descriptor(), times) != 0) {
+        Discard();
+        return false;
     }
     encoderPath_.clear();
     std::error_code error;
-    return file_.Commit(error);
+    const bool done = file_.Commit(error, {.replace = replace, .sync = true});
+    if (!done && exists) *exists = error == std::errc::file_exists;
+    return done;
 }
 
 void TargetWriter::Discard() {

@@ -668,10 +668,11 @@ void ImageView::PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest) {
     const int64_t u = SnapUnits(ScaleUnits(geometry_.Zoom(), geometry_.DecodeScale()));
     const POINT s = geometry_.ScrollPosition();
     const int64_t w = picture_->GetWidth(), h = picture_->GetHeight();
-    const int64_t sl = std::max<int64_t>(0, (s.x + box.x) * 10000 / u);
-    const int64_t st = std::max<int64_t>(0, (s.y + box.y) * 10000 / u);
-    const int64_t sr = std::min(w, CeilDiv((s.x + box.GetRight() + 1) * 10000, u));
-    const int64_t sb = std::min(h, CeilDiv((s.y + box.GetBottom() + 1) * 10000, u));
+    // Only delivered rows are read: the loader may be writing the next ones while this paint runs.
+    const int64_t sl = std::max<int64_t>({0, decoded_.left, (s.x + box.x) * 10000 / u});
+    const int64_t st = std::max<int64_t>({0, decoded_.top, (s.y + box.y) * 10000 / u});
+    const int64_t sr = std::min({w, int64_t(decoded_.right), CeilDiv((s.x + box.GetRight() + 1) * 10000, u)});
+    const int64_t sb = std::min({h, int64_t(decoded_.bottom), CeilDiv((s.y + box.GetBottom() + 1) * 10000, u)});
     const RECT area = DecodedClientArea();
     if (sr <= sl || sb <= st || area.right <= area.left || area.bottom <= area.top)
         return;

@@ -18,6 +18,13 @@ namespace instance {
 inline constexpr uint32_t kForwardCommandLine = 1124;  // LumvuePro3's forwarded command line
 inline constexpr uint32_t kFastViewerHandOver = 1128;  // Glimvex
 inline constexpr uint32_t kPhotoFrameHandOver = 1035;  // Framoria
+// The photo frame's instance name (its lock and channel) and the codes its hand-over carries in
+// wParam: show the folder written under "<application key>\PromavoExchange", close, and a later
+// start of the program.
+inline constexpr const char* kPhotoFrameInstance = "FramoriaPro3";
+inline constexpr uint32_t kPhotoFrameFolderCommand = 9;
+inline constexpr uint32_t kPhotoFrameCloseCommand = 16;
+inline constexpr uint32_t kPhotoFrameSecondStart = 21;
 inline constexpr uint32_t kMaxPayload = 64 * 1024;
 inline constexpr size_t kHeaderSize = 16;
 

@@ -1,19 +1,14 @@
 #include "GlimvexApp/MainProgramLink.h"
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cerrno>
-#include <thread>
 
 #include "Foundation/RegistryKey.h"
 #include "GlimvexApp/StartDecision.h"
 #include "Instance/Instance.h"
+#include "Shell/StartProgram.h"
 #include "Win/TextCodec.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -65,25 +60,8 @@ int MainProgramLink::StartMainProgram(const std::vector<std::wstring>& arguments
     if (::stat(program.c_str(), &st) != 0) return CodeOf(errno);
     if (!S_ISREG(st.st_mode)) return kRefused;
 
-    std::vector<std::string> args{program.string()};
-    for (const auto& a : arguments) args.push_back(win::WideToUtf8(a));
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, program.parent_path().c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
     // Its own session: it outlives us and no signal of our terminal reaches it.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    // Reaped in the background, so that a viewer that goes on running leaves no zombie behind.
-    if (error == 0) std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+    const int error = shell::StartDetachedProgram(program, arguments, program.parent_path());
     return CodeOf(error);
 }
 

@@ -1,5 +1,6 @@
 #include "LumvueApp/StartupSteps.h"
 
+#include <execinfo.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
@@ -96,7 +97,15 @@ namespace {
 
 void OnFatalSignal(int signal) {
     static const char kLine[] = "LumvuePro3: fatal signal; the next start cleans up after this run\n";
-    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    // Where it happened, for the report: the signal's number and the frames as addresses in their
+    // files (`addr2line` reads them), written without allocating.
+    char number[] = "LumvuePro3: signal 00, at:\n";
+    number[19] = char('0' + signal / 10 % 10);
+    number[20] = char('0' + signal % 10);
+    n = ::write(STDERR_FILENO, number, sizeof number - 1);
+    void* frames[48];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 48), STDERR_FILENO);
     // The marker stays (it is removed only by a clean exit); the default action ends the process.
     ::signal(signal, SIG_DFL);
     ::raise(signal);
@@ -105,6 +114,9 @@ void OnFatalSignal(int signal) {
 }  // namespace
 
 void UseExceptionFilter(bool on) {
+    // The first backtrace loads the unwinder, which a signal handler must not have to do.
+    void* frame = nullptr;
+    if (on) ::backtrace(&frame, 1);
     struct sigaction action {};
     action.sa_handler = on ? OnFatalSignal : SIG_DFL;
     sigemptyset(&action.sa_mask);

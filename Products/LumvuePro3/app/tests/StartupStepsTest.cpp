@@ -155,3 +155,13 @@ TEST(StartupSteps, TheExceptionFilterGoesAndComesBack) {
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) EXPECT_NE(handler(signal), SIG_DFL) << signal;
     startup::UseExceptionFilter(false);
 }
+
+// A crash says which signal ended the program and where, then ends it by that signal.
+TEST(StartupSteps, AFatalSignalIsReportedWithItsFrames) {
+    EXPECT_EXIT(
+        {
+            startup::UseExceptionFilter(true);
+            ::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "fatal signal; the next start cleans up after this run\nLumvuePro3: signal 11, at:\n.+");
+}

@@ -242,7 +242,10 @@ namespace {
 
 void TellReplaced(IFileResultReceiver& receiver, const CDirRefTable& replaced) {
     if (replaced.GetCount() == 0) return;
-    for (int i = 0; i < replaced.GetCount(); ++i) receiver.ForgetCached(replaced.GetAt(i));
+    for (int i = 0; i < replaced.GetCount(); ++i) {
+        replaced.GetAt(i)->RefreshFindData();  // the new file's size and date, not the old one's
+        receiver.ForgetCached(replaced.GetAt(i));
+    }
     receiver.ItemsReplaced(replaced);
 }
 

@@ -10,11 +10,13 @@
 #include "Data/DirRefTable.h"
 #include "Data/MetadataUtility.h"
 #include "Data/Originals.h"
+#include "Foundation/FilesAndFolders.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/ImageSaver.h"
 #include "Metadata/ExifMetadata.h"
 #include "Metadata/MetadataList.h"
+#include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
 
@@ -45,6 +47,8 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
+std::wstring CImageOperationHelper::GetFailureText(unsigned id) { return Text(id); }
+
 bool CImageOperationHelper::IsExifRotateOn() {
     const DataManagerHooks& hooks = GetDataManagerHooks();
     return !hooks.ReadSetting || hooks.ReadSetting() != 0;
@@ -66,6 +70,63 @@ void CImageOperationHelper::GetSaveErrorText(int code, const CImageSaver& saver,
     text = Text(kSaveFailedTextID);
 }
 
+std::vector<MetadataKind> CImageOperationHelper::MetadataKindsOf(int32_t bits) {
+    // One more kind of the metadata model that travels with the standard blocks.
+    static constexpr MetadataKind kCompanionBlock{0x6775C521, 0x6BFB, 0x426A,
+                                               {0xA0, 0xA9, 0x3C, 0xBF, 0xB7, 0x46, 0x40, 0x89}};
+    static constexpr MetadataKind kStandard[] = {md::kText, md::kExif,       md::kIptc,      md::kMedia,
+                                                 md::kXmp,  md::kResolution, kCompanionBlock};
+    std::vector<MetadataKind> kinds;
+    kinds.reserve(std::size(kStandard) + 2);
+    if (bits & 1)
+        for (const MetadataKind& kind : kStandard) kinds.push_back(kind);
+    if (bits & 2) kinds.push_back(md::kAudio);
+    if (bits & 8) kinds.push_back(md::kColorProfile);
+    return kinds;
+}
+
+namespace {
+
+// Changes the list's EXIF through `change`, which may add tags (`tag` finds or makes one of a
+// type with one value); a list without EXIF is left as it is.
+void ChangeExif(CMetadataList* list, const std::function<void(const std::function<ExifMetadataItem*(uint16_t, uint16_t)>& tag)>& change) {
+    const ExifRawEntry* raw = list ? FindExifMetadata(list) : nullptr;
+    if (!raw) return;
+    ExifMetadata table(raw);
+    change([&](uint16_t id, uint16_t type) {
+        ExifMetadataItem* entry = table.FindTag(id);
+        if (!entry) {
+            entry = new ExifMetadataItem(id, type);
+            table.AddEntry(entry);
+        }
+        entry->SetType(id, type, 1);
+        return entry;
+    });
+    table.Sort();
+    auto* item = new CExifMetadataItem(table);
+    list->AddItem(item);
+    item->Release();
+}
+
+constexpr uint16_t kShort = 3, kRational = 5;
+
+// ResolutionUnit inches and both resolutions `dpi`/1.
+void SetPrintResolution(CMetadataList* list, int32_t dpi) {
+    ChangeExif(list, [dpi](const auto& tag) {
+        tag(296, kShort)->SetShort(uint16_t(2));
+        tag(282, kRational)->SetRational(uint32_t(dpi), 1u);
+        tag(283, kRational)->SetRational(uint32_t(dpi), 1u);
+    });
+}
+
+// Orientation 1 also where the EXIF had none: a RAW decoder takes the orientation from outside
+// the EXIF, and a batch output says plainly that its pixels stand upright.
+void SetUpright(CMetadataList* list) {
+    ChangeExif(list, [](const auto& tag) { tag(274, kShort)->SetShort(uint16_t(1)); });
+}
+
+}  // namespace
+
 bool CImageOperationHelper::SaveImageToFile(const DirEntryRefCountPtr& sourceItem, const std::wstring& sourcePath,
                                             const std::wstring& outputPath, Image* image, int pageCount,
                                             bool keepTime, bool writeMetadata, const void* encoderParams,
@@ -73,7 +134,7 @@ bool CImageOperationHelper::SaveImageToFile(const DirEntryRefCountPtr& sourceIte
                                             PageCallback pageCallback, void* pageContext,
                                             ProgressCallback progress, void* progressContext,
                                             std::wstring& errorText, std::wstring& finalPath, int& existed,
-                                            bool keepOriginal) {
+                                            bool keepOriginal, const BatchSave* batch) {
     errorText.clear();
     existed = 0;
     finalPath = outputPath;
@@ -81,63 +142,88 @@ bool CImageOperationHelper::SaveImageToFile(const DirEntryRefCountPtr& sourceIte
         errorText = Text(kSaveFailedTextID);
         return false;
     }
-    const std::string source = win::WideToUtf8(sourcePath), output = win::WideToUtf8(outputPath);
+    const std::string source = win::WideToUtf8(sourcePath);
     struct stat sourceState {};
     const bool sourceKnown = ::stat(source.c_str(), &sourceState) == 0;
     // Read-only is the user's write bit; a hidden file is one whose name starts with a dot, which
     // a replacement keeps by keeping the name.
     const bool readOnly = sourceKnown && !(sourceState.st_mode & S_IWUSR);
-    const bool replacesSource = SameFile(sourcePath, outputPath);
-    const bool turnedUpright =
-        IsExifRotateOn() || (!sourceItem.IsNull() && image->GetDevelopSettings() != nullptr);
-
-    // The pages go to a new file beside the output, which takes its name only when complete.
-    CImageSaver saver;
-    if (int r = saver.OpenReplacing(image->GetFormatID(), outputPath.c_str()); r) {
-        if (r == -8) errorText = Text(kNoTemporaryFileTextID);
-        else GetSaveErrorText(r, saver, errorText);
-        return false;
-    }
-    for (int page = 0; page < pageCount; ++page) {
-        const CDIBPtr picture = pageCallback(pageContext, page);
-        if (picture.IsNull()) return false;  // the saver removes its temporary file
-        IEP_PageW record{};
-        record.header = picture->GetBitmapInfo();
-        record.bits = picture->GetBits();
-        record.pixelFormat = picture->GetPixelFormat();
-        CMetadataList* metadata = writeMetadata ? image->GetPageMetadata(page) : nullptr;
-        if (metadata) {
-            if (turnedUpright) MarkExifUpright(metadata);
-            record.flags |= IEP_PAGE_METADATA;
-            record.metadata = metadata;
-        }
-        const int r = saver.WritePage(page, 1, &record, encoderParams, nullptr, nullptr, 1);
-        if (metadata) metadata->Release();
-        if (r) {
-            GetSaveErrorText(r, saver, errorText);
-            return false;
-        }
-        if (progress) progress(progressContext, pageContext, 100, 100);
-    }
-
-    struct stat old {};
-    if (::lstat(output.c_str(), &old) == 0) existed = 1;
+    // A batch run's RAW source came through develop mode's RAW decoder, which stands it upright.
+    const bool turnedUpright = IsExifRotateOn() ||
+                               (!sourceItem.IsNull() && image->GetDevelopSettings() != nullptr) ||
+                               (batch && IsRawDecoderPlugIn(image->GetDecoder()));
+    const std::vector<MetadataKind> kinds = batch ? MetadataKindsOf(batch->metadataBits) : std::vector<MetadataKind>{};
+    if (batch) writeMetadata = !kinds.empty();
+    const uint32_t formatId = batch && batch->formatId ? batch->formatId : image->GetFormatID();
+    const bool newFile = batch && batch->newFile;
     CDataManager* manager = sourceItem.IsNull() ? nullptr : sourceItem->GetDataManager();
     COriginalsController originals(manager);
-    const bool keep = keepOriginal && existed && replacesSource;
-    // The original is taken while the file still holds it, before the one rename.
-    if (keep && !originals.BeforeFileChange(outputPath, false)) {
-        saver.Abort();
-        return false;
-    }
-    if (int r = saver.Close(nullptr, nullptr, 0, nullptr, 0); r) {
-        if (r == -8) errorText = Text(kReplaceFailedTextID);
-        else GetSaveErrorText(r, saver, errorText);
-        return false;
-    }
-    if (keep) originals.AfterFileChange(outputPath);
 
-    if (keepTime && sourceKnown) {
+    // A new file that finds its name taken when it is put in place moves on to the next free one.
+    for (int attempt = 0;; ++attempt) {
+        const std::string output = win::WideToUtf8(finalPath);
+        const bool replacesSource = SameFile(sourcePath, finalPath);
+        // The pages go to a new file beside the output, which takes its name only when complete.
+        CImageSaver saver;
+        const bool sourceTime = batch && batch->keepSourceTime && sourceKnown;
+        saver.SetCommitRule(!newFile, sourceTime ? &sourceState.st_mtim : nullptr);
+        if (int r = saver.OpenReplacing(formatId, finalPath.c_str()); r) {
+            if (r == -8) errorText = Text(kNoTemporaryFileTextID);
+            else GetSaveErrorText(r, saver, errorText);
+            return false;
+        }
+        for (int page = 0; page < pageCount; ++page) {
+            const CDIBPtr picture = pageCallback(pageContext, page);
+            if (picture.IsNull()) return false;  // the saver removes its temporary file
+            IEP_PageW record{};
+            record.header = picture->GetBitmapInfo();
+            record.bits = picture->GetBits();
+            record.pixelFormat = picture->GetPixelFormat();
+            CMetadataList* metadata = !writeMetadata ? nullptr
+                                      : batch ? image->GetPageMetadata(page, int(kinds.size()), kinds.data())
+                                              : image->GetPageMetadata(page);
+            if (metadata) {
+                if (turnedUpright && batch) SetUpright(metadata);
+                else if (turnedUpright) MarkExifUpright(metadata);
+                if (batch && batch->printResolution > 0) SetPrintResolution(metadata, batch->printResolution);
+                record.flags |= IEP_PAGE_METADATA;
+                record.metadata = metadata;
+            }
+            const int r = saver.WritePage(page, 1, &record, encoderParams, nullptr, nullptr, 1);
+            if (metadata) metadata->Release();
+            if (r) {
+                GetSaveErrorText(r, saver, errorText);
+                return false;
+            }
+            if (progress) progress(progressContext, pageContext, 100, 100);
+        }
+
+        struct stat old {};
+        if (!newFile && ::lstat(output.c_str(), &old) == 0) existed = 1;
+        const bool keep = keepOriginal && existed && replacesSource;
+        // The original is taken while the file still holds it, before the one rename.
+        if (keep && !originals.BeforeFileChange(finalPath, false)) {
+            saver.Abort();
+            return false;
+        }
+        const int r = saver.Close(nullptr, nullptr, 0, nullptr, 0);
+        if (r == -9 && batch && batch->taken && attempt < 1000) {
+            finalPath = MakeUniqueFileName(finalPath, L'_', [&](const std::wstring& candidate) {
+                return candidate == finalPath || batch->taken(candidate);
+            });
+            continue;
+        }
+        if (r) {
+            if (r == -8 || r == -9) errorText = Text(kReplaceFailedTextID);
+            else GetSaveErrorText(r, saver, errorText);
+            return false;
+        }
+        if (keep) originals.AfterFileChange(finalPath);
+        break;
+    }
+    const std::string output = win::WideToUtf8(finalPath);
+
+    if (keepTime && sourceKnown && !(batch && batch->keepSourceTime)) {
         const timespec times[2] = {{0, UTIME_OMIT}, sourceState.st_mtim};
         ::utimensat(AT_FDCWD, output.c_str(), times, 0);
     }
@@ -147,7 +233,7 @@ bool CImageOperationHelper::SaveImageToFile(const DirEntryRefCountPtr& sourceIte
     }
 
     if (manager) {
-        const DirEntryRefCountPtr item = manager->GetDirEntry(outputPath);
+        const DirEntryRefCountPtr item = manager->GetDirEntry(finalPath);
         CDirRefTable* table = existed ? replacedItems : newItems;
         if (!item.IsNull() && table) table->Add(item);
     }

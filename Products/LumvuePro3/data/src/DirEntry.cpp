@@ -1,6 +1,7 @@
 #include "Data/DirEntry.h"
 #include "Data/FileOperationEngine.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -125,7 +126,21 @@ std::wstring CDirEntry::GetPath(bool useTarget) const {
 uint64_t CDirEntry::GetFileSize() {
     if (IsShortcut())
         if (DirEntryRefCountPtr target = ResolveShortcut(); !target.IsNull()) return target->GetFileSize();
+    std::lock_guard lock(m_nameLock);
     return m_data.size;
+}
+
+bool CDirEntry::RefreshFindData() {
+    FindData read;
+    if (ReadFindData(AT_FDCWD, win::WideToUtf8(GetPath()).c_str(), read) != 0) return false;
+    if (read.IsDirectory() != IsFolder()) return false;  // another kind of item took the name
+    std::lock_guard lock(m_nameLock);
+    m_data.size = read.size;
+    m_data.modified = read.modified;
+    m_data.created = read.created;
+    m_data.device = read.device;
+    m_data.inode = read.inode;
+    return true;
 }
 
 bool CDirEntry::IsFolder(bool useTarget, bool resolve) {

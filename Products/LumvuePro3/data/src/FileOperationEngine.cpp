@@ -1025,6 +1025,7 @@ int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& reque
         const auto taken = [&](const std::wstring& path) {
             return NameTaken(nullptr, old, path) || companionsTaken(NameOf(path));
         };
+        if (taken(wanted) && (request.flags & kFileOpExactName)) return kFileOpTargetExists;
         if (taken(wanted)) {
             // A free name for the whole group beside the taken one: "b (2).jpg", "b (3).jpg"...
             const std::wstring extension = ExtensionOf(request.newName);

@@ -98,7 +98,7 @@ uint64_t CaptureTime(CDirEntry& item) {
 
 uint64_t DateTaken(CDirEntry& item) {
     if (const uint64_t captured = CaptureTime(item)) return captured;
-    const int64_t modified = item.GetFindData().modified;
+    const int64_t modified = item.GetModifiedTime();
     const FILETIME utc = U64ToFileTime(uint64_t(modified) * kFileTimeTicksPerSecond + kFileTimeUnixEpoch);
     FILETIME local{};
     return modified > 0 && FileTimeToLocalFileTime(&utc, &local) ? FileTimeToU64(local) : 0;

@@ -102,6 +102,41 @@ TEST(CFileFolder, OneItemPerPathWithExactCase) {
     EXPECT_EQ(all.GetCount(), 3);
 }
 
+// The data manager keeps one item per path, so a file replaced under its name (a batch output,
+// an edit saved in place) must not keep the size and identity it was first listed with.
+TEST(CFileFolder, AFileReplacedInPlaceShowsTheNewFilesFacts) {
+    TempTree tree;
+    tree.File("a.jpg");
+    CDataManager manager;
+    CFileFolder folder(manager, tree.Path());
+    CDirRefTable first;
+    folder.EnumerateItems(first, false);
+    ASSERT_EQ(first.GetCount(), 1);
+    const DirEntryRefCountPtr item = first.GetAt(0);
+    const auto replace = [&](size_t bytes) {
+        std::ofstream(tree.root / "a.tmp") << std::string(bytes, 'y');
+        fs::rename(tree.root / "a.tmp", tree.root / "a.jpg");
+        struct stat st {};
+        EXPECT_EQ(::stat((tree.root / "a.jpg").c_str(), &st), 0);
+        return st;
+    };
+    const struct stat replaced = replace(5000);
+    EXPECT_EQ(item->GetFileSize(), 1u) << "nothing has looked at the disk yet";
+    EXPECT_TRUE(item->RefreshFindData());
+    EXPECT_EQ(item->GetFileSize(), 5000u);
+    EXPECT_EQ(item->GetFindData().inode, uint64_t(replaced.st_ino));
+    EXPECT_EQ(item->GetName(), L"a.jpg");
+
+    CDirRefTable again;
+    folder.EnumerateItems(again, false);
+    ASSERT_EQ(again.GetCount(), 1);
+    EXPECT_EQ(again.GetAt(0).GetPointer(), item.GetPointer()) << "one item per path";
+
+    fs::remove(tree.root / "a.jpg");
+    EXPECT_FALSE(item->RefreshFindData());
+    EXPECT_EQ(item->GetFileSize(), 5000u) << "a gone file keeps the last facts";
+}
+
 TEST(CFileFolder, PreviewCancelAndLinks) {
     TempTree tree;
     for (int i = 0; i < 10; ++i) tree.File(("img" + std::to_string(i) + ".jpg").c_str());

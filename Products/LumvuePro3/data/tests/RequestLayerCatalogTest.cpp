@@ -847,7 +847,10 @@ TEST(RequestLayerCatalog, BackupRestoreAndOptimizeRunAsJobs) {
     const fs::path backup = backend.folder.string() + "-backup";
     struct Gone {
         fs::path path;
-        ~Gone() { fs::remove_all(path); }
+        ~Gone() {
+            std::error_code ec;  // never a throw out of a destructor, which ends the program
+            fs::remove_all(path, ec);
+        }
     } gone{backup};
     const std::thread::id caller = std::this_thread::get_id();
     int reports = 0;
@@ -890,6 +893,9 @@ TEST(RequestLayerCatalog, BackupRestoreAndOptimizeRunAsJobs) {
     const fs::path cancelled = backend.folder.string() + "-cancelled";
     Gone alsoGone{cancelled};
     EXPECT_NE(catalog.BackupCatalogFiles(cancelled.wstring(), [](int) { return false; }), 513);
+    // The waiter returns at the cancel while the job's thread cleans up; the next job runs once
+    // that thread has ended, and only then is the copy's absence what the cancel left.
+    ASSERT_EQ(catalog.OptimizeCatalog(CDBMaintenanceInterface::kReindex, progress), 513);
     EXPECT_FALSE(fs::exists(cancelled / "Asset.dbf"));
 }
 

@@ -1,8 +1,9 @@
 // lumvue-desktop-entry <plug-in folder> <source entry> <written entry> <program>: writes the
 // desktop entry of an installed program: Exec and TryExec name the program by its absolute path
-// (the prefix's bin/ need not be on the path), and the MimeType line holds the source's own types
-// (folders, say) and the type of every extension the decoder plug-ins' format records list, as
-// the desktop's MIME database names it. The entry is replaced only once the new one is complete.
+// (the prefix's bin/ need not be on the path), and, when the program opens files (its Exec has a
+// field code for them), the MimeType line holds the source's own types (folders, say) and the type
+// of every extension the decoder plug-ins' format records list, as the desktop's MIME database
+// names it; a program that opens none (the photo frame) lists no types. The entry is replaced only once the new one is complete.
 // Exit status 0 on success.
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     }
     std::ostringstream out;
     std::string line, own;
+    bool opensFiles = false;
     while (std::getline(in, line)) {
         if (line.rfind("MimeType=", 0) == 0) {
             own = line.substr(9);
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
         }
         if (line.rfind("Exec=", 0) == 0) {
             const size_t arguments = line.find(' ');
+            for (const char* code : {"%f", "%F", "%u", "%U"})
+                if (arguments != std::string::npos && line.find(code, arguments) != std::string::npos) opensFiles = true;
             out << "Exec=" << QuotedForExec(program) << (arguments == std::string::npos ? "" : line.substr(arguments)) << '\n';
             out << "TryExec=" << EscapedValue(program) << '\n';
             continue;
@@ -120,13 +124,15 @@ int main(int argc, char** argv) {
         if (line.rfind("TryExec=", 0) == 0) continue;
         out << line << '\n';
     }
-    std::set<std::string> types = decoded;
-    std::istringstream listed(own);
-    for (std::string type; std::getline(listed, type, ';');)
-        if (!type.empty()) types.insert(type);
-    out << "MimeType=";
-    for (const std::string& type : types) out << type << ';';
-    out << '\n';
+    if (opensFiles) {
+        std::set<std::string> types = decoded;
+        std::istringstream listed(own);
+        for (std::string type; std::getline(listed, type, ';');)
+            if (!type.empty()) types.insert(type);
+        out << "MimeType=";
+        for (const std::string& type : types) out << type << ';';
+        out << '\n';
+    }
 
     const fs::path target = argv[3];
     fs::create_directories(target.parent_path(), ignored);

@@ -207,37 +207,67 @@ void EditMaskBuffer::DrawShape(int left, int top, int right, int bottom, int mod
     RebuildOutline(kDefaultThreshold);
 }
 
+void ForEachPolygonSpan(const std::vector<POINT>& polygon, int width, int height,
+                        const std::function<void(int y, int x1, int x2)>& span) {
+    if (polygon.size() < 3 || width <= 0 || height <= 0)
+        return;
+    // Each row at its pixel centres yc: the edges that span it (lower end included, upper end
+    // not) cross it, and the inside lies between odd and even crossings. An edge from y1 to y2
+    // spans the rows min .. max - 1; the edges are taken up as the rows reach them, so that a
+    // row looks only at the edges it meets.
+    struct Edge {
+        double xi, yi, xj, yj;
+        int first, last;
+    };
+    std::vector<Edge> edges;
+    const size_t n = polygon.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const POINT a = polygon[i], b = polygon[j];
+        if (a.y == b.y)
+            continue;
+        const int first = std::max<LONG>(0, std::min(a.y, b.y)), last = std::min<LONG>(height - 1, std::max(a.y, b.y) - 1);
+        if (first <= last)
+            edges.push_back({double(a.x), double(a.y), double(b.x), double(b.y), first, last});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
+    std::vector<const Edge*> active;
+    std::vector<double> crossings;
+    size_t next = 0;
+    for (int y = edges.empty() ? height : edges.front().first; y < height; ++y) {
+        while (next < edges.size() && edges[next].first == y)
+            active.push_back(&edges[next++]);
+        std::erase_if(active, [y](const Edge* e) { return e->last < y; });
+        if (active.empty()) {
+            if (next == edges.size())
+                break;
+            continue;
+        }
+        const double yc = y + 0.5;
+        crossings.clear();
+        for (const Edge* e : active)
+            crossings.push_back((e->xj - e->xi) * (yc - e->yi) / (e->yj - e->yi) + e->xi);
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            // Centres x + 0.5 with crossings[k] <= x + 0.5 < crossings[k + 1].
+            const double a = std::clamp(crossings[k] - 0.5, -1.0, double(width));
+            const double b = std::clamp(crossings[k + 1] - 0.5, -1.0, double(width));
+            const int x1 = std::max(0, int(std::ceil(a))), x2 = std::min(width, int(std::ceil(b)));
+            if (x1 < x2)
+                span(y, x1, x2);
+        }
+    }
+}
+
 void EditMaskBuffer::FillPolygon() {
     if (m_mask.IsNull())
         return;
     const int mode = m_combineMode;
     if (mode == 0)
         std::memset(m_mask->GetBits(), 0, size_t(m_mask->GetImageSize()));
-    if ((mode == 0 || mode == 1 || mode == 2) && m_lasso.size() >= 3) {
-        // Each row at its pixel centres: crossings of the edges that span it (lower end included,
-        // upper end not), inside between odd and even crossings.
+    if (mode == 0 || mode == 1 || mode == 2) {
         const uint8_t value = mode == 2 ? 0 : 255;
-        const size_t n = m_lasso.size();
-        std::vector<double> crossings;
-        for (int y = 0; y < m_height; ++y) {
-            const double yc = y + 0.5;
-            crossings.clear();
-            for (size_t i = 0, j = n - 1; i < n; j = i++) {
-                const double xi = m_lasso[i].x, yi = m_lasso[i].y, xj = m_lasso[j].x, yj = m_lasso[j].y;
-                if ((yi > yc) != (yj > yc))
-                    crossings.push_back((xj - xi) * (yc - yi) / (yj - yi) + xi);
-            }
-            std::sort(crossings.begin(), crossings.end());
-            uint8_t* row = Row(y);
-            for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
-                // Centres x + 0.5 with crossings[k] <= x + 0.5 < crossings[k + 1].
-                const double a = std::clamp(crossings[k] - 0.5, -1.0, double(m_width));
-                const double b = std::clamp(crossings[k + 1] - 0.5, -1.0, double(m_width));
-                const int x1 = std::max(0, int(std::ceil(a))), x2 = std::min(m_width, int(std::ceil(b)));
-                if (x1 < x2)
-                    std::memset(row + x1, value, size_t(x2 - x1));
-            }
-        }
+        ForEachPolygonSpan(m_lasso, m_width, m_height,
+                           [&](int y, int x1, int x2) { std::memset(Row(y) + x1, value, size_t(x2 - x1)); });
     }
     RebuildOutline(kDefaultThreshold);
 }

@@ -16,10 +16,11 @@ BlendTable MakeBlend(int line, int alpha) {
 
 // The picture's pixels as rows from the top.
 struct Surface {
-    const CDIBPtr& image;
+    uint8_t* top;
+    ptrdiff_t stride;
     int bytesPerPixel;
 
-    uint8_t* At(int x, int y) const { return image->GetScanLine(image->MemoryRowOf(y)) + size_t(x) * bytesPerPixel; }
+    uint8_t* At(int x, int y) const { return top + stride * y + ptrdiff_t(x) * bytesPerPixel; }
     void Blend(uint8_t* p, const BlendTable& table) const {
         p[0] = table[p[0]];
         p[1] = table[p[1]];
@@ -44,8 +45,17 @@ void CFilterGrid::DrawGrid(const CDIBPtr& surface, const RECT* rect) const {
     const int bits = surface->GetBitCount();
     if (bits != 24 && bits != 32)
         return;
-    const Surface s{surface, bits / 8};
-    const int width = surface->GetWidth(), height = surface->GetHeight();
+    const int height = surface->GetHeight();
+    uint8_t* top = surface->GetScanLine(surface->MemoryRowOf(0));
+    const ptrdiff_t stride = height > 1 ? surface->GetScanLine(surface->MemoryRowOf(1)) - top : 0;
+    DrawGrid(top, surface->GetWidth(), height, stride, bits / 8, rect);
+}
+
+void CFilterGrid::DrawGrid(uint8_t* pixels, int width, int height, ptrdiff_t stride, int bytesPerPixel,
+                           const RECT* rect) const {
+    if (!m_shown || !rect || !pixels || (bytesPerPixel != 3 && bytesPerPixel != 4))
+        return;
+    const Surface s{pixels, stride, bytesPerPixel};
     // The lines' extents, clipped; their places still count from the rectangle's own corner.
     const int left = std::max<int>(rect->left, 0), right = std::min<int>(rect->right, width);
     const int top = std::max<int>(rect->top, 0), bottom = std::min<int>(rect->bottom, height);

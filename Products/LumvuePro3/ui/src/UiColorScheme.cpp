@@ -360,6 +360,20 @@ void ResetUiColorSchemeForTesting() {
     EditorColorRecord::Instance() = EditorColorRecord();
 }
 
+EditorColorRecord::EditorColorRecord() {
+    const COLORREF face = GetUiSystemColor(kSysBtnFace), text = GetUiSystemColor(kSysWindowText);
+    m_colors[0] = face;
+    m_colors[1] = BlendColors(face, text, 0.4);
+    m_colors[2] = BlendColors(face, text, 0.7);
+    m_colors[3] = BlendColors(face, text, 0.3);
+    m_colors[4] = GetUiSystemColor(kSysBackground);
+    m_plain[1] = text;
+    m_plain[2] = GetUiSystemColor(kSysHotLight);
+    m_plain[3] = GetUiSystemColor(kSysBtnShadow);
+    m_plain[4] = face;
+    m_plain[5] = text;
+}
+
 EditorColorRecord& EditorColorRecord::Instance() {
     static EditorColorRecord record;
     return record;

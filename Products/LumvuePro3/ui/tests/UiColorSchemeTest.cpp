@@ -135,6 +135,25 @@ TEST_F(UiColorSchemeTest, SystemSchemeKeepsTheColoursOfTheFirstFill) {
     EXPECT_TRUE(IsVisualThemeActive());
 }
 
+TEST_F(UiColorSchemeTest, EditorRecordStartsWithTheSystemColours) {
+    const COLORREF face = 0x00C0D0E0, text = 0x00102030;
+    system_[kSysBtnFace] = face, system_[kSysWindowText] = text;
+    system_[kSysBtnShadow] = 0x00808080, system_[kSysHotLight] = 0x00FF0000, system_[kSysBackground] = 0x00336699;
+    const EditorColorRecord record;
+    EXPECT_EQ(record.changes, 0u);
+    EXPECT_EQ(record.FaceColor(), face);
+    EXPECT_EQ(record.ColorB(), BlendColors(face, text, 0.4));
+    EXPECT_EQ(record.ColorC(), BlendColors(face, text, 0.7));
+    EXPECT_EQ(record.ColorD(), BlendColors(face, text, 0.3));
+    EXPECT_EQ(record.InactiveTabColor(), 0u);
+    EXPECT_EQ(record.ShadowColor(), 0x00808080u);
+    EXPECT_EQ(record.TextColor(), text);
+    EXPECT_EQ(record.HotColor(), 0x00FF0000u);
+    EXPECT_EQ(record.SecondFaceColor(), face);
+    EXPECT_EQ(record.BackgroundColor(), 0x00336699u);
+    EXPECT_EQ(record.SecondTextColor(), text);
+}
+
 TEST_F(UiColorSchemeTest, EditorRecordGetsItsStoresAndCountsChanges) {
     EditorColorRecord& record = EditorColorRecord::Instance();
     SetUiColorScheme(0);

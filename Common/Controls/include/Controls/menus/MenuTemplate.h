@@ -28,3 +28,6 @@ inline constexpr int kMaxMenuDepth = 16;
 // before that, a text is not terminated or the nesting is too deep.
 std::optional<std::vector<MenuTemplateItem>> ParseMenuTemplate(std::span<const uint8_t> bytes);
 std::optional<std::vector<MenuTemplateItem>> LoadMenuTemplate(const ResourceModule* module, UINT id);
+// The first popup's own items, in order: what a tray icon's or a window's pop-up menu shows of
+// the template (deeper levels and the popups among them left out).
+std::vector<MenuTemplateItem> FirstPopupItems(const std::vector<MenuTemplateItem>& stream);

@@ -16,7 +16,8 @@ wxDECLARE_EVENT(EVT_VALUE_ANIMATOR, wxCommandEvent);
 
 class WxValueAnimator {
 public:
-    WxValueAnimator();
+    // `clock`: the seconds that the animation follows (tests pass their own); the timer still ticks.
+    explicit WxValueAnimator(CValueAnimator::Clock clock = {});
     ~WxValueAnimator();
     WxValueAnimator(const WxValueAnimator&) = delete;
     WxValueAnimator& operator=(const WxValueAnimator&) = delete;

@@ -4,12 +4,14 @@
 // -1 no encoder, -2 a second page for an encoder without sessions, -4 the existing target or one
 // of its pages cannot be decoded, -5 the encoder failed (GetLastPlugInError has its code),
 // -6 wrong call order or nothing to close, -7 missing argument, -8 output discarded, no usable
-// pixel format, conversion failure or failed replacement.
+// pixel format, conversion failure or failed replacement, -9 a file appeared at a target that
+// was not to be replaced (SetCommitRule).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "ImageLib/DIB.h"
@@ -58,6 +60,10 @@ public:
                            void* context);
     int Close(PI_ProgressCallback progress, void* context, int discard, CClientFinalize* originals,
               int argument);
+    // How Close puts the file in place, for the file opened next: with `modified` the file gets
+    // that modification time before it takes its name; with `replace` off it takes the name only
+    // where no file is (-9 when one is, and the file that is there stays as it was).
+    void SetCommitRule(bool replace, const timespec* modified);
     // Close without progress, discarding the output; nothing after a successful Close.
     int Abort();
 
@@ -89,6 +95,9 @@ private:
     bool newFile_ = true;
     bool replacesFile_ = false;  // an existing target is replaced (whether or not carried over)
     bool keepTimes_ = true;
+    bool replaceTarget_ = true;
+    bool hasModified_ = false;
+    timespec modified_{};
     std::wstring target_;
     std::unique_ptr<saving::TargetWriter> output_;
     std::wstring outputPath_;  // what the encoder was given, kept for the session's life

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 #include "Win/AtomicFile.h"
 
@@ -33,6 +34,10 @@ public:
     // Replaces the target, keeping an existing target's access and modification times with
     // `keepTime`. False (the target unchanged, the temporary file removed) on failure.
     bool Commit(bool keepTime);
+    // The same with the modification time `modified` set on the file before it takes its name
+    // (null keeps what `keepTime` says), and with `replace` off only where no file is yet:
+    // `exists` then tells a target that appeared meanwhile (EEXIST) from other failures.
+    bool Commit(bool keepTime, const timespec* modified, bool replace, bool* exists = nullptr);
     // Removes the temporary file; the target stays as it was.
     void Discard();
     // What the temporary file holds now as an image document, its decoder chosen by the target's

@@ -21,6 +21,7 @@
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/AppRoutines.h"
+#include "LumvueAppUI/BackgroundEngineHost.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
 #include "Options/FileListOptions.h"
@@ -153,6 +154,7 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     hooks.GetFileOperationValue = SaveOriginals;
     hooks.GetThumbnailPassDefault = HighQualityThumbnails;
     hooks.GetSortContextDefault = SmartCompare;
+    hooks.GetBackgroundEngine = ApplicationBackgroundEngine;
     hooks.ShowOriginalsMessage = Cancelled;
     hooks.OnItemUpdated = ItemUpdated;
     hooks.AddToCategoryTree = AddToCategoryTree;

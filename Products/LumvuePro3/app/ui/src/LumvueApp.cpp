@@ -14,6 +14,7 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "BrowserUI/BatchRenameDlg.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserNavigationUI/FileListImageLists.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
@@ -183,6 +184,8 @@ bool CLumvueApp::OnInit() {
         startup::LogLine(L"the last run did not end cleanly; " + std::to_wstring(removed) +
                          L" entries removed from the temporary folder");
     }
+    // Beside it: a batch rename that a run did not live to finish is undone or finished.
+    OfferUnfinishedRenames(nullptr);
 
     auto optionsStart = std::chrono::steady_clock::now();
     SetColorManagement();
@@ -288,6 +291,8 @@ CDataManager* CLumvueApp::CatalogDataManager() {
     // The image, RAW sidecar and editable tests ask the image plug-ins.
     dataManager->UsePlugInTests(m_plugIns.get());
     m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
+    // Steps 5 to 7: the background engine, its tasks saved for this catalog restored.
+    m_backgroundEngine.Start(m_dataManager);
     HandOverColourSettings();
     // Catalogued discs ask for their disc on this thread only.
     SetInsertDiscPrompt(MakeInsertDiscPrompt(*m_dataManager));
@@ -398,6 +403,7 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     // The browser's open-viewer request hands the window to the record's viewer.
     browser->Bind(wxEVT_MENU, [this, browser](wxCommandEvent&) { OpenComparisonFromBrowser(browser); }, kToolsCompareCommand);
     m_records.Add(browser, CatalogDataManager());
+    m_backgroundEngine.AttachStatusBars();
     NoteCatalogAccess(*browser, m_catalogAccess);
     SetTopWindow(browser);
     return browser;
@@ -581,6 +587,16 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     for (const auto& r : m_records.All())
         if (r.m_pBrowser == browser)
             if (auto* viewer = dynamic_cast<Viewer*>(r.m_pViewer)) viewer->ReleaseImageCache();
+    // The engine's tasks work on the items of the catalog's data manager: the engine goes (its
+    // unfinished tasks saved) before the last record takes the manager with it.
+    const auto& all = m_records.All();
+    const bool lastOfCatalog = std::count_if(all.begin(), all.end(), [&](const CBrowserViewerTreo& r) {
+                                   return r.m_pDataManager == m_dataManager;
+                               }) == 1 &&
+                               std::any_of(all.begin(), all.end(), [&](const CBrowserViewerTreo& r) {
+                                   return r.m_pBrowser == browser && r.m_pDataManager == m_dataManager;
+                               });
+    if (lastOfCatalog) m_backgroundEngine.Stop();
     CBrowserViewerTreo record;
     if (!m_records.Remove(browser, &record)) return;
     if (!m_records.OwnsDataManager(m_dataManager)) {
@@ -739,6 +755,7 @@ Viewer* CLumvueApp::MakeViewer(CBrowser* browser) {
         return nullptr;
     }
     m_records.SetViewerFrame(browser, viewer);
+    m_backgroundEngine.AttachStatusBars();
     return viewer;
 }
 
@@ -887,6 +904,7 @@ int CLumvueApp::OnExit() {
     m_handOverBacklog.Close();
     m_server.Stop();
     SetInsertDiscPrompt(nullptr);  // before the data manager goes with the records
+    m_backgroundEngine.Stop();     // its tasks hold the data manager's items
     while (!m_records.Empty()) m_records.Remove(m_records.All().front().m_pBrowser);
     m_dataManager = nullptr;
     CloseCatalog();

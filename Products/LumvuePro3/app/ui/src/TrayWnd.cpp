@@ -15,15 +15,7 @@ std::vector<tray::MenuItem> LoadTrayMenu(const ResourceModule* module) {
     std::vector<tray::MenuItem> items;
     const auto stream = LoadMenuTemplate(module, kTrayMenu);
     if (!stream) return items;
-    // The first popup's own items; deeper levels are not part of the tray menu.
-    bool inFirstPopup = false;
-    for (const MenuTemplateItem& item : *stream) {
-        if (!inFirstPopup) {
-            inFirstPopup = item.level == 0 && (item.flags & MF_POPUP);
-            continue;
-        }
-        if (item.level == 0) break;
-        if (item.level != 1 || (item.flags & MF_POPUP)) continue;
+    for (const MenuTemplateItem& item : FirstPopupItems(*stream)) {
         tray::MenuItem entry;
         entry.command = (item.flags & MF_SEPARATOR) ? 0 : int(item.command);
         entry.text = item.text;

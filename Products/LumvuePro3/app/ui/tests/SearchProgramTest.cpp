@@ -211,8 +211,9 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
     // Search: the pre-scan brings the holiday folder into the catalog, then all three are listed.
     ClickAt(frame, wxPoint(984, 660));
     // The thumbnails are made side by side: each cell is waited for, not only the last.
-    const bool listed = WaitUntil([&] { return cellHolds(2, blue) && !cellHolds(2, green); }, 20s);
-    const bool firstListed = WaitUntil([&] { return cellHolds(1, green); }, 20s);
+    // A loaded machine (the whole window suite) has taken more than 20 s for the green one.
+    const bool listed = WaitUntil([&] { return cellHolds(2, blue) && !cellHolds(2, green); }, 60s);
+    const bool firstListed = WaitUntil([&] { return cellHolds(1, green); }, 60s);
     shot(frame, "folders-found.png");
     EXPECT_TRUE(listed) << "the picture of the folder never browsed before";
     EXPECT_TRUE(firstListed);

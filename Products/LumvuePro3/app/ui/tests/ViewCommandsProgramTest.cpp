@@ -564,6 +564,8 @@ TEST_F(ViewCommandsProgramTest, OptionsCancelledChangeNothing) {
     // Gone, the dialog has done what Cancel does.
     ASSERT_TRUE(WaitFor([&] { return options().empty(); })) << "cancelled";
     EXPECT_EQ(Output(hive), opened);
-    EXPECT_TRUE(IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)));
+    // Cancel lists the folder again (the filters may have been changed and taken back): the list
+    // shows its pictures again once that listing is drawn.
+    EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); }));
     Finish(frame, pid);
 }

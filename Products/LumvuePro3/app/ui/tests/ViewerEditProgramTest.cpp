@@ -49,6 +49,20 @@ protected:
         testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
     }
 
+    // Waits until the edit page's last button, "Select", shows in `window` where the develop
+    // page of `developing` (a shot of the develop mode) has none.
+    bool WaitForEditPage(const std::string& window, const wxImage& developing) {
+        const wxRect selectRow(20, 260, 260, 16);
+        return WaitForShot(window, [&](const wxImage& shot) {
+            if (shot.GetSize() != developing.GetSize()) return false;
+            int changed = 0;
+            for (int y = selectRow.y; y < selectRow.GetBottom(); ++y)
+                for (int x = selectRow.x; x < selectRow.GetRight(); ++x)
+                    changed += std::abs(shot.GetRed(x, y) - developing.GetRed(x, y)) > 40;
+            return changed > 30;
+        });
+    }
+
     // The entry of `itemKey` in the menu whose title is clicked at `title` (x, y) of `window`: the
     // edit panel's page keeps the keys from the frame's menu bar.
     bool ChooseByTitle(const std::string& window, wxPoint title, const std::string& name, const std::string& itemKey) {
@@ -646,15 +660,7 @@ TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
         const wxImage developing = SettledShot(viewer);
         KeepForReader(developing, "manager-develop" + suffix);
         ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
-        // The edit page's last button, "Select", shows where the develop page has none.
-        const wxRect selectRow(20, 260, 260, 16);
-        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
-            int changed = 0;
-            for (int y = selectRow.y; y < selectRow.GetBottom(); ++y)
-                for (int x = selectRow.x; x < selectRow.GetRight(); ++x)
-                    changed += std::abs(shot.GetRed(x, y) - developing.GetRed(x, y)) > 40;
-            return changed > 30;
-        })) << ReadFile(log);
+        ASSERT_TRUE(WaitForEditPage(viewer, developing)) << ReadFile(log);
         click(150, 100);
         ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
         KeepForReader(SettledShot(viewer), "manager-greyscale" + suffix);
@@ -702,5 +708,98 @@ TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
         KeepForReader(SettledShot(rawViewer), "manager-raw-returned" + suffix);
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(rawPid);
+    }
+}
+
+namespace {
+// A whole-number field of an event's JSON line; `fallback` when it is missing.
+int EventNumber(const std::string& line, const std::string& key, int fallback = -1) {
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? fallback : std::atoi(line.c_str() + at + key.size() + 3);
+}
+}  // namespace
+
+// The mode bar's edit button puts the view tabs in the image window's place: View › Zoom In
+// changes their zoom; in edit mode, after the page's Greyscale, holding the compare button shows
+// the original red picture and letting go the grey edit again; Edit › Undo and Done Editing give
+// view mode's layout back as it was; in the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheViewTabsCompareTheOriginalAndFollowTheZoom) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 xc:'#d02020' " + (folder / "red.jpg").string());
+    const int editX = 664, editY = 350;
+    const auto red = [](const std::array<int, 3>& c) { return c[0] > 170 && c[1] < 80 && c[2] < 80; };
+    const auto grey = [](const std::array<int, 3>& c) { return std::abs(c[0] - c[1]) < 10 && std::abs(c[1] - c[2]) < 10; };
+    const auto until = [](const std::function<bool()>& done) { return testing_program::WaitUntil(done, 10s, 100ms); };
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = "-scheme" + std::to_string(scheme) + ".png";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("viewer-tabs-" + std::to_string(scheme) + ".log");
+        events_.Mark();
+        const pid_t pid = Start({"red.jpg"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        const auto pixel = [&](int x, int y) {
+            const wxImage shot = Shot(viewer);
+            return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+        };
+        const auto click = [&](int x, int y) {
+            Output("xdotool mousemove --window " + viewer + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        };
+        ASSERT_TRUE(until([&] { return red(pixel(460, 178)); })) << ReadFile(log);
+        const wxImage viewMode = SettledShot(viewer);
+
+        // The edit button (develop mode): the tabs show the picture on their edited tab.
+        events_.Mark();
+        click(kModeButtonX[2], kModeButtonY);
+        const std::string shown = events_.WaitFor("view tab", {"\"tab\":1"});
+        ASSERT_FALSE(shown.empty()) << events_.Since();
+        ASSERT_TRUE(until([&] { return red(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "view-tabs-develop" + suffix);
+        // View › Zoom In: the tabs' zoom moves up from where it was.
+        events_.Mark();
+        ASSERT_TRUE(ChooseByTitle(viewer, {96, 15}, "View", "i")) << events_.Since();
+        const std::string zoomed = events_.WaitFor("view zoom");
+        ASSERT_FALSE(zoomed.empty()) << events_.Since();
+        EXPECT_GT(EventNumber(zoomed, "percent"), EventNumber(shown, "percent")) << shown << "\n" << zoomed;
+
+        // Edit mode, the page's Greyscale once the page shows: the edit is grey.
+        const wxImage developing = SettledShot(viewer);
+        ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
+        ASSERT_TRUE(until([&] { return events_.LinesOf("view tabs laid out").size() > 0; })) << events_.Since();
+        ASSERT_TRUE(WaitForEditPage(viewer, developing)) << ReadFile(log);
+        click(150, 100);
+        ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
+        const std::string placed = events_.LinesOf("view tabs laid out").back();
+        const int compareX = EventNumber(placed, "compareX"), compareY = EventNumber(placed, "compareY");
+        ASSERT_GT(compareX, 0) << placed;
+
+        // Held, the compare button shows the original; let go, the edit.
+        events_.Mark();
+        Output("xdotool mousemove " + std::to_string(compareX) + " " + std::to_string(compareY) + " mousedown 1");
+        EXPECT_FALSE(events_.WaitFor("view tab", {"\"tab\":0"}).empty()) << events_.Since();
+        EXPECT_TRUE(until([&] { return red(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "view-tabs-compare-held" + suffix);
+        events_.Mark();
+        Output("xdotool mouseup 1");
+        EXPECT_FALSE(events_.WaitFor("view tab", {"\"tab\":1"}).empty()) << events_.Since();
+        EXPECT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "view-tabs-compare-released" + suffix);
+
+        // Edit › Undo leaves nothing to ask about; Done Editing gives view mode's layout back.
+        ASSERT_TRUE(ChooseByTitle(viewer, {20, 15}, "Edit", "u")) << events_.Since();
+        ASSERT_TRUE(until([&] { return red(pixel(editX, editY)); })) << ReadFile(log);
+        click(150, 226);
+        const wxRect imageWindow(210, 38, 498, 278);
+        const auto same = [&](const wxImage& shot) {
+            if (shot.GetSize() != viewMode.GetSize()) return false;
+            const wxImage now = shot.GetSubImage(imageWindow), before = viewMode.GetSubImage(imageWindow);
+            return std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3, before.GetData());
+        };
+        EXPECT_TRUE(WaitForShot(viewer, same)) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "view-tabs-left" + suffix);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
     }
 }

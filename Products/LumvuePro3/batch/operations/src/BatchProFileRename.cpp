@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "BatchRename/RenameNames.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataUtility.h"
 #include "Options/BrowserOptions.h"
@@ -73,24 +74,12 @@ void MakeOneComponent(std::wstring& name) {
 
 }  // namespace
 
+// One letter counter with the batch rename's.
 std::wstring CBatchProFileRename::LettersFromNumber(int width, int32_t value) {
-    uint32_t v = value < 0 ? 0 : uint32_t(value);
-    std::wstring letters;
-    do {
-        letters.insert(letters.begin(), wchar_t(L'A' + v % 26));
-        v /= 26;
-    } while (v);
-    const size_t total = size_t(std::clamp(width, 0, kMaxLetters));
-    if (letters.size() < total) letters.insert(0, total - letters.size(), L'A');
-    return letters;
+    return NumberToLetters(std::clamp(width, 1, kMaxLetters), value);
 }
 
-int32_t CBatchProFileRename::NumberFromLetters(const std::wstring& text) {
-    // Unsigned, so that a text too long for 32 bits wraps instead of overflowing.
-    uint32_t value = 0;
-    for (wchar_t c : text) value = value * 26 + uint32_t(int32_t(c) - int32_t(L'A'));
-    return int32_t(value);
-}
+int32_t CBatchProFileRename::NumberFromLetters(const std::wstring& text) { return LettersToNumber(text); }
 
 void CBatchProFileRename::ExpandTokens(std::wstring& name, const DirEntryRefCountPtr& item) const {
     if (!m_pDataManager || !m_pOptions) return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Browser/FrameRules.h"
+#include "Instance/Instance.h"
 
 // The title of the photo-frame program's first frame: the given text and " 1", else the literal.
 std::wstring PhotoFrameFirstTitle(const std::wstring& frameText);
@@ -26,13 +27,12 @@ bool IsUploadServicesAnswer(const std::wstring& answer);
 // (file, javascript, a program's own) could run or show something on this machine.
 bool IsOpenableWebAddress(const std::wstring& address);
 
-// The photo-frame program's instance name (its lock and its hand-over channel), its program file
-// beside ours, its switch for a start without its own folder, and the message that hands it the
-// folder written under "<application key>\PromavoExchange".
-inline constexpr const char* kPhotoFrameInstance = "FramoriaPro3";
+// The photo-frame program's file beside ours and its switch for a start without its own folder;
+// its instance name and the code that hands it a folder are the channel's (Instance/Instance.h).
 inline constexpr const char* kPhotoFrameProgram = "Framoria";
 inline constexpr const char* kPhotoFrameNoDefaultFolder = "/nodefaultfolder";
-inline constexpr int kPhotoFrameFolderCommand = 9;
+using instance::kPhotoFrameFolderCommand;
+using instance::kPhotoFrameInstance;
 
 // The folder the photo frame may be handed: an ordinary folder of the disk (or the home folder),
 // never one of the fixed entries (the private folder's directory, the offline-media root, the top

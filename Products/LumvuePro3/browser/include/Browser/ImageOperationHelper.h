@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Data/DirEntryRefCountPtr.h"
 #include "ImageLib/DIB.h"
+#include "Metadata/MetadataKinds.h"
 
 class CDataManager;
 class CDirRefTable;
@@ -22,11 +25,32 @@ public:
     static constexpr unsigned kNoTemporaryFileTextID = 1527;
     static constexpr unsigned kReplaceFailedTextID = 1528;
     static constexpr unsigned kSaveFailedTextID = 1534;
+    // One of the three texts, in English when the language bundle lacks it.
+    static std::wstring GetFailureText(unsigned id);
 
     // The processed picture of page `index`; empty fails the save.
     using PageCallback = CDIBPtr (*)(void* context, int index);
     // Called after each page with 100 of 100.
     using ProgressCallback = void (*)(void* context, void* pageContext, int done, int total);
+
+    // What a batch run asks of a save beyond the other callers' arguments.
+    struct BatchSave {
+        uint32_t formatId = 0;  // the output's format; 0 writes the image's own
+        // The metadata kinds by the output option's bits 1 (EXIF, IPTC, XMP, text and the like),
+        // 2 (audio) and 8 (colour profile); bit 4 writes nothing. Takes the place of
+        // `writeMetadata`.
+        int32_t metadataBits = 0;
+        // Above 0: ResolutionUnit inches and X/YResolution this many pixels per inch in the EXIF.
+        int32_t printResolution = 0;
+        // The source's modification time, set on the new file before it takes its name.
+        bool keepSourceTime = false;
+        // The output replaces no file: where a file is (or appears) at the name, the output takes
+        // the first free name near it that `taken` does not claim, told in `finalPath`.
+        bool newFile = false;
+        std::function<bool(const std::wstring& candidate)> taken;
+    };
+    // The metadata kinds of the output option's bits.
+    static std::vector<MetadataKind> MetadataKindsOf(int32_t bits);
 
     virtual ~CImageOperationHelper() = default;
 
@@ -39,7 +63,8 @@ public:
                          bool writeMetadata, const void* encoderParams, CDirRefTable* newItems,
                          CDirRefTable* replacedItems, IBrowser* frame, PageCallback pageCallback, void* pageContext,
                          ProgressCallback progress, void* progressContext, std::wstring& errorText,
-                         std::wstring& finalPath, int& existed, bool keepOriginal);
+                         std::wstring& finalPath, int& existed, bool keepOriginal,
+                         const BatchSave* batch = nullptr);
     // The text of a saver's failure: the encoder plug-in's own (at most 500 characters) for -5,
     // else text 1534.
     static void GetSaveErrorText(int code, const CImageSaver& saver, std::wstring& text);

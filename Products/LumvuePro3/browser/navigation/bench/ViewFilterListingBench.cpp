@@ -57,7 +57,7 @@ void StableSortByDate(benchmark::State& state) {
         for (const CDirRefTable& batch : batches)
             for (int32_t i = 0; i < batch.GetCount(); ++i) items.push_back(batch.GetAt(i));
         std::stable_sort(items.begin(), items.end(), [](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) {
-            return a->GetFindData().modified < b->GetFindData().modified;
+            return a->GetModifiedTime() < b->GetModifiedTime();
         });
         benchmark::DoNotOptimize(items.data());
     }

@@ -30,7 +30,7 @@ CFolderTreeNode* NewNode(const DirEntryRefCountPtr& item) {
     return node;
 }
 
-bool IsHiddenItem(const DirEntryRefCountPtr& item) { return item->GetFindData().attributes & kAttrHidden; }
+bool IsHiddenItem(const DirEntryRefCountPtr& item) { return item->GetAttributes() & kAttrHidden; }
 
 // An archive that a plug-in opens as a folder, also behind a link.
 bool IsArchiveItem(const DirEntryRefCountPtr& item) {

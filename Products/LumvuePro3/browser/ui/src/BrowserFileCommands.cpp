@@ -10,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "BatchRename/BatchRename.h"
 #include "Browser/BrowserUpdates.h"
 #include "Browser/FileCommandRunner.h"
 #include "Browser/FileCommands.h"
@@ -19,6 +20,7 @@
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserTreesUI/PrivateFolderDialogs.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BatchRenameDlg.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
@@ -44,6 +46,7 @@
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
+#include "Controls/ProfileValues.h"
 #include "Shell/Folders.h"
 #include "Shell/ShellVerb.h"
 #include "Win/WidePath.h"
@@ -323,6 +326,36 @@ void CFileCommands::RunBatchOperation(const BatchRun& run) {
     ApplyBatchResults(results, categoriesChanged);
     host_.ClearScanInterrupted();  // the source is listed again already
     host_.Browser().StartFolderWatchers();
+}
+
+void CFileCommands::RunBatchRename() {
+    const CDirRefTable items = host_.PaneSelection(ActivePane(host_.ActivePane()));
+    CDataManager* manager = host_.DataManager();
+    if (items.GetCount() == 0 || !manager) return;
+    CBatchRename rename(manager, nullptr);
+    rename.Prepare(GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(), items);
+    bool ran = false;
+    CBatchRenameDlg* shown = nullptr;
+    const auto run = [&]() -> int32_t {
+        rename.SetQuestions(&shown->Questions());
+        RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
+            rename.RenameFiles(shown, nullptr, nullptr);
+            // The old items go from every frame, the renamed ones come, companions too.
+            for (const auto& [from, to] : rename.GetRenamedPaths()) {
+                results.removed.Add(manager->GetDirEntry(from));
+                results.added.Add(manager->GetDirEntry(to));
+            }
+            categoriesChanged = false;
+        });
+        host_.SetModal(true);  // the dialog may stay for another template
+        ran = ran || rename.GetRunError() < CBatchRename::kRenameInvalidName;
+        return rename.GetRunError();
+    };
+    CBatchRenameDlg dialog(host_.Window(), rename, run);
+    shown = &dialog;
+    ModalScope modal(host_);
+    dialog.ShowModal();
+    if (ran && rename.saveSettings) rename.SaveSettings();
 }
 
 void CFileCommands::ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged) {
@@ -696,6 +729,7 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
         Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunFileCommand(e.GetId()); }, command);
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsFileCommandEnabled(e.GetId())); }, command);
     }
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchRename(); }, kBatchRenameCommand);
 }
 
 bool CFileCommands::IsFileCommandEnabled(int command) {

@@ -205,7 +205,9 @@ bool CHandOverCommands::HandToPhotoFrame() {
     DWORD frameWindow = 0;
     key.QueryDWORDValue(L"HWND", frameWindow);
     key.DeleteValue(L"HWND");
-    return sent == instance::SendResult::Taken;
+    const bool taken = sent == instance::SendResult::Taken;
+    test_events::Event("photo frame handed").Add("folder", win::WideToUtf8(folder)).Add("started", started).Add("taken", taken);
+    return taken;
 }
 
 // ---- Help and web pages ----

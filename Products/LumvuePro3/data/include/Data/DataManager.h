@@ -46,6 +46,8 @@ public:
     // opened is reported through the host and leaves the manager without one.
     bool OpenDatabase();
     bool IsDatabaseOpen() const { return m_open.load(std::memory_order_acquire); }
+    // The catalog's path as the manager was made with it; empty for the null catalog.
+    const std::wstring& GetCatalogPath() const { return m_catalogPath; }
     int32_t IsUnavailableMode() const { return m_unavailableMode; }
     CMetadataHandler* GetMetadataHandler();
     // Made on first request.

@@ -66,7 +66,20 @@ public:
     }
     // The item's file or folder moved; the name follows the last path component.
     void SetPath(std::wstring path);
-    const FindData& GetFindData() const { return m_data; }
+    // A copy: the file's facts change when the file is replaced in place. The kind and attribute
+    // bits stay as the item was listed, so the hot folder and shortcut tests need no lock.
+    FindData GetFindData() const {
+        std::lock_guard lock(m_nameLock);
+        return m_data;
+    }
+    int64_t GetModifiedTime() const {
+        std::lock_guard lock(m_nameLock);
+        return m_data.modified;
+    }
+    uint32_t GetAttributes() const { return m_data.attributes; }
+    // Reads the file's size, times and identity again from the disk, after the file was
+    // replaced in place under its name. False when the file cannot be read (the facts stay).
+    bool RefreshFindData();
     bool IsFolder() const { return m_data.IsDirectory(); }
     // A file that an archive plug-in opens as a folder: it has a folder object too.
     bool IsContainerFile() const;
@@ -274,9 +287,9 @@ private:
     const int32_t m_uniqueID;
     std::atomic<CDataManager*> m_owner;
     std::wstring m_path;
-    FindData m_data;
+    FindData m_data;  // the name and the file's facts under the name lock; the attributes fixed
 
-    mutable std::mutex m_nameLock;  // the path, the name and the shortcut target
+    mutable std::mutex m_nameLock;  // the path, the name, the file's facts and the shortcut target
     DirEntryRefCountPtr m_target;
     std::atomic<bool> m_resolvePending{true};
     std::shared_ptr<CVirtualFolder> m_folder;  // under the name lock

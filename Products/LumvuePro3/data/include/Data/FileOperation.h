@@ -34,6 +34,9 @@ enum FileOperationFlag : uint32_t {
     kFileOpAskExtension = 0x040,
     kFileOpFolderIncluded = 0x080,
     kFileOpNoCatalogCopy = 0x100,
+    // A rename whose new name is taken answers kFileOpTargetExists instead of taking a free name
+    // beside it: the batch rename chooses its own suffixes.
+    kFileOpExactName = 0x200,
 };
 
 // What the engine hands to the progress callback: a progress report (kind 0), a question about

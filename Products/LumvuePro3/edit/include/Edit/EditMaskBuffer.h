@@ -15,7 +15,14 @@
 #include "Win/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+// The edit mode's one polygon fill: calls span(y, x1, x2) for each stretch [x1, x2) of row y
+// (from the top, clipped to width x height) whose pixel centres lie inside `polygon` by the
+// even-odd rule, rows in order. Fewer than three points cover nothing.
+void ForEachPolygonSpan(const std::vector<POINT>& polygon, int width, int height,
+                        const std::function<void(int y, int x1, int x2)>& span);
 
 // A row run (x1, y, x2, y) is a maximal stretch [x1, x2) of one row above the threshold; a column
 // run (x, y1, x, y2) the same down a column, [y1, y2).

@@ -129,4 +129,29 @@ public:
     virtual void* GetBlockingWindow() { return nullptr; }
     virtual int SavePresets() { return 0; }
     virtual void OnTabInfo(int /*tab*/) {}
+    // The filter pages' keys: the accelerator table's resource id (0 for none), and the steps
+    // Ctrl+Z and Ctrl+Y undo and redo.
+    virtual int GetAcceleratorId() { return 0; }
+    virtual int CanUndo() { return 0; }
+    virtual int CanRedo() { return 0; }
+    virtual void Undo() {}
+    virtual void Redo() {}
+    // The filter host dialog's: its buttons hand applying and cancelling to the manager, which
+    // runs them from the dialog's timers (FilterImage gets each tick); the step descriptions of
+    // its undo and redo tool tips; the preview bar it shows and hides, and the bar's zoom level.
+    virtual void ScheduleApply(int /*secondApply*/) {}
+    virtual void FilterImage(int /*timer*/) {}
+    virtual void CancelFilter() {}
+    virtual const wchar_t* GetUndoText() { return nullptr; }
+    virtual const wchar_t* GetRedoText() { return nullptr; }
+    // 0 when there is no preview bar to show.
+    virtual int ShowPreviewBar(int /*show*/) { return 0; }
+    virtual int GetPreviewBarZoom() { return 0; }
+    virtual void SetPreviewBarZoom(int /*level*/) {}
+    // The develop mode host's buttons and menu; the develop dialog's host answers them.
+    virtual void DevelopPrimaryCommand() {}
+    virtual void DevelopSecondaryCommand() {}
+    virtual void DevelopImageCommand() {}
+    virtual void DevelopRefresh(int /*first*/, int /*second*/) {}
+    virtual void CancelDevelop() {}
 };

@@ -6,6 +6,7 @@
 #include "ImageLib/DIB.h"
 #include "Win/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CFilterGrid {
@@ -26,6 +27,9 @@ public:
     // (line x alpha + pixel x (255 - alpha)) / 255 rounded to nearest, line by line, so a pixel
     // where two lines cross is blended twice. The fourth byte of 32-bit pixels is left alone.
     void DrawGrid(const CDIBPtr& surface, const RECT* rect) const;
+    // The same into 3- or 4-byte pixels in memory (a window's back buffer): the top row's
+    // address and the distance from one row to the next.
+    void DrawGrid(uint8_t* top, int width, int height, ptrdiff_t stride, int bytesPerPixel, const RECT* rect) const;
 
 private:
     int32_t m_shown = 0;

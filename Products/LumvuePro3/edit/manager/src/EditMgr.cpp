@@ -50,14 +50,13 @@ constexpr int kToolNone = 0;
 
 bool Is(const std::wstring& group, const wchar_t* identifier) { return group == identifier; }
 
-// An 8-bit mask of the image's size with every pixel selected.
-CDIBPtr FullMask(const CDIBPtr& image) {
+}  // namespace
+
+CDIBPtr CEditMgr::FullMask(const CDIBPtr& image) {
     CDIBPtr mask = GetDIBManager()->CreateGrayDIB(image->GetWidth(), image->GetHeight());
     if (!mask.IsNull()) std::memset(mask->GetBits(), 255, mask->GetImageSize());
     return mask;
 }
-
-}  // namespace
 
 CEditMgr::CEditMgr()
     : m_blend(std::make_unique<CApplySettings>()),
@@ -116,11 +115,14 @@ void CEditMgr::ClearDevelopSources() {
 }
 
 void CEditMgr::SetImage(const ImageRecord& record) {
+    // What the views show was made of the old picture or selection: the next request runs again.
+    ForgetPreviews();
     if (record.flags & ImageRecord::kMaskOnly) {
         m_selectionMask = record.mask;
         m_featheredMask.reset();
         return;
     }
+    m_developedCache.Release();
     const int fitted = FitSelectionMask(record.image);
     m_developFlags[2] = (record.flags & ImageRecord::kProxy) ? 1 : 0;
     m_developFlags[4] = (record.flags & ImageRecord::kReducedSource) ? 1 : 0;
@@ -237,6 +239,12 @@ void CEditMgr::SetUseSelection(int on) {
 void CEditMgr::ClearSelection() {
     m_selectionMask.Release();
     m_featheredMask.reset();
+    ForgetPreviews();
+}
+
+void CEditMgr::ForgetPreviews() {
+    m_mainCache.ClearRecord();
+    m_barCache.ClearRecord();
 }
 
 void CEditMgr::SetSuppressFiltering(int on) {
@@ -248,160 +256,6 @@ void CEditMgr::FreeMaskBuffer(EditMaskBuffer* buffer) {
     // The selections dialog keeps the buffer; no one else wants it.
     if (m_filter && Is(m_filter->GetGroup(), L"SELECTIONS") && m_filter->TakeMaskBuffer(buffer)) return;
     delete buffer;
-}
-
-// ---- previews and timers --------------------------------------------------------------------
-
-int CEditMgr::UpdatePreview(int restart) {
-    m_highQualityCancelled = 1;
-    if (m_busy || !m_filter) return 0;
-    if (!m_previewsDisabled) RequestPreview(1, 1, 0, restart);
-    return 1;
-}
-
-int CEditMgr::RequestPreview(int main, int, int, int) {
-    if (!m_enabled || !m_filter || m_suppressFiltering) return 0;
-    m_mainWantsFiltering = main;
-    m_abortRequest = m_busy ? 1 : 0;
-    SetHostTimer(kTimerPreview, m_previewDelay);
-    return 1;
-}
-
-void CEditMgr::ScheduleApply() {
-    KillHostTimer(kTimerPreview);
-    m_abortRequest = 1;
-    SetHostTimer(kTimerApply, m_previewDelay);
-}
-
-void CEditMgr::ScheduleRefreshTools() {
-    m_cancelPreview = 1;
-    SetHostTimer(kTimerRefreshTools, 25);
-}
-
-void CEditMgr::PostHostTimer(int timer, int milliseconds, bool cancelPreview) {
-    if (cancelPreview || m_busy) m_cancelPreview = 1;
-    SetHostTimer(timer, milliseconds);
-}
-
-void CEditMgr::SetHostTimer(int timer, int milliseconds) {
-    if (m_filterHost) m_filterHost->SetTimer(timer, milliseconds);
-}
-
-void CEditMgr::KillHostTimer(int timer) {
-    if (m_filterHost) m_filterHost->KillTimer(timer);
-}
-
-void CEditMgr::FilterImage(int timer) {
-    DispatchTimer(timer);
-    // Deferred work runs once the whole operation has ended, not between a run and its result.
-    if (!m_busy) RunDeferredTimers();
-}
-
-void CEditMgr::DispatchTimer(int timer) {
-    switch (timer) {
-    case kTimerPreview:
-    case kTimerBlendPreview:
-        if (m_busy) {
-            m_abortRequest = 1;  // the run stops at its next progress call; the timer fires again
-            return;
-        }
-        KillHostTimer(timer);
-        if (!m_filter || m_previewsDisabled || (m_filterInfo.runFlags & FilterInfo::kRunNoPreview) || !m_view) return;
-        RunBusy([&] {
-            CDIBPtr result;
-            m_abortRequest = 0;
-            IFilterBase* running = m_filter.get();
-            running->SetSourceImage(m_working);
-            const int ran = running->Run(m_working, &result, m_working.IsNull() ? RECT{} : m_working->GetRect(), 1,
-                                         1, &CEditMgr::ProgressCallback, this, 0);
-            // A preview of a dialog that was replaced meanwhile is not shown.
-            if (ran && !result.IsNull() && running == m_filter.get()) m_view->SetPreviewImage(result);
-        });
-        return;
-    case kTimerApply:
-        if (m_busy) {
-            m_abortRequest = 1;
-            return;
-        }
-        KillHostTimer(timer);
-        ApplyFilter(0);
-        return;
-    case kTimerCloseDialog:
-        if (m_busy) return;  // fires again once the run has ended
-        KillHostTimer(timer);
-        if (m_retiredFilter) {
-            // Only the replaced dialog closes; the one opened meanwhile stays.
-            m_retiredFilter->OnClosing();
-            m_retiredFilter.reset();
-        } else {
-            DestroyFilterDialog();
-        }
-        if (m_reopenEffects) m_reopenEffects = 0, OpenFilterGroup(L"EFFECTS", -1, 0, 0);
-        return;
-    case kTimerOutline:
-        KillHostTimer(timer);
-        return;
-    case kTimerGeometry:
-        KillHostTimer(timer);
-        return;
-    default:
-        if (timer < kTimerPrevious || timer > kTimerRefreshTools) return;
-        KillHostTimer(timer);
-        // Work that must not run inside a filter run waits for its end, once however often it came.
-        if (m_busy) {
-            m_deferredTimers.set(size_t(timer));
-            return;
-        }
-        RunHostTimer(timer);
-    }
-}
-
-void CEditMgr::RunHostTimer(int timer) {
-    ++m_timerRuns[size_t(timer)];
-    if (!m_host) return;
-    switch (timer) {
-    case kTimerPrevious: m_host->Previous(); break;
-    case kTimerNext: m_host->Next(); break;
-    case kTimerGoTo: m_host->GoTo(m_nextImageArgument); break;
-    case kTimerRefreshTools: m_host->RefreshEditTools(); break;
-    // Saving the develop result, handing its settings over, opening an item and the view tab
-    // manager's commands come with develop mode's images and the view tabs.
-    default: break;
-    }
-}
-
-template <class Run>
-std::invoke_result_t<Run&> CEditMgr::RunBusy(Run run) {
-    m_busy = 1;
-    m_progressClock.Restart();
-    m_progressClock.SetMark();
-    struct Idle {
-        CEditMgr& manager;
-        ~Idle() { manager.m_busy = 0; }
-    } idle{*this};
-    return run();
-}
-
-void CEditMgr::RunDeferredTimers() {
-    const std::bitset<20> deferred = m_deferredTimers;
-    m_deferredTimers.reset();
-    for (int timer = kTimerPrevious; timer <= kTimerRefreshTools; ++timer)
-        if (deferred.test(size_t(timer))) RunHostTimer(timer);
-}
-
-int CEditMgr::ProgressCallback(void* context, int done, int total) {
-    auto& self = *static_cast<CEditMgr*>(context);
-    // Short runs neither report nor pump; long ones at most every 5 ms.
-    if ((self.m_progressClock.ElapsedMs() < 150 && !self.m_fastPass) || self.m_progressClock.MsSinceMark() <= 5)
-        return self.m_abortRequest ? 0 : 1;
-    self.m_progressClock.SetMark();
-    if (self.m_reportProgress && self.m_host && self.m_host->StepProgress(done, total) == 0) self.m_abortRequest = 1;
-    if (!self.m_abortRequest && self.m_pump) {
-        self.m_pumping = 1;
-        self.m_pump();
-        self.m_pumping = 0;
-    }
-    return self.m_abortRequest ? 0 : 1;
 }
 
 // ---- filter groups --------------------------------------------------------------------------
@@ -437,6 +291,7 @@ bool CEditMgr::OpenFilterGroup(const std::wstring& group, int page, int flag, in
 
 int CEditMgr::OpenFilterGroup(const wchar_t* group, int argument, int page, int force) {
     m_reduction->ResetStep();
+    ForgetPreviews();
     if (m_filterHost) m_filterHost->HoldRedraw(true);
     EndFilterDialog(1);
     CDIBPtr display;
@@ -523,6 +378,7 @@ void CEditMgr::DestroyFilterDialog() {
 
 void CEditMgr::ClearViewOverlay() {
     if (m_view) m_view->SetPreviewImage(CDIBPtr());
+    m_mainCache.ClearRecord();
 }
 
 void CEditMgr::SavePreviewBarState() {
@@ -881,3 +737,5 @@ void CEditMgr::ShowStep(const CDIBPtr& image) {
     }
     if (m_filterHost) m_filterHost->RefreshButtons();
 }
+
+int CEditMgr::ShowPreviewBar(int show) { return m_host ? m_host->ShowPreviewWindow(show) : 0; }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Edit/PagePresets.h"
 #include "EditManager/EditMgr.h"
 #include "ImageLib/DIBManager.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
@@ -43,6 +45,8 @@ public:
         Note("applied");
     }
     int OnFilterCancelled() override { return Note("cancelled"), 1; }
+    IViewTabNavigation* tabs = nullptr;
+    IViewTabNavigation* GetViewTabNavigation() override { return tabs; }
     void OnDoneDevelopMode(DevelopDoneResult&) override { Note("done develop"); }
     int OnFilterClosed() override { return Note("closed"), 1; }
     void Undo() override {
@@ -68,10 +72,29 @@ public:
 class FakeCanvas : public IEditCanvas {
 public:
     CDIBPtr image, preview;
+    int num = 1, den = 1;
+    RECT visible{};  // empty: the whole image
+    int onScreen = 1;
+    int outline = 0;
+    int previews = 0;  // previews shown through ShowPreview
+    struct Placement {
+        int fullWidth = 0, fullHeight = 0, num = 0, den = 0;
+        bool operator==(const Placement&) const = default;
+    } placement;
     void ShowImage(const CDIBPtr& shown) override { image = shown; }
     CDIBPtr GetImage() override { return image; }
     void SetPreviewImage(const CDIBPtr& shown) override { preview = shown; }
     CDIBPtr GetPreviewImage() override { return preview; }
+    void GetZoom(int* n, int* d) override { *n = num, *d = den; }
+    RECT GetVisibleImageRect() override {
+        return visible.right > visible.left ? visible : IEditCanvas::GetVisibleImageRect();
+    }
+    int IsViewVisible() override { return onScreen; }
+    void ShowPreview(const CDIBPtr& shown, int fullWidth, int fullHeight, int n, int d) override {
+        preview = shown, placement = {fullWidth, fullHeight, n, d}, ++previews;
+    }
+    int IsOutlineShown() override { return outline; }
+    void ShowOutline(int show) override { outline = show; }
 };
 
 class FakePanel : public IEditPanelPages {
@@ -88,6 +111,8 @@ public:
     std::map<int, int> timers;  // id -> delay
     void SetTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
     void KillTimer(int id) override { timers.erase(id); }
+    int apply = -1;  // the Apply button's last state, -1 before the first
+    void EnableApply(int enable) override { apply = enable; }
 };
 
 // A dialog of any group: its filter adds `delta` to every byte (saturating), and it reports the
@@ -107,17 +132,44 @@ public:
     uint32_t flags = 0, runFlags = 0;
     int runs = 0, refreshes = 0, closings = 0;
     std::function<void()> duringRun;  // runs inside Run, after the first progress report
+    std::wstring settings = L"delta=40";  // the settings text the preview caches compare
+    int qualityMode = 3;
+    int wantsHistogram = 0;
+    int runMs = 0;  // how long a run takes on the tests' clock
+    // What the last run was given.
+    SIZE lastSource{};
+    RECT lastRect{};
+    int lastNum = 0, lastDen = 0, lastQuality = -1;
+    CDIBPtr lastResult;
+    static inline int64_t clockTicks = 0;  // the tests' clock, in steady-clock ticks
+    static int64_t Clock() { return clockTicks; }
+    static void Advance(int ms) {
+        using Period = std::chrono::steady_clock::period;
+        clockTicks += int64_t(ms) * Period::den / Period::num / 1000;
+    }
 
     void GetFilterInfo(FilterInfo* info, IFilterCB*) override { info->flags = flags, info->runFlags = runFlags; }
-    int Run(const CDIBPtr& source, CDIBPtr* result, RECT, int, int, PixelProgressFunc progress, void* context,
-            int) override {
+    int Run(const CDIBPtr& source, CDIBPtr* result, RECT rect, int num, int den, PixelProgressFunc progress,
+            void* context, int quality) override {
         ++runs;
+        lastSource = source->GetSize(), lastRect = rect, lastNum = num, lastDen = den, lastQuality = quality;
+        Advance(runMs);
         if (duringRun) duringRun();
         if (progress && !progress(context, 1, 2)) return 0;
         if (failRun) return 0;
         *result = Add(source, delta);
+        lastResult = *result;
         return 1;
     }
+    int StoreSettings(CPresetItem* item, int) override {
+        item->data.assign(settings.begin(), settings.end());
+        item->data.push_back(0);
+        return 1;
+    }
+    int GetQualityMode() override { return qualityMode; }
+    int managesApply = 0;
+    int ManagesApplyButton() override { return managesApply; }
+    int WantsHistogram() override { return wantsHistogram; }
     std::wstring GetCaption(int) override { return L"Fake"; }
     int HasChanges(int) override { return changes; }
     int HasOwnHistory() override { return ownHistory; }

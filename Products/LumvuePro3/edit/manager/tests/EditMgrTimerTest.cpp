@@ -139,3 +139,29 @@ TEST(EditMgrTimerTest, AGroupOpenedDuringARunReplacesTheDialogOnlyAfterIt) {
 }
 
 }  // namespace
+
+// After the view scrolled the preview is made again for the part now shown, unless refreshes are
+// suspended or the second view stands in for the main one.
+TEST(EditMgrTimerTest, AScrollAsksForAPreviewUnlessSuspendedOrTheSecondViewIsShown) {
+    struct Tabs : IViewTabNavigation {
+        int second = 0;
+        int ShowsSecondView() override { return second; }
+        void SwitchToSecondView(int show) override { second = show; }
+        void TakeOverPan(int, int) override {}
+        void PassScroll(int, int, int) override {}
+    } tabs;
+    Timed bench;
+    bench.host.tabs = &tabs;
+    EXPECT_EQ(bench.manager.RefreshAfterScroll(1, 0), 0) << "no filter open";
+    ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+    bench.filterHost.timers.clear();
+    EXPECT_EQ(bench.manager.RefreshAfterScroll(1, 0), 1);
+    EXPECT_EQ(bench.filterHost.timers.count(CEditMgr::kTimerPreview), 1u);
+    bench.filterHost.timers.clear();
+    tabs.second = 1;
+    EXPECT_EQ(bench.manager.RefreshAfterScroll(1, 0), 0);
+    tabs.second = 0;
+    bench.manager.SetRefreshSuspended(1);
+    EXPECT_EQ(bench.manager.RefreshAfterScroll(1, 0), 0);
+    EXPECT_TRUE(bench.filterHost.timers.empty());
+}

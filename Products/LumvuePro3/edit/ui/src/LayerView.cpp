@@ -484,13 +484,13 @@ void CLayerView::OnMouse(wxMouseEvent& event) {
     else if (t == wxEVT_MOTION) OnMouseMove(flags, x, y);
 }
 
-bool CLayerView::ToolInput() const { return m_layerController && m_toolInput; }
+bool CLayerView::ToolInput() const { return m_layerController && m_toolInput && m_mouseHandling; }
 
 void CLayerView::OnLButtonDown(int flags, int x, int y) {
     SetFocus();
     if (ToolInput()) m_layerController->OnLButtonDown(flags, x, y);
-    else if (m_settings.selectionTool == 1) StartPan(x, y);
-    else SelectionPress(flags, x, y);
+    else if (m_mouseHandling && m_settings.selectionTool == 1) StartPan(x, y);
+    else if (m_mouseHandling) SelectionPress(flags, x, y);
     HideBrushCursor();
     m_brushAllowed = false;
 }
@@ -508,7 +508,7 @@ void CLayerView::OnLButtonUp(int flags, int x, int y) {
         // where the button came up.
         if (m_panning) PanTo(x, y);
         StopPanning();
-        SelectionRelease(flags, x, y);
+        if (m_mouseHandling) SelectionRelease(flags, x, y);
     }
     m_brushAllowed = true;
     if (m_settings.brushCursor) ShowBrushCursor(x, y, TRUE);
@@ -517,7 +517,7 @@ void CLayerView::OnLButtonUp(int flags, int x, int y) {
 void CLayerView::OnRButtonDown(int flags, int x, int y) {
     m_brushAllowed = false;
     HideBrushCursor();
-    StartPan(x, y);
+    if (m_mouseHandling) StartPan(x, y);
 }
 
 void CLayerView::OnRButtonUp(int flags, int x, int y) {
@@ -545,19 +545,22 @@ void CLayerView::OnMouseMove(int flags, int x, int y) {
         m_layerController->OnMouseMove(flags, x, y);
     } else if (m_panning) {
         PanTo(x, y);
-    } else {
+    } else if (m_mouseHandling) {
         SelectionMove(flags, x, y);
     }
     if (m_settings.brushCursor && m_brushAllowed) ShowBrushCursor(x, y, TRUE);
 }
 
 void CLayerView::OnLeave(wxMouseEvent&) {
+    OnMouseLeftWindow();
     m_tracking = 0;
     HideBrushCursor();
     if (m_settings.leaveMode == 4) PostToMainWindow(kCanvasMouseLeftMessage, 0, 0);
 }
 
-void CLayerView::OnKey(wxKeyEvent& event) {
+void CLayerView::OnKey(wxKeyEvent& event) { OnKeyMessage(event); }
+
+void CLayerView::OnKeyMessage(wxKeyEvent& event) {
     if (ToolInput()) m_layerController->OnKeyDown(event.GetKeyCode(), 1, event.GetModifiers());
     else event.Skip();
 }
@@ -573,6 +576,7 @@ void CLayerView::OnSizeEvent(wxSizeEvent& event) {
     const POINT centre = m_geometry.VisibleCentre();
     UpdateLayout(m_image.IsNull() ? nullptr : &centre, TRUE);
     Refresh(false);
+    OnSizeChanged();
     event.Skip();
 }
 

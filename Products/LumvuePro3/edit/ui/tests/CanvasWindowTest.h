@@ -16,9 +16,17 @@
 
 struct CanvasWindowTest : ::testing::Test {
     void OpenCanvas(const char* title) {
-        frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), wxSize(500, 400));
+        OpenCanvas(title, wxSize(500, 400), [](wxWindow* parent) {
+            return new CLayerView(parent, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+        });
+    }
+    // The same with the canvas (or a view derived from it) that `make` creates in the frame,
+    // whose client it fills.
+    template <class Make>
+    void OpenCanvas(const char* title, wxSize frameSize, Make make) {
+        frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), frameSize);
         wxTheApp->SetTopWindow(frame);
-        view = new CLayerView(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+        view = make(frame);
         frame->Show();
         Pump([&] { return view->IsShownOnScreen(); });
         view->Bind(EVT_CANVAS_MESSAGE, [this](wxCommandEvent& e) {

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -62,23 +66,44 @@ CDevelopParams Settings(double exposure, int saturation) {
 class DevelopClipboardTest : public testing::Test {
 protected:
     void TearDown() override {
+        StopXclip();
         wxTheClipboard->Clear();
         fs::remove(block_);
     }
     // xclip takes the clipboard offering `bytes` under the format's name; waits until it does.
+    // The xclip of the previous offer is ended first and the clipboard seen without the format,
+    // so that the wait sees this offer, never the last one still held.
     void OfferFromXclip(const std::string& bytes) {
+        StopXclip();
         wxTheClipboard->Clear();
+        for (int i = 0; i < 300 && IsDevelopSettingsOnClipboard(); ++i) wxMilliSleep(10);
+        ASSERT_EQ(IsDevelopSettingsOnClipboard(), 0u);
         {
             std::ofstream out(block_, std::ios::binary);
             out.write(bytes.data(), std::streamsize(bytes.size()));
         }
-        ASSERT_EQ(std::system(("xclip -selection clipboard -t " + kTarget + " -i " + block_.string() +
-                               " >/dev/null 2>&1").c_str()),
-                  0);
+        // In the foreground (-quiet), as this process's child, so that it can be ended.
+        const std::string file = block_.string();
+        const char* argv[] = {"xclip", "-quiet", "-selection", "clipboard", "-t", "Lumvue Develop Settings",
+                              "-i", file.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&xclip_, "xclip", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
         for (int i = 0; i < 300 && !IsDevelopSettingsOnClipboard(); ++i) wxMilliSleep(10);
         ASSERT_EQ(IsDevelopSettingsOnClipboard(), 1u);
     }
+    void StopXclip() {
+        if (xclip_ <= 0) return;
+        ::kill(xclip_, SIGTERM);
+        ::waitpid(xclip_, nullptr, 0);
+        xclip_ = 0;
+    }
     fs::path block_ = fs::temp_directory_path() / ("develop-block-" + std::to_string(getpid()));
+    pid_t xclip_ = 0;
 };
 
 TEST_F(DevelopClipboardTest, ACopyPastesBackItsSettingsAndGroups) {

@@ -15,6 +15,7 @@ inline constexpr int kUiColorEntryCount = 207;
 // Windows system-colour numbers (the same numbers as wxSystemColour) that scheme 3 reads.
 enum UiSystemColor : int {
     kSysScrollbar = 0,
+    kSysBackground = 1,
     kSysActiveCaption = 2,
     kSysInactiveCaption = 3,
     kSysMenu = 4,
@@ -84,10 +85,26 @@ void ResetUiColorSchemeForTesting();
 
 // The editor's shared colour record: five setters that count a change only when the colour
 // differs, and six plain fields that `SetUiColorScheme` stores and counts itself. Users compare
-// `changes` to notice a new scheme.
+// `changes` to notice a new scheme. Until the first scheme is set it holds the system's colours
+// (B, C and D the face blended with the window text), the inactive tab colour 0.
 class EditorColorRecord {
 public:
+    EditorColorRecord();
     static EditorColorRecord& Instance();
+
+    // The colours by name: the five with brushes, then the plain fields by the scheme entry each
+    // holds (0: 152, 1: 150 the text, 2: 151 the light text, 3: 149 the shadow, 4: 143, 5: 148).
+    COLORREF FaceColor() const { return Color(1); }
+    COLORREF ColorB() const { return Color(2); }
+    COLORREF ColorC() const { return Color(3); }
+    COLORREF ColorD() const { return Color(4); }
+    COLORREF BackgroundColor() const { return Color(5); }
+    COLORREF InactiveTabColor() const { return Plain(0); }
+    COLORREF TextColor() const { return Plain(1); }
+    COLORREF HotColor() const { return Plain(2); }
+    COLORREF ShadowColor() const { return Plain(3); }
+    COLORREF SecondFaceColor() const { return Plain(4); }
+    COLORREF SecondTextColor() const { return Plain(5); }
 
     void SetColor1(COLORREF c) { Set(m_colors[0], c); }
     void SetColor2(COLORREF c) { Set(m_colors[1], c); }

@@ -20,7 +20,7 @@ wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 }  // namespace
 
 CLumvueStatusBar::CLumvueStatusBar(wxWindow* parent, wxWindowID id)
-    : wxStatusBarGeneric(parent, id, kStyle), m_hover(this) {
+    : wxStatusBarGeneric(parent, id, kStyle), m_engineFrames(this), m_hover(this) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_indicators.SetCurrentItem(std::nullopt, {});
     Bind(wxEVT_PAINT, &CLumvueStatusBar::OnPaint, this);
@@ -28,6 +28,7 @@ CLumvueStatusBar::CLumvueStatusBar(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MOTION, &CLumvueStatusBar::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &CLumvueStatusBar::OnLeave, this);
     Bind(wxEVT_TIMER, &CLumvueStatusBar::OnHover, this, m_hover.GetId());
+    Bind(wxEVT_TIMER, &CLumvueStatusBar::OnEngineFrame, this, m_engineFrames.GetId());
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         if (m_contextMenu) event.Skip();
     });
@@ -64,7 +65,44 @@ int CLumvueStatusBar::LoadIndicatorIcons(const ResourceModule* module, double sc
     return loaded;
 }
 
-CLumvueStatusBar::~CLumvueStatusBar() { m_hover.Stop(); }
+CLumvueStatusBar::~CLumvueStatusBar() {
+    m_hover.Stop();
+    m_engineFrames.Stop();
+}
+
+void CLumvueStatusBar::SetBackgroundEngine(IBackgroundEngineStatus* engine) {
+    m_engine = engine;
+    if (!engine) m_engineFrames.Stop();
+    Refresh(false);
+}
+
+CLumvueStatusBar::EnginePicture CLumvueStatusBar::EnginePaneShows(int paneId) const {
+    EnginePicture picture;
+    if (!m_engine || (paneId != kEnginePane && paneId != kImportPane)) return picture;
+    const int state = m_engine->GetState();
+    if (state == 2 || !m_engine->HasRunningTaskOfType(paneId == kEnginePane ? -3 : 2)) return picture;
+    if (state == 1) {
+        picture.list = m_engine->GetPausedImageList();
+        return picture;
+    }
+    picture.list = m_engine->GetStatusImageList(paneId == kEnginePane ? 0 : 2);
+    if (picture.list && picture.list->GetImageCount() > 0) picture.frame = m_engineFrame % picture.list->GetImageCount();
+    return picture;
+}
+
+void CLumvueStatusBar::OnEngineFrame(wxTimerEvent&) {
+    ++m_engineFrame;
+    bool animating = false;
+    for (int id : {kEnginePane, kImportPane}) {
+        const int field = FieldOf(id);
+        if (field < 0 || !EnginePaneShows(id).list || m_engine->GetState() != 0) continue;
+        animating = true;
+        wxRect rect;
+        if (GetFieldRect(field, rect)) RefreshRect(rect, false);
+    }
+    // The frames rebuild the bar when the engine changes; the next paint starts the animation again.
+    if (!animating) m_engineFrames.Stop();
+}
 
 void CLumvueStatusBar::SetPanes(const std::vector<int>& ids, const std::vector<int>& widths) {
     m_ids = ids;
@@ -147,6 +185,18 @@ void CLumvueStatusBar::DrawPane(wxDC& dc, int field) {
             DrawIndicators(dc);
         }
         return;
+    }
+    if (field < int(m_ids.size()) && (m_ids[size_t(field)] == kEnginePane || m_ids[size_t(field)] == kImportPane)) {
+        const EnginePicture picture = EnginePaneShows(m_ids[size_t(field)]);
+        if (picture.list) {
+            wxImageList& list = const_cast<wxImageList&>(*picture.list);  // Draw is not const
+            int width = 0, height = 0;
+            list.GetSize(picture.frame, width, height);
+            list.Draw(picture.frame, dc, rect.x + (rect.width - width) / 2, rect.y + (rect.height - height) / 2,
+                      wxIMAGELIST_DRAW_TRANSPARENT);
+            if (m_engine->GetState() == 0 && !m_engineFrames.IsRunning()) m_engineFrames.Start(kEngineFrameMs);
+            return;
+        }
     }
     dc.SetTextForeground(UiColour(GetUiPaneTextColor()));
     const wxString text = GetStatusText(field);

@@ -43,6 +43,19 @@ struct SaveDevelopData {
     std::wstring text;
 };
 
+// The view tab manager as the edit views drive it while the user pans or drags a scroll bar in
+// the develop layout: the second view moves, and the main view comes back at the new place.
+class IViewTabNavigation {
+public:
+    virtual ~IViewTabNavigation() = default;
+    virtual int ShowsSecondView() = 0;
+    virtual void SwitchToSecondView(int show) = 0;
+    // The shown view takes a press at a client point over as the start of its pan.
+    virtual void TakeOverPan(int x, int y) = 0;
+    // A scroll-bar action of the main view, for the shown view.
+    virtual void PassScroll(int vertical, int code, int position) = 0;
+};
+
 class IHostAppCB {
 public:
     virtual ~IHostAppCB() = default;
@@ -67,8 +80,9 @@ public:
     /* 16 */ virtual int ShowPreviewWindow(int show) = 0;
     /* 17 */ virtual HostWindowHandle SetEditViewState(const wchar_t* text, int flag) = 0;
     /* 18 */ virtual void RebuildEditPreview(int layer) = 0;
-    /* 19 */ virtual void UpdateEditViewCursor() = 0;
-    /* 20 */ virtual void UpdateEditViewCursorNow() = 0;
+    // The view tabs' compare button: 19 released shows the edited tab, 20 held the original.
+    /* 19 */ virtual void SelectWorkingTab() = 0;
+    /* 20 */ virtual void SelectOtherTab() = 0;
     /* 21 */ virtual int RequestLeaveEditMode() = 0;
     /* 22 */ virtual void SetEditViewStateQuiet(const wchar_t* text, int flag) = 0;
     /* 23 */ virtual int OnToolButtonDown(int button, int x, int y) = 0;
@@ -126,6 +140,13 @@ public:
     /* 72 */ virtual void SwitchEditToDevelop() {}
     /* 73 */ virtual void PassToActivePage(int /*first*/, int /*second*/) {}
     /* 74 */ virtual int IsCurrentItemSavable(int* /*out*/) { return 0; }
+    // What the filter pages and the edit view ask besides: whether the drawing tool holds the
+    // mouse, the state that pans the edit view while Space is down, a release for the tool (the
+    // press and move are 23 and 24), and the tab manager of position 38 as it navigates.
+    /* 75 */ virtual int IsForwardCaptured() { return 0; }
+    /* 76 */ virtual void SetSpaceKeyState(int /*down*/) {}
+    /* 77 */ virtual int OnToolButtonUp(int /*button*/, int /*x*/, int /*y*/) { return 0; }
+    /* 78 */ virtual IViewTabNavigation* GetViewTabNavigation() { return nullptr; }
 };
 
 class IEditManager;

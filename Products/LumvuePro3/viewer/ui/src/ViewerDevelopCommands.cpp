@@ -5,14 +5,17 @@
 
 #include <utility>
 
+#include "BatchBackground/BackgroundEngine.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/ItemQueries.h"
 #include "Data/Originals.h"
 #include "Foundation/ResourceModule.h"
+#include "Options/Options.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageView.h"
@@ -31,6 +34,11 @@ std::wstring Text(unsigned id, const wchar_t* fallback) {
 }  // namespace
 
 class ViewerDevelopHost : public IDevelopSettingsHost {
+    static CBackgroundEngine* Engine() {
+        const auto hook = GetDataManagerHooks().GetBackgroundEngine;
+        return hook ? static_cast<CBackgroundEngine*>(hook()) : nullptr;
+    }
+
 public:
     explicit ViewerDevelopHost(Viewer& viewer) : m_viewer(viewer) {}
 
@@ -76,11 +84,28 @@ public:
     }
     bool HasDevelopSettings(const DirEntryRefCountPtr& item) override { return !SettingsText(item).empty(); }
 
-    // The background engine offers no per-item tasks yet, and no settings text can be written
-    // without the settings documents: the thumbnail is drawn again when the item shows again.
-    bool HasBackgroundEngine() override { return false; }
-    void RemoveBackgroundTasks(int) override {}
-    void QueueThumbnailTask(int) override {}
+    // The application's background engine (the data layer's hook 11) draws the thumbnail again.
+    bool HasBackgroundEngine() override { return Engine() != nullptr; }
+    void RemoveBackgroundTasks(int index) override {
+        CBackgroundEngine* engine = Engine();
+        const DirEntryRefCountPtr item = m_viewer.Images().GetAt(index);
+        if (engine && item) engine->CancelTaskForItem(kProxyTaskType, item);
+    }
+    void QueueThumbnailTask(int index) override {
+        CBackgroundEngine* engine = Engine();
+        const DirEntryRefCountPtr item = m_viewer.Images().GetAt(index);
+        if (!engine || !item) return;
+        // At the browser's thumbnail size, as its develop-again command renders.
+        int width = 0, quality = 0;
+        if (COptions* options = m_viewer.GetOptions()) {
+            auto thumbnails = options->GetThumbnailOptions();
+            auto lock = thumbnails.Lock();
+            if (lock.Get()) width = lock->GetThumbSize(0).cx, quality = lock->GetThumbHighQualityScaling();
+        }
+        engine->QueueRipGeneration(item, width, quality, 0, 0);
+    }
+    // No settings text can be written without the settings documents: the thumbnail is drawn
+    // again when the item shows again.
     void RenderThumbnailNow(const DirEntryRefCountPtr&) override {}
 
     // The viewer's documents are opened from their items' files.

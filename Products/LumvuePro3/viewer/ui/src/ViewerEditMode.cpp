@@ -21,8 +21,11 @@
 #include "Data/DirEntry.h"
 #include "Data/ItemQueries.h"
 #include "Edit/FilterGroupKeys.h"
+#include "Edit/ViewTabIndex.h"
 #include "Edit/ZoomLevels.h"
+#include "EditUI/EditSlotView.h"
 #include "EditUI/LayerView.h"
+#include "EditUI/ViewTabManager.h"
 #include "Foundation/DeltaTimer.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
@@ -188,8 +191,12 @@ CViewerEditor* ViewerEditMode::OwnEditor() const { return m_ownEditor ? &m_ownEd
 
 void ViewerEditSurface::ShowPicture(const CImagePtr& picture) {
     if (picture.IsNull()) return;
-    if (CLayerView* canvas = m_mode.Canvas()) {
-        if (canvas->GetImage().Get() != picture.GetDIB().Get()) canvas->SetImage(picture.GetDIB());
+    if (CViewTabManager* tabs = m_mode.ViewTabs()) {
+        // The original tab keeps the item's own picture; the edited one shows the edit at 1:1.
+        const CImagePtr own = m_mode.ItemPicture();
+        if (tabs->GetView(0)->GetImage().Get() != own.GetDIB().Get()) tabs->SetOriginalImage(own.GetDIB());
+        if (tabs->GetEditedView()->GetImage().Get() != picture.GetDIB().Get())
+            tabs->SetEditedImage(picture.GetDIB(), picture->GetWidth());
         return;
     }
     ImageView* view = m_host.GetImageView();
@@ -224,10 +231,10 @@ void ViewerEditSurface::ShowItemPicture() {
 
 void ViewerEditSurface::SetPictureZoom(double zoom) {
     if (zoom <= 0) return;
-    if (CLayerView* canvas = m_mode.Canvas()) {
-        // The canvas knows its levels only: the nearest one not above the zoom asked.
+    if (CViewTabManager* tabs = m_mode.ViewTabs()) {
+        // The views' zoom comes in levels: the nearest one not above the zoom asked.
         const ZoomLevel level = GetZoomLevel(ZoomLevelNotAbove(zoom + 1e-9));
-        canvas->SetZoom(level.num, level.den, TRUE);
+        tabs->SetZoom(level.num, level.den, TRUE, TRUE, FALSE);
         return;
     }
     ImageView* view = m_host.GetImageView();
@@ -237,7 +244,7 @@ void ViewerEditSurface::SetPictureZoom(double zoom) {
 }
 
 double ViewerEditSurface::PictureZoom() {
-    if (CLayerView* canvas = m_mode.Canvas()) return canvas->GetZoomFactor();
+    if (CViewTabManager* tabs = m_mode.ViewTabs()) return tabs->GetCurrentView()->GetZoomFactor();
     return m_host.GetImageView() ? m_host.GetImageView()->GetZoom() : 1.0;
 }
 
@@ -256,7 +263,9 @@ wxSize ViewerEditSurface::PictureSize() {
     return page.Get() ? wxSize(page->GetWidth(), page->GetHeight()) : wxSize();
 }
 
-wxWindow* ViewerEditSurface::EditPage() { return m_mode.EditPanel() ? &m_mode.EditPanel()->GetDialog() : nullptr; }
+CEditPanelDlg* ViewerEditSurface::Panel() { return m_mode.EditPanel() ? &m_mode.EditPanel()->GetDialog() : nullptr; }
+
+wxWindow* ViewerEditSurface::EditPage() { return m_mode.EditPanel() ? m_mode.EditPanel()->GetDialog().GetEditModePage() : nullptr; }
 
 void ViewerEditSurface::RunCommand(int command) {
     // The menu's own rule decides, as it does for the menu item.
@@ -271,21 +280,34 @@ void ViewerEditSurface::RunCommand(int command) {
 
 CLayerView* ViewerEditSurface::Canvas() { return m_mode.Canvas(); }
 
-CLayerView* ViewerEditMode::Canvas() const { return m_canvasShown ? m_canvas : nullptr; }
+CLayerView* ViewerEditMode::Canvas() const { return m_canvasShown ? m_tabs->GetEditedView() : nullptr; }
+
+CViewTabManager* ViewerEditMode::ViewTabs() const { return m_canvasShown ? m_tabs : nullptr; }
 
 void ViewerEditMode::ShowCanvas(bool show) {
-    // Only the own editor draws on the canvas; another edit manager keeps the image window.
+    // Only the own editor draws on the views; another edit manager keeps the image window.
     if (show && (!m_ownEditor || m_editor != m_ownEditor.get())) return;
-    if (show && !m_canvas) {
+    if (show && !m_tabs) {
         // The main pane's place; wxWidgets refuses the pane's number (59648) as an id, so the
-        // canvas takes a toolkit id as the compare window's slots do.
-        m_canvas = new CLayerView(&m_host.Frame(), wxID_ANY);
-        m_host.Manager().AddPane(m_canvas, wxAuiPaneInfo().Name(kEditCanvasName).CenterPane().Hide());
+        // tabs take a toolkit id as the compare window's slots do.
+        m_tabs = new CViewTabManager;
+        m_tabs->Create(&m_host.Frame());
+        m_tabs->CreateControls(1);
+        m_tabs->SetZoomNotifyWindow(&m_host.Frame());
+        m_tabs->SetHost(GetHostCallbacks());
+        // The views ask the own editor for previews after scrolls and for their navigation.
+        for (int code = 0; code < 3; ++code) m_tabs->GetView(code)->SetEditMgr(m_ownEditor.get());
+        // The split compare shows the histogram pane, which the viewer does not toggle yet.
+        if (wxWindow* split = m_tabs->FindWindow(CViewTabManager::kSplitId)) split->Disable();
+        // A zoom change of the views shows in the status bar.
+        m_host.Frame().Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent&) { m_host.UpdateStatusBar(); }, kZoomChangedMessage);
+        m_host.Manager().AddPane(m_tabs, wxAuiPaneInfo().Name(kEditCanvasName).CenterPane().Hide());
     }
-    if (!m_canvas || m_canvasShown == show) return;
+    if (!m_tabs || m_canvasShown == show) return;
     m_canvasShown = show;
-    m_host.Manager().GetPane(m_canvas).Show(show);
+    m_host.Manager().GetPane(m_tabs).Show(show);
     if (m_host.ImageWindow()) m_host.Manager().GetPane(m_host.ImageWindow()).Show(!show);
+    if (show) m_tabs->SelectTab(EditedTabIndex(), TRUE);
 }
 
 IHostAppCB* ViewerEditMode::GetHostCallbacks() { return &m_host.HostCallbacks(); }
@@ -366,6 +388,7 @@ int ViewerEditMode::EnterEditMode() {
         if (!saved.layout.empty()) LoadEditPanes(m_host.Manager(), saved.layout);
     }
     m_host.Manager().GetPane(m_editPanel).Show();
+    m_editPanel->GetDialog().ShowPage(1);
     m_host.Manager().GetPane(m_histogram).Hide();
     ShowCanvas(true);
     if (m_host.StatusBar()) m_host.StatusBar()->Show();
@@ -446,7 +469,7 @@ int ViewerEditMode::LeaveEditMode() {
         m_host.Manager().GetPane(m_editPanel).Hide();
         // The layout was saved with the image window shown; the canvas hides again whatever it says.
         m_host.Manager().GetPane(m_host.ImageWindow()).Show();
-        if (m_canvas) m_host.Manager().GetPane(m_canvas).Hide();
+        if (m_tabs) m_host.Manager().GetPane(m_tabs).Hide();
         m_host.Manager().Update();
     }
     if (returnMode == kModeView) m_host.Chrome().UpdateFilmstrip(filmstrip::kModeView);

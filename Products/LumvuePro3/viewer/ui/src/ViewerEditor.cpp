@@ -10,6 +10,8 @@
 #include "Edit/CanvasGeometry.h"
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/FilterGroupKeys.h"
+#include "EditUI/EditPanelDlg.h"
+#include "EditUI/FilterDlg.h"
 #include "EditUI/LayerView.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
@@ -73,14 +75,25 @@ CViewerEditor::~CViewerEditor() {
     if (auto* canvas = static_cast<CLayerView*>(m_maskCanvas.get())) canvas->SetSelectionMask(nullptr);
     if (m_maskTarget) m_maskTarget->Unbind(EVT_CANVAS_MESSAGE, &CViewerEditor::OnCanvasMessage, this, kCanvasNewMaskMessage);
     delete m_timers.get();
+    if (CFilterDlg* dialog = m_dialog.get()) {
+        for (int id = 1; id < 20; ++id) dialog->KillTimer(id);
+        dialog->ReleaseFilter();
+        dialog->SetHost(nullptr);
+    }
 }
 
 void CViewerEditor::BuildPage() {
     wxWindow* parent = m_surface.EditPage();
     if (m_page || !parent) return;
     m_page = parent;
-    // The manager's timers tick on a hidden window of the page.
-    m_timers = new CFilterHostWindow(parent, m_manager);
+    // The manager's timers tick on the edit panel's filter host dialog, or without a panel on a
+    // hidden window of the page.
+    if (CEditPanelDlg* panel = m_surface.Panel(); panel && panel->GetFilterDialog()) {
+        m_dialog = panel->GetFilterDialog();
+        m_dialog->SetHost(&m_manager);
+    } else {
+        m_timers = new CFilterHostWindow(parent, m_manager);
+    }
     auto* column = new wxBoxSizer(wxVERTICAL);
     m_title = new wxStaticText(parent, wxID_ANY, wxString());
     m_title->SetFont(m_title->GetFont().Bold());
@@ -108,10 +121,18 @@ CImagePtr CViewerEditor::ShownPicture() const {
     return DevelopPageOpen() ? m_manager.GetDevelopSource() : CImagePtr(m_manager.GetWorkingImage());
 }
 
-void CViewerEditor::ShowPage(int) {
+void CViewerEditor::ShowPage(int page) {
     BuildPage();
     if (!m_page) return;
     const bool develop = DevelopPageOpen();
+    // An open group's sheet shows in the filter host dialog; develop mode keeps its page.
+    const bool filterPage = page == 0 && m_dialog && m_manager.GetOpenFilter() && !develop;
+    if (CEditPanelDlg* panel = m_surface.Panel()) {
+        const bool wasShown = m_dialog && m_dialog->IsShown();
+        panel->ShowPage(filterPage ? 0 : 1);
+        // A group that comes up finds its preview bar as it was left.
+        if (filterPage && !wasShown) m_dialog->RestorePreviewBar();
+    }
     // The develop source is another picture: the selection of the working one goes.
     if (develop) EndSelection();
     m_title->SetLabel(develop ? Text(kDevelopTitle, L"Develop") : Text(kEditTitle, L"Edit"));
@@ -135,12 +156,48 @@ void CViewerEditor::SetPreviewImage(const CDIBPtr& preview) {
 }
 
 void CViewerEditor::SetTimer(int id, int milliseconds) {
-    if (m_timers) m_timers->SetTimer(id, milliseconds);
+    if (m_dialog)
+        m_dialog->SetTimer(id, milliseconds);
+    else if (m_timers)
+        m_timers->SetTimer(id, milliseconds);
 }
 
 void CViewerEditor::KillTimer(int id) {
-    if (m_timers) m_timers->KillTimer(id);
+    if (m_dialog)
+        m_dialog->KillTimer(id);
+    else if (m_timers)
+        m_timers->KillTimer(id);
 }
+
+void CViewerEditor::Attach(IFilterBase* dialog, const wchar_t* name) {
+    if (m_dialog) m_dialog->Attach(dialog, name);
+}
+
+void CViewerEditor::Detach() {
+    if (m_dialog) m_dialog->Detach();
+}
+
+void CViewerEditor::SetHostsDevelop(int develop) {
+    if (m_dialog) m_dialog->SetHostsDevelop(develop);
+}
+
+void CViewerEditor::RefreshButtons() {
+    if (m_dialog) m_dialog->RefreshButtons();
+}
+
+void CViewerEditor::SetOptions(int first, int second) {
+    if (m_dialog) m_dialog->SetOptions(first, second);
+}
+
+void CViewerEditor::SavePreviewBarState() {
+    if (m_dialog) m_dialog->SavePreviewBarState();
+}
+
+void CViewerEditor::RestorePreviewBarState() {
+    if (m_dialog) m_dialog->RestorePreviewBarState();
+}
+
+int CViewerEditor::IsDevelopLayout() { return m_dialog ? m_dialog->IsDevelopLayout() : 0; }
 
 void CViewerEditor::HoldRedraw(bool hold) {
     m_holdRedraw = hold ? m_holdRedraw + 1 : std::max(0, m_holdRedraw - 1);

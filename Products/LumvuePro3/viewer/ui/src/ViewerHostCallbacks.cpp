@@ -7,6 +7,8 @@
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/DirEntry.h"
 #include "Data/ItemQueries.h"
+#include "Edit/ViewTabIndex.h"
+#include "EditUI/ViewTabManager.h"
 #include "Foundation/ResourceModule.h"
 #include "Viewer/EditManager.h"
 #include "Viewer/StatusBarModel.h"
@@ -126,6 +128,16 @@ int ViewerHostCallbacks::ShowToolCursor(int on) {
     m_editCursor = on;
     if (!on) UpdateBrushCursor();
     return 1;
+}
+
+void ViewerHostCallbacks::SelectWorkingTab() {
+    if (CViewTabManager* tabs = m_viewer.m_editMode->ViewTabs()) tabs->SelectTab(EditedTabIndex(), FALSE);
+}
+
+void ViewerHostCallbacks::SelectOtherTab() {
+    // Develop mode compares nothing yet: its picture stays.
+    if (CViewTabManager* tabs = m_viewer.m_editMode->ViewTabs())
+        tabs->SelectTab(m_viewer.m_modes.developMode ? EditedTabIndex() : OriginalTabIndex(), FALSE);
 }
 
 int ViewerHostCallbacks::GetEditViewValue() { return m_viewer.IsEnabled() ? 0 : 999999; }

@@ -10,6 +10,7 @@
 
 #include "Edit/ZoomLevels.h"
 #include "EditUI/LayerView.h"
+#include "EditUI/ViewTabManager.h"
 #include "ImageLibUI/ImageView.h"
 #include "Options/DisplayOptions.h"
 #include "Options/Options.h"
@@ -78,13 +79,22 @@ bool ViewerZoomGroup::OnCommand(int command) {
 }
 
 bool ViewerZoomGroup::OnCanvasCommand(int command) {
-    CLayerView* canvas = m_host.EditMode().Canvas();
-    if (!canvas) return false;
+    CViewTabManager* tabs = m_host.EditMode().ViewTabs();
+    if (!tabs) return false;
+    int num = 1, den = 1;
+    tabs->GetCurrentView()->GetZoom(&num, &den);
+    // The views' zoom goes through their tab manager, which keeps them together and tells of it.
+    auto zoomTo = [&](int level) {
+        const ZoomLevel z = GetZoomLevel(level);
+        tabs->SetZoom(z.num, z.den, TRUE, TRUE, FALSE);
+    };
+    // The mode records the user's choice as view mode's commands do, so that a resize of the
+    // frame (a child shown in the tool row is one) does not fit a zoomed picture again.
     switch (command) {
-        case kViewerZoomInCommand: canvas->ZoomIn(); break;
-        case kViewerZoomOutCommand: canvas->ZoomOut(); break;
-        case kViewerActualSizeCommand: canvas->ZoomActualSize(); break;
-        case kViewerFitWholeCommand: canvas->ZoomToFit(); break;
+        case kViewerZoomInCommand: zoomTo(ZoomLevelIn(num, den)), m_zoom.ZoomStepped(); break;
+        case kViewerZoomOutCommand: zoomTo(ZoomLevelOut(num, den)), m_zoom.ZoomStepped(); break;
+        case kViewerActualSizeCommand: zoomTo(kActualSizeZoomLevel), m_zoom.ChooseFit(kFitActualSize); break;
+        case kViewerFitWholeCommand: tabs->ZoomToFit(3, FALSE), m_zoom.ChooseFit(kFitWhole); break;
         default: return false;
     }
     m_host.UpdateStatusBar();

@@ -38,10 +38,20 @@
 #include "Data/MetadataHandler.h"
 #include "Edit/EditMaskBuffer.h"
 #include "EditUI/LayerView.h"
+#include "EditUI/EditSlotView.h"
+#include "EditUI/ViewTabManager.h"
 #include "Data/Originals.h"
 #include "Viewer/ViewerDocuments.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 #include "ViewerUI/ViewerEditor.h"
+#include "Edit/PreviewBarMemory.h"
+#include "EditManager/EditMgr.h"
+#include "EditUI/EditPanelDlg.h"
+#include "EditUI/FilterDlg.h"
+#include "EditUI/TabFilterPage.h"
+#include "EditUI/TabFilterSheet.h"
+#include "Registry/Registry.h"
+#include "ControlsUI/ButtonST.h"
 #include "ViewerUI/RawProcessFileList.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
@@ -307,7 +317,7 @@ TEST_F(ViewerModes, TheEditPagesSelectToggleDrawsRectanglesOnTheCanvas) {
     ASSERT_TRUE(viewer->Modes().developMode);
     Settle(20);
     wxToggleButton* toggle = nullptr;
-    for (wxWindow* child : viewer->EditMode().EditPanel()->GetDialog().GetChildren())
+    for (wxWindow* child : viewer->EditMode().EditPanel()->GetDialog().GetEditModePage()->GetChildren())
         if (auto* found = dynamic_cast<wxToggleButton*>(child)) toggle = found;
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->IsShownOnScreen());
@@ -945,3 +955,144 @@ TEST(ViewerProgressPane, RepaintsOnlyOnLargeMovesAndAtItsEnds) {
         EXPECT_EQ(step.repaint, c.repaint) << c.done << "/" << c.total;
     }
 }
+
+// The view tabs take the main pane in edit mode: View › Zoom In steps their zoom (each step from
+// where the last one left it), the compare button's host calls switch to the original tab and
+// back, and leaving edit mode gives the pane back to the image window.
+TEST_F(ViewerModes, TheViewTabsFollowTheZoomCommandsAndTheCompareButton) {
+    Viewer* viewer = MakeViewer(false);
+    viewer->EditMode().UseOwnEditor();
+    Run(viewer, kModeEditCommand);
+    Settle(20);
+    CViewTabManager* tabs = viewer->EditMode().ViewTabs();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->IsShownOnScreen());
+    EXPECT_FALSE(viewer->Windows().imageView->GetWindow()->IsShownOnScreen());
+    EXPECT_EQ(tabs->GetCurrentView(), static_cast<CLayerView*>(tabs->GetEditedView()));
+    Run(viewer, kViewerActualSizeCommand);
+    EXPECT_EQ(tabs->GetZoomPercent(), 100);
+    std::vector<int> percents;
+    for (int i = 0; i < 5; ++i) {
+        Run(viewer, kViewerZoomInCommand);
+        percents.push_back(tabs->GetZoomPercent());
+    }
+    EXPECT_EQ(percents, (std::vector<int>{150, 200, 300, 400, 500}));
+    for (int i = 0; i < 2; ++i) Run(viewer, kViewerZoomOutCommand);
+    viewer->EditMode().GetHostCallbacks()->SelectOtherTab();
+    EXPECT_EQ(tabs->GetCurrentView(), static_cast<CLayerView*>(tabs->GetEditedView()));  // develop mode compares nothing yet
+    Run(viewer, kCommandEdit);
+    Settle(20);
+    ASSERT_EQ(viewer->EditMode().ViewTabs(), tabs);
+    viewer->EditMode().GetHostCallbacks()->SelectOtherTab();
+    EXPECT_EQ(tabs->GetCurrentView(), static_cast<CLayerView*>(tabs->GetView(0)));
+    EXPECT_EQ(tabs->GetZoomPercent(), 300);
+    viewer->EditMode().GetHostCallbacks()->SelectWorkingTab();
+    EXPECT_EQ(tabs->GetCurrentView(), static_cast<CLayerView*>(tabs->GetEditedView()));
+    EXPECT_EQ(viewer->EditMode().LeaveEditMode(), 1);
+    Settle(10);
+    EXPECT_EQ(viewer->EditMode().ViewTabs(), nullptr);
+    EXPECT_FALSE(tabs->IsShownOnScreen());
+    EXPECT_TRUE(viewer->Windows().imageView->GetWindow()->IsShownOnScreen());
+}
+
+namespace {
+
+// A group dialog of one page, as the group dialogs will be: its own sheet.
+class OnePage : public CTabFilterPage {
+public:
+    OnePage() : CTabFilterPage(26100) {}
+    int CreatePage(wxWindow* parent) override { return CreatePanel(parent) ? 1 : 0; }
+    int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override {
+        m_host = host;
+        SetTabTitle(*info, L"Noise");
+        return 1;
+    }
+    int RenderFilteredImage(const CDIBPtr&, CDIBPtr*, RECT, int, int, PixelProgressFunc, void*, int) override { return 0; }
+    std::wstring GetTitle(int) override { return L"Noise"; }
+    void GetSettings(std::wstring& text) override { text = L"<page/>"; }
+};
+
+class OneSheet : public CTabFilterSheet {
+public:
+    OneSheet() : CTabFilterSheet(L"Noise Test") { AddPage(page.get()); }
+    // The page's window goes before the sheet's.
+    ~OneSheet() override { page.reset(); }
+    std::unique_ptr<OnePage> page = std::make_unique<OnePage>();
+};
+
+long long StoredBarState(const wchar_t* group) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, PreviewBarKey(group).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+    DWORD value = 0, size = 4, type = 0;
+    const LONG r = RegQueryValueExW(key, L"PreviewBarState", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS ? static_cast<long long>(value) : -1;
+}
+
+}  // namespace
+
+// The filter host dialog in the program's edit panel: a group opened through the program's own
+// editor shows its sheet there with the dialog's buttons; the toggle shows the preview window
+// (252) and the registry keeps it; Cancel gives the edit page back; the group opened again finds
+// its preview window shown. (The Image menu's groups open here once their dialogs exist.)
+TEST_F(ViewerModes, AnOpenGroupShowsInTheEditPanelsFilterHostDialog) {
+    const bool dark = UseShotTheme();
+    Viewer* viewer = MakeViewer(false);
+    viewer->EditMode().UseOwnEditor();
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    Settle(20);
+    auto* manager = dynamic_cast<CEditMgr*>(viewer->EditMode().GetEditManager());
+    ASSERT_NE(manager, nullptr);
+    manager->SetDialogFactory([](const FilterDialogRequest& request) -> std::unique_ptr<IFilterBase> {
+        if (request.className && std::wstring(request.className) == L"CNoiseDlg") return std::make_unique<OneSheet>();
+        return nullptr;
+    });
+    CEditPanelDlg& panel = viewer->EditMode().EditPanel()->GetDialog();
+    CFilterDlg* dialog = panel.GetFilterDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(viewer->EditMode().OwnEditor()->FilterDialog(), dialog);
+    auto press = [&](int id) {
+        CVykButtonST* button = dialog->GetButton(id);
+        if (!button || !button->IsShownOnScreen() || !button->IsEnabled()) return false;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        Settle(10);
+        return true;
+    };
+    auto previewShown = [&] { return viewer->Manager().GetPane(viewer->EditMode().PreviewWindow()).IsShown(); };
+
+    ASSERT_TRUE(manager->OpenFilterGroup(std::wstring(L"NOISE"), 0, 0, 0));
+    Settle(10);
+    ASSERT_TRUE(dialog->IsShownOnScreen());
+    EXPECT_FALSE(panel.GetEditModePage()->IsShown());
+    ASSERT_NE(dialog->GetSheetWindow(), nullptr);
+    EXPECT_TRUE(dialog->GetSheetWindow()->IsShownOnScreen());
+    EXPECT_FALSE(previewShown());
+    const wxImage shot = Capture(viewer);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + (dark ? "/viewer-filter-host-dark.png" : "/viewer-filter-host.png"), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(viewer));
+
+    ASSERT_TRUE(press(filterhost::kPreviewToggle));
+    EXPECT_TRUE(previewShown());
+    EXPECT_EQ(viewer->EditMode().PreviewWindow()->GetId(), 252);
+    EXPECT_EQ(StoredBarState(L"Noise Test"), 1);
+    ASSERT_TRUE(press(filterhost::kCancel));
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_TRUE(panel.GetEditModePage()->IsShown());
+    EXPECT_EQ(manager->GetOpenFilter(), nullptr);
+
+    // Hidden meanwhile; the group opened again shows it from the registry.
+    viewer->Manager().GetPane(viewer->EditMode().PreviewWindow()).Hide();
+    viewer->Manager().Update();
+    ASSERT_TRUE(manager->OpenFilterGroup(std::wstring(L"NOISE"), 0, 0, 0));
+    Settle(10);
+    EXPECT_TRUE(dialog->IsShownOnScreen());
+    EXPECT_TRUE(previewShown());
+    EXPECT_EQ(dialog->GetButton(filterhost::kPreviewToggle)->GetCheck(), 1);
+    ASSERT_TRUE(press(filterhost::kCancel));
+    viewer->Destroy();
+}
+

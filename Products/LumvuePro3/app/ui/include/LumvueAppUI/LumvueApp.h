@@ -18,6 +18,7 @@
 #include "Shell/AssociationCheck.h"
 #include "LumvueApp/CommandLine.h"
 #include "LumvueApp/ILumvueApp.h"
+#include "LumvueAppUI/BackgroundEngineHost.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/HtmlHelpCallback.h"
@@ -196,6 +197,7 @@ private:
     bool ShowTrayIconOption() const override { return WantsTrayIcon(); }
     // What the viewer frames ask.
     bool IsBusyWithModalJob() const override { return m_busy; }
+    void SetBackgroundEnginePaused(bool paused) override { m_backgroundEngine.SetPaused(paused); }
     void CloseViewerRecord(wxFrame* viewer) override;
     void ShowManageMode(wxFrame* viewer) override;
     void PostItemsToFrames(const CDirRefTable& items) override { PostDirEntriesToFrames(items); }
@@ -244,6 +246,8 @@ private:
     instance::HandOverBacklog m_handOverBacklog;
     CWindowRegistry m_windows;
     CFrameRecords m_records{m_windows};
+    // Made with the catalog's data manager, gone before it.
+    CBackgroundEngineHost m_backgroundEngine{[this] { return GetFrameWindows(); }};
     wxWeakRef<CTrayWnd> m_trayWnd;  // the hidden main window; the toolkit owns it
     shell::AssociationCheck m_associationCheck;
     bool m_trayFromCommandLine = false;

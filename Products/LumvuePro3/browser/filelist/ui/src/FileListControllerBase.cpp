@@ -268,7 +268,7 @@ void CFileListControllerBase::GetItemPath(int index, std::wstring& out) {
 
 double CFileListControllerBase::GetItemDate(int index) {
     const DirEntryRefCountPtr item = GetItem(index);
-    return item ? kUnixEpochDays + double(item->GetFindData().modified) / 86400.0 : 0.0;
+    return item ? kUnixEpochDays + double(item->GetModifiedTime()) / 86400.0 : 0.0;
 }
 
 BOOL CFileListControllerBase::CanRename(int index) {

@@ -22,6 +22,7 @@
 #include "Data/DirEntry.h"
 #include "Data/MetadataValue.h"
 #include "FileListUI/FileListCommands.h"
+#include "Browser/FileCommands.h"
 #include "FileListUI/FileListController.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
@@ -423,6 +424,9 @@ void CFileListController::OnListKey(wxKeyEvent& event) {
         OpenFocused();
     } else if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) {
         DeleteSelection();
+    } else if (key == WXK_F2 && GetSelectedCount() > 1 && m_window) {
+        // Several items are the frame's batch rename, as the menu's Rename is.
+        wxQueueEvent(wxGetTopLevelParent(m_window)->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, kCmdRename));
     } else if (key == WXK_F2) {
         RenameFocusedItem();
     } else if ((key == WXK_F10 && event.ShiftDown()) || key == WXK_MENU) {

@@ -38,6 +38,9 @@ public:
     // frame, replaced ones are posted; the category views are read again when categories changed,
     // and the frame lists its source again.
     void ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged);
+    // The rename of several items (2220): the rename dialog over the active pane's selection,
+    // whose OK renames them as a batch run, so that every frame follows.
+    void RunBatchRename();
     // A pane beside the file list carries out a file command on its own selection.
     void RunPaneFileCommand(int pane, int command);
     // The private folder's own folder object; null where private folders are not allowed.

@@ -12,11 +12,13 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "Edit/ApplySettings.h"
 #include "Edit/EditStepHistory.h"
 #include "Edit/FilterBase.h"
 #include "Edit/FilterCB.h"
+#include "Edit/PreviewRenderRecord.h"
 #include "Edit/RegionUndoStack.h"
 #include "Effects/ImageHistogram.h"
 #include "Foundation/DeltaTimer.h"
@@ -35,6 +37,25 @@ public:
     virtual CDIBPtr GetImage() = 0;
     virtual void SetPreviewImage(const CDIBPtr& preview) = 0;
     virtual CDIBPtr GetPreviewImage() = 0;
+    // The zoom the view shows the image at; 1/1 where the view has none.
+    virtual void GetZoom(int* num, int* den) { *num = 1, *den = 1; }
+    // The part of the image the view shows, in image pixels; the whole image where it has no
+    // scrolling of its own.
+    virtual RECT GetVisibleImageRect() {
+        const CDIBPtr shown = GetImage();
+        return shown.IsNull() ? RECT{} : shown->GetRect();
+    }
+    // Whether the view is on screen (the preview bar's view only while the bar is shown).
+    virtual int IsViewVisible() { return 1; }
+    // A filter result over part of the image: it starts at the image's first column (row) when
+    // fullWidth (fullHeight) is set, else at the view's first visible one, and has num/den result
+    // pixels for each image pixel.
+    virtual void ShowPreview(const CDIBPtr& preview, int /*fullWidth*/, int /*fullHeight*/, int /*num*/, int /*den*/) {
+        SetPreviewImage(preview);
+    }
+    // The selection outline, switched off while a preview pass runs.
+    virtual int IsOutlineShown() { return 0; }
+    virtual void ShowOutline(int /*show*/) {}
 };
 
 // The edit panel's pages as the manager sees them.
@@ -92,6 +113,9 @@ public:
         kTimerTabCommand4 = 13, kTimerTabCommand7 = 16, kTimerGeometry = 17, kTimerRefreshTools = 18,
         kTimerOutline = 19
     };
+    static constexpr int kOutlineDelayMs = 300;
+    static constexpr int kFastRunMs = 150;    // runs shorter than this neither report nor pump
+    static constexpr int kReportGapMs = 5;    // at most one report in this time
     static constexpr int kThumbnailSide = 250;
     static constexpr int kFeatherProgressText = 26089;
     static constexpr int kRepairBrushTool = 24;
@@ -108,6 +132,13 @@ public:
     void SetWarningBox(std::function<void(const wchar_t*)> show) { m_warning = std::move(show); }
     // Lets the waiting paint, timer and progress events through while a filter runs.
     void SetMessagePump(std::function<void()> pump) { m_pump = std::move(pump); }
+    // The preview bar's after view, filtered beside the main view while the bar is shown.
+    void SetPreviewBarView(IEditCanvas* view) { m_barView = view; }
+    // The develop page's answer whether a demosaic pass can run, and the develop run state's
+    // demosaic cell (pixels across and down), until develop mode's images land.
+    void SetDemosaicSource(std::function<int()> canDemosaic, int cellWidth, int cellHeight) {
+        m_developCanDemosaic = std::move(canDemosaic), m_demosaicCell = {cellWidth, cellHeight};
+    }
 
     // IEditManager: the viewer frame's calls.
     void Prepare(IHostAppCB* host, bool runsToEnd) override;
@@ -204,13 +235,41 @@ public:
     void SetImage(const ImageRecord& record);
     int ClearImage();
     int FitSelectionMask(const CDIBPtr& image);
-    void FilterImage(int timer);
+    void FilterImage(int timer) override;
     void ScheduleApply();
+    // The filter host dialog's apply: timer 2 (timer 3 is the second apply, which nothing runs yet).
+    void ScheduleApply(int) override { ScheduleApply(); }
+    int ShowPreviewBar(int show) override;
     void ScheduleRefreshTools();
     int RequestPreview(int main, int bar, int clear, int restart);
+    int RefreshPreview(int main, int bar);
+    // One filtering pass for one view; mode 0x1 records it in the view's preview cache, 0x2 lets
+    // the developed image cache stand in for the run. 1 when a preview was shown.
+    int FilterView(IEditCanvas* view, int visibleOnly, int highQuality, int mode);
+    // The steps of a pass, public for the tests of their arithmetic.
+    // The source of a view's preview and the rectangle on it (in: the view's visible part).
+    CDIBPtr GetPreviewSource(RECT& rect, IEditCanvas* view, int clip);
+    // The working image reduced to the zoom (and by the reduction factor with adapt), and with
+    // needMask the selection reduced alike; rect is mapped.
+    CDIBPtr GetScaledSource(RECT& rect, int num, int den, int adapt, int needMask, CDIBPtr* mask);
+    // The rectangle grown by 3 pixels within the image and snapped outwards to the demosaic
+    // grid; offset is the requested area's corner inside the result.
+    RECT AlignToDemosaicGrid(RECT rect, int imageHeight, int imageWidth, POINT* offset) const;
+    int CanDemosaic();
+    // Blurs the mask by the feather radius times scale; 0 when the blur failed or was stopped.
+    int FeatherMask(CDIBPtr& mask, double scale, PixelProgressFunc progress, void* context);
+    void CheckFeatherCache(IEditCanvas* view);
+    void UpdateHistogram();
+    void PumpMessages();
+    // After the view scrolled: a new preview for the part now shown, unless refreshes are
+    // suspended (the manager swaps images) or the second view stands in for the main one.
+    int RefreshAfterScroll(int main, int second);
+    void SetRefreshSuspended(int suspended) { m_refreshSuspended = suspended; }
+    int IsRefreshSuspended() const { return m_refreshSuspended; }
+    int IsDevelopLayout() const { return m_filterHost ? m_filterHost->IsDevelopLayout() : 0; }
     int Commit(int ask, int argument);
     int EndFilterRun();
-    void CancelFilter();
+    void CancelFilter() override;
     int OnFilterCancel();
     int OnFilterOK();
     void EndFilterDialog(int restoreViews);
@@ -223,8 +282,8 @@ public:
     void Redo() override;
     int CanUndo() override;
     int CanRedo() override;
-    const wchar_t* GetUndoText();
-    const wchar_t* GetRedoText();
+    const wchar_t* GetUndoText() override;
+    const wchar_t* GetRedoText() override;
     // `image` is the picture after a step that changed `rect`; the step keeps the pixels of the
     // working image (the picture before it) inside the rectangle.
     void PushUndoStep(const CDIBPtr& image, RECT rect);
@@ -251,6 +310,15 @@ public:
     int GetUndoBalance() const { return m_undoBalance; }
     int GetPreviewDelay() const { return m_previewDelay; }
     const CPreviewStep& GetReductionController() const { return *m_reduction; }
+    CPreviewStep& ReductionController() { return *m_reduction; }
+    int IsDemosaicPass() const { return m_demosaicPass; }
+    int GetAbortRequest() const { return m_abortRequest; }
+    int GetMainWantsFiltering() const { return m_mainWantsFiltering; }
+    int GetBarWantsFiltering() const { return m_barWantsFiltering; }
+    // GetDevelopedImage runs (0) or not (1); timer 17 waits meanwhile.
+    void SetDevelopImageReady(int ready) { m_developImageReady = ready; }
+    // The laps of the last preview passes, as traced ("Basic Quality", "High  Quality", ...).
+    const std::vector<std::wstring>& GetPassLaps() const { return m_passLaps; }
     const CFeatheredMask* GetFeatheredMask() const { return m_featheredMask.get(); }
     const CCachedScaledImageFactory* GetScaledImageFactory() const { return m_scaledFactory.get(); }
     int GetPixelFormat() const { return m_pixelFormat; }
@@ -260,12 +328,32 @@ public:
 
 private:
     // Runs `run` with the busy flag set; the timers that came meanwhile run once afterwards.
-    template <class Run> std::invoke_result_t<Run&> RunBusy(Run run);
+    template <class Run> std::invoke_result_t<Run&> RunBusy(Run run) {
+        m_busy = 1;
+        m_progressClock.Restart();
+        m_progressClock.SetMark();
+        struct Idle {
+            CEditMgr& manager;
+            ~Idle() { manager.m_busy = 0; }
+        } idle{*this};
+        return run();
+    }
     void RunDeferredTimers();
     void DispatchTimer(int timer);
     int ApplyFilterNow(int keepOpen);
     void PostHostTimer(int timer, int milliseconds, bool cancelPreview);
     void RunHostTimer(int timer);
+    // An 8-bit mask of the image's size with every pixel selected.
+    static CDIBPtr FullMask(const CDIBPtr& image);
+    void RunPreviewPasses();
+    // The preview caches describe nothing shown any more.
+    void ForgetPreviews();
+    void RunBlendPreview();
+    int FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality, int mode);
+    // Whether the view's cache asks for a new run at the view's present area.
+    bool NeedsRefilter(const CPreviewRenderRecord& cache, IEditCanvas* view, const std::wstring& settings);
+    std::wstring SettingsText();
+    void Lap(DeltaTimer& timer, const wchar_t* note);
     void SetHostTimer(int timer, int milliseconds);
     void KillHostTimer(int timer);
     void SelectTool(int tool);
@@ -331,8 +419,12 @@ private:
     CDIBPtr m_imageBeforeFilter;
     int32_t m_reopenEffects = 0;
     int32_t m_enabled = 1;
+    CPreviewRenderRecord m_mainCache;
+    CPreviewRenderRecord m_barCache;
     std::unique_ptr<CPreviewStep> m_reduction;
+    int32_t m_demosaicPass = 0;
     std::array<int32_t, 5> m_developFlags{};  // image option, RAW working image, proxy, RAW image, reduced source
+    CDIBPtr m_developedCache;
     std::unique_ptr<CFeatheredMask> m_featheredMask;
     int32_t m_nextImageArgument = 0;
     int32_t m_openItemArgument = 0;
@@ -349,4 +441,15 @@ private:
     std::array<int, 20> m_timerRuns{};
     std::array<int, 2> m_displayFlags{};
     double m_zoom = 1.0;
+    int32_t m_refreshSuspended = 0;
+    IEditCanvas* m_barView = nullptr;
+    int32_t m_developImageReady = 1;
+    std::function<int()> m_developCanDemosaic;
+    std::array<int, 2> m_demosaicCell{1, 1};
+    // Which view and area the developed image cache was made for (it stands in only there).
+    IEditCanvas* m_developedFor = nullptr;
+    RECT m_developedRect{};
+    int32_t m_basicPassRunning = 0;
+    int32_t m_previewRunning = 0;
+    std::vector<std::wstring> m_passLaps;
 };

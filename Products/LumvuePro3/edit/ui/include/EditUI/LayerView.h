@@ -140,6 +140,7 @@ public:
     void SetCaption(const std::wstring& text);
     void ShowCaption(BOOL show);
     void SetBackgroundColour(COLORREF colour);
+    COLORREF GetCanvasBackground() const { return m_background; }
     // Whether 64-bit images are painted at all (1).
     void Set16BitDisplay(BOOL on);
 
@@ -163,6 +164,10 @@ public:
     CLayerManager* GetLayerManager() const { return m_layerManager; }
     CLayerController* GetLayerController() const { return m_layerController; }
     void EnableToolInput(BOOL on) { m_toolInput = on; }
+    // Off: presses start no pan, selection or layer drag and the controller hears nothing; a pan
+    // that runs goes on and ends with the release. The edit view switches it around its calls.
+    void EnableMouseHandling(BOOL on) { m_mouseHandling = on; }
+    BOOL IsMouseHandlingEnabled() const { return m_mouseHandling; }
     // The rest of what the layer model asks of the canvas.
     void InvalidateCanvas() override;
     void UpdateCanvas() override;
@@ -219,6 +224,16 @@ protected:
     void PostToMainWindow(int message, int wParam, long lParam);
     void PostToMessageTarget(int message, int wParam, long lParam);
 
+    // The key press (the layer controller's while tool input is on), the end of a resize, and
+    // the pointer leaving the window: hooks of the edit view, which calls the key handler inside.
+    virtual void OnKeyMessage(wxKeyEvent& event);
+    virtual void OnSizeChanged() {}
+    virtual void OnMouseLeftWindow() {}
+    void StartPan(int x, int y);
+    void DrawCaption(wxDC& dc);
+    // A subclass that paints without this class's Paint counts its paints here.
+    void CountPaint() { ++m_paintCount; }
+
 private:
     void Init();
     void OnPaintEvent(wxPaintEvent& event);
@@ -232,7 +247,6 @@ private:
     void OnMessage(wxCommandEvent& event);
     void OnScrollBar(bool vertical, int action, int thumb);
     void PostTo(wxWindow* target, int message, int wParam, long lParam);
-    void StartPan(int x, int y);
     void PanTo(int x, int y);
     void UpdateScrollBars(bool redraw);
     void ResizeBuffers(int width, int height);
@@ -246,7 +260,6 @@ private:
     void BlitFrame(wxDC& dc, const RECT& area);
     void FillBackground(const CanvasPixels& pixels, const RECT& image);
     void InvertBrushCursor(const CanvasPixels& pixels);
-    void DrawCaption(wxDC& dc);
     void DrawFrame(wxDC& dc);
 
     // The selection gestures (SelectionGestures.cpp).
@@ -291,6 +304,7 @@ private:
     bool m_brushDrawn = false;
     bool m_brushAllowed = true;
     BOOL m_toolInput = TRUE;
+    BOOL m_mouseHandling = TRUE;
     int m_lastFlags = 0, m_lastX = -1, m_lastY = -1;
     std::wstring m_caption;
     std::unique_ptr<ZoomOutRenderer> m_renderer;

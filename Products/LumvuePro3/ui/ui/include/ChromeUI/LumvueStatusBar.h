@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/imaglist.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 
@@ -23,8 +24,14 @@ class ResourceModule;
 class IBackgroundEngineStatus {
 public:
     virtual ~IBackgroundEngineStatus() = default;
-    // 0 running, 1 paused.
+    // 0 running, 1 paused, 2 idle.
     virtual int GetState() const = 0;
+    // Whether a running task's kind lies within the mask.
+    virtual bool HasRunningTaskOfType(int kindMask) const { return false; }
+    // The panes' pictures: the animation of `which` (2 the imports, else the general tasks) and
+    // the still strip while paused; null for none.
+    virtual const wxImageList* GetStatusImageList(int which) { return nullptr; }
+    virtual const wxImageList* GetPausedImageList() { return nullptr; }
     // The text of the running task whose kind lies within the mask, if any.
     virtual std::optional<std::wstring> GetCurrentTaskInfo(int kindMask) const = 0;
     virtual std::vector<int> GetTaskIds(int kindMask) const = 0;
@@ -68,7 +75,15 @@ public:
     // Pane 1000's click on an indicator: (kind, screen point).
     void SetIndicatorClickHandler(std::function<void(int, wxPoint)> handler) { m_onIndicator = std::move(handler); }
 
-    void SetBackgroundEngine(IBackgroundEngineStatus* engine) { m_engine = engine; }
+    void SetBackgroundEngine(IBackgroundEngineStatus* engine);
+    // What pane 1001 or 1002 shows of the engine: a frame of the pane's animation while its tasks
+    // run, the paused strip while the engine is paused, nothing otherwise (list null).
+    struct EnginePicture {
+        const wxImageList* list = nullptr;
+        int frame = 0;
+    };
+    EnginePicture EnginePaneShows(int paneId) const;
+    static constexpr int kEngineFrameMs = 250;
     // The colour read-out: the colour the frame gives, and the pixel under the cursor in our own
     // image views (nullopt outside them: the screen itself cannot be read everywhere).
     void SetColorReadout(bool on) { m_readout = on; }
@@ -125,6 +140,7 @@ private:
     void OnMotion(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
     void OnHover(wxTimerEvent& event);
+    void OnEngineFrame(wxTimerEvent& event);
     int FieldAt(const wxPoint& point) const;
 
     std::vector<int> m_ids;
@@ -136,6 +152,8 @@ private:
     std::function<std::optional<OverlaySwitches>()> m_overlays;
     std::function<void(int, wxPoint)> m_onIndicator;
     IBackgroundEngineStatus* m_engine = nullptr;
+    wxTimer m_engineFrames;  // runs while an engine pane animates
+    int m_engineFrame = 0;
     bool m_readout = false;
     COLORREF m_readoutColor = 0xffffff;
     std::function<std::optional<COLORREF>()> m_probe;

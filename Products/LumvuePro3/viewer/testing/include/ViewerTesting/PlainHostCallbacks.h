@@ -24,8 +24,8 @@ struct PlainHostCallbacks : IHostAppCB {
     int ShowPreviewWindow(int) override { return 0; }
     HostWindowHandle SetEditViewState(const wchar_t*, int) override { return nullptr; }
     void RebuildEditPreview(int) override {}
-    void UpdateEditViewCursor() override {}
-    void UpdateEditViewCursorNow() override {}
+    void SelectWorkingTab() override {}
+    void SelectOtherTab() override {}
     int RequestLeaveEditMode() override { return 1; }
     void SetEditViewStateQuiet(const wchar_t*, int) override {}
     int OnToolButtonDown(int, int, int) override { return 0; }

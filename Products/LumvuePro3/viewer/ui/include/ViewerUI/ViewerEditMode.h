@@ -16,6 +16,7 @@ class CEditPanel;
 class CHistogramBar;
 class CLayerView;
 class CPreviewWnd;
+class CViewTabManager;
 class CViewerEditMgr;
 class CViewerEditor;
 class CViewerHelperEvent;
@@ -77,9 +78,11 @@ public:
     CEditPanel* EditPanel() const { return m_editPanel; }
     CPreviewWnd* PreviewWindow() const { return m_preview; }
     CHistogramBar* EditHistogramBar() const { return m_histogram; }
-    // The canvas the viewer's own editor shows its picture on in the image window's place while
-    // edit or develop mode runs; null otherwise. The edit view's tab manager replaces it later.
+    // The canvas the viewer's own editor shows its picture on while edit or develop mode runs:
+    // the view tab manager's edited view, in the image window's place; null otherwise.
     CLayerView* Canvas() const;
+    // The view tab manager while it holds the main pane; null otherwise.
+    CViewTabManager* ViewTabs() const;
     // The last develop decode asked (code, width, height), for the frame's tests and traces.
     const DevelopRequest& LastDevelopRequest() const { return m_lastDevelopRequest; }
 
@@ -89,7 +92,7 @@ private:
     void TearDownEditMode();
     // The shown picture becomes the develop source until the develop decode brings its own.
     void SetDevelopSourceFromDisplay();
-    // The canvas takes the main pane from the image window, or gives it back; the image window
+    // The view tabs take the main pane from the image window, or give it back; the image window
     // keeps its picture and zoom meanwhile, so view mode paints at once on the way back.
     void ShowCanvas(bool show);
 
@@ -100,7 +103,7 @@ private:
     CEditPanel* m_editPanel = nullptr;
     CPreviewWnd* m_preview = nullptr;
     CHistogramBar* m_histogram = nullptr;
-    CLayerView* m_canvas = nullptr;  // made with the edit windows when the own editor runs
+    CViewTabManager* m_tabs = nullptr;  // made with the edit windows when the own editor runs
     bool m_canvasShown = false;
     wxString m_viewPerspective;  // view mode's layout while edit mode runs
     bool m_editFromFullScreen = false;

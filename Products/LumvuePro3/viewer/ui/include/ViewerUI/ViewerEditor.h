@@ -16,6 +16,8 @@
 #include "EditManagerUI/FilterHostWindow.h"
 #include "Viewer/EditManager.h"
 
+class CEditPanelDlg;
+class CFilterDlg;
 class CLayerView;
 class wxButton;
 class wxCommandEvent;
@@ -42,6 +44,8 @@ public:
     virtual void RunCommand(int command) = 0;
     // The edit canvas while it shows the picture in the main pane; null otherwise.
     virtual CLayerView* Canvas() = 0;
+    // The edit panel that holds the filter host dialog and the edit page; null without one.
+    virtual CEditPanelDlg* Panel() { return nullptr; }
 };
 
 // The manager's canvas, panel pages and filter host over the surface.
@@ -59,13 +63,24 @@ public:
     CDIBPtr GetImage() override;
     void SetPreviewImage(const CDIBPtr& preview) override;
     CDIBPtr GetPreviewImage() override { return m_preview; }
-    // IEditPanelPages: 0 (the open dialog's page) is the develop page while "DEVELOP" is open,
-    // else the edit page.
+    // IEditPanelPages: 0 (the open dialog's page) is the filter host dialog with the open group's
+    // sheet; the develop page while "DEVELOP" is open; else the edit page.
     void ShowPage(int page) override;
-    // IFilterHostDialog: the timers run on the manager's timer window.
+    // IFilterHostDialog: the edit panel's filter host dialog, which owns the manager's timers
+    // (a timer window of its own stands in where the surface has no panel).
     void SetTimer(int id, int milliseconds) override;
     void KillTimer(int id) override;
     void HoldRedraw(bool hold) override;
+    void Attach(IFilterBase* dialog, const wchar_t* name) override;
+    void Detach() override;
+    void SetHostsDevelop(int develop) override;
+    void RefreshButtons() override;
+    void SetOptions(int first, int second) override;
+    void SavePreviewBarState() override;
+    void RestorePreviewBarState() override;
+    int IsDevelopLayout() override;
+    // The filter host dialog the manager works with; null without the edit panel.
+    CFilterDlg* FilterDialog() const { return m_dialog.get(); }
 
     bool DevelopPageOpen() const;
     // The picture the edit view shows (the working one, or the develop source).
@@ -104,6 +119,7 @@ private:
     // window: the frame destroys its windows before the editor.
     wxWeakRef<wxWindow> m_maskCanvas, m_maskTarget;
     wxWeakRef<CFilterHostWindow> m_timers;
+    wxWeakRef<CFilterDlg> m_dialog;
 };
 
 // The frame's edit manager: the edit view's zoom and fit are the surface's, and the develop
@@ -146,6 +162,7 @@ public:
     wxWindow* EditPage() override;
     void RunCommand(int command) override;
     CLayerView* Canvas() override;
+    CEditPanelDlg* Panel() override;
 
 private:
     IViewerCommandHost& m_host;

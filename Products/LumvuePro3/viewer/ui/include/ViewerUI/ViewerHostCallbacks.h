@@ -32,8 +32,8 @@ public:
     int ShowPreviewWindow(int show) override;
     HostWindowHandle SetEditViewState(const wchar_t* text, int flag) override;
     void RebuildEditPreview(int layer) override;
-    void UpdateEditViewCursor() override {}
-    void UpdateEditViewCursorNow() override {}
+    void SelectWorkingTab() override;
+    void SelectOtherTab() override;
     int RequestLeaveEditMode() override;
     void SetEditViewStateQuiet(const wchar_t* text, int flag) override;
     int OnToolButtonDown(int, int, int) override { return 0; }

@@ -1,31 +1,13 @@
-// The edit mode's two panes: the edit panel, which hosts the editor's panel dialog and cannot be
-// closed, and the preview window, a plain AUI pane around the editor's preview bar.
-//
-// CEditPanelDlg and CEditPreviewBar stand in for the editor's windows until the editor provides
-// them; they keep the calls these panes make.
+// The edit mode's two panes: the edit panel, which hosts the edit panel dialog and cannot be
+// closed, and the preview window, a plain AUI pane around the preview bar.
 #pragma once
 
 #include <wx/aui/framemanager.h>
 #include <wx/panel.h>
 
 #include "ChromeUI/DockingPanes.h"
-
-class CEditPanelDlg : public wxPanel {
-public:
-    static constexpr int kTemplateId = 26013;
-    bool Create(wxWindow* parent) { return wxPanel::Create(parent, kTemplateId); }
-};
-
-class CEditPreviewBar : public wxWindow {
-public:
-    bool Create(wxWindow* parent) { return wxWindow::Create(parent, 0, wxDefaultPosition, wxDefaultSize, 0, "name"); }
-    // The pane was shown or hidden.
-    void SetShown(bool shown) { m_shown = shown; }
-    bool IsPaneShown() const { return m_shown; }
-
-private:
-    bool m_shown = false;
-};
+#include "EditUI/EditPanelDlg.h"
+#include "EditUI/EditPreviewBar.h"
 
 class CEditPanel : public CLumvueDockingControlBar {
 public:

@@ -1,0 +1,81 @@
+#include "BatchBackground/BackgroundTask.h"
+
+#include <atomic>
+
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+
+namespace {
+
+std::atomic<int> g_nextTaskId{0};
+
+uint32_t CreateLibraryThread(ThreadLib::ThreadProc proc, void* data) {
+    return ThreadLib::CreateSuspendedThread(proc, data, 1);
+}
+
+std::atomic<CBackgroundTask::ThreadCreator> g_creator{&CreateLibraryThread};
+
+}  // namespace
+
+CBackgroundTask::CBackgroundTask(CBackgroundEngineBase* engine, DirEntryRefCountPtr item, BackgroundTaskType type,
+                                 int kind)
+    : m_engine(engine),
+      m_item(std::move(item)),
+      m_id(g_nextTaskId.fetch_add(1, std::memory_order_relaxed) + 1),
+      m_type(type),
+      m_kind(kind),
+      m_quit(new CThreadStore::CQuitThread) {}
+
+CBackgroundTask::~CBackgroundTask() = default;
+
+bool CBackgroundTask::MatchesItem(int type, const DirEntryRefCountPtr& item) const {
+    return type == m_type && m_item && item && m_item->IsSameItem(*item.GetPointer());
+}
+
+CBackgroundTask::ThreadCreator CBackgroundTask::SetThreadCreator(ThreadCreator creator) {
+    return g_creator.exchange(creator ? creator : &CreateLibraryThread);
+}
+
+uint32_t CBackgroundTask::CreateWorker(const wchar_t* threadName) {
+    // The worker's own share of the task: the engine may let the task go while it still runs.
+    auto* share = new BackgroundTaskPtr(shared_from_this());
+    const uint32_t thread = g_creator.load()(&CBackgroundTask::WorkerMain, share);
+    if (thread == 0) {
+        delete share;
+        return 0;
+    }
+    ThreadLib::SetThreadName(thread, threadName);
+    m_thread = thread;
+    return thread;
+}
+
+uint32_t CBackgroundTask::WorkerMain(void* data) {
+    const std::unique_ptr<BackgroundTaskPtr> share(static_cast<BackgroundTaskPtr*>(data));
+    (*share)->RunWorker();
+    return 0;
+}
+
+void CBackgroundTask::RunWorker() {
+    m_status.store(kTaskStatusRunning, std::memory_order_release);
+    m_engine->OnTaskStatus(m_id, kTaskStatusRunning);
+    const bool done = Work();
+    const int status = IsQuitRequested() ? kTaskStatusStopped : done ? kTaskStatusFinished : kTaskStatusFailed;
+    m_status.store(status, std::memory_order_release);
+    m_engine->OnTaskStatus(m_id, status);
+    m_quit->Detach();
+}
+
+void CBackgroundTask::ReportProgress(int percent) {
+    m_progress.store(percent, std::memory_order_relaxed);
+    m_engine->OnTaskProgress(m_id, percent);
+}
+
+std::shared_ptr<BackgroundTaskListItem> MakeTaskListItem(const CBackgroundTask& task) {
+    auto item = std::make_shared<BackgroundTaskListItem>();
+    item->text = task.GetText();
+    if (const DirEntryRefCountPtr entry = task.GetItem()) {
+        const CDataManager* manager = entry->GetDataManager();
+        item->isImage = manager && manager->IsImageFile(entry->GetName()) ? 1 : 0;
+    }
+    return item;
+}

@@ -1,0 +1,241 @@
+// The engines' windows side: messages as events that own their records, the lite engine's
+// progress dialog and failures list, and the status bar's engine pane over the real engine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/timer.h>
+
+#include "BackgroundFixture.h"
+#include "BatchBackgroundUI/BackgroundEngineEvents.h"
+#include "BatchBackgroundUI/BackgroundEngineLiteDlg.h"
+#include "BatchBackgroundUI/BackgroundEngineStatusFace.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
+#include "ScreenCapture.h"
+#include "WindowTesting.h"
+
+using namespace bgtest;
+
+namespace {
+
+bool SettleUntil(const std::function<bool()>& done) {
+    for (int round = 0; round < 2000; ++round) {
+        if (done()) return true;
+        Settle(1);
+    }
+    return done();
+}
+
+void SaveShot(const wxImage& shot, const std::string& name) {
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(wxString(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+template <class Dialog>
+Dialog* Find(bool shownOnly) {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && (!shownOnly || dialog->IsShown())) return dialog;
+    return nullptr;
+}
+template <class Dialog>
+Dialog* FindShown() {
+    return Find<Dialog>(true);
+}
+
+// Runs `step` every 10 ms on the user-interface thread (also inside a modal loop) until it
+// answers true.
+class Poll : public wxTimer {
+public:
+    explicit Poll(std::function<bool()> step) : m_step(std::move(step)) { Start(10); }
+    void Notify() override {
+        if (m_step()) Stop();
+    }
+
+private:
+    std::function<bool()> m_step;
+};
+
+class EngineWindowsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::wstring error;
+        ASSERT_TRUE(LoadStringTableFile(std::string(LUMVUE_BUNDLE) + "/strings.txt", m_bundle, error));
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, m_bundle, error));
+        SetDefaultResourceModule(&m_bundle);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "engine", wxPoint(40, 40), wxSize(520, 200));
+        m_frame->Show();
+        Settle(5);
+    }
+    void TearDown() override {
+        m_frame->Destroy();
+        Settle(3);
+        ApplyUiColorScheme(0);
+        SetDefaultResourceModule(nullptr);
+    }
+    ResourceModule m_bundle;
+    wxFrame* m_frame = nullptr;
+};
+
+TEST_F(EngineWindowsTest, AnEventOwnsItsRecordAlsoWhenTheWindowHasGone) {
+    std::weak_ptr<BackgroundTaskListItem> record;
+    {
+        auto window = std::make_unique<wxEvtHandler>();
+        CBackgroundEventTarget target(window.get());
+        auto item = std::make_shared<BackgroundTaskListItem>();
+        item->text = L"a picture";
+        record = item;
+        target.Post({WM_BGE_TASK_ADDED, 0, 17, std::move(item)});
+        EXPECT_FALSE(record.expired());  // queued with the event
+    }
+    EXPECT_TRUE(record.expired());  // freed with the window's pending event
+
+    wxEvtHandler window;
+    BackgroundMessage seen;
+    window.Bind(wxEVT_THREAD, [&](wxThreadEvent& event) { seen = BackgroundMessageOf(event); }, WM_BGE_CHANGED);
+    CBackgroundEventTarget target(&window);
+    target.Post({WM_BGE_CHANGED, 5, kTaskStatusFinished, nullptr});
+    window.ProcessPendingEvents();
+    EXPECT_EQ(seen.message, 33168);
+    EXPECT_EQ(seen.wParam, 5);
+    EXPECT_EQ(seen.lParam, kTaskStatusFinished);
+}
+
+// One run in each theme (the shots of both are looked at).
+void RunLiteEngine(wxFrame* frame, bool dark) {
+    wxFrame* const m_frame = frame;
+    int askedMs = 0;
+    std::function<void()> fire;
+    CBackgroundEngineLiteWindows windows(m_frame, [&](int ms, std::function<void()> f) {
+        askedMs = ms;
+        fire = std::move(f);
+    });
+    CBackgroundEngineLite engine(&windows);
+    std::vector<std::shared_ptr<GateTask>> tasks;
+    for (int i = 0; i < 3; ++i) {
+        tasks.push_back(std::make_shared<GateTask>(&engine, kProxyTaskType, 0));
+        engine.AddTask(tasks.back());
+    }
+    bool hiddenFirst = false, frameDisabled = false, shownWhenFired = false;
+    int errorRows = -1;
+    wxString errorText;
+    // Inside the dialog's loop: before the timer fires nothing shows; then the dialog shows, and
+    // the tasks are let go, the second failing.
+    Poll progress([&] {
+        CBackgroundEngineLiteDlg* dialog = Find<CBackgroundEngineLiteDlg>(false);
+        if (!dialog || !fire || dialog->GetTaskCount() < 3) return false;
+        hiddenFirst = !dialog->IsShown();
+        frameDisabled = !m_frame->IsEnabled();
+        fire();
+        shownWhenFired = dialog->IsShown();
+        return true;
+    });
+    bool shot = false;
+    Poll finish([&] {
+        CBackgroundEngineLiteDlg* dialog = FindShown<CBackgroundEngineLiteDlg>();
+        if (!dialog || !shownWhenFired) return false;
+        Settle(1);
+        if (!shot) {
+            SaveShot(CaptureFromScreen(dialog), dark ? "lite-progress-dark" : "lite-progress-light");
+            shot = true;
+        }
+        tasks[0]->Finish(true);
+        tasks[1]->Finish(false);
+        tasks[2]->Finish(true);
+        return true;
+    });
+    Poll errorLog([&] {
+        CBackgroundEngineLiteErrorLogDlg* log = FindShown<CBackgroundEngineLiteErrorLogDlg>();
+        if (!log) return false;
+        Settle(3);
+        SaveShot(CaptureFromScreen(log), dark ? "lite-errors-dark" : "lite-errors-light");
+        errorRows = log->GetList()->GetItemCount();
+        if (errorRows == 1) errorText = log->GetList()->GetItemText(0, 1);
+        log->EndModal(wxID_OK);
+        return true;
+    });
+    engine.Run();
+    EXPECT_EQ(askedMs, CBackgroundEngineLiteDlg::kShowAfterMs);
+    EXPECT_TRUE(hiddenFirst);
+    EXPECT_TRUE(frameDisabled);
+    EXPECT_TRUE(shownWhenFired);
+    EXPECT_EQ(errorRows, 1);
+    EXPECT_EQ(errorText, wxString(LoadResourceString(nullptr, CBackgroundEngineLite::kFailedTextId)));
+    EXPECT_FALSE(errorText.empty());
+    EXPECT_EQ(FindShown<CBackgroundEngineLiteDlg>(), nullptr);
+    EXPECT_TRUE(m_frame->IsEnabled());
+    for (const auto& task : tasks) EXPECT_NE(task->GetStatus(), kTaskStatusRunning);
+}
+
+TEST_F(EngineWindowsTest, TheLiteDialogShowsAfterASecondAndClosesItselfWhenAllIsDone) {
+    LetToolkitFollowUiColorScheme();  // as the program does: the dialogs take the scheme's form
+    for (int scheme : {0, 2}) {  // light, dark
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        RunLiteEngine(m_frame, scheme == 2);
+    }
+}
+
+TEST_F(EngineWindowsTest, TheStatusBarPaneShowsTheRunningTaskAndThePausedStrip) {
+    for (int scheme : {0, 2}) {  // light, dark
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        CBackgroundEngine engine;
+        CBackgroundEngineImages images;
+        CBackgroundEngineStatusFace face(engine, images);
+        auto* bar = new CLumvueStatusBar(m_frame);
+        bar->SetPanes({0, CLumvueStatusBar::kImportPane, CLumvueStatusBar::kEnginePane}, {-1, 16, 16});
+        bar->SetStatusText("12 files", 0);
+        bar->SetBackgroundEngine(&face);
+        m_frame->SetStatusBar(bar);
+        m_frame->SendSizeEvent();
+        Settle(5);
+
+        ASSERT_NE(images.GetStatusImageList(0), nullptr);
+        ASSERT_NE(images.GetStatusImageList(2), nullptr);
+        EXPECT_NE(images.GetStatusImageList(2), images.GetStatusImageList(0));
+        EXPECT_EQ(images.GetStatusImageList(5), images.GetStatusImageList(0));
+        EXPECT_EQ(images.GetStatusImageList(0)->GetImageCount(), 8);
+        EXPECT_EQ(bar->EnginePaneShows(CLumvueStatusBar::kEnginePane).list, nullptr);  // idle
+
+        auto task = std::make_shared<GateTask>(&engine, kProxyTaskType, 0);
+        ASSERT_TRUE(engine.AddTask(task));
+        bar->Refresh();
+        // Running: the general animation turns.
+        ASSERT_TRUE(SettleUntil([&] {
+            const auto picture = bar->EnginePaneShows(CLumvueStatusBar::kEnginePane);
+            return picture.list == images.GetStatusImageList(0) && picture.frame >= 2;
+        }));
+        EXPECT_EQ(bar->EnginePaneShows(CLumvueStatusBar::kImportPane).list, nullptr);  // no import runs
+        wxRect pane;
+        ASSERT_TRUE(bar->GetFieldRect(bar->FieldOf(CLumvueStatusBar::kEnginePane), pane));
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(pane.GetPosition() + wxPoint(pane.width / 2, pane.height / 2));
+        bar->GetEventHandler()->ProcessEvent(motion);
+        ASSERT_FALSE(task->GetText().empty());
+        ASSERT_TRUE(SettleUntil([&] { return bar->TipText() == wxString(task->GetText()); }));
+        SaveShot(CaptureFromScreen(bar), scheme ? "engine-pane-running-dark" : "engine-pane-running-light");
+
+        engine.Pause();
+        bar->Refresh();
+        Settle(2);
+        EXPECT_EQ(bar->EnginePaneShows(CLumvueStatusBar::kEnginePane).list, images.GetPausedImageList());
+        bar->GetEventHandler()->ProcessEvent(motion);
+        const wxString pausedTip = LoadResourceString(nullptr, 21263);
+        ASSERT_FALSE(pausedTip.empty());
+        ASSERT_TRUE(SettleUntil([&] { return bar->TipText() == pausedTip; }));
+        SaveShot(CaptureFromScreen(bar), scheme ? "engine-pane-paused-dark" : "engine-pane-paused-light");
+
+        bar->SetBackgroundEngine(nullptr);
+        m_frame->SetStatusBar(nullptr);
+        bar->Destroy();
+        task->Finish(true);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The batch engine over photo-sized files: 24-megapixel JPEGs (made once per run by our encoder,
+// gradients with noise) resized to 1600 pixels on the long side, sharpened and saved as JPEG at
+// quality 90. The peers run in the same process's run on the same files and processors:
+// `vips thumbnail` then `vips sharpen` per file through `xargs -P $(nproc)`, and ImageMagick's
+// `mogrify` over the whole set. Counters give images per second and the ratio to the faster peer.
+//
+// LUMVUE_BENCH_FILES sets the number of files (200 unless set).
+//
+// The preview rerun: with only the highlighted (last) operation changed, a preview starts from
+// the kept image before it; the counter gives the speed-up over a cold preview.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "BatchEngine/BatchEngine.h"
+#include "BatchProfileSet/BatchProfile.h"
+#include "Data/DataManager.h"
+#include "Effects/RegisterBlurFilters.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageLib/RowThreads.h"
+#include "ImageSaving/ImageSaver.h"
+#include "PlugInABI/PlugInCommon.h"
+#include "ProfileSetFixture.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+using profiletest::Quote;
+
+namespace {
+
+constexpr uint32_t kJpeg = PI_FORMAT_ID('J', 'P', 'G', 0);
+constexpr int kWidth = 6000, kHeight = 4000;
+
+class QuietSink : public IBatchEngineSink {
+public:
+    void OnEngineNotification(CBatchEngineCallbackParam) override {}
+};
+
+int FileCount() {
+    const char* text = std::getenv("LUMVUE_BENCH_FILES");
+    const int count = text ? std::atoi(text) : 200;
+    return count > 0 ? count : 200;
+}
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// A photo-sized picture: two crossing gradients, a soft seed-dependent tint and grain.
+CDIBPtr MakePhoto(uint32_t seed) {
+    CDIBPtr picture = GetDIBManager()->CreateDIB(kWidth, kHeight, 24);
+    if (picture.IsNull()) return picture;
+    ForEachRow(kHeight, true, [&](int y, bool) {
+        std::minstd_rand noise(seed * 7919u + uint32_t(y));
+        uint8_t* line = picture->GetScanLine(y);
+        for (int x = 0; x < kWidth; ++x) {
+            const int grain = int(noise() % 25) - 12;
+            const int b = 40 + 160 * x / kWidth + int(seed % 30), g = 30 + 180 * y / kHeight,
+                      r = 200 - 150 * (x + y) / (kWidth + kHeight);
+            line[3 * x] = uint8_t(std::clamp(b + grain, 0, 255));
+            line[3 * x + 1] = uint8_t(std::clamp(g + grain, 0, 255));
+            line[3 * x + 2] = uint8_t(std::clamp(r + grain, 0, 255));
+        }
+        return true;
+    });
+    return picture;
+}
+
+struct Photos {
+    struct Resources {
+        Resources() {
+            profiletest::UseProgramResources();
+            RegisterBlurFilters();
+        }
+    } resources;
+
+    Photos() : count(FileCount()) {
+        std::string pattern = (fs::temp_directory_path() / "lumvue-engine-bench-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        fs::create_directories(folder / "in");
+        // Made side by side, a few at a time: each picture is 72 MB before it is encoded.
+        std::atomic<int> next{0};
+        std::vector<std::thread> makers;
+        for (int k = 0; k < std::min(8, Processors()); ++k)
+            makers.emplace_back([&] {
+                for (int i; (i = next++) < count;) {
+                    const fs::path path = folder / "in" / ("photo" + std::to_string(1000 + i) + ".jpg");
+                    if (EncodeDIB(MakePhoto(uint32_t(i)), kJpeg, nullptr, win::Utf8ToWide(path.string()).c_str(),
+                                  nullptr, nullptr) == 0)
+                        ++made;
+                }
+            });
+        for (std::thread& maker : makers) maker.join();
+        for (const auto& entry : fs::directory_iterator(folder / "in")) inputs.push_back(entry.path());
+        std::sort(inputs.begin(), inputs.end());
+    }
+    ~Photos() {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+    // An empty output folder of this name.
+    fs::path Output(const std::string& name) const {
+        const fs::path path = folder / name;
+        std::error_code error;
+        fs::remove_all(path, error);
+        fs::create_directories(path);
+        return path;
+    }
+
+    int count;
+    std::atomic<int> made{0};
+    fs::path folder;
+    std::vector<fs::path> inputs;
+};
+
+Photos& Fixture() {
+    static Photos photos;
+    return photos;
+}
+
+// The peers, each once per run: images per second.
+double VipsRate(Photos& p) {
+    static const double rate = [&] {
+        const fs::path out = p.Output("vips");
+        const std::string command = "cd " + Quote(p.folder / "in") + " && ls | xargs -P $(nproc) -I{} sh -c " +
+                                    "'vips thumbnail {} " + Quote(out) + "/{}.v 1600 && vips sharpen " + Quote(out) +
+                                    "/{}.v " + Quote(out) + "/{}[Q=90] && rm " + Quote(out) + "/{}.v'";
+        bool ok = true;
+        const double seconds = Seconds([&] { ok = Run(command); });
+        return ok ? p.inputs.size() / seconds : 0.0;
+    }();
+    return rate;
+}
+
+double MagickRate(Photos& p) {
+    static const double rate = [&] {
+        const fs::path out = p.Output("magick");
+        const std::string command = "mogrify -path " + Quote(out) + " -resize 1600x1600 -sharpen 0x1 -quality 90 " +
+                                    Quote(p.folder / "in") + "/*.jpg";
+        bool ok = true;
+        const double seconds = Seconds([&] { ok = Run(command); });
+        return ok ? p.inputs.size() / seconds : 0.0;
+    }();
+    return rate;
+}
+
+void BM_BatchResizeSharpenSave(benchmark::State& state) {
+    Photos& p = Fixture();
+    if (p.made != p.count) {
+        state.SkipWithError("the photos could not be made");
+        return;
+    }
+    CDataManager data;
+    CBatchProfile profile;
+    CBatchProResize& resize = profile.GetResize();
+    resize.SetEnabled(1);
+    resize.SetType(CBatchProResize::kPixelDimensions);
+    resize.SetPixelWidth(1600);
+    resize.SetPixelHeight(1600);
+    resize.SetFit(CBatchProResize::kFitWidthAndHeight);
+    profile.GetSharpness().SetEnabled(1);
+    CBatchOutputOption& option = profile.GetOutputOption();
+    option.SetDestinationOption(CBatchOutputOption::kSpecificFolder);
+    option.SetOutputExistOption(CBatchOutputOption::kExistReplace);
+    option.SetFormat(kJpeg);
+    CBatchEngine engine(nullptr, &data);
+    engine.SetProfile(&profile);
+    for (const fs::path& input : p.inputs) engine.AddFile(data.GetDirEntry(win::Utf8ToWide(input.string())));
+    QuietSink sink;
+    double seconds = 0;
+    for (auto _ : state) {
+        option.SetSpecificFolder(win::Utf8ToWide(p.Output("ours").string()));
+        seconds += Seconds([&] {
+            engine.Invoke(CBatchEngine::kStartBatch, &sink);
+            engine.Wait();
+        });
+    }
+    const double ours = double(p.inputs.size()) * double(state.iterations()) / seconds;
+    const double vips = VipsRate(p), magick = MagickRate(p);
+    state.counters["images_per_s"] = ours;
+    state.counters["vips_images_per_s"] = vips;
+    state.counters["magick_images_per_s"] = magick;
+    state.counters["ratio_to_faster_peer"] = std::max(vips, magick) > 0 ? ours / std::max(vips, magick) : 0;
+}
+BENCHMARK(BM_BatchResizeSharpenSave)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+// A preview of three operations on a 24-megapixel picture, the last highlighted.
+struct Preview {
+    Preview() {
+        profile.GetExposure().SetEnabled(1);
+        profile.GetNoiseRemoval().SetEnabled(1);
+        profile.GetNoiseRemoval().SetOption(CBatchNoiseRemoval::kHybrid);
+        profile.GetVignette().SetEnabled(1);
+        engine.SetProfile(&profile);
+        engine.SetHighlightedOperation(CBatchProfile::kVignette);
+        if (!photos.inputs.empty())
+            loaded = !engine.LoadInputImage(data.GetDirEntry(win::Utf8ToWide(photos.inputs[0].string()))).IsNull();
+    }
+    double Once() {
+        return Seconds([&] {
+            engine.Invoke(CBatchEngine::kStartPreview, &sink);
+            engine.Wait();
+        });
+    }
+    Photos& photos = Fixture();  // first: the operation set needs the program's texts
+    CDataManager data;
+    CBatchProfile profile;
+    CBatchEngine engine{nullptr, &data};
+    QuietSink sink;
+    bool loaded = false;
+};
+
+void BM_PreviewRerun(benchmark::State& state) {
+    Preview preview;
+    if (!preview.loaded) {
+        state.SkipWithError("the picture could not be loaded");
+        return;
+    }
+    // Cold: an earlier operation's settings change each time, so everything runs.
+    double cold = 0;
+    constexpr int kColdRuns = 3;
+    for (int k = 0; k < kColdRuns; ++k) {
+        preview.profile.GetNoiseRemoval().SetAmount(10 + k);
+        cold += preview.Once();
+    }
+    cold /= kColdRuns;
+    if (preview.engine.GetFinalImage().IsNull()) {
+        state.SkipWithError("the preview made no picture");
+        return;
+    }
+    double warm = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        preview.profile.GetVignette().SetTransition(20 + runs % 50);
+        warm += preview.Once();
+        ++runs;
+    }
+    state.counters["cold_ms"] = 1000 * cold;
+    state.counters["rerun_ms"] = 1000 * warm / runs;
+    state.counters["speedup_vs_cold"] = warm > 0 ? cold / (warm / runs) : 0;
+}
+BENCHMARK(BM_PreviewRerun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace

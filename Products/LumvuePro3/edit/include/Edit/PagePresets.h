@@ -1,0 +1,46 @@
+// What a filter page asks of its preset controls (the strip of stored settings above the page):
+// the seam through which the page's preset hooks reach them, and the list through which a page
+// adds its built-in presets. The preset controls implement both.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// One stored preset: its name and its settings text. Filled from a page the text has one zero
+// character after it; read from the registry it has none. The text ends at the first zero.
+struct CPresetItem {
+    std::wstring name;
+    std::vector<wchar_t> data;
+};
+
+// A built-in preset of a page: `size` is the byte count of `data`, the settings text as wide
+// characters (a page usually passes sizeof of its literal, terminator included).
+struct DefaultConfig {
+    std::wstring name;
+    size_t size = 0;
+    const wchar_t* data = nullptr;
+};
+
+class IDefaultConfigListSet {
+public:
+    virtual ~IDefaultConfigListSet() = default;
+    // Adds an entry named `config.name` holding `config.size` bytes of its text, and enables the
+    // combo box and the delete button.
+    virtual void AddDefaultConfig(const DefaultConfig& config) = 0;
+};
+
+class IPagePresets {
+public:
+    virtual ~IPagePresets() = default;
+    // Each answers nonzero when it did something.
+    virtual int LoadPresets(const std::wstring& setName) = 0;
+    virtual int SavePresets() = 0;
+    virtual int AddDefaultPresets() = 0;
+    virtual int StoreLastUsed() = 0;
+    virtual int SelectLastUsed() = 0;
+    // The combo box's selection: whether an entry is current, and setting none (which also
+    // disables the delete button).
+    virtual bool HasCurrentEntry() const = 0;
+    virtual void ClearSelection() = 0;
+};

@@ -1,0 +1,77 @@
+// The small controls the filter pages share: the gradient strip beside a curve, a spin button that
+// never shows without its buddy, a slider that keeps its value while it has no window, and the
+// numeric edit whose flags choose the characters it takes.
+#pragma once
+
+#include <wx/spinbutt.h>
+#include <wx/weakref.h>
+
+#include "ControlsUI/FancySlider.h"
+#include "ControlsUI/edits/VykEdit.h"
+
+// A strip from black to a channel's colour (0 red, 1 blue, 2 green, 3 or any other white).
+class CGradientWindow : public wxWindow {
+public:
+    CGradientWindow() = default;
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize);
+
+    void SetChannel(int channel);
+    // Top to bottom, the colour at the top.
+    void SetVertical() { m_reversed = 1, m_horizontal = 0; }
+    // Left to right, black at the left.
+    void SetHorizontal() { m_reversed = 0, m_horizontal = 1; }
+    // Swaps the ends.
+    void SetInverted(int inverted) { m_inverted = inverted; }
+    int GetChannel() const { return m_channel; }
+    // The strip as a paint draws it.
+    void Draw(wxDC& dc);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    int m_channel = 3;
+    int m_reversed = 0;
+    int m_horizontal = 1;
+    int m_inverted = 0;
+};
+
+// A spin button whose buddy is hidden stays hidden, whatever tries to show it.
+class CSafeSpinButtonCtrl : public wxSpinButton {
+public:
+    using wxSpinButton::wxSpinButton;
+    void SetBuddy(wxWindow* buddy) { m_buddy = buddy; }
+    wxWindow* GetBuddy() const { return m_buddy.get(); }
+    bool Show(bool show = true) override;
+
+private:
+    wxWeakRef<wxWindow> m_buddy;
+};
+
+// A fancy slider that may be given its value before its window exists: the value waits in a
+// cache, which GetValue answers with until there is a window to ask.
+class CSafeFancySlider : public CFancySlider {
+public:
+    using CFancySlider::CFancySlider;
+    int GetValue() const override;
+    void SetValue(int value);
+    // The window and its children are there to take a value.
+    bool HasSliderWindow() const;
+
+private:
+    mutable int m_cachedValue = 0;
+};
+
+// The numeric edit of the filter dialogs: digits, with flag bit 0 the decimal point, with bit 1
+// the minus sign (the dialogs use 3).
+class CNumEdit : public CVykEdit {
+public:
+    explicit CNumEdit(int flags = 0) : m_flags(flags) {}
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& value = {}, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0);
+    int GetFlags() const { return m_flags; }
+
+private:
+    void OnChar(wxKeyEvent& event);
+    int m_flags;
+};

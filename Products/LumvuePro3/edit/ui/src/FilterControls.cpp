@@ -1,0 +1,64 @@
+#include "EditUI/FilterControls.h"
+
+#include <wx/dcbuffer.h>
+
+#include "ControlsUI/DrawingHelpers.h"
+#include "Edit/SmallFilterValues.h"
+
+namespace {
+wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
+}  // namespace
+
+bool CGradientWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
+    if (!wxWindow::Create(parent, id, pos, size, wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE)) return false;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CGradientWindow::OnPaint, this);
+    return true;
+}
+
+void CGradientWindow::SetChannel(int channel) {
+    m_channel = channel;
+    Refresh(false);
+}
+
+void CGradientWindow::Draw(wxDC& dc) {
+    const GradientEnds ends = GradientEndsOf(m_channel, m_reversed != 0, m_horizontal != 0, m_inverted != 0);
+    DrawGradientFill(dc, wxRect(GetClientSize()), Colour(ends.from), Colour(ends.to), ends.horizontal, false);
+}
+
+void CGradientWindow::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    Draw(dc);
+}
+
+bool CSafeSpinButtonCtrl::Show(bool show) {
+    if (show && m_buddy && !m_buddy->IsShown()) show = false;
+    return wxSpinButton::Show(show);
+}
+
+bool CSafeFancySlider::HasSliderWindow() const {
+    return GetHandle() != nullptr && const_cast<CSafeFancySlider*>(this)->GetBitmapSlider() != nullptr;
+}
+
+int CSafeFancySlider::GetValue() const {
+    if (HasSliderWindow()) m_cachedValue = CFancySlider::GetValue();
+    return m_cachedValue;
+}
+
+void CSafeFancySlider::SetValue(int value) {
+    m_cachedValue = value;
+    if (HasSliderWindow()) SetPosition(value);
+}
+
+bool CNumEdit::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
+                      long style) {
+    if (!CVykEdit::Create(parent, id, value, pos, size, style)) return false;
+    Bind(wxEVT_CHAR, &CNumEdit::OnChar, this);
+    return true;
+}
+
+void CNumEdit::OnChar(wxKeyEvent& event) {
+    const wxChar ch = event.GetUnicodeKey();
+    // Keys without a character (arrows, Delete) and the clipboard's shortcuts go on.
+    if (ch == WXK_NONE || event.ControlDown() || NumEditAccepts(m_flags, wchar_t(ch))) event.Skip();
+}

@@ -1,0 +1,46 @@
+// What the edit windows' tests share: the program's strings and icons with the controls' artwork,
+// as the program's bundle holds them, waiting for a state, and the pictures left for a person to
+// look at.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
+
+struct Bundle {
+    Bundle() {
+        std::wstring error;
+        LoadStringTableFile(std::string(LUMVUE_BUNDLE) + "/strings.txt", module, error);
+        LoadResourceFiles(LUMVUE_BUNDLE, module, error);
+        LoadResourceFiles(CONTROLS_ARTWORK, module, error);
+        previous = GetDefaultResourceModule();
+        SetDefaultResourceModule(&module);
+    }
+    ~Bundle() { SetDefaultResourceModule(previous); }
+    ResourceModule module;
+    const ResourceModule* previous = nullptr;
+};
+
+// Lets the event loop run until `done` holds (tries times 1 ms at the most); whether it holds.
+template <class Done>
+bool Pump(Done done, int tries = 5000) {
+    for (int i = 0; i < tries && !done(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(1);
+    }
+    return done();
+}
+
+// A picture left for a person to look at, when LUMVUE_SHOT_DIR names a folder.
+inline void KeepShot(const wxImage& image, const std::string& name) {
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+}
