@@ -1,7 +1,8 @@
 // The category pane's metadata section in the started program, in the light and the dark scheme:
-// a picture catalogued with two IPTC keywords (written by exiftool); on the next start the IPTC
-// keywords field of All Fields joins the commonly used fields from its menu and opens on the two
-// keywords; a click on one lists it in the selective browsing pane; the field's menu takes it out
+// a picture catalogued with two IPTC keywords and a city (written by exiftool, the catalog's
+// tables read by dbfread); on the next start the IPTC keywords field of All Fields joins the
+// commonly used fields from its menu and opens on the two keywords; a click on one lists it in
+// the selective browsing pane and its picture in the file list; the field's menu takes it out
 // again, and its value leaves the combination with it.
 // Every step waits for the rows the pane reports having drawn (the test event log).
 #include <gtest/gtest.h>
@@ -71,15 +72,23 @@ protected:
     size_t rowsFrom_ = 0;  // the log's first line of the program whose rows are read
     std::string Theme() const { return GetParam() == 2 ? "dark" : "light"; }
     fs::path Catalog() const { return root_ / "data" / "Vyk Systems" / "Catalogs" / "30ProBeta1" / "Default"; }
-    // The keyword lookup items an independent reader of the catalog's tables finds, one a line.
-    std::string CatalogKeywords() {
-        const fs::path script = root_ / "keywords.py";
-        std::ofstream(script) << "import sys\nfrom dbfread import DBF\n"
-                                 "for r in DBF(sys.argv[1] + '/LookupListItem.dbf', encoding='utf-8', "
-                                 "ignore_missing_memofile=True):\n"
-                                 "    for v in r.values():\n"
-                                 "        if isinstance(v, str) and v.strip() in ('Beach', 'Harbour'): print(v.strip())\n";
-        return Output("/usr/bin/python3 " + script.string() + " '" + Catalog().string() + "' 2>&1");
+    // What an independent reader of the catalog's tables finds catalogued of the picture `name`:
+    // the lookup items its value rows name ("keywords:" and the sorted texts) and the texts of
+    // its IPTC row ("iptc:" and the sorted texts), one line each.
+    std::string CatalogedIptcOf(const std::string& name) {
+        const fs::path script = root_ / "iptc.py";
+        std::ofstream(script)
+            << "import sys\nfrom dbfread import DBF\n"
+               "def rows(table): return DBF(sys.argv[1] + '/' + table + '.dbf', encoding='utf-8', "
+               "ignore_missing_memofile=True)\n"
+               "ids = [int(r['ASSET_ID']) for r in rows('Asset') if str(r['NAME']).strip() == sys.argv[2]]\n"
+               "items = {int(r['LLITEM_ID']): str(r['VALUE']).strip() for r in rows('LookupListItem')}\n"
+               "named = sorted(items.get(int(r['LLITEM_ID']), '?') for r in rows('LookupValueItem') "
+               "if int(r['ASSET_ID']) in ids)\n"
+               "texts = sorted(v.strip() for r in rows('AssetIPTC') if int(r['ASSET_ID']) in ids "
+               "for v in r.values() if isinstance(v, str) and v.strip())\n"
+               "print('keywords:', ' '.join(named))\nprint('iptc:', ' '.join(texts))\n";
+        return Output("/usr/bin/python3 " + script.string() + " '" + Catalog().string() + "' '" + name + "' 2>&1");
     }
     // The pane's rows once a paint showed rows that `done` accepts (the last ones otherwise).
     std::vector<PaneRow> WaitForRows(const std::function<bool(const std::vector<PaneRow>&)>& done) {
@@ -128,20 +137,20 @@ protected:
 TEST_P(MetadataSectionProgramTest, AKeywordFieldJoinsTheCommonFieldsListsItsValueAndLeavesWithIt) {
     MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
     const fs::path tagged = root_ / "pictures" / "a-red.jpg";
-    Output("exiftool -q -overwrite_original -Keywords=Beach -Keywords=Harbour '" + tagged.string() + "'");
-    ASSERT_NE(Output("exiftool -s3 -Keywords '" + tagged.string() + "'").find("Beach"), std::string::npos);
+    Output("exiftool -q -overwrite_original -Keywords=Beach -Keywords=Harbour -City=Bergen '" + tagged.string() + "'");
+    ASSERT_EQ(Output("exiftool -s3 -Keywords -City '" + tagged.string() + "'"), "Beach, Harbour\nBergen\n");
 
     // The first start catalogues the pictures with their keywords.
     const fs::path first = root_ / "first.log";
     pid_t pid = Start({}, first);
     std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(first);
-    std::string keywords;
-    testing_program::WaitUntil([&] {
-        keywords = CatalogKeywords();
-        return keywords.find("Beach") != std::string::npos && keywords.find("Harbour") != std::string::npos;
-    }, std::chrono::seconds(30), std::chrono::milliseconds(200));
-    ASSERT_NE(keywords.find("Harbour"), std::string::npos) << keywords << ReadFile(first);
+    // The picture's record holds them: its value rows name both keyword items, its IPTC row the city.
+    const std::string catalogued = "keywords: Beach Harbour\niptc: Bergen\n";
+    std::string record;
+    testing_program::WaitUntil([&] { return (record = CatalogedIptcOf("a-red.jpg")) == catalogued; },
+                               std::chrono::seconds(30), std::chrono::milliseconds(200));
+    ASSERT_EQ(record, catalogued) << ReadFile(first);
     ASSERT_TRUE(CloseWindow(frame));
     ASSERT_EQ(Wait(pid), 0) << ReadFile(first);
 
@@ -194,6 +203,8 @@ TEST_P(MetadataSectionProgramTest, AKeywordFieldJoinsTheCommonFieldsListsItsValu
     ClickOnScreen(beach->x, beach->y);
     const std::string entry = "{\"kind\":" + std::to_string(kMetadataValueEntry) + ",\"text\":\"Beach\"}";
     EXPECT_FALSE(WaitForEvent("selective browsing shown", {entry}).empty()) << Events().Since();
+    // The file list shows the one picture the catalog holds with the keyword.
+    EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":1", "\"name\":\"a-red.jpg\""}).empty()) << Events().Since();
     rows = WaitForRows([](const auto& r) { const PaneRow* b = Find(r, "Beach", kValue); return b && b->selected; });
     EXPECT_TRUE(Find(rows, "Beach", kValue) && Find(rows, "Beach", kValue)->selected) << Describe(rows);
     ShotForReader(frame, "metadata-section-selective-" + Theme() + ".png");
