@@ -170,9 +170,9 @@ bool LocateMakerNote(const std::wstring& path, const ExifMetadataItem& note, int
     return FindMakerNoteInFile(file, std::span(bytes, note.count), offset, little);
 }
 
-// The own fields (rating, caption, tagged...) and the EXIF fields are columns of the catalog's
-// record: what the file says of one reaches the item's record as well, quietly, since file and
-// catalog then agree (write mode 2: with the record's next write).
+// The own fields (rating, caption, tagged...), the EXIF fields and the IPTC fields are columns of
+// the catalog's record: what the file says of one reaches the item's record as well, quietly,
+// since file and catalog then agree (write mode 2: with the record's next write).
 void KeepInCatalog(const DirEntryRefCountPtr& item, int32_t field, int32_t writeMode) {
     const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
     MetadataValue value;
@@ -408,6 +408,7 @@ bool ImportIptcMetadata(Image* image, DirEntryRefCountPtr item, int32_t requeste
         int32_t field = -1;
         if (GetSchemeFieldID(kSchemeIptc, int32_t(entry->key), &field)) {
             SetFieldFromIptcItem(entry, item, field, handler->GetField(field), writeMode, handler);
+            KeepInCatalog(item, field, writeMode);
             met = met || field == requested;
             continue;
         }
@@ -424,6 +425,7 @@ bool ImportIptcMetadata(Image* image, DirEntryRefCountPtr item, int32_t requeste
                          writeMode);
     SetDateFromIptcItems(created[0], created[1], item, kCreatedDateField, handler->GetField(kCreatedDateField),
                          writeMode);
+    for (const int32_t field : {kReleaseDateField, kCreatedDateField}) KeepInCatalog(item, field, writeMode);
     ClearUnmetRequest(item, requested, met, handler, requestMode, writeMode);
     return true;
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include "Data/Asset.h"
 #include "Data/BrowseParams.h"
@@ -1403,10 +1404,12 @@ TEST(MetadataExiftool, MetadataKindsAsExiftoolSeesThem) {
     fs::remove_all(folder);
 }
 
-// The scan puts what it reads of a file's EXIF block into the item's catalog record too, since a
-// later start lists the catalogued file without reading it again: each field as exiftool reads
-// it (numbers as stored), the maker note's fields as well, and nothing for a field the file lacks.
-TEST(MetadataExiftool, TheScansExifValuesReachTheCatalogRecord) {
+// The scan puts what it reads of a file's EXIF block and IPTC record into the item's catalog
+// record too, since a later start lists and searches the catalogued file without reading it
+// again: each field as exiftool reads it (numbers as stored, lists as their items), the maker
+// note's fields and the IPTC creation date as well, and nothing for a field the file lacks.
+TEST(MetadataExiftool, TheScansExifAndIptcValuesReachTheCatalogRecord) {
+    ZoneScope utc("UTC");
     ResourceModule module;
     module.SetString(35405, L"Image type");
     SetDefaultResourceModule(&module);
@@ -1418,14 +1421,16 @@ TEST(MetadataExiftool, TheScansExifValuesReachTheCatalogRecord) {
         catalog.kinds[73] = MetadataField::kInteger;
         catalog.kinds[197] = MetadataField::kText;
         CDataManager manager(&catalog);
-        OpenWithExifFor(manager, jpeg);
+        OpenWithExifFor(manager, jpeg, true);
         manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
         CMetadataHandler* handler = manager.GetMetadataHandler();
 
         const fs::path exposed = g_codecs->dir / "record-exposed.jpg", canon = g_codecs->dir / "record-canon.jpg";
         WriteJpeg(exposed);
         Exiftool("-ExposureTime=1/250 -FNumber=5.6 -ISO=400 -ExposureCompensation=-0.7 -Model='Nikon D70' "
-                 "-DateTimeOriginal='2021:07:14 09:26:53' " + Quote(exposed));
+                 "-DateTimeOriginal='2021:07:14 09:26:53' -IPTC:Keywords=Beach -IPTC:Keywords=Harbour "
+                 "'-IPTC:By-line=Ann Example' -IPTC:DateCreated=2021:07:15 -IPTC:TimeCreated=08:00:00+00:00 " +
+                 Quote(exposed));
         WriteJpeg(canon, CanonExif("IMG:EOS TEST JPEG"));
         // The record's value of a field as a number, or its text; "-" when it holds none.
         const auto recorded = [&](const std::shared_ptr<CAsset>& asset, int32_t field) -> std::string {
@@ -1453,7 +1458,9 @@ TEST(MetadataExiftool, TheScansExifValuesReachTheCatalogRecord) {
         const Row rows[] = {{&exposed, 69, "ExposureTime"},        {&exposed, 70, "FNumber"},
                             {&exposed, 73, "ISO"},                 {&exposed, 83, "ExposureCompensation"},
                             {&exposed, 55, "Model"},               {&exposed, 81, nullptr},
-                            {&canon, 54, "Make"},                  {&canon, 197, "Canon:CanonImageType"}};
+                            {&exposed, 358, "IPTC:Keywords"},      {&exposed, 364, "IPTC:By-line"},
+                            {&canon, 54, "Make"},                  {&canon, 197, "Canon:CanonImageType"},
+                            {&canon, 358, nullptr}};
         for (const fs::path* file : {&exposed, &canon}) {
             const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(file->string()));
             ASSERT_FALSE(item.IsNull());
@@ -1476,6 +1483,17 @@ TEST(MetadataExiftool, TheScansExifValuesReachTheCatalogRecord) {
             }
             CDBTimestamp taken;
             EXPECT_EQ(asset->GetExifDate(taken, 3) && taken.GetFileTime().dwHighDateTime != 0, file == &exposed);
+            MetadataValue created;
+            uint64_t ticks = 0;
+            const bool dated = asset->GetMetadataValue(361, created, 3) && created.GetInt64(&ticks);
+            EXPECT_EQ(dated, file == &exposed) << file->filename();
+            if (dated) {
+                SYSTEMTIME t{};
+                const FILETIME ft = U64ToFileTime(ticks);
+                FileTimeToSystemTime(&ft, &t);
+                EXPECT_EQ(std::tuple(t.wYear, t.wMonth, t.wDay, t.wHour), std::tuple(2021, 7, 15, 8))
+                    << ExiftoolRead(exposed, "IPTC:DateCreated") << " " << ExiftoolRead(exposed, "IPTC:TimeCreated");
+            }
             item->DetachFromDataManager();
         }
         SetDataManagerHooks(DataManagerHooks{});

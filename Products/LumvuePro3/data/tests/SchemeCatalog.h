@@ -78,11 +78,13 @@ struct ZoneScope {
     bool hadZone = false;
 };
 
-// Opens the manager's catalog with EXIF as the one metadata type that `format` takes.
-inline void OpenWithExifFor(CDataManager& manager, uint32_t format) {
-    MetadataTypeID exif;
-    std::memcpy(exif.data(), &md::kExif, exif.size());
-    manager.SetMetadataFormats({{{format, {exif}}}});
+// Opens the manager's catalog with EXIF as the one metadata type that `format` takes (and IPTC
+// beside it when asked).
+inline void OpenWithExifFor(CDataManager& manager, uint32_t format, bool iptcToo = false) {
+    std::vector<MetadataTypeID> types(iptcToo ? 2 : 1);
+    std::memcpy(types[0].data(), &md::kExif, types[0].size());
+    if (iptcToo) std::memcpy(types[1].data(), &md::kIptc, types[1].size());
+    manager.SetMetadataFormats({{{format, types}}});
     DataManagerHooks hooks{};
     hooks.CanOpenCatalog = [] { return true; };
     SetDataManagerHooks(hooks);

@@ -29,6 +29,7 @@ class CFilterObject;
 class CHistoryItem;
 class CImageCache;
 class CLumvueColorManager;
+class CMetadataTreeProvider;
 class COptions;
 class CQuerySource;
 class CViewFilter;
@@ -204,6 +205,9 @@ public:
     virtual int GetMenuVariant() { return 0; }
     virtual COptions* GetOptions() { return nullptr; }
     virtual CViewFilter* GetViewFilter() { return nullptr; }
+    // The metadata fields and values of the category trees' metadata section; none in a frame
+    // without a catalog (and in the viewer).
+    virtual CMetadataTreeProvider* GetMetadataTreeProvider() { return nullptr; }
     virtual CDataManager* GetDataManager() { return nullptr; }
     virtual CCmdExtList* GetCmdExtList() { return nullptr; }
     // The quick search box's word searched in the catalog (nothing for an empty word), and the

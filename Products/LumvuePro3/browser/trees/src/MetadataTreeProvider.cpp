@@ -159,7 +159,9 @@ CMetadataTreeProvider::FieldNodePtr CMetadataTreeProvider::MakeNode(int32_t slot
     const MetadataField* field = handler ? handler->GetField(slot) : nullptr;
     if (!field) return nullptr;
     const int32_t image = m_image.load(std::memory_order_relaxed);
-    return nameID ? std::make_shared<CMetadataFieldNode>(nameID, field, loadKind, sortFlag, setFlag, image)
+    // A name the bundle does not hold falls back to the field's own: no row without a text.
+    const bool named = nameID && !LoadResourceString(nullptr, nameID).empty();
+    return named ? std::make_shared<CMetadataFieldNode>(nameID, field, loadKind, sortFlag, setFlag, image)
                   : std::make_shared<CMetadataFieldNode>(field, loadKind, sortFlag, setFlag, image);
 }
 
@@ -225,6 +227,7 @@ void CMetadataTreeProvider::SaveConfiguredFields() {
     if (!m_options) return;
     auto options = m_options.Lock();
     options->SetCommonlyUsed(bytes.data(), int(bytes.size()));
+    options->Save();
 }
 
 CMetadataTreeProvider::FieldSet CMetadataTreeProvider::GetFullFieldMap() const {
@@ -263,7 +266,12 @@ CMetadataTreeProvider::ValueTable CMetadataTreeProvider::BuildValues(const CMeta
                     table.push_back(std::make_shared<CMetadataValueNode>(node, item.Value, item.ID, image));
             }
         } else if (IsListKind(field->GetKind())) {
-            for (const CDBLookupListItemRec& item : field->GetLookupItems())
+            std::vector<CDBLookupListItemRec> items = field->GetLookupItems();
+            // The keyword list is the catalog's alone: the field holds no copy of it.
+            CMetadataHandler* handler = m_manager ? m_manager->GetMetadataHandler() : nullptr;
+            if (items.empty() && handler && node.GetFieldIndex() == CMetadataHandler::kKeywordListField)
+                handler->GetField22LookupItems(items);
+            for (const CDBLookupListItemRec& item : items)
                 table.push_back(std::make_shared<CMetadataValueNode>(node, item.Value, item.ID, image));
         }
     }

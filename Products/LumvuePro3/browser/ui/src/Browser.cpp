@@ -76,6 +76,7 @@
 #include "Options/BrowserOptions.h"
 #include "Options/ItemIdListCheck.h"
 #include "Options/Options.h"
+#include "Options/TreeOptions.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 
@@ -400,6 +401,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
         DropQueuedEvents(*this);
         m_viewFilter->SetGroupTable(nullptr);
     }
+    AttachMetadataProvider(dataManager);
     dataManager_ = dataManager;
     if (colorManager_) colorManager_->SetDataManager(dataManager);
     browseManager_ = browseManager;
@@ -419,6 +421,23 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     Commands<CPlugInCommands>().FillPlugInMenus();
     Commands<CSyncCommands>().ReadSyncDevices();
     scanParam_.imageCache = imageCache_;
+}
+
+void CBrowser::AttachMetadataProvider(CDataManager* dataManager) {
+    if (dataManager == dataManager_ && (m_metadataProvider || !dataManager)) return;
+    // The trees and the view filter let go of the provider before its worker stops: its
+    // answers, and the field and value rows they show, belong to the catalog that goes.
+    auto* categories = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
+    CCategoryTreeCtrl* tree = categories ? categories->GetTreeCtrl() : nullptr;
+    if (tree) tree->SetMetadataTreeProvider(nullptr);
+    m_viewFilter->SetMetadataTreeProvider(nullptr);
+    m_metadataProvider.reset();
+    if (!dataManager) return;
+    OptionsPtr<CCategoryTreeOptions> treeOptions = options_ ? options_->GetCategoryTreeOptions() : OptionsPtr<CCategoryTreeOptions>();
+    m_metadataProvider = std::make_unique<CMetadataTreeProvider>(dataManager, -1, std::move(treeOptions));
+    m_metadataProvider->BuildFieldSets();
+    m_viewFilter->SetMetadataTreeProvider(m_metadataProvider.get());
+    if (tree) tree->SetMetadataTreeProvider(m_metadataProvider.get());
 }
 
 bool CBrowser::BrowseFolder(const std::wstring& path) {

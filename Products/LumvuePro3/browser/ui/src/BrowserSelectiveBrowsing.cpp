@@ -74,6 +74,7 @@ void CSelectiveBrowsingCommands::BrowseCategorySide(const CombinedSelection& s) 
         for (const CCategory& c : s.categories) what.categoryIDs.push_back(c.GetID());
         what.ratings = s.ratings;
         what.browsingType = s.browsingType;
+        what.values = s.values;
         tree->Reselect(what);
     }
 }

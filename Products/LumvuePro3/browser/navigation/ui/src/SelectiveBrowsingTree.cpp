@@ -11,7 +11,9 @@
 #include "ControlsUI/AlphaBitmap.h"
 #include "ControlsUI/menus/TemplateMenu.h"
 #include "Foundation/NumberFormat.h"
+#include "Foundation/TestEvents.h"
 #include "Notify/UpdateKinds.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -146,6 +148,16 @@ void CSelectiveBrowsingTree::ShowModel() {
     }
     SetRedraw(true);
     Refresh(false);
+    if (test_events::Enabled()) {
+        test_events::List entries;
+        for (int header = 0; header < 3; ++header)
+            for (const SelectiveBrowsingEntry& e : m_model.Entries(header)) {
+                entries.Next().Add("kind", int(e.kind)).Add("text", win::WideToUtf8(e.text));
+                for (const SelectiveBrowsingEntry& child : e.children)
+                    entries.Next().Add("kind", int(child.kind)).Add("text", win::WideToUtf8(child.text));
+            }
+        test_events::Event("selective browsing shown").Add("entries", entries);
+    }
 }
 
 const CSelectiveBrowsingTree::Row* CSelectiveBrowsingTree::RowOf(const TreeItem& item) const {

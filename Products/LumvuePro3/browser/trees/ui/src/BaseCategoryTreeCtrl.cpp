@@ -12,6 +12,8 @@
 #include "Controls/AlphaBitmapHelper.h"
 #include "ControlsUI/AlphaBitmap.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "BrowserTrees/ImageListFile.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -46,6 +48,8 @@ CBaseCategoryTreeCtrl::CBaseCategoryTreeCtrl(wxWindow* parent, IBrowser* frame, 
       m_frame(frame), m_tree(std::move(tree)), m_style(style), m_images(kIconSize, kIconSize, false, 1) {
     SetItemSource(&m_source);
     SetDragDropEnabled(false);
+    // The test event log hears which rows a paint showed where.
+    if (test_events::Enabled()) EnablePaintStages(true);
 }
 
 CBaseCategoryTreeCtrl::CBaseCategoryTreeCtrl(IBrowser* frame, std::shared_ptr<CCategoryTree> tree, int style)
@@ -56,6 +60,8 @@ CBaseCategoryTreeCtrl::CBaseCategoryTreeCtrl(IBrowser* frame, std::shared_ptr<CC
 }
 
 CBaseCategoryTreeCtrl::~CBaseCategoryTreeCtrl() {
+    // No answer of the provider's worker reaches a window that has gone.
+    TakeProvider(nullptr);
     // The rows go before the items their data points at.
     SetItemSource(nullptr);
     DeleteAllItems();
@@ -102,7 +108,7 @@ void CBaseCategoryTreeCtrl::ClearRows() {
     m_savedSearchImage = -1;
 }
 
-TreeItem CBaseCategoryTreeCtrl::InsertSpecial(std::unique_ptr<CCategoryTreeBaseItem> item, const TreeItem& parent,
+TreeItem CBaseCategoryTreeCtrl::InsertSpecial(std::shared_ptr<CCategoryTreeBaseItem> item, const TreeItem& parent,
                                               int children) {
     TreeItemSpec spec;
     spec.textCallback = true;
@@ -157,13 +163,18 @@ void CBaseCategoryTreeCtrl::BuildTree() {
         }
     }
     if (const TreeItem head = GetHeadItem(kMetadataText)) {
-        const int image = m_style & kImages ? AddIcon(kSavedSearchIcon) : -1;
-        InsertSpecial(std::make_unique<CCategoryTreeSpecialItem>(CCategoryTreeBaseItem::kFieldGroup,
-                                                                 kConfiguredFieldsText, image),
-                      head);
-        InsertSpecial(std::make_unique<CCategoryTreeSpecialItem>(CCategoryTreeBaseItem::kFieldGroup, kAllFieldsText,
-                                                                 image),
-                      head);
+        m_metadataImage = m_style & kImages ? AddIcon(kSavedSearchIcon) : -1;
+        m_configuredGroup = InsertSpecial(std::make_unique<CCategoryTreeSpecialItem>(
+                                              CCategoryTreeBaseItem::kFieldGroup, kConfiguredFieldsText, m_metadataImage),
+                                          head);
+        m_allGroup = InsertSpecial(std::make_unique<CCategoryTreeSpecialItem>(CCategoryTreeBaseItem::kFieldGroup,
+                                                                              kAllFieldsText, m_metadataImage),
+                                   head);
+        TakeProvider(m_frame ? m_frame->GetMetadataTreeProvider() : nullptr);
+        FillFieldGroups(true);
+        // A tree without a window keeps no provider: it never asks for values, and the frame may
+        // let the provider go before it rebuilds.
+        if (!HasTreeWindow()) m_provider = nullptr;
     }
     if (GetHeadItem(kCategoriesText) && m_tree) {
         std::vector<Node*> tops;
@@ -414,9 +425,8 @@ void CBaseCategoryTreeCtrl::BrowseSelection() {
     if (!m_frame) return;
     CategoryQuerySource source;
     std::vector<std::wstring> savedSearches;
-    CollectSelection(source.categories, source.ratings, savedSearches, source.browsingType);
-    // The picked bits are the browsing type's; values are not among the rows collected here.
-    source.browsingType &= ~kPickedValues;
+    CollectSelection(source.categories, source.ratings, source.values, savedSearches, source.browsingType);
+    // The picked bits are the browsing type's.
     if (source.categories.empty() && source.ratings.empty() && source.browsingType == 0) return;
     if (!source.ratings.empty()) source.browsingType |= kPickedRatings;
     m_frame->BrowseQuery(&source);
@@ -464,6 +474,7 @@ void CBaseCategoryTreeCtrl::ExpandAll(const TreeItem& item) {
 }
 
 void CBaseCategoryTreeCtrl::CollectSelection(std::vector<CCategory>& categories, std::vector<int32_t>& ratings,
+                                             CMetadataTreeProvider::ValueTable& values,
                                              std::vector<std::wstring>& savedSearches, int& flags) const {
     flags = 0;
     for (const TreeItem& item : GetSelectedItems()) {
@@ -478,6 +489,11 @@ void CBaseCategoryTreeCtrl::CollectSelection(std::vector<CCategory>& categories,
                 case CCategoryTreeBaseItem::kUncategorized: flags |= kPickedUncategorized; break;
                 case CCategoryTreeBaseItem::kTagged: flags |= kPickedTagged; break;
                 case CCategoryTreeBaseItem::kSavedSearch: savedSearches.push_back(special->GetText()); break;
+                case CCategoryTreeBaseItem::kMetadataValue:
+                    flags |= kPickedValues;
+                    values.push_back(
+                        std::make_shared<CMetadataValueNode>(static_cast<const CMetadataValueNode&>(*special)));
+                    break;
                 default: break;
             }
         } else if (CCategory* category = CCategoryTree::GetNodeCategory(CategoryNodeOf(item))) {
@@ -835,4 +851,177 @@ bool CBaseCategoryTreeCtrl::ImportImageList() {
     }
     ShowMessageBox(this, text.ToStdWstring(), LoadResourceString(nullptr, 100), MB_OK | MB_ICONWARNING);
     return true;
+}
+
+// ---- the metadata section ----
+
+void CBaseCategoryTreeCtrl::TakeProvider(CMetadataTreeProvider* provider) {
+    if (m_provider && m_providerBound) m_provider->Unbind(this);
+    m_providerBound = false;
+    m_provider = provider;
+    if (!m_provider || !HasTreeWindow()) return;
+    // The worker answers with the provider's lock held: the answer only goes into the queue.
+    m_provider->Bind(this, [this](int32_t, const std::wstring&, const CMetadataTreeProvider::FieldNodePtr& node) {
+        PostCall([this, node] { OnValuesLoaded(node); });
+    });
+    m_providerBound = true;
+}
+
+void CBaseCategoryTreeCtrl::SetMetadataTreeProvider(CMetadataTreeProvider* provider) {
+    if (!HasTreeWindow() || !GetHeadItem(kMetadataText)) return;
+    // Without one the rows stay as they are (their nodes are the tree's too) and ask nothing more:
+    // the catalog goes, and the window with it.
+    if (!provider) {
+        TakeProvider(nullptr);
+        ClearBusy();
+        return;
+    }
+    SetRedraw(false);
+    for (const TreeItem& group : {m_configuredGroup, m_allGroup})
+        while (const TreeItem child = group ? GetChildItem(group) : TreeItem()) DeleteItem(child);
+    m_pendingValues.clear();
+    // A load asked of the former provider ends no busy spell now.
+    ClearBusy();
+    TakeProvider(provider);
+    FillFieldGroups(false);
+    SetRedraw(true);
+    Refresh(false);
+}
+
+void CBaseCategoryTreeCtrl::FillFieldGroups(bool building) {
+    if (!m_provider) return;
+    m_provider->SetIconIndex(m_metadataImage);
+    if (m_allGroup) InsertFieldItems(m_provider->GetFullFieldMap(), m_allGroup);
+    if (m_configuredGroup) {
+        InsertFieldItems(m_provider->GetConfiguredFieldMap(), m_configuredGroup);
+        // Opened as the rows are made; later only under an open head (opening the group opens
+        // the rows above it).
+        if (building || IsItemExpanded(GetHeadItem(kMetadataText))) Expand(m_configuredGroup);
+    }
+}
+
+CMetadataFieldNode* CBaseCategoryTreeCtrl::FieldNodeOf(const TreeItem& item) const {
+    CCategoryTreeBaseItem* special = SpecialOf(item);
+    return special && special->GetKind() == CCategoryTreeBaseItem::kMetadataField
+               ? static_cast<CMetadataFieldNode*>(special)
+               : nullptr;
+}
+
+TreeItem CBaseCategoryTreeCtrl::FindFieldItem(int32_t setFlag, int32_t slot) const {
+    const TreeItem group = GetFieldGroupItem(setFlag != 0);
+    for (TreeItem row = group ? GetChildItem(group) : TreeItem(); row; row = GetNextSiblingItem(row))
+        if (const CMetadataFieldNode* field = FieldNodeOf(row); field && field->GetFieldIndex() == slot) return row;
+    return {};
+}
+
+void CBaseCategoryTreeCtrl::InsertFieldItems(const CMetadataTreeProvider::FieldSet& fields, const TreeItem& group) {
+    if (!group) return;
+    for (const CMetadataTreeProvider::FieldNodePtr& field : fields) {
+        field->SetImage(m_metadataImage);
+        // Catalog values come when the row opens; known values are in the tree at once, or are
+        // asked for again when it opens (the catalog's lists may not be read yet).
+        const TreeItem row = InsertSpecial(field, group, field->HasChildren() ? 1 : 0);
+        if (!row) break;
+        if (field->GetLoadKind() != CMetadataFieldNode::kCatalogValues) InsertValueItems(row);
+    }
+    SortChildren(group);
+}
+
+bool CBaseCategoryTreeCtrl::InsertValueItems(const TreeItem& fieldItem) {
+    const CMetadataFieldNode* field = FieldNodeOf(fieldItem);
+    if (!field || !m_provider) return false;
+    const CMetadataTreeProvider::ValueTablePtr values = m_provider->GetValueNodes(field);
+    if (!values || values->empty()) return false;
+    for (const CMetadataTreeProvider::ValueNodePtr& value : *values)
+        if (!InsertSpecial(value, fieldItem)) break;
+    if (field->GetSortFlag()) SortChildren(fieldItem);
+    RedrawCompanion();
+    return true;
+}
+
+void CBaseCategoryTreeCtrl::RequestValues(const TreeItem& fieldItem) {
+    const CMetadataFieldNode* field = FieldNodeOf(fieldItem);
+    if (!field || !m_provider || field->GetLoadKind() != CMetadataFieldNode::kCatalogValues) return;
+    const auto it = m_items.find(field);
+    if (it == m_items.end()) return;
+    BeginBusy();
+    m_provider->RequestValues(this, CMetadataTreeProvider::kValuesLoaded, {},
+                              std::static_pointer_cast<CMetadataFieldNode>(it->second));
+}
+
+bool CBaseCategoryTreeCtrl::OnItemExpanding(const TreeItem& item, bool expand) {
+    if (!expand || GetChildItem(item)) return true;
+    const CMetadataFieldNode* field = FieldNodeOf(item);
+    if (!field) return true;
+    if (field->GetLoadKind() == CMetadataFieldNode::kCatalogValues) {
+        // The row opens once the worker has answered.
+        RequestValues(item);
+        return false;
+    }
+    if (InsertValueItems(item))
+        CallAfter([this, item] { Expand(item); });
+    else
+        SetItemHasChildren(item, 0);
+    return false;
+}
+
+void CBaseCategoryTreeCtrl::OnValuesLoaded(const CMetadataTreeProvider::FieldNodePtr& node) {
+    EndBusy();
+    const auto it = node ? m_specialRows.find(node.get()) : m_specialRows.end();
+    if (it == m_specialRows.end() || !it->second) return;
+    const TreeItem row = it->second;
+    if (!GetChildItem(row)) InsertValueItems(row);
+    // Values that waited for these are selected now.
+    for (size_t i = m_pendingValues.size(); i-- > 0;) {
+        const std::vector<TreeItem> matching = FindValueItems(*m_pendingValues[i]);
+        if (matching.empty()) continue;
+        for (const TreeItem& value : matching) AddToSelection(value);
+        m_pendingValues.erase(m_pendingValues.begin() + ptrdiff_t(i));
+    }
+    if (GetChildItem(row))
+        Expand(row);
+    else
+        SetItemHasChildren(row, 0);  // the catalog holds no value of the field
+    Refresh(false);
+    RedrawCompanion();
+}
+
+std::vector<TreeItem> CBaseCategoryTreeCtrl::FindValueItems(const CMetadataValueNode& value) const {
+    std::vector<TreeItem> found;
+    const TreeItem field = FindFieldItem(value.GetSetFlag(), value.GetFieldIndex());
+    for (TreeItem row = field ? GetChildItem(field) : TreeItem(); row; row = GetNextSiblingItem(row))
+        if (const CCategoryTreeBaseItem* special = SpecialOf(row);
+            special && special->GetKind() == CCategoryTreeBaseItem::kMetadataValue &&
+            static_cast<const CMetadataValueNode*>(special)->IsSameValue(value))
+            found.push_back(row);
+    return found;
+}
+
+void CBaseCategoryTreeCtrl::OnPostPaint(wxDC&, const wxRect&) { ReportRows(); }
+
+void CBaseCategoryTreeCtrl::ReportRows() {
+    if (!test_events::Enabled() || !HasTreeWindow()) return;
+    test_events::List rows;
+    std::string key;
+    for (TreeItem row = GetFirstVisibleItem(); row; row = GetNextVisibleItem(row)) {
+        const wxRect rect = GetItemRect(row, true);
+        if (rect.IsEmpty() || rect.GetBottom() < 0 || rect.y >= GetClientSize().y) continue;
+        // Screen points: the label's centre, the row's left edge and the expander's centre.
+        const wxPoint centre = ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+        const int left = ClientToScreen(GetItemRect(row).GetTopLeft()).x;
+        // The expander stands in the indent unit left of the cell.
+        const int expander = ClientToScreen(wxPoint(rect.x - CellLayout(row).TextLeft() - 10, rect.y)).x;
+        const std::string text = RowText(row).utf8_string();
+        const std::string parent = RowText(GetParentItem(row)).utf8_string();
+        const CCategoryTreeBaseItem* special = SpecialOf(row);
+        const int kind = special ? special->GetKind() : -1;
+        const bool selected = IsItemSelected(row);
+        rows.Next().Add("text", text).Add("kind", kind).Add("x", centre.x).Add("y", centre.y).Add("left", left)
+            .Add("expander", expander).Add("parent", parent).Add("selected", selected);
+        key += text + '|' + parent + '|' + std::to_string(kind) + '|' + std::to_string(centre.x) + '|' +
+               std::to_string(centre.y) + (selected ? "*" : "") + '\n';
+    }
+    if (key == m_reportedRows) return;
+    m_reportedRows = key;
+    test_events::Event("category rows").Add("rows", rows);
 }

@@ -62,9 +62,13 @@ std::optional<bool> CCategoryTreeCtrl::CommandState(int command) {
     const Node* node = IsCategoryRow(item) ? CategoryNodeOf(item) : nullptr;
     const bool editable = node && CCategoryTree::IsEditable(node);
     const bool clicksSelect = (GetStyle() & kClickSelects) != 0;
+    const CMetadataFieldNode* field = FieldNodeOf(item);
+    CMetadataTreeProvider* provider = GetMetadataTreeProvider();
+    // A commonly used field leaves that group by delete too.
+    const bool configuredField = field && provider && field->GetSetFlag() != 0;
     switch (command) {
     case kDeleteCommand:
-    case kDeleteAndClearCommand: return editable;
+    case kDeleteAndClearCommand: return editable || configuredField;
     case kEditCommand: return clicksSelect && editable;
     case kCreateCommand: return node != nullptr || (special && item == GetHeadItem(kCategoriesText));
     case kCutCommand: return clicksSelect && editable;
@@ -82,9 +86,10 @@ std::optional<bool> CCategoryTreeCtrl::CommandState(int command) {
             if (CategoryAssignment::JobItem(selection.GetAt(i))) return true;
         return false;
     }
-    // The tree lists no metadata fields yet: nothing for these to act on.
-    case kAddFieldCommand:
-    case kRemoveFieldCommand: return false;
+    // Any field row may be added (one already there is said to be); a field leaves the
+    // commonly used fields from its row there or from its row among all fields.
+    case kAddFieldCommand: return field && provider;
+    case kRemoveFieldCommand: return field && provider && provider->IsConfigured(field);
     // A new search needs no row; the others act on a saved-search row.
     case kNewSavedSearchCommand: return m_savedSearches != nullptr;
     case kRunSavedSearchCommand:
@@ -111,6 +116,8 @@ void CCategoryTreeCtrl::RunCommand(int command) {
     case kPasteCommand: Paste(); break;
     case kAssignCommand: ToggleAssignment(item, nullptr); break;
     case kRemoveCommand: RemoveAssignment(item, nullptr); break;
+    case kAddFieldCommand: AddConfiguredField(item); break;
+    case kRemoveFieldCommand: RemoveConfiguredField(item); break;
     case kRenameSavedSearchCommand: RenameSavedSearch(SpecialOf(item)->GetText()); break;
     case kDeleteSavedSearchCommand: DeleteSavedSearch(SpecialOf(item)->GetText()); break;
     // The search pane takes both up: it loads and runs the saved search, or begins a new one.
@@ -199,9 +206,57 @@ void CCategoryTreeCtrl::SelectSavedSearch(const std::wstring& name) {
         }
 }
 
+void CCategoryTreeCtrl::AddConfiguredField(const TreeItem& item) {
+    const CMetadataFieldNode* field = FieldNodeOf(item);
+    CMetadataTreeProvider* provider = GetMetadataTreeProvider();
+    if (!field || !provider) return;
+    if (provider->IsConfigured(field)) {
+        ShowMessageBox(this, LoadResourceString(nullptr, kFieldAlreadyUsedText), LoadResourceString(nullptr, 100),
+                       MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    CMetadataTreeProvider::FieldNodePtr added = provider->FindConfiguredField(field);
+    if (!added) return;
+    provider->SaveConfiguredFields();
+    SetRedraw(false);
+    InsertFieldItems({added}, GetFieldGroupItem(true));
+    SetRedraw(true);
+    Refresh(false);
+}
+
+void CCategoryTreeCtrl::RemoveConfiguredField(const TreeItem& item) {
+    const CMetadataFieldNode* field = FieldNodeOf(item);
+    CMetadataTreeProvider* provider = GetMetadataTreeProvider();
+    if (!field || !provider || !provider->IsConfigured(field)) return;
+    // The row among the commonly used fields, whichever row the command came from.
+    const int32_t slot = field->GetFieldIndex();
+    const TreeItem row = FindFieldItem(1, slot);
+    const CMetadataFieldNode* configured = FieldNodeOf(row);
+    // Its values leave the view filter with it: copies, the originals go with the provider's node.
+    CMetadataTreeProvider::ValueTable removed;
+    if (configured)
+        if (const CMetadataTreeProvider::ValueTablePtr values = provider->GetValueNodes(configured))
+            for (const CMetadataTreeProvider::ValueNodePtr& value : *values)
+                removed.push_back(std::make_shared<CMetadataValueNode>(*value));
+    if (row) DeleteItem(row);
+    CMetadataTreeProvider::FieldSet set = provider->GetConfiguredFieldMap();
+    for (const CMetadataTreeProvider::FieldNodePtr& node : set)
+        if (node->GetFieldIndex() == slot) provider->RemoveConfiguredField(node.get());
+    provider->SaveConfiguredFields();
+    if (GetFrame())
+        if (CViewFilter* filter = GetFrame()->GetViewFilter()) filter->RemoveCategories({}, removed);
+    RedrawCompanion();
+    Refresh(false);
+}
+
 void CCategoryTreeCtrl::DeleteSelected() {
     const std::shared_ptr<CCategoryTree>& tree = GetCategoryTree();
     const TreeItem item = GetSelectedOrCaretItem(nullptr);
+    if (const CMetadataFieldNode* field = FieldNodeOf(item); field && field->GetSetFlag() != 0) {
+        RemoveConfiguredField(item);
+        SelectDropTarget({});
+        return;
+    }
     Node* node = IsCategoryRow(item) ? CategoryNodeOf(item) : nullptr;
     const auto end = [this] {
         SetFocus();
@@ -282,6 +337,9 @@ std::unique_ptr<wxMenu> CCategoryTreeCtrl::BuildContextMenu(const TreeItem& item
     std::unique_ptr<wxMenu> menu;
     if (kind == K::kMetadataField) {
         menu = PopupOfTemplate(kContextMenu, kFieldPopup);
+        // A commonly used field offers to leave the group, any other to join it.
+        const bool configured = static_cast<const CMetadataFieldNode*>(special)->GetSetFlag() != 0;
+        if (wxMenuItem* other = menu->FindItem(configured ? kAddFieldCommand : kRemoveFieldCommand)) menu->Destroy(other);
     } else if (kind == K::kSavedSearch) {
         if (!companion) return nullptr;
         menu = PopupOfTemplate(kContextMenu, kSavedSearchPopup);

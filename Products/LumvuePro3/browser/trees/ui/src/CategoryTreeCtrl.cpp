@@ -59,13 +59,17 @@ CCategoryTreeCtrl::~CCategoryTreeCtrl() {
 }
 
 void CCategoryTreeCtrl::BuildTree() {
-    CBaseCategoryTreeCtrl::BuildTree();
-    if (GetFrame() && !m_observing) m_observing = GetFrame()->AddObserver(this) != 0;
-    // The heads remember their expansion only in a tree that has all of them.
-    if ((GetStyle() & 0x09F) != 0x09F) return;
+    // The heads' kept expansion is read before the rows are made: heads that open while the rows
+    // are filled (the commonly used fields open theirs) change nothing kept.
     int states = 31;
     if (m_options)
         if (auto group = m_options->GetCategoryTreeOptions(); !!group) states = group.Lock()->m_expandedStates;
+    m_restoring = true;
+    CBaseCategoryTreeCtrl::BuildTree();
+    m_restoring = false;
+    if (GetFrame() && !m_observing) m_observing = GetFrame()->AddObserver(this) != 0;
+    // The heads remember their expansion only in a tree that has all of them.
+    if ((GetStyle() & 0x09F) != 0x09F) return;
     m_restoring = true;
     for (const auto& [bit, text] : kHeadBits)
         if (const TreeItem head = GetHeadItem(text))
@@ -170,7 +174,7 @@ int32_t CCategoryTreeCtrl::Update(Observable*, UpdateType* update) {
         const CHistoryItem* item = static_cast<HistoryInvokedUT*>(update)->item;
         if (!item) return 0;
         // The item may be gone once the notice returns: its ids go with the posted work.
-        Reselection what{item->categoryIDs, item->ratings, item->browsingType};
+        Reselection what{item->categoryIDs, item->ratings, item->browsingType, item->values};
         CallAfter([this, what = std::move(what)] { Reselect(what); });
         return 0;
     }
@@ -246,6 +250,27 @@ void CCategoryTreeCtrl::Reselect(const Reselection& what) {
                 (kind == K::kUncategorized && what.browsingType == kPickedUncategorized))
                 showAndSelect(row);
         });
+    // A value whose field has not listed its values yet is selected once they come.
+    std::vector<int32_t> loading;
+    for (const CMetadataTreeProvider::ValueNodePtr& value : what.values) {
+        if (!value) continue;
+        const std::vector<TreeItem> rows = FindValueItems(*value);
+        for (const TreeItem& row : rows) showAndSelect(row);
+        const TreeItem field = rows.empty() ? FindFieldItem(value->GetSetFlag(), value->GetFieldIndex()) : TreeItem();
+        if (!field) continue;
+        const bool fromCatalog = FieldNodeOf(field)->GetLoadKind() == CMetadataFieldNode::kCatalogValues;
+        if (fromCatalog) AddPendingValue(std::make_shared<CMetadataValueNode>(*value));
+        for (TreeItem up = GetParentItem(field); up; up = GetParentItem(up))
+            if (!IsItemExpanded(up)) Expand(up);
+        const int32_t key = value->GetFieldIndex() * 2 + (value->GetSetFlag() ? 1 : 0);
+        if (std::find(loading.begin(), loading.end(), key) != loading.end()) continue;
+        loading.push_back(key);
+        if (fromCatalog) {
+            RequestValues(field);
+        } else if (InsertValueItems(field)) {
+            for (const TreeItem& row : FindValueItems(*value)) showAndSelect(row);
+        }
+    }
     Refresh(false);
     RedrawCompanion();
 }

@@ -177,8 +177,9 @@ TEST_F(CategoryTrees, SelectableRowsAndWhatTheSelectionHandsOn) {
     std::vector<CCategory> categories;
     std::vector<int32_t> values;
     std::vector<std::wstring> searches;
+    CMetadataTreeProvider::ValueTable fieldValues;
     int flags = -1;
-    control->CollectSelection(categories, values, searches, flags);
+    control->CollectSelection(categories, values, fieldValues, searches, flags);
     ASSERT_EQ(categories.size(), 1u);
     EXPECT_EQ(categories[0].GetName(), L"Anna");
     std::sort(values.begin(), values.end());

@@ -249,6 +249,10 @@ public:
     // default folder again once it has started.
     bool BrowseDefaultFolder();
     CViewFilter* GetViewFilter() override { return m_viewFilter.get(); }
+    CMetadataTreeProvider* GetMetadataTreeProvider() override { return m_metadataProvider.get(); }
+    // A provider over `dataManager`'s catalog (none without one), handed to the category pane's
+    // tree and the view filter.
+    void AttachMetadataProvider(CDataManager* dataManager);
     void RunQuickSearch(const std::wstring& text) override;
     void ShowQuickSearchOptions() override;
     // Tools > Options..., on `page` when not 0, and what the frame does with the dialog's outcome.
@@ -767,6 +771,8 @@ private:
     ViewFilterList m_viewFilterList{*this};
     ViewFilterFrame m_viewFilterFrame{*this};
     std::unique_ptr<HistoryButtons> m_historyButtons;
+    // The metadata section's fields and values, over the attached catalog; made and let go with it.
+    std::unique_ptr<CMetadataTreeProvider> m_metadataProvider;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
     CViewFilterCtrl* m_viewFilterCtrl = nullptr;  // a window of the file-list area
     int m_batchUpdates = 0;  // SetBatchUpdating's depth

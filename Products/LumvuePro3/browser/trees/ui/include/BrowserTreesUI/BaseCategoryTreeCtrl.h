@@ -18,6 +18,7 @@
 
 #include "BrowserTrees/CategoryTree.h"
 #include "BrowserTrees/CategoryTreeItems.h"
+#include "BrowserTrees/MetadataTreeProvider.h"
 #include "BrowserTreesUI/BaseTreeCtrl.h"
 
 class IBrowser;
@@ -148,12 +149,36 @@ public:
         return FindChildItemByText(parent, wxString(name));
     }
 
-    // The selection, sorted out: categories, rating values and saved-search names; `flags` gets
-    // 1 image well, 2 uncategorised, 4 ratings, 8 tagged, 0x20 embed pending.
+    // The selection, sorted out: categories, rating values, copies of metadata values and
+    // saved-search names; `flags` gets 1 image well, 2 uncategorised, 4 ratings, 8 tagged,
+    // 0x10 metadata values, 0x20 embed pending.
     enum : int { kPickedImageWell = 1, kPickedUncategorized = 2, kPickedRatings = 4, kPickedTagged = 8,
                  kPickedValues = 0x10, kPickedEmbedPending = 0x20 };
     void CollectSelection(std::vector<CCategory>& categories, std::vector<int32_t>& ratings,
-                          std::vector<std::wstring>& savedSearches, int& flags) const;
+                          CMetadataTreeProvider::ValueTable& values, std::vector<std::wstring>& savedSearches,
+                          int& flags) const;
+
+    // ---- the metadata section ----
+    // The frame's provider of metadata fields and values (none: the section's groups stay
+    // empty). The rows of the former provider's fields go; the groups are filled from the new one.
+    void SetMetadataTreeProvider(CMetadataTreeProvider* provider);
+    CMetadataTreeProvider* GetMetadataTreeProvider() const { return m_provider; }
+    // The group of the commonly used fields (`configured`) or of all fields; none without the head.
+    TreeItem GetFieldGroupItem(bool configured) const { return configured ? m_configuredGroup : m_allGroup; }
+    // The row's field node, or null for a row of another kind.
+    CMetadataFieldNode* FieldNodeOf(const TreeItem& item) const;
+    // The row of a field of the given set (1 the commonly used fields) and slot; none when not shown.
+    TreeItem FindFieldItem(int32_t setFlag, int32_t slot) const;
+    // One row per field below `group`, known values inserted at once; the group sorted.
+    void InsertFieldItems(const CMetadataTreeProvider::FieldSet& fields, const TreeItem& group);
+    // The field's values as the provider has them, below its row; false when it has none.
+    bool InsertValueItems(const TreeItem& fieldItem);
+    // Asks the provider's worker for a field's catalog values; its row opens when they come.
+    void RequestValues(const TreeItem& fieldItem);
+    // Selected once its field's values are in the tree.
+    void AddPendingValue(const CMetadataTreeProvider::ValueNodePtr& value) { m_pendingValues.push_back(value); }
+    // The field's value rows that stand for `value` (same text, field and set).
+    std::vector<TreeItem> FindValueItems(const CMetadataValueNode& value) const;
 
     // Hands the selection to the frame to list (IBrowser::BrowseQuery); nothing when it selects
     // nothing the catalog can list.
@@ -196,6 +221,10 @@ public:
     static wxBitmap LoadSmallIcon(UINT id);
 
 protected:
+    bool OnItemExpanding(const TreeItem& item, bool expand) override;
+    // The worker's answer on this window's thread: the field's values are in the provider.
+    virtual void OnValuesLoaded(const CMetadataTreeProvider::FieldNodePtr& node);
+    void OnPostPaint(wxDC& dc, const wxRect& client) override;
     // Whether a head button's command can run now; a button that cannot is drawn greyed and
     // sends nothing. The base has no commands of its own: every button may.
     virtual bool IsButtonEnabled(int command) { return true; }
@@ -225,7 +254,13 @@ private:
     // The node's children and their subtrees below its row, each level sorted by name.
     void InsertCategoryChildren(CCategoryTree::CCategoryTreeNode* node);
     void ClearRows();
-    TreeItem InsertSpecial(std::unique_ptr<CCategoryTreeBaseItem> item, const TreeItem& parent, int children = 0);
+    TreeItem InsertSpecial(std::shared_ptr<CCategoryTreeBaseItem> item, const TreeItem& parent, int children = 0);
+    // Binds to the provider's answers (windows only) and lets go of the former one.
+    void TakeProvider(CMetadataTreeProvider* provider);
+    // The groups' field rows from the provider; `building`: the rows are being made.
+    void FillFieldGroups(bool building);
+    // The test event log's account of the rows shown, when it changed since the last paint.
+    void ReportRows();
     void LoadImages();
     int AddIcon(UINT id);
     void DrawHead(TreeDrawItem& draw);
@@ -249,13 +284,20 @@ private:
     bool m_built = false;
     wxImageList m_images;
     int m_savedSearchImage = -1;
-    // The special rows' items, owned here, and their rows.
-    std::unordered_map<const CCategoryTreeBaseItem*, std::unique_ptr<CCategoryTreeBaseItem>> m_items;
+    // The special rows' items, owned here (field and value nodes with their provider), and their rows.
+    std::unordered_map<const CCategoryTreeBaseItem*, std::shared_ptr<CCategoryTreeBaseItem>> m_items;
     std::unordered_map<const CCategoryTreeBaseItem*, TreeItem> m_specialRows;
     std::unordered_map<UINT, TreeItem> m_heads;
     wxPoint m_press;  // the left press being handled
     std::vector<std::unique_ptr<CCategoryTreeButton>> m_buttons;
     int m_tipCommand = -1;  // the button whose tool tip shows
+    CMetadataTreeProvider* m_provider = nullptr;
+    bool m_providerBound = false;
+    int m_metadataImage = -1;
+    TreeItem m_configuredGroup, m_allGroup;
+    // Values selected before their field's values were loaded.
+    CMetadataTreeProvider::ValueTable m_pendingValues;
+    std::string m_reportedRows;
     void MakeButtons();
     void UpdateButtonTip(const wxPoint& point);
 };

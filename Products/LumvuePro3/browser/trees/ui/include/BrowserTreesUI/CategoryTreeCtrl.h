@@ -58,6 +58,7 @@ public:
         std::vector<int64_t> categoryIDs;
         std::vector<int32_t> ratings;
         int32_t browsingType = 0;
+        CMetadataTreeProvider::ValueTable values;  // copies
     };
     // Selects what still exists of `what` (a deleted category is passed over) and opens the
     // branches above it; browses nothing.
@@ -132,6 +133,11 @@ public:
                          kAddFieldCommand = 12241, kRemoveFieldCommand = 12243, kRunSavedSearchCommand = 21473,
                          kRenameSavedSearchCommand = 21474, kDeleteSavedSearchCommand = 21475;
     static constexpr UINT kContextMenu = 402;
+    static constexpr UINT kFieldAlreadyUsedText = 196;
+    // The row's field joins the commonly used fields (kept in the category tree options), or
+    // leaves them with its values, which leave the view filter too.
+    void AddConfiguredField(const TreeItem& item);
+    void RemoveConfiguredField(const TreeItem& item);
     static constexpr UINT kDeleteWithChildrenText = 1300, kDeleteAssignedText = 1301, kDeleteUnreadableText = 1303;
     // The state of one of the tree's commands on the highlighted, else the caret row; nothing
     // for another id.
