@@ -808,6 +808,9 @@ TEST_F(AssetRecordsTest, RecordsOfIDsFollowChangesOfEveryHandle) {
             EXPECT_EQ(recordsOf(assets, few), oneByOne(few)) << "after change " << step << ", request " << ask;
         EXPECT_EQ(recordsOf(assets, ids), oneByOne(ids)) << "after change " << step;
         EXPECT_EQ(recordsOf(theirs, ids), oneByOne(ids)) << "after change " << step;
+        std::vector<int64_t> backwards(ids.rbegin(), ids.rend());
+        backwards.push_back(ids[7]);
+        EXPECT_EQ(recordsOf(assets, backwards), oneByOne(ids)) << "after change " << step;
     }
 }
 

@@ -793,10 +793,10 @@ int CDBTableBase::RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vecto
         // Taken as current only when nothing moved while the walk ran.
         uint64_t after = 0;
         known.current = d4seenChanges(m_data, &after) == 0 && after == generation;
-        for (int64_t id : ids) LookUpKnown(tag, known.keys, id, records);
+        LookUpKnown(tag, known.keys, ids, records);
         if (!known.current) known.keys = {};
     } else if (known.current) {
-        for (int64_t id : ids) LookUpKnown(tag, known.keys, id, records);
+        LookUpKnown(tag, known.keys, ids, records);
     } else {
         std::vector<std::pair<int64_t, long>> found;
         if (int r = TagRecordsOfKeys(tag, ids, found); r < 0) return r;
@@ -808,13 +808,28 @@ int CDBTableBase::RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vecto
     return 0;
 }
 
-void CDBTableBase::LookUpKnown(TAG4* tag, const std::vector<std::pair<uint64_t, long>>& keys, int64_t id,
-                               std::vector<long>& records) {
-    char key[8];
-    if (t4keyDouble(tag, double(id), key) != 8) return;
-    const uint64_t bits = KeyBits(key);
-    auto at = std::lower_bound(keys.begin(), keys.end(), std::pair<uint64_t, long>(bits, 0));
-    for (; at != keys.end() && at->first == bits; ++at) records.push_back(at->second);
+void CDBTableBase::LookUpKnown(TAG4* tag, const std::vector<std::pair<uint64_t, long>>& keys,
+                               const std::vector<int64_t>& ids, std::vector<long>& records) {
+    // Ids asked for in ascending order (a set's are) are sought onwards from the one before, in
+    // steps that double: each costs about the log of its distance from the last instead of the
+    // log of the whole table, and the keys it reads lie near those just read.
+    auto from = keys.begin();  // every key before it is below the last id's
+    uint64_t last = 0;
+    for (int64_t id : ids) {
+        char key[8];
+        if (t4keyDouble(tag, double(id), key) != 8) continue;
+        const uint64_t bits = KeyBits(key);
+        if (bits < last) from = keys.begin();
+        last = bits;
+        auto low = from, high = from;
+        for (size_t step = 1; high != keys.end() && high->first < bits; step *= 2) {
+            low = high + 1;
+            high = low + ptrdiff_t(std::min(step, size_t(keys.end() - low)));
+        }
+        auto at = std::lower_bound(low, high, std::pair<uint64_t, long>(bits, 0));
+        from = at;
+        for (; at != keys.end() && at->first == bits; ++at) records.push_back(at->second);
+    }
 }
 
 int CDBTableBase::TagRecordsWithPrefix(TAG4* tag, const std::string& prefix, std::vector<long>& out) {

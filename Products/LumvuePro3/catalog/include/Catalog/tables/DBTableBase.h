@@ -233,8 +233,8 @@ private:
     template <class Fn>
     int WithHold(const char* path, Fn repair);
     int KeepDamagedCopy(const std::string& path);
-    static void LookUpKnown(TAG4* tag, const std::vector<std::pair<uint64_t, long>>& keys, int64_t id,
-                            std::vector<long>& records);
+    static void LookUpKnown(TAG4* tag, const std::vector<std::pair<uint64_t, long>>& keys,
+                            const std::vector<int64_t>& ids, std::vector<long>& records);
     int LockedTableOperation(int (*operation)(DATA4*));
     int ChangeDeletionByID(int64_t id, const char* tagName, bool remove);
     int ProgressStep(CDBProgress* progress, int progressValue, unsigned stringId);
