@@ -228,6 +228,9 @@ struct DATA4 {
     int64_t seenMtime = 0, seenSize = -1;
     long changeCounter = 0;
     int optimize = 0, optimizeWrite = 0;
+    // Grows with every change of this table that the handle writes or sees (see Changed), so
+    // that what a caller learnt from its tags outlives other tables' writes.
+    uint64_t generation = 0;
 };
 
 struct RELATE4;
@@ -248,6 +251,12 @@ void BlankBuffer(DATA4* d, std::vector<char>& buffer);
 int RefreshCount(DATA4* d);            // shared mode: re-reads the record count
 int SyncIndex(DATA4* d);               // shared mode: reloads the index when it changed
 int LoadTag(DATA4* d, TAG4* t);        // reads the tag's entries when not yet read
+// The table's records, count or index changed as the handle sees them: its generation and its
+// context's move.
+inline void Changed(DATA4* d) {
+    ++d->generation;
+    ++d->code->generation;
+}
 int LoadAllTags(DATA4* d);
 // A seek in a tag not yet read: walks its pages from the root to the first counted entry at or
 // after `target` (empty entry at the end), or with `backward` the last one below it, that `also`

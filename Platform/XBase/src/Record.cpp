@@ -223,7 +223,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     d->oldRecord = d->record;
     d->changed = false;
     d->changeTimeMs = 0;
-    ++d->code->generation;
+    Changed(d);
     return result;
 }
 
@@ -268,7 +268,7 @@ DATA4::CachedRecord* CacheSlot(DATA4* d, long rec) {
 void ForgetCachedRecords(DATA4* d) {
     // Records moved (a pack or a zap): what was learnt of their places is gone too.
     d->cache.clear();
-    ++d->code->generation;
+    Changed(d);
 }
 
 int ReadRecord(DATA4* d, long rec) {
@@ -413,7 +413,7 @@ int RebuildTags(DATA4* d) {
     if (rc < 0) return rc;
     d->cursorValid = false;
     d->index->dirty = d->index->layout = true;
-    ++d->code->generation;
+    Changed(d);
     return 0;
 }
 
@@ -983,7 +983,7 @@ int d4seenChanges(DATA4* d, uint64_t* generation) {
     int rc = RefreshCount(d);
     if (rc == 0) rc = SyncIndex(d);
     if (rc) return rc;
-    *generation = d->code->generation;
+    *generation = d->generation;
     return 0;
 }
 

@@ -154,7 +154,7 @@ int RefreshCount(DATA4* d) {
     int64_t size = d->dbf.size();
     if (uint64_t{d->headerLen} + uint64_t{n} * d->recordLen > uint64_t(size))
         return Fail(d->code, e4data, d->path + ": record count " + std::to_string(n) + " runs past the end of the file", d->path);
-    if (d->recCount != n) ++d->code->generation;
+    if (d->recCount != n) Changed(d);
     d->recCount = n;
     return 0;
 }
@@ -355,7 +355,7 @@ void LoadedIndex(DATA4* d, uint32_t counter) {
         t->deferred.clear();
         t->edited = false;
     }
-    ++d->code->generation;
+    Changed(d);
     for (auto& t : ix->tags)
         if (t.get() == d->selected) d->cursorValid = false;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,50 @@ TEST_F(LockTest, TagSeekWithoutPositioningFindsAnotherHandlesAppend) {
         EXPECT_EQ(t4seekN(pagedTag, id.c_str(), static_cast<int>(id.size()), 0), 0) << id;
     }
     EXPECT_EQ(d4recNo(db), 1);
+    code4initUndo(a);
+    code4initUndo(b);
+}
+
+// What a caller learnt from a table's tags holds while the table's seen changes stay the same:
+// they move with every change of that table, this handle's or another's, and with no other
+// table's, so that writing a scratch table beside it keeps what was learnt.
+TEST_F(LockTest, ATablesSeenChangesMoveWithItsOwnChangesOnly) {
+    CODE4* a = Context(2);
+    CODE4* b = Context(2);
+    DATA4* da = d4open(a, F("shared").c_str());
+    DATA4* scratch = d4create(a, F("scratch").c_str(), kFields, kTags);
+    DATA4* db = d4open(b, F("shared").c_str());
+    ASSERT_TRUE(da && scratch && db);
+    auto append = [](DATA4* d, const char* name) {
+        d4appendStart(d, 0);
+        d4blank(d);
+        f4assign(d4field(d, "NAME"), name);
+        return d4append(d) == 0 && d4unlock(d) == 0;
+    };
+    auto rename = [](DATA4* d, long rec, const char* name) {
+        d4go(d, rec);
+        f4assign(d4field(d, "NAME"), name);
+        return d4write(d, -1) == 0 && d4unlock(d) == 0;
+    };
+    const struct {
+        const char* change;
+        std::function<bool()> make;
+        bool moves;
+    } cases[] = {
+        {"another table of this handle's context is appended to", [&] { return append(scratch, "s1"); }, false},
+        {"another table of this handle's context is edited", [&] { return rename(scratch, 1, "s2"); }, false},
+        {"another handle appends", [&] { return append(db, "theirs"); }, true},
+        {"another handle edits a key", [&] { return rename(db, 2, "edited"); }, true},
+        {"another handle deletes", [&] { return d4go(db, 3) == 0 && d4delete(db) == 0 && d4unlock(db) == 0; }, true},
+        {"this handle edits a key", [&] { return rename(da, 1, "mine"); }, true},
+    };
+    for (const auto& test : cases) {
+        uint64_t before = 0, after = 0;
+        ASSERT_EQ(d4seenChanges(da, &before), 0);
+        ASSERT_TRUE(test.make()) << test.change;
+        ASSERT_EQ(d4seenChanges(da, &after), 0);
+        EXPECT_EQ(after != before, test.moves) << test.change;
+    }
     code4initUndo(a);
     code4initUndo(b);
 }

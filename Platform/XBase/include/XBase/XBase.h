@@ -200,8 +200,9 @@ FIELD4* d4autoIncrementField(DATA4* d);
 int d4autoIncrementNextSet(DATA4* d, int64_t next);
 long d4changeCounter(DATA4* d);
 // After looking at the table's count and index as a seek does: a number that moves whenever
-// this context writes a record or sees a count or an index that another handle changed, so that
-// what a caller learnt from the table's tags holds while it stays the same. 0, or an error.
+// this handle writes a record of the table or sees its count or index changed by another
+// handle, so that what a caller learnt from the table's tags holds while it stays the same,
+// whatever other tables are written meanwhile. 0, or an error.
 int d4seenChanges(DATA4* d, uint64_t* generation);
 
 // This process's own writes to a data file, so that a watcher of the file can tell another

@@ -208,6 +208,7 @@ struct Catalog {
         }
         return true;
     }
+    bool Delete(int64_t id) { return conn.GetCore().GetAssetInterface()->DeleteAsset(id, 0) == CDBS_SUCCESS; }
 };
 
 // ---- the SQLite peer ----
@@ -522,12 +523,24 @@ void BM_ParityWord_SQLite(benchmark::State& state) {
 }
 
 // ---- ingest into the filled catalog: batches of 1,000, and one asset at a time ----
+// Every write row leaves its side holding the filled assets only, whatever order the rows run
+// in: the searches compare result sets, so both sides must search the same assets.
+template <class Side>
+void Undo(benchmark::State& state, Side& side, const std::vector<int64_t>& ids) {
+    for (int64_t id : ids)
+        if (!side.Delete(id)) {
+            state.SkipWithError("the added assets could not be deleted again");
+            return;
+        }
+}
 template <class Side>
 void Ingest(benchmark::State& state, Side& side, int batch) {
     Generator gen(unsigned(7 + batch));
+    std::vector<int64_t> ids;
     for (auto _ : state)
-        if (!side.Fill(batch, gen, batch)) state.SkipWithError("add failed");
+        if (!side.Fill(batch, gen, batch, &ids)) state.SkipWithError("add failed");
     state.SetItemsProcessed(state.iterations() * batch);
+    Undo(state, side, ids);
 }
 void BM_ParityIngestBatch_Catalog(benchmark::State& state) { Ingest(state, Filled().catalog, 1000); }
 void BM_ParityIngestBatch_SQLite(benchmark::State& state) { Ingest(state, Filled().sqlite, 1000); }
@@ -535,31 +548,20 @@ void BM_ParityIngestOne_Catalog(benchmark::State& state) { Ingest(state, Filled(
 void BM_ParityIngestOne_SQLite(benchmark::State& state) { Ingest(state, Filled().sqlite, 1); }
 
 // ---- delete 1,000 assets, one at a time (each its own change), added untimed before ----
-void BM_ParityDelete_Catalog(benchmark::State& state) {
-    Catalog& c = Filled().catalog;
+template <class Side>
+void Delete(benchmark::State& state, Side& side) {
     Generator gen(11);
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<int64_t> ids;
-        if (!c.Fill(1000, gen, 1000, &ids)) state.SkipWithError("add failed");
+        if (!side.Fill(1000, gen, 1000, &ids)) state.SkipWithError("add failed");
         state.ResumeTiming();
         for (int64_t id : ids)
-            if (c.conn.GetCore().GetAssetInterface()->DeleteAsset(id, 0) != CDBS_SUCCESS)
-                state.SkipWithError("delete failed");
+            if (!side.Delete(id)) state.SkipWithError("delete failed");
     }
 }
-void BM_ParityDelete_SQLite(benchmark::State& state) {
-    Sqlite& s = Filled().sqlite;
-    Generator gen(11);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<int64_t> ids;
-        if (!s.Fill(1000, gen, 1000, &ids)) state.SkipWithError("add failed");
-        state.ResumeTiming();
-        for (int64_t id : ids)
-            if (!s.Delete(id)) state.SkipWithError("delete failed");
-    }
-}
+void BM_ParityDelete_Catalog(benchmark::State& state) { Delete(state, Filled().catalog); }
+void BM_ParityDelete_SQLite(benchmark::State& state) { Delete(state, Filled().sqlite); }
 
 // ---- open: a second shared connection beside the first, and closing it ----
 void BM_ParityOpen_Catalog(benchmark::State& state) {

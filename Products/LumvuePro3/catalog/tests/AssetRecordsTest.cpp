@@ -740,12 +740,14 @@ TEST_F(AssetRecordsTest, TwoThreadsAddingTheSameNamesLeaveNoDuplicate) {
     ExpectNoDuplicates(m);
 }
 
-// The record numbers of many ids come from one walk of the id tag, kept for the next request:
-// what another connection or this one changed since must show in the next answer as a handle
-// that never walked the tag gives it (one id at a time).
+// The record numbers of many ids (or of few, asked for again and again) come from one walk of
+// the id tag, kept for the next request while the table stays as it is: what another connection
+// or this one changed since must show in the next answer as the tag's own descents give it (one
+// id at a time), and a write of another table keeps nothing stale.
 TEST_F(AssetRecordsTest, RecordsOfIDsFollowChangesOfEveryHandle) {
     std::vector<int64_t> ids;
-    for (int i = 0; i < 40; ++i) {
+    // 100 assets: the walk is worth it for 100 / 32 ids, so two ids are sought by descents once.
+    for (int i = 0; i < 100; ++i) {
         int64_t id = 0;
         ASSERT_EQ(Add(L"n" + std::to_wstring(i) + L".jpg", &id), CDBS_SUCCESS);
         ids.push_back(id);
@@ -762,8 +764,11 @@ TEST_F(AssetRecordsTest, RecordsOfIDsFollowChangesOfEveryHandle) {
         EXPECT_EQ(fresh.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS) << Log();
         CDBAssetTable* table = fresh.GetCore().GetTableManager()->GetAssetTable();
         std::vector<long> all;
-        for (int64_t id : of)
-            for (long record : recordsOf(table, {id})) all.push_back(record);
+        for (int64_t id : of) {
+            std::vector<std::pair<int64_t, long>> found;
+            EXPECT_EQ(CDBTableBase::TagRecordsOfKeys(table->GetTag("ID_TAG"), {id}, found), 0);
+            for (const auto& [key, record] : found) all.push_back(record);
+        }
         fresh.Disconnect();
         std::sort(all.begin(), all.end());
         all.erase(std::unique(all.begin(), all.end()), all.end());
@@ -771,7 +776,7 @@ TEST_F(AssetRecordsTest, RecordsOfIDsFollowChangesOfEveryHandle) {
     };
     auto askFor = ids;
     askFor.push_back(ids.back() + 1000);  // no such asset
-    ASSERT_EQ(recordsOf(assets, askFor).size(), 40u);
+    ASSERT_EQ(recordsOf(assets, askFor).size(), 100u);
     const std::vector<std::function<void()>> changes = {
         [&] {  // another connection appends
             int64_t id = 0;
@@ -787,12 +792,25 @@ TEST_F(AssetRecordsTest, RecordsOfIDsFollowChangesOfEveryHandle) {
             ids.push_back(id);
         },
         [&] { ASSERT_EQ(assets->DeleteAsset(ids[5], 0), CDBS_SUCCESS); },
+        [&] {  // another table of this connection is written: what was learnt holds
+            int64_t id = 0;
+            int created = 0;
+            ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Kept", 1, 0, created, id), CDBS_SUCCESS);
+        },
         [&] { ASSERT_EQ(d4pack(assets->GetData()), 0); },  // every record moves
     };
     for (size_t step = 0; step < changes.size(); ++step) {
         changes[step]();
+        // Two ids asked for a few times: the first answers come from descents, the later ones
+        // from the walk they add up to.
+        const std::vector<int64_t> few = {ids[1], ids.back()};
+        for (int ask = 0; ask < 4; ++ask)
+            EXPECT_EQ(recordsOf(assets, few), oneByOne(few)) << "after change " << step << ", request " << ask;
         EXPECT_EQ(recordsOf(assets, ids), oneByOne(ids)) << "after change " << step;
         EXPECT_EQ(recordsOf(theirs, ids), oneByOne(ids)) << "after change " << step;
+        std::vector<int64_t> backwards(ids.rbegin(), ids.rend());
+        backwards.push_back(ids[7]);
+        EXPECT_EQ(recordsOf(assets, backwards), oneByOne(ids)) << "after change " << step;
     }
 }
 

@@ -30,7 +30,26 @@ namespace {
 using RecordSet = std::vector<long>;
 
 void Normalize(RecordSet& set) {
-    std::sort(set.begin(), set.end());
+    // A set of several key walks (the folders') comes as runs in record order, since one key's
+    // records follow each other in it: few runs are merged in pairs, which costs less than a sort.
+    std::vector<size_t> runs{0};
+    for (size_t i = 1; i < set.size(); ++i)
+        if (set[i] < set[i - 1]) runs.push_back(i);
+    if (runs.size() * 16 <= set.size()) {
+        runs.push_back(set.size());
+        while (runs.size() > 2) {
+            std::vector<size_t> merged{0};
+            for (size_t r = 0; r + 2 < runs.size(); r += 2) {
+                std::inplace_merge(set.begin() + ptrdiff_t(runs[r]), set.begin() + ptrdiff_t(runs[r + 1]),
+                                   set.begin() + ptrdiff_t(runs[r + 2]));
+                merged.push_back(runs[r + 2]);
+            }
+            if (runs.size() % 2 == 0) merged.push_back(runs.back());  // an odd run out waits for the next round
+            runs = std::move(merged);
+        }
+    } else {
+        std::sort(set.begin(), set.end());
+    }
     set.erase(std::unique(set.begin(), set.end()), set.end());
 }
 

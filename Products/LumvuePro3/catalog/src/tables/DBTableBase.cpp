@@ -764,14 +764,21 @@ int CDBTableBase::RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vecto
     uint64_t generation = 0;
     if (int r = d4seenChanges(m_data, &generation); r < 0) return r;
     IDRecords& known = m_idRecords;
-    if (known.current && (known.generation != generation || known.data != m_data)) {
+    if (known.generation != generation || known.data != m_data) {
         known.current = false;
         known.keys = {};
+        known.sought = 0;
+        known.generation = generation;
+        known.data = m_data;
     }
-    // Many ids for the table's size: one walk of every key costs about what finding them does,
-    // and it serves the next requests too while nothing changes.
+    // A descent costs about what a walk of 32 keys does: once this request's ids and those
+    // sought since the table last changed are that many for the table's size, one walk of every
+    // key costs about what the descents did, and it serves the next requests too while the
+    // table stays as it is (the searches of a session ask again and again, whatever other tables
+    // they write meanwhile). Searches of a few ids never pay for it.
     constexpr size_t kDense = 32;
-    if (!known.current && t4keyLen(tag) == 8 && ids.size() * kDense >= size_t(std::max(0L, d4recCount(m_data)))) {
+    if (!known.current && t4keyLen(tag) == 8 &&
+        (known.sought + ids.size()) * kDense >= size_t(std::max(0L, d4recCount(m_data)))) {
         known.keys.clear();
         const int r = t4keyScan(tag, nullptr, 0,
                                 [](void* context, const char* key, long record) -> int {
@@ -786,29 +793,43 @@ int CDBTableBase::RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vecto
         // Taken as current only when nothing moved while the walk ran.
         uint64_t after = 0;
         known.current = d4seenChanges(m_data, &after) == 0 && after == generation;
-        known.generation = generation;
-        known.data = m_data;
-        for (int64_t id : ids) LookUpKnown(tag, known.keys, id, records);
+        LookUpKnown(tag, known.keys, ids, records);
         if (!known.current) known.keys = {};
     } else if (known.current) {
-        for (int64_t id : ids) LookUpKnown(tag, known.keys, id, records);
+        LookUpKnown(tag, known.keys, ids, records);
     } else {
         std::vector<std::pair<int64_t, long>> found;
         if (int r = TagRecordsOfKeys(tag, ids, found); r < 0) return r;
         for (const auto& [id, record] : found) records.push_back(record);
+        known.sought += ids.size();
     }
     std::sort(records.begin(), records.end());
     records.erase(std::unique(records.begin(), records.end()), records.end());
     return 0;
 }
 
-void CDBTableBase::LookUpKnown(TAG4* tag, const std::vector<std::pair<uint64_t, long>>& keys, int64_t id,
-                               std::vector<long>& records) {
-    char key[8];
-    if (t4keyDouble(tag, double(id), key) != 8) return;
-    const uint64_t bits = KeyBits(key);
-    auto at = std::lower_bound(keys.begin(), keys.end(), std::pair<uint64_t, long>(bits, 0));
-    for (; at != keys.end() && at->first == bits; ++at) records.push_back(at->second);
+void CDBTableBase::LookUpKnown(TAG4* tag, const std::vector<std::pair<uint64_t, long>>& keys,
+                               const std::vector<int64_t>& ids, std::vector<long>& records) {
+    // Ids asked for in ascending order (a set's are) are sought onwards from the one before, in
+    // steps that double: each costs about the log of its distance from the last instead of the
+    // log of the whole table, and the keys it reads lie near those just read.
+    auto from = keys.begin();  // every key before it is below the last id's
+    uint64_t last = 0;
+    for (int64_t id : ids) {
+        char key[8];
+        if (t4keyDouble(tag, double(id), key) != 8) continue;
+        const uint64_t bits = KeyBits(key);
+        if (bits < last) from = keys.begin();
+        last = bits;
+        auto low = from, high = from;
+        for (size_t step = 1; high != keys.end() && high->first < bits; step *= 2) {
+            low = high + 1;
+            high = low + ptrdiff_t(std::min(step, size_t(keys.end() - low)));
+        }
+        auto at = std::lower_bound(low, high, std::pair<uint64_t, long>(bits, 0));
+        from = at;
+        for (; at != keys.end() && at->first == bits; ++at) records.push_back(at->second);
+    }
 }
 
 int CDBTableBase::TagRecordsWithPrefix(TAG4* tag, const std::string& prefix, std::vector<long>& out) {

@@ -233,20 +233,21 @@ private:
     template <class Fn>
     int WithHold(const char* path, Fn repair);
     int KeepDamagedCopy(const std::string& path);
-    static void LookUpKnown(TAG4* tag, const std::vector<std::pair<uint64_t, long>>& keys, int64_t id,
-                            std::vector<long>& records);
+    static void LookUpKnown(TAG4* tag, const std::vector<std::pair<uint64_t, long>>& keys,
+                            const std::vector<int64_t>& ids, std::vector<long>& records);
     int LockedTableOperation(int (*operation)(DATA4*));
     int ChangeDeletionByID(int64_t id, const char* tagName, bool remove);
     int ProgressStep(CDBProgress* progress, int progressValue, unsigned stringId);
 
     std::map<int64_t, int64_t> m_idMap;
     // Every (key, record) of ID_TAG from one walk, the keys as their bytes read big-endian (so
-    // that they sort as the tag does), kept while the engine has seen no change since: searches
-    // that come back to the same table ask again and again.
+    // that they sort as the tag does), kept while the engine has seen no change of the table
+    // since: searches that come back to the same table ask again and again.
     struct IDRecords {
         bool current = false;
         DATA4* data = nullptr;  // the handle they were read through
         uint64_t generation = 0;
+        size_t sought = 0;  // ids found by descents of the tag in this generation
         std::vector<std::pair<uint64_t, long>> keys;
     } m_idRecords;
     CDBConnectionCore* m_core;
