@@ -149,13 +149,13 @@ int GetGroupCheck(const SliderPageDescription& d, const SliderPageValues& v, int
     return v.buttons[size_t(group)][size_t(button)] == 1 ? 1 : 0;
 }
 
-std::wstring SliderKey(const std::wstring& caption) {
+std::wstring SliderSettingsKey(const std::wstring& caption) {
     std::wstring key = caption;
     std::erase(key, L' ');
     return key;
 }
 
-std::wstring ButtonKey(int group, int button) {
+std::wstring ButtonSettingsKey(int group, int button) {
     std::wstring key = L"Button" + std::to_wstring(button + 1);
     if (group > 0)
         key += L"Group" + std::to_wstring(group);
@@ -167,13 +167,13 @@ std::wstring WriteSliderSettings(const SliderPageDescription& d, const std::wstr
     CEITCCXMLParser doc;
     doc.CreateCommand(title.c_str());
     for (size_t i = 0; i < d.sliders.size(); ++i)
-        doc.SetInt(SliderKey(d.sliders[i].caption).c_str(), v.sliders[i]);
+        doc.SetInt(SliderSettingsKey(d.sliders[i].caption).c_str(), v.sliders[i]);
     if (d.hasAngle)
         doc.SetInt(L"Angle", v.angle);
     for (size_t g = 0; g < d.groups.size(); ++g)
         for (int b = 0; b < kGroupButtons; ++b)
             if (d.groups[g].present[size_t(b)])
-                doc.SetInt(ButtonKey(int(g), b).c_str(), GetGroupCheck(d, v, int(g), b));
+                doc.SetInt(ButtonSettingsKey(int(g), b).c_str(), GetGroupCheck(d, v, int(g), b));
     if (d.hasColorPicker) {
         doc.SetInt(L"Color", int(v.colour));
         if (d.colorPicker.hasCheckBox)
@@ -192,13 +192,13 @@ bool ReadSliderSettings(const SliderPageDescription& d, const std::wstring& text
         return false;
     int value = 0;
     for (size_t i = 0; i < d.sliders.size(); ++i)
-        if (doc.GetInt(SliderKey(d.sliders[i].caption).c_str(), value))
+        if (doc.GetInt(SliderSettingsKey(d.sliders[i].caption).c_str(), value))
             v.sliders[i] = ClampToSlider(d.sliders[i], value);
     if (d.hasAngle && doc.GetInt(L"Angle", value))
         v.angle = ((value % 360) + 360) % 360;
     for (size_t g = 0; g < d.groups.size(); ++g)
         for (int b = 0; b < kGroupButtons; ++b)
-            if (d.groups[g].present[size_t(b)] && doc.GetInt(ButtonKey(int(g), b).c_str(), value))
+            if (d.groups[g].present[size_t(b)] && doc.GetInt(ButtonSettingsKey(int(g), b).c_str(), value))
                 SetGroupButton(d, v, int(g), b, value);
     if (d.hasColorPicker) {
         if (doc.GetInt(L"Color", value))

@@ -282,10 +282,10 @@ TEST(EffectParams, TheSpecialRows) {
 }
 
 TEST(SliderSettings, KeysAreCaptionsWithoutBlanksAndNumberedButtons) {
-    EXPECT_EQ(SliderKey(L" Drop size  x"), L"Dropsizex");
-    EXPECT_EQ(ButtonKey(0, 0), L"Button1");
-    EXPECT_EQ(ButtonKey(1, 2), L"Button3Group1");
-    EXPECT_EQ(ButtonKey(2, 0), L"Button1Group2");
+    EXPECT_EQ(SliderSettingsKey(L" Drop size  x"), L"Dropsizex");
+    EXPECT_EQ(ButtonSettingsKey(0, 0), L"Button1");
+    EXPECT_EQ(ButtonSettingsKey(1, 2), L"Button3Group1");
+    EXPECT_EQ(ButtonSettingsKey(2, 0), L"Button1Group2");
     SliderPageDescription d;
     d.AddSlider(L"Drop size", 0, 300, 100);
     d.SetAngle(L"Angle", 45);

@@ -134,8 +134,8 @@ int ClampToSlider(const SliderDescription& slider, int value);
 
 // Settings keys: a slider's caption without blanks; "Button1".."Button3", in groups 1 and 2
 // formatted "%sGroup%d".
-std::wstring SliderKey(const std::wstring& caption);
-std::wstring ButtonKey(int group, int button);
+std::wstring SliderSettingsKey(const std::wstring& caption);
+std::wstring ButtonSettingsKey(int group, int button);
 // The command text named `title` with every control's value.
 std::wstring WriteSliderSettings(const SliderPageDescription& description, const std::wstring& title,
                                  const SliderPageValues& values);

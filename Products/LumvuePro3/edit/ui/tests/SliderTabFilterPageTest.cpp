@@ -1,0 +1,313 @@
+// The described slider page on the screen with a fake host: made through the page factory by
+// title, the sunspot page with its point tool (its filter faked here) and the perspective page,
+// a slider moved asks for one render, a picked point sets sliders 1 and 2, group buttons clicked,
+// settings carried to a fresh page, and the picture of a page with every control kind in the
+// light and the dark scheme.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "ControlsUI/FancySlider.h"
+#include "Edit/FilterPageFactory.h"
+#include "EditUI/FilterControls.h"
+#include "EditUI/SliderTabFilterPage.h"
+#include "FakeFilterHost.h"
+#include "ImageLib/EffectParams.h"
+#include "ImageLib/FilterRegistry.h"
+#include "ImageLib/ImageFilter.h"
+#include "ImageLibTesting/TestImages.h"
+#include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ScreenArea.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
+#include "ReferenceImage.h"
+
+namespace {
+
+// The program's strings as its bundle holds them (titles, captions, hints).
+struct Strings {
+    Strings() {
+        std::wstring error;
+        LoadStringTableFile(std::string(LUMVUE_BUNDLE) + "/strings.txt", module, error);
+        LoadResourceFiles(CONTROLS_ARTWORK, module, error);
+        previous = GetDefaultResourceModule();
+        SetDefaultResourceModule(&module);
+    }
+    ~Strings() { SetDefaultResourceModule(previous); }
+    ResourceModule module;
+    const ResourceModule* previous = nullptr;
+};
+
+// Lets the event loop run until `done` holds (5 s at the most); whether it holds.
+template <class Done>
+bool Pump(Done done) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(1);
+    }
+    return done();
+}
+
+void KeepShot(const wxImage& image, const std::string& name) {
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+}
+
+// The sunspot filter until the effect library registers it: a copy of the source that keeps
+// the record it was given.
+CSunspotParams g_sunspot;
+struct FakeSunspot : CImageFilter {
+    CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override {
+        g_sunspot = dynamic_cast<const CSunspotParams&>(params);
+        CDIBPtr copy = testimg::Blank(source->GetWidth(), source->GetHeight(), 24);
+        std::memcpy(copy->GetBits(), source->GetBits(), source->GetImageSize());
+        return copy;
+    }
+};
+
+int Refreshes(const FakeFilterHost& host, int argument) {
+    return int(std::count(host.log.begin(), host.log.end(), "Refresh(" + std::to_string(argument) + ")"));
+}
+
+struct SliderTabFilterPageTest : testing_frame::FrameHarness {
+    SliderTabFilterPageTest() : FrameHarness("lumvue-sliderpage") {}
+    void SetUp() override {
+        FrameHarness::SetUp();
+        ResetUiColorSchemeForTesting();
+        SetUiColorScheme(0);
+        RegisterSliderFilterPages();
+        frame = new wxFrame(nullptr, wxID_ANY, "slider page", wxPoint(0, 0), wxSize(300, 560));
+        wxTheApp->SetTopWindow(frame);
+        frame->Show();
+        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        page.reset();
+        frame->Destroy();
+        wxTheApp->SetTopWindow(nullptr);
+        wxTheApp->ProcessIdle();
+        ResetUiColorSchemeForTesting();
+        FrameHarness::TearDown();
+    }
+    // The page of that title as a group dialog gets it, shown in the frame.
+    CSliderTabFilterPage* Open(UINT title, FakeFilterHost& on) {
+        FilterPageArgs args;
+        args.sliderTitleId = title;
+        std::unique_ptr<CFilterPageBase> made = CreateFilterPage("CSliderTabFilterPage", args);
+        page.reset(dynamic_cast<CSliderTabFilterPage*>(made.release()));
+        if (!page)
+            return nullptr;
+        Show(on);
+        return page.get();
+    }
+    void Show(FakeFilterHost& on) {
+        FilterTabInfo info;
+        page->GetTabInfo(&info, &on);
+        page->CreatePage(frame);
+        page->SetSize(frame->GetClientSize());
+        Pump([&] { return page->IsShownOnScreen(); });
+    }
+
+    Strings strings;
+    wxFrame* frame = nullptr;
+    std::unique_ptr<CSliderTabFilterPage> page;
+    FakeFilterHost host;
+};
+
+TEST_F(SliderTabFilterPageTest, TheFactoryMakesCataloguePagesOnly) {
+    FilterPageArgs args;
+    args.sliderTitleId = 12345;
+    EXPECT_EQ(CreateFilterPage("CSliderTabFilterPage", args), nullptr);
+    args.sliderTitleId = 26781;
+    auto blinds = CreateFilterPage("CSliderTabFilterPage", args);
+    ASSERT_NE(blinds, nullptr);
+    EXPECT_EQ(blinds->GetTitle(0), L"Blinds");
+    EXPECT_EQ(blinds->GetHelpId(), 12904);
+    FilterTabInfo info;
+    EXPECT_EQ(blinds->GetTabInfo(&info, &host), 1);
+    EXPECT_EQ(info.flags, 7u);
+    EXPECT_EQ(info.runFlags, 261u);
+    EXPECT_EQ(std::wstring(info.name), L"Blinds");
+    EXPECT_EQ(blinds->HasPresets(), 1);
+}
+
+TEST_F(SliderTabFilterPageTest, SunspotFollowsItsSlidersAndThePickedPoint) {
+    RegisterFilterFactory(0, "CSunspot", [] { return std::unique_ptr<CImageFilter>(new FakeSunspot); });
+    ASSERT_NE(Open(26734, host), nullptr);
+    EXPECT_EQ(page->GetLayout().sliders.at(0).top, 60);  // below the preset controls
+    page->OnActivate();
+    ASSERT_NE(host.tool, nullptr);
+    EXPECT_TRUE(page->GetTool() == host.tool);
+
+    // Each change of a slider (a turn of the wheel over it) asks for one render.
+    host.Clear();
+    auto turnWheel = [&](CFancySlider* slider) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = 120;
+        wheel.m_wheelDelta = 120;
+        wheel.SetEventObject(slider->GetBitmapSlider());
+        slider->GetBitmapSlider()->GetEventHandler()->ProcessEvent(wheel);
+    };
+    turnWheel(page->GetSlider(2));
+    ASSERT_TRUE(Pump([&] { return Refreshes(host, 0) == 1; }));
+    turnWheel(page->GetSlider(2));
+    ASSERT_TRUE(Pump([&] { return Refreshes(host, 0) == 2; }));
+    wxTheApp->Yield(true);
+    EXPECT_EQ(Refreshes(host, 0), 2);
+    EXPECT_EQ(page->GetSlider(2)->GetValue(), 47);
+
+    // A click on the picture: x and y in thousandths on sliders 1 and 2, one render.
+    host.Clear();
+    double xy[2] = {0.2509, 0.7};
+    host.tool->Notify(CSliderTabFilterPage::kPointPicked, xy);
+    EXPECT_EQ(page->GetSlider(0)->GetValue(), 250);
+    EXPECT_EQ(page->GetSlider(1)->GetValue(), 700);
+    wxTheApp->Yield(true);
+    EXPECT_EQ(Refreshes(host, 0), 1);
+
+    CDIBPtr source = testimg::Noise(40, 30, 24), result;
+    ASSERT_EQ(page->RenderFilteredImage(source, &result, RECT{0, 0, 40, 30}, 1, 1, nullptr, nullptr, 0), 1);
+    EXPECT_TRUE(testimg::SameBytes(result, source));
+    EXPECT_EQ(g_sunspot.value1, 250);
+    EXPECT_EQ(g_sunspot.value2, 700);
+    EXPECT_EQ(g_sunspot.value3, 47);
+    RegisterFilterFactory(0, "CSunspot", nullptr);
+}
+
+TEST_F(SliderTabFilterPageTest, PagesWithoutTheirFilterOrToolRenderNothing) {
+    // Mirror's filter comes with the effect library's later filters: nothing until then.
+    ASSERT_NE(Open(26726, host), nullptr);
+    CDIBPtr source = testimg::Noise(20, 10, 24), result;
+    if (!CreateFilterByName("CMirror")) {
+        EXPECT_EQ(page->RenderFilteredImage(source, &result, RECT{0, 0, 20, 10}, 1, 1, nullptr, nullptr, 0), 0);
+    }
+
+    // The perspective page renders only over the perspective tool; its frame's change renders
+    // with 1, its colour box with 0.
+    ASSERT_NE(Open(26892, host), nullptr);
+    page->OnActivate();
+    ASSERT_NE(host.tool, nullptr);  // the fake host's tool is no perspective tool
+    EXPECT_EQ(page->RenderFilteredImage(source, &result, RECT{0, 0, 20, 10}, 1, 1, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(result.IsNull());
+    host.Clear();
+    host.tool->Notify(CSliderTabFilterPage::kPerspectiveChanged, nullptr);
+    EXPECT_EQ(host.log, std::vector<std::string>{"Refresh(1)"});
+    host.Clear();
+    wxCheckBox* box = page->GetColourCheck();
+    ASSERT_NE(box, nullptr);
+    box->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetEventObject(box);
+    click.SetInt(1);
+    box->ProcessWindowEvent(click);
+    EXPECT_EQ(Refreshes(host, 0), 1);
+    EXPECT_EQ(page->GetValues().colourCheck, 1);
+}
+
+// A page with every control kind.
+void DescribeEveryKind(SliderPageDescription& d) {
+    d.effect = 23, d.titleId = 26792, d.tabFlags = 5, d.tabKind = 5;
+    d.AddSlider(L"Wave length", 1, 20, 10);
+    d.AddSlider(L"Amplitude", 0, 100, 20);
+    d.SetAngle(L"Direction", 30);
+    d.SetColorPicker({L"Fill colour", L"Keep the picture at the edges", 1, 0, RGB(40, 120, 200)});
+    d.AddButtonGroup(L"Radio", L"One", L"Two", 1, 1, 0, L"Three", 0);
+    d.AddButtonGroup(L"Check", L"First", L"Second", 0, 1, 0);
+    d.EnableRandomSeed();
+    d.SetPointTool(0, 1);
+}
+
+TEST_F(SliderTabFilterPageTest, GroupsAndSettingsOfAPageWithEveryControlKind) {
+    page = std::make_unique<CSliderTabFilterPage>();
+    DescribeEveryKind(page->Description());
+    Show(host);
+    // A click on the radio group's second button unchecks the first and third; check boxes keep
+    // their own states.
+    auto* two = dynamic_cast<wxRadioButton*>(page->GetGroupButton(0, 1));
+    ASSERT_NE(two, nullptr);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(two->GetScreenRect().GetLeftTop() + wxPoint(6, two->GetSize().y / 2));
+    mouse.MouseClick();
+    ASSERT_TRUE(Pump([&] { return two->GetValue(); }));
+    SliderPageValues v = page->GetValues();
+    EXPECT_EQ(v.buttons[0], (std::array<int, 3>{0, 1, 0}));
+    EXPECT_EQ(v.buttons[1], (std::array<int, 3>{1, 0, 0}));
+    auto* second = dynamic_cast<wxCheckBox*>(page->GetGroupButton(1, 1));
+    ASSERT_NE(second, nullptr);
+    mouse.MouseMove(second->GetScreenRect().GetLeftTop() + wxPoint(6, second->GetSize().y / 2));
+    mouse.MouseClick();
+    ASSERT_TRUE(Pump([&] { return second->GetValue(); }));
+    EXPECT_EQ(page->GetValues().buttons[1], (std::array<int, 3>{1, 1, 0}));
+
+    // Everything changed, saved, and loaded on a fresh page of the same description.
+    v = page->GetValues();
+    v.sliders[0] = 3, v.sliders[1] = 77, v.angle = 200, v.colour = RGB(9, 8, 7), v.colourCheck = 1, v.seed = 321;
+    page->SetValues(v);
+    std::wstring text;
+    page->GetSettings(text);
+    CPresetItem item;
+    item.data.assign(text.begin(), text.end());
+    item.data.push_back(0);
+    page = std::make_unique<CSliderTabFilterPage>();
+    DescribeEveryKind(page->Description());
+    Show(host);
+    host.Clear();
+    page->LoadSettings(&item, 0);
+    EXPECT_EQ(page->GetValues(), v);
+    EXPECT_EQ(Refreshes(host, 0), 1);
+    // Reset brings every default back.
+    page->Reset();
+    EXPECT_EQ(page->GetValues(), DefaultValues(page->Description()));
+    // A new seed lies in 1..999.
+    for (int i = 0; i < 200; ++i) {
+        page->NewRandomSeed();
+        const int seed = page->GetValues().seed;
+        ASSERT_GE(seed, 1);
+        ASSERT_LE(seed, 999);
+    }
+}
+
+TEST_F(SliderTabFilterPageTest, APageWithEveryControlKindLooksAsRecorded) {
+    page = std::make_unique<CSliderTabFilterPage>();
+    DescribeEveryKind(page->Description());
+    Show(host);
+    wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() + wxPoint(20, 20));
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetUiColorScheme(scheme);
+        page->ApplySchemeColours();
+        const std::string name = std::string("slider-page-every-kind") + (scheme == 0 ? "-light" : "-dark");
+        wxImage shot;
+        // Settled once two captures in a row agree.
+        ASSERT_TRUE(Pump([&] {
+            page->Refresh();
+            page->wxPanel::Update();
+            wxTheApp->Yield(true);
+            const wxImage next = CaptureScreenArea(page->GetScreenRect());
+            const bool same = shot.IsOk() && next.IsOk() && next.GetSize() == shot.GetSize() &&
+                              std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
+                                         shot.GetData());
+            shot = next;
+            return same;
+        }));
+        KeepShot(shot, name);
+        EXPECT_TRUE(MatchesReference(shot, name));
+    }
+}
+
+}  // namespace
