@@ -23,50 +23,16 @@
 #include "Edit/FilterPageFactory.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/SliderTabFilterPage.h"
+#include "EditWindowTesting.h"
 #include "FakeFilterHost.h"
 #include "ImageLib/EffectParams.h"
 #include "ImageLib/FilterRegistry.h"
 #include "ImageLib/ImageFilter.h"
 #include "ImageLibTesting/TestImages.h"
-#include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ScreenArea.h"
-#include "Foundation/ResourceBundle.h"
-#include "Foundation/ResourceModule.h"
 #include "ReferenceImage.h"
 
 namespace {
-
-// The program's strings as its bundle holds them (titles, captions, hints).
-struct Strings {
-    Strings() {
-        std::wstring error;
-        LoadStringTableFile(std::string(LUMVUE_BUNDLE) + "/strings.txt", module, error);
-        LoadResourceFiles(CONTROLS_ARTWORK, module, error);
-        previous = GetDefaultResourceModule();
-        SetDefaultResourceModule(&module);
-    }
-    ~Strings() { SetDefaultResourceModule(previous); }
-    ResourceModule module;
-    const ResourceModule* previous = nullptr;
-};
-
-// Lets the event loop run until `done` holds (5 s at the most); whether it holds.
-template <class Done>
-bool Pump(Done done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(1);
-    }
-    return done();
-}
-
-void KeepShot(const wxImage& image, const std::string& name) {
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
-}
 
 // The sunspot filter until the effect library registers it: a copy of the source that keeps
 // the record it was given.
@@ -84,10 +50,8 @@ int Refreshes(const FakeFilterHost& host, int argument) {
     return int(std::count(host.log.begin(), host.log.end(), "Refresh(" + std::to_string(argument) + ")"));
 }
 
-struct SliderTabFilterPageTest : testing_frame::FrameHarness {
-    SliderTabFilterPageTest() : FrameHarness("lumvue-sliderpage") {}
+struct SliderTabFilterPageTest : ::testing::Test {
     void SetUp() override {
-        FrameHarness::SetUp();
         ResetUiColorSchemeForTesting();
         SetUiColorScheme(0);
         RegisterSliderFilterPages();
@@ -102,7 +66,6 @@ struct SliderTabFilterPageTest : testing_frame::FrameHarness {
         wxTheApp->SetTopWindow(nullptr);
         wxTheApp->ProcessIdle();
         ResetUiColorSchemeForTesting();
-        FrameHarness::TearDown();
     }
     // The page of that title as a group dialog gets it, shown in the frame.
     CSliderTabFilterPage* Open(UINT title, FakeFilterHost& on) {
@@ -123,7 +86,7 @@ struct SliderTabFilterPageTest : testing_frame::FrameHarness {
         Pump([&] { return page->IsShownOnScreen(); });
     }
 
-    Strings strings;
+    Bundle bundle;
     wxFrame* frame = nullptr;
     std::unique_ptr<CSliderTabFilterPage> page;
     FakeFilterHost host;
