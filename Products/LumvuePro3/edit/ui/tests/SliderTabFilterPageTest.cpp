@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "Edit/FilterPageFactory.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/SliderTabFilterPage.h"
+#include "EditUI/TabFilterSheet.h"
 #include "EditWindowTesting.h"
 #include "FakeFilterHost.h"
 #include "ImageLib/EffectParams.h"
@@ -31,6 +33,8 @@
 #include "ImageLibTesting/TestImages.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 
 namespace {
 
@@ -180,6 +184,59 @@ TEST_F(SliderTabFilterPageTest, PagesWithoutTheirFilterOrToolRenderNothing) {
     box->ProcessWindowEvent(click);
     EXPECT_EQ(Refreshes(host, 0), 1);
     EXPECT_EQ(page->GetValues().colourCheck, 1);
+}
+
+// The "DistortCorrect" group's sheet as the group dialog makes it: its pages from the factory.
+class DistortCorrectSheet : public CTabFilterSheet {
+public:
+    explicit DistortCorrectSheet(FakeFilterHost* host) : CTabFilterSheet(L"Slider page test") {
+        m_host = host;
+        for (UINT title : {26892u, 26870u}) {
+            FilterPageArgs args;
+            args.sliderTitleId = title;
+            pages.emplace_back(dynamic_cast<CSliderTabFilterPage*>(CreateFilterPage("CSliderTabFilterPage", args).release()));
+            AddPage(pages.back().get());
+        }
+    }
+    ~DistortCorrectSheet() override {
+        for (auto& page : pages) page.reset();  // the pages' windows before the sheet's
+    }
+    std::vector<std::unique_ptr<CSliderTabFilterPage>> pages;
+};
+
+TEST_F(SliderTabFilterPageTest, ThePerspectivePageInItsSheet) {
+    char folder[] = "/tmp/lumvue-sliderpage-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    setenv("LUMVUE_REGISTRY_DIR", folder, 1);
+    registry::CloseHives();
+    {
+        DistortCorrectSheet sheet(&host);
+        wxWindow* window = nullptr;
+        ASSERT_EQ(sheet.CreateSheet(frame, &window), 1);
+        ASSERT_TRUE(Pump([&] { return sheet.IsShownOnScreen(); }));
+        host.Clear();
+        sheet.SelectPage(0);
+        CSliderTabFilterPage* perspective = sheet.pages[0].get();
+        ASSERT_TRUE(Pump([&] { return perspective->IsShownOnScreen(); }));
+        // Its tool is the host's (a plain subject here, no perspective tool): nothing renders.
+        ASSERT_NE(host.tool, nullptr);
+        EXPECT_TRUE(perspective->GetTool() == host.tool);
+        CDIBPtr source = testimg::Noise(20, 10, 24), result;
+        EXPECT_EQ(perspective->RenderFilteredImage(source, &result, RECT{0, 0, 20, 10}, 1, 1, nullptr, nullptr, 0), 0);
+        // The grid's check box asks for one render.
+        host.Clear();
+        auto* grid = dynamic_cast<wxCheckBox*>(perspective->GetGroupButton(0, 0));
+        ASSERT_NE(grid, nullptr);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(grid->GetScreenRect().GetLeftTop() + wxPoint(6, grid->GetSize().y / 2));
+        mouse.MouseClick();
+        ASSERT_TRUE(Pump([&] { return grid->GetValue(); }));
+        EXPECT_EQ(Refreshes(host, 0), 1);
+        EXPECT_EQ(FilterGridButton(38, perspective->Description(), perspective->GetValues()), 1);
+    }
+    registry::CloseHives();
+    std::filesystem::remove_all(folder);
+    unsetenv("LUMVUE_REGISTRY_DIR");
 }
 
 // A page with every control kind.
