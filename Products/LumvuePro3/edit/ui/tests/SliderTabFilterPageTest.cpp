@@ -22,6 +22,7 @@
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/FancySlider.h"
 #include "Edit/FilterPageFactory.h"
+#include "Edit/SliderPageCatalogue.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/SliderTabFilterPage.h"
 #include "EditUI/TabFilterSheet.h"
@@ -237,6 +238,41 @@ TEST_F(SliderTabFilterPageTest, ThePerspectivePageInItsSheet) {
     registry::CloseHives();
     std::filesystem::remove_all(folder);
     unsetenv("LUMVUE_REGISTRY_DIR");
+}
+
+TEST_F(SliderTabFilterPageTest, EveryCataloguePageCarriesItsControlsToAFreshPage) {
+    for (const CatalogueGroup& group : SliderPageCatalogue())
+        for (const CataloguePage& listed : group.pages) {
+            if (!listed.sliderPage)
+                continue;
+            SCOPED_TRACE(listed.titleId);
+            ASSERT_NE(Open(listed.titleId, host), nullptr);
+            const SliderPageDescription& d = page->Description();
+            SliderPageValues v = page->GetValues();
+            ASSERT_EQ(v, DefaultValues(d));
+            for (size_t i = 0; i < d.sliders.size(); ++i)
+                v.sliders[i] = d.sliders[i].maximum;
+            if (d.hasAngle)
+                v.angle = 123;
+            for (size_t g = 0; g < d.groups.size(); ++g)
+                SetGroupButton(d, v, int(g), d.groups[g].present[1] ? 1 : 0, 1);
+            if (d.hasColorPicker) {
+                v.colour = RGB(1, 2, 3);
+                if (d.colorPicker.hasCheckBox)
+                    v.colourCheck = !v.colourCheck;
+            }
+            if (d.randomSeed)
+                v.seed = 42;
+            page->SetValues(v);
+            ASSERT_EQ(page->GetValues(), v);
+            std::wstring text;
+            page->GetSettings(text);
+            CPresetItem item;
+            item.data.assign(text.begin(), text.end());
+            ASSERT_NE(Open(listed.titleId, host), nullptr);
+            page->LoadSettings(&item, 0);
+            EXPECT_EQ(page->GetValues(), v);
+        }
 }
 
 // A page with every control kind.
