@@ -29,11 +29,11 @@ struct CVignetteParams : CFilterParamsOf<CVignetteParams> {
 };
 
 struct CWavesParams : CFilterParamsOf<CWavesParams> {
-    int32_t value1 = 0;
-    int32_t value2 = 10;
-    int32_t value3 = 20;
-    int32_t value4 = 0;
-    int32_t value5 = 0;
+    int32_t waveAngle = 0;       // degrees: the direction of the lines along which pixels move
+    int32_t wavelength = 10;     // lines per radian of the wave
+    int32_t amplitude = 20;      // largest shift in pixels
+    int32_t keepOwnColour = 0;   // non-zero: a pixel shifted off its line keeps its own colour
+    COLORREF fillColour = 0;     // else it takes this one (red, green, blue bytes)
 };
 
 struct CLinearBlurParams : CFilterParamsOf<CLinearBlurParams> {
@@ -62,11 +62,11 @@ struct CBulgeParams : CFilterParamsOf<CBulgeParams> {
 };
 
 struct CWaterDropsParams : CFilterParamsOf<CWaterDropsParams> {
-    int32_t value1 = 300;
-    int32_t value2 = 100;
-    int32_t value3 = 25;
-    int32_t value4 = 1;
-    int32_t value5 = 1;
+    int32_t dropCount = 300;  // drops to try
+    int32_t dropSize = 100;   // largest radius: (dropSize / 3) thousandths of the image diagonal
+    int32_t depth = 25;       // refraction strength; negative: no drops are applied
+    int32_t seed = 1;         // of the classic runtime generator, so equal seeds place equal drops
+    int32_t quality = 1;      // 0 shading only, 1 bilinear refraction, 2 bicubic refraction
 };
 
 struct CWeaveParams : CFilterParamsOf<CWeaveParams> {

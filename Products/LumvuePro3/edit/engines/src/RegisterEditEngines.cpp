@@ -5,6 +5,8 @@
 #include "EditEngines/MaskBlur.h"
 #include "EditEngines/RepairBrush.h"
 #include "EditEngines/RepairEngines.h"
+#include "EditEngines/WaterDrops.h"
+#include "EditEngines/Waves.h"
 #include "ImageLib/FilterRegistry.h"
 
 namespace {
@@ -24,4 +26,6 @@ void RegisterEditEngines() {
     Register<CRepair>("CRepair");
     Register<COutsideIn>("COutsideIn");
     Register<CRepairBrush>("CRepairBrush");
+    Register<CWaves>("CWaves");
+    Register<CWaterDrops>("CWaterDrops");
 }

@@ -1,0 +1,431 @@
+#include "EditUI/SliderTabFilterPage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cwchar>
+
+#include <wx/checkbox.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+#include "Controls/sliders/FancySliderCore.h"
+#include "ControlsUI/ButtonST.h"
+#include "ControlsUI/ControlEvents.h"
+#include "ControlsUI/FancySlider.h"
+#include "ControlsUI/choosers/AngleCtrlBlock.h"
+#include "ControlsUI/choosers/ColorPicker.h"
+#include "Edit/FilterCB.h"
+#include "Edit/FilterGrid.h"
+#include "Edit/FilterPageFactory.h"
+#include "Edit/SliderPageCatalogue.h"
+#include "EditUI/EditThemedControls.h"
+#include "EditUI/EditViewTool.h"
+#include "EditUI/FilterControls.h"
+#include "EditUI/PerspectiveTool.h"
+#include "EditUI/PickerTools.h"
+#include "EditUI/SurveyButton.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageLib/FilterRegistry.h"
+#include "ImageLib/ImageFilter.h"
+#include "Win/CrtRandom.h"
+
+namespace {
+
+constexpr int kSliderLayout = 0;  // the filter pages' slider look: a light channel under its black caption
+constexpr int kLeft = 14;
+constexpr int kCaptionHeight = 18;
+
+wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
+
+wxRect ToRect(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+}  // namespace
+
+CSliderTabFilterPage::CSliderTabFilterPage() : CTabFilterPage(kTemplate) {}
+
+CSliderTabFilterPage::~CSliderTabFilterPage() = default;
+
+int CSliderTabFilterPage::CreatePage(wxWindow* parent) { return CreatePanel(parent) ? 1 : 0; }
+
+int CSliderTabFilterPage::RenderQuality(int options) { return std::clamp(options, 0, 2); }
+
+void CSliderTabFilterPage::OnInitDialog() {
+    const SliderPageDescription& d = m_description;
+    const int dpi = GetDPI().x > 0 ? GetDPI().x : 96;
+    SliderPageMetrics metrics;
+    const int parentWidth = GetParent() ? GetParent()->GetClientSize().x : 0;
+    metrics.pageWidth = std::max(parentWidth, metrics.pageWidth);
+    m_quiet = true;
+    for (size_t i = 0; i < d.sliders.size(); ++i) {
+        auto* slider = new CSafeFancySlider;
+        slider->wxWindow::Create(this, kSliderIds[i], wxPoint(kLeft, 0), wxSize(metrics.slider.cx, metrics.slider.cy));
+        slider->SetLabel(d.sliders[i].caption);
+        InitFancySlider(slider, d.sliders[i].minimum, d.sliders[i].maximum, d.sliders[i].defaultValue, kSliderLayout);
+        const wxSize size = slider->CalcSize();
+        if (size.x > 0 && size.y > 0)
+            metrics.slider = {size.x, size.y};
+        m_sliders[i] = slider;
+    }
+    m_rects = SliderPageLayout(d, dpi, HasPresets() != 0, metrics);
+    // Captioned controls take the page's width: their placeholders give the height and the top.
+    const int wide = metrics.pageWidth - 2 * kLeft;
+    for (size_t i = 0; i < d.sliders.size(); ++i)
+        m_sliders[i]->SetSize(ToRect(m_rects.sliders[i]));
+
+    if (d.hasAngle) {
+        const wxRect r = ToRect(m_rects.angle);
+        new wxStaticText(this, wxID_ANY, d.angle.caption, r.GetTopLeft(), wxSize(wide, kCaptionHeight));
+        m_angle = std::make_unique<CAngleCtrlBlock>(0);
+        m_angle->Create(this, wxRect(r.x, r.y + kCaptionHeight, r.width, r.height - kCaptionHeight), kAngle);
+        if (wxTextCtrl* edit = m_angle->Edit())
+            edit->SetId(kAngleEdit);
+        m_angle->SetAngle(int(d.angle.defaultAngle));
+    }
+    if (d.hasColorPicker) {
+        const ColorPickerDescription& c = d.colorPicker;
+        const wxRect r = ToRect(m_rects.colorPicker);
+        auto* panel = new wxPanel(this, kColour, r.GetTopLeft(), wxSize(wide, r.height));
+        m_picker = new CColorPicker(panel, wxID_ANY, wxPoint(0, 0), wxSize(50, 20));
+        m_picker->SetColor(false, c.defaultColour);
+        new wxStaticText(panel, wxID_ANY, c.caption1, wxPoint(58, 2), wxSize(wide - 58, kCaptionHeight));
+        if (c.hasCheckBox) {
+            m_colourCheck = new wxCheckBox(panel, kColourCheck, c.caption2, wxPoint(0, 20 + (r.height - 40)),
+                                           wxSize(wide, 20));
+            m_colourCheck->SetValue(c.defaultCheck != 0);
+            // The colour is used only while the box is unchecked.
+            m_picker->EnablePicker(!m_colourCheck->GetValue());
+        }
+    }
+    for (size_t g = 0; g < d.groups.size(); ++g) {
+        const ButtonGroupDescription& group = d.groups[g];
+        const wxRect r = ToRect(m_rects.groups[g]);
+        auto* panel = new wxPanel(this, kGroupIds[g], r.GetTopLeft(), wxSize(wide, r.height));
+        m_groups[g] = panel;
+        const int row = r.height / ((group.hasCaption ? 2 : 1) + group.present[1] + group.present[2]);
+        int top = 0;
+        if (group.hasCaption) {
+            new wxStaticText(panel, wxID_ANY, group.caption, wxPoint(0, 2), wxSize(wide, row - 2));
+            top += row;
+        }
+        bool first = true;
+        for (int b = 0; b < kGroupButtons; ++b) {
+            if (!group.present[size_t(b)])
+                continue;
+            wxWindow* button = nullptr;
+            if (group.style == 1) {
+                button = new wxRadioButton(panel, kButtonIds[size_t(b)], group.buttons[size_t(b)], wxPoint(0, top),
+                                           wxSize(wide, row), first ? wxRB_GROUP : 0);
+            } else {
+                button = new wxCheckBox(panel, kButtonIds[size_t(b)], group.buttons[size_t(b)], wxPoint(0, top),
+                                        wxSize(wide, row));
+            }
+            first = false;
+            m_buttons[g][size_t(b)] = button;
+            top += row;
+        }
+        panel->Bind(wxEVT_RADIOBUTTON, &CSliderTabFilterPage::OnGroupButton, this);
+        panel->Bind(wxEVT_CHECKBOX, &CSliderTabFilterPage::OnGroupButton, this);
+    }
+    if (d.randomSeed) {
+        m_seedButton = new CVykButtonST;
+        m_seedButton->Create(this, kSeedButton, "", ToRect(m_rects.seedButton).GetTopLeft(),
+                             ToRect(m_rects.seedButton).GetSize());
+        ApplyThemeToButton(m_seedButton, kSeedButton, false);
+        m_seedButton->SetLabel("?");
+        wxTextValidator digits(wxFILTER_DIGITS);
+        m_seedEdit = new wxTextCtrl(this, kSeedEdit, "1", ToRect(m_rects.seedEdit).GetTopLeft(),
+                                    ToRect(m_rects.seedEdit).GetSize(), 0, digits);
+        m_seedEdit->SetMaxLength(3);
+        m_seedButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { NewRandomSeed(); });
+        m_seedEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Refresh0(); });
+    }
+    if (d.pointTool)
+        new wxStaticText(this, kPointHint, Text(kPointHint), ToRect(m_rects.pointHint).GetTopLeft(),
+                         wxSize(wide, m_rects.pointHint.bottom - m_rects.pointHint.top));
+    if (d.perspectiveTool)
+        new wxStaticText(this, kPerspectiveHint, Text(kPerspectiveHint), ToRect(m_rects.perspectiveHint).GetTopLeft(),
+                         wxSize(wide, m_rects.perspectiveHint.bottom - m_rects.perspectiveHint.top));
+    m_reset = new CSurveyButton;
+    m_reset->Create(this, kReset, "Reset", ToRect(m_rects.reset).GetTopLeft(), ToRect(m_rects.reset).GetSize());
+    ApplyThemeToButton(m_reset, kResetTip, false);
+    m_reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Reset(); });
+    SetMinSize(wxSize(metrics.pageWidth, m_rects.reset.bottom + kLeft));
+
+    Bind(EVT_CONTROL_NOTIFY, &CSliderTabFilterPage::OnControl, this);
+    Bind(wxEVT_TEXT, &CSliderTabFilterPage::OnControl, this);
+    if (m_colourCheck)
+        m_colourCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+            m_picker->EnablePicker(!m_colourCheck->GetValue());
+            Refresh0();
+        });
+    m_quiet = false;
+    SetValues(DefaultValues(d));
+    Refresh0();
+}
+
+void CSliderTabFilterPage::Refresh0() {
+    if (!m_quiet && m_host)
+        m_host->UpdatePreview(0);
+}
+
+void CSliderTabFilterPage::OnControl(wxEvent& event) {
+    event.Skip();
+    if (m_angle && m_angle->OnParentMessage(event))
+        return;
+    if (event.GetEventType() != EVT_CONTROL_NOTIFY)
+        return;
+    const auto& notice = static_cast<CControlEvent&>(event);
+    switch (notice.Message()) {
+    case WM_FANCYSLIDER_CHANGED:
+    case CAngleCtrlBlock::kAngleChanged:
+    case CColorPicker::CPN_COLORCHANGED: Refresh0(); break;
+    default: break;
+    }
+}
+
+void CSliderTabFilterPage::OnGroupButton(wxCommandEvent& event) {
+    event.Skip();
+    Refresh0();
+}
+
+CSafeFancySlider* CSliderTabFilterPage::GetSlider(int index) const {
+    return index >= 0 && index < kMaxSliders ? m_sliders[size_t(index)] : nullptr;
+}
+
+wxWindow* CSliderTabFilterPage::GetGroupButton(int group, int button) const {
+    if (group < 0 || group >= kMaxButtonGroups || button < 0 || button >= kGroupButtons)
+        return nullptr;
+    return m_buttons[size_t(group)][size_t(button)];
+}
+
+namespace {
+
+bool IsChecked(const wxWindow* button) {
+    if (const auto* radio = dynamic_cast<const wxRadioButton*>(button))
+        return radio->GetValue();
+    if (const auto* box = dynamic_cast<const wxCheckBox*>(button))
+        return box->GetValue();
+    return false;
+}
+
+void SetChecked(wxWindow* button, bool on) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(button))
+        radio->SetValue(on);
+    else if (auto* box = dynamic_cast<wxCheckBox*>(button))
+        box->SetValue(on);
+}
+
+}  // namespace
+
+SliderPageValues CSliderTabFilterPage::GetValues() const {
+    const SliderPageDescription& d = m_description;
+    if (!m_reset)  // no window yet: the defaults
+        return DefaultValues(d);
+    SliderPageValues v;
+    for (size_t i = 0; i < d.sliders.size(); ++i)
+        v.sliders[i] = m_sliders[i]->GetValue();
+    if (m_angle)
+        v.angle = m_angle->GetAngle();
+    if (m_picker) {
+        v.colour = m_picker->GetColor();
+        v.colourCheck = m_colourCheck ? m_colourCheck->GetValue() : d.colorPicker.defaultCheck ? 1 : 0;
+    }
+    for (size_t g = 0; g < d.groups.size(); ++g)
+        for (int b = 0; b < kGroupButtons; ++b)
+            v.buttons[g][size_t(b)] = IsChecked(m_buttons[g][size_t(b)]) ? 1 : 0;
+    if (m_seedEdit) {
+        long seed = 0;
+        v.seed = m_seedEdit->GetValue().ToLong(&seed) ? int(seed) : 0;
+    }
+    return v;
+}
+
+void CSliderTabFilterPage::SetValues(const SliderPageValues& v) {
+    if (!m_reset)
+        return;
+    const SliderPageDescription& d = m_description;
+    m_quiet = true;
+    for (size_t i = 0; i < d.sliders.size(); ++i)
+        m_sliders[i]->SetValue(ClampToSlider(d.sliders[i], v.sliders[i]));
+    if (m_angle)
+        m_angle->SetAngle(v.angle);
+    if (m_picker) {
+        m_picker->SetColor(false, v.colour);
+        if (m_colourCheck) {
+            m_colourCheck->SetValue(v.colourCheck != 0);
+            m_picker->EnablePicker(!m_colourCheck->GetValue());
+        }
+    }
+    for (size_t g = 0; g < d.groups.size(); ++g)
+        for (int b = 0; b < kGroupButtons; ++b)
+            if (m_buttons[g][size_t(b)] && (v.buttons[g][size_t(b)] || d.groups[g].style != 1))
+                SetChecked(m_buttons[g][size_t(b)], v.buttons[g][size_t(b)] != 0);
+    if (m_seedEdit)
+        m_seedEdit->ChangeValue(wxString::Format("%d", v.seed));
+    m_quiet = false;
+}
+
+int CSliderTabFilterPage::GetTabInfo(FilterTabInfo* info, IFilterCB* host) {
+    m_host = host;
+    if (info) {
+        info->flags = uint32_t(m_description.tabFlags);
+        info->runFlags = uint32_t(m_description.tabKind);
+        SetTabTitle(*info, GetTitle(0).substr(0, 256));
+    }
+    return 1;
+}
+
+std::wstring CSliderTabFilterPage::GetTitle(int) {
+    return LimitTitle(LoadResourceString(nullptr, m_description.titleId));
+}
+
+void CSliderTabFilterPage::GetSettings(std::wstring& text) {
+    text = WriteSliderSettings(m_description, GetTitle(0), GetValues());
+}
+
+void CSliderTabFilterPage::LoadSettings(CPresetItem* item, int) {
+    if (!item)
+        return;
+    const std::wstring text(item->data.data(), wcsnlen(item->data.data(), item->data.size()));
+    SliderPageValues values = GetValues();
+    if (!ReadSliderSettings(m_description, text, values))
+        return;  // not a settings text: the controls keep their values
+    SetValues(values);
+    Refresh0();
+}
+
+void CSliderTabFilterPage::Reset() {
+    SetValues(DefaultValues(m_description));
+    if (m_description.perspectiveTool && m_host)
+        if (auto* tool = dynamic_cast<CEditViewTool*>(static_cast<CSubject*>(m_host->GetTool())))
+            tool->Reset();
+    Refresh0();
+}
+
+void CSliderTabFilterPage::NewRandomSeed() {
+    // Uniform over 1..999: draws of the top partial block are drawn again, so that no seed is
+    // likelier than another and 0 (the seed switched off) never comes.
+    static win::CrtRandomState random(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    constexpr int kSeeds = 999, kLimit = (win::CRT_RAND_MAX + 1) - (win::CRT_RAND_MAX + 1) % kSeeds;
+    int draw = random.Next();
+    while (draw >= kLimit)
+        draw = random.Next();
+    if (m_seedEdit)
+        m_seedEdit->ChangeValue(wxString::Format("%d", 1 + draw % kSeeds));
+    Refresh0();
+}
+
+void CSliderTabFilterPage::OnActivate() {
+    if (!m_host)
+        return;
+    if (m_description.pointTool) {
+        m_host->CreateTool(CPointSelectTool::kId, nullptr);
+        if (auto* tool = static_cast<CSubject*>(m_host->GetTool())) {
+            tool->Attach(this);
+            m_tool = tool;
+            if (auto* view = dynamic_cast<CEditViewTool*>(tool))
+                view->SetMode(1);
+        }
+    }
+    if (m_description.perspectiveTool) {
+        m_host->CreateTool(CPerspectiveTool::kId, nullptr);
+        if (auto* tool = static_cast<CSubject*>(m_host->GetTool())) {
+            tool->Attach(this);
+            m_tool = tool;
+        }
+    }
+    if (m_description.filterGrid)
+        m_host->CreateFilterGrid();
+    else
+        m_host->DeleteFilterGrid();
+}
+
+void CSliderTabFilterPage::Update(int code, void* data) {
+    if (code == kPointPicked && data) {
+        const auto* xy = static_cast<const double*>(data);
+        SliderPageValues values = GetValues();
+        ApplyPickedPoint(m_description, values, xy[0], xy[1]);
+        SetValues(values);
+        Refresh0();
+    } else if (code == kPerspectiveChanged && m_host) {
+        m_host->UpdatePreview(1);
+    }
+}
+
+CImageFilter* CSliderTabFilterPage::FilterFor(const char* name) {
+    if (!m_filterMade) {
+        m_filter = CreateFilterByName(name);
+        m_filterMade = true;
+    }
+    return m_filter.get();
+}
+
+void CSliderTabFilterPage::SetKeepState(int on) {
+    if (m_filter && KeepsBuffers(EffectFilterName(m_description.effect)))
+        m_filter->SetKeepState(on);
+}
+
+void CSliderTabFilterPage::OnImageChanged() {
+    SetKeepState(0);
+    if (m_host)
+        m_host->UpdatePreview(0);
+}
+
+int CSliderTabFilterPage::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator,
+                                              int denominator, PixelProgressFunc callback, void* context,
+                                              int options) {
+    if (!destination || source.IsNull())
+        return 0;
+    const int effect = m_description.effect;
+    const char* name = EffectFilterName(effect);
+    // A filter that no library registered renders nothing until one does.
+    CImageFilter* filter = name ? FilterFor(name) : nullptr;
+    if (!filter)
+        return 0;
+    const int sourceKey = int(source->GetImageSize());
+    SetKeepState(IsSameRenderRequest(numerator, denominator, rect, sourceKey) ? 1 : 0);
+
+    EffectInputs inputs;
+    inputs.values = GetValues();
+    for (size_t g = 0; g < kMaxButtonGroups; ++g)
+        for (int b = 0; b < kGroupButtons; ++b)
+            inputs.values.buttons[g][size_t(b)] = GetGroupCheck(m_description, inputs.values, int(g), b);
+    if (!m_description.randomSeed)
+        inputs.values.seed = 0;
+    inputs.numerator = numerator, inputs.denominator = denominator;
+    inputs.quality = RenderQuality(options);
+    if (effect == 38) {
+        auto* tool = m_host ? dynamic_cast<CPerspectiveTool*>(static_cast<CSubject*>(m_host->GetTool())) : nullptr;
+        if (!tool)
+            return 0;
+        inputs.corners = reinterpret_cast<const int32_t*>(tool->GetCorners());
+        inputs.sourceBounds = tool->GetSourceBounds();
+    }
+    const int grid = FilterGridButton(effect, m_description, inputs.values);
+    if (grid >= 0 && m_host)
+        if (auto* filterGrid = static_cast<CFilterGrid*>(m_host->GetFilterGrid()))
+            filterGrid->ShowGrid(grid);
+    std::unique_ptr<CFilterParams> params = BuildEffectParams(effect, inputs);
+    if (!params)
+        return 0;
+    params->progressFunc = callback;
+    params->progressData = context;
+    *destination = filter->Run(source, *params);
+    if (destination->IsNull())
+        return 0;
+    RememberRenderRequest(numerator, denominator, rect, sourceKey);
+    return 1;
+}
+
+void RegisterSliderFilterPages() {
+    RegisterFilterPage("CSliderTabFilterPage", [](const FilterPageArgs& args) -> std::unique_ptr<CFilterPageBase> {
+        auto page = std::make_unique<CSliderTabFilterPage>();
+        if (!DescribeSliderPage(args.sliderTitleId, [](UINT id) { return LoadResourceString(nullptr, id); },
+                                page->Description()))
+            return nullptr;
+        return page;
+    });
+}
