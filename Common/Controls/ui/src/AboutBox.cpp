@@ -192,8 +192,11 @@ public:
         top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
         SetSizerAndFit(top);
 
-        SetVersionItemText(params.moduleInstance, this, IDC_ABOUT_VERSION,
-                           LoadResourceString(resources, IDS_ABOUT_VERSION_WORD).c_str());
+        if (params.versionMissing)
+            version->Hide();
+        else
+            SetVersionItemText(params.moduleInstance, this, IDC_ABOUT_VERSION,
+                               LoadResourceString(resources, IDS_ABOUT_VERSION_WORD).c_str());
         web->Show(params.webLink && *params.webLink);
         link2->Show(params.showLink2 != 0);
         m_extra->Show(params.extraText != nullptr);

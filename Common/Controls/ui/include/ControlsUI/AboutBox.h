@@ -15,6 +15,7 @@ struct AboutBoxParams {
     int size = sizeof(AboutBoxParams);
     wxWindow* parent = nullptr;
     void* moduleInstance = nullptr;  // whose product version is shown (a dlopen handle; null: the program)
+    BOOL versionMissing = 0;          // the version's module is not there: no version line
     const ResourceModule* resourceInstance = nullptr;  // strings, bitmap and icon; null: the default module
     BOOL modeless = 0;
     std::function<void()> onClose;  // after a modeless box is destroyed

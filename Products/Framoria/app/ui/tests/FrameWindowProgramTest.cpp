@@ -252,7 +252,7 @@ TEST_F(FrameWindowProgram, NextShowsTheNextPictureAndPauseTurnsTheMenusItemToRes
     EXPECT_EQ(menu.find("\"id\":32781"), std::string::npos) << menu;
     EXPECT_EQ(menu.find("\"id\":32782"), std::string::npos) << menu;
     EXPECT_NE(menu.find(R"("id":32789,"enabled":true)"), std::string::npos) << menu;
-    EXPECT_NE(menu.find(R"("id":32785,"enabled":false)"), std::string::npos) << "Options waits for its dialog";
+    EXPECT_NE(menu.find(R"("id":32785,"enabled":true)"), std::string::npos) << "Options opens its dialog";
     ShotForReader("root", "framoria-menu.png");
     Output("xdotool key Escape");
 

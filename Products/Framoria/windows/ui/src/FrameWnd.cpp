@@ -269,8 +269,6 @@ void CTFrameWnd::ShowContextMenu() {
         if (command == kCmdPause) item.text = LoadResourceString(Language(), m_slides.IsPaused() ? kResumeText : kPauseText);
         if (command == kCmdViewPicture || command == kCmdBrowsePicture || command == kCmdWallpaper) item.enabled = fileThere;
         if (command == kCmdNewFrame) item.enabled = GetOwnerFrameCount() <= kMaxFrames - 1;
-        // The options dialog is not part of this program yet: its item is shown greyed.
-        if (command == kCmdOptions) item.enabled = false;
         menu.Append(int(command) - kMenuIdShift, item.text)->Enable(item.enabled);
     }
     if (test_events::Enabled()) {
@@ -312,6 +310,7 @@ void CTFrameWnd::OnCommand(WPARAM wParam, LPARAM) {
     case kCmdExit:
         if (m_owner) PostMessageTo(m_owner->GetHwnd(), WM_FRAMECOMMAND, kCodeExit, LPARAM(GetHwnd()));
         break;
+    case kCmdOptions: ShowOptions(); break;
     case kCmdAbout:
         if (!m_owner) break;
         SendMessageTo(m_owner->GetHwnd(), WM_FRAMECOMMAND, kCodeDialogOpens, LPARAM(GetHwnd()));
@@ -323,8 +322,23 @@ void CTFrameWnd::OnCommand(WPARAM wParam, LPARAM) {
         HideButtons(TRUE, FALSE);
         Render(-1);
         break;
-    default: break;  // Options waits for its dialog
+    default: break;
     }
+}
+
+void CTFrameWnd::ShowOptions() {
+    if (!m_owner || !GetHwnd()) return;
+    SendMessageTo(m_owner->GetHwnd(), WM_FRAMECOMMAND, kCodeDialogOpens, LPARAM(GetHwnd()));
+    m_owner->SetOpenDialogKind(kOptionsDialog);
+    HideButtons(TRUE, FALSE);
+    {
+        COptionsDlg dialog(this, GetHwnd());
+        dialog.ShowModal();
+    }
+    m_owner->SetOpenDialogKind(kNoDialog);
+    // The frame may have gone while the dialog ran (the program's end): its owner is told only
+    // while it lives.
+    SendMessageTo(m_owner->GetHwnd(), WM_FRAMECOMMAND, kCodeDialogCloses, LPARAM(GetMadeWindow()));
 }
 
 std::wstring CTFrameWnd::CurrentFile() {
@@ -482,13 +496,13 @@ void CTFrameWnd::SetSource(const std::wstring& folder, int includeSubfolders) {
 void CTFrameWnd::ApplyOptions(const std::wstring& folder, int includeSubfolders, int duration, int sequence,
                               int transition, int opacity, int sizeIndex, int styleIndex, BOOL topmost,
                               BOOL timingToAll, BOOL lookToAll) {
-    SetSource(folder, includeSubfolders);
-    auto each = [&](BOOL toAll, const std::function<void(CTFrameWnd&)>& apply) {
-        if (!toAll || !m_owner) return apply(*this);
-        for (int i = 0; CTFrameWnd* frame = m_owner->GetFrame(i); ++i) apply(*frame);
-    };
-    each(timingToAll, [&](CTFrameWnd& frame) { frame.SetTiming(duration, sequence, transition); });
-    each(lookToAll, [&](CTFrameWnd& frame) { frame.SetLook(opacity, sizeIndex, styleIndex, topmost); });
+    std::vector<IFrameOptionsTarget*> frames;
+    if (m_owner)
+        for (int i = 0; CTFrameWnd* frame = m_owner->GetFrame(i); ++i) frames.push_back(frame);
+    else
+        frames.push_back(this);
+    HandOverOptions({folder, includeSubfolders, duration, sequence, transition, opacity, sizeIndex, styleIndex, topmost},
+                    timingToAll, lookToAll, *this, frames);
 }
 
 void CTFrameWnd::Render(int opacity, bool force) {

@@ -12,7 +12,6 @@
 #include "Controls/ProfileValues.h"
 #include "Controls/menus/Menu.h"
 #include "Controls/menus/MenuTemplate.h"
-#include "ControlsUI/AboutBox.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "FramoriaApp/Settings.h"
@@ -226,13 +225,8 @@ bool CHideWnd::BringDialogForward() {
 }
 
 void CHideWnd::ShowAbout(wxWindow* parent) {
-    CVitrelleApp* app = GetVitrelleApp();
-    const std::wstring product = LoadResourceString(app ? app->GetLanguage() : nullptr, kProductText);
-    AboutBoxParams params;
-    params.parent = parent && parent->IsShown() ? parent : nullptr;
-    params.resourceInstance = app ? app->GetLanguage() : nullptr;
-    params.productName = product.c_str();
-    ShowAboutBox(params);
+    // The hidden window is never shown: a box over it has no parent.
+    if (CVitrelleApp* app = GetVitrelleApp()) app->ShowAbout(parent && parent->IsShown() ? parent : nullptr);
 }
 
 wxWindow* CHideWnd::NewFrame(const std::wstring& section, const ResourceModule* instance, const std::wstring& folder) {
