@@ -216,8 +216,9 @@ public:
                 child->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { m_collecting = true; });
         Bind(wxEVT_CHAR_HOOK, &CAboutBox::OnCharHook, this);
         Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+            // A document's path opens as its file link: a bare path is no link the desktop takes.
             if (e.GetId() == IDC_ABOUT_WEB)
-                ShellOpen(Utf8(m_params.webLink));
+                ShellOpen(LinkForTarget(Utf8(m_params.webLink)));
             else if (e.GetId() == wxID_OK || e.GetId() == wxID_CANCEL)
                 Close();
             else

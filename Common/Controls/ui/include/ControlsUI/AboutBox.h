@@ -23,7 +23,7 @@ struct AboutBoxParams {
     const wchar_t* productName = nullptr;
     UINT bitmapId = 0;
     UINT iconId = 0;
-    const wchar_t* webLink = nullptr;  // button 6610; none: hidden
+    const wchar_t* webLink = nullptr;  // button 6610 (a link, or a document's path); none: hidden
     BOOL showCredits = 0;
     const wchar_t* codeWord = nullptr;
     // Font face, names separated by ",", the first, second and third text.
