@@ -268,6 +268,28 @@ TEST_F(FrameWindowProgram, NextShowsTheNextPictureAndPauseTurnsTheMenusItemToRes
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
+TEST_F(FrameWindowProgram, OptionsFromTheFramesMenuOpensItsDialogAndCancelLeavesTheFrameAsItWas) {
+    MakePictures({{"a", "#3060c0"}});
+    const pid_t pid = StartFrames();
+    const std::string first = Drawn("Frame1");
+    Hover(first, kWidth / 2, kHeight / 2);
+    Output("xdotool click 3");
+    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
+    Output("xdotool key o");
+    const std::string dialog = FindWindow(pid, "^Photo Frame Options$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    ShotForReader(dialog, "framoria-options.png");
+    events_.Mark();
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    // Closed, the frame is drawn again at its own opacity where it stood.
+    const std::string after = Drawn("Frame1", {"\"alpha\":242"});
+    ASSERT_FALSE(after.empty()) << events_.Since();
+    EXPECT_EQ(Field(after, "x"), Field(first, "x"));
+    EXPECT_EQ(Field(after, "y"), Field(first, "y"));
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 TEST_F(FrameWindowProgram, ADragMovesTheFrameByThePointersOffset) {
     MakePictures({{"a", "#3060c0"}});
     const pid_t pid = StartFrames();
