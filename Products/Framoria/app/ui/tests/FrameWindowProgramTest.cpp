@@ -368,7 +368,7 @@ public:
             nullptr, nullptr, nullptr);
         if (!bus_) return;
         GVariant* menu = g_dbus_connection_call_sync(
-            bus_, item_.c_str(), "/org/ayatana/NotificationItem/lumvue_pro", "org.freedesktop.DBus.Properties", "Get",
+            bus_, item_.c_str(), "/org/ayatana/NotificationItem/framoria", "org.freedesktop.DBus.Properties", "Get",
             g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000,
             nullptr, nullptr);
         if (!menu) return;

@@ -301,7 +301,7 @@ bool CHideWnd::AddTrayIcon() {
         handlers.leftDown = [this] { OnTrayNotify(0x0201); };
         handlers.menu = [this] { return TrayMenu(); };
         handlers.command = [this](int command) { OnCommand(WPARAM(command + kMenuIdShift), 0); };
-        m_tray = tray::CreateTrayIcon(tray::DetectBackend(), std::move(handlers), instance::RuntimeFolder());
+        m_tray = tray::CreateTrayIcon(tray::DetectBackend(), std::move(handlers), "framoria", instance::RuntimeFolder());
     }
     m_trayFull = GetFrameCount() >= framoria::kMaxFrames;
     CVitrelleApp* app = GetVitrelleApp();
