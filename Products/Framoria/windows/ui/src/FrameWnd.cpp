@@ -83,6 +83,7 @@ BOOL CTFrameWnd::OnCreate(const ResourceModule* instance) {
     m_styleIndex = GetProfileInt(kSettingsSection, L"Style", defaults.styleIndex);
     m_randomOrder = GetProfileInt(kSettingsSection, L"Sequence", defaults.sequence) >= 1 ? 1 : 0;
     m_slides.SetTransition(m_transition);
+    m_transition = m_slides.GetTransition();
     m_slides.SetRandomOrder(m_randomOrder == 1);
     if (!app || !app->GetNoDefaultFolder()) m_slides.StartScan(m_folder, m_includeSubfolders);
     win::CrtSrand(uint32_t(std::time(nullptr)));
@@ -463,8 +464,8 @@ void CTFrameWnd::SetTiming(int duration, int sequence, int transition) {
     }
     m_randomOrder = sequence == 1 ? 1 : 0;
     m_slides.SetRandomOrder(m_randomOrder == 1);
-    m_transition = transition;
     m_slides.SetTransition(transition);
+    m_transition = m_slides.GetTransition();
 }
 
 void CTFrameWnd::SetLook(int opacity, int sizeIndex, int styleIndex, BOOL topmost) {
