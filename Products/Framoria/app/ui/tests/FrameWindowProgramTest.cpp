@@ -24,9 +24,10 @@ namespace {
 
 constexpr const wchar_t* kExchangeKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3\\PromavoExchange";
 
-// The shipped default theme's frame: 320 x 240 at the medium size, 28-pixel buttons at y = 20.
+// The shipped default theme's frame: 320 x 240 at the medium size, 28-pixel buttons at y = 40,
+// 4 pixels inside the picture area; the centres of Pause and Next.
 constexpr int kWidth = 320, kHeight = 240;
-constexpr int kButtonY = 34, kPauseX = 70, kNextX = 106;
+constexpr int kButtonY = 54, kPauseX = 90, kNextX = 126;
 
 // A compositing manager owns the screen's compositor selection (below: Xlib's names clash).
 bool Composited();

@@ -59,12 +59,10 @@ BOOL CTFrameWnd::OnCreate(const ResourceModule* instance) {
     const int frameWidth = GetHwnd()->GetSize().x;
     const CDIBPtr(*triples)[kButtonStateCount] = m_theme ? m_theme->buttons : nullptr;
     auto normal = [&](int button) { return triples ? triples[button][kButtonNormal] : CDIBPtr(); };
-    const int pauseX = 20 + Width(normal(kButtonPrevious)) + 8;
-    const POINT positions[kFrameButtonCount] = {{20, 20},
-                                                {pauseX, 20},
-                                                {pauseX, 20},
-                                                {pauseX + Width(normal(kButtonPause)) + 8, 20},
-                                                {frameWidth - Width(normal(kButtonClose)) - 23, 20}};
+    const std::array<POINT, kFrameButtonCount> positions =
+        ButtonPositions(GetPictureRect(), frameWidth,
+                        {Width(normal(kButtonPrevious)), Width(normal(kButtonPause)), Width(normal(kButtonPlay)),
+                         Width(normal(kButtonNext)), Width(normal(kButtonClose))});
     static const CDIBPtr kNone[kButtonStateCount];
     for (int i = 0; i < kFrameButtonCount; ++i) {
         const CDIBPtr(&triple)[kButtonStateCount] = triples ? triples[i] : kNone;
@@ -426,7 +424,7 @@ void CTFrameWnd::Resize(int sizeIndex) {
 void CTFrameWnd::PlaceCloseButton() {
     CTButton* close = m_buttons[kButtonClose].get();
     if (!close || !GetHwnd()) return;
-    close->SetPosition({GetHwnd()->GetSize().x - Width(close->GetNormalImage()) - 23, 20});
+    close->SetPosition(ClosePosition(GetPictureRect(), GetHwnd()->GetSize().x, Width(close->GetNormalImage())));
 }
 
 void CTFrameWnd::SetTheme(STYLERES* theme) {
