@@ -1,5 +1,7 @@
 #include "FramoriaAppUI/OptionsDlg.h"
 
+#include <tuple>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -64,6 +66,17 @@ COptionsDlg::COptionsDlg(IOptionsFrame* frame, wxWindow* parent)
     auto label = [&](wxStaticBoxSizer* box, wxFlexGridSizer* rows, const wxString& text) {
         rows->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
     };
+    // A slider and its label, which is as wide as its longest text.
+    auto slider = [&](wxStaticBoxSizer* box, wxFlexGridSizer* rows, int id, int first, int last, int labelId,
+                      const char* longest) {
+        auto* control = new wxSlider(box->GetStaticBox(), id, first, first, last, wxDefaultPosition,
+                                     wxSize(FromDIP(200), -1), wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+        rows->Add(control, 1, wxEXPAND);
+        auto* text = new wxStaticText(box->GetStaticBox(), labelId, longest, wxDefaultPosition, wxDefaultSize,
+                                      wxST_NO_AUTORESIZE);
+        rows->Add(text, 0, wxALIGN_CENTER_VERTICAL);
+        return std::pair{control, text};
+    };
     auto list = [&](wxStaticBoxSizer* box, int id, std::initializer_list<const char*> entries) {
         auto* choice = new wxChoice(box->GetStaticBox(), id);
         for (const char* entry : entries) choice->Append(entry);
@@ -83,12 +96,8 @@ COptionsDlg::COptionsDlg(IOptionsFrame* frame, wxWindow* parent)
     wxStaticBoxSizer* show = group("Slide show");
     wxFlexGridSizer* showRows = grid(show);
     label(show, showRows, "Show each picture for:");
-    m_duration = new wxSlider(show->GetStaticBox(), kOptDuration, kDurationFirstPos, kDurationFirstPos, kDurationLastPos,
-                              wxDefaultPosition, wxSize(FromDIP(200), -1), wxSL_HORIZONTAL | wxSL_AUTOTICKS);
-    showRows->Add(m_duration, 1, wxEXPAND);
-    m_durationText = new wxStaticText(show->GetStaticBox(), kOptDurationText, "00 minutes", wxDefaultPosition,
-                                      wxDefaultSize, wxST_NO_AUTORESIZE);
-    showRows->Add(m_durationText, 0, wxALIGN_CENTER_VERTICAL);
+    std::tie(m_duration, m_durationText) =
+        slider(show, showRows, kOptDuration, kDurationFirstPos, kDurationLastPos, kOptDurationText, "00 minutes");
     label(show, showRows, "Order:");
     m_order = list(show, kOptOrder, {"In order", "Random"});
     showRows->Add(m_order, 1, wxEXPAND);
@@ -103,12 +112,8 @@ COptionsDlg::COptionsDlg(IOptionsFrame* frame, wxWindow* parent)
     wxStaticBoxSizer* look = group("Frame");
     wxFlexGridSizer* lookRows = grid(look);
     label(look, lookRows, "Opacity:");
-    m_opacity = new wxSlider(look->GetStaticBox(), kOptOpacity, kOpacityLast, kOpacityFirst, kOpacityLast,
-                             wxDefaultPosition, wxSize(FromDIP(200), -1), wxSL_HORIZONTAL | wxSL_AUTOTICKS);
-    lookRows->Add(m_opacity, 1, wxEXPAND);
-    m_opacityText = new wxStaticText(look->GetStaticBox(), kOptOpacityText, "100%", wxDefaultPosition, wxDefaultSize,
-                                     wxST_NO_AUTORESIZE);
-    lookRows->Add(m_opacityText, 0, wxALIGN_CENTER_VERTICAL);
+    std::tie(m_opacity, m_opacityText) = slider(look, lookRows, kOptOpacity, kOpacityFirst, kOpacityLast, kOptOpacityText,
+                                                "100%");
     label(look, lookRows, "Size:");
     m_size = list(look, kOptSize, {"Small", "Medium", "Large"});
     lookRows->Add(m_size, 1, wxEXPAND);

@@ -20,6 +20,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+// A compositing manager owns the screen's compositor selection (Compositor.h, included last).
+inline bool Composited();
+
 namespace {
 
 constexpr const wchar_t* kExchangeKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3\\PromavoExchange";
@@ -29,8 +32,6 @@ constexpr const wchar_t* kExchangeKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02N
 constexpr int kWidth = 320, kHeight = 240;
 constexpr int kButtonY = 54, kPauseX = 90, kNextX = 126;
 
-// A compositing manager owns the screen's compositor selection (below: Xlib's names clash).
-bool Composited();
 
 // A colour blended at 95 % over the grey of an empty screen.
 std::array<int, 3> Over(int red, int green, int blue) {
@@ -523,16 +524,4 @@ TEST_F(FrameWindowProgram, ThePictureCommandsHandThePathToGlimvexAsOneArgument) 
 }  // namespace
 
 // Last: Xlib's macros would clash with the names above.
-#include <X11/Xlib.h>
-
-namespace {
-
-bool Composited() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const bool owned = XGetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False)) != None;
-    XCloseDisplay(display);
-    return owned;
-}
-
-}  // namespace
+#include "Compositor.h"

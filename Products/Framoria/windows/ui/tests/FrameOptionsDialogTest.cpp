@@ -43,9 +43,11 @@ using namespace std::chrono_literals;
 using testing_program::Output;
 using testing_program::ReadFile;
 
+// A compositing manager owns the screen's compositor selection (Compositor.h, included last).
+inline bool Composited();
+
 namespace {
 
-bool Composited();
 
 void Pump(std::chrono::milliseconds time = 50ms) {
     const auto end = std::chrono::steady_clock::now() + time;
@@ -509,16 +511,4 @@ TEST_F(FrameOptionsDialog, AboutShowsTheVersionOnlyWithTheMainProgramOpensTheLic
 }  // namespace
 
 // Last: Xlib's macros would clash with the names above.
-#include <X11/Xlib.h>
-
-namespace {
-
-bool Composited() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const bool owned = XGetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False)) != None;
-    XCloseDisplay(display);
-    return owned;
-}
-
-}  // namespace
+#include "Compositor.h"
