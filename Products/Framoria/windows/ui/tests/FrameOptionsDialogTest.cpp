@@ -328,6 +328,7 @@ TEST_F(FrameOptionsDialog, OkGivesTheFolderToItsFrameAndTheRestAsTheBoxesSay) {
         EXPECT_EQ(frame->GetThemeName(), L"Silver");
     }
     EXPECT_TRUE(PumpUntil([&] { return second->ShownFile() == win::Utf8ToWide((root_ / "other/z.jpg").string()); }));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenNear(Centre(first), Over(50, kBlue)); })) << "the other frame shows its new look";
 
     // The timing box gives the duration to every frame.
     Options(first, [&](wxDialog& dialog) {
