@@ -292,6 +292,31 @@ TEST_F(FrameWindowProgram, OptionsFromTheFramesMenuOpensItsDialogAndCancelLeaves
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
+TEST_F(FrameWindowProgram, ANewDurationChosenInTheOptionsSetsTheFramesPace) {
+    MakePictures({{"a", "#3060c0"}, {"b", "#c06030"}, {"c", "#30c060"}});
+    const pid_t pid = StartFrames();
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":10000"}, 5s).empty())
+        << "the default ten seconds";
+    const std::string first = Drawn("Frame1");
+    Hover(first, kWidth / 2, kHeight / 2);
+    Output("xdotool click 3");
+    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
+    Output("xdotool key o");
+    const std::string dialog = FindWindow(pid, "^Photo Frame Options$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    // As typed: past the folder, Browse and the subfolder box to the duration, its first position
+    // (one second), then OK.
+    events_.Mark();
+    Output("xdotool windowfocus --sync " + dialog + " key --delay 100 Tab Tab Tab Home Return");
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":1000"}, 5s).empty())
+        << events_.Since();
+    // The pictures now change every second.
+    Output("xdotool mousemove 5 1000");
+    EXPECT_FALSE(Drawn("Frame1", {Quoted(root_ / "pictures/c.jpg")}).empty()) << events_.Since();
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 TEST_F(FrameWindowProgram, ADragMovesTheFrameByThePointersOffset) {
     MakePictures({{"a", "#3060c0"}});
     const pid_t pid = StartFrames();

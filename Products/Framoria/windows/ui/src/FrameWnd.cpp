@@ -451,7 +451,7 @@ void CTFrameWnd::SetThemeByIndex(int index) {
 // the theme at every redraw: nothing is kept here.
 void CTFrameWnd::LoadBackgroundBrush() {}
 
-void CTFrameWnd::StartSlideTimer() { SetTimer(kSlideTimer, SlidePeriod(m_slideDuration)); }
+void CTFrameWnd::StartSlideTimer() { StartTimer(kSlideTimer, 0); }
 
 void CTFrameWnd::SetTiming(int duration, int sequence, int transition) {
     if (duration != m_slideDuration) {
@@ -557,7 +557,10 @@ void CTFrameWnd::Render(int opacity, bool force) {
 
 void CTFrameWnd::StartTimer(UINT id, UINT milliseconds) {
     // The slide timer's period is held to its range wherever it starts.
-    SetTimer(id, id == kSlideTimer ? SlidePeriod(m_slideDuration) : milliseconds);
+    const UINT period = id == kSlideTimer ? SlidePeriod(m_slideDuration) : milliseconds;
+    SetTimer(id, period);
+    if (id == kSlideTimer)
+        test_events::Event("slide timer").Add("section", win::WideToUtf8(m_section)).Add("period", static_cast<long long>(period));
 }
 
 void CTFrameWnd::StopTimer(UINT id) { KillTimer(id); }
