@@ -104,6 +104,15 @@ protected:
     void Hover(const std::string& drawn, int x, int y) {
         Output("xdotool mousemove " + std::to_string(Field(drawn, "x") + x) + " " + std::to_string(Field(drawn, "y") + y));
     }
+    // The frame's options dialog opened from its menu as a person opens it; its window, empty when
+    // it did not open.
+    std::string OpenOptions(pid_t pid, const std::string& drawn) {
+        Hover(drawn, kWidth / 2, kHeight / 2);
+        Output("xdotool click 3");
+        if (events_.WaitFor("frame menu", {}, 5s).empty()) return {};
+        Output("xdotool key o");
+        return FindWindow(pid, "^Photo Frame Options$");
+    }
 
     fs::path log_;
     int starts_ = 0;
@@ -274,11 +283,7 @@ TEST_F(FrameWindowProgram, OptionsFromTheFramesMenuOpensItsDialogAndCancelLeaves
     MakePictures({{"a", "#3060c0"}});
     const pid_t pid = StartFrames();
     const std::string first = Drawn("Frame1");
-    Hover(first, kWidth / 2, kHeight / 2);
-    Output("xdotool click 3");
-    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
-    Output("xdotool key o");
-    const std::string dialog = FindWindow(pid, "^Photo Frame Options$");
+    const std::string dialog = OpenOptions(pid, first);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
     ShotForReader(dialog, "framoria-options.png");
     events_.Mark();
@@ -298,11 +303,7 @@ TEST_F(FrameWindowProgram, ANewDurationChosenInTheOptionsSetsTheFramesPace) {
     EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":10000"}, 5s).empty())
         << "the default ten seconds";
     const std::string first = Drawn("Frame1");
-    Hover(first, kWidth / 2, kHeight / 2);
-    Output("xdotool click 3");
-    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
-    Output("xdotool key o");
-    const std::string dialog = FindWindow(pid, "^Photo Frame Options$");
+    const std::string dialog = OpenOptions(pid, first);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
     // As typed: past the folder, Browse and the subfolder box to the duration, its first position
     // (one second), then OK.
