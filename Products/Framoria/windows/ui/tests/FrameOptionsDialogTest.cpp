@@ -440,6 +440,16 @@ TEST_F(FrameOptionsDialog, HelpOpensThePhotoFramePage) {
         wxTheApp->CallAfter(look);
         Click(&dialog, kOptHelp);
         EXPECT_TRUE(PumpUntil([&] { return !shown.empty(); })) << "the help window shows the page";
+        // A control's context help opens the same page at its topic.
+        shown.clear();
+        wxTheApp->CallAfter(look);
+        wxWindow* subfolders = dialog.FindWindow(kOptSubfolders);
+        wxHelpEvent help(wxEVT_HELP, kOptSubfolders);
+        help.SetEventObject(subfolders);
+        subfolders->GetEventHandler()->ProcessEvent(help);
+        EXPECT_TRUE(PumpUntil([&] { return !shown.empty(); })) << "the control's topic";
+        EXPECT_EQ(FrameOptionsHelpTopic(kOptSubfolders), 11983u);
+        EXPECT_EQ(FrameOptionsHelpTopic(kOptDurationText), 0u);
         Click(&dialog, wxID_CANCEL);
     });
 }
