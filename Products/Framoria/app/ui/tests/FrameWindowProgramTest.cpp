@@ -235,8 +235,10 @@ TEST_F(FrameWindowProgram, HoverShowsTheButtonsOpaqueAndLeavingFadesThem) {
         EXPECT_FALSE(events_.WaitFor("frame fade", {"\"level\":" + std::to_string(level) + "}"}, 5s).empty()) << level;
     const std::vector<std::string> fades = events_.LinesOf("frame fade");
     ASSERT_EQ(fades.size(), 6u) << events_.Since();
-    EXPECT_NE(LastDrawn("Frame1").find("\"buttons\":false"), std::string::npos);
-    EXPECT_EQ(Field(LastDrawn("Frame1"), "alpha"), 242);
+    // The last tick tells its level before it draws the frame without its buttons.
+    const std::string faded = Drawn("Frame1", {"\"buttons\":false"});
+    ASSERT_FALSE(faded.empty()) << events_.Since();
+    EXPECT_EQ(Field(faded, "alpha"), 242);
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
