@@ -192,8 +192,11 @@ public:
         top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
         SetSizerAndFit(top);
 
-        SetVersionItemText(params.moduleInstance, this, IDC_ABOUT_VERSION,
-                           LoadResourceString(resources, IDS_ABOUT_VERSION_WORD).c_str());
+        if (params.versionMissing)
+            version->Hide();
+        else
+            SetVersionItemText(params.moduleInstance, this, IDC_ABOUT_VERSION,
+                               LoadResourceString(resources, IDS_ABOUT_VERSION_WORD).c_str());
         web->Show(params.webLink && *params.webLink);
         link2->Show(params.showLink2 != 0);
         m_extra->Show(params.extraText != nullptr);
@@ -213,8 +216,9 @@ public:
                 child->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { m_collecting = true; });
         Bind(wxEVT_CHAR_HOOK, &CAboutBox::OnCharHook, this);
         Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+            // A document's path opens as its file link: a bare path is no link the desktop takes.
             if (e.GetId() == IDC_ABOUT_WEB)
-                ShellOpen(Utf8(m_params.webLink));
+                ShellOpen(LinkForTarget(Utf8(m_params.webLink)));
             else if (e.GetId() == wxID_OK || e.GetId() == wxID_CANCEL)
                 Close();
             else

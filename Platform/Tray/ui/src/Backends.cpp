@@ -79,10 +79,11 @@ std::string PlainMenuLabel(const std::wstring& text) {
     return wxString(plain).ToStdString(wxConvUTF8);
 }
 
-std::unique_ptr<TrayIcon> CreateTrayIcon(Backend backend, Handlers handlers, const std::string& iconFolder) {
+std::unique_ptr<TrayIcon> CreateTrayIcon(Backend backend, Handlers handlers, const std::string& id,
+                                        const std::string& iconFolder) {
     switch (backend) {
         case Backend::StatusIcon: return CreateStatusIcon(std::move(handlers));
-        case Backend::Indicator: return CreateIndicator(std::move(handlers), iconFolder);
+        case Backend::Indicator: return CreateIndicator(std::move(handlers), id, iconFolder);
         case Backend::None: break;
     }
     return nullptr;

@@ -11,12 +11,14 @@ namespace tray {
 namespace {
 
 constexpr int kActivateItem = -1;
-constexpr char kIconName[] = "lumvue-tray";
 
 class Indicator final : public TrayIcon {
 public:
-    Indicator(Handlers handlers, std::string iconFolder)
-        : m_handlers(std::move(handlers)), m_iconFolder(std::move(iconFolder)) {}
+    // The panel tells programs apart by `id`; the icon's file is named after it, so that two
+    // programs sharing a runtime folder do not show each other's icon.
+    Indicator(Handlers handlers, std::string iconFolder, std::string id)
+        : m_handlers(std::move(handlers)), m_iconFolder(std::move(iconFolder)), m_id(std::move(id)),
+          m_iconName(m_id + "-tray") {}
     ~Indicator() override {
         if (m_indicator) {
             app_indicator_set_status(m_indicator, APP_INDICATOR_STATUS_PASSIVE);
@@ -28,7 +30,7 @@ public:
         const std::string title = PlainMenuLabel(tip);
         const bool named = WriteIcon(icon);
         if (!m_indicator) {
-            m_indicator = app_indicator_new("lumvue-pro", named ? kIconName : "image-x-generic",
+            m_indicator = app_indicator_new(m_id.c_str(), named ? m_iconName.c_str() : "image-x-generic",
                                             APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
             if (named) app_indicator_set_icon_theme_path(m_indicator, m_iconFolder.c_str());
         }
@@ -54,7 +56,7 @@ private:
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         wxBitmap bitmap;
         bitmap.CopyFromIcon(icon);
-        return bitmap.ConvertToImage().SaveFile(m_iconFolder + "/" + kIconName + ".png", wxBITMAP_TYPE_PNG);
+        return bitmap.ConvertToImage().SaveFile(m_iconFolder + "/" + m_iconName + ".png", wxBITMAP_TYPE_PNG);
     }
 
     static void OnActivate(GtkMenuItem* item, gpointer self) {
@@ -91,14 +93,16 @@ private:
 
     Handlers m_handlers;
     std::string m_iconFolder;
+    std::string m_id;
+    std::string m_iconName;
     AppIndicator* m_indicator = nullptr;
     bool m_shown = false;
 };
 
 }  // namespace
 
-std::unique_ptr<TrayIcon> CreateIndicator(Handlers handlers, const std::string& iconFolder) {
-    return std::make_unique<Indicator>(std::move(handlers), iconFolder);
+std::unique_ptr<TrayIcon> CreateIndicator(Handlers handlers, const std::string& id, const std::string& iconFolder) {
+    return std::make_unique<Indicator>(std::move(handlers), iconFolder, id);
 }
 
 }  // namespace tray

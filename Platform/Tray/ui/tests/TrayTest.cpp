@@ -26,7 +26,7 @@ TEST(TrayBackend, FirstThatCanShowAnIcon) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(tray::ChooseBackend(c.statusIcon, c.watcher), c.expected) << c.statusIcon << c.watcher;
-    EXPECT_EQ(tray::CreateTrayIcon(tray::Backend::None, {}), nullptr);
+    EXPECT_EQ(tray::CreateTrayIcon(tray::Backend::None, {}, "test"), nullptr);
 }
 
 TEST(TrayBackend, MenuLabelsLoseTheirMnemonics) {

@@ -25,6 +25,19 @@ bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right &&
 
 }  // namespace
 
+POINT ClosePosition(const RECT& pictureArea, int frameWidth, int closeWidth) {
+    const int top = std::max(kButtonMargin, int(pictureArea.top) + kButtonInset);
+    return {std::min(frameWidth - closeWidth - kCloseMargin, int(pictureArea.right) - kButtonInset - closeWidth), top};
+}
+
+std::array<POINT, 5> ButtonPositions(const RECT& pictureArea, int frameWidth, const std::array<int, 5>& widths) {
+    const int left = std::max(kButtonMargin, int(pictureArea.left) + kButtonInset);
+    const int top = std::max(kButtonMargin, int(pictureArea.top) + kButtonInset);
+    const int pause = left + widths[0] + kButtonGap;
+    return {POINT{left, top}, POINT{pause, top}, POINT{pause, top}, POINT{pause + widths[1] + kButtonGap, top},
+            ClosePosition(pictureArea, frameWidth, widths[4])};
+}
+
 bool ParsePosition(const std::wstring& text, int* x, int* y) {
     const size_t comma = text.find(L',');
     if (text.empty() || comma == std::wstring::npos || comma == 0) return false;

@@ -143,6 +143,29 @@ TEST(FramePlacement, TheSlidePeriodStaysInRange) {
     for (const auto& [seconds, period] : rows) EXPECT_EQ(SlidePeriod(seconds), period) << seconds;
 }
 
+TEST(FramePlacement, TheButtonsStandOnThePictureWhereTheBordersCoverTheirPlace) {
+    const std::array<int, 5> widths{28, 28, 28, 28, 28};
+    auto inside = [](const RECT& area, POINT at) {
+        return at.x >= area.left && at.y >= area.top && at.x + 28 <= area.right && at.y + 28 <= area.bottom;
+    };
+    // A thin border leaves the row where it has always been.
+    const std::array<POINT, 5> thin = ButtonPositions(RECT{10, 10, 310, 230}, 320, widths);
+    const POINT thinWanted[] = {{20, 20}, {56, 20}, {56, 20}, {92, 20}, {269, 20}};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(thin[size_t(i)], thinWanted[i]) << i;
+    // The shipped themes' 36-pixel borders are drawn after the buttons: the row moves onto the
+    // picture, every button whole on it.
+    for (const int width : {213, 320, 640}) {
+        SCOPED_TRACE(width);
+        const RECT area{36, 36, width - 36, width * 3 / 4 - 36};
+        const std::array<POINT, 5> row = ButtonPositions(area, width, widths);
+        EXPECT_EQ(row[0], (POINT{40, 40}));
+        EXPECT_EQ(row[3].x, 40 + 2 * (28 + 8));
+        for (const POINT& at : row) EXPECT_TRUE(inside(area, at)) << at.x << "," << at.y;
+        EXPECT_EQ(ClosePosition(area, width, 28), row[4]);
+        EXPECT_EQ(row[4].x, width - 36 - 4 - 28);
+    }
+}
+
 TEST(FramePlacement, TheBrowsersFolderGoesToTheNamedOrWaitingFrame) {
     const std::vector<std::wstring> titles{L"Lumvue Promavo 1", L"Lumvue Promavo 2"};
     struct Row {

@@ -352,6 +352,22 @@ TEST_F(FrameSlidesShowTest, PicturesThatCannotShowKeepTheCurrentOne) {
     EXPECT_EQ(host_.timers[kSlideTimer], 7000u);
 }
 
+TEST_F(FrameSlidesShowTest, AValueThatNamesNoTransitionChangesThePictureAtOnce) {
+    for (const char* name : {"1.jpg", "2.jpg"}) Picture(name);
+    for (const int stored : {3, -1, 7}) {
+        SCOPED_TRACE(stored);
+        slides_.SetTransition(stored);
+        EXPECT_EQ(slides_.GetTransition(), kTransitionNone);
+        slides_.StartScan(Folder(), FALSE);
+        host_.StartTimer(kSlideTimer, 7000);
+        slides_.NextSlide();
+        EXPECT_EQ(Shown(), "2.jpg");
+        EXPECT_FALSE(slides_.IsTransitionRunning()) << "no blank frame for the transition's eight seconds";
+        EXPECT_FALSE(host_.IsTimerRunning(kTransitionTimer));
+        EXPECT_TRUE(host_.IsTimerRunning(kSlideTimer));
+    }
+}
+
 TEST_F(FrameSlidesShowTest, TransitionsHoldTheSlideTimerAndNextEndsThemWithoutAdvancing) {
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) Picture(name);
     slides_.SetTransition(kTransitionFade);

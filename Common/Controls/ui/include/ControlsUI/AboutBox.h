@@ -15,6 +15,7 @@ struct AboutBoxParams {
     int size = sizeof(AboutBoxParams);
     wxWindow* parent = nullptr;
     void* moduleInstance = nullptr;  // whose product version is shown (a dlopen handle; null: the program)
+    BOOL versionMissing = 0;          // the version's module is not there: no version line
     const ResourceModule* resourceInstance = nullptr;  // strings, bitmap and icon; null: the default module
     BOOL modeless = 0;
     std::function<void()> onClose;  // after a modeless box is destroyed
@@ -22,7 +23,7 @@ struct AboutBoxParams {
     const wchar_t* productName = nullptr;
     UINT bitmapId = 0;
     UINT iconId = 0;
-    const wchar_t* webLink = nullptr;  // button 6610; none: hidden
+    const wchar_t* webLink = nullptr;  // button 6610 (a link, or a document's path); none: hidden
     BOOL showCredits = 0;
     const wchar_t* codeWord = nullptr;
     // Font face, names separated by ",", the first, second and third text.

@@ -50,8 +50,10 @@ public:
     virtual Backend Kind() const = 0;
 };
 
-// Null for Backend::None. `iconFolder` is a private folder where the indicator back end may
-// write the icon it names to the panel.
-std::unique_ptr<TrayIcon> CreateTrayIcon(Backend backend, Handlers handlers, const std::string& iconFolder = {});
+// Null for Backend::None. `id` names the program to the panel (each program its own);
+// `iconFolder` is a private folder where the indicator back end may write the icon it names to
+// the panel.
+std::unique_ptr<TrayIcon> CreateTrayIcon(Backend backend, Handlers handlers, const std::string& id,
+                                         const std::string& iconFolder = {});
 
 }  // namespace tray

@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "Controls/ProfileValues.h"
+#include "ControlsUI/AboutBox.h"
 #include "Foundation/ResourceModule.h"
 #include "FramoriaApp/StartSteps.h"
 #include "FramoriaAppUI/ThemeStart.h"
@@ -34,6 +35,14 @@ HiddenOwnerFactory& RegisteredHiddenOwner() {
 
 // What the program tells whoever started it; the user sees its windows only.
 void Log(const std::wstring& line) { std::fprintf(stderr, "Framoria: %s\n", win::WideToUtf8(line).c_str()); }
+
+// The about box's texts, logo and year, its licence document beside the program, the main
+// program whose presence it reports and the word that opens its credits by default.
+constexpr UINT kAboutProductText = 132, kAboutBitmap = 136, kAboutFirstLineText = 142, kAboutSecondLineText = 143;
+constexpr int kAboutYear = 2008;
+constexpr const char* kLicenceFile = "LicenseAgreement.rtf";
+constexpr const char* kMainProgram = "LumvuePro3";
+constexpr const wchar_t* kDefaultCreditsWord = L"lumi";
 
 RECT ToRect(const wxRect& r) { return RECT{r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1}; }
 
@@ -66,14 +75,7 @@ BOOL CVitrelleApp::InitInstance() {
     }
     if (startSwitch == framoria::StartSwitch::NoDefaultFolder) noDefaultFolder_ = 1;
 
-    std::wstring error;
-    auto bundle = framoria::LoadFrameBundle(program_, Log, error);
-    if (!bundle.module) {
-        // No message: without its texts the program has nothing to say it with.
-        Log(L"the program's texts are missing (" + error + L")");
-        return FALSE;
-    }
-    language_ = std::move(bundle.module);
+    if (!LoadLanguage()) return FALSE;
 
     // A later start only asks: the first brings its own dialog forward and rings the bell.
     if (instance::RuntimeFolder().empty()) {
@@ -137,9 +139,59 @@ int CVitrelleApp::ExitInstance() {
     return exitCode_;
 }
 
+BOOL CVitrelleApp::LoadLanguage() {
+    std::wstring error;
+    auto bundle = framoria::LoadFrameBundle(program_, Log, error);
+    if (!bundle.module) {
+        // No message: without its texts the program has nothing to say it with.
+        Log(L"the program's texts are missing (" + error + L")");
+        return FALSE;
+    }
+    language_ = std::move(bundle.module);
+    return TRUE;
+}
+
 BOOL CVitrelleApp::SetRunAtLogon(int on) { return framoria::SetRunAtLogon(on, program_) ? TRUE : FALSE; }
 
 std::filesystem::path CVitrelleApp::GetViewerPath() const { return framoria::GetViewerPath(program_); }
+
+void CVitrelleApp::ShowAbout(wxWindow* parent) {
+    const std::wstring extra = LoadResourceString(language_.get(), kAboutFirstLineText) +
+                               LoadResourceString(language_.get(), kAboutSecondLineText);
+    // Ours, shipped beside the program; the box offers it whether or not the file is there.
+    const std::wstring licence = win::WideOfPath(program_.parent_path() / kLicenceFile);
+    // The box names the main program's version. Our programs cannot be loaded as data modules and
+    // all carry the suite's one version: the program's own stands for it while the main program
+    // lies beside the fast viewer (or, without one, beside this program), and none is shown
+    // without it.
+    const std::filesystem::path viewer = GetViewerPath();
+    const std::filesystem::path folder = viewer.empty() ? program_.parent_path() : viewer.parent_path();
+    std::error_code none;
+    const bool mainProgram = std::filesystem::exists(folder / kMainProgram, none);
+    const std::wstring product = LoadResourceString(language_.get(), kAboutProductText);
+    const std::wstring codeWord = GetProfileString(framoria::kSettingsSection, L"CreditsWord", kDefaultCreditsWord);
+
+    AboutBoxParams params;
+    params.parent = parent;
+    params.moduleInstance = nullptr;
+    params.versionMissing = mainProgram ? 0 : 1;
+    params.resourceInstance = language_.get();
+    params.yearNumber = kAboutYear;
+    params.productName = product.c_str();
+    params.bitmapId = kAboutBitmap;
+    params.webLink = licence.c_str();
+    params.extraText = extra.c_str();
+    params.modeless = 0;
+    params.codeWord = codeWord.c_str();
+    // No font face and no names: the product and the caption words only.
+    params.creditsTexts[2] = L"Lumvue Promavo";
+    params.creditsTexts[3] = L"created by";
+    const COLORREF colours[] = {RGB(162, 162, 162), RGB(250, 131, 58), RGB(252, 179, 135)};
+    std::copy(std::begin(colours), std::end(colours), params.creditsColors);
+    const int sizes[] = {20, 24, 20};
+    std::copy(std::begin(sizes), std::end(sizes), params.creditsSizes);
+    ShowAboutBox(params);
+}
 
 void CVitrelleApp::EnumMonitors() {
     std::vector<framoria::DisplayArea> displays;

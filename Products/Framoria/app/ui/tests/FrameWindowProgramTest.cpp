@@ -20,16 +20,18 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+// A compositing manager owns the screen's compositor selection (Compositor.h, included last).
+inline bool Composited();
+
 namespace {
 
 constexpr const wchar_t* kExchangeKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3\\PromavoExchange";
 
-// The shipped default theme's frame: 320 x 240 at the medium size, 28-pixel buttons at y = 20.
+// The shipped default theme's frame: 320 x 240 at the medium size, 28-pixel buttons at y = 40,
+// 4 pixels inside the picture area; the centres of Pause and Next.
 constexpr int kWidth = 320, kHeight = 240;
-constexpr int kButtonY = 34, kPauseX = 70, kNextX = 106;
+constexpr int kButtonY = 54, kPauseX = 90, kNextX = 126;
 
-// A compositing manager owns the screen's compositor selection (below: Xlib's names clash).
-bool Composited();
 
 // A colour blended at 95 % over the grey of an empty screen.
 std::array<int, 3> Over(int red, int green, int blue) {
@@ -101,6 +103,15 @@ protected:
     static std::string Quoted(const fs::path& file) { return "\"file\":\"" + file.string() + "\""; }
     void Hover(const std::string& drawn, int x, int y) {
         Output("xdotool mousemove " + std::to_string(Field(drawn, "x") + x) + " " + std::to_string(Field(drawn, "y") + y));
+    }
+    // The frame's options dialog opened from its menu as a person opens it; its window, empty when
+    // it did not open.
+    std::string OpenOptions(pid_t pid, const std::string& drawn) {
+        Hover(drawn, kWidth / 2, kHeight / 2);
+        Output("xdotool click 3");
+        if (events_.WaitFor("frame menu", {}, 5s).empty()) return {};
+        Output("xdotool key o");
+        return FindWindow(pid, "^Photo Frame Options$");
     }
 
     fs::path log_;
@@ -224,8 +235,10 @@ TEST_F(FrameWindowProgram, HoverShowsTheButtonsOpaqueAndLeavingFadesThem) {
         EXPECT_FALSE(events_.WaitFor("frame fade", {"\"level\":" + std::to_string(level) + "}"}, 5s).empty()) << level;
     const std::vector<std::string> fades = events_.LinesOf("frame fade");
     ASSERT_EQ(fades.size(), 6u) << events_.Since();
-    EXPECT_NE(LastDrawn("Frame1").find("\"buttons\":false"), std::string::npos);
-    EXPECT_EQ(Field(LastDrawn("Frame1"), "alpha"), 242);
+    // The last tick tells its level before it draws the frame without its buttons.
+    const std::string faded = Drawn("Frame1", {"\"buttons\":false"});
+    ASSERT_FALSE(faded.empty()) << events_.Since();
+    EXPECT_EQ(Field(faded, "alpha"), 242);
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
@@ -252,7 +265,7 @@ TEST_F(FrameWindowProgram, NextShowsTheNextPictureAndPauseTurnsTheMenusItemToRes
     EXPECT_EQ(menu.find("\"id\":32781"), std::string::npos) << menu;
     EXPECT_EQ(menu.find("\"id\":32782"), std::string::npos) << menu;
     EXPECT_NE(menu.find(R"("id":32789,"enabled":true)"), std::string::npos) << menu;
-    EXPECT_NE(menu.find(R"("id":32785,"enabled":false)"), std::string::npos) << "Options waits for its dialog";
+    EXPECT_NE(menu.find(R"("id":32785,"enabled":true)"), std::string::npos) << "Options opens its dialog";
     ShotForReader("root", "framoria-menu.png");
     Output("xdotool key Escape");
 
@@ -264,6 +277,45 @@ TEST_F(FrameWindowProgram, NextShowsTheNextPictureAndPauseTurnsTheMenusItemToRes
     for (const char* id : {"32789", "32790", "32783"})
         EXPECT_NE(menu.find(std::string("\"id\":") + id + ",\"enabled\":false"), std::string::npos) << id << menu;
     Output("xdotool key Escape");
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+TEST_F(FrameWindowProgram, OptionsFromTheFramesMenuOpensItsDialogAndCancelLeavesTheFrameAsItWas) {
+    MakePictures({{"a", "#3060c0"}});
+    const pid_t pid = StartFrames();
+    const std::string first = Drawn("Frame1");
+    const std::string dialog = OpenOptions(pid, first);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    ShotForReader(dialog, "framoria-options.png");
+    events_.Mark();
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    // Closed, the frame is drawn again at its own opacity where it stood.
+    const std::string after = Drawn("Frame1", {"\"alpha\":242"});
+    ASSERT_FALSE(after.empty()) << events_.Since();
+    EXPECT_EQ(Field(after, "x"), Field(first, "x"));
+    EXPECT_EQ(Field(after, "y"), Field(first, "y"));
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+TEST_F(FrameWindowProgram, ANewDurationChosenInTheOptionsSetsTheFramesPace) {
+    MakePictures({{"a", "#3060c0"}, {"b", "#c06030"}, {"c", "#30c060"}});
+    const pid_t pid = StartFrames();
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":10000"}, 5s).empty())
+        << "the default ten seconds";
+    const std::string first = Drawn("Frame1");
+    const std::string dialog = OpenOptions(pid, first);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    // As typed: past the folder, Browse and the subfolder box to the duration, its first position
+    // (one second), then OK.
+    events_.Mark();
+    Output("xdotool windowfocus --sync " + dialog + " key --delay 100 Tab Tab Tab Home Return");
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":1000"}, 5s).empty())
+        << events_.Since();
+    // The pictures now change every second.
+    Output("xdotool mousemove 5 1000");
+    EXPECT_FALSE(Drawn("Frame1", {Quoted(root_ / "pictures/c.jpg")}).empty()) << events_.Since();
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
@@ -346,7 +398,7 @@ public:
             nullptr, nullptr, nullptr);
         if (!bus_) return;
         GVariant* menu = g_dbus_connection_call_sync(
-            bus_, item_.c_str(), "/org/ayatana/NotificationItem/lumvue_pro", "org.freedesktop.DBus.Properties", "Get",
+            bus_, item_.c_str(), "/org/ayatana/NotificationItem/framoria", "org.freedesktop.DBus.Properties", "Get",
             g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000,
             nullptr, nullptr);
         if (!menu) return;
@@ -500,16 +552,4 @@ TEST_F(FrameWindowProgram, ThePictureCommandsHandThePathToGlimvexAsOneArgument) 
 }  // namespace
 
 // Last: Xlib's macros would clash with the names above.
-#include <X11/Xlib.h>
-
-namespace {
-
-bool Composited() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const bool owned = XGetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False)) != None;
-    XCloseDisplay(display);
-    return owned;
-}
-
-}  // namespace
+#include "Compositor.h"

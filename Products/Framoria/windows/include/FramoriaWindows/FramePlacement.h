@@ -3,6 +3,7 @@
 // edges, the buttons' fade, the slide timer's period and where the browser's folder goes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +47,16 @@ void ClampToMonitors(RECT* r, const std::vector<RECT>& monitors);
 // The new top-left of a window docked to the edges of the first monitor holding it whole; none
 // when no monitor holds it or no edge is near.
 std::optional<POINT> SnapToEdges(const RECT& window, const std::vector<RECT>& monitors);
+
+// Where a frame's five buttons (Previous, Pause, Play, Next, Close) stand, from their pictures'
+// widths: Previous at (20, 20), Pause and Play 8 pixels right of it, Next 8 pixels right of Pause,
+// Close 23 pixels in from the right edge. The frame's borders are drawn after the buttons and
+// cover them, so a row that would start outside the picture area moves inside it, 4 pixels in
+// from its corner, and Close keeps 4 pixels from its right edge.
+inline constexpr int kButtonMargin = 20, kButtonGap = 8, kCloseMargin = 23, kButtonInset = 4;
+std::array<POINT, 5> ButtonPositions(const RECT& pictureArea, int frameWidth, const std::array<int, 5>& widths);
+// Close alone, after a change of size.
+POINT ClosePosition(const RECT& pictureArea, int frameWidth, int closeWidth);
 
 // The buttons' fade: each tick lowers the level by 50; at 0 or below the fade has ended (-1).
 inline constexpr int kFadeStart = 255;

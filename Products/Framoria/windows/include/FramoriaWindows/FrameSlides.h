@@ -114,7 +114,11 @@ public:
     BOOL IsPaused() const { return m_paused; }
 
     // The transition the frame shows between pictures, whether one runs and its step.
-    void SetTransition(int transition) { m_transition = transition; }
+    // A value that names no transition (a stored "Transition" of 3) is none: running its timing
+    // would show the bare background for eight seconds at every change.
+    void SetTransition(int transition) {
+        m_transition = transition == kTransitionSlide || transition == kTransitionFade ? transition : kTransitionNone;
+    }
     int GetTransition() const { return m_transition; }
     bool IsTransitionRunning() const { return m_transitionRunning; }
     int GetTransitionStep() const { return m_transitionStep; }

@@ -59,12 +59,10 @@ BOOL CTFrameWnd::OnCreate(const ResourceModule* instance) {
     const int frameWidth = GetHwnd()->GetSize().x;
     const CDIBPtr(*triples)[kButtonStateCount] = m_theme ? m_theme->buttons : nullptr;
     auto normal = [&](int button) { return triples ? triples[button][kButtonNormal] : CDIBPtr(); };
-    const int pauseX = 20 + Width(normal(kButtonPrevious)) + 8;
-    const POINT positions[kFrameButtonCount] = {{20, 20},
-                                                {pauseX, 20},
-                                                {pauseX, 20},
-                                                {pauseX + Width(normal(kButtonPause)) + 8, 20},
-                                                {frameWidth - Width(normal(kButtonClose)) - 23, 20}};
+    const std::array<POINT, kFrameButtonCount> positions =
+        ButtonPositions(GetPictureRect(), frameWidth,
+                        {Width(normal(kButtonPrevious)), Width(normal(kButtonPause)), Width(normal(kButtonPlay)),
+                         Width(normal(kButtonNext)), Width(normal(kButtonClose))});
     static const CDIBPtr kNone[kButtonStateCount];
     for (int i = 0; i < kFrameButtonCount; ++i) {
         const CDIBPtr(&triple)[kButtonStateCount] = triples ? triples[i] : kNone;
@@ -83,6 +81,7 @@ BOOL CTFrameWnd::OnCreate(const ResourceModule* instance) {
     m_styleIndex = GetProfileInt(kSettingsSection, L"Style", defaults.styleIndex);
     m_randomOrder = GetProfileInt(kSettingsSection, L"Sequence", defaults.sequence) >= 1 ? 1 : 0;
     m_slides.SetTransition(m_transition);
+    m_transition = m_slides.GetTransition();
     m_slides.SetRandomOrder(m_randomOrder == 1);
     if (!app || !app->GetNoDefaultFolder()) m_slides.StartScan(m_folder, m_includeSubfolders);
     win::CrtSrand(uint32_t(std::time(nullptr)));
@@ -269,8 +268,6 @@ void CTFrameWnd::ShowContextMenu() {
         if (command == kCmdPause) item.text = LoadResourceString(Language(), m_slides.IsPaused() ? kResumeText : kPauseText);
         if (command == kCmdViewPicture || command == kCmdBrowsePicture || command == kCmdWallpaper) item.enabled = fileThere;
         if (command == kCmdNewFrame) item.enabled = GetOwnerFrameCount() <= kMaxFrames - 1;
-        // The options dialog is not part of this program yet: its item is shown greyed.
-        if (command == kCmdOptions) item.enabled = false;
         menu.Append(int(command) - kMenuIdShift, item.text)->Enable(item.enabled);
     }
     if (test_events::Enabled()) {
@@ -312,6 +309,7 @@ void CTFrameWnd::OnCommand(WPARAM wParam, LPARAM) {
     case kCmdExit:
         if (m_owner) PostMessageTo(m_owner->GetHwnd(), WM_FRAMECOMMAND, kCodeExit, LPARAM(GetHwnd()));
         break;
+    case kCmdOptions: ShowOptions(); break;
     case kCmdAbout:
         if (!m_owner) break;
         SendMessageTo(m_owner->GetHwnd(), WM_FRAMECOMMAND, kCodeDialogOpens, LPARAM(GetHwnd()));
@@ -323,8 +321,23 @@ void CTFrameWnd::OnCommand(WPARAM wParam, LPARAM) {
         HideButtons(TRUE, FALSE);
         Render(-1);
         break;
-    default: break;  // Options waits for its dialog
+    default: break;
     }
+}
+
+void CTFrameWnd::ShowOptions() {
+    if (!m_owner || !GetHwnd()) return;
+    SendMessageTo(m_owner->GetHwnd(), WM_FRAMECOMMAND, kCodeDialogOpens, LPARAM(GetHwnd()));
+    m_owner->SetOpenDialogKind(kOptionsDialog);
+    HideButtons(TRUE, FALSE);
+    {
+        COptionsDlg dialog(this, GetHwnd());
+        dialog.ShowModal();
+    }
+    m_owner->SetOpenDialogKind(kNoDialog);
+    // The frame may have gone while the dialog ran (the program's end): its owner is told only
+    // while it lives.
+    SendMessageTo(m_owner->GetHwnd(), WM_FRAMECOMMAND, kCodeDialogCloses, LPARAM(GetMadeWindow()));
 }
 
 std::wstring CTFrameWnd::CurrentFile() {
@@ -411,7 +424,7 @@ void CTFrameWnd::Resize(int sizeIndex) {
 void CTFrameWnd::PlaceCloseButton() {
     CTButton* close = m_buttons[kButtonClose].get();
     if (!close || !GetHwnd()) return;
-    close->SetPosition({GetHwnd()->GetSize().x - Width(close->GetNormalImage()) - 23, 20});
+    close->SetPosition(ClosePosition(GetPictureRect(), GetHwnd()->GetSize().x, Width(close->GetNormalImage())));
 }
 
 void CTFrameWnd::SetTheme(STYLERES* theme) {
@@ -438,7 +451,7 @@ void CTFrameWnd::SetThemeByIndex(int index) {
 // the theme at every redraw: nothing is kept here.
 void CTFrameWnd::LoadBackgroundBrush() {}
 
-void CTFrameWnd::StartSlideTimer() { SetTimer(kSlideTimer, SlidePeriod(m_slideDuration)); }
+void CTFrameWnd::StartSlideTimer() { StartTimer(kSlideTimer, 0); }
 
 void CTFrameWnd::SetTiming(int duration, int sequence, int transition) {
     if (duration != m_slideDuration) {
@@ -449,8 +462,8 @@ void CTFrameWnd::SetTiming(int duration, int sequence, int transition) {
     }
     m_randomOrder = sequence == 1 ? 1 : 0;
     m_slides.SetRandomOrder(m_randomOrder == 1);
-    m_transition = transition;
     m_slides.SetTransition(transition);
+    m_transition = m_slides.GetTransition();
 }
 
 void CTFrameWnd::SetLook(int opacity, int sizeIndex, int styleIndex, BOOL topmost) {
@@ -482,13 +495,13 @@ void CTFrameWnd::SetSource(const std::wstring& folder, int includeSubfolders) {
 void CTFrameWnd::ApplyOptions(const std::wstring& folder, int includeSubfolders, int duration, int sequence,
                               int transition, int opacity, int sizeIndex, int styleIndex, BOOL topmost,
                               BOOL timingToAll, BOOL lookToAll) {
-    SetSource(folder, includeSubfolders);
-    auto each = [&](BOOL toAll, const std::function<void(CTFrameWnd&)>& apply) {
-        if (!toAll || !m_owner) return apply(*this);
-        for (int i = 0; CTFrameWnd* frame = m_owner->GetFrame(i); ++i) apply(*frame);
-    };
-    each(timingToAll, [&](CTFrameWnd& frame) { frame.SetTiming(duration, sequence, transition); });
-    each(lookToAll, [&](CTFrameWnd& frame) { frame.SetLook(opacity, sizeIndex, styleIndex, topmost); });
+    std::vector<IFrameOptionsTarget*> frames;
+    if (m_owner)
+        for (int i = 0; CTFrameWnd* frame = m_owner->GetFrame(i); ++i) frames.push_back(frame);
+    else
+        frames.push_back(this);
+    HandOverOptions({folder, includeSubfolders, duration, sequence, transition, opacity, sizeIndex, styleIndex, topmost},
+                    timingToAll, lookToAll, *this, frames);
 }
 
 void CTFrameWnd::Render(int opacity, bool force) {
@@ -544,7 +557,10 @@ void CTFrameWnd::Render(int opacity, bool force) {
 
 void CTFrameWnd::StartTimer(UINT id, UINT milliseconds) {
     // The slide timer's period is held to its range wherever it starts.
-    SetTimer(id, id == kSlideTimer ? SlidePeriod(m_slideDuration) : milliseconds);
+    const UINT period = id == kSlideTimer ? SlidePeriod(m_slideDuration) : milliseconds;
+    SetTimer(id, period);
+    if (id == kSlideTimer)
+        test_events::Event("slide timer").Add("section", win::WideToUtf8(m_section)).Add("period", static_cast<long long>(period));
 }
 
 void CTFrameWnd::StopTimer(UINT id) { KillTimer(id); }

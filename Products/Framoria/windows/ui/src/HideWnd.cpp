@@ -12,7 +12,6 @@
 #include "Controls/ProfileValues.h"
 #include "Controls/menus/Menu.h"
 #include "Controls/menus/MenuTemplate.h"
-#include "ControlsUI/AboutBox.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "FramoriaApp/Settings.h"
@@ -226,13 +225,8 @@ bool CHideWnd::BringDialogForward() {
 }
 
 void CHideWnd::ShowAbout(wxWindow* parent) {
-    CVitrelleApp* app = GetVitrelleApp();
-    const std::wstring product = LoadResourceString(app ? app->GetLanguage() : nullptr, kProductText);
-    AboutBoxParams params;
-    params.parent = parent && parent->IsShown() ? parent : nullptr;
-    params.resourceInstance = app ? app->GetLanguage() : nullptr;
-    params.productName = product.c_str();
-    ShowAboutBox(params);
+    // The hidden window is never shown: a box over it has no parent.
+    if (CVitrelleApp* app = GetVitrelleApp()) app->ShowAbout(parent && parent->IsShown() ? parent : nullptr);
 }
 
 wxWindow* CHideWnd::NewFrame(const std::wstring& section, const ResourceModule* instance, const std::wstring& folder) {
@@ -307,7 +301,7 @@ bool CHideWnd::AddTrayIcon() {
         handlers.leftDown = [this] { OnTrayNotify(0x0201); };
         handlers.menu = [this] { return TrayMenu(); };
         handlers.command = [this](int command) { OnCommand(WPARAM(command + kMenuIdShift), 0); };
-        m_tray = tray::CreateTrayIcon(tray::DetectBackend(), std::move(handlers), instance::RuntimeFolder());
+        m_tray = tray::CreateTrayIcon(tray::DetectBackend(), std::move(handlers), "framoria", instance::RuntimeFolder());
     }
     m_trayFull = GetFrameCount() >= framoria::kMaxFrames;
     CVitrelleApp* app = GetVitrelleApp();

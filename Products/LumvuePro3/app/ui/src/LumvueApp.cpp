@@ -227,7 +227,7 @@ bool CLumvueApp::OnInit() {
 
     // The hidden main window with the tray icon; it receives the hand-over.
     auto* trayWnd = new CTrayWnd(*this, m_start.resources.get(), [this](tray::Handlers handlers) {
-        return tray::CreateTrayIcon(tray::DetectBackend(), std::move(handlers), m_runtimeFolder);
+        return tray::CreateTrayIcon(tray::DetectBackend(), std::move(handlers), "lumvue-pro", m_runtimeFolder);
     });
     if (!trayWnd->CreateTrayWindow()) {
         delete trayWnd;

@@ -18,6 +18,7 @@
 
 class CPlugInManager;
 class ResourceModule;
+class wxWindow;
 
 // The hidden owner window, which runs the program. Its library lies above this one and registers
 // how it is made (SetHiddenOwnerFactory) before the run begins.
@@ -48,6 +49,10 @@ public:
 
     BOOL SetRunAtLogon(int on);
     std::filesystem::path GetViewerPath() const;
+    const std::filesystem::path& GetProgram() const { return program_; }
+    // The common about box over `parent`, modal; it names the main program's version when that
+    // program lies beside the fast viewer.
+    void ShowAbout(wxWindow* parent);
 
     // The displays as the toolkit reports them, in its order (the task bar not yet cut out).
     void EnumMonitors();
@@ -64,7 +69,11 @@ public:
     BOOL LoadThemes();
     void LoadSettings() { settings_ = framoria::LoadSettings(themes_); }
 
+    // The language bundle of the program's texts, menus and pictures (start-up's step 3).
+    BOOL LoadLanguage();
     const framoria::FrameSettings& GetSettings() const { return settings_; }
+    // The program-wide values, as the options dialog stores them.
+    void SetSettings(const framoria::FrameSettings& settings) { settings_ = settings; }
     framoria::CThemeList& GetThemes() { return themes_; }
     const std::filesystem::path& GetThemeFolder() const { return themeFolder_; }
     const ResourceModule* GetLanguage() const { return language_.get(); }

@@ -10,7 +10,9 @@
 
 #include <wx/gdicmn.h>
 
+#include "FramoriaApp/FrameOptions.h"
 #include "FramoriaApp/ThemeList.h"
+#include "FramoriaAppUI/OptionsDlg.h"
 #include "FramoriaWindows/FrameSlides.h"
 #include "FramoriaWindowsUI/FrameButton.h"
 #include "FramoriaWindowsUI/WindowBase.h"
@@ -30,7 +32,10 @@ enum FrameCommand : UINT {
 inline constexpr UINT kPauseText = 107, kResumeText = 108;
 inline constexpr UINT kFirstButtonTipText = 117;  // 117 to 121: Previous, Pause, Play, Next, Close
 
-class CTFrameWnd : public TWnd, public framoria::IFrameSlidesHost {
+class CTFrameWnd : public TWnd,
+                   public framoria::IFrameSlidesHost,
+                   public framoria::IFrameOptionsTarget,
+                   public IOptionsFrame {
 public:
     CTFrameWnd(const std::wstring& section, CHideWnd* owner);
     ~CTFrameWnd() override;
@@ -50,10 +55,10 @@ public:
     BOOL OnCreate(const ResourceModule* instance) override;
     void Destroy() override;
 
-    void HideButtons(BOOL hide, BOOL fade);
+    void HideButtons(BOOL hide, BOOL fade) override;
     void FadeTick();
     virtual void ShowContextMenu();
-    int GetOwnerFrameCount() const;
+    int GetOwnerFrameCount() const override;
     void CloseFrame();
     void SavePosition();
     // The monitors the program knows of (refreshed first where the Part asks).
@@ -65,30 +70,44 @@ public:
     void SetThemeByIndex(int index);
     void LoadBackgroundBrush();
     void SetOpacity(int percent) { m_opacity = percent; }
-    void SetTiming(int duration, int sequence, int transition);
-    void SetLook(int opacity, int sizeIndex, int styleIndex, BOOL topmost);
-    void SetSource(const std::wstring& folder, int includeSubfolders);
+    void SetTiming(int duration, int sequence, int transition) override;
+    void SetLook(int opacity, int sizeIndex, int styleIndex, BOOL topmost) override;
+    void SetSource(const std::wstring& folder, int includeSubfolders) override;
     void ApplyOptions(const std::wstring& folder, int includeSubfolders, int duration, int sequence, int transition,
-                      int opacity, int sizeIndex, int styleIndex, BOOL topmost, BOOL timingToAll, BOOL lookToAll);
+                      int opacity, int sizeIndex, int styleIndex, BOOL topmost, BOOL timingToAll,
+                      BOOL lookToAll) override;
+    // Runs this frame's options dialog, as its menu's Options does.
+    void ShowOptions();
     void OnExchange();
     virtual void ViewInFastViewer();
     virtual void ShowInBrowser();
     virtual void SetAsWallpaper();
     // Draws the frame at `opacity` percent (-1: its own outside, 100 with the pointer inside);
     // nothing while the window is disabled unless `force`.
-    void Render(int opacity, bool force = false);
+    void Render(int opacity, bool force = false) override;
 
     // The owner's handover: a folder to show, with the program-wide subfolder flag.
     void SetPictureFolder(const std::wstring& folder, int includeSubfolders);
     void SetSizeIndex(int index) { m_sizeIndex = index; }
     void SetMenuAllowed(int allowed) { m_menuAllowed = allowed; }
     int GetMenuAllowed() const { return m_menuAllowed; }
-    const std::wstring& GetSectionName() const { return m_section; }
-    const std::wstring& GetPictureFolder() const { return m_folder; }
+    const std::wstring& GetSectionName() const override { return m_section; }
+    const std::wstring& GetPictureFolder() const override { return m_folder; }
     framoria::CFrameSlides& Slides() { return m_slides; }
     int GetFadeLevel() const { return m_fadeLevel; }
-    int GetOpacity() const { return m_opacity; }
+    int GetOpacity() const override { return m_opacity; }
     int GetSlideDuration() const override { return m_slideDuration; }
+
+    // IOptionsFrame
+    wxWindow* GetFrameWindow() const override { return GetHwnd(); }
+    int GetRandomOrder() const override { return m_randomOrder; }
+    int GetTransitionIndex() const override { return m_transition; }
+    int GetSizeIndex() const override { return m_sizeIndex; }
+    int GetStyleIndex() const override { return m_styleIndex; }
+    std::wstring GetThemeName() const override { return m_theme ? m_theme->styleName : std::wstring(); }
+    int GetIncludeSubfolders() const override { return m_includeSubfolders; }
+    BOOL IsShowPaused() const override { return m_slides.IsPaused(); }
+    void PauseShow(BOOL paused) override { m_slides.SetPaused(paused, FALSE); }
     CTButton* GetButton(int index) const { return m_buttons[size_t(index)].get(); }
     // The current picture's path; empty before the first.
     std::wstring CurrentFile();

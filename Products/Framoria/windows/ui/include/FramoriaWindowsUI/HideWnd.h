@@ -64,7 +64,7 @@ public:
     void HandOver(const instance::Message& message) override;
     int Run() override { return TWnd::Run(); }
 
-    // The about box, modal over `parent` (the common box until the program has its own).
+    // The about box, modal over `parent` (CVitrelleApp::ShowAbout).
     void ShowAbout(wxWindow* parent);
 
 private:
