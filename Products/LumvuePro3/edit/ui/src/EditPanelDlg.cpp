@@ -9,7 +9,8 @@ bool CEditPanelDlg::Create(wxWindow* parent) {
     m_filterHost = new CFilterDlg;
     m_filterHost->Create(this, kFilterHostId);
     m_filterHost->SetSize(0, 0, client.x, client.y);
-    m_page = new wxPanel(this, kEditModePageId, wxPoint(0, 0), client);
+    m_page = new CEditModePage;
+    m_page->Create(this, kEditModePageId);
     m_filterHost->Hide();
     m_page->Hide();
     Bind(wxEVT_SIZE, &CEditPanelDlg::OnSize, this);
@@ -25,6 +26,7 @@ void CEditPanelDlg::ShowPage(int page) {
     shown->Show();
     shown->Layout();
     shown->Refresh();
+    if (page == 1) m_page->OnShown();
 }
 
 void CEditPanelDlg::OnSize(wxSizeEvent& event) {

@@ -1,8 +1,11 @@
 // The edit panel, in the edit panel pane: the filter host dialog and the edit-mode page on top of
-// each other, one of them shown. The page is where the program's editor builds its controls.
+// each other, one of them shown: the group dialogs' pages in the host, the editing tools on the
+// page.
 #pragma once
 
 #include <wx/panel.h>
+
+#include "EditUI/EditModePage.h"
 
 class CFilterDlg;
 
@@ -19,12 +22,12 @@ public:
     void SetPageMode(int mode) { m_pageMode = mode; }
     wxWindow* GetFilterHost() const;
     CFilterDlg* GetFilterDialog() const { return m_filterHost; }
-    wxWindow* GetEditModePage() const { return m_page; }
+    CEditModePage* GetEditModePage() const { return m_page; }
 
 private:
     void OnSize(wxSizeEvent& event);
 
     CFilterDlg* m_filterHost = nullptr;
-    wxPanel* m_page = nullptr;
+    CEditModePage* m_page = nullptr;
     int m_pageMode = 0;
 };

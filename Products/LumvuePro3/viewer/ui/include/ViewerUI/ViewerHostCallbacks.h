@@ -3,13 +3,15 @@
 // editor brings them, the operations on them answer as a host without them.
 #pragma once
 
+#include "Viewer/DrawingToolSettings.h"
 #include "Viewer/HostCallbacks.h"
 
 class Viewer;
 
 class ViewerHostCallbacks : public IHostAppCB, public IDrawingToolHostApp {
 public:
-    explicit ViewerHostCallbacks(Viewer& viewer) : m_viewer(viewer) {}
+    // The drawing-tool settings start from the system font's facts.
+    explicit ViewerHostCallbacks(Viewer& viewer);
 
     // IHostAppCB.
     int StepProgress(int done, int total) override;
@@ -49,7 +51,7 @@ public:
     void ZoomOut() override;
     void SetFixedZoom(int value) override;
     int SelectEditTool(int tool, int flags) override;
-    DrawSettings* GetDrawSettings() override { return nullptr; }
+    DrawSettings* GetDrawSettings() override { return &m_drawSettings; }
     void UpdateBrushCursor() override;
     void SetHistogramMode(int mode) override;
     int IsHistogramPaneVisible() override;
@@ -90,6 +92,7 @@ public:
 private:
     bool MayLeaveItem();
     Viewer& m_viewer;
+    DrawingToolSettings m_drawSettings;
     int m_editCursor = 0, m_toolActive = 0, m_toolKind = 0, m_brushSlot = 0;
     int m_progressDialog = 0, m_shownProgress = -1;
 };
@@ -101,3 +104,6 @@ struct ProgressStep {
     bool repaint;
 };
 ProgressStep StepProgressPane(int done, int total, int lastShown);
+
+// The system font (wxSYS_SYSTEM_FONT) and the screen's dpi, as the drawing-tool settings take them.
+SystemFontFacts CurrentSystemFontFacts();
