@@ -1,8 +1,9 @@
 // The viewer's edits of the shown picture in the started program: the Image menu's greyscale and
 // automatic levels change the picture opened from the command line, and File › Save As writes the
 // result through the save dialog; djpeg reads the written file back. The edit canvas zooms and a
-// drag pans it; the edit page's "Select" toggle draws selections on it; the edit manager undoes and
-// redoes from the Edit menu.
+// drag pans it; the edit-mode page's links ask for their groups and its Done button leaves, its
+// "Select" toggle draws selections on the canvas; the edit manager undoes and redoes from the Edit
+// menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Where the edit-mode page's first tab shows its "Colourize" link and the page its Done button,
+// in the viewer window of the program's first start.
+const wxPoint kColourizeLink(60, 260), kDoneButton(150, 560);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -310,6 +314,65 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
     EXPECT_NE(Output("xwininfo -id " + browser).find("IsViewable"), std::string::npos);
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// The edit-mode page in the program: Image › Edit Image shows its tool tabs beside the picture, a
+// link asks the edit manager for its group (the colour group, which has no dialog yet: the
+// manager's warning box comes instead), Escape closes the box and leaves the page working, and
+// the page's Done button returns to view mode; in the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheEditModePagesLinkOpensItsGroupAndDoneLeaves) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 xc:'#d02020' " + (folder / "red.jpg").string());
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const std::string suffix = scheme == 0 ? "" : "-dark";
+        const fs::path log = root_ / ("edit-mode-page" + suffix + ".log");
+        const pid_t pid = Start({"red.jpg"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"red.jpg\""}).empty()) << events_.Since();
+        const auto pixel = [&](int x, int y) {
+            const wxImage shot = Shot(viewer);
+            return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+        };
+        const int panelX = 240, panelY = 300;
+        const auto differs = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 40;
+        };
+        const auto click = [&](wxPoint at) {
+            Output("xdotool mousemove --window " + viewer + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+        };
+        const auto until = [](const std::function<bool()>& done) { return testing_program::WaitUntil(done, 10s, 100ms); };
+        const std::array<int, 3> background = pixel(panelX, panelY);
+
+        // Image › Edit Image: the page shows in the edit panel.
+        events_.Mark();
+        click({115, 15});
+        ASSERT_FALSE(WaitForEvent("menu opened", {"\"title\":\"Image\""}).empty()) << events_.Since();
+        Output("xdotool key e");
+        ASSERT_TRUE(until([&] { return differs(pixel(panelX, panelY), background); })) << ReadFile(log);
+        SettledShot(viewer);
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+            Shot(viewer).SaveFile(std::string(dir) + "/viewer-edit-mode-page" + suffix + ".png", wxBITMAP_TYPE_PNG);
+
+        // The first tab's "Colourize" link: the colour group's box; Escape closes it.
+        click(kColourizeLink);
+        const std::string box = FindWindow(pid, "^Message$");
+        ASSERT_FALSE(box.empty()) << ReadFile(log);
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+            Shot(box).SaveFile(std::string(dir) + "/viewer-edit-mode-link-box" + suffix + ".png", wxBITMAP_TYPE_PNG);
+        Output("xdotool windowfocus --sync " + box + " key Escape");
+        ASSERT_TRUE(until([&] { return Output("xwininfo -id " + box + " 2>&1").find("IsViewable") == std::string::npos; }));
+        EXPECT_TRUE(differs(pixel(panelX, panelY), background)) << "still in edit mode";
+
+        // The page's Done button: view mode again, without a question (nothing was changed).
+        click(kDoneButton);
+        ASSERT_TRUE(until([&] { return !differs(pixel(panelX, panelY), background); })) << ReadFile(log);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
 }
 
 // The mode bar's edit button shows the picture on the edit canvas in the image window's place:
