@@ -4,6 +4,7 @@
 
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/SchemeBrushes.h"
+#include "Foundation/BitmapHelpers.h"
 
 // A separator item: a one-pixel border line across the middle of its strip.
 class CEditModeGroupContainerCtrl::Separator : public CTaskDrawCallback {
@@ -51,7 +52,8 @@ void CEditModeGroupContainerCtrl::ApplyColors() {
     set.values[TaskColorSet::kBody] = int(c.groupBack);
     set.values[TaskColorSet::kItemText] = int(c.panelText);
     set.values[TaskColorSet::kItemTextHot] = int(c.panelLight);
-    set.values[TaskColorSet::kItemTextDisabled] = int(c.panelShadow);
+    // Greyed links stay legible on either scheme: half way from the text to the group's colour.
+    set.values[TaskColorSet::kItemTextDisabled] = int(BlendColors(c.panelText, c.groupBack, 0.5));
     set.values[TaskColorSet::kCaptionText] = int(c.panelText);
     set.values[TaskColorSet::kCaptionTextHot] = int(c.panelLight);
     SetColors(false, c.panelAccent, c.panelAccent, false, set, set);

@@ -154,7 +154,6 @@ void CEditModePage::CreateButtons() {
         button->Create(this, row.id, row.label, wxDefaultPosition, wxSize(row.width, row.height));
         m_buttons.push_back(button);
     }
-    const EditPanelColors& c = GetEditPanelColors();
     ApplyThemeToButton(GetButton(kDevelopButton), kDevelopTip, false);
     ApplyThemeToButton(GetButton(kEditButton), kEditTip, false);
     ApplyThemeToButton(GetButton(kUndoButton), 0, false);
@@ -164,11 +163,7 @@ void CEditModePage::CreateButtons() {
     ApplyThemeToButton(GetButton(kCloseButton), kCloseTip, true);
     ApplyThemeToPlainButton(GetButton(kPreviousButton), kPreviousIcon, kPreviousTip, 16, 16);
     ApplyThemeToPlainButton(GetButton(kNextButton), kNextIcon, kNextTip, 16, 16);
-    for (int id : {kDevelopButton, kEditButton}) {
-        GetButton(id)->SetColorScheme(BlendColors(c.panelBack, c.panelText, 0.7), c.panelText,
-                                      BlendColors(c.panelShadow, c.panelBack, 0.7), BlendColors(c.panelLight, c.panelBack, 0.6));
-        GetButton(id)->SetFont(m_topFont);
-    }
+    for (int id : {kDevelopButton, kEditButton}) GetButton(id)->SetFont(m_topFont);
     for (int id : {kDoneButton, kMenuButton, kCloseButton}) GetButton(id)->SetFont(m_bottomFont);
 }
 

@@ -2,7 +2,7 @@
 
 #include "EditUI/FilterDlg.h"
 
-bool CEditPanelDlg::Create(wxWindow* parent) {
+bool CEditPanelDlg::Create(wxWindow* parent, const ResourceModule* module) {
     if (!wxPanel::Create(parent, kTemplateId)) return false;
     // Both fill the panel and wait hidden until a page is chosen.
     const wxSize client = GetClientSize();
@@ -10,7 +10,7 @@ bool CEditPanelDlg::Create(wxWindow* parent) {
     m_filterHost->Create(this, kFilterHostId);
     m_filterHost->SetSize(0, 0, client.x, client.y);
     m_page = new CEditModePage;
-    m_page->Create(this, kEditModePageId);
+    m_page->Create(this, kEditModePageId, module);
     m_filterHost->Hide();
     m_page->Hide();
     Bind(wxEVT_SIZE, &CEditPanelDlg::OnSize, this);

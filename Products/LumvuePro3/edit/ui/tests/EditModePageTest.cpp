@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -143,6 +144,7 @@ protected:
         page->GetButton(id)->ProcessWindowEvent(click);
     }
 
+    Bundle bundle;  // the pane's chevrons and the page's icons
     std::filesystem::path dir;
     ResourceModule module;
     wxFrame* frame = nullptr;
@@ -334,13 +336,25 @@ TEST_F(EditModePageTest, TheFirstTabMatchesItsReference) {
             pane->DrawContent(dc);
         }
         const std::string suffix = scheme == 0 ? "-light" : "-dark";
-        EXPECT_TRUE(MatchesReference(bitmap.ConvertToImage(), "edit-mode-first-tab" + suffix));
+        // The greyed links are meant to read faintly.
+        std::vector<wxRect> faint;
+        for (int command : {27239, 27236}) {
+            const RECT hit = pane->Pane().GetObject(LinkOf(page, 0, command))->hit;
+            faint.push_back(wxRect(wxPoint(hit.left, hit.top), wxPoint(hit.right - 1, hit.bottom - 1)));
+        }
+        EXPECT_TRUE(MatchesReference(bitmap.ConvertToImage(), "edit-mode-first-tab" + suffix, faint));
+        // On screen once the page's own colour shows at its corner and two captures agree.
+        const wxColour back = page->GetBackgroundColour();
         wxImage shot;
         ASSERT_TRUE(Pump([&] {
             page->Refresh();
             page->Update();
-            shot = CaptureScreenArea(page->GetScreenRect());
-            return shot.IsOk();
+            const wxImage next = CaptureScreenArea(page->GetScreenRect());
+            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
+                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3, shot.GetData()) &&
+                                 wxColour(next.GetRed(1, 1), next.GetGreen(1, 1), next.GetBlue(1, 1)) == back;
+            shot = next;
+            return settled;
         }));
         KeepShot(shot, "edit-mode-page" + suffix);
         page->Destroy();

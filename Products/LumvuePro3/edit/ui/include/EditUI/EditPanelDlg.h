@@ -8,6 +8,7 @@
 #include "EditUI/EditModePage.h"
 
 class CFilterDlg;
+class ResourceModule;
 
 class CEditPanelDlg : public wxPanel {
 public:
@@ -15,7 +16,8 @@ public:
     static constexpr int kFilterHostId = 26000;
     static constexpr int kEditModePageId = 27357;
 
-    bool Create(wxWindow* parent);
+    // The edit-mode page's menus come from `module` (null: the default module).
+    bool Create(wxWindow* parent, const ResourceModule* module = nullptr);
     // 0 shows the filter host, 1 the edit-mode page; other values change nothing.
     void ShowPage(int page);
     // The page's mode as the edit manager gives it: 1 leaves the filter host its own size.
