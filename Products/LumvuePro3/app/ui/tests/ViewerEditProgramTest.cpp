@@ -862,9 +862,10 @@ TEST_F(ViewerEditProgramTest, TheViewTabsCompareTheOriginalAndFollowTheZoom) {
         ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
         ASSERT_TRUE(until([&] { return events_.LinesOf("view tabs laid out").size() > 0; })) << events_.Since();
         ASSERT_TRUE(WaitForEditPage(viewer, developing)) << ReadFile(log);
+        // The tabs' last layout before the menu's choice starts a new part of the log.
+        const std::string placed = events_.LinesOf("view tabs laid out").back();
         ASSERT_TRUE(ChooseByTitle(viewer, kEditModeImageTitle, "Image", "y")) << events_.Since();
         ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
-        const std::string placed = events_.LinesOf("view tabs laid out").back();
         const int compareX = EventNumber(placed, "compareX"), compareY = EventNumber(placed, "compareY");
         ASSERT_GT(compareX, 0) << placed;
 
