@@ -143,6 +143,17 @@ int CTaskPane::GetCommandId(int id) const {
     return o ? o->commandId : 0;
 }
 
+bool CTaskPane::UpdateCommandStates(const std::function<std::optional<bool>(int command)>& state) {
+    bool changed = false;
+    for (int group = GetFirstTopLevel(); group; group = GetNextSibling(group))
+        for (int id = GetFirstChild(group); id; id = GetNextSibling(id)) {
+            auto* link = Get<CTaskButton>(id, kTaskButton);
+            if (!link || !link->commandId) continue;
+            if (const std::optional<bool> enabled = state(link->commandId)) changed |= SetEnabled(id, *enabled);
+        }
+    return changed;
+}
+
 void CTaskPane::SetColors(bool isGradient, COLORREF bg1, COLORREF bg2, bool withoutBody, const TaskColorSet& normalSet,
                           const TaskColorSet& specialSet) {
     gradient = isGradient;

@@ -373,3 +373,48 @@ TEST(FilterIcons, ComeFromTheDefaultResourcesAt32Pixels) {
     SetDefaultResourceModule(previous);
     SetFilterIconLoader({});
 }
+
+// The records' names as the effects browser and the lookups use them, the identifiers by type and
+// the browser's counts over hidden and marked (extended-effects) entries.
+TEST(FilterRegistry, NamesIdentifiersAndListedCounts) {
+    Built b;
+    CFilterRegistry& r = b.registry;
+    EXPECT_EQ(r.GetGroup(12)->GetName(), T(26794));
+    EXPECT_EQ(b.Entry(12, 0).GetName(), T(26781));
+    struct Find {
+        const wchar_t* name;
+        int group;  // -1: none
+    };
+    for (const Find& f : {Find{L"T26794", 12}, Find{L"t26794", 12}, Find{L"T26625", 0}, Find{L"T2679", -1}}) {
+        const CFilterGroup* found = r.FindGroupByTitle(f.name);
+        EXPECT_EQ(found, f.group < 0 ? nullptr : r.GetGroup(f.group)) << std::wstring(f.name).size();
+    }
+    EXPECT_EQ(r.FindEntryByTitle(L"T26781"), &b.Entry(12, 0));
+    EXPECT_EQ(r.FindEntryByTitle(L"t26781"), nullptr);
+    const wchar_t* const keys[26] = {L"COLOR",  L"SELECTIONS",   L"EXPOSURE",      L"SHARPNESS",     L"NOISE",  L"EFFECTS",
+                                     L"ROTATE", L"RESIZE",       L"REDEYE",        L"CROP",          L"BUBBLETEXT",
+                                     L"DISTORT", L"ARTISTIC",    L"EDGES",         L"USER_DEFINED",  L"EFFECTS_COLOR",
+                                     L"LIGHT",  L"NATURE",       L"PAINTING",      L"HEALING_BRUSH", L"DISTORTCORRECT",
+                                     nullptr,   L"LCE",          L"WATERMARK",     L"BORDERS",       L"DEVELOP"};
+    for (int type = 0; type < 26; ++type) {
+        if (!keys[type]) {
+            EXPECT_EQ(TypeToKey(type), nullptr);
+            continue;
+        }
+        ASSERT_NE(TypeToKey(type), nullptr) << type;
+        EXPECT_EQ(std::wstring(TypeToKey(type)), keys[type]);
+    }
+    CFilterGroup& group = *r.GetGroup(12);
+    for (CFilterEntry& entry : group.entries) entry.hidden = entry.marked = false;
+    group.GetEntry(1)->hidden = true;
+    group.GetEntry(2)->marked = true;
+    group.GetEntry(3)->marked = group.GetEntry(3)->hidden = true;
+    struct Count {
+        int n;
+        bool extended;
+        int listed;
+    };
+    for (const Count& c : {Count{0, false, 0}, Count{4, false, 1}, Count{4, true, 2}, Count{100, false, group.GetEntryCount() - 3},
+                           Count{100, true, group.GetEntryCount() - 2}})
+        EXPECT_EQ(group.CountVisibleEntries(c.n, c.extended), c.listed) << c.n << " " << c.extended;
+}

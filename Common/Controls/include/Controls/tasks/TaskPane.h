@@ -7,6 +7,7 @@
 #include "Controls/tasks/NAryTree.h"
 #include "Controls/tasks/TaskObjects.h"
 
+#include <functional>
 #include <optional>
 
 // Each channel (1 - t) * a + t * b, rounded and capped at 255.
@@ -73,6 +74,9 @@ public:
     void SetGroupCaption(int id, const std::wstring& caption);
     std::wstring GetGroupCaption(int id) const;
     int GetCommandId(int id) const;
+    // Asks `state` about every command link's command: true enables it, false disables it, no
+    // answer leaves it as it is. True when a link changed.
+    bool UpdateCommandStates(const std::function<std::optional<bool>(int command)>& state);
 
     // --- looks
     void SetColors(bool gradient, COLORREF background1, COLORREF background2, bool noBody,

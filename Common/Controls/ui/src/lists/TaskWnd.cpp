@@ -342,6 +342,19 @@ void CTaskWnd::UpdatePane() {
     Refresh(false);
 }
 
+void CTaskWnd::SetCommandStateSource(std::function<std::optional<bool>(int command)> source) {
+    if (!m_commandState && source) Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        UpdateCommandStates();
+        event.Skip();
+    });
+    m_commandState = std::move(source);
+    UpdateCommandStates();
+}
+
+void CTaskWnd::UpdateCommandStates() {
+    if (m_commandState && m_pane.UpdateCommandStates(m_commandState)) UpdatePane();
+}
+
 void CTaskWnd::Run(const std::optional<int>& command) {
     if (!command || !GetParent()) return;
     wxCommandEvent event(wxEVT_MENU, *command);

@@ -1,13 +1,15 @@
 // The viewer's edits of the shown picture in the started program: the Image menu's greyscale and
 // automatic levels change the picture opened from the command line, and File › Save As writes the
 // result through the save dialog; djpeg reads the written file back. The edit canvas zooms and a
-// drag pans it; the edit page's "Select" toggle draws selections on it; the edit manager undoes and
-// redoes from the Edit menu.
+// drag pans it; the edit-mode page's links ask for their groups and its Done button leaves, its
+// "Select" toggle draws selections on the canvas; the edit manager undoes and redoes from the Edit
+// menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,6 +28,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Where the edit-mode page shows in the viewer window of the program's first start: the first
+// tab's "Colourize" link, the Done button, the undo button (once there is a step) and the
+// "Select" toggle; and the edit-mode menu bar's Image title.
+const wxPoint kColourizeLink(53, 443), kDoneButton(149, 543), kUndoButton(75, 517), kSelectToggle(150, 485);
+const wxPoint kEditModeImageTitle(118, 15);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -49,10 +56,10 @@ protected:
         testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
     }
 
-    // Waits until the edit page's last button, "Select", shows in `window` where the develop
-    // page of `developing` (a shot of the develop mode) has none.
+    // Waits until the edit-mode page's "Select" toggle shows in `window` where the page in
+    // develop mode (`developing`, a shot of it) has none.
     bool WaitForEditPage(const std::string& window, const wxImage& developing) {
-        const wxRect selectRow(20, 260, 260, 16);
+        const wxRect selectRow(20, kSelectToggle.y - 6, 260, 12);
         return WaitForShot(window, [&](const wxImage& shot) {
             if (shot.GetSize() != developing.GetSize()) return false;
             int changed = 0;
@@ -76,6 +83,17 @@ protected:
 
     TestEventLog events_{fs::path()};  // the program's test event log
 };
+
+// The lines of a command's output.
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        if (end > at) lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
 
 // The catalog's asset records as Debian's dbfread reads them: name and rating per line.
 std::string CatalogRatings(const fs::path& catalog) {
@@ -268,33 +286,33 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
     EXPECT_TRUE(red(pixel(editX, editY)));
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         Shot(viewer).SaveFile(std::string(dir) + "/viewer-develop-page.png", wxBITMAP_TYPE_PNG);
-    click(150, 100);  // "Done Developing"
+    click(kDoneButton.x, kDoneButton.y);  // the page's Done
     ASSERT_TRUE(until([&] { return !differs(pixel(panelX, panelY), background); })) << ReadFile(log);
 
-    // Image › Edit Image (the menu's title clicked: the keys' focus left with the page), then the
-    // page's "Greyscale".
+    // Image › Edit Image (the menu's title clicked: the keys' focus left with the page), then
+    // edit mode's Image › Greyscale.
     events_.Mark();
     click(115, 15);
     ASSERT_FALSE(WaitForEvent("menu opened", {"\"title\":\"Image\""}).empty()) << events_.Since();
     Output("xdotool key e");
     ASSERT_TRUE(until([&] { return differs(pixel(panelX, panelY), background); })) << ReadFile(log);
-    click(150, 100);
+    ASSERT_TRUE(ChooseByTitle(viewer, kEditModeImageTitle, "Image", "y")) << events_.Since();
     ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         Shot(viewer).SaveFile(std::string(dir) + "/viewer-edit-page.png", wxBITMAP_TYPE_PNG);
 
-    // "Done Editing" asks about the edit; Escape is Cancel and keeps edit mode and the edit.
-    click(150, 226);
+    // The page's Done asks about the edit; Escape is Cancel and keeps edit mode and the edit.
+    click(kDoneButton.x, kDoneButton.y);
     const std::string query = FindWindow(pid, "^Unsaved changes$");
     ASSERT_FALSE(query.empty()) << ReadFile(log);
     Output("xdotool windowfocus --sync " + query + " key Escape");
     ASSERT_TRUE(until([&] { return Output("xwininfo -id " + query + " 2>&1").find("IsViewable") == std::string::npos; }));
     EXPECT_TRUE(grey(pixel(editX, editY)));
     EXPECT_TRUE(differs(pixel(panelX, panelY), background));
-    // "Undo", then "Done Editing" leaves without a question: the red picture alone again.
-    click(150, 184);
+    // The page's undo, then its Done leaves without a question: the red picture alone again.
+    click(kUndoButton.x, kUndoButton.y);
     ASSERT_TRUE(until([&] { return red(pixel(editX, editY)); })) << ReadFile(log);
-    click(150, 226);
+    click(kDoneButton.x, kDoneButton.y);
     ASSERT_TRUE(until([&] { return !differs(pixel(panelX, panelY), background); })) << ReadFile(log);
     EXPECT_TRUE(red(pixel(viewX, viewY)));
 
@@ -310,6 +328,81 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
     EXPECT_NE(Output("xwininfo -id " + browser).find("IsViewable"), std::string::npos);
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// The edit-mode page in the program: Image › Edit Image shows its tool tabs beside the picture, a
+// link asks the edit manager for its group (the colour group, which has no dialog yet: the
+// manager's warning box comes instead), Escape closes the box and leaves the page working, and
+// the page's Done button returns to view mode; in the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheEditModePagesLinkOpensItsGroupAndDoneLeaves) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 xc:'#d02020' " + (folder / "red.jpg").string());
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const std::string suffix = scheme == 0 ? "" : "-dark";
+        const fs::path log = root_ / ("edit-mode-page" + suffix + ".log");
+        const pid_t pid = Start({"red.jpg"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"red.jpg\""}).empty()) << events_.Since();
+        const auto pixel = [&](int x, int y) {
+            const wxImage shot = Shot(viewer);
+            return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+        };
+        const int panelX = 240, panelY = 300;
+        const auto differs = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 40;
+        };
+        const auto click = [&](wxPoint at) {
+            Output("xdotool mousemove --window " + viewer + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+        };
+        const auto until = [](const std::function<bool()>& done) { return testing_program::WaitUntil(done, 10s, 100ms); };
+        const std::array<int, 3> background = pixel(panelX, panelY);
+
+        // Image › Edit Image: the page shows in the edit panel.
+        events_.Mark();
+        click({115, 15});
+        ASSERT_FALSE(WaitForEvent("menu opened", {"\"title\":\"Image\""}).empty()) << events_.Since();
+        Output("xdotool key e");
+        ASSERT_TRUE(until([&] { return differs(pixel(panelX, panelY), background); })) << ReadFile(log);
+        SettledShot(viewer);
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+            Shot(viewer).SaveFile(std::string(dir) + "/viewer-edit-mode-page" + suffix + ".png", wxBITMAP_TYPE_PNG);
+
+        // The first tab's "Colourize" link: the colour group's box; Escape closes it.
+        click(kColourizeLink);
+        // The toolkit's warning box carries no title: the program's small shown window.
+        std::string box;
+        ASSERT_TRUE(until([&] {
+            for (const std::string& id : Split(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                                      " --name '^$' 2>/dev/null"))) {
+                const std::string info = Output("xwininfo -id " + id + " 2>&1");
+                const auto field = [&](const std::string& name) {
+                    const size_t at = info.find(name);
+                    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + name.size());
+                };
+                if (field("Width: ") > 60 && field("Width: ") < 600 && field("Height: ") > 40 && field("Height: ") < 400)
+                    return box = id, true;
+            }
+            return false;
+        })) << ReadFile(log);
+        SettledShot(box);
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
+            Shot(viewer).SaveFile(std::string(dir) + "/viewer-edit-mode-link-clicked" + suffix + ".png", wxBITMAP_TYPE_PNG);
+            Shot(box).SaveFile(std::string(dir) + "/viewer-edit-mode-link-box" + suffix + ".png", wxBITMAP_TYPE_PNG);
+        }
+        Output("xdotool windowfocus --sync " + box + " key Escape");
+        ASSERT_TRUE(until([&] { return Output("xwininfo -id " + box + " 2>&1").find("IsViewable") == std::string::npos; }));
+        EXPECT_TRUE(differs(pixel(panelX, panelY), background)) << "still in edit mode";
+
+        // The page's Done button: view mode again, without a question (nothing was changed).
+        click(kDoneButton);
+        ASSERT_TRUE(until([&] { return !differs(pixel(panelX, panelY), background); })) << ReadFile(log);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
 }
 
 // The mode bar's edit button shows the picture on the edit canvas in the image window's place:
@@ -456,7 +549,7 @@ TEST_F(ViewerEditProgramTest, TheEditPagesSelectToggleDrawsRectanglesWithMarchin
         })) << ReadFile(log);
         const wxImage developing = SettledShot(viewer);
         ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
-        const wxPoint selectButton(150, 268);
+        const wxPoint selectButton = kSelectToggle;
         const wxRect selectRow(20, selectButton.y - 8, 260, 16);
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
             int changed = 0;
@@ -617,7 +710,7 @@ TEST_F(ViewerEditProgramTest, ADragOnTheEditCanvasPansAPictureLargerThanIt) {
 }
 
 // The mode bar's edit button over the program's edit manager, in the light and the dark scheme:
-// develop mode, then Develop › Edit the Developed Picture and the page's Greyscale greys the
+// develop mode, then Develop › Edit the Developed Picture and edit mode's Image › Greyscale greys the
 // picture; Edit › Undo brings the red back and Edit › Redo the grey; Done Editing asks about the
 // edit. On a RAW picture the edit button enters develop mode and Done Developing returns.
 TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
@@ -654,14 +747,14 @@ TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
         const std::array<int, 3> background = pixel(panelX, panelY);
 
         // The edit button: develop mode (no kept original), the red source on the canvas; then
-        // edit mode's page, whose Greyscale greys the working picture.
+        // edit mode, whose Image › Greyscale greys the working picture.
         click(kModeButtonX[2], kModeButtonY);
         ASSERT_TRUE(until([&] { return differs(pixel(panelX, panelY), background) && red(pixel(editX, editY)); })) << ReadFile(log);
         const wxImage developing = SettledShot(viewer);
         KeepForReader(developing, "manager-develop" + suffix);
         ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
         ASSERT_TRUE(WaitForEditPage(viewer, developing)) << ReadFile(log);
-        click(150, 100);
+        ASSERT_TRUE(ChooseByTitle(viewer, kEditModeImageTitle, "Image", "y")) << events_.Since();
         ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
         KeepForReader(SettledShot(viewer), "manager-greyscale" + suffix);
 
@@ -674,7 +767,7 @@ TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
         KeepForReader(SettledShot(viewer), "manager-redone" + suffix);
 
         // Done Editing asks about the edit; Escape is Cancel and keeps edit mode and the grey.
-        click(150, 226);
+        click(kDoneButton.x, kDoneButton.y);
         const std::string query = FindWindow(pid, "^Unsaved changes$");
         ASSERT_FALSE(query.empty()) << ReadFile(log);
         KeepForReader(Shot(query), "manager-save-query" + suffix);
@@ -703,7 +796,7 @@ TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
         // The scene's left half is red: the source on the canvas left of its middle.
         ASSERT_TRUE(until([&] { return rawPixel(editX - 40, editY)[0] > rawPixel(editX - 40, editY)[2] + 40; })) << ReadFile(rawLog);
         KeepForReader(SettledShot(rawViewer), "manager-raw-develop" + suffix);
-        Output("xdotool mousemove --window " + rawViewer + " 150 100 click 1");  // "Done Developing"
+        Output("xdotool mousemove --window " + rawViewer + " " + std::to_string(kDoneButton.x) + " " + std::to_string(kDoneButton.y) + " click 1");  // the page's Done
         ASSERT_TRUE(until([&] { return !differs(rawPixel(panelX, panelY), rawBackground); })) << ReadFile(rawLog);
         KeepForReader(SettledShot(rawViewer), "manager-raw-returned" + suffix);
         EXPECT_EQ(Run({"/kill"}), 0);
@@ -720,7 +813,7 @@ int EventNumber(const std::string& line, const std::string& key, int fallback = 
 }  // namespace
 
 // The mode bar's edit button puts the view tabs in the image window's place: View › Zoom In
-// changes their zoom; in edit mode, after the page's Greyscale, holding the compare button shows
+// changes their zoom; in edit mode, after Image › Greyscale, holding the compare button shows
 // the original red picture and letting go the grey edit again; Edit › Undo and Done Editing give
 // view mode's layout back as it was; in the light and the dark scheme.
 TEST_F(ViewerEditProgramTest, TheViewTabsCompareTheOriginalAndFollowTheZoom) {
@@ -764,14 +857,15 @@ TEST_F(ViewerEditProgramTest, TheViewTabsCompareTheOriginalAndFollowTheZoom) {
         ASSERT_FALSE(zoomed.empty()) << events_.Since();
         EXPECT_GT(EventNumber(zoomed, "percent"), EventNumber(shown, "percent")) << shown << "\n" << zoomed;
 
-        // Edit mode, the page's Greyscale once the page shows: the edit is grey.
+        // Edit mode, Image › Greyscale once the page shows: the edit is grey.
         const wxImage developing = SettledShot(viewer);
         ASSERT_TRUE(ChooseByTitle(viewer, {38, 15}, "Develop", "e")) << events_.Since();
         ASSERT_TRUE(until([&] { return events_.LinesOf("view tabs laid out").size() > 0; })) << events_.Since();
         ASSERT_TRUE(WaitForEditPage(viewer, developing)) << ReadFile(log);
-        click(150, 100);
-        ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
+        // The tabs' last layout before the menu's choice starts a new part of the log.
         const std::string placed = events_.LinesOf("view tabs laid out").back();
+        ASSERT_TRUE(ChooseByTitle(viewer, kEditModeImageTitle, "Image", "y")) << events_.Since();
+        ASSERT_TRUE(until([&] { return grey(pixel(editX, editY)); })) << ReadFile(log);
         const int compareX = EventNumber(placed, "compareX"), compareY = EventNumber(placed, "compareY");
         ASSERT_GT(compareX, 0) << placed;
 
@@ -790,7 +884,7 @@ TEST_F(ViewerEditProgramTest, TheViewTabsCompareTheOriginalAndFollowTheZoom) {
         // Edit › Undo leaves nothing to ask about; Done Editing gives view mode's layout back.
         ASSERT_TRUE(ChooseByTitle(viewer, {20, 15}, "Edit", "u")) << events_.Since();
         ASSERT_TRUE(until([&] { return red(pixel(editX, editY)); })) << ReadFile(log);
-        click(150, 226);
+        click(kDoneButton.x, kDoneButton.y);
         const wxRect imageWindow(210, 38, 498, 278);
         const auto same = [&](const wxImage& shot) {
             if (shot.GetSize() != viewMode.GetSize()) return false;

@@ -41,6 +41,8 @@ public:
     bool marked = false;  // shown only when the host allows marked filters
     bool hidden = false;  // never shown
 
+    // The display name the effects browser lists and the lookups compare.
+    std::wstring GetName() const { return title; }
     int GetFormatCount() const { return int(formats.size()); }
     void SetFormats(std::vector<int> codes) { formats = std::move(codes); }
     bool EntrySupportsFormat(int format) const;
@@ -57,6 +59,7 @@ public:
     std::vector<CFilterEntry> entries;
     std::wstring title;
 
+    std::wstring GetName() const { return title; }
     int GetEntryCount() const { return int(entries.size()); }
     // Fills the group for a type 0 to 25 from the built-in table, loading its texts from `module`
     // (null: the default module); a missing text loads as empty. The previous entries go first.

@@ -285,7 +285,10 @@ std::unique_ptr<IFilterBase> CEditMgr::CreateFilterGroupDialog(const wchar_t* gr
         Warn(L"Not implemented yet!");
         return nullptr;
     }
-    if (!m_factory) return nullptr;
+    if (!m_factory) {
+        Warn(L"Not implemented yet!");
+        return nullptr;
+    }
     FilterDialogRequest request;
     request.className = entry->className;
     request.pixelFormat = m_pixelFormat;
@@ -294,8 +297,17 @@ std::unique_ptr<IFilterBase> CEditMgr::CreateFilterGroupDialog(const wchar_t* gr
     request.dialogArgument = m_dialogArgument;
     request.manager = this;
     std::unique_ptr<IFilterBase> dialog = m_factory(request);
+    // A group the program cannot make a dialog for yet says so, as an unknown identifier does.
+    if (!dialog) Warn(L"Not implemented yet!");
     if (dialog) dialog->SetGroup(name, argument);
     return dialog;
+}
+
+int CEditMgr::IsFilterGroupAvailable(const wchar_t* group, int) {
+    if (m_working.IsNull()) return 0;
+    const int type = group ? KeyToType(group) : -1;
+    if (type < 0 || type >= kFilterGroupCount || !m_registry) return 1;
+    return m_registry->TypeSupportsFormat(type, m_pixelFormat) ? 1 : 0;
 }
 
 bool CEditMgr::OpenFilterGroup(const std::wstring& group, int page, int flag, int force) {

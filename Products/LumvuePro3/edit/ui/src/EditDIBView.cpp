@@ -67,6 +67,14 @@ CEditDIBView::~CEditDIBView() {
     // Whichever view installed it: the hook must not outlive the views it serves.
     if (GetMouseWheelHookWindow()) RemoveMouseWheelHook();
     m_backDC.reset();
+    SetPartnerView(nullptr);
+    for (CEditDIBView* view : m_partneredBy) view->m_linkedView = nullptr;
+}
+
+void CEditDIBView::SetPartnerView(CEditDIBView* view) {
+    if (m_linkedView) std::erase(m_linkedView->m_partneredBy, this);
+    m_linkedView = view;
+    if (view) view->m_partneredBy.push_back(this);
 }
 
 // ---- owners' operations ----
@@ -78,12 +86,12 @@ void CEditDIBView::SetTool(CEditViewTool* tool) {
 
 void CEditDIBView::SetOverlayText(const std::wstring& text) {
     m_overlayText = text;
-    SetCaption(text);
+    CLayerView::SetCaption(text);
 }
 
 void CEditDIBView::ShowOverlayText(int show) {
     m_showText = show;
-    ShowCaption(show);
+    CLayerView::ShowCaption(show);
 }
 
 int CEditDIBView::SetPreviewImage(CDIBPtr image, int fullWidth, int fullHeight, int atCurrentZoom) {

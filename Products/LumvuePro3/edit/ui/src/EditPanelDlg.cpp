@@ -2,14 +2,15 @@
 
 #include "EditUI/FilterDlg.h"
 
-bool CEditPanelDlg::Create(wxWindow* parent) {
+bool CEditPanelDlg::Create(wxWindow* parent, const ResourceModule* module) {
     if (!wxPanel::Create(parent, kTemplateId)) return false;
     // Both fill the panel and wait hidden until a page is chosen.
     const wxSize client = GetClientSize();
     m_filterHost = new CFilterDlg;
     m_filterHost->Create(this, kFilterHostId);
     m_filterHost->SetSize(0, 0, client.x, client.y);
-    m_page = new wxPanel(this, kEditModePageId, wxPoint(0, 0), client);
+    m_page = new CEditModePage;
+    m_page->Create(this, kEditModePageId, module);
     m_filterHost->Hide();
     m_page->Hide();
     Bind(wxEVT_SIZE, &CEditPanelDlg::OnSize, this);
@@ -25,6 +26,7 @@ void CEditPanelDlg::ShowPage(int page) {
     shown->Show();
     shown->Layout();
     shown->Refresh();
+    if (page == 1) m_page->OnShown();
 }
 
 void CEditPanelDlg::OnSize(wxSizeEvent& event) {

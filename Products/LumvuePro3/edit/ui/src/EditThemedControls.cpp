@@ -13,6 +13,7 @@ EditPanelColors ReadColors() {
     c.panelBack = record.Color(1);
     c.panelAccent = record.Color(2);
     c.entry145 = record.Color(3);
+    c.groupBack = record.Color(4);
     c.editBack = record.Color(5);
     c.panelText = record.Plain(1);
     c.panelLight = record.Plain(2);

@@ -458,3 +458,67 @@ TEST_F(EditViewTest, TheHostAndTheSecondViewTakeTheMouseAsTheManagerSays) {
     EXPECT_EQ(view->GetScrollPosition(), mainBefore) << "the canvas did not pan";
     EXPECT_EQ(tabs.switches.size(), 2u);
 }
+
+// The partner link outlives neither view; with follow 0 the partner stays and stays linked; the
+// listener hears of a scroll only while the view can scroll.
+TEST_F(EditViewTest, PartnersScrollTogetherAndForgetAViewThatGoes) {
+    auto* second = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 210), wxSize(300, 150));
+    ASSERT_TRUE(Pump([&] { return second->IsShownOnScreen(); }));
+    ShowImage(view, Pattern(1200, 900));
+    ShowImage(second, Pattern(1200, 900));
+    view->SetPartnerView(second);
+    second->SetPartnerView(view);
+    struct Listener : IEditViewScrollListener {
+        int told = 0;
+        void OnViewScrolled(CEditDIBView*) override { ++told; }
+    } listener;
+    view->SetScrollListener(&listener);
+    const POINT b = second->GetScrollPosition();
+    view->ScrollByEx(30, 20, 0);
+    EXPECT_EQ(second->GetScrollPosition(), b);
+    EXPECT_EQ(listener.told, 0);
+    EXPECT_EQ(view->GetPartnerView(), second);
+    view->ScrollByEx(30, 20, 1);
+    EXPECT_EQ(second->GetScrollPosition(), (POINT{b.x + 30, b.y + 20}));
+    EXPECT_EQ(listener.told, 1);
+
+    // A picture smaller than the view does not scroll: nobody is told.
+    ShowImage(view, Pattern(100, 80));
+    ASSERT_FALSE(view->IsScrollable());
+    view->ScrollByEx(5, 5, 1);
+    EXPECT_EQ(listener.told, 1);
+    view->SetScrollListener(nullptr);
+
+    second->Destroy();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(view->GetPartnerView(), nullptr);
+    view->ScrollByEx(1, 1, 1);  // nothing left to follow
+
+    // The other way round: the view that goes first leaves its partner free.
+    auto* third = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 210), wxSize(300, 150));
+    auto* fourth = new CEditDIBView(frame, wxID_ANY, wxPoint(310, 210), wxSize(300, 150));
+    third->SetPartnerView(fourth);
+    fourth->SetPartnerView(third);
+    delete third;
+    EXPECT_EQ(fourth->GetPartnerView(), nullptr);
+}
+
+TEST_F(EditViewTest, ToolCaptionAndOverlayAccessors) {
+    RecordingTool tool;
+    EXPECT_EQ(view->GetViewTool(), nullptr);
+    view->SetViewTool(&tool);
+    EXPECT_EQ(view->GetViewTool(), &tool);
+    EXPECT_EQ(tool.view, view) << "a new tool is set up with the view";
+    view->SetViewTool(nullptr);
+    EXPECT_EQ(view->GetViewTool(), nullptr);
+    EXPECT_EQ(view->HasOverlayImage(), 0);
+    view->SetOverlayImage(Pattern(4, 4));
+    EXPECT_EQ(view->HasOverlayImage(), 1);
+    view->SetOverlayImage(CDIBPtr());
+    EXPECT_EQ(view->HasOverlayImage(), 0);
+    view->SetCaption(L"After");
+    view->ShowCaption(1);
+    EXPECT_EQ(view->GetCaption(), L"After");
+    EXPECT_EQ(view->IsCaptionShown(), 1);
+    EXPECT_EQ(view->GetEditMgr(), nullptr);
+}

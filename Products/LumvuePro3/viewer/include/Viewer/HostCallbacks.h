@@ -13,7 +13,10 @@
 
 #include "ImageOps/ImagePtr.h"
 
-struct DrawSettings;
+// The viewer's drawing-tool settings record (Viewer/DrawingToolSettings.h), by the name the
+// interfaces were written with.
+struct DrawingToolSettings;
+using DrawSettings = DrawingToolSettings;
 
 // A window or cursor of the host, opaque to the components.
 using HostWindowHandle = void*;

@@ -265,7 +265,7 @@ SELECTION_MENU = [
     ]),
 ]
 
-# Edit mode: the edit history and leaving; the zoom of the edit view.
+# Edit mode: the edit history and leaving; the zoom of the edit view; the quick edits.
 EDIT_MENU = [
     ("&Edit", [
         ("&Undo", 2311),
@@ -282,6 +282,11 @@ EDIT_MENU = [
         ("Zoom &Out", 2239),
         ("Actual &Size", 2254),
         ("Fit &Picture", 2253),
+    ]),
+    # The quick edits of the Image menu, which the edit-mode page's tool groups leave to it.
+    ("&Image", [
+        ("Gre&yscale", 2097),
+        ("Auto Le&vels", 2672),
     ]),
 ]
 

@@ -345,7 +345,7 @@ void ViewerEditMode::StopWorkForTransition() {
 void ViewerEditMode::CreateEditWindows() {
     if (m_editPanel) return;
     const int width = EditPanelWidth(ReadStoredEditPanelWidth(m_host.KeyPath()), m_host.Frame().GetDPI().x > 0 ? m_host.Frame().GetDPI().x : 96);
-    m_editPanel = new CEditPanel(&m_host.Frame());
+    m_editPanel = new CEditPanel(&m_host.Frame(), m_host.Resources());
     m_editPanel->SetId(kEditPanelId);
     m_host.Manager().AddPane(m_editPanel, m_editPanel->MakePaneInfo(Text(kEditPanelCaption, L"Edit"))
                                           .Name(kEditPanelName).Left().Layer(0).Position(0).LeftDockable().RightDockable()

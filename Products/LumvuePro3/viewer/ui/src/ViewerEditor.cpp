@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include <wx/button.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 #include <wx/tglbtn.h>
 
 #include "Edit/CanvasGeometry.h"
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/FilterGroupKeys.h"
+#include "EditUI/EditModePage.h"
 #include "EditUI/EditPanelDlg.h"
 #include "EditUI/FilterDlg.h"
 #include "EditUI/FilterGroupDialogs.h"
@@ -21,8 +19,7 @@
 
 namespace {
 
-constexpr unsigned kEditTitle = 22115, kDevelopTitle = 22116, kDoneDevelopingLabel = 22114;
-constexpr unsigned kButtonLabels[] = {22110, 22111, 22112, 22113};
+constexpr unsigned kDevelopTitle = 22116;
 constexpr unsigned kSelectLabel = 22117;
 // The canvas's tools: 1 pans with a left drag, 3 draws a rectangle into the selection.
 constexpr int kPanTool = 1, kRectangleTool = 3;
@@ -85,25 +82,17 @@ void CViewerEditor::BuildPage() {
     } else {
         m_timers = new CFilterHostWindow(parent, m_manager);
     }
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    m_title = new wxStaticText(parent, wxID_ANY, wxString());
-    m_title->SetFont(m_title->GetFont().Bold());
-    column->Add(m_title, 0, wxALL, 8);
-    static const wchar_t* const fallbacks[] = {L"Greyscale", L"Auto Levels", L"Undo", L"Done Editing"};
-    for (size_t i = 0; i < std::size(kPageCommands); ++i) {
-        m_buttons[i] = new wxButton(parent, kPageCommands[i], Text(kButtonLabels[i], fallbacks[i]));
-        // The frame runs the command as from its menu, with the menu's own enable rule.
-        m_buttons[i]->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { m_surface.RunCommand(event.GetId()); });
-        column->Add(m_buttons[i], 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 8);
-    }
+    // The edit-mode page answers the manager from here on: its links open the groups, its buttons
+    // step through the manager's history and leave through the frame.
+    auto* page = dynamic_cast<CEditModePage*>(parent);
+    if (page) page->SetEditManager(&m_manager);
     // Until the selection tools have their own page, one toggle draws rectangles on the canvas.
     m_select = new wxToggleButton(parent, wxID_ANY, Text(kSelectLabel, L"Select"));
     m_select->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) { SetSelecting(event.IsChecked()); });
-    column->Add(m_select, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 8);
+    if (page) page->SetStandInWindow(m_select);
     // The canvas hands its new masks to the page (its message target).
     parent->Bind(EVT_CANVAS_MESSAGE, &CViewerEditor::OnCanvasMessage, this, kCanvasNewMaskMessage);
     m_maskTarget = parent;
-    parent->SetSizer(column);
 }
 
 bool CViewerEditor::DevelopPageOpen() const { return IsDevelopGroup(m_manager.GetOpenFilter()); }
@@ -126,13 +115,8 @@ void CViewerEditor::ShowPage(int page) {
     }
     // The develop source is another picture: the selection of the working one goes.
     if (develop) EndSelection();
-    m_title->SetLabel(develop ? Text(kDevelopTitle, L"Develop") : Text(kEditTitle, L"Edit"));
-    // The develop page keeps only the way back; the quick edits belong to edit mode.
-    for (size_t i = 0; i + 1 < std::size(kPageCommands); ++i) m_buttons[i]->Show(!develop);
     m_select->Show(!develop);
-    wxButton* done = m_buttons[std::size(kPageCommands) - 1];
-    done->SetLabel(develop ? Text(kDoneDevelopingLabel, L"Done Developing") : Text(kButtonLabels[3], L"Done Editing"));
-    m_page->Layout();
+    if (auto* editPage = dynamic_cast<CEditModePage*>(m_page)) editPage->SetStandInWindow(develop ? nullptr : m_select);
 }
 
 void CViewerEditor::ShowImage(const CDIBPtr& image) {
@@ -174,6 +158,11 @@ void CViewerEditor::SetHostsDevelop(int develop) {
 
 void CViewerEditor::RefreshButtons() {
     if (m_dialog) m_dialog->RefreshButtons();
+    RefreshPageButtons();
+}
+
+void CViewerEditor::RefreshPageButtons() {
+    if (auto* editPage = dynamic_cast<CEditModePage*>(m_page)) editPage->RefreshUndoButtons();
 }
 
 void CViewerEditor::SetOptions(int first, int second) {
@@ -205,6 +194,8 @@ void CViewerEditor::ShowAgain() {
 void CViewerEditor::Show(const CImagePtr& picture) {
     if (picture.IsNull() || m_holdRedraw) return;
     m_surface.ShowPicture(picture);
+    // Every new picture is a step of the history, the frame's quick edits' too.
+    RefreshPageButtons();
     // A kept selection follows the picture: one of another size starts without one.
     if (CLayerView* canvas = m_surface.Canvas(); canvas && m_mask) FitSelection(*canvas);
 }

@@ -1,7 +1,9 @@
 #include "ViewerUI/ViewerHostCallbacks.h"
 
+#include <wx/gdicmn.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/thread.h>
 
 #include "ChromeUI/LumvueStatusBar.h"
@@ -20,6 +22,7 @@
 #include "ViewerUI/ViewerEditor.h"
 #include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerModeGroup.h"
+#include "Win/MulDiv.h"
 
 namespace {
 constexpr int kProgressRange = 10000, kProgressRepaintStep = 1000;
@@ -128,6 +131,19 @@ void ViewerHostCallbacks::SetEditViewStateQuiet(const wchar_t*, int) {
 
 void ViewerHostCallbacks::RebuildEditPreview(int) {
     if (!m_viewer.m_modes.developMode) ShowPreviewWindow(0);
+}
+
+ViewerHostCallbacks::ViewerHostCallbacks(Viewer& viewer)
+    : m_viewer(viewer), m_drawSettings(MakeViewerDrawingToolSettings(CurrentSystemFontFacts())) {}
+
+SystemFontFacts CurrentSystemFontFacts() {
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT);
+    SystemFontFacts facts;
+    facts.face = font.GetFaceName().ToStdWstring();
+    facts.screenDpi = wxGetDisplayPPI().y > 0 ? wxGetDisplayPPI().y : 96;
+    // A LOGFONT's height: the character height in pixels, negative.
+    facts.logfontHeight = -MulDiv(font.GetPointSize(), facts.screenDpi, 72);
+    return facts;
 }
 
 int ViewerHostCallbacks::RequestLeaveEditMode() { return AssertUiThread(), m_viewer.m_editMode->RequestLeaveEditMode(); }

@@ -8,7 +8,9 @@
 #include "Controls/tasks/TaskPane.h"
 #include "Foundation/ResourceModule.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <memory>
 #include <wx/bitmap.h>
@@ -94,6 +96,10 @@ public:
     CTaskPane& Pane() { return m_pane; }
     // Lays out, moves embedded windows and the bar, and repaints (unless updates are locked).
     void UpdatePane();
+    // The command links' enabling, asked of `source` whenever the program is idle (as menu items'
+    // states are) and by UpdateCommandStates; without a source links keep what SetEnabled gave.
+    void SetCommandStateSource(std::function<std::optional<bool>(int command)> source);
+    void UpdateCommandStates();
 
 private:
     struct WindowItem;
@@ -113,4 +119,5 @@ private:
     wxBitmap m_chevrons[2];  // collapsed, expanded
     wxFont m_font, m_bold;
     std::unordered_map<std::wstring, int> m_widths;  // caption widths in the item font
+    std::function<std::optional<bool>(int command)> m_commandState;
 };

@@ -276,6 +276,15 @@ public:
     void EndFilterDialog(int restoreViews);
     void DestroyFilterDialog();
     int ResetViews();
+    // Whether the group can be used on the working image now: not without an image, and not when
+    // the filter registry lists the group and none of its entries takes the image's pixel format.
+    // An identifier the manager does not know counts as available, so that opening it says so.
+    // `context` is the asking page's and does not narrow the answer yet.
+    virtual int IsFilterGroupAvailable(const wchar_t* group, int context);
+    // The edit-mode page's menu commands the manager carries out itself (sending a reduced copy,
+    // saving); none yet, so the page greys them.
+    virtual int CanRunPageCommand(int /*command*/) { return 0; }
+    virtual void RunPageCommand(int /*command*/) {}
     // Makes the dialog of a group key (matched with case) with the tab asked for; null (after the
     // warning "Not implemented yet!") for an unknown key.
     std::unique_ptr<IFilterBase> CreateFilterGroupDialog(const wchar_t* group, int argument);

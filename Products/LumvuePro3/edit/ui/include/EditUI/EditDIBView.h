@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/cursor.h>
@@ -55,8 +56,26 @@ public:
     CEditViewTool* GetTool() const { return m_tool; }
     void SetEditMgr(CEditMgr* manager) { m_editMgr = manager; }
     CEditMgr* GetEditMgr() const { return m_editMgr; }
-    void SetLinkedView(CEditDIBView* view) { m_linkedView = view; }
+    // The view that scrolls along with this one (not owned). Whichever of the two goes first, the
+    // other is left without a partner, never with a dangling one.
+    void SetPartnerView(CEditDIBView* view);
+    CEditDIBView* GetPartnerView() const { return m_linkedView; }
+    void SetLinkedView(CEditDIBView* view) { SetPartnerView(view); }
     CEditDIBView* GetLinkedView() const { return m_linkedView; }
+    // The tool the edit manager made (not owned); a new one is initialised with this view, the
+    // one replaced is neither told nor deleted.
+    void SetViewTool(CEditViewTool* tool) { SetTool(tool); }
+    CEditViewTool* GetViewTool() const { return m_tool; }
+    // A picture laid over the image by the tools that keep one.
+    void SetOverlayImage(CDIBPtr image) { m_overlayImage = std::move(image); }
+    int HasOverlayImage() const { return m_overlayImage.IsNull() ? 0 : 1; }
+    // The caption the view shows at its top while its caption is shown.
+    void SetCaption(const std::wstring& text) { SetOverlayText(text); }
+    void ShowCaption(int show) { ShowOverlayText(show); }
+    const std::wstring& GetCaption() const { return m_overlayText; }
+    int IsCaptionShown() const { return m_showText; }
+    // ScrollBy; with follow 0 neither the partner nor the scroll listener hears of the scroll.
+    void ScrollByEx(int dx, int dy, int follow) { ScrollByUnlinked(dx, dy, follow); }
     void SetFilterGrid(CFilterGrid* grid) { m_grid = grid; }
     CFilterGrid* GetFilterGrid() const { return m_grid; }
     void SetOverlayText(const std::wstring& text);
@@ -210,6 +229,7 @@ private:
     int m_paintEnabledA = 1;
     IEditViewScrollListener* m_scrollListener = nullptr;
     int m_paintEnabledB = 1;
+    CDIBPtr m_overlayImage;
 
     // Not among the fields above: what the window needs besides.
     bool m_missedPaint = false;
@@ -220,4 +240,5 @@ private:
     std::unique_ptr<wxMemoryDC> m_backDC;
     wxKeyEvent* m_key = nullptr;   // the key message being routed
     wxWindow* m_focusWindow = nullptr;  // the window taking the focus, while it is routed
+    std::vector<CEditDIBView*> m_partneredBy;  // the views whose partner this one is
 };

@@ -10,10 +10,14 @@
 class CFancySlider;
 class CVykButtonST;
 
+// The edit-mode and develop pages' colour names map here: PageBack is panelBack, PanelBack
+// panelAccent, CurrentGroupBack entry145, GroupBack groupBack, Border panelShadow, Text panelText
+// and HotText panelLight.
 struct EditPanelColors {
     COLORREF panelBack = 0, panelAccent = 0, panelShadow = 0, panelText = 0, panelLight = 0;
     COLORREF editBack = 0, editText = 0;
     COLORREF entry145 = 0;       // the zoom slider's fourth colour
+    COLORREF groupBack = 0;      // scheme entry 146
     COLORREF buttonFace = 0;     // BlendColors(panelBack, panelText, 0.8)
     COLORREF buttonShadow = 0;   // BlendColors(panelShadow, panelBack, 0.7)
 };

@@ -1,7 +1,7 @@
 #include "ViewerPanesUI/EditPanes.h"
 
-CEditPanel::CEditPanel(wxWindow* parent) : CLumvueDockingControlBar(parent, "EditPanel") {
-    m_dialog.Create(this);
+CEditPanel::CEditPanel(wxWindow* parent, const ResourceModule* module) : CLumvueDockingControlBar(parent, "EditPanel") {
+    m_dialog.Create(this, module);
     m_dialog.Show();
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();

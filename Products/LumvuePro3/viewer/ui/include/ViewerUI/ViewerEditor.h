@@ -1,9 +1,10 @@
 // The viewer's edit and develop modes over the edit manager. The manager (CViewerEditMgr, a
 // CEditMgr) keeps the working picture and the step history; CViewerEditor is its view of the frame:
-// the edit canvas is the frame's canvas in the image window's place, the edit-mode page in the edit
-// panel runs the frame's quick edits, undo and the way back. Develop mode opens the manager's
-// group "DEVELOP"; while its develop page is not there, the group shows the develop source and
-// hands it back unchanged. Until the selection tools have their own page, the edit page's "Select" toggle draws
+// the edit canvas is the frame's canvas in the image window's place, and the edit panel's edit-mode
+// page, driven by the manager, lists the editing tools with undo, redo and the way back (the
+// frame's quick edits are on its Image menu). Develop mode opens the manager's group "DEVELOP";
+// while its develop page is not there, the group shows the develop source and hands it back
+// unchanged. Until the selection tools have their own page, the edit page's "Select" toggle draws
 // rectangles on the canvas and keeps the selection mask that the canvas hands over.
 #pragma once
 
@@ -19,9 +20,7 @@
 class CEditPanelDlg;
 class CFilterDlg;
 class CLayerView;
-class wxButton;
 class wxCommandEvent;
-class wxStaticText;
 class wxToggleButton;
 struct EditMaskBuffer;
 
@@ -38,7 +37,8 @@ public:
     virtual wxSize PictureArea() = 0;
     // The picture's size at zoom 1 (the item's page as the file holds it, whatever was decoded).
     virtual wxSize PictureSize() = 0;
-    // The edit panel's page, the editor's controls' parent.
+    // The edit panel's page, the editor's controls' parent (the edit-mode page where the panel
+    // has one).
     virtual wxWindow* EditPage() = 0;
     // A command of the frame's menu, as if chosen there.
     virtual void RunCommand(int command) = 0;
@@ -51,9 +51,6 @@ public:
 // The manager's canvas, panel pages and filter host over the surface.
 class CViewerEditor : public IEditCanvas, public IEditPanelPages, public IFilterHostDialog {
 public:
-    // The commands the edit page's buttons run (their menu items' ids), in the page's order.
-    static constexpr int kPageCommands[] = {2097, 2672, 2311, 2195};
-
     CViewerEditor(IEditSurface& surface, CEditMgr& manager);
     ~CViewerEditor() override;
 
@@ -102,6 +99,8 @@ public:
 
 private:
     void BuildPage();
+    // The edit-mode page's undo and redo buttons follow the history.
+    void RefreshPageButtons();
     void Show(const CImagePtr& picture);
     // The canvas's selection of the canvas's picture: an empty mask of the picture's size when
     // there is none or it has another size.
@@ -115,8 +114,6 @@ private:
     CDIBPtr m_preview;
     int m_holdRedraw = 0;  // the frame's hold and the manager's own nest
     wxWindow* m_page = nullptr;
-    wxStaticText* m_title = nullptr;
-    wxButton* m_buttons[std::size(kPageCommands)]{};
     wxToggleButton* m_select = nullptr;
     std::unique_ptr<EditMaskBuffer> m_mask;
     // The canvas that shows m_mask and the page that gets its new masks, and the manager's timer

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Viewer/DrawingToolSettings.h"
 #include "Viewer/HostCallbacks.h"
 
 class CDrawingToolDriver;
@@ -12,6 +13,7 @@ class Viewer;
 
 class ViewerHostCallbacks : public IHostAppCB, public IDrawingToolHostApp {
 public:
+    // The drawing-tool settings start from the system font's facts.
     explicit ViewerHostCallbacks(Viewer& viewer);
     ~ViewerHostCallbacks() override;
 
@@ -58,7 +60,7 @@ public:
     void ZoomOut() override;
     void SetFixedZoom(int value) override;
     int SelectEditTool(int tool, int flags) override;
-    DrawSettings* GetDrawSettings() override { return nullptr; }
+    DrawSettings* GetDrawSettings() override { return &m_drawSettings; }
     void UpdateBrushCursor() override;
     void SetHistogramMode(int mode) override;
     int IsHistogramPaneVisible() override;
@@ -103,6 +105,7 @@ private:
     bool MayLeaveItem();
     Viewer& m_viewer;
     std::unique_ptr<CDrawingToolDriver> m_drawingTools;
+    DrawingToolSettings m_drawSettings;
     int m_editCursor = 0, m_toolActive = 0, m_toolKind = 0, m_brushSlot = 0;
     int m_progressDialog = 0, m_shownProgress = -1;
 };
@@ -114,3 +117,6 @@ struct ProgressStep {
     bool repaint;
 };
 ProgressStep StepProgressPane(int done, int total, int lastShown);
+
+// The system font (wxSYS_SYSTEM_FONT) and the screen's dpi, as the drawing-tool settings take them.
+SystemFontFacts CurrentSystemFontFacts();

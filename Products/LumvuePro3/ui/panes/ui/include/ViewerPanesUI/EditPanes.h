@@ -13,7 +13,8 @@ class CEditPanel : public CLumvueDockingControlBar {
 public:
     static constexpr int kDefaultWidth = 350, kDefaultHeight = 160;
 
-    explicit CEditPanel(wxWindow* parent);
+    // The edit-mode page's menus come from `module` (null: the default module).
+    explicit CEditPanel(wxWindow* parent, const ResourceModule* module = nullptr);
     // The pane's place in the manager: no close button.
     wxAuiPaneInfo MakePaneInfo(const wxString& caption) const;
     CEditPanelDlg& GetDialog() { return m_dialog; }
