@@ -8,8 +8,8 @@ DrawingToolSettings::DrawingToolSettings(const SystemFontFacts& font)
 DrawingToolSettings MakeViewerDrawingToolSettings(const SystemFontFacts& font) {
     DrawingToolSettings settings(font);
     settings.brushWidth = 10;
-    settings.setting2 = 0;
-    settings.setting5 = 80;
+    settings.blendMode = 0;
+    settings.opacityPercent = 80;
     settings.featherWidth = 10;
     return settings;
 }

@@ -16,10 +16,10 @@ struct Field {
 // Fields 1 to 25 but the two colours, in order.
 const Field kFields[] = {
     {"brushWidth", &DrawingToolSettings::brushWidth, 5, 10},
-    {"setting2", &DrawingToolSettings::setting2, 0, 0},
+    {"blendMode", &DrawingToolSettings::blendMode, 0, 0},
     {"magicWandThreshold", &DrawingToolSettings::magicWandThreshold, 20, 20},
     {"setting4", &DrawingToolSettings::setting4, 20, 20},
-    {"setting5", &DrawingToolSettings::setting5, 100, 80},
+    {"opacityPercent", &DrawingToolSettings::opacityPercent, 100, 80},
     {"tool11Size", &DrawingToolSettings::tool11Size, 20, 20},
     {"setting7", &DrawingToolSettings::setting7, 100, 100},
     {"setting8", &DrawingToolSettings::setting8, 0, 0},

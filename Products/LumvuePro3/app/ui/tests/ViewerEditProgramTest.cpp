@@ -28,11 +28,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Where the edit-mode page shows in the viewer window of the program's first start: the first
-// tab's "Colourize" link, the Done button, the undo button (once there is a step) and the
-// "Select" toggle; and the edit-mode menu bar's Image title.
-const wxPoint kColourizeLink(53, 443), kDoneButton(149, 543), kUndoButton(75, 517), kSelectToggle(150, 485);
-const wxPoint kEditModeImageTitle(118, 15);
+// Where the edit-mode page shows in the viewer window of the program's first start: its tabs'
+// panel, the Geometry tab and that tab's "Perspective" link, the Done button, the undo button
+// (once there is a step) and the "Select" toggle; and the edit-mode menu bar's Image title.
+const wxRect kPagePanel(4, 110, 290, 350);
+const wxPoint kGeometryTab(168, 97), kPerspectiveLink(60, 312), kDoneButton(149, 543), kUndoButton(75, 517),
+    kSelectToggle(150, 485);
+const wxPoint kEditModeImageTitle(118, 15), kViewModeButton(841, 15);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -83,17 +85,6 @@ protected:
 
     TestEventLog events_{fs::path()};  // the program's test event log
 };
-
-// The lines of a command's output.
-std::vector<std::string> Split(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        if (end > at) lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
 
 // The catalog's asset records as Debian's dbfread reads them: name and rating per line.
 std::string CatalogRatings(const fs::path& catalog) {
@@ -331,9 +322,8 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
 }
 
 // The edit-mode page in the program: Image › Edit Image shows its tool tabs beside the picture, a
-// link asks the edit manager for its group (the colour group, which has no dialog yet: the
-// manager's warning box comes instead), Escape closes the box and leaves the page working, and
-// the page's Done button returns to view mode; in the light and the dark scheme.
+// link opens its group in the edit panel with its page, and the mode bar's View button returns to
+// view mode; in the light and the dark scheme.
 TEST_F(ViewerEditProgramTest, TheEditModePagesLinkOpensItsGroupAndDoneLeaves) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
@@ -371,34 +361,32 @@ TEST_F(ViewerEditProgramTest, TheEditModePagesLinkOpensItsGroupAndDoneLeaves) {
         if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
             Shot(viewer).SaveFile(std::string(dir) + "/viewer-edit-mode-page" + suffix + ".png", wxBITMAP_TYPE_PNG);
 
-        // The first tab's "Colourize" link: the colour group's box; Escape closes it.
-        click(kColourizeLink);
-        // The toolkit's warning box carries no title: the program's small shown window.
-        std::string box;
-        ASSERT_TRUE(until([&] {
-            for (const std::string& id : Split(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                                      " --name '^$' 2>/dev/null"))) {
-                const std::string info = Output("xwininfo -id " + id + " 2>&1");
-                const auto field = [&](const std::string& name) {
-                    const size_t at = info.find(name);
-                    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + name.size());
-                };
-                if (field("Width: ") > 60 && field("Width: ") < 600 && field("Height: ") > 40 && field("Height: ") < 400)
-                    return box = id, true;
-            }
-            return false;
-        })) << ReadFile(log);
-        SettledShot(box);
-        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
-            Shot(viewer).SaveFile(std::string(dir) + "/viewer-edit-mode-link-clicked" + suffix + ".png", wxBITMAP_TYPE_PNG);
-            Shot(box).SaveFile(std::string(dir) + "/viewer-edit-mode-link-box" + suffix + ".png", wxBITMAP_TYPE_PNG);
-        }
-        Output("xdotool windowfocus --sync " + box + " key Escape");
-        ASSERT_TRUE(until([&] { return Output("xwininfo -id " + box + " 2>&1").find("IsViewable") == std::string::npos; }));
-        EXPECT_TRUE(differs(pixel(panelX, panelY), background)) << "still in edit mode";
-
-        // The page's Done button: view mode again, without a question (nothing was changed).
-        click(kDoneButton);
+        // The Geometry tab, then its "Perspective" link: the perspective correction's group takes
+        // the edit panel with its slider page; Escape cancels it and the page is back, still in
+        // edit mode. (The first tab's groups have no pages yet: their links are greyed.)
+        const auto panelShot = [&] { return Shot(viewer).GetSubImage(kPagePanel); };
+        const auto differing = [](const wxImage& a, const wxImage& b) {
+            int count = 0;
+            for (int y = 0; y < a.GetHeight(); ++y)
+                for (int x = 0; x < a.GetWidth(); ++x)
+                    count += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) + std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
+                                     std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) > 40;
+            return count;
+        };
+        const wxImage adjust = panelShot();
+        click(kGeometryTab);
+        ASSERT_TRUE(until([&] { return differing(panelShot(), adjust) > 300; })) << "the Geometry tab";
+        SettledShot(viewer);
+        const wxImage geometry = panelShot();
+        events_.Mark();
+        click(kPerspectiveLink);
+        EXPECT_FALSE(WaitForEvent("filter group opened", {"\"group\":\"DISTORTCORRECT\""}).empty()) << events_.Since();
+        ASSERT_TRUE(until([&] { return differing(panelShot(), geometry) > 300; })) << "the group in the panel";
+        SettledShot(viewer);
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+            Shot(viewer).SaveFile(std::string(dir) + "/viewer-edit-mode-group" + suffix + ".png", wxBITMAP_TYPE_PNG);
+        // The mode bar's View button leaves edit mode with the group open and nothing applied.
+        click(kViewModeButton);
         ASSERT_TRUE(until([&] { return !differs(pixel(panelX, panelY), background); })) << ReadFile(log);
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);

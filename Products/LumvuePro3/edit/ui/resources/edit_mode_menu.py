@@ -63,8 +63,8 @@ TOOLS = [
             ("Rotate", 27295),
             ("Flip", 27296),
             None,
-            ("Lens Distortion", 27297),
-            ("Perspective", 27298),
+            ("Perspective", 27297),
+            ("Lens Distortion", 27298),
         ]),
     ]),
 ]

@@ -14,7 +14,8 @@
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/GeometryOps.h"
-#include "Viewer/DrawSettings.h"
+#include "Viewer/DrawingToolSettings.h"
+#include "Viewer/HostCallbacks.h"
 #include "Viewer/HostCallbacks.h"
 
 namespace {
@@ -33,7 +34,7 @@ void PostNeedSource(wxWindow* window) {
 }  // namespace
 
 CDrawingTool::CDrawingTool(int toolId, IDrawingToolHostApp* host)
-    : m_toolId(toolId), m_host(host), m_fallback(std::make_unique<DrawSettings>()) {
+    : m_toolId(toolId), m_host(host), m_fallback(std::make_unique<DrawSettings>(MakeViewerDrawingToolSettings({}))) {
     SetDrawingToolOpacity(toolId, *m_fallback);
 }
 
@@ -144,8 +145,8 @@ CCloneTool::~CCloneTool() {
 CloneBrushSettings CCloneTool::Brush() {
     const DrawSettings& s = Settings();
     CloneBrushSettings brush;
-    brush.brushSize = s.brushSize;
-    brush.feather = s.featherRadius;
+    brush.brushSize = s.brushWidth;
+    brush.feather = s.featherWidth;
     brush.blendMode = s.blendMode;
     brush.opacity = s.opacityPercent;
     return brush;
@@ -236,7 +237,7 @@ void CCloneTool::OnButtonUp(int x, int y, int) {
     ReleaseWorkingImage();
     if (!result.IsNull()) {
         const DrawSettings& s = Settings();
-        CommitResult(result, StrokeCommitBounds(m_bounds, s.brushSize, s.featherRadius, result->GetSize()), kStepName);
+        CommitResult(result, StrokeCommitBounds(m_bounds, s.brushWidth, s.featherWidth, result->GetSize()), kStepName);
     }
     m_stroke.ClearPoints();
 }
@@ -316,7 +317,7 @@ void CMagicWandTool::OnButtonUp(int x, int y, int flags) {
     const uint32_t colour = pixel[0] | uint32_t(pixel[1]) << 8 | uint32_t(pixel[2]) << 16;
     const int mode = (flags & kShift) ? 1 : (flags & kControl) ? 2 : 0;
     const DrawSettings& s = Settings();
-    mask.MagicWandSelect(image, x, y, colour, s.wandTolerance, mode, s.wandMatchMode, s.wandNonContiguous == 0);
+    mask.MagicWandSelect(image, x, y, colour, s.magicWandThreshold, mode, s.magicWandColorType, s.magicWandMode == 0);
     InvalidateImageRect({0, 0, size.cx, size.cy}, false);
     ShowWaitCursor(false);
     m_host->SetToolSelection(mask, LoadResourceString(nullptr, kStepName).c_str());

@@ -24,7 +24,8 @@
 #include "EditWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
-#include "Viewer/DrawSettings.h"
+#include "Viewer/DrawingToolSettings.h"
+#include "Viewer/HostCallbacks.h"
 
 using namespace testimg;
 
@@ -48,7 +49,7 @@ public:
     CEditMgr* manager = nullptr;
     CLayerView* view = nullptr;
     wxWindow* frame = nullptr;
-    DrawSettings settings;
+    DrawSettings settings = MakeViewerDrawingToolSettings({});
     CDrawingToolDriver driver{this};
     struct Selection {
         std::unique_ptr<EditMaskBuffer> mask;
@@ -124,8 +125,8 @@ struct DrawingToolTest : CanvasWindowTest {
         manager.SetWorkingImage(GetDIBManager()->CopyDIB(original));
         ASSERT_EQ(manager.OpenFilterGroup(L"HEALING_BRUSH", 0, 0, 0), 1);
         ShowImage(manager.GetWorkingImage());
-        host.settings.brushSize = 12;
-        host.settings.featherRadius = 0;
+        host.settings.brushWidth = 12;
+        host.settings.featherWidth = 0;
         host.settings.opacityPercent = 50;
         host.driver.SetDrawingTool(CDrawingTool::kClone, &host.settings);
     }
@@ -271,7 +272,7 @@ TEST_F(DrawingToolTest, ASixteenBitPictureGetsTheStrokeAtItsOwnDepth) {
         EXPECT_EQ(now[1], source[1]) << x;
     }
     // A second stroke with the same offset; its undo step covers all it painted, feather and all.
-    host.settings.featherRadius = 4;
+    host.settings.featherWidth = 4;
     const CDIBPtr afterFirst = GetDIBManager()->CopyDIB(Working());
     Drag({Window(150, 100), Window(170, 110), Window(175, 120)});
     ASSERT_EQ(manager.CanUndo(), 2);
@@ -356,7 +357,7 @@ TEST_F(DrawingToolTest, TheWandIgnoresPointsOffThePictureAndConvertsGrey) {
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x) grey->GetScanLine(grey->MemoryRowOf(y))[x] = x < 100 ? 30 : 220;
     manager.SetWorkingImage(grey);
-    host.settings.wandMatchMode = 1;  // by luminance: grey has no hue
+    host.settings.magicWandColorType = 1;  // by luminance: grey has no hue
     host.driver.GetTool()->OnButtonUp(150, 40, 0);
     ASSERT_EQ(host.selections.size(), 1u);
     EXPECT_FALSE(host.selections[0].mask->ContainsPoint(20, 100));

@@ -23,10 +23,10 @@ struct DrawingToolSettings {
     explicit DrawingToolSettings(const SystemFontFacts& font = {});
 
     int brushWidth = 5;          // the brush tools' (drawing tools 5, 19 and 22 to 24)
-    int setting2 = 0;
+    int blendMode = 0;           // of the clone and heal brushes' composite
     int magicWandThreshold = 20;
     int setting4 = 20;
-    int setting5 = 100;
+    int opacityPercent = 100;    // of that composite: 100 for the clone brush, 80 for the heal brush
     int tool11Size = 20;
     int setting7 = 100;
     int setting8 = 0;

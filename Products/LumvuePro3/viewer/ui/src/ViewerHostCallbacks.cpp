@@ -33,7 +33,9 @@ void AssertUiThread() { wxASSERT_MSG(wxThread::IsMain(), "a host callback ran of
 }  // namespace
 
 ViewerHostCallbacks::ViewerHostCallbacks(Viewer& viewer)
-    : m_viewer(viewer), m_drawingTools(std::make_unique<CDrawingToolDriver>(this)) {}
+    : m_viewer(viewer),
+      m_drawingTools(std::make_unique<CDrawingToolDriver>(this)),
+      m_drawSettings(MakeViewerDrawingToolSettings(CurrentSystemFontFacts())) {}
 
 ViewerHostCallbacks::~ViewerHostCallbacks() = default;
 
@@ -132,9 +134,6 @@ void ViewerHostCallbacks::SetEditViewStateQuiet(const wchar_t*, int) {
 void ViewerHostCallbacks::RebuildEditPreview(int) {
     if (!m_viewer.m_modes.developMode) ShowPreviewWindow(0);
 }
-
-ViewerHostCallbacks::ViewerHostCallbacks(Viewer& viewer)
-    : m_viewer(viewer), m_drawSettings(MakeViewerDrawingToolSettings(CurrentSystemFontFacts())) {}
 
 SystemFontFacts CurrentSystemFontFacts() {
     const wxFont font = wxSystemSettings::GetFont(wxSYS_SYSTEM_FONT);

@@ -317,8 +317,8 @@ TEST_F(ViewerModes, TheOwnEditorsPageEditsTheShownPictureAndLeaves) {
     EXPECT_EQ(settings, callbacks->GetToolDrawSettings());
     const DrawingToolSettings expected = MakeViewerDrawingToolSettings(CurrentSystemFontFacts());
     EXPECT_EQ(settings->brushWidth, 10);
-    EXPECT_EQ(settings->setting2, 0);
-    EXPECT_EQ(settings->setting5, 80);
+    EXPECT_EQ(settings->blendMode, 0);
+    EXPECT_EQ(settings->opacityPercent, 80);
     EXPECT_EQ(settings->featherWidth, 10);
     EXPECT_EQ(settings->magicWandThreshold, 20);
     EXPECT_FALSE(settings->fontFace.empty());

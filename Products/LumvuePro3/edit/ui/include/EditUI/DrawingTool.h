@@ -16,7 +16,8 @@ class CEditMgr;
 class CLayerView;
 class CViewTabManager;
 class IDrawingToolHostApp;
-struct DrawSettings;
+struct DrawingToolSettings;
+using DrawSettings = DrawingToolSettings;
 struct EditMaskBuffer;
 
 class CDrawingTool {
