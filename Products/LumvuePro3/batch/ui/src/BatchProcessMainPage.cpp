@@ -138,7 +138,7 @@ void CBatchProcessMainPage::BuildControls() {
     auto* ops = new wxBoxSizer(wxVERTICAL);
     ops->Add(new wxStaticText(m_operationsTab, kBatchOperationsLabel, wxString(L"&Operations:")), 0,
              wxLEFT | wxRIGHT | wxTOP, dlu(4, 4).x);
-    m_list = new CXListCtrl(m_operationsTab, kBatchOperationList, wxDefaultPosition, dlu(136, 118));
+    m_list = new CXListCtrl(m_operationsTab, kBatchOperationList, wxDefaultPosition, dlu(136, 172));
     m_list->SetName("BatchOperationList");
     m_list->InsertColumn(0, L"Operations", XListAlign::Left, dlu(136, 0).x);
     ops->Add(m_list, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, dlu(4, 2).x);
@@ -163,7 +163,7 @@ void CBatchProcessMainPage::BuildControls() {
     m_caption = new wxStaticText(m_operationsTab, kBatchOperationCaption, wxString());
     m_caption->SetFont(m_caption->GetFont().Bold());
     ops->Add(m_caption, 0, wxLEFT | wxRIGHT | wxTOP, dlu(4, 4).x);
-    m_tabArea = new wxPanel(m_operationsTab, kBatchTabArea, wxDefaultPosition, dlu(136, 120));
+    m_tabArea = new wxPanel(m_operationsTab, kBatchTabArea, wxDefaultPosition, dlu(136, 96));
     m_tabArea->SetName("BatchTabArea");
     ops->Add(m_tabArea, 1, wxEXPAND | wxALL, dlu(4, 2).x);
     m_operationsTab->SetSizer(ops);
@@ -509,7 +509,7 @@ int CBatchProcessMainPage::GetHelpContext() const {
     return id ? id : kBatchDefaultHelpContext;
 }
 
-void CBatchProcessMainPage::ShowHelp() { OpenHelpTopic(DWORD(GetHelpContext()), this); }
+void CBatchProcessMainPage::ShowHelp() { OpenBatchHelp(DWORD(GetHelpContext()), this); }
 
 bool CBatchProcessMainPage::PrepareNext() {
     CBatchProfile* set = GetOperationSet();
@@ -583,7 +583,9 @@ void CBatchProcessMainPage::GetInputSize(SIZE& size) {
     if (!item) return;
     if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
         int32_t width = 0, height = 0;
-        if (asset->GetWidth(width, 0) && asset->GetHeight(height, 0)) size = {width, height};
+        // An item the catalog has not described yet is read once here.
+        const auto read = [&] { return asset->GetWidth(width, 0) && asset->GetHeight(height, 0) && width > 0; };
+        if (read() || (asset->ReadImageProperties() && read())) size = {width, height};
     }
     CBatchEngine* engine = m_context ? m_context->GetEngine() : nullptr;
     if (!engine) return;

@@ -20,6 +20,7 @@ namespace {
 
 std::mutex g_lock;
 CBatchProcessWizard::ShownHook g_shown;
+BatchHelpViewer g_help;
 
 }  // namespace
 
@@ -28,6 +29,24 @@ wxString BatchText(UINT id) { return wxString(LoadResourceString(nullptr, id)); 
 std::wstring BatchApplicationKey() {
     ILumvueApp* app = GetLumvueApp();
     return app ? app->GetKeyPath() : ApplicationProfileKey();
+}
+
+BatchHelpViewer SetBatchHelpViewer(BatchHelpViewer viewer) {
+    std::lock_guard lock(g_lock);
+    std::swap(g_help, viewer);
+    return viewer;
+}
+
+void OpenBatchHelp(DWORD contextId, wxWindow* owner) {
+    BatchHelpViewer viewer;
+    {
+        std::lock_guard lock(g_lock);
+        viewer = g_help;
+    }
+    if (viewer)
+        viewer(contextId, owner);
+    else
+        OpenHelpTopic(contextId, owner);
 }
 
 CBatchProcessWizard::ShownHook CBatchProcessWizard::SetShownHook(ShownHook hook) {
@@ -114,7 +133,7 @@ void CBatchProcessWizard::OnHelp(wxWizardEvent& event) {
     if (event.GetPage() == m_main && m_main)
         m_main->ShowHelp();
     else
-        OpenHelpTopic(kBatchDefaultHelpContext, this);
+        OpenBatchHelp(kBatchDefaultHelpContext, this);
 }
 
 int RunBatchWizard(wxWindow* parent, IBrowser* frame, CDirRefTable* items) {

@@ -42,6 +42,11 @@ inline constexpr int kBatchProcessingCommand = 10576;
 wxString BatchText(UINT id);
 // The application key under HKEY_CURRENT_USER.
 std::wstring BatchApplicationKey();
+// Opens the program's help at a topic over a window: the help book unless a test puts its own
+// viewer; empty puts the book back. The old viewer.
+using BatchHelpViewer = std::function<void(DWORD contextId, wxWindow* owner)>;
+BatchHelpViewer SetBatchHelpViewer(BatchHelpViewer viewer);
+void OpenBatchHelp(DWORD contextId, wxWindow* owner);
 
 class CBatchProcessWizard : public wxWizard {
 public:
