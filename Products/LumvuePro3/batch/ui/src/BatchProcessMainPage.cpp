@@ -25,6 +25,7 @@
 #include "Data/Asset.h"
 #include "Edit/EditMaskBuffer.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Options/BrowserOptions.h"
@@ -329,6 +330,7 @@ void CBatchProcessMainPage::OnCheckBox(const CControlEvent& event) {
     if (!operation) return;
     const int ticked = IsRowTicked(row) ? 1 : 0;
     if (operation->IsEnabled() != ticked) operation->SetEnabled(ticked);
+    test_events::Event("batch operation").Add("type", type).Add("activated", ticked);
     BatchRenderRequest request;
     request.inputChanged = row < m_selectedRow;
     request.resultWanted = !m_showingFinal;

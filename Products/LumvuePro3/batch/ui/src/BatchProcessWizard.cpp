@@ -6,12 +6,15 @@
 #include <wx/sizer.h>
 
 #include "BatchEngine/BatchContext.h"
+#include "Browser/FileCommands.h"
 #include "BatchUI/BatchProcessMainPage.h"
 #include "BatchUI/BatchProcessPages.h"
 #include "BatchUI/TabFilterPageEx.h"
 #include "Browser/IBrowser.h"
 #include "Controls/ProfileValues.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
+#include "BatchUI/BatchFileList.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -79,9 +82,11 @@ CBatchProcessWizard::~CBatchProcessWizard() = default;
 
 std::wstring CBatchProcessWizard::GetKeyPath() const { return BatchApplicationKey() + L"\\BatchProcessor"; }
 
-int CBatchProcessWizard::Run(IBrowser* frame, CDirRefTable* items) {
+int CBatchProcessWizard::Run(IBrowser* frame, CDirRefTable* items, FileOperationResults* results) {
     CBatchContext context(frame, frame ? frame->GetDataManager() : nullptr);
     m_result = 0;
+    if (results)
+        if (CBatchEngine* engine = context.GetEngine()) engine->SetResults(results);
     m_main = new CBatchProcessMainPage(this, frame, &context, items);
     m_option = new CBatchProcessOption(this, frame, &context, items);
     m_progress = new CBatchProcessProgress2(this, frame, &context, items);
@@ -121,6 +126,7 @@ void CBatchProcessWizard::OnFirstShow() {
         Maximize(true);
     else
         RestoreWindowPlacement(GetKeyPath().c_str(), kBatchPlacementValue, this, SW_SHOWDEFAULT);
+    test_events::Event("batch wizard shown").Add("files", m_main ? m_main->GetFileList()->GetFileCount() : 0);
     ShownHook hook;
     {
         std::lock_guard lock(g_lock);
@@ -136,8 +142,8 @@ void CBatchProcessWizard::OnHelp(wxWizardEvent& event) {
         OpenBatchHelp(kBatchDefaultHelpContext, this);
 }
 
-int RunBatchWizard(wxWindow* parent, IBrowser* frame, CDirRefTable* items) {
+int RunBatchWizard(wxWindow* parent, IBrowser* frame, CDirRefTable* items, FileOperationResults* results) {
     CBatchProcessWizard wizard(parent);
-    wizard.Run(frame, items);
+    wizard.Run(frame, items, results);
     return wizard.GetResult();
 }

@@ -190,6 +190,7 @@ MenuModel SkeletonMenus() {
     AddViewCommandMenus(m);
     AddOrganiseMenus(m);
     AddPrivateFolderMenus(m);
+    AddBatchMenus(m);
     AddPlugInMenus(m);
     AddNavigationMenus(m);
     AddCatalogMenus(m);

@@ -21,6 +21,7 @@ class CBatchProcessProgress2;
 class CBatchProcessFinish;
 class CDirRefTable;
 class IBrowser;
+struct FileOperationResults;
 
 // The wizard's texts and the value of its placement.
 enum : UINT {
@@ -55,7 +56,8 @@ public:
 
     // The whole run over `items` (not owned; Next refills it) for `frame`: 1. The result flag
     // is then the finish page's answer, however the wizard closed.
-    int Run(IBrowser* frame, CDirRefTable* items);
+    // `results` (not owned; may be null) receives the items the run adds and replaces.
+    int Run(IBrowser* frame, CDirRefTable* items, FileOperationResults* results = nullptr);
     int GetResult() const { return m_result; }
 
     // A child of the wizard that follows its size (the anchors of CDlgItemResizer); nothing for
@@ -92,4 +94,4 @@ private:
 };
 
 // Runs the wizard over `items` for `frame`, with `parent` as its owner; the result flag.
-int RunBatchWizard(wxWindow* parent, IBrowser* frame, CDirRefTable* items);
+int RunBatchWizard(wxWindow* parent, IBrowser* frame, CDirRefTable* items, FileOperationResults* results = nullptr);
