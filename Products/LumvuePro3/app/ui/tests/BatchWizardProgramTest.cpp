@@ -54,10 +54,18 @@ protected:
         Events().Mark();
         Output("xdotool key ctrl+a");
         EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":3"}).empty()) << Events().Since();
-        if (!Events().OpenMenu(frame, "alt+t", "Tools")) return {};
+        if (!Events().OpenMenu(frame, "alt+t", "Tools")) {
+            ADD_FAILURE() << "the Tools menu\n" << Events().Since();
+            return {};
+        }
         Events().Mark();
-        Output("xdotool key h");
-        if (WaitForEvent("batch wizard shown", {"\"files\":3"}).empty()) return {};
+        // The item's letter is also Plug-in Help's: the first press selects it, Return runs it.
+        Output("xdotool key h Return");
+        if (WaitForEvent("batch wizard shown", {"\"files\":3"}).empty()) {
+            KeepForReader(Shot("root"), "batch-wizard-not-shown.png");
+            ADD_FAILURE() << "the wizard on three files\n" << Events().Since() << ReadFile(log_);
+            return {};
+        }
         return FindWindow(pid, "^Batch Processing$");
     }
     void Finish(pid_t pid) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include <wx/sizer.h>
 #include <wx/wizard.h>
 
 #include "BatchUI/BatchProcessMainPage.h"

@@ -163,7 +163,7 @@ void CBatchProcessMainPage::BuildControls() {
     ops->Add(m_reset, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxTOP, dlu(4, 3).x);
     m_caption = new wxStaticText(m_operationsTab, kBatchOperationCaption, wxString());
     m_caption->SetFont(m_caption->GetFont().Bold());
-    ops->Add(m_caption, 0, wxLEFT | wxRIGHT | wxTOP, dlu(4, 4).x);
+    ops->Add(m_caption, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, dlu(4, 4).x);
     m_tabArea = new wxPanel(m_operationsTab, kBatchTabArea, wxDefaultPosition, dlu(136, 96));
     m_tabArea->SetName("BatchTabArea");
     ops->Add(m_tabArea, 1, wxEXPAND | wxALL, dlu(4, 2).x);

@@ -364,7 +364,10 @@ void CFileCommands::RunBatchRename() {
 
 void CFileCommands::RunBatchWizard() {
     const std::optional<CDirRefTable> working = BatchWizardItems(host_.PaneSelection(kActiveFileList));
-    if (!working || working->GetCount() == 0) return;
+    if (!working || working->GetCount() == 0) {
+        test_events::Event("batch wizard").Add("items", 0).Add("unreadable", !working);
+        return;
+    }
     CDirRefTable items = *working;
     int refresh = 0;
     RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
