@@ -1,38 +1,12 @@
 #include "BatchUI/BatchTabPageMap.h"
 
-#include <mutex>
+#include <memory>
 
 #include <wx/settings.h>
 
 #include "BatchUI/TabFilterPageEx.h"
 #include "BatchWizard/BatchOperationRows.h"
-
-namespace {
-
-std::mutex g_lock;
-
-std::map<std::string, BatchTabFactory>& Factories() {
-    static std::map<std::string, BatchTabFactory> factories;
-    return factories;
-}
-
-}  // namespace
-
-BatchTabFactory RegisterBatchTab(const std::string& className, BatchTabFactory factory) {
-    std::lock_guard lock(g_lock);
-    BatchTabFactory previous = Factories()[className];
-    if (factory)
-        Factories()[className] = std::move(factory);
-    else
-        Factories().erase(className);
-    return previous;
-}
-
-BatchTabFactory FindBatchTab(const std::string& className) {
-    std::lock_guard lock(g_lock);
-    const auto found = Factories().find(className);
-    return found == Factories().end() ? BatchTabFactory() : found->second;
-}
+#include "Edit/FilterPageFactory.h"
 
 CBatchTabPageMap::~CBatchTabPageMap() {
     for (auto& [type, page] : m_pages) page->Destroy();
@@ -42,9 +16,13 @@ CTabFilterPageEx* CBatchTabPageMap::Create(int type, wxWindow* area, IFilterCB* 
                                            IBatchProcessHostCB* batchHost, CBatchProOperation* operation) {
     if (CTabFilterPageEx* page = Find(type)) return page;
     const BatchOperationRow* row = FindOperationRow(type);
-    const BatchTabFactory factory = row ? FindBatchTab(row->tabClass) : BatchTabFactory();
-    CTabFilterPageEx* page = factory ? factory() : nullptr;
+    if (!row) return nullptr;
+    FilterPageArgs args;
+    args.host = filterHost;
+    std::unique_ptr<CFilterPageBase> made = CreateFilterPage(row->tabClass, args);
+    auto* page = dynamic_cast<CTabFilterPageEx*>(made.get());
     if (!page) return nullptr;
+    made.release();
     FilterTabInfo info;
     if (!page->AttachHost(&info, filterHost)) {
         delete page;

@@ -26,6 +26,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
+#include "Edit/FilterPageFactory.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageLib/DIBManager.h"
 #include "ProfileSetFixture.h"
@@ -120,11 +121,12 @@ protected:
             preview_ = preview.get();
             return preview;
         });
-        for (const auto& [name, traits] : Tabs()) RegisterBatchTab(name, [this, traits = traits] {
-            auto* tab = new FakeTab(traits);
-            made_.push_back(tab);
-            return tab;
-        });
+        for (const auto& [name, traits] : Tabs())
+            RegisterFilterPage(name, [this, traits = traits](const FilterPageArgs&) {
+                auto tab = std::make_unique<FakeTab>(traits);
+                made_.push_back(tab.get());
+                return std::unique_ptr<CFilterPageBase>(std::move(tab));
+            });
         previousMessages_ = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
             messages_.push_back(text);
             return answer_;
@@ -135,7 +137,7 @@ protected:
     void TearDown() override {
         CBatchProcessWizard::SetShownHook({});
         SetBatchPreviewFactory({});
-        for (const auto& [name, traits] : Tabs()) RegisterBatchTab(name, {});
+        for (const auto& [name, traits] : Tabs()) RegisterFilterPage(name, {});
         SetMessageBoxHandler(previousMessages_);
         SetBatchHelpViewer(previousHelp_);
         Settle(3);

@@ -1,23 +1,15 @@
-// The main page's operation tabs: each made on the first selection of its operation, from the
-// factory registered under the tab's class name (each tab registers its own), and kept until the
-// map goes. One tab at a time is current.
+// The main page's operation tabs: each made on the first selection of its operation by the filter
+// page registry under the tab's class name (Edit/FilterPageFactory.h; each tab library registers
+// its own), and kept until the map goes. One tab at a time is current.
 #pragma once
 
-#include <functional>
 #include <map>
-#include <memory>
-#include <string>
 
 class CBatchProOperation;
 class CTabFilterPageEx;
 class IBatchProcessHostCB;
 class IFilterCB;
 class wxWindow;
-
-using BatchTabFactory = std::function<CTabFilterPageEx*()>;
-// Registers (or, with an empty factory, removes) the tab of a class name; the old factory.
-BatchTabFactory RegisterBatchTab(const std::string& className, BatchTabFactory factory);
-BatchTabFactory FindBatchTab(const std::string& className);
 
 class CBatchTabPageMap {
 public:
@@ -28,7 +20,8 @@ public:
     CBatchTabPageMap& operator=(const CBatchTabPageMap&) = delete;
 
     // The tab of an operation type, made on first use inside `area` with both hosts attached and
-    // filled from `operation`; null when the type has no tab or the tab could not be made.
+    // filled from `operation`; null when the type has no tab, its class is not registered or is
+    // no batch tab, or the tab could not be made.
     CTabFilterPageEx* Create(int type, wxWindow* area, IFilterCB* filterHost, IBatchProcessHostCB* batchHost,
                              CBatchProOperation* operation);
     CTabFilterPageEx* Find(int type) const;
