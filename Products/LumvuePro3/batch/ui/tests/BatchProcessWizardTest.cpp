@@ -280,7 +280,11 @@ TEST_F(BatchWizardTest, TheBorderStopsAtTheInitialSize) {
         const wxSize initial = wizard.GetSize();
         EXPECT_EQ(wizard.GetMinSize(), initial);
         wizard.SetSize(initial.x - 120, initial.y - 90);
-        Settle(5);
+        wizard.SetSize(initial.x + 8, initial.y + 6);
+        // The second request lands only after the first was settled.
+        ASSERT_TRUE(SettleUntil([&] { return wizard.GetSize() == initial + wxSize(8, 6); }));
+        wizard.SetSize(initial.x - 120, initial.y - 90);
+        SettleUntil([&] { return wizard.GetSize() != initial + wxSize(8, 6); });
         EXPECT_GE(wizard.GetSize().x, initial.x);
         EXPECT_GE(wizard.GetSize().y, initial.y);
     });
@@ -291,7 +295,7 @@ TEST_F(BatchWizardTest, AfterAResizeNextShowsTheOptionsPageAtTheResizedRectangle
     RunWizard([&](Wizard& wizard, Page& page) {
         const wxRect before = page.GetRect();
         wizard.SetSize(wizard.GetSize() + wxSize(160, 100));
-        Settle(10);
+        ASSERT_TRUE(SettleUntil([&] { return page.GetRect().width > before.width && page.GetRect().height > before.height; }));
         const wxRect resized = page.GetRect();
         EXPECT_GT(resized.width, before.width);
         EXPECT_GT(resized.height, before.height);
@@ -305,8 +309,9 @@ TEST_F(BatchWizardTest, ThePlacementComesBackFromBatchWndPos) {
     MakePictures(1);
     wxRect closed;
     RunWizard([&](Wizard& wizard, Page&) {
-        wizard.SetSize(wizard.GetSize() + wxSize(50, 40));
-        Settle(10);
+        const wxSize grown = wizard.GetSize() + wxSize(50, 40);
+        wizard.SetSize(grown);
+        ASSERT_TRUE(SettleUntil([&] { return wizard.GetSize() == grown; }));
         closed = wizard.GetRect();
     });
     RegistryKey key;
@@ -320,8 +325,7 @@ TEST_F(BatchWizardTest, ThePlacementComesBackFromBatchWndPos) {
     EXPECT_EQ(stored.rcNormalPosition.right - stored.rcNormalPosition.left, closed.width);
     EXPECT_EQ(stored.rcNormalPosition.bottom - stored.rcNormalPosition.top, closed.height);
     RunWizard([&](Wizard& wizard, Page&) {
-        Settle(10);
-        EXPECT_EQ(wizard.GetSize(), closed.GetSize()) << "opened as it was closed";
+        EXPECT_TRUE(SettleUntil([&] { return wizard.GetSize() == closed.GetSize(); })) << "opened as it was closed";
     });
 }
 

@@ -194,6 +194,14 @@ protected:
         button->GetEventHandler()->ProcessEvent(click);
         Settle(3);
     }
+    // Lets the toolkit run until `done` holds, for at most about five seconds; whether it held.
+    static bool SettleUntil(const std::function<bool()>& done) {
+        for (int round = 0; round < 250; ++round) {
+            if (done()) return true;
+            Settle(1);
+        }
+        return done();
+    }
     FakeTab* MadeTab(const std::wstring& title) const {
         for (FakeTab* tab : made_)
             if (tab->LoadTitle(0) == title) return tab;
