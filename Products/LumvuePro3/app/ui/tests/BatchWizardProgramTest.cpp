@@ -1,6 +1,6 @@
 // The batch wizard in the started program: Tools › Batch Processing… on three selected pictures
 // opens the wizard on them; an operation ticked there and a Cancel leave the pictures folder as
-// it was.
+// it was. In the viewer, Tools › Batch › Batch Wizard… opens it on the picture on show.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -96,4 +96,24 @@ TEST_F(BatchWizardProgramTest, ToolsBatchProcessingOpensTheWizardOnTheSelectionA
         EXPECT_EQ(Pictures(), before) << "a cancelled wizard writes nothing";
         Finish(pid);
     }
+}
+
+TEST_F(BatchWizardProgramTest, TheViewersBatchWizardOpensOnThePictureOnShow) {
+    StoreColorScheme(kAppKey, 0);
+    const std::map<std::string, size_t> before = Pictures();
+    Events().Mark();
+    const pid_t pid = Start({"b-green.jpg"}, log_, root_ / "pictures");
+    const std::string viewer = FindWindow(pid, "^b-green\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"b-green.jpg\""}).empty()) << ReadFile(log_);
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
+    Events().Mark();
+    Output("xdotool key b w");
+    ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+    const std::string wizard = FindWindow(pid, "^Batch Processing$");
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log_);
+    KeepForReader(SettledShot(wizard), "batch-wizard-viewer.png");
+    Output("xdotool windowfocus --sync " + wizard + " key Escape");
+    EXPECT_EQ(Pictures(), before);
+    Finish(pid);
 }
