@@ -50,9 +50,10 @@ lumvue_room(chrome ON app FOLDERS
   Products/LumvuePro3/ui/panes/ui
   Products/LumvuePro3/ui/viewer/ui
   Products/LumvuePro3/data/ui)
-# The browser frame with the windows it shows: file list, trees, search, navigation, and the
-# property pane with its pickers.
+# The browser frame with the windows it shows: file list, trees, search, navigation, the batch
+# wizard, and the property pane with its pickers.
 lumvue_room(browser ON chrome FOLDERS
+  Products/LumvuePro3/batch/ui
   Products/LumvuePro3/browser/ui
   Products/LumvuePro3/browser/filelist/ui
   Products/LumvuePro3/browser/navigation/ui

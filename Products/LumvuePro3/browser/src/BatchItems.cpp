@@ -50,6 +50,18 @@ std::optional<CDirRefTable> FilterBatchItems(const CDirRefTable& items, int mode
     return kept;
 }
 
+std::optional<CDirRefTable> BatchWizardItems(const CDirRefTable& items) {
+    CDirRefTable kept;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = items.GetAt(i);
+        if (!item || !IsPicture(*item.operator->())) continue;
+        const DirEntryRefCountPtr taken = Readable(item);
+        if (!taken) return std::nullopt;
+        kept.Add(taken);
+    }
+    return kept;
+}
+
 std::vector<AddedItemsGroup> GroupAddedItemsByFolder(const CDirRefTable& added) {
     std::vector<AddedItemsGroup> groups;
     for (int i = 0; i < added.GetCount(); ++i) {

@@ -75,3 +75,20 @@ TEST(BatchItems, AddedItemsAreAnnouncedFolderByFolderInListOrder) {
     EXPECT_EQ(Names(groups[2].items), (std::vector<std::string>{"d.jpg"}));
     EXPECT_TRUE(GroupAddedItemsByFolder(CDirRefTable()).empty());
 }
+
+TEST(BatchItems, TheWizardTakesEveryPictureWhateverWritesIt) {
+    ScratchFolder scratch;
+    CDataManager manager;
+    InstallTests(manager);
+    for (const char* name : {"a.jpg", "notes.txt", "b.gif", "raw.cr2"}) scratch.Write(name);
+    scratch.Make("folder");
+    CDirRefTable items;
+    for (const char* name : {"raw.cr2", "notes.txt", "folder", "b.gif", "a.jpg"})
+        items.Add(manager.GetDirEntry((scratch.Path() / name).wstring()));
+    const std::optional<CDirRefTable> kept = BatchWizardItems(items);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(Names(*kept), (std::vector<std::string>{"raw.cr2", "b.gif", "a.jpg"})) << "in selection order";
+    const std::optional<CDirRefTable> none = BatchWizardItems(CDirRefTable());
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->GetCount(), 0);
+}

@@ -749,6 +749,7 @@ Viewer* CLumvueApp::MakeViewer(CBrowser* browser) {
                               record->m_browseManagers[0].get(), record->m_imageCache.get(), GetRegistryKeyPath(), this);
     viewer->AdoptOptions();
     viewer->EditMode().UseOwnEditor();
+    viewer->HandOffs().SetBatchOperations(&m_batchOperations);
     // Mode changes do not restore the bar state yet: every new viewer restores it itself.
     if (!viewer->LoadFrame(kViewerMenu, GetResourceModule(), true)) {
         viewer->Destroy();

@@ -23,6 +23,11 @@ inline constexpr int kBatchAllowDng = 2, kBatchAllowRaw = 4;
 std::optional<CDirRefTable> FilterBatchItems(const CDirRefTable& items, int mode, IEncoderLookup& encoders,
                                              const std::function<bool(const DirEntryRefCountPtr&)>& takeDirectly = {});
 
+// The working list of the batch wizard: the pictures that image commands take (an item the
+// image commands leave out is skipped), a shortcut replaced by its target. nullopt when an item's
+// path cannot be read: the command ends before the wizard opens.
+std::optional<CDirRefTable> BatchWizardItems(const CDirRefTable& items);
+
 // The items a batch run added, grouped by their parent folder in list order: a new group starts
 // each time the parent changes (the same folder twice apart makes two groups).
 struct AddedItemsGroup {

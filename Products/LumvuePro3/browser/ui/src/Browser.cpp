@@ -191,6 +191,7 @@ MenuModel SkeletonMenus() {
     AddViewCommandMenus(m);
     AddOrganiseMenus(m);
     AddPrivateFolderMenus(m);
+    AddBatchMenus(m);
     AddPlugInMenus(m);
     AddNavigationMenus(m);
     AddCatalogMenus(m);

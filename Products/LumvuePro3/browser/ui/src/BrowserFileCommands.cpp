@@ -11,6 +11,10 @@
 #include <wx/utils.h>
 
 #include "BatchRename/BatchRename.h"
+#include "BatchUI/BatchProcessWizard.h"
+#include "Browser/BatchItems.h"
+#include "Browser/ToolRules.h"
+#include "Foundation/TestEvents.h"
 #include "Browser/BrowserUpdates.h"
 #include "Browser/FileCommandRunner.h"
 #include "Browser/FileCommands.h"
@@ -356,6 +360,21 @@ void CFileCommands::RunBatchRename() {
     ModalScope modal(host_);
     dialog.ShowModal();
     if (ran && rename.saveSettings) rename.SaveSettings();
+}
+
+void CFileCommands::RunBatchWizard() {
+    const std::optional<CDirRefTable> working = BatchWizardItems(host_.PaneSelection(kActiveFileList));
+    if (!working || working->GetCount() == 0) {
+        test_events::Event("batch wizard").Add("items", 0).Add("unreadable", !working);
+        return;
+    }
+    CDirRefTable items = *working;
+    int refresh = 0;
+    RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
+        refresh = ::RunBatchWizard(host_.Window(), &host_.Browser(), &items, &results);
+        categoriesChanged = false;
+    });
+    test_events::Event("batch wizard").Add("items", items.GetCount()).Add("refresh", refresh);
 }
 
 void CFileCommands::ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged) {
@@ -730,6 +749,11 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(IsFileCommandEnabled(e.GetId())); }, command);
     }
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchRename(); }, kBatchRenameCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchWizard(); }, kBatchProcessingCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(ToolCommandRule(kBatchProcessingCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
+                     .value_or(true));
+    }, kBatchProcessingCommand);
 }
 
 bool CFileCommands::IsFileCommandEnabled(int command) {
@@ -766,6 +790,15 @@ bool CFileCommands::IsFileCommandEnabled(int command) {
     case kCmdMoveToPrivate: return context.selection.count > 0 && (context.pane == kActiveFileList);
     default: return true;
     }
+}
+
+void AddBatchMenus(MenuModel& menus) {
+    MenuItem* tools = FindMenu(menus, L"&Tools");
+    if (!tools) return;
+    // After the catalog's exclusions, before the comparison.
+    const auto at = std::find_if(tools->items.begin(), tools->items.end(),
+                                 [](const MenuItem& item) { return item.command == kToolsCompareCommand; });
+    tools->items.insert(at, MenuItem::Command(kBatchProcessingCommand, L"Batc&h Processing\u2026"));
 }
 
 void AddPrivateFolderMenus(MenuModel& menus) {

@@ -19,6 +19,7 @@
 #include "LumvueApp/CommandLine.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "LumvueAppUI/BackgroundEngineHost.h"
+#include "LumvueAppUI/BatchWizardOperations.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/HtmlHelpCallback.h"
@@ -248,6 +249,8 @@ private:
     CFrameRecords m_records{m_windows};
     // Made with the catalog's data manager, gone before it.
     CBackgroundEngineHost m_backgroundEngine{[this] { return GetFrameWindows(); }};
+    // What every viewer's batch commands run.
+    CBatchWizardOperations m_batchOperations;
     wxWeakRef<CTrayWnd> m_trayWnd;  // the hidden main window; the toolkit owns it
     shell::AssociationCheck m_associationCheck;
     bool m_trayFromCommandLine = false;

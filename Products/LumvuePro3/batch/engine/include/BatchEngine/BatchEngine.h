@@ -115,6 +115,8 @@ public:
     // Replaces the filter of an operation id (0 to 12, 13 the pass-through); each worker runs a
     // clone of it.
     void SetFilter(int id, std::unique_ptr<CBatchBaseFilter> filter);
+    // The filter of an operation id (0 to 13) for the user interface's size rules; null otherwise.
+    const CBatchBaseFilter* GetFilter(int id) const { return id >= 0 && id < kFilterCount ? m_filters[id].get() : nullptr; }
 
     // ---- Images for the user interface (any thread) -------------------------------------
     CDIBPtr GetFinalImage() const;

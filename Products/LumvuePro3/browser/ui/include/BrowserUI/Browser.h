@@ -165,6 +165,8 @@ void AddOrganiseMenus(MenuModel& menus);
 MenuItem* FindMenu(MenuModel& menus, const std::wstring& text);
 // The File menu's private folder commands (where private folders are allowed).
 void AddPrivateFolderMenus(MenuModel& menus);
+// The Tools menu's batch processing (BrowserFileCommands.cpp).
+void AddBatchMenus(MenuModel& menus);
 // The Tools menu's wallpaper and plug-in settings commands.
 void AddPlugInMenus(MenuModel& menus);
 // The Go menu (refresh, the checks for new files, the viewer) and the File menu's cataloguing.

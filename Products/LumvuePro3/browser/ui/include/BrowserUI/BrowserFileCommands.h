@@ -41,6 +41,9 @@ public:
     // The rename of several items (2220): the rename dialog over the active pane's selection,
     // whose OK renames them as a batch run, so that every frame follows.
     void RunBatchRename();
+    // Batch processing (10576): the batch wizard over the file list's selected pictures, as a
+    // batch run, so that every frame hears of its outputs.
+    void RunBatchWizard();
     // A pane beside the file list carries out a file command on its own selection.
     void RunPaneFileCommand(int pane, int command);
     // The private folder's own folder object; null where private folders are not allowed.

@@ -1,0 +1,48 @@
+// The viewers' batch operations: they offer the batch wizard only, and run it only on a table of
+// exactly one picture, so that a viewer with none or several items opens no wizard.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "BatchUI/BatchProcessWizard.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "LumvueAppUI/BatchWizardOperations.h"
+
+namespace fs = std::filesystem;
+
+TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
+    char folder[] = "/tmp/lumvue-bwops-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    CDataManager data;
+    CDirRefTable none, two;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        std::ofstream(fs::path(folder) / name) << "x";
+        two.Add(data.GetDirEntry((fs::path(folder) / name).wstring()));
+    }
+    ASSERT_EQ(two.GetCount(), 2);
+    int opened = 0;
+    CBatchProcessWizard::SetShownHook([&](CBatchProcessWizard&) { ++opened; });
+    CBatchWizardOperations operations;
+    EXPECT_TRUE(operations.Offers(BatchOperation::wizard));
+    for (const BatchOperation other : {BatchOperation::rawProcessing, BatchOperation::rename, BatchOperation::iccProfile})
+        EXPECT_FALSE(operations.Offers(other));
+    for (const CDirRefTable* input : {&none, &two}) {
+        CDirRefTable processed, added, failed;
+        bool completed = true;
+        EXPECT_FALSE(operations.Run(BatchOperation::wizard, nullptr, *input, processed, added, failed, completed))
+            << input->GetCount();
+        EXPECT_FALSE(completed);
+    }
+    CDirRefTable one;
+    one.Add(two.GetAt(0));
+    CDirRefTable processed, added, failed;
+    bool completed = true;
+    EXPECT_FALSE(operations.Run(BatchOperation::rename, nullptr, one, processed, added, failed, completed))
+        << "only the wizard";
+    EXPECT_EQ(opened, 0);
+    CBatchProcessWizard::SetShownHook({});
+    fs::remove_all(folder);
+}

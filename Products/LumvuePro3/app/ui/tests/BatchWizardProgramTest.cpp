@@ -1,0 +1,119 @@
+// The batch wizard in the started program: Tools › Batch Processing… on three selected pictures
+// opens the wizard on them; an operation ticked there and a Cancel leave the pictures folder as
+// it was. In the viewer, Tools › Batch › Batch Wizard… opens it on the picture on show.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+// Where the check box of the resize row lies in the wizard (the operation list's third row).
+const wxPoint kResizeCheckBox(40, 228);
+
+class BatchWizardProgramTest : public LumvueProgramTest {
+protected:
+    BatchWizardProgramTest() : LumvueProgramTest("batch-wizard") {}
+
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2020d0"}});
+    }
+    // Every file of the pictures folder with a checksum of its bytes.
+    std::map<std::string, size_t> Pictures() {
+        std::map<std::string, size_t> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root_ / "pictures"))
+            files[fs::relative(entry.path(), root_ / "pictures").string()] = std::hash<std::string>{}(ReadFile(entry.path()));
+        return files;
+    }
+    // Starts the program, selects every picture and opens the wizard from the Tools menu; the
+    // wizard's window.
+    std::string OpenWizard(pid_t& pid) {
+        Events().Mark();
+        pid = Start({}, log_);
+        const std::string frame = FindFrame(pid);
+        if (frame.empty()) return {};
+        EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":3"}).empty()) << Events().Since();
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
+               std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
+        WaitForEvent("selection changed", {}, 3s);
+        Events().Mark();
+        Output("xdotool key ctrl+a");
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":3"}).empty()) << Events().Since();
+        if (!Events().OpenMenu(frame, "alt+t", "Tools")) {
+            ADD_FAILURE() << "the Tools menu\n" << Events().Since();
+            return {};
+        }
+        Events().Mark();
+        // The item's letter is also Plug-in Help's: the first press selects it, Return runs it.
+        Output("xdotool key h Return");
+        if (WaitForEvent("batch wizard shown", {"\"files\":3"}).empty()) {
+            KeepForReader(Shot("root"), "batch-wizard-not-shown.png");
+            ADD_FAILURE() << "the wizard on three files\n" << Events().Since() << ReadFile(log_);
+            return {};
+        }
+        return FindWindow(pid, "^Batch Processing$");
+    }
+    void Finish(pid_t pid) {
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+
+    fs::path log_;
+};
+
+}  // namespace
+
+TEST_F(BatchWizardProgramTest, ToolsBatchProcessingOpensTheWizardOnTheSelectionAndCancelChangesNothing) {
+    for (const int scheme : {0, 2}) {
+        StoreColorScheme(kAppKey, scheme);
+        const std::map<std::string, size_t> before = Pictures();
+        pid_t pid = 0;
+        const std::string wizard = OpenWizard(pid);
+        ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+        Events().Mark();
+        Output("xdotool mousemove --window " + wizard + " " + std::to_string(kResizeCheckBox.x) + " " +
+               std::to_string(kResizeCheckBox.y) + " click 1");
+        EXPECT_FALSE(WaitForEvent("batch operation", {"\"type\":2", "\"activated\":1"}).empty()) << Events().Since();
+        KeepForReader(SettledShot(wizard), scheme == 0 ? "batch-wizard.png" : "batch-wizard-dark.png");
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + wizard + " key Escape");
+        EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":3", "\"refresh\":0"}).empty()) << Events().Since();
+        EXPECT_EQ(Pictures(), before) << "a cancelled wizard writes nothing";
+        Finish(pid);
+    }
+}
+
+TEST_F(BatchWizardProgramTest, TheViewersBatchWizardOpensOnThePictureOnShow) {
+    StoreColorScheme(kAppKey, 0);
+    const std::map<std::string, size_t> before = Pictures();
+    Events().Mark();
+    const pid_t pid = Start({"b-green.jpg"}, log_, root_ / "pictures");
+    const std::string viewer = FindWindow(pid, "^b-green\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"b-green.jpg\""}).empty()) << ReadFile(log_);
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
+    Events().Mark();
+    Output("xdotool key b w");
+    ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+    const std::string wizard = FindWindow(pid, "^Batch Processing$");
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log_);
+    KeepForReader(SettledShot(wizard), "batch-wizard-viewer.png");
+    Output("xdotool windowfocus --sync " + wizard + " key Escape");
+    EXPECT_EQ(Pictures(), before);
+    Finish(pid);
+}

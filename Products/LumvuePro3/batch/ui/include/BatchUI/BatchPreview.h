@@ -1,0 +1,97 @@
+// What the batch main page asks of its preview: the file on preview, renders of the source, of
+// the image as the selected operation leaves it, or of the final image, the source and result
+// views, and the zoom, compare, previous and next controls. The rendering preview plugs in
+// through SetBatchPreviewFactory; until then the page shows a placeholder that renders nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <wx/event.h>
+#include <wx/panel.h>
+
+#include "Data/DirEntry.h"
+#include "ImageLib/DIB.h"
+
+class wxButton;
+class wxStaticText;
+
+// What a render is for: the input of the selected operation changed, the result of the selected
+// operation or the final image is wanted.
+struct BatchRenderRequest {
+    bool inputChanged = false;
+    bool resultWanted = false;
+    bool finalWanted = false;
+    bool operator==(const BatchRenderRequest&) const = default;
+};
+
+// The preview's previous and next buttons (posted to the page, in this order).
+wxDECLARE_EVENT(EVT_BATCH_PREVIEW_PREVIOUS, wxCommandEvent);
+wxDECLARE_EVENT(EVT_BATCH_PREVIEW_NEXT, wxCommandEvent);
+
+class IBatchPreview {
+public:
+    virtual ~IBatchPreview() = default;
+    virtual wxWindow* GetWindow() = 0;
+
+    // Null clears the preview.
+    virtual void SetPreviewItem(const DirEntryRefCountPtr& item) = 0;
+    virtual DirEntryRefCountPtr GetPreviewItem() const = 0;
+    // Whether the source of the file on preview is still to be decoded.
+    virtual bool IsSourcePending() const = 0;
+    // The image as it enters the selected operation, at the display scale; null without one.
+    virtual CDIBPtr GetPreviewImage() = 0;
+
+    // A render at once, or after the render timer when `delayed`.
+    virtual void RequestRender(const BatchRenderRequest& request, bool delayed) = 0;
+    virtual void StopRenderTimer() = 0;
+    virtual void CancelToolRefresh() = 0;
+    // Ends a running render and waits for it (Cancel, destruction).
+    virtual void Stop() = 0;
+
+    // The result view beside the source view, or the source view alone.
+    virtual void SetSecondView(bool shown) = 0;
+    virtual void ShowSourceView(bool source) = 0;
+    virtual bool IsSourceViewShown() const = 0;
+    virtual void SetViewLabel(const std::wstring& text) = 0;
+    virtual void EnableZoomControls(bool enable) = 0;
+    virtual void EnableCompareButton(bool enable) = 0;
+    virtual void EnablePreviousNext(bool previous, bool next) = 0;
+};
+
+using BatchPreviewFactory = std::function<std::unique_ptr<IBatchPreview>(wxWindow* parent)>;
+// Replaces the factory of the page's preview (empty: the placeholder); the old one.
+BatchPreviewFactory SetBatchPreviewFactory(BatchPreviewFactory factory);
+std::unique_ptr<IBatchPreview> MakeBatchPreview(wxWindow* parent);
+
+// The placeholder: a frame showing the view's label, the previous and next buttons that work, and
+// no picture.
+class CBatchPreviewPlaceholder : public wxPanel, public IBatchPreview {
+public:
+    explicit CBatchPreviewPlaceholder(wxWindow* parent);
+
+    wxWindow* GetWindow() override { return this; }
+    void SetPreviewItem(const DirEntryRefCountPtr& item) override { m_item = item; }
+    DirEntryRefCountPtr GetPreviewItem() const override { return m_item; }
+    bool IsSourcePending() const override { return false; }
+    CDIBPtr GetPreviewImage() override { return {}; }
+    void RequestRender(const BatchRenderRequest&, bool) override {}
+    void StopRenderTimer() override {}
+    void CancelToolRefresh() override {}
+    void Stop() override {}
+    void SetSecondView(bool) override {}
+    void ShowSourceView(bool source) override { m_source = source; }
+    bool IsSourceViewShown() const override { return m_source; }
+    void SetViewLabel(const std::wstring& text) override;
+    void EnableZoomControls(bool) override {}
+    void EnableCompareButton(bool) override {}
+    void EnablePreviousNext(bool previous, bool next) override;
+
+private:
+    DirEntryRefCountPtr m_item;
+    bool m_source = false;
+    wxStaticText* m_label = nullptr;
+    wxButton* m_previous = nullptr;
+    wxButton* m_next = nullptr;
+};
