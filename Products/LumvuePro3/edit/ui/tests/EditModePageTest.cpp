@@ -296,7 +296,9 @@ TEST_F(EditModePageTest, ExpandStatesSurviveClosingAndReopeningThePage) {
     EXPECT_TRUE(Container(again, 2)->IsExpanded(GroupOf(again, 2, L"Crop & Size")));
 }
 
-// The real manager has no dialog for "PIXELFORMAT": its warning, and the page goes on working.
+// The real manager has no dialog for "PIXELFORMAT" and no page for the crop group yet: their
+// links are greyed, a command that reaches the page anyway gets the manager's warning, and the
+// page goes on working.
 TEST_F(EditModePageTest, AGroupTheManagerCannotOpenSaysSoAndThePageStaysUsable) {
     CEditMgr manager;
     std::vector<std::wstring> warnings;
@@ -304,8 +306,13 @@ TEST_F(EditModePageTest, AGroupTheManagerCannotOpenSaysSoAndThePageStaysUsable) 
     manager.SetWorkingImage(testimg::Blank(8, 6, 24));
     CEditModePage* page = Open(&manager);
     page->ShowTab(2);
+    EXPECT_EQ(page->OnUpdateCommand(27313), std::optional<bool>(false));
+    EXPECT_EQ(page->OnUpdateCommand(27299), std::optional<bool>(false));
     ClickItem(Container(page, 2), LinkOf(page, 2, 27313));
-    ASSERT_TRUE(Pump([&] { return !warnings.empty(); }));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(warnings.empty()) << "a greyed link opens nothing";
+    page->OnCommand(27313);
+    ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], L"Not implemented yet!");
     page->OnCommand(27299);  // a group it knows but has no dialog for yet
     ASSERT_EQ(warnings.size(), 2u);
