@@ -32,6 +32,7 @@
 #include "FramoriaWindowsUI/HideWnd.h"
 #include "ImageLib/DIBManager.h"
 #include "PickerAnswer.h"
+#include "ProgramTesting/ControlEvents.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "Registry/Registry.h"
@@ -40,6 +41,9 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing_controls::Click;
+using testing_controls::Control;
+using testing_controls::Slide;
 using testing_program::Output;
 using testing_program::ReadFile;
 
@@ -66,30 +70,6 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds with
         Pump(20ms);
     }
     return true;
-}
-
-template <typename T>
-T* Control(wxWindow* dialog, int id) {
-    auto* control = dynamic_cast<T*>(dialog->FindWindow(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
-}
-
-void Click(wxWindow* dialog, int id) {
-    auto* button = Control<wxButton>(dialog, id);
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-
-// Moves a slider as a person drags it: the position, then the slider's event.
-void Slide(wxWindow* dialog, int id, int position) {
-    auto* slider = Control<wxSlider>(dialog, id);
-    slider->SetValue(position);
-    wxCommandEvent event(wxEVT_SLIDER, id);
-    event.SetEventObject(slider);
-    event.SetInt(position);
-    slider->ProcessWindowEvent(event);
 }
 
 wxDialog* OpenDialog(int id) {

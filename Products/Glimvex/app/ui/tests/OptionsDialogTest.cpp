@@ -26,10 +26,14 @@
 #include "GlimvexFramework/App.h"
 #include "GlimvexFramework/Win.h"
 #include "LooksRight.h"
+#include "ProgramTesting/ControlEvents.h"
 
 namespace fs = std::filesystem;
 using namespace glimvex;
 using namespace std::chrono_literals;
+using testing_controls::Click;
+using testing_controls::Control;
+using testing_controls::Toggle;
 
 namespace {
 
@@ -61,27 +65,6 @@ ViewerOptionsDialog* OpenDialog() {
     return nullptr;
 }
 
-template <typename T>
-T* Control(wxWindow* dialog, int id) {
-    auto* control = dynamic_cast<T*>(dialog->FindWindow(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
-}
-
-void Click(wxWindow* dialog, int id) {
-    auto* button = Control<wxButton>(dialog, id);
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-void Toggle(wxWindow* dialog, int id, bool on) {
-    auto* box = Control<wxCheckBox>(dialog, id);
-    box->SetValue(on);
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
-    event.SetEventObject(box);
-    event.SetInt(on);
-    box->ProcessWindowEvent(event);
-}
 void Type(wxWindow* dialog, const wxString& text) {
     // As typed: the control's change event runs.
     Control<wxTextCtrl>(dialog, kGammaText)->SetValue(text);
