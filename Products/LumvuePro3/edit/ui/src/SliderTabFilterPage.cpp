@@ -50,7 +50,7 @@ CSliderTabFilterPage::~CSliderTabFilterPage() = default;
 
 int CSliderTabFilterPage::CreatePage(wxWindow* parent) { return CreatePanel(parent) ? 1 : 0; }
 
-int CSliderTabFilterPage::RenderQuality(int options) { return std::clamp(options, 0, 2); }
+int CSliderTabFilterPage::RenderQuality(int options) { return std::clamp(options & 0xFF, 0, 2); }
 
 void CSliderTabFilterPage::OnInitDialog() {
     const SliderPageDescription& d = m_description;
