@@ -137,7 +137,7 @@ std::optional<int> LevelsState::BlackForClip(const CHistogramSet& histogram, dou
     histogram.GetRangeStatistics(Index(), white[Index()] - 2, 255, &limit, nullptr, nullptr, nullptr, nullptr, nullptr,
                                  nullptr, nullptr);
     if (!(percent >= 0 && percent <= limit)) return std::nullopt;
-    return histogram.GetBinValue(Index(), percent / 100.0, true);
+    return ClampBlack(histogram.GetBinValue(Index(), percent / 100.0, true));
 }
 
 std::optional<int> LevelsState::WhiteForClip(const CHistogramSet& histogram, double percent) const {
@@ -145,7 +145,7 @@ std::optional<int> LevelsState::WhiteForClip(const CHistogramSet& histogram, dou
     histogram.GetRangeStatistics(Index(), 0, black[Index()] + 2, nullptr, nullptr, nullptr, nullptr, &limit, nullptr,
                                  nullptr, nullptr);
     if (!(percent >= 0 && percent <= limit)) return std::nullopt;
-    return histogram.GetBinValue(Index(), percent / 100.0, false);
+    return ClampWhite(histogram.GetBinValue(Index(), percent / 100.0, false));
 }
 
 double LevelsState::PercentBelowBlack(const CHistogramSet& histogram) const {

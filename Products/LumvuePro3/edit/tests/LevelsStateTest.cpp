@@ -149,7 +149,7 @@ CHistogramSet Synthetic() {
 }  // namespace
 
 // Black clip x: the first level whose running count exceeds 1000 × x / 100, for x up to the share
-// below white - 2 (here 90 %); the white clip the same from the top.
+// below white - 2 (here 90 %), held below white - 2; the white clip the same from the top.
 TEST(LevelsStateTest, ClipPercentagesToPoints) {
     const CHistogramSet histogram = Synthetic();
     LevelsState s = WithPoints(0, 255);
@@ -157,7 +157,7 @@ TEST(LevelsStateTest, ClipPercentagesToPoints) {
         double percent;
         std::optional<int> black, white;
     } rows[] = {
-        {0, 0, 255}, {0.1, 0, 255}, {10, 100, 200}, {50, 100, 200}, {90, 200, 100}, {90.01, std::nullopt, std::nullopt},
+        {0, 0, 255}, {0.1, 0, 255}, {10, 100, 200}, {50, 200, 100}, {90, 253, 2}, {90.01, std::nullopt, std::nullopt},
         {-0.01, std::nullopt, std::nullopt},
     };
     for (const Row& row : rows) {
@@ -167,7 +167,8 @@ TEST(LevelsStateTest, ClipPercentagesToPoints) {
     }
     // The limit follows the other point: with white 150 only levels below 148 count (50 %).
     s.white[kLevelsLuminance] = 150;
-    EXPECT_EQ(s.BlackForClip(histogram, 50), 100);
+    EXPECT_EQ(s.BlackForClip(histogram, 10), 100);
+    EXPECT_EQ(s.BlackForClip(histogram, 50), 148);
     EXPECT_EQ(s.BlackForClip(histogram, 50.01), std::nullopt);
     s = WithPoints(100, 201);
     EXPECT_DOUBLE_EQ(s.PercentBelowBlack(histogram), 10);
@@ -265,7 +266,7 @@ TEST(LevelsStateTest, SettingsText) {
     EXPECT_EQ(normalized.gamma[kLevelsLuminance], 0.1);
     EXPECT_EQ(normalized.white[kLevelsRed], 255);
     EXPECT_EQ(normalized.black[kLevelsGreen], 0);
-    EXPECT_EQ(normalized.black[kLevelsBlue], 4);  // not in the text: kept
+    EXPECT_EQ(normalized.black[kLevelsBlue], 2);  // not in the text: kept
     EXPECT_FALSE(ReadLevelsSettings(L"levels", normalized));
 }
 
@@ -373,4 +374,23 @@ TEST(ExposurePagesTest, ChannelOfEntryText) {
     EXPECT_EQ(ToneChannelOfText(L"Blue", L"Red", L"Green", L"Blue"), 1);
     EXPECT_EQ(ToneChannelOfText(L"Luminance", L"Red", L"Green", L"Blue"), 3);
     EXPECT_EQ(ToneChannelOfText(L"", L"Red", L"Green", L"Blue"), 3);
+}
+
+// First click pending (the tool shows the picker's cursor), second click active, a click on the
+// active one off; another picker chosen meanwhile waits for its own second click.
+TEST(LevelsStateTest, EyedropperClicks) {
+    LevelsEyedroppers e;
+    struct Step {
+        int click, mode, pending, active;
+    } steps[] = {
+        {kBlackPicker, 2, kBlackPicker, kNoPicker}, {kBlackPicker, 2, kBlackPicker, kBlackPicker},
+        {kGreyPicker, 3, kGreyPicker, kNoPicker},   {kGreyPicker, 3, kGreyPicker, kGreyPicker},
+        {kGreyPicker, 0, kNoPicker, kNoPicker},     {kWhitePicker, 4, kWhitePicker, kNoPicker},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(e.Click(step.click), step.mode);
+        EXPECT_EQ(e.pending, step.pending);
+        EXPECT_EQ(e.active, step.active);
+        EXPECT_EQ(e.Pressed(), step.pending ? step.pending : step.active);
+    }
 }

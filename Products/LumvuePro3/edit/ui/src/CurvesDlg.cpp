@@ -54,6 +54,8 @@ void CCurvesDlg::OnInitDialog() {
     m_channelCombo = new CFlatComboBox;
     m_channelCombo->Create(this, kChannelCombo, wxPoint(kCurveLeft, row), wxSize(110, kRow));
     if (!IsThemed()) m_channelCombo->SetFlat(false);
+    // Its field keeps the system's window colour whatever the scheme: so does its text.
+    m_channelCombo->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     for (UINT id : {kCompositeText, kRedText, kGreenText, kBlueText}) m_channelCombo->Append(Text(id));
     m_reset = new CSurveyButton;
     m_reset->Create(this, kReset, "Reset", wxPoint(kCurveLeft + width - 64, row), wxSize(64, kRow));
@@ -257,7 +259,8 @@ void CCurvesDlg::OnPaint(wxPaintEvent&) {
     dc.SetTextForeground(GetForegroundColour());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const wxSize extent = dc.GetTextExtent(caption);
-    // Turned by 270 degrees the text runs downwards; its centre stands at (27, middle).
-    const int middle = GetClientSize().y / 2;
+    // Turned by 270 degrees the text runs downwards; its centre stands at x = 27, beside the middle
+    // of the curve (the sheet makes the page taller than its controls).
+    const int middle = m_curve ? m_curve->GetPosition().y + m_curve->GetSize().y / 2 : GetClientSize().y / 2;
     dc.DrawRotatedText(caption, kCaptionX + extent.y / 2, middle - extent.x / 2, 270);
 }

@@ -21,17 +21,16 @@
 #include "EditUI/PickerTools.h"
 #include "EditUI/SmallFilterDialogs.h"
 #include "EditUI/SurveyButton.h"
+#include "EditUI/TabCtrlSetColors.h"
 #include "Foundation/ResourceModule.h"
 #include "Effects/ImageHistogram.h"
 #include "ImageOps/OperationNames.h"
 
 namespace {
 
-constexpr int kLeft = 14, kWidth = 256, kRow = 22, kEdit = 44, kSpin = 16;
+constexpr int kLeft = 14, kWidth = 256, kRow = 22, kEdit = 52, kSpin = CVykSpinButtonCtrl::kWidth;
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
-
-wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // The edits in the order of the spin buttons' array.
 constexpr std::array<int, 5> kSpinEdits{CExposureLevelsDlg::kBlackEdit, CExposureLevelsDlg::kWhiteEdit,
@@ -79,6 +78,8 @@ void CExposureLevelsDlg::OnInitDialog() {
     m_channelCombo = new CFlatComboBox;
     m_channelCombo->Create(this, kChannelCombo, wxPoint(kLeft, y), wxSize(120, 24));
     if (!IsThemed()) m_channelCombo->SetFlat(false);
+    // Its field keeps the system's window colour whatever the scheme: so does its text.
+    m_channelCombo->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     for (UINT id : {kLuminanceText, kRedText, kGreenText, kBlueText}) m_channelCombo->Append(Text(id));
     const int pickerIds[3] = {kBlackPicker, kGreyPicker, kWhitePicker};
     for (int i = 0; i < 3; ++i) {
@@ -103,52 +104,46 @@ void CExposureLevelsDlg::OnInitDialog() {
     y += 20;
 
     // Black, gamma and white with their spins; the clip percentages under black and white.
-    auto spin = [this](size_t index, wxTextCtrl* buddy, int x, int row, int minimum, int maximum) {
-        auto* s = new CSafeSpinButtonCtrl(this, kSpinIds[index], wxPoint(x, row), wxSize(kSpin, kRow), wxSP_VERTICAL);
-        s->SetRange(minimum, maximum);
-        s->SetBuddy(buddy);
-        s->Bind(wxEVT_SPIN_UP, [this, index](wxSpinEvent& event) {
-            event.Veto();
-            OnSpin(kSpinEdits[index], 1);
-        });
-        s->Bind(wxEVT_SPIN_DOWN, [this, index](wxSpinEvent& event) {
-            event.Veto();
-            OnSpin(kSpinEdits[index], -1);
-        });
+    auto spin = [this](size_t index, int x, int row) {
+        auto* s = new CVykSpinButtonCtrl(this, [this, index](int step) { OnSpin(kSpinEdits[index], step); });
+        s->SetId(kSpinIds[index]);
+        s->SetSize(wxRect(x, row, kSpin, kRow));
+        s->SetThemed(IsThemed());
+        s->SetArrowsEnabled(true, true);
         m_spins[index] = s;
     };
-    m_blackEdit = new CVykEdit(this, kBlackEdit, "0", wxPoint(kLeft, y), wxSize(kEdit, kRow));
-    spin(0, m_blackEdit, kLeft + kEdit, y, 0, 255);
-    m_gammaRules = std::make_unique<CAMSNumericEdit>(2, 2);
-    m_gammaRules->AllowNegative(FALSE);
-    m_gammaRules->SetStep(0.01);
-    m_gammaEdit = new CAMSEditWindow(*m_gammaRules);
-    m_gammaEdit->Create(this, kGammaEdit, "1.00", wxPoint(kLeft + (kWidth - kEdit - kSpin) / 2, y), wxSize(kEdit, kRow));
-    spin(2, m_gammaEdit, kLeft + (kWidth - kEdit - kSpin) / 2 + kEdit, y, 0, 10);
-    m_whiteEdit = new CVykEdit(this, kWhiteEdit, "255", wxPoint(kLeft + kWidth - kEdit - kSpin, y), wxSize(kEdit, kRow));
-    spin(1, m_whiteEdit, kLeft + kWidth - kSpin, y, 0, 255);
-    y += kRow + 6;
-    auto clipEdit = [this](std::unique_ptr<CAMSNumericEdit>& rules, int id, int x, int row) {
-        rules = std::make_unique<CAMSNumericEdit>(2, 2);
-        rules->AllowNegative(FALSE);
-        auto* edit = new CAMSEditWindow(*rules);
-        edit->Create(this, id, "0.00", wxPoint(x, row), wxSize(kEdit, kRow));
+    auto decimalEdit = [this](int id, const wxString& text, int x, int row) {
+        auto* edit = new CAMSEditCtrl<CAMSNumericEdit>(2, 2);
+        // The rules read the window's text: they are set once the window exists.
+        edit->Create(this, id, "", wxPoint(x, row), wxSize(kEdit, kRow));
+        edit->Rules().AllowNegative(FALSE);
+        edit->Rules().SetStep(0.01);
+        edit->ChangeValue(text);
         return edit;
     };
-    m_blackClipEdit = clipEdit(m_blackClipRules, kBlackClipEdit, kLeft, y);
-    spin(3, m_blackClipEdit, kLeft + kEdit, y, 0, 100);
-    m_whiteClipEdit = clipEdit(m_whiteClipRules, kWhiteClipEdit, kLeft + kWidth - kEdit - kSpin, y);
-    spin(4, m_whiteClipEdit, kLeft + kWidth - kSpin, y, 0, 100);
+    const int middle = kLeft + (kWidth - kEdit - kSpin) / 2, right = kLeft + kWidth - kEdit - kSpin;
+    m_blackEdit = new CVykEdit(this, kBlackEdit, "0", wxPoint(kLeft, y), wxSize(kEdit, kRow));
+    spin(0, kLeft + kEdit + 2, y);
+    m_gammaEdit = decimalEdit(kGammaEdit, "1.00", middle, y);
+    spin(2, middle + kEdit + 2, y);
+    m_whiteEdit = new CVykEdit(this, kWhiteEdit, "255", wxPoint(right, y), wxSize(kEdit, kRow));
+    spin(1, right + kEdit + 2, y);
+    y += kRow + 6;
+    m_blackClipEdit = decimalEdit(kBlackClipEdit, "0.00", kLeft, y);
+    spin(3, kLeft + kEdit + 2, y);
+    m_whiteClipEdit = decimalEdit(kWhiteClipEdit, "0.00", right, y);
+    spin(4, right + kEdit + 2, y);
     y += kRow + 8;
 
     // The swatch of the picked colour and the levels-curve switch.
-    m_swatch = new wxWindow(this, kSwatch, wxPoint(kLeft, y), wxSize(150, kRow));
+    m_swatch = new wxWindow(this, kSwatch, wxPoint(kLeft, y), wxSize(kWidth, kRow));
     m_swatch->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_swatch->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(m_swatch);
         PaintSwatch(dc);
     });
-    m_curveCheck = new wxCheckBox(this, kCurveCheck, Text(kCurveCheckText), wxPoint(kLeft + 156, y), wxSize(100, kRow));
+    y += kRow + 6;
+    m_curveCheck = new wxCheckBox(this, kCurveCheck, Text(kCurveCheckText), wxPoint(kLeft, y), wxSize(kWidth, kRow));
     y += kRow + 8;
 
     // Automatic menu, warning and reset.

@@ -14,13 +14,12 @@
 #include "EditUI/TabFilterPage.h"
 
 class CAMSEditWindow;
-class CAMSNumericEdit;
 class CFlatComboBox;
 class CHistogramMarker;
-class CSafeSpinButtonCtrl;
 class CSurveyButton;
 class CVykButtonST;
 class CVykEdit;
+class CVykSpinButtonCtrl;
 class HistogramDisplay;
 class wxCheckBox;
 class wxCommandEvent;
@@ -120,11 +119,10 @@ private:
     CFlatComboBox* m_channelCombo = nullptr;
     CVykEdit* m_blackEdit = nullptr;
     CVykEdit* m_whiteEdit = nullptr;
-    std::unique_ptr<CAMSNumericEdit> m_gammaRules, m_blackClipRules, m_whiteClipRules;
     CAMSEditWindow* m_gammaEdit = nullptr;
     CAMSEditWindow* m_blackClipEdit = nullptr;
     CAMSEditWindow* m_whiteClipEdit = nullptr;
-    std::array<CSafeSpinButtonCtrl*, 5> m_spins{};
+    std::array<CVykSpinButtonCtrl*, 5> m_spins{};
     HistogramDisplay* m_histogram = nullptr;
     CHistogramMarker* m_marker = nullptr;
     std::array<CVykButtonST*, 3> m_pickers{};
