@@ -3,6 +3,10 @@
 // 24-bit and 48-bit images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -246,4 +250,110 @@ TEST(CurveSetTest, OnlyRGBSourcesRender) {
     CurveTables tables;
     EXPECT_TRUE(RenderCurves(testimg::Blank(4, 1, 8), curves, tables, nullptr, nullptr, 0).IsNull());
     EXPECT_TRUE(RenderCurves(CDIBPtr(), curves, tables, nullptr, nullptr, 0).IsNull());
+}
+
+namespace {
+
+// Binary PPM with 16-bit samples (big-endian), which ImageMagick reads and writes as it is.
+void WritePpm16(const std::string& path, int width, int height, const std::vector<std::array<int, 3>>& rgb) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fprintf(file, "P6\n%d %d\n65535\n", width, height);
+    for (const auto& p : rgb)
+        for (int v : p) {
+            const unsigned char bytes[2] = {uint8_t(v >> 8), uint8_t(v & 0xFF)};
+            std::fwrite(bytes, 1, 2, file);
+        }
+    std::fclose(file);
+}
+
+std::vector<std::array<int, 3>> ReadPpm16(const std::string& path, int& width, int& height) {
+    std::vector<std::array<int, 3>> rgb;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return rgb;
+    int maximum = 0;
+    if (std::fscanf(file, "P6 %d %d %d", &width, &height, &maximum) == 3 && maximum == 65535 && std::fgetc(file) != EOF) {
+        rgb.resize(size_t(width) * size_t(height));
+        for (auto& p : rgb)
+            for (int& v : p) {
+                unsigned char bytes[2] = {0, 0};
+                if (std::fread(bytes, 1, 2, file) != 2) return {};
+                v = bytes[0] << 8 | bytes[1];
+            }
+    }
+    std::fclose(file);
+    return rgb;
+}
+
+}  // namespace
+
+// Checked against ImageMagick: a 16-bit PNG made from a gradient is mapped by `convert -clut` through
+// the tables the page samples (each channel's table plus the composite's offset, held to 0..65535);
+// our 48-bit render differs from it by at most one 8-bit level on average.
+TEST(CurveSetTest, SixteenBitRenderMatchesImageMagickClut) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    char folder[] = "/tmp/lumvue-curves-clut-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+
+    constexpr int kWidth = 256, kHeight = 3;
+    std::vector<std::array<int, 3>> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels.push_back({x * 257, (x * 131 + y * 977) % 65536, 65535 - x * 200});
+    WritePpm16(dir + "/source.ppm", kWidth, kHeight, pixels);
+    ASSERT_EQ(std::system(("convert " + dir + "/source.ppm -depth 16 " + dir + "/source.png").c_str()), 0);
+
+    CurveSet curves;
+    curves.SetNodes(kCurveComposite, {{0, 197}, {60, 150}, {130, 40}, {191, 0}});
+    curves.SetNodes(kCurveRed, {{0, 170}, {191, 0}});
+    curves.SetNodes(kCurveBlue, {{0, 197}, {100, 120}, {191, 30}});
+    const CurveTables tables = SampleCurveTables(curves, 65536);
+    std::vector<std::array<int, 3>> clut(65536);
+    const int channels[3] = {kCurveRed, kCurveGreen, kCurveBlue};
+    for (int v = 0; v < 65536; ++v)
+        for (int c = 0; c < 3; ++c)
+            clut[size_t(v)][size_t(c)] =
+                std::clamp(tables.tables[size_t(channels[c])][size_t(v)] + tables.tables[kCurveComposite][size_t(v)] - v,
+                           0, 65535);
+    WritePpm16(dir + "/clut.ppm", 65536, 1, clut);
+    // Debian's policy holds images to 16,384 pixels across; the table needs 65,536.
+    {
+        std::FILE* policy = std::fopen((dir + "/policy.xml").c_str(), "w");
+        ASSERT_NE(policy, nullptr);
+        std::fputs("<policymap><policy domain=\"resource\" name=\"width\" value=\"128KP\"/></policymap>\n", policy);
+        std::fclose(policy);
+    }
+    ASSERT_EQ(std::system(("MAGICK_CONFIGURE_PATH=" + dir + " convert " + dir + "/source.png " + dir + "/clut.ppm -interpolate Integer -clut -depth 16 " +
+                           dir + "/magick.ppm")
+                              .c_str()),
+              0);
+    int w = 0, h = 0;
+    const std::vector<std::array<int, 3>> magick = ReadPpm16(dir + "/magick.ppm", w, h);
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+
+    CDIBPtr source = testimg::Blank(kWidth, kHeight, 64);
+    for (int y = 0; y < kHeight; ++y) {
+        auto* words = reinterpret_cast<uint16_t*>(source->GetScanLine(kHeight - 1 - y));
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 3; ++c) words[x * 4 + c] = uint16_t(pixels[size_t(y * kWidth + x)][size_t(c)]);
+    }
+    CurveTables ours = tables;
+    const CDIBPtr result = RenderCurves(source, curves, ours, nullptr, nullptr, 0);
+    ASSERT_FALSE(result.IsNull());
+    double difference = 0, moved = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* words = reinterpret_cast<const uint16_t*>(result->GetScanLine(kHeight - 1 - y));
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = size_t(y * kWidth + x);
+                difference += std::abs(int(words[x * 4 + c]) - magick[i][size_t(c)]);
+                moved += std::abs(magick[i][size_t(c)] - pixels[i][size_t(c)]);
+            }
+    }
+    const double samples = kWidth * kHeight * 3;
+    EXPECT_LE(difference / samples, 65535.0 / 256.0);
+    EXPECT_GT(moved / samples, 2000.0);  // the curves do change the picture
+    std::filesystem::remove_all(dir);
 }
