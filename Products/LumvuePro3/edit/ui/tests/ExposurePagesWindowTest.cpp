@@ -18,6 +18,7 @@
 #include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/tone/CurveControl.h"
 #include "ControlsUI/tone/HistogramMarker.h"
+#include "Edit/ExposurePages.h"
 #include "Edit/FilterPageFactory.h"
 #include "EditUI/CurvesDlg.h"
 #include "EditUI/EditViewTool.h"
@@ -51,6 +52,7 @@ public:
     int renders = 0;
     std::unique_ptr<PickTool> pick;
     ToolGuid made{};
+    int mayChange = 0;
 
     int UpdatePreview(int restart) override {
         ++renders;
@@ -64,6 +66,7 @@ public:
     }
     void* GetTool() override { return pick ? static_cast<CSubject*>(pick.get()) : nullptr; }
     void DeleteTool() override { pick.reset(); }
+    int SourceMayChange() override { return mayChange; }
 };
 
 // A picture with dark, middle and bright parts, so that the histograms have a shape.
@@ -326,4 +329,107 @@ TEST_F(ExposurePagesWindowTest, ThePagesPictures) {
             wxTheApp->ProcessIdle();
         }
     }
+}
+
+namespace {
+
+// The preset strip's side: what a page hands over, read back as the strip reads it.
+struct PresetSink : IDefaultConfigListSet {
+    std::vector<std::pair<std::wstring, std::wstring>> added;
+    void AddDefaultConfig(const DefaultConfig& config) override {
+        const std::vector<wchar_t> data(config.data, config.data + config.size / sizeof(wchar_t));
+        added.emplace_back(config.name, std::wstring(data.data(), wcsnlen(data.data(), data.size())));
+    }
+};
+
+// A 48-bit strip of the given red, green and blue words.
+CDIBPtr Strip48(const std::vector<std::array<int, 3>>& rgb) {
+    CDIBPtr image = testimg::Blank(int(rgb.size()), 1, 64);
+    auto* words = reinterpret_cast<uint16_t*>(image->GetScanLine(0));
+    for (size_t x = 0; x < rgb.size(); ++x)
+        for (int c = 0; c < 3; ++c) words[x * 4 + size_t(c)] = uint16_t(rgb[x][size_t(c)]);
+    return image;
+}
+
+int Word(const CDIBPtr& image, int x, int c) { return reinterpret_cast<const uint16_t*>(image->GetScanLine(0))[x * 4 + c]; }
+
+}  // namespace
+
+// The built-in presets reach the strip whole: their byte count covers every wide character.
+TEST_F(ExposurePagesWindowTest, BuiltInPresetsReachTheStripWhole) {
+    Open(1);
+    PresetSink curves, levels;
+    ASSERT_EQ(Curves()->AddDefaultPresets(&curves), 1);
+    ASSERT_EQ(Levels()->AddDefaultPresets(&levels), 1);
+    ASSERT_EQ(curves.added.size(), 1u);
+    EXPECT_EQ(curves.added[0].first, L"Contrast Boost");
+    EXPECT_EQ(curves.added[0].second, DefaultCurvesPreset());
+    ASSERT_EQ(levels.added.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(levels.added[i].second, DefaultLevelsPresets()[i]);
+
+    // Applied, the curves preset stands in the control unscaled.
+    CPresetItem item{L"Contrast Boost", std::vector<wchar_t>(curves.added[0].second.begin(), curves.added[0].second.end())};
+    item.data.push_back(0);
+    Curves()->LoadSettings(&item, 0);
+    EXPECT_EQ(Curves()->GetCurveControl()->GetPoints(), (std::vector<CCurveState::Pair>{{30, 10}, {60, 80}}));
+}
+
+// A host whose source may change: the final render of a 48-bit source samples 65,536 entries even
+// though the page worked with 256, and the identity leaves the words as they are.
+TEST_F(ExposurePagesWindowTest, AFinalRenderSamplesAtTheSourcesDepth) {
+    host.mayChange = 1;
+    Open(1);
+    CCurvesDlg* page = Curves();
+    ASSERT_EQ(page->GetTableSize(), 256);
+    const CDIBPtr deep = Strip48({{0, 1, 2}, {257, 1000, 40000}, {65535, 65534, 30000}});
+    host.source = deep;
+    CDIBPtr out;
+    ASSERT_EQ(page->RenderFilteredImage(deep, &out, RECT{}, 1, 1, nullptr, nullptr, kRenderFinalImage), 1);
+    EXPECT_EQ(page->GetTables().size, 65536);
+    for (int x = 0; x < 3; ++x)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(Word(out, x, c), Word(deep, x, c)) << x << "," << c;
+}
+
+// Black 1 on a 48-bit source is black 257: a word of 257 goes to 0, the top stays.
+TEST_F(ExposurePagesWindowTest, LevelsOnA48BitSourceUseItsScale) {
+    Open(0);
+    CExposureLevelsDlg* page = Levels();
+    page->GetEdit(CExposureLevelsDlg::kBlackEdit)->SetValue("1");
+    ASSERT_EQ(page->GetState().black[kLevelsLuminance], 1);
+    const CDIBPtr deep = Strip48({{257, 257, 257}, {514, 514, 514}, {65535, 65535, 65535}});
+    CDIBPtr out;
+    ASSERT_EQ(page->RenderFilteredImage(deep, &out, RECT{}, 1, 1, nullptr, nullptr, kRenderFinalImage), 1);
+    EXPECT_EQ(Word(out, 0, 0), 0);
+    EXPECT_GT(Word(out, 1, 0), 0);
+    EXPECT_EQ(Word(out, 2, 1), 65535);
+}
+
+// The warning button keeps its state per user and turns the overlay on in previews only; the E
+// key inverts it.
+TEST_F(ExposurePagesWindowTest, TheWarningButton) {
+    Open(1);
+    CCurvesDlg* page = Curves();
+    ASSERT_EQ(ReadExposureWarningState(), 0);
+    Click(page->GetWarningButton());
+    ASSERT_TRUE(Pump([&] { return ReadExposureWarningState() == 1; }));
+    page->Reset();
+    // Red pushed to the top over the whole range: the overlay paints it.
+    std::wstring text = WriteCurvesSettings([] {
+        CurveSet c;
+        c.SetNodes(kCurveRed, {{0, 0}, {191, 0}});
+        c.warning = 1;
+        return c;
+    }());
+    CPresetItem item{L"", std::vector<wchar_t>(text.begin(), text.end())};
+    item.data.push_back(0);
+    page->LoadSettings(&item, 0);
+    const CDIBPtr source = testimg::Blank(2, 1, 24);
+    source->GetScanLine(0)[1] = 100;  // green of the first pixel
+    CDIBPtr preview, final, inverted;
+    ASSERT_EQ(page->RenderFilteredImage(source, &preview, RECT{}, 1, 1, nullptr, nullptr, 0), 1);
+    ASSERT_EQ(page->RenderFilteredImage(source, &final, RECT{}, 1, 1, nullptr, nullptr, kRenderFinalImage), 1);
+    ASSERT_EQ(page->RenderFilteredImage(source, &inverted, RECT{}, 1, 1, nullptr, nullptr, kRenderEKeyDown), 1);
+    EXPECT_EQ(testimg::Pixel(final, 0, 0), 0xFF6400u);    // red up, green kept
+    EXPECT_NE(testimg::Pixel(preview, 0, 0), 0xFF6400u);  // marked
+    EXPECT_EQ(testimg::Pixel(inverted, 0, 0), 0xFF6400u); // E inverts the box
 }
