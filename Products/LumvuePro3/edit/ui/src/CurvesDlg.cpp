@@ -198,11 +198,7 @@ void CCurvesDlg::OnActivate() {
 
 int CCurvesDlg::GetTabInfo(FilterTabInfo* info, IFilterCB* host) {
     m_host = host;
-    if (info) {
-        info->flags = kTabFlags;
-        info->runFlags = kTabKind;
-        SetTabTitle(*info, GetTitle(0));
-    }
+    FillTabInfo(info, kTabFlags, kTabKind, GetTitle(0));
     return 1;
 }
 

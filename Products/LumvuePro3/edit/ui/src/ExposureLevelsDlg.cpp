@@ -193,9 +193,7 @@ void CExposureLevelsDlg::OnInitDialog() {
     if (m_host) m_host->GetSourceImage(&source);
     if (!source.IsNull()) m_histogram->SetImage(source);
     m_refreshGuard = 0;
-    UpdateHistogramWindow();
-    UpdateEdits();
-    PlaceMarkers();
+    ShowState();
     m_refreshGuard = 1;
     m_state.warning = ReadExposureWarningState();
     m_warning->SetCheck(m_state.warning);
@@ -246,6 +244,12 @@ void CExposureLevelsDlg::UpdateEdits() {
     m_refreshGuard = guard;
 }
 
+void CExposureLevelsDlg::ShowState() {
+    UpdateHistogramWindow();
+    UpdateEdits();
+    PlaceMarkers();
+}
+
 void CExposureLevelsDlg::PlaceMarkers() {
     if (!m_marker) return;
     const size_t c = size_t(Channel());
@@ -259,9 +263,7 @@ void CExposureLevelsDlg::SelectEntry(int entry) {
     m_state.channel = ToneChannelOfText(m_channelCombo->GetString(unsigned(entry)).ToStdWstring(),
                                         Text(kRedText).ToStdWstring(), Text(kGreenText).ToStdWstring(),
                                         Text(kBlueText).ToStdWstring());
-    UpdateHistogramWindow();
-    UpdateEdits();
-    PlaceMarkers();
+    ShowState();
     Refresh0();
 }
 
@@ -308,19 +310,11 @@ void CExposureLevelsDlg::OnEditChanged(int id) {
         if (!x || !counts) return;
         const std::optional<int> point = black ? m_state.BlackForClip(*counts, *x) : m_state.WhiteForClip(*counts, *x);
         if (!point) return;
-        if (black) {
-            m_state.SetBlack(int(c), *point);
-            const int guard = m_refreshGuard;
-            m_refreshGuard = 0;
-            WriteEdit(kBlackEdit, FormatLevel(m_state.black[c]));
-            m_refreshGuard = guard;
-        } else {
-            m_state.SetWhite(int(c), *point);
-            const int guard = m_refreshGuard;
-            m_refreshGuard = 0;
-            WriteEdit(kWhiteEdit, FormatLevel(m_state.white[c]));
-            m_refreshGuard = guard;
-        }
+        black ? m_state.SetBlack(int(c), *point) : m_state.SetWhite(int(c), *point);
+        const int guard = m_refreshGuard;
+        m_refreshGuard = 0;
+        WriteEdit(black ? kBlackEdit : kWhiteEdit, FormatLevel(black ? m_state.black[c] : m_state.white[c]));
+        m_refreshGuard = guard;
         break;
     }
     default: return;
@@ -337,30 +331,17 @@ void CExposureLevelsDlg::OnEditLeft(int id) {
     const int guard = m_refreshGuard;
     m_refreshGuard = 0;
     switch (id) {
-    case kBlackEdit: {
-        const int b = m_state.ClampBlack(ParseLevel(text).value_or(m_state.black[c]));
-        const bool changed = b != m_state.black[c];
-        m_state.SetBlack(int(c), b);
-        WriteEdit(id, FormatLevel(b));
-        m_refreshGuard = guard;
-        if (changed) {
-            UpdateEdits();
-            PlaceMarkers();
-            UpdateHistogramWindow();
-            Refresh0();
-        }
-        return;
-    }
+    case kBlackEdit:
     case kWhiteEdit: {
-        const int w = m_state.ClampWhite(ParseLevel(text).value_or(m_state.white[c]));
-        const bool changed = w != m_state.white[c];
-        m_state.SetWhite(int(c), w);
-        WriteEdit(id, FormatLevel(w));
+        const bool black = id == kBlackEdit;
+        const int point = black ? m_state.black[c] : m_state.white[c];
+        const int typed = ParseLevel(text).value_or(point);
+        const int clamped = black ? m_state.ClampBlack(typed) : m_state.ClampWhite(typed);
+        black ? m_state.SetBlack(int(c), clamped) : m_state.SetWhite(int(c), clamped);
+        WriteEdit(id, FormatLevel(clamped));
         m_refreshGuard = guard;
-        if (changed) {
-            UpdateEdits();
-            PlaceMarkers();
-            UpdateHistogramWindow();
+        if (clamped != point) {
+            ShowState();
             Refresh0();
         }
         return;
@@ -439,9 +420,7 @@ void CExposureLevelsDlg::Update(int code, void* data) {
     m_state.ApplyPick(m_eyedroppers.active, m_channelCombo ? m_channelCombo->GetSelection() : 0, bgr);
     m_swatchColour = {bgr[0], bgr[1], bgr[2]};
     if (m_swatch) m_swatch->Refresh(false);
-    UpdateHistogramWindow();
-    UpdateEdits();
-    PlaceMarkers();
+    ShowState();
     Refresh0();
 }
 
@@ -513,9 +492,7 @@ void CExposureLevelsDlg::RunAutomaticCommand(int command) {
     if (!done) return;  // a failed or crossing result changes nothing
     m_refreshGuard = 0;
     m_channelCombo->SetSelection(LevelsEntryOfChannel(m_state.channel));
-    UpdateHistogramWindow();
-    UpdateEdits();
-    PlaceMarkers();
+    ShowState();
     m_refreshGuard = 1;
     Refresh0();
 }
@@ -541,9 +518,6 @@ void CExposureLevelsDlg::RunToleranceDialog() {
     m_refreshGuard = 1;
     GetEdit(kBlackClipEdit)->SetValue(FormatDecimal(tolerance));
     GetEdit(kWhiteClipEdit)->SetValue(FormatDecimal(tolerance));
-    UpdateEdits();
-    PlaceMarkers();
-    UpdateHistogramWindow();
 }
 
 void CExposureLevelsDlg::SetSourceImage(const CDIBPtr& image) {
@@ -574,11 +548,7 @@ void CExposureLevelsDlg::OnActivate() {
 
 int CExposureLevelsDlg::GetTabInfo(FilterTabInfo* info, IFilterCB* host) {
     m_host = host;
-    if (info) {
-        info->flags = kTabFlags;
-        info->runFlags = kTabKind;
-        SetTabTitle(*info, GetTitle(0));
-    }
+    FillTabInfo(info, kTabFlags, kTabKind, GetTitle(0));
     return 1;
 }
 
@@ -595,9 +565,7 @@ void CExposureLevelsDlg::LoadSettings(CPresetItem* item, int) {
     m_refreshGuard = 0;
     m_channelCombo->SetSelection(LevelsEntryOfChannel(m_state.channel));
     m_warning->SetCheck(m_state.warning);
-    UpdateHistogramWindow();
-    UpdateEdits();
-    PlaceMarkers();
+    ShowState();
     m_refreshGuard = 1;
     Refresh0();
 }
@@ -619,9 +587,7 @@ void CExposureLevelsDlg::Reset() {
     WriteEdit(kBlackEdit, L"0");
     WriteEdit(kWhiteEdit, L"255");
     WriteEdit(kGammaEdit, L"1.00");
-    UpdateEdits();
-    PlaceMarkers();
-    UpdateHistogramWindow();
+    ShowState();
     m_refreshGuard = guard ? guard : 1;
     Refresh0();
 }

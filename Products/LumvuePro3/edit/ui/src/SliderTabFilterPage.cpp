@@ -270,11 +270,7 @@ void CSliderTabFilterPage::SetValues(const SliderPageValues& v) {
 
 int CSliderTabFilterPage::GetTabInfo(FilterTabInfo* info, IFilterCB* host) {
     m_host = host;
-    if (info) {
-        info->flags = uint32_t(m_description.tabFlags);
-        info->runFlags = uint32_t(m_description.tabKind);
-        SetTabTitle(*info, GetTitle(0).substr(0, 256));
-    }
+    FillTabInfo(info, uint32_t(m_description.tabFlags), uint32_t(m_description.tabKind), GetTitle(0).substr(0, 256));
     return 1;
 }
 

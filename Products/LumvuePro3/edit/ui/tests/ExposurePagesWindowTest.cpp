@@ -433,3 +433,35 @@ TEST_F(ExposurePagesWindowTest, TheWarningButton) {
     EXPECT_NE(testimg::Pixel(preview, 0, 0), 0xFF6400u);  // marked
     EXPECT_EQ(testimg::Pixel(inverted, 0, 0), 0xFF6400u); // E inverts the box
 }
+
+// The tolerance dialog's value is kept per user and written into both clip edits, which moves the
+// current channel's points to that share of the picture's pixels.
+TEST_F(ExposurePagesWindowTest, TheToleranceMovesThePoints) {
+    Open(0);
+    CExposureLevelsDlg* page = Levels();
+    EXPECT_EQ(page->GetState().tolerance, 0.1);
+    page->SetToleranceDialogRunner([](double& tolerance) {
+        EXPECT_EQ(tolerance, 0.1);
+        tolerance = 5;
+        return true;
+    });
+    page->RunAutomaticCommand(CExposureLevelsDlg::kTolerance);
+    EXPECT_EQ(ReadExposureTolerance(), 5.0);
+    EXPECT_EQ(page->GetState().tolerance, 5.0);
+    EXPECT_EQ(page->GetEdit(CExposureLevelsDlg::kBlackClipEdit)->GetValue(), "5.00");
+    EXPECT_EQ(page->GetEdit(CExposureLevelsDlg::kWhiteClipEdit)->GetValue(), "5.00");
+    EXPECT_GT(page->GetState().black[kLevelsLuminance], 0);
+    EXPECT_LT(page->GetState().white[kLevelsLuminance], 255);
+    EXPECT_EQ(page->GetEdit(CExposureLevelsDlg::kBlackEdit)->GetValue(),
+              wxString::Format("%d", page->GetState().black[kLevelsLuminance]));
+
+    // Automatic levels on the luminance: the points from the host's histogram, the channel
+    // luminance; a host without a histogram object changes nothing.
+    const LevelsState before = page->GetState();
+    page->RunAutomaticCommand(CExposureLevelsDlg::kLuminanceRange);
+    EXPECT_EQ(page->GetState().black, before.black);
+    page->RunAutomaticCommand(CExposureLevelsDlg::kDarkestBrightest);
+    EXPECT_EQ(page->GetState().channel, kLevelsRed);
+    EXPECT_EQ(page->GetChannelCombo()->GetSelection(), 1);
+    EXPECT_LE(page->GetState().black[kLevelsRed], page->GetState().white[kLevelsRed] - 2);
+}

@@ -94,6 +94,8 @@ private:
     void UpdateEdits();
     void WriteEdit(int id, const std::wstring& text);
     void PlaceMarkers();
+    // The histogram window, the edits and the markers from the state.
+    void ShowState();
     void SelectEntry(int entry);
     void OnEditChanged(int id);
     void OnEditLeft(int id);
