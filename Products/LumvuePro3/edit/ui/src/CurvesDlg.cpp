@@ -212,10 +212,11 @@ void CCurvesDlg::LoadSettings(CPresetItem* item, int) {
     const wxSize client = m_curve->GetClientSize();
     if (!ReadCurvesSettings(text, client.x, client.y, m_curves)) return;  // the curves stay
     m_showHistogram->SetValue(m_curves.showHistogram == 1);
-    m_channelCombo->SetSelection(m_curves.selection);
     m_warning->SetCheck(m_curves.warning);
-    PushAllCurves(m_tableSize);
-    Refresh0();
+    m_tables = SampleCurveTables(m_curves, m_tableSize);
+    // The entry decides the channel, as a choice in the combo does: a text whose two disagree
+    // still shows the curve its combo names.
+    SelectChannelEntry(m_curves.selection);
 }
 
 int CCurvesDlg::AddDefaultPresets(IDefaultConfigListSet* list) {

@@ -537,6 +537,8 @@ void CExposureLevelsDlg::OnActivate() {
     if (auto* tool = static_cast<CSubject*>(m_host->GetTool())) {
         tool->Attach(this);
         m_tool = tool;
+        // Picks arrive as three bytes, whatever the picture's depth.
+        if (auto* view = dynamic_cast<CEditViewTool*>(tool)) view->SetValue(3);
     }
     m_state.warning = ReadExposureWarningState();
     m_warning->SetCheck(m_state.warning);
