@@ -144,7 +144,7 @@ bool ReadCurvesSettings(const std::wstring& text, int controlWidth, int controlH
     next.showHistogram = read(L"ShowHistogram") == 1 ? 1 : 0;
     next.SetControlSize(std::max(read(L"CurveControlWidth"), 0), std::max(read(L"CurveControlHeight"), 0));
     for (const CurveName& name : kCurveNames) {
-        std::vector<CurveNode> nodes(size_t(counts[name.channel]));
+        std::vector<CurveNode> nodes(static_cast<size_t>(counts[name.channel]));
         for (size_t i = 0; i < nodes.size(); ++i)
             if (!doc.GetInt(NodeKey(name.prefix, L'X', int(i)).c_str(), nodes[i][0]) ||
                 !doc.GetInt(NodeKey(name.prefix, L'Y', int(i)).c_str(), nodes[i][1]))
