@@ -174,7 +174,7 @@ void CExposureLevelsDlg::OnInitDialog() {
     }
     Bind(EVT_CONTROL_NOTIFY, &CExposureLevelsDlg::OnMarker, this);
     m_curveCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateHistogramWindow(); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunAutomaticCommand(event.GetId()); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunAutomaticCommand(event.GetId()); }, kDarkestBrightest, kTolerance);
     m_warning->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
         event.Skip();
         CallAfter([this] { OnWarningClicked(); });

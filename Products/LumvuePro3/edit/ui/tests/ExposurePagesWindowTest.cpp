@@ -460,7 +460,9 @@ TEST_F(ExposurePagesWindowTest, TheToleranceMovesThePoints) {
     const LevelsState before = page->GetState();
     page->RunAutomaticCommand(CExposureLevelsDlg::kLuminanceRange);
     EXPECT_EQ(page->GetState().black, before.black);
-    page->RunAutomaticCommand(CExposureLevelsDlg::kDarkestBrightest);
+    // The menu's command, as the automatic button's menu sends it.
+    wxCommandEvent command(wxEVT_MENU, CExposureLevelsDlg::kDarkestBrightest);
+    page->GetEventHandler()->ProcessEvent(command);
     EXPECT_EQ(page->GetState().channel, kLevelsRed);
     EXPECT_EQ(page->GetChannelCombo()->GetSelection(), 1);
     EXPECT_LE(page->GetState().black[kLevelsRed], page->GetState().white[kLevelsRed] - 2);
