@@ -18,6 +18,7 @@
 #include "DevelopProcessor/DevelopSettingsProcessing.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
+#include "EditUI/ExposureFilterPages.h"
 #include "EditUI/SliderTabFilterPage.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -203,6 +204,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterAllFilters();
     RegisterEditEngines();
     RegisterSliderFilterPages();
+    RegisterExposureFilterPages();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

@@ -154,4 +154,8 @@ public:
     virtual void DevelopImageCommand() {}
     virtual void DevelopRefresh(int /*first*/, int /*second*/) {}
     virtual void CancelDevelop() {}
+    // Nonzero when the source image can change between renders (a host that edits a copy of
+    // another depth); the curves page then samples its tables at the source's depth. The edit
+    // manager and the batch wizard's page keep one source: 0.
+    virtual int SourceMayChange() { return 0; }
 };

@@ -30,3 +30,12 @@ inline void SetTabTitle(FilterTabInfo& info, std::wstring_view title) {
     title.copy(info.name, n);
     info.name[n] = 0;
 }
+
+// What most pages' GetTabInfo writes: their flags, their filter kind and their title (nothing for
+// a null record).
+inline void FillTabInfo(FilterTabInfo* info, uint32_t flags, uint32_t kind, std::wstring_view title) {
+    if (!info) return;
+    info->flags = flags;
+    info->runFlags = kind;
+    SetTabTitle(*info, title);
+}

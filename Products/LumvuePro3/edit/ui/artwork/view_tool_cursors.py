@@ -3,6 +3,7 @@
 (docs/resources.md) that the tools turn into cursors with their hot spots: the eyedropper 26100,
 the eyedropper with a plus (adding a colour) 26104 and with a minus 26101, hot spot (5, 25) at the
 tip; the angle tool's cross with a level 26132 and with a tilted level 26131, hot spot (16, 16).
+The eyedroppers also hold a 16-pixel picture, the same one halved, for the levels page's buttons.
 Black shapes with a white rim read on light and dark pictures alike. The shapes, sampling and
 writers are the controls' artwork generator's; every run writes the same bytes.
 Usage: view_tool_cursors.py <bundle folder, e.g. Resources/1033>
@@ -39,6 +40,18 @@ def eyedropper(sign):
     return c
 
 
+def halved(c):
+    """Each 2 x 2 block of pixels averaged, colours weighted by their alpha."""
+    out = art.Canvas(c.width // 2, c.height // 2)
+    for y in range(out.height):
+        for x in range(out.width):
+            block = [c.pixels[(2 * y + dy) * c.width + 2 * x + dx] for dy in (0, 1) for dx in (0, 1)]
+            alpha = sum(p[3] for p in block)
+            out.pixels[y * out.width + x] = [round(sum(p[i] * p[3] for p in block) / alpha) if alpha else 0
+                                             for i in range(3)] + [round(alpha / 4)]
+    return out
+
+
 def level_cross(tilted):
     c = art.Canvas(32, 32)
     rimmed(c, art.union(art.box(15, 2, 17, 12), art.box(15, 20, 17, 30), art.box(2, 15, 12, 17), art.box(20, 15, 30, 17)))
@@ -49,16 +62,18 @@ def level_cross(tilted):
     return c
 
 
+EYEDROPPERS = {26100: None, 26104: '+', 26101: '-'}
 ICONS = {
-    26100: lambda s: eyedropper(None),
-    26104: lambda s: eyedropper('+'),
-    26101: lambda s: eyedropper('-'),
     26132: lambda s: level_cross(False),
     26131: lambda s: level_cross(True),
 }
 
 
 def main(bundle):
+    for number, sign in EYEDROPPERS.items():
+        art.write(os.path.join(bundle, 'icons', f'{number}.ico'),
+                  art.icon_group(lambda w, h, s=sign: eyedropper(s) if w == 32 else halved(eyedropper(s)),
+                                 [(32, 32), (16, 16)]))
     for number, draw in ICONS.items():
         art.write(os.path.join(bundle, 'icons', f'{number}.ico'), art.icon_group(lambda w, h, d=draw: d(w), [(32, 32)]))
 

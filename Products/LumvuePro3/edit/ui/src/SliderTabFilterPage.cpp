@@ -50,7 +50,7 @@ CSliderTabFilterPage::~CSliderTabFilterPage() = default;
 
 int CSliderTabFilterPage::CreatePage(wxWindow* parent) { return CreatePanel(parent) ? 1 : 0; }
 
-int CSliderTabFilterPage::RenderQuality(int options) { return std::clamp(options, 0, 2); }
+int CSliderTabFilterPage::RenderQuality(int options) { return std::clamp(options & 0xFF, 0, 2); }
 
 void CSliderTabFilterPage::OnInitDialog() {
     const SliderPageDescription& d = m_description;
@@ -270,11 +270,7 @@ void CSliderTabFilterPage::SetValues(const SliderPageValues& v) {
 
 int CSliderTabFilterPage::GetTabInfo(FilterTabInfo* info, IFilterCB* host) {
     m_host = host;
-    if (info) {
-        info->flags = uint32_t(m_description.tabFlags);
-        info->runFlags = uint32_t(m_description.tabKind);
-        SetTabTitle(*info, GetTitle(0).substr(0, 256));
-    }
+    FillTabInfo(info, uint32_t(m_description.tabFlags), uint32_t(m_description.tabKind), GetTitle(0).substr(0, 256));
     return 1;
 }
 

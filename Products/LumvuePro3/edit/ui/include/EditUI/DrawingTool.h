@@ -121,7 +121,7 @@ private:
 // Ctrl subtracts, both add, neither replaces.
 class CMagicWandTool : public CDrawingTool {
 public:
-    static constexpr unsigned kStepName = 26968;
+    static constexpr unsigned kStepName = 26960;
     explicit CMagicWandTool(IDrawingToolHostApp* host) : CDrawingTool(kMagicWand, host) {}
     void OnButtonUp(int x, int y, int flags) override;
 };
