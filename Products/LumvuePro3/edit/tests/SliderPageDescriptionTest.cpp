@@ -261,7 +261,8 @@ TEST(EffectParams, TheSpecialRows) {
     in.corners = corners;
     in.sourceBounds = {10, 20, 300, 400};
     in.values.colourCheck = 1, in.values.colour = 0xABCDEF, in.quality = 1;
-    auto& p = dynamic_cast<CPerspectiveCorrectionParams&>(*BuildEffectParams(38, in));
+    const auto built = BuildEffectParams(38, in);
+    auto& p = dynamic_cast<CPerspectiveCorrectionParams&>(*built);
     EXPECT_EQ(p.corners, corners);
     EXPECT_EQ(p.keepEdges, 1);
     EXPECT_EQ(p.background, 0xABCDEFu);
