@@ -75,8 +75,26 @@ CDIBPtr RasteriseBrushSegment(int width, int height, POINT p0, POINT p1, int pen
     return mask;
 }
 
+void RecordBrushCoverage(const CDIBPtr& coverage, const CDIBPtr& mask, POINT place, int opacity) {
+    if (coverage.IsNull() || !coverage->GetBits() || coverage->GetBitCount() != 8 || mask.IsNull() ||
+        mask->GetBitCount() != 8)
+        return;
+    const int strength = std::clamp(opacity, 0, 100) * 255 / 100;
+    const int x0 = std::max<int>(0, place.x), x1 = std::min<int>(coverage->GetWidth(), place.x + mask->GetWidth());
+    const int y0 = std::max<int>(0, place.y), y1 = std::min<int>(coverage->GetHeight(), place.y + mask->GetHeight());
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* weights = mask->GetScanLine(mask->MemoryRowOf(y - place.y)) - place.x;
+        uint8_t* covered = coverage->GetScanLine(coverage->MemoryRowOf(y));
+        for (int x = x0; x < x1; ++x) {
+            // The composite's arithmetic for a source byte of 255.
+            const int e = weights[x] * strength / 255, c = covered[x];
+            covered[x] = uint8_t(e >= 255 ? 255 : c + (((255 - c) * e) >> 8));
+        }
+    }
+}
+
 int CloneBrushSegment(const CDIBPtr& target, POINT p0, POINT p1, POINT offset, const CloneBrushSettings& settings,
-                      SIZE image, RECT* invalid) {
+                      SIZE image, RECT* invalid, const CDIBPtr& coverage) {
     if (target.IsNull() || !target->GetBits()) return 0;
     const int f = std::max(settings.feather, 0);
     const BrushSegmentBoxes b = ComputeBrushSegment(p0, p1, settings.brushSize, f, offset, image);
@@ -98,16 +116,16 @@ int CloneBrushSegment(const CDIBPtr& target, POINT p0, POINT p1, POINT offset, c
         if (mask.IsNull()) return 0;
     }
     // An image of 16 bits a channel takes its patch at full depth and a 16-bit mask.
-    if (target->GetBitCount() == 64) {
-        mask = WidenMask(mask);
-        if (mask.IsNull()) return 0;
-    }
+    const CDIBPtr weights = target->GetBitCount() == 64 ? WidenMask(mask) : mask;
+    if (weights.IsNull()) return 0;
     CompositeParams blend;
     blend.x = b.place.x;
     blend.y = b.place.y;
     blend.mode = settings.blendMode;
     blend.opacity = settings.opacity;
-    return CompositeDIB(target, {}, patch.GetDIB(), mask, blend) ? 1 : 0;
+    if (!CompositeDIB(target, {}, patch.GetDIB(), weights, blend)) return 0;
+    RecordBrushCoverage(coverage, mask, b.place, settings.opacity);
+    return 1;
 }
 
 void CCloneStroke::SetSource(POINT source) {

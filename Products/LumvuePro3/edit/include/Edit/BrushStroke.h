@@ -76,6 +76,13 @@ private:
 // One segment of the clone brush with a known offset (source − destination): the patch under the
 // source box, cropped from `target` itself, laid back at the destination through the segment's
 // mask (blurred by the feather when it is above 0) with the blend mode and opacity. 1 painted, 0
-// skipped.
+// skipped. The heal brush's preview is the same segment, which also records in `coverage` (an
+// 8-bit image of the target's size, when given) where and how strongly the stroke painted.
 int CloneBrushSegment(const CDIBPtr& target, POINT p0, POINT p1, POINT offset, const CloneBrushSettings& settings,
-                      SIZE image, RECT* invalid);
+                      SIZE image, RECT* invalid, const CDIBPtr& coverage = {});
+
+// Adds a brush patch's mask to a stroke's coverage at `place`: each covered byte moves towards 255
+// by the mask's weight at `opacity` percent, as a white patch laid on in the normal blend mode
+// would (the blend mode of the paint itself does not count: how strongly a pixel was painted is
+// what the repair reads). Bytes outside the coverage are left out.
+void RecordBrushCoverage(const CDIBPtr& coverage, const CDIBPtr& mask, POINT place, int opacity);
