@@ -13,22 +13,11 @@
 
 #include <wx/settings.h>
 
-#include "CanvasWindowTest.h"
-#include "Edit/CanvasGeometry.h"
-#include "Edit/EditMaskBuffer.h"
+#include "DrawingToolTesting.h"
 #include "Edit/ViewTabIndex.h"
-#include "EditManagerFakes.h"
-#include "EditUI/DrawingTool.h"
-#include "EditUI/EditDIBView.h"
 #include "EditUI/RepairTool.h"
 #include "EditUI/ViewTabManager.h"
-#include "EditWindowTesting.h"
-#include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
-#include "Viewer/DrawingToolSettings.h"
-#include "Viewer/HostCallbacks.h"
-
-using namespace testimg;
 
 namespace {
 

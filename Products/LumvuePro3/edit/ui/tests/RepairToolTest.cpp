@@ -130,7 +130,9 @@ TEST_F(RepairToolTest, AClickPaintsOneDabAndHealsIt) {
         for (int x = 0; x < 200; ++x) {
             const bool differs = Pixel(Working(), x, y) != Pixel(original, x, y);
             changed += differs;
-            if (differs) ASSERT_TRUE(Distance2(x, y, {{120, 70}}) <= 7.5 * 7.5) << x << "," << y;
+            if (differs) {
+                ASSERT_TRUE(Distance2(x, y, {{120, 70}}) <= 7.5 * 7.5) << x << "," << y;
+            }
         }
     EXPECT_GT(changed, 50);
 }
@@ -259,7 +261,8 @@ TEST_F(RepairToolTest, ABlemishOnAGradientIsHealed) {
     ASSERT_EQ(manager.OpenFilterGroup(L"HEALING_BRUSH", 0, 0, 0), 1);
     ShowImage(manager.GetWorkingImage());
     host.driver.SetDrawingTool(CDrawingTool::kRepair, &host.settings);
-    host.settings.brushWidth = 20;
+    // The brush a little wider than the blemish: its feathered rim heals only in part.
+    host.settings.brushWidth = 26;
     host.settings.featherWidth = 4;
     ASSERT_GT(BlemishContrast(original), 60);
 
@@ -275,12 +278,13 @@ TEST_F(RepairToolTest, ABlemishOnAGradientIsHealed) {
     ASSERT_EQ(manager.CanUndo(), 1);
     EXPECT_LT(BlemishContrast(Working()), 12) << "before: " << BlemishContrast(original);
     // Nothing changes outside the stroke's box grown by the feather and the brush.
-    const RECT box{122 - 24, 73 - 24, 138 + 24, 76 + 24};
+    const RECT box{122 - 30, 73 - 30, 138 + 30, 76 + 30};
     EXPECT_EQ(Repair()->GetRepairedRect(), box);
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x)
-            if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
+            if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) {
                 ASSERT_EQ(Pixel(Working(), x, y), Pixel(original, x, y)) << x << "," << y;
+            }
     KeepShot(Painted(), "repair-healed");
 }
 
