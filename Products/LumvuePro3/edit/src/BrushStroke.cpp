@@ -93,8 +93,38 @@ void RecordBrushCoverage(const CDIBPtr& coverage, const CDIBPtr& mask, POINT pla
     }
 }
 
+namespace {
+
+CDIBPtr FeatheredBrushMask(int width, int height, POINT a, POINT b, int brushSize, int feather) {
+    CDIBPtr mask = RasteriseBrushSegment(width, height, a, b, brushSize);
+    if (mask.IsNull() || feather <= 0) return mask;
+    CGaussianBlur blur;
+    CGaussianBlurParams params;
+    params.radius = feather;
+    return blur.Run(mask, params);
+}
+
+}  // namespace
+
+CDIBPtr CBrushMaskCache::Get(int width, int height, POINT a, POINT b, int brushSize, int feather) {
+    for (const Entry& e : m_entries)
+        if (e.width == width && e.height == height && e.a == a && e.b == b && e.brushSize == brushSize &&
+            e.feather == feather)
+            return e.mask;
+    CDIBPtr mask = FeatheredBrushMask(width, height, a, b, brushSize, feather);
+    if (mask.IsNull()) return mask;
+    Entry entry{width, height, a, b, brushSize, feather, mask};
+    if (m_entries.size() < kShapes) {
+        m_entries.push_back(std::move(entry));
+    } else {
+        m_entries[m_next] = std::move(entry);
+        m_next = (m_next + 1) % kShapes;
+    }
+    return mask;
+}
+
 int CloneBrushSegment(const CDIBPtr& target, POINT p0, POINT p1, POINT offset, const CloneBrushSettings& settings,
-                      SIZE image, RECT* invalid, const CDIBPtr& coverage) {
+                      SIZE image, RECT* invalid, const CDIBPtr& coverage, CBrushMaskCache* masks) {
     if (target.IsNull() || !target->GetBits()) return 0;
     const int f = std::max(settings.feather, 0);
     const BrushSegmentBoxes b = ComputeBrushSegment(p0, p1, settings.brushSize, f, offset, image);
@@ -105,16 +135,10 @@ int CloneBrushSegment(const CDIBPtr& target, POINT p0, POINT p1, POINT offset, c
     if (patch.IsNull()) return 0;
     const POINT origin{b.segment.left - f - b.half, b.segment.top - f - b.half};
     const LONG w = b.source.right - b.source.left, h = b.source.bottom - b.source.top;
-    CDIBPtr mask = RasteriseBrushSegment(w, h, {p0.x - origin.x, p0.y - origin.y}, {p1.x - origin.x, p1.y - origin.y},
-                                         settings.brushSize);
+    const POINT from{p0.x - origin.x, p0.y - origin.y}, to{p1.x - origin.x, p1.y - origin.y};
+    const CDIBPtr mask = masks ? masks->Get(w, h, from, to, settings.brushSize, f)
+                               : FeatheredBrushMask(w, h, from, to, settings.brushSize, f);
     if (mask.IsNull()) return 0;
-    if (f > 0) {
-        CGaussianBlur blur;
-        CGaussianBlurParams params;
-        params.radius = f;
-        mask = blur.Run(mask, params);
-        if (mask.IsNull()) return 0;
-    }
     // An image of 16 bits a channel takes its patch at full depth and a 16-bit mask.
     const CDIBPtr weights = target->GetBitCount() == 64 ? WidenMask(mask) : mask;
     if (weights.IsNull()) return 0;
@@ -146,14 +170,15 @@ int CCloneStroke::PaintSegment(const CDIBPtr& target, POINT p0, POINT p1, const 
     }
     // A stroke starts with its dab at p0; each later segment adds its end.
     m_points.push_back(m_points.empty() ? p0 : p1);
-    return CloneBrushSegment(target, p0, p1, GetOffset(), settings, image, invalid);
+    return CloneBrushSegment(target, p0, p1, GetOffset(), settings, image, invalid, {}, &m_masks);
 }
 
 int CCloneStroke::Replay(const CDIBPtr& target, const CloneBrushSettings& settings, SIZE image) const {
     if (m_points.empty()) return 0;
     const POINT offset = GetOffset();
-    int painted = CloneBrushSegment(target, m_points.front(), m_points.front(), offset, settings, image, nullptr);
+    int painted = CloneBrushSegment(target, m_points.front(), m_points.front(), offset, settings, image, nullptr, {},
+                                    &m_masks);
     for (size_t i = 1; i < m_points.size(); ++i)
-        painted += CloneBrushSegment(target, m_points[i - 1], m_points[i], offset, settings, image, nullptr);
+        painted += CloneBrushSegment(target, m_points[i - 1], m_points[i], offset, settings, image, nullptr, {}, &m_masks);
     return painted;
 }

@@ -76,15 +76,19 @@ struct Stroking {
     }
 };
 
-// Segment i of a drag: 4 pixels right and 3 down, over a stretch of 400 pixels.
-void Segment(int i, POINT& from, POINT& to) {
+// Segment i of a drag over a stretch of 400 pixels, its vector one of `shapes` that come round in
+// turn: 35 (1 to 7 pixels across, -2 to 2 down) as a drag at an even pace gives, or 100 (1 to 10
+// across, -5 to 4 down), more than the brush keeps masks of, so that every segment makes its mask.
+void Segment(int i, int shapes, POINT& from, POINT& to) {
+    const int k = i % shapes, across = shapes == 35 ? 7 : 10;
     from = {300 + 4 * (i % 100), 500};
-    to = {from.x + 4, 503};
+    to = {from.x + 1 + k % across, from.y + k / across - across / 2 + (shapes == 35 ? 1 : 0)};
 }
 
 void BM_HealSegment(benchmark::State& state) {
     static Stroking large(6000, 4000), small(1000, 1000);
     Stroking& s = state.range(0) == 6000 ? large : small;
+    const int shapes = int(state.range(1));
     if (!s.tool->IsStroking()) {
         state.SkipWithError("the stroke did not start");
         return;
@@ -92,15 +96,22 @@ void BM_HealSegment(benchmark::State& state) {
     int i = 0, painted = 0;
     for (auto _ : state) {
         POINT from, to;
-        Segment(i++, from, to);
+        Segment(i++, shapes, from, to);
         painted += s.tool->PaintStrokeSegment(from.x, from.y, to.x, to.y);
     }
     if (painted != i) state.SkipWithError("a segment was skipped");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_HealSegment)->Arg(6000)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HealSegment)
+    ->ArgNames({"size", "shapes"})
+    ->Args({6000, 35})
+    ->Args({1000, 35})
+    ->Args({6000, 100})
+    ->Args({1000, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// The peer: the same stroke as a plain round-capped line on a 24-megapixel image's context.
+// The peer: the same strokes as plain round-capped lines on a 24-megapixel image's context.
 void BM_HealSegmentPeer_wxGraphicsStroke(benchmark::State& state) {
     if (!StartToolkit()) {
         state.SkipWithError("no display");
@@ -108,11 +119,11 @@ void BM_HealSegmentPeer_wxGraphicsStroke(benchmark::State& state) {
     }
     static wxImage image(6000, 4000);
     static std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-    gc->SetPen(wxGraphicsPenInfo(*wxWHITE, kBrush).Cap(wxCAP_ROUND).Join(wxJOIN_ROUND));
+    gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(*wxWHITE, kBrush).Cap(wxCAP_ROUND).Join(wxJOIN_ROUND)));
     int i = 0;
     for (auto _ : state) {
         POINT from, to;
-        Segment(i++, from, to);
+        Segment(i++, 35, from, to);
         gc->StrokeLine(from.x, from.y, to.x, to.y);
     }
     gc->Flush();

@@ -147,7 +147,7 @@ int CRepairTool::PaintStrokeSegment(int x0, int y0, int x1, int y1) {
     }
     RECT invalid{};
     const int painted = CloneBrushSegment(m_working, {x0, y0}, {x1, y1}, GetOffset(), BrushFromSettings(),
-                                          GetImageSize(), &invalid, m_coverage);
+                                          GetImageSize(), &invalid, m_coverage, &m_masks);
     if (painted) InvalidateImageRect(invalid, false);
     m_painted += painted;
     return painted;

@@ -58,6 +58,7 @@ private:
     bool m_stroking = false, m_anchorCaptured = false, m_sourceSet = false;
     int m_painted = 0;  // segments of this stroke that painted
     CDIBPtr m_coverage;
+    CBrushMaskCache m_masks;
     std::vector<POINT> m_points;
     std::vector<POINT> m_repairedPoints;
     RECT m_repairedRect{};
