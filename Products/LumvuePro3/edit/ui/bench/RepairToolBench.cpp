@@ -24,39 +24,17 @@
 #include "Effects/GaussianBlur.h"
 #include "ImageLib/DIBManager.h"
 #include "NoisePicture.h"
+#include "PlainDrawingToolHost.h"
 #include "ImageOps/GeometryOps.h"
-#include "Viewer/DrawingToolSettings.h"
-#include "Viewer/HostCallbacks.h"
 
 namespace {
 
 constexpr int kBrush = 40, kFeather = 8;
 
 // The tool's host without a view: the edit manager holds the picture, the settings the brush.
-class BenchHost : public IDrawingToolHostApp {
-public:
-    CEditMgr manager;
-    DrawSettings settings = MakeViewerDrawingToolSettings({});
-
-    IEditManager* GetEditManager() override { return &manager; }
-    HostWindowHandle GetToolEditView() override { return nullptr; }
-    CImagePtr* GetToolImage(CImagePtr* out) override {
-        *out = manager.GetWorkingImage();
-        return out;
-    }
-    void OnToolRegion(int, int, int, int) override {}
-    int ApplyToolImage(const CImagePtr&, int, int, int) override { return 0; }
-    void SetPanelLayer(int) override {}
-    DrawSettings* GetToolDrawSettings() override { return &settings; }
-    void OnToolPoint(int, int) override {}
-    void OnToolState(int) override {}
-    int GetToolFlags() override { return 0; }
-    int GetToolForeground() override { return 0; }
-    int GetToolBackground() override { return 0; }
-    void OnToolFirst(int) override {}
-    void OnToolSecond(int) override {}
-    int GetToolValue() override { return 0; }
-    HostWindowHandle GetToolFrame() override { return nullptr; }
+struct BenchHost : PlainDrawingToolHost {
+    CEditMgr editor;
+    BenchHost() { manager = &editor; }
 };
 
 // A stroke under way on a picture of the given size: the source 150 pixels left of the stroke's
@@ -66,7 +44,7 @@ struct Stroking {
     std::unique_ptr<CRepairTool> tool;
     Stroking(int width, int height) {
         InitDIBManager();
-        host.manager.SetWorkingImage(NoisePicture(width, height, 5));
+        host.editor.SetWorkingImage(NoisePicture(width, height, 5));
         host.settings.brushWidth = kBrush;
         host.settings.featherWidth = kFeather;
         host.settings.opacityPercent = 80;

@@ -18,6 +18,7 @@
 #include "EditUI/EditDIBView.h"
 #include "EditWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
+#include "PlainDrawingToolHost.h"
 #include "Viewer/DrawingToolSettings.h"
 #include "Viewer/HostCallbacks.h"
 
@@ -39,12 +40,10 @@ inline CDIBPtr Fixture(int w, int h) {
 
 // The viewer frame's side as the tools see it: the edit view, the manager, the settings; the
 // view's presses reach the tool as the frame hands them on.
-class ToolHost : public FakeEditHost, public IDrawingToolHostApp {
+class ToolHost : public FakeEditHost, public PlainDrawingToolHost {
 public:
-    CEditMgr* manager = nullptr;
     CLayerView* view = nullptr;
     wxWindow* frame = nullptr;
-    DrawSettings settings = MakeViewerDrawingToolSettings({});
     CDrawingToolDriver driver{this};
     struct Selection {
         std::unique_ptr<EditMaskBuffer> mask;
@@ -57,24 +56,7 @@ public:
     int OnToolMouseMove(int, int x, int y) override { return driver.MouseMove(*view, x, y), 0; }
     int OnToolButtonUp(int flags, int x, int y) override { return driver.ButtonUp(*view, flags, x, y); }
 
-    IEditManager* GetEditManager() override { return manager; }
     HostWindowHandle GetToolEditView() override { return static_cast<wxWindow*>(view); }
-    CImagePtr* GetToolImage(CImagePtr* out) override {
-        *out = manager->GetWorkingImage();
-        return out;
-    }
-    void OnToolRegion(int, int, int, int) override {}
-    int ApplyToolImage(const CImagePtr&, int, int, int) override { return 0; }
-    void SetPanelLayer(int) override {}
-    DrawSettings* GetToolDrawSettings() override { return &settings; }
-    void OnToolPoint(int, int) override {}
-    void OnToolState(int) override {}
-    int GetToolFlags() override { return 0; }
-    int GetToolForeground() override { return 0; }
-    int GetToolBackground() override { return 0; }
-    void OnToolFirst(int) override {}
-    void OnToolSecond(int) override {}
-    int GetToolValue() override { return 0; }
     HostWindowHandle GetToolFrame() override { return frame; }
     void SetToolSelection(const EditMaskBuffer& mask, const wchar_t* name) override {
         selections.push_back({std::make_unique<EditMaskBuffer>(mask), name});
