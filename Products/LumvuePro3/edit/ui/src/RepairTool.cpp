@@ -105,13 +105,12 @@ void CRepairTool::OnButtonUp(int x, int y, int) {
     CDIBPtr copy = GetDIBManager()->CopyDIB(current);
     ReleaseWorkingImage();
 
+    // The points' box grown by feather and size, within the picture; the repair reads its right and
+    // bottom as excluded, so the last column and row are healed too.
     const DrawSettings& s = Settings();
-    const int grow = s.featherWidth + s.brushWidth;
-    RECT box{m_box.left - grow, m_box.top - grow, m_box.right + grow, m_box.bottom + grow};
+    const RECT box = StrokeCommitBounds(m_box, s.brushWidth, s.featherWidth, size);
     ShowWaitCursor(true);
     DensifyStrokePoints(m_points);
-    box = {std::max<LONG>(box.left, 0), std::max<LONG>(box.top, 0), std::min<LONG>(box.right, size.cx - 1),
-           std::min<LONG>(box.bottom, size.cy - 1)};
     ClampStrokePoints(m_points, box);
 
     CRepairBrushParams params;

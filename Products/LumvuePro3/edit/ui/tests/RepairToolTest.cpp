@@ -108,6 +108,18 @@ TEST_F(RepairToolTest, PointsWhoseSourceLeavesThePictureAreNotRecorded) {
     Mouse(wxEVT_LEFT_UP, Window(90, 70), false);
 }
 
+// A stroke along the right edge heals up to the last column: the rectangle handed to the repair
+// ends at the picture's width (excluded), not one short of it.
+TEST_F(RepairToolTest, AStrokeAtTheEdgeHealsTheLastColumn) {
+    RightClick(Window(100, 70));
+    Stroke({{192, 70}, {199, 70}});
+    ASSERT_EQ(manager.CanUndo(), 1);
+    EXPECT_EQ(Repair()->GetRepairedRect(), (RECT{192 - 12, 70 - 12, 200, 70 + 12}));
+    EXPECT_NE(Pixel(Working(), 199, 70), Pixel(original, 199, 70));
+    manager.Undo();
+    EXPECT_TRUE(SameBytes(Working(), original));
+}
+
 TEST_F(RepairToolTest, AClickPaintsOneDabAndHealsIt) {
     RightClick(Window(50, 70));
     Mouse(wxEVT_LEFT_DOWN, Window(120, 70), true);
