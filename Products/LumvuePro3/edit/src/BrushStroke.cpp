@@ -83,11 +83,11 @@ void RecordBrushCoverage(const CDIBPtr& coverage, const CDIBPtr& mask, POINT pla
     const int x0 = std::max<int>(0, place.x), x1 = std::min<int>(coverage->GetWidth(), place.x + mask->GetWidth());
     const int y0 = std::max<int>(0, place.y), y1 = std::min<int>(coverage->GetHeight(), place.y + mask->GetHeight());
     for (int y = y0; y < y1; ++y) {
-        const uint8_t* weights = mask->GetScanLine(mask->MemoryRowOf(y - place.y)) - place.x;
+        const uint8_t* weights = mask->GetScanLine(mask->MemoryRowOf(y - place.y));
         uint8_t* covered = coverage->GetScanLine(coverage->MemoryRowOf(y));
         for (int x = x0; x < x1; ++x) {
             // The composite's arithmetic for a source byte of 255.
-            const int e = weights[x] * strength / 255, c = covered[x];
+            const int e = weights[x - place.x] * strength / 255, c = covered[x];
             covered[x] = uint8_t(e >= 255 ? 255 : c + (((255 - c) * e) >> 8));
         }
     }

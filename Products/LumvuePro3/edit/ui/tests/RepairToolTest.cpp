@@ -1,7 +1,7 @@
 // The heal brush on a real edit view, driven by mouse events as the viewer frame hands them on:
 // the source and its offset, the points a stroke records and hands to the repair, the preview's
-// coverage, a click, a repair that gives nothing, undo and redo, and a blemish on a gradient
-// healed (its preview with the source marker as a picture).
+// coverage, a click, a stroke at the edge, a repair that gives nothing, undo and redo, a 16-bit
+// picture, and a blemish on a gradient healed (its preview with the source marker as a picture).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -227,6 +227,36 @@ TEST_F(RepairToolTest, UndoGivesThePictureBackAndRedoHealsAgain) {
     ASSERT_EQ(manager.CanRedo(), 1);
     manager.Redo();
     EXPECT_TRUE(SameBytes(Working(), healed));
+}
+
+// A 16-bit picture: the preview runs on the 8-bit copy, the repair on the picture at its own
+// depth, and the undo gives back every word.
+TEST_F(RepairToolTest, ASixteenBitPictureIsHealedAtItsOwnDepth) {
+    CDIBPtr deep = Blank(200, 150, 64);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            uint16_t* p = P64(deep, x, y);
+            p[0] = uint16_t(x * 300 + 77), p[1] = uint16_t(y * 400 + 33), p[2] = uint16_t((x / 10 + y / 10) % 2 ? 50000 : 9000);
+            p[3] = 0xFFFF;
+        }
+    const CDIBPtr before = GetDIBManager()->CopyDIB(deep);
+    manager.SetWorkingImage(deep);
+    ASSERT_EQ(manager.OpenFilterGroup(L"HEALING_BRUSH", 0, 0, 0), 1);
+    RightClick(Window(40, 75));
+    Stroke({{120, 75}, {130, 78}}, false);
+    EXPECT_EQ(view->GetImage()->GetBitCount(), 24);
+    Mouse(wxEVT_LEFT_UP, Window(130, 78), false);
+    ASSERT_EQ(manager.CanUndo(), 1);
+    ASSERT_EQ(Working()->GetBitCount(), 64);
+    EXPECT_FALSE(SameBytes(Working(), before));
+    const RECT box = Repair()->GetRepairedRect();
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) {
+                ASSERT_EQ(Pixel(Working(), x, y), Pixel(before, x, y)) << x << "," << y;
+            }
+    manager.Undo();
+    EXPECT_TRUE(SameBytes(Working(), before));
 }
 
 TEST_F(RepairToolTest, APressWithoutASourceTellsTheFrame) {
