@@ -100,12 +100,7 @@ TEST_F(DrawingToolTest, AStrokeReleasedOffThePictureKeepsWhatItPainted) {
 // A 16-bit picture: the view shows the 8-bit copy during the stroke, the picture gets the stroke
 // at its own depth, and the undo gives back every word.
 TEST_F(DrawingToolTest, ASixteenBitPictureGetsTheStrokeAtItsOwnDepth) {
-    CDIBPtr deep = Blank(200, 150, 64);
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 200; ++x) {
-            uint16_t* p = P64(deep, x, y);
-            p[0] = uint16_t(x * 300 + 77), p[1] = uint16_t(y * 400 + 33), p[2] = uint16_t(0x8081), p[3] = 0;
-        }
+    CDIBPtr deep = Fixture64(200, 150, [](int, int) { return uint16_t(0x8081); });
     const CDIBPtr before = GetDIBManager()->CopyDIB(deep);
     manager.SetWorkingImage(deep);
     // The dialog opens on the 16-bit picture (its first undo goes back to that one).

@@ -38,6 +38,19 @@ inline CDIBPtr Fixture(int w, int h) {
     return image;
 }
 
+// A 16-bit picture whose words change in x and y (their low bytes too); `third` gives the third
+// word of each pixel.
+template <class Third>
+CDIBPtr Fixture64(int w, int h, Third third) {
+    CDIBPtr image = Blank(w, h, 64);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint16_t* p = P64(image, x, y);
+            p[0] = uint16_t(x * 300 + 77), p[1] = uint16_t(y * 400 + 33), p[2] = third(x, y), p[3] = 0;
+        }
+    return image;
+}
+
 // The viewer frame's side as the tools see it: the edit view, the manager, the settings; the
 // view's presses reach the tool as the frame hands them on.
 class ToolHost : public FakeEditHost, public PlainDrawingToolHost {

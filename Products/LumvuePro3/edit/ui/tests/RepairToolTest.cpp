@@ -232,13 +232,8 @@ TEST_F(RepairToolTest, UndoGivesThePictureBackAndRedoHealsAgain) {
 // A 16-bit picture: the preview runs on the 8-bit copy, the repair on the picture at its own
 // depth, and the undo gives back every word.
 TEST_F(RepairToolTest, ASixteenBitPictureIsHealedAtItsOwnDepth) {
-    CDIBPtr deep = Blank(200, 150, 64);
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 200; ++x) {
-            uint16_t* p = P64(deep, x, y);
-            p[0] = uint16_t(x * 300 + 77), p[1] = uint16_t(y * 400 + 33), p[2] = uint16_t((x / 10 + y / 10) % 2 ? 50000 : 9000);
-            p[3] = 0xFFFF;
-        }
+    // A checker in the third word, so that the repair has something to smooth.
+    CDIBPtr deep = Fixture64(200, 150, [](int x, int y) { return uint16_t((x / 10 + y / 10) % 2 ? 50000 : 9000); });
     const CDIBPtr before = GetDIBManager()->CopyDIB(deep);
     manager.SetWorkingImage(deep);
     ASSERT_EQ(manager.OpenFilterGroup(L"HEALING_BRUSH", 0, 0, 0), 1);
