@@ -252,25 +252,53 @@ int CDevelopProcessor::GetGeometryOutline(int w, int h, const CDevelopParams& p,
     return outline ? int(outline->size()) : int(points.size());
 }
 
-void DensifyOutline(std::vector<POINT>& points) {
+namespace {
+
+// The walk both point lists share: each pair (a, b) adds the points `step` gives from a up to b
+// (b excluded) to the dense list, without repeating the point just added. A closed outline joins
+// its last point to its first; an open stroke ends with its last point.
+template <class Step>
+void JoinPoints(std::vector<POINT>& points, bool closed, Step step) {
     if (points.size() < 2) return;
     std::vector<POINT> dense;
     dense.reserve(points.size() * 2);
-    const size_t n = points.size();
-    for (size_t i = 0; i < n; ++i) {
-        const POINT a = points[i], b = points[(i + 1) % n];
-        // Every step moves at most one pixel in each direction; the end point opens the next run.
+    const auto add = [&](POINT q) {
+        if (dense.empty() || !(dense.back() == q)) dense.push_back(q);
+    };
+    const size_t n = points.size(), pairs = closed ? n : n - 1;
+    for (size_t i = 0; i < pairs; ++i) step(points[i], points[(i + 1) % n], add);
+    if (closed) {
+        while (dense.size() > 1 && dense.back() == dense.front()) dense.pop_back();
+    } else {
+        add(points.back());
+    }
+    points = std::move(dense);
+}
+
+}  // namespace
+
+void DensifyOutline(std::vector<POINT>& points) {
+    // Every step moves at most one pixel in each direction, along the straight line from a to b.
+    JoinPoints(points, true, [](POINT a, POINT b, auto add) {
         const LONG dx = b.x - a.x, dy = b.y - a.y;
         const LONG steps = std::max(std::abs(dx), std::abs(dy));
-        for (LONG k = 0; k < std::max<LONG>(steps, 1); ++k) {
-            const POINT q = steps == 0 ? a
-                                       : POINT{LONG(a.x + std::lround(double(dx) * k / steps)),
-                                               LONG(a.y + std::lround(double(dy) * k / steps))};
-            if (dense.empty() || !(dense.back() == q)) dense.push_back(q);
+        for (LONG k = 0; k < std::max<LONG>(steps, 1); ++k)
+            add(steps == 0 ? a
+                           : POINT{LONG(a.x + std::lround(double(dx) * k / steps)),
+                                   LONG(a.y + std::lround(double(dy) * k / steps))});
+    });
+}
+
+void DensifyStrokePoints(std::vector<POINT>& points) {
+    // One step of each coordinate towards b while b is farther than 1.5 (not yet a neighbour).
+    JoinPoints(points, false, [](POINT a, POINT b, auto add) {
+        const auto sign = [](LONG v) { return LONG((v > 0) - (v < 0)); };
+        add(a);
+        while (std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) > 1) {
+            a = {a.x + sign(b.x - a.x), a.y + sign(b.y - a.y)};
+            add(a);
         }
-    }
-    while (dense.size() > 1 && dense.back() == dense.front()) dense.pop_back();
-    points = std::move(dense);
+    });
 }
 
 void ClampPoints(POINT* points, int count, int width, int height) {
@@ -278,4 +306,8 @@ void ClampPoints(POINT* points, int count, int width, int height) {
         points[i].x = std::clamp<LONG>(points[i].x, 0, std::max(width - 1, 0));
         points[i].y = std::clamp<LONG>(points[i].y, 0, std::max(height - 1, 0));
     }
+}
+
+void ClampStrokePoints(std::vector<POINT>& points, const RECT& box) {
+    if (points.size() > 1) ClampPoints(points.data(), int(points.size()) - 1, box.right, box.bottom);
 }

@@ -75,8 +75,56 @@ CDIBPtr RasteriseBrushSegment(int width, int height, POINT p0, POINT p1, int pen
     return mask;
 }
 
+void RecordBrushCoverage(const CDIBPtr& coverage, const CDIBPtr& mask, POINT place, int opacity) {
+    if (coverage.IsNull() || !coverage->GetBits() || coverage->GetBitCount() != 8 || mask.IsNull() ||
+        mask->GetBitCount() != 8)
+        return;
+    const int strength = std::clamp(opacity, 0, 100) * 255 / 100;
+    const int x0 = std::max<int>(0, place.x), x1 = std::min<int>(coverage->GetWidth(), place.x + mask->GetWidth());
+    const int y0 = std::max<int>(0, place.y), y1 = std::min<int>(coverage->GetHeight(), place.y + mask->GetHeight());
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* weights = mask->GetScanLine(mask->MemoryRowOf(y - place.y));
+        uint8_t* covered = coverage->GetScanLine(coverage->MemoryRowOf(y));
+        for (int x = x0; x < x1; ++x) {
+            // The composite's arithmetic for a source byte of 255.
+            const int e = weights[x - place.x] * strength / 255, c = covered[x];
+            covered[x] = uint8_t(e >= 255 ? 255 : c + (((255 - c) * e) >> 8));
+        }
+    }
+}
+
+namespace {
+
+CDIBPtr FeatheredBrushMask(int width, int height, POINT a, POINT b, int brushSize, int feather) {
+    CDIBPtr mask = RasteriseBrushSegment(width, height, a, b, brushSize);
+    if (mask.IsNull() || feather <= 0) return mask;
+    CGaussianBlur blur;
+    CGaussianBlurParams params;
+    params.radius = feather;
+    return blur.Run(mask, params);
+}
+
+}  // namespace
+
+CDIBPtr CBrushMaskCache::Get(int width, int height, POINT a, POINT b, int brushSize, int feather) {
+    for (const Entry& e : m_entries)
+        if (e.width == width && e.height == height && e.a == a && e.b == b && e.brushSize == brushSize &&
+            e.feather == feather)
+            return e.mask;
+    CDIBPtr mask = FeatheredBrushMask(width, height, a, b, brushSize, feather);
+    if (mask.IsNull()) return mask;
+    Entry entry{width, height, a, b, brushSize, feather, mask};
+    if (m_entries.size() < kShapes) {
+        m_entries.push_back(std::move(entry));
+    } else {
+        m_entries[m_next] = std::move(entry);
+        m_next = (m_next + 1) % kShapes;
+    }
+    return mask;
+}
+
 int CloneBrushSegment(const CDIBPtr& target, POINT p0, POINT p1, POINT offset, const CloneBrushSettings& settings,
-                      SIZE image, RECT* invalid) {
+                      SIZE image, RECT* invalid, const CDIBPtr& coverage, CBrushMaskCache* masks) {
     if (target.IsNull() || !target->GetBits()) return 0;
     const int f = std::max(settings.feather, 0);
     const BrushSegmentBoxes b = ComputeBrushSegment(p0, p1, settings.brushSize, f, offset, image);
@@ -87,27 +135,21 @@ int CloneBrushSegment(const CDIBPtr& target, POINT p0, POINT p1, POINT offset, c
     if (patch.IsNull()) return 0;
     const POINT origin{b.segment.left - f - b.half, b.segment.top - f - b.half};
     const LONG w = b.source.right - b.source.left, h = b.source.bottom - b.source.top;
-    CDIBPtr mask = RasteriseBrushSegment(w, h, {p0.x - origin.x, p0.y - origin.y}, {p1.x - origin.x, p1.y - origin.y},
-                                         settings.brushSize);
+    const POINT from{p0.x - origin.x, p0.y - origin.y}, to{p1.x - origin.x, p1.y - origin.y};
+    const CDIBPtr mask = masks ? masks->Get(w, h, from, to, settings.brushSize, f)
+                               : FeatheredBrushMask(w, h, from, to, settings.brushSize, f);
     if (mask.IsNull()) return 0;
-    if (f > 0) {
-        CGaussianBlur blur;
-        CGaussianBlurParams params;
-        params.radius = f;
-        mask = blur.Run(mask, params);
-        if (mask.IsNull()) return 0;
-    }
     // An image of 16 bits a channel takes its patch at full depth and a 16-bit mask.
-    if (target->GetBitCount() == 64) {
-        mask = WidenMask(mask);
-        if (mask.IsNull()) return 0;
-    }
+    const CDIBPtr weights = target->GetBitCount() == 64 ? WidenMask(mask) : mask;
+    if (weights.IsNull()) return 0;
     CompositeParams blend;
     blend.x = b.place.x;
     blend.y = b.place.y;
     blend.mode = settings.blendMode;
     blend.opacity = settings.opacity;
-    return CompositeDIB(target, {}, patch.GetDIB(), mask, blend) ? 1 : 0;
+    if (!CompositeDIB(target, {}, patch.GetDIB(), weights, blend)) return 0;
+    RecordBrushCoverage(coverage, mask, b.place, settings.opacity);
+    return 1;
 }
 
 void CCloneStroke::SetSource(POINT source) {
@@ -128,14 +170,15 @@ int CCloneStroke::PaintSegment(const CDIBPtr& target, POINT p0, POINT p1, const 
     }
     // A stroke starts with its dab at p0; each later segment adds its end.
     m_points.push_back(m_points.empty() ? p0 : p1);
-    return CloneBrushSegment(target, p0, p1, GetOffset(), settings, image, invalid);
+    return CloneBrushSegment(target, p0, p1, GetOffset(), settings, image, invalid, {}, &m_masks);
 }
 
 int CCloneStroke::Replay(const CDIBPtr& target, const CloneBrushSettings& settings, SIZE image) const {
     if (m_points.empty()) return 0;
     const POINT offset = GetOffset();
-    int painted = CloneBrushSegment(target, m_points.front(), m_points.front(), offset, settings, image, nullptr);
+    int painted = CloneBrushSegment(target, m_points.front(), m_points.front(), offset, settings, image, nullptr, {},
+                                    &m_masks);
     for (size_t i = 1; i < m_points.size(); ++i)
-        painted += CloneBrushSegment(target, m_points[i - 1], m_points[i], offset, settings, image, nullptr);
+        painted += CloneBrushSegment(target, m_points[i - 1], m_points[i], offset, settings, image, nullptr, {}, &m_masks);
     return painted;
 }

@@ -1,7 +1,10 @@
 // The brush tools' stroke arithmetic: the segment and source boxes with their skip rule at every
 // border and corner, the round-capped mask, the committed rectangle, the clone brush's dab and the
-// replay of a stroke onto the picture's 16-bit original.
+// replay of a stroke onto the picture's 16-bit original, the heal brush's coverage record, and the
+// densified and clamped stroke points the repair receives.
 #include "Edit/BrushStroke.h"
+
+#include "DevelopProcessor/OutlinePoints.h"
 
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
@@ -9,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -113,6 +118,42 @@ TEST(BrushMask, RoundCapsAndTheStartPixel) {
     EXPECT_TRUE(RasteriseBrushSegment(0, 5, {0, 0}, {0, 0}, 3).IsNull());
 }
 
+struct MaskCase {
+    int width;
+    int dotPixels;  // lattice points within width / 2 of a point (Gauss's circle problem)
+};
+
+class BrushMaskWidths : public testing::TestWithParam<MaskCase> {};
+
+// A long slanted segment covers its analytic area (a rectangle with two half discs) to 1 %, the
+// same pixels whichever end it starts from; a segment of no length is the round dab.
+TEST_P(BrushMaskWidths, AreaSymmetryAndDot) {
+    const MaskCase c = GetParam();
+    const POINT a{30, 30}, b{230, 103};
+    const CDIBPtr forth = RasteriseBrushSegment(260, 140, a, b, c.width);
+    const CDIBPtr back = RasteriseBrushSegment(260, 140, b, a, c.width);
+    ASSERT_FALSE(forth.IsNull());
+    ASSERT_FALSE(back.IsNull());
+    EXPECT_TRUE(testimg::SameBytes(forth, back));
+    const double r = c.width / 2.0, length = std::hypot(b.x - a.x, b.y - a.y);
+    const double area = 2 * r * length + std::numbers::pi * r * r;
+    EXPECT_NEAR(CountSet(forth), area, area * 0.01);
+
+    const CDIBPtr dot = RasteriseBrushSegment(41, 41, {20, 20}, {20, 20}, c.width);
+    EXPECT_EQ(CountSet(dot), c.dotPixels);
+    for (int y = 0; y < 41; ++y)
+        for (int x = 0; x < 41; ++x) {
+            ASSERT_EQ(MaskAt(dot, x, y), MaskAt(dot, 40 - x, y)) << x << "," << y;
+            ASSERT_EQ(MaskAt(dot, x, y), MaskAt(dot, y, x)) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, BrushMaskWidths,
+                         testing::Values(MaskCase{1, 1}, MaskCase{2, 5}, MaskCase{5, 21}, MaskCase{20, 317}),
+                         [](const testing::TestParamInfo<MaskCase>& info) {
+                             return "width" + std::to_string(info.param.width);
+                         });
+
 TEST(BrushStroke, CommitBoundsAreInflatedAndClamped) {
     const RECT inner = StrokeCommitBounds({10, 10, 20, 15}, 4, 3, kImage);
     EXPECT_EQ(inner.left, 3);
@@ -182,6 +223,116 @@ TEST(BrushStroke, FeatherBlendsTheEdgeAndASkippedSegmentPaintsNothing) {
     const CDIBPtr untouched = Copy(original);
     EXPECT_EQ(CloneBrushSegment(untouched, {24, 15}, {24, 15}, {14, 0}, brush, kImage, nullptr), 0);
     EXPECT_TRUE(testimg::SameBytes(untouched, original));
+}
+
+// The heal brush's preview records where it painted: a hard dab at full opacity marks exactly the
+// pixels it changed; at half opacity overlapping dabs build up towards 255; a skipped segment
+// records nothing, and a darkening blend mode still counts as painting.
+TEST(BrushStroke, TheCoverageRecordsWhereAndHowStronglyASegmentPainted) {
+    const CDIBPtr original = testimg::Flat24(kImage.cx, kImage.cy, 10, 20, 30);
+    for (int y = 0; y < kImage.cy; ++y)
+        for (int x = 0; x < 12; ++x) testimg::P24(original, x, y)[1] = 200;  // the source: a green band
+    CloneBrushSettings brush;
+    brush.brushSize = 5, brush.feather = 0, brush.opacity = 100;
+
+    const CDIBPtr target = Copy(original);
+    CDIBPtr coverage = GetDIBManager()->CreateGrayDIB(kImage.cx, kImage.cy);
+    ASSERT_EQ(CloneBrushSegment(target, {25, 15}, {25, 15}, {-20, 0}, brush, kImage, nullptr, coverage), 1);
+    int marked = 0;
+    for (int y = 0; y < kImage.cy; ++y)
+        for (int x = 0; x < kImage.cx; ++x) {
+            const bool changed = testimg::Pixel(target, x, y) != testimg::Pixel(original, x, y);
+            ASSERT_EQ(MaskAt(coverage, x, y), changed ? 255 : 0) << x << "," << y;
+            marked += changed;
+        }
+    EXPECT_EQ(marked, 21);  // the lattice points within 2.5 of the centre
+
+    // Half opacity: 126 after one dab, more after a second over it, never past 255.
+    brush.opacity = 50;
+    coverage = GetDIBManager()->CreateGrayDIB(kImage.cx, kImage.cy);
+    int last = 0;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(CloneBrushSegment(Copy(original), {25, 15}, {25, 15}, {-20, 0}, brush, kImage, nullptr, coverage), 1);
+        const int now = MaskAt(coverage, 25, 15);
+        if (i == 0) {
+            EXPECT_EQ(now, 126);
+        }
+        EXPECT_GT(now, last) << i;
+        EXPECT_LE(now, 255);
+        last = now;
+    }
+
+    // Skipped: the source box would leave the picture.
+    CDIBPtr none = GetDIBManager()->CreateGrayDIB(kImage.cx, kImage.cy);
+    EXPECT_EQ(CloneBrushSegment(Copy(original), {25, 15}, {25, 15}, {-24, 0}, brush, kImage, nullptr, none), 0);
+    EXPECT_EQ(CountSet(none), 0);
+    EXPECT_EQ(MaskAt(none, 25, 15), 0);
+
+    // Darken paints a darker source only where it is darker, but the stroke went over every pixel.
+    brush.opacity = 100, brush.blendMode = 7;
+    CDIBPtr darkened = GetDIBManager()->CreateGrayDIB(kImage.cx, kImage.cy);
+    ASSERT_EQ(CloneBrushSegment(Copy(original), {25, 15}, {25, 15}, {-20, 0}, brush, kImage, nullptr, darkened), 1);
+    EXPECT_EQ(CountSet(darkened), 21);
+}
+
+struct DensifyCase {
+    const char* name;
+    std::vector<POINT> recorded;
+    size_t count;                  // Chebyshev steps between the distinct points, plus one
+    std::vector<POINT> firstSteps; // the chain's start, where the rule shows
+};
+
+const DensifyCase kDensify[] = {
+    {"horizontal", {{2, 5}, {12, 5}}, 11, {{2, 5}, {3, 5}, {4, 5}}},
+    {"vertical up", {{4, 20}, {4, 9}}, 12, {{4, 20}, {4, 19}, {4, 18}}},
+    {"diagonal", {{0, 0}, {7, 7}}, 8, {{0, 0}, {1, 1}, {2, 2}}},
+    // Each step moves both coordinates while both differ: the diagonal first, then straight on.
+    {"steep", {{0, 0}, {3, 11}}, 12, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {3, 4}}},
+    {"neighbours stay", {{5, 5}, {6, 6}, {6, 7}}, 3, {{5, 5}, {6, 6}, {6, 7}}},
+    {"repeats go", {{5, 5}, {5, 5}, {8, 5}, {8, 5}}, 4, {{5, 5}, {6, 5}, {7, 5}, {8, 5}}},
+    {"fast drag there and back", {{10, 10}, {30, 14}, {10, 10}}, 41, {{10, 10}, {11, 11}, {12, 12}}},
+    {"one point", {{3, 3}}, 1, {{3, 3}}},
+};
+
+class StrokePointsDensify : public testing::TestWithParam<DensifyCase> {};
+
+TEST_P(StrokePointsDensify, AnUnbrokenChainOfNeighbours) {
+    const DensifyCase& c = GetParam();
+    std::vector<POINT> points = c.recorded;
+    DensifyStrokePoints(points);
+    ASSERT_EQ(points.size(), c.count);
+    for (size_t i = 0; i < c.firstSteps.size(); ++i) EXPECT_EQ(points[i], c.firstSteps[i]) << i;
+    EXPECT_EQ(points.back(), c.recorded.back());
+    for (size_t i = 1; i < points.size(); ++i) {
+        const LONG step = std::max(std::abs(points[i].x - points[i - 1].x), std::abs(points[i].y - points[i - 1].y));
+        EXPECT_EQ(step, 1) << i;
+    }
+    // The recorded points stay, in their order.
+    size_t found = 0;
+    for (const POINT& p : points)
+        if (found < c.recorded.size() && p == c.recorded[found])
+            while (found < c.recorded.size() && c.recorded[found] == p) ++found;
+    EXPECT_EQ(found, c.recorded.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumps, StrokePointsDensify, testing::ValuesIn(kDensify),
+                         [](const testing::TestParamInfo<DensifyCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+TEST(StrokePoints, ClampHoldsAllButTheLastInsideTheBox) {
+    std::vector<POINT> points{{25, 3}, {-2, 40}, {7, 9}, {30, 30}};
+    ClampStrokePoints(points, {5, 5, 20, 15});
+    EXPECT_EQ(points[0], (POINT{19, 3}));
+    EXPECT_EQ(points[1], (POINT{0, 14}));
+    EXPECT_EQ(points[2], (POINT{7, 9}));
+    EXPECT_EQ(points[3], (POINT{30, 30}));  // the last is spared
+    std::vector<POINT> none;
+    ClampStrokePoints(none, {0, 0, 5, 5});
+    EXPECT_TRUE(none.empty());
 }
 
 // A 16-bit picture whose low bytes all carry something.

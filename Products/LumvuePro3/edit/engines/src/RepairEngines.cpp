@@ -17,24 +17,80 @@ RawImage Raw(const CDIBPtr& image) {
     return raw;
 }
 
-bool Is24(const CDIBPtr& image) { return !image.IsNull() && image->GetBits() && image->GetBitCount() == 24; }
+bool HasBitCount(const CDIBPtr& image, int bits) {
+    return !image.IsNull() && image->GetBits() && image->GetBitCount() == bits;
+}
+bool Is24(const CDIBPtr& image) { return HasBitCount(image, 24); }
 
 bool KeepGoing(const CFilterParams& p, int row, int rows) {
     return !p.progressFunc || p.progressFunc(p.progressData, row, rows) != 0;
 }
 
 // The engines' common frame: a result of the source's geometry and palette, filled by the body.
-// 64-bit pictures are refused: the bodies walk three bytes a pixel, and the heal brush always
-// hands them 24-bit copies.
+// COutsideIn walks three bytes a pixel and takes 24-bit pictures only; the texture and the repair
+// also take 16 bits a channel (`deepToo`), whose bodies run on words.
 template <class Body>
-CDIBPtr RunRows(const CDIBPtr& source, Body body) {
-    if (!Is24(source))
+CDIBPtr RunRows(const CDIBPtr& source, bool deepToo, Body body) {
+    if (!Is24(source) && !(deepToo && HasBitCount(source, 64)))
         return {};
     CDIBPtr result = GetDIBManager()->CreateDIB(source->GetWidth(), source->GetHeight(), source->GetBitCount(),
                                                 source->GetNumColors(), source->GetPalette());
     if (result.IsNull() || !body(Raw(result), Raw(source)))
         return {};
     return result;
+}
+
+// The samples of a depth: bytes blue, green, red for 24 bits; words red, green, blue, alpha for
+// 16 bits a channel, where one level of the 8-bit scale is 257 (255 maps to 65535).
+template <class Sample>
+struct Depth {
+    static constexpr int kStep = sizeof(Sample) == 1 ? 3 : 4;
+    static constexpr int kLevel = sizeof(Sample) == 1 ? 1 : 257;
+    static constexpr int kTop = 255 * kLevel;
+    static const Sample* Row(const RawImage& image, int t) { return reinterpret_cast<const Sample*>(image.TopRow(t)); }
+    static Sample* Row(RawImage& image, int t) { return reinterpret_cast<Sample*>(image.TopRow(t)); }
+    // A 16-bit pixel keeps the alpha word of `from`.
+    static void KeepAlpha(Sample* to, const Sample* from) {
+        if constexpr (kStep == 4)
+            to[3] = from[3];
+    }
+};
+
+template <class Sample>
+bool ExtractTextureRows(RawImage out, const RawImage& in, const CExtractTextureParams& p) {
+    using D = Depth<Sample>;
+    const int shift = (128 - p.greyOffset) * D::kLevel;
+    for (int t = 0; t < in.height; ++t) {
+        const Sample* s = D::Row(in, t);
+        Sample* d = D::Row(out, t);
+        for (int x = 0; x < in.width; ++x, s += D::kStep, d += D::kStep) {
+            const int grey = (int(s[0]) + s[1] + s[2]) / 3;
+            d[0] = d[1] = d[2] = Sample(std::clamp(grey + shift, 0, D::kTop));
+            D::KeepAlpha(d, s);
+        }
+        if (!KeepGoing(p, t, in.height))
+            return false;
+    }
+    return true;
+}
+
+template <class Sample>
+bool RepairRows(RawImage out, const RawImage& texture, const RawImage& base, const CRepairParams& p) {
+    using D = Depth<Sample>;
+    for (int t = 0; t < out.height; ++t) {
+        const Sample* tx = D::Row(texture, t);
+        const Sample* b = D::Row(base, t);
+        Sample* d = D::Row(out, t);
+        for (int x = 0; x < out.width; ++x, tx += D::kStep, b += D::kStep, d += D::kStep) {
+            const int delta = int(tx[0]) - 128 * D::kLevel;
+            for (int c = 0; c < 3; ++c)
+                d[c] = Sample(std::clamp(int(b[c]) + delta, 0, D::kTop));
+            D::KeepAlpha(d, b);
+        }
+        if (!KeepGoing(p, t, out.height))
+            return false;
+    }
+    return true;
 }
 
 // Bottom-up row b (the rows the stroke's geometry counts in, so that angles run with y up).
@@ -124,46 +180,27 @@ CDIBPtr CExtractTexture::RunBasic(const CDIBPtr& source, const CFilterParams& pa
     if (!p)
         return {};
     SourceScope scope(*this, source);
-    return RunRows(source, [&](const RawImage& out, const RawImage& in) {
-        for (int t = 0; t < in.height; ++t) {
-            const uint8_t* s = in.Row(t);
-            uint8_t* d = out.Row(t);
-            for (int x = 0; x < in.width; ++x, s += 3, d += 3)
-                d[0] = d[1] = d[2] = uint8_t(std::clamp(GreyOf(s) - p->greyOffset + 128, 0, 255));
-            if (!KeepGoing(*p, t, in.height))
-                return false;
-        }
-        return true;
+    return RunRows(source, true, [&](const RawImage& out, const RawImage& in) {
+        return in.bits == 24 ? ExtractTextureRows<uint8_t>(out, in, *p) : ExtractTextureRows<uint16_t>(out, in, *p);
     });
 }
 
 CDIBPtr CRepair::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     const auto* p = dynamic_cast<const CRepairParams*>(&params);
-    if (!p)
+    if (!p || source.IsNull())
         return {};
     // The pixels come from the two images, walked as the source's rows: each must have its size
     // and depth, or the walk would leave their buffers.
     auto fits = [&](const CDIBPtr& image) {
-        return Is24(image) && Is24(source) && image->GetWidth() == source->GetWidth() &&
+        return HasBitCount(image, source->GetBitCount()) && image->GetWidth() == source->GetWidth() &&
                image->GetHeight() == source->GetHeight();
     };
     if (!fits(p->textureImage) || !fits(p->baseImage))
         return {};
     SourceScope scope(*this, source);
     const RawImage texture = Raw(p->textureImage), base = Raw(p->baseImage);
-    return RunRows(source, [&](const RawImage& out, const RawImage& in) {
-        for (int t = 0; t < in.height; ++t) {
-            const uint8_t* tx = texture.TopRow(t);
-            const uint8_t* b = base.TopRow(t);
-            uint8_t* d = out.TopRow(t);
-            for (int x = 0; x < in.width; ++x, tx += 3, b += 3, d += 3) {
-                std::memcpy(d, b, 3);
-                AddClamped(d, int(tx[0]) - 128);
-            }
-            if (!KeepGoing(*p, t, in.height))
-                return false;
-        }
-        return true;
+    return RunRows(source, true, [&](const RawImage& out, const RawImage& in) {
+        return in.bits == 24 ? RepairRows<uint8_t>(out, texture, base, *p) : RepairRows<uint16_t>(out, texture, base, *p);
     });
 }
 
@@ -177,7 +214,7 @@ CDIBPtr COutsideIn::RunBasic(const CDIBPtr& source, const CFilterParams& params)
     if (!p)
         return {};
     SourceScope scope(*this, source);
-    return RunRows(source, [&](const RawImage& out, const RawImage& in) {
+    return RunRows(source, false, [&](const RawImage& out, const RawImage& in) {
         return p->alongStroke ? FillStrokeFromOutside(out, in, *p) : FillDiscFromOutside(out, in, *p);
     });
 }

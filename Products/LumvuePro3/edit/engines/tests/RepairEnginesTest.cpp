@@ -154,15 +154,168 @@ TEST(RepairEngines, CancelAtRowTwoGivesNothing) {
     }
 }
 
-TEST(RepairEngines, RefuseWhatIsNotTwentyFourBit) {
+TEST(RepairEngines, RefuseWhatTheyCannotWalk) {
     CExtractTexture e;
     COutsideIn o;
+    EXPECT_TRUE(e.RunBasic(testimg::Noise(6, 5, 8), CExtractTextureParams{}).IsNull());
     for (int bits : {8, 64}) {
-        EXPECT_TRUE(e.RunBasic(testimg::Noise(6, 5, bits), CExtractTextureParams{}).IsNull()) << bits;
-        EXPECT_TRUE(o.RunBasic(testimg::Noise(6, 5, bits), COutsideInParams{}).IsNull()) << bits;
+        COutsideInParams disc, stroke;
+        stroke.alongStroke = 1, stroke.strokeWidth = 2, stroke.strokePoints = {{2, 2}};
+        EXPECT_TRUE(o.RunBasic(testimg::Noise(6, 5, bits), disc).IsNull()) << bits;
+        EXPECT_TRUE(o.RunBasic(testimg::Noise(6, 5, bits), stroke).IsNull()) << bits;
     }
     EXPECT_TRUE(e.RunBasic({}, CExtractTextureParams{}).IsNull());
     EXPECT_TRUE(e.RunBasic(testimg::Noise(6, 5, 24), CFilterParams{}).IsNull());
+    // A repair needs texture and base of the source's depth.
+    CRepair r;
+    CRepairParams mixed;
+    mixed.textureImage = testimg::Noise(6, 5, 24);
+    mixed.baseImage = testimg::Noise(6, 5, 64);
+    EXPECT_TRUE(r.RunBasic(testimg::Noise(6, 5, 64), mixed).IsNull());
+    EXPECT_TRUE(r.RunBasic({}, mixed).IsNull());
+}
+
+// What the four classes answer of the filter base: one band on the calling thread, no overlap,
+// the source's size, the base's name, and the depths each one walks.
+TEST(RepairFilterClasses, AnswerTheBaseAsOneBandFilters) {
+    CExtractTexture texture;
+    CRepair repair;
+    COutsideIn outsideIn;
+    CRepairBrush brush;
+    const struct {
+        const char* name;
+        CImageFilter& filter;
+        bool deep;
+    } cases[] = {{"texture", texture, true}, {"repair", repair, true}, {"outside-in", outsideIn, false},
+                 {"brush", brush, true}};
+    const CDIBPtr source = testimg::Noise(7, 3, 24);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.filter.GetTypeId(), 0);
+        EXPECT_EQ(c.filter.SupportsThreads(), 0);
+        EXPECT_EQ(c.filter.UseAlternateSplit(), 0);
+        EXPECT_EQ(c.filter.GetBandOverlap(100, CFilterParams{}), 0);
+        EXPECT_EQ(c.filter.GetDisplayName(), L"Unknown");
+        const SIZE size = c.filter.GetOutputSize(source, CFilterParams{});
+        EXPECT_EQ(size.cx, 7);
+        EXPECT_EQ(size.cy, 3);
+        EXPECT_TRUE(c.filter.IsFormatSupported(40));
+        EXPECT_EQ(c.filter.IsFormatSupported(48) != 0, c.deep);
+    }
+}
+
+// A 3 x 1 picture (black, a grey of 110 and a third, white) through the texture at levels 0, 128
+// and 255, and the texture through the repair onto a base, at 24 bits and at 16 bits a channel
+// (each 8-bit value v as v x 257). The expected values are worked out here from the rule alone.
+struct LevelCase {
+    int level;
+    int bits;
+};
+
+class TextureAndRepair : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(TextureAndRepair, ClampAtBothEnds) {
+    const LevelCase c = GetParam();
+    const bool deep = c.bits == 64;
+    const int unit = deep ? 257 : 1;
+    const uint8_t picture[3][3] = {{0, 0, 0}, {100, 110, 121}, {255, 255, 255}};  // b, g, r
+    const uint8_t base[3][3] = {{40, 128, 250}, {0, 90, 200}, {255, 3, 60}};
+    auto make = [&](const uint8_t (&values)[3][3]) {
+        CDIBPtr image = testimg::Blank(3, 1, c.bits);
+        for (int x = 0; x < 3; ++x) {
+            if (deep) {
+                uint16_t* p = P64(image, x, 0);
+                p[0] = uint16_t(values[x][2] * 257), p[1] = uint16_t(values[x][1] * 257), p[2] = uint16_t(values[x][0] * 257);
+                p[3] = uint16_t(1000 + x);
+            } else {
+                std::memcpy(P24(image, x, 0), values[x], 3);
+            }
+        }
+        return image;
+    };
+    // Channel c (0 blue, 1 green, 2 red) of pixel x.
+    auto sample = [&](const CDIBPtr& image, int x, int channel) -> int {
+        return deep ? P64(image, x, 0)[2 - channel] : P24(image, x, 0)[channel];
+    };
+
+    CExtractTexture extract;
+    CExtractTextureParams textureParams;
+    textureParams.greyOffset = c.level;
+    const CDIBPtr texture = extract.Run(make(picture), textureParams);
+    ASSERT_FALSE(texture.IsNull());
+    ASSERT_EQ(texture->GetBitCount(), c.bits);
+    CRepair repair;
+    CRepairParams repairParams;
+    repairParams.flag = 1;
+    repairParams.textureImage = texture;
+    repairParams.baseImage = make(base);
+    const CDIBPtr repaired = repair.Run(make(picture), repairParams);
+    ASSERT_FALSE(repaired.IsNull());
+
+    // At 16 bits the grey of the three words keeps its fraction of a level.
+    const int top = 255 * unit;
+    for (int x = 0; x < 3; ++x) {
+        const int grey = (picture[x][0] + picture[x][1] + picture[x][2]) * unit / 3;
+        const int level = std::clamp(grey + (128 - c.level) * unit, 0, top);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_EQ(sample(texture, x, channel), level) << x << " " << channel;
+            const int healed = std::clamp(base[x][channel] * unit + level - 128 * unit, 0, top);
+            EXPECT_EQ(sample(repaired, x, channel), healed) << x << " " << channel;
+        }
+        if (deep) {
+            EXPECT_EQ(P64(texture, x, 0)[3], 1000 + x);  // the alphas stay
+            EXPECT_EQ(P64(repaired, x, 0)[3], 1000 + x);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TextureAndRepair,
+                         testing::Values(LevelCase{0, 24}, LevelCase{128, 24}, LevelCase{255, 24}, LevelCase{0, 64},
+                                         LevelCase{128, 64}, LevelCase{255, 64}),
+                         [](const testing::TestParamInfo<LevelCase>& info) {
+                             return "level" + std::to_string(info.param.level) + "_" + std::to_string(info.param.bits) +
+                                    "bit";
+                         });
+
+// A clone shares the images with its origin and outlives it; each record lets go of its own
+// references once (the counts are taken beside the image manager's own reference).
+TEST(RepairFilterRecords, AClonedRecordOutlivesItsOrigin) {
+    CDIBPtr texture = testimg::Noise(4, 2, 24), base = testimg::Noise(4, 2, 24), destination = testimg::Noise(4, 2, 24);
+    const int alone = texture.UseCount();
+    ASSERT_EQ(base.UseCount(), alone);
+    ASSERT_EQ(destination.UseCount(), alone);
+    std::unique_ptr<CFilterParams> clone;
+    {
+        CRepairParams origin;
+        origin.flag = 1;
+        origin.textureImage = texture;
+        origin.baseImage = base;
+        origin.destination = destination;
+        clone = origin.Clone();
+        EXPECT_EQ(texture.UseCount(), alone + 2);
+        EXPECT_EQ(base.UseCount(), alone + 2);
+        EXPECT_EQ(destination.UseCount(), alone + 2);
+        EXPECT_TRUE(clone->IsEqual(origin));
+    }
+    EXPECT_EQ(texture.UseCount(), alone + 1);
+    EXPECT_EQ(base.UseCount(), alone + 1);
+    EXPECT_EQ(destination.UseCount(), alone + 1);
+    const auto* copy = dynamic_cast<const CRepairParams*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->flag, 1);
+    CRepair repair;
+    EXPECT_FALSE(repair.Run(testimg::Noise(4, 2, 24), *copy).IsNull());
+    clone.reset();
+    EXPECT_EQ(texture.UseCount(), alone);
+    EXPECT_EQ(base.UseCount(), alone);
+    EXPECT_EQ(destination.UseCount(), alone);
+
+    CExtractTextureParams level;
+    level.greyOffset = 77;
+    level.destination = destination;
+    const std::unique_ptr<CFilterParams> levelCopy = level.Clone();
+    EXPECT_EQ(dynamic_cast<const CExtractTextureParams&>(*levelCopy).greyOffset, 77);
+    EXPECT_EQ(destination.UseCount(), alone + 2);
 }
 
 // Pictures drawn by integer distance from the centre (h / 2, w / 2), counting rows bottom-up:

@@ -32,6 +32,28 @@ RECT StrokeCommitBounds(const RECT& pointBounds, int brushSize, int feather, SIZ
 // image cannot be made.
 CDIBPtr RasteriseBrushSegment(int width, int height, POINT p0, POINT p1, int penWidth);
 
+// The feathered masks of the segment shapes a brush painted last. A segment's mask depends only on
+// its vector, the brush size and the feather, and a drag repeats a few vectors over and over, so
+// most segments take a mask made before instead of rasterising and blurring a new one.
+class CBrushMaskCache {
+public:
+    static constexpr size_t kShapes = 64;
+    // The mask of a segment from a to b (mask pixels) in a width × height mask, blurred by the
+    // feather when it is above 0; empty when it cannot be made.
+    CDIBPtr Get(int width, int height, POINT a, POINT b, int brushSize, int feather);
+    void Clear() { m_entries.clear(); }
+
+private:
+    struct Entry {
+        int width, height;
+        POINT a, b;
+        int brushSize, feather;
+        CDIBPtr mask;
+    };
+    std::vector<Entry> m_entries;
+    size_t m_next = 0;  // the entry a new shape replaces once all are taken
+};
+
 // What the clone brush paints with, from the drawing settings.
 struct CloneBrushSettings {
     int brushSize = 10;
@@ -71,11 +93,19 @@ private:
     POINT m_source{}, m_start{};
     bool m_hasSource = false, m_startFixed = false;
     std::vector<POINT> m_points;
+    mutable CBrushMaskCache m_masks;
 };
 
 // One segment of the clone brush with a known offset (source − destination): the patch under the
 // source box, cropped from `target` itself, laid back at the destination through the segment's
 // mask (blurred by the feather when it is above 0) with the blend mode and opacity. 1 painted, 0
-// skipped.
+// skipped. The heal brush's preview is the same segment, which also records in `coverage` (an
+// 8-bit image of the target's size, when given) where and how strongly the stroke painted.
 int CloneBrushSegment(const CDIBPtr& target, POINT p0, POINT p1, POINT offset, const CloneBrushSettings& settings,
-                      SIZE image, RECT* invalid);
+                      SIZE image, RECT* invalid, const CDIBPtr& coverage = {}, CBrushMaskCache* masks = nullptr);
+
+// Adds a brush patch's mask to a stroke's coverage at `place`: each covered byte moves towards 255
+// by the mask's weight at `opacity` percent, as a white patch laid on in the normal blend mode
+// would (the blend mode of the paint itself does not count: how strongly a pixel was painted is
+// what the repair reads). Bytes outside the coverage are left out.
+void RecordBrushCoverage(const CDIBPtr& coverage, const CDIBPtr& mask, POINT place, int opacity);

@@ -9,13 +9,13 @@
 #include "Edit/EditMaskBuffer.h"
 #include "EditManager/EditMgr.h"
 #include "EditUI/EditDIBView.h"
+#include "EditUI/RepairTool.h"
 #include "EditUI/ViewTabManager.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/GeometryOps.h"
 #include "Viewer/DrawingToolSettings.h"
-#include "Viewer/HostCallbacks.h"
 #include "Viewer/HostCallbacks.h"
 
 namespace {
@@ -31,6 +31,13 @@ void PostNeedSource(wxWindow* window) {
     wxQueueEvent(window, event.Clone());
 }
 
+wxRect MarkerArea(CLayerView& view, POINT at) {
+    POINT w{};
+    view.ImageToWindow(&w, at.x, at.y);
+    const int reach = CDrawingTool::kMarkerArm + 3;
+    return wxRect(w.x - reach, w.y - reach, 2 * reach + 1, 2 * reach + 1);
+}
+
 }  // namespace
 
 CDrawingTool::CDrawingTool(int toolId, IDrawingToolHostApp* host)
@@ -39,6 +46,7 @@ CDrawingTool::CDrawingTool(int toolId, IDrawingToolHostApp* host)
 }
 
 CDrawingTool::~CDrawingTool() {
+    HideMarker();
     if (m_waitCursor) wxEndBusyCursor();
 }
 
@@ -135,14 +143,7 @@ EditMaskBuffer* CDrawingTool::GetSelectionMask() {
     return view ? view->GetSelectionMask() : nullptr;
 }
 
-// ---- the clone brush ----
-
-CCloneTool::~CCloneTool() {
-    HideMarker();
-    ReleaseWorkingImage();
-}
-
-CloneBrushSettings CCloneTool::Brush() {
+CloneBrushSettings CDrawingTool::BrushFromSettings() {
     const DrawSettings& s = Settings();
     CloneBrushSettings brush;
     brush.brushSize = s.brushWidth;
@@ -150,6 +151,53 @@ CloneBrushSettings CCloneTool::Brush() {
     brush.blendMode = s.blendMode;
     brush.opacity = s.opacityPercent;
     return brush;
+}
+
+void CDrawingTool::PostSourceNeeded() {
+    PostNeedSource(m_host ? static_cast<wxWindow*>(m_host->GetToolFrame()) : nullptr);
+    PostNeedSource(GetTabManager());
+}
+
+void CDrawingTool::MoveMarker(POINT at) {
+    CLayerView* view = GetView();
+    if (!view) return;
+    if (m_markerShown) view->RefreshRect(MarkerArea(*view, m_marker), false);
+    if (!m_markerShown) {
+        // The marker is drawn at the end of each paint of the view, over the picture: nothing of
+        // it enters the working copy, so the source under it is read as it is.
+        view->SetPaintOverlay([this, view](wxDC& dc) {
+            if (!m_markerShown) return;
+            POINT w{};
+            view->ImageToWindow(&w, m_marker.x, m_marker.y);
+            for (const auto& [pen, width] : {std::pair{*wxBLACK, 3}, std::pair{*wxWHITE, 1}}) {
+                dc.SetPen(wxPen(pen, width));
+                dc.DrawLine(w.x - kMarkerArm, w.y, w.x + kMarkerArm + 1, w.y);
+                dc.DrawLine(w.x, w.y - kMarkerArm, w.x, w.y + kMarkerArm + 1);
+            }
+            dc.SetPen(wxPen(*wxBLACK, 1));
+            dc.SetBrush(*wxWHITE_BRUSH);
+            dc.DrawCircle(w.x, w.y, kMarkerRadius);
+        });
+    }
+    m_marker = at;
+    m_markerShown = true;
+    view->RefreshRect(MarkerArea(*view, m_marker), false);
+}
+
+void CDrawingTool::HideMarker() {
+    if (!m_markerShown) return;
+    m_markerShown = false;
+    if (CLayerView* view = GetView()) {
+        view->RefreshRect(MarkerArea(*view, m_marker), false);
+        view->SetPaintOverlay({});
+    }
+}
+
+// ---- the clone brush ----
+
+CCloneTool::~CCloneTool() {
+    HideMarker();
+    ReleaseWorkingImage();
 }
 
 int CCloneTool::OnButtonDown(int x, int y, int flags) {
@@ -162,8 +210,7 @@ int CCloneTool::OnButtonDown(int x, int y, int flags) {
     }
     if (!(flags & kLeft)) return 0;
     if (!m_stroke.HasSource()) {
-        PostNeedSource(m_host ? static_cast<wxWindow*>(m_host->GetToolFrame()) : nullptr);
-        PostNeedSource(GetTabManager());
+        PostSourceNeeded();
         return 0;
     }
     ReleaseWorkingImage();
@@ -247,52 +294,6 @@ void CCloneTool::EndStroke() {
     HideMarker();
 }
 
-namespace {
-
-wxRect MarkerArea(CLayerView& view, POINT at) {
-    POINT w{};
-    view.ImageToWindow(&w, at.x, at.y);
-    const int reach = CCloneTool::kMarkerArm + 3;
-    return wxRect(w.x - reach, w.y - reach, 2 * reach + 1, 2 * reach + 1);
-}
-
-}  // namespace
-
-void CCloneTool::MoveMarker(POINT at) {
-    CLayerView* view = GetView();
-    if (!view) return;
-    if (m_markerShown) view->RefreshRect(MarkerArea(*view, m_marker), false);
-    if (!m_markerShown) {
-        // The marker is drawn at the end of each paint of the view, over the picture: nothing of
-        // it enters the working copy, so the source under it is read as it is.
-        view->SetPaintOverlay([this, view](wxDC& dc) {
-            if (!m_markerShown) return;
-            POINT w{};
-            view->ImageToWindow(&w, m_marker.x, m_marker.y);
-            for (const auto& [pen, width] : {std::pair{*wxBLACK, 3}, std::pair{*wxWHITE, 1}}) {
-                dc.SetPen(wxPen(pen, width));
-                dc.DrawLine(w.x - kMarkerArm, w.y, w.x + kMarkerArm + 1, w.y);
-                dc.DrawLine(w.x, w.y - kMarkerArm, w.x, w.y + kMarkerArm + 1);
-            }
-            dc.SetPen(wxPen(*wxBLACK, 1));
-            dc.SetBrush(*wxWHITE_BRUSH);
-            dc.DrawCircle(w.x, w.y, kMarkerRadius);
-        });
-    }
-    m_marker = at;
-    m_markerShown = true;
-    view->RefreshRect(MarkerArea(*view, m_marker), false);
-}
-
-void CCloneTool::HideMarker() {
-    if (!m_markerShown) return;
-    m_markerShown = false;
-    if (CLayerView* view = GetView()) {
-        view->RefreshRect(MarkerArea(*view, m_marker), false);
-        view->SetPaintOverlay({});
-    }
-}
-
 // ---- the magic wand ----
 
 void CMagicWandTool::OnButtonUp(int x, int y, int flags) {
@@ -332,6 +333,7 @@ std::unique_ptr<CDrawingTool> CreateDrawingTool(int id, IDrawingToolHostApp* hos
         case CDrawingTool::kFreeSelect: return std::make_unique<CFreeSelectTool>(host);
         case CDrawingTool::kMagicWand: return std::make_unique<CMagicWandTool>(host);
         case CDrawingTool::kClone: return std::make_unique<CCloneTool>(host);
+        case CDrawingTool::kRepair: return std::make_unique<CRepairTool>(host);
         default: return nullptr;
     }
 }

@@ -13,182 +13,34 @@
 
 #include <wx/settings.h>
 
-#include "CanvasWindowTest.h"
-#include "Edit/CanvasGeometry.h"
-#include "Edit/EditMaskBuffer.h"
+#include "DrawingToolTesting.h"
 #include "Edit/ViewTabIndex.h"
-#include "EditManagerFakes.h"
-#include "EditUI/DrawingTool.h"
-#include "EditUI/EditDIBView.h"
+#include "EditUI/RepairTool.h"
 #include "EditUI/ViewTabManager.h"
-#include "EditWindowTesting.h"
-#include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
-#include "Viewer/DrawingToolSettings.h"
-#include "Viewer/HostCallbacks.h"
-
-using namespace testimg;
 
 namespace {
 
-// Colour changes in x and y, so that a pixel shows where it came from.
-CDIBPtr Fixture(int w, int h) {
-    CDIBPtr image = Blank(w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = P24(image, x, y);
-            p[0] = uint8_t(x), p[1] = uint8_t(y * 255 / h), p[2] = uint8_t((x / 10 + y / 10) % 2 ? 220 : 60);
-        }
-    return image;
-}
-
-// The viewer frame's side as the tools see it: the edit view, the manager, the settings; the
-// view's presses reach the tool as the frame hands them on.
-class ToolHost : public FakeEditHost, public IDrawingToolHostApp {
-public:
-    CEditMgr* manager = nullptr;
-    CLayerView* view = nullptr;
-    wxWindow* frame = nullptr;
-    DrawSettings settings = MakeViewerDrawingToolSettings({});
-    CDrawingToolDriver driver{this};
-    struct Selection {
-        std::unique_ptr<EditMaskBuffer> mask;
-        std::wstring name;
-    };
-    std::vector<Selection> selections;
-
-    int IsForwardCaptured() override { return driver.IsCaptured(); }
-    int OnToolButtonDown(int flags, int x, int y) override { return driver.ButtonDown(*view, flags, x, y); }
-    int OnToolMouseMove(int, int x, int y) override { return driver.MouseMove(*view, x, y), 0; }
-    int OnToolButtonUp(int flags, int x, int y) override { return driver.ButtonUp(*view, flags, x, y); }
-
-    IEditManager* GetEditManager() override { return manager; }
-    HostWindowHandle GetToolEditView() override { return static_cast<wxWindow*>(view); }
-    CImagePtr* GetToolImage(CImagePtr* out) override {
-        *out = manager->GetWorkingImage();
-        return out;
-    }
-    void OnToolRegion(int, int, int, int) override {}
-    int ApplyToolImage(const CImagePtr&, int, int, int) override { return 0; }
-    void SetPanelLayer(int) override {}
-    DrawSettings* GetToolDrawSettings() override { return &settings; }
-    void OnToolPoint(int, int) override {}
-    void OnToolState(int) override {}
-    int GetToolFlags() override { return 0; }
-    int GetToolForeground() override { return 0; }
-    int GetToolBackground() override { return 0; }
-    void OnToolFirst(int) override {}
-    void OnToolSecond(int) override {}
-    int GetToolValue() override { return 0; }
-    HostWindowHandle GetToolFrame() override { return frame; }
-    void SetToolSelection(const EditMaskBuffer& mask, const wchar_t* name) override {
-        selections.push_back({std::make_unique<EditMaskBuffer>(mask), name});
-    }
-};
-
-// The drawing tools' dialog as the manager sees it: its timers are not run, its undo buttons are
-// counted. (Not the manager tests' filter host: another class of that name lives beside these tests.)
-class StrokeDialogHost : public IFilterHostDialog {
-public:
-    int buttonRefreshes = 0;
-    void SetTimer(int, int) override {}
-    void KillTimer(int) override {}
-    void RefreshButtons() override { ++buttonRefreshes; }
-};
-
-struct DrawingToolTest : CanvasWindowTest {
-    Bundle bundle;
-    ToolHost host;
-    FakeCanvas canvas;
-    FakePanel panel;
-    StrokeDialogHost filterHost;
-    CEditMgr manager;
-    CEditDIBView* editView = nullptr;
-    CDIBPtr original;
-    int needSource = 0;
-
-    void SetUp() override {
-        OpenCanvas("drawing tools", wxSize(320, 240), [](wxWindow* parent) {
-            return new CEditDIBView(parent, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
-        });
-        editView = static_cast<CEditDIBView*>(view);
-        frame->Bind(EVT_CANVAS_MESSAGE, [this](wxCommandEvent&) { ++needSource; }, kCanvasNeedSourcePointMessage);
-        manager.Initialize(&canvas, &panel, &filterHost, &host, 0, nullptr);
-        // The drawing tools' dialog keeps its own step history, into which the strokes go.
-        manager.SetDialogFactory([](const FilterDialogRequest& request) {
-            return std::unique_ptr<IFilterBase>(std::make_unique<FakeDialog>(request.className, 1));
-        });
-        host.manager = &manager, host.view = view, host.frame = frame;
-        editView->SetEditMgr(&manager);
-        editView->SetForwardToHost(1);
-        original = Fixture(200, 150);
-        manager.SetWorkingImage(GetDIBManager()->CopyDIB(original));
-        ASSERT_EQ(manager.OpenFilterGroup(L"HEALING_BRUSH", 0, 0, 0), 1);
-        ShowImage(manager.GetWorkingImage());
-        host.settings.brushWidth = 12;
-        host.settings.featherWidth = 0;
-        host.settings.opacityPercent = 50;
-        host.driver.SetDrawingTool(CDrawingTool::kClone, &host.settings);
-    }
-    void TearDown() override {
-        host.driver.SetDrawingTool(0, nullptr);
-        CanvasWindowTest::TearDown();
-    }
-    POINT Window(int x, int y) const {
-        POINT p{};
-        view->ImageToWindow(&p, x, y);
-        return p;
-    }
-    void Mouse(wxEventType type, POINT at, bool left, bool right = false, bool shift = false, bool control = false) {
-        wxMouseEvent e(type);
-        e.SetPosition(wxPoint(at.x, at.y));
-        e.m_leftDown = left, e.m_rightDown = right, e.m_shiftDown = shift, e.m_controlDown = control;
-        e.SetEventObject(view);
-        view->GetEventHandler()->ProcessEvent(e);
-    }
-    void RightClick(POINT at) {
-        Mouse(wxEVT_RIGHT_DOWN, at, false, true);
-        Mouse(wxEVT_RIGHT_UP, at, false);
-    }
-    // A left drag through image points (the last one may lie off the picture, in window pixels).
-    void Drag(const std::vector<POINT>& windowPoints, bool release = true) {
-        Mouse(wxEVT_LEFT_DOWN, windowPoints.front(), true);
-        for (size_t i = 1; i < windowPoints.size(); ++i) Mouse(wxEVT_MOTION, windowPoints[i], true);
-        if (release) Mouse(wxEVT_LEFT_UP, windowPoints.back(), false);
-    }
-    CCloneTool* Clone() { return dynamic_cast<CCloneTool*>(host.driver.GetTool()); }
-    const CDIBPtr& Working() const { return manager.GetWorkingImage(); }
-};
-
-// The distance of (x, y) to the polyline through `points`, squared.
-double Distance2(int x, int y, const std::vector<POINT>& points) {
-    double best = 1e18;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const POINT a = points[i], b = points[i + 1 < points.size() ? i + 1 : i];
-        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-        double t = l2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / l2 : 0;
-        t = std::clamp(t, 0.0, 1.0);
-        const double ex = x - (a.x + t * dx), ey = y - (a.y + t * dy);
-        best = std::min(best, ex * ex + ey * ey);
-    }
-    return best;
-}
+using namespace drawingtest;
 
 TEST_F(DrawingToolTest, TheHostGivesTheCloneBrushFullOpacity) {
     EXPECT_EQ(host.settings.opacityPercent, 100);
     host.driver.SetDrawingTool(CDrawingTool::kRepair, &host.settings);
     EXPECT_EQ(host.settings.opacityPercent, 80);
-    EXPECT_EQ(host.driver.GetTool(), nullptr);
     host.driver.SetDrawingTool(CDrawingTool::kMagicWand, &host.settings);
     EXPECT_EQ(host.settings.opacityPercent, 80);
-    for (int id : {0, 2, 3, 13, 19}) {
+    for (int id : {0, 2, 3, 13, 24, 19}) {
         host.driver.SetDrawingTool(id, &host.settings);
         ASSERT_NE(host.driver.GetTool(), nullptr) << id;
         EXPECT_EQ(host.driver.GetTool()->GetToolId(), id);
-        EXPECT_EQ(host.driver.GetTool()->IsBrushTool(0), id == 19) << id;
-        EXPECT_EQ(host.driver.GetTool()->SupportsPixelFormat(72), id != 19) << id;
+        const bool brush = id == 19 || id == 24;
+        EXPECT_EQ(host.driver.GetTool()->IsBrushTool(0), brush) << id;
+        EXPECT_EQ(host.driver.GetTool()->SupportsPixelFormat(72), !brush) << id;
+        EXPECT_EQ(host.driver.GetTool()->SupportsPixelFormat(40), 1) << id;
+        EXPECT_EQ(host.driver.GetTool()->SupportsPixelFormat(48), id != 24) << id;
     }
     EXPECT_EQ(host.driver.GetTool()->SupportsPixelFormat(48), 1);
+    EXPECT_EQ(CreateDrawingTool(7, &host), nullptr);
 }
 
 TEST_F(DrawingToolTest, ARightPressAndALeftDragCloneTheSourceArea) {
@@ -248,12 +100,7 @@ TEST_F(DrawingToolTest, AStrokeReleasedOffThePictureKeepsWhatItPainted) {
 // A 16-bit picture: the view shows the 8-bit copy during the stroke, the picture gets the stroke
 // at its own depth, and the undo gives back every word.
 TEST_F(DrawingToolTest, ASixteenBitPictureGetsTheStrokeAtItsOwnDepth) {
-    CDIBPtr deep = Blank(200, 150, 64);
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 200; ++x) {
-            uint16_t* p = P64(deep, x, y);
-            p[0] = uint16_t(x * 300 + 77), p[1] = uint16_t(y * 400 + 33), p[2] = uint16_t(0x8081), p[3] = 0;
-        }
+    CDIBPtr deep = Fixture64(200, 150, [](int, int) { return uint16_t(0x8081); });
     const CDIBPtr before = GetDIBManager()->CopyDIB(deep);
     manager.SetWorkingImage(deep);
     // The dialog opens on the 16-bit picture (its first undo goes back to that one).
@@ -363,8 +210,9 @@ TEST_F(DrawingToolTest, TheWandIgnoresPointsOffThePictureAndConvertsGrey) {
     EXPECT_FALSE(host.selections[0].mask->ContainsPoint(20, 100));
 }
 
-// In the view tab manager: presses while the original tab is shown do nothing, and the message of
-// a press without a source reaches the frame once although the tab manager gets it too.
+// In the view tab manager: presses of either brush while the original tab is shown do nothing,
+// and the message of a press without a source reaches the frame once although the tab manager
+// gets it too.
 TEST(DrawingToolTabs, PressesWhileTheOriginalTabIsShownAreIgnored) {
     Bundle bundle;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "tabs", wxPoint(0, 0), wxSize(500, 400));
@@ -384,19 +232,34 @@ TEST(DrawingToolTabs, PressesWhileTheOriginalTabIsShownAreIgnored) {
     int frameHeard = 0, tabsHeard = 0;
     frame->Bind(EVT_CANVAS_MESSAGE, [&](wxCommandEvent&) { ++frameHeard; }, kCanvasNeedSourcePointMessage);
     tabs->Bind(EVT_CANVAS_MESSAGE, [&](wxCommandEvent& e) { ++tabsHeard, e.Skip(); }, kCanvasNeedSourcePointMessage);
-    host.driver.SetDrawingTool(CDrawingTool::kClone, &host.settings);
-    CDrawingTool* tool = host.driver.GetTool();
-    tabs->SelectTab(OriginalTabIndex(), TRUE);
-    EXPECT_FALSE(tool->IsEditTabActive());
-    EXPECT_EQ(tool->OnButtonDown(50, 50, CDrawingTool::kRight), 0);
-    EXPECT_FALSE(static_cast<CCloneTool*>(tool)->Stroke().HasSource());
-    tabs->SelectTab(EditedTabIndex(), TRUE);
-    EXPECT_TRUE(tool->IsEditTabActive());
-    EXPECT_EQ(tool->OnButtonDown(50, 50, CDrawingTool::kLeft), 0);
-    ASSERT_TRUE(Pump([&] { return frameHeard >= 1 && tabsHeard >= 1; }));
-    wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(frameHeard, 1);
-    EXPECT_EQ(tabsHeard, 1);
+    // Both brushes: the clone brush and the heal brush.
+    for (int id : {CDrawingTool::kClone, CDrawingTool::kRepair}) {
+        SCOPED_TRACE(id);
+        frameHeard = tabsHeard = 0;
+        host.driver.SetDrawingTool(id, &host.settings);
+        CDrawingTool* tool = host.driver.GetTool();
+        const auto hasSource = [&] {
+            if (auto* clone = dynamic_cast<CCloneTool*>(tool)) return clone->Stroke().HasSource();
+            return static_cast<CRepairTool*>(tool)->HasSource();
+        };
+        tabs->SelectTab(OriginalTabIndex(), TRUE);
+        EXPECT_FALSE(tool->IsEditTabActive());
+        EXPECT_EQ(tool->OnButtonDown(50, 50, CDrawingTool::kRight), 0);
+        EXPECT_FALSE(hasSource());
+        tabs->SelectTab(EditedTabIndex(), TRUE);
+        EXPECT_TRUE(tool->IsEditTabActive());
+        EXPECT_EQ(tool->OnButtonDown(50, 50, CDrawingTool::kLeft), 0);
+        ASSERT_TRUE(Pump([&] { return frameHeard >= 1 && tabsHeard >= 1; }));
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(frameHeard, 1);
+        EXPECT_EQ(tabsHeard, 1);
+        // With a source, a left press on the original tab starts no stroke either.
+        EXPECT_EQ(tool->OnButtonDown(50, 50, CDrawingTool::kRight), 0);
+        EXPECT_TRUE(hasSource());
+        tabs->SelectTab(OriginalTabIndex(), TRUE);
+        EXPECT_EQ(tool->OnButtonDown(60, 60, CDrawingTool::kLeft), 0);
+        tabs->SelectTab(EditedTabIndex(), TRUE);
+    }
     host.driver.SetDrawingTool(0, nullptr);
     frame->Destroy();
     wxTheApp->SetTopWindow(nullptr);

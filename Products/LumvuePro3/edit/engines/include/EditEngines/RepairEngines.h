@@ -2,9 +2,10 @@
 // adds such a texture to a smooth base, and COutsideIn fills an area from the pixels around it (a
 // central disc, or a band along a painted stroke). CRepairBrush (RepairBrush.h) chains them.
 //
-// All three work on 24-bit pictures (blue, green, red) and run as one band on the calling thread.
-// The progress callback is called as (data, row, rowCount) after each row; 0 cancels the run,
-// which then gives an empty result.
+// COutsideIn works on 24-bit pictures (blue, green, red); the texture and the repair also on 16
+// bits a channel (format 48, 64 bits a pixel), where the grey level and the centre 128 count 257
+// a level. All three run as one band on the calling thread. The progress callback is called as
+// (data, row, rowCount) after each row; 0 cancels the run, which then gives an empty result.
 #pragma once
 
 #include "ImageLib/FilterParams.h"
@@ -34,6 +35,7 @@ inline int GreyOf(const uint8_t* pixel) { return (pixel[0] + pixel[1] + pixel[2]
 
 class CExtractTexture : public CImageFilter {
 public:
+    CExtractTexture() { m_supportedFormats = {40, 48}; }
     ~CExtractTexture() override;
     // Each pixel becomes grey - greyOffset + 128, limited to 0..255, on all three channels.
     CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override;
@@ -41,9 +43,10 @@ public:
 
 class CRepair : public CImageFilter {
 public:
+    CRepair() { m_supportedFormats = {40, 48}; }
     ~CRepair() override;
-    // base + (texture's first byte - 128) on each channel, limited to 0..255. The source gives only
-    // the geometry; texture and base must have its size and bit count, or the run fails.
+    // base + (texture's first sample - 128) on each channel, limited to 0..255. The source gives
+    // only the geometry; texture and base must have its size and bit count, or the run fails.
     CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override;
 };
 

@@ -62,12 +62,27 @@ public:
     void ShowWaitCursor(bool on);
     EditMaskBuffer* GetSelectionMask();
 
+    // The brushes' source marker: a cross of ±kMarkerArm and a disc of kMarkerRadius (window
+    // pixels) over the source position, drawn last in every paint of the view, never into the
+    // working copy, so nothing of it is ever cloned.
+    static constexpr int kMarkerArm = 10, kMarkerRadius = 5;
+    bool IsMarkerShown() const { return m_markerShown; }
+    POINT GetMarker() const { return m_marker; }
+
 protected:
     CEditMgr* GetEditMgr();
     // The host's edit view, fetched again at each use; null without one.
     CLayerView* GetView();
     CViewTabManager* GetTabManager();
     const DrawSettings& Settings();
+    // The brush the settings record describes: size, feather, blend mode and opacity.
+    CloneBrushSettings BrushFromSettings();
+    // The marker moves to `at` (image pixels) and shows; hidden, it leaves the view's paint.
+    void MoveMarker(POINT at);
+    void HideMarker();
+    // A brush pressed before its source was chosen: message 32959 to the frame and to the view
+    // tab manager, each once.
+    void PostSourceNeeded();
 
     int m_toolId;
     IDrawingToolHostApp* m_host;
@@ -76,6 +91,10 @@ protected:
     // What the tool paints with while the host has no settings record: its start values, with
     // the opacity the host would give this tool.
     std::unique_ptr<DrawSettings> m_fallback;
+
+private:
+    bool m_markerShown = false;
+    POINT m_marker{};
 };
 
 // The clone brush: a right press picks the source, a left stroke paints the source's pixels at
@@ -83,7 +102,6 @@ protected:
 class CCloneTool : public CDrawingTool {
 public:
     static constexpr unsigned kSourceSetSinkText = 26895, kStepName = 26898, kSourceSetText = 26967;
-    static constexpr int kMarkerArm = 10, kMarkerRadius = 5;
 
     explicit CCloneTool(IDrawingToolHostApp* host) : CDrawingTool(kClone, host) {}
     ~CCloneTool() override;
@@ -96,15 +114,10 @@ public:
 
     bool IsStroking() const { return m_stroking; }
     const CCloneStroke& Stroke() const { return m_stroke; }
-    // Where the source marker stands (image pixels) while it is shown.
-    bool IsMarkerShown() const { return m_markerShown; }
-    POINT GetMarker() const { return m_marker; }
 
 private:
-    CloneBrushSettings Brush();
+    CloneBrushSettings Brush() { return BrushFromSettings(); }
     void Paint(POINT from, POINT to);
-    void MoveMarker(POINT at);
-    void HideMarker();
     void EndStroke();
 
     CDIBPtr m_deep;
@@ -113,8 +126,6 @@ private:
     bool m_stroking = false;
     int m_painted = 0;  // segments of this stroke that painted
     CCloneStroke m_stroke;
-    bool m_markerShown = false;
-    POINT m_marker{};
 };
 
 // The magic wand: a release selects by colour through the view's selection mask; Shift adds,
@@ -136,8 +147,7 @@ public:
     explicit CFreeSelectTool(IDrawingToolHostApp* host) : CDrawingTool(kFreeSelect, host) {}
 };
 
-// The tool of an id (0, 2, 3, 13, 19); null for any other (the heal brush comes with its own
-// class).
+// The tool of an id (0, 2, 3, 13, 19, 24); null for any other.
 std::unique_ptr<CDrawingTool> CreateDrawingTool(int id, IDrawingToolHostApp* host);
 // The opacity a host gives its settings when it makes the tool: 100 for the clone brush, 80 for
 // the heal brush; other tools leave it.
