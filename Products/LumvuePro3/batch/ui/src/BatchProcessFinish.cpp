@@ -18,6 +18,7 @@
 #include "BrowserTreesUI/CopyPaste.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/DesktopOpener.h"
 #include "Shell/ShellMenu.h"
 #include "Win/TextCodec.h"
@@ -120,6 +121,11 @@ void CBatchProcessFinish::OnSetActive() {
     FindWindow(kOpenOutputCommand)->Enable(outputs);
     FindWindow(kCopyOutputsCommand)->Enable(outputs);
     Layout();
+    test_events::Event("batch finish shown")
+        .Add("files", m_counts.files)
+        .Add("done", m_counts.done)
+        .Add("existing", m_counts.existing)
+        .Add("failed", m_counts.failed);
     // Finish only: the run cannot be taken back, and there is nothing left to cancel.
     if (wxWindow* wizard = GetParent()) {
         if (wxWindow* back = wizard->FindWindow(wxID_BACKWARD)) back->Enable(false);

@@ -9,6 +9,7 @@
 
 #include "BatchUI/BatchProcessWizard.h"
 #include "BatchWizard/BatchRunReport.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 
 CBatchLogList::CBatchLogList(wxWindow* parent, wxWindowID id, const wxSize& size)
@@ -68,6 +69,7 @@ void CBatchProcessFinishLog::SetEntries(const std::vector<CBatchOutputOption::_L
 bool CBatchProcessFinishLog::TransferDataToWindow() {
     wxDialog::SetTitle(m_title.empty() ? BatchText(kBatchLogTitle) : wxString(m_title));
     m_list->SetEntries(m_entries);
+    test_events::Event("batch log shown").Add("entries", m_entries ? int(m_entries->size()) : 0);
     return wxDialog::TransferDataToWindow();
 }
 
