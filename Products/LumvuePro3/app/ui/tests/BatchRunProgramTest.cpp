@@ -33,7 +33,6 @@ protected:
         LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
-        StoreColorScheme(kAppKey, 0);
         MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
         StorePreset();
     }
@@ -57,12 +56,16 @@ protected:
         registry::CloseHives();
     }
 
+    // The whole run in colour scheme `scheme`; the shots carry `suffix`.
+    void RunTheBatch(DWORD scheme, const std::string& suffix);
+
     fs::path log_;
 };
 
 }  // namespace
 
-TEST_F(BatchRunProgramTest, ToolsBatchProcessingResizesTwoPicturesIntoOutAndTheFrameListsThem) {
+void BatchRunProgramTest::RunTheBatch(DWORD scheme, const std::string& suffix) {
+    StoreColorScheme(kAppKey, scheme);
     Events().Mark();
     const pid_t pid = Start({}, log_);
     const std::string frame = FindFrame(pid);
@@ -93,7 +96,7 @@ TEST_F(BatchRunProgramTest, ToolsBatchProcessingResizesTwoPicturesIntoOutAndTheF
         const fs::path output = root_ / "pictures" / "out" / name;
         EXPECT_EQ(Output("identify -format '%w %h %m' '" + output.string() + "'"), "240 180 JPEG") << name;
     }
-    KeepForReader(SettledShot(wizard), "batch-run-finish-page.png");
+    KeepForReader(SettledShot(wizard), "batch-run-finish-page" + suffix + ".png");
 
     // The log: one entry per written picture.
     Events().Mark();
@@ -101,7 +104,7 @@ TEST_F(BatchRunProgramTest, ToolsBatchProcessingResizesTwoPicturesIntoOutAndTheF
     ASSERT_FALSE(WaitForEvent("batch log shown", {"\"entries\":"}).empty()) << Events().Since();
     const std::string logWindow = FindWindow(pid, "^Batch Processing Log$");
     ASSERT_FALSE(logWindow.empty());
-    KeepForReader(SettledShot(logWindow), "batch-run-log.png");
+    KeepForReader(SettledShot(logWindow), "batch-run-log" + suffix + ".png");
     Output("xdotool windowfocus --sync " + logWindow + " key Escape");
 
     // Finish: the frame browses the output folder and lists the two new pictures.
@@ -110,7 +113,11 @@ TEST_F(BatchRunProgramTest, ToolsBatchProcessingResizesTwoPicturesIntoOutAndTheF
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":2"}).empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("listing complete", {"a-red.jpg", "b-green.jpg", "\"count\":2"}).empty())
         << Events().Since();
-    KeepForReader(SettledShot(frame), "batch-run-output-listed.png");
+    KeepForReader(SettledShot(frame), "batch-run-output-listed" + suffix + ".png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
+
+TEST_F(BatchRunProgramTest, ToolsBatchProcessingResizesTwoPicturesIntoOutAndTheFrameListsThem) { RunTheBatch(0, ""); }
+
+TEST_F(BatchRunProgramTest, TheSameRunInTheDarkScheme) { RunTheBatch(2, "-dark"); }
