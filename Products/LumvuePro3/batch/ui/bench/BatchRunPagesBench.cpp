@@ -10,6 +10,7 @@
 
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/sizer.h>
 #include <wx/wizard.h>
 
 #include "BatchEngine/BatchContext.h"
