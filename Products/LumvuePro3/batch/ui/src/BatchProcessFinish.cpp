@@ -12,7 +12,6 @@
 #include "BatchUI/BatchProcessFinishLog.h"
 #include "BatchUI/BatchProcessFinishPreset.h"
 #include "BatchUI/BatchProcessWizard.h"
-#include "BatchUI/TabFilterPageEx.h"
 #include "BatchWizard/BatchWizardRules.h"
 #include "Browser/IBrowser.h"
 #include "BrowserTreesUI/CopyPaste.h"
@@ -76,10 +75,6 @@ CBatchProcessFinish::CBatchProcessFinish(wxWizard* wizard, IBrowser* frame, CBat
     Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
         event.Skip();
         if (event.GetPage() == this && event.GetDirection()) Finish();
-    });
-    Bind(wxEVT_WIZARD_HELP, [this](wxWizardEvent& event) {
-        if (event.GetPage() != this) return event.Skip();
-        OpenBatchHelp(kBatchDefaultHelpContext, this);
     });
 }
 

@@ -10,7 +10,6 @@
 #include "BatchEngine/BatchContext.h"
 #include "BatchEngine/BatchEngine.h"
 #include "BatchUI/BatchProcessWizard.h"
-#include "BatchUI/TabFilterPageEx.h"
 #include "Data/DirEntry.h"
 #include "EditUI/EditDIBView.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -107,10 +106,6 @@ CBatchProcessProgress2::CBatchProcessProgress2(wxWizard* wizard, IBrowser* frame
     });
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &CBatchProcessProgress2::OnPageChanging, this);
     Bind(wxEVT_WIZARD_CANCEL, &CBatchProcessProgress2::OnCancel, this);
-    Bind(wxEVT_WIZARD_HELP, [this](wxWizardEvent& event) {
-        if (event.GetPage() != this) return event.Skip();
-        OpenBatchHelp(kBatchDefaultHelpContext, this);
-    });
 }
 
 CBatchProcessProgress2::~CBatchProcessProgress2() {

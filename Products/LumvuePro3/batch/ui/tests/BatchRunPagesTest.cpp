@@ -194,6 +194,8 @@ TEST_F(BatchRunPagesTest, EachNotificationMovesTheBarsAndTextsAndTheStopMovesOn)
         EXPECT_EQ(Text(page, Progress::kFilesText), Formatted(kBatchFilesFormat, 2, 2));
         EXPECT_TRUE(Enabled(wizard, wxID_BACKWARD));
         EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+        Press(wizard, wxID_HELP);
+        EXPECT_EQ(helpTopics_, std::vector<int>{1500});
         // The sizes are read on a worker: 11153 until they are known, then the pixels of both.
         EXPECT_TRUE(SettleUntil([&] { return page.GetRemainingWork() == 2.0 * 96 * 64; })) << page.GetRemainingWork();
         EXPECT_EQ(Text(page, Progress::kTimeText), BatchText(kBatchTimeUnknown).ToStdWstring());
@@ -344,6 +346,9 @@ TEST_F(BatchRunPagesTest, TheFinishPageCountsTheRecordsAndOffersNothingWithoutOu
             EXPECT_EQ(finish.FindWindow(Finish::kCopyOutputsCommand)->IsEnabled(), c.outputs) << c.name;
             EXPECT_FALSE(Enabled(wizard, wxID_BACKWARD)) << "Finish only";
             EXPECT_FALSE(wizard.FindWindow(wxID_CANCEL)->IsShown());
+            helpTopics_.clear();
+            Press(wizard, wxID_HELP);
+            EXPECT_EQ(helpTopics_, std::vector<int>{1500});
         });
     }
 }
