@@ -110,7 +110,7 @@ CBatchProcessProgress2::CBatchProcessProgress2(wxWizard* wizard, IBrowser* frame
 
 CBatchProcessProgress2::~CBatchProcessProgress2() {
     // The engine outlives the page: no worker may call it once it is gone.
-    StopRun(true);
+    StopRun();
     StopMeasuring();
 }
 
@@ -143,12 +143,14 @@ void CBatchProcessProgress2::OnSetActive() {
         bar->SetValue(0);
     }
     CBatchEngine* engine = Engine();
-    // The operation set the pages edited; the files the earlier pages chose, unless the options
-    // page already gave them.
+    // The operation set the pages edited and the wizard's files as the main page left them (the
+    // same list the options page hands over), so that a run after Back takes what changed.
     if (engine) {
         if (BatchProfileManager* manager = m_context->GetProfileManager()) engine->SetProfile(manager->GetCurrentProfile());
-        if (engine->GetFileCount() == 0 && m_items)
+        if (m_items) {
+            engine->ClearFiles();
             for (int i = 0; i < m_items->GetCount(); ++i) engine->AddFile(m_items->GetAt(i));
+        }
     }
     const int files = engine ? engine->GetFileCount() : 0;
     SetText(kFilesText, wxString::Format(BatchText(kBatchFilesFormat), files, files));
@@ -207,15 +209,13 @@ void CBatchProcessProgress2::StopMeasuring() {
 
 // ---------------------------------------------------------------- stopping
 
-void CBatchProcessProgress2::StopRun(bool wait) {
+void CBatchProcessProgress2::StopRun() {
     m_stopRequested.store(true, std::memory_order_release);
     // A worker waiting for this thread goes on at once; none waits from now on.
     m_release.Release();
     if (m_run.stop) m_run.stop();
-    if (wait && m_run.wait) {
-        m_run.wait();
-        m_run = {};
-    }
+    if (m_run.wait) m_run.wait();
+    m_run = {};
 }
 
 void CBatchProcessProgress2::OnPageChanging(wxWizardEvent& event) {
@@ -230,7 +230,7 @@ void CBatchProcessProgress2::OnPageChanging(wxWizardEvent& event) {
     } else {
         SetButtons(false, false);
     }
-    StopRun(true);
+    StopRun();
     StopMeasuring();
     ClearViews();
     m_running = 0;
@@ -242,7 +242,7 @@ void CBatchProcessProgress2::OnCancel(wxWizardEvent& event) {
     const std::wstring caption = BatchText(kBatchCaption).ToStdWstring();
     if (ShowMessageBox(this, BatchText(kBatchStopQuestion).ToStdWstring(), caption, MB_YESNO | MB_ICONQUESTION) ==
         IDYES)
-        StopRun(true);
+        StopRun();
     // Cancel goes on only once the run was told to stop, now or before.
     if (!IsStopRequested()) {
         event.Veto();

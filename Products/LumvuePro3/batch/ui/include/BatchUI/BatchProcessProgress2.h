@@ -78,9 +78,9 @@ private:
     void OnPageChanging(wxWizardEvent& event);
     void OnCancel(wxWizardEvent& event);
     void StartRun();
-    // Stops the run (the engine hears of it, no worker waits for this thread any more) and, with
-    // `wait`, waits for its end.
-    void StopRun(bool wait);
+    // Stops the run (the engine hears of it, no worker waits for this thread any more) and waits
+    // for its end.
+    void StopRun();
     void StartMeasuring();
     void StopMeasuring();
     void SetButtons(bool back, bool next);
