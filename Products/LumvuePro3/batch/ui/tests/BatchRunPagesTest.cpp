@@ -353,32 +353,48 @@ TEST_F(BatchRunPagesTest, TheFinishPageCountsTheRecordsAndOffersNothingWithoutOu
     }
 }
 
-// Finish writes the preset the settings came from, an empty text when none; the wizard's answer
-// says whether the frame lists an output's folder.
-TEST_F(BatchRunPagesTest, FinishWritesTheLastUsedPresetAndAnswersTheRefresh) {
+// Finish writes the preset the settings came from, an empty text when none, and browses the
+// output folder when asked; the wizard's answer says whether the frame lists an output's folder.
+TEST_F(BatchRunPagesTest, FinishWritesTheLastUsedPresetBrowsesTheOutputAndAnswersTheRefresh) {
     MakePictures(1);
+    const fs::path out = dir_ / "pictures" / "out";
+    fs::create_directories(out);
+    std::ofstream(out / "picture0.jpg") << "jpeg";
+    std::ofstream(out / "other.jpg") << "jpeg";
     struct Case {
         bool preset;
         const wchar_t* lastUsed;
+        bool showOutput;
+        bool listsOut;  // the frame lists the output folder
+        int result;
     };
-    for (const Case c : {Case{true, L"Web large"}, Case{false, L""}}) {
+    const Case cases[] = {{true, L"Web large", true, true, 1}, {false, L"", false, false, 0}};
+    for (const Case& c : cases) {
         if (c.preset) {
             MakePreset(L"Web large", {CBatchProfile::kResize});
         } else {
             fs::remove(home_->ProfileFolder() / "Web large.xml");
         }
         WriteLastUsedPreset(kKey, L"Something older");
+        browser_.listed = CDirRefTable();
+        browser_.listed.Add(data_.GetDirEntry((c.listsOut ? out / "other.jpg" : fs::path(Picture(0))).wstring()));
+        browser_.browsed.clear();
         const int result = RunWizard([&](Wizard& wizard, CBatchProcessMainPage&) {
             ToProgress(wizard);
-            SetRecords(wizard, {{0, Picture(0), (dir_ / "pictures" / "out" / "picture0.jpg").wstring()}});
+            SetRecords(wizard, {{0, Picture(0), (out / "picture0.jpg").wstring()}});
             ASSERT_TRUE(run_.SendAndWait(Record(Param::ID_ENGINE_STOPPED)));
             ASSERT_TRUE(SettleUntil([&] { return wizard.GetCurrentPage() == wizard.GetFinishPage(); }));
-            wizard.GetFinishPage()->SetShowOutput(false);
+            wizard.GetFinishPage()->SetShowOutput(c.showOutput);
             Press(wizard, wxID_FORWARD);
             EXPECT_FALSE(wizard.IsModal());
         });
         EXPECT_EQ(ReadLastUsedPreset(kKey), c.lastUsed);
-        EXPECT_EQ(result, 0) << "the frame lists no folder";
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(browser_.browsed.size(), c.showOutput ? 1u : 0u);
+        if (c.showOutput) {
+            ASSERT_EQ(browser_.browsed[0].GetCount(), 1);
+            EXPECT_EQ(browser_.browsed[0].GetAt(0)->GetPath(), out.wstring()) << "the output's folder";
+        }
     }
 }
 

@@ -41,7 +41,14 @@ namespace fs = std::filesystem;
 class FakeBrowser : public IBrowser {
 public:
     CDataManager* GetDataManager() override { return data; }
+    // The file list shows `listed`; what the frame is asked to browse is kept.
+    void GetItems(int source, CDirRefTable& items, bool) override {
+        if (source == kSourceViewFilter) items = listed;
+    }
+    void BrowseItems(const CDirRefTable& items, int, int) override { browsed.push_back(items); }
     CDataManager* data = nullptr;
+    CDirRefTable listed;
+    std::vector<CDirRefTable> browsed;
 };
 
 // A preview that renders nothing and remembers what it was asked.
