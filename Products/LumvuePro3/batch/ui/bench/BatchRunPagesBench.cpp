@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <wx/frame.h>
@@ -98,7 +99,9 @@ std::vector<CBatchOutputOption::_LogItem> Entries() {
     return entries;
 }
 
-void BM_LogViewerShowsEntries(benchmark::State& state) {
+// Times `show`, which shows and paints a window over the entries, once an iteration.
+void TimeShowing(benchmark::State& state,
+                 const std::function<void(const std::vector<CBatchOutputOption::_LogItem>&)>& show) {
     if (!StartToolkit()) {
         state.SkipWithError("no display");
         return;
@@ -106,26 +109,26 @@ void BM_LogViewerShowsEntries(benchmark::State& state) {
     const auto entries = Entries();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
+        show(entries);
+        wxTheApp->Yield(true);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+void BM_LogViewerShowsEntries(benchmark::State& state) {
+    TimeShowing(state, [](const std::vector<CBatchOutputOption::_LogItem>& entries) {
         CBatchProcessFinishLog log(nullptr);
         log.SetEntries(&entries);
         log.InitDialog();
         log.Show();
         log.Update();
-        wxTheApp->Yield(true);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
+    });
 }
 BENCHMARK(BM_LogViewerShowsEntries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The peer: a plain report list in a frame, filled with the same five texts a row.
 void BM_PlainListCtrlFilled(benchmark::State& state) {
-    if (!StartToolkit()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    const auto entries = Entries();
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+    TimeShowing(state, [](const std::vector<CBatchOutputOption::_LogItem>& entries) {
         wxFrame frame(nullptr, wxID_ANY, "peer", wxDefaultPosition, wxSize(740, 380));
         auto* list = new wxListCtrl(&frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
         for (int column = 0; column < 5; ++column) list->InsertColumn(column, "Column");
@@ -136,9 +139,7 @@ void BM_PlainListCtrlFilled(benchmark::State& state) {
         }
         frame.Show();
         frame.Update();
-        wxTheApp->Yield(true);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
+    });
 }
 BENCHMARK(BM_PlainListCtrlFilled)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
