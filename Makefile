@@ -91,13 +91,15 @@ ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|V
 # and frame workers; the image view's loader and Glimvex's view over it (folder listing,
 # read-ahead); the viewer frame's decode worker and background decoder; the comparison bar's slot
 # decodes (a std::jthread each, reporting through CallAfter); the properties pane's workers (the
-# file page's size worker, the catalog page's requests).
-TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests
+# file page's size worker, the catalog page's requests); the batch progress page served from a
+# run's worker (its notifications wait for the user-interface thread until a stop lets them go).
+TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests
 TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.|FrameWorkersThreadsTest\.|$\
   LoaderTest\.|PViewFolder\.|PViewWindow\.FirstPictureFittedThenKeysStepThroughTheFolder|$\
   ViewerFrame\.(BackgroundDecoderCompletesAWaitingPrepareStep|DestroyedWhileItsWorkerDecodes)|$\
   ImageBarTest\.(OneDroppedFileLoads|SteppingSkips|ACachedDocumentShown|AStepThatOvertakesADecode)|$\
-  PropsPagesWindow\.(FilePageAddsUpAFolderAfterTheDelay|MovingToTheNextPictureWritesTheOpenEdit)|CatalogPageWindow\.)
+  PropsPagesWindow\.(FilePageAddsUpAFolderAfterTheDelay|MovingToTheNextPictureWritesTheOpenEdit)|CatalogPageWindow\.|$\
+  BatchRunPagesTest\.)
 # Not yet: the viewer frame's tests of its display decode and read-ahead (ViewerFrame.
 # ANavigationKeyStopsTheDisplayDecodeOnlyWhileInterruptible, OpenedFileShowsInItsFolderAndSteps-
 # ReuseTheDocumentsHeld, StatusBarShowsThePictureAndTheProgressOfALargeDecode). Under TSan they

@@ -19,14 +19,13 @@ std::mutex g_mutex;
 std::condition_variable g_changed;
 bool g_shuttingDown = false;
 
-}  // namespace
-
-bool RunOnUiThreadAndWaitForDone(std::function<void(std::function<void()> done)> start) {
+// Waits for `start` and its `done`, or until the release (when given) is raised.
+bool WaitForUiThread(std::function<void(std::function<void()> done)> start, const bool* released) {
     if (wxThread::IsMain()) return false;
     auto call = std::make_shared<Call>();
     {
         std::lock_guard lock(g_mutex);
-        if (g_shuttingDown || !wxTheApp) return false;
+        if (g_shuttingDown || !wxTheApp || (released && *released)) return false;
         wxTheApp->CallAfter([call, start = std::move(start)] {
             {
                 std::lock_guard lock(g_mutex);
@@ -41,9 +40,15 @@ bool RunOnUiThreadAndWaitForDone(std::function<void(std::function<void()> done)>
         });
     }
     std::unique_lock lock(g_mutex);
-    g_changed.wait(lock, [&] { return call->state != State::Waiting || g_shuttingDown; });
+    g_changed.wait(lock, [&] { return call->state != State::Waiting || g_shuttingDown || (released && *released); });
     if (call->state == State::Waiting) call->state = State::Cancelled;
     return call->state == State::Done;
+}
+
+}  // namespace
+
+bool RunOnUiThreadAndWaitForDone(std::function<void(std::function<void()> done)> start) {
+    return WaitForUiThread(std::move(start), nullptr);
 }
 
 bool RunOnUiThreadAndWait(std::function<void()> work) {
@@ -59,6 +64,39 @@ bool RunOnUiThreadAndWait(std::function<void()> work) {
         work();
         done();
     });
+}
+
+void UiWaitRelease::Release() {
+    std::lock_guard lock(g_mutex);
+    m_released = true;
+    g_changed.notify_all();
+}
+
+void UiWaitRelease::Reset() {
+    std::lock_guard lock(g_mutex);
+    m_released = false;
+}
+
+bool UiWaitRelease::IsReleased() const {
+    std::lock_guard lock(g_mutex);
+    return m_released;
+}
+
+bool RunOnUiThreadAndWait(std::function<void()> work, UiWaitRelease& release) {
+    if (wxThread::IsMain()) {
+        {
+            std::lock_guard lock(g_mutex);
+            if (g_shuttingDown || release.m_released) return false;
+        }
+        work();
+        return true;
+    }
+    return WaitForUiThread(
+        [work = std::move(work)](const std::function<void()>& done) {
+            work();
+            done();
+        },
+        &release.m_released);
 }
 
 void SetUiThreadShuttingDown(bool shuttingDown) {

@@ -52,6 +52,41 @@ TEST(UiThread, ShutDownCancelsWaitingAndLaterCalls) {
     SetUiThreadShuttingDown(false);
 }
 
+// A stop releases a worker that waits for the UI thread, so that the UI thread may join it; calls
+// after it answer "cancel" at once until the release is reset, and calls of others still run.
+TEST(UiThread, AReleaseLetsItsWaitingCallerGo) {
+    UiWaitRelease release;
+    std::atomic<bool> ran = false, answer = true, other = false;
+    std::thread worker([&] { answer = RunOnUiThreadAndWait([&] { ran = true; }, release); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the call is queued, nobody pumps
+    release.Release();
+    worker.join();
+    EXPECT_FALSE(answer);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_FALSE(ran) << "a released call never runs";
+    std::thread later([&] { answer = RunOnUiThreadAndWait([&] { ran = true; }, release); });
+    later.join();
+    EXPECT_FALSE(answer) << "answered without a pump";
+    std::atomic<bool> done = false;
+    std::thread unrelated([&] {
+        other = RunOnUiThreadAndWait([] {});
+        done = true;
+    });
+    PumpUntil(done);
+    unrelated.join();
+    EXPECT_TRUE(other) << "another caller's wait is not released";
+    release.Reset();
+    done = false;
+    std::thread again([&] {
+        answer = RunOnUiThreadAndWait([&] { ran = true; }, release);
+        done = true;
+    });
+    PumpUntil(done);
+    again.join();
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(ran);
+}
+
 // A worker queues an event just as the UI thread drops the handler's queue, many times over:
 // each time the application lists the handler only with an event to give it.
 TEST(UiThread, DroppedQueuesLeaveNoHandlerWithoutEvents) {

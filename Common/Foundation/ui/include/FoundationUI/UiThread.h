@@ -10,6 +10,22 @@
 // while the call waits.
 bool RunOnUiThreadAndWait(std::function<void()> work);
 
+// A release for the callers that wait on it: once Release is called, a caller waiting now
+// returns "cancel" at once (its work is dropped unless it already began), and later callers
+// answer "cancel" without queueing, until Reset. A thread that must join a worker which may be
+// waiting for it (a stop of a run) releases it first.
+class UiWaitRelease {
+public:
+    void Release();
+    void Reset();
+    bool IsReleased() const;
+
+private:
+    friend bool RunOnUiThreadAndWait(std::function<void()> work, UiWaitRelease& release);
+    bool m_released = false;  // under the waits' lock
+};
+bool RunOnUiThreadAndWait(std::function<void()> work, UiWaitRelease& release);
+
 // Starts `start` on the UI thread and waits until it, or anything it hands `done` to (a button of
 // a bar that is not modal), calls `done`; a `done` called more than once or after "cancel" does
 // nothing. False ("cancel") as RunOnUiThreadAndWait. Never call it on the UI thread: what would

@@ -1,13 +1,23 @@
 // The batch wizard in the started program: Tools › Batch Processing… on three selected pictures
 // opens the wizard on them; an operation ticked there and a Cancel leave the pictures folder as
-// it was. In the viewer, Tools › Batch › Batch Wizard… opens it on the picture on show.
+// it was. In the viewer, Tools › Batch › Batch Wizard… opens it on the picture on show. A whole
+// run on two pictures with the last used preset (resize to 240 × 180 into the sub-folder "out"):
+// Next, Next, the engine runs and the finish page shows the counts; its log opens; Finish browses
+// the output folder, whose listing names the two new pictures, which ImageMagick reads at the new
+// size.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
+#include <wx/string.h>
+
+#include "BatchOperations/BatchProResize.h"
+#include "BatchProfileSet/BatchProfile.h"
+#include "BatchWizard/BatchWizardRules.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -39,21 +49,22 @@ protected:
             files[fs::relative(entry.path(), root_ / "pictures").string()] = std::hash<std::string>{}(ReadFile(entry.path()));
         return files;
     }
-    // Starts the program, selects every picture and opens the wizard from the Tools menu; the
-    // wizard's window.
-    std::string OpenWizard(pid_t& pid) {
+    // Starts the program, selects every picture (`count` of them) and opens the wizard from the
+    // Tools menu; the wizard's window.
+    std::string OpenWizard(pid_t& pid, int count = 3) {
+        const std::string counted = "\"count\":" + std::to_string(count);
         Events().Mark();
         pid = Start({}, log_);
         const std::string frame = FindFrame(pid);
         if (frame.empty()) return {};
-        EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":3"}).empty()) << Events().Since();
+        EXPECT_FALSE(WaitForEvent("listing complete", {counted}).empty()) << Events().Since();
         Events().Mark();
         Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
                std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
         WaitForEvent("selection changed", {}, 3s);
         Events().Mark();
         Output("xdotool key ctrl+a");
-        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":3"}).empty()) << Events().Since();
+        EXPECT_FALSE(WaitForEvent("selection changed", {counted}).empty()) << Events().Since();
         if (!Events().OpenMenu(frame, "alt+t", "Tools")) {
             ADD_FAILURE() << "the Tools menu\n" << Events().Since();
             return {};
@@ -61,7 +72,7 @@ protected:
         Events().Mark();
         // The item's letter is also Plug-in Help's: the first press selects it, Return runs it.
         Output("xdotool key h Return");
-        if (WaitForEvent("batch wizard shown", {"\"files\":3"}).empty()) {
+        if (WaitForEvent("batch wizard shown", {"\"files\":" + std::to_string(count)}).empty()) {
             KeepForReader(Shot("root"), "batch-wizard-not-shown.png");
             ADD_FAILURE() << "the wizard on three files\n" << Events().Since() << ReadFile(log_);
             return {};
@@ -76,7 +87,74 @@ protected:
     fs::path log_;
 };
 
+class BatchRunProgramTest : public BatchWizardProgramTest {
+protected:
+    void SetUp() override {
+        BatchWizardProgramTest::SetUp();
+        fs::remove(root_ / "pictures" / "c-blue.jpg");
+        StorePreset();
+    }
+    // The preset "Half" as the last used one: the resize on, 240 × 180 pixels, and the outputs
+    // in the sub-folder "out" of each picture's folder.
+    void StorePreset() {
+        CBatchProfile set;
+        auto* resize = static_cast<CBatchProResize*>(set.GetOperation(CBatchProfile::kResize));
+        resize->SetEnabled(1);
+        resize->SetType(3);
+        resize->SetPixelWidth(240);
+        resize->SetPixelHeight(180);
+        CBatchOutputOption& output = set.GetOutputOption();
+        output.SetDestinationOption(CBatchOutputOption::kSourceFolder);
+        output.SetCreateSubFolder(1);
+        output.SetSubFolder(L"out");
+        const fs::path folder = root_ / "data" / "Vyk Systems" / "BatchProcess" / "Profile";
+        fs::create_directories(folder);
+        std::ofstream(folder / "Half.xml") << wxString(set.GetXML()).utf8_string();
+        ASSERT_TRUE(WriteLastUsedPreset(kAppKey, L"Half"));
+        registry::CloseHives();
+    }
+    // The whole run in colour scheme `scheme`; the shots carry `suffix`.
+    void RunTheBatch(DWORD scheme, const std::string& suffix);
+};
+
 }  // namespace
+
+void BatchRunProgramTest::RunTheBatch(DWORD scheme, const std::string& suffix) {
+    StoreColorScheme(kAppKey, scheme);
+    pid_t pid = 0;
+    const std::string wizard = OpenWizard(pid, 2);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+
+    // Next to the options page, Next to the run, which moves on to the finish page by itself.
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+    Output("xdotool sleep 0.5 key alt+n");
+    ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":2", "\"done\":2", "\"failed\":0"}, 60s).empty())
+        << Events().Since() << ReadFile(log_);
+    for (const char* name : {"a-red.jpg", "b-green.jpg"}) {
+        const fs::path output = root_ / "pictures" / "out" / name;
+        EXPECT_EQ(Output("identify -format '%w %h %m' '" + output.string() + "'"), "240 180 JPEG") << name;
+    }
+    KeepForReader(SettledShot(wizard), "batch-run-finish-page" + suffix + ".png");
+
+    // The log: one entry per written picture.
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + wizard + " key alt+l");
+    ASSERT_FALSE(WaitForEvent("batch log shown", {"\"entries\":2"}).empty()) << Events().Since();
+    const std::string logWindow = FindWindow(pid, "^Batch Processing Log$");
+    ASSERT_FALSE(logWindow.empty());
+    KeepForReader(SettledShot(logWindow), "batch-run-log" + suffix + ".png");
+    Output("xdotool windowfocus --sync " + logWindow + " key Escape");
+
+    // Finish: the frame browses the output folder and lists the two new pictures.
+    Events().Mark();
+    Output("xdotool sleep 0.5 windowfocus --sync " + wizard + " key alt+f");
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":2"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("listing complete", {"a-red.jpg", "b-green.jpg", "\"count\":2"}).empty())
+        << Events().Since();
+    KeepForReader(SettledShot(FindFrame(pid)), "batch-run-output-listed" + suffix + ".png");
+    Finish(pid);
+}
 
 TEST_F(BatchWizardProgramTest, ToolsBatchProcessingOpensTheWizardOnTheSelectionAndCancelChangesNothing) {
     for (const int scheme : {0, 2}) {
@@ -117,3 +195,7 @@ TEST_F(BatchWizardProgramTest, TheViewersBatchWizardOpensOnThePictureOnShow) {
     EXPECT_EQ(Pictures(), before);
     Finish(pid);
 }
+
+TEST_F(BatchRunProgramTest, ToolsBatchProcessingResizesTwoPicturesIntoOutAndTheFrameListsThem) { RunTheBatch(0, ""); }
+
+TEST_F(BatchRunProgramTest, TheSameRunInTheDarkScheme) { RunTheBatch(2, "-dark"); }

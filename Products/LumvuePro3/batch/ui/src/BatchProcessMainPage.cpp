@@ -60,11 +60,6 @@ bool FocusIsText() {
     return dynamic_cast<wxComboBox*>(focus->GetParent()) != nullptr;
 }
 
-std::wstring WithName(std::wstring text, const std::wstring& name) {
-    if (const size_t at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, name);
-    return text;
-}
-
 }  // namespace
 
 // The page's keys wherever the focus is inside it: Z held shows the other view, F1 opens help.
@@ -404,10 +399,8 @@ void CBatchProcessMainPage::SavePreset() {
         SavePresetAs();
         return;
     }
-    BatchProfileManager* manager = m_context ? m_context->GetProfileManager() : nullptr;
-    if (!manager || !manager->SaveProfileAs(m_presets->GetString(unsigned(selected)).ToStdWstring()))
-        ShowMessageBox(this, BatchText(kSavePresetFailed).ToStdWstring(), BatchText(kBatchCaption).ToStdWstring(),
-                       MB_OK | MB_ICONWARNING);
+    SaveBatchPreset(this, m_context ? m_context->GetProfileManager() : nullptr,
+                    m_presets->GetString(unsigned(selected)).ToStdWstring());
 }
 
 void CBatchProcessMainPage::SavePresetAs() {
@@ -417,19 +410,9 @@ void CBatchProcessMainPage::SavePresetAs() {
 }
 
 void CBatchProcessMainPage::SavePresetAs(const std::wstring& name) {
-    const std::wstring caption = BatchText(kBatchCaption).ToStdWstring();
-    if (IsPresetNameTaken(GetPresetNames(), name)) {
-        ShowMessageBox(this, BatchText(kPresetNameTaken).ToStdWstring(), caption, MB_OK | MB_ICONWARNING);
+    if (!SaveBatchPresetAs(this, m_context ? m_context->GetProfileManager() : nullptr, GetPresetNames(), name,
+                           kPresetNameTaken))
         return;
-    }
-    BatchProfileManager* manager = m_context ? m_context->GetProfileManager() : nullptr;
-    CBatchProfile* current = GetOperationSet();
-    if (!manager || !current || !manager->SaveProfileAs(name)) {
-        ShowMessageBox(this, BatchText(kSavePresetFailed).ToStdWstring(), caption, MB_OK | MB_ICONWARNING);
-        return;
-    }
-    // The set just written stays the one the tabs edit; it now carries the preset's name.
-    current->SetName(name);
     m_presets->SetSelection(m_presets->Append(name));
     m_delete->Enable();
 }
@@ -438,16 +421,7 @@ void CBatchProcessMainPage::DeletePreset() {
     const int selected = m_presets->GetSelection();
     if (selected < 0) return;
     const std::wstring name = m_presets->GetString(unsigned(selected)).ToStdWstring();
-    const std::wstring caption = BatchText(kBatchCaption).ToStdWstring();
-    if (ShowMessageBox(this, WithName(BatchText(kDeletePresetQuestion).ToStdWstring(), name), caption,
-                       MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    BatchProfileManager* manager = m_context ? m_context->GetProfileManager() : nullptr;
-    if (!manager || !manager->DeleteProfile(name)) {
-        ShowMessageBox(this, WithName(BatchText(kDeletePresetFailed).ToStdWstring(), name), caption,
-                       MB_OK | MB_ICONWARNING);
-        return;
-    }
+    if (!DeleteBatchPreset(this, m_context ? m_context->GetProfileManager() : nullptr, name)) return;
     m_presets->Delete(unsigned(selected));
     if (m_presets->GetCount() > 0) {
         SelectPresetAndLoad(0);

@@ -18,10 +18,3 @@ CBatchProcessPage::CBatchProcessPage(wxWizard* wizard, const char* name, UINT ti
 
 CBatchProcessOption::CBatchProcessOption(wxWizard* wizard, IBrowser*, CBatchContext*, CDirRefTable*)
     : CBatchProcessPage(wizard, "BatchProcessOption", kBatchOptionTitle, kBatchOptionSubtitle, kBatchOptionTemplate) {}
-
-CBatchProcessProgress2::CBatchProcessProgress2(wxWizard* wizard, IBrowser*, CBatchContext*, CDirRefTable*)
-    : CBatchProcessPage(wizard, "BatchProcessProgress2", kBatchProgressTitle, kBatchProgressSubtitle,
-                        kBatchProgressTemplate) {}
-
-CBatchProcessFinish::CBatchProcessFinish(wxWizard* wizard, IBrowser*, CBatchContext*, CDirRefTable*)
-    : CBatchProcessPage(wizard, "BatchProcessFinish", kBatchFinishTitle, 0, kBatchFinishTemplate) {}

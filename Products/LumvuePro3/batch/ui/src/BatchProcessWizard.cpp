@@ -8,7 +8,9 @@
 #include "BatchEngine/BatchContext.h"
 #include "Browser/FileCommands.h"
 #include "BatchUI/BatchProcessMainPage.h"
+#include "BatchUI/BatchProcessFinish.h"
 #include "BatchUI/BatchProcessPages.h"
+#include "BatchUI/BatchProcessProgress2.h"
 #include "BatchUI/TabFilterPageEx.h"
 #include "Browser/IBrowser.h"
 #include "Controls/ProfileValues.h"
@@ -95,9 +97,13 @@ int CBatchProcessWizard::Run(IBrowser* frame, CDirRefTable* items, FileOperation
     wxWizardPageSimple::Chain(m_option, m_progress);
     wxWizardPageSimple::Chain(m_progress, m_finish);
     GetPageAreaSizer()->Add(m_main);
+    // The page area counts as shown while one of its pages is: a page shown that is not in it
+    // leaves it empty, and the buttons move up over the page at the next layout.
+    GetPageAreaSizer()->Add(m_progress);
+    GetPageAreaSizer()->Add(m_finish);
     RunWizard(m_main);
     // However the wizard closed, the finish page says whether the frame refreshes.
-    m_result = m_finish->GetRefreshAnswer();
+    m_result = m_finish->NeedsRefresh();
     SaveWindowPlacement(GetKeyPath().c_str(), kBatchPlacementValue, this);
     // The pages go before the context they point to, last first.
     for (wxWizardPage* page : {static_cast<wxWizardPage*>(m_finish), static_cast<wxWizardPage*>(m_progress),

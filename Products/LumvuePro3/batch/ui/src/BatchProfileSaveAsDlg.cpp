@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "BatchProfileSet/BatchProfileManager.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "BatchWizard/BatchWizardRules.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -29,5 +30,48 @@ bool CDialogBatchProcessProfileSaveAs::Accept() {
     ShowMessageBox(this, BatchText(kEmptyPresetName).ToStdWstring(), BatchText(kBatchCaption).ToStdWstring(),
                    MB_OK | MB_ICONWARNING);
     m_edit->SetFocus();
+    return false;
+}
+
+namespace {
+
+std::wstring Caption() { return BatchText(kBatchCaption).ToStdWstring(); }
+
+std::wstring WithName(std::wstring text, const std::wstring& name) {
+    if (const size_t at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, name);
+    return text;
+}
+
+}  // namespace
+
+bool SaveBatchPreset(wxWindow* owner, BatchProfileManager* manager, const std::wstring& name) {
+    if (manager && manager->SaveProfileAs(name)) return true;
+    ShowMessageBox(owner, BatchText(kSavePresetFailed).ToStdWstring(), Caption(), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool SaveBatchPresetAs(wxWindow* owner, BatchProfileManager* manager, const std::vector<std::wstring>& listed,
+                       const std::wstring& name, unsigned takenMessage) {
+    if (IsPresetNameTaken(listed, name)) {
+        ShowMessageBox(owner, BatchText(takenMessage).ToStdWstring(), Caption(), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    CBatchProfile* current = manager ? manager->GetCurrentProfile() : nullptr;
+    if (!current || !manager->SaveProfileAs(name)) {
+        ShowMessageBox(owner, BatchText(kSavePresetFailed).ToStdWstring(), Caption(), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    // The set just written stays the one the pages edit; it now carries the preset's name.
+    current->SetName(name);
+    return true;
+}
+
+bool DeleteBatchPreset(wxWindow* owner, BatchProfileManager* manager, const std::wstring& name) {
+    if (ShowMessageBox(owner, WithName(BatchText(kDeletePresetQuestion).ToStdWstring(), name), Caption(),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    if (manager && manager->DeleteProfile(name)) return true;
+    ShowMessageBox(owner, WithName(BatchText(kDeletePresetFailed).ToStdWstring(), name), Caption(),
+                   MB_OK | MB_ICONWARNING);
     return false;
 }

@@ -6,6 +6,7 @@
 #include <wx/display.h>
 
 #include "BatchWizardFixture.h"
+#include "BatchUI/BatchProcessFinish.h"
 #include "BatchUI/BatchFileList.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "ChromeUI/UiDrawing.h"

@@ -18,6 +18,7 @@
 #include "BatchProfileSet/BatchProfile.h"
 #include "BatchUI/BatchPreview.h"
 #include "BatchUI/BatchProcessPages.h"
+#include "BatchUI/BatchProcessProgress2.h"
 #include "BatchUI/BatchProcessMainPage.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "BatchUI/TabFilterPageEx.h"
@@ -40,7 +41,14 @@ namespace fs = std::filesystem;
 class FakeBrowser : public IBrowser {
 public:
     CDataManager* GetDataManager() override { return data; }
+    // The file list shows `listed`; what the frame is asked to browse is kept.
+    void GetItems(int source, CDirRefTable& items, bool) override {
+        if (source == kSourceViewFilter) items = listed;
+    }
+    void BrowseItems(const CDirRefTable& items, int, int) override { browsed.push_back(items); }
     CDataManager* data = nullptr;
+    CDirRefTable listed;
+    std::vector<CDirRefTable> browsed;
 };
 
 // A preview that renders nothing and remembers what it was asked.
@@ -132,6 +140,10 @@ protected:
             return answer_;
         });
         previousHelp_ = SetBatchHelpViewer([this](DWORD id, wxWindow*) { helpTopics_.push_back(int(id)); });
+        // The progress page starts a run that says nothing, unless a test plays one.
+        previousStarter_ = CBatchProcessProgress2::SetRunStarter([](CBatchEngine&, IBatchEngineSink&) {
+            return BatchRunControl{};
+        });
         if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
     }
     void TearDown() override {
@@ -140,6 +152,7 @@ protected:
         for (const auto& [name, traits] : Tabs()) RegisterFilterPage(name, {});
         SetMessageBoxHandler(previousMessages_);
         SetBatchHelpViewer(previousHelp_);
+        CBatchProcessProgress2::SetRunStarter(previousStarter_);
         Settle(3);
         home_.reset();
         registry::CloseHives();
@@ -222,6 +235,7 @@ protected:
     int answer_ = IDYES;
     MessageBoxHandler previousMessages_;
     BatchHelpViewer previousHelp_;
+    CBatchProcessProgress2::RunStarter previousStarter_;
 };
 
 }  // namespace batchtest

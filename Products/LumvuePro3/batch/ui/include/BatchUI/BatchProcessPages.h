@@ -1,6 +1,5 @@
 // The wizard's pages after the main page, as far as the run has them: each shows its header; the
-// output options, the progress and the finish come with their own work. The finish page answers
-// whether the frame must refresh: 0 while nothing was written.
+// output options come with their own work. The progress and finish pages have their own files.
 #pragma once
 
 #include <wx/wizard.h>
@@ -25,14 +24,3 @@ public:
     CBatchProcessOption(wxWizard* wizard, IBrowser* frame, CBatchContext* context, CDirRefTable* items);
 };
 
-class CBatchProcessProgress2 : public CBatchProcessPage {
-public:
-    CBatchProcessProgress2(wxWizard* wizard, IBrowser* frame, CBatchContext* context, CDirRefTable* items);
-};
-
-class CBatchProcessFinish : public CBatchProcessPage {
-public:
-    CBatchProcessFinish(wxWizard* wizard, IBrowser* frame, CBatchContext* context, CDirRefTable* items);
-    // Whether an output folder of the run is one the frame shows.
-    int GetRefreshAnswer() const { return 0; }
-};
