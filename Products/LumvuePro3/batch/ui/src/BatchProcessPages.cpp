@@ -16,9 +16,6 @@ CBatchProcessPage::CBatchProcessPage(wxWizard* wizard, const char* name, UINT ti
     SetSizer(sizer);
 }
 
-CBatchProcessOption::CBatchProcessOption(wxWizard* wizard, IBrowser*, CBatchContext*, CDirRefTable*)
-    : CBatchProcessPage(wizard, "BatchProcessOption", kBatchOptionTitle, kBatchOptionSubtitle, kBatchOptionTemplate) {}
-
 CBatchProcessProgress2::CBatchProcessProgress2(wxWizard* wizard, IBrowser*, CBatchContext*, CDirRefTable*)
     : CBatchProcessPage(wizard, "BatchProcessProgress2", kBatchProgressTitle, kBatchProgressSubtitle,
                         kBatchProgressTemplate) {}

@@ -8,13 +8,14 @@
 #include "BatchEngine/BatchContext.h"
 #include "Browser/FileCommands.h"
 #include "BatchUI/BatchProcessMainPage.h"
+#include "BatchUI/BatchProcessOption.h"
 #include "BatchUI/BatchProcessPages.h"
 #include "BatchUI/TabFilterPageEx.h"
 #include "Browser/IBrowser.h"
 #include "Controls/ProfileValues.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
-#include "BatchUI/BatchFileList.h"
+#include "BatchUI/BatchProcessFileListDlg.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -94,7 +95,12 @@ int CBatchProcessWizard::Run(IBrowser* frame, CDirRefTable* items, FileOperation
     wxWizardPageSimple::Chain(m_main, m_option);
     wxWizardPageSimple::Chain(m_option, m_progress);
     wxWizardPageSimple::Chain(m_progress, m_finish);
-    GetPageAreaSizer()->Add(m_main);
+    // Every page goes into the page area: a sizer whose items are all hidden counts as hidden, so
+    // with the main page alone in it the area would collapse (and the buttons rise to the top) as
+    // soon as another page shows.
+    for (wxWizardPage* page : {static_cast<wxWizardPage*>(m_main), static_cast<wxWizardPage*>(m_option),
+                               static_cast<wxWizardPage*>(m_progress), static_cast<wxWizardPage*>(m_finish)})
+        GetPageAreaSizer()->Add(page);
     RunWizard(m_main);
     // However the wizard closed, the finish page says whether the frame refreshes.
     m_result = m_finish->GetRefreshAnswer();

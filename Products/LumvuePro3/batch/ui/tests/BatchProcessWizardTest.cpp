@@ -6,7 +6,7 @@
 #include <wx/display.h>
 
 #include "BatchWizardFixture.h"
-#include "BatchUI/BatchFileList.h"
+#include "BatchUI/BatchProcessFileListDlg.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/lists/XListCtrl.h"

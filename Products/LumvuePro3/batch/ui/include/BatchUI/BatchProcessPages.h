@@ -1,5 +1,5 @@
-// The wizard's pages after the main page, as far as the run has them: each shows its header; the
-// output options, the progress and the finish come with their own work. The finish page answers
+// The wizard's pages after the output options page, as far as the run has them: each shows its
+// header; the progress and the finish come with their own work. The finish page answers
 // whether the frame must refresh: 0 while nothing was written.
 #pragma once
 
@@ -18,11 +18,6 @@ public:
 
 private:
     int m_templateId;
-};
-
-class CBatchProcessOption : public CBatchProcessPage {
-public:
-    CBatchProcessOption(wxWizard* wizard, IBrowser* frame, CBatchContext* context, CDirRefTable* items);
 };
 
 class CBatchProcessProgress2 : public CBatchProcessPage {
