@@ -21,6 +21,10 @@ namespace {
 
 // Where the check box of the resize row lies in the wizard (the operation list's third row).
 const wxPoint kResizeCheckBox(40, 228);
+// The files tab, its add button, the Next button, and the options page's "This folder" button
+// and folder box.
+const wxPoint kFilesTab(148, 73), kAddButton(282, 798), kNextButton(731, 870), kSpecificFolder(27, 160),
+    kFolderBox(170, 195);
 
 class BatchWizardProgramTest : public LumvueProgramTest {
 protected:
@@ -39,21 +43,22 @@ protected:
             files[fs::relative(entry.path(), root_ / "pictures").string()] = std::hash<std::string>{}(ReadFile(entry.path()));
         return files;
     }
-    // Starts the program, selects every picture and opens the wizard from the Tools menu; the
-    // wizard's window.
-    std::string OpenWizard(pid_t& pid) {
+    // Starts the program, selects every picture (`count` of them) and opens the wizard from the
+    // Tools menu; the wizard's window.
+    std::string OpenWizard(pid_t& pid, int count = 3) {
+        const std::string counted = "\"count\":" + std::to_string(count);
         Events().Mark();
         pid = Start({}, log_);
         const std::string frame = FindFrame(pid);
         if (frame.empty()) return {};
-        EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":3"}).empty()) << Events().Since();
+        EXPECT_FALSE(WaitForEvent("listing complete", {counted}).empty()) << Events().Since();
         Events().Mark();
         Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
                std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
         WaitForEvent("selection changed", {}, 3s);
         Events().Mark();
         Output("xdotool key ctrl+a");
-        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":3"}).empty()) << Events().Since();
+        EXPECT_FALSE(WaitForEvent("selection changed", {counted}).empty()) << Events().Since();
         if (!Events().OpenMenu(frame, "alt+t", "Tools")) {
             ADD_FAILURE() << "the Tools menu\n" << Events().Since();
             return {};
@@ -61,9 +66,9 @@ protected:
         Events().Mark();
         // The item's letter is also Plug-in Help's: the first press selects it, Return runs it.
         Output("xdotool key h Return");
-        if (WaitForEvent("batch wizard shown", {"\"files\":3"}).empty()) {
+        if (WaitForEvent("batch wizard shown", {"\"files\":" + std::to_string(count)}).empty()) {
             KeepForReader(Shot("root"), "batch-wizard-not-shown.png");
-            ADD_FAILURE() << "the wizard on three files\n" << Events().Since() << ReadFile(log_);
+            ADD_FAILURE() << "the wizard on " << count << " files\n" << Events().Since() << ReadFile(log_);
             return {};
         }
         return FindWindow(pid, "^Batch Processing$");
@@ -115,5 +120,60 @@ TEST_F(BatchWizardProgramTest, TheViewersBatchWizardOpensOnThePictureOnShow) {
     KeepForReader(SettledShot(wizard), "batch-wizard-viewer.png");
     Output("xdotool windowfocus --sync " + wizard + " key Escape");
     EXPECT_EQ(Pictures(), before);
+    Finish(pid);
+}
+
+// Two pictures selected, a third added through the files tab's add button; Next shows the output
+// options page, where a relative folder is refused with its message and a full one is taken.
+TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesARelativeFolder) {
+    StoreColorScheme(kAppKey, 0);
+    fs::remove(root_ / "pictures" / "c-blue.jpg");
+    MakePictures({{"d-grey", "#808080"}}, root_ / "more");
+    const fs::path added = root_ / "more" / "d-grey.jpg";
+    const fs::path output = root_ / "output";
+    fs::create_directories(output);
+    pid_t pid = 0;
+    const std::string wizard = OpenWizard(pid, 2);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+
+    // The files tab, then its add button at the bottom right, left of the remove button.
+    const auto click = [&](wxPoint at) {
+        Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " + std::to_string(at.x) +
+               " " + std::to_string(at.y) + " click 1");
+    };
+    click(kFilesTab);
+    KeepForReader(SettledShot(wizard), "batch-files-tab.png");
+    Events().Mark();
+    click(kAddButton);
+    const std::string chooser = FindWindow(pid, "^Add Files$");
+    ASSERT_FALSE(chooser.empty()) << Events().Since() << ReadFile(log_);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, added)) << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("batch files added", {"\"files\":3", "\"refused\":0"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-files-tab-added.png");
+
+    Events().Mark();
+    click(kNextButton);
+    ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
+    click(kSpecificFolder);
+    const auto typeFolder = [&](const std::string& folder) {
+        click(kFolderBox);
+        Output("xdotool key --clearmodifiers ctrl+a BackSpace");
+        Output("xdotool type --delay 20 '" + folder + "'");
+    };
+    typeFolder("relative/out");
+    const std::vector<std::string> before = Windows(pid);
+    Events().Mark();
+    click(kNextButton);
+    ASSERT_FALSE(WaitForEvent("batch options checked", {"\"message\":850"}).empty()) << Events().Since();
+    const std::string message = NewWindow(pid, before);
+    ASSERT_FALSE(message.empty()) << ReadFile(log_);
+    KeepForReader(SettledShot(message), "batch-options-relative-folder.png");
+    PressKeys(message, "Return");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(message); }, 10s, 50ms));
+    typeFolder(output.string());
+    KeepForReader(SettledShot(wizard), "batch-options-page.png");
+    Output("xdotool windowfocus --sync " + wizard + " key Escape");
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":2"}).empty()) << Events().Since();
+    EXPECT_TRUE(fs::is_empty(output));
     Finish(pid);
 }

@@ -10,6 +10,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageLibUI/ImageOpenDialog.h"
 #include "Notify/UpdateKinds.h"
@@ -127,6 +128,7 @@ void CBatchProcessFileListDlg::AddPaths(const std::vector<std::wstring>& paths) 
     }
     const int focus = m_list->GetFocusedItem();
     ShowFiles(items, focus >= 0 ? GetItem(focus) : DirEntryRefCountPtr());
+    test_events::Event("batch files added").Add("files", items.GetCount()).Add("refused", refused ? 1 : 0);
     if (refused)
         ShowMessageBox(this, BatchText(kNotStillImages).ToStdWstring(), BatchText(kBatchCaption).ToStdWstring(),
                        MB_OK | MB_ICONINFORMATION);

@@ -25,6 +25,7 @@
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/MetadataUtility.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "ImageDocument/Image.h"
@@ -328,6 +329,7 @@ void CBatchProcessOption::Activate() {
     m_keepProfile->SetValue(boxes.profile.checked);
     m_keepDate->SetValue(settings->GetPreserveModifiedDate() != 0);
     m_copyCatalog->SetValue(settings->GetCopyDatabaseInfo() != 0);
+    test_events::Event("batch options shown").Add("formats", int(m_formatIds.size()));
 }
 
 void CBatchProcessOption::FillFormatList() {
@@ -536,6 +538,7 @@ UINT CBatchProcessOption::Check() const {
 
 bool CBatchProcessOption::Next() {
     const UINT message = Check();
+    test_events::Event("batch options checked").Add("message", int(message));
     if (message) {
         const UINT text = message == kOutputFolderNotAbsolute ? kOutputFolderNotAbsoluteText : message;
         // A folder that cannot take a file gets a plain box; the others warn and go back to the box.
