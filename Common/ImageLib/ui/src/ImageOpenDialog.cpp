@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <wx/filectrl.h>
+#include <wx/filename.h>
 #include <wx/sizer.h>
 #include "Win/WidePath.h"
 
@@ -36,7 +37,17 @@ CImageOpenDialog::CImageOpenDialog(wxWindow* parent, const std::wstring& startFo
         Preview(selected_);
     });
     // A double click on a file, or Return on a typed path, chooses as OK does.
-    files_->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) {
+    files_->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent& event) {
+        // The activated files are the choice: a path typed into the location line is no
+        // selection of the list.
+        std::vector<std::wstring> activated;
+        for (const wxString& file : event.GetFiles())
+            activated.push_back(wxFileName(file).IsAbsolute() ? file.ToStdWstring()
+                                                               : wxFileName(event.GetDirectory(), file).GetFullPath().ToStdWstring());
+        if (!activated.empty()) {
+            selected_ = activated.front();
+            chosen_ = activated;
+        }
         if (IsModal()) EndModal(wxID_OK);
     });
 }

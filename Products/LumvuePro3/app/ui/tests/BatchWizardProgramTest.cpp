@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -128,6 +129,7 @@ TEST_F(BatchWizardProgramTest, TheViewersBatchWizardOpensOnThePictureOnShow) {
 TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesARelativeFolder) {
     StoreColorScheme(kAppKey, 0);
     fs::remove(root_ / "pictures" / "c-blue.jpg");
+    fs::create_directories(root_ / "more");
     MakePictures({{"d-grey", "#808080"}}, root_ / "more");
     const fs::path added = root_ / "more" / "d-grey.jpg";
     const fs::path output = root_ / "output";
@@ -147,8 +149,18 @@ TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesAR
     click(kAddButton);
     const std::string chooser = FindWindow(pid, "^Add Files$");
     ASSERT_FALSE(chooser.empty()) << Events().Since() << ReadFile(log_);
-    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, added)) << ReadFile(log_);
-    ASSERT_FALSE(WaitForEvent("batch files added", {"\"files\":3", "\"refused\":0"}).empty()) << Events().Since();
+    // The chooser sits inside our own dialog, where Ctrl+L is the dialog's: a "/" typed on its
+    // list opens the location line, into which the path is pasted whole.
+    Output("printf '%s' '" + added.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
+    Output("xdotool windowfocus --sync " + chooser + " mousemove --window " + chooser + " 300 250 click 1");
+    Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers slash");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+a ctrl+v");
+    std::this_thread::sleep_for(300ms);
+    KeepForReader(SettledShot(chooser), "batch-add-files.png");
+    Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers Return");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(chooser); }, 10s, 50ms));
+    ASSERT_FALSE(WaitForEvent("batch files added", {"\"files\":3", "\"refused\":0"}).empty()) << Events().Since() << ReadFile(log_);
     KeepForReader(SettledShot(wizard), "batch-files-tab-added.png");
 
     Events().Mark();
@@ -173,7 +185,7 @@ TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesAR
     typeFolder(output.string());
     KeepForReader(SettledShot(wizard), "batch-options-page.png");
     Output("xdotool windowfocus --sync " + wizard + " key Escape");
-    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":2"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":3"}).empty()) << Events().Since();
     EXPECT_TRUE(fs::is_empty(output));
     Finish(pid);
 }

@@ -81,6 +81,12 @@ CBatchProcessFileListDlg::~CBatchProcessFileListDlg() {
 
 CFileListCtrl* CBatchProcessFileListDlg::GetList() const { return m_list; }
 
+void CBatchProcessFileListDlg::GetThumbSize(wxSize* size) {
+    if (!size) return;
+    const SIZE cell = ThumbCell(true);
+    *size = wxSize(cell.cx, cell.cy);
+}
+
 CDirRefTable CBatchProcessFileListDlg::GetFiles() {
     CDirRefTable items;
     GetItems(&items, 1);

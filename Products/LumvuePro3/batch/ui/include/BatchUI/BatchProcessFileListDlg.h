@@ -71,6 +71,9 @@ public:
     void GetThumbSpacing(wxSize* size) override {
         if (size) *size = wxSize(kSpacing, kSpacing);
     }
+    // Pictures only, at the fixed thumbnail size, as the image basket shows them.
+    void GetThumbSize(wxSize* size) override;
+    BOOL GetShowLabels() override { return 0; }
     BOOL IsThumbsModeTextShown() override { return 0; }
     int GetThumbsModeLineCount() override { return 0; }
     BOOL IsAnyOverlayShown() override { return 0; }
