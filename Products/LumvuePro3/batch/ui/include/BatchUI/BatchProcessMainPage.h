@@ -178,6 +178,8 @@ public:
     // The files tab's focused file: the preview shows it, and its previous and next buttons
     // follow the focus.
     int32_t Update(Observable* source, UpdateType* update) override;
+    // The window's own repaint stays callable beside the observer's Update.
+    using wxWizardPageSimple::Update;
 
 private:
     class KeyFilter;
