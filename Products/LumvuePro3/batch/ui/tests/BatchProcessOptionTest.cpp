@@ -394,6 +394,33 @@ TEST_F(BatchFilesTabTest, RemovingMovesTheFocusUpAndEmptiesTheTable) {
     });
 }
 
+// The sequence dialog and the files tab in both schemes, shot for a person to look at.
+TEST_F(BatchFilesTabTest, TheSequenceDialogAndTheFilesTabInBothSchemes) {
+    MakePictures(3);
+    const char* dir = std::getenv("LUMVUE_SHOT_DIR");
+    for (const int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        const std::string suffix = scheme == 0 ? "" : "-dark";
+        RunWizard([&](Wizard& wizard, Page& page) {
+            page.ShowPageTab(1);
+            page.GetFileList()->SelectFile(1);
+            wizard.Raise();
+            Settle(20);
+            const wxImage tab = CaptureFromScreen(&wizard);
+            ASSERT_TRUE(tab.IsOk());
+            if (dir) tab.SaveFile(std::string(dir) + "/batch-files-tab" + suffix + ".png");
+            CBatchProcessSequenceNumberOptions dialog(&wizard, 27, false);
+            dialog.Show();
+            Settle(20);
+            const wxImage shot = CaptureFromScreen(&dialog);
+            ASSERT_TRUE(shot.IsOk());
+            EXPECT_EQ(dialog.GetEdit()->GetValue(), L"BB");
+            if (dir) shot.SaveFile(std::string(dir) + "/batch-sequence-options" + suffix + ".png");
+        });
+    }
+    ApplyUiColorScheme(0);
+}
+
 // The options page in both schemes: compared with its reference in the light one, shot in the
 // dark one for a person to look at.
 TEST_F(BatchOptionTest, TheOptionsPageLooksAsItsReference) {
