@@ -50,6 +50,8 @@ std::optional<CDirRefTable> FilterBatchItems(const CDirRefTable& items, int mode
     return kept;
 }
 
+bool IsBatchStillImage(const DirEntryRefCountPtr& item) { return item && IsPicture(*item.operator->()); }
+
 std::optional<CDirRefTable> BatchWizardItems(const CDirRefTable& items) {
     CDirRefTable kept;
     for (int i = 0; i < items.GetCount(); ++i) {

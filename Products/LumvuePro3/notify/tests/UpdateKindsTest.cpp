@@ -10,7 +10,7 @@
 #include "Notify/ViewerUpdates.h"
 
 TEST(UpdateKinds, EachKindOnceWithItsClassAndNoneAboveTheLast) {
-    // Every number from 1 to 67 with the class of its record, written out independently of the
+    // Every number from 1 to 68 with the class of its record, written out independently of the
     // header: ranges of numbers that share a class.
     struct Range {
         int32_t first, last;
@@ -29,11 +29,11 @@ TEST(UpdateKinds, EachKindOnceWithItsClassAndNoneAboveTheLast) {
         {41, 42, "CategoriesUpdatedUT"}, {43, 43, "CategoriesRefreshUT"}, {44, 46, "UpdateType"},
         {47, 47, "SavedSearchUT"},   {48, 48, "UpdateType"},              {49, 60, "COnlineChangeParms"},
         {61, 61, "FileListSyncUT"},  {62, 62, "CalendarDescriptionSyncUT"}, {63, 63, "FolderTreeExpansionSyncUT"},
-        {64, 64, "UpdateType"},      {65, 67, "TreeUT"}};
+        {64, 64, "UpdateType"},      {65, 67, "TreeUT"},                 {68, 68, "BPThumbnailUT"}};
     std::map<int32_t, std::string> expected;
     for (const Range& r : ranges)
         for (int32_t kind = r.first; kind <= r.last; ++kind) expected[kind] = r.recordClass;
-    ASSERT_EQ(expected.size(), 67u);
+    ASSERT_EQ(expected.size(), 68u);
 
     std::map<int32_t, std::string> listed;
     for (const UpdateKindRow& row : kUpdateKindRows) {
@@ -41,7 +41,7 @@ TEST(UpdateKinds, EachKindOnceWithItsClassAndNoneAboveTheLast) {
         EXPECT_GE(row.kind, 1);
         EXPECT_LE(row.kind, kLastUpdateKind);
     }
-    EXPECT_EQ(kLastUpdateKind, 67);
+    EXPECT_EQ(kLastUpdateKind, 68);
     EXPECT_EQ(listed, expected);
     EXPECT_TRUE(UpdateKindsAreSound());
     // Only the options and the three synchronising kinds cross to the other mode frame.

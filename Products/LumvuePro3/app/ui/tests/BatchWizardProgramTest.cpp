@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include <wx/string.h>
 
@@ -31,6 +32,10 @@ namespace {
 
 // Where the check box of the resize row lies in the wizard (the operation list's third row).
 const wxPoint kResizeCheckBox(40, 228);
+// The files tab, its add button, the Next button, and the options page's "This folder" button
+// and folder box.
+const wxPoint kFilesTab(148, 73), kAddButton(282, 798), kNextButton(731, 870), kSpecificFolder(27, 160),
+    kFolderBox(170, 195);
 
 class BatchWizardProgramTest : public LumvueProgramTest {
 protected:
@@ -74,7 +79,7 @@ protected:
         Output("xdotool key h Return");
         if (WaitForEvent("batch wizard shown", {"\"files\":" + std::to_string(count)}).empty()) {
             KeepForReader(Shot("root"), "batch-wizard-not-shown.png");
-            ADD_FAILURE() << "the wizard on three files\n" << Events().Since() << ReadFile(log_);
+            ADD_FAILURE() << "the wizard on " << count << " files\n" << Events().Since() << ReadFile(log_);
             return {};
         }
         return FindWindow(pid, "^Batch Processing$");
@@ -199,3 +204,69 @@ TEST_F(BatchWizardProgramTest, TheViewersBatchWizardOpensOnThePictureOnShow) {
 TEST_F(BatchRunProgramTest, ToolsBatchProcessingResizesTwoPicturesIntoOutAndTheFrameListsThem) { RunTheBatch(0, ""); }
 
 TEST_F(BatchRunProgramTest, TheSameRunInTheDarkScheme) { RunTheBatch(2, "-dark"); }
+
+// Two pictures selected, a third added through the files tab's add button; Next shows the output
+// options page, where a relative folder is refused with its message and a full one is taken.
+TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesARelativeFolder) {
+    StoreColorScheme(kAppKey, 0);
+    fs::remove(root_ / "pictures" / "c-blue.jpg");
+    fs::create_directories(root_ / "more");
+    MakePictures({{"d-grey", "#808080"}}, root_ / "more");
+    const fs::path added = root_ / "more" / "d-grey.jpg";
+    const fs::path output = root_ / "output";
+    fs::create_directories(output);
+    pid_t pid = 0;
+    const std::string wizard = OpenWizard(pid, 2);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+
+    // The files tab, then its add button at the bottom right, left of the remove button.
+    const auto click = [&](wxPoint at) {
+        Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " + std::to_string(at.x) +
+               " " + std::to_string(at.y) + " click 1");
+    };
+    click(kFilesTab);
+    KeepForReader(SettledShot(wizard), "batch-files-tab.png");
+    Events().Mark();
+    click(kAddButton);
+    const std::string chooser = FindWindow(pid, "^Add Files$");
+    ASSERT_FALSE(chooser.empty()) << Events().Since() << ReadFile(log_);
+    // The chooser sits inside our own dialog, where Ctrl+L is the dialog's: a "/" typed on its
+    // list opens the location line, into which the path is pasted whole.
+    Output("printf '%s' '" + added.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
+    Output("xdotool windowfocus --sync " + chooser + " mousemove --window " + chooser + " 300 250 click 1");
+    Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers slash");
+    std::this_thread::sleep_for(300ms);
+    Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+a ctrl+v");
+    std::this_thread::sleep_for(300ms);
+    KeepForReader(SettledShot(chooser), "batch-add-files.png");
+    Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers Return");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(chooser); }, 10s, 50ms));
+    ASSERT_FALSE(WaitForEvent("batch files added", {"\"files\":3", "\"refused\":0"}).empty()) << Events().Since() << ReadFile(log_);
+    KeepForReader(SettledShot(wizard), "batch-files-tab-added.png");
+
+    Events().Mark();
+    click(kNextButton);
+    ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
+    click(kSpecificFolder);
+    const auto typeFolder = [&](const std::string& folder) {
+        click(kFolderBox);
+        Output("xdotool key --clearmodifiers ctrl+a BackSpace");
+        Output("xdotool type --delay 20 '" + folder + "'");
+    };
+    typeFolder("relative/out");
+    const std::vector<std::string> before = Windows(pid);
+    Events().Mark();
+    click(kNextButton);
+    ASSERT_FALSE(WaitForEvent("batch options checked", {"\"message\":850"}).empty()) << Events().Since();
+    const std::string message = NewWindow(pid, before);
+    ASSERT_FALSE(message.empty()) << ReadFile(log_);
+    KeepForReader(SettledShot(message), "batch-options-relative-folder.png");
+    PressKeys(message, "Return");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(message); }, 10s, 50ms));
+    typeFolder(output.string());
+    KeepForReader(SettledShot(wizard), "batch-options-page.png");
+    Output("xdotool windowfocus --sync " + wizard + " key Escape");
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":3"}).empty()) << Events().Since();
+    EXPECT_TRUE(fs::is_empty(output));
+    Finish(pid);
+}

@@ -85,6 +85,38 @@ bool IsOneComponent(const std::wstring& name) {
 
 }  // namespace
 
+bool BatchOutputFileName(const CBatchOutputOption& option, int fileIndex, const std::wstring& inputPath,
+                         CDataManager* data, COptions* options, std::wstring& name) {
+    name.clear();
+
+    std::wstring stem, inputExtension;
+    SplitName(NameOf(inputPath), stem, inputExtension);
+    const std::wstring word = FormatWord(option.GetFormatName());
+    if (word.empty()) return false;
+    // An input whose extension is one of the output format's keeps its spelling, so that an
+    // output kept under the input's name lands on the input; otherwise the format's word.
+    std::wstring extension;
+    const CPlugInManager* plugIns = GetImagePlugInManager();
+    if (!inputExtension.empty() && plugIns && plugIns->GetFormatByExtension(inputExtension.c_str()) == option.GetFormat())
+        extension = inputExtension;
+    else
+        for (wchar_t c : word) extension += wchar_t(std::towlower(c));
+
+    if (option.GetFileNameOption() == CBatchOutputOption::kKeepNames) {
+        name = stem + L"." + extension;
+    } else {
+        CBatchProFileRename renamer;
+        renamer.SetDataManager(data);
+        renamer.SetOptions(options);
+        const DirEntryRefCountPtr item = data ? data->GetDirEntry(inputPath) : DirEntryRefCountPtr();
+        // The renamer takes the input's extension off itself; the output's goes through it as
+        // literal text, so that a name cut to the file system's length keeps it.
+        renamer.ExpandTemplate(NameOf(inputPath), option.GetTemplate() + L"\\." + extension, option.GetStartNumber() + fileIndex,
+                               option.GetNumbers() != 0, item, true, name);
+    }
+    return true;
+}
+
 void CBatchOutputWriter::BeginRun(const std::vector<std::wstring>& inputs) {
     std::lock_guard lock(m_lock);
     m_written.clear();
@@ -110,32 +142,8 @@ bool CBatchOutputWriter::GetOutputPath(int fileIndex, const std::wstring& inputP
     }
     if (!CreateFolderPath(folder.c_str())) return false;
 
-    std::wstring stem, inputExtension;
-    SplitName(NameOf(inputPath), stem, inputExtension);
-    const std::wstring word = FormatWord(option.GetFormatName());
-    if (word.empty()) return false;
-    // An input whose extension is one of the output format's keeps its spelling, so that an
-    // output kept under the input's name lands on the input; otherwise the format's word.
-    std::wstring extension;
-    const CPlugInManager* plugIns = GetImagePlugInManager();
-    if (!inputExtension.empty() && plugIns && plugIns->GetFormatByExtension(inputExtension.c_str()) == option.GetFormat())
-        extension = inputExtension;
-    else
-        for (wchar_t c : word) extension += wchar_t(std::towlower(c));
-
     std::wstring name;
-    if (option.GetFileNameOption() == CBatchOutputOption::kKeepNames) {
-        name = stem + L"." + extension;
-    } else {
-        CBatchProFileRename renamer;
-        renamer.SetDataManager(m_pData);
-        renamer.SetOptions(m_pOptions);
-        const DirEntryRefCountPtr item = m_pData ? m_pData->GetDirEntry(inputPath) : DirEntryRefCountPtr();
-        // The renamer takes the input's extension off itself; the output's goes through it as
-        // literal text, so that a name cut to the file system's length keeps it.
-        renamer.ExpandTemplate(NameOf(inputPath), option.GetTemplate() + L"\\." + extension, option.GetStartNumber() + fileIndex,
-                               option.GetNumbers() != 0, item, true, name);
-    }
+    if (!BatchOutputFileName(option, fileIndex, inputPath, m_pData, m_pOptions, name)) return false;
     outputPath = (folder == L"/" ? folder : folder + L"/") + name;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "BatchOperations/BatchOutputOption.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -54,6 +55,26 @@ int HexDigit(wchar_t c) {
 
 uint32_t BatchJpegFormat() { return PI_FORMAT_ID('J', 'P', 'G', 0); }
 
+std::vector<BatchOutputFormat> ListBatchOutputFormats(const CPlugInManager* plugIns) {
+    std::vector<BatchOutputFormat> formats;
+    if (!plugIns) return formats;
+    Table<IE_PlugIn, IE_PlugIn*> encoders;
+    plugIns->GetEncoderPlugIns(encoders, 0);
+    for (int i = 0; i < encoders.GetCount(); ++i) {
+        IE_PlugIn* encoder = encoders.GetAt(i);
+        if (!encoder || !encoder->IsLoaded()) continue;
+        for (const IEP_FormatInfo& format : encoder->GetFormats()) {
+            const std::wstring shortName = NarrowText(format.shortName, sizeof format.shortName);
+            const auto listed = [&](const BatchOutputFormat& f) { return f.id == format.formatId; };
+            if (shortName == L"DNG" || std::any_of(formats.begin(), formats.end(), listed)) continue;
+            formats.push_back({format.formatId,
+                               shortName + L" - " + NarrowText(format.description, sizeof format.description),
+                               format.flags});
+        }
+    }
+    return formats;
+}
+
 std::wstring EncodeProfileText(std::wstring_view text) {
     std::wstring escaped;
     escaped.reserve(text.size());
@@ -71,20 +92,8 @@ std::wstring EncodeProfileText(std::wstring_view text) {
 
 CBatchOutputOption::CBatchOutputOption(const CPlugInManager* plugIns) {
     for (const auto& entry : kNames) AddName(LoadResourceString(nullptr, entry.id), entry.value);
-    if (const CPlugInManager* manager = PlugInsOr(plugIns)) {
-        Table<IE_PlugIn, IE_PlugIn*> encoders;
-        manager->GetEncoderPlugIns(encoders, 0);
-        for (int i = 0; i < encoders.GetCount(); ++i) {
-            IE_PlugIn* encoder = encoders.GetAt(i);
-            if (!encoder || !encoder->IsLoaded()) continue;
-            for (const IEP_FormatInfo& format : encoder->GetFormats()) {
-                const std::wstring shortName = NarrowText(format.shortName, sizeof format.shortName);
-                if (shortName == L"DNG" || !GetValueName(format.formatId).empty()) continue;
-                AddValueName(shortName + L" - " + NarrowText(format.description, sizeof format.description),
-                             format.formatId);
-            }
-        }
-    }
+    for (const BatchOutputFormat& format : ListBatchOutputFormats(PlugInsOr(plugIns)))
+        AddValueName(format.text, format.id);
     SetDefaults();
 }
 

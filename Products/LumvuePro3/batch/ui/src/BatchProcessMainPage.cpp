@@ -14,7 +14,7 @@
 
 #include "BatchEngine/BatchContext.h"
 #include "BatchProfileSet/BatchProfile.h"
-#include "BatchUI/BatchFileList.h"
+#include "BatchUI/BatchProcessFileListDlg.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "BatchUI/BatchProfileSaveAsDlg.h"
 #include "BatchUI/TabFilterPageEx.h"
@@ -110,6 +110,7 @@ CBatchProcessMainPage::CBatchProcessMainPage(wxWizard* wizard, IBrowser* frame, 
 
 CBatchProcessMainPage::~CBatchProcessMainPage() {
     m_keys.reset();
+    if (m_fileList) m_fileList->RemoveObserver(this);
     // No render may outlive the page it reports to.
     if (m_preview) m_preview->Stop();
 }
@@ -165,12 +166,9 @@ void CBatchProcessMainPage::BuildControls() {
     m_operationsTab->SetSizer(ops);
 
     auto* files = new wxBoxSizer(wxVERTICAL);
-    m_fileList = new CBatchFileList(m_filesTab, wxID_ANY, m_items ? *m_items : CDirRefTable(),
-                                    [this](const DirEntryRefCountPtr& item, bool first, bool last) {
-                                        OnFileSelected(item, first, last);
-                                    });
-    // The list sits 5 pixels inside the tab.
-    files->Add(m_fileList, 1, wxEXPAND | wxALL, 5);
+    m_fileList = new CBatchProcessFileListDlg(m_frame, m_items, m_filesTab);
+    m_fileList->AddObserver(this);
+    files->Add(m_fileList, 1, wxEXPAND);
     m_filesTab->SetSizer(files);
 
     row->Add(m_pageTabs, 0, wxEXPAND);
@@ -469,14 +467,18 @@ void CBatchProcessMainPage::ShowPageTab(int index) {
     }
 }
 
-void CBatchProcessMainPage::OnFileSelected(const DirEntryRefCountPtr& item, bool first, bool last) {
-    if (!item) {
+int32_t CBatchProcessMainPage::Update(Observable*, UpdateType* update) {
+    const auto* focus = dynamic_cast<BPThumbnailUT*>(update);
+    if (!focus) return 1;
+    if (m_fileList->GetFileCount() == 0) {
         m_preview->EnablePreviousNext(false, false);
         m_preview->SetPreviewItem({});
-        return;
+        return 1;
     }
-    m_preview->EnablePreviousNext(!first, !last);
-    m_preview->SetPreviewItem(item);
+    m_preview->EnablePreviousNext(!m_fileList->IsFirstFileFocused(), !m_fileList->IsLastFileFocused());
+    // An empty record: the focus stayed on the file shown.
+    if (focus->item) m_preview->SetPreviewItem(focus->item);
+    return 1;
 }
 
 int CBatchProcessMainPage::GetHelpContext() const {

@@ -16,5 +16,3 @@ CBatchProcessPage::CBatchProcessPage(wxWizard* wizard, const char* name, UINT ti
     SetSizer(sizer);
 }
 
-CBatchProcessOption::CBatchProcessOption(wxWizard* wizard, IBrowser*, CBatchContext*, CDirRefTable*)
-    : CBatchProcessPage(wizard, "BatchProcessOption", kBatchOptionTitle, kBatchOptionSubtitle, kBatchOptionTemplate) {}

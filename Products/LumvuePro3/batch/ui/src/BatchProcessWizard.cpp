@@ -9,6 +9,7 @@
 #include "Browser/FileCommands.h"
 #include "BatchUI/BatchProcessMainPage.h"
 #include "BatchUI/BatchProcessFinish.h"
+#include "BatchUI/BatchProcessOption.h"
 #include "BatchUI/BatchProcessPages.h"
 #include "BatchUI/BatchProcessProgress2.h"
 #include "BatchUI/TabFilterPageEx.h"
@@ -16,7 +17,7 @@
 #include "Controls/ProfileValues.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
-#include "BatchUI/BatchFileList.h"
+#include "BatchUI/BatchProcessFileListDlg.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -96,11 +97,12 @@ int CBatchProcessWizard::Run(IBrowser* frame, CDirRefTable* items, FileOperation
     wxWizardPageSimple::Chain(m_main, m_option);
     wxWizardPageSimple::Chain(m_option, m_progress);
     wxWizardPageSimple::Chain(m_progress, m_finish);
-    GetPageAreaSizer()->Add(m_main);
-    // The page area counts as shown while one of its pages is: a page shown that is not in it
-    // leaves it empty, and the buttons move up over the page at the next layout.
-    GetPageAreaSizer()->Add(m_progress);
-    GetPageAreaSizer()->Add(m_finish);
+    // Every page goes into the page area: a sizer whose items are all hidden counts as hidden, so
+    // with the main page alone in it the area would collapse (and the buttons rise to the top) as
+    // soon as another page shows.
+    for (wxWizardPage* page : {static_cast<wxWizardPage*>(m_main), static_cast<wxWizardPage*>(m_option),
+                               static_cast<wxWizardPage*>(m_progress), static_cast<wxWizardPage*>(m_finish)})
+        GetPageAreaSizer()->Add(page);
     RunWizard(m_main);
     // However the wizard closed, the finish page says whether the frame refreshes.
     m_result = m_finish->NeedsRefresh();

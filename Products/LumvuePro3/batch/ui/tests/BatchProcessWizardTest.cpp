@@ -6,8 +6,8 @@
 #include <wx/display.h>
 
 #include "BatchWizardFixture.h"
+#include "BatchUI/BatchProcessFileListDlg.h"
 #include "BatchUI/BatchProcessFinish.h"
-#include "BatchUI/BatchFileList.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/lists/XListCtrl.h"

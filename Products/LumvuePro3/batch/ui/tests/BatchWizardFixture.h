@@ -17,6 +17,7 @@
 
 #include "BatchProfileSet/BatchProfile.h"
 #include "BatchUI/BatchPreview.h"
+#include "BatchUI/BatchProcessOption.h"
 #include "BatchUI/BatchProcessPages.h"
 #include "BatchUI/BatchProcessProgress2.h"
 #include "BatchUI/BatchProcessMainPage.h"

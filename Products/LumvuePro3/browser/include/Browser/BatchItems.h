@@ -23,6 +23,10 @@ inline constexpr int kBatchAllowDng = 2, kBatchAllowRaw = 4;
 std::optional<CDirRefTable> FilterBatchItems(const CDirRefTable& items, int mode, IEncoderLookup& encoders,
                                              const std::function<bool(const DirEntryRefCountPtr&)>& takeDirectly = {});
 
+// A still picture the batch tools take: a file whose picture a decoder reads, and not one that only
+// the video and audio decoder reads.
+bool IsBatchStillImage(const DirEntryRefCountPtr& item);
+
 // The working list of the batch wizard: the pictures that image commands take (an item the
 // image commands leave out is skipped), a shortcut replaced by its target. nullopt when an item's
 // path cannot be read: the command ends before the wizard opens.

@@ -74,11 +74,12 @@ enum UpdateKind : int32_t {
     kUpdateTreeExpandNodes = 65,      // TreeUT: expand these nodes' items
     kUpdateTreeMarkNodesSelected = 66,  // TreeUT: mark these nodes' items selected
     kUpdateTreeCaretNode = 67,        // TreeUT: make this node's item the caret
+    kUpdateBatchThumbnailFocus = 68,  // BPThumbnailUT: the batch wizard's files tab focused a file
 };
 
 // Kinds 1 to this are all taken and none is numbered above it; a record sent without a kind of
 // the table uses a number above it.
-inline constexpr int32_t kLastUpdateKind = 67;
+inline constexpr int32_t kLastUpdateKind = 68;
 
 // The kinds whose records derive from CrossModeUpdate: they cross to the other mode frame of a catalog.
 constexpr bool IsCrossModeKind(int32_t kind) {
@@ -159,6 +160,7 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateTreeExpandNodes, "TreeUT"},
     {kUpdateTreeMarkNodesSelected, "TreeUT"},
     {kUpdateTreeCaretNode, "TreeUT"},
+    {kUpdateBatchThumbnailFocus, "BPThumbnailUT"},
 };
 
 // Every kind is in 1..kLastUpdateKind and appears once, and every number of that range is taken.

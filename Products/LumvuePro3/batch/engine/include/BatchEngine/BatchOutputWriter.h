@@ -15,6 +15,7 @@
 
 #include "ImageLib/DIB.h"
 
+class CBatchOutputOption;
 class CBatchProfile;
 class CDataManager;
 class COptions;
@@ -39,6 +40,13 @@ public:
     // A new run begins: questions are asked again.
     virtual void ResumeQuestions() {}
 };
+
+// The file name (no folder) that a run gives input `fileIndex` at `inputPath` under `option`: the
+// input's name or the expanded template, and the format's extension. False when the option names
+// no format a loaded encoder offers. The output page shows its sample name with it, so that the
+// name shown is the name written.
+bool BatchOutputFileName(const CBatchOutputOption& option, int fileIndex, const std::wstring& inputPath,
+                         CDataManager* data, COptions* options, std::wstring& name);
 
 class CBatchOutputWriter {
 public:

@@ -182,6 +182,17 @@ private:
 // The format id of the JPEG encoder, the default format: the bytes J, P, G, 0.
 uint32_t BatchJpegFormat();
 
+// An image format a batch run can write: its id, its text "short name - description" (the value
+// name of the settings and the output page's list item) and the encoder's format flags.
+struct BatchOutputFormat {
+    uint32_t id = 0;
+    std::wstring text;
+    uint32_t flags = 0;
+};
+// The formats of the enabled, loaded encoders in their order; the first encoder that lists an id
+// gives it, and "DNG" is never offered (its writer needs the camera data a run does not keep).
+std::vector<BatchOutputFormat> ListBatchOutputFormats(const CPlugInManager* plugIns);
+
 // The reader of the "OutputOption" element of a batch profile. Its encoder settings block is
 // outside data that goes to a plug-in: a text that is not whole hexadecimal bytes, or whose
 // block does not have the size its size field gives, or differs in size from the default block

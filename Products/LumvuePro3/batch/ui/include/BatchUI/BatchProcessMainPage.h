@@ -17,9 +17,10 @@
 #include "BatchWizard/BatchOperationRows.h"
 #include "BatchWizard/BatchWizardRules.h"
 #include "Edit/FilterCB.h"
+#include "Foundation/Observer.h"
 
 class CBatchContext;
-class CBatchFileList;
+class CBatchProcessFileListDlg;
 class CBatchProfile;
 class CControlEvent;
 class CDirRefTable;
@@ -59,7 +60,8 @@ class CBatchProcessMainPage : public wxWizardPageSimple,
                               public IFilterCB,
                               public IBatchProcessLayering,
                               public IBatchProcessHostCB,
-                              public IBatchProcessingCB {
+                              public IBatchProcessingCB,
+                              public Observer {
 public:
     // None is owned; `items` is the wizard's table, refilled by Next.
     CBatchProcessMainPage(wxWizard* wizard, IBrowser* frame, CBatchContext* context, CDirRefTable* items);
@@ -92,7 +94,7 @@ public:
     void Cancel();
 
     CXListCtrl* GetOperationList() const { return m_list; }
-    CBatchFileList* GetFileList() const { return m_fileList; }
+    CBatchProcessFileListDlg* GetFileList() const { return m_fileList; }
     IBatchPreview* GetPreview() const { return m_preview.get(); }
     CTabFilterPageEx* GetCurrentTab() const { return m_tabs.GetCurrent(); }
     CTabFilterPageEx* FindTab(int type) const { return m_tabs.Find(type); }
@@ -173,6 +175,12 @@ public:
     CBrowserOptions* GetBrowserOptions() override;
     void ViewChanged() override {}
 
+    // The files tab's focused file: the preview shows it, and its previous and next buttons
+    // follow the focus.
+    int32_t Update(Observable* source, UpdateType* update) override;
+    // The window's own repaint stays callable beside the observer's Update.
+    using wxWizardPageSimple::Update;
+
 private:
     class KeyFilter;
 
@@ -183,7 +191,6 @@ private:
     void OnCheckBox(const CControlEvent& event);
     void OnPageChanging(wxWizardEvent& event);
     void OnSaveButton();
-    void OnFileSelected(const DirEntryRefCountPtr& item, bool first, bool last);
     void ShowSourceOrFinal(int type);
     void ShowOperation(int type);
     // Every row's check box from its operation's switch.
@@ -211,7 +218,7 @@ private:
     wxButton* m_reset = nullptr;
     wxStaticText* m_caption = nullptr;
     wxPanel* m_tabArea = nullptr;
-    CBatchFileList* m_fileList = nullptr;
+    CBatchProcessFileListDlg* m_fileList = nullptr;
     std::unique_ptr<IBatchPreview> m_preview;
     CBatchTabPageMap m_tabs;
     std::unique_ptr<KeyFilter> m_keys;

@@ -1,14 +1,10 @@
-// The wizard's pages after the main page, as far as the run has them: each shows its header; the
-// output options come with their own work. The progress and finish pages have their own files.
+// The base of the wizard's pages after the main page: each shows its header above its controls.
 #pragma once
 
 #include <wx/wizard.h>
 
 #include "Win/WinTypes.h"
 
-class CBatchContext;
-class CDirRefTable;
-class IBrowser;
 
 class CBatchProcessPage : public wxWizardPageSimple {
 public:
@@ -17,10 +13,5 @@ public:
 
 private:
     int m_templateId;
-};
-
-class CBatchProcessOption : public CBatchProcessPage {
-public:
-    CBatchProcessOption(wxWizard* wizard, IBrowser* frame, CBatchContext* context, CDirRefTable* items);
 };
 

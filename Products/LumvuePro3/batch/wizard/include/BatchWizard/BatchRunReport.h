@@ -98,7 +98,7 @@ std::wstring BatchFolderOf(const std::wstring& path);
 // extension, name and filter, and the message of a file that could not be written.
 inline constexpr UINT kBatchLogTitle = 21037, kBatchLogColumnFirst = 21038, kBatchLogColumnCount = 5,
                       kBatchLogExtension = 21043, kBatchLogFileName = 21044, kBatchLogFilter = 21045,
-                      kBatchLogNotSaved = 21061;
+                      kBatchLogNotSaved = 21047;
 
 // The five texts a row of the log viewer shows: the time of day (the stamp trimmed, up to its
 // first blank dropped; a stamp without a blank whole), the result, the file name of the path
