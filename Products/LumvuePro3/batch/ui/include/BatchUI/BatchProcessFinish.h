@@ -10,7 +10,10 @@
 #include "BatchUI/BatchProcessPages.h"
 #include "BatchWizard/BatchRunReport.h"
 
+class CBatchContext;
 class CBatchProfile;
+class CDirRefTable;
+class IBrowser;
 class wxCheckBox;
 
 class CBatchProcessFinish : public CBatchProcessPage {

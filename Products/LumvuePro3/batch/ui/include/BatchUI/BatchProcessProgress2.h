@@ -21,7 +21,10 @@
 #include "FoundationUI/UiThread.h"
 #include "ImageLib/DIB.h"
 
+class CBatchContext;
 class CBatchEngine;
+class CDirRefTable;
+class IBrowser;
 class CEditDIBView;
 class wxGauge;
 class wxStaticText;
