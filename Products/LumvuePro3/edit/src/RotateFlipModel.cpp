@@ -170,13 +170,14 @@ bool RenderRotation(CFreeAngleRotate& filter, const CDIBPtr& source, CDIBPtr& re
     return true;
 }
 
-std::wstring WriteRotateSettings(const RotateSettings& s) {
+std::wstring WriteRotateSettings(const RotateSettings& s, bool withGrid) {
     CEITCCXMLParser doc;
     doc.CreateCommand(L"AngleRotate");
     doc.SetFloat(L"Angle", std::floor(s.angle * 100 + 0.5) / 100);
     doc.SetInt(L"Color", int(s.colour));
     doc.SetInt(L"AutoCrop", s.autoCrop);
-    doc.SetInt(L"Grid", s.grid);
+    if (withGrid)
+        doc.SetInt(L"Grid", s.grid);
     std::wstring text;
     doc.GetXML(text);
     return text;

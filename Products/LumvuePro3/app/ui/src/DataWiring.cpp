@@ -18,7 +18,10 @@
 #include "DevelopProcessor/DevelopSettingsProcessing.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
+#include "EditUI/RedeyePage.h"
+#include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
+#include "EditUI/VignettePage.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/AppRoutines.h"
@@ -203,6 +206,9 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterAllFilters();
     RegisterEditEngines();
     RegisterSliderFilterPages();
+    RegisterRotateFlipPages();
+    RegisterRedeyePage();
+    RegisterVignettePage();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

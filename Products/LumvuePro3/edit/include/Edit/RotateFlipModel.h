@@ -59,7 +59,8 @@ struct RotateSettings {
     int autoCrop = 1;
     int grid = 1;
 };
-std::wstring WriteRotateSettings(const RotateSettings& settings);
+// The built-in presets carry no "Grid".
+std::wstring WriteRotateSettings(const RotateSettings& settings, bool withGrid = true);
 // False when the text is no command list; a missing value reads as 0 ("Grid" is not read).
 bool ReadRotateSettings(const std::wstring& text, RotateSettings& settings);
 
