@@ -15,31 +15,16 @@
 #include "Effects/RedEyeSearch.h"
 #include "Foundation/RegistryKey.h"
 #include "ImageLibTesting/TestImages.h"
+#include "RedEyeFace.h"
 #include "Registry/RegistryStore.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A 64 x 64 face: skin with two red pupils of radius 4 in dark irises.
-constexpr POINT kEyes[2] = {{20, 26}, {44, 26}};
+using redeyeface::Face;
+using redeyeface::kEyes;
 
-CDIBPtr Face() {
-    CDIBPtr face = testimg::Flat24(64, 64, 120, 150, 210);
-    for (const POINT eye : kEyes)
-        for (int y = eye.y - 8; y <= eye.y + 8; ++y)
-            for (int x = eye.x - 8; x <= eye.x + 8; ++x) {
-                const int d2 = (x - eye.x) * (x - eye.x) + (y - eye.y) * (y - eye.y);
-                uint8_t* p = testimg::P24(face, x, y);
-                if (d2 <= 16)
-                    p[0] = 40, p[1] = 30, p[2] = 220;  // the red pupil
-                else if (d2 <= 49)
-                    p[0] = 40, p[1] = 60, p[2] = 50;  // the iris
-            }
-    return face;
-}
-
-bool InDisc(int x, int y, POINT eye) { return (x - eye.x) * (x - eye.x) + (y - eye.y) * (y - eye.y) <= 16; }
 bool InRect(int x, int y, const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 int CancelAtRow(void*, int done, int) { return done < 3 ? 1 : 0; }
@@ -87,7 +72,7 @@ TEST(RedEyePageModel, CorrectingEachMarkedEyeRemovesTheRed) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const uint8_t* p = testimg::P24(image, x, y);
-            if ((InDisc(x, y, kEyes[0]) || InDisc(x, y, kEyes[1])) && IsRedEyePixel(p[2], p[1], p[0]))
+            if ((redeyeface::InPupil(x, y, kEyes[0]) || redeyeface::InPupil(x, y, kEyes[1])) && IsRedEyePixel(p[2], p[1], p[0]))
                 ++red;
             if (!InRect(x, y, marks[0]) && !InRect(x, y, marks[1]) &&
                 testimg::Pixel(image, x, y) != testimg::Pixel(face, x, y))

@@ -43,6 +43,7 @@
 #include "FakeFilterHost.h"
 #include "Foundation/RegistryKey.h"
 #include "ImageLibTesting/TestImages.h"
+#include "RedEyeFace.h"
 #include "ImageOps/GeometryOps.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
@@ -139,22 +140,8 @@ CDIBPtr Rotated(const CDIBPtr& source, int angle) {
     return result.GetDIB();
 }
 
-// A 64 x 64 face: skin with two red pupils of radius 4 in dark irises.
-constexpr POINT kEyes[2] = {{20, 26}, {44, 26}};
-CDIBPtr Face() {
-    CDIBPtr face = testimg::Flat24(64, 64, 120, 150, 210);
-    for (const POINT eye : kEyes)
-        for (int y = eye.y - 8; y <= eye.y + 8; ++y)
-            for (int x = eye.x - 8; x <= eye.x + 8; ++x) {
-                const int d2 = (x - eye.x) * (x - eye.x) + (y - eye.y) * (y - eye.y);
-                uint8_t* p = testimg::P24(face, x, y);
-                if (d2 <= 16)
-                    p[0] = 40, p[1] = 30, p[2] = 220;
-                else if (d2 <= 49)
-                    p[0] = 40, p[1] = 60, p[2] = 50;
-            }
-    return face;
-}
+using redeyeface::Face;
+using redeyeface::kEyes;
 
 struct GeometryPagesTest : ::testing::Test {
     void SetUp() override {
@@ -437,7 +424,7 @@ TEST_F(GeometryPagesTest, TheRedEyePageCorrectsEachClickedEye) {
             const uint8_t* p = testimg::P24(picture, x, y);
             bool inDisc = false, inMark = false;
             for (size_t i = 0; i < 2; ++i) {
-                inDisc |= (x - kEyes[i].x) * (x - kEyes[i].x) + (y - kEyes[i].y) * (y - kEyes[i].y) <= 16;
+                inDisc |= redeyeface::InPupil(x, y, kEyes[i]);
                 inMark |= x >= marks[i].left && x < marks[i].right && y >= marks[i].top && y < marks[i].bottom;
             }
             red += inDisc && IsRedEyePixel(p[2], p[1], p[0]);
