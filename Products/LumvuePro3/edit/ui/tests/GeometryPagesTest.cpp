@@ -326,6 +326,26 @@ TEST_F(GeometryPagesTest, TheRotatePageStraightensByADrawnLine) {
     EXPECT_LT(rendered->GetWidth(), 240);
 
     // A quarter radio: quarter 1 and a render of the turned picture.
+    // The three built-in presets carry the angle, the white fill and auto-crop, and no grid.
+    struct Presets : IDefaultConfigListSet {
+        void AddDefaultConfig(const DefaultConfig& config) override {
+            names.push_back(config.name);
+            texts.emplace_back(config.data, config.size / sizeof(wchar_t) - 1);
+        }
+        std::vector<std::wstring> names, texts;
+    } presets;
+    EXPECT_EQ(page->AddDefaultPresets(&presets), 1);
+    ASSERT_EQ(presets.texts.size(), 3u);
+    EXPECT_EQ(presets.names[1], L"Rotate 180\u00B0");
+    for (size_t i = 0; i < 3; ++i) {
+        RotateSettings preset;
+        ASSERT_TRUE(ReadRotateSettings(presets.texts[i], preset));
+        EXPECT_DOUBLE_EQ(preset.angle, 90.0 * double(i + 1));
+        EXPECT_EQ(preset.colour, 0x00FFFFFFu);
+        EXPECT_EQ(preset.autoCrop, 1);
+        EXPECT_EQ(presets.texts[i].find(L"Grid"), std::wstring::npos);
+    }
+
     page->Reset();
     EXPECT_EQ(page->HasEffect(0), 0);
     Choose(page->GetQuarterRadio(1));
@@ -513,6 +533,11 @@ TEST_F(GeometryPagesTest, TheVignettePageFollowsItsControlsAndTheClick) {
     ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 2, nullptr, nullptr, 0), 1);
     ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 1, nullptr, nullptr, 0), 1);
     EXPECT_EQ(filter->keeps, (std::vector<int>{0, 1, 0}));
+    // Another pixel format at the same scale and region frees them too.
+    const CDIBPtr deep = testimg::Noise(200, 100, 64);
+    ASSERT_EQ(group->Run(deep, &rendered, whole, 1, 1, nullptr, nullptr, 0), 1);
+    ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 1, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->keeps, (std::vector<int>{0, 1, 0, 0, 0}));
     // A failed render leaves the key of the last success.
     filter->fail = true;
     EXPECT_EQ(group->Run(picture, &rendered, whole, 1, 2, nullptr, nullptr, 0), 0);
