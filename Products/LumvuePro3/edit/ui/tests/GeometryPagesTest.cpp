@@ -405,6 +405,7 @@ TEST_F(GeometryPagesTest, TheFlipPageMirrors) {
     page->ApplySettingsText(WriteFlipSettings({0, 1}));
     EXPECT_FALSE(page->GetBox(true)->GetValue());
     EXPECT_TRUE(page->GetBox(false)->GetValue());
+    LookAt([] { return std::make_unique<CRotateDlg>(40, -1); }, "CFlipDlg", "flip-page");
 }
 
 // A click on each eye marks it; applying after each leaves no red-eye pixel in the discs and
@@ -475,6 +476,7 @@ TEST_F(GeometryPagesTest, TheRedEyePageCorrectsEachClickedEye) {
     group.reset();
     registry::CloseHives();
     EXPECT_EQ(ReadRedEyeChoices(), (RedEyeChoices{65, 0, 0x00204060, 1}));
+    LookAt([] { return std::make_unique<CRedEyeDlgParent>(40); }, "CRedeyeDlgManual", "redeye-page");
 }
 
 // Without a tool the page answers no, and a red-eye group on another format has no page.
