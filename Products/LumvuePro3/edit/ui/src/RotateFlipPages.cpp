@@ -477,10 +477,14 @@ int CFlipDlg::HasEffect(int) {
 }
 
 void RegisterRotateFlipPages() {
-    RegisterFilterPage("CRotateAngleDlg", [](const FilterPageArgs&) -> std::unique_ptr<CFilterPageBase> {
+    RegisterFilterPage("CRotateAngleDlg", [](const FilterPageArgs& args) -> std::unique_ptr<CFilterPageBase> {
+        if (!CRotateAngleDlg::IsAvailable(args.pixelFormat))
+            return nullptr;
         return std::make_unique<CRotateAngleDlg>();
     });
-    RegisterFilterPage("CFlipDlg", [](const FilterPageArgs&) -> std::unique_ptr<CFilterPageBase> {
+    RegisterFilterPage("CFlipDlg", [](const FilterPageArgs& args) -> std::unique_ptr<CFilterPageBase> {
+        if (!CFlipDlg::IsAvailable(args.pixelFormat))
+            return nullptr;
         return std::make_unique<CFlipDlg>();
     });
 }

@@ -31,6 +31,9 @@ public:
     CRotateAngleDlg();
     ~CRotateAngleDlg() override;
 
+    // Every picture can be turned.
+    static bool IsAvailable(int /*pixelFormat*/) { return true; }
+
     int CreatePage(wxWindow* parent) override;
     void OnInitDialog() override;
     int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override;
@@ -106,6 +109,8 @@ public:
     static constexpr UINT kName = 26647, kPresetName = 26690, kHelp = 12850;
 
     CFlipDlg();
+
+    static bool IsAvailable(int /*pixelFormat*/) { return true; }
 
     int CreatePage(wxWindow* parent) override;
     void OnInitDialog() override;
