@@ -4,6 +4,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/settings.h>
+#include <wx/stattext.h>
 #include <wx/cmndata.h>
 
 #include "ControlsUI/ControlEvents.h"
@@ -76,6 +77,9 @@ void CRedeyeDlgManual::OnInitDialog() {
     m_colour->SetOwnForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     m_colour->SetSelection(m_choices.colorIndex);
     y += 26 + 8;
+    new wxStaticText(this, wxID_ANY, L"Click a red eye in the picture.", wxPoint(kLeft, y),
+                     wxSize(kWidth, 18));
+    y += 18 + 8;
     m_outline = new wxCheckBox(this, kOutline, L"Show the outline", wxPoint(kLeft, y), wxSize(kWidth, kRow));
     m_outline->SetValue(m_choices.showOutline != 0);
     m_outline->Hide();

@@ -80,16 +80,16 @@ void CRotateAngleDlg::OnInitDialog() {
     y += kRow + 8;
     m_grid = new wxCheckBox(this, kGrid, L"Show the alignment grid", wxPoint(kLeft, y), wxSize(kWidth, kRow));
     y += kRow + 8;
-    // Captioned until the language library has the two straighten icons.
+    // Captioned until the language library has the two straighten icons (26130, 26110).
     new wxStaticText(this, wxID_ANY, L"Straighten by a line:", wxPoint(kLeft, y), wxSize(kWidth, 18));
     y += 20;
     m_vertical = new CVykButtonST;
-    m_vertical->Create(this, kStraightenVertical, Text(kVerticalCaption), wxPoint(kLeft, y), wxSize(100, 26),
+    m_vertical->Create(this, kStraightenVertical, L"Vertical", wxPoint(kLeft, y), wxSize(100, 26),
                        BS_CHECKBOX);
     ApplyThemeToButton(m_vertical, 0, false);
     m_vertical->SetToolTip(L"Draw a line that should become vertical");
     m_horizontal = new CVykButtonST;
-    m_horizontal->Create(this, kStraightenHorizontal, Text(kHorizontalCaption), wxPoint(kLeft + 108, y),
+    m_horizontal->Create(this, kStraightenHorizontal, L"Horizontal", wxPoint(kLeft + 108, y),
                          wxSize(100, 26), BS_CHECKBOX);
     ApplyThemeToButton(m_horizontal, 0, false);
     m_horizontal->SetToolTip(L"Draw a line that should become horizontal");

@@ -26,7 +26,6 @@ public:
     static constexpr int kStraightenVertical = 26448, kStraightenHorizontal = 26449, kReset = 26430;
     static constexpr UINT kName = 26628, kDescription = 26749, kHelp = 12800;
     static constexpr UINT kPositiveCaption = 26064, kNegativeCaption = 26065, kZeroCaption = 26066;
-    static constexpr UINT kVerticalCaption = 26784, kHorizontalCaption = 26785;
 
     CRotateAngleDlg();
     ~CRotateAngleDlg() override;
