@@ -17,8 +17,10 @@
 #include "EditUI/FilterControls.h"
 #include "EditUI/PickerTools.h"
 #include "EditUI/SurveyButton.h"
+#include "EditUI/ViewTabManager.h"
 #include "Effects/Vignette.h"
 #include "Foundation/ResourceModule.h"
+#include "Viewer/HostCallbacks.h"
 
 namespace {
 
@@ -257,6 +259,13 @@ void CVignetteDlg::GetSettings(std::wstring& text) { text = WriteVignetteSetting
 void CVignetteDlg::OnActivate() {
     if (!m_host)
         return;
+    // The whole picture in the window, so that the vignette is seen whole.
+    if (IHostAppCB* callback = m_host->GetHost())
+        for (auto* w = static_cast<wxWindow*>(callback->GetEditView()); w; w = w->GetParent())
+            if (auto* tabs = dynamic_cast<CViewTabManager*>(w)) {
+                tabs->ZoomToFit(3, TRUE);
+                break;
+            }
     // A click or a drag on the picture moves the centre.
     m_host->CreateTool(CPointSelectTool::kId, nullptr);
     if (auto* tool = static_cast<CSubject*>(m_host->GetTool())) {

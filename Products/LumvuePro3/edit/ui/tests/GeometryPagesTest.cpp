@@ -36,6 +36,9 @@
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SmallViewTools.h"
 #include "EditUI/VignettePage.h"
+#include "EditUI/ViewTabManager.h"
+#include "Edit/ViewTabIndex.h"
+#include "ViewerTesting/PlainHostCallbacks.h"
 #include "EditWindowTesting.h"
 #include "Effects/RedEye.h"
 #include "Effects/RedEyeSearch.h"
@@ -110,11 +113,13 @@ public:
             grid = std::make_unique<CFilterGrid>();
     }
     void* GetFilterGrid() override { return grid.get(); }
+    IHostAppCB* GetHost() override { return app; }
     void DeleteFilterGrid() override { grid.reset(); }
 
     CEditDIBView* view;
     std::unique_ptr<CEditViewTool> own;
     std::unique_ptr<CFilterGrid> grid;
+    IHostAppCB* app = nullptr;
 };
 
 // The vignette filter, counting what the page asks of it and failing when told.
@@ -572,4 +577,31 @@ TEST_F(GeometryPagesTest, TheVignettePageFollowsItsControlsAndTheClick) {
     page->Reset();
     EXPECT_EQ(page->GetValues(), VignetteValues{});
     LookAt([] { return std::make_unique<CFramesAndBordersDlgParent>(40, -1); }, "CVignetteDlg", "vignette-page");
+}
+
+// Shown, the vignette page fits the whole picture into the edit view's window.
+TEST_F(GeometryPagesTest, TheVignettePageFitsThePictureWhenShown) {
+    auto* tabs = new CViewTabManager;
+    ASSERT_TRUE(tabs->Create(frame));
+    tabs->CreateControls(1);
+    tabs->SetSize(0, 210, 300, 400);
+    struct Host : PlainHostCallbacks {
+        wxWindow* view = nullptr;
+        HostWindowHandle GetEditView() override { return view; }
+    } callbacks;
+    tabs->SetHost(&callbacks);
+    const CDIBPtr image = testimg::Noise(800, 600, 24);
+    tabs->SetOriginalImage(image);
+    tabs->SetEditedImage(image, 800);
+    tabs->SelectTab(EditedTabIndex(), TRUE);
+    ASSERT_TRUE(Pump([&] { return tabs->GetEditedView()->GetImageWidth() == 800; }));
+    ASSERT_EQ(tabs->SetZoom(2, 1, FALSE, FALSE, FALSE), 1);
+    ASSERT_EQ(tabs->GetZoomPercent(), 200);
+    callbacks.view = tabs->GetEditedView();
+    host->app = &callbacks;
+    OpenGroup(std::make_unique<CFramesAndBordersDlgParent>(40, -1));
+    ASSERT_NE(group->FindMember("CVignetteDlg"), nullptr);
+    EXPECT_LT(tabs->GetZoomPercent(), 100);
+    group.reset();
+    host->app = nullptr;
 }
