@@ -232,3 +232,23 @@ TEST(RotateFlipModel, SettingsTexts) {
     EXPECT_EQ(flip.vertical, 0);
     EXPECT_EQ(flip.horizontal, 1);
 }
+
+// Free rotations keep the picture's depth: 16 bits a channel directly, other depths through
+// 24 bits and back.
+TEST(RotateFlipModel, FreeRotationsKeepTheDepth) {
+    CFreeAngleRotate filter;
+    for (int bits : {24, 64, 8, 32}) {
+        const CDIBPtr source = testimg::Noise(40, 30, bits);
+        CDIBPtr result;
+        RotateRenderInput input;
+        input.angle = {0, 10};
+        input.autoCrop = false;
+        ASSERT_TRUE(RenderRotation(filter, source, result, input)) << bits;
+        EXPECT_EQ(result->GetBitCount(), bits) << bits;
+        const SIZE expected = GetRotatedSize(40, 30, 10);
+        EXPECT_EQ(result->GetWidth(), expected.cx) << bits;
+        EXPECT_EQ(result->GetHeight(), expected.cy) << bits;
+    }
+    CDIBPtr none;
+    EXPECT_FALSE(RenderRotation(filter, CDIBPtr(), none, {}));
+}
