@@ -19,7 +19,10 @@
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
 #include "EditUI/ExposureFilterPages.h"
+#include "EditUI/RedeyePage.h"
+#include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
+#include "EditUI/VignettePage.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/AppRoutines.h"
@@ -205,6 +208,9 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterEditEngines();
     RegisterSliderFilterPages();
     RegisterExposureFilterPages();
+    RegisterRotateFlipPages();
+    RegisterRedeyePage();
+    RegisterVignettePage();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

@@ -1,0 +1,607 @@
+// The rotate, flip, red-eye and vignette pages in their groups' sheets beside an edit view, with
+// a host that makes the view's real tools: a line drawn with the mouse straightens the picture,
+// renders agree with the engines' own answers, a click on each eye corrects it, a click on the
+// picture moves the vignette's centre, the filter's buffers are kept while the request stays,
+// and the pages' pictures in the light and the dark scheme.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/uiaction.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "ControlsUI/ButtonST.h"
+#include "ControlsUI/FancySlider.h"
+#include "ControlsUI/FlatComboBox.h"
+#include "ControlsUI/choosers/ColorPicker.h"
+#include "Develop/FreeAngleRotate.h"
+#include "Edit/FilterGrid.h"
+#include "Edit/FilterPageFactory.h"
+#include "EditUI/EditDIBView.h"
+#include "EditUI/FilterControls.h"
+#include "EditUI/FilterGroupDialogs.h"
+#include "EditUI/PickerTools.h"
+#include "EditUI/RedeyePage.h"
+#include "EditUI/RotateFlipPages.h"
+#include "EditUI/SmallViewTools.h"
+#include "EditUI/VignettePage.h"
+#include "EditUI/ViewTabManager.h"
+#include "Edit/ViewTabIndex.h"
+#include "ViewerTesting/PlainHostCallbacks.h"
+#include "EditWindowTesting.h"
+#include "Effects/RedEye.h"
+#include "Effects/RedEyeSearch.h"
+#include "Effects/Vignette.h"
+#include "FakeFilterHost.h"
+#include "Foundation/RegistryKey.h"
+#include "ImageLibTesting/TestImages.h"
+#include "RedEyeFace.h"
+#include "ImageOps/GeometryOps.h"
+#include "ProgramTesting/ScreenArea.h"
+#include "ReferenceImage.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The red-eye tool until the view's own comes: a click marks the eye the search finds there.
+class ClickRedEyeTool : public CEditViewTool, public IRedEyeMarkTool {
+public:
+    void SetView(CEditDIBView* view) override { m_view = view; }
+    int OnLButtonUp(int, int x, int y) override {
+        if (!m_view || m_view->GetImage().IsNull())
+            return 0;
+        POINT p{};
+        m_view->WindowToImage(&p, x, y);
+        const CDIBPtr image = m_view->GetImage();
+        RECT found{};
+        if (IP_RedeyeRectFromPoint(testimg::H(image), image->GetBits(), p.x, p.y, &found, 0, 0))
+            mark = found;
+        return 1;
+    }
+    void InitMark() override { mark = {}, ++inits; }
+    RECT GetMarkRect() const override { return mark; }
+    void SetAmount(int value) override { amount = value; }
+    void SetShowOutline(int value) override { outline = value; }
+    void SetColorIndex(int value) override { colorIndex = value; }
+    void SetCustomColor(COLORREF value) override { custom = value; }
+    void SetReady(int value) override { ready = value; }
+
+    CEditDIBView* m_view = nullptr;
+    RECT mark{};
+    int amount = -1, outline = -1, colorIndex = -1, ready = -1, inits = 0;
+    COLORREF custom = 0xFFFFFFFF;
+};
+
+// The host: the log of the fake, and the tools the pages ask for, shown on the edit view.
+class ToolHost : public FakeFilterHost {
+public:
+    explicit ToolHost(CEditDIBView* view) : view(view) {}
+    ~ToolHost() override { DeleteTool(); }
+    void* CreateTool(ToolGuid id, const ToolInfo*) override {
+        DeleteTool();
+        if (id == CRedeyeDlgManual::kToolId)
+            own = std::make_unique<ClickRedEyeTool>();
+        else
+            own = CreateSmallViewTool(id);
+        if (own) {
+            own->SetView(view);
+            view->SetTool(own.get());
+        }
+        return GetTool();
+    }
+    void* GetTool() override { return own ? static_cast<CSubject*>(own.get()) : nullptr; }
+    void DeleteTool() override {
+        if (view)
+            view->SetTool(nullptr);
+        own.reset();
+    }
+    void CreateFilterGrid() override {
+        if (!grid)
+            grid = std::make_unique<CFilterGrid>();
+    }
+    void* GetFilterGrid() override { return grid.get(); }
+    IHostAppCB* GetHost() override { return app; }
+    void DeleteFilterGrid() override { grid.reset(); }
+
+    CEditDIBView* view;
+    std::unique_ptr<CEditViewTool> own;
+    std::unique_ptr<CFilterGrid> grid;
+    IHostAppCB* app = nullptr;
+};
+
+// The vignette filter, counting what the page asks of it and failing when told.
+struct CountingVignette : CVignette {
+    void SetKeepState(int on) override {
+        keeps.push_back(on);
+        CVignette::SetKeepState(on);
+    }
+    CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override {
+        last = dynamic_cast<const CVignetteParams&>(params);
+        ++runs;
+        return fail ? CDIBPtr() : CVignette::RunBasic(source, params);
+    }
+    std::vector<int> keeps;
+    CVignetteParams last;
+    int runs = 0;
+    bool fail = false;
+};
+
+CDIBPtr Rotated(const CDIBPtr& source, int angle) {
+    CImagePtr result;
+    RotateDIB(result, source, angle);
+    return result.GetDIB();
+}
+
+using redeyeface::Face;
+using redeyeface::kEyes;
+
+struct GeometryPagesTest : ::testing::Test {
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("geometry-pages-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ::setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
+        registry::CloseHives();
+        ClearFilterPageRegistrations();
+        RegisterRotateFlipPages();
+        RegisterRedeyePage();
+        RegisterVignettePage();
+        ResetUiColorSchemeForTesting();
+        SetUiColorScheme(0);
+        frame = new wxFrame(nullptr, wxID_ANY, "geometry pages", wxPoint(0, 0), wxSize(640, 640));
+        wxTheApp->SetTopWindow(frame);
+        view = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+        view->Bind(EVT_CANVAS_MESSAGE, [this](wxCommandEvent& e) {
+            ++imageSets;
+            e.Skip();
+        }, kCanvasImageSetMessage);
+        host = std::make_unique<ToolHost>(view);
+        frame->Show();
+        ASSERT_TRUE(Pump([&] { return view->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        group.reset();
+        host.reset();
+        frame->Destroy();
+        wxTheApp->SetTopWindow(nullptr);
+        wxTheApp->ProcessIdle();
+        ClearFilterPageRegistrations();
+        ResetUiColorSchemeForTesting();
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        fs::remove_all(dir);
+    }
+    void ShowImage(const CDIBPtr& image) {
+        const int before = imageSets;
+        view->SetImage(image);
+        ASSERT_TRUE(Pump([&] { return imageSets > before; }));
+    }
+    // The group's sheet beside the view, its first page activated.
+    void OpenGroup(std::unique_ptr<CFilterGroupDialog> made) {
+        group = std::move(made);
+        FilterInfo info;
+        group->GetFilterInfo(&info, host.get());
+        wxWindow* window = nullptr;
+        ASSERT_EQ(group->CreateSheet(frame, &window), 1);
+        sheet = window;
+        sheet->SetSize(wxRect(310, 0, 320, 620));
+        // Alone in the frame meanwhile, the view was made to fill it.
+        view->SetSize(wxRect(0, 0, 300, 200));
+        group->SelectPage(0);
+        ASSERT_TRUE(Pump([&] { return sheet->IsShownOnScreen(); }));
+    }
+    template <class Page> Page* Current() { return dynamic_cast<Page*>(group->GetCurrentPage()); }
+    wxPoint Client(int x, int y) {
+        POINT c{};
+        view->ImageToWindow(&c, x, y);
+        return {c.x, c.y};
+    }
+    void Mouse(wxEventType type, wxPoint at, bool left) {
+        wxMouseEvent e(type);
+        e.SetPosition(at);
+        e.m_leftDown = left;
+        e.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(e);
+    }
+    int Refreshes() const { return int(std::count(host->log.begin(), host->log.end(), "Refresh(0)")); }
+    // The group's page `className` opened afresh in the light and the dark scheme, its picture
+    // against its references.
+    template <class Make> void LookAt(Make make, const std::string& className, const std::string& name) {
+        frame->Hide();
+        for (int scheme : {0, 2}) {
+            ResetUiColorSchemeForTesting();
+            SetUiColorScheme(scheme);
+            // A frame of its own over the test's, with a sheet made in the scheme.
+            auto* shotFrame = new wxFrame(nullptr, wxID_ANY, "page picture", wxPoint(0, 0), wxSize(340, 640));
+            FakeFilterHost plain;
+            std::unique_ptr<CFilterGroupDialog> shown = make();
+            FilterInfo info;
+            shown->GetFilterInfo(&info, &plain);
+            wxWindow* window = nullptr;
+            ASSERT_EQ(shown->CreateSheet(shotFrame, &window), 1);
+            shotFrame->Show();
+            window->SetSize(wxRect(0, 0, 320, 620));
+            auto* page = dynamic_cast<CTabFilterPage*>(shown->FindMember(className));
+            ASSERT_NE(page, nullptr);
+            for (int i = 0; i < shown->GetPageCount(); ++i)
+                if (shown->GetPages()[size_t(i)] == page)
+                    shown->SelectPage(i);
+            ASSERT_TRUE(Pump([&] { return page->IsShownOnScreen(); }));
+            const wxSize size(std::min(page->GetClientSize().x, page->GetMinSize().x),
+                              std::min(page->GetClientSize().y, page->GetMinSize().y));
+            wxImage shot;
+            ASSERT_TRUE(Pump([&] {
+                page->Refresh();
+                page->wxWindow::Update();
+                shot = CaptureScreenArea(wxRect(page->GetScreenPosition(), size));
+                // Drawn on the screen: the page's own colour in its bottom corner.
+                const wxColour back = page->GetBackgroundColour();
+                return shot.IsOk() && shot.GetRed(size.x - 3, size.y - 3) == back.Red() &&
+                       shot.GetGreen(size.x - 3, size.y - 3) == back.Green() &&
+                       shot.GetBlue(size.x - 3, size.y - 3) == back.Blue();
+            }, 200));
+            const std::string full = name + (scheme ? "-dark" : "-light");
+            KeepShot(shot, full);
+            EXPECT_TRUE(MatchesReference(shot, full)) << full;
+            shown.reset();
+            shotFrame->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        ResetUiColorSchemeForTesting();
+        SetUiColorScheme(0);
+        frame->Show();
+    }
+    // A radio chosen as a click does: checked, then the page told.
+    static void Choose(wxRadioButton* radio) {
+        radio->SetValue(true);
+        wxCommandEvent e(wxEVT_RADIOBUTTON, radio->GetId());
+        e.SetEventObject(radio);
+        e.SetInt(1);
+        radio->GetEventHandler()->ProcessEvent(e);
+    }
+
+    Bundle bundle;
+    fs::path dir;
+    wxFrame* frame = nullptr;
+    CEditDIBView* view = nullptr;
+    std::unique_ptr<ToolHost> host;
+    std::unique_ptr<CFilterGroupDialog> group;
+    wxWindow* sheet = nullptr;
+    int imageSets = 0;
+};
+
+}  // namespace
+
+// A line drawn on the view in the horizontal mode becomes the fine angle; the render is the
+// engine's own answer for that angle; quarter radios, grid and settings texts.
+TEST_F(GeometryPagesTest, TheRotatePageStraightensByADrawnLine) {
+    const CDIBPtr picture = testimg::Noise(240, 160, 24);
+    ShowImage(picture);
+    OpenGroup(std::make_unique<CRotateDlg>(40, -1));
+    auto* page = Current<CRotateAngleDlg>();
+    ASSERT_NE(page, nullptr);
+    auto* tool = dynamic_cast<CRotateAngleTool*>(host->own.get());
+    ASSERT_NE(tool, nullptr) << "the page's activation made the angle tool";
+    EXPECT_EQ(page->GetSlider()->GetBitmapSlider()->GetLabel(), "Fine angle: none");
+
+    // A real click on the button: it takes its check state, then tells the page.
+    CVykButtonST* straighten = page->GetStraightenButton(StraightenMode::Horizontal);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(straighten->ClientToScreen(wxPoint(10, 10)));
+    Pump([] { return false; }, 20);
+    mouse.MouseClick();
+    ASSERT_TRUE(Pump([&] { return straighten->GetCheck() == 1; }));
+    Mouse(wxEVT_LEFT_DOWN, Client(20, 100), true);
+    Mouse(wxEVT_MOTION, Client(120, 91), true);
+    Mouse(wxEVT_MOTION, Client(220, 82), true);
+    Mouse(wxEVT_LEFT_UP, Client(220, 82), false);
+    // The line falls 18 in 200 to the right: turned back by its angle.
+    const double line = std::atan2(Client(220, 82).y - Client(20, 100).y, Client(220, 82).x - Client(20, 100).x) *
+                        180 / M_PI;
+    EXPECT_EQ(page->GetAngle().quarter, 0);
+    EXPECT_NEAR(page->GetAngle().fine, -line, 1e-9);
+    EXPECT_EQ(page->GetSlider()->GetValue(), FineAngleTenths(-line));
+    EXPECT_EQ(page->GetStraightenButton(StraightenMode::Horizontal)->GetCheck(), 0);
+    ASSERT_NE(host->grid, nullptr);
+    EXPECT_EQ(host->grid->IsShown(), 1) << "the grid comes back after the line";
+    EXPECT_EQ(page->HasEffect(0), 1);
+
+    // The sheet's render is the free rotation of that angle, cropped.
+    CDIBPtr rendered;
+    ASSERT_EQ(group->Run(picture, &rendered, picture->GetRect(), 1, 1, nullptr, nullptr, 2), 1);
+    CFreeAngleRotate engine;
+    CDIBPtr expected;
+    RotateRenderInput input;
+    input.angle = page->GetAngle();
+    ASSERT_TRUE(RenderRotation(engine, picture, expected, input));
+    EXPECT_TRUE(testimg::SamePixels(rendered, expected));
+    EXPECT_LT(rendered->GetWidth(), 240);
+
+    // A quarter radio: quarter 1 and a render of the turned picture.
+    // The three built-in presets carry the angle, the white fill and auto-crop, and no grid.
+    struct Presets : IDefaultConfigListSet {
+        void AddDefaultConfig(const DefaultConfig& config) override {
+            names.push_back(config.name);
+            texts.emplace_back(config.data, config.size / sizeof(wchar_t) - 1);
+        }
+        std::vector<std::wstring> names, texts;
+    } presets;
+    EXPECT_EQ(page->AddDefaultPresets(&presets), 1);
+    ASSERT_EQ(presets.texts.size(), 3u);
+    EXPECT_EQ(presets.names[1], L"Rotate 180\u00B0");
+    for (size_t i = 0; i < 3; ++i) {
+        RotateSettings preset;
+        ASSERT_TRUE(ReadRotateSettings(presets.texts[i], preset));
+        EXPECT_DOUBLE_EQ(preset.angle, 90.0 * double(i + 1));
+        EXPECT_EQ(preset.colour, 0x00FFFFFFu);
+        EXPECT_EQ(preset.autoCrop, 1);
+        EXPECT_EQ(presets.texts[i].find(L"Grid"), std::wstring::npos);
+    }
+
+    page->Reset();
+    EXPECT_EQ(page->HasEffect(0), 0);
+    Choose(page->GetQuarterRadio(1));
+    EXPECT_EQ(page->GetAngle().quarter, 1);
+    EXPECT_TRUE(page->GetQuarterRadio(1)->GetValue());
+    ASSERT_EQ(group->Run(picture, &rendered, picture->GetRect(), 1, 1, nullptr, nullptr, 2), 1);
+    EXPECT_TRUE(testimg::SamePixels(rendered, Rotated(picture, 90)));
+
+    // The grid box alone makes the page applicable once.
+    page->Reset();
+    page->GetGridBox()->SetValue(false);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, CRotateAngleDlg::kGrid);
+    toggled.SetEventObject(page->GetGridBox());
+    page->GetGridBox()->GetEventHandler()->ProcessEvent(toggled);
+    EXPECT_EQ(page->GetShowGrid(), 0);
+    EXPECT_EQ(page->HasEffect(0), 1);
+    EXPECT_EQ(page->HasEffect(0), 0);
+
+    // Loading 200 degrees with the fill: quarter 2 and 20, the fill radio and its picker on, the
+    // grid box as the page keeps it.
+    RotateSettings s{200, 0x000000FF, 0, 1};
+    page->ApplySettingsText(WriteRotateSettings(s));
+    EXPECT_EQ(page->GetAngle(), (RotateAngle{2, 20}));
+    EXPECT_TRUE(page->GetQuarterRadio(2)->GetValue());
+    EXPECT_EQ(page->GetSlider()->GetValue(), 200);
+    EXPECT_TRUE(page->GetFillRadio()->GetValue());
+    EXPECT_TRUE(page->GetColourPicker()->State().Enabled());
+    EXPECT_EQ(page->GetColourPicker()->GetColor(), 0x000000FFu);
+    EXPECT_FALSE(page->GetGridBox()->GetValue());
+    std::wstring text;
+    page->GetSettings(text);
+    RotateSettings back;
+    ASSERT_TRUE(ReadRotateSettings(text, back));
+    EXPECT_DOUBLE_EQ(back.angle, 200);
+
+    LookAt([] { return std::make_unique<CRotateDlg>(40, -1); }, "CRotateAngleDlg", "rotate-page");
+    group.reset();
+    registry::CloseHives();
+    EXPECT_EQ(ReadRotateShowGrid(), 0) << "the grid box is remembered when the page goes";
+}
+
+TEST_F(GeometryPagesTest, TheFlipPageMirrors) {
+    const CDIBPtr picture = testimg::Noise(5, 3, 24);
+    OpenGroup(std::make_unique<CRotateDlg>(40, -1));
+    group->SelectPage(1);
+    auto* page = Current<CFlipDlg>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->HasEffect(0), 0);
+    page->GetBox(true)->SetValue(true);
+    page->GetBox(false)->SetValue(true);
+    EXPECT_EQ(page->HasEffect(0), 1);
+    CDIBPtr rendered;
+    ASSERT_EQ(group->Run(picture, &rendered, picture->GetRect(), 1, 1, nullptr, nullptr, 0), 1);
+    EXPECT_TRUE(testimg::SamePixels(rendered, Rotated(picture, 180)));
+    page->Reset();
+    EXPECT_EQ(page->HasEffect(0), 0);
+    page->ApplySettingsText(WriteFlipSettings({0, 1}));
+    EXPECT_FALSE(page->GetBox(true)->GetValue());
+    EXPECT_TRUE(page->GetBox(false)->GetValue());
+    LookAt([] { return std::make_unique<CRotateDlg>(40, -1); }, "CFlipDlg", "flip-page");
+}
+
+// A click on each eye marks it; applying after each leaves no red-eye pixel in the discs and
+// nothing changed outside the marks. First use reads the defaults; the reset writes nothing
+// until the page goes; a cancelled custom colour keeps the old one.
+TEST_F(GeometryPagesTest, TheRedEyePageCorrectsEachClickedEye) {
+    CDIBPtr picture = Face();
+    const CDIBPtr original = Face();
+    ShowImage(picture);
+    OpenGroup(std::make_unique<CRedEyeDlgParent>(40));
+    auto* page = Current<CRedeyeDlgManual>();
+    ASSERT_NE(page, nullptr);
+    auto* tool = dynamic_cast<ClickRedEyeTool*>(host->own.get());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(page->GetAmountSlider()->GetValue(), 50);
+    EXPECT_EQ(page->GetColourList()->GetSelection(), 0);
+    EXPECT_TRUE(page->GetOutlineBox()->GetValue());
+    EXPECT_EQ(tool->amount, 50);
+    EXPECT_EQ(tool->ready, 1);
+    EXPECT_EQ(tool->custom, 0u);
+    EXPECT_EQ(page->HasEffect(0), 0) << "nothing marked yet";
+
+    std::vector<RECT> marks;
+    for (const POINT eye : kEyes) {
+        Mouse(wxEVT_LEFT_DOWN, Client(eye.x, eye.y), true);
+        Mouse(wxEVT_LEFT_UP, Client(eye.x, eye.y), false);
+        ASSERT_EQ(page->HasEffect(0), 1);
+        marks.push_back(tool->GetMarkRect());
+        CDIBPtr corrected;
+        ASSERT_EQ(group->Run(picture, &corrected, picture->GetRect(), 1, 1, nullptr, nullptr, 2), 1);
+        picture = corrected;
+        ShowImage(picture);
+    }
+    int red = 0, changedOutside = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t* p = testimg::P24(picture, x, y);
+            bool inDisc = false, inMark = false;
+            for (size_t i = 0; i < 2; ++i) {
+                inDisc |= redeyeface::InPupil(x, y, kEyes[i]);
+                inMark |= x >= marks[i].left && x < marks[i].right && y >= marks[i].top && y < marks[i].bottom;
+            }
+            red += inDisc && IsRedEyePixel(p[2], p[1], p[0]);
+            changedOutside += !inMark && testimg::Pixel(picture, x, y) != testimg::Pixel(original, x, y);
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_EQ(changedOutside, 0);
+
+    // The custom entry with the dialog cancelled: the old colour, and still the custom entry.
+    page->SetColourChooser([](COLORREF&) { return false; });
+    page->ChooseColourIndex(kCustomEyeColour);
+    EXPECT_EQ(page->GetColourList()->GetSelection(), kCustomEyeColour);
+    EXPECT_EQ(tool->colorIndex, kCustomEyeColour);
+    EXPECT_EQ(page->GetChoices().customColor, 0u);
+    page->SetColourChooser([](COLORREF& c) { return c = 0x00204060, true; });
+    page->ChooseColourIndex(kCustomEyeColour);
+    EXPECT_EQ(tool->custom, 0x00204060u);
+
+    page->GetAmountSlider()->SetValue(80);
+    page->ResetChoices();
+    EXPECT_EQ(page->GetAmountSlider()->GetValue(), 50);
+    EXPECT_EQ(tool->colorIndex, 0);
+    EXPECT_EQ(tool->inits, 1);
+    EXPECT_EQ(page->HasEffect(0), 0) << "the reset clears the mark";
+    RegistryKey key;
+    EXPECT_NE(key.OpenReadKey(HKEY_CURRENT_USER, kRedEyeKey), 0) << "nothing written before the page goes";
+    page->GetAmountSlider()->SetValue(65);
+    group.reset();
+    registry::CloseHives();
+    EXPECT_EQ(ReadRedEyeChoices(), (RedEyeChoices{65, 0, 0x00204060, 1}));
+    LookAt([] { return std::make_unique<CRedEyeDlgParent>(40); }, "CRedeyeDlgManual", "redeye-page");
+}
+
+// Without a tool the page answers no, and a red-eye group on another format has no page.
+TEST_F(GeometryPagesTest, TheRedEyePageNeedsItsToolAndItsFormats) {
+    CRedeyeDlgManual page;
+    FilterTabInfo info;
+    page.GetTabInfo(&info, host.get());
+    EXPECT_EQ(info.flags, 14468u);
+    EXPECT_EQ(info.runFlags, 21u);
+    EXPECT_EQ(page.HasEffect(0), 0);
+    CDIBPtr result;
+    EXPECT_EQ(page.RenderFilteredImage(Face(), &result, RECT{0, 0, 64, 64}, 1, 1, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(result.IsNull());
+    for (int format : {8, 24, 32, 72})
+        EXPECT_EQ(CRedEyeDlgParent(format).GetPageCount(), 0) << format;
+    EXPECT_EQ(CRedEyeDlgParent(48).GetPageCount(), 1);
+}
+
+// The vignette page's controls into the filter's record, the centre from a click on the view,
+// the operation frame, the buffers kept while the request stays, and a loaded text.
+TEST_F(GeometryPagesTest, TheVignettePageFollowsItsControlsAndTheClick) {
+    const CDIBPtr picture = testimg::Noise(200, 100, 24);
+    ShowImage(picture);
+    OpenGroup(std::make_unique<CFramesAndBordersDlgParent>(40, -1));
+    auto* page = dynamic_cast<CVignetteDlg*>(group->FindMember("CVignetteDlg"));
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < group->GetPageCount(); ++i)
+        if (group->GetPages()[size_t(i)] == page)
+            group->SelectPage(i);
+    auto counting = std::make_unique<CountingVignette>();
+    CountingVignette* filter = counting.get();
+    page->SetFilter(std::move(counting));
+
+    // A click on the picture a quarter in and a quarter down: 250 and 750.
+    ASSERT_NE(dynamic_cast<CPointSelectTool*>(host->own.get()), nullptr);
+    host->Clear();
+    Mouse(wxEVT_LEFT_DOWN, Client(50, 25), true);
+    Mouse(wxEVT_LEFT_UP, Client(50, 25), false);
+    EXPECT_EQ(page->GetValues().hPos, 250);
+    EXPECT_EQ(page->GetValues().vPos, 750);
+    EXPECT_EQ(Refreshes(), 1);
+
+    // Operation 3 with its setting at 50: the filter gets 100.
+    page->ChooseOperation(3);
+    EXPECT_TRUE(page->GetFrame()->IsShown());
+    EXPECT_TRUE(page->GetSlider(CVignetteDlg::kSetting)->IsShown());
+    EXPECT_FALSE(page->GetColourPicker()->IsShown());
+    EXPECT_EQ(page->GetValues().setting, 50);
+    const RECT whole = picture->GetRect();
+    CDIBPtr rendered;
+    ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 2, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->last.value8, 3);
+    EXPECT_EQ(filter->last.value10, 100);
+    EXPECT_EQ(filter->last.value1, 250);
+    // Two renders of the same request keep the buffers; another scale frees them first.
+    ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 2, nullptr, nullptr, 0), 1);
+    ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 1, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->keeps, (std::vector<int>{0, 1, 0}));
+    // Another pixel format at the same scale and region frees them too.
+    const CDIBPtr deep = testimg::Noise(200, 100, 64);
+    ASSERT_EQ(group->Run(deep, &rendered, whole, 1, 1, nullptr, nullptr, 0), 1);
+    ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 1, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->keeps, (std::vector<int>{0, 1, 0, 0, 0}));
+    // A failed render leaves the key of the last success.
+    filter->fail = true;
+    EXPECT_EQ(group->Run(picture, &rendered, whole, 1, 2, nullptr, nullptr, 0), 0);
+    filter->fail = false;
+    ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 1, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->keeps.back(), 1) << "the request matches the last success";
+
+    // Operations without a setting hide the frame, the slider and the picker; the slider keeps
+    // its value.
+    for (int operation : {1, 4, 8}) {
+        page->ChooseOperation(operation);
+        EXPECT_FALSE(page->GetFrame()->IsShown()) << operation;
+        EXPECT_FALSE(page->GetSlider(CVignetteDlg::kSetting)->IsShown()) << operation;
+        EXPECT_FALSE(page->GetColourPicker()->IsShown()) << operation;
+        EXPECT_EQ(page->GetValues().setting, 50) << operation;
+    }
+    page->ChooseOperation(0);
+    EXPECT_TRUE(page->GetColourPicker()->IsShown());
+    EXPECT_FALSE(page->GetSlider(CVignetteDlg::kSetting)->IsShown());
+
+    // A loaded text: the stretch back to 0, the setting at the loaded operation's default.
+    VignetteValues saved;
+    saved.operation = 11, saved.setting = 7, saved.stretch = 500, saved.hPos = 100;
+    page->ApplySettingsText(WriteVignetteSettings(saved));
+    EXPECT_EQ(page->GetValues().stretch, 0);
+    EXPECT_EQ(page->GetValues().setting, 180);
+    EXPECT_EQ(page->GetValues().hPos, 100);
+    EXPECT_EQ(page->GetOperationList()->GetSelection(), 11);
+
+    page->Reset();
+    EXPECT_EQ(page->GetValues(), VignetteValues{});
+    LookAt([] { return std::make_unique<CFramesAndBordersDlgParent>(40, -1); }, "CVignetteDlg", "vignette-page");
+}
+
+// Shown, the vignette page fits the whole picture into the edit view's window.
+TEST_F(GeometryPagesTest, TheVignettePageFitsThePictureWhenShown) {
+    auto* tabs = new CViewTabManager;
+    ASSERT_TRUE(tabs->Create(frame));
+    tabs->CreateControls(1);
+    tabs->SetSize(0, 210, 300, 400);
+    struct Host : PlainHostCallbacks {
+        wxWindow* view = nullptr;
+        HostWindowHandle GetEditView() override { return view; }
+    } callbacks;
+    tabs->SetHost(&callbacks);
+    const CDIBPtr image = testimg::Noise(800, 600, 24);
+    tabs->SetOriginalImage(image);
+    tabs->SetEditedImage(image, 800);
+    tabs->SelectTab(EditedTabIndex(), TRUE);
+    ASSERT_TRUE(Pump([&] { return tabs->GetEditedView()->GetImageWidth() == 800; }));
+    ASSERT_EQ(tabs->SetZoom(2, 1, FALSE, FALSE, FALSE), 1);
+    ASSERT_EQ(tabs->GetZoomPercent(), 200);
+    callbacks.view = tabs->GetEditedView();
+    host->app = &callbacks;
+    OpenGroup(std::make_unique<CFramesAndBordersDlgParent>(40, -1));
+    ASSERT_NE(group->FindMember("CVignetteDlg"), nullptr);
+    EXPECT_LT(tabs->GetZoomPercent(), 100);
+    group.reset();
+    host->app = nullptr;
+}
