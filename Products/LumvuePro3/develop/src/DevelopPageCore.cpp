@@ -111,14 +111,14 @@ void DevelopPageCore::Apply(int mode) {
 }
 
 void DevelopPageCore::ApplyDisplayProfile(const CDevelopParams& next) {
-    const CDevelopParams& now = m_currentParams;
-    if (next.profileActive == now.profileActive && next.useColorProfile == now.useColorProfile &&
-        SameNoCase(next.profileName, now.profileName))
-        return;
-    if (!m_host) return;
+    // The view follows the settings whenever they name another profile than the one it was given:
+    // settings loaded into the tabs (a preset, an undo) count as much as a change of the group.
+    const bool profile = next.profileActive && next.useColorProfile;
+    const std::wstring name = profile && next.profileName.size() > 1 ? next.profileName : std::wstring();
+    if (profile == m_viewProfileOn && SameNoCase(name, m_viewProfile)) return;
+    m_viewProfileOn = profile, m_viewProfile = name;
     // A profile that cannot be opened leaves the view's transform as it was; the settings go on.
-    const bool profile = next.profileActive && next.useColorProfile && next.profileName.size() > 1;
-    m_host->SetViewColorProfile(profile ? next.profileName.c_str() : nullptr);
+    if (m_host) m_host->SetViewColorProfile(name.empty() ? nullptr : name.c_str());
 }
 
 void DevelopPageCore::ApplyWithSnapshot(const std::wstring& label, int mode) {

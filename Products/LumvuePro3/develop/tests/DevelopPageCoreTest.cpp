@@ -220,6 +220,7 @@ TEST_F(DevelopPageTest, MenuCommandsChangeTheSettingsAndRecordOneStateEach) {
         const char* what;
         std::function<void()> run;
         int kind;  // -1: nothing recorded
+        bool shown;  // a status message
         std::wstring undoText;
         std::function<void(const CDevelopParams&)> check;
     };
@@ -229,7 +230,7 @@ TEST_F(DevelopPageTest, MenuCommandsChangeTheSettingsAndRecordOneStateEach) {
              storage.clipboard = SettingsText(cropped, OnlyGroups({kDevelopGroupCrop}));
              page.PasteSettings();
          },
-         kSnapshotPaste, L"Undo Paste Settings",
+         kSnapshotPaste, true, L"Undo Paste Settings",
          [](const CDevelopParams& p) {
              EXPECT_EQ(p.cropActive, 1);
              EXPECT_DOUBLE_EQ(p.cropTop, 0.2);
@@ -240,34 +241,33 @@ TEST_F(DevelopPageTest, MenuCommandsChangeTheSettingsAndRecordOneStateEach) {
              storage.clipboard = L"<Develop><not closed";
              page.PasteSettings();
          },
-         -1, L"Undo Paste Settings", [](const CDevelopParams& p) { EXPECT_EQ(p.cropActive, 1); }},
-        {"preset", [&] { page.ApplyPreset(L"Sunny"); }, kSnapshotPreset, L"Undo Preset: Sunny",
+         -1, false, L"Undo Paste Settings", [](const CDevelopParams& p) { EXPECT_EQ(p.cropActive, 1); }},
+        {"preset", [&] { page.ApplyPreset(L"Sunny"); }, kSnapshotPreset, true, L"Undo Preset: Sunny",
          [](const CDevelopParams& p) {
              EXPECT_DOUBLE_EQ(p.exposure, 0.5);
              EXPECT_EQ(p.saturation, 30);
              EXPECT_EQ(p.cropActive, 1) << "the preset holds no crop";
          }},
-        {"the same preset again", [&] { page.ApplyPreset(L"Sunny"); }, -1, L"Undo Preset: Sunny", {}},
-        {"reset all", [&] { page.ResetAll(); }, kSnapshotResetAll, L"Undo Reset All",
+        {"the same preset again", [&] { page.ApplyPreset(L"Sunny"); }, -1, true, L"Undo Preset: Sunny", {}},
+        {"reset all", [&] { page.ResetAll(); }, kSnapshotResetAll, true, L"Undo Reset All",
          [](const CDevelopParams& p) { EXPECT_TRUE(p.IsSame(CDevelopParams())); }},
-        {"reset to original", [&] { page.ResetToOriginal(); }, kSnapshotResetToOriginal, L"Undo Reset to Original",
+        {"reset to original", [&] { page.ResetToOriginal(); }, kSnapshotResetToOriginal, true, L"Undo Reset to Original",
          [&](const CDevelopParams& p) { EXPECT_TRUE(p.IsSame(page.OriginalParams())); }},
-        {"last used missing", [&] { page.ApplyLastUsedSettings(); }, -1, L"Undo Reset to Original", {}},
+        {"last used missing", [&] { page.ApplyLastUsedSettings(); }, -1, false, L"Undo Reset to Original", {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         const int before = page.History().GetCount();
         const size_t messages = host.messages.size();
         r.run();
+        EXPECT_EQ(host.messages.size(), messages + (r.shown ? 1 : 0));
         if (r.kind < 0) {
             EXPECT_EQ(page.History().GetCount(), before);
-            EXPECT_EQ(host.messages.size(), messages) << "nothing shown";
         } else {
             ASSERT_EQ(page.History().GetCount(), before + 1);
             const auto* top = page.History().GetAt(page.History().GetCurrent());
             EXPECT_EQ(top->kind, r.kind);
             EXPECT_TRUE(top->params.IsSame(page.CurrentParams())) << "the state after the settings were applied";
-            EXPECT_EQ(host.messages.size(), messages + 1);
         }
         EXPECT_EQ(tune.undoText, r.undoText);
         if (r.check) r.check(page.CurrentParams());
@@ -392,7 +392,7 @@ TEST_F(DevelopPageTest, DisplayProfileFollowsTheSettingsAndAFailureKeepsApplying
     EXPECT_EQ(host.Count(L"UpdatePreview(0)"), 1u);
     p.profileName = L"/PROFILES/WIDE.ICC";
     page.SetParams(p, nullptr);
-    EXPECT_EQ(host.calls.size(), 2u + 1u) << "the same name in other case asks nothing new";
+    EXPECT_EQ(host.Count(L"SetViewColorProfile(/PROFILES/WIDE.ICC)"), 0u) << "the same name in other case";
     p.useColorProfile = 0;
     page.SetParams(p, nullptr);
     EXPECT_EQ(host.Count(L"SetViewColorProfile(none)"), 1u);

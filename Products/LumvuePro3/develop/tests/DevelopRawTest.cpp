@@ -35,7 +35,8 @@ TEST(DevelopRaw, APreviewThenTheFinalImageOfTheSizeTheProcessorPredicts) {
     tune.exposure = 0.5;
     page.ApplyWithSnapshot(L"Exposure", kApplyPreview);
     CDIBPtr preview;
-    ASSERT_TRUE(page.RenderFilteredImage(raw.halfSize, &preview, raw.halfSize->GetRect(), 1, 2, 0));
+    ASSERT_TRUE(page.RenderFilteredImage(raw.halfSize, &preview, raw.halfSize->GetRect(), 1, 2, 0))
+        << "status " << page.GetRenderStatus() << " " << raw.halfSize->GetBitCount();
     ASSERT_FALSE(preview.IsNull());
     EXPECT_EQ(preview->GetWidth(), raw.halfSize->GetWidth());
     EXPECT_EQ(page.GetRenderStatus(), 1);

@@ -1,6 +1,7 @@
 // A small camera-like DNG written with the RAW plug-in's test writer and unpacked by LibRaw: the
 // sensor mosaic as the edit manager holds it (four 16-bit channels, one set per pixel), the
-// decode record and the as-shot multipliers, and a half-size RGB picture of it, as the reduced
+// decode record and the as-shot multipliers, and a half-size picture of it in camera RGB (the
+// same four channels, the fourth unused), as the reduced
 // develop source that view mode shows.
 #pragma once
 
@@ -57,7 +58,7 @@ private:
         for (int k = 0; k < 4; ++k) multipliers[k] = raw.color.cam_mul[k] / raw.color.cam_mul[1];
         const int width = raw.sizes.width, height = raw.sizes.height;
         mosaic = GetDIBManager()->CreateDIB(width, height, 64);
-        halfSize = GetDIBManager()->CreateDIB(width / 2, height / 2, 48);
+        halfSize = GetDIBManager()->CreateDIB(width / 2, height / 2, 64);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const int colour = int(filters >> (((y << 1 & 14) | (x & 1)) << 1) & 3);
@@ -75,8 +76,8 @@ private:
                             if (const uint16_t w = Words(mosaic, x + dx, y + dy, 4)[c]) sum[c] += w, ++count[c];
                 const double green = (count[1] + count[3]) ? (sum[1] + sum[3]) / (count[1] + count[3]) : 0;
                 const double rgb[3] = {count[0] ? sum[0] / count[0] : 0, green, count[2] ? sum[2] / count[2] : 0};
-                uint16_t* out = Words(halfSize, x / 2, y / 2, 3);
-                for (int c = 0; c < 3; ++c) out[2 - c] = uint16_t(std::min(65535.0, rgb[c] * 65535.0 / maximum));
+                uint16_t* out = Words(halfSize, x / 2, y / 2, 4);
+                for (int c = 0; c < 3; ++c) out[c] = uint16_t(std::min(65535.0, rgb[c] * 65535.0 / maximum));
             }
         ok = true;
     }

@@ -216,4 +216,7 @@ private:
     int m_currentTab = kTuneTab;
     CDIBPtr m_lastSource;
     int m_imageReady = 0;
+    // The display profile last handed to the view (none at first).
+    bool m_viewProfileOn = false;
+    std::wstring m_viewProfile;
 };
