@@ -19,6 +19,7 @@
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
 #include "EditUI/SliderTabFilterPage.h"
+#include "DevelopModeUI/DevelopPage.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/AppRoutines.h"
@@ -203,6 +204,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterAllFilters();
     RegisterEditEngines();
     RegisterSliderFilterPages();
+    RegisterDevelopPage();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

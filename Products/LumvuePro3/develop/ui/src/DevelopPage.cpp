@@ -1,9 +1,12 @@
 #include "DevelopModeUI/DevelopPage.h"
 
+#include <cmath>
 #include <set>
 
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/popupwin.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -144,7 +147,7 @@ void CDevelopPage::OnInitDialog() {
     m_tabControl->Bind(EVT_TAB_SELCHANGING, [this](wxCommandEvent&) { m_core->OnTabChanging(); });
     m_tabControl->Bind(EVT_TAB_SELCHANGE, [this](wxCommandEvent&) {
         m_core->OnTabChanged(m_tabControl->GetCurSel());
-        Update();
+        wxWindow::Update();
     });
     ShowTab(kTuneTab);
     m_tabControl->Raise();
@@ -266,7 +269,7 @@ int CDevelopPage::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destinatio
     test_events::Event("develop preview")
         .Add("rendered", rendered)
         .Add("status", m_core->GetRenderStatus())
-        .Add("exposure", m_core->CurrentParams().exposure);
+        .Add("exposure", int(std::lround(m_core->CurrentParams().exposure * 100)));
     return rendered ? 1 : 0;
 }
 

@@ -435,10 +435,20 @@ void ViewerEditMode::OnEditItemShown() {
     m_host.Modes().developImageArrived = false;
     LoadEditImage();
     if (!m_host.Modes().developMode) return;
+    // The develop page opens the new item's settings; its develop image arrives anew.
+    PrepareDevelopPage();
+    m_host.Modes().developImageDelivered = false;
     // The canvas covers the image window: until the develop decode of the new item arrives, the
     // develop source is the picture the step showed.
     SetDevelopSourceFromDisplay();
     RequestDevelopImage();
+}
+
+void ViewerEditMode::PrepareDevelopPage() {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    IViewerDocument* document = m_host.ShownDocument();
+    m_editor->DevelopModePrepareForNewImage(document ? document->GetDevelopSettings() : std::wstring(),
+                                            item && itemquery::IsRaw(*item.GetPointer()));
 }
 
 void ViewerEditMode::SetDevelopSourceFromDisplay() {
@@ -547,6 +557,7 @@ void ViewerEditMode::EnterDevelopMode(int entryValue) {
     m_editor->SetDisplayFlags(1, 1);
     m_editor->OpenFilterGroup(TypeToKey(kGroupDevelop), -1, 0, 1);
     LoadEditImage();
+    PrepareDevelopPage();
     SetDevelopSourceFromDisplay();
     m_editor->HoldRedraw(false);
     RequestDevelopImage();
@@ -569,6 +580,7 @@ void ViewerEditMode::SwitchEditToDevelop() {
     m_editor->SetDisplayFlags(1, 1);
     m_editor->OpenFilterGroup(TypeToKey(kGroupDevelop), -1, 0, 1);
     LoadEditImage();
+    PrepareDevelopPage();
     m_editor->HoldRedraw(false);
     RequestDevelopImage();
     SetModeMenu();

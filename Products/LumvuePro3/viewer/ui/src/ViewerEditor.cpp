@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/tglbtn.h>
 
 #include "Edit/CanvasGeometry.h"
@@ -12,6 +13,7 @@
 #include "EditUI/FilterDlg.h"
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/LayerView.h"
+#include "EditUI/ScreenMessage.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "Edit/FilterBase.h"
@@ -105,8 +107,10 @@ void CViewerEditor::ShowPage(int page) {
     BuildPage();
     if (!m_page) return;
     const bool develop = DevelopPageOpen();
-    // An open group's sheet shows in the filter host dialog; develop mode keeps its page.
-    const bool filterPage = page == 0 && m_dialog && m_manager.GetOpenFilter() && !develop;
+    // An open group's sheet shows in the filter host dialog; develop mode's too once its develop
+    // page is there (until then the edit page stands for it).
+    const bool developPage = develop && m_manager.GetDevelopPage();
+    const bool filterPage = (page == 0 || developPage) && m_dialog && m_manager.GetOpenFilter() && (!develop || developPage);
     if (CEditPanelDlg* panel = m_surface.Panel()) {
         const bool wasShown = m_dialog && m_dialog->IsShown();
         panel->ShowPage(filterPage ? 0 : 1);
@@ -185,7 +189,9 @@ void CViewerEditor::HoldRedraw(bool hold) {
 }
 
 void CViewerEditor::ShowAgain() {
-    if (!DevelopPageOpen() && !m_preview.IsNull())
+    // The develop page's preview is the developed source; the edit page has none.
+    const bool developPreview = DevelopPageOpen() && m_manager.GetDevelopPage();
+    if ((!DevelopPageOpen() || developPreview) && !m_preview.IsNull())
         Show(CImagePtr(m_preview));
     else
         Show(ShownPicture());
@@ -226,14 +232,51 @@ void CViewerEditMgr::Prepare(IHostAppCB* host, bool runsToEnd) {
 
 void CViewerEditMgr::CloseOpenFilter(int commit, int flag) {
     if (!DevelopOpen()) return CEditMgr::CloseOpenFilter(commit, flag);
-    // Develop mode ends with its result: the source, its settings as they were.
-    DestroyFilterDialog();
+    EndDevelop(true);
+}
+
+void CViewerEditMgr::EndDevelop(bool keep) {
+    // Develop mode ends with its result: the frame asks the page for its settings and the
+    // developed picture before the group goes. Without a page the source goes back as it was.
+    m_discardDevelop = !keep;
     DevelopDoneResult result;
     result.image = GetDevelopSource();
     result.closing = 1;
     if (IHostAppCB* host = GetHost()) host->OnDoneDevelopMode(result);
+    m_discardDevelop = false;
+    DestroyFilterDialog();
     ClearDevelopSources();
+    m_editor->SetPreviewImage({});
     m_editor->ShowPage(1);
+}
+
+bool CViewerEditMgr::OpenFilterChangedSettings() { return !m_discardDevelop && CEditMgr::OpenFilterChangedSettings(); }
+
+void CViewerEditMgr::ShowStatusMessage(const wchar_t* text, double seconds) {
+    test_events::Event("status message").Add("text", text ? text : L"");
+    wxWindow* over = m_surface.Canvas() ? static_cast<wxWindow*>(m_surface.Canvas()) : m_surface.EditPage();
+    if (over && text) ShowScreenMessage(over, text, seconds);
+}
+
+void CViewerEditMgr::HideStatusMessage() { HideScreenMessage(); }
+
+void CViewerEditMgr::ScheduleApply(int second) {
+    if (!DevelopOpen()) return CEditMgr::ScheduleApply(second);
+    // Done of the filter host dialog: after its button's handler, since the group's page goes.
+    wxTheApp->CallAfter([this] {
+        if (DevelopOpen()) EndDevelop(true);
+    });
+}
+
+void CViewerEditMgr::CancelDevelop() {
+    wxTheApp->CallAfter([this] {
+        if (DevelopOpen()) EndDevelop(false);
+    });
+}
+
+void CViewerEditMgr::HostButtonCommand() {
+    // The develop page's button of the other mode: edit mode with the developed picture.
+    if (IHostAppCB* host = GetHost()) host->SwitchDevelopToEdit();
 }
 
 void CViewerEditMgr::ClearImages() {
@@ -250,7 +293,10 @@ void CViewerEditMgr::ClearImages() {
 
 void CViewerEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
     CEditMgr::DevelopModeSetSourceDIB(image, reduced);
-    if (DevelopOpen()) m_editor->ShowAgain();
+    if (!DevelopOpen()) return;
+    // The preview of the source before goes; the page renders the new one.
+    m_editor->SetPreviewImage({});
+    if (GetDevelopPage()) UpdatePreview(1);
 }
 
 void CViewerEditMgr::ApplyEditViewFit(int mode) {

@@ -14,6 +14,7 @@
 #include "DevelopMode/DevelopMenuPlan.h"
 #include "DevelopMode/DevelopPageCore.h"
 #include "Edit/DevelopGroupPage.h"
+#include "EditUI/TabCtrlSetColors.h"
 #include "EditUI/TabFilterPage.h"
 
 class CTabCtrlSetColors;
@@ -53,6 +54,8 @@ public:
     std::wstring GetTitle(int flag) override;
     void GetSettings(std::wstring& text) override { text = m_core->GetSettingsText(); }
     int HasPresets() override { return 0; }
+    // The develop group's changes are the page's modified state.
+    int HasEffect(int) override { return m_core->IsModified() ? 1 : 0; }
     void OnActivate() override;
     void OnDeactivate() override {}
     void Reset() override {}
