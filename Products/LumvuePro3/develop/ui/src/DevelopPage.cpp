@@ -139,10 +139,9 @@ void CDevelopPage::OnInitDialog() {
         m_ownedTabs[size_t(place)] = std::move(tab);
     }
     m_core->Initialize();
-    for (int place = 0; place < 3; ++place) {
-        m_tabColours[size_t(place)] = {1, GetEditPanelColors().panelLight};
-        m_tabControl->InsertItem(place, m_core->GetTab(place)->GetTitle(), &m_tabColours[size_t(place)]);
-    }
+    // The tabs take the strip's own text colours: the scheme's light text on the strip's tabs
+    // would not read on the light schemes.
+    for (int place = 0; place < 3; ++place) m_tabControl->InsertItem(place, m_core->GetTab(place)->GetTitle());
     m_tabControl->SetCurSel(0);
     m_tabControl->Bind(EVT_TAB_SELCHANGING, [this](wxCommandEvent&) { m_core->OnTabChanging(); });
     m_tabControl->Bind(EVT_TAB_SELCHANGE, [this](wxCommandEvent&) {
@@ -221,6 +220,8 @@ void CDevelopPage::ShowTab(int place) {
         // A tab's window is made the first time it shows, with the settings as they are.
         tab->Create(m_tabControl);
         m_tabWindows[size_t(place)] = tab;
+        // From here on the window hierarchy owns the tab.
+        (void)m_ownedTabs[size_t(place)].release();
         m_core->LoadTabOnFirstShow(place);
     }
     for (int other = 0; other < kTabPlaces; ++other)
@@ -381,7 +382,9 @@ bool CDevelopPage::HandleDevelopKey(const wxKeyEvent& event) {
     if (facts.key == DevelopKey::Other) return false;
     facts.pressed = event.GetEventType() == wxEVT_KEY_DOWN;
     const int code = event.GetKeyCode();
-    facts.repeat = facts.pressed && (m_keys->m_down.count(code) || event.IsAutoRepeat());
+    // The toolkit repeats a held key as presses without releases (its own repeat flag is not set
+    // on every event): a press of a key already down is a repeat.
+    facts.repeat = facts.pressed && m_keys->m_down.count(code);
     if (facts.pressed)
         m_keys->m_down.insert(code);
     else

@@ -14,7 +14,6 @@
 #include "DevelopMode/DevelopMenuPlan.h"
 #include "DevelopMode/DevelopPageCore.h"
 #include "Edit/DevelopGroupPage.h"
-#include "EditUI/TabCtrlSetColors.h"
 #include "EditUI/TabFilterPage.h"
 
 class CTabCtrlSetColors;
@@ -121,8 +120,7 @@ private:
     std::array<CVykButtonST*, 3> m_buttons{};
     CTabCtrlSetColors* m_tabControl = nullptr;
     std::array<wxWindow*, kTabPlaces> m_tabWindows{};
-    std::array<std::unique_ptr<CDevelopTab>, kTabPlaces> m_ownedTabs;  // tabs that are no window
-    std::array<TabColourRecord, kTabPlaces> m_tabColours{};
+    std::array<std::unique_ptr<CDevelopTab>, kTabPlaces> m_ownedTabs;  // tabs whose window is not made yet
     std::array<int, kTabPlaces> m_marks{};
     wxFont m_headerFont, m_tabFont;
     std::unique_ptr<KeyFilter> m_keys;
