@@ -6,6 +6,7 @@
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/popupwin.h>
+#include <wx/slider.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -78,8 +79,10 @@ public:
     explicit KeyFilter(CDevelopPage& page) : m_page(page) { wxEvtHandler::AddFilter(this); }
     ~KeyFilter() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent& event) override {
+        // A press comes first as the frame's char hook, and only reaches the window as a key down
+        // when no hook took it: the page looks at both.
         const wxEventType type = event.GetEventType();
-        if (type != wxEVT_KEY_DOWN && type != wxEVT_KEY_UP) return Event_Skip;
+        if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN && type != wxEVT_KEY_UP) return Event_Skip;
         return m_page.HandleDevelopKey(static_cast<wxKeyEvent&>(event)) ? Event_Processed : Event_Skip;
     }
 
@@ -158,6 +161,11 @@ void CDevelopPage::OnInitDialog() {
     });
     Bind(wxEVT_BUTTON, &CDevelopPage::OnButton, this);
     Bind(wxEVT_CONTEXT_MENU, &CDevelopPage::OnContextMenu, this);
+    // The menus are on screen (a program test's keys wait for this).
+    Bind(wxEVT_MENU_OPEN, [](wxMenuEvent& event) {
+        test_events::Event("develop menu opened").Add("popup", event.IsPopup());
+        event.Skip();
+    });
     Bind(wxEVT_DEVELOP_REFRESH_TAB, [this](wxCommandEvent&) {
         if (CDevelopTab* tab = m_core->CurrentTab()) tab->Refresh();
     });
@@ -212,6 +220,27 @@ void CDevelopPage::Relayout() {
     m_tabControl->AdjustRect(&display);
     for (wxWindow* tab : m_tabWindows)
         if (tab) place(tab, display);
+    NoteLayout();
+}
+
+void CDevelopPage::NoteLayout() {
+    m_layoutNoted = false;
+    if (!test_events::Enabled() || !IsShownOnScreen()) return;
+    m_layoutNoted = true;
+    // Where a program test finds the menu button and the current tab's first control, in the
+    // frame's client pixels.
+    wxWindow* frame = wxGetTopLevelParent(this);
+    const auto centre = [frame](wxWindow* w) { return frame->ScreenToClient(w->GetScreenRect().GetPosition()) + w->GetSize() / 2; };
+    auto* tab = dynamic_cast<CDevelopStandInTab*>(GetTabWindow(m_core->GetCurrentTab()));
+    const wxPoint menu = centre(GetButton(kMenuButton));
+    const wxPoint control = tab && tab->GetSlider(0) ? centre(tab->GetSlider(0)) : wxPoint();
+    const int controlWidth = tab && tab->GetSlider(0) ? tab->GetSlider(0)->GetSize().x : 0;
+    test_events::Event("develop page laid out")
+        .Add("menuX", menu.x)
+        .Add("menuY", menu.y)
+        .Add("controlX", control.x)
+        .Add("controlY", control.y)
+        .Add("controlWidth", controlWidth);
 }
 
 void CDevelopPage::ShowTab(int place) {
@@ -265,6 +294,8 @@ void CDevelopPage::EndWait() {
 
 int CDevelopPage::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator,
                                       int denominator, PixelProgressFunc, void*, int options) {
+    // A layout made while the page was hidden is told once the page is on screen.
+    if (!m_layoutNoted) NoteLayout();
     const bool rendered = m_core->RenderFilteredImage(source, destination, rect, numerator, denominator, options);
     if (rendered) RememberRenderRequest(numerator, denominator, rect, source->GetPixelFormat());
     test_events::Event("develop preview")
@@ -380,7 +411,7 @@ bool CDevelopPage::HandleDevelopKey(const wxKeyEvent& event) {
     DevelopKeyFacts facts;
     facts.key = KeyOf(event);
     if (facts.key == DevelopKey::Other) return false;
-    facts.pressed = event.GetEventType() == wxEVT_KEY_DOWN;
+    facts.pressed = event.GetEventType() != wxEVT_KEY_UP;
     const int code = event.GetKeyCode();
     // The toolkit repeats a held key as presses without releases (its own repeat flag is not set
     // on every event): a press of a key already down is a repeat.

@@ -8,6 +8,7 @@
 #include "Edit/CanvasGeometry.h"
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/FilterGroupKeys.h"
+#include "Edit/FilterHostLayout.h"
 #include "EditUI/EditModePage.h"
 #include "EditUI/EditPanelDlg.h"
 #include "EditUI/FilterDlg.h"
@@ -117,10 +118,24 @@ void CViewerEditor::ShowPage(int page) {
         // A group that comes up finds its preview bar as it was left.
         if (filterPage && !wasShown) m_dialog->RestorePreviewBar();
     }
+    if (developPage) NoteDevelopDone();
     // The develop source is another picture: the selection of the working one goes.
     if (develop) EndSelection();
     m_select->Show(!develop);
     if (auto* editPage = dynamic_cast<CEditModePage*>(m_page)) editPage->SetStandInWindow(develop ? nullptr : m_select);
+}
+
+void CViewerEditor::NoteDevelopDone() {
+    if (!test_events::Enabled() || !m_dialog) return;
+    // Where a program test finds develop mode's Done, once the panel has its layout.
+    wxWeakRef<CFilterDlg> dialog = m_dialog;
+    m_dialog->CallAfter([dialog] {
+        wxWindow* done = dialog ? dialog->FindWindow(filterhost::kDevelopApply) : nullptr;
+        if (!done || !done->IsShownOnScreen()) return;
+        wxWindow* frame = wxGetTopLevelParent(done);
+        const wxPoint at = frame->ScreenToClient(done->GetScreenRect().GetPosition()) + done->GetSize() / 2;
+        test_events::Event("develop done button").Add("x", at.x).Add("y", at.y);
+    });
 }
 
 void CViewerEditor::ShowImage(const CDIBPtr& image) {
@@ -253,7 +268,7 @@ void CViewerEditMgr::EndDevelop(bool keep) {
 bool CViewerEditMgr::OpenFilterChangedSettings() { return !m_discardDevelop && CEditMgr::OpenFilterChangedSettings(); }
 
 void CViewerEditMgr::ShowStatusMessage(const wchar_t* text, double seconds) {
-    test_events::Event("status message").Add("text", text ? text : L"");
+    test_events::Event("status message").Add("text", wxString(text ? text : L"").utf8_string());
     wxWindow* over = m_surface.Canvas() ? static_cast<wxWindow*>(m_surface.Canvas()) : m_surface.EditPage();
     if (over && text) ShowScreenMessage(over, text, seconds);
 }

@@ -110,6 +110,7 @@ private:
     class KeyFilter;
     void CreateButtons();
     void Relayout();
+    void NoteLayout();
     void OnButton(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     bool IsInsidePageFrame(wxWindow* window) const;
@@ -125,6 +126,7 @@ private:
     wxFont m_headerFont, m_tabFont;
     std::unique_ptr<KeyFilter> m_keys;
     int m_waits = 0;
+    bool m_layoutNoted = false;
     DevelopMenuPlan m_plan;  // the develop menu's presets as last shown
 };
 

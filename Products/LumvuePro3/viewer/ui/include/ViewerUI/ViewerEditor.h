@@ -99,6 +99,7 @@ public:
 
 private:
     void BuildPage();
+    void NoteDevelopDone();
     // The edit-mode page's undo and redo buttons follow the history.
     void RefreshPageButtons();
     void Show(const CImagePtr& picture);
