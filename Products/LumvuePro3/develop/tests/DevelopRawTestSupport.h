@@ -24,7 +24,8 @@ struct DevelopRawFixture {
     float multipliers[4] = {1, 1, 1, 1};
     bool ok = false;
 
-    DevelopRawFixture(uint32_t width, uint32_t height, const std::string& name) {
+    // With `keepLibRaw` the unpacked data stays open in `libRaw` for a peer's develop.
+    DevelopRawFixture(uint32_t width, uint32_t height, const std::string& name, bool keepLibRaw = false) {
         const std::string file = (std::filesystem::temp_directory_path() / name).string();
         SyntheticDngDescription dng;
         dng.width = width, dng.height = height;
@@ -39,9 +40,18 @@ struct DevelopRawFixture {
         if (!WriteBayerDng(file, dng)) return;
         libraw_data_t* raw = libraw_init(0);
         if (libraw_open_file(raw, file.c_str()) == LIBRAW_SUCCESS && libraw_unpack(raw) == LIBRAW_SUCCESS) Take(*raw);
-        libraw_close(raw);
+        if (keepLibRaw && ok)
+            libRaw = raw;
+        else
+            libraw_close(raw);
         std::remove(file.c_str());
     }
+    ~DevelopRawFixture() {
+        if (libRaw) libraw_close(libRaw);
+    }
+    DevelopRawFixture(const DevelopRawFixture&) = delete;
+    DevelopRawFixture& operator=(const DevelopRawFixture&) = delete;
+    libraw_data_t* libRaw = nullptr;
 
 private:
     static uint16_t* Words(const CDIBPtr& image, int x, int y, int channels) {
