@@ -8,7 +8,9 @@
 #include "Edit/DevelopSettingsStore.h"
 #include "Edit/FilterCB.h"
 #include "Foundation/DeltaTimer.h"
+#include "ImageLib/BitDepth.h"
 #include "ImageLib/HistogramSet.h"
+#include "ImageLib/PixelFormat.h"
 
 namespace {
 
@@ -50,6 +52,14 @@ struct WaitScope {
         if (window) window->EndWait();
     }
 };
+
+// The processor develops grey, RGB and RAW pictures: one with a colour table becomes RGB first
+// (its indices would be taken for grey levels).
+CDIBPtr Developable(const CDIBPtr& image) {
+    if (image.IsNull() || image->GetBitCount() > 8 || image->IsGrayscale()) return image;
+    const CDIBPtr rgb = ConvertDIBFormat(image, PF_RGB24);
+    return rgb.IsNull() ? image : rgb;
+}
 
 std::wstring Formatted(const std::wstring& format, const std::wstring& value) {
     const size_t at = format.find(L"%s");
@@ -451,11 +461,12 @@ void DevelopPageCore::SetShowProcessed(int value) {
     UpdateTuneHistograms();
 }
 
-bool DevelopPageCore::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* result, RECT rect, int numerator,
+bool DevelopPageCore::RenderFilteredImage(const CDIBPtr& given, CDIBPtr* result, RECT rect, int numerator,
                                           int denominator, int options) {
     m_renderStatus = 3;
     DeltaTimer timer(L"CDevelopPage::RenderFilteredImage");
-    if (source.IsNull() || !result) return false;
+    if (given.IsNull() || !result) return false;
+    const CDIBPtr source = Developable(given);
     source->SetName(L"DevelopMode.Source");
     const bool quick = options == 0;
     if (m_host && m_host->IsDevelopBypassed()) {
@@ -484,6 +495,7 @@ bool DevelopPageCore::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* result
     if (m_host) {
         m_host->GetCurrentSource(&state.fullImage);
         if (IsPreviewIdle()) m_host->GetDisplayImage(&state.detailSource, 0);
+        state.fullImage = Developable(state.fullImage), state.detailSource = Developable(state.detailSource);
     }
     state.previewImage = source;
     state.visibleRect = rect;
@@ -507,17 +519,18 @@ bool DevelopPageCore::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* result
     return true;
 }
 
-CDIBPtr DevelopPageCore::GetDevelopedImage(const CDIBPtr& fullImage, const CDIBPtr& previewSource, double scale,
+CDIBPtr DevelopPageCore::GetDevelopedImage(const CDIBPtr& givenFull, const CDIBPtr& previewSource, double scale,
                                            PixelProgressFunc progress, void* context) {
     WaitScope wait(m_window);
     DeltaTimer timer(L"CDevelopPage::GetDevelopedImage");
-    if (fullImage.IsNull()) return {};
+    if (givenFull.IsNull()) return {};
+    const CDIBPtr fullImage = Developable(givenFull);
     GetParams(m_currentParams);
     CDevelopRunState state;
     state.mode = m_currentTab + 1;
     state.quality = 2;
     if (m_host) m_host->GetCurrentSource(&state.fullImage);
-    if (state.fullImage.IsNull()) state.fullImage = fullImage;
+    state.fullImage = state.fullImage.IsNull() ? fullImage : Developable(state.fullImage);
     state.detailSource = previewSource;
     state.previewImage = fullImage;
     state.forceRun = 1;

@@ -490,3 +490,21 @@ TEST(DevelopPageLayout, HeaderButtonsAtTheWidthsOfTheEditPanel) {
         EXPECT_EQ(layout.tabs, (RECT{0, 29, r.width, 500}));
     }
 }
+
+TEST_F(DevelopPageTest, APictureWithAColourTableDevelopsInItsColours) {
+    RGBQUAD palette[2] = {{0xC0, 0x50, 0x30, 0}, {0xFF, 0xFF, 0xFF, 0}};  // blue, green, red
+    CDIBPtr indexed = GetDIBManager()->CreateDIB(32, 16, 8, 2, palette);
+    ASSERT_FALSE(indexed.IsNull());
+    for (int y = 0; y < 16; ++y) std::fill_n(indexed->GetScanLine(y), 32, uint8_t(y < 8 ? 0 : 1));
+    host.source = indexed;
+    CDIBPtr preview;
+    ASSERT_TRUE(page.RenderFilteredImage(indexed, &preview, indexed->GetRect(), 1, 1, 0));
+    ASSERT_EQ(preview->GetBitCount(), 24);
+    const uint8_t* blue = preview->GetScanLine(2) + 3 * 5;  // rows in memory order, as filled
+    EXPECT_NEAR(blue[0], 0xC0, 2);
+    EXPECT_NEAR(blue[1], 0x50, 2);
+    EXPECT_NEAR(blue[2], 0x30, 2);
+    const CDIBPtr developed = page.GetDevelopedImage(indexed, indexed, 1.0, nullptr, nullptr);
+    ASSERT_FALSE(developed.IsNull());
+    EXPECT_EQ(developed->GetBitCount(), 24);
+}

@@ -58,6 +58,15 @@ protected:
         for (int i = 0; i < downs; ++i) keys += " Down";
         Output("timeout 5 xdotool key" + keys + " Return");
     }
+    // The last preview since the mark was rendered with a positive exposure.
+    bool WaitForBrighterPreview() {
+        return testing_program::WaitUntil(
+            [&] {
+                const auto lines = Events().LinesOf("develop preview");
+                return !lines.empty() && Number(lines.back(), "exposure") > 0;
+            },
+            10s, 100ms);
+    }
     // Done of the filter host dialog: develop mode ends with the page's result.
     void ClickDone(const std::string& viewer) { ClickAt(viewer, {Number(done_, "x"), Number(done_, "y")}); }
     std::string done_;
@@ -120,13 +129,7 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
         ClickAt(viewer, {Number(layout, "controlX") + width / 8, Number(layout, "controlY")});
         const std::string brighter = WaitForEvent("develop preview", {"\"rendered\":true"});
         ASSERT_FALSE(brighter.empty()) << layout << "\n" << Events().Since();
-        ASSERT_TRUE(testing_program::WaitUntil(
-            [&] {
-                const auto lines = Events().LinesOf("develop preview");
-                return !lines.empty() && Number(lines.back(), "exposure") > 0;
-            },
-            10s, 100ms))
-            << Events().Since();
+        ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
         KeepForReader(SettledShot(viewer), "develop-page-" + suffix + ".png");
         if (scheme) {
             EXPECT_EQ(Run({"/kill"}), 0);
@@ -176,13 +179,7 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
     ChooseFromDevelopMenu(viewer, layout, 4);
     ASSERT_FALSE(WaitForEvent("status message", {"Preset: Sunny"}).empty()) << Events().Since();
-    ASSERT_TRUE(testing_program::WaitUntil(
-        [&] {
-            const auto lines = Events().LinesOf("develop preview");
-            return !lines.empty() && Number(lines.back(), "exposure") > 0;
-        },
-        10s, 100ms))
-        << Events().Since();
+    ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
     KeepForReader(SettledShot(viewer), "develop-page-preset.png");
     Events().Mark();
     ClickDone(viewer);
