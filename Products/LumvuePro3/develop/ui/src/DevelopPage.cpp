@@ -405,7 +405,9 @@ bool CDevelopPage::IsInsidePageFrame(wxWindow* window) const {
 }
 
 bool CDevelopPage::HandleDevelopKey(const wxKeyEvent& event) {
-    if (!m_keys) return false;
+    // The thread's keys go to its newest page only (a group replaced during a run keeps its old
+    // page a while).
+    if (!m_keys || t_page != this) return false;
     wxWindow* focus = wxWindow::FindFocus();
     if (!focus) focus = dynamic_cast<wxWindow*>(event.GetEventObject());
     DevelopKeyFacts facts;
@@ -460,9 +462,6 @@ bool CDevelopPage::HandleDevelopKey(const wxKeyEvent& event) {
 }
 
 void RegisterDevelopPage() {
-    RegisterFilterPage("CDevelopPage", [](const FilterPageArgs&) -> std::unique_ptr<CFilterPageBase> {
-        // Only one develop page per thread: its keys would go to the newer one.
-        if (CDevelopPage::Current()) return nullptr;
-        return std::make_unique<CDevelopPage>();
-    });
+    RegisterFilterPage("CDevelopPage",
+                       [](const FilterPageArgs&) -> std::unique_ptr<CFilterPageBase> { return std::make_unique<CDevelopPage>(); });
 }

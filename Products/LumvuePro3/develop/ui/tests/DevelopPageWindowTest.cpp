@@ -247,3 +247,32 @@ TEST_F(DevelopPageWindowTest, ThePageWithItsTuneTabMatchesItsReference) {
         page = nullptr;
     }
 }
+
+TEST_F(DevelopPageWindowTest, OnlyTheNewestPageTakesTheKeysAndAGonePageNone) {
+    Open();
+    CDevelopPage* older = page;
+    DevelopTestHost newerHost;
+    auto* newer = new CDevelopPage;
+    newer->GetTabInfo(nullptr, &newerHost);
+    ASSERT_TRUE(newer->CreatePage(frame));
+    EXPECT_EQ(CDevelopPage::Current(), newer);
+    const auto pressZ = [&] {
+        host.log.clear(), newerHost.log.clear();
+        for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP}) {
+            wxKeyEvent key(type);
+            key.m_keyCode = 'Z';
+            key.SetEventObject(text);
+            text->GetEventHandler()->ProcessEvent(key);
+        }
+    };
+    text->SetFocus();
+    ASSERT_TRUE(Pump([&] { return wxWindow::FindFocus() == text; }));
+    pressZ();
+    EXPECT_TRUE(host.log.empty());
+    EXPECT_EQ(newerHost.log, (std::vector<std::string>{"SetZKeyState(0)", "SetZKeyState(1)"}));
+    delete newer;
+    EXPECT_EQ(CDevelopPage::Current(), nullptr);
+    pressZ();
+    EXPECT_TRUE(host.log.empty()) << "the thread's page is gone: its keys reach no page";
+    EXPECT_EQ(page, older);
+}

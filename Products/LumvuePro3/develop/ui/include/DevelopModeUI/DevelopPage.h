@@ -37,7 +37,7 @@ public:
     CDevelopPage();
     ~CDevelopPage() override;
 
-    // The page currently alive on this thread (only one may be).
+    // The newest page of this thread, which takes the thread's develop keys; null when none lives.
     static CDevelopPage* Current();
 
     DevelopPageCore& Core() { return *m_core; }
