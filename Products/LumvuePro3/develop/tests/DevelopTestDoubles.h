@@ -33,6 +33,7 @@ struct DevelopTestHost : FakeFilterHost {
     void SetNotGeometryTab(int value) override { calls.push_back(L"SetNotGeometryTab(" + std::to_wstring(value) + L")"); }
     void DropExtraImages() override { calls.push_back(L"DropExtraImages"); }
     void ShowStatusMessage(const wchar_t* text, double) override { messages.emplace_back(text); }
+    void HostButtonCommand() override { calls.push_back(L"HostButtonCommand"); }
     int SetViewColorProfile(const wchar_t* profile) override {
         calls.push_back(std::wstring(L"SetViewColorProfile(") + (profile ? profile : L"none") + L")");
         return profileOpens;

@@ -41,6 +41,8 @@ public:
     virtual void OnKey(int /*key*/, int /*pressed*/) {}
     // The group container's auto-collapse, and its expand and collapse of every group.
     virtual void SetAutoCollapse(int /*value*/, int /*collapseNow*/) {}
+    // Whether the tab shows collapsible groups (expand and collapse all do nothing otherwise).
+    virtual bool HasGroups() { return false; }
     virtual void ExpandAllGroups() {}
     virtual void CollapseAllGroups() {}
 

@@ -356,6 +356,10 @@ std::unique_ptr<wxMenu> CDevelopPage::BuildContextMenu() {
     std::unique_ptr<wxMenu> menu =
         PopupMenuFromTemplate(nullptr, kDevelopContextMenuId, 0, [](int command) { return command == kAutoCollapseCommand; });
     if (menu->FindItem(kAutoCollapseCommand)) menu->Check(kAutoCollapseCommand, m_core->GetAutoCollapse() != 0);
+    // A tab without groups has nothing to expand or collapse.
+    CDevelopTab* tab = m_core->CurrentTab();
+    for (int command : {kExpandAllCommand, kCollapseAllCommand})
+        if (menu->FindItem(command)) menu->Enable(command, tab && tab->HasGroups());
     return menu;
 }
 

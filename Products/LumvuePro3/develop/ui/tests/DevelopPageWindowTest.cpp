@@ -276,3 +276,19 @@ TEST_F(DevelopPageWindowTest, OnlyTheNewestPageTakesTheKeysAndAGonePageNone) {
     EXPECT_TRUE(host.log.empty()) << "the thread's page is gone: its keys reach no page";
     EXPECT_EQ(page, older);
 }
+
+TEST_F(DevelopPageWindowTest, TheEditButtonSwitchesModeAndTheContextMenuTogglesAutoCollapse) {
+    Open();
+    CVykButtonST* edit = page->GetButton(CDevelopPage::kExtraButton);
+    wxCommandEvent click(wxEVT_BUTTON, CDevelopPage::kExtraButton);
+    click.SetEventObject(edit);
+    edit->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(host.Count(L"HostButtonCommand"), 1u);
+
+    const std::unique_ptr<wxMenu> menu = page->BuildContextMenu();
+    EXPECT_EQ(Labels(*menu), (std::vector<std::wstring>{L"!Expand All", L"!Collapse All", L"-", L"*Auto-Collapse"}))
+        << "the stand-in tabs have no groups";
+    page->RunContextCommand(kAutoCollapseCommand);
+    EXPECT_EQ(storage.autoCollapse, 0) << "written at once";
+    EXPECT_EQ(Labels(*page->BuildContextMenu()).back(), L"Auto-Collapse");
+}
