@@ -29,12 +29,13 @@ lumvue_room(records ON common FOLDERS
   Products/LumvuePro3/ui)
 # What the frames show, without a window: the batch edit engine's settings, profiles and
 # operations, the browser's lists, trees, search and navigation, the properties, the viewer, its
-# helpers and panes, edit and compare.
+# helpers and panes, edit, develop and compare.
 lumvue_room(models ON records FOLDERS
   Products/LumvuePro3/batch
   Products/LumvuePro3/browser
   Products/LumvuePro3/properties
   Products/LumvuePro3/edit
+  Products/LumvuePro3/develop
   Products/LumvuePro3/viewer
   Products/LumvuePro3/ui/panes
   Products/LumvuePro3/ui/viewer)
@@ -42,9 +43,10 @@ lumvue_room(models ON records FOLDERS
 # exit steps, without its windows.
 lumvue_room(app ON models FOLDERS Products/LumvuePro3/app)
 # The windows every frame is made of: bars, panes, the viewer's helper windows, the edit canvas,
-# the data layer's dialogs.
+# the data layer's dialogs, the develop page.
 lumvue_room(chrome ON app FOLDERS
   Products/LumvuePro3/batch/background/ui
+  Products/LumvuePro3/develop/ui
   Products/LumvuePro3/edit/ui
   Products/LumvuePro3/ui/ui
   Products/LumvuePro3/ui/panes/ui

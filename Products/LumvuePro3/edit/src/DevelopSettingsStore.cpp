@@ -1,7 +1,10 @@
 #include "Edit/DevelopSettingsStore.h"
 
+#include <iterator>
+
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
+#include "Registry/Registry.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -104,4 +107,20 @@ int DevelopPresetMatches(int kind, const std::wstring& owner, const std::wstring
     CDevelopParams applied(*current);
     CopyDevelopGroups(values, applied, shared);
     return applied.IsSame(*current) ? 1 : 0;
+}
+
+std::vector<std::wstring> GlobalDevelopPresetNames() {
+    std::vector<std::wstring> names;
+    HKEY global = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kGlobalDevelopPresetsKey, 0, KEY_READ, &global) != ERROR_SUCCESS) return names;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256];
+        DWORD size = DWORD(std::size(name));
+        const LONG listed = RegEnumKeyExW(global, index, name, &size, nullptr, nullptr, nullptr, nullptr);
+        if (listed == ERROR_MORE_DATA) continue;  // longer than a key name may be
+        if (listed != ERROR_SUCCESS) break;
+        names.emplace_back(name);
+    }
+    RegCloseKey(global);
+    return names;
 }

@@ -45,6 +45,11 @@ bool ImageViewerDocument::HasDevelopSettings() const {
     return text && *text;
 }
 
+std::wstring ImageViewerDocument::GetDevelopSettings() const {
+    const wchar_t* text = m_image->GetDevelopSettings();
+    return text ? std::wstring(text) : std::wstring();
+}
+
 void ImageViewerDocument::SetDevelopSettings(const std::wstring& xml) {
     m_image->SetDevelopSettings(xml.c_str(), int(xml.size()));
 }

@@ -23,6 +23,7 @@
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
 #include "EditUI/VignettePage.h"
+#include "DevelopModeUI/DevelopPage.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/AppRoutines.h"
@@ -211,6 +212,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterRotateFlipPages();
     RegisterRedeyePage();
     RegisterVignettePage();
+    RegisterDevelopPage();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

@@ -1,12 +1,18 @@
-// What the develop group dialog asks of its develop page: the page's host, and the commands the
-// edit manager reaches through the group while develop mode is open (undo text, copy, paste and
-// reset of the develop settings). The develop page implements it; until a page is there the
-// group answers that there is nothing to undo or paste.
+// What the develop group dialog and the edit manager ask of the develop page: the page's host, the
+// commands the edit manager reaches through the group while develop mode is open (undo text, copy,
+// paste and reset of the develop settings), and develop mode's images: the settings text, whether
+// they changed, the developed picture, the last used settings, a new image with its stored
+// settings and RAW data. The develop page implements it; until a page is there the group answers
+// that there is nothing to undo or paste, and the manager that nothing changed.
 #pragma once
 
 #include <string>
 
+#include "ImageLib/DIB.h"
+#include "ImageLib/PixelFormat.h"
+
 class IFilterCB;
+struct IDP_RawInfo;
 
 class IDevelopGroupPage {
 public:
@@ -20,4 +26,24 @@ public:
     virtual int PasteDevelopSettings() = 0;
     // Applies the default develop settings as a new step.
     virtual void ResetDevelopSettings() = 0;
+
+    // The settings document of every group.
+    virtual void DevelopSettingsText(std::wstring& text) { text.clear(); }
+    // 1 when the settings differ from those the image was opened with.
+    virtual int DevelopSettingsModified() { return 0; }
+    // The full-resolution picture developed with the settings; `scale` is the view's.
+    virtual CDIBPtr DevelopedImage(const CDIBPtr& /*full*/, const CDIBPtr& /*previewSource*/, double /*scale*/,
+                                   PixelProgressFunc /*progress*/, void* /*context*/) {
+        return {};
+    }
+    virtual int SaveLastUsedDevelopSettings() { return 0; }
+    // A new image: its stored settings (empty: none) and the camera's as-shot values.
+    virtual void PrepareForNewImage(const std::wstring& /*settings*/, double /*contrast*/, double /*vibrance*/,
+                                    double /*sharpening*/, double /*noise*/) {}
+    virtual void SetRawDecodeData(const IDP_RawInfo* /*record*/, const float* /*multipliers*/,
+                                  const wchar_t* /*curves*/) {}
+    virtual void NewImageArrived() {}
+    virtual void ResetDevelopToNeutral() {}
+    // 1 shows the processed picture in the tabs' previews, 0 the picture with neutral settings.
+    virtual void SetShowProcessed(int /*value*/) {}
 };

@@ -41,6 +41,9 @@ bool DecodeDevelopSettingsBlock(const void* block, size_t size, std::wstring& te
 // The block decoded and parsed into `settings`, with the groups it held in `groups`; 1 or 0.
 int ReadDevelopSettingsBlock(const void* block, size_t size, CDevelopParams* settings, DevelopGroupSelection* groups);
 
+// The names of the global presets (the subkeys of "Presets\Global") in the registry's order.
+std::vector<std::wstring> GlobalDevelopPresetNames();
+
 // The last used settings, every group taken; 1 or 0 (no value, or it does not parse).
 int ReadLastDevelopSettings(CDevelopParams* settings);
 // A preset of `kind` (a DevelopPresetKind): `owner` names the tab or the group and is ignored for

@@ -158,4 +158,28 @@ public:
     // another depth); the curves page then samples its tables at the source's depth. The edit
     // manager and the batch wizard's page keep one source: 0.
     virtual int SourceMayChange() { return 0; }
+    // What the develop page asks of the image it develops: greyscale, develop processing
+    // bypassed (the preview shows the source as it is), RAW decode data in the source; the
+    // current source (the proxy where there is one); whether the preview shows the source's
+    // final geometry (false while a reduced corrected source stands in for it); the camera's
+    // as-shot white balance (0 without one); the picture the view shows.
+    virtual int IsGreyscaleImage() { return 0; }
+    virtual int IsDevelopBypassed() { return 0; }
+    virtual int HasRAWDecodeData() { return 0; }
+    virtual void GetCurrentSource(CDIBPtr* out) { GetSourceImage(out); }
+    virtual int IsPreviewIdle() { return 1; }
+    virtual int GetAsShotWhiteBalance(void* /*record*/) { return 0; }
+    virtual void GetViewImage(CDIBPtr* out) { GetDisplayImage(out, 1); }
+    // What the develop page tells: whether its current tab is other than Geometry, that the proxy
+    // and reference images may go, a status text for some seconds (and its end), the page's
+    // button that leaves develop mode.
+    virtual void SetNotGeometryTab(int /*notGeometry*/) {}
+    virtual void DropExtraImages() {}
+    virtual void ShowStatusMessage(const wchar_t* /*text*/, double /*seconds*/) {}
+    virtual void HideStatusMessage() {}
+    virtual void HostButtonCommand() {}
+    // The view's display colour profile from develop settings: a profile file, or none (null) for
+    // the plain display transform. 0 when the profile could not be opened: the view keeps the
+    // transform it had.
+    virtual int SetViewColorProfile(const wchar_t* /*profile*/) { return 1; }
 };

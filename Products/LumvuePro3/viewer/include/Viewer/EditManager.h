@@ -41,6 +41,9 @@ public:
     virtual void ClearImages() = 0;
     virtual void DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) = 0;
     virtual void DevelopModeNewImageArrived() = 0;
+    // A new picture in develop mode: its stored develop settings (empty: none) and whether it is
+    // a camera RAW file, before its develop image arrives.
+    virtual void DevelopModePrepareForNewImage(const std::wstring& /*settings*/, bool /*raw*/) {}
     virtual CImagePtr GetDevelopSource() = 0;
     virtual CImagePtr GetDevelopedImage(int width, int height) = 0;
     // Keeps a decoded image while busy and hands it in later.

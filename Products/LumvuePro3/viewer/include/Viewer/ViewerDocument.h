@@ -40,6 +40,8 @@ public:
     virtual bool IsRawImage() = 0;
     virtual bool HasDevelopSettings() const = 0;  // a develop-settings text that is not empty
     virtual void SetDevelopSettings(const std::wstring& xml) = 0;
+    // The develop-settings text (empty when there is none).
+    virtual std::wstring GetDevelopSettings() const { return {}; }
     // Documents of another source than the item's own file.
     virtual bool HasAlternativeSource() const = 0;
     virtual bool IsKeptOriginal() const = 0;
@@ -85,6 +87,7 @@ public:
     bool IsRawImage() override;
     bool HasDevelopSettings() const override;
     void SetDevelopSettings(const std::wstring& xml) override;
+    std::wstring GetDevelopSettings() const override;
     bool HasAlternativeSource() const override { return !m_alternativeSource.empty(); }
     bool IsKeptOriginal() const override { return m_keptOriginal; }
     bool IsDecoding() const override;

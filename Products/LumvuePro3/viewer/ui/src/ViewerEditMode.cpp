@@ -27,6 +27,7 @@
 #include "EditUI/LayerView.h"
 #include "EditUI/ViewTabManager.h"
 #include "Foundation/DeltaTimer.h"
+#include "Foundation/TestEvents.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageView.h"
@@ -132,6 +133,30 @@ private:
 };
 
 // The frame's side of taking the developed image back.
+// The test event log's line for the developed picture: its size and the colour at its centre.
+void NoteDevelopedImage(const CImagePtr& image) {
+    if (!test_events::Enabled() || image.IsNull()) return;
+    const CDIBPtr& dib = image.GetDIB();
+    const int x = dib->GetWidth() / 2, y = dib->GetHeight() / 2;
+    const uint8_t* row = dib->GetScanLine(dib->MemoryRowOf(y));
+    int rgb[3] = {-1, -1, -1};
+    if (dib->GetBitCount() == 24) {
+        rgb[0] = row[3 * x + 2], rgb[1] = row[3 * x + 1], rgb[2] = row[3 * x];
+    } else if (dib->GetBitCount() == 8) {
+        const RGBQUAD* palette = dib->GetNumColors() > row[x] ? dib->GetPalette() : nullptr;
+        rgb[0] = palette ? palette[row[x]].rgbRed : row[x];
+        rgb[1] = palette ? palette[row[x]].rgbGreen : row[x];
+        rgb[2] = palette ? palette[row[x]].rgbBlue : row[x];
+    }
+    test_events::Event("developed image")
+        .Add("width", dib->GetWidth())
+        .Add("height", dib->GetHeight())
+        .Add("bits", dib->GetBitCount())
+        .Add("red", rgb[0])
+        .Add("green", rgb[1])
+        .Add("blue", rgb[2]);
+}
+
 class ViewerDevelopDone : public IDevelopDoneHost {
 public:
     ViewerDevelopDone(IViewerCommandHost& host, ViewerEditMode& mode)
@@ -146,11 +171,14 @@ public:
     }
     void StoreRawParameters(const std::wstring& settings) override {
         if (IViewerDocument* document = m_host.ShownDocument()) document->SetDevelopSettings(settings);
+        test_events::Event("develop settings stored").Add("chars", int(settings.size()));
     }
     int MaxDisplayThumbSize() override { return 320; }
     CImagePtr GetDevelopedImage() override {
         const wxSize area = m_host.ImageWindow() ? m_host.ImageWindow()->GetClientSize() : wxSize();
-        return m_mode.GetEditManager() ? m_mode.GetEditManager()->GetDevelopedImage(area.x, area.y) : CImagePtr();
+        const CImagePtr developed = m_mode.GetEditManager() ? m_mode.GetEditManager()->GetDevelopedImage(area.x, area.y) : CImagePtr();
+        NoteDevelopedImage(developed);
+        return developed;
     }
     bool RenderingExcluded() override { return true; }
     // The catalog's rendering store comes with the data manager's rendering records.
@@ -435,10 +463,20 @@ void ViewerEditMode::OnEditItemShown() {
     m_host.Modes().developImageArrived = false;
     LoadEditImage();
     if (!m_host.Modes().developMode) return;
+    // The develop page opens the new item's settings; its develop image arrives anew.
+    PrepareDevelopPage();
+    m_host.Modes().developImageDelivered = false;
     // The canvas covers the image window: until the develop decode of the new item arrives, the
     // develop source is the picture the step showed.
     SetDevelopSourceFromDisplay();
     RequestDevelopImage();
+}
+
+void ViewerEditMode::PrepareDevelopPage() {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    IViewerDocument* document = m_host.ShownDocument();
+    m_editor->DevelopModePrepareForNewImage(document ? document->GetDevelopSettings() : std::wstring(),
+                                            item && itemquery::IsRaw(*item.GetPointer()));
 }
 
 void ViewerEditMode::SetDevelopSourceFromDisplay() {
@@ -547,6 +585,7 @@ void ViewerEditMode::EnterDevelopMode(int entryValue) {
     m_editor->SetDisplayFlags(1, 1);
     m_editor->OpenFilterGroup(TypeToKey(kGroupDevelop), -1, 0, 1);
     LoadEditImage();
+    PrepareDevelopPage();
     SetDevelopSourceFromDisplay();
     m_editor->HoldRedraw(false);
     RequestDevelopImage();
@@ -569,6 +608,7 @@ void ViewerEditMode::SwitchEditToDevelop() {
     m_editor->SetDisplayFlags(1, 1);
     m_editor->OpenFilterGroup(TypeToKey(kGroupDevelop), -1, 0, 1);
     LoadEditImage();
+    PrepareDevelopPage();
     m_editor->HoldRedraw(false);
     RequestDevelopImage();
     SetModeMenu();

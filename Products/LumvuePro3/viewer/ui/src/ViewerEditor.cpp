@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/tglbtn.h>
 
 #include "Edit/CanvasGeometry.h"
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/FilterGroupKeys.h"
+#include "Edit/FilterHostLayout.h"
 #include "EditUI/EditModePage.h"
 #include "EditUI/EditPanelDlg.h"
 #include "EditUI/FilterDlg.h"
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/LayerView.h"
+#include "EditUI/ScreenMessage.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "Edit/FilterBase.h"
@@ -105,18 +108,34 @@ void CViewerEditor::ShowPage(int page) {
     BuildPage();
     if (!m_page) return;
     const bool develop = DevelopPageOpen();
-    // An open group's sheet shows in the filter host dialog; develop mode keeps its page.
-    const bool filterPage = page == 0 && m_dialog && m_manager.GetOpenFilter() && !develop;
+    // An open group's sheet shows in the filter host dialog; develop mode's too once its develop
+    // page is there (until then the edit page stands for it).
+    const bool developPage = develop && m_manager.GetDevelopPage();
+    const bool filterPage = (page == 0 || developPage) && m_dialog && m_manager.GetOpenFilter() && (!develop || developPage);
     if (CEditPanelDlg* panel = m_surface.Panel()) {
         const bool wasShown = m_dialog && m_dialog->IsShown();
         panel->ShowPage(filterPage ? 0 : 1);
         // A group that comes up finds its preview bar as it was left.
         if (filterPage && !wasShown) m_dialog->RestorePreviewBar();
     }
+    if (developPage) NoteDevelopDone();
     // The develop source is another picture: the selection of the working one goes.
     if (develop) EndSelection();
     m_select->Show(!develop);
     if (auto* editPage = dynamic_cast<CEditModePage*>(m_page)) editPage->SetStandInWindow(develop ? nullptr : m_select);
+}
+
+void CViewerEditor::NoteDevelopDone() {
+    if (!test_events::Enabled() || !m_dialog) return;
+    // Where a program test finds develop mode's Done, once the panel has its layout.
+    wxWeakRef<CFilterDlg> dialog = m_dialog;
+    m_dialog->CallAfter([dialog] {
+        wxWindow* done = dialog ? dialog->FindWindow(filterhost::kDevelopApply) : nullptr;
+        if (!done || !done->IsShownOnScreen()) return;
+        wxWindow* frame = wxGetTopLevelParent(done);
+        const wxPoint at = frame->ScreenToClient(done->GetScreenRect().GetPosition()) + done->GetSize() / 2;
+        test_events::Event("develop done button").Add("x", at.x).Add("y", at.y);
+    });
 }
 
 void CViewerEditor::ShowImage(const CDIBPtr& image) {
@@ -185,7 +204,9 @@ void CViewerEditor::HoldRedraw(bool hold) {
 }
 
 void CViewerEditor::ShowAgain() {
-    if (!DevelopPageOpen() && !m_preview.IsNull())
+    // The develop page's preview is the developed source; the edit page has none.
+    const bool developPreview = DevelopPageOpen() && m_manager.GetDevelopPage();
+    if ((!DevelopPageOpen() || developPreview) && !m_preview.IsNull())
         Show(CImagePtr(m_preview));
     else
         Show(ShownPicture());
@@ -226,14 +247,51 @@ void CViewerEditMgr::Prepare(IHostAppCB* host, bool runsToEnd) {
 
 void CViewerEditMgr::CloseOpenFilter(int commit, int flag) {
     if (!DevelopOpen()) return CEditMgr::CloseOpenFilter(commit, flag);
-    // Develop mode ends with its result: the source, its settings as they were.
-    DestroyFilterDialog();
+    EndDevelop(true);
+}
+
+void CViewerEditMgr::EndDevelop(bool keep) {
+    // Develop mode ends with its result: the frame asks the page for its settings and the
+    // developed picture before the group goes. Without a page the source goes back as it was.
+    m_discardDevelop = !keep;
     DevelopDoneResult result;
     result.image = GetDevelopSource();
     result.closing = 1;
     if (IHostAppCB* host = GetHost()) host->OnDoneDevelopMode(result);
+    m_discardDevelop = false;
+    DestroyFilterDialog();
     ClearDevelopSources();
+    m_editor->SetPreviewImage({});
     m_editor->ShowPage(1);
+}
+
+bool CViewerEditMgr::OpenFilterChangedSettings() { return !m_discardDevelop && CEditMgr::OpenFilterChangedSettings(); }
+
+void CViewerEditMgr::ShowStatusMessage(const wchar_t* text, double seconds) {
+    test_events::Event("status message").Add("text", wxString(text ? text : L"").utf8_string());
+    wxWindow* over = m_surface.Canvas() ? static_cast<wxWindow*>(m_surface.Canvas()) : m_surface.EditPage();
+    if (over && text) ShowScreenMessage(over, text, seconds);
+}
+
+void CViewerEditMgr::HideStatusMessage() { HideScreenMessage(); }
+
+void CViewerEditMgr::ScheduleApply(int second) {
+    if (!DevelopOpen()) return CEditMgr::ScheduleApply(second);
+    // Done of the filter host dialog: after its button's handler, since the group's page goes.
+    wxTheApp->CallAfter([this] {
+        if (DevelopOpen()) EndDevelop(true);
+    });
+}
+
+void CViewerEditMgr::CancelDevelop() {
+    wxTheApp->CallAfter([this] {
+        if (DevelopOpen()) EndDevelop(false);
+    });
+}
+
+void CViewerEditMgr::HostButtonCommand() {
+    // The develop page's button of the other mode: edit mode with the developed picture.
+    if (IHostAppCB* host = GetHost()) host->SwitchDevelopToEdit();
 }
 
 void CViewerEditMgr::ClearImages() {
@@ -250,7 +308,10 @@ void CViewerEditMgr::ClearImages() {
 
 void CViewerEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
     CEditMgr::DevelopModeSetSourceDIB(image, reduced);
-    if (DevelopOpen()) m_editor->ShowAgain();
+    if (!DevelopOpen()) return;
+    // The preview of the source before goes; the page renders the new one.
+    m_editor->SetPreviewImage({});
+    if (GetDevelopPage()) UpdatePreview(1);
 }
 
 void CViewerEditMgr::ApplyEditViewFit(int mode) {

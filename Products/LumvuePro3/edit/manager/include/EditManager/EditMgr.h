@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Edit/ApplySettings.h"
+#include "Edit/DevelopGroupPage.h"
 #include "Edit/EditStepHistory.h"
 #include "Edit/FilterBase.h"
 #include "Edit/FilterCB.h"
@@ -152,15 +153,19 @@ public:
     bool WantsSizedDevelopDecode() override { return false; }
     bool OpenFilterChangedSettings() override { return m_filter && m_filter->HasChanges(0); }
     bool HasChangedSettings() override { return OpenFilterChangedSettings(); }
-    bool HasChangedDevelopSettings() override { return false; }
+    bool HasChangedDevelopSettings() override;
     bool MayEndEditMode() override { return m_busy == 0; }
-    bool GetDevelopSettingsText(std::wstring&) override { return false; }
+    bool GetDevelopSettingsText(std::wstring& text) override;
     void SetWorkingImage(const CImagePtr& image) override;
     void ClearImages() override { ClearImage(); }
     void DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) override;
-    void DevelopModeNewImageArrived() override {}
+    void DevelopModeNewImageArrived() override;
+    void DevelopModePrepareForNewImage(const std::wstring& settings, bool raw) override;
     CImagePtr GetDevelopSource() override { return m_developSourceBefore; }
-    CImagePtr GetDevelopedImage(int, int) override { return m_developSourceBefore; }
+    // The develop page's rendering of the develop source; the source itself without a page.
+    CImagePtr GetDevelopedImage(int width, int height) override;
+    // The develop group's page, while the develop group is open.
+    IDevelopGroupPage* GetDevelopPage() const;
     void KeepPendingImage(const CImagePtr& image) override { DevelopModeSetSourceDIB(image, false); }
     void RearmSwitchTimer() override {}
     void SetEditViewZoom(double factor) override { m_zoom = factor; }

@@ -92,6 +92,8 @@ private:
     void TearDownEditMode();
     // The shown picture becomes the develop source until the develop decode brings its own.
     void SetDevelopSourceFromDisplay();
+    // The develop page opens the current item's stored settings.
+    void PrepareDevelopPage();
     // The view tabs take the main pane from the image window, or give it back; the image window
     // keeps its picture and zoom meanwhile, so view mode paints at once on the way back.
     void ShowCanvas(bool show);

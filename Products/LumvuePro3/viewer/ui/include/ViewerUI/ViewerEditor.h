@@ -99,6 +99,7 @@ public:
 
 private:
     void BuildPage();
+    void NoteDevelopDone();
     // The edit-mode page's undo and redo buttons follow the history.
     void RefreshPageButtons();
     void Show(const CImagePtr& picture);
@@ -137,19 +138,31 @@ public:
     // group by its own way, with its own buttons.
     bool OffersFilterGroup(const std::wstring&, int, int) override { return false; }
     void CloseOpenFilter(int commit, int flag) override;
+    bool OpenFilterChangedSettings() override;
     void ClearImages() override;
     void DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) override;
     void SetEditViewZoom(double factor) override { m_surface.SetPictureZoom(factor); }
     int GetEditViewZoomPercent() override { return int(m_surface.PictureZoom() * 100 + 0.5); }
     void ApplyEditViewFit(int mode) override;
+    // The develop page's: its messages over the picture, its Done and Cancel in the filter host
+    // dialog (develop mode ends, with or without the settings), its button to edit mode.
+    void ShowStatusMessage(const wchar_t* text, double seconds) override;
+    void HideStatusMessage() override;
+    void ScheduleApply(int second) override;
+    void CancelDevelop() override;
+    void HostButtonCommand() override;
 
     CViewerEditor& Editor() { return *m_editor; }
     bool DevelopOpen() const;
 
 private:
+    // Develop mode ends: the frame takes the result (the settings when `keep`) before the group goes.
+    void EndDevelop(bool keep);
+
     IEditSurface& m_surface;
     std::unique_ptr<CViewerEditor> m_editor;
     bool m_initialized = false;
+    bool m_discardDevelop = false;
 };
 
 class IViewerCommandHost;
