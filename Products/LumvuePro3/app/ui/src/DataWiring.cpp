@@ -205,6 +205,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterEditEngines();
     RegisterSliderFilterPages();
     RegisterExposureFilterPages();
+    RegisterExposureBrightnessAutoPages();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();
