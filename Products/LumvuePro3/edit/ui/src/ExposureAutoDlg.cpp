@@ -48,8 +48,7 @@ void CExposureAutoDlg::OnInitDialog() {
     m_strength = new CSafeFancySlider;
     m_strength->wxWindow::Create(this, kStrength, wxPoint(kLeft, top), wxSize(kWidth, 40));
     m_strength->SetLabel(Text(kStrengthText));
-    InitFancySlider(m_strength, kAutoStrengthMin, kAutoStrengthMax, kAutoStrengthDefault,
-                    IsThemed() ? kThemedSliderLook : kPlainSliderLook);
+    InitFancySlider(m_strength, kAutoStrengthMin, kAutoStrengthMax, kAutoStrengthDefault, kSliderLook);
     const wxSize size = m_strength->CalcSize();
     if (size.y > 0) m_strength->SetSize(kWidth, size.y);
     m_strength->SetValue(kAutoStrengthDefault);

@@ -32,14 +32,13 @@ int CExposureBrightnessDlg::CreatePage(wxWindow* parent) { return CreatePanel(pa
 void CExposureBrightnessDlg::OnInitDialog() {
     m_quiet = true;
     int top = HasPresets() ? 60 : 10;
-    const int look = IsThemed() ? kThemedSliderLook : kPlainSliderLook;
     for (auto [slider, id, caption] : {std::tuple{&m_brightness, kBrightness, kBrightnessText},
                                        std::tuple{&m_contrast, kContrast, kContrastText},
                                        std::tuple{&m_fillLight, kFillLight, kFillLightText}}) {
         auto* made = new CSafeFancySlider;
         made->wxWindow::Create(this, id, wxPoint(kLeft, top), wxSize(kWidth, 40));
         made->SetLabel(Text(caption));
-        InitFancySlider(made, kBrightnessSliderMin, kBrightnessSliderMax, 0, look);
+        InitFancySlider(made, kBrightnessSliderMin, kBrightnessSliderMax, 0, kSliderLook);
         const wxSize size = made->CalcSize();
         if (size.y > 0) made->SetSize(kWidth, size.y);
         made->SetValue(0);

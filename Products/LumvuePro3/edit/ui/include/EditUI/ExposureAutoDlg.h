@@ -26,7 +26,9 @@ public:
                           kResetTip = 26121;
     static constexpr int kWarningOnIcon = 27428, kWarningOffIcon = 27429;
     static constexpr uint32_t kTabFlags = 7, kTabKind = 325;
-    static constexpr int kThemedSliderLook = 33, kPlainSliderLook = 0;
+    // The filter pages' slider look, themed or not: a light channel under its black caption (the
+    // dark look 33 would put that caption on a dark channel).
+    static constexpr int kSliderLook = 0;
 
     CExposureAutoDlg();
     ~CExposureAutoDlg() override;

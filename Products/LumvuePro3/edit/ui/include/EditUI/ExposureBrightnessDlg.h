@@ -25,8 +25,9 @@ public:
                           kResetTip = 26121;
     static constexpr int kAutomaticIcon = 27216, kWarningOnIcon = 27428, kWarningOffIcon = 27429;
     static constexpr uint32_t kTabFlags = 71, kTabKind = 325;
-    // The themed and the plain slider look.
-    static constexpr int kThemedSliderLook = 33, kPlainSliderLook = 0;
+    // The filter pages' slider look, themed or not: a light channel under its black caption (the
+    // dark look 33 would put that caption on a dark channel).
+    static constexpr int kSliderLook = 0;
 
     CExposureBrightnessDlg();
     ~CExposureBrightnessDlg() override;
