@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Develop/CommandListDocument.h"
+#include "Edit/IntSettingsText.h"
 #include "EditEngines/AutoColor.h"
 #include "ImageOps/OperationNames.h"
 
@@ -27,25 +27,12 @@ int AutoModeOfLevels(int levels) {
 }
 
 std::wstring WriteAutoExposureSettings(const AutoExposureState& state) {
-    CEITCCXMLParser doc;
-    doc.CreateCommand(kCommand);
-    doc.SetAppendOnly(true);
-    doc.SetInt(L"Strength", state.strength);
-    doc.SetInt(L"Levels", state.mode);
-    doc.SetInt(L"Warning", state.warning);
-    std::wstring text;
-    doc.GetXML(text);
-    return text;
+    return WriteIntSettings(kCommand, {{L"Strength", state.strength}, {L"Levels", state.mode}, {L"Warning", state.warning}});
 }
 
 bool ReadAutoExposureSettings(const std::wstring& text, AutoExposureState& state) {
-    CEITCCXMLParser doc;
-    if (!doc.Parse(text.c_str()) || !doc.GetCommand())
-        return false;
     int strength = 0, levels = 0, warning = 0;
-    doc.GetInt(L"Strength", strength);
-    doc.GetInt(L"Levels", levels);
-    doc.GetInt(L"Warning", warning);
+    if (!ReadIntSettings(text, {{L"Strength", &strength}, {L"Levels", &levels}, {L"Warning", &warning}})) return false;
     state.strength = std::clamp(strength, kAutoStrengthMin, kAutoStrengthMax);
     state.mode = AutoModeOfLevels(levels);
     state.warning = warning ? 1 : 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cwchar>
 
-#include "Develop/CommandListDocument.h"
+#include "Edit/IntSettingsText.h"
 #include "Effects/ImageHistogram.h"
 
 namespace {
@@ -74,27 +74,19 @@ BrightnessState ExposureEstimate::Apply(BrightnessState state) const {
 }
 
 std::wstring WriteBrightnessSettings(const BrightnessState& state) {
-    CEITCCXMLParser doc;
-    doc.CreateCommand(kCommand);
-    doc.SetAppendOnly(true);
-    doc.SetInt(L"Brightness", state.brightness);
-    doc.SetInt(L"Contrast", state.contrast);
-    doc.SetInt(L"FillLight", state.fillLight);
-    doc.SetInt(L"Warning", state.warning);
-    std::wstring text;
-    doc.GetXML(text);
-    return text;
+    return WriteIntSettings(kCommand, {{L"Brightness", state.brightness},
+                                       {L"Contrast", state.contrast},
+                                       {L"FillLight", state.fillLight},
+                                       {L"Warning", state.warning}});
 }
 
 bool ReadBrightnessSettings(const std::wstring& text, BrightnessState& state) {
-    CEITCCXMLParser doc;
-    if (!doc.Parse(text.c_str()) || !doc.GetCommand())
-        return false;
     BrightnessState next;
-    doc.GetInt(L"Brightness", next.brightness);
-    doc.GetInt(L"Contrast", next.contrast);
-    doc.GetInt(L"FillLight", next.fillLight);
-    doc.GetInt(L"Warning", next.warning);
+    if (!ReadIntSettings(text, {{L"Brightness", &next.brightness},
+                                {L"Contrast", &next.contrast},
+                                {L"FillLight", &next.fillLight},
+                                {L"Warning", &next.warning}}))
+        return false;
     next.brightness = ClampSlider(next.brightness);
     next.contrast = ClampSlider(next.contrast);
     next.fillLight = ClampSlider(next.fillLight);
