@@ -314,11 +314,16 @@ struct CVibranceParams : CFilterParamsOf<CVibranceParams> {
     int32_t value11 = 85;
 };
 
+struct ImageHistogram;
+
+// The automatic colour engine's record (CAutoColor of the edit engines). The histogram is the
+// caller's, counted from the source at its depth, and is only read; the base's destination, when
+// set, is an image of the source's size and depth that receives the result.
 struct CAutoColorParams : CFilterParamsOf<CAutoColorParams> {
-    double value1 = 0.1;
-    double value2 = 0.1;
-    int32_t value3 = 0;
-    int32_t value4 = 0;
+    double clipLowPercent = 0.1;   // share of pixels, in percent, clipped at the dark end
+    double clipHighPercent = 0.1;  // and at the bright end
+    const ImageHistogram* histogram = nullptr;
+    int32_t showClipping = 0;      // non-zero: newly clipped pixels are marked red (top) or green (bottom)
 };
 
 struct CInpaintParams : CFilterParamsOf<CInpaintParams> {

@@ -213,6 +213,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterRedeyePage();
     RegisterVignettePage();
     RegisterDevelopPage();
+    RegisterExposureBrightnessAutoPages();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

@@ -1,5 +1,6 @@
 #include "EditEngines/RegisterEditEngines.h"
 
+#include "EditEngines/AutoColor.h"
 #include "EditEngines/Border.h"
 #include "EditEngines/MagicWandSelector.h"
 #include "EditEngines/MaskBlur.h"
@@ -12,8 +13,8 @@
 namespace {
 
 template <class Filter>
-void Register(const char* name) {
-    RegisterFilterFactory(0, name, [] { return std::unique_ptr<CImageFilter>(new Filter); });
+void Register(const char* name, int typeId = 0) {
+    RegisterFilterFactory(typeId, name, [] { return std::unique_ptr<CImageFilter>(new Filter); });
 }
 
 }  // namespace
@@ -28,4 +29,5 @@ void RegisterEditEngines() {
     Register<CRepairBrush>("CRepairBrush");
     Register<CWaves>("CWaves");
     Register<CWaterDrops>("CWaterDrops");
+    Register<CAutoColor>("CAutoColor", CAutoColor::kTypeId);
 }

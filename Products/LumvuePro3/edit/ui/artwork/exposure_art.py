@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the exposure pages' pictures and writes the levels page's automatic menu into the bundle
 (docs/resources.md): the exposure-warning toggle on 27428 and off 27429 (16-pixel icon groups: a
-histogram whose clipped ends glow red and green, greyed while off), and menu 26205 whose first
+histogram whose clipped ends glow red and green, greyed while off), the brightness page's
+automatic button 27216 (a sun beside a spark), and menu 26205 whose first
 popup the levels page's automatic button opens. The shapes, sampling and writers are the
 controls' artwork generator's; every run writes the same bytes.
 Usage: exposure_art.py <bundle folder, e.g. Resources/1033>
@@ -36,9 +37,25 @@ def warning(size, on):
     return c
 
 
+SUN = (235, 170, 30)
+
+
+def automatic(size):
+    # A sun, half of it lit, with a four-pointed spark at the top right: brightness set for you.
+    c = art.Canvas(size, size)
+    for k in range(8):
+        dx, dy = [(1, 0), (0.7, 0.7), (0, 1), (-0.7, 0.7), (-1, 0), (-0.7, -0.7), (0, -1), (0.7, -0.7)][k]
+        c.fill(art.segment(7 + 4.2 * dx, 9 + 4.2 * dy, 7 + 6 * dx, 9 + 6 * dy, 1.2), SUN)
+    c.fill(art.disc(7, 9, 3.2), SUN)
+    c.fill(art.polygon([(13, 0.5), (13.8, 2.7), (16, 3.5), (13.8, 4.3), (13, 6.5), (12.2, 4.3), (10, 3.5),
+                        (12.2, 2.7)]), INK)
+    return c
+
+
 ICONS = {
     27428: lambda s: warning(s, True),
     27429: lambda s: warning(s, False),
+    27216: automatic,
 }
 
 DARKEST_BRIGHTEST, PER_CHANNEL, LUMINANCE, TOLERANCE = 26250, 26251, 26252, 26253

@@ -2,6 +2,8 @@
 
 #include "Edit/FilterPageFactory.h"
 #include "EditUI/CurvesDlg.h"
+#include "EditUI/ExposureAutoDlg.h"
+#include "EditUI/ExposureBrightnessDlg.h"
 #include "EditUI/ExposureLevelsDlg.h"
 
 void RegisterExposureFilterPages() {
@@ -10,5 +12,14 @@ void RegisterExposureFilterPages() {
     });
     RegisterFilterPage("CExposureLevelsDlg", [](const FilterPageArgs&) -> std::unique_ptr<CFilterPageBase> {
         return std::make_unique<CExposureLevelsDlg>();
+    });
+}
+
+void RegisterExposureBrightnessAutoPages() {
+    RegisterFilterPage("CExposureBrightnessDlg", [](const FilterPageArgs&) -> std::unique_ptr<CFilterPageBase> {
+        return std::make_unique<CExposureBrightnessDlg>();
+    });
+    RegisterFilterPage("CExposureAutoDlg", [](const FilterPageArgs&) -> std::unique_ptr<CFilterPageBase> {
+        return std::make_unique<CExposureAutoDlg>();
     });
 }

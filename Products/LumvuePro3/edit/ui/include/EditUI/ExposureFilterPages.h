@@ -3,3 +3,6 @@
 #pragma once
 
 void RegisterExposureFilterPages();
+// The exposure group's brightness and automatic pages: "CExposureBrightnessDlg" and
+// "CExposureAutoDlg". The program calls it once at start, beside the one above.
+void RegisterExposureBrightnessAutoPages();
