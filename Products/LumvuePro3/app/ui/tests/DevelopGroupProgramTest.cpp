@@ -1,8 +1,8 @@
 // Develop mode in the started program opens the edit manager's develop group: the mode bar's edit
 // button on a picture opened by a file argument makes the "Develop" group dialog, whose window
 // the filter host dialog holds (without a page while no develop page is registered), and the edit
-// panel's develop page shows beside the picture until "Done Developing"; in the light and the
-// dark scheme.
+// panel's develop page shows beside the picture until Develop › Done Developing; in the light and
+// the dark scheme.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -78,8 +78,12 @@ TEST_F(DevelopGroupProgramTest, TheModeBarsEditButtonOpensTheDevelopGroup) {
         ASSERT_TRUE(until([&] { return differs(pixel(panel), background); })) << ReadFile(log);
         KeepForReader(SettledShot(viewer), "develop-group-" + suffix + ".png");
 
-        // "Done Developing" ends the group: view mode's window as it was.
-        Output("xdotool mousemove --window " + viewer + " 150 100 click 1");
+        // Develop › Done Developing ends the group: view mode's window as it was. The menu's
+        // title is clicked: the edit panel's page keeps the keys from the menu bar.
+        Events().Mark();
+        Output("xdotool mousemove --window " + viewer + " 38 15 click 1");
+        ASSERT_FALSE(Events().WaitFor("menu opened", {"\"title\":\"Develop\""}).empty()) << Events().Since();
+        Output("xdotool key d");
         ASSERT_TRUE(until([&] { return !differs(pixel(panel), background); })) << ReadFile(log);
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
