@@ -36,10 +36,10 @@ const wxRect kPagePanel(4, 110, 290, 350);
 const wxPoint kGeometryTab(168, 97), kPerspectiveLink(60, 312), kLensLink(60, 339), kDoneButton(149, 543), kUndoButton(75, 517),
     kSelectToggle(150, 485);
 const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15), kViewModeButton(kModeButtonX[1], kModeButtonY);
-// A group in the edit panel: a point over its page where no control is, the lens distortion
-// page's "Amount" slider near its end, and once the filter host is scrolled to its end (its tall
-// page is longer than the panel) the band of its buttons with OK and Cancel.
-const wxPoint kGroupPage(250, 420), kLensAmount(170, 218), kGroupOK(215, 533), kGroupCancel(261, 533);
+// A group in the edit panel: a point over its page where no control is, and once the filter host
+// is scrolled to its end (its tall page is longer than the panel) the lens distortion page's
+// "Barrel" choice and the band of the group's buttons with OK and Cancel.
+const wxPoint kGroupPage(250, 420), kLensBarrel(38, 285), kGroupOK(215, 533), kGroupCancel(261, 533);
 const wxRect kGroupBand(8, 515, 280, 36);
 
 using testing_program::Output;
@@ -455,7 +455,7 @@ TEST_F(ViewerEditProgramTest, TheEditModePagesLinkOpensItsGroupAndDoneLeaves) {
 // A group opened by its link (the lens distortion's) shows its band of buttons in the edit panel:
 // its page is taller than the panel of the program's first start, so the filter host shows its
 // scroll bar and the wheel over the page brings the band up. Cancel leaves the group without a
-// step, so does Escape; OK applies a changed setting, and the edit history has its step; in the
+// step, so does Escape; OK applies a changed choice, and the edit history has its step; in the
 // light and the dark scheme.
 TEST_F(ViewerEditProgramTest, AGroupsButtonsShowInTheEditPanelAndCancelEscapeAndOKLeaveIt) {
     const fs::path folder = root_ / "pictures";
@@ -523,14 +523,14 @@ TEST_F(ViewerEditProgramTest, AGroupsButtonsShowInTheEditPanelAndCancelEscapeAnd
         EXPECT_TRUE(pageIsBack()) << ReadFile(log);
         EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(false)) << events_.Since();
 
-        // OK after the "Amount" slider moved: the group applied, the page again with a step to
-        // undo.
+        // OK after the distortion was set to barrel: the group applied, the page again with a
+        // step to undo.
         opened = open();
         ASSERT_TRUE(opened.IsOk()) << events_.Since() << ReadFile(log);
-        click(kLensAmount);
-        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, opened, kPagePanel) > 20; }));
-        opened = SettledShot(viewer);
         ASSERT_TRUE(scrollToTheBand(opened)) << ReadFile(log);
+        const wxImage band = SettledShot(viewer);
+        click(kLensBarrel);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, band, kPagePanel) > 20; }));
         click(kGroupOK);
         EXPECT_TRUE(pageIsBack()) << ReadFile(log);
         KeepForReader(SettledShot(viewer), "edit-group-applied" + suffix);

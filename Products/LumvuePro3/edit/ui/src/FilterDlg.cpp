@@ -181,7 +181,8 @@ bool CFilterDlg::Create(wxWindow* parent, wxWindowID id) {
     m_sheetRect = t.sheet;
     m_initialised = 1;
     m_geometry.ResetScroll();
-    m_geometry.SetClientHeight(GetClientSize().y);
+    m_clientSize = GetClientSize();
+    m_geometry.SetClientHeight(m_clientSize.y);
     ApplyScroll();
     UpdateUndoRedo();
     RefreshTooltip(kPreviewToggle);
@@ -214,10 +215,12 @@ void CFilterDlg::SetFilter(IFilterBase* filter) {
         m_sheetIsGroup = sheet == dynamic_cast<wxWindow*>(filter);
     }
     if (!m_initialised) return;
+    // A group starts at the top of its sheet, whatever the one before it was scrolled to.
+    m_geometry.ResetScroll();
     if (!m_developLayout && m_geometry.FollowTallLayout(m_tallLayout) != 0) AfterGrowth();
     m_sheetRect = m_geometry.Current().sheet;
     m_placeholder->Hide();
-    LayOutButtons();
+    ApplyScroll();
     UpdateUndoRedo();
 }
 
@@ -580,6 +583,10 @@ void CFilterDlg::OnWheel(wxMouseEvent& event) {
 void CFilterDlg::OnSize(wxSizeEvent& event) {
     event.Skip();
     if (!m_initialised) return;
+    // The toolkit also reports a size that did not change (a parent laying out again): only a new
+    // size starts at the top, else the buttons a user scrolled to would go at every layout.
+    if (GetClientSize() == m_clientSize) return LayOutButtons();
+    m_clientSize = GetClientSize();
     m_geometry.ResetScroll();
     m_geometry.SetClientHeight(GetClientSize().y);
     ApplyScroll();

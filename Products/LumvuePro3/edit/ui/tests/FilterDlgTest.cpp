@@ -359,7 +359,8 @@ TEST_F(FilterDlgTest, HeldEKeySendsOneStateChangeEachWay) {
 
 // A dialog shorter than its design shows its scroll bar at its right edge, outside the buttons'
 // and the sheet's places; the bar's codes and the wheel move everything in 4-pixel units within
-// the range; a dialog as tall as its design hides the bar and starts at the top.
+// the range, and a layout that leaves the size as it was keeps the place; the next group and a
+// dialog as tall as its design start at the top, the latter without the bar.
 TEST_F(FilterDlgTest, AShorterDialogScrollsInFourPixelUnitsAndGrowingBackResets) {
     Open(L"Colour", {L"Brightness"});
     const int top = dialog->GetButton(kApply)->GetPosition().y;
@@ -384,6 +385,12 @@ TEST_F(FilterDlgTest, AShorterDialogScrollsInFourPixelUnitsAndGrowingBackResets)
     scroll(wxEVT_SCROLL_LINEDOWN);
     EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top - 4);
     EXPECT_EQ(bar->GetThumbPosition(), 1);
+    // A size event of the size it has (a parent laying out again) keeps the place.
+    wxSizeEvent sameSize(dialog->GetSize(), dialog->GetId());
+    sameSize.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(sameSize);
+    EXPECT_EQ(dialog->Geometry().Position(), 1);
+    EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top - 4);
     scroll(wxEVT_SCROLL_PAGEDOWN);
     EXPECT_EQ(dialog->Geometry().Position(), range);
     EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top - 4 * range);
@@ -404,6 +411,12 @@ TEST_F(FilterDlgTest, AShorterDialogScrollsInFourPixelUnitsAndGrowingBackResets)
     wheel.m_wheelRotation = 1200;
     dialog->GetEventHandler()->ProcessEvent(wheel);
     EXPECT_EQ(dialog->Geometry().Position(), 0);
+    // The next group starts at the top.
+    scroll(wxEVT_SCROLL_BOTTOM);
+    Open(L"Colour", {L"Levels"});
+    EXPECT_EQ(dialog->Geometry().Position(), 0);
+    EXPECT_EQ(bar->GetThumbPosition(), 0);
+    EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top);
     scroll(wxEVT_SCROLL_BOTTOM);
     dialog->SetSize(kDesign.x, kDesign.y + 80);
     ASSERT_TRUE(Pump([&] { return dialog->GetClientSize().y >= kDesign.y + 40; }));

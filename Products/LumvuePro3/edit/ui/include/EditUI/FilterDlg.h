@@ -144,6 +144,7 @@ private:
     int m_hostKind = 0;
     wxWindow* m_placeholder = nullptr;  // control 26307
     wxScrollBar* m_scrollBar = nullptr;
+    wxSize m_clientSize;  // as the last size event left it
     std::map<int, std::unique_ptr<Timer>> m_timers;
     class KeyFilter;
     std::unique_ptr<KeyFilter> m_keys;
