@@ -89,6 +89,17 @@ protected:
         return !events_.WaitFor("menu closed", {"\"title\":\"" + name + "\""}).empty();
     }
 
+    // The program started on red.jpg of `folder` in colour scheme `scheme`: its viewer window once
+    // the picture has painted; empty when it did not.
+    std::string StartOnRedPicture(const fs::path& folder, int scheme, const fs::path& log, pid_t& pid) {
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        events_.Mark();
+        pid = Start({"red.jpg"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
+        if (viewer.empty() || events_.WaitFor("image painted", {"\"item\":\"red.jpg\""}).empty()) return {};
+        return viewer;
+    }
+
     // Whether the edit-mode menu bar's Edit › Undo is enabled, as the menu shows it (closed
     // again with Escape).
     std::optional<bool> UndoOffered(const std::string& window) {
@@ -362,17 +373,16 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
 TEST_F(ViewerEditProgramTest, TheEditModePagesLinkOpensItsGroupAndDoneLeaves) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
-    Output("convert -size 640x480 xc:'#d02020' " + (folder / "red.jpg").string());
+    // Small enough for view mode to show it whole at 1:1: edit mode starts from that decode and
+    // decodes nothing again while the test clicks the page.
+    Output("convert -size 240x160 xc:'#d02020' " + (folder / "red.jpg").string());
     for (int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
-        StoreColorScheme(kAppKey, DWORD(scheme));
         const std::string suffix = scheme == 0 ? "" : "-dark";
         const fs::path log = root_ / ("edit-mode-page" + suffix + ".log");
-        events_.Mark();
-        const pid_t pid = Start({"red.jpg"}, log, folder);
-        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
-        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-        EXPECT_FALSE(events_.WaitFor("image painted", {"\"item\":\"red.jpg\""}).empty()) << events_.Since();
+        pid_t pid = 0;
+        const std::string viewer = StartOnRedPicture(folder, scheme, log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
         const auto pixel = [&](int x, int y) {
             const wxImage shot = Shot(viewer);
             return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
@@ -460,17 +470,16 @@ TEST_F(ViewerEditProgramTest, TheEditModePagesLinkOpensItsGroupAndDoneLeaves) {
 TEST_F(ViewerEditProgramTest, AGroupsButtonsShowInTheEditPanelAndCancelEscapeAndOKLeaveIt) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
-    Output("convert -size 640x480 xc:'#d02020' " + (folder / "red.jpg").string());
+    // Small enough for view mode to show it whole at 1:1: edit mode starts from that decode and
+    // decodes nothing again while the test clicks the page.
+    Output("convert -size 240x160 xc:'#d02020' " + (folder / "red.jpg").string());
     for (int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
-        StoreColorScheme(kAppKey, DWORD(scheme));
         const std::string suffix = scheme == 0 ? "-light.png" : "-dark.png";
         const fs::path log = root_ / ("edit-group-" + std::to_string(scheme) + ".log");
-        events_.Mark();
-        const pid_t pid = Start({"red.jpg"}, log, folder);
-        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
-        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-        EXPECT_FALSE(events_.WaitFor("image painted", {"\"item\":\"red.jpg\""}).empty()) << events_.Since();
+        pid_t pid = 0;
+        const std::string viewer = StartOnRedPicture(folder, scheme, log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
         const auto click = [&](wxPoint at) {
             Output("xdotool mousemove --window " + viewer + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
         };
