@@ -29,12 +29,19 @@ using namespace std::chrono_literals;
 namespace {
 
 // Where the edit-mode page shows in the viewer window of the program's first start: its tabs'
-// panel, the Geometry tab and that tab's "Perspective" link, the Done button, the undo button
-// (once there is a step) and the "Select" toggle; and the edit-mode menu bar's Image title.
+// panel, the Geometry tab and that tab's "Perspective" and "Lens Distortion" links, the Done
+// button, the undo button (once there is a step) and the "Select" toggle; and the edit-mode menu
+// bar's Edit and Image titles and the mode bar's View button.
 const wxRect kPagePanel(4, 110, 290, 350);
-const wxPoint kGeometryTab(168, 97), kPerspectiveLink(60, 312), kDoneButton(149, 543), kUndoButton(75, 517),
-    kSelectToggle(150, 485);
-const wxPoint kEditModeImageTitle(118, 15);
+const wxPoint kGeometryTab(168, 97), kPerspectiveLink(60, 312), kLensLink(60, 339), kDoneButton(149, 543),
+    kUndoButton(75, 517), kSelectToggle(150, 485);
+const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
+    kViewModeButton(kModeButtonX[1], kModeButtonY);
+// A group in the edit panel: a point over its page where no control is, and once the filter host
+// is scrolled to its end (its tall page is longer than the panel) the lens distortion page's
+// "Barrel" choice and the band of the group's buttons with OK and Cancel.
+const wxPoint kGroupPage(250, 420), kLensBarrel(38, 285), kGroupOK(215, 533), kGroupCancel(261, 533);
+const wxRect kGroupBand(8, 515, 280, 36);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -83,8 +90,47 @@ protected:
         return !events_.WaitFor("menu closed", {"\"title\":\"" + name + "\""}).empty();
     }
 
+    // The program started on red.jpg of `folder` in colour scheme `scheme`: its viewer window once
+    // the picture has painted; empty when it did not.
+    std::string StartOnRedPicture(const fs::path& folder, int scheme, const fs::path& log, pid_t& pid) {
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        events_.Mark();
+        pid = Start({"red.jpg"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
+        if (viewer.empty() || events_.WaitFor("image painted", {"\"item\":\"red.jpg\""}).empty()) return {};
+        return viewer;
+    }
+
+    // Whether the edit-mode menu bar's Edit › Undo is enabled, as the menu shows it (closed
+    // again with Escape).
+    std::optional<bool> UndoOffered(const std::string& window) {
+        events_.Mark();
+        Output("xdotool mousemove --window " + window + " " + std::to_string(kEditModeEditTitle.x) + " " +
+               std::to_string(kEditModeEditTitle.y) + " click 1");
+        const std::string opened = events_.WaitFor("menu opened", {"\"title\":\"Edit\""});
+        if (opened.empty()) return {};
+        events_.Mark();
+        Output("xdotool key Escape");
+        if (events_.WaitFor("menu closed", {"\"title\":\"Edit\""}).empty()) return {};
+        const size_t undo = opened.find("\"text\":\"Undo\"");
+        if (undo == std::string::npos) return {};
+        const size_t enabled = opened.find("\"enabled\":", undo);
+        return enabled != std::string::npos && opened.compare(enabled + 10, 4, "true") == 0;
+    }
+
     TestEventLog events_{fs::path()};  // the program's test event log
 };
+
+// How many pixels of `area` differ between two shots by more than a faint shade.
+int DifferingIn(const wxImage& a, const wxImage& b, const wxRect& area) {
+    if (a.GetSize() != b.GetSize()) return area.width * area.height;
+    int count = 0;
+    for (int y = area.y; y < area.GetBottom(); ++y)
+        for (int x = area.x; x < area.GetRight(); ++x)
+            count += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) + std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
+                             std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) > 40;
+    return count;
+}
 
 // The catalog's asset records as Debian's dbfread reads them: name and rating per line.
 std::string CatalogRatings(const fs::path& catalog) {
@@ -321,22 +367,23 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
     Wait(pid);
 }
 
-// The edit-mode page in the program: Image › Edit Image shows its tool tabs beside the picture, a
-// link whose group has nothing to offer yet is greyed and opens nothing, and the page's Done
-// button returns to view mode; in the light and the dark scheme.
+// The edit-mode page in the program: Image › Edit Image shows its tool tabs beside the picture; a
+// link opens its group in the edit panel, where the group has the keys, and Escape cancels it;
+// with the group open the mode bar's View button asks about it and Discard returns to view mode;
+// the page's Done button returns too; in the light and the dark scheme.
 TEST_F(ViewerEditProgramTest, TheEditModePagesLinkOpensItsGroupAndDoneLeaves) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
-    Output("convert -size 640x480 xc:'#d02020' " + (folder / "red.jpg").string());
+    // Small enough for view mode to show it whole at 1:1: edit mode starts from that decode and
+    // decodes nothing again while the test clicks the page.
+    Output("convert -size 240x160 xc:'#d02020' " + (folder / "red.jpg").string());
     for (int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
-        StoreColorScheme(kAppKey, DWORD(scheme));
         const std::string suffix = scheme == 0 ? "" : "-dark";
         const fs::path log = root_ / ("edit-mode-page" + suffix + ".log");
-        const pid_t pid = Start({"red.jpg"}, log, folder);
-        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
-        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-        EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"red.jpg\""}).empty()) << events_.Since();
+        pid_t pid = 0;
+        const std::string viewer = StartOnRedPicture(folder, scheme, log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
         const auto pixel = [&](int x, int y) {
             const wxImage shot = Shot(viewer);
             return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
@@ -354,40 +401,150 @@ TEST_F(ViewerEditProgramTest, TheEditModePagesLinkOpensItsGroupAndDoneLeaves) {
         // Image › Edit Image: the page shows in the edit panel.
         events_.Mark();
         click({115, 15});
-        ASSERT_FALSE(WaitForEvent("menu opened", {"\"title\":\"Image\""}).empty()) << events_.Since();
+        ASSERT_FALSE(events_.WaitFor("menu opened", {"\"title\":\"Image\""}).empty()) << events_.Since();
         Output("xdotool key e");
         ASSERT_TRUE(until([&] { return differs(pixel(panelX, panelY), background); })) << ReadFile(log);
         SettledShot(viewer);
         if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
             Shot(viewer).SaveFile(std::string(dir) + "/viewer-edit-mode-page" + suffix + ".png", wxBITMAP_TYPE_PNG);
 
-        // The Geometry tab, then its "Perspective" link. No edit group is offered yet (the filter
-        // host in the edit panel lacks the group's buttons), so the link is greyed: a click opens
-        // nothing and the page stays as it is.
-        const auto panelShot = [&] { return Shot(viewer).GetSubImage(kPagePanel); };
-        const auto differing = [](const wxImage& a, const wxImage& b) {
-            int count = 0;
-            for (int y = 0; y < a.GetHeight(); ++y)
-                for (int x = 0; x < a.GetWidth(); ++x)
-                    count += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) + std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
-                                     std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) > 40;
-            return count;
-        };
-        const wxImage adjust = panelShot();
+        // The Geometry tab, then its "Perspective" link: the perspective correction's group takes
+        // the edit panel with its page.
+        const wxImage adjust = SettledShot(viewer);
         click(kGeometryTab);
-        ASSERT_TRUE(until([&] { return differing(panelShot(), adjust) > 300; })) << "the Geometry tab";
-        SettledShot(viewer);
-        const wxImage geometry = panelShot();
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; }))
+            << "the Geometry tab";
+        const wxImage geometry = SettledShot(viewer);
         events_.Mark();
         click(kPerspectiveLink);
-        click(kGeometryTab);  // a click after it: once the page took it, the link's answer is in
-        SettledShot(viewer);
-        EXPECT_LT(differing(panelShot(), geometry), 100) << "the page as it was";
-        EXPECT_EQ(events_.Since().find("filter group opened"), std::string::npos) << events_.Since();
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"DISTORTCORRECT\""}).empty()) << events_.Since();
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, geometry, kPagePanel) > 300; }))
+            << "the group in the panel";
+        const wxImage group = SettledShot(viewer);
+        KeepForReader(group, "viewer-edit-mode-group" + suffix + ".png");
 
-        // The page's Done button: view mode again, without a question (nothing was changed).
+        // Escape in the group, which has the keys: cancelled, the page is back as it was, still
+        // in edit mode, with nothing to undo.
+        Output("xdotool windowfocus --sync " + viewer + " key Escape");
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, geometry, kPagePanel) < 100; }))
+            << ReadFile(log);
+        EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(false)) << events_.Since();
+
+        // The group again; the mode bar's View button asks about it (an open group is an edit not
+        // applied yet): Cancel (Escape) keeps edit mode and the group, Discard leaves for view mode.
+        events_.Mark();
+        click(kPerspectiveLink);
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"DISTORTCORRECT\""}).empty()) << events_.Since();
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, group, kPagePanel) < 100; }));
+        const auto leave = [&](const std::string& keys) {
+            click(kViewModeButton);
+            const std::string query = FindWindow(pid, "^Unsaved changes$");
+            if (query.empty()) return false;
+            KeepForReader(SettledShot(query), "viewer-edit-mode-group-query" + suffix + ".png");
+            Output("xdotool windowfocus --sync " + query + " key " + keys);
+            return until([&] { return Output("xwininfo -id " + query + " 2>&1").find("IsViewable") == std::string::npos; });
+        };
+        ASSERT_TRUE(leave("Escape")) << ReadFile(log);
+        EXPECT_LT(DifferingIn(SettledShot(viewer), group, kPagePanel), 100) << "the group as it was";
+        ASSERT_TRUE(leave("Tab Tab space")) << ReadFile(log);  // Save, Save as, Discard
+        EXPECT_TRUE(until([&] { return !differs(pixel(panelX, panelY), background); })) << ReadFile(log);
+
+        // Image › Edit Image again: the page, whose Done button returns to view mode without a
+        // question (nothing was changed).
+        events_.Mark();
+        click({115, 15});
+        ASSERT_FALSE(events_.WaitFor("menu opened", {"\"title\":\"Image\""}).empty()) << events_.Since();
+        Output("xdotool key e");
+        ASSERT_TRUE(until([&] { return differs(pixel(panelX, panelY), background); })) << ReadFile(log);
         click(kDoneButton);
         ASSERT_TRUE(until([&] { return !differs(pixel(panelX, panelY), background); })) << ReadFile(log);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
+// A group opened by its link (the lens distortion's) shows its band of buttons in the edit panel:
+// its page is taller than the panel of the program's first start, so the filter host shows its
+// scroll bar and the wheel over the page brings the band up. Cancel leaves the group without a
+// step, so does Escape; OK applies a changed choice, and the edit history has its step; in the
+// light and the dark scheme.
+TEST_F(ViewerEditProgramTest, AGroupsButtonsShowInTheEditPanelAndCancelEscapeAndOKLeaveIt) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // Small enough for view mode to show it whole at 1:1: edit mode starts from that decode and
+    // decodes nothing again while the test clicks the page.
+    Output("convert -size 240x160 xc:'#d02020' " + (folder / "red.jpg").string());
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme == 0 ? "-light.png" : "-dark.png";
+        const fs::path log = root_ / ("edit-group-" + std::to_string(scheme) + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartOnRedPicture(folder, scheme, log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        const auto click = [&](wxPoint at) {
+            Output("xdotool mousemove --window " + viewer + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+        };
+
+        // Image › Edit Image, the Geometry tab.
+        const wxImage viewMode = SettledShot(viewer);
+        ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
+        Output("xdotool key e");
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; }))
+            << ReadFile(log);
+        const wxImage adjust = SettledShot(viewer);
+        click(kGeometryTab);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; }))
+            << "the Geometry tab";
+        const wxImage page = SettledShot(viewer);
+
+        // The link opens the group; the wheel over its page scrolls the host to its end, where the
+        // band with OK and Cancel shows below the page.
+        const auto open = [&] {
+            events_.Mark();
+            click(kLensLink);
+            if (events_.WaitFor("filter group opened", {"\"group\":\"DISTORTCORRECT\""}).empty()) return wxImage();
+            if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
+                return wxImage();
+            return SettledShot(viewer);
+        };
+        const auto scrollToTheBand = [&](const wxImage& opened) {
+            Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
+                   std::to_string(kGroupPage.y) + " click --repeat 10 5");
+            return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, opened, kGroupBand) > 500; });
+        };
+        const auto pageIsBack = [&] {
+            return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) < 100; });
+        };
+
+        wxImage opened = open();
+        ASSERT_TRUE(opened.IsOk()) << events_.Since() << ReadFile(log);
+        KeepForReader(opened, "edit-group-opened" + suffix);
+        ASSERT_TRUE(scrollToTheBand(opened)) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "edit-group-band" + suffix);
+        // Cancel: the page again, and nothing to undo.
+        click(kGroupCancel);
+        EXPECT_TRUE(pageIsBack()) << ReadFile(log);
+        EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(false)) << events_.Since();
+
+        // Escape, the group having the keys: the page again, nothing to undo.
+        opened = open();
+        ASSERT_TRUE(opened.IsOk()) << events_.Since() << ReadFile(log);
+        Output("xdotool windowfocus --sync " + viewer + " key Escape");
+        EXPECT_TRUE(pageIsBack()) << ReadFile(log);
+        EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(false)) << events_.Since();
+
+        // OK after the distortion was set to barrel: the group applied, the page again with a
+        // step to undo.
+        opened = open();
+        ASSERT_TRUE(opened.IsOk()) << events_.Since() << ReadFile(log);
+        ASSERT_TRUE(scrollToTheBand(opened)) << ReadFile(log);
+        const wxImage band = SettledShot(viewer);
+        click(kLensBarrel);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, band, kPagePanel) > 20; }));
+        click(kGroupOK);
+        EXPECT_TRUE(pageIsBack()) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "edit-group-applied" + suffix);
+        EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(true)) << events_.Since();
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }

@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
+#include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
 
@@ -78,17 +79,26 @@ private:
 };
 
 // Key-ups do not travel up as the char hook's key-downs do: the dialog looks at those of its own
-// windows (the pages' windows excepted) as they pass.
-class CFilterDlg::KeyUpFilter : public wxEventFilter {
+// windows (the pages' windows excepted) as they pass. Escape is the dialog's cancel wherever the
+// focus is inside it: the pages keep Escape from the windows around them, so it is taken here
+// before it reaches them.
+class CFilterDlg::KeyFilter : public wxEventFilter {
 public:
-    explicit KeyUpFilter(CFilterDlg* dialog) : m_dialog(dialog) { wxEvtHandler::AddFilter(this); }
-    ~KeyUpFilter() override { wxEvtHandler::RemoveFilter(this); }
+    explicit KeyFilter(CFilterDlg* dialog) : m_dialog(dialog) { wxEvtHandler::AddFilter(this); }
+    ~KeyFilter() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() != wxEVT_KEY_UP) return Event_Skip;
+        const wxEventType type = event.GetEventType();
+        if (type != wxEVT_KEY_UP && type != wxEVT_CHAR_HOOK) return Event_Skip;
         auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-        // A page's filter, added after this one, sees its own key-ups first.
         if (!window || (window != m_dialog && !m_dialog->IsDescendant(window))) return Event_Skip;
         const auto& key = static_cast<wxKeyEvent&>(event);
+        if (type == wxEVT_CHAR_HOOK) {
+            if (key.GetKeyCode() != WXK_ESCAPE || key.HasAnyModifiers() || !m_dialog->m_host || !m_dialog->m_filter)
+                return Event_Skip;
+            m_dialog->OnCancel();
+            return Event_Processed;
+        }
+        // A page's filter, added after this one, sees its own key-ups first.
         const PageKeyEvent up{PageKeyEvent::Up, VirtualKeyOf(key), false, key.ControlDown(), key.ShiftDown()};
         return m_dialog->HandleKey(up) ? Event_Processed : Event_Skip;
     }
@@ -105,7 +115,7 @@ CFilterDlg::CFilterDlg() {
 }
 
 CFilterDlg::~CFilterDlg() {
-    m_keyUps.reset();
+    m_keys.reset();
     for (auto& [id, timer] : m_timers) timer->Stop();
 }
 
@@ -113,7 +123,7 @@ bool CFilterDlg::Create(wxWindow* parent, wxWindowID id) {
     const FilterHostTemplate& t = m_geometry.Current();
     const wxRect client = ToRect(t.client);
     if (!wxPanel::Create(parent, id, wxDefaultPosition, client.GetSize(),
-                         wxTAB_TRAVERSAL | wxVSCROLL | wxCLIP_CHILDREN | wxBORDER_NONE))
+                         wxTAB_TRAVERSAL | wxCLIP_CHILDREN | wxBORDER_NONE))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     const EditorColorRecord& scheme = EditorColorRecord::Instance();
@@ -122,6 +132,11 @@ bool CFilterDlg::Create(wxWindow* parent, wxWindowID id) {
     m_placeholder = new wxWindow(this, kSheetPlaceholder, client.GetPosition(), ToRect(t.sheet).GetSize());
     m_placeholder->SetPosition(ToRect(t.sheet).GetPosition());
     m_placeholder->Hide();
+    // The dialog's own scroll bar at its right edge, shown while the dialog is shorter than its
+    // design: GTK's window scroll bars are overlay indicators that show only under the pointer,
+    // so nothing would tell that the buttons lie below.
+    m_scrollBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    m_scrollBar->Hide();
     for (size_t i = 0; i < kButtons.size(); ++i) {
         const int button = kButtons[i];
         auto* b = new CVykButtonST;
@@ -157,20 +172,17 @@ bool CFilterDlg::Create(wxWindow* parent, wxWindowID id) {
     Bind(wxEVT_ERASE_BACKGROUND, &CFilterDlg::OnEraseBackground, this);
     Bind(wxEVT_CHAR_HOOK, &CFilterDlg::OnCharHook, this);
     Bind(wxEVT_HELP, &CFilterDlg::OnHelpKey, this);
-    Bind(wxEVT_SCROLLWIN_TOP, &CFilterDlg::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_BOTTOM, &CFilterDlg::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_LINEUP, &CFilterDlg::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_LINEDOWN, &CFilterDlg::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_PAGEUP, &CFilterDlg::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_PAGEDOWN, &CFilterDlg::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CFilterDlg::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &CFilterDlg::OnScroll, this);
-    m_keyUps = std::make_unique<KeyUpFilter>(this);
+    for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+                              wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK})
+        m_scrollBar->Bind(type, &CFilterDlg::OnScroll, this);
+    Bind(wxEVT_MOUSEWHEEL, &CFilterDlg::OnWheel, this);
+    m_keys = std::make_unique<KeyFilter>(this);
 
     m_sheetRect = t.sheet;
     m_initialised = 1;
     m_geometry.ResetScroll();
-    m_geometry.SetClientHeight(GetClientSize().y);
+    m_clientSize = GetClientSize();
+    m_geometry.SetClientHeight(m_clientSize.y);
     ApplyScroll();
     UpdateUndoRedo();
     RefreshTooltip(kPreviewToggle);
@@ -203,11 +215,20 @@ void CFilterDlg::SetFilter(IFilterBase* filter) {
         m_sheetIsGroup = sheet == dynamic_cast<wxWindow*>(filter);
     }
     if (!m_initialised) return;
+    // A group starts at the top of its sheet, whatever the one before it was scrolled to.
+    m_geometry.ResetScroll();
     if (!m_developLayout && m_geometry.FollowTallLayout(m_tallLayout) != 0) AfterGrowth();
     m_sheetRect = m_geometry.Current().sheet;
     m_placeholder->Hide();
-    LayOutButtons();
+    ApplyScroll();
     UpdateUndoRedo();
+}
+
+void CFilterDlg::FocusGroup() {
+    if (wxWindow* sheet = m_sheetWnd.get(); sheet && sheet->IsShown())
+        sheet->SetFocus();
+    else
+        SetFocus();
 }
 
 void CFilterDlg::ReleaseFilter() {
@@ -504,9 +525,15 @@ void CFilterDlg::RefreshTooltip(int id) {
 
 // ---- layout, scrolling, painting ----------------------------------------------------------------
 
+wxSize CFilterDlg::PlacesSize() const {
+    wxSize client = GetClientSize();
+    if (m_scrollBar->IsShown()) client.x -= m_scrollBar->GetSize().x;
+    return client;
+}
+
 void CFilterDlg::LayOutButtons() {
     if (!m_initialised) return;
-    const wxSize client = GetClientSize();
+    const wxSize client = PlacesSize();
     for (const FilterHostPlacement& p : m_geometry.Layout({client.x, client.y}, m_developLayout != 0, m_switches)) {
         wxWindow* window = p.id == kSheetPlaceholder ? m_sheetWnd.get() : GetButton(p.id);
         if (!window) continue;
@@ -517,28 +544,49 @@ void CFilterDlg::LayOutButtons() {
 }
 
 void CFilterDlg::ApplyScroll() {
-    SetScrollbar(wxVERTICAL, m_geometry.Position(), m_geometry.Range() > 0 ? 1 : 0,
-                 m_geometry.Range() > 0 ? m_geometry.Range() + 1 : 0);
+    const int range = m_geometry.Range();
+    if (range > 0) {
+        // The thumb shows the part of the design that is on the screen; it moves over the range.
+        const wxSize client = GetClientSize();
+        const int shown = std::max(1, client.y / kScrollUnit);
+        const int width = m_scrollBar->GetBestSize().x;
+        m_scrollBar->SetSize(client.x - width, 0, width, client.y);
+        m_scrollBar->SetScrollbar(m_geometry.Position(), shown, range + shown, std::max(1, m_geometry.PageStep()));
+    }
+    m_scrollBar->Show(range > 0);
     LayOutButtons();
 }
 
-void CFilterDlg::OnScroll(wxScrollWinEvent& event) {
-    if (event.GetOrientation() != wxVERTICAL) return event.Skip();
+void CFilterDlg::OnScroll(wxScrollEvent& event) {
     const wxEventType type = event.GetEventType();
     int code = -1;
-    if (type == wxEVT_SCROLLWIN_LINEUP) code = kLineUp;
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN) code = kLineDown;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP) code = kPageUp;
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN) code = kPageDown;
-    else if (type == wxEVT_SCROLLWIN_THUMBTRACK) code = kThumbTrack;
-    else if (type == wxEVT_SCROLLWIN_TOP) code = kTop;
-    else if (type == wxEVT_SCROLLWIN_BOTTOM) code = kBottom;
-    if (code >= 0 && m_geometry.Scroll(code, event.GetPosition()) != 0) ApplyScroll();
+    if (type == wxEVT_SCROLL_LINEUP) code = kLineUp;
+    else if (type == wxEVT_SCROLL_LINEDOWN) code = kLineDown;
+    else if (type == wxEVT_SCROLL_PAGEUP) code = kPageUp;
+    else if (type == wxEVT_SCROLL_PAGEDOWN) code = kPageDown;
+    else if (type == wxEVT_SCROLL_THUMBTRACK) code = kThumbTrack;
+    else if (type == wxEVT_SCROLL_TOP) code = kTop;
+    else if (type == wxEVT_SCROLL_BOTTOM) code = kBottom;
+    // The bar moved itself; it follows the clamped position again either way.
+    if (code >= 0) m_geometry.Scroll(code, event.GetPosition());
+    ApplyScroll();
+}
+
+void CFilterDlg::OnWheel(wxMouseEvent& event) {
+    if (m_geometry.Range() <= 0 || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || !event.GetWheelDelta())
+        return event.Skip();
+    // A notch moves the lines the desktop asks for, one scroll unit a line.
+    const int lines = -event.GetWheelRotation() * event.GetLinesPerAction() / event.GetWheelDelta();
+    if (lines && m_geometry.Scroll(kThumbTrack, m_geometry.Position() + lines) != 0) ApplyScroll();
 }
 
 void CFilterDlg::OnSize(wxSizeEvent& event) {
     event.Skip();
     if (!m_initialised) return;
+    // The toolkit also reports a size that did not change (a parent laying out again): only a new
+    // size starts at the top, else the buttons a user scrolled to would go at every layout.
+    if (GetClientSize() == m_clientSize) return LayOutButtons();
+    m_clientSize = GetClientSize();
     m_geometry.ResetScroll();
     m_geometry.SetClientHeight(GetClientSize().y);
     ApplyScroll();

@@ -15,6 +15,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -356,33 +357,105 @@ TEST_F(FilterDlgTest, HeldEKeySendsOneStateChangeEachWay) {
     EXPECT_EQ(host.log, (std::vector<std::string>{"SetEKeyState(1)", "Refresh(1)", "SetEKeyState(0)", "Refresh(1)"}));
 }
 
+// A dialog shorter than its design shows its scroll bar at its right edge, outside the buttons'
+// and the sheet's places; the bar's codes and the wheel move everything in 4-pixel units within
+// the range, and a layout that leaves the size as it was keeps the place; the next group and a
+// dialog as tall as its design start at the top, the latter without the bar.
 TEST_F(FilterDlgTest, AShorterDialogScrollsInFourPixelUnitsAndGrowingBackResets) {
     Open(L"Colour", {L"Brightness"});
     const int top = dialog->GetButton(kApply)->GetPosition().y;
-    dialog->SetSize(kDesign.x, kDesign.y - 60);
+    wxScrollBar* bar = dialog->GetScrollBar();
+    EXPECT_FALSE(bar->IsShown());
+    dialog->SetSize(kDesign.x + 12, kDesign.y - 60);
     ASSERT_TRUE(Pump([&] { return dialog->GetClientSize().y <= kDesign.y - 60; }));
     const int range = (kDesign.y - dialog->GetClientSize().y) / 4;
     EXPECT_EQ(dialog->Geometry().Range(), range);
+    ASSERT_TRUE(Pump([&] { return bar->IsShownOnScreen(); }));
+    EXPECT_EQ(bar->GetRect().GetRight(), dialog->GetClientSize().x - 1);
+    EXPECT_EQ(bar->GetSize().y, dialog->GetClientSize().y);
+    EXPECT_EQ(bar->GetRange() - bar->GetThumbSize(), range);
+    for (int id : {kCancel, kApply, kHelp})
+        EXPECT_LT(dialog->GetButton(id)->GetRect().GetRight(), bar->GetPosition().x) << id;
+    EXPECT_LT(dialog->GetSheetWindow()->GetRect().GetRight(), bar->GetPosition().x);
     auto scroll = [&](wxEventType type, int position = 0) {
-        wxScrollWinEvent event(type, position, wxVERTICAL);
-        event.SetEventObject(dialog);
-        dialog->GetEventHandler()->ProcessEvent(event);
+        wxScrollEvent event(type, bar->GetId(), position, wxVERTICAL);
+        event.SetEventObject(bar);
+        bar->GetEventHandler()->ProcessEvent(event);
     };
-    scroll(wxEVT_SCROLLWIN_LINEDOWN);
+    scroll(wxEVT_SCROLL_LINEDOWN);
     EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top - 4);
-    scroll(wxEVT_SCROLLWIN_PAGEDOWN);
+    EXPECT_EQ(bar->GetThumbPosition(), 1);
+    // A size event of the size it has (a parent laying out again) keeps the place.
+    wxSizeEvent sameSize(dialog->GetSize(), dialog->GetId());
+    sameSize.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(sameSize);
+    EXPECT_EQ(dialog->Geometry().Position(), 1);
+    EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top - 4);
+    scroll(wxEVT_SCROLL_PAGEDOWN);
     EXPECT_EQ(dialog->Geometry().Position(), range);
     EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top - 4 * range);
-    scroll(wxEVT_SCROLLWIN_THUMBTRACK, 1000);
+    scroll(wxEVT_SCROLL_THUMBTRACK, 1000);
     EXPECT_EQ(dialog->Geometry().Position(), range);
-    scroll(wxEVT_SCROLLWIN_TOP);
+    scroll(wxEVT_SCROLL_TOP);
     EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top);
-    scroll(wxEVT_SCROLLWIN_BOTTOM);
+    // A wheel notch down moves the desktop's lines, one unit each; up past the top stops there.
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.m_wheelRotation = -120;
+    wheel.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(dialog->Geometry().Position(), std::min(3, range));
+    EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top - 4 * std::min(3, range));
+    wheel.m_wheelRotation = 1200;
+    dialog->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(dialog->Geometry().Position(), 0);
+    // The next group starts at the top.
+    scroll(wxEVT_SCROLL_BOTTOM);
+    Open(L"Colour", {L"Levels"});
+    EXPECT_EQ(dialog->Geometry().Position(), 0);
+    EXPECT_EQ(bar->GetThumbPosition(), 0);
+    EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top);
+    scroll(wxEVT_SCROLL_BOTTOM);
     dialog->SetSize(kDesign.x, kDesign.y + 80);
     ASSERT_TRUE(Pump([&] { return dialog->GetClientSize().y >= kDesign.y + 40; }));
     EXPECT_EQ(dialog->Geometry().Position(), 0);
     EXPECT_EQ(dialog->Geometry().Range(), 0);
+    EXPECT_FALSE(bar->IsShown());
     EXPECT_EQ(dialog->GetButton(kApply)->GetPosition().y, top);
+}
+
+// Escape is the dialog's cancel wherever the keys are inside it, in the page of the group the
+// dialog gave the focus to as well (the page lets no Escape out): once in the edit layout, the
+// develop host's cancel in the develop layout; with a modifier it is no cancel.
+TEST_F(FilterDlgTest, EscapeInsideTheDialogCancelsTheGroup) {
+    struct Row {
+        int develop;
+        int modifiers;
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {0, wxMOD_NONE, {"CancelFilter"}},
+        {1, wxMOD_NONE, {"CancelDevelop"}},
+        {0, wxMOD_SHIFT, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.develop * 10 + row.modifiers);
+        Sheet* sheet = Open(L"Colour", {L"Brightness"});
+        dialog->SetDevelopLayout(row.develop);
+        dialog->FocusGroup();
+        ASSERT_TRUE(Pump([&] { return sheet->IsDescendant(wxWindow::FindFocus()); }));
+        host.Clear();
+        wxUIActionSimulator keys;
+        keys.Char(WXK_ESCAPE, row.modifiers);
+        // A key after it that the host hears of: the Escape's answer is in by then.
+        keys.Char(WXK_NUMPAD_ADD);
+        ASSERT_TRUE(Pump([&] { return host.Count("OnKeyPlus") > 0; }));
+        host.log.pop_back();
+        EXPECT_EQ(host.log, row.calls);
+        dialog->SetDevelopLayout(0);
+    }
 }
 
 TEST_F(FilterDlgTest, TallPagesGrowTheDialogByNinetyPixelsOnce) {

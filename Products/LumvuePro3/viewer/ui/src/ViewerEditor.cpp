@@ -115,8 +115,10 @@ void CViewerEditor::ShowPage(int page) {
     if (CEditPanelDlg* panel = m_surface.Panel()) {
         const bool wasShown = m_dialog && m_dialog->IsShown();
         panel->ShowPage(filterPage ? 0 : 1);
-        // A group that comes up finds its preview bar as it was left.
+        // A group that comes up finds its preview bar as it was left, and takes the keys (the
+        // page that opened it is hidden, and with it the focus).
         if (filterPage && !wasShown) m_dialog->RestorePreviewBar();
+        if (filterPage && !m_dialog->IsDescendant(wxWindow::FindFocus())) m_dialog->FocusGroup();
     }
     if (developPage) NoteDevelopDone();
     // The develop source is another picture: the selection of the working one goes.

@@ -53,6 +53,7 @@
 #include "EditUI/EditPanelDlg.h"
 #include "EditUI/FilterDlg.h"
 #include "EditUI/TabFilterPage.h"
+#include "EditUI/SliderTabFilterPage.h"
 #include "EditUI/TabFilterSheet.h"
 #include "Registry/Registry.h"
 #include "ControlsUI/ButtonST.h"
@@ -1111,6 +1112,27 @@ long long StoredBarState(const wchar_t* group) {
 }
 
 }  // namespace
+
+// With the program's own editor a command that opens a group is offered only while the group has
+// the page it opens: the perspective correction and the lens distortion (slider pages) are, in
+// view and in edit mode; sharpen, noise and the exposure tool, whose pages are not built, are not.
+TEST_F(ViewerModes, TheOwnEditorOffersTheGroupsWhosePagesExist) {
+    RegisterSliderFilterPages();
+    Viewer* viewer = MakeViewer(false);
+    viewer->EditMode().UseOwnEditor();
+    const int perspective = 10739, lens = 10735, sharpen = 2359, noise = 2370, exposureTool = 2305;
+    for (bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edit mode" : "view mode");
+        if (edit) {
+            Run(viewer, kCommandEdit);
+            ASSERT_TRUE(viewer->Modes().editMode);
+        }
+        EXPECT_TRUE(Enabled(viewer, perspective));
+        EXPECT_TRUE(Enabled(viewer, lens));
+        for (int command : {sharpen, noise, exposureTool}) EXPECT_FALSE(Enabled(viewer, command)) << command;
+    }
+    viewer->Destroy();
+}
 
 // The filter host dialog in the program's edit panel: a group opened through the program's own
 // editor shows its sheet there with the dialog's buttons; the toggle shows the preview window

@@ -21,6 +21,7 @@
 
 class CVykButtonST;
 class wxMenu;
+class wxScrollBar;
 
 // WM_USER + 200: a page or the manager asks the dialog to apply (develop mode: to refresh). The
 // event's id is the message's number; GetExtraLong carries its lParam.
@@ -86,11 +87,17 @@ public:
     // or greyed by the host's state.
     std::unique_ptr<wxMenu> MakeDevelopMenu();
 
+    // The keys go to the open group (its sheet's controls), so that Escape, E and the zoom keys
+    // reach it; to the dialog itself without a sheet.
+    void FocusGroup();
+
     IFilterCB* GetHost() const { return m_host; }
     IFilterBase* GetFilter() const { return m_filter; }
     wxWindow* GetSheetWindow() const { return m_sheetWnd.get(); }
     CVykButtonST* GetButton(int id) const;
     const CFilterHostGeometry& Geometry() const { return m_geometry; }
+    // Shown while the dialog is shorter than its design.
+    wxScrollBar* GetScrollBar() const { return m_scrollBar; }
     bool IsTimerRunning(int id) const;
     // The tool tip each button would show now (undo and redo carry the step).
     wxString TooltipOf(int id) const;
@@ -108,7 +115,10 @@ private:
     void OnHostApply(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnMove(wxMoveEvent& event);
-    void OnScroll(wxScrollWinEvent& event);
+    void OnScroll(wxScrollEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    // The client area the buttons and the sheet are placed in: the scroll bar's strip left out.
+    wxSize PlacesSize() const;
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnCharHook(wxKeyEvent& event);
@@ -133,7 +143,9 @@ private:
     int m_developLayout = 0;
     int m_hostKind = 0;
     wxWindow* m_placeholder = nullptr;  // control 26307
+    wxScrollBar* m_scrollBar = nullptr;
+    wxSize m_clientSize;  // as the last size event left it
     std::map<int, std::unique_ptr<Timer>> m_timers;
-    class KeyUpFilter;
-    std::unique_ptr<KeyUpFilter> m_keyUps;
+    class KeyFilter;
+    std::unique_ptr<KeyFilter> m_keys;
 };

@@ -132,11 +132,6 @@ public:
     ~CViewerEditMgr() override;
 
     void Prepare(IHostAppCB* host, bool runsToEnd) override;
-    // No edit group is offered yet: in the edit panel the filter host does not show an edit
-    // group's Apply, OK and Cancel band, so an opened group could be neither applied nor left.
-    // The commands and links that open groups stay disabled until it does; develop mode opens its
-    // group by its own way, with its own buttons.
-    bool OffersFilterGroup(const std::wstring&, int, int) override { return false; }
     void CloseOpenFilter(int commit, int flag) override;
     bool OpenFilterChangedSettings() override;
     void ClearImages() override;
