@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "ControlsUI/edits/VykEdit.h"
 #include "Edit/ColourPages.h"
 #include "Edit/FilterPageFactory.h"
 #include "Edit/IntSettingsText.h"
@@ -257,7 +258,13 @@ TEST_F(ColourPagesWindowTest, AutoPageStrength) {
     CColorAutoDlg* page = Auto();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetStrength(), 20);
+    // A value typed into the slider's edit, as the user does: the slider tells the page.
     int renders = host.renders;
+    ASSERT_NE(page->GetStrengthSlider()->GetEdit(), nullptr);
+    page->GetStrengthSlider()->GetEdit()->SetValue("150");
+    EXPECT_TRUE(Pump([&] { return page->GetStrength() == 150; }));
+    EXPECT_EQ(host.renders, renders + 1);
+    renders = host.renders;
     CPresetItem strong = Item(WriteColourAutoSettings(80));
     page->LoadSettings(&strong, 0);
     EXPECT_EQ(host.renders, renders + 1);
