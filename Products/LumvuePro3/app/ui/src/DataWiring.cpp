@@ -18,6 +18,7 @@
 #include "DevelopProcessor/DevelopSettingsProcessing.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
+#include "EditUI/ColourCorrectionPages.h"
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/RedeyePage.h"
 #include "EditUI/RotateFlipPages.h"
@@ -214,6 +215,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterVignettePage();
     RegisterDevelopPage();
     RegisterExposureBrightnessAutoPages();
+    RegisterColourCorrectionPages();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();
