@@ -210,13 +210,21 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
 
     // Search: the pre-scan brings the holiday folder into the catalog, then all three are listed.
     ClickAt(frame, wxPoint(984, 660));
-    // The thumbnails are made side by side: each cell is waited for, not only the last.
-    // A loaded machine (the whole window suite) has taken more than 20 s for the green one.
-    const bool listed = WaitUntil([&] { return cellHolds(2, blue) && !cellHolds(2, green); }, 60s);
-    const bool firstListed = WaitUntil([&] { return cellHolds(1, green); }, 60s);
+    // The results come in the catalog's order, which is not sorted by a column: the three
+    // pictures are found whatever their order. The thumbnails are made side by side, and a loaded
+    // machine (the whole window suite) has taken more than 20 s for one of them.
+    const auto red = [](const wxColour& c) { return c.Red() > 160 && c.Green() < 80; };
+    const auto cellsHold = [&](const std::function<bool(const wxColour&)>& colour) {
+        const wxImage now = Shot(frame);
+        for (int cell = 0; cell < 3; ++cell)
+            if (colour(looks::PixelAt(now, kFirstCell.x + 50 + cell * kCellPitch, kFirstCell.y + 37))) return true;
+        return false;
+    };
+    const bool listed = WaitUntil([&] { return cellsHold(blue); }, 60s);
+    const bool othersListed = WaitUntil([&] { return cellsHold(red) && cellsHold(green); }, 60s);
     shot(frame, "folders-found.png");
     EXPECT_TRUE(listed) << "the picture of the folder never browsed before";
-    EXPECT_TRUE(firstListed);
+    EXPECT_TRUE(othersListed) << "the pictures of the browsed folder";
 
     ExpectClosesAndEnds(frame, pid, log);
 }
