@@ -19,6 +19,7 @@
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
 #include "EditUI/ExposureFilterPages.h"
+#include "EditUI/NoiseSharpnessPages.h"
 #include "EditUI/RedeyePage.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
@@ -214,6 +215,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterVignettePage();
     RegisterDevelopPage();
     RegisterExposureBrightnessAutoPages();
+    RegisterNoiseSharpnessPages();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();
