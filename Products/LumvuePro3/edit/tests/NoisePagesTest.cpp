@@ -246,3 +246,4 @@ TEST(NoisePagesTest, TheRandomSeedSpansZeroTo999) {
     EXPECT_TRUE(sawZero);
     EXPECT_TRUE(sawTop);
 }
+

@@ -9,6 +9,7 @@
 #include "ControlsUI/VykRadioButton.h"
 #include "ControlsUI/choosers/ColorPicker.h"
 #include "Edit/FilterCB.h"
+#include "Edit/PresetList.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/SurveyButton.h"
@@ -172,7 +173,7 @@ void CNoiseAddDlg::GetSettings(std::wstring& text) { text = WriteNoiseAddSetting
 
 void CNoiseAddDlg::LoadSettings(CPresetItem* item, int) {
     if (!item) return;
-    const std::wstring text(item->data.data(), wcsnlen(item->data.data(), item->data.size()));
+    const std::wstring text = PresetText(*item);
     if (!ReadNoiseAddSettings(text, m_state)) return;  // not a settings text: the values stay
     ShowState();
     Refresh0();
@@ -181,9 +182,7 @@ void CNoiseAddDlg::LoadSettings(CPresetItem* item, int) {
 int CNoiseAddDlg::AddDefaultPresets(IDefaultConfigListSet* list) {
     if (!list) return 0;
     m_presetTexts = DefaultNoiseAddPresets();
-    for (size_t i = 0; i < m_presetTexts.size(); ++i)
-        list->AddDefaultConfig({LoadResourceString(nullptr, kNoiseAddPresetNames[i]),
-                                (m_presetTexts[i].size() + 1) * sizeof(wchar_t), m_presetTexts[i].c_str()});
+    AddDefaultPresetTexts(list, kNoiseAddPresetNames, m_presetTexts.data(), m_presetTexts.size());
     return 1;
 }
 
@@ -197,10 +196,5 @@ int CNoiseAddDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destinatio
                                       int denominator, PixelProgressFunc callback, void* context, int) {
     if (!destination || source.IsNull()) return 0;
     *destination = RenderAddNoise(source, m_state, callback, context);
-    if (destination->IsNull()) {
-        m_lastRender = {};
-        return 0;
-    }
-    RememberRenderRequest(numerator, denominator, rect, int(source->GetImageSize()));
-    return 1;
+    return AnswerRender(*destination, numerator, denominator, rect, int(source->GetImageSize()));
 }

@@ -6,6 +6,7 @@
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/VykRadioButton.h"
 #include "Edit/FilterCB.h"
+#include "Edit/PresetList.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/SurveyButton.h"
@@ -123,7 +124,7 @@ void CNoiseRemoveDlg::GetSettings(std::wstring& text) { text = WriteNoiseRemoveS
 
 void CNoiseRemoveDlg::LoadSettings(CPresetItem* item, int) {
     if (!item) return;
-    const std::wstring text(item->data.data(), wcsnlen(item->data.data(), item->data.size()));
+    const std::wstring text = PresetText(*item);
     if (!ReadNoiseRemoveSettings(text, m_state)) return;  // not a settings text: the values stay
     ShowState();
     Refresh0();
@@ -132,8 +133,7 @@ void CNoiseRemoveDlg::LoadSettings(CPresetItem* item, int) {
 int CNoiseRemoveDlg::AddDefaultPresets(IDefaultConfigListSet* list) {
     if (!list) return 0;
     m_presetText = DefaultNoiseRemovePreset();
-    list->AddDefaultConfig({LoadResourceString(nullptr, kNoiseRemovePresetName),
-                            (m_presetText.size() + 1) * sizeof(wchar_t), m_presetText.c_str()});
+    AddDefaultPresetTexts(list, &kNoiseRemovePresetName, &m_presetText, 1);
     return 1;
 }
 
@@ -147,11 +147,5 @@ int CNoiseRemoveDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destina
                                          int denominator, PixelProgressFunc callback, void* context, int) {
     if (!destination || source.IsNull()) return 0;
     *destination = RenderNoiseRemove(source, m_state, numerator, denominator, callback, context);
-    if (destination->IsNull()) {
-        // Refused or cancelled: the next render is a new request whatever its arguments.
-        m_lastRender = {};
-        return 0;
-    }
-    RememberRenderRequest(numerator, denominator, rect, int(source->GetImageSize()));
-    return 1;
+    return AnswerRender(*destination, numerator, denominator, rect, int(source->GetImageSize()));
 }

@@ -292,12 +292,18 @@ TEST_F(NoisePagesWindowTest, PresetsRoundTripThroughThePages) {
     }
 }
 
-// A cancelled render answers 0 and leaves no result for either page.
+// A cancelled render answers 0, leaves no result and forgets the request, for either page.
 TEST_F(NoisePagesWindowTest, ACancelledRenderFails) {
+    const RECT whole = host.source->GetRect();
+    const int key = int(host.source->GetImageSize());
     for (int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
         Open(tab);
-        EXPECT_TRUE(host.Render(Cancel).IsNull());
+        auto* page = dynamic_cast<CFilterPageBase*>(group->GetCurrentPage());
         EXPECT_FALSE(host.Render().IsNull());
+        EXPECT_TRUE(page->IsSameRenderRequest(1, 1, whole, key));
+        EXPECT_TRUE(host.Render(Cancel).IsNull());
+        EXPECT_FALSE(page->IsSameRenderRequest(1, 1, whole, key)) << "a failed render keeps no request";
         Close();
     }
 }
