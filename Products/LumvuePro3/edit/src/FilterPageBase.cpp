@@ -44,3 +44,14 @@ int CFilterPageBase::AddDefaultPresetsToControls() {
 }
 int CFilterPageBase::StoreLastUsedPreset() { return HasPresets() && m_presets ? m_presets->StoreLastUsed() : 0; }
 int CFilterPageBase::SelectLastUsedPreset() { return HasPresets() && m_presets ? m_presets->SelectLastUsed() : 0; }
+
+int CFilterPageBase::AnswerRender(const CDIBPtr& result, int numerator, int denominator, const RECT& rect,
+                                  int sourceKey) {
+    if (result.IsNull()) {
+        // Refused or cancelled: whatever comes next is a new request.
+        m_lastRender = {};
+        return 0;
+    }
+    RememberRenderRequest(numerator, denominator, rect, sourceKey);
+    return 1;
+}

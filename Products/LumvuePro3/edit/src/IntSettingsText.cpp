@@ -2,6 +2,22 @@
 
 #include "Develop/CommandListDocument.h"
 
+namespace {
+
+using IntTargets = std::initializer_list<std::pair<const wchar_t*, int*>>;
+
+bool ReadInts(const std::wstring& text, IntTargets values, bool zeroMissing) {
+    CEITCCXMLParser doc;
+    if (!doc.Parse(text.c_str()) || !doc.GetCommand()) return false;
+    for (const auto& [id, value] : values) {
+        if (zeroMissing) *value = 0;
+        doc.GetInt(id, *value);  // a missing value leaves the int
+    }
+    return true;
+}
+
+}  // namespace
+
 std::wstring WriteIntSettings(const wchar_t* command, std::initializer_list<std::pair<const wchar_t*, int>> values) {
     CEITCCXMLParser doc;
     doc.CreateCommand(command);
@@ -12,12 +28,6 @@ std::wstring WriteIntSettings(const wchar_t* command, std::initializer_list<std:
     return text;
 }
 
-bool ReadIntSettings(const std::wstring& text, std::initializer_list<std::pair<const wchar_t*, int*>> values) {
-    CEITCCXMLParser doc;
-    if (!doc.Parse(text.c_str()) || !doc.GetCommand()) return false;
-    for (const auto& [id, value] : values) {
-        *value = 0;
-        doc.GetInt(id, *value);
-    }
-    return true;
-}
+bool ReadIntSettings(const std::wstring& text, IntTargets values) { return ReadInts(text, values, true); }
+
+bool ReadPresentIntSettings(const std::wstring& text, IntTargets values) { return ReadInts(text, values, false); }

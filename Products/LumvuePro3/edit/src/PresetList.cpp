@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/RegistryKey.h"
+#include "Foundation/ResourceModule.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
@@ -32,6 +33,13 @@ std::wstring_view TextOf(const CPresetItem& item) {
 }  // namespace
 
 std::wstring PresetText(const CPresetItem& item) { return std::wstring(TextOf(item)); }
+
+void AddDefaultPresetTexts(IDefaultConfigListSet* list, const unsigned* nameIds, const std::wstring* texts,
+                           size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        list->AddDefaultConfig(
+            {LoadResourceString(nullptr, nameIds[i]), (texts[i].size() + 1) * sizeof(wchar_t), texts[i].c_str()});
+}
 
 CPresetItem* PresetList::SelectedItem() const {
     return m_selection >= 0 && m_selection < Count() ? m_entries[size_t(m_selection)].item.get() : nullptr;

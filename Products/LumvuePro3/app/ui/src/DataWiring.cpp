@@ -20,6 +20,7 @@
 #include "EditUI/ImageStrip.h"
 #include "EditUI/ColourCorrectionPages.h"
 #include "EditUI/ExposureFilterPages.h"
+#include "EditUI/NoiseSharpnessPages.h"
 #include "EditUI/RedeyePage.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
@@ -216,6 +217,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterDevelopPage();
     RegisterExposureBrightnessAutoPages();
     RegisterColourCorrectionPages();
+    RegisterNoiseSharpnessPages();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

@@ -93,6 +93,9 @@ public:
     bool IsSameRenderRequest(int numerator, int denominator, const RECT& rect, int sourceKey) const {
         return m_lastRender == FilterRenderRequest{numerator, denominator, rect, sourceKey};
     }
+    // A render's answer: 1 and the request remembered when it gave `result`, else 0 and no
+    // request kept.
+    int AnswerRender(const CDIBPtr& result, int numerator, int denominator, const RECT& rect, int sourceKey);
 
     // The preset hooks of the sheet: 0 and nothing done without presets (HasPresets 0) or
     // before the preset controls exist.

@@ -30,6 +30,11 @@ public:
     virtual void AddDefaultConfig(const DefaultConfig& config) = 0;
 };
 
+// Adds one built-in preset per text, named by the string of the same index, with the text's
+// terminator in the byte count. The texts must live as long as the list may read them.
+void AddDefaultPresetTexts(IDefaultConfigListSet* list, const unsigned* nameIds, const std::wstring* texts,
+                           size_t count);
+
 class IPagePresets {
 public:
     virtual ~IPagePresets() = default;

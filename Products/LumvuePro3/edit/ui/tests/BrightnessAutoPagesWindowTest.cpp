@@ -29,6 +29,7 @@
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/SchemeBrushes.h"
 #include "EditWindowTesting.h"
+#include "PageWindowTesting.h"
 #include "Effects/ImageHistogram.h"
 #include "FakeFilterHost.h"
 #include "ImageLib/EffectParams.h"
@@ -141,43 +142,15 @@ struct BrightnessAutoPagesWindowTest : ::testing::Test {
     }
     CExposureAutoDlg* Automatic() { return dynamic_cast<CExposureAutoDlg*>(group->FindMember("CExposureAutoDlg")); }
 
-    static void Click(wxWindow* window, wxPoint at = wxDefaultPosition) {
-        if (at == wxDefaultPosition) at = wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(window->ClientToScreen(at));
-        Pump([] { return true; }, 20);
-        mouse.MouseClick();
-    }
     // A value typed into a slider's edit, as the user does: the slider tells the page.
     static void Type(CSafeFancySlider* slider, int value) {
         ASSERT_NE(slider->GetEdit(), nullptr);
         slider->GetEdit()->SetValue(wxString::Format("%d", value));
         Pump([] { return true; }, 5);
     }
-    static CPresetItem Item(const std::wstring& text) {
-        CPresetItem item{L"", std::vector<wchar_t>(text.begin(), text.end())};
-        item.data.push_back(0);
-        return item;
-    }
-    static bool Painted(const wxImage& image) {
-        const unsigned char* p = image.GetData();
-        const size_t bytes = size_t(image.GetWidth()) * size_t(image.GetHeight()) * 3;
-        for (size_t i = 3; i < bytes; ++i)
-            if (p[i] != p[i % 3]) return true;
-        return false;
-    }
-    wxImage Shot(wxWindow* page) {
-        wxImage shot;
-        Pump([&] {
-            page->Refresh();
-            page->Update();
-            const wxRect visible = wxRect(page->GetScreenPosition(), page->GetClientSize())
-                                       .Intersect(wxRect(frame->GetScreenPosition(), frame->GetClientSize()));
-            shot = CaptureScreenArea(visible);
-            return shot.IsOk() && Painted(shot);
-        });
-        return shot;
-    }
+    static void Click(wxWindow* window, wxPoint at = wxDefaultPosition) { ClickWindow(window, at); }
+    static CPresetItem Item(const std::wstring& text) { return PresetItemOf(text); }
+    wxImage Shot(wxWindow* page) { return PageShot(page, frame); }
 
     Bundle bundle;
     std::filesystem::path dir;

@@ -29,6 +29,7 @@
 #include "EditUI/PickerTools.h"
 #include "EditUI/SchemeBrushes.h"
 #include "EditWindowTesting.h"
+#include "PageWindowTesting.h"
 #include "FakeFilterHost.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ProgramTesting/ScreenArea.h"
@@ -143,33 +144,8 @@ struct ExposurePagesWindowTest : ::testing::Test {
         mouse.MouseUp();
         Pump([&] { return !window->HasCapture(); });
     }
-    static void Click(wxWindow* window) {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2)));
-        Pump([] { return true; }, 20);
-        mouse.MouseClick();
-    }
-    // The page's background and its controls are on the screen: more than one colour shows.
-    static bool Painted(const wxImage& image) {
-        const unsigned char* p = image.GetData();
-        const size_t bytes = size_t(image.GetWidth()) * size_t(image.GetHeight()) * 3;
-        for (size_t i = 3; i < bytes; ++i)
-            if (p[i] != p[i % 3]) return true;
-        return false;
-    }
-    wxImage Shot(wxWindow* page) {
-        wxImage shot;
-        Pump([&] {
-            page->Refresh();
-            page->Update();
-            // The part of the page inside the frame: the sheet makes it taller than the frame.
-            const wxRect visible = wxRect(page->GetScreenPosition(), page->GetClientSize())
-                                       .Intersect(wxRect(frame->GetScreenPosition(), frame->GetClientSize()));
-            shot = CaptureScreenArea(visible);
-            return shot.IsOk() && Painted(shot);
-        });
-        return shot;
-    }
+    static void Click(wxWindow* window, wxPoint at = wxDefaultPosition) { ClickWindow(window, at); }
+    wxImage Shot(wxWindow* page) { return PageShot(page, frame); }
 
     Bundle bundle;
     std::filesystem::path dir;
