@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -29,7 +31,23 @@ struct Adjustment {
     int amount;
     double t;
     int maximum;
+    // The falloff f of every lightness the source's channels can give, (max + min) / (2 x maximum):
+    // one power per level instead of one per pixel.
+    const double* falloff;
 };
+
+double Falloff(double lightness) {
+    const double lm = lightness <= 0.5 ? lightness : 1.0 - lightness;
+    return 1 - 0.2 * std::pow(4.8, -2.6 * (lm - 0.4));
+}
+
+std::vector<double> FalloffTable(int maximum) {
+    const int levels = 2 * maximum;
+    std::vector<double> table(size_t(levels) + 1);
+    // The lightness exactly as the HSL conversion gives it, a float.
+    for (int sum = 0; sum <= levels; ++sum) table[size_t(sum)] = Falloff(float(float(sum) / float(levels)));
+    return table;
+}
 
 // The hue, saturation and lightness that the tables and the vibrance give the triple of hue step k.
 void AdjustedHsl(const Adjustment& a, int k, float hue, float saturation, float* outHue, float* outSaturation) {
@@ -62,8 +80,12 @@ int LightnessStep(const Adjustment& a, int k, float saturation, float lightness)
     if (a.maximum > 255)
         g *= 256;
     g *= 2;
-    const double lm = lightness <= 0.5f ? double(lightness) : 1.0 - double(lightness);
-    const double f = 1 - 0.2 * std::pow(4.8, -2.6 * (lm - 0.4));
+    // A lightness that is not one of the levels (never from the conversion) gets its own power.
+    const int levels = 2 * a.maximum;
+    const int sum = int(std::lround(double(lightness) * levels));
+    const double f = sum >= 0 && sum <= levels && float(float(sum) / float(levels)) == lightness
+                         ? a.falloff[size_t(sum)]
+                         : Falloff(lightness);
     return int(f * g * double(saturation));
 }
 
@@ -144,13 +166,21 @@ bool CVibrance::AdjustHueRanges(const CDIBPtr& source, const CDIBPtr& result, co
         return false;
     if (!m_weights.Update(params.skinRange, params.lipRange, params.skinStrength, params.lipStrength, kHueSteps))
         return false;
+    const int maximum = bitCount == 64 ? 65535 : 255;
+    std::vector<double> falloff;
+    try {
+        falloff = FalloffTable(maximum);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     const Adjustment adjustment{OrNoChange(params.saturationByHue),
                                 OrNoChange(params.hueShiftByHue),
                                 OrNoChange(params.lightnessByHue),
                                 t >= 0 ? m_weights.Positive() : m_weights.Negative(),
                                 amount,
                                 t,
-                                bitCount == 64 ? 65535 : 255};
+                                maximum,
+                                falloff.data()};
     return bitCount == 64
                ? AdjustPixels<uint16_t>(source, result, hsl, adjustment, params.progressFunc, params.progressData)
                : AdjustPixels<uint8_t>(source, result, hsl, adjustment, params.progressFunc, params.progressData);

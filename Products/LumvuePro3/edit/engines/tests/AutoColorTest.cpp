@@ -4,8 +4,6 @@
 // beside a reference that numpy computes in the test from the same formulas.
 #include <gtest/gtest.h>
 
-#include <omp.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>

@@ -5,8 +5,6 @@
 // beside a reference that Python with numpy computes in the test from the same formulas.
 #include <gtest/gtest.h>
 
-#include <omp.h>
-
 #include <array>
 #include <atomic>
 #include <cstdint>
