@@ -1,12 +1,13 @@
 // libFuzzer target of the colour pages' settings texts: any bytes as a preset or another page left
-// them, read as a "Hue", a "ColorRGB" and a "ChannelMixer" text. Every value read lies in its
-// slider's range, a refused text leaves the values as they were, and what was read reads back
-// the same.
+// them, read as a "Hue", a "ColorRGB", a "ChannelMixer" and an "Advanced HSL" text. Every value
+// read lies in its slider's range, every curve keeps 2 to 256 nodes, a refused text leaves the
+// values as they were, and what was read reads back the same.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Edit/AdvancedHslModel.h"
 #include "Edit/ChannelMixerPage.h"
 #include "Edit/HslRgbPages.h"
 #include "Win/TextCodec.h"
@@ -59,6 +60,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(ReadChannelMixerSettings(WriteChannelMixerSettings(mixer), again) && again == mixer, "mixer reads back");
     } else {
         Check(mixer == (ChannelMixerValues{1, 2, 3, 4}), "a refused text leaves the mixer");
+    }
+
+    AdvancedHslSettings advanced;
+    for (auto& nodes : advanced.nodes) nodes = {{0, 98}, {191, 98}};
+    const AdvancedHslSettings before = advanced;
+    if (ReadAdvancedHslSettings(text, advanced)) {
+        for (int tab = 0; tab < kAdvancedHslTabs; ++tab) {
+            const size_t count = advanced.nodes[size_t(tab)].size();
+            Check(count >= size_t(kCurveMinNodes) && count <= size_t(kCurveMaxNodes), "2 to 256 nodes");
+            Check(advanced.mainValues[size_t(tab)] >= -128 && advanced.mainValues[size_t(tab)] <= 128, "a main value");
+            for (int band : advanced.bands[size_t(tab)]) Check(band >= -128 && band <= 128, "a band value");
+        }
+        Check(advanced.vibrance == before.vibrance && advanced.avoidance == before.avoidance, "vibrance kept");
+        AdvancedHslSettings again = before;
+        Check(ReadAdvancedHslSettings(WriteAdvancedHslSettings(advanced), again) && again == advanced,
+              "advanced HSL reads back");
+    } else {
+        Check(advanced == before, "a refused text leaves the curves");
     }
     return 0;
 }

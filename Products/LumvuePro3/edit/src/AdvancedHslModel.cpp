@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Develop/CommandListDocument.h"
 #include "ImageLib/ColorSpace.h"
 
 namespace {
@@ -137,4 +138,84 @@ int SliderPositionOfStored(int stored) {
     const double v = stored * 0.78125;
     const double rounded = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
     return int(std::clamp(rounded, -100.0, 100.0));
+}
+
+namespace {
+
+// Names of each tab's values in the text, in the strip's order.
+struct TabNames {
+    const wchar_t* count;
+    const wchar_t* value;  // the main slider, and with 0..7 the bands
+    const wchar_t* nodes;  // "<nodes>X%d" and "<nodes>Y%d"
+};
+constexpr TabNames kTabNames[kAdvancedHslTabs] = {{L"NumSaturationNodes", L"Saturation", L"SaturationNodes"},
+                                                   {L"NumBrightnessNodes", L"Brightness", L"BlueNodes"},
+                                                   {L"NumHueNodes", L"Hue", L"HueNodes"}};
+// The node counts (first) and the curves (last) are written brightness, hue, saturation.
+constexpr int kCurveOrder[kAdvancedHslTabs] = {1, 2, 0};
+
+std::wstring Numbered(const wchar_t* name, size_t i) { return name + std::to_wstring(i); }
+
+int HeldValue(int v) { return std::clamp(v, -128, 128); }
+
+}  // namespace
+
+std::wstring WriteAdvancedHslSettings(const AdvancedHslSettings& s) {
+    CEITCCXMLParser doc;
+    doc.CreateCommand(L"Advanced HSL");
+    doc.SetAppendOnly(true);
+    for (int tab : kCurveOrder) doc.SetInt(kTabNames[tab].count, int(s.nodes[size_t(tab)].size()));
+    doc.SetInt(L"VibranceStrength", s.vibrance);
+    doc.SetInt(L"VibranceSkinAvoidanceStrength", s.avoidance.skinStrength);
+    doc.SetInt(L"VibranceLipAvoidanceStrength", s.avoidance.lipStrength);
+    doc.SetInt(L"VibranceSkinAvoidanceRange", s.avoidance.skinRange);
+    doc.SetInt(L"VibranceLipAvoidanceRage", s.avoidance.lipRange);  // spelled so by every reader
+    for (int tab = 0; tab < kAdvancedHslTabs; ++tab) doc.SetInt(kTabNames[tab].value, s.mainValues[size_t(tab)]);
+    for (int tab = 0; tab < kAdvancedHslTabs; ++tab)
+        for (size_t k = 0; k < kAdvancedHslBands; ++k)
+            doc.SetInt(Numbered(kTabNames[tab].value, k).c_str(), s.bands[size_t(tab)][k]);
+    doc.SetInt(L"CurveControlWidth", s.controlWidth);
+    doc.SetInt(L"CurveControlHeight", s.controlHeight);
+    for (int tab : kCurveOrder) {
+        const std::wstring name = kTabNames[tab].nodes;
+        for (size_t i = 0; i < s.nodes[size_t(tab)].size(); ++i) {
+            doc.SetInt(Numbered((name + L"X").c_str(), i).c_str(), s.nodes[size_t(tab)][i].x);
+            doc.SetInt(Numbered((name + L"Y").c_str(), i).c_str(), s.nodes[size_t(tab)][i].y);
+        }
+    }
+    std::wstring text;
+    doc.GetXML(text);
+    return text;
+}
+
+bool ReadAdvancedHslSettings(const std::wstring& text, AdvancedHslSettings& settings) {
+    CEITCCXMLParser doc;
+    if (!doc.Parse(text.c_str()) || !doc.GetCommand())
+        return false;
+    AdvancedHslSettings next = settings;
+    for (int tab = 0; tab < kAdvancedHslTabs; ++tab) {
+        int count = 0;
+        if (!doc.GetInt(kTabNames[tab].count, count) || count < kCurveMinNodes || count > kCurveMaxNodes)
+            return false;
+        const std::wstring name = kTabNames[tab].nodes;
+        std::vector<CurvePoint> nodes(static_cast<size_t>(count));
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (!doc.GetInt(Numbered((name + L"X").c_str(), i).c_str(), nodes[i].x) ||
+                !doc.GetInt(Numbered((name + L"Y").c_str(), i).c_str(), nodes[i].y))
+                return false;
+        next.nodes[size_t(tab)] = std::move(nodes);
+        int value = 0;
+        doc.GetInt(kTabNames[tab].value, value);
+        next.mainValues[size_t(tab)] = HeldValue(value);
+        for (size_t k = 0; k < kAdvancedHslBands; ++k) {
+            int band = 0;
+            doc.GetInt(Numbered(kTabNames[tab].value, k).c_str(), band);
+            next.bands[size_t(tab)][k] = HeldValue(band);
+        }
+    }
+    next.controlWidth = next.controlHeight = 0;
+    doc.GetInt(L"CurveControlWidth", next.controlWidth);
+    doc.GetInt(L"CurveControlHeight", next.controlHeight);
+    settings = std::move(next);
+    return true;
 }

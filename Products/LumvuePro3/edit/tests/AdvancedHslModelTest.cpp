@@ -127,3 +127,82 @@ TEST(AdvancedHslModelTest, SliderScalesBothWays) {
         }
     }
 }
+
+namespace {
+
+AdvancedHslSettings Sample() {
+    AdvancedHslSettings s;
+    s.nodes[0] = {{0, 197}, {191, 0}};
+    s.nodes[1] = {{0, 100}, {90, 40}, {191, 100}};
+    s.nodes[2] = {{0, 98}, {191, 98}};
+    s.mainValues = {128, -64, 3};
+    s.bands[0][0] = 10, s.bands[1][7] = -128, s.bands[2][4] = 64;
+    s.vibrance = 40;
+    s.avoidance = {70, 60, 40, 30};
+    s.controlWidth = 191, s.controlHeight = 197;
+    return s;
+}
+
+}  // namespace
+
+// Written with the page's names (the lip range spelled "Rage"); read back except the vibrance and
+// the avoidance values, which applying a text leaves as they are.
+TEST(AdvancedHslModelTest, SettingsTextReadsBack) {
+    const AdvancedHslSettings written = Sample();
+    const std::wstring text = WriteAdvancedHslSettings(written);
+    for (const wchar_t* name : {L"Advanced HSL", L"VibranceLipAvoidanceRage", L"BlueNodesX2", L"HueNodesY1",
+                                L"SaturationNodesX1", L"Brightness7", L"CurveControlHeight"})
+        EXPECT_NE(text.find(name), std::wstring::npos) << name;
+    EXPECT_LT(text.find(L"NumBrightnessNodes"), text.find(L"NumHueNodes"));
+    EXPECT_LT(text.find(L"NumHueNodes"), text.find(L"NumSaturationNodes"));
+
+    AdvancedHslSettings read;
+    read.vibrance = -5;
+    read.avoidance = {1, 2, 3, 4};
+    ASSERT_TRUE(ReadAdvancedHslSettings(text, read));
+    EXPECT_EQ(read.nodes, written.nodes);
+    EXPECT_EQ(read.mainValues, written.mainValues);
+    EXPECT_EQ(read.bands, written.bands);
+    EXPECT_EQ(read.controlWidth, 191);
+    EXPECT_EQ(read.controlHeight, 197);
+    EXPECT_EQ(read.vibrance, -5);
+    EXPECT_EQ(read.avoidance, (VibranceAvoidance{1, 2, 3, 4}));
+}
+
+// Texts from presets and other pages: node counts outside 2..256 or a missing coordinate refuse
+// the text and change nothing; band and main values are held to -128..128.
+TEST(AdvancedHslModelTest, SettingsTextsAsOutsideInput) {
+    auto edited = [](auto change) {
+        AdvancedHslSettings s = Sample();
+        change(s);
+        return WriteAdvancedHslSettings(s);
+    };
+    const std::wstring oneNode = edited([](AdvancedHslSettings& s) { s.nodes[2].resize(1); });
+    std::vector<CurvePoint> many(257, CurvePoint{1, 1});
+    const std::wstring tooMany = edited([&](AdvancedHslSettings& s) { s.nodes[1] = many; });
+    std::wstring missing = WriteAdvancedHslSettings(Sample());
+    const size_t at = missing.find(L"BlueNodesY2");
+    ASSERT_NE(at, std::wstring::npos);
+    missing.replace(at, 11, L"BlueNodesQ2");
+    std::wstring noCount = WriteAdvancedHslSettings(Sample());
+    noCount.replace(noCount.find(L"NumHueNodes"), 11, L"NumHueNodez");
+    for (const std::wstring& text : {oneNode, tooMany, missing, noCount, std::wstring(L"junk")}) {
+        AdvancedHslSettings kept = Sample();
+        kept.nodes[0] = {{5, 5}, {6, 6}};
+        const AdvancedHslSettings before = kept;
+        EXPECT_FALSE(ReadAdvancedHslSettings(text, kept));
+        EXPECT_EQ(kept, before);
+    }
+    AdvancedHslSettings held;
+    ASSERT_TRUE(ReadAdvancedHslSettings(edited([](AdvancedHslSettings& s) {
+        s.mainValues = {999, -999, 128};
+        s.bands[1][3] = 5000;
+        s.bands[2][0] = -200;
+    }), held));
+    EXPECT_EQ(held.mainValues, (std::array<int, 3>{128, -128, 128}));
+    EXPECT_EQ(held.bands[1][3], 128);
+    EXPECT_EQ(held.bands[2][0], -128);
+    std::vector<CurvePoint> full(256, CurvePoint{2, 3});
+    ASSERT_TRUE(ReadAdvancedHslSettings(edited([&](AdvancedHslSettings& s) { s.nodes[0] = full; }), held));
+    EXPECT_EQ(held.nodes[0].size(), 256u);
+}

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ImageLib/DIB.h"
 #include "ImageLib/EffectParams.h"
@@ -76,3 +78,27 @@ double HueUnderPointer(const CDIBPtr& source, double nx, double ny);
 // A stored value (-128..128 scale) as the -100..100 position a slider is set to: v x 0.78125,
 // rounded half away from zero, held to -100..100.
 int SliderPositionOfStored(int stored);
+
+// What the page's "Advanced HSL" text carries. Tabs in the strip's order: 0 Saturation,
+// 1 Brightness, 2 Hue.
+inline constexpr int kAdvancedHslTabs = 3;
+inline constexpr int kCurveMinNodes = 2, kCurveMaxNodes = 256;
+struct CurvePoint {
+    int x = 0, y = 0;  // the curve control's client pixels
+    bool operator==(const CurvePoint&) const = default;
+};
+struct AdvancedHslSettings {
+    std::array<std::vector<CurvePoint>, kAdvancedHslTabs> nodes;
+    std::array<int, kAdvancedHslTabs> mainValues{};  // -128..128
+    std::array<BandValues, kAdvancedHslTabs> bands{};
+    int vibrance = 0;
+    VibranceAvoidance avoidance;
+    int controlWidth = 0, controlHeight = 0;
+    bool operator==(const AdvancedHslSettings&) const = default;
+};
+std::wstring WriteAdvancedHslSettings(const AdvancedHslSettings& settings);
+// Reads the curves, the main and band values (held to -128..128) and the control size into
+// `settings`; the vibrance and the avoidance values are not read and stay as they are. A text that
+// is no command, a node count outside 2..256 or a missing node coordinate refuses the whole text
+// and changes nothing: the page keeps its curves, each with at least its two end nodes.
+bool ReadAdvancedHslSettings(const std::wstring& text, AdvancedHslSettings& settings);
