@@ -1,10 +1,11 @@
-// The HSL and channel mixer pages' renders per slider step on a 1600 x 1200 proxy, the HSL page's
-// engine holding the proxy's HSL triples between steps as a preview does, each beside the same
+// The HSL, advanced HSL and channel mixer pages' renders per slider step on a 1600 x 1200 proxy,
+// the vibrance engine holding the proxy's HSL triples between steps as a preview does, each beside the same
 // render once on the full 6000 x 4000 picture (the triples made in that run); goal <= 30 ms per
 // proxy step.
 #include <benchmark/benchmark.h>
 
 #include "Develop/RegisterCorrectionFilters.h"
+#include "Edit/AdvancedHslModel.h"
 #include "Edit/ChannelMixerPage.h"
 #include "Edit/HslRgbPages.h"
 #include "EditEngines/Vibrance.h"
@@ -38,6 +39,26 @@ void Hsl(benchmark::State& state, bool full) {
     }
 }
 
+// A band slider step: the tab's table rebuilt from its bands and flat curve, then one engine run.
+void AdvancedHsl(benchmark::State& state, bool full) {
+    const CDIBPtr& picture = PictureOf(full);
+    CVibrance filter;
+    AdvancedHslTables tables;
+    AdvancedHslEngineTables engineTables;
+    HueTable flatCurve;
+    flatCurve.fill(128);
+    BandValues bands{20, -10, 0, 30, 0, -40, 0, 15};
+    const VibranceAvoidance avoidance;
+    if (!full) filter.Run(picture, AdvancedHslRecord(tables, 10, avoidance, engineTables));  // the triples
+    for (auto _ : state) {
+        bands[3] = bands[3] == 30 ? 31 : 30;
+        tables.saturation = CombinedHueTable(bands, flatCurve, 191);
+        const CDIBPtr result = filter.Run(picture, AdvancedHslRecord(tables, 10, avoidance, engineTables));
+        if (result.IsNull()) state.SkipWithError("no image");
+        benchmark::DoNotOptimize(result.Get());
+    }
+}
+
 void Mixer(benchmark::State& state, bool full) {
     const CDIBPtr& picture = PictureOf(full);
     ChannelMixerValues values;
@@ -51,10 +72,14 @@ void Mixer(benchmark::State& state, bool full) {
 
 void BM_HslProxyStep(benchmark::State& s) { Hsl(s, false); }
 void BM_HslFullImage(benchmark::State& s) { Hsl(s, true); }
+void BM_AdvancedHslProxyStep(benchmark::State& s) { AdvancedHsl(s, false); }
+void BM_AdvancedHslFullImage(benchmark::State& s) { AdvancedHsl(s, true); }
 void BM_ChannelMixerProxyStep(benchmark::State& s) { Mixer(s, false); }
 void BM_ChannelMixerFullImage(benchmark::State& s) { Mixer(s, true); }
 BENCHMARK(BM_HslProxyStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HslFullImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_AdvancedHslProxyStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AdvancedHslFullImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChannelMixerProxyStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChannelMixerFullImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
