@@ -300,18 +300,18 @@ struct CDiffuseGlowParams : CFilterParamsOf<CDiffuseGlowParams> {
     int32_t value1 = 15;
 };
 
+// The vibrance and hue-range engine's record (CVibrance of the edit engines). The three tables of
+// 256 entries are the caller's and are only read; a table left null changes nothing of its
+// property. The hue step of a pixel is trunc(hue x 255).
 struct CVibranceParams : CFilterParamsOf<CVibranceParams> {
-    int32_t value1 = 0;
-    int32_t value2 = 0;
-    int32_t value3 = 0;
-    int32_t value4 = 0;
-    int32_t value5 = 0;
-    int32_t value6 = 0;
-    int32_t value7 = 0;
-    int32_t value8 = 50;
-    int32_t value9 = 50;
-    int32_t value10 = 85;
-    int32_t value11 = 85;
+    int32_t amount = 0;                     // vibrance, -100..100 (clamped by the engine)
+    const int32_t* saturationByHue = nullptr;  // in 1/64 of the pixel's saturation
+    const int32_t* hueShiftByHue = nullptr;    // in 1/256 of a turn; positive values lower the hue
+    const int32_t* lightnessByHue = nullptr;   // in channel steps of 8 bits, doubled
+    int32_t skinRange = 50;                 // width of the skin bump of the vibrance damping
+    int32_t lipRange = 50;                  // width of the lip bumps
+    int32_t skinStrength = 85;              // height of the skin bump, in percent
+    int32_t lipStrength = 85;               // height of the lip bumps, in percent
 };
 
 struct ImageHistogram;

@@ -6,6 +6,7 @@
 #include "EditEngines/MaskBlur.h"
 #include "EditEngines/RepairBrush.h"
 #include "EditEngines/RepairEngines.h"
+#include "EditEngines/Vibrance.h"
 #include "EditEngines/WaterDrops.h"
 #include "EditEngines/Waves.h"
 #include "ImageLib/FilterRegistry.h"
@@ -30,4 +31,5 @@ void RegisterEditEngines() {
     Register<CWaves>("CWaves");
     Register<CWaterDrops>("CWaterDrops");
     Register<CAutoColor>("CAutoColor", CAutoColor::kTypeId);
+    Register<CVibrance>("CVibrance");
 }

@@ -4,8 +4,6 @@
 // beside a reference that numpy computes in the test from the same formulas.
 #include <gtest/gtest.h>
 
-#include <omp.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include "EditEngines/AutoColor.h"
 #include "EditEngines/RegisterEditEngines.h"
+#include "EngineTestImages.h"
 #include "Effects/ImageHistogram.h"
 #include "ImageLib/FilterRegistry.h"
 #include "ImageLibTesting/TestImages.h"
@@ -23,32 +22,9 @@
 
 namespace {
 
-using Rgb = std::array<int, 3>;  // red, green, blue
-
-// A one-row picture of the given pixels, 24-bit or 64-bit.
-CDIBPtr Row(const std::vector<Rgb>& pixels, int bits) {
-    CDIBPtr image = testimg::Blank(int(pixels.size()), 1, bits);
-    for (size_t x = 0; x < pixels.size(); ++x) {
-        const Rgb& p = pixels[x];
-        if (bits == 64) {
-            uint16_t* w = testimg::P64(image, int(x), 0);
-            w[0] = uint16_t(p[0]), w[1] = uint16_t(p[1]), w[2] = uint16_t(p[2]);
-        } else {
-            uint8_t* b = testimg::P24(image, int(x), 0);
-            b[0] = uint8_t(p[2]), b[1] = uint8_t(p[1]), b[2] = uint8_t(p[0]);
-        }
-    }
-    return image;
-}
-
-Rgb At(const CDIBPtr& image, int x, int y = 0) {
-    if (image->GetBitCount() == 64) {
-        const uint16_t* w = testimg::P64(image, x, y);
-        return {w[0], w[1], w[2]};
-    }
-    const uint8_t* b = testimg::P24(image, x, y);
-    return {b[2], b[1], b[0]};
-}
+using enginetest::At;
+using enginetest::Rgb;
+using enginetest::Row;
 
 // How a test runs the engine; the setters chain.
 struct RunOptions {
@@ -283,10 +259,7 @@ TEST(AutoColorTest, CancelsAcrossThreads) {
     EXPECT_EQ(Checksum(target), before);
 
     const CDIBPtr threaded = AutoColor(source, RunOptions().Clip(0.5, 0.5).Marks(1));
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    const CDIBPtr single = AutoColor(source, RunOptions().Clip(0.5, 0.5).Marks(1));
-    omp_set_num_threads(threads);
+    const CDIBPtr single = enginetest::OnOneThread([&] { return AutoColor(source, RunOptions().Clip(0.5, 0.5).Marks(1)); });
     ASSERT_FALSE(threaded.IsNull());
     EXPECT_TRUE(testimg::SameBytes(threaded, single));
 }
