@@ -234,11 +234,11 @@ TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesAR
     // list opens the location line, into which the path is pasted whole.
     Output("printf '%s' '" + added.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
     Output("xdotool windowfocus --sync " + chooser + " mousemove --window " + chooser + " 300 250 click 1");
-    Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers slash");
-    std::this_thread::sleep_for(300ms);
-    Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+a ctrl+v");
-    std::this_thread::sleep_for(300ms);
-    KeepForReader(SettledShot(chooser), "batch-add-files.png");
+    // Each key is given once the chooser shows what the one before did.
+    ActAndSettle(chooser, [&] { Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers slash"); });
+    const wxImage pasted = ActAndSettle(
+        chooser, [&] { Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+a ctrl+v"); });
+    KeepForReader(pasted, "batch-add-files.png");
     Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers Return");
     ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(chooser); }, 10s, 50ms));
     ASSERT_FALSE(WaitForEvent("batch files added", {"\"files\":3", "\"refused\":0"}).empty()) << Events().Since() << ReadFile(log_);
