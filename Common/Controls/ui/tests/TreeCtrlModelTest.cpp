@@ -211,6 +211,7 @@ TEST(TreeCtrlModel, SortingHandsTheChildrenBackInOneBatch) {
     Fixture f;
     const TreeItem parent = f.model->Insert({}, Named("p"));
     f.model->InsertBatch(parent, {Named("c"), Named("a"), Named("b")});
+    EXPECT_EQ(ViewChildren(*f.model, parent.ToView()), "c,a,b");  // the control lists the branch
     f.notes->addedBatches = f.notes->deletedBatches = 0;
     int before = 0, after = 0;
     const auto byText = [&](const TreeItem& x, const TreeItem& y) { return f.model->Text(x) < f.model->Text(y); };
@@ -224,6 +225,17 @@ TEST(TreeCtrlModel, SortingHandsTheChildrenBackInOneBatch) {
     f.model->SortChildren(parent, byText, [&] { ++before; }, [&] { ++after; });  // already in order
     EXPECT_EQ(f.notes->addedBatches, 1);
     EXPECT_EQ(before, 1);
+}
+
+TEST(TreeCtrlModel, ABranchTheControlNeverListedIsSortedAndCutWithoutNotices) {
+    Fixture f;
+    const TreeItem parent = f.model->Insert({}, Named("p"));
+    f.model->InsertBatch(parent, {Named("c"), Named("a"), Named("b")});
+    f.notes->added = f.notes->deleted = 0;
+    f.model->SortChildren(parent, [&](const TreeItem& x, const TreeItem& y) { return f.model->Text(x) < f.model->Text(y); });
+    f.model->Delete(f.model->FirstChild(parent));
+    EXPECT_EQ(f.notes->added + f.notes->deleted, 0);
+    EXPECT_EQ(ViewChildren(*f.model, parent.ToView()), "b,c");
 }
 
 namespace {

@@ -239,6 +239,22 @@ TEST_F(TreeWindow, SortingKeepsOpenBranchesAndSelection) {
     EXPECT_EQ(tree->caretMoves, 0);
 }
 
+// A branch inside a closed one, filled, sorted and cut before the toolkit ever listed it (as the
+// category pane fills a field's values): the toolkit is told nothing of rows it never held, and
+// they come in order when the branches open.
+TEST_F(TreeWindow, SortingAndDeletingInABranchTheToolkitNeverListed) {
+    const TreeItem p = Add("a3", a);
+    Settle(2);
+    for (const char* text : {"p3", "p1", "p2"}) Add(text, p);
+    tree->SortChildren(p);
+    tree->DeleteItem(tree->GetNextItem(tree->GetNextItem(p, TreeNext::Child), TreeNext::Next));
+    Settle(2);
+    tree->Expand(a);
+    tree->Expand(p);
+    Settle(2);
+    EXPECT_EQ(Walk(), "a,a1,a2,a3,p1,p3,b,c");
+}
+
 TEST_F(TreeWindow, LabelEditEndsByKeys) {
     tree->SetEditLabelsEnabled(true);
     tree->SetLabelLimit(8);

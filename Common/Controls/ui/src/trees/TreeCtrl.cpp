@@ -224,9 +224,11 @@ bool CTreeCtrlModel::Delete(const TreeItem& item) {
     if (!node) return false;
     TreeNode* parent = node->parent;
     // Out of the links first, then out of the control, then out of memory: the toolkit never
-    // sees the node in GetChildren after it was told, nor asks a freed one.
+    // sees the node in GetChildren after it was told, nor asks a freed one. A branch it has not
+    // listed holds no row to remove.
+    const bool told = Listed(parent);
     Unlink(node);
-    ItemDeleted(wxDataViewItem(parent == m_root ? nullptr : parent), wxDataViewItem(node));
+    if (told) ItemDeleted(wxDataViewItem(parent == m_root ? nullptr : parent), wxDataViewItem(node));
     Kill(node);
     return true;
 }
@@ -252,14 +254,17 @@ void CTreeCtrlModel::SortChildren(const TreeItem& parent,
     std::vector<TreeItem> sorted = children;
     std::stable_sort(sorted.begin(), sorted.end(), less);
     if (sorted == children) return;
-    if (beforeRemove) beforeRemove();
+    // A branch the control has not listed learns its children in order when it lists them;
+    // telling it of rows it never held breaks its copy of the tree.
+    const bool told = Listed(p);
+    if (told && beforeRemove) beforeRemove();
     wxDataViewItemArray items;
     for (const TreeItem& c : children) items.push_back(c.ToView());
     const wxDataViewItem parentView(p == m_root ? nullptr : p);
     p->first = p->last = nullptr;
     // The children come back as new rows: their branches are listed again on demand.
     for (const TreeItem& c : children) ForgetListed(c.Node());
-    ItemsDeleted(parentView, items);
+    if (told) ItemsDeleted(parentView, items);
     TreeNode* prev = nullptr;
     items.clear();
     for (const TreeItem& c : sorted) {
@@ -271,6 +276,7 @@ void CTreeCtrlModel::SortChildren(const TreeItem& parent,
         items.push_back(wxDataViewItem(n));
     }
     p->last = prev;
+    if (!told) return;
     ItemsAdded(parentView, items);
     if (afterAdd) afterAdd();
 }
