@@ -78,6 +78,9 @@ bool CPerspectiveQuad::Drag(int index, POINT to) {
         return false;
     if (dragged.corner) {
         Constrain(index, &to);
+        // Held at its limit, the corner stays where it is: nothing changed.
+        if (dragged.x == to.x && dragged.y == to.y)
+            return false;
         std::array<PerspectivePoint, 8> after = m_points;
         after[size_t(index)].x = to.x, after[size_t(index)].y = to.y;
         const PerspectivePoint &tl = after[kTopLeft], &tr = after[kTopRight], &br = after[kBottomRight],
@@ -86,8 +89,9 @@ bool CPerspectiveQuad::Drag(int index, POINT to) {
         const bool reversed = tl.x != br.x && tr.x != bl.x &&
                               double(tl.y - br.y) / double(tl.x - br.x) < 0 &&
                               double(tr.y - bl.y) / double(tr.x - bl.x) > 0;
-        if (!reversed)
-            dragged.x = to.x, dragged.y = to.y;
+        if (reversed)
+            return false;
+        dragged.x = to.x, dragged.y = to.y;
     } else if (index == kTop || index == kBottom) {
         const int dy = to.y - dragged.y;
         At(index - 1).y += dy, At(index + 1).y += dy;

@@ -42,9 +42,14 @@ const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
 const wxPoint kGroupPage(250, 420), kLensBarrel(38, 285), kGroupOK(215, 533), kGroupCancel(261, 533);
 const wxRect kGroupBand(8, 515, 280, 36);
+// The perspective tool's top-left handle on the 240 x 160 picture at 1:1, and the canvas.
+const wxPoint kQuadTopLeft(544, 206);
+const wxRect kCanvasArea(306, 36, 716, 498);
 
 using testing_program::Output;
 using testing_program::ReadFile;
+
+int DifferingIn(const wxImage& a, const wxImage& b, const wxRect& area);
 
 class ViewerEditProgramTest : public LumvueProgramTest {
 protected:
@@ -116,6 +121,19 @@ protected:
         if (undo == std::string::npos) return {};
         const size_t enabled = opened.find("\"enabled\":", undo);
         return enabled != std::string::npos && opened.compare(enabled + 10, 4, "true") == 0;
+    }
+
+    // Image › Edit Image from the keyboard, then the edit-mode page's Geometry tab: true once the
+    // tab shows its links.
+    bool OpenTheGeometryTab(const std::string& viewer) {
+        const wxImage viewMode = SettledShot(viewer);
+        if (!events_.OpenMenu(viewer, "alt+i", "Image")) return false;
+        Output("xdotool key e");
+        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; }))
+            return false;
+        const wxImage adjust = SettledShot(viewer);
+        ClickAt(viewer, kGeometryTab);
+        return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; });
     }
 
     TestEventLog events_{fs::path()};  // the program's test event log
@@ -485,16 +503,7 @@ TEST_F(ViewerEditProgramTest, AGroupsButtonsShowInTheEditPanelAndCancelEscapeAnd
             Output("xdotool mousemove --window " + viewer + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
         };
 
-        // Image › Edit Image, the Geometry tab.
-        const wxImage viewMode = SettledShot(viewer);
-        ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
-        Output("xdotool key e");
-        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; }))
-            << ReadFile(log);
-        const wxImage adjust = SettledShot(viewer);
-        click(kGeometryTab);
-        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; }))
-            << "the Geometry tab";
+        ASSERT_TRUE(OpenTheGeometryTab(viewer)) << events_.Since() << ReadFile(log);
         const wxImage page = SettledShot(viewer);
 
         // The link opens the group; the wheel over its page scrolls the host to its end, where the
@@ -1083,6 +1092,50 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
     ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
     EXPECT_EQ(opened.find("\"pages\":0"), std::string::npos) << opened;
     KeepForReader(SettledShot(viewer), "viewer-noise-group.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The perspective group's page puts its tool on the edit canvas: a quick drag of the quad's
+// top-left corner inwards (the toolkit merges its moves into the release) changes the preview,
+// and OK applies it with a step to undo.
+TEST_F(ViewerEditProgramTest, ThePerspectivePagesToolOnTheCanvasShapesWhatOKApplies) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 xc:'#d02020' " + (folder / "red.jpg").string());
+    const fs::path log = root_ / "edit-perspective.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    const auto click = [&](wxPoint at) {
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    };
+    ASSERT_TRUE(OpenTheGeometryTab(viewer)) << events_.Since() << ReadFile(log);
+    events_.Mark();
+    click(kPerspectiveLink);
+    ASSERT_FALSE(events_.WaitFor("edit view tool", {"\"made\":true"}).empty()) << events_.Since();
+    // The quad's handles stand on the picture's corners, in the middle of the canvas.
+    const wxImage opened = SettledShot(viewer);
+    KeepForReader(opened, "edit-perspective-opened.png");
+    const auto handleAt = [&](const wxPoint& at) {
+        return opened.GetRed(at.x, at.y) > 200 && opened.GetGreen(at.x, at.y) > 120 && opened.GetBlue(at.x, at.y) < 100;
+    };
+    EXPECT_TRUE(handleAt(kQuadTopLeft)) << "the top-left handle";
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    std::string moves;
+    for (int step = 1; step <= 4; ++step) moves += at(kQuadTopLeft + wxPoint(12 * step, 8 * step));
+    Output("xdotool" + at(kQuadTopLeft) + " mousedown 1" + moves + " mouseup 1");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, opened, kCanvasArea) > 500; }))
+        << "the preview follows the corner" << ReadFile(log);
+    const wxImage dragged = SettledShot(viewer);
+    KeepForReader(dragged, "edit-perspective-dragged.png");
+    // The band with OK below the page, brought up by the wheel; OK applies, with a step to undo.
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
+           std::to_string(kGroupPage.y) + " click --repeat 10 5");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, dragged, kGroupBand) > 500; }));
+    click(kGroupOK);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, opened, kPagePanel) > 300; }));
+    EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(true)) << events_.Since();
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

@@ -8,6 +8,7 @@
 #include "Edit/CachedScaledImageFactory.h"
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/FeatheredMask.h"
+#include "Edit/FilterGrid.h"
 #include "Edit/FilterPageBase.h"
 #include "Edit/FilterGroupKeys.h"
 #include "Edit/FilterGroupPlan.h"
@@ -78,7 +79,9 @@ CEditMgr::CEditMgr()
       m_reduction(std::make_unique<CPreviewStep>()) {}
 
 CEditMgr::~CEditMgr() {
-    // The dialog goes first: it may still call back while it closes.
+    // The dialog goes first: it may still call back while it closes. A derived manager's canvas
+    // may be gone by now, so nothing reaches it (it closes the dialog itself while it still can).
+    m_view = nullptr;
     if (m_filter) m_filter->OnClosing();
     m_filter.reset();
     m_reduction.reset();
@@ -390,6 +393,7 @@ int CEditMgr::OpenFilterGroup(const wchar_t* group, int argument, int page, int 
             m_retiredFilter = std::move(m_filter);
             if (m_filterHost) m_filterHost->Detach();
         }
+        ReleaseViewTools();
         m_filter = std::move(dialog);
         m_filter->m_manager = this;
         if (m_filterHost) m_filterHost->SetHostsDevelop(Is(name, L"DEVELOP"));
@@ -451,7 +455,38 @@ void CEditMgr::DestroyFilterDialog() {
     if (!m_filter) return;
     m_filter->OnClosing();
     if (m_filterHost) m_filterHost->Detach();
+    ReleaseViewTools();
     m_filter.reset();
+}
+
+void* CEditMgr::CreateTool(ToolGuid tool, const ToolInfo*) {
+    DeleteTool();
+    return m_view ? m_view->CreateTool(tool) : nullptr;
+}
+
+void* CEditMgr::GetTool() { return m_view ? m_view->GetTool() : nullptr; }
+
+void CEditMgr::DeleteTool() {
+    if (m_view) m_view->DeleteTool();
+}
+
+void CEditMgr::CreateFilterGrid() {
+    if (m_grid) return;
+    m_grid = std::make_unique<CFilterGrid>();
+    if (m_view) m_view->ShowFilterGrid(m_grid.get());
+}
+
+void* CEditMgr::GetFilterGrid() { return m_grid.get(); }
+
+void CEditMgr::DeleteFilterGrid() {
+    if (m_view) m_view->ShowFilterGrid(nullptr);
+    m_grid.reset();
+}
+
+void CEditMgr::ReleaseViewTools() {
+    // The tool reports to the dialog's pages: it never outlives them.
+    DeleteTool();
+    DeleteFilterGrid();
 }
 
 void CEditMgr::ClearViewOverlay() {

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Edit/PagePresets.h"
+#include "Edit/Subject.h"
 #include "EditManager/EditMgr.h"
 #include "ImageLib/DIBManager.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
@@ -95,6 +97,13 @@ public:
     }
     int IsOutlineShown() override { return outline; }
     void ShowOutline(int show) override { outline = show; }
+    // A tool is any subject; the grid the manager shows is remembered.
+    std::unique_ptr<CSubject> tool;
+    CFilterGrid* grid = nullptr;
+    void* CreateTool(const ToolGuid&) override { return (tool = std::make_unique<CSubject>()).get(); }
+    void* GetTool() override { return tool.get(); }
+    void DeleteTool() override { tool.reset(); }
+    void ShowFilterGrid(CFilterGrid* shown) override { grid = shown; }
 };
 
 class FakePanel : public IEditPanelPages {

@@ -236,6 +236,33 @@ TEST(EditMgrTest, UndoAndRedoWithoutAHistoryOfTheDialogsOwn) {
     });
 }
 
+// The dialogs' tool and grid live on the canvas while the dialog that asked for them is open:
+// a new tool replaces the old one, and neither outlives its dialog (the tool reports to its pages).
+TEST(EditMgrTest, TheDialogsToolAndGridGoWithTheDialog) {
+    Bench bench;
+    bench.SetWorking(Uniform(4, 3, 24, 100));
+    IFilterCB& callback = bench.manager;
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced);
+        ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+        void* first = callback.CreateTool(ToolGuid{}, nullptr);
+        ASSERT_NE(first, nullptr);
+        void* second = callback.CreateTool(ToolGuid{}, nullptr);
+        EXPECT_EQ(callback.GetTool(), second);
+        callback.CreateFilterGrid();
+        ASSERT_NE(callback.GetFilterGrid(), nullptr);
+        EXPECT_EQ(bench.canvas.grid, callback.GetFilterGrid());
+        if (replaced)
+            ASSERT_EQ(bench.manager.OpenFilterGroup(L"EXPOSURE", 0, 0, 0), 1);
+        else
+            bench.manager.CloseOpenFilter(0, 0);
+        EXPECT_EQ(callback.GetTool(), nullptr);
+        EXPECT_EQ(callback.GetFilterGrid(), nullptr);
+        EXPECT_EQ(bench.canvas.grid, nullptr);
+        bench.manager.CloseOpenFilter(0, 0);
+    }
+}
+
 TEST(EditMgrTest, TheFrameClosesTheOpenFilterWithItsPreviewOrWithout) {
     Bench bench;
     bench.SetWorking(Uniform(4, 3, 24, 100));

@@ -90,7 +90,10 @@ void CPerspectiveTool::EndDrag() {
         m_view->ReleaseCanvasMouse();
 }
 
-int CPerspectiveTool::OnLButtonUp(int, int, int) {
+int CPerspectiveTool::OnLButtonUp(int flags, int x, int y) {
+    // The toolkit merges the last moves of a quick drag into the release: the corner goes on to
+    // where the button came up.
+    if (m_dragging) OnMouseMove(flags, x, y);
     EndDrag();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/FilterGroupKeys.h"
 #include "Edit/FilterHostLayout.h"
+#include "EditUI/EditDIBView.h"
 #include "EditUI/EditModePage.h"
 #include "EditUI/EditPanelDlg.h"
 #include "EditUI/FilterDlg.h"
@@ -151,6 +152,14 @@ void CViewerEditor::SetPreviewImage(const CDIBPtr& preview) {
     ShowAgain();
 }
 
+void* CViewerEditor::CreateTool(const ToolGuid& id) {
+    return m_tools.Create(dynamic_cast<CEditDIBView*>(m_surface.Canvas()), id);
+}
+
+void CViewerEditor::ShowFilterGrid(CFilterGrid* grid) {
+    m_tools.ShowGrid(dynamic_cast<CEditDIBView*>(m_surface.Canvas()), grid);
+}
+
 void CViewerEditor::SetTimer(int id, int milliseconds) {
     if (m_dialog)
         m_dialog->SetTimer(id, milliseconds);
@@ -229,7 +238,9 @@ CViewerEditMgr::CViewerEditMgr(IEditSurface& surface)
 }
 
 CViewerEditMgr::~CViewerEditMgr() {
-    // The timers stop before the manager they tick into goes.
+    // The open dialog closes while the editor it reaches is still there; the timers stop before
+    // the manager they tick into goes.
+    DestroyFilterDialog();
     m_editor.reset();
 }
 

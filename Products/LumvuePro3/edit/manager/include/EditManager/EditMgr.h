@@ -27,6 +27,7 @@
 
 class CCachedScaledImageFactory;
 class CFeatheredMask;
+class CFilterGrid;
 class CFilterRegistry;
 struct CPreviewStep;
 
@@ -57,6 +58,14 @@ public:
     // The selection outline, switched off while a preview pass runs.
     virtual int IsOutlineShown() { return 0; }
     virtual void ShowOutline(int /*show*/) {}
+    // The editing tool a dialog asks for by its identifier, made for this view and made its
+    // current tool; null where the view makes no tool of that identifier. The view keeps it
+    // until DeleteTool. The pointer is the tool's subject part, as the dialogs take it.
+    virtual void* CreateTool(const ToolGuid& /*id*/) { return nullptr; }
+    virtual void* GetTool() { return nullptr; }
+    virtual void DeleteTool() {}
+    // The guide grid the manager keeps for the open dialog, drawn over the picture (null: none).
+    virtual void ShowFilterGrid(CFilterGrid* /*grid*/) {}
 };
 
 // The edit panel's pages as the manager sees them.
@@ -183,12 +192,13 @@ public:
     void EnableZoom(int) override {}
     void GetDisplayImage(CDIBPtr* out, int convert) override;
     void GetSourceImage(CDIBPtr* out) override;
-    void* CreateTool(ToolGuid, const ToolInfo*) override { return nullptr; }
-    void* GetTool() override { return nullptr; }
-    void DeleteTool() override {}
-    void CreateFilterGrid() override {}
-    void* GetFilterGrid() override { return nullptr; }
-    void DeleteFilterGrid() override {}
+    // The edit view's tool and grid, for the open dialog; both go when the dialog does.
+    void* CreateTool(ToolGuid tool, const ToolInfo* info) override;
+    void* GetTool() override;
+    void DeleteTool() override;
+    void CreateFilterGrid() override;
+    void* GetFilterGrid() override;
+    void DeleteFilterGrid() override;
     void SetFilterInfo(FilterInfo info, int apply) override;
     void FilterClosing() override;
     int ApplyFilter(int keepOpen) override;
@@ -280,6 +290,8 @@ public:
     int OnFilterOK();
     void EndFilterDialog(int restoreViews);
     void DestroyFilterDialog();
+    // The open dialog's view tool and grid go (before the dialog does).
+    void ReleaseViewTools();
     int ResetViews();
     // Whether the group can be used on the working image now: not without an image, and not when
     // the filter registry lists the group and none of its entries takes the image's pixel format.
@@ -397,6 +409,7 @@ private:
     IEditPanelPages* m_panel = nullptr;
     IFilterHostDialog* m_filterHost = nullptr;
     std::unique_ptr<IFilterBase> m_filter;
+    std::unique_ptr<CFilterGrid> m_grid;
     FilterInfo m_filterInfo{};
     IHostAppCB* m_host = nullptr;
     int32_t m_barWantsFiltering = 1;

@@ -15,6 +15,7 @@
 
 #include "EditManager/EditMgr.h"
 #include "EditManagerUI/FilterHostWindow.h"
+#include "EditUI/EditViewTools.h"
 #include "Viewer/EditManager.h"
 
 class CEditPanelDlg;
@@ -60,6 +61,11 @@ public:
     CDIBPtr GetImage() override;
     void SetPreviewImage(const CDIBPtr& preview) override;
     CDIBPtr GetPreviewImage() override { return m_preview; }
+    // The dialogs' tool and grid live on the canvas while it shows the picture.
+    void* CreateTool(const ToolGuid& id) override;
+    void* GetTool() override { return m_tools.Get(); }
+    void DeleteTool() override { m_tools.Delete(); }
+    void ShowFilterGrid(CFilterGrid* grid) override;
     // IEditPanelPages: 0 (the open dialog's page) is the filter host dialog with the open group's
     // sheet; the develop page while "DEVELOP" is open; else the edit page.
     void ShowPage(int page) override;
@@ -122,6 +128,7 @@ private:
     wxWeakRef<wxWindow> m_maskCanvas, m_maskTarget;
     wxWeakRef<CFilterHostWindow> m_timers;
     wxWeakRef<CFilterDlg> m_dialog;
+    CEditViewToolSlot m_tools;
 };
 
 // The frame's edit manager: the edit view's zoom and fit are the surface's, and the develop
