@@ -464,6 +464,14 @@ TEST_F(ViewerEditProgramTest, TheEditModePagesLinkOpensItsGroupAndDoneLeaves) {
         };
         ASSERT_TRUE(leave("Escape")) << ReadFile(log);
         EXPECT_LT(DifferingIn(SettledShot(viewer), group, kPagePanel), 100) << "the group as it was";
+        // The keys are the group's again: Escape cancels it; its link opens it once more.
+        Output("xdotool windowfocus --sync " + viewer + " key Escape");
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, geometry, kPagePanel) < 100; }))
+            << "Escape after the question cancels the group";
+        events_.Mark();
+        click(kPerspectiveLink);
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"DISTORTCORRECT\""}).empty()) << events_.Since();
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, group, kPagePanel) < 100; }));
         ASSERT_TRUE(leave("Tab Tab space")) << ReadFile(log);  // Save, Save as, Discard
         EXPECT_TRUE(until([&] { return !differs(pixel(panelX, panelY), background); })) << ReadFile(log);
 

@@ -110,7 +110,11 @@ public:
     int AskSaveChanges() override {
         const bool savable = m_item && itemquery::IsSavableFormat(*m_item.GetPointer());
         CSaveChangesDlg dialog(&m_host.Frame(), m_host.Modes().editMode ? 1 : 0, !savable);
-        return dialog.ShowModal();
+        const int answer = dialog.ShowModal();
+        // A cancelled leave (2) goes on in the open group: its sheet has the keys again.
+        if (answer == 2)
+            if (CViewerEditor* editor = m_mode.OwnEditor()) editor->FocusOpenGroup();
+        return answer;
     }
     void ShowReadOnly() override {
         wxMessageBox(Text(141, L"The file is read-only."), Text(2, L"Lumvue Pro"), wxOK | wxICON_INFORMATION, &m_host.Frame());

@@ -101,6 +101,10 @@ void CViewerEditor::BuildPage() {
 
 bool CViewerEditor::DevelopPageOpen() const { return IsDevelopGroup(m_manager.GetOpenFilter()); }
 
+void CViewerEditor::FocusOpenGroup() {
+    if (m_dialog && m_dialog->IsShownOnScreen() && m_manager.GetOpenFilter()) m_dialog->FocusGroup();
+}
+
 CImagePtr CViewerEditor::ShownPicture() const {
     return DevelopPageOpen() ? m_manager.GetDevelopSource() : CImagePtr(m_manager.GetWorkingImage());
 }

@@ -86,6 +86,8 @@ public:
     CFilterDlg* FilterDialog() const { return m_dialog.get(); }
 
     bool DevelopPageOpen() const;
+    // The open group's sheet takes the keys (after a question that kept it open).
+    void FocusOpenGroup();
     // The picture the edit view shows (the working one, or the develop source).
     CImagePtr ShownPicture() const;
     // The shown picture again (after the images changed underneath).
