@@ -40,7 +40,7 @@ const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
 // A group in the edit panel: a point over its page where no control is, and once the filter host
 // is scrolled to its end (its tall page is longer than the panel) the lens distortion page's
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
-const wxPoint kGroupPage(250, 420), kLensBarrel(38, 285), kGroupOK(215, 533), kGroupCancel(261, 533);
+const wxPoint kGroupPage(250, 420), kLensBarrel(38, 285), kGroupOK(215, 533), kGroupCancel(261, 533), kGroupHelp(21, 533);
 const wxRect kGroupBand(8, 515, 280, 36);
 // The perspective tool's top-left handle on the 240 x 160 picture at 1:1, and the canvas.
 const wxPoint kQuadTopLeft(544, 206);
@@ -1105,8 +1105,8 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
 }
 
 // The perspective group's page puts its tool on the edit canvas: a quick drag of the quad's
-// top-left corner inwards (the toolkit merges its moves into the release) changes the preview,
-// and OK applies it with a step to undo.
+// top-left corner inwards (the toolkit merges its moves into the release) changes the preview;
+// the band's Help opens the book on editing, and OK applies the change with a step to undo.
 TEST_F(ViewerEditProgramTest, ThePerspectivePagesToolOnTheCanvasShapesWhatOKApplies) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
@@ -1141,6 +1141,13 @@ TEST_F(ViewerEditProgramTest, ThePerspectivePagesToolOnTheCanvasShapesWhatOKAppl
     Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
            std::to_string(kGroupPage.y) + " click --repeat 10 5");
     ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, dragged, kGroupBand) > 500; }));
+    KeepForReader(SettledShot(viewer), "edit-perspective-band.png");
+    // Help opens the program's book on editing.
+    click(kGroupHelp);
+    const std::string help = FindWindow(pid, "^Help: Editing pictures$");
+    ASSERT_FALSE(help.empty()) << ReadFile(log);
+    KeepForReader(SettledShot(help), "edit-perspective-help.png");
+    Output("xdotool windowclose " + help);
     click(kGroupOK);
     ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, opened, kPagePanel) > 300; }));
     EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(true)) << events_.Since();

@@ -25,6 +25,9 @@ using namespace filterhost;
 
 namespace {
 
+// The help book's topic on editing pictures, for a page without a topic of its own.
+constexpr int kEditingHelpTopic = 12;
+
 wxRect ToRect(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
@@ -393,8 +396,11 @@ void CFilterDlg::OnCancel() {
 void CFilterDlg::OnHelp() {
     const wchar_t* path = m_host ? m_host->GetHelpFilePath() : nullptr;
     if (!path || !*path) return;
-    // A book that cannot be opened shows nothing.
-    HtmlHelpW(this, path, HH_HELP_CONTEXT, uintptr_t(m_filter ? m_filter->GetHelpId() : 0));
+    // A book that cannot be opened shows nothing; a page whose topic the book lacks (or that has
+    // none) opens the book's topic on editing.
+    const int topic = m_filter ? m_filter->GetHelpId() : 0;
+    if (!topic || !HtmlHelpW(this, path, HH_HELP_CONTEXT, uintptr_t(topic)))
+        HtmlHelpW(this, path, HH_HELP_CONTEXT, kEditingHelpTopic);
 }
 
 void CFilterDlg::OnPreviewToggle() {

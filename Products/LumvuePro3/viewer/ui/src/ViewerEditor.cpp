@@ -20,6 +20,7 @@
 #include "Foundation/TestEvents.h"
 #include "Edit/FilterBase.h"
 #include "Viewer/HostCallbacks.h"
+#include "ViewerUI/ViewerHandOffGroup.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ void CViewerEditor::Show(const CImagePtr& picture) {
 }
 
 CViewerEditMgr::CViewerEditMgr(IEditSurface& surface)
-    : m_surface(surface), m_editor(std::make_unique<CViewerEditor>(surface, *this)) {
+    : m_surface(surface), m_editor(std::make_unique<CViewerEditor>(surface, *this)), m_helpFile(ProgramHelpFile()) {
     SetDialogFactory(&MakeFilterGroupDialog);
 }
 

@@ -63,7 +63,6 @@ std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fall
 bool SlideShowEnginesAvailable() { return false; }
 
 // The program's help book, beside the program.
-std::wstring HelpFilePath() { return win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm"); }
 
 // The toolkit's menus have no default item: its label is drawn bold, keeping its access letter.
 void DrawAsDefaultItem(wxMenu& menu, int command) {
@@ -83,6 +82,8 @@ void DrawAsDefaultItem(wxMenu& menu, int command) {
 }
 
 }  // namespace
+
+std::wstring ProgramHelpFile() { return win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm"); }
 
 ViewerHandOffGroup::ViewerHandOffGroup(IViewerCommandHost& host) : m_host(host) {}
 
@@ -263,7 +264,7 @@ bool ViewerHandOffGroup::OnCommand(int command) {
     }
     if (command >= kPlugInSettingsFirst && command <= kPlugInSettingsLast) return true;  // past the list: nothing
     if (const auto help = HelpCallFor(command, m_host.Modes().editMode, FocusedHelpPane())) {
-        HtmlHelpW(nullptr, HelpFilePath().c_str(), help->contents ? HH_DISPLAY_TOC : HH_HELP_CONTEXT,
+        HtmlHelpW(nullptr, ProgramHelpFile().c_str(), help->contents ? HH_DISPLAY_TOC : HH_HELP_CONTEXT,
                   uintptr_t(help->context));
         return true;
     }
@@ -331,7 +332,7 @@ bool ViewerHandOffGroup::OnUpdate(wxUpdateUIEvent& event) {
     }
     if (HelpCallFor(command, m_host.Modes().editMode, HelpPane::none)) {
         // Without the program's help book the help commands have nothing to open.
-        event.Enable(fs::exists(win::PathOfWide(HelpBookPath(HelpFilePath().c_str()))));
+        event.Enable(fs::exists(win::PathOfWide(HelpBookPath(ProgramHelpFile().c_str()))));
         return true;
     }
     if (IsWallpaperCommand(command)) {

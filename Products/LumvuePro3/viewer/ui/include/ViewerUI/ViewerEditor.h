@@ -155,6 +155,8 @@ public:
     void ScheduleApply(int second) override;
     void CancelDevelop() override;
     void HostButtonCommand() override;
+    // The program's help book, which the groups' Help button opens.
+    const wchar_t* GetHelpFilePath() override { return m_helpFile.c_str(); }
 
     CViewerEditor& Editor() { return *m_editor; }
     bool DevelopOpen() const;
@@ -165,6 +167,7 @@ private:
 
     IEditSurface& m_surface;
     std::unique_ptr<CViewerEditor> m_editor;
+    std::wstring m_helpFile;
     bool m_initialized = false;
     bool m_discardDevelop = false;
 };

@@ -29,6 +29,9 @@ class wxContextMenuEvent;
 class wxMenu;
 struct OptionsDialogOutcome;
 
+// The program's help file beside it (its book is the same path with ".htb").
+std::wstring ProgramHelpFile();
+
 class ViewerHandOffGroup : public ViewerCommandGroup {
 public:
     explicit ViewerHandOffGroup(IViewerCommandHost& host);
