@@ -459,15 +459,20 @@ void CEditMgr::DestroyFilterDialog() {
     m_filter.reset();
 }
 
-void* CEditMgr::CreateTool(ToolGuid tool, const ToolInfo*) {
+void* CEditMgr::CreateTool(ToolGuid tool, const ToolInfo* info) {
     DeleteTool();
-    return m_view ? m_view->CreateTool(tool) : nullptr;
+    if (!m_view) return nullptr;
+    void* made = m_view->CreateTool(tool);
+    m_view->ShowToolInfo(info);
+    return made;
 }
 
 void* CEditMgr::GetTool() { return m_view ? m_view->GetTool() : nullptr; }
 
 void CEditMgr::DeleteTool() {
-    if (m_view) m_view->DeleteTool();
+    if (!m_view) return;
+    m_view->DeleteTool();
+    m_view->ShowToolInfo(nullptr);
 }
 
 void CEditMgr::CreateFilterGrid() {

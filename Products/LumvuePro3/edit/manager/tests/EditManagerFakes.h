@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,8 @@ public:
     void* GetTool() override { return tool.get(); }
     void DeleteTool() override { tool.reset(); }
     void ShowFilterGrid(CFilterGrid* shown) override { grid = shown; }
+    std::optional<ToolInfo> toolInfo;
+    void ShowToolInfo(const ToolInfo* info) override { toolInfo = info ? std::optional<ToolInfo>(*info) : std::nullopt; }
 };
 
 class FakePanel : public IEditPanelPages {

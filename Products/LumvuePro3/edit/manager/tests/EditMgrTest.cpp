@@ -247,8 +247,11 @@ TEST(EditMgrTest, TheDialogsToolAndGridGoWithTheDialog) {
         ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
         void* first = callback.CreateTool(ToolGuid{}, nullptr);
         ASSERT_NE(first, nullptr);
-        void* second = callback.CreateTool(ToolGuid{}, nullptr);
+        const ToolInfo hint{26001, 26002, 3};
+        void* second = callback.CreateTool(ToolGuid{}, &hint);
         EXPECT_EQ(callback.GetTool(), second);
+        ASSERT_TRUE(bench.canvas.toolInfo) << "the tool's name and hint shown beside the view";
+        EXPECT_EQ(bench.canvas.toolInfo->hintId, 26002);
         callback.CreateFilterGrid();
         ASSERT_NE(callback.GetFilterGrid(), nullptr);
         EXPECT_EQ(bench.canvas.grid, callback.GetFilterGrid());
@@ -257,6 +260,7 @@ TEST(EditMgrTest, TheDialogsToolAndGridGoWithTheDialog) {
         else
             bench.manager.CloseOpenFilter(0, 0);
         EXPECT_EQ(callback.GetTool(), nullptr);
+        EXPECT_FALSE(bench.canvas.toolInfo);
         EXPECT_EQ(callback.GetFilterGrid(), nullptr);
         EXPECT_EQ(bench.canvas.grid, nullptr);
         bench.manager.CloseOpenFilter(0, 0);

@@ -297,6 +297,8 @@ wxSize ViewerEditSurface::PictureSize() {
 
 CEditPanelDlg* ViewerEditSurface::Panel() { return m_mode.EditPanel() ? &m_mode.EditPanel()->GetDialog() : nullptr; }
 
+CViewTabManager* ViewerEditSurface::ViewTabs() { return m_mode.ViewTabs(); }
+
 wxWindow* ViewerEditSurface::EditPage() { return m_mode.EditPanel() ? m_mode.EditPanel()->GetDialog().GetEditModePage() : nullptr; }
 
 void ViewerEditSurface::RunCommand(int command) {

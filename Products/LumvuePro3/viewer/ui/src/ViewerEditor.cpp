@@ -16,6 +16,7 @@
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/LayerView.h"
 #include "EditUI/ScreenMessage.h"
+#include "EditUI/ViewTabManager.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "Edit/FilterBase.h"
@@ -159,6 +160,14 @@ void CViewerEditor::SetPreviewImage(const CDIBPtr& preview) {
 
 void* CViewerEditor::CreateTool(const ToolGuid& id) {
     return m_tools.Create(dynamic_cast<CEditDIBView*>(m_surface.Canvas()), id);
+}
+
+void CViewerEditor::ShowToolInfo(const ToolInfo* info) {
+    CViewTabManager* tabs = m_surface.ViewTabs();
+    if (!tabs) return;
+    if (!info) return tabs->SetToolInfo(nullptr);
+    const ViewToolInfoRecord record{info->nameId, info->hintId, info->iconId};
+    tabs->SetToolInfo(&record);
 }
 
 void CViewerEditor::ShowFilterGrid(CFilterGrid* grid) {

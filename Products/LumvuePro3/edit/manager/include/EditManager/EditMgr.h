@@ -64,6 +64,8 @@ public:
     virtual void* CreateTool(const ToolGuid& /*id*/) { return nullptr; }
     virtual void* GetTool() { return nullptr; }
     virtual void DeleteTool() {}
+    // The tool's name, hint and icon beside the view (null: none), as the dialog gave them.
+    virtual void ShowToolInfo(const ToolInfo* /*info*/) {}
     // The guide grid the manager keeps for the open dialog, drawn over the picture (null: none).
     virtual void ShowFilterGrid(CFilterGrid* /*grid*/) {}
 };

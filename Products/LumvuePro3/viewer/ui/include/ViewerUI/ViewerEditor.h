@@ -21,6 +21,7 @@
 class CEditPanelDlg;
 class CFilterDlg;
 class CLayerView;
+class CViewTabManager;
 class wxCommandEvent;
 class wxToggleButton;
 struct EditMaskBuffer;
@@ -47,6 +48,8 @@ public:
     virtual CLayerView* Canvas() = 0;
     // The edit panel that holds the filter host dialog and the edit page; null without one.
     virtual CEditPanelDlg* Panel() { return nullptr; }
+    // The view tabs around the canvas while it shows the picture; null otherwise.
+    virtual CViewTabManager* ViewTabs() { return nullptr; }
 };
 
 // The manager's canvas, panel pages and filter host over the surface.
@@ -66,6 +69,7 @@ public:
     void* GetTool() override { return m_tools.Get(); }
     void DeleteTool() override { m_tools.Delete(); }
     void ShowFilterGrid(CFilterGrid* grid) override;
+    void ShowToolInfo(const ToolInfo* info) override;
     // IEditPanelPages: 0 (the open dialog's page) is the filter host dialog with the open group's
     // sheet; the develop page while "DEVELOP" is open; else the edit page.
     void ShowPage(int page) override;
@@ -189,6 +193,7 @@ public:
     void RunCommand(int command) override;
     CLayerView* Canvas() override;
     CEditPanelDlg* Panel() override;
+    CViewTabManager* ViewTabs() override;
 
 private:
     IViewerCommandHost& m_host;
