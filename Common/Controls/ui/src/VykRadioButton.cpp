@@ -96,9 +96,12 @@ void CRadioCaption::Render(wxDC& dc) {
         return;
     dc.SetFont(m_button->GetFont());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    // A parent that chose its text colour (a themed page) gives it to the caption, so that the
+    // caption reads on the parent's background whatever the toolkit's theme is.
+    const wxWindow* parent = GetParent();
+    wxColour text = parent && parent->UseForegroundColour() ? parent->GetForegroundColour()
+                                                           : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     if (!IsEnabled()) {
-        const wxWindow* parent = GetParent();
         text = Halfway(text, parent ? parent->GetBackgroundColour() : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     }
     dc.SetTextForeground(text);

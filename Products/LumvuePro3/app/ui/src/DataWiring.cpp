@@ -22,6 +22,7 @@
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/NoiseSharpnessPages.h"
 #include "EditUI/RedeyePage.h"
+#include "EditUI/RepairToolPage.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
 #include "EditUI/VignettePage.h"
@@ -218,6 +219,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterExposureBrightnessAutoPages();
     RegisterColourCorrectionPages();
     RegisterNoiseSharpnessPages();
+    RegisterRepairToolPage();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

@@ -2,8 +2,8 @@
 // automatic levels change the picture opened from the command line, and File › Save As writes the
 // result through the save dialog; djpeg reads the written file back. The edit canvas zooms and a
 // drag pans it; the edit-mode page's links ask for their groups and its Done button leaves, its
-// "Select" toggle draws selections on the canvas; the edit manager undoes and redoes from the Edit
-// menu.
+// "Select" toggle draws selections on the canvas; the repair brush heals spots; the edit manager
+// undoes and redoes from the Edit menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +40,12 @@ const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
 // A group in the edit panel: a point over its page where no control is, and once the filter host
 // is scrolled to its end (its tall page is longer than the panel) the lens distortion page's
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
+// The Retouch tab and its "Repair Brush" link.
+const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176);
+// The repair page's OK button: the page is short enough for its group's band to show unscrolled.
+const wxPoint kRepairOK(215, 524);
+// The unsaved-changes question's Discard button.
+const wxPoint kQueryDiscard(246, 109);
 const wxPoint kGroupPage(250, 420), kLensBarrel(38, 285), kGroupOK(215, 533), kGroupCancel(261, 533), kGroupHelp(21, 533);
 const wxRect kGroupBand(8, 515, 280, 36);
 // The perspective tool's top-left handle on the 240 x 160 picture at 1:1, and the canvas.
@@ -229,6 +235,28 @@ std::optional<wxPoint> BandOrigin(const wxImage& shot, wxPoint at, int zoom) {
     const std::optional<int> x = origin(true), y = origin(false);
     if (!x || !y) return {};
     return wxPoint(*x, *y);
+}
+
+// The dark spots of the spotted picture in `area` of the shot: how many pixels, and their box. The
+// canvas around the picture is black too: only pixels between bluish ones on their row count.
+struct Spots {
+    int pixels = 0;
+    wxRect box;
+};
+Spots DarkSpotsIn(const wxImage& shot, const wxRect& area) {
+    const auto bluish = [&](int x, int y) { return shot.GetBlue(x, y) > 120 && shot.GetBlue(x, y) > shot.GetRed(x, y) + 30; };
+    Spots spots;
+    for (int y = std::max(area.y, 0); y < area.GetBottom() && y < shot.GetHeight(); ++y) {
+        int first = -1, last = -1;
+        for (int x = std::max(area.x, 0); x < area.GetRight() && x < shot.GetWidth(); ++x)
+            if (bluish(x, y)) last = x, first = first < 0 ? x : first;
+        for (int x = first + 1; first >= 0 && x < last; ++x)
+            if (shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y) < 150) {
+                ++spots.pixels;
+                spots.box = spots.box.IsEmpty() ? wxRect(x, y, 1, 1) : spots.box.Union(wxRect(x, y, 1, 1));
+            }
+    }
+    return spots;
 }
 
 }  // namespace
@@ -1089,7 +1117,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
         const char* command;
         bool offered;
     } rows[] = {
-        {2370, "Noise...", true},   {2358, "Red-eye...", true},    {2359, "Sharpen...", false},
+        {2370, "Noise...", true},   {2358, "Red-eye...", true},    {2882, "Repair Brush...", true}, {2359, "Sharpen...", false},
         {2360, "Blur...", false},   {2898, "Watermark...", false},
     };
     for (const auto& row : rows) EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
@@ -1153,4 +1181,108 @@ TEST_F(ViewerEditProgramTest, ThePerspectivePagesToolOnTheCanvasShapesWhatOKAppl
     EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(true)) << events_.Since();
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// The repair brush in the started program, on a blue gradient with two dark spots: Image › Adjust
+// › Repair Brush... opens its group with its page beside the picture, where a right click picks
+// clean gradient and a stroke across the upper spot heals it; OK ends that one edit. Image › Edit
+// Image shows the edit-mode page, whose Retouch tab's "Repair Brush" link opens the page again, and
+// its brush heals the lower spot; in the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheRepairBrushHealsSpotsFromTheMenuAndTheEditModePage) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // The canvas above its tool row, whose zoom icons are bluish too.
+    const wxRect canvas(306, 40, 712, 490);
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        Output("convert -size 160x240 gradient:'#5878a8-#98b8e0' -rotate 90 -fill '#181818' -draw 'circle 170,50 170,56' "
+               "-draw 'circle 170,112 170,118' PNG24:" + (folder / "spots.png").string());
+        ASSERT_TRUE(fs::exists(folder / "spots.png"));
+        const std::string suffix = scheme == 0 ? "" : "-dark";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("repair-brush" + suffix + ".log");
+        events_.Mark();
+        const pid_t pid = Start({"spots.png"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^spots\\.png - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"spots.png\""}).empty()) << events_.Since();
+        const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+        // The source picked 60 pixels left of the spot, then a stroke across the spot.
+        const auto heal = [&](const wxRect& spot) {
+            const wxPoint centre(spot.x + spot.width / 2, spot.y + spot.height / 2);
+            Output("xdotool" + at(centre - wxPoint(60, 0)) + " sleep 0.1 click 3 sleep 0.2" + at(centre - wxPoint(8, 0)) +
+                   " sleep 0.1 mousedown 1 sleep 0.1" + at(centre) + " sleep 0.1" + at(centre + wxPoint(8, 0)) +
+                   " sleep 0.1 mouseup 1");
+        };
+        // The spots on the canvas, the upper and the lower one, either side of the line between
+        // them on the first shot.
+        int middle = 0;
+        const auto spots = [&](const wxImage& shot, bool upper) {
+            return upper ? DarkSpotsIn(shot, wxRect(canvas.x, canvas.y, canvas.width, middle - canvas.y))
+                         : DarkSpotsIn(shot, wxRect(canvas.x, middle, canvas.width, canvas.GetBottom() - middle));
+        };
+
+        // Image › Adjust › Repair Brush...: the drawing-tool group with its page.
+        ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
+        events_.Mark();
+        Output("xdotool key j");
+        ASSERT_FALSE(events_.WaitFor("submenu opened").empty()) << events_.Since();
+        events_.Mark();
+        Output("xdotool key p");
+        const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"HEALING_BRUSH\""});
+        ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+        EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+        const wxImage page = SettledShot(viewer);
+        KeepForReader(page, "viewer-repair-page" + suffix + ".png");
+        const Spots both = DarkSpotsIn(page, canvas);
+        middle = both.box.y + both.box.height / 2;
+        const Spots upper = spots(page, true), lower = spots(page, false);
+        ASSERT_GT(upper.pixels, 60) << "the upper spot on the canvas";
+        ASSERT_GT(lower.pixels, 60) << "the lower spot on the canvas";
+
+        heal(upper.box);
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return spots(shot, true).pixels < upper.pixels / 10; }))
+            << "the upper spot healed\n" << ReadFile(log);
+        const wxImage healed = SettledShot(viewer);
+        KeepForReader(healed, "viewer-repair-healed" + suffix + ".png");
+        EXPECT_GT(spots(healed, false).pixels, lower.pixels * 9 / 10) << "the lower spot untouched";
+
+        // OK keeps the healed picture; the group was opened for one edit, so the viewer goes back
+        // to view mode and asks about the change: Discard.
+        Output("xdotool" + at(kRepairOK) + " click 1");
+        const std::string query = FindWindow(pid, "^Unsaved changes$");
+        ASSERT_FALSE(query.empty()) << ReadFile(log);
+        KeepForReader(SettledShot(query), "viewer-repair-query" + suffix + ".png");
+        Output("xdotool mousemove --window " + query + " " + std::to_string(kQueryDiscard.x) + " " +
+               std::to_string(kQueryDiscard.y) + " click 1");
+        ASSERT_TRUE(testing_program::WaitUntil(
+            [&] { return Output("xwininfo -id " + query + " 2>&1").find("IsViewable") == std::string::npos; }, 10s, 100ms));
+
+        // Image › Edit Image: the edit-mode page, its Retouch tab and its "Repair Brush" link.
+        const wxImage viewMode = SettledShot(viewer);
+        events_.Mark();
+        Output("xdotool" + at(wxPoint(115, 15)) + " click 1");
+        ASSERT_FALSE(events_.WaitFor("menu opened", {"\"title\":\"Image\""}).empty()) << events_.Since();
+        Output("xdotool key e");
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; }))
+            << "the edit-mode page\n" << ReadFile(log);
+        const wxImage editPage = SettledShot(viewer);
+        KeepForReader(editPage, "viewer-repair-edit-mode-page" + suffix + ".png");
+        Output("xdotool" + at(kRetouchTab) + " click 1");
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, editPage, kPagePanel) > 300; }))
+            << "the Retouch tab";
+        KeepForReader(SettledShot(viewer), "viewer-edit-mode-retouch" + suffix + ".png");
+        events_.Mark();
+        Output("xdotool" + at(kRepairBrushLink) + " click 1");
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"HEALING_BRUSH\""}).empty()) << events_.Since();
+        const wxImage again = SettledShot(viewer);
+        const Spots remaining = spots(again, false);
+        ASSERT_GT(remaining.pixels, 60) << "the lower spot on the canvas";
+        heal(remaining.box);
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return spots(shot, false).pixels < remaining.pixels / 10; }))
+            << "the lower spot healed\n" << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "viewer-repair-link-healed" + suffix + ".png");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
 }

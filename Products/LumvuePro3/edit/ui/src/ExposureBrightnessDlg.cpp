@@ -35,15 +35,9 @@ void CExposureBrightnessDlg::OnInitDialog() {
     for (auto [slider, id, caption] : {std::tuple{&m_brightness, kBrightness, kBrightnessText},
                                        std::tuple{&m_contrast, kContrast, kContrastText},
                                        std::tuple{&m_fillLight, kFillLight, kFillLightText}}) {
-        auto* made = new CSafeFancySlider;
-        made->wxWindow::Create(this, id, wxPoint(kLeft, top), wxSize(kWidth, 40));
-        made->SetLabel(Text(caption));
-        InitFancySlider(made, kBrightnessSliderMin, kBrightnessSliderMax, 0, kSliderLook);
-        const wxSize size = made->CalcSize();
-        if (size.y > 0) made->SetSize(kWidth, size.y);
-        made->SetValue(0);
-        top += made->GetSize().y + kGap;
-        *slider = made;
+        *slider = MakePageSlider(this, id, Text(caption), kBrightnessSliderMin, kBrightnessSliderMax, 0, kSliderLook,
+                                 kLeft, top, kWidth);
+        top += (*slider)->GetSize().y + kGap;
     }
 
     m_automatic = new CVykButtonST;

@@ -4,6 +4,7 @@
 
 #include "ControlsUI/DrawingHelpers.h"
 #include "Edit/SmallFilterValues.h"
+#include "EditUI/EditThemedControls.h"
 
 namespace {
 wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -48,6 +49,18 @@ int CSafeFancySlider::GetValue() const {
 void CSafeFancySlider::SetValue(int value) {
     m_cachedValue = value;
     if (HasSliderWindow()) SetPosition(value);
+}
+
+CSafeFancySlider* MakePageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
+                                 int look, int left, int top, int width) {
+    auto* slider = new CSafeFancySlider;
+    slider->wxWindow::Create(page, id, wxPoint(left, top), wxSize(width, 40));
+    slider->SetLabel(caption);
+    InitFancySlider(slider, low, high, start, look);
+    const wxSize size = slider->CalcSize();
+    if (size.y > 0) slider->SetSize(width, size.y);
+    slider->SetValue(start);
+    return slider;
 }
 
 bool CNumEdit::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,

@@ -44,15 +44,8 @@ void CNoiseAddDlg::OnInitDialog() {
                      kNoiseIntensityDefault},
           std::tuple{&m_proximity, kProximity, kProximityText, kNoiseProximityMin, kNoiseProximityMax,
                      kNoiseProximityDefault}}) {
-        auto* made = new CSafeFancySlider;
-        made->wxWindow::Create(this, id, wxPoint(kLeft, top), wxSize(kWidth, 40));
-        made->SetLabel(Text(caption));
-        InitFancySlider(made, low, high, start, kSliderLook);
-        const wxSize size = made->CalcSize();
-        if (size.y > 0) made->SetSize(kWidth, size.y);
-        made->SetValue(start);
-        top += made->GetSize().y + kGap;
-        *slider = made;
+        *slider = MakePageSlider(this, id, Text(caption), low, high, start, kSliderLook, kLeft, top, kWidth);
+        top += (*slider)->GetSize().y + kGap;
     }
     const int pickerLeft = kLeft + kWidth - kPicker;
     for (auto [colouring, id] : {std::pair{kNoiseColoured, kColoured}, std::pair{kNoiseMonochrome, kMonochrome},

@@ -49,13 +49,8 @@ void CNoiseRemoveDlg::OnInitDialog() {
     top += kGap - 4;
     for (auto [slider, id, caption] : {std::tuple{&m_luminance, kLuminance, kLuminanceText},
                                        std::tuple{&m_colour, kColour, kColourText}}) {
-        auto* made = new CSafeFancySlider;
-        made->wxWindow::Create(this, id, wxPoint(kLeft, top), wxSize(kWidth, 40));
-        made->SetLabel(Text(caption));
-        InitFancySlider(made, kNoiseStrengthMin, kNoiseStrengthMax, kNoiseStrengthDefault, kSliderLook);
-        const wxSize size = made->CalcSize();
-        if (size.y > 0) made->SetSize(kWidth, size.y);
-        made->SetValue(kNoiseStrengthDefault);
+        auto* made = MakePageSlider(this, id, Text(caption), kNoiseStrengthMin, kNoiseStrengthMax,
+                                    kNoiseStrengthDefault, kSliderLook, kLeft, top, kWidth);
         // A grey picture has no colour noise to remove; the hidden value still goes into the texts.
         if (id == kColour && (m_pixelFormat & kGreyFormatBit)) made->Hide();
         else top += made->GetSize().y + kGap;

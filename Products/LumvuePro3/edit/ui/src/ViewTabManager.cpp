@@ -20,6 +20,7 @@
 #include "EditUI/ViewToolInfo.h"
 #include "ControlsUI/ZoomSlider.h"
 #include "Edit/EditViewArithmetic.h"
+#include "Edit/FilterCB.h"
 #include "Edit/ViewTabIndex.h"
 #include "EditUI/EditSlotView.h"
 #include "EditUI/EditThemedControls.h"
@@ -746,4 +747,12 @@ void CViewTabManager::CloseSurvey() {
     if (m_survey) m_survey->SetSurveyWindow(nullptr);
     m_surveyWindow->Destroy();
     m_surveyWindow = nullptr;
+}
+
+CViewTabManager* ViewTabManagerOf(IFilterCB* host) {
+    IHostAppCB* callback = host ? host->GetHost() : nullptr;
+    if (!callback) return nullptr;
+    for (auto* w = static_cast<wxWindow*>(callback->GetEditView()); w; w = w->GetParent())
+        if (auto* tabs = dynamic_cast<CViewTabManager*>(w)) return tabs;
+    return nullptr;
 }

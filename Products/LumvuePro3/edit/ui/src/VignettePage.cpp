@@ -20,7 +20,6 @@
 #include "EditUI/ViewTabManager.h"
 #include "Effects/Vignette.h"
 #include "Foundation/ResourceModule.h"
-#include "Viewer/HostCallbacks.h"
 
 namespace {
 
@@ -260,12 +259,8 @@ void CVignetteDlg::OnActivate() {
     if (!m_host)
         return;
     // The whole picture in the window, so that the vignette is seen whole.
-    if (IHostAppCB* callback = m_host->GetHost())
-        for (auto* w = static_cast<wxWindow*>(callback->GetEditView()); w; w = w->GetParent())
-            if (auto* tabs = dynamic_cast<CViewTabManager*>(w)) {
-                tabs->ZoomToFit(3, TRUE);
-                break;
-            }
+    if (CViewTabManager* tabs = ViewTabManagerOf(m_host))
+        tabs->ZoomToFit(3, TRUE);
     // A click or a drag on the picture moves the centre.
     m_host->CreateTool(CPointSelectTool::kId, nullptr);
     if (auto* tool = static_cast<CSubject*>(m_host->GetTool())) {

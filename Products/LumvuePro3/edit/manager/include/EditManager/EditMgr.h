@@ -248,6 +248,10 @@ public:
     int FilterCommand42() override { return m_filter ? m_filter->PageCommand42() : 0; }
     int FilterCommand43(int value) override { return m_filter ? m_filter->PageCommand43(value) : 0; }
     void FreeMaskBuffer(EditMaskBuffer* buffer) override;
+    // A tool's status text goes to the open dialog, which shows it on its page.
+    void ShowStatusText(const wchar_t* text) override {
+        if (m_filter) m_filter->SetHint(text ? text : L"");
+    }
 
     // Own operations.
     void SetImage(const ImageRecord& record);

@@ -62,6 +62,11 @@ private:
     mutable int m_cachedValue = 0;
 };
 
+// A page's captioned slider at (left, top), `width` wide and as tall as its look needs, set up
+// with its range and showing `start`.
+CSafeFancySlider* MakePageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
+                                 int look, int left, int top, int width);
+
 // The numeric edit of the filter dialogs: digits, with flag bit 0 the decimal point, with bit 1
 // the minus sign (the dialogs use 3).
 class CNumEdit : public CVykEdit {

@@ -28,6 +28,7 @@ class CTabCtrlSetColors;
 class CViewToolInfo;
 class CVykButtonST;
 class CZoomSlider;
+class IFilterCB;
 class IHostAppCB;
 
 // What the tab manager posts: 1214 to the zoom notify window after a zoom change, 32919 to the main
@@ -190,3 +191,6 @@ private:
     bool m_comparePressed = false;
     wxString m_labels[3];
 };
+
+// The tab manager around the edit view of a filter page's host; null when the host shows none.
+CViewTabManager* ViewTabManagerOf(IFilterCB* host);
