@@ -342,7 +342,9 @@ TEST(SharpnessPagesTest, TheQuarterPreviewShowsWhatApplyDoes) {
         ASSERT_FALSE(applied.IsNull());
         ASSERT_FALSE(preview.IsNull());
         const CDIBPtr reduced = QuarterBox(applied);
-        if (kind != kBlurSpread) EXPECT_LT(MeanAbsoluteDifference(reduced, preview), 3.0);
+        if (kind != kBlurSpread) {
+            EXPECT_LT(MeanAbsoluteDifference(reduced, preview), 3.0);
+        }
         if (kind == kBlurLinear) {
             // The length unscaled, as the original preview ran it, streaks four times too far.
             CLinearBlurParams unscaled;
