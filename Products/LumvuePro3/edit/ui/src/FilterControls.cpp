@@ -4,6 +4,7 @@
 
 #include "ControlsUI/DrawingHelpers.h"
 #include "Edit/SmallFilterValues.h"
+#include "EditUI/EditThemedControls.h"
 
 namespace {
 wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -38,6 +39,19 @@ bool CSafeSpinButtonCtrl::Show(bool show) {
 
 bool CSafeFancySlider::HasSliderWindow() const {
     return GetHandle() != nullptr && const_cast<CSafeFancySlider*>(this)->GetBitmapSlider() != nullptr;
+}
+
+CSafeFancySlider* AddPageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
+                                int look, int left, int width, int& top, int gap) {
+    auto* slider = new CSafeFancySlider;
+    slider->wxWindow::Create(page, id, wxPoint(left, top), wxSize(width, 40));
+    slider->SetLabel(caption);
+    InitFancySlider(slider, low, high, start, look);
+    const wxSize size = slider->CalcSize();
+    if (size.y > 0) slider->SetSize(width, size.y);
+    slider->SetValue(start);
+    top += slider->GetSize().y + gap;
+    return slider;
 }
 
 int CSafeFancySlider::GetValue() const {

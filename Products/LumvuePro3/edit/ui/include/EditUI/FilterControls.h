@@ -62,6 +62,11 @@ private:
     mutable int m_cachedValue = 0;
 };
 
+// A page's slider of `width` at (left, top) with its caption, range and start value in slider look
+// `look`, as tall as its look needs; `top` moves below it by that height and `gap`.
+CSafeFancySlider* AddPageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
+                                int look, int left, int width, int& top, int gap);
+
 // The numeric edit of the filter dialogs: digits, with flag bit 0 the decimal point, with bit 1
 // the minus sign (the dialogs use 3).
 class CNumEdit : public CVykEdit {
