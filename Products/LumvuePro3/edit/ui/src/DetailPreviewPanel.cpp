@@ -40,8 +40,11 @@ DetailPreviewPanel::~DetailPreviewPanel() = default;
 bool DetailPreviewPanel::Create(wxWindow* page, wxStaticBox* frame, std::unique_ptr<CImageFilter> filter) {
     if (!page || !frame) return false;
     const wxRect box = frame->GetRect();
-    const RECT area = DetailImageArea({box.x, box.y, box.GetRight() + 1, box.GetBottom() + 1});
-    if (!wxWindow::Create(page, wxID_ANY, wxPoint(area.left, area.top),
+    const RECT area = DetailImageArea({0, 0, box.width, box.height});
+    // Inside the frame as its child: the toolkit gives a window over a frame that is not its
+    // child no mouse. Children are placed from the frame's client origin.
+    const wxPoint origin = frame->GetClientAreaOrigin();
+    if (!wxWindow::Create(frame, wxID_ANY, wxPoint(area.left - origin.x, area.top - origin.y),
                           wxSize(area.right - area.left, area.bottom - area.top), wxBORDER_NONE))
         return false;
     m_frame = frame;
@@ -50,8 +53,12 @@ bool DetailPreviewPanel::Create(wxWindow* page, wxStaticBox* frame, std::unique_
     m_hint = new wxStaticText(page, wxID_ANY, Text(kHintText), wxPoint(box.x, box.GetBottom() + 4),
                               wxSize(box.width, 18));
     m_hint->Hide();
+    // The toolkit draws these texts in its own colour unless told: the page's scheme colour.
+    m_hint->SetForegroundColour(page->GetForegroundColour());
+    m_frame->SetForegroundColour(page->GetForegroundColour());
     m_choose = new wxStaticText(this, wxID_ANY, Text(kChooseText), wxPoint(0, 0), GetClientSize(),
                                 wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    m_choose->SetForegroundColour(page->GetForegroundColour());
     const int textHeight = m_choose->GetBestSize().y;
     m_choose->SetSize(0, (GetClientSize().y - textHeight) / 2, GetClientSize().x, textHeight);
     m_frame->SetLabel(Text(kPreviewCaption));
@@ -105,7 +112,7 @@ void DetailPreviewPanel::Press(bool pressed) {
 
 void DetailPreviewPanel::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.SetBackground(wxBrush(m_frame->GetParent()->GetBackgroundColour()));
     dc.Clear();
     const CDIBPtr& shown = Shown();
     if (shown.IsNull()) return;

@@ -1,6 +1,7 @@
 #include "EditUI/SharpnessBlurDlg.h"
 
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 
 #include "ControlsUI/ControlEvents.h"
@@ -44,6 +45,9 @@ void CSharpnessBlurDlg::OnInitDialog() {
     int top = HasPresets() ? 60 : 10;
     m_kind = new CFlatComboBox;
     m_kind->Create(this, kKind, wxPoint(kLeft, top), wxSize(kWidth, kButton));
+    if (!IsThemed()) m_kind->SetFlat(false);
+    // Its field keeps the system's window colour whatever the scheme: so does its text.
+    m_kind->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     for (UINT name : kBlurKindNames) m_kind->Append(Text(name));
     top += kButton + kGap;
     m_strength = AddPageSlider(this, kStrength, Text(kStrengthText), 1, kBlurStrengthMax[kBlurGaussian],
