@@ -1085,7 +1085,8 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
             bool offered;
         } rows[] = {
             {2370, "Noise...", true},         {2358, "Red-eye...", true}, {2359, "Sharpen...", true},
-            {2360, "Unsharp Mask...", true}, {2361, "Blur...", true},    {2898, "Watermark...", false},
+            {2360, "Unsharp Mask...", true}, {2361, "Blur...", true},    {2369, "Add Noise...", true},
+            {2898, "Watermark...", false},
         };
         for (const auto& row : rows)
             EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
@@ -1102,3 +1103,4 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
         Wait(pid);
     }
 }
+

@@ -176,6 +176,7 @@ MENU = [
             ("&Unsharp Mask...", 2360),
             ("&Blur...", 2361),
             ("&Noise...", 2370),
+            ("&Add Noise...", 2369),
             ("&Watermark...", 2898),
             ("B&orders...", 21478),
         ]),
