@@ -15,7 +15,8 @@ class CSharpnessSimpleDlg : public CTabFilterPage {
 public:
     static constexpr int kTemplate = 26018;
     static constexpr int kStrength = 26351, kReset = 26430;
-    static constexpr UINT kTitleText = 26626, kSharpenText = 26640, kSoftenText = 26639 /* also the blur page's name */, kResetTip = 26121;
+    // The softening name is the blur page's name too.
+    static constexpr UINT kTitleText = 26626, kSharpenText = 26640, kSoftenText = 26639, kResetTip = 26121;
     static constexpr uint32_t kTabFlags = 263, kTabKind = 7;
     static constexpr int kSliderLook = 0;  // the filter pages' light look (docs/filter-pages.md)
 
