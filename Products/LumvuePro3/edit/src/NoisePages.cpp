@@ -5,6 +5,7 @@
 #include "Develop/MedianFilter.h"
 #include "Develop/PyramidNoiseRemoval.h"
 #include "Edit/IntSettingsText.h"
+#include "Edit/PageFilterRun.h"
 #include "Effects/PointEffects.h"
 
 namespace {
@@ -16,13 +17,6 @@ constexpr double kSeedDivisor = 32.7997997997998;
 
 int ClampStrength(int value) { return std::clamp(value, kNoiseStrengthMin, kNoiseStrengthMax); }
 int Flag(int value) { return value ? 1 : 0; }
-
-CDIBPtr RunFilter(CImageFilter& filter, const CDIBPtr& source, CFilterParams& params, FilterProgressFunc progress,
-                  void* context) {
-    params.progressFunc = progress;
-    params.progressData = context;
-    return filter.Run(source, params);
-}
 
 }  // namespace
 
@@ -56,7 +50,7 @@ CDIBPtr RenderNoiseRemove(const CDIBPtr& source, const NoiseRemoveState& state, 
     case kNoiseDespeckle: {
         CDespeckle filter;
         CDespeckleParams params;
-        return RunFilter(filter, source, params, progress, context);
+        return RunPageFilter(filter, source, params, progress, context);
     }
     case kNoisePyramid: {
         CPyramidNoiseRemoval filter;
@@ -64,14 +58,14 @@ CDIBPtr RenderNoiseRemove(const CDIBPtr& source, const NoiseRemoveState& state, 
         params.scale = denominator > 0 && numerator > 0 ? double(numerator) / denominator : 1.0;
         params.luminanceStrength = state.luminance / 100.0;
         params.colourStrength = state.colour / 100.0;
-        return RunFilter(filter, source, params, progress, context);
+        return RunPageFilter(filter, source, params, progress, context);
     }
     default: {
         // The median kinds follow the codes: square, upright cross, diagonal cross.
         CMedian filter;
         CMedianParams params;
         params.mode = NoiseMethodOfCode(state.method) - 1;
-        return RunFilter(filter, source, params, progress, context);
+        return RunPageFilter(filter, source, params, progress, context);
     }
     }
 }
@@ -149,7 +143,7 @@ CDIBPtr RenderAddNoise(const CDIBPtr& source, const NoiseAddState& state, Filter
     if (source.IsNull()) return {};
     CAddNoise filter;
     CAddNoiseParams params = NoiseAddParams(state);
-    return RunFilter(filter, source, params, progress, context);
+    return RunPageFilter(filter, source, params, progress, context);
 }
 
 int NewNoiseSeed(uint32_t tickCount) {

@@ -1088,48 +1088,65 @@ TEST_F(ViewerEditProgramTest, TheViewTabsCompareTheOriginalAndFollowTheZoom) {
     }
 }
 
-// Image › Adjust offers the edit groups whose pages are built and greys the others; Noise… opens
-// its group with its page beside the picture.
+// Image › Adjust offers the edit groups whose pages are built and greys the others; Sharpen…,
+// Unsharp Mask…, Blur… and Noise… each open their group with their page beside the picture.
 TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
     Output("convert -size 240x160 xc:'#d02020' " + (folder / "red.jpg").string());
-    const fs::path log = root_ / "adjust-menu.log";
-    pid_t pid = 0;
-    const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
-    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-
-    ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
-    // "j" marks Adjust and opens it.
-    events_.Mark();
-    Output("xdotool key j");
-    const std::string adjust = events_.WaitFor("submenu opened");
-    ASSERT_FALSE(adjust.empty()) << events_.Since();
-    const auto offered = [&](int id) -> std::optional<bool> {
-        const size_t item = adjust.find("\"id\":" + std::to_string(id) + ",");
-        if (item == std::string::npos) return {};
-        const size_t enabled = adjust.find("\"enabled\":", item);
-        if (enabled == std::string::npos) return {};
-        return adjust.compare(enabled + 10, 4, "true") == 0;
-    };
     const struct {
-        int id;
-        const char* command;
-        bool offered;
-    } rows[] = {
-        {2370, "Noise...", true},   {2358, "Red-eye...", true},    {2882, "Repair Brush...", true}, {2359, "Sharpen...", false},
-        {2360, "Blur...", false},   {2898, "Watermark...", false},
+        const char* key;
+        const char* group;
+        const char* shot;
+    } groups[] = {
+        {"n", "NOISE", "viewer-noise-group.png"},
+        {"s", "SHARPNESS", "viewer-sharpen-group.png"},
+        {"u", "SHARPNESS", "viewer-unsharp-mask-group.png"},
+        {"b", "SHARPNESS", "viewer-blur-group.png"},
     };
-    for (const auto& row : rows) EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
+    for (const auto& opening : groups) {
+        SCOPED_TRACE(opening.shot);
+        const fs::path log = root_ / (std::string("adjust-menu-") + opening.key + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
 
-    events_.Mark();
-    Output("xdotool key n");
-    const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"NOISE\""});
-    ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
-    EXPECT_EQ(opened.find("\"pages\":0"), std::string::npos) << opened;
-    KeepForReader(SettledShot(viewer), "viewer-noise-group.png");
-    EXPECT_EQ(Run({"/kill"}), 0);
-    Wait(pid);
+        ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
+        // "j" marks Adjust and opens it.
+        events_.Mark();
+        Output("xdotool key j");
+        const std::string adjust = events_.WaitFor("submenu opened");
+        ASSERT_FALSE(adjust.empty()) << events_.Since();
+        const auto offered = [&](int id) -> std::optional<bool> {
+            const size_t item = adjust.find("\"id\":" + std::to_string(id) + ",");
+            if (item == std::string::npos) return {};
+            const size_t enabled = adjust.find("\"enabled\":", item);
+            if (enabled == std::string::npos) return {};
+            return adjust.compare(enabled + 10, 4, "true") == 0;
+        };
+        const struct {
+            int id;
+            const char* command;
+            bool offered;
+        } rows[] = {
+            {2370, "Noise...", true},         {2358, "Red-eye...", true}, {2882, "Repair Brush...", true},
+            {2359, "Sharpen...", true},       {2360, "Unsharp Mask...", true}, {2361, "Blur...", true},
+            {2369, "Add Noise...", true},     {2898, "Watermark...", false},
+        };
+        for (const auto& row : rows)
+            EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
+
+        events_.Mark();
+        Output(std::string("xdotool key ") + opening.key);
+        const std::string opened =
+            events_.WaitFor("filter group opened", {"\"group\":\"" + std::string(opening.group) + "\""});
+        ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+        // The command's one page of the group (the selector keeps the others out).
+        EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+        KeepForReader(SettledShot(viewer), opening.shot);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
 }
 
 // The perspective group's page puts its tool on the edit canvas: a quick drag of the quad's

@@ -41,6 +41,19 @@ bool CSafeFancySlider::HasSliderWindow() const {
     return GetHandle() != nullptr && const_cast<CSafeFancySlider*>(this)->GetBitmapSlider() != nullptr;
 }
 
+CSafeFancySlider* AddPageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
+                                int look, int left, int width, int& top, int gap) {
+    auto* slider = new CSafeFancySlider;
+    slider->wxWindow::Create(page, id, wxPoint(left, top), wxSize(width, 40));
+    slider->SetLabel(caption);
+    InitFancySlider(slider, low, high, start, look);
+    const wxSize size = slider->CalcSize();
+    if (size.y > 0) slider->SetSize(width, size.y);
+    slider->SetValue(start);
+    top += slider->GetSize().y + gap;
+    return slider;
+}
+
 int CSafeFancySlider::GetValue() const {
     if (HasSliderWindow()) m_cachedValue = CFancySlider::GetValue();
     return m_cachedValue;
@@ -53,14 +66,7 @@ void CSafeFancySlider::SetValue(int value) {
 
 CSafeFancySlider* MakePageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
                                  int look, int left, int top, int width) {
-    auto* slider = new CSafeFancySlider;
-    slider->wxWindow::Create(page, id, wxPoint(left, top), wxSize(width, 40));
-    slider->SetLabel(caption);
-    InitFancySlider(slider, low, high, start, look);
-    const wxSize size = slider->CalcSize();
-    if (size.y > 0) slider->SetSize(width, size.y);
-    slider->SetValue(start);
-    return slider;
+    return AddPageSlider(page, id, caption, low, high, start, look, left, width, top, 0);
 }
 
 bool CNumEdit::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,

@@ -1,7 +1,5 @@
 #include "EditUI/NoiseAddDlg.h"
 
-#include <tuple>
-
 #include <wx/checkbox.h>
 
 #include "ControlsUI/ButtonST.h"
@@ -39,14 +37,10 @@ int CNoiseAddDlg::CreatePage(wxWindow* parent) { return CreatePanel(parent) ? 1 
 void CNoiseAddDlg::OnInitDialog() {
     m_quiet = true;
     int top = HasPresets() ? 60 : 10;
-    for (auto [slider, id, caption, low, high, start] :
-         {std::tuple{&m_intensity, kIntensity, kIntensityText, kNoiseIntensityMin, kNoiseIntensityMax,
-                     kNoiseIntensityDefault},
-          std::tuple{&m_proximity, kProximity, kProximityText, kNoiseProximityMin, kNoiseProximityMax,
-                     kNoiseProximityDefault}}) {
-        *slider = MakePageSlider(this, id, Text(caption), low, high, start, kSliderLook, kLeft, top, kWidth);
-        top += (*slider)->GetSize().y + kGap;
-    }
+    m_intensity = AddPageSlider(this, kIntensity, Text(kIntensityText), kNoiseIntensityMin, kNoiseIntensityMax,
+                                kNoiseIntensityDefault, kSliderLook, kLeft, kWidth, top, kGap);
+    m_proximity = AddPageSlider(this, kProximity, Text(kProximityText), kNoiseProximityMin, kNoiseProximityMax,
+                                kNoiseProximityDefault, kSliderLook, kLeft, kWidth, top, kGap);
     const int pickerLeft = kLeft + kWidth - kPicker;
     for (auto [colouring, id] : {std::pair{kNoiseColoured, kColoured}, std::pair{kNoiseMonochrome, kMonochrome},
                                  std::pair{kNoiseTinted, kTinted}}) {

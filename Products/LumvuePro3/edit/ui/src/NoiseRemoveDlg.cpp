@@ -1,7 +1,6 @@
 #include "EditUI/NoiseRemoveDlg.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/VykRadioButton.h"
@@ -47,15 +46,14 @@ void CNoiseRemoveDlg::OnInitDialog() {
         top += kRadio + 4;
     }
     top += kGap - 4;
-    for (auto [slider, id, caption] : {std::tuple{&m_luminance, kLuminance, kLuminanceText},
-                                       std::tuple{&m_colour, kColour, kColourText}}) {
-        auto* made = MakePageSlider(this, id, Text(caption), kNoiseStrengthMin, kNoiseStrengthMax,
-                                    kNoiseStrengthDefault, kSliderLook, kLeft, top, kWidth);
-        // A grey picture has no colour noise to remove; the hidden value still goes into the texts.
-        if (id == kColour && (m_pixelFormat & kGreyFormatBit)) made->Hide();
-        else top += made->GetSize().y + kGap;
-        *slider = made;
-    }
+    m_luminance = AddPageSlider(this, kLuminance, Text(kLuminanceText), kNoiseStrengthMin, kNoiseStrengthMax,
+                                kNoiseStrengthDefault, kSliderLook, kLeft, kWidth, top, kGap);
+    int below = top;
+    m_colour = AddPageSlider(this, kColour, Text(kColourText), kNoiseStrengthMin, kNoiseStrengthMax,
+                             kNoiseStrengthDefault, kSliderLook, kLeft, kWidth, below, kGap);
+    // A grey picture has no colour noise to remove; the hidden value still goes into the texts.
+    if (m_pixelFormat & kGreyFormatBit) m_colour->Hide();
+    else top = below;
     m_reset = new CSurveyButton;
     m_reset->Create(this, kReset, "Reset", wxPoint(kLeft + kWidth - 64, top), wxSize(64, kButton));
     if (IsThemed()) ApplyThemeToButton(m_reset, kResetTip, false);

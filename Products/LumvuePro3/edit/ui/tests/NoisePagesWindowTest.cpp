@@ -57,13 +57,6 @@ public:
     }
 };
 
-struct PresetList : IDefaultConfigListSet {
-    std::vector<std::pair<std::wstring, std::wstring>> entries;  // name, text
-    void AddDefaultConfig(const DefaultConfig& config) override {
-        entries.emplace_back(config.name, std::wstring(config.data, config.size / sizeof(wchar_t) - 1));
-    }
-};
-
 int Cancel(void*, int, int) { return 0; }
 
 struct NoisePagesWindowTest : ::testing::Test {
@@ -272,22 +265,7 @@ TEST_F(NoisePagesWindowTest, PresetsRoundTripThroughThePages) {
     for (int tab : {0, 1}) {
         SCOPED_TRACE(tab);
         Open(tab);
-        auto* page = dynamic_cast<CFilterPageBase*>(group->GetCurrentPage());
-        PresetList list;
-        ASSERT_EQ(page->AddDefaultPresets(&list), 1);
-        ASSERT_EQ(list.entries.size(), tab ? 2u : 1u);
-        for (const auto& [name, text] : list.entries) {
-            EXPECT_FALSE(name.empty());
-            CPresetItem item = PresetItemOf(text);
-            page->LoadSettings(&item, 0);
-            std::wstring first, second;
-            page->GetSettings(first);
-            CPresetItem again = PresetItemOf(first);
-            page->LoadSettings(&again, 0);
-            page->GetSettings(second);
-            EXPECT_EQ(first, text);
-            EXPECT_EQ(second, first);
-        }
+        ExpectPresetsRoundTrip(dynamic_cast<CFilterPageBase*>(group->GetCurrentPage()), tab ? 2u : 1u);
         Close();
     }
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <wx/image.h>
 #include <wx/uiaction.h>
@@ -27,6 +30,34 @@ inline CPresetItem PresetItemOf(const std::wstring& text) {
     CPresetItem item{L"", std::vector<wchar_t>(text.begin(), text.end())};
     item.data.push_back(0);
     return item;
+}
+
+// A preset list that keeps what a page adds: name and text (its terminator dropped).
+struct KeptPresets : IDefaultConfigListSet {
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    void AddDefaultConfig(const DefaultConfig& config) override {
+        entries.emplace_back(config.name, std::wstring(config.data, config.size / sizeof(wchar_t) - 1));
+    }
+};
+
+// Every built-in preset of `page` through page -> text -> page -> text: both texts are the preset's
+// bytes; `count` is how many presets the page has.
+template <class Page> void ExpectPresetsRoundTrip(Page* page, size_t count) {
+    KeptPresets list;
+    ASSERT_EQ(page->AddDefaultPresets(&list), 1);
+    ASSERT_EQ(list.entries.size(), count);
+    for (const auto& [name, text] : list.entries) {
+        EXPECT_FALSE(name.empty());
+        CPresetItem item = PresetItemOf(text);
+        page->LoadSettings(&item, 0);
+        std::wstring first, second;
+        page->GetSettings(first);
+        CPresetItem again = PresetItemOf(first);
+        page->LoadSettings(&again, 0);
+        page->GetSettings(second);
+        EXPECT_EQ(first, text);
+        EXPECT_EQ(second, first);
+    }
 }
 
 // The page's background and its controls are on the screen: more than one colour shows.

@@ -62,8 +62,11 @@ private:
     mutable int m_cachedValue = 0;
 };
 
-// A page's captioned slider at (left, top), `width` wide and as tall as its look needs, set up
-// with its range and showing `start`.
+// A page's slider of `width` at (left, top) with its caption, range and start value in slider look
+// `look`, as tall as its look needs; `top` moves below it by that height and `gap`.
+CSafeFancySlider* AddPageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
+                                int look, int left, int width, int& top, int gap);
+// The same where nothing follows below it.
 CSafeFancySlider* MakePageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
                                  int look, int left, int top, int width);
 

@@ -1,0 +1,96 @@
+// The sharpness group's blur page: five kinds (Gaussian, linear with its angle, spin and zoom about
+// a centre picked on the picture, spread), each remembering the strength it was last used with.
+// The page keeps one linear blur for its life, so that its line set is made again only when the
+// preview's scale, region or picture change. Values, texts and render: SharpnessPages (Edit).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "Edit/SharpnessPages.h"
+#include "EditUI/TabFilterPage.h"
+
+class CAngleCtrlBlock;
+class CFlatComboBox;
+class CImageFilter;
+class CSafeFancySlider;
+class CSurveyButton;
+class CVykRadioButton;
+class wxRadioButton;
+class wxStaticText;
+
+class CSharpnessBlurDlg : public CTabFilterPage {
+public:
+    static constexpr int kTemplate = 26020;
+    static constexpr int kKind = 26366, kStrength = 26351, kHorizontal = 26353, kVertical = 26355;
+    static constexpr int kCentreCaption = 26383, kSpinClockwise = 26451, kSpinCounter = 26452, kZoomIn = 26453,
+                         kZoomOut = 26454, kAngle = 27046, kAngleEdit = 3263, kReset = 26430;
+    static constexpr UINT kStrengthText = 26723, kHorizontalText = 26735, kVerticalText = 26736, kAngleText = 26782;
+    static constexpr UINT kTitleText = 26639, kDescriptionText = 26757, kResetTip = 26121;
+    static constexpr uint32_t kTabFlags = 262, kTabKind = 7;
+    // The descriptor handed over at each kind change: the centred kinds are of kind 5.
+    static constexpr uint32_t kKindFlags = 7, kPlainKind = 7, kCentredKind = 5;
+    static constexpr int kSliderLook = 0;  // the filter pages' light look (docs/filter-pages.md)
+
+    CSharpnessBlurDlg();
+    ~CSharpnessBlurDlg() override;
+
+    int CreatePage(wxWindow* parent) override;
+    void OnInitDialog() override;
+    int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override;
+    int RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator, int denominator,
+                            PixelProgressFunc callback, void* context, int options) override;
+    // Detailed: the selected kind's name.
+    std::wstring GetTitle(int flag) override;
+    std::wstring GetDescription() override;
+    void LoadSettings(CPresetItem* item, int flag) override;
+    void GetSettings(std::wstring& text) override;
+    int AddDefaultPresets(IDefaultConfigListSet* list) override;
+    // The point tool, whose clicks move the centre of the spin and zoom kinds.
+    void OnActivate() override;
+    void Update(int code, void* data) override;
+    // The reset button: every kind's first strength, the zoom blur at 150 about the middle.
+    void Reset() override;
+    // Without a kind there is nothing to apply.
+    int HasEffect(int) override { return m_state.HasKind() ? 1 : 0; }
+    void OnImageChanged() override;
+    int GetHelpId() override { return 12420; }
+
+    const BlurState& GetState() const { return m_state; }
+    // The kind combo box's work, as a choice of the user.
+    void ChooseKind(int kind);
+    CFlatComboBox* GetKindBox() const { return m_kind; }
+    CSafeFancySlider* GetStrengthSlider() const { return m_strength; }
+    CSafeFancySlider* GetHorizontalSlider() const { return m_horizontal; }
+    CSafeFancySlider* GetVerticalSlider() const { return m_vertical; }
+    CAngleCtrlBlock* GetAngleBlock() const { return m_angle.get(); }
+    wxWindow* GetSpinButton(bool clockwise) const;
+    wxWindow* GetZoomButton(bool in) const;
+    // Puts another linear blur in the page's place (tests count what the page asks of it).
+    void SetLinearFilter(std::unique_ptr<CImageFilter> filter);
+
+private:
+    void Refresh0();
+    void ShowState();
+    void KindChanged();
+    void OnControl(wxEvent& event);
+    void OnRadio(wxCommandEvent& event);
+
+    BlurState m_state;
+    std::unique_ptr<CImageFilter> m_linear;
+    std::array<std::wstring, 5> m_presetTexts;  // live as long as the preset strip may read them
+    CFlatComboBox* m_kind = nullptr;
+    CSafeFancySlider* m_strength = nullptr;
+    CSafeFancySlider* m_horizontal = nullptr;
+    CSafeFancySlider* m_vertical = nullptr;
+    wxStaticText* m_centreCaption = nullptr;
+    wxRadioButton* m_spinClockwise = nullptr;
+    wxRadioButton* m_spinCounter = nullptr;
+    CVykRadioButton* m_zoomIn = nullptr;
+    CVykRadioButton* m_zoomOut = nullptr;
+    wxStaticText* m_angleCaption = nullptr;
+    std::unique_ptr<CAngleCtrlBlock> m_angle;
+    CSurveyButton* m_reset = nullptr;
+    bool m_quiet = false;
+};
