@@ -51,8 +51,9 @@ bool MakeRedEyeBoxImages(int width, int height, bool outline, COLORREF colour, C
     std::memset(picture->GetBits(), 0, picture->GetImageSize());
     std::memset(cover->GetBits(), 0, cover->GetImageSize());
     if (outline) {
-        const RECT edges[4] = {{0, 0, width, 1}, {0, height - 1, width, height}, {0, 0, 1, height},
-                               {width - 1, 0, width, height}};
+        const int i = std::min(kRedEyeOutlineInset, (std::min(width, height) - 1) / 2);
+        const int r = width - i, b = height - i;
+        const RECT edges[4] = {{i, i, r, i + 1}, {i, b - 1, r, b}, {i, i, i + 1, b}, {r - 1, i, r, b}};
         for (const RECT& edge : edges) {
             FillRectColor(picture, edge, colour);
             FillRectColor(cover, edge, RGB(255, 255, 255));

@@ -108,10 +108,11 @@ TEST(RedEyeBox, TheBoxPicturesAreTransparentOrAnOutlineOfTheColour) {
             EXPECT_EQ(mask->GetScanLine(mask->MemoryRowOf(y))[x], 0);
         }
 
-    ASSERT_TRUE(MakeRedEyeBoxImages(6, 4, true, RGB(200, 100, 50), image, mask));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) {
-            const bool edge = x == 0 || y == 0 || x == 5 || y == 3;
+    // 10 x 9: the ring 3 inside the edge, over columns 3..6 and rows 3..5.
+    ASSERT_TRUE(MakeRedEyeBoxImages(10, 9, true, RGB(200, 100, 50), image, mask));
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool edge = ((x == 3 || x == 6) && y >= 3 && y <= 5) || ((y == 3 || y == 5) && x >= 3 && x <= 6);
             const uint8_t* p = P24(image, x, y);
             // Pixels are blue, green, red; the colour has red in its low byte.
             EXPECT_EQ(p[2], edge ? 200 : 0) << x << "," << y;
@@ -119,4 +120,9 @@ TEST(RedEyeBox, TheBoxPicturesAreTransparentOrAnOutlineOfTheColour) {
             EXPECT_EQ(p[0], edge ? 50 : 0) << x << "," << y;
             EXPECT_EQ(mask->GetScanLine(mask->MemoryRowOf(y))[x], edge ? 255 : 0) << x << "," << y;
         }
+    // A box too small for the inset keeps its ring inside: a 3 x 3 box rings only its centre.
+    ASSERT_TRUE(MakeRedEyeBoxImages(3, 3, true, RGB(200, 100, 50), image, mask));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(mask->GetScanLine(mask->MemoryRowOf(y))[x], x == 1 && y == 1 ? 255 : 0) << x << "," << y;
 }

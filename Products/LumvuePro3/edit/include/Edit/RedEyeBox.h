@@ -38,7 +38,9 @@ struct RedEyeRelease {
 // drag that drew a new box, applies at the box.
 RedEyeRelease DecideRedEyeRelease(bool click, bool autoDetect, bool insideVisible, bool found);
 
+// The outline stands this far inside the box's edge, clear of the layer frame drawn on the edge.
+inline constexpr int kRedEyeOutlineInset = 3;
 // The box layer's pictures at the box's size: black and wholly transparent, or with `outline` a
-// one-pixel border of `colour` (0x00BBGGRR) that the mask lets through. False without a positive
-// size or memory.
+// one-pixel ring of `colour` (0x00BBGGRR), kRedEyeOutlineInset inside the edge (less in a small
+// box), that the mask lets through. False without a positive size or memory.
 bool MakeRedEyeBoxImages(int width, int height, bool outline, COLORREF colour, CDIBPtr& image, CDIBPtr& mask);

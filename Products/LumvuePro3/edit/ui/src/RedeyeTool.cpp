@@ -76,8 +76,16 @@ RECT CRedeyeTool::GetBoxRect() const {
 
 RECT CRedeyeTool::VisibleImageRect() const {
     RECT visible{};
-    if (m_view)
-        m_view->GetVisibleImageRect(&visible);
+    if (!m_view)
+        return visible;
+    m_view->GetVisibleImageRect(&visible);
+    // The canvas keeps its visible rectangle on the last pixel of the picture; the box excludes
+    // its right and bottom, so an eye at the picture's edge would lose its last column or row.
+    const int width = m_view->GetImageWidth(), height = m_view->GetImageHeight();
+    if (visible.right == width - 1)
+        visible.right = width;
+    if (visible.bottom == height - 1)
+        visible.bottom = height;
     return visible;
 }
 
