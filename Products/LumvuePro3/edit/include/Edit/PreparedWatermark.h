@@ -1,0 +1,66 @@
+// A watermark as a tool or page describes it, and the image and 8-bit mask made from it at its
+// placed size. Preparing is costly (a copy, a mask, two resamplings), so the prepared watermark
+// remembers the description it was made from and callers prepare again only when it changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Foundation/BitmapTypes.h"
+#include "ImageLib/DIB.h"
+
+struct WatermarkDescription {
+    int32_t opacity = 0;       // percent, of the watermark's layer
+    int32_t blendMode = 0;     // of the watermark's layer
+    int32_t useColourKey = 0;  // `keyColour` becomes transparent
+    CDIBPtr image;
+    CDIBPtr mask;              // supplied with the watermark; used with `useMask`
+    COLORREF keyColour = 0;    // red in the low byte
+    void* pageData1 = nullptr;  // the pages' own; nothing here reads them
+    void* pageData2 = nullptr;
+    RECT placement{};          // where it lands on the photo; its size is the prepared size
+    int32_t pageValue = 0;     // the pages' own
+    std::wstring fileName;
+    int32_t useMask = 0;
+    int32_t keepProportions = 0;  // resizing the placement keeps the image's proportions
+    double scale = 1.0;           // height to width, applied while resizing with proportions
+
+    // The fields that decide the prepared pictures, and which image and mask they come from: the
+    // same file name may hold another picture (read again after it changed on disk, or none at
+    // all), and an image set anew must show. `scale` only steers resizing; the pages' own values
+    // are not compared.
+    bool operator==(const WatermarkDescription& other) const;
+};
+
+// At least this many pixels wide or high, a fast preparation resamples by area averaging.
+inline constexpr int kFastWatermarkSide = 1000;
+inline constexpr int kWatermarkResampleMethod = 5;
+inline constexpr int kFastWatermarkResampleMethod = 0;
+
+// An 8-bit mask of the image's size: 0 where a pixel's blue, green and red equal the key exactly,
+// 255 elsewhere. Images of other depths are read as 24-bit colour. Empty without an image.
+CDIBPtr BuildColourKeyMask(const CDIBPtr& image, COLORREF key);
+
+class PreparedWatermark {
+public:
+    // A copy of the description's image and its mask (all 255, the colour key's, or the supplied
+    // mask with `useMask`) as 8-bit grey, both resampled to the placement's size when it differs,
+    // by area averaging when `fast` and the placement is large. The description is kept even when
+    // there is no image, so that a failed preparation is not tried again at every paint.
+    void Prepare(const WatermarkDescription& description, int fast);
+    CDIBPtr GetImage() const { return m_image; }
+    CDIBPtr GetMask() const { return m_mask; }
+    // Whether the last preparation was made from an equal description; false before the first.
+    bool IsPreparedFrom(const WatermarkDescription& description) const {
+        return m_prepared && m_from == description;
+    }
+    // Whether the last preparation was a fast one (a later full one makes the same description
+    // again at full quality).
+    bool WasFast() const { return m_fast; }
+
+private:
+    CDIBPtr m_image, m_mask;
+    WatermarkDescription m_from;
+    bool m_prepared = false;
+    bool m_fast = false;
+};

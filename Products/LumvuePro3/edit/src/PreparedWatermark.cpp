@@ -1,0 +1,88 @@
+#include "Edit/PreparedWatermark.h"
+
+#include <cstring>
+
+#include "ImageLib/BitDepth.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageOps/GeometryOps.h"
+
+namespace {
+
+constexpr int kGreyFormat = 72;
+constexpr int kColourFormat = 40;
+
+bool SameImage(const CDIBPtr& a, const CDIBPtr& b) { return a.IsNull() ? b.IsNull() : a.IsSameBlock(b); }
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+CDIBPtr Resampled(const CDIBPtr& source, int width, int height, int method) {
+    CDIBPtr result;
+    if (ResampleDIBEx(source, result, width, height, method) != RESAMPLE_DONE)
+        result.Release();
+    return result;
+}
+
+}  // namespace
+
+bool WatermarkDescription::operator==(const WatermarkDescription& o) const {
+    return opacity == o.opacity && blendMode == o.blendMode && SameRect(placement, o.placement) &&
+           useColourKey == o.useColourKey && keyColour == o.keyColour && fileName == o.fileName &&
+           useMask == o.useMask && keepProportions == o.keepProportions && SameImage(image, o.image) &&
+           SameImage(mask, o.mask);
+}
+
+CDIBPtr BuildColourKeyMask(const CDIBPtr& image, COLORREF key) {
+    if (image.IsNull())
+        return {};
+    const CDIBPtr colour = image->GetBitCount() == 24 ? image : ConvertDIBFormat(image, kColourFormat);
+    const int width = image->GetWidth(), height = image->GetHeight();
+    CDIBPtr mask = GetDIBManager()->CreateGrayDIB(width, height);
+    if (colour.IsNull() || mask.IsNull())
+        return {};
+    // Pixels are blue, green, red; the key has red in its low byte.
+    const uint8_t blue = GetBValue(key), green = GetGValue(key), red = GetRValue(key);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* p = colour->GetScanLine(colour->MemoryRowOf(y));
+        uint8_t* m = mask->GetScanLine(mask->MemoryRowOf(y));
+        for (int x = 0; x < width; ++x, p += 3)
+            m[x] = p[0] == blue && p[1] == green && p[2] == red ? 0 : 255;
+    }
+    return mask;
+}
+
+void PreparedWatermark::Prepare(const WatermarkDescription& d, int fast) {
+    m_image = d.image.IsNull() ? CDIBPtr() : GetDIBManager()->CopyDIB(d.image);
+    m_mask.Release();
+    if (!m_image.IsNull()) {
+        CDIBPtr built;
+        if (d.useColourKey) {
+            built = BuildColourKeyMask(m_image, d.keyColour);
+        } else {
+            built = GetDIBManager()->CreateGrayDIB(m_image->GetWidth(), m_image->GetHeight());
+            if (!built.IsNull())
+                std::memset(built->GetBits(), 255, built->GetImageSize());
+        }
+        const CDIBPtr& chosen = d.useMask && !d.mask.IsNull() ? d.mask : built;
+        if (!chosen.IsNull())
+            m_mask = ConvertDIBFormat(chosen, kGreyFormat);
+    }
+    const int width = d.placement.right - d.placement.left, height = d.placement.bottom - d.placement.top;
+    m_fast = fast && (width >= kFastWatermarkSide || height >= kFastWatermarkSide);
+    const int method = m_fast ? kFastWatermarkResampleMethod : kWatermarkResampleMethod;
+    auto placed = [&](const CDIBPtr& picture) {
+        return picture->GetWidth() == width && picture->GetHeight() == height
+                   ? picture
+                   : Resampled(picture, width, height, method);
+    };
+    if (!m_image.IsNull()) {
+        m_image = placed(m_image);
+        // A supplied mask of another size than the image is brought to the placement too, so
+        // that the two always cover the same pixels.
+        if (!m_mask.IsNull())
+            m_mask = placed(m_mask);
+    }
+    m_from = d;
+    m_prepared = true;
+}
