@@ -53,35 +53,35 @@ CDIBPtr BuildColourKeyMask(const CDIBPtr& image, COLORREF key) {
 }
 
 void PreparedWatermark::Prepare(const WatermarkDescription& d, int fast) {
-    m_image = d.image.IsNull() ? CDIBPtr() : GetDIBManager()->CopyDIB(d.image);
-    m_mask.Release();
-    if (!m_image.IsNull()) {
-        CDIBPtr built;
-        if (d.useColourKey) {
-            built = BuildColourKeyMask(m_image, d.keyColour);
-        } else {
-            built = GetDIBManager()->CreateGrayDIB(m_image->GetWidth(), m_image->GetHeight());
-            if (!built.IsNull())
-                std::memset(built->GetBits(), 255, built->GetImageSize());
-        }
-        const CDIBPtr& chosen = d.useMask && !d.mask.IsNull() ? d.mask : built;
-        if (!chosen.IsNull())
-            m_mask = ConvertDIBFormat(chosen, kGreyFormat);
-    }
     const int width = d.placement.right - d.placement.left, height = d.placement.bottom - d.placement.top;
     m_fast = fast && (width >= kFastWatermarkSide || height >= kFastWatermarkSide);
     const int method = m_fast ? kFastWatermarkResampleMethod : kWatermarkResampleMethod;
     auto placed = [&](const CDIBPtr& picture) {
         return picture->GetWidth() == width && picture->GetHeight() == height
-                   ? picture
+                   ? GetDIBManager()->CopyDIB(picture)
                    : Resampled(picture, width, height, method);
     };
-    if (!m_image.IsNull()) {
-        m_image = placed(m_image);
-        // A supplied mask of another size than the image is brought to the placement too, so
-        // that the two always cover the same pixels.
-        if (!m_mask.IsNull())
-            m_mask = placed(m_mask);
+    m_image.Release();
+    m_mask.Release();
+    if (!d.image.IsNull()) {
+        // Resampled straight from the description's picture: the same pixels as from a copy of
+        // it, without the copy that a drag step would pay for every move.
+        m_image = placed(d.image);
+        const bool supplied = d.useMask && !d.mask.IsNull();
+        if (!supplied && !d.useColourKey) {
+            // Opaque everywhere: resampled it would stay 255, so it is made at the placed size.
+            if (!m_image.IsNull())
+                m_mask = GetDIBManager()->CreateGrayDIB(m_image->GetWidth(), m_image->GetHeight());
+            if (!m_mask.IsNull())
+                std::memset(m_mask->GetBits(), 255, m_mask->GetImageSize());
+        } else {
+            const CDIBPtr chosen =
+                supplied ? ConvertDIBFormat(d.mask, kGreyFormat) : BuildColourKeyMask(d.image, d.keyColour);
+            // A supplied mask of another size than the image is brought to the placement too, so
+            // that the two always cover the same pixels.
+            if (!chosen.IsNull())
+                m_mask = placed(chosen);
+        }
     }
     m_from = d;
     m_prepared = true;
