@@ -1,5 +1,7 @@
 #include "Edit/PreparedWatermark.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "ImageLib/BitDepth.h"
@@ -85,4 +87,24 @@ void PreparedWatermark::Prepare(const WatermarkDescription& d, int fast) {
     }
     m_from = d;
     m_prepared = true;
+    ++m_preparations;
+}
+
+WatermarkSize ProportionalWatermarkSize(int oldWidth, int oldHeight, int width, int height, double scale) {
+    WatermarkSize size{width, height};
+    if (scale <= 0)
+        return size;
+    const int dw = width - oldWidth, dh = height - oldHeight;
+    if (std::abs(dw) < std::abs(dh))
+        size.width = int(dh / scale + oldWidth);
+    else
+        size.height = int(scale * dw + oldHeight);
+    size.width = std::max(size.width, 0);
+    size.height = std::max(size.height, 0);
+    return size;
+}
+
+RECT FirstWatermarkPlacement(int imageWidth, int imageHeight) {
+    const int left = imageWidth / 4, top = imageHeight / 4;
+    return {left, top, left + imageWidth / 2, top + imageHeight / 2};
 }

@@ -40,7 +40,7 @@ RedEyeRelease DecideRedEyeRelease(bool click, bool autoDetect, bool insideVisibl
     return r;
 }
 
-bool MakeRedEyeBoxImages(int width, int height, bool outline, COLORREF colour, CDIBPtr& image, CDIBPtr& mask) {
+bool MakeBoxLayerImages(int width, int height, bool outline, COLORREF colour, CDIBPtr& image, CDIBPtr& mask) {
     if (width <= 0 || height <= 0)
         return false;
     CDIBManagerPtr manager = GetDIBManager();

@@ -186,3 +186,32 @@ TEST(PreparedWatermark, FastPreparationOnlyForLargePlacements) {
         EXPECT_EQ(MaskAt(mask, row.width / 2, row.height / 2), 255) << "no key pixel: opaque after resampling";
     }
 }
+
+// Corner drags of a 200 x 100 layer with the proportions kept: the larger change wins.
+TEST(PreparedWatermark, ProportionalResizeFollowsTheLargerChange) {
+    struct Row {
+        int width, height;
+        double scale;
+        WatermarkSize expected;
+        const char* what;
+    };
+    const Row rows[] = {
+        {240, 110, 0.5, {240, 120}, "wider by 40: higher by 20"},
+        {210, 140, 0.5, {280, 140}, "higher by 40: wider by 80"},
+        {240, 110, 2.0, {240, 180}, "scale 2: higher by twice the width's change"},
+        {210, 140, 2.0, {220, 140}, "scale 2: wider by half the height's change"},
+        {230, 130, 0.5, {230, 115}, "equal changes: the width's wins"},
+        {150, 95, 0.5, {150, 75}, "narrower by 50: lower by 25"},
+        {201, 100, 0.5, {201, 100}, "half a pixel is cut"},
+        {0, 100, 2.0, {0, 0}, "dragged to no width: no height (a negative one is 0)"},
+        {240, 110, 0.0, {240, 110}, "no scale: the size asked for"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ProportionalWatermarkSize(200, 100, row.width, row.height, row.scale), row.expected) << row.what;
+}
+
+TEST(PreparedWatermark, TheFirstPlacementIsTheMiddleHalf) {
+    EXPECT_EQ(FirstWatermarkPlacement(400, 300), (RECT{100, 75, 300, 225}));
+    EXPECT_EQ(FirstWatermarkPlacement(401, 303), (RECT{100, 75, 300, 226}));
+    EXPECT_EQ(FirstWatermarkPlacement(3, 1), (RECT{0, 0, 1, 0}));
+}

@@ -96,11 +96,11 @@ TEST(RedEyeBox, ADetectedEyeIsCutToTheVisiblePicture) {
 
 TEST(RedEyeBox, TheBoxPicturesAreTransparentOrAnOutlineOfTheColour) {
     CDIBPtr image, mask;
-    EXPECT_FALSE(MakeRedEyeBoxImages(0, 5, true, 0, image, mask));
-    EXPECT_FALSE(MakeRedEyeBoxImages(5, 0, true, 0, image, mask));
+    EXPECT_FALSE(MakeBoxLayerImages(0, 5, true, 0, image, mask));
+    EXPECT_FALSE(MakeBoxLayerImages(5, 0, true, 0, image, mask));
     EXPECT_TRUE(image.IsNull());
 
-    ASSERT_TRUE(MakeRedEyeBoxImages(6, 4, false, RGB(200, 100, 50), image, mask));
+    ASSERT_TRUE(MakeBoxLayerImages(6, 4, false, RGB(200, 100, 50), image, mask));
     ASSERT_EQ(mask->GetBitCount(), 8);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) {
@@ -109,7 +109,7 @@ TEST(RedEyeBox, TheBoxPicturesAreTransparentOrAnOutlineOfTheColour) {
         }
 
     // 10 x 9: the ring 3 inside the edge, over columns 3..6 and rows 3..5.
-    ASSERT_TRUE(MakeRedEyeBoxImages(10, 9, true, RGB(200, 100, 50), image, mask));
+    ASSERT_TRUE(MakeBoxLayerImages(10, 9, true, RGB(200, 100, 50), image, mask));
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 10; ++x) {
             const bool edge = ((x == 3 || x == 6) && y >= 3 && y <= 5) || ((y == 3 || y == 5) && x >= 3 && x <= 6);
@@ -121,7 +121,7 @@ TEST(RedEyeBox, TheBoxPicturesAreTransparentOrAnOutlineOfTheColour) {
             EXPECT_EQ(mask->GetScanLine(mask->MemoryRowOf(y))[x], edge ? 255 : 0) << x << "," << y;
         }
     // A box too small for the inset keeps its ring inside: a 3 x 3 box rings only its centre.
-    ASSERT_TRUE(MakeRedEyeBoxImages(3, 3, true, RGB(200, 100, 50), image, mask));
+    ASSERT_TRUE(MakeBoxLayerImages(3, 3, true, RGB(200, 100, 50), image, mask));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(mask->GetScanLine(mask->MemoryRowOf(y))[x], x == 1 && y == 1 ? 255 : 0) << x << "," << y;

@@ -57,10 +57,27 @@ public:
     // Whether the last preparation was a fast one (a later full one makes the same description
     // again at full quality).
     bool WasFast() const { return m_fast; }
+    // How often Prepare ran.
+    int GetPreparationCount() const { return m_preparations; }
 
 private:
     CDIBPtr m_image, m_mask;
     WatermarkDescription m_from;
     bool m_prepared = false;
     bool m_fast = false;
+    int m_preparations = 0;
 };
+
+// The watermark layer's size when a resize asks for (width, height) from (oldWidth, oldHeight)
+// with the proportions kept: the larger change wins and the other side follows it by `scale`
+// (height to width), cut to whole pixels; a side that would turn negative is 0. A scale of 0 or
+// less keeps no proportions (it would divide by 0).
+struct WatermarkSize {
+    int width = 0, height = 0;
+    friend bool operator==(const WatermarkSize&, const WatermarkSize&) = default;
+};
+WatermarkSize ProportionalWatermarkSize(int oldWidth, int oldHeight, int width, int height, double scale);
+
+// Where a watermark first lands: the middle half of the image, (w/4, h/4, w/4 + w/2, h/4 + h/2)
+// with whole quarters and halves.
+RECT FirstWatermarkPlacement(int imageWidth, int imageHeight);

@@ -40,7 +40,8 @@ RedEyeRelease DecideRedEyeRelease(bool click, bool autoDetect, bool insideVisibl
 
 // The outline stands this far inside the box's edge, clear of the layer frame drawn on the edge.
 inline constexpr int kRedEyeOutlineInset = 3;
-// The box layer's pictures at the box's size: black and wholly transparent, or with `outline` a
+// A box layer's pictures at the box's size (the red-eye box; the watermark before it has a
+// picture): black and wholly transparent, or with `outline` a
 // one-pixel ring of `colour` (0x00BBGGRR), kRedEyeOutlineInset inside the edge (less in a small
 // box), that the mask lets through. False without a positive size or memory.
-bool MakeRedEyeBoxImages(int width, int height, bool outline, COLORREF colour, CDIBPtr& image, CDIBPtr& mask);
+bool MakeBoxLayerImages(int width, int height, bool outline, COLORREF colour, CDIBPtr& image, CDIBPtr& mask);

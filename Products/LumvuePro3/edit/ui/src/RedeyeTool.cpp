@@ -169,7 +169,7 @@ void CRedeyeTool::RefreshBox() {
     if (m_boxWidth <= 0 || m_boxHeight <= 0 || !CLayerContent::GetLayer())
         return;
     CDIBPtr image, mask;
-    if (!MakeRedEyeBoxImages(m_boxWidth, m_boxHeight, m_showOutline != 0, RedEyeColor(m_colorIndex, m_customColor),
+    if (!MakeBoxLayerImages(m_boxWidth, m_boxHeight, m_showOutline != 0, RedEyeColor(m_colorIndex, m_customColor),
                              image, mask))
         return;
     SetImages(image, mask);
