@@ -57,6 +57,8 @@ public:
     // Whether the last preparation was a fast one (a later full one makes the same description
     // again at full quality).
     bool WasFast() const { return m_fast; }
+    // The description of the last preparation; null before the first.
+    const WatermarkDescription* GetPreparedDescription() const { return m_prepared ? &m_from : nullptr; }
     // How often Prepare ran.
     int GetPreparationCount() const { return m_preparations; }
 

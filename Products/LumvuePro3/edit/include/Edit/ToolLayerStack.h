@@ -18,6 +18,11 @@ public:
     ~CToolLayerStack();
 
     CLayerManager& GetLayers() { return *m_layers; }
+    // The canvas went first (its window was destroyed): the stack no longer touches it.
+    void ForgetCanvas() {
+        m_canvas = nullptr;
+        m_layers->ForgetView();
+    }
     // The picture the stack was built over, at its own depth (the bottom layer shows it as 24 bits).
     const CDIBPtr& GetPicture() const { return m_picture; }
     bool HasPicture() const { return !m_picture.IsNull(); }

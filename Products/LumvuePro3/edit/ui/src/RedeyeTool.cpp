@@ -25,6 +25,8 @@ bool FindEye(const CDIBPtr& picture, POINT at, RECT* eye) {
 CRedeyeTool::CRedeyeTool(IFilterCB* manager) : m_manager(manager), m_locator(FindEye) {}
 
 CRedeyeTool::~CRedeyeTool() {
+    if (m_stack && !m_view)
+        m_stack->ForgetCanvas();
     m_box = nullptr;
     m_stack.reset();
 }
