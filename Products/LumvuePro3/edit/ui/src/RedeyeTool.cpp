@@ -186,32 +186,32 @@ void CRedeyeTool::Redraw() {
 
 void CRedeyeTool::SetBoxMoving(bool moving) {
     m_boxIdle = moving ? 0 : 1;
+    BoxChanged();
+}
+
+void CRedeyeTool::BoxChanged() {
     RefreshBox();
     Redraw();
 }
 
 void CRedeyeTool::SetAmount(int amount) {
     m_amount = amount;
-    RefreshBox();
-    Redraw();
+    BoxChanged();
 }
 
 void CRedeyeTool::SetShowOutline(int show) {
     m_showOutline = show;
-    RefreshBox();
-    Redraw();
+    BoxChanged();
 }
 
 void CRedeyeTool::SetColorIndex(int index) {
     m_colorIndex = index;
-    RefreshBox();
-    Redraw();
+    BoxChanged();
 }
 
 void CRedeyeTool::SetCustomColor(COLORREF colour) {
     m_customColor = colour;
-    RefreshBox();
-    Redraw();
+    BoxChanged();
 }
 
 int CRedeyeTool::OnSetCursor(wxWindow*, int hitTest, int) {

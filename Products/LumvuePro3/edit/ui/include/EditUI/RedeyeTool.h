@@ -55,6 +55,9 @@ public:
     void SetBoxIdle(int idle) { m_boxIdle = idle; }
     int IsBoxIdle() const { return m_boxIdle; }
     int GetAmount() const { return m_amount; }
+    int GetShowOutline() const { return m_showOutline; }
+    int GetColorIndex() const { return m_colorIndex; }
+    COLORREF GetCustomColor() const { return m_customColor; }
     void SetAutoDetect(int on) { m_autoDetect = on; }
     // The box layer's pictures made again at the box's size (nothing while it has none), then the
     // previews re-rendered.
@@ -77,6 +80,8 @@ public:
 
 private:
     void SetBoxMoving(bool moving);
+    // The box's pictures made again and the stack redrawn.
+    void BoxChanged();
     // The stack composed again where it changed.
     void Redraw();
     RECT VisibleImageRect() const;
