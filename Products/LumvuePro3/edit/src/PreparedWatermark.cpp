@@ -108,3 +108,13 @@ RECT FirstWatermarkPlacement(int imageWidth, int imageHeight) {
     const int left = imageWidth / 4, top = imageHeight / 4;
     return {left, top, left + imageWidth / 2, top + imageHeight / 2};
 }
+
+RECT FitWatermarkPicker(const RECT& area, int pictureWidth, int pictureHeight) {
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return {};
+    const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    const int width = std::min(areaWidth, pictureWidth + 2 * kWatermarkPickerBorder);
+    const int height = std::min(areaHeight, pictureHeight + 2 * kWatermarkPickerBorder);
+    const int left = area.left + (areaWidth - width) / 2, top = area.top + (areaHeight - height) / 2;
+    return {left, top, left + width, top + height};
+}

@@ -215,3 +215,11 @@ TEST(PreparedWatermark, TheFirstPlacementIsTheMiddleHalf) {
     EXPECT_EQ(FirstWatermarkPlacement(401, 303), (RECT{100, 75, 300, 226}));
     EXPECT_EQ(FirstWatermarkPlacement(3, 1), (RECT{0, 0, 1, 0}));
 }
+
+TEST(PreparedWatermark, ThePickerFitsThePictureAndItsBorderIntoTheArea) {
+    const RECT area{10, 20, 210, 120};  // 200 x 100
+    EXPECT_EQ(FitWatermarkPicker(area, 40, 20), (RECT{88, 58, 132, 82})) << "44 x 24, centred";
+    EXPECT_EQ(FitWatermarkPicker(area, 400, 20), (RECT{10, 58, 210, 82})) << "no wider than the area";
+    EXPECT_EQ(FitWatermarkPicker(area, 40, 300), (RECT{88, 20, 132, 120})) << "no higher than the area";
+    EXPECT_EQ(FitWatermarkPicker(area, 0, 20), RECT{});
+}

@@ -83,3 +83,9 @@ WatermarkSize ProportionalWatermarkSize(int oldWidth, int oldHeight, int width, 
 // Where a watermark first lands: the middle half of the image, (w/4, h/4, w/4 + w/2, h/4 + h/2)
 // with whole quarters and halves.
 RECT FirstWatermarkPlacement(int imageWidth, int imageHeight);
+
+// The colour picker of the watermark pages shows the watermark inside a border this wide.
+inline constexpr int kWatermarkPickerBorder = 2;
+// Where the picker stands in `area`: the picture's size plus the border on both sides, no larger
+// than the area, centred in it. Empty without a picture.
+RECT FitWatermarkPicker(const RECT& area, int pictureWidth, int pictureHeight);

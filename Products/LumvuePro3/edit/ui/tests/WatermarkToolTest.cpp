@@ -2,7 +2,9 @@
 // middle half, the description's placement taken, a drag that moves the layer without preparing
 // again, a corner resize with kept proportions where the larger change wins and the release that
 // prepares at full quality once; the colour key shows the picture through; a picture of the
-// layer in the light and the dark scheme.
+// layer in the light and the dark scheme. The colour picker reports the picture's pixel under a
+// click and the border's colour on the border, read from what it painted, also once the page
+// let go of the picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,10 +19,13 @@
 #include "Edit/Subject.h"
 #include "Edit/ToolLayerStack.h"
 #include "EditUI/EditDIBView.h"
+#include "EditUI/WatermarkColourPicker.h"
 #include "EditUI/WatermarkTool.h"
+#include "ControlsUI/ControlEvents.h"
 #include "CanvasWindowTest.h"
 #include "EditWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
+#include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
 
 using namespace testimg;
@@ -174,6 +179,53 @@ TEST_F(WatermarkToolTest, ReferencePicturesOfTheWatermarkLayer) {
         EXPECT_EQ(At(shot, Client(150 + 100, 100 + 30)), wxColour(20, 80, 200)) << "the card";
         const std::string name = std::string("watermark-layer-") + (scheme ? "dark" : "light");
         KeepShot(shot, name);
+        EXPECT_TRUE(MatchesReference(shot, name)) << name;
+    }
+}
+
+TEST_F(WatermarkToolTest, TheColourPickerReportsThePixelUnderAClickOrTheBorder) {
+    auto* picker = new CWatermarkColourPicker(frame);
+    std::vector<COLORREF> picked;
+    frame->Bind(EVT_CONTROL_NOTIFY, [&](CControlEvent& e) {
+        if (e.Message() == CWatermarkColourPicker::kColourPicked)
+            picked.push_back(COLORREF(e.First()));
+    });
+    EXPECT_FALSE(picker->FitInto(wxRect(0, 0, 200, 100))) << "no picture to fit";
+    {
+        // The page's own reference goes at once; the window keeps the picture it shows.
+        CDIBPtr shown = Card();
+        picker->SetPicture(shown);
+    }
+    ASSERT_FALSE(picker->GetPicture().IsNull());
+    ASSERT_TRUE(picker->FitInto(wxRect(10, 10, 200, 100)));
+    EXPECT_EQ(picker->GetRect(), wxRect(88, 48, 44, 24)) << "the card and its border, centred";
+    auto click = [&](wxPoint at) {
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetPosition(at);
+        up.SetEventObject(picker);
+        picker->GetEventHandler()->ProcessEvent(up);
+    };
+    const wxColour border = picker->GetBorderColour();
+    click({2 + 30, 2 + 10});  // the card's blue
+    click({2 + 8, 2 + 8});    // its magenta hole
+    click({0, 12});           // the border
+    click({43, 23});          // the border's last pixel
+    EXPECT_EQ(picked, (std::vector<COLORREF>{RGB(20, 80, 200), kMagenta,
+                                             RGB(border.Red(), border.Green(), border.Blue()),
+                                             RGB(border.Red(), border.Green(), border.Blue())}));
+    for (int scheme : {0, 2}) {
+        ResetUiColorSchemeForTesting();
+        SetUiColorScheme(scheme);
+        picker->Refresh();
+        wxImage shot;
+        ASSERT_TRUE(Pump([&] {
+            picker->Update();
+            shot = CaptureScreenArea(wxRect(picker->GetScreenPosition(), picker->GetSize()));
+            return shot.IsOk() && shot.GetRed(32, 12) == 20 && shot.GetGreen(32, 12) == 80 && shot.GetBlue(32, 12) == 200;
+        }));
+        EXPECT_EQ(wxColour(shot.GetRed(0, 12), shot.GetGreen(0, 12), shot.GetBlue(0, 12)), border) << "painted as read";
+        const std::string name = std::string("watermark-picker-") + (scheme ? "dark" : "light");
+        KeepShot(shot.Scale(shot.GetWidth() * 4, shot.GetHeight() * 4, wxIMAGE_QUALITY_NEAREST), name);
         EXPECT_TRUE(MatchesReference(shot, name)) << name;
     }
 }
