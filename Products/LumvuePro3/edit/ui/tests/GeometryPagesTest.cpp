@@ -32,6 +32,7 @@
 #include "ControlsUI/choosers/ColorPicker.h"
 #include "Develop/FreeAngleRotate.h"
 #include "Edit/FilterGrid.h"
+#include "Edit/EditMaskBuffer.h"
 #include "Edit/FilterPageFactory.h"
 #include "Edit/ToolLayerStack.h"
 #include "EditUI/EditDIBView.h"
@@ -81,10 +82,9 @@ public:
         } else {
             own = CreateSmallViewTool(id);
         }
-        if (own) {
-            own->SetView(view);
+        // The view starts the tool on itself (SetView), once.
+        if (own)
             view->SetTool(own.get());
-        }
         return GetTool();
     }
     void* GetTool() override { return own ? static_cast<CSubject*>(own.get()) : nullptr; }
@@ -657,6 +657,11 @@ TEST_F(GeometryPagesTest, AClickOnAnEyeCorrectsItAndAClickOnTheCheekSaysNothingW
     EXPECT_TRUE(SamePixels(view->GetImage(), face)) << "the stack's composite shows the picture as it was";
     EXPECT_EQ(tool->GetBoxRect(), RECT{}) << "no selection: no box until a click or a drag";
     EXPECT_EQ(page->HasEffect(0), 0);
+    // A box of no size has no pictures, and making them again does nothing, not even a render.
+    const int refreshes = Refreshes();
+    tool->RefreshBox();
+    EXPECT_TRUE(tool->GetBoxLayer()->GetImage().IsNull());
+    EXPECT_EQ(Refreshes(), refreshes);
 
     const POINT eye = redeyeface::kEyes[0];
     RECT expected{};
@@ -785,4 +790,22 @@ TEST_F(GeometryPagesTest, ReferencePicturesOfTheBoxOutline) {
         KeepShot(shot, name);
         EXPECT_TRUE(MatchesReference(shot, name)) << name;
     }
+}
+
+// A selection becomes the box, and goes: the correction is not confined to it as well.
+TEST_F(GeometryPagesTest, TheRedEyeBoxStartsOnTheSelection) {
+    EditMaskBuffer selection(240, 160);
+    selection.DrawShape(50, 40, 90, 70, 0, 1);
+    RECT bounds{};
+    selection.GetBounds(&bounds);
+    ASSERT_LT(bounds.left, bounds.right);
+    view->SetSelectionMask(&selection);
+    OpenRedEye(Bands(240, 160));
+    EXPECT_EQ(tool->GetBoxRect(), bounds);
+    EXPECT_EQ(tool->GetBoxLayer()->GetRect(), bounds);
+    EXPECT_TRUE(selection.IsEmpty());
+    EXPECT_EQ(page->HasEffect(0), 1);
+    group.reset();
+    host->DeleteTool();
+    view->SetSelectionMask(nullptr);
 }
