@@ -4,7 +4,9 @@
 #include "EditUI/PerspectiveTool.h"
 #include "EditUI/PickerTools.h"
 #include "EditUI/PreviewLocationTool.h"
+#include "EditUI/RedeyeTool.h"
 #include "EditUI/SelectionTool.h"
+#include "EditUI/WatermarkTool.h"
 
 namespace {
 
@@ -21,4 +23,12 @@ std::unique_ptr<CEditViewTool> CreateSmallViewTool(const ToolGuid& id) {
         if (auto tool = make(id))
             return tool;
     return nullptr;
+}
+
+std::unique_ptr<CEditViewTool> CreateEditViewTool(const ToolGuid& id, IFilterCB* manager) {
+    if (id == CRedeyeTool::kId)
+        return std::make_unique<CRedeyeTool>(manager);
+    if (id == CWatermarkTool::kId)
+        return std::make_unique<CWatermarkTool>();
+    return CreateSmallViewTool(id);
 }

@@ -15,6 +15,7 @@
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/LayerView.h"
 #include "EditUI/ScreenMessage.h"
+#include "EditUI/SmallViewTools.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "Edit/FilterBase.h"
@@ -229,8 +230,27 @@ CViewerEditMgr::CViewerEditMgr(IEditSurface& surface)
 }
 
 CViewerEditMgr::~CViewerEditMgr() {
+    DeleteTool();
     // The timers stop before the manager they tick into goes.
     m_editor.reset();
+}
+
+void* CViewerEditMgr::CreateTool(ToolGuid id, const ToolInfo*) {
+    DeleteTool();
+    auto* view = dynamic_cast<CEditDIBView*>(m_surface.Canvas());
+    if (!view) return nullptr;
+    m_tool = CreateEditViewTool(id, this);
+    if (!m_tool) return nullptr;
+    m_toolView = view;
+    view->SetTool(m_tool.get());
+    return GetTool();
+}
+
+void* CViewerEditMgr::GetTool() { return m_tool ? static_cast<CSubject*>(m_tool.get()) : nullptr; }
+
+void CViewerEditMgr::DeleteTool() {
+    if (m_toolView && m_toolView->GetTool() == m_tool.get()) m_toolView->SetTool(nullptr);
+    m_tool.reset();
 }
 
 bool CViewerEditMgr::DevelopOpen() const { return IsDevelopGroup(GetOpenFilter()); }

@@ -14,11 +14,11 @@
 
 #include "Edit/FilterCB.h"
 #include "Edit/Layer.h"
+#include "Edit/ToolLayerStack.h"
 #include "Edit/RedEyePageModel.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/EditViewTool.h"
 
-class CToolLayerStack;
 
 class CRedeyeTool : public CEditViewTool, public CLayerHandler, public CLayerContent, public IRedEyeMarkTool {
 public:

@@ -9,3 +9,7 @@
 
 // A new tool of one of those identifiers; null for any other.
 std::unique_ptr<CEditViewTool> CreateSmallViewTool(const ToolGuid& id);
+
+// Those, and the tools with a layer of their own (red-eye box, watermark), which the edit
+// `manager` serves; null for an identifier no tool has.
+std::unique_ptr<CEditViewTool> CreateEditViewTool(const ToolGuid& id, IFilterCB* manager);

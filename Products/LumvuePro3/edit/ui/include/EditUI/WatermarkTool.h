@@ -13,11 +13,11 @@
 
 #include "Edit/FilterCB.h"
 #include "Edit/Layer.h"
+#include "Edit/ToolLayerStack.h"
 #include "Edit/PreparedWatermark.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/EditViewTool.h"
 
-class CToolLayerStack;
 
 class CWatermarkTool : public CEditViewTool, public CLayerHandler, public CLayerContent {
 public:

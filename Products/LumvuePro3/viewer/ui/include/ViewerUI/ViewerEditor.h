@@ -15,6 +15,8 @@
 
 #include "EditManager/EditMgr.h"
 #include "EditManagerUI/FilterHostWindow.h"
+#include "EditUI/EditDIBView.h"
+#include "EditUI/EditViewTool.h"
 #include "Viewer/EditManager.h"
 
 class CEditPanelDlg;
@@ -146,6 +148,12 @@ public:
     void ScheduleApply(int second) override;
     void CancelDevelop() override;
     void HostButtonCommand() override;
+    // The view tool a page asks for, on the edit view that shows the picture; one at a time.
+    void* CreateTool(ToolGuid tool, const ToolInfo* info) override;
+    void* GetTool() override;
+    void DeleteTool() override;
+    // A tool's word to the user, shown over the picture as the develop page's messages are.
+    void ShowStatusText(const wchar_t* text) override { ShowStatusMessage(text, kStatusTextSeconds); }
 
     CViewerEditor& Editor() { return *m_editor; }
     bool DevelopOpen() const;
@@ -154,8 +162,12 @@ private:
     // Develop mode ends: the frame takes the result (the settings when `keep`) before the group goes.
     void EndDevelop(bool keep);
 
+    static constexpr double kStatusTextSeconds = 3;
+
     IEditSurface& m_surface;
     std::unique_ptr<CViewerEditor> m_editor;
+    std::unique_ptr<CEditViewTool> m_tool;
+    wxWeakRef<CEditDIBView> m_toolView;  // the view the tool works on
     bool m_initialized = false;
     bool m_discardDevelop = false;
 };
