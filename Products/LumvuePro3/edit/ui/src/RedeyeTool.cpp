@@ -123,10 +123,16 @@ int CRedeyeTool::OnMouseMove(int flags, int x, int y) {
     return 0;
 }
 
-int CRedeyeTool::OnLButtonUp(int, int x, int y) {
+int CRedeyeTool::OnLButtonUp(int flags, int x, int y) {
     m_armed = false;
     if (m_press.x < 0 || !m_view || !m_box)
         return 0;
+    // The drag that drew a new box ends first: applying starts the stack again over the corrected
+    // picture, and the controller that holds the mouse must have let it go by then.
+    CLayerController* controller = m_stack->GetLayers().GetController();
+    const bool endedDrag = controller->IsDragging();
+    if (endedDrag)
+        controller->OnLButtonUp(flags, x, y);
     const POINT press = m_press;
     const bool click = IsRedEyeClick(m_pressClient, {x, y});
     m_press = m_pressClient = {-1, -1};
@@ -144,7 +150,7 @@ int CRedeyeTool::OnLButtonUp(int, int x, int y) {
         m_manager->ShowStatusText(kNoEyeText);
     if (release.apply && m_manager)
         m_manager->ApplyFilter(1);
-    return 0;
+    return endedDrag ? 1 : 0;
 }
 
 void CRedeyeTool::SetBoxRect(const RECT& rect) {

@@ -105,6 +105,9 @@ public:
         CDIBPtr result;
         if (group && group->Run(picture, &result, picture->GetRect(), 1, 1, nullptr, nullptr, 2) == 1)
             applied = result;
+        // The manager tells the dialog after applying, and the red-eye page starts its tool again.
+        if (group && resetsOnApply)
+            group->OnApplied();
         return 1;
     }
     void ShowStatusText(const wchar_t* text) override { statusTexts.push_back(text); }
@@ -118,6 +121,7 @@ public:
     CDIBPtr picture, applied;
     std::vector<int> keptOpen;
     std::vector<std::wstring> statusTexts;
+    bool resetsOnApply = false;
 };
 
 // The vignette filter, counting what the page asks of it and failing when told.
@@ -759,6 +763,15 @@ TEST_F(GeometryPagesTest, DragsDrawNewBoxesAndPressesNearTheBoxMoveOrResizeIt) {
     Click(Client(50 - 9, 60));
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_EQ(Applies(), 4);
+
+    // As in the program, applying starts the page's tool again on a stack of its own: the drag
+    // that drew the box has let the mouse go before, and the new stack is the view's.
+    host->resetsOnApply = true;
+    Drag(Client(150, 100), Client(180, 120));
+    EXPECT_EQ(Applies(), 5);
+    EXPECT_FALSE(view->HasCapture());
+    EXPECT_EQ(tool->GetBoxRect(), RECT{}) << "started again, without a selection";
+    EXPECT_EQ(view->GetLayerManager(), &tool->GetLayerStack()->GetLayers());
 }
 
 // The box's outline in the chosen colour over the picture, with the layer frame's handles, in the
