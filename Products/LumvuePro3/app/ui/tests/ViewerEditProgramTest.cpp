@@ -112,6 +112,16 @@ protected:
         return viewer;
     }
 
+    // Image › Adjust of `window`, opened with the keys: the submenu's event, empty when it did not
+    // open.
+    std::string OpenAdjustMenu(const std::string& window) {
+        if (!events_.OpenMenu(window, "alt+i", "Image")) return {};
+        // "j" marks Adjust and opens it.
+        events_.Mark();
+        Output("xdotool key j");
+        return events_.WaitFor("submenu opened");
+    }
+
     // Whether the edit-mode menu bar's Edit › Undo is enabled, as the menu shows it (closed
     // again with Escape).
     std::optional<bool> UndoOffered(const std::string& window) {
@@ -1302,4 +1312,93 @@ TEST_F(ViewerEditProgramTest, TheRepairBrushHealsSpotsFromTheMenuAndTheEditModeP
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
+}
+
+// Image › Adjust › Red-eye… on a portrait with red pupils: a click on an eye moves the box onto it
+// and applies the correction, so the pupil darkens; a click on the cheek changes nothing and says
+// so; Edit › Undo brings the red pupil back.
+TEST_F(ViewerEditProgramTest, TheRedEyeToolDarkensTheClickedPupilAndSaysWhenNoEyeIsThere) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // Skin, two dark irises with red pupils of radius 6; the program opens it as red.jpg.
+    Output("convert -size 240x160 xc:'#d8a888' -fill '#283c32' -draw 'circle 80,70 80,82' -draw 'circle 160,70 160,82'"
+           " -fill '#dc1e28' -draw 'circle 80,70 80,76' -draw 'circle 160,70 160,76' -quality 100 " +
+           (folder / "red.jpg").string());
+    const fs::path log = root_ / "redeye-tool.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    // "e" marks Exposure… as well: where both are offered it only moves to the next of them, so
+    // further presses and Return take Red-eye….
+    events_.Mark();
+    Output("xdotool key e");
+    bool opened = !events_.WaitFor("filter group opened", {"\"group\":\"REDEYE\""}, 2s).empty();
+    for (const char* key : {"e", "Return"}) {
+        if (opened) break;
+        Output(std::string("xdotool key ") + key);
+        opened = !events_.WaitFor("filter group opened", {"\"group\":\"REDEYE\""}, 2s).empty();
+    }
+    ASSERT_TRUE(opened) << events_.Since() << ReadFile(log);
+
+    // The pupils as the window shows them: the red pixels left and right of the picture's middle.
+    const auto isPupil = [](const wxImage& shot, int x, int y) {
+        return shot.GetRed(x, y) > 170 && shot.GetGreen(x, y) < 90 && shot.GetBlue(x, y) < 90;
+    };
+    const auto pupils = [&](const wxImage& shot) {
+        std::vector<wxPoint> found;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 300; x < shot.GetWidth(); ++x)
+                if (isPupil(shot, x, y)) found.push_back({x, y});
+        return found;
+    };
+    wxImage before;
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return before = shot, pupils(shot).size() > 20; }))
+        << events_.Since();
+    const std::vector<wxPoint> red = pupils(before);
+    // The left pupil: the red pixels left of the gap between the two.
+    int minX = red.front().x, maxX = red.front().x;
+    for (const wxPoint p : red) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    const int split = (minX + maxX) / 2;
+    wxPoint eye{0, 0};
+    int count = 0;
+    for (const wxPoint p : red)
+        if (p.x < split) eye += p, ++count;
+    ASSERT_GT(count, 0);
+    eye = wxPoint(eye.x / count, eye.y / count);
+    const auto redNear = [&](const wxImage& shot, wxPoint at) {
+        int n = 0;
+        for (int y = at.y - 8; y <= at.y + 8; ++y)
+            for (int x = at.x - 8; x <= at.x + 8; ++x) n += isPupil(shot, x, y);
+        return n;
+    };
+    ASSERT_GT(redNear(before, eye), 20);
+    KeepForReader(before, "redeye-tool-before.png");
+
+    const auto click = [&](wxPoint at) {
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    };
+    click(eye);
+    wxImage corrected;
+    EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return corrected = shot, redNear(shot, eye) == 0; }))
+        << "the pupil darkens\n" << events_.Since() << ReadFile(log);
+    EXPECT_GT(redNear(corrected, {2 * split - eye.x, eye.y}), 20) << "the other eye is still red";
+    KeepForReader(corrected, "redeye-tool-corrected.png");
+
+    // The cheek, below the eyes: nothing found, nothing changed.
+    events_.Mark();
+    click({split, eye.y + 40});
+    EXPECT_FALSE(events_.WaitFor("status message", {"No red eye"}).empty()) << events_.Since();
+    const wxImage cheek = SettledShot(viewer);
+    EXPECT_EQ(redNear(cheek, eye), 0);
+    EXPECT_GT(redNear(cheek, {2 * split - eye.x, eye.y}), 20);
+    KeepForReader(cheek, "redeye-tool-cheek.png");
+
+    // Edit › Undo: the pupil is red again.
+    EXPECT_TRUE(ChooseByTitle(viewer, kEditModeEditTitle, "Edit", "u")) << events_.Since();
+    EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return redNear(shot, eye) > 20; }))
+        << "undone\n" << events_.Since();
+    KeepForReader(SettledShot(viewer), "redeye-tool-undone.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }

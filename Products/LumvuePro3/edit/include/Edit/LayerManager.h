@@ -39,6 +39,12 @@ public:
     // Composes the dirty area again and shows it.
     void Compose();
 
+    // The view went first: nothing is asked of it any more, also not by the destructor.
+    void ForgetView() {
+        m_view = nullptr;
+        m_controller->SetView(nullptr);
+    }
+
     CDIBPtr GetComposite() const { return m_composite; }
     ILayerCanvas* GetView() const { return m_view; }
     CLayerController* GetController() const { return m_controller; }

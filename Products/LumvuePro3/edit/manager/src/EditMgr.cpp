@@ -462,7 +462,7 @@ void CEditMgr::DestroyFilterDialog() {
 void* CEditMgr::CreateTool(ToolGuid tool, const ToolInfo* info) {
     DeleteTool();
     if (!m_view) return nullptr;
-    void* made = m_view->CreateTool(tool);
+    void* made = m_view->CreateTool(tool, this);
     m_view->ShowToolInfo(info);
     return made;
 }

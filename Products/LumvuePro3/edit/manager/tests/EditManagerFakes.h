@@ -101,7 +101,7 @@ public:
     // A tool is any subject; the grid the manager shows is remembered.
     std::unique_ptr<CSubject> tool;
     CFilterGrid* grid = nullptr;
-    void* CreateTool(const ToolGuid&) override { return (tool = std::make_unique<CSubject>()).get(); }
+    void* CreateTool(const ToolGuid&, IFilterCB*) override { return (tool = std::make_unique<CSubject>()).get(); }
     void* GetTool() override { return tool.get(); }
     void DeleteTool() override { tool.reset(); }
     void ShowFilterGrid(CFilterGrid* shown) override { grid = shown; }

@@ -4,7 +4,9 @@
 #include "EditUI/EditDIBView.h"
 #include "EditUI/FreeAngleCropTool.h"
 #include "EditUI/GeometryCropTool.h"
+#include "EditUI/RedeyeTool.h"
 #include "EditUI/SmallViewTools.h"
+#include "EditUI/WatermarkTool.h"
 #include "Foundation/TestEvents.h"
 
 namespace {
@@ -16,7 +18,9 @@ std::unique_ptr<CEditViewTool> Make(const ToolGuid& id) {
 
 }  // namespace
 
-std::unique_ptr<CEditViewTool> CreateEditViewTool(const ToolGuid& id) {
+std::unique_ptr<CEditViewTool> CreateEditViewTool(const ToolGuid& id, IFilterCB* manager) {
+    if (id == CRedeyeTool::kId) return std::make_unique<CRedeyeTool>(manager);
+    if (id == CWatermarkTool::kId) return std::make_unique<CWatermarkTool>();
     if (auto tool = CreateSmallViewTool(id)) return tool;
     for (auto make : {Make<CCropTool>, Make<CFreeAngleCropTool>, Make<CGeometryCropTool>})
         if (auto tool = make(id)) return tool;
@@ -28,10 +32,10 @@ CEditViewToolSlot::~CEditViewToolSlot() {
     ShowGrid(nullptr, nullptr);
 }
 
-void* CEditViewToolSlot::Create(CEditDIBView* view, const ToolGuid& id) {
+void* CEditViewToolSlot::Create(CEditDIBView* view, const ToolGuid& id, IFilterCB* manager) {
     Delete();
     if (!view) return nullptr;
-    m_tool = CreateEditViewTool(id);
+    m_tool = CreateEditViewTool(id, manager);
     test_events::Event("edit view tool").Add("made", m_tool != nullptr);
     if (!m_tool) return nullptr;
     m_view = view;

@@ -251,3 +251,7 @@ void RegisterRedeyePage() {
         return std::make_unique<CRedeyeDlgManual>();
     });
 }
+
+void CRedeyeDlgManual::SetStatusText(std::wstring text) {
+    if (m_host) m_host->ShowStatusMessage(text.c_str(), kStatusSeconds);
+}

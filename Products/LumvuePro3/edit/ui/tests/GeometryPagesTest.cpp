@@ -2,7 +2,11 @@
 // a host that makes the view's real tools: a line drawn with the mouse straightens the picture,
 // renders agree with the engines' own answers, a click on each eye corrects it, a click on the
 // picture moves the vignette's centre, the filter's buffers are kept while the request stays,
-// and the pages' pictures in the light and the dark scheme.
+// and the pages' pictures in the light and the dark scheme. The red-eye tool as the page makes
+// it, driven by presses on the view: a click on an eye moves the box onto it and the applied
+// correction is the engine's answer there, a click on the cheek applies nothing and says so; with
+// a fake locator a detected eye is cut to the visible picture, drags draw new boxes and presses
+// near the box move and resize it; pictures of the box's outline.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -27,12 +32,15 @@
 #include "ControlsUI/choosers/ColorPicker.h"
 #include "Develop/FreeAngleRotate.h"
 #include "Edit/FilterGrid.h"
+#include "Edit/EditMaskBuffer.h"
 #include "Edit/FilterPageFactory.h"
+#include "Edit/ToolLayerStack.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/PickerTools.h"
 #include "EditUI/RedeyePage.h"
+#include "EditUI/RedeyeTool.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SmallViewTools.h"
 #include "EditUI/VignettePage.h"
@@ -41,6 +49,7 @@
 #include "ViewerTesting/PlainHostCallbacks.h"
 #include "EditWindowTesting.h"
 #include "Effects/RedEye.h"
+#include "Effects/RedEyeCorrection.h"
 #include "Effects/RedEyeSearch.h"
 #include "Effects/Vignette.h"
 #include "FakeFilterHost.h"
@@ -53,53 +62,29 @@
 #include "Registry/RegistryStore.h"
 
 namespace fs = std::filesystem;
+using namespace testimg;
 
 namespace {
 
-// The red-eye tool until the view's own comes: a click marks the eye the search finds there.
-class ClickRedEyeTool : public CEditViewTool, public IRedEyeMarkTool {
-public:
-    void SetView(CEditDIBView* view) override { m_view = view; }
-    int OnLButtonUp(int, int x, int y) override {
-        if (!m_view || m_view->GetImage().IsNull())
-            return 0;
-        POINT p{};
-        m_view->WindowToImage(&p, x, y);
-        const CDIBPtr image = m_view->GetImage();
-        RECT found{};
-        if (IP_RedeyeRectFromPoint(testimg::H(image), image->GetBits(), p.x, p.y, &found, 0, 0))
-            mark = found;
-        return 1;
-    }
-    void InitMark() override { mark = {}, ++inits; }
-    RECT GetMarkRect() const override { return mark; }
-    void SetAmount(int value) override { amount = value; }
-    void SetShowOutline(int value) override { outline = value; }
-    void SetColorIndex(int value) override { colorIndex = value; }
-    void SetCustomColor(COLORREF value) override { custom = value; }
-    void SetReady(int value) override { ready = value; }
-
-    CEditDIBView* m_view = nullptr;
-    RECT mark{};
-    int amount = -1, outline = -1, colorIndex = -1, ready = -1, inits = 0;
-    COLORREF custom = 0xFFFFFFFF;
-};
-
 // The host: the log of the fake, and the tools the pages ask for, shown on the edit view.
+// Applying runs the open group on the picture, as the edit manager's apply does.
 class ToolHost : public FakeFilterHost {
 public:
     explicit ToolHost(CEditDIBView* view) : view(view) {}
     ~ToolHost() override { DeleteTool(); }
     void* CreateTool(ToolGuid id, const ToolInfo*) override {
         DeleteTool();
-        if (id == CRedeyeDlgManual::kToolId)
-            own = std::make_unique<ClickRedEyeTool>();
-        else
+        if (id == CRedeyeTool::kId) {
+            auto redeye = std::make_unique<CRedeyeTool>(this);
+            if (locator)
+                redeye->SetLocator(locator);
+            own = std::move(redeye);
+        } else {
             own = CreateSmallViewTool(id);
-        if (own) {
-            own->SetView(view);
-            view->SetTool(own.get());
         }
+        // The view starts the tool on itself (SetView), once.
+        if (own)
+            view->SetTool(own.get());
         return GetTool();
     }
     void* GetTool() override { return own ? static_cast<CSubject*>(own.get()) : nullptr; }
@@ -115,11 +100,28 @@ public:
     void* GetFilterGrid() override { return grid.get(); }
     IHostAppCB* GetHost() override { return app; }
     void DeleteFilterGrid() override { grid.reset(); }
+    int ApplyFilter(int keepOpen) override {
+        keptOpen.push_back(keepOpen);
+        CDIBPtr result;
+        if (group && group->Run(picture, &result, picture->GetRect(), 1, 1, nullptr, nullptr, 2) == 1)
+            applied = result;
+        // The manager tells the dialog after applying, and the red-eye page starts its tool again.
+        if (group && resetsOnApply)
+            group->OnApplied();
+        return 1;
+    }
+    void ShowStatusText(const wchar_t* text) override { statusTexts.push_back(text); }
 
     CEditDIBView* view;
     std::unique_ptr<CEditViewTool> own;
     std::unique_ptr<CFilterGrid> grid;
     IHostAppCB* app = nullptr;
+    CRedeyeTool::Locator locator;
+    CFilterGroupDialog* group = nullptr;
+    CDIBPtr picture, applied;
+    std::vector<int> keptOpen;
+    std::vector<std::wstring> statusTexts;
+    bool resetsOnApply = false;
 };
 
 // The vignette filter, counting what the page asks of it and failing when told.
@@ -143,6 +145,17 @@ CDIBPtr Rotated(const CDIBPtr& source, int angle) {
     CImagePtr result;
     RotateDIB(result, source, angle);
     return result.GetDIB();
+}
+
+// Soft bands, so that the box stands out in the pictures.
+CDIBPtr Bands(int width, int height) {
+    CDIBPtr image = Blank(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = P24(image, x, y);
+            p[0] = uint8_t(110 + (x + y) % 40), p[1] = uint8_t(130 + x % 50), p[2] = uint8_t(150 + y % 60);
+        }
+    return image;
 }
 
 using redeyeface::Face;
@@ -185,6 +198,7 @@ struct GeometryPagesTest : ::testing::Test {
         fs::remove_all(dir);
     }
     void ShowImage(const CDIBPtr& image) {
+        host->picture = image;
         const int before = imageSets;
         view->SetImage(image);
         ASSERT_TRUE(Pump([&] { return imageSets > before; }));
@@ -192,6 +206,7 @@ struct GeometryPagesTest : ::testing::Test {
     // The group's sheet beside the view, its first page activated.
     void OpenGroup(std::unique_ptr<CFilterGroupDialog> made) {
         group = std::move(made);
+        host->group = group.get();
         FilterInfo info;
         group->GetFilterInfo(&info, host.get());
         wxWindow* window = nullptr;
@@ -204,6 +219,35 @@ struct GeometryPagesTest : ::testing::Test {
         ASSERT_TRUE(Pump([&] { return sheet->IsShownOnScreen(); }));
     }
     template <class Page> Page* Current() { return dynamic_cast<Page*>(group->GetCurrentPage()); }
+    // The picture on the view, and the red-eye group beside it, whose page made the tool.
+    void OpenRedEye(const CDIBPtr& picture) {
+        ShowImage(picture);
+        OpenGroup(std::make_unique<CRedEyeDlgParent>(40));
+        page = Current<CRedeyeDlgManual>();
+        ASSERT_NE(page, nullptr);
+        tool = dynamic_cast<CRedeyeTool*>(host->own.get());
+        ASSERT_NE(tool, nullptr) << "the page's activation made the tool";
+    }
+    void Click(wxPoint at) {
+        Mouse(wxEVT_LEFT_DOWN, at, true);
+        Mouse(wxEVT_LEFT_UP, at, false);
+    }
+    void Drag(wxPoint from, wxPoint to) {
+        Mouse(wxEVT_LEFT_DOWN, from, true);
+        Mouse(wxEVT_MOTION, {(from.x + to.x) / 2, (from.y + to.y) / 2}, true);
+        Mouse(wxEVT_MOTION, to, true);
+        Mouse(wxEVT_LEFT_UP, to, false);
+    }
+    int Applies() const { return int(host->keptOpen.size()); }
+    wxImage Painted() {
+        const wxSize size = view->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            view->Paint(dc, wxRect(size));
+        }
+        return bitmap.ConvertToImage();
+    }
     wxPoint Client(int x, int y) {
         POINT c{};
         view->ImageToWindow(&c, x, y);
@@ -281,6 +325,8 @@ struct GeometryPagesTest : ::testing::Test {
     std::unique_ptr<CFilterGroupDialog> group;
     wxWindow* sheet = nullptr;
     int imageSets = 0;
+    CRedeyeDlgManual* page = nullptr;
+    CRedeyeTool* tool = nullptr;
 };
 
 }  // namespace
@@ -423,14 +469,14 @@ TEST_F(GeometryPagesTest, TheRedEyePageCorrectsEachClickedEye) {
     OpenGroup(std::make_unique<CRedEyeDlgParent>(40));
     auto* page = Current<CRedeyeDlgManual>();
     ASSERT_NE(page, nullptr);
-    auto* tool = dynamic_cast<ClickRedEyeTool*>(host->own.get());
+    auto* tool = dynamic_cast<CRedeyeTool*>(host->own.get());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(page->GetAmountSlider()->GetValue(), 50);
     EXPECT_EQ(page->GetColourList()->GetSelection(), 0);
     EXPECT_TRUE(page->GetOutlineBox()->GetValue());
-    EXPECT_EQ(tool->amount, 50);
-    EXPECT_EQ(tool->ready, 1);
-    EXPECT_EQ(tool->custom, 0u);
+    EXPECT_EQ(tool->GetAmount(), 50);
+    EXPECT_EQ(tool->IsBoxIdle(), 1);
+    EXPECT_EQ(tool->GetCustomColor(), 0u);
     EXPECT_EQ(page->HasEffect(0), 0) << "nothing marked yet";
 
     std::vector<RECT> marks;
@@ -463,17 +509,16 @@ TEST_F(GeometryPagesTest, TheRedEyePageCorrectsEachClickedEye) {
     page->SetColourChooser([](COLORREF&) { return false; });
     page->ChooseColourIndex(kCustomEyeColour);
     EXPECT_EQ(page->GetColourList()->GetSelection(), kCustomEyeColour);
-    EXPECT_EQ(tool->colorIndex, kCustomEyeColour);
+    EXPECT_EQ(tool->GetColorIndex(), kCustomEyeColour);
     EXPECT_EQ(page->GetChoices().customColor, 0u);
     page->SetColourChooser([](COLORREF& c) { return c = 0x00204060, true; });
     page->ChooseColourIndex(kCustomEyeColour);
-    EXPECT_EQ(tool->custom, 0x00204060u);
+    EXPECT_EQ(tool->GetCustomColor(), 0x00204060u);
 
     page->GetAmountSlider()->SetValue(80);
     page->ResetChoices();
     EXPECT_EQ(page->GetAmountSlider()->GetValue(), 50);
-    EXPECT_EQ(tool->colorIndex, 0);
-    EXPECT_EQ(tool->inits, 1);
+    EXPECT_EQ(tool->GetColorIndex(), 0);
     EXPECT_EQ(page->HasEffect(0), 0) << "the reset clears the mark";
     RegistryKey key;
     EXPECT_NE(key.OpenReadKey(HKEY_CURRENT_USER, kRedEyeKey), 0) << "nothing written before the page goes";
@@ -604,4 +649,176 @@ TEST_F(GeometryPagesTest, TheVignettePageFitsThePictureWhenShown) {
     EXPECT_LT(tabs->GetZoomPercent(), 100);
     group.reset();
     host->app = nullptr;
+}
+
+// The search's own answer at the eye becomes the box; the applied picture is the engine's
+// correction of that box. A click on the cheek changes nothing, applies nothing and says so;
+// with detection off a click applies at the box as it stands.
+TEST_F(GeometryPagesTest, AClickOnAnEyeCorrectsItAndAClickOnTheCheekSaysNothingWasFound) {
+    const CDIBPtr face = redeyeface::Face();
+    OpenRedEye(face);
+    EXPECT_EQ(view->GetLayerManager(), &tool->GetLayerStack()->GetLayers());
+    EXPECT_TRUE(SamePixels(view->GetImage(), face)) << "the stack's composite shows the picture as it was";
+    EXPECT_EQ(tool->GetBoxRect(), RECT{}) << "no selection: no box until a click or a drag";
+    EXPECT_EQ(page->HasEffect(0), 0);
+    // A box of no size has no pictures, and making them again does nothing, not even a render.
+    const int refreshes = Refreshes();
+    tool->RefreshBox();
+    EXPECT_TRUE(tool->GetBoxLayer()->GetImage().IsNull());
+    EXPECT_EQ(Refreshes(), refreshes);
+
+    const POINT eye = redeyeface::kEyes[0];
+    RECT expected{};
+    ASSERT_EQ(IP_RedeyeRectFromPoint(H(face), face->GetBits(), eye.x, eye.y, &expected, 0, 0), 1);
+    Click(Client(eye.x, eye.y));
+    EXPECT_EQ(tool->GetBoxRect(), expected);
+    EXPECT_EQ(page->HasEffect(0), 1);
+    ASSERT_EQ(host->keptOpen, std::vector<int>{1});
+    ASSERT_FALSE(host->applied.IsNull());
+    EXPECT_TRUE(SamePixels(host->applied, CorrectRedEyeDIB(face, 50, expected, 0, 0, nullptr, nullptr)));
+    int red = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t* p = P24(host->applied, x, y);
+            red += redeyeface::InPupil(x, y, eye) && IsRedEyePixel(p[2], p[1], p[0]);
+        }
+    EXPECT_EQ(red, 0) << "the pupil darkened";
+    EXPECT_TRUE(host->statusTexts.empty());
+
+    Click(Client(32, 52));
+    EXPECT_EQ(tool->GetBoxRect(), expected) << "the box stays";
+    EXPECT_EQ(Applies(), 1) << "nothing is corrected again";
+    ASSERT_EQ(host->statusTexts.size(), 1u);
+    EXPECT_EQ(host->statusTexts[0], CRedeyeTool::kNoEyeText);
+
+    tool->SetAutoDetect(0);
+    Click(Client(32, 52));
+    EXPECT_EQ(tool->GetBoxRect(), expected);
+    EXPECT_EQ(host->keptOpen, (std::vector<int>{1, 1})) << "detection off: applied at the box";
+
+    // The page goes, and its tool with it: the view shows the picture again, with no layers.
+    group.reset();
+    host->DeleteTool();
+    EXPECT_TRUE(view->GetImage().IsSameBlock(face));
+    EXPECT_EQ(view->GetLayerManager(), nullptr);
+}
+
+// With a fake locator on a larger picture: the eye reaching beyond the picture is cut to it; a
+// drag of 4 pixels draws a new box from the press point, one of 3 is a click; presses inside the
+// box move it and presses on its handle resize it, never applying, and the box is not idle
+// while it moves.
+TEST_F(GeometryPagesTest, DragsDrawNewBoxesAndPressesNearTheBoxMoveOrResizeIt) {
+    std::vector<POINT> asked;
+    host->locator = [&](const CDIBPtr& picture, POINT at, RECT* eye) {
+        EXPECT_EQ(picture->GetWidth(), 240);
+        asked.push_back(at);
+        *eye = {200, 130, 260, 190};
+        return true;
+    };
+    OpenRedEye(Bands(240, 160));
+    ASSERT_FALSE(view->IsScrollable()) << "the whole picture shows";
+
+    Click(Client(210, 140));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (POINT{210, 140}));
+    EXPECT_EQ(tool->GetBoxRect(), (RECT{200, 130, 240, 160})) << "cut to the visible picture";
+    EXPECT_EQ(Applies(), 1);
+
+    // 4 pixels: a new box from the press point to the pointer; the locator is not asked.
+    const wxPoint from = Client(40, 40);
+    Mouse(wxEVT_LEFT_DOWN, from, true);
+    Mouse(wxEVT_MOTION, {from.x + 3, from.y + 1}, true);
+    EXPECT_EQ(tool->GetBoxRect(), (RECT{200, 130, 240, 160})) << "3 pixels draw nothing yet";
+    Mouse(wxEVT_MOTION, Client(70, 60), true);
+    EXPECT_EQ(tool->IsBoxIdle(), 0);
+    Mouse(wxEVT_LEFT_UP, Client(70, 60), false);
+    EXPECT_EQ(tool->GetBoxRect(), (RECT{40, 40, 71, 61}));
+    EXPECT_EQ(tool->IsBoxIdle(), 1);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Applies(), 2);
+
+    // 3 pixels and back: a click, which asks the locator.
+    Drag(Client(150, 20), Client(153, 23));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(Applies(), 3);
+    tool->SetBoxRect({40, 40, 80, 70});
+
+    // Inside the box: moved by the drag.
+    Drag(Client(50, 50), Client(60, 55));
+    EXPECT_EQ(tool->GetBoxRect(), (RECT{50, 45, 90, 75}));
+    // 3 pixels out from the bottom-right corner, on its handle: resized.
+    const wxPoint corner = Client(90, 75);
+    Drag({corner.x + 3, corner.y + 3}, {corner.x + 23, corner.y + 13});
+    EXPECT_EQ(tool->GetBoxRect(), (RECT{50, 45, 110, 85}));
+    // 7 pixels out, beyond the handle: the layer frame's press still, which changes nothing.
+    const wxPoint moved = Client(110, 85);
+    Drag({moved.x + 7, moved.y + 7}, {moved.x + 27, moved.y + 17});
+    EXPECT_EQ(tool->GetBoxRect(), (RECT{50, 45, 110, 85}));
+    // 8 pixels left of the left edge, off any handle: the layer frame's, so nothing changes.
+    Click(Client(50 - 8, 60));
+    EXPECT_EQ(tool->GetBoxRect(), (RECT{50, 45, 110, 85}));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(Applies(), 3) << "presses on the box never apply";
+    // 9 pixels left: the tool's again, a click that moves the box onto the "eye".
+    Click(Client(50 - 9, 60));
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(Applies(), 4);
+
+    // As in the program, applying starts the page's tool again on a stack of its own: the drag
+    // that drew the box has let the mouse go before, and the new stack is the view's.
+    host->resetsOnApply = true;
+    Drag(Client(150, 100), Client(180, 120));
+    EXPECT_EQ(Applies(), 5);
+    EXPECT_FALSE(view->HasCapture());
+    EXPECT_EQ(tool->GetBoxRect(), RECT{}) << "started again, without a selection";
+    EXPECT_EQ(view->GetLayerManager(), &tool->GetLayerStack()->GetLayers());
+}
+
+// The box's outline in the chosen colour over the picture, with the layer frame's handles, in the
+// light and the dark scheme.
+TEST_F(GeometryPagesTest, ReferencePicturesOfTheBoxOutline) {
+    host->locator = [](const CDIBPtr&, POINT, RECT* eye) { return *eye = {70, 40, 150, 100}, true; };
+    OpenRedEye(Bands(240, 160));
+    tool->SetShowOutline(1);
+    tool->SetColorIndex(kCustomEyeColour);
+    tool->SetCustomColor(RGB(255, 200, 0));
+    Click(Client(100, 60));
+    ASSERT_EQ(tool->GetBoxRect(), (RECT{70, 40, 150, 100}));
+    // On the outline's left side, between the frame's handles.
+    const wxPoint edge = Client(70 + 3, 55), inside = Client(100, 70);
+    for (int scheme : {0, 2}) {
+        ResetUiColorSchemeForTesting();
+        SetUiColorScheme(scheme);
+        view->Refresh();
+        const wxImage shot = Painted();
+        EXPECT_EQ(wxColour(shot.GetRed(edge.x, edge.y), shot.GetGreen(edge.x, edge.y), shot.GetBlue(edge.x, edge.y)),
+                  wxColour(255, 200, 0))
+            << "the outline in the custom colour";
+        const uint8_t* p = P24(host->picture, 100, 70);
+        EXPECT_EQ(wxColour(shot.GetRed(inside.x, inside.y), shot.GetGreen(inside.x, inside.y),
+                           shot.GetBlue(inside.x, inside.y)),
+                  wxColour(p[2], p[1], p[0]))
+            << "the picture through the box";
+        const std::string name = std::string("redeye-box-") + (scheme ? "dark" : "light");
+        KeepShot(shot, name);
+        EXPECT_TRUE(MatchesReference(shot, name)) << name;
+    }
+}
+
+// A selection becomes the box, and goes: the correction is not confined to it as well.
+TEST_F(GeometryPagesTest, TheRedEyeBoxStartsOnTheSelection) {
+    EditMaskBuffer selection(240, 160);
+    selection.DrawShape(50, 40, 90, 70, 0, 1);
+    RECT bounds{};
+    selection.GetBounds(&bounds);
+    ASSERT_LT(bounds.left, bounds.right);
+    view->SetSelectionMask(&selection);
+    OpenRedEye(Bands(240, 160));
+    EXPECT_EQ(tool->GetBoxRect(), bounds);
+    EXPECT_EQ(tool->GetBoxLayer()->GetRect(), bounds);
+    EXPECT_TRUE(selection.IsEmpty());
+    EXPECT_EQ(page->HasEffect(0), 1);
+    group.reset();
+    host->DeleteTool();
+    view->SetSelectionMask(nullptr);
 }

@@ -158,8 +158,8 @@ void CViewerEditor::SetPreviewImage(const CDIBPtr& preview) {
     ShowAgain();
 }
 
-void* CViewerEditor::CreateTool(const ToolGuid& id) {
-    return m_tools.Create(dynamic_cast<CEditDIBView*>(m_surface.Canvas()), id);
+void* CViewerEditor::CreateTool(const ToolGuid& id, IFilterCB* manager) {
+    return m_tools.Create(dynamic_cast<CEditDIBView*>(m_surface.Canvas()), id, manager);
 }
 
 void CViewerEditor::ShowToolInfo(const ToolInfo* info) {

@@ -59,9 +59,10 @@ public:
     virtual int IsOutlineShown() { return 0; }
     virtual void ShowOutline(int /*show*/) {}
     // The editing tool a dialog asks for by its identifier, made for this view and made its
-    // current tool; null where the view makes no tool of that identifier. The view keeps it
-    // until DeleteTool. The pointer is the tool's subject part, as the dialogs take it.
-    virtual void* CreateTool(const ToolGuid& /*id*/) { return nullptr; }
+    // current tool (the tools with a layer of their own work through `manager`); null where the
+    // view makes no tool of that identifier. The view keeps it until DeleteTool. The pointer is
+    // the tool's subject part, as the dialogs take it.
+    virtual void* CreateTool(const ToolGuid& /*id*/, IFilterCB* /*manager*/) { return nullptr; }
     virtual void* GetTool() { return nullptr; }
     virtual void DeleteTool() {}
     // The tool's name, hint and icon beside the view (null: none), as the dialog gave them.

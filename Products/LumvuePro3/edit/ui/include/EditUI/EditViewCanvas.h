@@ -23,7 +23,7 @@ public:
     RECT GetVisibleImageRect() override;
     int IsViewVisible() override;
     void ShowPreview(const CDIBPtr& preview, int fullWidth, int fullHeight, int num, int den) override;
-    void* CreateTool(const ToolGuid& id) override { return m_tools.Create(&m_view, id); }
+    void* CreateTool(const ToolGuid& id, IFilterCB* manager) override { return m_tools.Create(&m_view, id, manager); }
     void* GetTool() override { return m_tools.Get(); }
     void DeleteTool() override { m_tools.Delete(); }
     void ShowFilterGrid(CFilterGrid* grid) override { m_tools.ShowGrid(&m_view, grid); }

@@ -12,8 +12,9 @@
 class CEditDIBView;
 class CFilterGrid;
 
-// A new tool of a known identifier (the small view tools, the crop tools); null for any other.
-std::unique_ptr<CEditViewTool> CreateEditViewTool(const ToolGuid& id);
+// A new tool of a known identifier (the small view tools, the crop tools, and the tools with a
+// layer of their own: red-eye box, watermark, which the edit `manager` serves); null for any other.
+std::unique_ptr<CEditViewTool> CreateEditViewTool(const ToolGuid& id, IFilterCB* manager);
 
 // The tool a dialog asked for and the grid it shows, on one edit view. The view may go first
 // (the frame destroys its windows before the editor): the slot then only frees the tool.
@@ -26,7 +27,7 @@ public:
 
     // The current tool is replaced by a new one of `id` on `view`; its subject part, or null
     // (no view, or an identifier no tool has).
-    void* Create(CEditDIBView* view, const ToolGuid& id);
+    void* Create(CEditDIBView* view, const ToolGuid& id, IFilterCB* manager);
     void* Get() const;
     void Delete();
     void ShowGrid(CEditDIBView* view, CFilterGrid* grid);

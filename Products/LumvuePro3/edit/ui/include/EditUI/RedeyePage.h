@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Edit/RedEyePageModel.h"
+#include "EditUI/RedeyeTool.h"
 #include "EditUI/TabFilterPage.h"
 
 class CFlatComboBox;
@@ -16,10 +17,11 @@ class wxCheckBox;
 
 class CRedeyeDlgManual : public CTabFilterPage {
 public:
+    static constexpr double kStatusSeconds = 3;
     static constexpr int kTemplate = 26023;
     static constexpr int kAmount = 26363, kColour = 26369, kOutline = 26407, kReset = 26430;
     static constexpr UINT kName = 26621, kAmountCaption = 26723, kHelp = 12300;
-    static constexpr ToolGuid kToolId{0x94B0599A, 0xC9A2, 0x4A0D, {0xB6, 0xF4, 0x3D, 0x72, 0xA1, 0x10, 0x67, 0x67}};
+    static constexpr ToolGuid kToolId = CRedeyeTool::kId;
 
     CRedeyeDlgManual();
     ~CRedeyeDlgManual() override;
@@ -40,6 +42,9 @@ public:
     int HasEffect(int flag) override;
     int HasPresets() override { return 0; }
     void OnImageChanged() override;
+    // The tool's word to the user (nothing found where the click was) shows over the picture:
+    // the page has no line of its own for it.
+    void SetStatusText(std::wstring text) override;
     int GetHelpId() override { return int(kHelp); }
     void Update(int, void*) override {}
 

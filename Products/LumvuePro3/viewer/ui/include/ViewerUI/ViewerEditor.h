@@ -65,7 +65,7 @@ public:
     void SetPreviewImage(const CDIBPtr& preview) override;
     CDIBPtr GetPreviewImage() override { return m_preview; }
     // The dialogs' tool and grid live on the canvas while it shows the picture.
-    void* CreateTool(const ToolGuid& id) override;
+    void* CreateTool(const ToolGuid& id, IFilterCB* manager) override;
     void* GetTool() override { return m_tools.Get(); }
     void DeleteTool() override { m_tools.Delete(); }
     void ShowFilterGrid(CFilterGrid* grid) override;
