@@ -1,7 +1,8 @@
-// The automatic colour and colour cast pages on the screen, in the colour group's sheet, over a
-// host that hands out a picture and its histogram, makes a colour-select tool, and renders the
-// current page as the edit manager does: picks and hovers from the tool, the swatch, reset,
-// settings texts, the automatic strength, and both pages' pictures in the light and dark scheme.
+// The colour group's pages on the screen, in the group's sheet, over a host that hands out a
+// picture and its histogram, makes a colour-select tool, and renders the current page as the edit
+// manager does: picks and hovers from the tool, the swatch, reset, settings texts, the automatic
+// strength, the HSL and RGB sliders with their strips, and the pages' pictures in the light and
+// dark scheme.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,10 +17,16 @@
 #include "ControlsUI/edits/VykEdit.h"
 #include "Edit/ColourPages.h"
 #include "Edit/FilterPageFactory.h"
+#include "Edit/HslRgbPages.h"
+#include "Edit/PixelReaders.h"
 #include "Edit/IntSettingsText.h"
 #include "EditUI/ColorAutoDlg.h"
 #include "EditUI/ColorCastDlg.h"
+#include "EditUI/ColorHSLDlg.h"
+#include "EditUI/ColorRGBDlg.h"
 #include "EditUI/ColourCorrectionPages.h"
+#include "EditUI/EditDIBView.h"
+#include "EditEngines/Vibrance.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/PickerTools.h"
@@ -28,6 +35,7 @@
 #include "EditWindowTesting.h"
 #include "Effects/ImageHistogram.h"
 #include "FakeFilterHost.h"
+#include "PageWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
@@ -112,17 +120,17 @@ struct ColourPagesWindowTest : ::testing::Test {
         ResetUiColorSchemeForTesting();
     }
     // The colour group in a frame showing the page of `pageClass`.
-    void Open(const char* pageClass, int scheme = 0) {
+    void Open(const char* pageClass, int scheme = 0, wxSize size = wxSize(320, 300)) {
         ResetUiColorSchemeForTesting();
         SetUiColorScheme(scheme);
-        frame = new wxFrame(nullptr, wxID_ANY, "colour", wxPoint(0, 0), wxSize(320, 300));
+        frame = new wxFrame(nullptr, wxID_ANY, "colour", wxPoint(0, 0), size);
         frame->SetBackgroundColour(SchemeColour(EditorColorRecord::Instance().FaceColor()));
         wxTheApp->SetTopWindow(frame);
         frame->Show();
         ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
         group = std::make_unique<CColorDlg>(host.source->GetPixelFormat(), -1);
         host.group = group.get();
-        ASSERT_EQ(group->GetPageCount(), 2);
+        ASSERT_NE(group->FindMember(pageClass), nullptr);
         FilterInfo info;
         group->GetFilterInfo(&info, &host);
         wxWindow* window = nullptr;
@@ -147,6 +155,8 @@ struct ColourPagesWindowTest : ::testing::Test {
     }
     CColorCastDlg* Cast() { return dynamic_cast<CColorCastDlg*>(group->FindMember("CColorCastDlg")); }
     CColorAutoDlg* Auto() { return dynamic_cast<CColorAutoDlg*>(group->FindMember("CColorAutoDlg")); }
+    CColorHSLDlg* Hsl() { return dynamic_cast<CColorHSLDlg*>(group->FindMember("CColorHSLDlg")); }
+    CColorRGBDlg* Rgb() { return dynamic_cast<CColorRGBDlg*>(group->FindMember("CColorRGBDlg")); }
     static CPresetItem Item(const std::wstring& text) {
         CPresetItem item{L"", std::vector<wchar_t>(text.begin(), text.end())};
         item.data.push_back(0);
@@ -308,6 +318,186 @@ TEST_F(ColourPagesWindowTest, ThePagesPictures) {
             if (scheme) faint.push_back(wxRect(Cast() == page ? Cast()->GetStrengthSlider()->GetPosition()
                                                               : Auto()->GetStrengthSlider()->GetPosition(),
                                                wxSize(180, 24)));
+            EXPECT_TRUE(MatchesReference(shot, name, faint));
+            Close();
+        }
+}
+
+namespace {
+
+// The page's slider `id` moved as the user does, by typing into its edit; false when the page
+// never took the value.
+template <class Page, class Value>
+bool TypeInto(Page* page, int id, int value, Value read) {
+    CSafeFancySlider* slider = page->GetSlider(id);
+    if (!slider || !slider->GetEdit()) return false;
+    slider->GetEdit()->SetValue(wxString::Format("%d", value));
+    return Pump([&] { return read() == value; });
+}
+
+CDIBPtr HueRampOf(CHueStripPage* page) {
+    CDIBPtr ramp;
+    const wxSize size = page->GetSpectrumView()->GetClientSize();
+    CreateHueRamp(&ramp, size.x, size.y);
+    return ramp;
+}
+
+// A 16-bit picture of the same warm ramp: 64-bit pixels, red first.
+CDIBPtr DeepPicture() {
+    CDIBPtr image = testimg::Blank(96, 64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            uint16_t* w = testimg::P64(image, x, y);
+            const int v = (30 + x * 2) * 257;
+            w[0] = uint16_t(std::min(65535, v + 5000 + y * 100)), w[1] = uint16_t(v), w[2] = uint16_t(v * 2 / 3);
+            w[3] = 65535;
+        }
+    return image;
+}
+
+}  // namespace
+
+// Each slider the user moves renders once and rebuilds the adjusted strip once; the picture is
+// the vibrance engine with the page's tables and then the colour balance, and the second strip is
+// the same adjustment of the spectrum, shown in its view.
+TEST_F(ColourPagesWindowTest, HslSlidersRenderTheEngineAndTheStrip) {
+    Open("CColorHSLDlg", 0, wxSize(320, 640));
+    CColorHSLDlg* page = Hsl();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->HasEffect(0), 0);
+    const CDIBPtr ramp = HueRampOf(page);
+    EXPECT_TRUE(testimg::SameBytes(page->GetSpectrum(), ramp));
+    EXPECT_EQ(page->GetSpectrumView()->GetImage().Get(), page->GetSpectrum().Get());
+
+    const struct {
+        int id, value;
+        int HslPageValues::*field;
+        int ColourBalance::*channel;
+    } moves[] = {{CColorHSLDlg::kSaturation, 30, &HslPageValues::saturation, nullptr},
+                 {CColorHSLDlg::kHue, -40, &HslPageValues::hue, nullptr},
+                 {CColorHSLDlg::kVibrance, 60, &HslPageValues::vibrance, nullptr},
+                 {CColorHSLDlg::kLightness, -20, &HslPageValues::lightness, nullptr},
+                 {CColorHSLDlg::kBlue, 25, nullptr, &ColourBalance::blue}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.id);
+        const int renders = host.renders, strips = page->GetStripUpdateCount();
+        ASSERT_TRUE(TypeInto(page, move.id, move.value, [&] {
+            return move.field ? page->GetValues().*move.field : page->GetValues().balance.*move.channel;
+        }));
+        EXPECT_EQ(host.renders, renders + 1);
+        EXPECT_EQ(page->GetStripUpdateCount(), strips + 1);
+    }
+    EXPECT_EQ(page->GetValues(), (HslPageValues{60, -40, 30, -20, {0, 0, 25}}));
+    EXPECT_EQ(page->HasEffect(0), 1);
+
+    CVibrance filter;
+    HslVibranceRecord record;
+    const CDIBPtr rendered = host.Render();
+    const CImagePtr expected = RenderHsl(filter, record, host.source, page->GetValues(), nullptr, nullptr);
+    EXPECT_TRUE(testimg::SameBytes(rendered, expected));
+    EXPECT_FALSE(SamePixels(rendered, host.source));
+    const CImagePtr strip = RenderHsl(filter, record, ramp, page->GetValues(), nullptr, nullptr);
+    EXPECT_TRUE(testimg::SameBytes(page->GetAdjustedStrip(), strip));
+    EXPECT_EQ(page->GetAdjustedView()->GetImage().Get(), page->GetAdjustedStrip().Get());
+}
+
+// A text sets every slider, missing names to 0, rebuilding the strip once per slider it changes
+// and rendering once; a text that is no command changes nothing; the reset button brings all to
+// 0 with one render and one strip per slider that was not at 0, and only the render when all were.
+TEST_F(ColourPagesWindowTest, HslTextsAndReset) {
+    Open("CColorHSLDlg", 0, wxSize(320, 640));
+    CColorHSLDlg* page = Hsl();
+    ASSERT_NE(page, nullptr);
+    const auto counts = [&] { return std::pair{host.renders, page->GetStripUpdateCount()}; };
+    auto [renders, strips] = counts();
+    CPresetItem red = Item(WriteIntSettings(L"Hue", {{L"Red", 20}}));
+    page->LoadSettings(&red, 0);
+    EXPECT_EQ(page->GetValues(), (HslPageValues{0, 0, 0, 0, {20, 0, 0}}));
+    EXPECT_EQ(page->GetSlider(CColorHSLDlg::kRed)->GetValue(), 20);
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 1));
+
+    std::tie(renders, strips) = counts();
+    CPresetItem shifted = Item(WriteIntSettings(L"Hue", {{L"Hue", 50}, {L"Saturation", 30}}));
+    page->LoadSettings(&shifted, 0);  // Red goes back to 0: three sliders change
+    EXPECT_EQ(page->GetValues(), (HslPageValues{0, 50, 30, 0, {}}));
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 3));
+    std::wstring text;
+    page->GetSettings(text);
+    EXPECT_EQ(text, WriteHslSettings(page->GetValues()));
+
+    std::tie(renders, strips) = counts();
+    CPresetItem other = Item(L"nonsense");
+    page->LoadSettings(&other, 0);
+    EXPECT_EQ(page->GetValues(), (HslPageValues{0, 50, 30, 0, {}}));
+    EXPECT_EQ(counts(), std::pair(renders, strips));
+
+    ClickWindow(page->GetResetButton());
+    EXPECT_TRUE(Pump([&] { return host.renders == renders + 1; }));
+    EXPECT_EQ(page->GetValues(), HslPageValues{});
+    EXPECT_EQ(page->GetSlider(CColorHSLDlg::kHue)->GetValue(), 0);
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 2));
+    EXPECT_EQ(page->HasEffect(0), 0);
+    std::tie(renders, strips) = counts();
+    page->Reset();
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips));
+}
+
+// Red -100 takes the red out of every pixel and 100 doubles it up to the depth's maximum, at 8
+// and 16 bits a channel, the render being the colour balance of the picture; a slider moved by
+// the user makes the second strip the balance of the spectrum.
+TEST_F(ColourPagesWindowTest, RgbPageBalancesTheChannels) {
+    for (int bits : {24, 64}) {
+        SCOPED_TRACE(bits);
+        host.source = bits == 24 ? Picture() : DeepPicture();
+        Open("CColorRGBDlg");
+        CColorRGBDlg* page = Rgb();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->HasEffect(0), 0);
+        const int most = bits == 24 ? 255 : 65535;
+        const auto redAt = [&](const CDIBPtr& image, int x, int y) {
+            return bits == 24 ? int(testimg::P24(image, x, y)[2]) : int(testimg::P64(image, x, y)[0]);
+        };
+        for (int red : {-100, 100}) {
+            CPresetItem item = Item(WriteIntSettings(L"ColorRGB", {{L"Red", red}}));
+            page->LoadSettings(&item, 0);
+            EXPECT_EQ(page->GetSlider(CColorRGBDlg::kRed)->GetValue(), red);
+            const CDIBPtr rendered = host.Render();
+            ASSERT_FALSE(rendered.IsNull());
+            EXPECT_TRUE(testimg::SameBytes(rendered, RenderColourBalance(host.source, page->GetBalance(), nullptr,
+                                                                         nullptr)));
+            for (auto [x, y] : {std::pair{0, 0}, std::pair{50, 30}, std::pair{95, 63}})
+                EXPECT_EQ(redAt(rendered, x, y), red < 0 ? 0 : std::min(most, 2 * redAt(host.source, x, y)));
+        }
+        const int strips = page->GetStripUpdateCount(), renders = host.renders;
+        ASSERT_TRUE(TypeInto(page, CColorRGBDlg::kGreen, -30, [&] { return page->GetBalance().green; }));
+        EXPECT_EQ(host.renders, renders + 1);
+        EXPECT_EQ(page->GetStripUpdateCount(), strips + 1);
+        EXPECT_TRUE(testimg::SameBytes(page->GetAdjustedStrip(),
+                                       RenderColourBalance(HueRampOf(page), page->GetBalance(), nullptr, nullptr)));
+        EXPECT_EQ(page->GetAdjustedView()->GetImage().Get(), page->GetAdjustedStrip().Get());
+        Close();
+    }
+}
+
+TEST_F(ColourPagesWindowTest, TheStripPagesPictures) {
+    for (int scheme : {0, 2})
+        for (const char* pageClass : {"CColorHSLDlg", "CColorRGBDlg"}) {
+            const bool hsl = pageClass == std::string("CColorHSLDlg");
+            const std::string name = std::string(hsl ? "colour-hsl-page-" : "colour-rgb-page-") + (scheme ? "dark" : "light");
+            SCOPED_TRACE(name);
+            Open(pageClass, scheme, wxSize(320, hsl ? 640 : 400));
+            CPresetItem item = Item(hsl ? WriteIntSettings(L"Hue", {{L"Hue", 40}, {L"Saturation", -30}, {L"Red", 20}})
+                                        : WriteIntSettings(L"ColorRGB", {{L"Red", 60}, {L"Blue", -40}}));
+            CHueStripPage* page = hsl ? static_cast<CHueStripPage*>(Hsl()) : Rgb();
+            ASSERT_NE(page, nullptr);
+            page->LoadSettings(&item, 0);
+            const wxImage shot = Shot(page);
+            KeepShot(shot, name);
+            std::vector<wxRect> faint;
+            if (scheme)
+                for (int id : hsl ? std::vector<int>{27410, 26352, 26354, 26356, 26308, 26309, 26310}
+                                  : std::vector<int>{26308, 26309, 26310})
+                    faint.push_back(wxRect(page->GetSlider(id)->GetPosition(), wxSize(180, 24)));
             EXPECT_TRUE(MatchesReference(shot, name, faint));
             Close();
         }
