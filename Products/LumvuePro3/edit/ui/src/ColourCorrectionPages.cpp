@@ -1,6 +1,7 @@
 #include "EditUI/ColourCorrectionPages.h"
 
 #include "Edit/FilterPageFactory.h"
+#include "EditUI/ChannelMixerDlg.h"
 #include "EditUI/ColorAutoDlg.h"
 #include "EditUI/ColorCastDlg.h"
 #include "EditUI/ColorHSLDlg.h"
@@ -22,4 +23,5 @@ void RegisterColourCorrectionPages() {
     Register<CColorCastDlg>("CColorCastDlg");
     Register<CColorHSLDlg>("CColorHSLDlg");
     Register<CColorRGBDlg>("CColorRGBDlg");
+    Register<CChannelMixerDlg>("CChannelMixerDlg");
 }

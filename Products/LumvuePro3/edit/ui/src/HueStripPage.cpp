@@ -29,6 +29,7 @@ void CHueStripPage::OnInitDialog() {
     int top = HasPresets() ? 60 : 10;
     top = MakeSliders(top) + kGap;
     top = MakeStrips(top) + kGap;
+    top = MakePageControls(top);
     top = MakeResetButton(top);
     SetMinSize(wxSize(kLeft + kWidth + kLeft, top + kLeft));
     m_quiet = false;
@@ -81,16 +82,23 @@ std::vector<int> CHueStripPage::SliderValues() const {
 }
 
 void CHueStripPage::ShowState() {
-    const std::vector<int> values = StateInSliderOrder();
     const bool quiet = m_quiet;
     m_quiet = true;
+    ShowChangedSliders();
+    m_quiet = quiet;
+    Refresh0();
+}
+
+void CHueStripPage::ReportState() { ShowChangedSliders(); }
+
+void CHueStripPage::ShowChangedSliders() {
+    const std::vector<int> values = StateInSliderOrder();
     for (size_t i = 0; i < m_sliders.size() && i < values.size(); ++i) {
         if (m_sliders[i]->GetValue() == values[i]) continue;
         m_sliders[i]->SetValue(values[i]);
+        Refresh0();  // nothing while quiet
         UpdateStrip();
     }
-    m_quiet = quiet;
-    Refresh0();
 }
 
 void CHueStripPage::UpdateStrip() {

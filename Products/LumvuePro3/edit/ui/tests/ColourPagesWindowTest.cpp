@@ -12,14 +12,19 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/statbox.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/edits/VykEdit.h"
 #include "Edit/ColourPages.h"
+#include "Develop/RegisterAllFilters.h"
+#include "Edit/ChannelMixerPage.h"
 #include "Edit/FilterPageFactory.h"
 #include "Edit/HslRgbPages.h"
 #include "Edit/PixelReaders.h"
 #include "Edit/IntSettingsText.h"
+#include "EditUI/ChannelMixerDlg.h"
 #include "EditUI/ColorAutoDlg.h"
 #include "EditUI/ColorCastDlg.h"
 #include "EditUI/ColorHSLDlg.h"
@@ -109,6 +114,9 @@ struct ColourPagesWindowTest : ::testing::Test {
         registry::CloseHives();
         ClearFilterPageRegistrations();
         RegisterColourCorrectionPages();
+        // The filters that split pictures into bands make one filter per band by its type, as
+        // the program does from its start.
+        RegisterAllFilters();
         host.source = Picture();
     }
     void TearDown() override {
@@ -156,6 +164,7 @@ struct ColourPagesWindowTest : ::testing::Test {
     CColorCastDlg* Cast() { return dynamic_cast<CColorCastDlg*>(group->FindMember("CColorCastDlg")); }
     CColorAutoDlg* Auto() { return dynamic_cast<CColorAutoDlg*>(group->FindMember("CColorAutoDlg")); }
     CColorHSLDlg* Hsl() { return dynamic_cast<CColorHSLDlg*>(group->FindMember("CColorHSLDlg")); }
+    CChannelMixerDlg* Mixer() { return dynamic_cast<CChannelMixerDlg*>(group->FindMember("CChannelMixerDlg")); }
     CColorRGBDlg* Rgb() { return dynamic_cast<CColorRGBDlg*>(group->FindMember("CColorRGBDlg")); }
     static CPresetItem Item(const std::wstring& text) {
         CPresetItem item{L"", std::vector<wchar_t>(text.begin(), text.end())};
@@ -479,24 +488,164 @@ TEST_F(ColourPagesWindowTest, RgbPageBalancesTheChannels) {
     }
 }
 
+// The mixer starts at 30/59/11/0 and renders the mix of the picture; the second strip is the mix
+// of the spectrum. The reset button renders only through the sliders it changes, nothing when all
+// are in place; Reset and a text render once, rebuilding the strip once per slider changed.
+TEST_F(ColourPagesWindowTest, ChannelMixerSlidersResetAndTexts) {
+    Open("CChannelMixerDlg", 0, wxSize(320, 600));
+    CChannelMixerDlg* page = Mixer();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetValues(), ChannelMixerValues{});
+    for (auto [id, value] : {std::pair{CChannelMixerDlg::kRed, 30}, std::pair{CChannelMixerDlg::kGreen, 59},
+                             std::pair{CChannelMixerDlg::kBlue, 11}, std::pair{CChannelMixerDlg::kBrightness, 0}})
+        EXPECT_EQ(page->GetSlider(id)->GetValue(), value);
+    const auto counts = [&] { return std::pair{host.renders, page->GetStripUpdateCount()}; };
+    auto [renders, strips] = counts();
+    ASSERT_TRUE(TypeInto(page, CChannelMixerDlg::kBrightness, 20, [&] { return page->GetValues().brightness; }));
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 1));
+    EXPECT_TRUE(testimg::SameBytes(host.Render(), RenderChannelMixer(host.source, page->GetValues(), nullptr, nullptr)));
+    EXPECT_TRUE(testimg::SameBytes(page->GetAdjustedStrip(),
+                                   RenderChannelMixer(HueRampOf(page), page->GetValues(), nullptr, nullptr)));
+
+    std::tie(renders, strips) = counts();
+    ClickWindow(page->GetResetButton());
+    EXPECT_TRUE(Pump([&] { return page->GetValues() == ChannelMixerValues{}; }));
+    EXPECT_EQ(page->GetSlider(CChannelMixerDlg::kBrightness)->GetValue(), 0);
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 1));
+    std::tie(renders, strips) = counts();
+    int presses = 0;
+    page->GetResetButton()->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+        ++presses;
+        event.Skip();
+    });
+    ClickWindow(page->GetResetButton());
+    ASSERT_TRUE(Pump([&] { return presses == 1; }));
+    EXPECT_EQ(counts(), std::pair(renders, strips));
+
+    CPresetItem grey = Item(WriteIntSettings(L"ChannelMixer", {{L"Red", 50}, {L"Green", 50}, {L"Blue", 50}, {L"Brightness", -10}}));
+    page->LoadSettings(&grey, 0);
+    EXPECT_EQ(page->GetValues(), (ChannelMixerValues{50, 50, 50, -10}));
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 4));
+    std::tie(renders, strips) = counts();
+    page->Reset();
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 4));
+    page->Reset();
+    EXPECT_EQ(counts(), std::pair(renders + 2, strips + 4));
+    EXPECT_EQ(page->HasEffect(0), 1);
+}
+
+// Resting the pointer on a weight slider shows that channel alone in the frame, captioned by its
+// string, once the first render has made the previews (at 16 bits a channel reduced to 8); the
+// same slider again changes nothing, and the last channel stays when the pointer leaves.
+TEST_F(ColourPagesWindowTest, ChannelMixerHoverShowsOneChannel) {
+    for (int bits : {24, 64}) {
+        SCOPED_TRACE(bits);
+        host.source = testimg::Blank(90, 60, bits);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 90; ++x) {
+                if (bits == 24) {
+                    uint8_t* p = testimg::P24(host.source, x, y);
+                    p[0] = 30, p[1] = 200, p[2] = 100;
+                } else {
+                    uint16_t* w = testimg::P64(host.source, x, y);
+                    w[0] = 100 * 257, w[1] = 200 * 257, w[2] = 30 * 257, w[3] = 65535;
+                }
+            }
+        Open("CChannelMixerDlg", 0, wxSize(320, 600));
+        CChannelMixerDlg* page = Mixer();
+        ASSERT_NE(page, nullptr);
+        // The pointer moved onto the slider's face, back once the page has heard of it.
+        int notices = 0;
+        page->Bind(EVT_CONTROL_NOTIFY, [&](wxEvent& event) {
+            if (static_cast<CControlEvent&>(event).Message() == WM_FANCYSLIDER_HOVER) ++notices;
+            event.Skip();
+        });
+        const auto hover = [&](int id) {
+            wxWindow* slider = page->GetSlider(id)->GetBitmapSlider();
+            wxUIActionSimulator mouse;
+            const int before = notices;
+            mouse.MouseMove(slider->ClientToScreen(wxPoint(slider->GetClientSize().x / 2, slider->GetClientSize().y / 2)));
+            return Pump([&] { return notices > before; });
+        };
+        ASSERT_TRUE(hover(CChannelMixerDlg::kBlue));  // no previews before the first render
+        EXPECT_EQ(page->GetShownChannel(), kMixerHoverNone);
+
+        ASSERT_FALSE(host.Render().IsNull());
+        const struct {
+            int id, code, grey;
+            unsigned caption;
+        } channels[] = {{CChannelMixerDlg::kBlue, kMixerHoverBlue, 30, 27195},
+                        {CChannelMixerDlg::kRed, kMixerHoverRed, 100, 27194},
+                        {CChannelMixerDlg::kGreen, kMixerHoverGreen, 200, 27196}};
+        for (const auto& channel : channels) {
+            SCOPED_TRACE(channel.code);
+            const CDIBPtr& preview = page->GetChannelPreview(channel.code);
+            ASSERT_FALSE(preview.IsNull());
+            EXPECT_EQ(preview->GetBitCount(), 24);
+            EXPECT_TRUE(testimg::SameBytes(preview, testimg::Flat24(preview->GetWidth(), preview->GetHeight(),
+                                                                    channel.grey, channel.grey, channel.grey)));
+            ASSERT_TRUE(hover(channel.id));
+            EXPECT_EQ(page->GetShownChannel(), channel.code);
+            EXPECT_EQ(page->GetPreviewFrame()->GetLabel(), wxString(LoadResourceString(nullptr, channel.caption)));
+            // The frame shows that channel's grey (a picture of one colour: the first shot that
+            // has it).
+            wxWindow* shown = page->GetPreviewWindow();
+            EXPECT_TRUE(Pump([&] {
+                shown->Update();
+                const wxImage shot = CaptureScreenArea(wxRect(shown->GetScreenPosition(), shown->GetClientSize()));
+                return shot.IsOk() && shot.GetRed(shot.GetWidth() / 2, shot.GetHeight() / 2) == channel.grey;
+            }, 100));
+        }
+        // The preview keeps the picture's shape, inside the frame.
+        const wxRect place = page->GetPreviewWindow()->GetRect();
+        EXPECT_TRUE(page->GetPreviewFrame()->GetRect().Contains(place));
+        EXPECT_NEAR(double(place.width) / place.height, 1.5, 0.05);
+        // The same slider again, then the brightness slider (no channel of its own): the green
+        // channel stays.
+        const wxString caption = page->GetPreviewFrame()->GetLabel();
+        ASSERT_TRUE(hover(CChannelMixerDlg::kGreen));
+        EXPECT_EQ(page->GetShownChannel(), kMixerHoverGreen);
+        EXPECT_EQ(page->GetPreviewFrame()->GetLabel(), caption);
+        wxWindow* brightness = page->GetSlider(CChannelMixerDlg::kBrightness)->GetBitmapSlider();
+        wxUIActionSimulator().MouseMove(brightness->ClientToScreen(wxPoint(brightness->GetClientSize().x / 2, 4)));
+        ASSERT_TRUE(Pump([&] { return brightness->GetScreenRect().Contains(wxGetMousePosition()); }));
+        EXPECT_EQ(page->GetShownChannel(), kMixerHoverGreen);
+        Close();
+    }
+}
+
 TEST_F(ColourPagesWindowTest, TheStripPagesPictures) {
     for (int scheme : {0, 2})
-        for (const char* pageClass : {"CColorHSLDlg", "CColorRGBDlg"}) {
-            const bool hsl = pageClass == std::string("CColorHSLDlg");
-            const std::string name = std::string(hsl ? "colour-hsl-page-" : "colour-rgb-page-") + (scheme ? "dark" : "light");
+        for (const char* pageClass : {"CColorHSLDlg", "CColorRGBDlg", "CChannelMixerDlg"}) {
+            const std::string_view kind = pageClass;
+            const bool hsl = kind == "CColorHSLDlg", mixer = kind == "CChannelMixerDlg";
+            const std::string name = std::string(hsl ? "colour-hsl-page-" : mixer ? "colour-mixer-page-" : "colour-rgb-page-") +
+                                     (scheme ? "dark" : "light");
             SCOPED_TRACE(name);
-            Open(pageClass, scheme, wxSize(320, hsl ? 640 : 400));
-            CPresetItem item = Item(hsl ? WriteIntSettings(L"Hue", {{L"Hue", 40}, {L"Saturation", -30}, {L"Red", 20}})
-                                        : WriteIntSettings(L"ColorRGB", {{L"Red", 60}, {L"Blue", -40}}));
-            CHueStripPage* page = hsl ? static_cast<CHueStripPage*>(Hsl()) : Rgb();
+            Open(pageClass, scheme, wxSize(320, hsl ? 640 : mixer ? 600 : 400));
+            CPresetItem item = Item(hsl     ? WriteIntSettings(L"Hue", {{L"Hue", 40}, {L"Saturation", -30}, {L"Red", 20}})
+                                    : mixer ? WriteIntSettings(L"ChannelMixer", {{L"Red", 60}, {L"Green", 30}, {L"Blue", 10}, {L"Brightness", 10}})
+                                            : WriteIntSettings(L"ColorRGB", {{L"Red", 60}, {L"Blue", -40}}));
+            CHueStripPage* page = hsl ? static_cast<CHueStripPage*>(Hsl()) : mixer ? static_cast<CHueStripPage*>(Mixer()) : Rgb();
             ASSERT_NE(page, nullptr);
             page->LoadSettings(&item, 0);
+            if (mixer) {
+                // The red channel alone in the frame, as resting on the Red slider shows it.
+                ASSERT_FALSE(host.Render().IsNull());
+                wxWindow* slider = Mixer()->GetSlider(CChannelMixerDlg::kRed)->GetBitmapSlider();
+                wxUIActionSimulator mouse;
+                mouse.MouseMove(slider->ClientToScreen(wxPoint(slider->GetClientSize().x / 2, slider->GetClientSize().y / 2)));
+                ASSERT_TRUE(Pump([&] { return Mixer()->GetShownChannel() == kMixerHoverRed; }));
+                mouse.MouseMove(frame->ClientToScreen(wxPoint(310, 590)));  // the pointer off the slider's face
+                Pump([] { return false; }, 20);
+            }
             const wxImage shot = Shot(page);
             KeepShot(shot, name);
             std::vector<wxRect> faint;
             if (scheme)
-                for (int id : hsl ? std::vector<int>{27410, 26352, 26354, 26356, 26308, 26309, 26310}
-                                  : std::vector<int>{26308, 26309, 26310})
+                for (int id : hsl     ? std::vector<int>{27410, 26352, 26354, 26356, 26308, 26309, 26310}
+                              : mixer ? std::vector<int>{26308, 26309, 26310, 26311}
+                                      : std::vector<int>{26308, 26309, 26310})
                     faint.push_back(wxRect(page->GetSlider(id)->GetPosition(), wxSize(180, 24)));
             EXPECT_TRUE(MatchesReference(shot, name, faint));
             Close();

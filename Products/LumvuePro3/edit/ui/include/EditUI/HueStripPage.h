@@ -42,6 +42,11 @@ protected:
     // Sets the sliders to the page's state quietly, rebuilding the strip after each one that
     // changes, then asks for one render.
     void ShowState();
+    // Sets the sliders to the page's state as if each that changes had been moved: a render and
+    // the strip for each, nothing when none changes.
+    void ReportState();
+    // The page's own controls under the strips, from `top`; their bottom.
+    virtual int MakePageControls(int top) { return top; }
     // The page's state in the sliders' order.
     virtual std::vector<int> StateInSliderOrder() const = 0;
     // The page's adjustment of the spectrum; empty when nothing came out.
@@ -54,6 +59,7 @@ protected:
 private:
     int MakeSliders(int top);
     int MakeStrips(int top);
+    void ShowChangedSliders();
     void OnStrengthChanged(int) override {}  // the strip pages have no strength slider
 
     std::vector<PageSliderRow> m_rows;
