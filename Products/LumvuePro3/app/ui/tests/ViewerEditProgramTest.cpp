@@ -1073,7 +1073,8 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
         bool offered;
     } rows[] = {
         {2370, "Noise...", true},   {2358, "Red-eye...", true},    {2359, "Sharpen...", false},
-        {2360, "Blur...", false},   {2898, "Watermark...", false},
+        {2360, "Blur...", false},   {2898, "Watermark...", false}, {2367, "HSL...", true},
+        {2368, "RGB Balance...", true}, {2366, "Colour Cast...", true}, {2365, "Automatic Colour...", true},
     };
     for (const auto& row : rows) EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
 
@@ -1085,4 +1086,32 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
     KeepForReader(SettledShot(viewer), "viewer-noise-group.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// Image › Adjust › HSL… and RGB Balance… open the colour group on that one page beside the
+// picture, in the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheAdjustMenuOpensTheColourGroupOnOnePage) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 xc:'#d02020' " + (folder / "red.jpg").string());
+    for (int scheme : {0, 2})
+        for (auto [key, name] : {std::pair{"h", "hsl"}, std::pair{"l", "rgb"}}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(scheme));
+            const fs::path log = root_ / ("colour-" + std::string(name) + std::to_string(scheme) + ".log");
+            pid_t pid = 0;
+            const std::string viewer = StartOnRedPicture(folder, scheme, log, pid);
+            ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+            ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
+            events_.Mark();
+            Output("xdotool key j");
+            ASSERT_FALSE(events_.WaitFor("submenu opened").empty()) << events_.Since();
+            events_.Mark();
+            Output(std::string("xdotool key ") + key);
+            const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"COLOR\""});
+            ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+            EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+            KeepForReader(SettledShot(viewer), "viewer-colour-" + std::string(name) + "-scheme" + std::to_string(scheme) + ".png");
+            EXPECT_EQ(Run({"/kill"}), 0);
+            Wait(pid);
+        }
 }
