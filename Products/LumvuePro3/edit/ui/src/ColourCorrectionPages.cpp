@@ -1,6 +1,7 @@
 #include "EditUI/ColourCorrectionPages.h"
 
 #include "Edit/FilterPageFactory.h"
+#include "EditUI/AdvancedHSLDlg.h"
 #include "EditUI/ChannelMixerDlg.h"
 #include "EditUI/ColorAutoDlg.h"
 #include "EditUI/ColorCastDlg.h"
@@ -24,4 +25,5 @@ void RegisterColourCorrectionPages() {
     Register<CColorHSLDlg>("CColorHSLDlg");
     Register<CColorRGBDlg>("CColorRGBDlg");
     Register<CChannelMixerDlg>("CChannelMixerDlg");
+    Register<CAdvancedHSLDlg>("CAdvancedHSLDlg");
 }

@@ -24,7 +24,12 @@
 #include "Edit/HslRgbPages.h"
 #include "Edit/PixelReaders.h"
 #include "Edit/IntSettingsText.h"
+#include "EditUI/AdvancedHSLDlg.h"
 #include "EditUI/ChannelMixerDlg.h"
+#include "EditUI/DragTool.h"
+#include "EditUI/TabCtrlSetColors.h"
+#include "ControlsUI/tone/CurveControl.h"
+#include "ImageLib/ColorSpace.h"
 #include "EditUI/ColorAutoDlg.h"
 #include "EditUI/ColorCastDlg.h"
 #include "EditUI/ColorHSLDlg.h"
@@ -56,6 +61,7 @@ public:
     ImageHistogram histogram;
     int renders = 0;
     std::unique_ptr<CColorSelectTool> pick;
+    std::unique_ptr<CDragTool> drag;
     ToolGuid made{};
     ToolInfo hint{};
     CFilterGroupDialog* group = nullptr;
@@ -72,11 +78,22 @@ public:
     void* CreateTool(ToolGuid id, const ToolInfo* info) override {
         made = id;
         if (info) hint = *info;
+        DeleteTool();  // one tool at a time, as the edit view has
+        if (id == CDragTool::kId) {
+            drag = std::make_unique<CDragTool>();
+            return static_cast<CSubject*>(drag.get());
+        }
         pick = std::make_unique<CColorSelectTool>();
         return static_cast<CSubject*>(pick.get());
     }
-    void* GetTool() override { return pick ? static_cast<CSubject*>(pick.get()) : nullptr; }
-    void DeleteTool() override { pick.reset(); }
+    void* GetTool() override {
+        if (drag) return static_cast<CSubject*>(drag.get());
+        return pick ? static_cast<CSubject*>(pick.get()) : nullptr;
+    }
+    void DeleteTool() override {
+        pick.reset();
+        drag.reset();
+    }
     CDIBPtr Render() {
         CDIBPtr out;
         group->SetSourceImage(source);
@@ -164,6 +181,26 @@ struct ColourPagesWindowTest : ::testing::Test {
     CColorCastDlg* Cast() { return dynamic_cast<CColorCastDlg*>(group->FindMember("CColorCastDlg")); }
     CColorAutoDlg* Auto() { return dynamic_cast<CColorAutoDlg*>(group->FindMember("CColorAutoDlg")); }
     CColorHSLDlg* Hsl() { return dynamic_cast<CColorHSLDlg*>(group->FindMember("CColorHSLDlg")); }
+    // The advanced page with two bands raised, in a scheme, against its reference.
+    void AdvancedPicture(int scheme) {
+        const std::string name = std::string("colour-advanced-hsl-page-") + (scheme ? "dark" : "light");
+        SCOPED_TRACE(name);
+        Open("CAdvancedHSLDlg", scheme, wxSize(320, 600));
+        CAdvancedHSLDlg* page = Advanced();
+        ASSERT_NE(page, nullptr);
+        AdvancedHslSettings stored = page->GetSettingsValues();
+        stored.bands[0][2] = 90;
+        stored.bands[0][5] = -60;
+        CPresetItem item = Item(WriteAdvancedHslSettings(stored));
+        page->LoadSettings(&item, 0);
+        const wxImage shot = Shot(page);
+        KeepShot(shot, name);
+        std::vector<wxRect> faint;
+        if (scheme) faint.push_back(wxRect(page->GetVibranceSlider()->GetPosition(), wxSize(180, 24)));
+        EXPECT_TRUE(MatchesReference(shot, name, faint));
+        Close();
+    }
+    CAdvancedHSLDlg* Advanced() { return dynamic_cast<CAdvancedHSLDlg*>(group->FindMember("CAdvancedHSLDlg")); }
     CChannelMixerDlg* Mixer() { return dynamic_cast<CChannelMixerDlg*>(group->FindMember("CChannelMixerDlg")); }
     CColorRGBDlg* Rgb() { return dynamic_cast<CColorRGBDlg*>(group->FindMember("CColorRGBDlg")); }
     static CPresetItem Item(const std::wstring& text) {
@@ -614,11 +651,134 @@ TEST_F(ColourPagesWindowTest, ChannelMixerHoverShowsOneChannel) {
     }
 }
 
+namespace {
+
+// A picture of one colour of hue `hue`, half saturated.
+CDIBPtr PictureOfHue(double hue) {
+    uint8_t r = 0, g = 0, b = 0;
+    HSLToRGB(float(hue), 0.5f, 0.5f, &r, &g, &b);
+    return testimg::Flat24(8, 4, b, g, r);
+}
+
+HueTable Flat(int32_t value) {
+    HueTable table;
+    table.fill(value);
+    return table;
+}
+
+}  // namespace
+
+// The page observes the drag tool while active; a drag started on a pixel of hue 0.95 and moved
+// 20 pixels up raises band 7 (weight 0.511) and band 0 (0.515) of the saturation tab to 10 each,
+// renders once, and the render is the engine with the tables of those bands over the flat curve.
+TEST_F(ColourPagesWindowTest, AdvancedHslDragRaisesTheBandsUnderThePointer) {
+    host.source = PictureOfHue(0.95);
+    Open("CAdvancedHSLDlg", 0, wxSize(320, 600));
+    CAdvancedHSLDlg* page = Advanced();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(host.drag, nullptr);
+    EXPECT_EQ(host.made, CDragTool::kId);
+    EXPECT_EQ(host.hint.nameId, 26133);
+    EXPECT_EQ(host.hint.iconId, 27383);
+    EXPECT_EQ(page->HasEffect(0), 0);
+    EXPECT_EQ(page->GetTables().saturation, Flat(128));
+
+    DragToolEvent drag;
+    drag.kind = kDragStarted;
+    drag.start.point = drag.current.point = {100, 100};
+    drag.current.nx = drag.current.ny = 0.5;
+    host.drag->Notify(CDragTool::kDragEvent, &drag);
+    const int renders = host.renders;
+    drag.kind = kDragMoved;
+    drag.current.point = {100, 80};
+    host.drag->Notify(CDragTool::kDragEvent, &drag);
+    EXPECT_EQ(host.renders, renders + 1);
+    for (int band = 0; band < kAdvancedHslBands; ++band) {
+        SCOPED_TRACE(band);
+        const bool picked = band == 0 || band == 7;
+        EXPECT_EQ(page->GetBandSlider(0, band)->GetBitmapSlider()->GetPos(), picked ? 10 : 0);
+        EXPECT_EQ(page->GetSettingsValues().bands[0][band], picked ? 13 : 0);  // 10 x 1.28, rounded
+        EXPECT_EQ(page->GetSettingsValues().bands[1][band], 0);
+    }
+    const HueTable expected =
+        CombinedHueTable(page->GetSettingsValues().bands[0], Flat(128), page->GetCurve()->GetClientSize().x);
+    EXPECT_EQ(page->GetTables().saturation, expected);
+    EXPECT_EQ(page->GetTables().brightness, Flat(128));
+    EXPECT_EQ(page->HasEffect(0), 1);
+
+    AdvancedHslTables tables;
+    tables.saturation = expected;
+    AdvancedHslEngineTables engine;
+    CVibrance filter;
+    const CDIBPtr rendered = host.Render();
+    EXPECT_TRUE(testimg::SameBytes(rendered, filter.Run(host.source, AdvancedHslRecord(tables, 0, {}, engine))));
+    EXPECT_FALSE(SamePixels(rendered, host.source));
+}
+
+// A click on a tab of the strip shows that tab's main slider and bands, and only them.
+TEST_F(ColourPagesWindowTest, AdvancedHslTabsShowTheirSliders) {
+    Open("CAdvancedHSLDlg", 0, wxSize(320, 600));
+    CAdvancedHSLDlg* page = Advanced();
+    ASSERT_NE(page, nullptr);
+    for (int tab : {1, 2, 0}) {
+        SCOPED_TRACE(tab);
+        RECT item{};
+        ASSERT_TRUE(page->GetTabStrip()->GetItemRect(tab, &item));
+        ClickWindow(page->GetTabStrip(), wxPoint((item.left + item.right) / 2, (item.top + item.bottom) / 2));
+        ASSERT_TRUE(Pump([&] { return page->GetCurrentTab() == tab; }));
+        for (int other = 0; other < kAdvancedHslTabs; ++other) {
+            EXPECT_EQ(page->GetMainSlider(other)->IsShown(), other == tab);
+            for (int band = 0; band < kAdvancedHslBands; ++band)
+                EXPECT_EQ(page->GetBandSlider(other, band)->IsShown(), other == tab);
+        }
+        EXPECT_EQ(page->GetCurve()->State().GetBackground(), tab + 1);
+    }
+}
+
+// A text's stored 128 shows as 100 and -64 as -50; its vibrance is not read; reset gives every
+// table 128 and the engine's tables 0.
+TEST_F(ColourPagesWindowTest, AdvancedHslTextsAndReset) {
+    Open("CAdvancedHSLDlg", 0, wxSize(320, 600));
+    CAdvancedHSLDlg* page = Advanced();
+    ASSERT_NE(page, nullptr);
+    AdvancedHslSettings stored = page->GetSettingsValues();
+    stored.bands[0][3] = 128;
+    stored.bands[2][5] = -64;
+    stored.mainValues[1] = 32;
+    stored.vibrance = 77;
+    CPresetItem item = Item(WriteAdvancedHslSettings(stored));
+    const int renders = host.renders;
+    page->LoadSettings(&item, 0);
+    EXPECT_EQ(host.renders, renders + 1);
+    EXPECT_EQ(page->GetBandSlider(0, 3)->GetBitmapSlider()->GetPos(), 100);
+    EXPECT_EQ(page->GetBandSlider(2, 5)->GetBitmapSlider()->GetPos(), -50);
+    EXPECT_EQ(page->GetMainSlider(1)->GetEdit()->GetValue(), "25");
+    EXPECT_EQ(page->GetVibranceSlider()->GetEdit()->GetValue(), "0");
+    EXPECT_EQ(page->GetSettingsValues().vibrance, 0);
+    EXPECT_NE(page->GetTables().saturation, Flat(128));
+    EXPECT_EQ(page->HasEffect(0), 1);
+
+    page->Reset();
+    EXPECT_EQ(page->HasEffect(0), 0);
+    for (const HueTable* table : {&page->GetTables().saturation, &page->GetTables().brightness, &page->GetTables().hue})
+        EXPECT_EQ(*table, Flat(128));
+    AdvancedHslEngineTables engine;
+    AdvancedHslRecord(page->GetTables(), 0, {}, engine);
+    EXPECT_EQ(engine.saturationByHue, Flat(0));
+    EXPECT_EQ(engine.hueShiftByHue, Flat(0));
+    EXPECT_EQ(engine.lightnessByHue, Flat(0));
+    EXPECT_EQ(page->GetBandSlider(0, 3)->GetBitmapSlider()->GetPos(), 0);
+}
+
 TEST_F(ColourPagesWindowTest, TheStripPagesPictures) {
     for (int scheme : {0, 2})
-        for (const char* pageClass : {"CColorHSLDlg", "CColorRGBDlg", "CChannelMixerDlg"}) {
+        for (const char* pageClass : {"CColorHSLDlg", "CColorRGBDlg", "CChannelMixerDlg", "CAdvancedHSLDlg"}) {
             const std::string_view kind = pageClass;
             const bool hsl = kind == "CColorHSLDlg", mixer = kind == "CChannelMixerDlg";
+            if (kind == "CAdvancedHSLDlg") {
+                AdvancedPicture(scheme);
+                continue;
+            }
             const std::string name = std::string(hsl ? "colour-hsl-page-" : mixer ? "colour-mixer-page-" : "colour-rgb-page-") +
                                      (scheme ? "dark" : "light");
             SCOPED_TRACE(name);
