@@ -215,13 +215,8 @@ void CAdvancedHSLDlg::LoadSettings(CPresetItem* item, int) {
 }
 
 void CAdvancedHSLDlg::OnActivate() {
-    if (!m_host) return;
-    m_host->CreateTool(CDragTool::kId, &kToolHint);
-    if (auto* tool = static_cast<CSubject*>(m_host->GetTool())) {
-        tool->Attach(this);
-        m_tool = tool;
-        if (auto* drag = dynamic_cast<CDragTool*>(tool)) drag->SetDragThreshold(1, 1);
-    }
+    if (auto* drag = dynamic_cast<CDragTool*>(ObserveViewTool(CDragTool::kId, &kToolHint)))
+        drag->SetDragThreshold(1, 1);
 }
 
 void CAdvancedHSLDlg::SetBandFromDrag(int which, int dy) {

@@ -715,6 +715,30 @@ TEST_F(ColourPagesWindowTest, AdvancedHslDragRaisesTheBandsUnderThePointer) {
     EXPECT_FALSE(SamePixels(rendered, host.source));
 }
 
+// The main slider typed to 50 (64 on the engine's scale) lifts the shown curve 64 pixels and
+// renders once; the tab's table is the bands over the lifted curve's sample.
+TEST_F(ColourPagesWindowTest, AdvancedHslMainSliderLiftsTheCurve) {
+    Open("CAdvancedHSLDlg", 0, wxSize(320, 600));
+    CAdvancedHSLDlg* page = Advanced();
+    ASSERT_NE(page, nullptr);
+    const auto before = page->GetCurve()->GetPoints();
+    ASSERT_EQ(before.size(), 2u);
+    const int renders = host.renders;
+    page->GetMainSlider(0)->GetEdit()->SetValue("50");
+    ASSERT_TRUE(Pump([&] { return page->GetSettingsValues().mainValues[0] == 64; }));
+    EXPECT_EQ(host.renders, renders + 1);
+    EXPECT_EQ(page->GetCurve()->State().GetOffset(), 64);
+    const auto after = page->GetCurve()->GetPoints();
+    ASSERT_EQ(after.size(), 2u);
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i][1], before[i][1] - 64);
+    const std::vector<int> sampled = page->GetCurve()->Sample(kHueTableSize);
+    HueTable sample{};
+    std::copy(sampled.begin(), sampled.begin() + kHueTableSize, sample.begin());
+    EXPECT_GT(sample[128], 128);
+    EXPECT_EQ(page->GetTables().saturation,
+              CombinedHueTable(page->GetSettingsValues().bands[0], sample, page->GetCurve()->GetClientSize().x));
+}
+
 // A click on a tab of the strip shows that tab's main slider and bands, and only them.
 TEST_F(ColourPagesWindowTest, AdvancedHslTabsShowTheirSliders) {
     Open("CAdvancedHSLDlg", 0, wxSize(320, 600));
