@@ -1089,7 +1089,8 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
 }
 
 // Image › Adjust › HSL… and RGB Balance… open the colour group on that one page beside the
-// picture, in the light and the dark scheme.
+// picture, in the light and the dark scheme; Saturation 100 typed on the HSL page makes the red
+// picture pure red.
 TEST_F(ViewerEditProgramTest, TheAdjustMenuOpensTheColourGroupOnOnePage) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
@@ -1110,6 +1111,19 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOpensTheColourGroupOnOnePage) {
             const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"COLOR\""});
             ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
             EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+            if (std::string_view(name) == "hsl") {
+                // Saturation typed to 100 into its edit: the picture's red (208, 32, 32) goes pure.
+                const auto pixel = [&](int x, int y) {
+                    const wxImage shot = Shot(viewer);
+                    return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+                };
+                const auto red = [](const std::array<int, 3>& c) { return c[0] > 170 && c[1] < 80 && c[2] < 80; };
+                const auto pure = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] < 10 && c[2] < 10; };
+                ASSERT_TRUE(testing_program::WaitUntil([&] { return red(pixel(664, 286)); }, 10s, 100ms)) << ReadFile(log);
+                EXPECT_FALSE(pure(pixel(664, 286)));
+                Output("xdotool mousemove --window " + viewer + " 230 214 click 1 key ctrl+a type 100");
+                EXPECT_TRUE(testing_program::WaitUntil([&] { return pure(pixel(664, 286)); }, 10s, 100ms)) << ReadFile(log);
+            }
             KeepForReader(SettledShot(viewer), "viewer-colour-" + std::string(name) + "-scheme" + std::to_string(scheme) + ".png");
             EXPECT_EQ(Run({"/kill"}), 0);
             Wait(pid);
