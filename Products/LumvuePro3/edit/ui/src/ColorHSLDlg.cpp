@@ -59,7 +59,7 @@ void CColorHSLDlg::OnImageChanged() {
 }
 
 std::wstring CColorHSLDlg::GetDescription() {
-    return LimitTitle(LoadResourceString(nullptr, kDescriptionText), 260);
+    return LimitTitle(LoadResourceString(nullptr, kDescriptionText));
 }
 
 void CColorHSLDlg::GetSettings(std::wstring& text) { text = WriteHslSettings(m_values); }
