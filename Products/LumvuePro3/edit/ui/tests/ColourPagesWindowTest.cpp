@@ -794,6 +794,50 @@ TEST_F(ColourPagesWindowTest, AdvancedHslTextsAndReset) {
     EXPECT_EQ(page->GetBandSlider(0, 3)->GetBitmapSlider()->GetPos(), 0);
 }
 
+namespace {
+
+struct PresetNames : IDefaultConfigListSet {
+    std::vector<std::pair<std::wstring, std::wstring>> entries;  // name, text
+    void AddDefaultConfig(const DefaultConfig& config) override {
+        entries.emplace_back(config.name, std::wstring(config.data, config.size / sizeof(wchar_t) - 1));
+    }
+};
+
+}  // namespace
+
+// Each page's built-in presets by their names in the bundle, each applied giving its own text
+// back; the advanced page has none. The HSL page describes itself, the others by their title.
+TEST_F(ColourPagesWindowTest, TheNewPagesPresetsAndDescriptions) {
+    const struct {
+        const char* pageClass;
+        std::vector<std::wstring> names;
+        std::wstring description;
+    } pages[] = {{"CColorHSLDlg", {L"More Saturation", L"Less Saturation", L"Shift Hues"},
+                  L"Vibrance, hue, saturation and lightness of all colours, then the colour balance"},
+                 {"CColorRGBDlg", {L"More Green"}, L"RGB"},
+                 {"CChannelMixerDlg", {L"Luminance"}, L"Channel Mixer"},
+                 {"CAdvancedHSLDlg", {}, L"Advanced HSL"}};
+    for (const auto& row : pages) {
+        SCOPED_TRACE(row.pageClass);
+        Open(row.pageClass, 0, wxSize(320, 600));
+        auto* page = dynamic_cast<CFilterPageBase*>(group->FindMember(row.pageClass));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetDescription(), row.description);
+        PresetNames list;
+        EXPECT_EQ(page->AddDefaultPresets(&list), row.names.empty() ? 0 : 1);
+        ASSERT_EQ(list.entries.size(), row.names.size());
+        for (size_t i = 0; i < row.names.size(); ++i) {
+            EXPECT_EQ(list.entries[i].first, row.names[i]);
+            CPresetItem item = Item(list.entries[i].second);
+            page->LoadSettings(&item, 0);
+            std::wstring text;
+            page->GetSettings(text);
+            EXPECT_EQ(text, list.entries[i].second);
+        }
+        Close();
+    }
+}
+
 TEST_F(ColourPagesWindowTest, TheStripPagesPictures) {
     for (int scheme : {0, 2})
         for (const char* pageClass : {"CColorHSLDlg", "CColorRGBDlg", "CChannelMixerDlg", "CAdvancedHSLDlg"}) {
