@@ -1141,7 +1141,8 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
         } rows[] = {
             {2370, "Noise...", true},         {2358, "Red-eye...", true}, {2882, "Repair Brush...", true},
             {2359, "Sharpen...", true},       {2360, "Unsharp Mask...", true}, {2361, "Blur...", true},
-            {2369, "Add Noise...", true},     {2898, "Watermark...", false},
+            {2369, "Add Noise...", true},     {2898, "Watermark...", false},   {2367, "HSL...", true},
+            {2368, "RGB Balance...", true},   {2366, "Colour Cast...", true},  {2365, "Automatic Colour...", true},
         };
         for (const auto& row : rows)
             EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
@@ -1401,4 +1402,46 @@ TEST_F(ViewerEditProgramTest, TheRedEyeToolDarkensTheClickedPupilAndSaysWhenNoEy
     KeepForReader(SettledShot(viewer), "redeye-tool-undone.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// Image › Adjust › HSL… and RGB Balance… open the colour group on that one page beside the
+// picture, in the light and the dark scheme; Saturation 100 typed on the HSL page makes the red
+// picture pure red.
+TEST_F(ViewerEditProgramTest, TheAdjustMenuOpensTheColourGroupOnOnePage) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 xc:'#d02020' " + (folder / "red.jpg").string());
+    for (int scheme : {0, 2})
+        for (auto [key, name] : {std::pair{"h", "hsl"}, std::pair{"l", "rgb"}}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(scheme));
+            const fs::path log = root_ / ("colour-" + std::string(name) + std::to_string(scheme) + ".log");
+            pid_t pid = 0;
+            const std::string viewer = StartOnRedPicture(folder, scheme, log, pid);
+            ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+            ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
+            events_.Mark();
+            Output("xdotool key j");
+            ASSERT_FALSE(events_.WaitFor("submenu opened").empty()) << events_.Since();
+            events_.Mark();
+            Output(std::string("xdotool key ") + key);
+            const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"COLOR\""});
+            ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+            EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+            if (std::string_view(name) == "hsl") {
+                // Saturation typed to 100 into its edit: the picture's red (208, 32, 32) goes pure.
+                const auto pixel = [&](int x, int y) {
+                    const wxImage shot = Shot(viewer);
+                    return std::array<int, 3>{shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+                };
+                const auto red = [](const std::array<int, 3>& c) { return c[0] > 170 && c[1] < 80 && c[2] < 80; };
+                const auto pure = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] < 10 && c[2] < 10; };
+                ASSERT_TRUE(testing_program::WaitUntil([&] { return red(pixel(664, 286)); }, 10s, 100ms)) << ReadFile(log);
+                EXPECT_FALSE(pure(pixel(664, 286)));
+                Output("xdotool mousemove --window " + viewer + " 230 214 click 1 key ctrl+a type 100");
+                EXPECT_TRUE(testing_program::WaitUntil([&] { return pure(pixel(664, 286)); }, 10s, 100ms)) << ReadFile(log);
+            }
+            KeepForReader(SettledShot(viewer), "viewer-colour-" + std::string(name) + "-scheme" + std::to_string(scheme) + ".png");
+            EXPECT_EQ(Run({"/kill"}), 0);
+            Wait(pid);
+        }
 }

@@ -27,7 +27,7 @@ struct ColourPageRow {
 inline constexpr std::array<ColourPageRow, 7> kColourPages{{
     {"CColorAutoDlg", 26015, 26637, 12200, false, 263, 261, L"ColorAuto"},
     {"CColorCastDlg", 26017, 26636, 12210, true, 263, 7, L"ColorCast"},
-    {"CColorHSLDlg", 26016, 27412, 12220, true, 327, 7, L"Hue"},
+    {"CColorHSLDlg", 26016, 26653, 12220, true, 327, 7, L"Hue"},
     {"CColorRGBDlg", 26001, 26634, 12230, true, 263, 7, L"ColorRGB"},
     {"CAdvancedHSLDlg", 26037, 26129, 12140, true, 327, 5, L"Advanced HSL"},
     {"CChannelMixerDlg", 27182, 27197, 12160, true, 263, 7, L"ChannelMixer"},

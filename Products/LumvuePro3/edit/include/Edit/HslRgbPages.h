@@ -63,8 +63,9 @@ std::wstring WriteRgbSettings(const ColourBalance& balance);
 bool ReadHslSettings(const std::wstring& text, HslPageValues& values);
 bool ReadRgbSettings(const std::wstring& text, ColourBalance& balance);
 
-// The built-in presets, named by the strings given, in that order.
-inline constexpr unsigned kHslPresetNames[3] = {26675, 26684, 26685};
+// The built-in presets, named by the strings given, in that order. The hue shift's name has an id
+// of its own: the one given for it names the curves page's preset here.
+inline constexpr unsigned kHslPresetNames[3] = {26675, 26684, 26665};
 inline constexpr unsigned kRgbPresetNames[1] = {26638};
 std::array<std::wstring, 3> DefaultHslPresets();
 std::array<std::wstring, 1> DefaultRgbPresets();

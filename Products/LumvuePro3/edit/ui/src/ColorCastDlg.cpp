@@ -73,16 +73,10 @@ void CColorCastDlg::ResetControls() {
 }
 
 void CColorCastDlg::OnActivate() {
-    if (!m_host) return;
-    m_host->CreateTool(CColorSelectTool::kId, &kToolHint);
-    if (auto* tool = static_cast<CSubject*>(m_host->GetTool())) {
-        tool->Attach(this);
-        m_tool = tool;
-        if (auto* view = dynamic_cast<CEditViewTool*>(tool)) {
-            // Picks arrive as three bytes, whatever the picture's depth.
-            view->SetValue(3);
-            view->SetState(3);
-        }
+    if (auto* view = dynamic_cast<CEditViewTool*>(ObserveViewTool(CColorSelectTool::kId, &kToolHint))) {
+        // Picks arrive as three bytes, whatever the picture's depth.
+        view->SetValue(3);
+        view->SetState(3);
     }
 }
 

@@ -57,6 +57,16 @@ void CColourTabPage::ShowStrength(int strength) {
     m_quiet = quiet;
 }
 
+CSubject* CColourTabPage::ObserveViewTool(ToolGuid id, const ToolInfo* hint) {
+    if (!m_host) return nullptr;
+    m_host->CreateTool(id, hint);
+    auto* tool = static_cast<CSubject*>(m_host->GetTool());
+    if (!tool) return nullptr;
+    tool->Attach(this);
+    m_tool = tool;
+    return tool;
+}
+
 std::wstring CColourTabPage::TextOf(const CPresetItem& item) {
     return {item.data.data(), wcsnlen(item.data.data(), item.data.size())};
 }

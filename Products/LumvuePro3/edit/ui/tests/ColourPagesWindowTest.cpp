@@ -1,7 +1,8 @@
-// The automatic colour and colour cast pages on the screen, in the colour group's sheet, over a
-// host that hands out a picture and its histogram, makes a colour-select tool, and renders the
-// current page as the edit manager does: picks and hovers from the tool, the swatch, reset,
-// settings texts, the automatic strength, and both pages' pictures in the light and dark scheme.
+// The colour group's pages on the screen, in the group's sheet, over a host that hands out a
+// picture and its histogram, makes a colour-select tool, and renders the current page as the edit
+// manager does: picks and hovers from the tool, the swatch, reset, settings texts, the automatic
+// strength, the HSL and RGB sliders with their strips, and the pages' pictures in the light and
+// dark scheme.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,15 +12,31 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/statbox.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/edits/VykEdit.h"
 #include "Edit/ColourPages.h"
+#include "Develop/RegisterAllFilters.h"
+#include "Edit/ChannelMixerPage.h"
 #include "Edit/FilterPageFactory.h"
+#include "Edit/HslRgbPages.h"
+#include "Edit/PixelReaders.h"
 #include "Edit/IntSettingsText.h"
+#include "EditUI/AdvancedHSLDlg.h"
+#include "EditUI/ChannelMixerDlg.h"
+#include "EditUI/DragTool.h"
+#include "EditUI/TabCtrlSetColors.h"
+#include "ControlsUI/tone/CurveControl.h"
+#include "ImageLib/ColorSpace.h"
 #include "EditUI/ColorAutoDlg.h"
 #include "EditUI/ColorCastDlg.h"
+#include "EditUI/ColorHSLDlg.h"
+#include "EditUI/ColorRGBDlg.h"
 #include "EditUI/ColourCorrectionPages.h"
+#include "EditUI/EditDIBView.h"
+#include "EditEngines/Vibrance.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/PickerTools.h"
@@ -28,6 +45,7 @@
 #include "EditWindowTesting.h"
 #include "Effects/ImageHistogram.h"
 #include "FakeFilterHost.h"
+#include "PageWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
@@ -43,6 +61,7 @@ public:
     ImageHistogram histogram;
     int renders = 0;
     std::unique_ptr<CColorSelectTool> pick;
+    std::unique_ptr<CDragTool> drag;
     ToolGuid made{};
     ToolInfo hint{};
     CFilterGroupDialog* group = nullptr;
@@ -59,11 +78,22 @@ public:
     void* CreateTool(ToolGuid id, const ToolInfo* info) override {
         made = id;
         if (info) hint = *info;
+        DeleteTool();  // one tool at a time, as the edit view has
+        if (id == CDragTool::kId) {
+            drag = std::make_unique<CDragTool>();
+            return static_cast<CSubject*>(drag.get());
+        }
         pick = std::make_unique<CColorSelectTool>();
         return static_cast<CSubject*>(pick.get());
     }
-    void* GetTool() override { return pick ? static_cast<CSubject*>(pick.get()) : nullptr; }
-    void DeleteTool() override { pick.reset(); }
+    void* GetTool() override {
+        if (drag) return static_cast<CSubject*>(drag.get());
+        return pick ? static_cast<CSubject*>(pick.get()) : nullptr;
+    }
+    void DeleteTool() override {
+        pick.reset();
+        drag.reset();
+    }
     CDIBPtr Render() {
         CDIBPtr out;
         group->SetSourceImage(source);
@@ -101,6 +131,9 @@ struct ColourPagesWindowTest : ::testing::Test {
         registry::CloseHives();
         ClearFilterPageRegistrations();
         RegisterColourCorrectionPages();
+        // The filters that split pictures into bands make one filter per band by its type, as
+        // the program does from its start.
+        RegisterAllFilters();
         host.source = Picture();
     }
     void TearDown() override {
@@ -112,17 +145,17 @@ struct ColourPagesWindowTest : ::testing::Test {
         ResetUiColorSchemeForTesting();
     }
     // The colour group in a frame showing the page of `pageClass`.
-    void Open(const char* pageClass, int scheme = 0) {
+    void Open(const char* pageClass, int scheme = 0, wxSize size = wxSize(320, 300)) {
         ResetUiColorSchemeForTesting();
         SetUiColorScheme(scheme);
-        frame = new wxFrame(nullptr, wxID_ANY, "colour", wxPoint(0, 0), wxSize(320, 300));
+        frame = new wxFrame(nullptr, wxID_ANY, "colour", wxPoint(0, 0), size);
         frame->SetBackgroundColour(SchemeColour(EditorColorRecord::Instance().FaceColor()));
         wxTheApp->SetTopWindow(frame);
         frame->Show();
         ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
         group = std::make_unique<CColorDlg>(host.source->GetPixelFormat(), -1);
         host.group = group.get();
-        ASSERT_EQ(group->GetPageCount(), 2);
+        ASSERT_NE(group->FindMember(pageClass), nullptr);
         FilterInfo info;
         group->GetFilterInfo(&info, &host);
         wxWindow* window = nullptr;
@@ -147,6 +180,29 @@ struct ColourPagesWindowTest : ::testing::Test {
     }
     CColorCastDlg* Cast() { return dynamic_cast<CColorCastDlg*>(group->FindMember("CColorCastDlg")); }
     CColorAutoDlg* Auto() { return dynamic_cast<CColorAutoDlg*>(group->FindMember("CColorAutoDlg")); }
+    CColorHSLDlg* Hsl() { return dynamic_cast<CColorHSLDlg*>(group->FindMember("CColorHSLDlg")); }
+    // The advanced page with two bands raised, in a scheme, against its reference.
+    void AdvancedPicture(int scheme) {
+        const std::string name = std::string("colour-advanced-hsl-page-") + (scheme ? "dark" : "light");
+        SCOPED_TRACE(name);
+        Open("CAdvancedHSLDlg", scheme, wxSize(320, 600));
+        CAdvancedHSLDlg* page = Advanced();
+        ASSERT_NE(page, nullptr);
+        AdvancedHslSettings stored = page->GetSettingsValues();
+        stored.bands[0][2] = 90;
+        stored.bands[0][5] = -60;
+        CPresetItem item = Item(WriteAdvancedHslSettings(stored));
+        page->LoadSettings(&item, 0);
+        const wxImage shot = Shot(page);
+        KeepShot(shot, name);
+        std::vector<wxRect> faint;
+        if (scheme) faint.push_back(wxRect(page->GetVibranceSlider()->GetPosition(), wxSize(180, 24)));
+        EXPECT_TRUE(MatchesReference(shot, name, faint));
+        Close();
+    }
+    CAdvancedHSLDlg* Advanced() { return dynamic_cast<CAdvancedHSLDlg*>(group->FindMember("CAdvancedHSLDlg")); }
+    CChannelMixerDlg* Mixer() { return dynamic_cast<CChannelMixerDlg*>(group->FindMember("CChannelMixerDlg")); }
+    CColorRGBDlg* Rgb() { return dynamic_cast<CColorRGBDlg*>(group->FindMember("CColorRGBDlg")); }
     static CPresetItem Item(const std::wstring& text) {
         CPresetItem item{L"", std::vector<wchar_t>(text.begin(), text.end())};
         item.data.push_back(0);
@@ -308,6 +364,517 @@ TEST_F(ColourPagesWindowTest, ThePagesPictures) {
             if (scheme) faint.push_back(wxRect(Cast() == page ? Cast()->GetStrengthSlider()->GetPosition()
                                                               : Auto()->GetStrengthSlider()->GetPosition(),
                                                wxSize(180, 24)));
+            EXPECT_TRUE(MatchesReference(shot, name, faint));
+            Close();
+        }
+}
+
+namespace {
+
+// The page's slider `id` moved as the user does, by typing into its edit; false when the page
+// never took the value.
+template <class Page, class Value>
+bool TypeInto(Page* page, int id, int value, Value read) {
+    CSafeFancySlider* slider = page->GetSlider(id);
+    if (!slider || !slider->GetEdit()) return false;
+    slider->GetEdit()->SetValue(wxString::Format("%d", value));
+    return Pump([&] { return read() == value; });
+}
+
+CDIBPtr HueRampOf(CHueStripPage* page) {
+    CDIBPtr ramp;
+    const wxSize size = page->GetSpectrumView()->GetClientSize();
+    CreateHueRamp(&ramp, size.x, size.y);
+    return ramp;
+}
+
+// A 16-bit picture of the same warm ramp: 64-bit pixels, red first.
+CDIBPtr DeepPicture() {
+    CDIBPtr image = testimg::Blank(96, 64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            uint16_t* w = testimg::P64(image, x, y);
+            const int v = (30 + x * 2) * 257;
+            w[0] = uint16_t(std::min(65535, v + 5000 + y * 100)), w[1] = uint16_t(v), w[2] = uint16_t(v * 2 / 3);
+            w[3] = 65535;
+        }
+    return image;
+}
+
+}  // namespace
+
+// Each slider the user moves renders once and rebuilds the adjusted strip once; the picture is
+// the vibrance engine with the page's tables and then the colour balance, and the second strip is
+// the same adjustment of the spectrum, shown in its view.
+TEST_F(ColourPagesWindowTest, HslSlidersRenderTheEngineAndTheStrip) {
+    Open("CColorHSLDlg", 0, wxSize(320, 640));
+    CColorHSLDlg* page = Hsl();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->HasEffect(0), 0);
+    const CDIBPtr ramp = HueRampOf(page);
+    EXPECT_TRUE(testimg::SameBytes(page->GetSpectrum(), ramp));
+    EXPECT_EQ(page->GetSpectrumView()->GetImage().Get(), page->GetSpectrum().Get());
+
+    const struct {
+        int id, value;
+        int HslPageValues::*field;
+        int ColourBalance::*channel;
+    } moves[] = {{CColorHSLDlg::kSaturation, 30, &HslPageValues::saturation, nullptr},
+                 {CColorHSLDlg::kHue, -40, &HslPageValues::hue, nullptr},
+                 {CColorHSLDlg::kVibrance, 60, &HslPageValues::vibrance, nullptr},
+                 {CColorHSLDlg::kLightness, -20, &HslPageValues::lightness, nullptr},
+                 {CColorHSLDlg::kBlue, 25, nullptr, &ColourBalance::blue}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.id);
+        const int renders = host.renders, strips = page->GetStripUpdateCount();
+        ASSERT_TRUE(TypeInto(page, move.id, move.value, [&] {
+            return move.field ? page->GetValues().*move.field : page->GetValues().balance.*move.channel;
+        }));
+        EXPECT_EQ(host.renders, renders + 1);
+        EXPECT_EQ(page->GetStripUpdateCount(), strips + 1);
+    }
+    EXPECT_EQ(page->GetValues(), (HslPageValues{60, -40, 30, -20, {0, 0, 25}}));
+    EXPECT_EQ(page->HasEffect(0), 1);
+
+    CVibrance filter;
+    HslVibranceRecord record;
+    const CDIBPtr rendered = host.Render();
+    const CImagePtr expected = RenderHsl(filter, record, host.source, page->GetValues(), nullptr, nullptr);
+    EXPECT_TRUE(testimg::SameBytes(rendered, expected));
+    EXPECT_FALSE(SamePixels(rendered, host.source));
+    const CImagePtr strip = RenderHsl(filter, record, ramp, page->GetValues(), nullptr, nullptr);
+    EXPECT_TRUE(testimg::SameBytes(page->GetAdjustedStrip(), strip));
+    EXPECT_EQ(page->GetAdjustedView()->GetImage().Get(), page->GetAdjustedStrip().Get());
+}
+
+// A text sets every slider, missing names to 0, rebuilding the strip once per slider it changes
+// and rendering once; a text that is no command changes nothing; the reset button brings all to
+// 0 with one render and one strip per slider that was not at 0, and only the render when all were.
+TEST_F(ColourPagesWindowTest, HslTextsAndReset) {
+    Open("CColorHSLDlg", 0, wxSize(320, 640));
+    CColorHSLDlg* page = Hsl();
+    ASSERT_NE(page, nullptr);
+    const auto counts = [&] { return std::pair{host.renders, page->GetStripUpdateCount()}; };
+    auto [renders, strips] = counts();
+    CPresetItem red = Item(WriteIntSettings(L"Hue", {{L"Red", 20}}));
+    page->LoadSettings(&red, 0);
+    EXPECT_EQ(page->GetValues(), (HslPageValues{0, 0, 0, 0, {20, 0, 0}}));
+    EXPECT_EQ(page->GetSlider(CColorHSLDlg::kRed)->GetValue(), 20);
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 1));
+
+    std::tie(renders, strips) = counts();
+    CPresetItem shifted = Item(WriteIntSettings(L"Hue", {{L"Hue", 50}, {L"Saturation", 30}}));
+    page->LoadSettings(&shifted, 0);  // Red goes back to 0: three sliders change
+    EXPECT_EQ(page->GetValues(), (HslPageValues{0, 50, 30, 0, {}}));
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 3));
+    std::wstring text;
+    page->GetSettings(text);
+    EXPECT_EQ(text, WriteHslSettings(page->GetValues()));
+
+    std::tie(renders, strips) = counts();
+    CPresetItem other = Item(L"nonsense");
+    page->LoadSettings(&other, 0);
+    EXPECT_EQ(page->GetValues(), (HslPageValues{0, 50, 30, 0, {}}));
+    EXPECT_EQ(counts(), std::pair(renders, strips));
+
+    ClickWindow(page->GetResetButton());
+    EXPECT_TRUE(Pump([&] { return host.renders == renders + 1; }));
+    EXPECT_EQ(page->GetValues(), HslPageValues{});
+    EXPECT_EQ(page->GetSlider(CColorHSLDlg::kHue)->GetValue(), 0);
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 2));
+    EXPECT_EQ(page->HasEffect(0), 0);
+    std::tie(renders, strips) = counts();
+    page->Reset();
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips));
+}
+
+// Red -100 takes the red out of every pixel and 100 doubles it up to the depth's maximum, at 8
+// and 16 bits a channel, the render being the colour balance of the picture; a slider moved by
+// the user makes the second strip the balance of the spectrum.
+TEST_F(ColourPagesWindowTest, RgbPageBalancesTheChannels) {
+    for (int bits : {24, 64}) {
+        SCOPED_TRACE(bits);
+        host.source = bits == 24 ? Picture() : DeepPicture();
+        Open("CColorRGBDlg");
+        CColorRGBDlg* page = Rgb();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->HasEffect(0), 0);
+        const int most = bits == 24 ? 255 : 65535;
+        const auto redAt = [&](const CDIBPtr& image, int x, int y) {
+            return bits == 24 ? int(testimg::P24(image, x, y)[2]) : int(testimg::P64(image, x, y)[0]);
+        };
+        for (int red : {-100, 100}) {
+            CPresetItem item = Item(WriteIntSettings(L"ColorRGB", {{L"Red", red}}));
+            page->LoadSettings(&item, 0);
+            EXPECT_EQ(page->GetSlider(CColorRGBDlg::kRed)->GetValue(), red);
+            const CDIBPtr rendered = host.Render();
+            ASSERT_FALSE(rendered.IsNull());
+            EXPECT_TRUE(testimg::SameBytes(rendered, RenderColourBalance(host.source, page->GetBalance(), nullptr,
+                                                                         nullptr)));
+            for (auto [x, y] : {std::pair{0, 0}, std::pair{50, 30}, std::pair{95, 63}})
+                EXPECT_EQ(redAt(rendered, x, y), red < 0 ? 0 : std::min(most, 2 * redAt(host.source, x, y)));
+        }
+        const int strips = page->GetStripUpdateCount(), renders = host.renders;
+        ASSERT_TRUE(TypeInto(page, CColorRGBDlg::kGreen, -30, [&] { return page->GetBalance().green; }));
+        EXPECT_EQ(host.renders, renders + 1);
+        EXPECT_EQ(page->GetStripUpdateCount(), strips + 1);
+        EXPECT_TRUE(testimg::SameBytes(page->GetAdjustedStrip(),
+                                       RenderColourBalance(HueRampOf(page), page->GetBalance(), nullptr, nullptr)));
+        EXPECT_EQ(page->GetAdjustedView()->GetImage().Get(), page->GetAdjustedStrip().Get());
+        Close();
+    }
+}
+
+// The mixer starts at 30/59/11/0 and renders the mix of the picture; the second strip is the mix
+// of the spectrum. The reset button renders only through the sliders it changes, nothing when all
+// are in place; Reset and a text render once, rebuilding the strip once per slider changed.
+TEST_F(ColourPagesWindowTest, ChannelMixerSlidersResetAndTexts) {
+    Open("CChannelMixerDlg", 0, wxSize(320, 600));
+    CChannelMixerDlg* page = Mixer();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetValues(), ChannelMixerValues{});
+    for (auto [id, value] : {std::pair{CChannelMixerDlg::kRed, 30}, std::pair{CChannelMixerDlg::kGreen, 59},
+                             std::pair{CChannelMixerDlg::kBlue, 11}, std::pair{CChannelMixerDlg::kBrightness, 0}})
+        EXPECT_EQ(page->GetSlider(id)->GetValue(), value);
+    const auto counts = [&] { return std::pair{host.renders, page->GetStripUpdateCount()}; };
+    auto [renders, strips] = counts();
+    ASSERT_TRUE(TypeInto(page, CChannelMixerDlg::kBrightness, 20, [&] { return page->GetValues().brightness; }));
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 1));
+    EXPECT_TRUE(testimg::SameBytes(host.Render(), RenderChannelMixer(host.source, page->GetValues(), nullptr, nullptr)));
+    EXPECT_TRUE(testimg::SameBytes(page->GetAdjustedStrip(),
+                                   RenderChannelMixer(HueRampOf(page), page->GetValues(), nullptr, nullptr)));
+
+    std::tie(renders, strips) = counts();
+    ClickWindow(page->GetResetButton());
+    EXPECT_TRUE(Pump([&] { return page->GetValues() == ChannelMixerValues{}; }));
+    EXPECT_EQ(page->GetSlider(CChannelMixerDlg::kBrightness)->GetValue(), 0);
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 1));
+    std::tie(renders, strips) = counts();
+    int presses = 0;
+    page->GetResetButton()->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+        ++presses;
+        event.Skip();
+    });
+    ClickWindow(page->GetResetButton());
+    ASSERT_TRUE(Pump([&] { return presses == 1; }));
+    EXPECT_EQ(counts(), std::pair(renders, strips));
+
+    CPresetItem grey = Item(WriteIntSettings(L"ChannelMixer", {{L"Red", 50}, {L"Green", 50}, {L"Blue", 50}, {L"Brightness", -10}}));
+    page->LoadSettings(&grey, 0);
+    EXPECT_EQ(page->GetValues(), (ChannelMixerValues{50, 50, 50, -10}));
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 4));
+    std::tie(renders, strips) = counts();
+    page->Reset();
+    EXPECT_EQ(counts(), std::pair(renders + 1, strips + 4));
+    page->Reset();
+    EXPECT_EQ(counts(), std::pair(renders + 2, strips + 4));
+    EXPECT_EQ(page->HasEffect(0), 1);
+}
+
+// Resting the pointer on a weight slider shows that channel alone in the frame, captioned by its
+// string, once the first render has made the previews (at 16 bits a channel reduced to 8); the
+// same slider again changes nothing, and the last channel stays when the pointer leaves.
+TEST_F(ColourPagesWindowTest, ChannelMixerHoverShowsOneChannel) {
+    for (int bits : {24, 64}) {
+        SCOPED_TRACE(bits);
+        host.source = testimg::Blank(90, 60, bits);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 90; ++x) {
+                if (bits == 24) {
+                    uint8_t* p = testimg::P24(host.source, x, y);
+                    p[0] = 30, p[1] = 200, p[2] = 100;
+                } else {
+                    uint16_t* w = testimg::P64(host.source, x, y);
+                    w[0] = 100 * 257, w[1] = 200 * 257, w[2] = 30 * 257, w[3] = 65535;
+                }
+            }
+        Open("CChannelMixerDlg", 0, wxSize(320, 600));
+        CChannelMixerDlg* page = Mixer();
+        ASSERT_NE(page, nullptr);
+        // The pointer moved onto the slider's face, back once the page has heard of it.
+        int notices = 0;
+        page->Bind(EVT_CONTROL_NOTIFY, [&](wxEvent& event) {
+            if (static_cast<CControlEvent&>(event).Message() == WM_FANCYSLIDER_HOVER) ++notices;
+            event.Skip();
+        });
+        const auto hover = [&](int id) {
+            wxWindow* slider = page->GetSlider(id)->GetBitmapSlider();
+            wxUIActionSimulator mouse;
+            const int before = notices;
+            mouse.MouseMove(slider->ClientToScreen(wxPoint(slider->GetClientSize().x / 2, slider->GetClientSize().y / 2)));
+            return Pump([&] { return notices > before; });
+        };
+        ASSERT_TRUE(hover(CChannelMixerDlg::kBlue));  // no previews before the first render
+        EXPECT_EQ(page->GetShownChannel(), kMixerHoverNone);
+
+        ASSERT_FALSE(host.Render().IsNull());
+        const struct {
+            int id, code, grey;
+            unsigned caption;
+        } channels[] = {{CChannelMixerDlg::kBlue, kMixerHoverBlue, 30, 27195},
+                        {CChannelMixerDlg::kRed, kMixerHoverRed, 100, 27194},
+                        {CChannelMixerDlg::kGreen, kMixerHoverGreen, 200, 27196}};
+        for (const auto& channel : channels) {
+            SCOPED_TRACE(channel.code);
+            const CDIBPtr& preview = page->GetChannelPreview(channel.code);
+            ASSERT_FALSE(preview.IsNull());
+            EXPECT_EQ(preview->GetBitCount(), 24);
+            EXPECT_TRUE(testimg::SameBytes(preview, testimg::Flat24(preview->GetWidth(), preview->GetHeight(),
+                                                                    channel.grey, channel.grey, channel.grey)));
+            ASSERT_TRUE(hover(channel.id));
+            EXPECT_EQ(page->GetShownChannel(), channel.code);
+            EXPECT_EQ(page->GetPreviewFrame()->GetLabel(), wxString(LoadResourceString(nullptr, channel.caption)));
+            // The frame shows that channel's grey (a picture of one colour: the first shot that
+            // has it).
+            wxWindow* shown = page->GetPreviewWindow();
+            EXPECT_TRUE(Pump([&] {
+                shown->Update();
+                const wxImage shot = CaptureScreenArea(wxRect(shown->GetScreenPosition(), shown->GetClientSize()));
+                return shot.IsOk() && shot.GetRed(shot.GetWidth() / 2, shot.GetHeight() / 2) == channel.grey;
+            }, 100));
+        }
+        // The preview keeps the picture's shape, inside the frame.
+        const wxRect place = page->GetPreviewWindow()->GetRect();
+        EXPECT_TRUE(page->GetPreviewFrame()->GetRect().Contains(place));
+        EXPECT_NEAR(double(place.width) / place.height, 1.5, 0.05);
+        // The same slider again, then the brightness slider (no channel of its own): the green
+        // channel stays.
+        const wxString caption = page->GetPreviewFrame()->GetLabel();
+        ASSERT_TRUE(hover(CChannelMixerDlg::kGreen));
+        EXPECT_EQ(page->GetShownChannel(), kMixerHoverGreen);
+        EXPECT_EQ(page->GetPreviewFrame()->GetLabel(), caption);
+        wxWindow* brightness = page->GetSlider(CChannelMixerDlg::kBrightness)->GetBitmapSlider();
+        wxUIActionSimulator().MouseMove(brightness->ClientToScreen(wxPoint(brightness->GetClientSize().x / 2, 4)));
+        ASSERT_TRUE(Pump([&] { return brightness->GetScreenRect().Contains(wxGetMousePosition()); }));
+        EXPECT_EQ(page->GetShownChannel(), kMixerHoverGreen);
+        Close();
+    }
+}
+
+namespace {
+
+// A picture of one colour of hue `hue`, half saturated.
+CDIBPtr PictureOfHue(double hue) {
+    uint8_t r = 0, g = 0, b = 0;
+    HSLToRGB(float(hue), 0.5f, 0.5f, &r, &g, &b);
+    return testimg::Flat24(8, 4, b, g, r);
+}
+
+HueTable Flat(int32_t value) {
+    HueTable table;
+    table.fill(value);
+    return table;
+}
+
+}  // namespace
+
+// The page observes the drag tool while active; a drag started on a pixel of hue 0.95 and moved
+// 20 pixels up raises band 7 (weight 0.511) and band 0 (0.515) of the saturation tab to 10 each,
+// renders once, and the render is the engine with the tables of those bands over the flat curve.
+TEST_F(ColourPagesWindowTest, AdvancedHslDragRaisesTheBandsUnderThePointer) {
+    host.source = PictureOfHue(0.95);
+    Open("CAdvancedHSLDlg", 0, wxSize(320, 600));
+    CAdvancedHSLDlg* page = Advanced();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(host.drag, nullptr);
+    EXPECT_EQ(host.made, CDragTool::kId);
+    EXPECT_EQ(host.hint.nameId, 26133);
+    EXPECT_EQ(host.hint.iconId, 27383);
+    EXPECT_EQ(page->HasEffect(0), 0);
+    EXPECT_EQ(page->GetTables().saturation, Flat(128));
+
+    DragToolEvent drag;
+    drag.kind = kDragStarted;
+    drag.start.point = drag.current.point = {100, 100};
+    drag.current.nx = drag.current.ny = 0.5;
+    host.drag->Notify(CDragTool::kDragEvent, &drag);
+    const int renders = host.renders;
+    drag.kind = kDragMoved;
+    drag.current.point = {100, 80};
+    host.drag->Notify(CDragTool::kDragEvent, &drag);
+    EXPECT_EQ(host.renders, renders + 1);
+    for (int band = 0; band < kAdvancedHslBands; ++band) {
+        SCOPED_TRACE(band);
+        const bool picked = band == 0 || band == 7;
+        EXPECT_EQ(page->GetBandSlider(0, band)->GetBitmapSlider()->GetPos(), picked ? 10 : 0);
+        EXPECT_EQ(page->GetSettingsValues().bands[0][band], picked ? 13 : 0);  // 10 x 1.28, rounded
+        EXPECT_EQ(page->GetSettingsValues().bands[1][band], 0);
+    }
+    const HueTable expected =
+        CombinedHueTable(page->GetSettingsValues().bands[0], Flat(128), page->GetCurve()->GetClientSize().x);
+    EXPECT_EQ(page->GetTables().saturation, expected);
+    EXPECT_EQ(page->GetTables().brightness, Flat(128));
+    EXPECT_EQ(page->HasEffect(0), 1);
+
+    AdvancedHslTables tables;
+    tables.saturation = expected;
+    AdvancedHslEngineTables engine;
+    CVibrance filter;
+    const CDIBPtr rendered = host.Render();
+    EXPECT_TRUE(testimg::SameBytes(rendered, filter.Run(host.source, AdvancedHslRecord(tables, 0, {}, engine))));
+    EXPECT_FALSE(SamePixels(rendered, host.source));
+}
+
+// The main slider typed to 50 (64 on the engine's scale) lifts the shown curve 64 pixels and
+// renders once; the tab's table is the bands over the lifted curve's sample.
+TEST_F(ColourPagesWindowTest, AdvancedHslMainSliderLiftsTheCurve) {
+    Open("CAdvancedHSLDlg", 0, wxSize(320, 600));
+    CAdvancedHSLDlg* page = Advanced();
+    ASSERT_NE(page, nullptr);
+    const auto before = page->GetCurve()->GetPoints();
+    ASSERT_EQ(before.size(), 2u);
+    const int renders = host.renders;
+    page->GetMainSlider(0)->GetEdit()->SetValue("50");
+    ASSERT_TRUE(Pump([&] { return page->GetSettingsValues().mainValues[0] == 64; }));
+    EXPECT_EQ(host.renders, renders + 1);
+    EXPECT_EQ(page->GetCurve()->State().GetOffset(), 64);
+    const auto after = page->GetCurve()->GetPoints();
+    ASSERT_EQ(after.size(), 2u);
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i][1], before[i][1] - 64);
+    const std::vector<int> sampled = page->GetCurve()->Sample(kHueTableSize);
+    HueTable sample{};
+    std::copy(sampled.begin(), sampled.begin() + kHueTableSize, sample.begin());
+    EXPECT_GT(sample[128], 128);
+    EXPECT_EQ(page->GetTables().saturation,
+              CombinedHueTable(page->GetSettingsValues().bands[0], sample, page->GetCurve()->GetClientSize().x));
+}
+
+// A click on a tab of the strip shows that tab's main slider and bands, and only them.
+TEST_F(ColourPagesWindowTest, AdvancedHslTabsShowTheirSliders) {
+    Open("CAdvancedHSLDlg", 0, wxSize(320, 600));
+    CAdvancedHSLDlg* page = Advanced();
+    ASSERT_NE(page, nullptr);
+    for (int tab : {1, 2, 0}) {
+        SCOPED_TRACE(tab);
+        RECT item{};
+        ASSERT_TRUE(page->GetTabStrip()->GetItemRect(tab, &item));
+        ClickWindow(page->GetTabStrip(), wxPoint((item.left + item.right) / 2, (item.top + item.bottom) / 2));
+        ASSERT_TRUE(Pump([&] { return page->GetCurrentTab() == tab; }));
+        for (int other = 0; other < kAdvancedHslTabs; ++other) {
+            EXPECT_EQ(page->GetMainSlider(other)->IsShown(), other == tab);
+            for (int band = 0; band < kAdvancedHslBands; ++band)
+                EXPECT_EQ(page->GetBandSlider(other, band)->IsShown(), other == tab);
+        }
+        EXPECT_EQ(page->GetCurve()->State().GetBackground(), tab + 1);
+    }
+}
+
+// A text's stored 128 shows as 100 and -64 as -50; its vibrance is not read; reset gives every
+// table 128 and the engine's tables 0.
+TEST_F(ColourPagesWindowTest, AdvancedHslTextsAndReset) {
+    Open("CAdvancedHSLDlg", 0, wxSize(320, 600));
+    CAdvancedHSLDlg* page = Advanced();
+    ASSERT_NE(page, nullptr);
+    AdvancedHslSettings stored = page->GetSettingsValues();
+    stored.bands[0][3] = 128;
+    stored.bands[2][5] = -64;
+    stored.mainValues[1] = 32;
+    stored.vibrance = 77;
+    CPresetItem item = Item(WriteAdvancedHslSettings(stored));
+    const int renders = host.renders;
+    page->LoadSettings(&item, 0);
+    EXPECT_EQ(host.renders, renders + 1);
+    EXPECT_EQ(page->GetBandSlider(0, 3)->GetBitmapSlider()->GetPos(), 100);
+    EXPECT_EQ(page->GetBandSlider(2, 5)->GetBitmapSlider()->GetPos(), -50);
+    EXPECT_EQ(page->GetMainSlider(1)->GetEdit()->GetValue(), "25");
+    EXPECT_EQ(page->GetVibranceSlider()->GetEdit()->GetValue(), "0");
+    EXPECT_EQ(page->GetSettingsValues().vibrance, 0);
+    EXPECT_NE(page->GetTables().saturation, Flat(128));
+    EXPECT_EQ(page->HasEffect(0), 1);
+
+    page->Reset();
+    EXPECT_EQ(page->HasEffect(0), 0);
+    for (const HueTable* table : {&page->GetTables().saturation, &page->GetTables().brightness, &page->GetTables().hue})
+        EXPECT_EQ(*table, Flat(128));
+    AdvancedHslEngineTables engine;
+    AdvancedHslRecord(page->GetTables(), 0, {}, engine);
+    EXPECT_EQ(engine.saturationByHue, Flat(0));
+    EXPECT_EQ(engine.hueShiftByHue, Flat(0));
+    EXPECT_EQ(engine.lightnessByHue, Flat(0));
+    EXPECT_EQ(page->GetBandSlider(0, 3)->GetBitmapSlider()->GetPos(), 0);
+}
+
+namespace {
+
+struct PresetNames : IDefaultConfigListSet {
+    std::vector<std::pair<std::wstring, std::wstring>> entries;  // name, text
+    void AddDefaultConfig(const DefaultConfig& config) override {
+        entries.emplace_back(config.name, std::wstring(config.data, config.size / sizeof(wchar_t) - 1));
+    }
+};
+
+}  // namespace
+
+// Each page's built-in presets by their names in the bundle, each applied giving its own text
+// back; the advanced page has none. The HSL page describes itself, the others by their title.
+TEST_F(ColourPagesWindowTest, TheNewPagesPresetsAndDescriptions) {
+    const struct {
+        const char* pageClass;
+        std::vector<std::wstring> names;
+        std::wstring description;
+    } pages[] = {{"CColorHSLDlg", {L"More Saturation", L"Less Saturation", L"Shift Hues"},
+                  L"Vibrance, hue, saturation and lightness of all colours, then the colour balance"},
+                 {"CColorRGBDlg", {L"More Green"}, L"RGB"},
+                 {"CChannelMixerDlg", {L"Luminance"}, L"Channel Mixer"},
+                 {"CAdvancedHSLDlg", {}, L"Advanced HSL"}};
+    for (const auto& row : pages) {
+        SCOPED_TRACE(row.pageClass);
+        Open(row.pageClass, 0, wxSize(320, 600));
+        auto* page = dynamic_cast<CFilterPageBase*>(group->FindMember(row.pageClass));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetDescription(), row.description);
+        PresetNames list;
+        EXPECT_EQ(page->AddDefaultPresets(&list), row.names.empty() ? 0 : 1);
+        ASSERT_EQ(list.entries.size(), row.names.size());
+        for (size_t i = 0; i < row.names.size(); ++i) {
+            EXPECT_EQ(list.entries[i].first, row.names[i]);
+            CPresetItem item = Item(list.entries[i].second);
+            page->LoadSettings(&item, 0);
+            std::wstring text;
+            page->GetSettings(text);
+            EXPECT_EQ(text, list.entries[i].second);
+        }
+        Close();
+    }
+}
+
+TEST_F(ColourPagesWindowTest, TheStripPagesPictures) {
+    for (int scheme : {0, 2})
+        for (const char* pageClass : {"CColorHSLDlg", "CColorRGBDlg", "CChannelMixerDlg", "CAdvancedHSLDlg"}) {
+            const std::string_view kind = pageClass;
+            const bool hsl = kind == "CColorHSLDlg", mixer = kind == "CChannelMixerDlg";
+            if (kind == "CAdvancedHSLDlg") {
+                AdvancedPicture(scheme);
+                continue;
+            }
+            const std::string name = std::string(hsl ? "colour-hsl-page-" : mixer ? "colour-mixer-page-" : "colour-rgb-page-") +
+                                     (scheme ? "dark" : "light");
+            SCOPED_TRACE(name);
+            Open(pageClass, scheme, wxSize(320, hsl ? 640 : mixer ? 600 : 400));
+            CPresetItem item = Item(hsl     ? WriteIntSettings(L"Hue", {{L"Hue", 40}, {L"Saturation", -30}, {L"Red", 20}})
+                                    : mixer ? WriteIntSettings(L"ChannelMixer", {{L"Red", 60}, {L"Green", 30}, {L"Blue", 10}, {L"Brightness", 10}})
+                                            : WriteIntSettings(L"ColorRGB", {{L"Red", 60}, {L"Blue", -40}}));
+            CHueStripPage* page = hsl ? static_cast<CHueStripPage*>(Hsl()) : mixer ? static_cast<CHueStripPage*>(Mixer()) : Rgb();
+            ASSERT_NE(page, nullptr);
+            page->LoadSettings(&item, 0);
+            if (mixer) {
+                // The red channel alone in the frame, as resting on the Red slider shows it.
+                ASSERT_FALSE(host.Render().IsNull());
+                wxWindow* slider = Mixer()->GetSlider(CChannelMixerDlg::kRed)->GetBitmapSlider();
+                wxUIActionSimulator mouse;
+                mouse.MouseMove(slider->ClientToScreen(wxPoint(slider->GetClientSize().x / 2, slider->GetClientSize().y / 2)));
+                ASSERT_TRUE(Pump([&] { return Mixer()->GetShownChannel() == kMixerHoverRed; }));
+                mouse.MouseMove(frame->ClientToScreen(wxPoint(310, 590)));  // the pointer off the slider's face
+                Pump([] { return false; }, 20);
+            }
+            const wxImage shot = Shot(page);
+            KeepShot(shot, name);
+            std::vector<wxRect> faint;
+            if (scheme)
+                for (int id : hsl     ? std::vector<int>{27410, 26352, 26354, 26356, 26308, 26309, 26310}
+                              : mixer ? std::vector<int>{26308, 26309, 26310, 26311}
+                                      : std::vector<int>{26308, 26309, 26310})
+                    faint.push_back(wxRect(page->GetSlider(id)->GetPosition(), wxSize(180, 24)));
             EXPECT_TRUE(MatchesReference(shot, name, faint));
             Close();
         }

@@ -1,6 +1,7 @@
-// The colour group's automatic colour and colour cast pages, registered with the page factory by
-// class name so that the group dialog finds them: "CColorAutoDlg" and "CColorCastDlg". The
-// program calls it once at start.
+// The colour group's automatic colour, colour cast, HSL, RGB, channel mixer and advanced HSL
+// pages, registered with the page factory by class name so that the group dialog finds them:
+// "CColorAutoDlg", "CColorCastDlg", "CColorHSLDlg", "CColorRGBDlg", "CChannelMixerDlg" and
+// "CAdvancedHSLDlg". The program calls it once at start.
 #pragma once
 
 void RegisterColourCorrectionPages();

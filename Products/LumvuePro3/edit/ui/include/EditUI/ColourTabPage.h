@@ -42,6 +42,9 @@ protected:
     void Refresh0();
     // Sets the slider without the render its change would ask for.
     void ShowStrength(int strength);
+    // Asks the host for the view tool `id` and observes it while the page is active; the tool, or
+    // null without a host or a tool.
+    CSubject* ObserveViewTool(ToolGuid id, const ToolInfo* hint);
     // The text a preset item carries, up to its terminator.
     static std::wstring TextOf(const CPresetItem& item);
 
