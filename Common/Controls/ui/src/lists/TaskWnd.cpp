@@ -153,9 +153,7 @@ bool CTaskWnd::Create(wxWindow* parent, const wxPoint& pos, const wxSize& size) 
     Bind(wxEVT_SCROLLWIN_PAGEUP, &CTaskWnd::OnScroll, this);
     Bind(wxEVT_SCROLLWIN_PAGEDOWN, &CTaskWnd::OnScroll, this);
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CTaskWnd::OnScroll, this);
-    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
-        if (m_pane.Wheel(e.GetWheelRotation())) UpdatePane();
-    });
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) { OnWheel(e); });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
         if (m_pane.MouseMove(e.GetX(), e.GetY())) UpdatePane();
         SetCursor(m_pane.WantsHandCursor() ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
@@ -164,10 +162,7 @@ bool CTaskWnd::Create(wxWindow* parent, const wxPoint& pos, const wxSize& size) 
         if (m_pane.ButtonDown(e.GetX(), e.GetY())) SetFocus();
         UpdatePane();
     });
-    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
-        Run(m_pane.ButtonUp());
-        UpdatePane();
-    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnLeftUp(e); });
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) {
         m_pane.MouseLeave();
         UpdatePane();
@@ -319,8 +314,18 @@ int CTaskWnd::UnlockUpdate() {
     return count;
 }
 
+void CTaskWnd::OnLeftUp(wxMouseEvent&) {
+    Run(m_pane.ButtonUp());
+    UpdatePane();
+}
+
+void CTaskWnd::OnWheel(wxMouseEvent& event) {
+    if (m_pane.Wheel(event.GetWheelRotation())) UpdatePane();
+}
+
 void CTaskWnd::Relayout() {
     const wxSize client = GetClientSize();
+    m_pane.horizontalMargin = SideMargin(client.x);
     m_pane.Layout(Metrics(*this, m_font, m_bold, m_widths), client.x, client.y);
     SetScrollbar(wxVERTICAL, m_pane.ScrollPosition(), client.y, m_pane.TotalHeight());
     const int offset = m_pane.ScrollPosition();
@@ -334,6 +339,7 @@ void CTaskWnd::Relayout() {
         }
         window->Show(object->shown);
     }
+    OnLayoutDone();
 }
 
 void CTaskWnd::UpdatePane() {

@@ -247,6 +247,7 @@ void CDevelopPage::ShowTab(int place) {
     auto* tab = dynamic_cast<CDevelopStandInTab*>(m_core->GetTab(place));
     if (tab && !m_tabWindows[size_t(place)]) {
         // A tab's window is made the first time it shows, with the settings as they are.
+        tab->SetDialogs(m_core->GetDialogs());
         tab->Create(m_tabControl);
         m_tabWindows[size_t(place)] = tab;
         // From here on the window hierarchy owns the tab.
