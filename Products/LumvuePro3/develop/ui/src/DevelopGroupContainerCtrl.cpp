@@ -60,6 +60,8 @@ bool CDevelopGroupContainerCtrl::Create(wxWindow* parent) {
     Pane().spacing = develop_groups::kVerticalMargin;
     if (!CTaskWnd::Create(parent, wxDefaultPosition, wxSize(2000, 2000))) return false;
     SetName("Group Container");
+    // The initial size is no minimum: the tab's sizer gives the column the tab's size.
+    SetMinSize(wxSize(0, 0));
     m_wheelTarget = AddMouseWheelTarget(this);
     ApplyColours();
     Bind(wxEVT_MOTION, &CDevelopGroupContainerCtrl::OnMotion, this);
