@@ -63,7 +63,8 @@ private:
 };
 
 // The numeric edit of the filter dialogs: digits, with flag bit 0 the decimal point, with bit 1
-// the minus sign (the dialogs use 3).
+// the minus sign (the dialogs use 3); one sign, at the start, and one point. Pasted text is
+// filtered the same way, so that no letter gets in.
 class CNumEdit : public CVykEdit {
 public:
     explicit CNumEdit(int flags = 0) : m_flags(flags) {}
@@ -73,5 +74,6 @@ public:
 
 private:
     void OnChar(wxKeyEvent& event);
+    void OnPaste(wxClipboardTextEvent& event);
     int m_flags;
 };
