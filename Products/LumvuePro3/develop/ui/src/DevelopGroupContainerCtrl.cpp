@@ -4,6 +4,7 @@
 
 #include <wx/control.h>
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/tooltip.h>
 
 #include "Chrome/UiColorScheme.h"
@@ -27,18 +28,6 @@ wxRect ToRect(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.
 RECT Shifted(const RECT& r, int dy) { return {r.left, r.top - dy, r.right, r.bottom - dy}; }
 
 enum IconIndex { kCollapsed, kExpanded, kOn, kOff, kPresets, kReset, kResetAtDefault };
-
-// The caption's outer frame line in the border colour, an inner one in black.
-void FrameLines(wxDC& dc, const wxRect& r, COLORREF border, bool top, bool bottom) {
-    const int l = r.x, t = r.y, rt = r.GetRight(), b = r.GetBottom();
-    for (int inset = 0; inset < 2; ++inset) {
-        dc.SetPen(wxPen(inset ? *wxBLACK : Colour(border)));
-        dc.DrawLine(l + inset, t, l + inset, b + 1);
-        dc.DrawLine(rt - inset, t, rt - inset, b + 1);
-        if (top) dc.DrawLine(l, t + inset, rt + 1, t + inset);
-        if (bottom) dc.DrawLine(l, b - inset, rt + 1, b - inset);
-    }
-}
 
 }  // namespace
 
@@ -346,16 +335,17 @@ void CDevelopGroupContainerCtrl::DrawGroup(wxDC& dc, int id, const CTaskGroup& p
     const bool current = &group == m_current;
     const COLORREF fill = current ? c.currentGroupBack : c.groupBack;
     const wxRect caption = ToRect(pane.header);
-    const wxRect body(caption.x, caption.GetBottom() + 1, caption.width, pane.layout.bottom - pane.header.bottom);
-
+    // An open group is one framed box of caption and body, a closed one its framed caption: the
+    // border colour outside, black inside, filled in the group's colour. Three fills, no strokes.
+    wxRect box = caption;
+    if (pane.expanded) box.height = pane.layout.bottom - pane.header.top;
     dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(Colour(c.border)));
+    dc.DrawRectangle(box);
+    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.DrawRectangle(wxRect(box).Deflate(1));
     dc.SetBrush(wxBrush(Colour(fill)));
-    dc.DrawRectangle(caption);
-    if (pane.expanded && body.height > 0) {
-        dc.DrawRectangle(body);
-        FrameLines(dc, body, c.border, false, true);
-    }
-    FrameLines(dc, caption, c.border, true, !pane.expanded);
+    dc.DrawRectangle(wxRect(box).Deflate(2));
 
     const CaptionButtons shown = ButtonsOf(group);
     const RECT header = pane.header;
@@ -367,7 +357,7 @@ void CDevelopGroupContainerCtrl::DrawGroup(wxDC& dc, int id, const CTaskGroup& p
             dc.SetBrush(wxBrush(wxColour(235, 237, 242)));
             dc.DrawRectangle(r.left + 2, r.top + 2, 13, 13);
         }
-        if (m_icons[index].IsOk()) BlendAlphaBitmap(dc, 0, 0, 0, 0, r.left, r.top, m_icons[index], Normal, false);
+        if (m_icons[index].IsOk()) dc.DrawBitmap(m_icons[index], r.left, r.top, true);
     };
     if (shown.expander) icon(CaptionCell::Expander, pane.expanded ? kExpanded : kCollapsed);
     if (shown.presets) {
@@ -377,12 +367,41 @@ void CDevelopGroupContainerCtrl::DrawGroup(wxDC& dc, int id, const CTaskGroup& p
     if (shown.onOff) icon(CaptionCell::OnOff, group.IsActive() ? kOn : kOff);
 
     const wxRect text = ToRect(develop_groups::CaptionTextRect(header, shown));
-    dc.SetFont(m_captionFont);
-    dc.SetBackgroundMode(wxTRANSPARENT);
     // The schemes' current-group fill can be as dark as their text: the caption stays readable.
-    dc.SetTextForeground(Colour(ReadableTextOn(fill, current ? c.text : BlendColors(c.text, c.panelBack, 0.75))));
-    const wxString title = wxControl::Ellipsize(wxString(group.Title()), dc, wxELLIPSIZE_END, std::max(0, text.width), wxELLIPSIZE_FLAGS_NONE);
-    const wxSize extent = dc.GetTextExtent(title);
-    wxDCClipper clip(dc, text);
-    dc.DrawText(title, text.x, text.y + (text.height - extent.y) / 2);
+    const COLORREF ink = ReadableTextOn(fill, current ? c.text : BlendColors(c.text, c.panelBack, 0.75));
+    // Inside the frame's two lines above and below.
+    const int inner = text.height - 4;
+    const wxBitmap& title = CaptionText(group.Title(), fill, ink, wxSize(text.width, inner));
+    if (!title.IsOk()) return;
+    const wxRect room(text.x, text.y + 2, text.width, inner);
+    wxDCClipper clip(dc, room);  // the toolkit may place a picture half a pixel off
+    dc.DrawBitmap(title, room.x, room.y + (inner - title.GetHeight()) / 2, false);
+}
+
+const wxBitmap& CDevelopGroupContainerCtrl::CaptionText(const std::wstring& title, COLORREF fill, COLORREF ink,
+                                                        wxSize room) {
+    // Shaping text is the costly part of a column's repaint: each caption is drawn once on its
+    // fill and the picture kept. The fill is solid, so the picture is what drawing would give.
+    static const wxBitmap none;
+    const CaptionKey key{title, fill, ink, room.x, room.y};
+    if (const auto it = m_captions.find(key); it != m_captions.end()) return it->second;
+    const int width = room.x;
+    if (width <= 0 || room.y <= 0) return none;
+    if (m_captions.size() > 256) m_captions.clear();  // titles change only with the language
+    wxMemoryDC dc;
+    dc.SetFont(m_captionFont);
+    const wxString shown = wxControl::Ellipsize(wxString(title), dc, wxELLIPSIZE_END, width, wxELLIPSIZE_FLAGS_NONE);
+    const wxSize extent = dc.GetTextExtent(shown);
+    if (extent.x <= 0 || extent.y <= 0) return none;
+    // The line's middle rows: the ascent and descent above and below the letters are fill only.
+    const int rows = std::min(extent.y, room.y);
+    wxBitmap picture(std::min(extent.x, width), rows, 24);
+    dc.SelectObject(picture);
+    dc.SetBackground(wxBrush(Colour(fill)));
+    dc.Clear();
+    dc.SetTextForeground(Colour(ink));
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    dc.DrawText(shown, 0, -(extent.y - rows) / 2);
+    dc.SelectObject(wxNullBitmap);
+    return m_captions.emplace(key, picture).first->second;
 }

@@ -6,6 +6,8 @@
 // current group in the registry by title.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -84,4 +86,12 @@ private:
     bool m_wheelTarget = false;
     wxFont m_captionFont, m_boldFont;
     wxBitmap m_icons[7];
+    struct CaptionKey {
+        std::wstring title;
+        COLORREF fill, ink;
+        int width, height;
+        auto operator<=>(const CaptionKey&) const = default;
+    };
+    const wxBitmap& CaptionText(const std::wstring& title, COLORREF fill, COLORREF ink, wxSize room);
+    std::map<CaptionKey, wxBitmap> m_captions;
 };
