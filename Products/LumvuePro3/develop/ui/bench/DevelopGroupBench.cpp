@@ -75,48 +75,50 @@ CDevelopGroupContainerCtrl* Column(wxFrame* frame) {
     return column;
 }
 
-void BM_GroupColumnRepaint(benchmark::State& state) {
+// Runs `measure` on a shown frame of the column's size, which goes afterwards.
+template <class Measure>
+void InFrame(benchmark::State& state, Measure measure) {
     if (!StartToolkit()) return state.SkipWithError("no display");
     wxFrame* frame = ShownFrame(kColumn);
-    CDevelopGroupContainerCtrl* column = Column(frame);
-    wxBitmap content(kColumn.x, std::max(kColumn.y, column->Pane().TotalHeight()), 24);
-    wxMemoryDC dc(content);
-    for (auto _ : state) column->DrawContent(dc);
+    measure(frame);
     frame->Destroy();
     wxTheApp->Yield(true);
+}
+
+void BM_GroupColumnRepaint(benchmark::State& state) {
+    InFrame(state, [&](wxFrame* frame) {
+        CDevelopGroupContainerCtrl* column = Column(frame);
+        wxBitmap content(kColumn.x, std::max(kColumn.y, column->Pane().TotalHeight()), 24);
+        wxMemoryDC dc(content);
+        for (auto _ : state) column->DrawContent(dc);
+    });
 }
 BENCHMARK(BM_GroupColumnRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_GroupColumnWidgetDraw(benchmark::State& state) {
-    if (!StartToolkit()) return state.SkipWithError("no display");
-    wxFrame* frame = ShownFrame(kColumn);
-    DrawWidget(state, Column(frame));
-    frame->Destroy();
-    wxTheApp->Yield(true);
+    InFrame(state, [&](wxFrame* frame) { DrawWidget(state, Column(frame)); });
 }
 BENCHMARK(BM_GroupColumnWidgetDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_CollapsiblePanesWidgetDraw(benchmark::State& state) {
-    if (!StartToolkit()) return state.SkipWithError("no display");
-    wxFrame* frame = ShownFrame(kColumn);
-    auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), kColumn);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    for (int i = 0; i < kGroups; ++i) {
-        auto* pane = new wxCollapsiblePane(panel, wxID_ANY, wxString::Format("Group %d", i + 1));
-        auto* body = new wxPanel(pane->GetPane(), wxID_ANY, wxDefaultPosition, wxSize(256, BodyHeight(i)));
-        body->SetBackgroundColour(i == 1 ? *wxLIGHT_GREY : *wxWHITE);
-        auto* inner = new wxBoxSizer(wxVERTICAL);
-        inner->Add(body, 0, wxEXPAND);
-        pane->GetPane()->SetSizer(inner);
-        pane->Collapse(Collapsed(i));
-        sizer->Add(pane, 0, wxEXPAND | wxTOP, 2);
-    }
-    panel->SetSizer(sizer);
-    panel->Layout();
-    SettleOnScreen(panel);
-    DrawWidget(state, panel);
-    frame->Destroy();
-    wxTheApp->Yield(true);
+    InFrame(state, [&](wxFrame* frame) {
+        auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), kColumn);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        for (int i = 0; i < kGroups; ++i) {
+            auto* pane = new wxCollapsiblePane(panel, wxID_ANY, wxString::Format("Group %d", i + 1));
+            auto* body = new wxPanel(pane->GetPane(), wxID_ANY, wxDefaultPosition, wxSize(256, BodyHeight(i)));
+            body->SetBackgroundColour(i == 1 ? *wxLIGHT_GREY : *wxWHITE);
+            auto* inner = new wxBoxSizer(wxVERTICAL);
+            inner->Add(body, 0, wxEXPAND);
+            pane->GetPane()->SetSizer(inner);
+            pane->Collapse(Collapsed(i));
+            sizer->Add(pane, 0, wxEXPAND | wxTOP, 2);
+        }
+        panel->SetSizer(sizer);
+        panel->Layout();
+        SettleOnScreen(panel);
+        DrawWidget(state, panel);
+    });
 }
 BENCHMARK(BM_CollapsiblePanesWidgetDraw)->Unit(benchmark::kMicrosecond);
 
