@@ -428,3 +428,45 @@ TEST_F(DevelopGroupWindowTest, AColumnOfThreeGroupsMatchesItsReference) {
         page.atDefault = true;
     }
 }
+
+TEST_F(DevelopGroupWindowTest, TheWheelScrollsAWholeSliceWhateverItsDelta) {
+    // 2 + 6 x (20 + 201) = 1328 pixels in 400: 928 to scroll.
+    CDevelopGroupContainerCtrl* column =
+        Column({{L"A", 200}, {L"B", 200}, {L"C", 200}, {L"D", 200}, {L"E", 200}, {L"F", 200}});
+    ASSERT_EQ(column->Pane().TotalHeight(), 1328);
+    auto wheel = [&](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.SetEventObject(column);
+        column->GetEventHandler()->ProcessEvent(event);
+        return column->Pane().ScrollPosition();
+    };
+    EXPECT_EQ(wheel(-120), 360);
+    EXPECT_EQ(wheel(-480), 720);
+    EXPECT_EQ(wheel(-120), 928) << "no further than the end";
+    EXPECT_EQ(wheel(120), 568);
+    EXPECT_EQ(wheel(480), 208);
+    EXPECT_EQ(wheel(120), 0);
+    // A group scrolled partly above the top keeps its full height, moved up.
+    wheel(-120);
+    const wxRect second = made[1]->GetRect();
+    EXPECT_EQ(second.height, 200);
+    EXPECT_EQ(second.y, 2 + 221 + 18 - 360);
+}
+
+TEST_F(DevelopGroupWindowTest, AGroupThatGrowsClosesOthersWhenAutoCollapseIsOn) {
+    CDevelopGroupContainerCtrl* column = Column({{L"One", 100}, {L"Two", 100}, {L"Three", 100}});
+    ASSERT_EQ(Expanded(*column), (std::vector<bool>{true, true, true}));
+    made[0]->ResizeGroup(256, 200);  // 2 + 20 x 3 + 201 + 101 + 101 = 465 > 400
+    EXPECT_EQ(made[0]->GetClientSize().y, 200);
+    EXPECT_EQ(Expanded(*column), (std::vector<bool>{true, true, false})) << "the group that grew stays open";
+    column->SetAutoCollapse(0);
+    column->ExpandAll();
+    made[1]->ResizeGroup(256, 150);
+    EXPECT_EQ(Expanded(*column), (std::vector<bool>{true, true, true}));
+    // Image notifications reach every group; a group of another column is not this column's.
+    EXPECT_TRUE(column->ContainsGroup(made[2]));
+    EXPECT_FALSE(column->ContainsGroup(nullptr));
+    EXPECT_TRUE(column->IsGroupCollapsed(nullptr)) << "a group not in the column counts as collapsed";
+}
