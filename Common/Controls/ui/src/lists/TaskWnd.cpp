@@ -496,7 +496,12 @@ void CTaskWnd::DrawGroup(wxDC& dc, int id, const CTaskGroup& group, const wxRect
                               : header.y + header.height / 2 - bitmap->GetHeight() / 2;
         BlendAlphaBitmap(dc, 0, 0, 0, 0, header.x, top, *bitmap, hot ? Dark : Normal, false);
     }
+    DrawGroupItems(dc, id, group, view);
+}
+
+void CTaskWnd::DrawGroupItems(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view) {
     if (!group.expanded) return;
+    const auto& tree = m_pane.Tree();
     for (int c = tree.GetFirstChild(id); c; c = tree.GetNextSibling(c)) {
         const CTaskObject& child = *tree.GetObject(c);
         if (!child.visible || (view && !view->Intersects(ToRect(child.layout)))) continue;

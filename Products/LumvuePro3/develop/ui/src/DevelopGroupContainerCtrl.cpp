@@ -14,6 +14,7 @@
 #include "DevelopMode/DevelopUndoManager.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "Edit/EditModeMenu.h"
+#include "EditUI/SchemeBrushes.h"
 #include "Foundation/BitmapHelpers.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/TestEvents.h"
@@ -335,17 +336,10 @@ void CDevelopGroupContainerCtrl::DrawGroup(wxDC& dc, int id, const CTaskGroup& p
     const bool current = &group == m_current;
     const COLORREF fill = current ? c.currentGroupBack : c.groupBack;
     const wxRect caption = ToRect(pane.header);
-    // An open group is one framed box of caption and body, a closed one its framed caption: the
-    // border colour outside, black inside, filled in the group's colour. Three fills, no strokes.
+    // An open group is one framed box of caption and body, a closed one its framed caption.
     wxRect box = caption;
     if (pane.expanded) box.height = pane.layout.bottom - pane.header.top;
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(Colour(c.border)));
-    dc.DrawRectangle(box);
-    dc.SetBrush(*wxBLACK_BRUSH);
-    dc.DrawRectangle(wxRect(box).Deflate(1));
-    dc.SetBrush(wxBrush(Colour(fill)));
-    dc.DrawRectangle(wxRect(box).Deflate(2));
+    DrawGroupBox(dc, box, c.border, fill);
 
     const CaptionButtons shown = ButtonsOf(group);
     const RECT header = pane.header;

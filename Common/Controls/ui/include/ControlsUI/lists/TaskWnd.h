@@ -106,6 +106,8 @@ protected:
     // button and the wheel (each default is the explorer look and behaviour), the side margin of
     // the groups for a client width (-1: the spacing) and what follows every layout.
     virtual void DrawGroup(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view);
+    // An open group's links and owner-drawn strips (a pane that paints its own captions).
+    void DrawGroupItems(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view);
     virtual void OnLeftUp(wxMouseEvent& event);
     virtual void OnWheel(wxMouseEvent& event);
     virtual int SideMargin(int /*clientWidth*/) const { return -1; }
