@@ -470,3 +470,20 @@ TEST_F(DevelopGroupWindowTest, AGroupThatGrowsClosesOthersWhenAutoCollapseIsOn) 
     EXPECT_FALSE(column->ContainsGroup(nullptr));
     EXPECT_TRUE(column->IsGroupCollapsed(nullptr)) << "a group not in the column counts as collapsed";
 }
+
+TEST_F(DevelopGroupWindowTest, ADoubleClickTogglesOnTheCaptionAndNothingOnAButton) {
+    CDevelopGroupContainerCtrl* column = Column({{L"Exposure", 60}});
+    auto doubleClick = [&](const wxRect& at) {
+        wxMouseEvent event(wxEVT_LEFT_DCLICK);
+        event.SetPosition(at.GetPosition() + at.GetSize() / 2);
+        event.SetEventObject(column);
+        column->GetEventHandler()->ProcessEvent(event);
+    };
+    const wxRect caption = column->GetCaptionRect(made[0]);
+    doubleClick(column->GetCellRect(made[0], CaptionCell::OnOff));
+    EXPECT_FALSE(made[0]->IsActive());
+    EXPECT_FALSE(column->IsGroupCollapsed(made[0]));
+    doubleClick(wxRect(caption.x + 80, caption.y, 10, caption.height));
+    EXPECT_TRUE(column->IsGroupCollapsed(made[0]));
+    EXPECT_TRUE(page.calls.empty()) << "a toggle is no change of settings";
+}
