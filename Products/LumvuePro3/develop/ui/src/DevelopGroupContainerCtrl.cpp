@@ -65,6 +65,15 @@ bool CDevelopGroupContainerCtrl::Create(wxWindow* parent) {
         const CaptionCell cell = develop_groups::HitCaptionCell(r, ButtonsOf(*entry->group), event.GetX(), event.GetY());
         if (cell == CaptionCell::None) ClickCaption(*entry, cell, event.ShiftDown());
     });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        event.Skip();
+        m_pressed = m_hotGroup != nullptr;
+        if (m_hotGroup) RefreshRect(GetCellRect(m_hotGroup, m_hotCell).Inflate(1), false);
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        SetHotCell(nullptr, CaptionCell::None);
+    });
     Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
     return true;
 }
@@ -247,6 +256,8 @@ void CDevelopGroupContainerCtrl::NotifyImageReady() {
 // ---- mouse --------------------------------------------------------------------------------------
 
 void CDevelopGroupContainerCtrl::OnLeftUp(wxMouseEvent& event) {
+    if (m_pressed && m_hotGroup) RefreshRect(GetCellRect(m_hotGroup, m_hotCell).Inflate(1), false);
+    m_pressed = false;
     const Entry* entry = EntryAt(event.GetX(), event.GetY());
     if (!entry) return CTaskWnd::OnLeftUp(event);
     Pane().pressedItem = CTaskPane::kNoItem;  // the press is this pane's, not a link's
@@ -311,12 +322,28 @@ void CDevelopGroupContainerCtrl::OnMotion(wxMouseEvent& event) {
         default: break;
         }
     }
+    // The shown button under the pointer is drawn hot; the paint draws it.
+    CaptionCell hot = CaptionCell::None;
+    if (entry && caption.Contains(event.GetPosition())) {
+        const RECT r{caption.x, caption.y, caption.GetRight() + 1, caption.GetBottom() + 1};
+        hot = develop_groups::HitCaptionCell(r, ButtonsOf(*entry->group), event.GetX(), event.GetY());
+    }
+    SetHotCell(hot == CaptionCell::None ? nullptr : entry->group, hot);
     const wxString text = tip ? wxString(DevelopText(tip, L"")) : wxString();
     if (text.empty()) {
         if (GetToolTip()) UnsetToolTip();
     } else if (!GetToolTip() || GetToolTip()->GetTip() != text) {
         SetToolTip(text);
     }
+}
+
+void CDevelopGroupContainerCtrl::SetHotCell(const CDevelopGroup* group, CaptionCell cell) {
+    if (group == m_hotGroup && cell == m_hotCell) return;
+    if (m_hotGroup) RefreshRect(GetCellRect(m_hotGroup, m_hotCell).Inflate(1), false);
+    m_hotGroup = group;
+    m_hotCell = group ? cell : CaptionCell::None;
+    if (!group) m_pressed = false;
+    if (m_hotGroup) RefreshRect(GetCellRect(m_hotGroup, m_hotCell).Inflate(1), false);
 }
 
 void CDevelopGroupContainerCtrl::OnLayoutDone() {
@@ -345,6 +372,13 @@ void CDevelopGroupContainerCtrl::DrawGroup(wxDC& dc, int id, const CTaskGroup& p
     const RECT header = pane.header;
     auto icon = [&](CaptionCell cell, int index) {
         const RECT r = develop_groups::CaptionCellRect(header, cell);
+        if (&group == m_hotGroup && cell == m_hotCell) {
+            // Hot: a frame in the caption's ink; pressed: filled with it half way.
+            const COLORREF ink = ReadableTextOn(fill, c.text);
+            dc.SetPen(wxPen(Colour(ink)));
+            dc.SetBrush(m_pressed ? wxBrush(Colour(BlendColors(ink, fill, 0.5))) : *wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
         if (cell == CaptionCell::Reset || cell == CaptionCell::Presets) {
             // The same soft face as the expander's, so that the dark pictures show on every fill.
             dc.SetPen(wxPen(wxColour(140, 146, 158)));

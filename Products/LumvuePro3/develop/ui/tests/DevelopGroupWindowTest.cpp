@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -486,4 +487,37 @@ TEST_F(DevelopGroupWindowTest, ADoubleClickTogglesOnTheCaptionAndNothingOnAButto
     doubleClick(wxRect(caption.x + 80, caption.y, 10, caption.height));
     EXPECT_TRUE(column->IsGroupCollapsed(made[0]));
     EXPECT_TRUE(page.calls.empty()) << "a toggle is no change of settings";
+}
+
+TEST_F(DevelopGroupWindowTest, TheButtonUnderThePointerIsPaintedHotAndPressed) {
+    CDevelopGroupContainerCtrl* column = Column({{L"Exposure", 60}});
+    const wxRect cell = column->GetCellRect(made[0], CaptionCell::Presets);
+    auto send = [&](wxEventType type, wxPoint at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(column);
+        column->GetEventHandler()->ProcessEvent(event);
+    };
+    // The colour the paint gives the cell's left edge, half way down.
+    auto edge = [&] {
+        wxBitmap content(column->GetClientSize());
+        {
+            wxMemoryDC dc(content);
+            column->DrawContent(dc);
+        }
+        const wxImage image = content.ConvertToImage();
+        const int x = cell.x, y = cell.y + cell.height / 2;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const wxColour plain = edge();
+    send(wxEVT_MOTION, cell.GetPosition() + wxPoint(8, 8));
+    EXPECT_EQ(column->GetHotCell(), CaptionCell::Presets);
+    const wxColour hot = edge();
+    EXPECT_NE(hot, plain);
+    send(wxEVT_MOTION, cell.GetPosition() + wxPoint(9, 8));  // the same cell: nothing changes
+    EXPECT_EQ(edge(), hot);
+    const wxRect caption = column->GetCaptionRect(made[0]);
+    send(wxEVT_MOTION, wxPoint(caption.x + 80, caption.y + 8));
+    EXPECT_EQ(column->GetHotCell(), CaptionCell::None);
+    EXPECT_EQ(edge(), plain);
 }

@@ -59,6 +59,8 @@ public:
     // A group's caption in client coordinates (as scrolled now); empty when it is not shown.
     wxRect GetCaptionRect(const CDevelopGroup* group) const;
     wxRect GetCellRect(const CDevelopGroup* group, develop_groups::CaptionCell cell) const;
+    // The caption button drawn hot (none: CaptionCell::None).
+    develop_groups::CaptionCell GetHotCell() const { return m_hotCell; }
 
 protected:
     void DrawGroup(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view) override;
@@ -79,11 +81,16 @@ private:
     void Invalidate(const CDevelopGroup* group);
     void ApplyColours();
     void OnMotion(wxMouseEvent& event);
+    void SetHotCell(const CDevelopGroup* group, develop_groups::CaptionCell cell);
 
     std::vector<Entry> m_entries;
     CDevelopGroup* m_current = nullptr;
     int m_autoCollapse = 1;
     bool m_wheelTarget = false;
+    // The caption button under the pointer, and whether the left button went down on it.
+    const CDevelopGroup* m_hotGroup = nullptr;
+    develop_groups::CaptionCell m_hotCell = develop_groups::CaptionCell::None;
+    bool m_pressed = false;
     wxFont m_captionFont, m_boldFont;
     wxBitmap m_icons[7];
     struct CaptionKey {
