@@ -506,6 +506,7 @@ TEST_F(DevelopGroupWindowTest, TheButtonUnderThePointerIsPaintedHotAndPressed) {
             column->DrawContent(dc);
         }
         const wxImage image = content.ConvertToImage();
+        KeepShot(image.GetSubImage(wxRect(0, 0, 300, 30)), column->GetHotCell() == CaptionCell::None ? "develop-group-cell" : "develop-group-cell-hot");
         const int x = cell.x, y = cell.y + cell.height / 2;
         return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
     };
