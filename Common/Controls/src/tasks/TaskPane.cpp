@@ -195,6 +195,7 @@ void CTaskPane::Layout(const TaskMetrics& metrics, int clientWidth, int clientHe
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
     m_total = spacing;
+    const int side = horizontalMargin >= 0 ? horizontalMargin : spacing;
     int y = 0;
     for (int id = GetFirstTopLevel(); id; id = m_tree.GetNextSibling(id)) {
         CTaskObject& o = *m_tree.GetObject(id);
@@ -203,7 +204,7 @@ void CTaskPane::Layout(const TaskMetrics& metrics, int clientWidth, int clientHe
             continue;
         }
         const int height = ItemHeight(metrics, o, id);
-        const RECT rect{spacing, spacing + y, clientWidth - spacing, spacing + y + height};
+        const RECT rect{side, spacing + y, clientWidth - side, spacing + y + height};
         y += height + spacing;
         if (o.GetType() == kTaskGroup)
             LayoutGroup(metrics, static_cast<CTaskGroup&>(o), id, rect);

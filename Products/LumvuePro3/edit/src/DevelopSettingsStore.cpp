@@ -31,15 +31,20 @@ int ReadInto(const std::wstring& text, CDevelopParams* settings, DevelopGroupSel
 }
 
 std::wstring PresetKeyPath(int kind, const std::wstring& owner, const std::wstring& preset) {
-    switch (kind) {
-        case kGlobalDevelopPreset: return std::wstring(kGlobalDevelopPresetsKey) + L"\\" + preset;
-        case kTabDevelopPreset: return std::wstring(kTabDevelopPresetsKey) + L"\\" + owner + L"\\" + preset;
-        case kGroupDevelopPreset: return std::wstring(kGroupDevelopPresetsKey) + L"\\" + owner + L"\\" + preset;
-        default: return {};
-    }
+    const std::wstring key = DevelopPresetsKey(kind, owner);
+    return key.empty() ? key : key + L"\\" + preset;
 }
 
 }  // namespace
+
+std::wstring DevelopPresetsKey(int kind, const std::wstring& owner) {
+    switch (kind) {
+        case kGlobalDevelopPreset: return kGlobalDevelopPresetsKey;
+        case kTabDevelopPreset: return std::wstring(kTabDevelopPresetsKey) + L"\\" + owner;
+        case kGroupDevelopPreset: return std::wstring(kGroupDevelopPresetsKey) + L"\\" + owner;
+        default: return {};
+    }
+}
 
 std::wstring LastDevelopSettingsValueName() {
     std::wstring name = LoadResourceString(nullptr, kLastDevelopSettingsTextID);
@@ -109,18 +114,25 @@ int DevelopPresetMatches(int kind, const std::wstring& owner, const std::wstring
     return applied.IsSame(*current) ? 1 : 0;
 }
 
-std::vector<std::wstring> GlobalDevelopPresetNames() {
+std::vector<std::wstring> DevelopPresetNames(int kind, const std::wstring& owner) {
+    return DevelopPresetNamesUnder(DevelopPresetsKey(kind, owner));
+}
+
+std::vector<std::wstring> DevelopPresetNamesUnder(const std::wstring& path) {
     std::vector<std::wstring> names;
-    HKEY global = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kGlobalDevelopPresetsKey, 0, KEY_READ, &global) != ERROR_SUCCESS) return names;
+    HKEY presets = nullptr;
+    if (path.empty() || RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &presets) != ERROR_SUCCESS)
+        return names;
     for (DWORD index = 0;; ++index) {
         wchar_t name[256];
         DWORD size = DWORD(std::size(name));
-        const LONG listed = RegEnumKeyExW(global, index, name, &size, nullptr, nullptr, nullptr, nullptr);
+        const LONG listed = RegEnumKeyExW(presets, index, name, &size, nullptr, nullptr, nullptr, nullptr);
         if (listed == ERROR_MORE_DATA) continue;  // longer than a key name may be
         if (listed != ERROR_SUCCESS) break;
         names.emplace_back(name);
     }
-    RegCloseKey(global);
+    RegCloseKey(presets);
     return names;
 }
+
+std::vector<std::wstring> GlobalDevelopPresetNames() { return DevelopPresetNames(kGlobalDevelopPreset, {}); }

@@ -61,10 +61,10 @@ std::wstring LiteralLabel(const std::wstring& text) {
     return out;
 }
 
-std::vector<bool> ReadEditGroupExpandStates(const std::vector<std::wstring>& captions) {
+std::vector<bool> ReadGroupExpandStates(const wchar_t* path, const std::vector<std::wstring>& captions) {
     std::vector<bool> expanded(captions.size(), true);
     RegistryKey key;
-    if (key.OpenReadKey(HKEY_CURRENT_USER, kEditGroupExpandStatesKey) != 0) return expanded;
+    if (key.OpenReadKey(HKEY_CURRENT_USER, path) != 0) return expanded;
     for (size_t i = 0; i < captions.size(); ++i) {
         DWORD value = 1;
         if (key.QueryDWORDValue(captions[i].c_str(), value) == 0) expanded[i] = value != 0;
@@ -72,9 +72,10 @@ std::vector<bool> ReadEditGroupExpandStates(const std::vector<std::wstring>& cap
     return expanded;
 }
 
-bool WriteEditGroupExpandStates(const std::vector<std::wstring>& captions, const std::vector<bool>& expanded) {
+bool WriteGroupExpandStates(const wchar_t* path, const std::vector<std::wstring>& captions,
+                            const std::vector<bool>& expanded) {
     RegistryKey key;
-    if (captions.size() != expanded.size() || key.OpenWriteKey(HKEY_CURRENT_USER, kEditGroupExpandStatesKey) != 0)
+    if (captions.size() != expanded.size() || key.OpenWriteKey(HKEY_CURRENT_USER, path) != 0)
         return false;
     bool written = true;
     for (size_t i = 0; i < captions.size(); ++i) written &= key.SetDWORD(captions[i].c_str(), expanded[i] ? 1 : 0) == 0;

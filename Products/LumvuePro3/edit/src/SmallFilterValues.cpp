@@ -75,3 +75,30 @@ bool NumEditAccepts(int flags, wchar_t ch) {
     if (ch == L'-') return (flags & kNumEditMinus) != 0;
     return false;
 }
+
+bool NumEditTakes(int flags, const std::wstring& text, size_t selStart, size_t selEnd, wchar_t ch) {
+    if (!NumEditAccepts(flags, ch)) return false;
+    if (ch != L'-' && ch != L'.') return true;
+    selEnd = std::min(selEnd, text.size());
+    selStart = std::min(selStart, selEnd);
+    bool sign = false, point = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i >= selStart && i < selEnd) continue;  // the selection goes with the typed character
+        sign |= text[i] == L'-' || text[i] == L'+';
+        point |= text[i] == L'.';
+    }
+    return ch == L'-' ? !sign && selStart == 0 : !point;
+}
+
+std::wstring NumEditPaste(int flags, const std::wstring& text, size_t selStart, size_t selEnd,
+                          const std::wstring& pasted, size_t& caret) {
+    selEnd = std::min(selEnd, text.size());
+    selStart = std::min(selStart, selEnd);
+    std::wstring out = text.substr(0, selStart) + text.substr(selEnd);
+    caret = selStart;
+    for (wchar_t ch : pasted) {
+        if (ch < 0x20 || ch == 0x7F) continue;  // line breaks and tabs are no characters of a number
+        if (NumEditTakes(flags, out, caret, caret, ch)) out.insert(caret++, 1, ch);
+    }
+    return out;
+}

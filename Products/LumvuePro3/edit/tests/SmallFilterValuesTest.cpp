@@ -93,3 +93,66 @@ TEST(SmallFilterValuesTest, NumericEditFlagsChooseTheCharacters) {
         for (size_t i = 0; i < std::size(typed); ++i)
             EXPECT_EQ(NumEditAccepts(flags, typed[i]), accepted[flags][i]) << flags << " " << int(typed[i]);
 }
+
+TEST(SmallFilterValuesTest, NumericEditTakesOneSignAtTheStartAndOnePoint) {
+    struct Row {
+        int flags;
+        std::wstring text;
+        size_t from, to;
+        wchar_t typed;
+        bool taken;
+    };
+    const int both = kNumEditDecimalPoint | kNumEditMinus;
+    const Row rows[] = {
+        {both, L"12", 0, 0, L'-', true},    // at the start
+        {both, L"12", 1, 1, L'-', false},   // inside the number
+        {both, L"-12", 0, 0, L'-', false},  // twice
+        {both, L"-12", 0, 1, L'-', true},   // over the sign it replaces
+        {both, L"-12", 0, 3, L'-', true},   // the whole text selected from 0
+        {both, L"-12", 1, 3, L'-', false},  // a selection after the sign keeps it
+        {both, L"12", 1, 2, L'-', false},   // a selection that does not start at 0
+        {kNumEditDecimalPoint, L"", 0, 0, L'-', false},
+        {both, L"1.5", 3, 3, L'.', false},  // twice
+        {both, L"1.5", 1, 2, L'.', true},   // over the point it replaces
+        {both, L"15", 1, 1, L'.', true},
+        {kNumEditMinus, L"15", 1, 1, L'.', false},  // whole numbers
+        {0, L"15", 2, 2, L'.', false},
+        {both, L"15", 0, 0, L'+', false},  // a plus sign never
+        {both, L"", 0, 0, L'+', false},
+        {both, L"15", 2, 2, L'7', true},
+        {both, L"15", 2, 2, L'\b', true},
+        {both, L"15", 9, 12, L'.', true},  // a selection past the end counts as the end
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.flags << " " << std::string(r.text.begin(), r.text.end()) << " [" << r.from
+                                        << "," << r.to << ") " << char(r.typed));
+        EXPECT_EQ(NumEditTakes(r.flags, r.text, r.from, r.to, r.typed), r.taken);
+    }
+}
+
+TEST(SmallFilterValuesTest, APasteIntoTheNumericEditDropsWhatTypingWould) {
+    struct Row {
+        int flags;
+        std::wstring text;
+        size_t from, to;
+        std::wstring pasted, result;
+        size_t caret;
+    };
+    const int both = kNumEditDecimalPoint | kNumEditMinus;
+    const Row rows[] = {
+        {both, L"", 0, 0, L"12a.3.4", L"12.34", 5},
+        {kNumEditMinus, L"", 0, 0, L"12a.3.4", L"1234", 4},
+        {both, L"5", 0, 0, L"--7", L"-75", 2},     // one sign, and only at the start
+        {both, L"5", 1, 1, L"-7", L"57", 2},
+        {both, L"1.5", 0, 3, L"-2.5", L"-2.5", 4},  // the selection goes first
+        {both, L"1.5", 3, 3, L".25", L"1.525", 5},
+        {both, L"12", 1, 1, L"3\n4\t", L"1342", 3},
+        {0, L"", 0, 0, L"+1e5", L"15", 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.pasted.begin(), r.pasted.end()));
+        size_t caret = 99;
+        EXPECT_EQ(NumEditPaste(r.flags, r.text, r.from, r.to, r.pasted, caret), r.result);
+        EXPECT_EQ(caret, r.caret);
+    }
+}

@@ -88,6 +88,8 @@ public:
     int headerHeight;
     int cornerSize = 5;
     int spacing = 7;
+    // The gap left and right of the groups; -1 takes `spacing`.
+    int horizontalMargin = -1;
     bool defaultVisible = true, defaultEnabled = true;
 
     // --- layout and scrolling

@@ -153,9 +153,7 @@ bool CTaskWnd::Create(wxWindow* parent, const wxPoint& pos, const wxSize& size) 
     Bind(wxEVT_SCROLLWIN_PAGEUP, &CTaskWnd::OnScroll, this);
     Bind(wxEVT_SCROLLWIN_PAGEDOWN, &CTaskWnd::OnScroll, this);
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CTaskWnd::OnScroll, this);
-    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
-        if (m_pane.Wheel(e.GetWheelRotation())) UpdatePane();
-    });
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) { OnWheel(e); });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
         if (m_pane.MouseMove(e.GetX(), e.GetY())) UpdatePane();
         SetCursor(m_pane.WantsHandCursor() ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
@@ -164,10 +162,7 @@ bool CTaskWnd::Create(wxWindow* parent, const wxPoint& pos, const wxSize& size) 
         if (m_pane.ButtonDown(e.GetX(), e.GetY())) SetFocus();
         UpdatePane();
     });
-    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
-        Run(m_pane.ButtonUp());
-        UpdatePane();
-    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnLeftUp(e); });
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) {
         m_pane.MouseLeave();
         UpdatePane();
@@ -319,8 +314,18 @@ int CTaskWnd::UnlockUpdate() {
     return count;
 }
 
+void CTaskWnd::OnLeftUp(wxMouseEvent&) {
+    Run(m_pane.ButtonUp());
+    UpdatePane();
+}
+
+void CTaskWnd::OnWheel(wxMouseEvent& event) {
+    if (m_pane.Wheel(event.GetWheelRotation())) UpdatePane();
+}
+
 void CTaskWnd::Relayout() {
     const wxSize client = GetClientSize();
+    m_pane.horizontalMargin = SideMargin(client.x);
     m_pane.Layout(Metrics(*this, m_font, m_bold, m_widths), client.x, client.y);
     SetScrollbar(wxVERTICAL, m_pane.ScrollPosition(), client.y, m_pane.TotalHeight());
     const int offset = m_pane.ScrollPosition();
@@ -334,6 +339,7 @@ void CTaskWnd::Relayout() {
         }
         window->Show(object->shown);
     }
+    OnLayoutDone();
 }
 
 void CTaskWnd::UpdatePane() {
@@ -490,7 +496,12 @@ void CTaskWnd::DrawGroup(wxDC& dc, int id, const CTaskGroup& group, const wxRect
                               : header.y + header.height / 2 - bitmap->GetHeight() / 2;
         BlendAlphaBitmap(dc, 0, 0, 0, 0, header.x, top, *bitmap, hot ? Dark : Normal, false);
     }
+    DrawGroupItems(dc, id, group, view);
+}
+
+void CTaskWnd::DrawGroupItems(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view) {
     if (!group.expanded) return;
+    const auto& tree = m_pane.Tree();
     for (int c = tree.GetFirstChild(id); c; c = tree.GetNextSibling(c)) {
         const CTaskObject& child = *tree.GetObject(c);
         if (!child.visible || (view && !view->Intersects(ToRect(child.layout)))) continue;

@@ -1,7 +1,8 @@
 // Develop mode in the started program: the mode bar's edit button on a picture opened by a file
 // argument opens the develop group, whose develop page shows beside the picture; a move of its
 // exposure slider develops the preview; its menu button saves a preset (the save dialog) and opens
-// the manage dialog; the develop keys reach the page; leaving stores the settings and the
+// the manage dialog; the Tune tab's group opens its presets menu and collapses; the develop keys
+// reach the page; leaving stores the settings and the
 // developed picture, which the develop processor itself gives for those settings. A second
 // picture, in a second run, takes the preset from the menu. The page is looked at in the light and
 // the dark scheme.
@@ -153,6 +154,20 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
         Events().Mark();
         Output("timeout 5 xdotool windowfocus --sync " + viewer + " key z");
         EXPECT_FALSE(WaitForEvent("develop key", {"\"action\":\"compare down\""}).empty()) << Events().Since();
+
+        // The Tune tab's group: its presets button opens the group's menu, its expander closes
+        // the group and opens it again.
+        Events().Mark();
+        ClickAt(viewer, {Number(layout, "presetsX"), Number(layout, "presetsY")});
+        ASSERT_FALSE(WaitForEvent("group presets menu", {"\"group\":\"Exposure\""}).empty()) << layout << "\n" << Events().Since();
+        Output("timeout 5 xdotool key Escape");
+        Events().Mark();
+        ClickAt(viewer, {Number(layout, "expanderX"), Number(layout, "expanderY")});
+        ASSERT_FALSE(WaitForEvent("develop group toggled", {"\"expanded\":false"}).empty()) << Events().Since();
+        KeepForReader(SettledShot(viewer), "develop-group-collapsed.png");
+        Events().Mark();
+        ClickAt(viewer, {Number(layout, "expanderX"), Number(layout, "expanderY")});
+        ASSERT_FALSE(WaitForEvent("develop group toggled", {"\"expanded\":true"}).empty()) << Events().Since();
 
         // Leaving develop mode stores the settings and the developed picture.
         Events().Mark();

@@ -53,6 +53,7 @@ public:
     void SetWindow(IDevelopPageWindow* window) { m_window = window; }
     void SetStorage(IDevelopSettingsStorage* storage) { m_storage = storage; }
     void SetDialogs(IDevelopCommandDialogs* dialogs) { m_dialogs = dialogs; }
+    IDevelopCommandDialogs* GetDialogs() const { return m_dialogs; }
     // The tab at a place (not owned; null leaves the place empty).
     void SetTab(int place, CDevelopTab* tab);
     CDevelopTab* GetTab(int place) const { return place >= 0 && place < kTabPlaces ? m_tabs[size_t(place)] : nullptr; }

@@ -7,6 +7,7 @@ same bytes.
 Usage: develop_page_art.py <bundle folder, e.g. Resources/1033>
 """
 import importlib.util
+import math
 import os
 import sys
 
@@ -22,6 +23,7 @@ SEPARATOR = (0x800, 0, '')
 INK = (70, 74, 84)
 
 COPY, PASTE, SAVE, MANAGE, ORIGINAL, RESET_ALL, LAST_USED = 27223, 27224, 27225, 27227, 27231, 27232, 27234
+RESET_GROUP = RESET_ALL
 EXPAND, AUTO_COLLAPSE, COLLAPSE = 27382, 27384, 27385
 
 
@@ -37,6 +39,47 @@ def context_menu():
             SEPARATOR, (MF_END, AUTO_COLLAPSE, '&Auto-Collapse')]
 
 
+def group_menu():
+    # The presets of a group go in after its first two items.
+    return [(MF_POPUP | MF_END, None, 'Group'), (0, SAVE, '&Save Preset...'), (0, MANAGE, '&Manage Presets...'),
+            SEPARATOR, (0, COPY, '&Copy Settings'), (0, PASTE, '&Paste Settings'), SEPARATOR,
+            (0, LAST_USED, 'Apply &Last Used Settings'), (0, ORIGINAL, 'Reset to &Original'),
+            (MF_END, RESET_GROUP, '&Reset')]
+
+
+def expander(size, expanded):
+    # A triangle pointing right (collapsed) or down (expanded) in a soft square.
+    c = art.Canvas(size, size)
+    c.fill(art.box(2, 2, 14, 14), (235, 237, 242))
+    c.fill(art.union(art.segment(2, 2, 14, 2, 1), art.segment(14, 2, 14, 14, 1), art.segment(14, 14, 2, 14, 1),
+                     art.segment(2, 14, 2, 2, 1)), (140, 146, 158))
+    points = [(6, 4.5), (11, 8), (6, 11.5)] if not expanded else [(4.5, 6), (11.5, 6), (8, 11)]
+    c.fill(art.polygon(points), INK)
+    return c
+
+
+def on_off(size, on):
+    # A power mark: lit green when the group is on, grey when off.
+    c = art.Canvas(size, size)
+    colour = (46, 160, 67) if on else (150, 154, 162)
+    c.fill(art.disc(8, 8, 7), (250, 250, 252))
+    c.fill(art.ring(8, 8, 5, 1.6), colour)
+    c.fill(art.box(7.1, 2, 8.9, 8.5), (250, 250, 252))
+    c.fill(art.segment(8, 3, 8, 8, 1.6), colour)
+    return c
+
+
+def reset(size, at_default):
+    # A turning arrow: ink while the settings differ from the defaults, faint at the defaults.
+    c = art.Canvas(size, size)
+    colour = (170, 174, 182) if at_default else INK
+    steps = [math.radians(a) for a in range(-200, 100, 15)]
+    arc = [(8.5 + 3.8 * math.cos(a), 8.5 + 3.8 * math.sin(a)) for a in steps]
+    c.fill(art.union(*[art.segment(x0, y0, x1, y1, 1.4) for (x0, y0), (x1, y1) in zip(arc, arc[1:])]), colour)
+    c.fill(art.polygon([(3, 6), (7.5, 5.5), (5, 9.5)]), colour)
+    return c
+
+
 def menu_arrow(size):
     c = art.Canvas(size, size)
     c.fill(art.polygon([(3, 6), (13, 6), (8, 11.5)]), INK)
@@ -47,6 +90,11 @@ def main(bundle):
     art.write(os.path.join(bundle, 'icons', '27245.ico'), art.icon_group(lambda w, h: menu_arrow(w), [(16, 16)]))
     art.write(os.path.join(bundle, 'menus', '27348.menu'), art.menu(develop_menu()))
     art.write(os.path.join(bundle, 'menus', '27379.menu'), art.menu(context_menu()))
+    art.write(os.path.join(bundle, 'menus', '27349.menu'), art.menu(group_menu()))
+    for icon, draw in ((27361, lambda w: expander(w, False)), (27362, lambda w: expander(w, True)),
+                       (27243, lambda w: on_off(w, True)), (27244, lambda w: on_off(w, False)),
+                       (27237, lambda w: reset(w, False)), (27423, lambda w: reset(w, True))):
+        art.write(os.path.join(bundle, 'icons', '%d.ico' % icon), art.icon_group(lambda w, h, d=draw: d(w), [(16, 16)]))
 
 
 if __name__ == '__main__':

@@ -15,6 +15,7 @@
 #include "ControlsUI/menus/TemplateMenu.h"
 #include "DevelopMode/DevelopKeys.h"
 #include "DevelopModeUI/DevelopPageServices.h"
+#include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopStandInTab.h"
 #include "DevelopMode/DevelopPageLayout.h"
 #include "Edit/FilterCB.h"
@@ -235,18 +236,31 @@ void CDevelopPage::NoteLayout() {
     const wxPoint menu = centre(GetButton(kMenuButton));
     const wxPoint control = tab && tab->GetSlider(0) ? centre(tab->GetSlider(0)) : wxPoint();
     const int controlWidth = tab && tab->GetSlider(0) ? tab->GetSlider(0)->GetSize().x : 0;
+    // And the caption buttons of the tab's first group.
+    const auto cell = [&](develop_groups::CaptionCell which) {
+        CDevelopGroupContainerCtrl* column = tab ? tab->GetContainer() : nullptr;
+        const wxRect r = column && tab->GetGroup() ? column->GetCellRect(tab->GetGroup(), which) : wxRect();
+        return r.IsEmpty() ? wxPoint() : frame->ScreenToClient(column->ClientToScreen(r.GetPosition() + r.GetSize() / 2));
+    };
+    const wxPoint expander = cell(develop_groups::CaptionCell::Expander);
+    const wxPoint presets = cell(develop_groups::CaptionCell::Presets);
     test_events::Event("develop page laid out")
         .Add("menuX", menu.x)
         .Add("menuY", menu.y)
         .Add("controlX", control.x)
         .Add("controlY", control.y)
-        .Add("controlWidth", controlWidth);
+        .Add("controlWidth", controlWidth)
+        .Add("expanderX", expander.x)
+        .Add("expanderY", expander.y)
+        .Add("presetsX", presets.x)
+        .Add("presetsY", presets.y);
 }
 
 void CDevelopPage::ShowTab(int place) {
     auto* tab = dynamic_cast<CDevelopStandInTab*>(m_core->GetTab(place));
     if (tab && !m_tabWindows[size_t(place)]) {
         // A tab's window is made the first time it shows, with the settings as they are.
+        tab->SetDialogs(m_core->GetDialogs());
         tab->Create(m_tabControl);
         m_tabWindows[size_t(place)] = tab;
         // From here on the window hierarchy owns the tab.

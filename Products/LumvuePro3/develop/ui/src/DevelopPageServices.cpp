@@ -50,7 +50,8 @@ bool CStandInDevelopDialogs::ChoosePreset(std::wstring& name, DevelopGroupSelect
 }
 
 void CStandInDevelopDialogs::ManagePresets(const std::wstring& key) {
-    const std::vector<std::wstring> names = GlobalDevelopPresetNames();
+    // The global presets' key or one group's: the names are the key's own.
+    const std::vector<std::wstring> names = DevelopPresetNamesUnder(key);
     wxArrayString choices;
     for (const std::wstring& name : names) choices.Add(name);
     wxMultiChoiceDialog dialog(m_parent, DevelopText(kManagePresetsPrompt, L"Choose the presets to delete."),

@@ -8,7 +8,8 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "DevelopMode/DevelopCallback.h"
-#include "EditUI/EditThemedControls.h"
+#include "DevelopModeUI/DevelopGroup.h"
+#include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 
 namespace {
 
@@ -30,71 +31,165 @@ std::vector<int> GroupsOf(int place) {
 
 }  // namespace
 
-std::vector<CDevelopStandInTab::Control> CDevelopStandInTab::ControlsOf(int place) {
+// The tab's one group: its sliders with their values, in the column's colours.
+class CDevelopStandInGroup : public CDevelopGroup {
+public:
+    explicit CDevelopStandInGroup(const CDevelopStandInTab::Group& spec) : m_spec(spec) {}
+
+    bool Create(wxWindow* parent) {
+        if (!CDevelopGroup::Create(parent, wxSize(256, 10))) return false;
+        SetLabel(m_spec.title);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        for (size_t i = 0; i < m_spec.controls.size(); ++i) {
+            const CDevelopStandInTab::Control& control = m_spec.controls[i];
+            auto* row = new wxBoxSizer(wxHORIZONTAL);
+            auto* label = new wxStaticText(this, wxID_ANY, control.label);
+            auto* value = new wxStaticText(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT);
+            row->Add(label, 1, wxALIGN_CENTER_VERTICAL);
+            row->Add(value, 0, wxALIGN_CENTER_VERTICAL);
+            auto* slider = new wxSlider(this, wxID_ANY, 0, control.minimum, control.maximum);
+            slider->Bind(wxEVT_SLIDER, [this, i](wxCommandEvent&) { OnSlider(i); });
+            column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+            column->Add(slider, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+            m_sliders.push_back(slider);
+            m_values.push_back(value);
+        }
+        column->AddSpacer(6);
+        SetSizer(column);
+        ApplyColours(false);
+        SetClientSize(256, column->GetMinSize().y);
+        return true;
+    }
+
+    void WriteParams(CDevelopParams& out) override {
+        // Only controls moved away from what the settings hold write: a slider left alone keeps
+        // the setting as loaded.
+        for (size_t i = 0; i < m_spec.controls.size() && i < m_sliders.size(); ++i)
+            if (m_sliders[i]->GetValue() != m_spec.controls[i].read(out))
+                m_spec.controls[i].write(out, m_sliders[i]->GetValue());
+        out.*m_spec.active = m_active;
+    }
+
+    void ReadParams(const CDevelopParams& in, const DevelopGroupSelection* selection) override {
+        if (selection && !Owns(*selection)) return;
+        const int recording = m_recording;
+        m_recording = 0;
+        for (size_t i = 0; i < m_spec.controls.size() && i < m_sliders.size(); ++i) {
+            const int value = m_spec.controls[i].read(in);
+            m_sliders[i]->SetValue(value);  // no event: only the user's moves become steps
+            m_values[i]->SetLabel(wxString::Format("%d", value));
+        }
+        m_active = in.*m_spec.active ? 1 : 0;
+        m_recording = recording;
+        Layout();
+        if (GetContainer()) GetContainer()->Refresh(false);
+        RefreshDefaultState();
+    }
+
+    void GetSelection(DevelopGroupSelection& out) override {
+        out.SetAll(false);
+        for (int group : m_spec.owned) out.chosen[size_t(group)] = true;
+    }
+
+    wxSlider* Slider(size_t index) const { return index < m_sliders.size() ? m_sliders[index] : nullptr; }
+
+    void OnSlider(size_t index) {
+        m_values[index]->SetLabel(wxString::Format("%d", m_sliders[index]->GetValue()));
+        Layout();
+        // Moving a control switches its group on; the one change below records both.
+        if (m_recording && !m_active) {
+            m_active = 1;
+            if (GetContainer()) GetContainer()->Refresh(false);
+        }
+        NotifyChanged(kApplyPreview);
+    }
+
+private:
+    bool Owns(const DevelopGroupSelection& selection) const {
+        for (int group : m_spec.owned)
+            if (selection.chosen[size_t(group)]) return true;
+        return false;
+    }
+
+    CDevelopStandInTab::Group m_spec;
+    std::vector<wxSlider*> m_sliders;
+    std::vector<wxStaticText*> m_values;
+};
+
+CDevelopStandInTab::Group CDevelopStandInTab::GroupOf(int place) {
     using P = CDevelopParams;
     switch (place) {
         case kTuneTab:
-            return {
-                {L"Exposure", -300, 300, [](const P& p) { return int(std::lround(p.exposure * 100)); },
-                 [](P& p, int v) { p.exposure = v / 100.0, p.exposureActive = 1; }},
-                {L"Contrast", -100, 100, [](const P& p) { return p.contrast; },
-                 [](P& p, int v) { p.contrast = v, p.contrastAsShot = 0, p.exposureActive = 1; }},
-                {L"Saturation", -100, 100, [](const P& p) { return p.saturation; },
-                 [](P& p, int v) { p.saturation = v, p.exposureActive = 1; }},
-            };
+            return {L"Exposure",
+                    {kDevelopGroupExposure, kDevelopGroupContrast, kDevelopGroupSaturation},
+                    &P::exposureActive,
+                    {
+                        {L"Exposure", -300, 300, [](const P& p) { return int(std::lround(p.exposure * 100)); },
+                         [](P& p, int v) { p.exposure = v / 100.0; }},
+                        {L"Contrast", -100, 100, [](const P& p) { return p.contrast; },
+                         [](P& p, int v) { p.contrast = v, p.contrastAsShot = 0; }},
+                        {L"Saturation", -100, 100, [](const P& p) { return p.saturation; },
+                         [](P& p, int v) { p.saturation = v; }},
+                    }};
         case kDetailTab:
-            return {{L"Sharpening", 0, 500, [](const P& p) { return p.sharpenAmount; },
-                     [](P& p, int v) { p.sharpenAmount = v, p.sharpenAsShot = 0, p.sharpenActive = v != 0; }}};
+            return {L"Sharpening",
+                    {kDevelopGroupSharpening},
+                    &P::sharpenActive,
+                    {{L"Sharpening", 0, 500, [](const P& p) { return p.sharpenAmount; },
+                      [](P& p, int v) { p.sharpenAmount = v, p.sharpenAsShot = 0; }}}};
         case kGeometryTab:
-            return {{L"Straighten", -450, 450, [](const P& p) { return int(std::lround(p.straightenAngle * 10)); },
-                     [](P& p, int v) { p.straightenAngle = v / 10.0, p.rotationActive = 1; }}};
-        default: return {};
+            return {L"Rotation",
+                    {kDevelopGroupRotation},
+                    &P::rotationActive,
+                    {{L"Straighten", -450, 450, [](const P& p) { return int(std::lround(p.straightenAngle * 10)); },
+                      [](P& p, int v) { p.straightenAngle = v / 10.0; }}}};
+        default: return {L"", {}, &P::exposureActive, {}};
     }
 }
 
 CDevelopStandInTab::CDevelopStandInTab(int place, std::wstring title)
-    : m_place(place), m_title(std::move(title)), m_controls(ControlsOf(place)) {}
+    : m_place(place), m_title(std::move(title)), m_spec(GroupOf(place)) {}
+
+CDevelopStandInTab::~CDevelopStandInTab() {
+    // The column's expand states outlive the tab's window.
+    if (m_container) m_container->SaveExpandStates();
+}
 
 bool CDevelopStandInTab::Create(wxWindow* parent) {
     if (!wxPanel::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE)) return false;
-    const EditPanelColors& colours = GetEditPanelColors();
-    SetBackgroundColour(Colour(colours.panelBack));
-    SetForegroundColour(Colour(colours.panelText));
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    for (size_t i = 0; i < m_controls.size(); ++i) {
-        const Control& control = m_controls[i];
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        auto* label = new wxStaticText(this, wxID_ANY, control.label);
-        auto* value = new wxStaticText(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT);
-        label->SetForegroundColour(Colour(colours.panelText));
-        value->SetForegroundColour(Colour(colours.panelText));
-        row->Add(label, 1, wxALIGN_CENTER_VERTICAL);
-        row->Add(value, 0, wxALIGN_CENTER_VERTICAL);
-        auto* slider = new wxSlider(this, wxID_ANY, 0, control.minimum, control.maximum);
-        slider->Bind(wxEVT_SLIDER, [this, i](wxCommandEvent&) { OnSlider(i); });
-        column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
-        column->Add(slider, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
-        m_sliders.push_back(slider);
-        m_values.push_back(value);
+    SetBackgroundColour(Colour(EditModeColors().panelBack));
+    m_container = new CDevelopGroupContainerCtrl;
+    if (!m_container->Create(this)) return false;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_container, 1, wxEXPAND);
+    SetSizer(sizer);
+    if (!m_spec.controls.empty()) {
+        m_group = new CDevelopStandInGroup(m_spec);
+        if (!m_group->Create(m_container)) return false;
+        m_group->SetCallback(m_callback);
+        m_group->SetDialogs(m_dialogs);
+        m_container->AddGroup(m_group);
+        m_container->LoadExpandStates();
     }
-    SetSizer(column);
+    if (m_callback) m_container->SetAutoCollapse(m_callback->GetAutoCollapse());
     return true;
 }
 
-void CDevelopStandInTab::GetParams(CDevelopParams& out) {
-    // Only controls moved away from what the settings hold write: a slider left alone keeps the
-    // setting as loaded (a group switched on stays on).
-    for (size_t i = 0; i < m_controls.size() && i < m_sliders.size(); ++i)
-        if (m_sliders[i]->GetValue() != m_controls[i].read(out)) m_controls[i].write(out, m_sliders[i]->GetValue());
+void CDevelopStandInTab::SetCallback(IDevelopCallback* callback) {
+    CDevelopTab::SetCallback(callback);
+    if (m_group) m_group->SetCallback(callback);
 }
 
-void CDevelopStandInTab::SetParams(const CDevelopParams& in, const DevelopGroupSelection*) {
-    for (size_t i = 0; i < m_controls.size() && i < m_sliders.size(); ++i) {
-        const int value = m_controls[i].read(in);
-        m_sliders[i]->SetValue(value);  // no event: only the user's moves become steps
-        m_values[i]->SetLabel(wxString::Format("%d", value));
-    }
-    Layout();
+CDevelopGroup* CDevelopStandInTab::GetGroup() const { return m_group; }
+
+wxSlider* CDevelopStandInTab::GetSlider(size_t index) const { return m_group ? m_group->Slider(index) : nullptr; }
+
+void CDevelopStandInTab::GetParams(CDevelopParams& out) {
+    if (m_group) m_group->WriteParams(out);
+}
+
+void CDevelopStandInTab::SetParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
+    if (m_group) m_group->ReadParams(in, selection);
 }
 
 void CDevelopStandInTab::GetSelection(DevelopGroupSelection& out) {
@@ -102,14 +197,33 @@ void CDevelopStandInTab::GetSelection(DevelopGroupSelection& out) {
     for (int group : GroupsOf(m_place)) out.chosen[size_t(group)] = true;
 }
 
-void CDevelopStandInTab::MoveSlider(size_t index, int value) {
-    if (index >= m_sliders.size()) return;
-    m_sliders[index]->SetValue(value);
-    OnSlider(index);
+void CDevelopStandInTab::OnNewImage() {
+    if (m_container) m_container->NotifyNewImage();
 }
 
-void CDevelopStandInTab::OnSlider(size_t index) {
-    m_values[index]->SetLabel(wxString::Format("%d", m_sliders[index]->GetValue()));
-    Layout();
-    if (m_callback) m_callback->ApplyWithSnapshot(m_controls[index].label, kApplyPreview);
+void CDevelopStandInTab::OnImageReady() {
+    if (m_container) m_container->NotifyImageReady();
+}
+
+void CDevelopStandInTab::SetAutoCollapse(int value, int collapseNow) {
+    if (!m_container) return;
+    m_container->SetAutoCollapse(value);
+    if (value && collapseNow) m_container->CollapseToFit(0, 0);
+}
+
+bool CDevelopStandInTab::HasGroups() { return m_container && !m_container->GetGroups().empty(); }
+
+void CDevelopStandInTab::ExpandAllGroups() {
+    if (m_container) m_container->ExpandAll();
+}
+
+void CDevelopStandInTab::CollapseAllGroups() {
+    if (m_container) m_container->CollapseAll();
+}
+
+void CDevelopStandInTab::MoveSlider(size_t index, int value) {
+    wxSlider* slider = GetSlider(index);
+    if (!slider) return;
+    slider->SetValue(value);
+    m_group->OnSlider(index);
 }

@@ -19,6 +19,7 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/ButtonST.h"
+#include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopPage.h"
 #include "DevelopModeUI/DevelopStandInTab.h"
 #include "DevelopTestDoubles.h"
@@ -286,8 +287,15 @@ TEST_F(DevelopPageWindowTest, TheEditButtonSwitchesModeAndTheContextMenuTogglesA
     EXPECT_EQ(host.Count(L"HostButtonCommand"), 1u);
 
     const std::unique_ptr<wxMenu> menu = page->BuildContextMenu();
-    EXPECT_EQ(Labels(*menu), (std::vector<std::wstring>{L"!Expand All", L"!Collapse All", L"-", L"*Auto-Collapse"}))
-        << "the stand-in tabs have no groups";
+    EXPECT_EQ(Labels(*menu), (std::vector<std::wstring>{L"Expand All", L"Collapse All", L"-", L"*Auto-Collapse"}))
+        << "the tab shows a column of groups";
+    // Collapse All closes the Tune tab's group; Expand All opens it again.
+    auto* tune = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(kTuneTab));
+    ASSERT_NE(tune, nullptr);
+    page->RunContextCommand(kCollapseAllCommand);
+    EXPECT_TRUE(tune->GetContainer()->IsGroupCollapsed(tune->GetGroup()));
+    page->RunContextCommand(kExpandAllCommand);
+    EXPECT_FALSE(tune->GetContainer()->IsGroupCollapsed(tune->GetGroup()));
     page->RunContextCommand(kAutoCollapseCommand);
     EXPECT_EQ(storage.autoCollapse, 0) << "written at once";
     EXPECT_EQ(Labels(*page->BuildContextMenu()).back(), L"Auto-Collapse");

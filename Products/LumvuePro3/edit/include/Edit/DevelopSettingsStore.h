@@ -41,6 +41,11 @@ bool DecodeDevelopSettingsBlock(const void* block, size_t size, std::wstring& te
 // The block decoded and parsed into `settings`, with the groups it held in `groups`; 1 or 0.
 int ReadDevelopSettingsBlock(const void* block, size_t size, CDevelopParams* settings, DevelopGroupSelection* groups);
 
+// The key that holds the presets of `kind` (a DevelopPresetKind; `owner` names the tab or the
+// group), and the names of its presets (its subkeys) in the registry's order.
+std::wstring DevelopPresetsKey(int kind, const std::wstring& owner);
+std::vector<std::wstring> DevelopPresetNames(int kind, const std::wstring& owner);
+std::vector<std::wstring> DevelopPresetNamesUnder(const std::wstring& presetsKey);
 // The names of the global presets (the subkeys of "Presets\Global") in the registry's order.
 std::vector<std::wstring> GlobalDevelopPresetNames();
 

@@ -48,10 +48,18 @@ struct EditModeFilter {
 const EditModeFilter* FindEditModeFilter(int command);
 const std::vector<EditModeFilter>& EditModeFilters();
 
-// The expand state stored for each caption, in order; a caption without one is expanded.
-std::vector<bool> ReadEditGroupExpandStates(const std::vector<std::wstring>& captions);
+// The expand state stored under `key` for each caption, in order; a caption without one is
+// expanded. The develop tabs' groups keep theirs the same way under the develop key.
+std::vector<bool> ReadGroupExpandStates(const wchar_t* key, const std::vector<std::wstring>& captions);
 // Stores one state per caption; false when the key cannot be written.
-bool WriteEditGroupExpandStates(const std::vector<std::wstring>& captions, const std::vector<bool>& expanded);
+bool WriteGroupExpandStates(const wchar_t* key, const std::vector<std::wstring>& captions,
+                            const std::vector<bool>& expanded);
+inline std::vector<bool> ReadEditGroupExpandStates(const std::vector<std::wstring>& captions) {
+    return ReadGroupExpandStates(kEditGroupExpandStatesKey, captions);
+}
+inline bool WriteEditGroupExpandStates(const std::vector<std::wstring>& captions, const std::vector<bool>& expanded) {
+    return WriteGroupExpandStates(kEditGroupExpandStatesKey, captions, expanded);
+}
 
 // A text for a wx label that shows every "&" as it stands.
 std::wstring LiteralLabel(const std::wstring& text);

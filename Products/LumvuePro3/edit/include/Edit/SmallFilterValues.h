@@ -43,3 +43,11 @@ inline constexpr int kNumEditDecimalPoint = 0x1, kNumEditMinus = 0x2;
 // Digits always; with bit 0 the decimal point, with bit 1 the minus sign; control characters
 // (backspace, the clipboard's keys) pass.
 bool NumEditAccepts(int flags, wchar_t ch);
+// Whether a typed character goes into `text` over the selection [selStart, selEnd): a character
+// NumEditAccepts takes, but a minus only at the start and only where no sign stays outside the
+// selection, and a point only where none stays outside it.
+bool NumEditTakes(int flags, const std::wstring& text, size_t selStart, size_t selEnd, wchar_t ch);
+// Pasted text as if typed over the selection one character at a time: what typing would refuse
+// is dropped, so that no letter gets in. The text after the paste; `caret` where it ends.
+std::wstring NumEditPaste(int flags, const std::wstring& text, size_t selStart, size_t selEnd,
+                          const std::wstring& pasted, size_t& caret);

@@ -1,6 +1,10 @@
 #include "EditUI/EditModeGroupContainerCtrl.h"
 
+#include <wx/control.h>
 #include <wx/dc.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "ControlsUI/AlphaBitmap.h"
 
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/SchemeBrushes.h"
@@ -17,13 +21,18 @@ public:
     }
 };
 
-CEditModeGroupContainerCtrl::CEditModeGroupContainerCtrl() = default;
+CEditModeGroupContainerCtrl::CEditModeGroupContainerCtrl()
+    : m_captionFont(wxFontInfo(wxSize(0, 16)).FaceName("Arial").Bold()) {
+    m_expander[0] = LoadAlphaIconBitmap(nullptr, 27361, 16, 16);
+    m_expander[1] = LoadAlphaIconBitmap(nullptr, 27362, 16, 16);
+}
 
 CEditModeGroupContainerCtrl::~CEditModeGroupContainerCtrl() {
     if (GetGroupCount()) SaveExpandStates();
 }
 
 bool CEditModeGroupContainerCtrl::CreateFromMenu(wxWindow* tab, const std::vector<EditModeGroup>& groups) {
+    Pane().cornerSize = 0;  // square captions: every pixel of a caption answers
     if (!Create(tab, wxDefaultPosition, wxSize(200, 200))) return false;
     SetName("Group Container");
     SetHeaderHeight(kCaptionHeight);
@@ -85,4 +94,27 @@ void CEditModeGroupContainerCtrl::LoadExpandStates() {
     LockUpdate();
     for (size_t i = 0; i < ids.size(); ++i) Expand(ids[i], expanded[i]);
     UnlockUpdate();
+}
+
+void CEditModeGroupContainerCtrl::DrawGroup(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view) {
+    const EditModeColorSet c = EditModeColors();
+    const wxRect caption(group.header.left, group.header.top, group.header.right - group.header.left,
+                         group.header.bottom - group.header.top);
+    wxRect box = caption;
+    if (group.expanded) box.height = group.layout.bottom - group.header.top;
+    DrawGroupBox(dc, box, c.border, c.groupBack);
+    if (const wxBitmap& expander = m_expander[group.expanded ? 1 : 0]; expander.IsOk())
+        dc.DrawBitmap(expander, caption.x + 1, caption.y + 1, true);
+    const wxRect text(caption.x + 20, caption.y, std::max(0, caption.width - 24), caption.height);
+    dc.SetFont(m_captionFont);
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    dc.SetTextForeground(SchemeColour(ReadableTextOn(c.groupBack, c.text)));
+    const wxString shown = wxControl::Ellipsize(wxString(group.caption), dc, wxELLIPSIZE_END, text.width,
+                                                wxELLIPSIZE_FLAGS_NONE);
+    const wxSize extent = dc.GetTextExtent(shown);
+    {
+        wxDCClipper clip(dc, text);
+        dc.DrawText(shown, text.x, text.y + (text.height - extent.y) / 2);
+    }
+    DrawGroupItems(dc, id, group, view);
 }

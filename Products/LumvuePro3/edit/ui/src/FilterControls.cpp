@@ -1,5 +1,7 @@
 #include "EditUI/FilterControls.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
 
 #include "ControlsUI/DrawingHelpers.h"
@@ -73,11 +75,31 @@ bool CNumEdit::Create(wxWindow* parent, wxWindowID id, const wxString& value, co
                       long style) {
     if (!CVykEdit::Create(parent, id, value, pos, size, style)) return false;
     Bind(wxEVT_CHAR, &CNumEdit::OnChar, this);
+    Bind(wxEVT_TEXT_PASTE, &CNumEdit::OnPaste, this);
     return true;
 }
 
 void CNumEdit::OnChar(wxKeyEvent& event) {
     const wxChar ch = event.GetUnicodeKey();
     // Keys without a character (arrows, Delete) and the clipboard's shortcuts go on.
-    if (ch == WXK_NONE || event.ControlDown() || NumEditAccepts(m_flags, wchar_t(ch))) event.Skip();
+    if (ch == WXK_NONE || event.ControlDown()) return event.Skip();
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    if (NumEditTakes(m_flags, GetValue().ToStdWstring(), size_t(from), size_t(to), wchar_t(ch))) event.Skip();
+}
+
+void CNumEdit::OnPaste(wxClipboardTextEvent&) {
+    wxString pasted;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data)) pasted = data.GetText();
+        wxTheClipboard->Close();
+    }
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    size_t caret = 0;
+    const std::wstring text =
+        NumEditPaste(m_flags, GetValue().ToStdWstring(), size_t(from), size_t(to), pasted.ToStdWstring(), caret);
+    SetValue(text);  // a change as typing makes it: the page hears it
+    SetInsertionPoint(long(caret));
 }

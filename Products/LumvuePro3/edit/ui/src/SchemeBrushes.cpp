@@ -1,5 +1,7 @@
 #include "EditUI/SchemeBrushes.h"
 
+#include <wx/dc.h>
+
 #include "Chrome/UiColorScheme.h"
 
 CSchemeBrushes& CSchemeBrushes::Instance() {
@@ -18,4 +20,14 @@ void CSchemeBrushes::Sync() {
     }
     m_made = true;
     m_seen = record.changes;
+}
+
+void DrawGroupBox(wxDC& dc, const wxRect& box, COLORREF border, COLORREF fill) {
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(SchemeColour(border)));
+    dc.DrawRectangle(box);
+    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.DrawRectangle(wxRect(box).Deflate(1));
+    dc.SetBrush(wxBrush(SchemeColour(fill)));
+    dc.DrawRectangle(wxRect(box).Deflate(2));
 }

@@ -115,7 +115,9 @@ void CTabFilterSheet::OnSize(wxSizeEvent& event) {
     event.Skip();
     if (!m_fullHeight || !m_tabs) return;
     const wxSize client = GetClientSize();
-    m_tabs->SetSize(client);
+    // From the left edge: the strip was centred over its tabs when the sheet was built, and the
+    // pages, placed from its origin, would reach past the sheet's right edge.
+    m_tabs->SetSize(0, m_tabs->GetPosition().y, client.x, client.y);
     RECT r{0, 0, client.x, client.y};
     m_tabs->AdjustRect(&r);
     const wxPoint origin = m_tabs->GetPosition();

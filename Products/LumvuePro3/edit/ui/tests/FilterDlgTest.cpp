@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/dataobj.h>
+#include <wx/clipbrd.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
@@ -671,17 +673,33 @@ TEST_F(FilterDlgTest, SafeSliderKeepsItsValueUntilItsWindowComes) {
 }
 
 TEST_F(FilterDlgTest, NumericEditFlagsChooseTheTypedCharacters) {
-    const char* expected[4] = {"7", "7.", "7-", "7.-"};
+    // One sign, only at the start, and one point; letters and commas never.
+    const char* expected[4] = {"7", "7.", "-7", "-7."};
     for (int flags = 0; flags < 4; ++flags) {
         auto* edit = new CNumEdit(flags);
         ASSERT_TRUE(edit->Create(frame, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(120, -1)));
         edit->SetFocus();
         ASSERT_TRUE(Pump([&] { return wxWindow::FindFocus() == edit; }));
         wxUIActionSimulator keys;
-        keys.Text("7.-a,");
+        keys.Text("-7.-a,.");
         keys.Char('9');
         ASSERT_TRUE(Pump([&] { return edit->GetValue().EndsWith("9"); })) << flags;
         EXPECT_EQ(edit->GetValue(), wxString(expected[flags]) + "9") << flags;
         edit->Destroy();
     }
+}
+
+TEST_F(FilterDlgTest, APasteIntoTheNumericEditKeepsOnlyWhatTypingWould) {
+    auto* edit = new CNumEdit(3);
+    ASSERT_TRUE(edit->Create(frame, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(120, -1)));
+    edit->SetFocus();
+    ASSERT_TRUE(Pump([&] { return wxWindow::FindFocus() == edit; }));
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("12a.3.4"));
+    wxTheClipboard->Close();
+    edit->Paste();
+    ASSERT_TRUE(Pump([&] { return !edit->GetValue().empty(); }));
+    EXPECT_EQ(edit->GetValue(), "12.34");
+    EXPECT_EQ(edit->GetInsertionPoint(), 5);
+    edit->Destroy();
 }

@@ -129,6 +129,16 @@ private:
     COLORREF m_plain[6] = {};
 };
 
+// The colours edit and develop mode paint their pages, groups and group columns with, by what
+// they are for: scheme entries 143 to 146 and 149 to 151 as the record holds them.
+struct EditModeColorSet {
+    COLORREF pageBack, panelBack, currentGroupBack, groupBack, border, text, hotText;
+};
+inline EditModeColorSet EditModeColors() {
+    const EditorColorRecord& r = EditorColorRecord::Instance();
+    return {r.FaceColor(), r.ColorB(), r.ColorC(), r.ColorD(), r.ShadowColor(), r.TextColor(), r.HotColor()};
+}
+
 // The named entries: X(entry, getter).
 #define LUMVUE_UI_COLOR_GETTERS(X)                                                                         \
     X(0, GetUiBarBaseColor) X(1, GetUiBarTextColor) X(2, GetUiBarFaceColor)                                \

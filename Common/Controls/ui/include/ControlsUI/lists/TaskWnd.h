@@ -101,11 +101,22 @@ public:
     void SetCommandStateSource(std::function<std::optional<bool>(int command)> source);
     void UpdateCommandStates();
 
+protected:
+    // What a pane of its own looks and answers like: the groups' painting, the release of the left
+    // button and the wheel (each default is the explorer look and behaviour), the side margin of
+    // the groups for a client width (-1: the spacing) and what follows every layout.
+    virtual void DrawGroup(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view);
+    // An open group's links and owner-drawn strips (a pane that paints its own captions).
+    void DrawGroupItems(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view);
+    virtual void OnLeftUp(wxMouseEvent& event);
+    virtual void OnWheel(wxMouseEvent& event);
+    virtual int SideMargin(int /*clientWidth*/) const { return -1; }
+    virtual void OnLayoutDone() {}
+    void Run(const std::optional<int>& command);
+
 private:
     struct WindowItem;
     void Relayout();
-    void Run(const std::optional<int>& command);
-    void DrawGroup(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view);
     void DrawButton(wxDC& dc, const CTaskButton& button);
     std::unique_ptr<TaskPicture> Picture(const wxBitmap& bitmap) const;
 

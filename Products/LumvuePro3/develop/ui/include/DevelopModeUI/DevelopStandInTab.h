@@ -1,8 +1,7 @@
-// A develop tab's window until the tabs' control groups come: the tab's main settings as labelled
-// sliders, each change one undo step named by its label, so that develop mode changes the picture.
-// The Tune tab holds the exposure groups, white balance, colour profile, curves, lighting and
-// HSL; the Detail tab sharpening, noise reduction and chromatic aberration; the Geometry tab lens
-// distortion, rotation, perspective and crop.
+// A develop tab's window until the tabs' own control groups come: a group column holding one
+// group of the tab's main settings as labelled sliders, each change one undo step named by the
+// group's title, so that develop mode changes the picture. The Tune tab's group holds exposure,
+// contrast and saturation, the Detail tab's sharpening and the Geometry tab's straightening.
 #pragma once
 
 #include <functional>
@@ -13,8 +12,11 @@
 
 #include "DevelopMode/DevelopTab.h"
 
+class CDevelopGroupContainerCtrl;
+class CDevelopGroup;
+class CDevelopStandInGroup;
+class IDevelopCommandDialogs;
 class wxSlider;
-class wxStaticText;
 
 class CDevelopStandInTab : public wxPanel, public CDevelopTab {
 public:
@@ -25,31 +27,48 @@ public:
         std::function<int(const CDevelopParams&)> read;
         std::function<void(CDevelopParams&, int)> write;
     };
+    // The tab's group: its title, the settings' groups it owns and its on/off setting.
+    struct Group {
+        std::wstring title;
+        std::vector<int> owned;
+        int32_t CDevelopParams::*active;
+        std::vector<Control> controls;
+    };
 
     CDevelopStandInTab(int place, std::wstring title);
+    ~CDevelopStandInTab() override;
     bool Create(wxWindow* parent);
 
+    void SetCallback(IDevelopCallback* callback) override;
+    void SetDialogs(IDevelopCommandDialogs* dialogs) { m_dialogs = dialogs; }
     std::wstring GetTitle() override { return m_title; }
     void GetParams(CDevelopParams& out) override;
     void SetParams(const CDevelopParams& in, const DevelopGroupSelection* selection) override;
     void GetSelection(DevelopGroupSelection& out) override;
     void Activate(int on) override { m_active = on != 0; }
+    void OnNewImage() override;
+    void OnImageReady() override;
+    void SetAutoCollapse(int value, int collapseNow) override;
+    bool HasGroups() override;
+    void ExpandAllGroups() override;
+    void CollapseAllGroups() override;
 
     int GetPlace() const { return m_place; }
-    size_t GetControlCount() const { return m_controls.size(); }
-    wxSlider* GetSlider(size_t index) const { return index < m_sliders.size() ? m_sliders[index] : nullptr; }
+    size_t GetControlCount() const { return m_spec.controls.size(); }
+    wxSlider* GetSlider(size_t index) const;
+    CDevelopGroupContainerCtrl* GetContainer() const { return m_container; }
+    CDevelopGroup* GetGroup() const;
     // A user's move of a slider: the value shown and the change applied.
     void MoveSlider(size_t index, int value);
 
-    static std::vector<Control> ControlsOf(int place);
+    static Group GroupOf(int place);
 
 private:
-    void OnSlider(size_t index);
-
     int m_place;
     std::wstring m_title;
-    std::vector<Control> m_controls;
-    std::vector<wxSlider*> m_sliders;
-    std::vector<wxStaticText*> m_values;
+    Group m_spec;
+    CDevelopGroupContainerCtrl* m_container = nullptr;
+    CDevelopStandInGroup* m_group = nullptr;
+    IDevelopCommandDialogs* m_dialogs = nullptr;
     bool m_active = false;
 };

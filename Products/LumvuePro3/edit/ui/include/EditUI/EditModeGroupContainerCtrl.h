@@ -30,8 +30,15 @@ public:
     void SaveExpandStates() const;
     void LoadExpandStates();
 
+protected:
+    // The develop columns' look: a framed box per group in the group colour, the expander on the
+    // left and the caption in bold.
+    void DrawGroup(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view) override;
+
 private:
     class Separator;
     void ApplyColors();
     std::vector<std::unique_ptr<Separator>> m_separators;
+    wxBitmap m_expander[2];  // collapsed, expanded
+    wxFont m_captionFont;
 };

@@ -71,7 +71,8 @@ CSafeFancySlider* MakePageSlider(wxWindow* page, int id, const wxString& caption
                                  int look, int left, int top, int width);
 
 // The numeric edit of the filter dialogs: digits, with flag bit 0 the decimal point, with bit 1
-// the minus sign (the dialogs use 3).
+// the minus sign (the dialogs use 3); one sign, at the start, and one point. Pasted text is
+// filtered the same way, so that no letter gets in.
 class CNumEdit : public CVykEdit {
 public:
     explicit CNumEdit(int flags = 0) : m_flags(flags) {}
@@ -81,5 +82,6 @@ public:
 
 private:
     void OnChar(wxKeyEvent& event);
+    void OnPaste(wxClipboardTextEvent& event);
     int m_flags;
 };

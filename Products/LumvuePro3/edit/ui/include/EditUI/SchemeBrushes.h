@@ -11,6 +11,12 @@
 
 inline wxColour SchemeColour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
+class wxDC;
+class wxRect;
+// The box of one group of an edit-mode or develop column: a line in the border colour outside, a
+// black one inside, filled in the group's colour. Three fills, no strokes.
+void DrawGroupBox(wxDC& dc, const wxRect& box, COLORREF border, COLORREF fill);
+
 class CSchemeBrushes {
 public:
     static CSchemeBrushes& Instance();

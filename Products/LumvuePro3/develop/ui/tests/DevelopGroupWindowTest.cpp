@@ -1,0 +1,524 @@
+// The develop group framework with a recording page: a user's change is one undo step named by the
+// group, values loaded from code (settings, a preset) only re-apply, reset loads the group's
+// defaults and records one reset step, the at-default answer repaints the column; clicks at the
+// caption cells (expander with and without Shift, caption, on/off, reset) and the presets menu;
+// the expand states and the current group through a temporary registry; the column of three
+// groups against its reference in the light and the dark scheme.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "DevelopMode/DevelopCallback.h"
+#include "DevelopModeUI/DevelopGroup.h"
+#include "DevelopModeUI/DevelopGroupContainerCtrl.h"
+#include "Edit/DevelopSettingsStore.h"
+#include "EditUI/DevelopSettingsClipboard.h"
+#include "EditWindowTesting.h"
+#include "Foundation/RegistryKey.h"
+#include "ProgramTesting/ScreenArea.h"
+#include "ReferenceImage.h"
+#include "Registry/RegistryStore.h"
+
+using develop_groups::CaptionCell;
+
+namespace {
+
+// The page as a group sees it: every call it hears, in order.
+struct RecordingPage : IDevelopCallback {
+    std::vector<std::wstring> calls;
+    bool atDefault = true;
+    CDevelopParams original;
+    DevelopGroupSelection lastSelection;
+
+    void Note(const std::wstring& call) { calls.push_back(call); }
+    size_t Count(const std::wstring& prefix) const {
+        return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::wstring& c) { return c.rfind(prefix, 0) == 0; }));
+    }
+    void GetParams(CDevelopParams&) override {}
+    void SetParams(const CDevelopParams&, const DevelopGroupSelection* selection) override {
+        if (selection) lastSelection = *selection;
+        Note(selection ? L"SetParams(selection)" : L"SetParams(all)");
+    }
+    void Apply(int mode) override { Note(L"Apply(" + std::to_wstring(mode) + L")"); }
+    void ApplyWithSnapshot(const std::wstring& label, int mode) override {
+        Note(L"ApplyWithSnapshot(" + label + L"," + std::to_wstring(mode) + L")");
+    }
+    bool IsRAW() override { return false; }
+    bool IsGreyscale() override { return false; }
+    void ActivateViewTool(const uint32_t[4], void*) override {}
+    void NotifyViewToolChanged() override {}
+    void* GetViewTool() override { return nullptr; }
+    void DeactivateViewTool() override {}
+    void RefreshCurrentTab() override {}
+    const RAWDecodeData* GetRAWDecodeData() override { return nullptr; }
+    const DevelopCurve* GetCameraToneData() override { return nullptr; }
+    void SetRunStateFlag(int) override {}
+    int GetAsShotWhiteBalance(void*) override { return 0; }
+    bool GetAsShotMultipliers(double[4]) override { return false; }
+    void GetSourceImage(CDIBPtr&) override {}
+    int RenderDetailPreview(int*) override { return 0; }
+    bool GetProcessedSize(int&, int&) override { return false; }
+    bool SampleLevels(double, double, int&, int&) override { return false; }
+    void GetOriginalParams(CDevelopParams& out) override { out = original; }
+    void ShowStatusMessage(const std::wstring& text, double) override { Note(L"Status(" + text + L")"); }
+    void HideStatusMessage() override {}
+    void Undo() override {}
+    void Redo() override {}
+    void Snapshot(int kind, const std::wstring& label) override {
+        Note(L"Snapshot(" + std::to_wstring(kind) + L"," + label + L")");
+    }
+    int MapSourceOutline(const CDevelopParams&, std::vector<POINT>&) override { return 0; }
+    void GetDevelopedSize(int out[2]) override { out[0] = out[1] = 0; }
+    int GetAutoCollapse() override { return 1; }
+    void SetAutoCollapse(int, int) override {}
+    void GetViewImage(CDIBPtr&) override {}
+    void SelectTab(int) override {}
+    bool IsPreviewIdle() override { return true; }
+    int ConvertRawSample(const uint16_t[4], uint8_t[3]) override { return 0; }
+    bool IsAtDefault(const DevelopGroupSelection*, int) override { return atDefault; }
+};
+
+// A group whose one value is the exposure. Like a slider with a numeric edit, it reports every
+// value it is given, also one set from code.
+class ExposureGroup : public CDevelopGroup {
+public:
+    ExposureGroup(std::wstring title, int height) : m_title(std::move(title)), m_height(height) {}
+    bool Create(wxWindow* parent) {
+        if (!CDevelopGroup::Create(parent, wxSize(256, m_height))) return false;
+        SetLabel(m_title);
+        return true;
+    }
+    void WriteParams(CDevelopParams& out) override {
+        out.exposure = exposure;
+        out.exposureActive = m_active;
+    }
+    void ReadParams(const CDevelopParams& in, const DevelopGroupSelection* selection) override {
+        if (selection && !selection->chosen[kDevelopGroupExposure]) return;
+        exposure = in.exposure;
+        NotifyChanged(kApplyPreview);  // the control's report of the value it was given
+    }
+    void GetSelection(DevelopGroupSelection& out) override {
+        out.SetAll(false);
+        out.chosen[kDevelopGroupExposure] = true;
+    }
+    // The user moves the control.
+    void UserChange(double value) {
+        exposure = value;
+        NotifyChanged(kApplyPreview);
+    }
+    double exposure = 0;
+
+private:
+    std::wstring m_title;
+    int m_height;
+};
+
+class DevelopGroupWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("develop-groups-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
+        registry::CloseHives();
+        ResetUiColorSchemeForTesting();
+        SetUiColorScheme(0);
+        frame = new wxFrame(nullptr, wxID_ANY, "develop groups", wxPoint(0, 0), wxSize(300, 420));
+        wxTheApp->SetTopWindow(frame);
+        frame->Show();
+        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        frame->Destroy();
+        wxTheApp->SetTopWindow(nullptr);
+        wxTheApp->ProcessIdle();
+        registry::CloseHives();
+        unsetenv("LUMVUE_REGISTRY_DIR");
+        std::filesystem::remove_all(dir);
+        ResetUiColorSchemeForTesting();
+    }
+    // A column of groups with these titles and body heights, in a pane 300 x 400.
+    CDevelopGroupContainerCtrl* Column(const std::vector<std::pair<std::wstring, int>>& groups, bool load = true) {
+        auto* column = new CDevelopGroupContainerCtrl;
+        EXPECT_TRUE(column->Create(frame));
+        column->SetSize(0, 0, 300, 400);
+        made.clear();
+        for (const auto& [title, height] : groups) {
+            auto* group = new ExposureGroup(title, height);
+            EXPECT_TRUE(group->Create(column));
+            group->SetCallback(&page);
+            EXPECT_NE(column->AddGroup(group), 0);
+            made.push_back(group);
+        }
+        if (load) column->LoadExpandStates();
+        EXPECT_TRUE(Pump([&] { return column->IsShownOnScreen(); }));
+        return column;
+    }
+    static void Click(wxWindow* window, const wxRect& cell, bool shift = false) {
+        const wxPoint at = cell.GetPosition() + cell.GetSize() / 2;
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.SetPosition(at);
+            event.SetShiftDown(shift);
+            event.SetEventObject(window);
+            window->GetEventHandler()->ProcessEvent(event);
+        }
+    }
+    std::vector<bool> Expanded(const CDevelopGroupContainerCtrl& column) const {
+        std::vector<bool> states;
+        for (const CDevelopGroup* g : made) states.push_back(!column.IsGroupCollapsed(g));
+        return states;
+    }
+
+    std::filesystem::path dir;
+    wxFrame* frame = nullptr;
+    RecordingPage page;
+    std::vector<ExposureGroup*> made;
+    Bundle bundle;
+};
+
+}  // namespace
+
+TEST_F(DevelopGroupWindowTest, AUserChangeIsOneStepNamedByTheGroupAndLoadedValuesOnlyReapply) {
+    Column({{L"Exposure", 80}});
+    ExposureGroup& group = *made[0];
+    group.UserChange(0.5);
+    EXPECT_EQ(page.calls, (std::vector<std::wstring>{L"ApplyWithSnapshot(Exposure,0)"}));
+
+    // A preset of the group, loaded from the registry: one preset step, and the control's report
+    // of the loaded value only re-applies.
+    CDevelopParams bright;
+    bright.exposure = 1.25;
+    DevelopGroupSelection exposure;
+    exposure.SetAll(false);
+    exposure.chosen[kDevelopGroupExposure] = true;
+    std::wstring text;
+    ASSERT_TRUE(WriteDevelopSettingsXml(bright, exposure, text));
+    RegistryKey key;
+    const std::wstring path = DevelopPresetsKey(kGroupDevelopPreset, L"Exposure") + L"\\Bright";
+    ASSERT_EQ(key.OpenWriteKey(HKEY_CURRENT_USER, path.c_str()), 0);
+    ASSERT_EQ(key.SetString(L"", text.c_str()), 0);
+    page.calls.clear();
+    ASSERT_TRUE(group.ApplyPreset(L"Bright"));
+    EXPECT_DOUBLE_EQ(group.exposure, 1.25);
+    EXPECT_EQ(page.Count(L"ApplyWithSnapshot"), 0u);
+    EXPECT_EQ(page.Count(L"Apply(0)"), 1u);
+    EXPECT_EQ(page.Count(L"Snapshot("), 1u);
+    EXPECT_EQ(page.Count(L"Snapshot(2,Bright)"), 1u);
+    EXPECT_EQ(page.Count(L"Status(Preset: Bright)"), 1u);
+    EXPECT_TRUE(group.IsRecording()) << "recording comes back after the load";
+    // A preset that is not there changes nothing and says nothing.
+    page.calls.clear();
+    EXPECT_FALSE(group.ApplyPreset(L"Missing"));
+    EXPECT_TRUE(page.calls.empty());
+    EXPECT_EQ(group.GetLastPresetName(), L"Missing");
+
+    // Without a page nothing is reported.
+    group.SetCallback(nullptr);
+    group.UserChange(0.1);
+    EXPECT_TRUE(page.calls.empty());
+}
+
+TEST_F(DevelopGroupWindowTest, ResetLoadsTheGroupsDefaultsAndRecordsOneResetStep) {
+    Column({{L"Exposure", 80}});
+    made[0]->Reset();
+    EXPECT_EQ(page.calls, (std::vector<std::wstring>{L"SetParams(selection)", L"Snapshot(3,)", L"Apply(-1)"}));
+    DevelopGroupSelection expected;
+    made[0]->GetSelection(expected);
+    EXPECT_EQ(page.lastSelection, expected);
+    EXPECT_TRUE(made[0]->IsRecording());
+}
+
+TEST_F(DevelopGroupWindowTest, TheAtDefaultAnswerFlipsTheMarkAndRepaintsTheColumn) {
+    CDevelopGroupContainerCtrl* column = Column({{L"Exposure", 80}});
+    int paints = 0;
+    column->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    ASSERT_TRUE(made[0]->IsAtDefault());
+    page.atDefault = false;
+    made[0]->UserChange(0.3);
+    EXPECT_FALSE(made[0]->IsAtDefault());
+    EXPECT_TRUE(Pump([&] { return paints > 0; }));
+    page.atDefault = true;
+    made[0]->RefreshDefaultState();
+    EXPECT_TRUE(made[0]->IsAtDefault());
+}
+
+TEST_F(DevelopGroupWindowTest, TheExpanderOpensAGroupAndClosesOthersFromTheBottomUnlessShiftIsHeld) {
+    // 2 + 3 x 20 = 62 pixels of captions; bodies of 150, 150 and 120 (+1 each) in 400 pixels.
+    struct Row {
+        bool autoCollapse, shift;
+        std::vector<bool> after;
+    };
+    const Row rows[] = {{true, false, {true, false, true}},  // the second goes: 62 + 151 + 121 fits
+                        {true, true, {true, true, true}},    // Shift: nothing else closes
+                        {false, false, {true, true, true}},
+                        {false, true, {true, false, true}}};  // Shift does the closing when auto-collapse is off
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "auto " << r.autoCollapse << " shift " << r.shift);
+        CDevelopGroupContainerCtrl* column = Column({{L"One", 150}, {L"Two", 150}, {L"Three", 120}});
+        column->SetAutoCollapse(r.autoCollapse);
+        column->LockUpdate();
+        column->ExpandAll();
+        column->Expand(column->PaneGroupOf(made[2]), false);
+        column->UnlockUpdate();
+        ASSERT_EQ(Expanded(*column), (std::vector<bool>{true, true, false}));
+        Click(column, column->GetCellRect(made[2], CaptionCell::Expander), r.shift);
+        EXPECT_EQ(Expanded(*column), r.after);
+        EXPECT_EQ(column->GetCurrentGroup(), made[2]);
+        // The expander of an open group closes it without taking the highlight.
+        Click(column, column->GetCellRect(made[0], CaptionCell::Expander));
+        EXPECT_TRUE(column->IsGroupCollapsed(made[0]));
+        EXPECT_EQ(column->GetCurrentGroup(), made[2]);
+        column->Destroy();
+    }
+}
+
+TEST_F(DevelopGroupWindowTest, ACaptionClickHighlightsAnOpenGroupFirstAndClosesItSecond) {
+    CDevelopGroupContainerCtrl* column = Column({{L"One", 60}, {L"Two", 60}});
+    ASSERT_EQ(column->GetCurrentGroup(), made[0]) << "the first open group is current";
+    const wxRect caption = column->GetCaptionRect(made[1]);
+    const wxRect middle(caption.x + 60, caption.y, 10, caption.height);
+    Click(column, middle);
+    EXPECT_EQ(column->GetCurrentGroup(), made[1]);
+    EXPECT_FALSE(column->IsGroupCollapsed(made[1]));
+    Click(column, middle);
+    EXPECT_TRUE(column->IsGroupCollapsed(made[1]));
+    Click(column, middle);
+    EXPECT_FALSE(column->IsGroupCollapsed(made[1]));
+    EXPECT_EQ(column->GetCurrentGroup(), made[1]);
+}
+
+TEST_F(DevelopGroupWindowTest, TheOnOffAndResetCellsRunTheirActions) {
+    CDevelopGroupContainerCtrl* column = Column({{L"Exposure", 60}});
+    ASSERT_FALSE(made[0]->IsActive());
+    Click(column, column->GetCellRect(made[0], CaptionCell::OnOff));
+    EXPECT_TRUE(made[0]->IsActive());
+    EXPECT_EQ(page.calls, (std::vector<std::wstring>{L"ApplyWithSnapshot(Exposure,0)"}));
+    page.calls.clear();
+    Click(column, column->GetCellRect(made[0], CaptionCell::Reset));
+    EXPECT_EQ(page.Count(L"Snapshot(3,)"), 1u);
+    EXPECT_FALSE(column->IsGroupCollapsed(made[0])) << "a button is not a toggle";
+}
+
+TEST_F(DevelopGroupWindowTest, ExpandStatesAndTheCurrentGroupComeBackByTitle) {
+    {
+        CDevelopGroupContainerCtrl* column = Column({{L"One", 60}, {L"Two", 60}, {L"Three", 60}});
+        EXPECT_EQ(Expanded(*column), (std::vector<bool>{true, true, true})) << "no stored value: expanded";
+        column->Expand(column->PaneGroupOf(made[1]), false);
+        column->SetCurrentGroup(made[2]);
+        column->SaveExpandStates();
+        column->Destroy();
+    }
+    RegistryKey key;
+    ASSERT_EQ(key.OpenReadKey(HKEY_CURRENT_USER, kDevelopGroupExpandStatesKey), 0);
+    EXPECT_EQ(key.GetDWORD(L"One", 7), 1u);
+    EXPECT_EQ(key.GetDWORD(L"Two", 7), 0u);
+    std::wstring current;
+    ASSERT_EQ(key.QueryStringValue(L"", current), 0);
+    EXPECT_EQ(current, L"Three");
+    key.Close();
+
+    // A column with one more group and the titles in another order.
+    CDevelopGroupContainerCtrl* column = Column({{L"Two", 60}, {L"Four", 60}, {L"Three", 60}});
+    EXPECT_EQ(Expanded(*column), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(column->GetCurrentGroup(), made[2]);
+    column->Destroy();
+
+    // An unknown stored title: the first expanded group becomes current.
+    ASSERT_EQ(key.OpenWriteKey(HKEY_CURRENT_USER, kDevelopGroupExpandStatesKey), 0);
+    ASSERT_EQ(key.SetString(L"", L"Histogram"), 0);
+    key.Close();
+    column = Column({{L"Two", 60}, {L"Four", 60}});
+    EXPECT_EQ(column->GetCurrentGroup(), made[1]);
+}
+
+TEST_F(DevelopGroupWindowTest, ThePresetsMenuListsTheGroupsPresetsAndGreysWhatCannotRun) {
+    Column({{L"Exposure", 60}});
+    ExposureGroup& group = *made[0];
+    auto labels = [&] {
+        std::vector<std::wstring> out;
+        std::unique_ptr<wxMenu> menu = group.BuildPresetsMenu();
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            out.push_back(item->IsSeparator() ? L"-"
+                                              : (item->IsEnabled() ? L"" : L"!") + item->GetItemLabel().ToStdWstring());
+        return out;
+    };
+    // No presets: no manage item; nothing of the group on the clipboard nor last used settings.
+    CDevelopParams other;
+    DevelopGroupSelection whiteBalance;
+    whiteBalance.SetAll(false);
+    whiteBalance.chosen[kDevelopGroupWhiteBalance] = true;
+    ASSERT_TRUE(CopyDevelopSettingsToClipboard(&other, &whiteBalance));
+    const std::vector<std::wstring> bare = labels();
+    EXPECT_EQ(std::count(bare.begin(), bare.end(), L"&Manage Presets..."), 0);
+    EXPECT_EQ(std::count(bare.begin(), bare.end(), L"!&Paste Settings"), 1);
+    EXPECT_EQ(std::count(bare.begin(), bare.end(), L"!Apply &Last Used Settings"), 1);
+    EXPECT_EQ(std::count(bare.begin(), bare.end(), L"!&Save Preset..."), 1) << "no dialogs to ask the name";
+
+    // A preset named A&B shows its ampersand and applies under its own name.
+    CDevelopParams settings;
+    settings.exposure = 0.75;
+    DevelopGroupSelection exposure;
+    group.GetSelection(exposure);
+    std::wstring text;
+    ASSERT_TRUE(WriteDevelopSettingsXml(settings, exposure, text));
+    RegistryKey key;
+    const std::wstring path = DevelopPresetsKey(kGroupDevelopPreset, L"Exposure") + L"\\A&B";
+    ASSERT_EQ(key.OpenWriteKey(HKEY_CURRENT_USER, path.c_str()), 0);
+    ASSERT_EQ(key.SetString(L"", text.c_str()), 0);
+    key.Close();
+    ASSERT_TRUE(CopyDevelopSettingsToClipboard(&other, &exposure));
+    const std::vector<std::wstring> full = labels();
+    ASSERT_GE(full.size(), 3u);
+    EXPECT_EQ(full[2], L"A&&B");
+    EXPECT_EQ(std::count(full.begin(), full.end(), L"&Manage Presets..."), 0) << "no dialogs: greyed";
+    EXPECT_EQ(std::count(full.begin(), full.end(), L"&Paste Settings"), 1);
+    page.calls.clear();
+    group.RunPresetsCommand(1);
+    EXPECT_DOUBLE_EQ(group.exposure, 0.75);
+    EXPECT_EQ(page.Count(L"Snapshot(2,A&B)"), 1u);
+
+    // Paste loads the clipboard's settings into the group: one paste step.
+    other.exposure = -0.5;
+    ASSERT_TRUE(CopyDevelopSettingsToClipboard(&other, &exposure));
+    page.calls.clear();
+    group.RunPresetsCommand(CDevelopGroup::kPasteCommand);
+    EXPECT_DOUBLE_EQ(group.exposure, -0.5);
+    EXPECT_EQ(page.Count(L"Snapshot(6,)"), 1u);
+    EXPECT_EQ(page.Count(L"ApplyWithSnapshot"), 0u);
+}
+
+TEST_F(DevelopGroupWindowTest, AColumnOfThreeGroupsMatchesItsReference) {
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetUiColorScheme(scheme);
+        CDevelopGroupContainerCtrl* column = Column({{L"Exposure", 90}, {L"White Balance", 70}, {L"Curves", 60}});
+        column->Expand(column->PaneGroupOf(made[1]), false);
+        made[2]->SetActive(true);  // the change makes it current for a moment
+        column->SetCurrentGroup(made[0]);
+        page.atDefault = false;
+        made[2]->RefreshDefaultState();
+        wxImage shot;
+        ASSERT_TRUE(Pump([&] {
+            column->Refresh();
+            column->Update();
+            const wxImage next = CaptureScreenArea(column->GetScreenRect());
+            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
+                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
+                                            shot.GetData());
+            shot = next;
+            return settled;
+        }));
+        const std::string suffix = scheme == 0 ? "-light" : "-dark";
+        KeepShot(shot, "develop-group-column" + suffix);
+        EXPECT_TRUE(MatchesReference(shot, "develop-group-column" + suffix));
+        column->Destroy();
+        page.atDefault = true;
+    }
+}
+
+TEST_F(DevelopGroupWindowTest, TheWheelScrollsAWholeSliceWhateverItsDelta) {
+    // 2 + 6 x (20 + 201) = 1328 pixels in 400: 928 to scroll.
+    CDevelopGroupContainerCtrl* column =
+        Column({{L"A", 200}, {L"B", 200}, {L"C", 200}, {L"D", 200}, {L"E", 200}, {L"F", 200}});
+    ASSERT_EQ(column->Pane().TotalHeight(), 1328);
+    auto wheel = [&](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.SetEventObject(column);
+        column->GetEventHandler()->ProcessEvent(event);
+        return column->Pane().ScrollPosition();
+    };
+    EXPECT_EQ(wheel(-120), 360);
+    EXPECT_EQ(wheel(-480), 720);
+    EXPECT_EQ(wheel(-120), 928) << "no further than the end";
+    EXPECT_EQ(wheel(120), 568);
+    EXPECT_EQ(wheel(480), 208);
+    EXPECT_EQ(wheel(120), 0);
+    // A group scrolled partly above the top keeps its full height, moved up.
+    wheel(-120);
+    const wxRect second = made[1]->GetRect();
+    EXPECT_EQ(second.height, 200);
+    EXPECT_EQ(second.y, 2 + 221 + 18 - 360);
+}
+
+TEST_F(DevelopGroupWindowTest, AGroupThatGrowsClosesOthersWhenAutoCollapseIsOn) {
+    CDevelopGroupContainerCtrl* column = Column({{L"One", 100}, {L"Two", 100}, {L"Three", 100}});
+    ASSERT_EQ(Expanded(*column), (std::vector<bool>{true, true, true}));
+    made[0]->ResizeGroup(256, 200);  // 2 + 20 x 3 + 201 + 101 + 101 = 465 > 400
+    EXPECT_EQ(made[0]->GetClientSize().y, 200);
+    EXPECT_EQ(Expanded(*column), (std::vector<bool>{true, true, false})) << "the group that grew stays open";
+    column->SetAutoCollapse(0);
+    column->ExpandAll();
+    made[1]->ResizeGroup(256, 150);
+    EXPECT_EQ(Expanded(*column), (std::vector<bool>{true, true, true}));
+    // Image notifications reach every group; a group of another column is not this column's.
+    EXPECT_TRUE(column->ContainsGroup(made[2]));
+    EXPECT_FALSE(column->ContainsGroup(nullptr));
+    EXPECT_TRUE(column->IsGroupCollapsed(nullptr)) << "a group not in the column counts as collapsed";
+}
+
+TEST_F(DevelopGroupWindowTest, ADoubleClickTogglesOnTheCaptionAndNothingOnAButton) {
+    CDevelopGroupContainerCtrl* column = Column({{L"Exposure", 60}});
+    auto doubleClick = [&](const wxRect& at) {
+        wxMouseEvent event(wxEVT_LEFT_DCLICK);
+        event.SetPosition(at.GetPosition() + at.GetSize() / 2);
+        event.SetEventObject(column);
+        column->GetEventHandler()->ProcessEvent(event);
+    };
+    const wxRect caption = column->GetCaptionRect(made[0]);
+    doubleClick(column->GetCellRect(made[0], CaptionCell::OnOff));
+    EXPECT_FALSE(made[0]->IsActive());
+    EXPECT_FALSE(column->IsGroupCollapsed(made[0]));
+    doubleClick(wxRect(caption.x + 80, caption.y, 10, caption.height));
+    EXPECT_TRUE(column->IsGroupCollapsed(made[0]));
+    EXPECT_TRUE(page.calls.empty()) << "a toggle is no change of settings";
+}
+
+TEST_F(DevelopGroupWindowTest, TheButtonUnderThePointerIsPaintedHotAndPressed) {
+    CDevelopGroupContainerCtrl* column = Column({{L"Exposure", 60}});
+    const wxRect cell = column->GetCellRect(made[0], CaptionCell::Presets);
+    auto send = [&](wxEventType type, wxPoint at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(column);
+        column->GetEventHandler()->ProcessEvent(event);
+    };
+    // The colour the paint gives the cell's left edge, half way down.
+    auto edge = [&] {
+        wxBitmap content(column->GetClientSize());
+        {
+            wxMemoryDC dc(content);
+            column->DrawContent(dc);
+        }
+        const wxImage image = content.ConvertToImage();
+        KeepShot(image.GetSubImage(wxRect(0, 0, 300, 30)), column->GetHotCell() == CaptionCell::None ? "develop-group-cell" : "develop-group-cell-hot");
+        const int x = cell.x, y = cell.y + cell.height / 2;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const wxColour plain = edge();
+    send(wxEVT_MOTION, cell.GetPosition() + wxPoint(8, 8));
+    EXPECT_EQ(column->GetHotCell(), CaptionCell::Presets);
+    const wxColour hot = edge();
+    EXPECT_NE(hot, plain);
+    send(wxEVT_MOTION, cell.GetPosition() + wxPoint(9, 8));  // the same cell: nothing changes
+    EXPECT_EQ(edge(), hot);
+    const wxRect caption = column->GetCaptionRect(made[0]);
+    send(wxEVT_MOTION, wxPoint(caption.x + 80, caption.y + 8));
+    EXPECT_EQ(column->GetHotCell(), CaptionCell::None);
+    EXPECT_EQ(edge(), plain);
+}
