@@ -24,6 +24,7 @@
 #include "EditUI/RedeyePage.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
+#include "EditUI/BorderPage.h"
 #include "EditUI/VignettePage.h"
 #include "DevelopModeUI/DevelopPage.h"
 #include "ImageDocument/Image.h"
@@ -214,6 +215,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterRotateFlipPages();
     RegisterRedeyePage();
     RegisterVignettePage();
+    RegisterBorderPage();
     RegisterDevelopPage();
     RegisterExposureBrightnessAutoPages();
     RegisterColourCorrectionPages();
