@@ -1073,7 +1073,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
         bool offered;
     } rows[] = {
         {2370, "Noise...", true},   {2358, "Red-eye...", true},    {2359, "Sharpen...", false},
-        {2360, "Blur...", false},   {2898, "Watermark...", false},
+        {2360, "Blur...", false},   {2898, "Watermark...", false}, {21478, "Borders...", true},
     };
     for (const auto& row : rows) EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
 
@@ -1083,6 +1083,48 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
     ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
     EXPECT_EQ(opened.find("\"pages\":0"), std::string::npos) << opened;
     KeepForReader(SettledShot(viewer), "viewer-noise-group.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Image › Adjust › Borders… (the menu's last entry) opens the border page on the picture, whose
+// preview shows the frame; OK lays the frame on the edited picture. The shots are left for a
+// person: the page, the group's band, and the framed picture.
+TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 xc:'#d02020' " + (folder / "red.jpg").string());
+    const fs::path log = root_ / "borders.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
+    events_.Mark();
+    Output("xdotool key j");
+    ASSERT_FALSE(events_.WaitFor("submenu opened").empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key End Return");
+    const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"BORDERS\""});
+    ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+    EXPECT_EQ(opened.find("\"pages\":0"), std::string::npos) << opened;
+    const wxImage page = SettledShot(viewer);
+    KeepForReader(page, "viewer-border-page.png");
+
+    // The group's band with OK at the end of the filter host, scrolled there with the wheel.
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
+           std::to_string(kGroupPage.y) + " click --repeat 12 5");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kGroupBand) > 500; }))
+        << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-border-band.png");
+    const wxImage band = SettledShot(viewer);
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupOK.x) + " " +
+           std::to_string(kGroupOK.y) + " click 1");
+    // The framed picture is the edited one: the page, still open, offers to frame it again.
+    const wxRect canvas(310, 40, 700, 490);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, band, canvas) > 300; }))
+        << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-border-applied.png");
+
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

@@ -34,14 +34,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLeft = 14, kTop = 60, kWidth = 240, kRow = 24, kSliderHeight = 44, kButton = 26;
-constexpr int kFrameWidth = 64, kFrameHeight = 48, kBall = 64, kPictureBox = 18 + kRow + kFrameHeight + 4;
+constexpr int kLeft = 14, kTop = 40, kWidth = 240, kRow = 24, kSliderHeight = 44, kButton = 24;
+constexpr int kFrameWidth = 44, kFrameHeight = 24, kBall = 56, kLine = kRow + 4;
 constexpr int kSliderLayout = 0;
 enum Slider { kEdgeBlurSlider, kMarginSlider, kOpacitySlider, kShadowBlurSlider, kBevelSizeSlider, kStrengthSlider };
 constexpr int kSliderIds[6] = {CBorderDlg::kEdgeBlur,      CBorderDlg::kMargin,    CBorderDlg::kShadowOpacity,
                                CBorderDlg::kShadowBlur,    CBorderDlg::kBevelSize, CBorderDlg::kBevelStrength};
-enum PictureButton { kEdgeBrowseButton, kEdgePreviousButton, kEdgeNextButton, kTextureBrowseButton,
-                     kTexturePreviousButton, kTextureNextButton };
+// The thumbnail popups that browse the folders (and the margin popup) are not there yet: the
+// page shows no button for them.
+enum PictureButton { kEdgePreviousButton, kEdgeNextButton, kTexturePreviousButton, kTextureNextButton };
 enum DecodedSlot { kEdgeRender, kTextureRender, kEdgeShown, kTextureShown };
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
@@ -171,53 +172,45 @@ void CBorderDlg::OnInitDialog() {
     };
     int y = kTop;
     y += makeSlider(kEdgeBlurSlider, 26101, 0, 50, 0, wxPoint(kLeft, y), kWidth) + 4;
-    y += makeSlider(kMarginSlider, 26109, 0, 100, 15, wxPoint(kLeft, y), kWidth) + 8;
+    y += makeSlider(kMarginSlider, 26109, 0, 100, 15, wxPoint(kLeft, y), kWidth) + 4;
 
-    // The edge and the background: a radio pair over a frame with its picture and three buttons.
-    auto pictureBox = [&](const wchar_t* title, int firstId, const wchar_t* first, int secondId, const wchar_t* second,
-                          wxRadioButton*& firstRadio, wxRadioButton*& secondRadio) {
-        new wxStaticBox(this, wxID_ANY, title, wxPoint(kLeft - 6, y), wxSize(kWidth + 12, kPictureBox));
-        firstRadio = new wxRadioButton(this, firstId, first, wxPoint(kLeft + 4, y + 18), wxSize(110, kRow), wxRB_GROUP);
-        secondRadio = new wxRadioButton(this, secondId, second, wxPoint(kLeft + 120, y + 18), wxSize(110, kRow));
-        return y + 18 + kRow;
+    // The edge and the background in one frame, a line each: the radio pair, then the picture
+    // with the previous and next buttons (or the colour).
+    const int frameLeft = kLeft + 140, buttonsLeft = frameLeft + kFrameWidth + 4;
+    new wxStaticBox(this, wxID_ANY, L"Edge and background", wxPoint(kLeft - 6, y), wxSize(kWidth + 12, 18 + 2 * kLine + 4));
+    auto line = [&](int top, int firstId, const wchar_t* first, int secondId, const wchar_t* second,
+                    wxRadioButton*& firstRadio, wxRadioButton*& secondRadio) {
+        firstRadio = new wxRadioButton(this, firstId, first, wxPoint(kLeft, top), wxSize(64, kRow), wxRB_GROUP);
+        secondRadio = new wxRadioButton(this, secondId, second, wxPoint(kLeft + 64, top), wxSize(74, kRow));
     };
-    int row = pictureBox(L"Edge", kNoEdge, L"None", kEdgePicture, L"Picture", m_noEdge, m_edgePicture);
-    m_edgeFrame = new BorderPictureFrame(this, kEdgeFrame, wxPoint(kLeft + 4, row),
+    auto stepButtons = [&](int previous, int next, int top, PictureButton first) {
+        m_pictureButtons[first] = makeButton(previous, L"<", wxPoint(buttonsLeft, top), 0);
+        m_pictureButtons[first + 1] = makeButton(next, L">", wxPoint(buttonsLeft + kButton + 2, top), 0);
+    };
+    int top = y + 18;
+    line(top, kNoEdge, L"None", kEdgePicture, L"Picture", m_noEdge, m_edgePicture);
+    m_edgeFrame = new BorderPictureFrame(this, kEdgeFrame, wxPoint(frameLeft, top),
                                          [this](int w, int h) { return Picture(kEdgeShown, EdgePath(), w, h, false); });
-    const int buttonsLeft = kLeft + 4 + kFrameWidth + 10;
-    m_pictureButtons[kEdgeBrowseButton] = makeButton(kEdgeBrowse, L"\u2026", wxPoint(buttonsLeft, row + 12), kEdgesTip);
-    m_pictureButtons[kEdgePreviousButton] = makeButton(kEdgePrevious, L"<", wxPoint(buttonsLeft + kButton + 4, row + 12), 0);
-    m_pictureButtons[kEdgeNextButton] = makeButton(kEdgeNext, L">", wxPoint(buttonsLeft + 2 * (kButton + 4), row + 12), 0);
-    y += kPictureBox + 6;
-    row = pictureBox(L"Background", kColourBackground, L"Colour", kTextureBackground, L"Texture", m_colourBackground,
-                     m_textureBackground);
-    m_colourText = new wxStaticText(this, kColourText, L"Fill colour:", wxPoint(kLeft + 4, row + 14), wxSize(90, 20));
-    m_picker = new CColorPicker(this, kColour, wxPoint(kLeft + 100, row + 12), wxSize(80, 20));
-    m_textureFrame = new BorderPictureFrame(this, kTextureFrame, wxPoint(kLeft + 4, row),
+    stepButtons(kEdgePrevious, kEdgeNext, top, kEdgePreviousButton);
+    top += kLine;
+    line(top, kColourBackground, L"Colour", kTextureBackground, L"Texture", m_colourBackground, m_textureBackground);
+    m_picker = new CColorPicker(this, kColour, wxPoint(frameLeft, top + 2), wxSize(kWidth + kLeft - frameLeft, 20));
+    m_textureFrame = new BorderPictureFrame(this, kTextureFrame, wxPoint(frameLeft, top),
                                             [this](int w, int h) { return Picture(kTextureShown, TexturePath(), w, h, false); });
-    m_pictureButtons[kTextureBrowseButton] =
-        makeButton(kTextureBrowse, L"\u2026", wxPoint(buttonsLeft, row + 12), kTexturesTip);
-    m_pictureButtons[kTexturePreviousButton] =
-        makeButton(kTexturePrevious, L"<", wxPoint(buttonsLeft + kButton + 4, row + 12), 0);
-    m_pictureButtons[kTextureNextButton] =
-        makeButton(kTextureNext, L">", wxPoint(buttonsLeft + 2 * (kButton + 4), row + 12), 0);
-    // The thumbnail popups that browse the folders are not there yet: their buttons say so by
-    // being disabled, as the margin popup's.
-    m_pictureButtons[kEdgeBrowseButton]->Disable();
-    m_pictureButtons[kTextureBrowseButton]->Disable();
-    y += kPictureBox + 6;
+    stepButtons(kTexturePrevious, kTextureNext, top, kTexturePreviousButton);
+    y += 18 + 2 * kLine + 4 + 6;
 
     // The two effects and the bevel's tint stacked at the left, the light's ball at the right,
     // then the effect's two sliders in their frame.
     const int ballLeft = kLeft + kWidth - kBall - 6;
-    m_shadow = new wxCheckBox(this, kShadow, Text(26104), wxPoint(kLeft, y + 8), wxSize(ballLeft - kLeft - 12, kRow));
-    m_bevel = new wxCheckBox(this, kBevel, Text(27375), wxPoint(kLeft, y + 8 + kRow), wxSize(ballLeft - kLeft - 12, kRow));
-    m_colouredBevel = new wxCheckBox(this, kColouredBevel, L"Coloured bevel", wxPoint(kLeft, y + 8 + 2 * kRow),
+    m_shadow = new wxCheckBox(this, kShadow, Text(26104), wxPoint(kLeft, y), wxSize(ballLeft - kLeft - 12, kRow));
+    m_bevel = new wxCheckBox(this, kBevel, Text(27375), wxPoint(kLeft, y + kRow), wxSize(ballLeft - kLeft - 12, kRow));
+    m_colouredBevel = new wxCheckBox(this, kColouredBevel, L"Coloured bevel", wxPoint(kLeft, y + 2 * kRow),
                                      wxSize(ballLeft - kLeft - 12, kRow));
-    m_angleFrame = new wxStaticBox(this, kAngleFrame, L"Light", wxPoint(ballLeft - 6, y), wxSize(kBall + 12, kBall + 22));
-    m_angle = new CAngleControl(this, kAngle, wxPoint(ballLeft, y + 18), wxSize(kBall, kBall));
+    m_angleFrame = new wxStaticBox(this, kAngleFrame, L"", wxPoint(ballLeft - 6, y - 4), wxSize(kBall + 12, kBall + 12));
+    m_angle = new CAngleControl(this, kAngle, wxPoint(ballLeft, y + 2), wxSize(kBall, kBall));
     m_angle->SetBallMode(true);
-    y += kBall + 22 + 6;
+    y += 3 * kRow + 4;
     m_effectFrame = new wxStaticBox(this, kEffectFrame, L"", wxPoint(kLeft - 6, y), wxSize(kWidth + 12, 100));
     const int inFrame = y + 18;
     const int opacityHeight = makeSlider(kOpacitySlider, 26906, 1, 255, 75, wxPoint(kLeft, inFrame), kWidth);
@@ -226,13 +219,8 @@ void CBorderDlg::OnInitDialog() {
     makeSlider(kStrengthSlider, 26746, 1, 100, 50, wxPoint(kLeft, inFrame + sizeHeight + 4), kWidth);
     const int below = inFrame + 2 * (std::max(opacityHeight, sizeHeight) + 4);
     m_effectFrame->SetSize(kWidth + 12, below - y + 4);
-    y = below + 10;
-    m_resultSize = new wxStaticText(this, kResultSize, L"", wxPoint(kLeft, y), wxSize(kWidth, 20));
-    y += 24;
-    m_marginButton = new CSurveyButton;
-    m_marginButton->Create(this, kMarginPopup, "Margins\u2026", wxPoint(kLeft, y), wxSize(100, 26));
-    ApplyThemeToButton(m_marginButton, kMarginsTip, true);
-    m_marginButton->Disable();
+    y = below + 8;
+    m_resultSize = new wxStaticText(this, kResultSize, L"", wxPoint(kLeft, y + 5), wxSize(kWidth - 84, 20));
     m_reset = new CSurveyButton;
     m_reset->Create(this, kReset, "Reset", wxPoint(kLeft + kWidth - 80, y), wxSize(80, 26));
     ApplyThemeToButton(m_reset, kResetTip, true);
@@ -398,11 +386,10 @@ void CBorderDlg::ShowPictureControls() {
     const bool edge = m_values.edgePicture != 0, texture = m_values.textureBackground != 0;
     m_edgeFrame->Show(edge);
     m_textureFrame->Show(texture);
-    m_colourText->Show(!texture);
     m_picker->Show(!texture);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         m_pictureButtons[size_t(i)]->Show(edge);
-        m_pictureButtons[size_t(i) + 3]->Show(texture);
+        m_pictureButtons[size_t(i) + 2]->Show(texture);
     }
     const int edgeSelection = Selection(m_edges, m_values.edgeIndex);
     const int textureSelection = Selection(m_textures, m_values.textureIndex);

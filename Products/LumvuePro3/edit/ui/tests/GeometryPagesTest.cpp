@@ -797,7 +797,7 @@ TEST_F(GeometryPagesTest, TheBorderPagePicturesComeFromItsFolders) {
     wxWindow* next = page->GetControl(CBorderDlg::kEdgeNext);
     EXPECT_FALSE(previous->IsEnabled());
     EXPECT_TRUE(next->IsEnabled());
-    EXPECT_FALSE(page->GetControl(CBorderDlg::kEdgeBrowse)->IsEnabled()) << "no thumbnail popup yet";
+    EXPECT_EQ(page->GetControl(CBorderDlg::kEdgeBrowse), nullptr) << "no thumbnail popup yet";
     Press(next);
     Press(next);
     EXPECT_EQ(page->EdgePath(), (user / "edges" / "c.jpg").wstring());
@@ -825,6 +825,7 @@ TEST_F(GeometryPagesTest, TheBorderPagePicturesComeFromItsFolders) {
     ASSERT_EQ(group->Run(picture, &rendered, picture->GetRect(), 1, 1, nullptr, nullptr, 0), 1);
     EXPECT_EQ(filter->last.textureMode, 0);
     EXPECT_EQ(page->GetValues().textureBackground, 1);
+    KeepShot(Shot(page), "border-page-pictures");
 
     // An index beyond the list selects nothing, and next then picks the first.
     std::wstring text;

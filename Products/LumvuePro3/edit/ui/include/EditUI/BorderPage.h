@@ -120,9 +120,9 @@ private:
     CAngleControl* m_angle = nullptr;
     wxStaticBox *m_effectFrame = nullptr, *m_angleFrame = nullptr;
     wxWindow *m_edgeFrame = nullptr, *m_textureFrame = nullptr;
-    wxStaticText *m_colourText = nullptr, *m_resultSize = nullptr;
-    std::array<CSurveyButton*, 6> m_pictureButtons{};  // edge browse, previous, next; texture the same
-    CSurveyButton *m_marginButton = nullptr, *m_reset = nullptr;
+    wxStaticText* m_resultSize = nullptr;
+    std::array<CSurveyButton*, 4> m_pictureButtons{};  // edge previous, next; texture the same
+    CSurveyButton* m_reset = nullptr;
     bool m_quiet = false;
 };
 
