@@ -101,6 +101,15 @@ protected:
         return viewer;
     }
 
+    // Image › Adjust of the viewer `window` open ("j" marks Adjust and opens it): the submenu's
+    // event, empty when it did not open.
+    std::string OpenAdjustMenu(const std::string& window) {
+        if (!events_.OpenMenu(window, "alt+i", "Image")) return {};
+        events_.Mark();
+        Output("xdotool key j");
+        return events_.WaitFor("submenu opened");
+    }
+
     // Whether the edit-mode menu bar's Edit › Undo is enabled, as the menu shows it (closed
     // again with Escape).
     std::optional<bool> UndoOffered(const std::string& window) {
@@ -1054,11 +1063,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
     const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
     ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
 
-    ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
-    // "j" marks Adjust and opens it.
-    events_.Mark();
-    Output("xdotool key j");
-    const std::string adjust = events_.WaitFor("submenu opened");
+    const std::string adjust = OpenAdjustMenu(viewer);
     ASSERT_FALSE(adjust.empty()) << events_.Since();
     const auto offered = [&](int id) -> std::optional<bool> {
         const size_t item = adjust.find("\"id\":" + std::to_string(id) + ",");
@@ -1098,10 +1103,7 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
     pid_t pid = 0;
     const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
     ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-    ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
-    events_.Mark();
-    Output("xdotool key j");
-    ASSERT_FALSE(events_.WaitFor("submenu opened").empty()) << events_.Since();
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
     events_.Mark();
     Output("xdotool key End Return");
     const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"BORDERS\""});

@@ -532,11 +532,8 @@ void CBorderDlg::OnActivate() {
         return;
     // The whole framed picture in the window.
     if (IHostAppCB* callback = m_host->GetHost())
-        for (auto* w = static_cast<wxWindow*>(callback->GetEditView()); w; w = w->GetParent())
-            if (auto* tabs = dynamic_cast<CViewTabManager*>(w)) {
-                tabs->ZoomToFit(3, TRUE);
-                break;
-            }
+        if (CViewTabManager* tabs = ViewTabManagerAround(static_cast<wxWindow*>(callback->GetEditView())))
+            tabs->ZoomToFit(3, TRUE);
     if (!m_values.textureBackground)
         CreatePickTool();
 }

@@ -747,3 +747,10 @@ void CViewTabManager::CloseSurvey() {
     m_surveyWindow->Destroy();
     m_surveyWindow = nullptr;
 }
+
+CViewTabManager* ViewTabManagerAround(wxWindow* window) {
+    for (wxWindow* w = window; w; w = w->GetParent())
+        if (auto* tabs = dynamic_cast<CViewTabManager*>(w))
+            return tabs;
+    return nullptr;
+}

@@ -261,11 +261,8 @@ void CVignetteDlg::OnActivate() {
         return;
     // The whole picture in the window, so that the vignette is seen whole.
     if (IHostAppCB* callback = m_host->GetHost())
-        for (auto* w = static_cast<wxWindow*>(callback->GetEditView()); w; w = w->GetParent())
-            if (auto* tabs = dynamic_cast<CViewTabManager*>(w)) {
-                tabs->ZoomToFit(3, TRUE);
-                break;
-            }
+        if (CViewTabManager* tabs = ViewTabManagerAround(static_cast<wxWindow*>(callback->GetEditView())))
+            tabs->ZoomToFit(3, TRUE);
     // A click or a drag on the picture moves the centre.
     m_host->CreateTool(CPointSelectTool::kId, nullptr);
     if (auto* tool = static_cast<CSubject*>(m_host->GetTool())) {

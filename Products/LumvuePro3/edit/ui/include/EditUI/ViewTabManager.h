@@ -190,3 +190,8 @@ private:
     bool m_comparePressed = false;
     wxString m_labels[3];
 };
+
+// The view tab manager that holds `window` (the window itself or one of its parents); null when
+// none does.
+CViewTabManager* ViewTabManagerAround(wxWindow* window);
+
