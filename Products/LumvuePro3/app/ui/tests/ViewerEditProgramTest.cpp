@@ -42,6 +42,9 @@ const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
 const wxPoint kGroupPage(250, 420), kLensBarrel(38, 285), kGroupOK(215, 533), kGroupCancel(261, 533);
 const wxRect kGroupBand(8, 515, 280, 36);
+// The border page's texture radio and bevel box, and the edit canvas beside the panel.
+const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
+const wxRect kBorderCanvas(310, 40, 700, 490);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -1109,12 +1112,23 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
     const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"BORDERS\""});
     ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
     EXPECT_EQ(opened.find("\"pages\":0"), std::string::npos) << opened;
+    KeepForReader(SettledShot(viewer), "viewer-border-page.png");
+    // The first texture of the shipped ones as the background, and a bevel: the preview changes
+    // with each.
+    const auto clickAndWait = [&](wxPoint at) {
+        const wxImage before = SettledShot(viewer);
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+        return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, before, kBorderCanvas) > 300; });
+    };
+    ASSERT_TRUE(clickAndWait(kBorderTexture)) << ReadFile(log);
+    ASSERT_TRUE(clickAndWait(kBorderBevel)) << ReadFile(log);
     const wxImage page = SettledShot(viewer);
-    KeepForReader(page, "viewer-border-page.png");
+    KeepForReader(page, "viewer-border-texture-bevel.png");
 
     // The group's band with OK at the end of the filter host, scrolled there with the wheel.
-    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
-           std::to_string(kGroupPage.y) + " click --repeat 12 5");
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kBorderBlank.x) + " " +
+           std::to_string(kBorderBlank.y) + " click --repeat 12 5");
     ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kGroupBand) > 500; }))
         << ReadFile(log);
     KeepForReader(SettledShot(viewer), "viewer-border-band.png");
@@ -1122,8 +1136,7 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
     Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupOK.x) + " " +
            std::to_string(kGroupOK.y) + " click 1");
     // The framed picture is the edited one: the page, still open, offers to frame it again.
-    const wxRect canvas(310, 40, 700, 490);
-    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, band, canvas) > 300; }))
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, band, kBorderCanvas) > 300; }))
         << ReadFile(log);
     KeepForReader(SettledShot(viewer), "viewer-border-applied.png");
 
