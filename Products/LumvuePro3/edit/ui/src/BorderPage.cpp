@@ -17,6 +17,7 @@
 #include "Edit/FilterCB.h"
 #include "Edit/FilterPageFactory.h"
 #include "EditEngines/Border.h"
+#include "EditUI/DlgPopupSliders.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/PickerTools.h"
@@ -40,8 +41,8 @@ constexpr int kSliderLayout = 0;
 enum Slider { kEdgeBlurSlider, kMarginSlider, kOpacitySlider, kShadowBlurSlider, kBevelSizeSlider, kStrengthSlider };
 constexpr int kSliderIds[6] = {CBorderDlg::kEdgeBlur,      CBorderDlg::kMargin,    CBorderDlg::kShadowOpacity,
                                CBorderDlg::kShadowBlur,    CBorderDlg::kBevelSize, CBorderDlg::kBevelStrength};
-// The thumbnail popups that browse the folders (and the margin popup) are not there yet: the
-// page shows no button for them.
+// The thumbnail popups that browse the folders are not there yet: the page shows no button for
+// them.
 enum PictureButton { kEdgePreviousButton, kEdgeNextButton, kTexturePreviousButton, kTextureNextButton };
 enum DecodedSlot { kEdgeRender, kTextureRender, kEdgeShown, kTextureShown };
 
@@ -102,6 +103,8 @@ CBorderDlg::CBorderDlg()
 }
 
 CBorderDlg::~CBorderDlg() {
+    if (m_marginPopup)
+        m_marginPopup->Destroy();
     if (m_filter)
         m_filter->SetKeepState(0);
 }
@@ -220,9 +223,12 @@ void CBorderDlg::OnInitDialog() {
     const int below = inFrame + 2 * (std::max(opacityHeight, sizeHeight) + 4);
     m_effectFrame->SetSize(kWidth + 12, below - y + 4);
     y = below + 8;
-    m_resultSize = new wxStaticText(this, kResultSize, L"", wxPoint(kLeft, y + 5), wxSize(kWidth - 84, 20));
+    m_resultSize = new wxStaticText(this, kResultSize, L"", wxPoint(kLeft, y + 5), wxSize(kWidth - 136, 20));
+    m_marginButton = new CSurveyButton;
+    m_marginButton->Create(this, kMarginPopup, L"Margins\u2026", wxPoint(kLeft + kWidth - 132, y), wxSize(70, 26));
+    ApplyThemeToButton(m_marginButton, kMarginsTip, true);
     m_reset = new CSurveyButton;
-    m_reset->Create(this, kReset, "Reset", wxPoint(kLeft + kWidth - 80, y), wxSize(80, 26));
+    m_reset->Create(this, kReset, "Reset", wxPoint(kLeft + kWidth - 58, y), wxSize(58, 26));
     ApplyThemeToButton(m_reset, kResetTip, true);
     SetMinSize(wxSize(kLeft * 2 + kWidth, y + 26 + kLeft));
 
@@ -248,6 +254,7 @@ void CBorderDlg::OnInitDialog() {
         case kTexturePrevious: StepList(false, -1); break;
         case kTextureNext: StepList(false, 1); break;
         case kReset: Reset(); break;
+        case kMarginPopup: OpenMarginPopup(); break;
         default: e.Skip(); break;
         }
     });
@@ -303,7 +310,27 @@ void CBorderDlg::OnControl(wxEvent& event) {
         OnAngle(int(notice.First()));
     } else if (notice.Message() == CAngleControl::ACN_DISTANCE) {
         OnDistance(notice.Value());
+    } else if (notice.Message() == CDlgPopupSliders::kChanged) {
+        SetPopupMargin(m_values, int(notice.First()), int(notice.Second()));
+        Refresh0();
     }
+}
+
+void CBorderDlg::OpenMarginPopup() {
+    if (m_marginPopup)
+        m_marginPopup->Destroy();
+    // Top, bottom, right, left, each starting at its margin held to the sliders' range.
+    const BorderValues& v = m_values;
+    m_marginPopup = new CDlgPopupSliders(this, kMarginPopupId,
+                                         {{Text(26105), 1, 0, 100, PopupMarginStart(v.marginTop)},
+                                          {Text(26106), 2, 0, 100, PopupMarginStart(v.marginBottom)},
+                                          {Text(26107), 4, 0, 100, PopupMarginStart(v.marginRight)},
+                                          {Text(26108), 3, 0, 100, PopupMarginStart(v.marginLeft)}});
+    // At the pointer when it is over the button, else at the button's centre.
+    const wxRect button = m_marginButton->GetScreenRect();
+    const wxPoint pointer = wxGetMousePosition();
+    m_marginPopup->ShowAt(button.Contains(pointer) ? pointer : wxPoint(button.x + button.width / 2,
+                                                                      button.y + button.height / 2));
 }
 
 void CBorderDlg::OnSliderMoved(wxWindow* slider) {

@@ -33,6 +33,7 @@
 #include "Edit/FilterPageFactory.h"
 #include "EditEngines/Border.h"
 #include "EditUI/BorderPage.h"
+#include "EditUI/DlgPopupSliders.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterGroupDialogs.h"
@@ -45,6 +46,7 @@
 #include "Edit/ViewTabIndex.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 #include "EditWindowTesting.h"
+#include "PageWindowTesting.h"
 #include "Effects/RedEye.h"
 #include "Effects/RedEyeSearch.h"
 #include "Effects/Vignette.h"
@@ -710,13 +712,13 @@ TEST_F(GeometryPagesTest, TheBorderPageFramesThePictureAsTheEngineDoes) {
     EXPECT_EQ(rendered->GetWidth(), size.cx);
     EXPECT_EQ(rendered->GetHeight(), size.cy);
     EXPECT_GT(size.cx, 120);
-    EXPECT_EQ(page->GetResultSizeText(), wxString::Format("Result size: %d x %d", int(size.cx), int(size.cy)));
+    EXPECT_EQ(page->GetResultSizeText(), wxString::Format("Size: %d x %d", int(size.cx), int(size.cy)));
 
     // A preview at half size is made for the whole picture: the margins are the whole's halved.
     const CDIBPtr half = testimg::Noise(60, 40, 24);
     ASSERT_EQ(group->Run(half, &rendered, half->GetRect(), 1, 2, nullptr, nullptr, 0), 1);
     EXPECT_EQ(filter->last.referenceWidth, 120);
-    EXPECT_EQ(page->GetResultSizeText(), wxString::Format("Result size: %d x %d", int(size.cx), int(size.cy)));
+    EXPECT_EQ(page->GetResultSizeText(), wxString::Format("Size: %d x %d", int(size.cx), int(size.cy)));
 
     // The bevel: at 1:2 the strength 50 reaches the engine as 63; moving only the strength
     // renders with every mask kept.
@@ -743,6 +745,47 @@ TEST_F(GeometryPagesTest, TheBorderPageFramesThePictureAsTheEngineDoes) {
     ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 1, nullptr, nullptr, 0), 1);
     EXPECT_EQ(filter->last.marginTop, 200);
 
+    // The margin popup: four sliders (top, bottom, right, left) starting at the margins held to
+    // 0..100; each move sets its margin and renders; Escape closes it keeping them.
+    BorderValues wide = page->GetValues();
+    wide.marginRight = 130;
+    page->ApplySettingsText(WriteBorderSettings(wide));
+    Press(page->GetControl(CBorderDlg::kMarginPopup));
+    CDlgPopupSliders* popup = page->GetMarginPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsShown());
+    ASSERT_EQ(popup->GetSliderCount(), 4);
+    EXPECT_EQ(popup->GetSlider(0)->GetValue(), 20);
+    EXPECT_EQ(popup->GetSlider(2)->GetValue(), 100) << "the right margin 130, held to the slider";
+    wxImage popupShot;
+    Pump([&] {
+        popup->Refresh();
+        popup->wxWindow::Update();
+        popupShot = CaptureScreenArea(popup->GetScreenRect());
+        // Drawn: the first slider's edit box, white, near its right end.
+        const wxRect edit(popup->GetSlider(0)->GetRect().GetRight() - 40, popup->GetSlider(0)->GetRect().y + 8, 1, 1);
+        return popupShot.IsOk() && popup->GetSlider(0)->IsShownOnScreen() &&
+               popupShot.GetRed(edit.x, edit.y) == 255 && popupShot.GetBlue(edit.x, edit.y) == 255;
+    });
+    KeepShot(popupShot, "border-margin-popup");
+    host->Clear();
+    MoveSlider(popup->GetSlider(0), 0);
+    MoveSlider(popup->GetSlider(3), 33);
+    EXPECT_EQ(page->GetValues().marginTop, 0);
+    EXPECT_EQ(page->GetValues().marginLeft, 33);
+    EXPECT_EQ(page->GetValues().marginRight, 130);
+    EXPECT_EQ(Refreshes(), 2);
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    popup->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_EQ(page->GetValues().marginTop, 0);
+    KeepShot(Shot(page), "border-page-margins");
+    MoveSlider(page->GetSlider(CBorderDlg::kMargin), 25);
+    EXPECT_EQ(page->GetValues().marginTop, 5);
+    EXPECT_EQ(page->GetValues().marginRight, 135);
+    MoveSlider(page->GetSlider(CBorderDlg::kMargin), 20);
+
     // Settings through the page and back; reset.
     std::wstring text;
     page->GetSettings(text);
@@ -751,7 +794,8 @@ TEST_F(GeometryPagesTest, TheBorderPageFramesThePictureAsTheEngineDoes) {
     page->ApplySettingsText(text);
     EXPECT_EQ(page->GetValues().mode, kBorderBevel);
     EXPECT_EQ(page->GetValues().bevelStrength, 80);
-    EXPECT_EQ(page->GetValues().marginTop, 20);
+    EXPECT_EQ(page->GetValues().marginTop, 0);
+    EXPECT_EQ(page->GetValues().marginLeft, 33);
     EXPECT_TRUE(static_cast<wxCheckBox*>(page->GetControl(CBorderDlg::kBevel))->GetValue());
     page->Reset();
     EXPECT_EQ(page->GetValues().background, RGB(255, 255, 255));

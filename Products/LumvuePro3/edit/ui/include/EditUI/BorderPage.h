@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include <wx/weakref.h>
+
 #include "Edit/BorderModel.h"
+#include "EditUI/DlgPopupSliders.h"
 #include "EditUI/TabFilterPage.h"
 
 class CAngleControl;
 class CBorder;
 class CColorPicker;
+class CDlgPopupSliders;
 class CFancySlider;
 class CSurveyButton;
 class wxCheckBox;
@@ -37,6 +41,7 @@ public:
     static constexpr int kColouredBevel = 27316, kMarginPopup = 27314, kReset = 27315, kResultSize = 27304;
     static constexpr UINT kName = 26097, kSizeText = 26098, kHelp = 13060, kResetTip = 26121;
     static constexpr UINT kMarginsTip = 26099, kEdgesTip = 26100, kTexturesTip = 26111;
+    static constexpr int kMarginPopupId = 5322;
 
     // A picture file decoded to a size at 24 bits; empty when it cannot be opened or decoded.
     using PictureDecoder = std::function<CDIBPtr(const std::wstring& path, int width, int height)>;
@@ -78,6 +83,8 @@ public:
     CFancySlider* GetSlider(int id) const;
     wxWindow* GetControl(int id) const { return FindWindow(id); }
     wxString GetResultSizeText() const;
+    // The margin popup last opened, while it exists.
+    CDlgPopupSliders* GetMarginPopup() const { return m_marginPopup.get(); }
 
 private:
     void Refresh0();
@@ -99,6 +106,7 @@ private:
     // its caches keep serving.
     CDIBPtr Picture(int slot, const std::wstring& path, int width, int height, bool grey);
     void CreatePickTool();
+    void OpenMarginPopup();
 
     BorderValues m_values;
     std::unique_ptr<CBorder> m_filter;
@@ -122,7 +130,8 @@ private:
     wxWindow *m_edgeFrame = nullptr, *m_textureFrame = nullptr;
     wxStaticText* m_resultSize = nullptr;
     std::array<CSurveyButton*, 4> m_pictureButtons{};  // edge previous, next; texture the same
-    CSurveyButton* m_reset = nullptr;
+    CSurveyButton *m_marginButton = nullptr, *m_reset = nullptr;
+    wxWeakRef<CDlgPopupSliders> m_marginPopup;
     bool m_quiet = false;
 };
 
