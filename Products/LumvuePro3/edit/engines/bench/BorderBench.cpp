@@ -63,6 +63,16 @@ CBorderParams Bevel() {
     return p;
 }
 
+// The engine keeping its caches after a first run of `p` on `source`; false, the run told, when
+// that run failed.
+bool Warm(CBorder& border, const CDIBPtr& source, const CBorderParams& p, benchmark::State& state) {
+    border.SetKeepState(1);
+    if (!border.Run(source, p).IsNull())
+        return true;
+    state.SkipWithError("the frame failed");
+    return false;
+}
+
 // The argument is the picture's width: 1600 (the proxy, 1600 x 1200) or 6000 (6000 x 4000).
 void RunBevel(benchmark::State& state, bool softness) {
     Once();
@@ -70,11 +80,8 @@ void RunBevel(benchmark::State& state, bool softness) {
     const CDIBPtr source = Picture(width, height);
     CBorderParams p = Bevel();
     CBorder border;
-    border.SetKeepState(1);
-    if (border.Run(source, p).IsNull()) {
-        state.SkipWithError("the frame failed");
+    if (!Warm(border, source, p, state))
         return;
-    }
     int step = 0;
     for (auto _ : state) {
         ++step;
@@ -183,11 +190,8 @@ void RunSliderMove(benchmark::State& state, bool warm) {
     const CDIBPtr source = Picture(kPreviewWidth, kPreviewHeight);
     CBorderParams p = PageBevel();
     CBorder border;
-    border.SetKeepState(1);
-    if (border.Run(source, p).IsNull()) {
-        state.SkipWithError("the frame failed");
+    if (!Warm(border, source, p, state))
         return;
-    }
     int step = 0;
     for (auto _ : state) {
         p.embossSize = ++step % 2 ? 130 : 125;
