@@ -25,6 +25,7 @@
 #include "EditUI/RepairToolPage.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
+#include "EditUI/BorderPage.h"
 #include "EditUI/VignettePage.h"
 #include "DevelopModeUI/DevelopPage.h"
 #include "ImageDocument/Image.h"
@@ -215,6 +216,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterRotateFlipPages();
     RegisterRedeyePage();
     RegisterVignettePage();
+    RegisterBorderPage();
     RegisterDevelopPage();
     RegisterExposureBrightnessAutoPages();
     RegisterColourCorrectionPages();

@@ -51,6 +51,9 @@ const wxRect kGroupBand(8, 515, 280, 36);
 // The perspective tool's top-left handle on the 240 x 160 picture at 1:1, and the canvas.
 const wxPoint kQuadTopLeft(544, 206);
 const wxRect kCanvasArea(306, 36, 716, 498);
+// The border page's texture radio and bevel box, and the edit canvas beside the panel.
+const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
+const wxRect kBorderCanvas(310, 40, 700, 490);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -1143,6 +1146,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
             {2359, "Sharpen...", true},       {2360, "Unsharp Mask...", true}, {2361, "Blur...", true},
             {2369, "Add Noise...", true},     {2898, "Watermark...", false},   {2367, "HSL...", true},
             {2368, "RGB Balance...", true},   {2366, "Colour Cast...", true},  {2365, "Automatic Colour...", true},
+            {21478, "Borders...", true},
         };
         for (const auto& row : rows)
             EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
@@ -1444,4 +1448,53 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOpensTheColourGroupOnOnePage) {
             EXPECT_EQ(Run({"/kill"}), 0);
             Wait(pid);
         }
+}
+
+// Image › Adjust › Borders… (the menu's last entry) opens the border page on the picture, whose
+// preview shows the frame; OK lays the frame on the edited picture. The shots are left for a
+// person: the page, the group's band, and the framed picture.
+TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 xc:'#d02020' " + (folder / "red.jpg").string());
+    const fs::path log = root_ / "borders.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key End Return");
+    const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"BORDERS\""});
+    ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+    EXPECT_EQ(opened.find("\"pages\":0"), std::string::npos) << opened;
+    KeepForReader(SettledShot(viewer), "viewer-border-page.png");
+    // The first texture of the shipped ones as the background, and a bevel: the preview changes
+    // with each.
+    const auto clickAndWait = [&](wxPoint at) {
+        const wxImage before = SettledShot(viewer);
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
+               " click 1");
+        return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, before, kBorderCanvas) > 300; });
+    };
+    ASSERT_TRUE(clickAndWait(kBorderTexture)) << ReadFile(log);
+    ASSERT_TRUE(clickAndWait(kBorderBevel)) << ReadFile(log);
+    const wxImage page = SettledShot(viewer);
+    KeepForReader(page, "viewer-border-texture-bevel.png");
+
+    // The group's band with OK at the end of the filter host, scrolled there with the wheel.
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kBorderBlank.x) + " " +
+           std::to_string(kBorderBlank.y) + " click --repeat 12 5");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kGroupBand) > 500; }))
+        << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-border-band.png");
+    const wxImage band = SettledShot(viewer);
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupOK.x) + " " +
+           std::to_string(kGroupOK.y) + " click 1");
+    // The framed picture is the edited one: the page, still open, offers to frame it again.
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, band, kBorderCanvas) > 300; }))
+        << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-border-applied.png");
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }

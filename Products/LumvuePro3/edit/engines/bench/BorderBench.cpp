@@ -3,7 +3,11 @@
 //   masks cached) and after a softness change (the bevel's masks built again), beside the same
 //   steps on the full picture; goals 30 ms and 120 ms for the proxy steps;
 // - a plain frame with a soft edge on 24 MP beside libvips (embed, Gaussian blur of the mask and
-//   one composite); goal at most twice the peer.
+//   one composite); goal at most twice the peer;
+// - the border page's preview of a 2000 x 1500 picture re-rendered after a bevel-strength move,
+//   the stage caches warm, beside the same render with every cache emptied and beside
+//   ImageMagick's shadow and composite of the same size and blur; goals 0.3 x the cold render
+//   and 1 x ImageMagick.
 #include "EditEngines/Border.h"
 
 #include "Develop/RegisterAllFilters.h"
@@ -11,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
+#include <wand/MagickWand.h>
 
 #include <cstring>
 #include <vector>
@@ -58,6 +63,16 @@ CBorderParams Bevel() {
     return p;
 }
 
+// The engine keeping its caches after a first run of `p` on `source`; false, the run told, when
+// that run failed.
+bool Warm(CBorder& border, const CDIBPtr& source, const CBorderParams& p, benchmark::State& state) {
+    border.SetKeepState(1);
+    if (!border.Run(source, p).IsNull())
+        return true;
+    state.SkipWithError("the frame failed");
+    return false;
+}
+
 // The argument is the picture's width: 1600 (the proxy, 1600 x 1200) or 6000 (6000 x 4000).
 void RunBevel(benchmark::State& state, bool softness) {
     Once();
@@ -65,11 +80,8 @@ void RunBevel(benchmark::State& state, bool softness) {
     const CDIBPtr source = Picture(width, height);
     CBorderParams p = Bevel();
     CBorder border;
-    border.SetKeepState(1);
-    if (border.Run(source, p).IsNull()) {
-        state.SkipWithError("the frame failed");
+    if (!Warm(border, source, p, state))
         return;
-    }
     int step = 0;
     for (auto _ : state) {
         ++step;
@@ -159,3 +171,65 @@ void BM_SoftPlainFrame24MP_Vips(benchmark::State& state) {
 BENCHMARK(BM_SoftPlainFrame24MP_Vips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+constexpr int kPreviewWidth = 2000, kPreviewHeight = 1500;
+
+CBorderParams PageBevel() {
+    CBorderParams p = Bevel();
+    p.bevelWidth = 25;
+    p.embossSize = 125;
+    p.referenceWidth = kPreviewWidth;
+    p.referenceHeight = kPreviewHeight;
+    return p;
+}
+
+// Warm: only the strength moves, so every mask comes from its cache. Cold: the caches emptied
+// before each render, as a change of the source or of the margins does.
+void RunSliderMove(benchmark::State& state, bool warm) {
+    Once();
+    const CDIBPtr source = Picture(kPreviewWidth, kPreviewHeight);
+    CBorderParams p = PageBevel();
+    CBorder border;
+    if (!Warm(border, source, p, state))
+        return;
+    int step = 0;
+    for (auto _ : state) {
+        p.embossSize = ++step % 2 ? 130 : 125;
+        if (!warm) {
+            border.SetKeepState(0);
+            border.SetKeepState(1);
+        }
+        benchmark::DoNotOptimize(border.Run(source, p));
+    }
+}
+void BM_BorderSliderMove(benchmark::State& state) { RunSliderMove(state, true); }
+void BM_BorderSliderMove_Cold(benchmark::State& state) { RunSliderMove(state, false); }
+BENCHMARK(BM_BorderSliderMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BorderSliderMove_Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ImageMagick: the picture's shadow (ShadowImage with the bevel's blur as its sigma) and the
+// picture composited over it, at the framed size.
+void BM_BorderSliderMove_MagickShadow(benchmark::State& state) {
+    Once();
+    const CDIBPtr source = Picture(kPreviewWidth, kPreviewHeight);
+    const CBorderParams p = PageBevel();
+    const double sigma = CBorder::BevelWidth(kPreviewWidth, kPreviewHeight, p);
+    MagickWandGenesis();
+    MagickWand* picture = NewMagickWand();
+    if (MagickConstituteImage(picture, kPreviewWidth, kPreviewHeight, "BGR", CharPixel, source->GetBits()) ==
+        MagickFalse) {
+        state.SkipWithError("ImageMagick cannot take the pixels");
+        DestroyMagickWand(picture);
+        return;
+    }
+    for (auto _ : state) {
+        MagickWand* shadow = CloneMagickWand(picture);
+        if (MagickShadowImage(shadow, 75, sigma, 10, 10) == MagickFalse ||
+            MagickCompositeImage(shadow, picture, OverCompositeOp, 0, 0) == MagickFalse)
+            state.SkipWithError("the shadow failed");
+        benchmark::DoNotOptimize(shadow);
+        DestroyMagickWand(shadow);
+    }
+    DestroyMagickWand(picture);
+}
+BENCHMARK(BM_BorderSliderMove_MagickShadow)->Unit(benchmark::kMillisecond)->UseRealTime();

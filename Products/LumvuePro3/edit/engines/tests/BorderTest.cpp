@@ -582,6 +582,38 @@ TEST_F(Border, CachesServeLaterRunsAndOnlyThoseOfTheirSettings) {
     }
 }
 
+// The page's bevel strength slider: a move builds no mask again, the edge's and the bevel's
+// stay the very images they were, and the frame is what a fresh engine gives.
+TEST_F(Border, MovingOnlyTheBevelStrengthRerunsNoMaskStage) {
+    const CDIBPtr source = Picture(40, 30);
+    for (bool fromFile : {false, true}) {
+        CBorderParams p = Settings();
+        p.edgeStyle = 2;
+        p.bevelWidth = 100;
+        p.embossSize = 20;
+        p.distance = 0.7;
+        if (fromFile)
+            p.maskFromFile = 1, p.maskPath = L"/masks/m.png",
+            p.maskImage = Grey(40, 30, [](int x, int y) { return uint8_t(x > 4 && y > 3 ? 255 : 60); });
+        CBorder border;
+        border.SetKeepState(1);
+        ASSERT_FALSE(border.Run(source, p).IsNull()) << fromFile;
+        const int blurs = border.GetBlurCount();
+        const CDIBPtr edge = border.EdgeCache().GetImage(), rim = border.BevelBlurCache().GetImage(),
+                      interior = border.BevelInteriorCache().GetImage();
+        for (int strength : {21, 63, 125}) {
+            p.embossSize = strength;
+            const CDIBPtr again = border.Run(source, p);
+            EXPECT_EQ(border.GetBlurCount(), blurs) << fromFile << " " << strength;
+            EXPECT_TRUE(border.EdgeCache().GetImage().IsSameBlock(edge)) << fromFile << " " << strength;
+            EXPECT_TRUE(border.BevelBlurCache().GetImage().IsSameBlock(rim)) << fromFile << " " << strength;
+            EXPECT_TRUE(border.BevelInteriorCache().GetImage().IsSameBlock(interior)) << fromFile << " " << strength;
+            EXPECT_TRUE(border.ShadowCache().IsEmpty()) << fromFile << " " << strength;
+            EXPECT_EQ(FirstDifference(again, Framed(source, p)), "") << fromFile << " " << strength;
+        }
+    }
+}
+
 TEST_F(Border, PreviewThenFullSizeWithKeepStateOnIsTheColdFullSizeFrame) {
     const CDIBPtr preview = Picture(40, 30), full = Picture(80, 60);
     const CDIBPtr maskFile = Grey(16, 12, [](int x, int y) { return uint8_t(x > 3 && y > 2 ? 255 : 90); });

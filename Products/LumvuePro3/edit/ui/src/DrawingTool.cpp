@@ -58,9 +58,7 @@ CLayerView* CDrawingTool::GetView() {
 
 CViewTabManager* CDrawingTool::GetTabManager() {
     CLayerView* view = GetView();
-    for (wxWindow* w = view ? view->GetParent() : nullptr; w; w = w->GetParent())
-        if (auto* tabs = dynamic_cast<CViewTabManager*>(w)) return tabs;
-    return nullptr;
+    return view ? ViewTabManagerAround(view->GetParent()) : nullptr;
 }
 
 const DrawSettings& CDrawingTool::Settings() {

@@ -749,10 +749,14 @@ void CViewTabManager::CloseSurvey() {
     m_surveyWindow = nullptr;
 }
 
+CViewTabManager* ViewTabManagerAround(wxWindow* window) {
+    for (wxWindow* w = window; w; w = w->GetParent())
+        if (auto* tabs = dynamic_cast<CViewTabManager*>(w))
+            return tabs;
+    return nullptr;
+}
+
 CViewTabManager* ViewTabManagerOf(IFilterCB* host) {
     IHostAppCB* callback = host ? host->GetHost() : nullptr;
-    if (!callback) return nullptr;
-    for (auto* w = static_cast<wxWindow*>(callback->GetEditView()); w; w = w->GetParent())
-        if (auto* tabs = dynamic_cast<CViewTabManager*>(w)) return tabs;
-    return nullptr;
+    return callback ? ViewTabManagerAround(static_cast<wxWindow*>(callback->GetEditView())) : nullptr;
 }

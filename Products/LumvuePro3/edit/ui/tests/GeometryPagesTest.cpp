@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,14 +28,19 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/ButtonST.h"
+#include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/FancySlider.h"
 #include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/choosers/ColorPicker.h"
 #include "Develop/FreeAngleRotate.h"
+#include "Develop/RegisterAllFilters.h"
 #include "Edit/FilterGrid.h"
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/FilterPageFactory.h"
 #include "Edit/ToolLayerStack.h"
+#include "EditEngines/Border.h"
+#include "EditUI/BorderPage.h"
+#include "EditUI/DlgPopupSliders.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterGroupDialogs.h"
@@ -48,6 +54,7 @@
 #include "Edit/ViewTabIndex.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 #include "EditWindowTesting.h"
+#include "PageWindowTesting.h"
 #include "Effects/RedEye.h"
 #include "Effects/RedEyeCorrection.h"
 #include "Effects/RedEyeSearch.h"
@@ -141,6 +148,28 @@ struct CountingVignette : CVignette {
     bool fail = false;
 };
 
+// The border engine, keeping the record of its last run.
+struct RecordingBorder : CBorder {
+    CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override {
+        last = dynamic_cast<const CBorderParams&>(params);
+        ++runs;
+        return CBorder::RunBasic(source, params);
+    }
+    CBorderParams last;
+    int runs = 0;
+};
+
+// The host of a page that asks for the whole picture.
+class SourceHost : public ToolHost {
+public:
+    using ToolHost::ToolHost;
+    void GetSourceImage(CDIBPtr* out) override {
+        if (out)
+            *out = whole;
+    }
+    CDIBPtr whole;
+};
+
 CDIBPtr Rotated(const CDIBPtr& source, int angle) {
     CImagePtr result;
     RotateDIB(result, source, angle);
@@ -172,6 +201,9 @@ struct GeometryPagesTest : ::testing::Test {
         RegisterRotateFlipPages();
         RegisterRedeyePage();
         RegisterVignettePage();
+        RegisterBorderPage();
+        // The engines run their bands through filters made by class name.
+        RegisterAllFilters();
         ResetUiColorSchemeForTesting();
         SetUiColorScheme(0);
         frame = new wxFrame(nullptr, wxID_ANY, "geometry pages", wxPoint(0, 0), wxSize(640, 640));
@@ -181,7 +213,7 @@ struct GeometryPagesTest : ::testing::Test {
             ++imageSets;
             e.Skip();
         }, kCanvasImageSetMessage);
-        host = std::make_unique<ToolHost>(view);
+        host = std::make_unique<SourceHost>(view);
         frame->Show();
         ASSERT_TRUE(Pump([&] { return view->IsShownOnScreen(); }));
     }
@@ -261,6 +293,22 @@ struct GeometryPagesTest : ::testing::Test {
         view->GetEventHandler()->ProcessEvent(e);
     }
     int Refreshes() const { return int(std::count(host->log.begin(), host->log.end(), "Refresh(0)")); }
+    // The page as the screen shows it, once drawn: its own colour in its bottom corner.
+    static wxImage Shot(wxWindow* page) {
+        const wxSize size(std::min(page->GetClientSize().x, page->GetMinSize().x),
+                          std::min(page->GetClientSize().y, page->GetMinSize().y));
+        wxImage shot;
+        const bool drawn = Pump([&] {
+            page->Refresh();
+            page->wxWindow::Update();
+            shot = CaptureScreenArea(wxRect(page->GetScreenPosition(), size));
+            const wxColour back = page->GetBackgroundColour();
+            return shot.IsOk() && shot.GetRed(size.x - 3, size.y - 3) == back.Red() &&
+                   shot.GetGreen(size.x - 3, size.y - 3) == back.Green() &&
+                   shot.GetBlue(size.x - 3, size.y - 3) == back.Blue();
+        }, 200);
+        return drawn ? shot : wxImage();
+    }
     // The group's page `className` opened afresh in the light and the dark scheme, its picture
     // against its references.
     template <class Make> void LookAt(Make make, const std::string& className, const std::string& name) {
@@ -284,19 +332,8 @@ struct GeometryPagesTest : ::testing::Test {
                 if (shown->GetPages()[size_t(i)] == page)
                     shown->SelectPage(i);
             ASSERT_TRUE(Pump([&] { return page->IsShownOnScreen(); }));
-            const wxSize size(std::min(page->GetClientSize().x, page->GetMinSize().x),
-                              std::min(page->GetClientSize().y, page->GetMinSize().y));
-            wxImage shot;
-            ASSERT_TRUE(Pump([&] {
-                page->Refresh();
-                page->wxWindow::Update();
-                shot = CaptureScreenArea(wxRect(page->GetScreenPosition(), size));
-                // Drawn on the screen: the page's own colour in its bottom corner.
-                const wxColour back = page->GetBackgroundColour();
-                return shot.IsOk() && shot.GetRed(size.x - 3, size.y - 3) == back.Red() &&
-                       shot.GetGreen(size.x - 3, size.y - 3) == back.Green() &&
-                       shot.GetBlue(size.x - 3, size.y - 3) == back.Blue();
-            }, 200));
+            const wxImage shot = Shot(page);
+            ASSERT_TRUE(shot.IsOk());
             const std::string full = name + (scheme ? "-dark" : "-light");
             KeepShot(shot, full);
             EXPECT_TRUE(MatchesReference(shot, full)) << full;
@@ -321,7 +358,7 @@ struct GeometryPagesTest : ::testing::Test {
     fs::path dir;
     wxFrame* frame = nullptr;
     CEditDIBView* view = nullptr;
-    std::unique_ptr<ToolHost> host;
+    std::unique_ptr<SourceHost> host;
     std::unique_ptr<CFilterGroupDialog> group;
     wxWindow* sheet = nullptr;
     int imageSets = 0;
@@ -821,4 +858,250 @@ TEST_F(GeometryPagesTest, TheRedEyeBoxStartsOnTheSelection) {
     group.reset();
     host->DeleteTool();
     view->SetSelectionMask(nullptr);
+}
+
+namespace {
+
+// A slider moved to `value` as the user moves it: the value, then the notice to the page.
+void MoveSlider(CFancySlider* slider, int value) {
+    static_cast<CSafeFancySlider*>(slider)->SetValue(value);
+    CControlEvent moved(WM_FANCYSLIDER_CHANGED, slider);
+    NotifyOwner(moved);
+}
+
+void Check(wxCheckBox* box, bool on) {
+    box->SetValue(on);
+    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
+    e.SetEventObject(box);
+    e.SetInt(on);
+    box->GetEventHandler()->ProcessEvent(e);
+}
+
+void Press(wxWindow* button) {
+    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+    e.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(e);
+}
+
+}  // namespace
+
+// In the borders group's sheet: the page's render is the engine's own answer for the record the
+// page's values make, the result size is the engine's, the mode's controls show, a colour clicked
+// on the picture fills the background, and a bevel-strength move reuses every mask.
+TEST_F(GeometryPagesTest, TheBorderPageFramesThePictureAsTheEngineDoes) {
+    const CDIBPtr picture = testimg::Noise(120, 80, 24);
+    host->whole = picture;
+    ShowImage(picture);
+    OpenGroup(std::make_unique<CFramesAndBordersDlgParent>(40, -1));
+    auto* page = Current<CBorderDlg>();
+    ASSERT_NE(page, nullptr) << "the border page is the group's first";
+    auto recording = std::make_unique<RecordingBorder>();
+    RecordingBorder* filter = recording.get();
+    page->SetFilter(std::move(recording));
+    ASSERT_NE(dynamic_cast<CColorSelectTool*>(host->own.get()), nullptr) << "a colour background picks on the picture";
+
+    // The drop shadow: its sliders and the angle show, the bevel's do not.
+    host->Clear();
+    Check(static_cast<wxCheckBox*>(page->GetControl(CBorderDlg::kShadow)), true);
+    EXPECT_EQ(page->GetValues().mode, kBorderShadow);
+    EXPECT_EQ(Refreshes(), 1);
+    EXPECT_TRUE(page->GetSlider(CBorderDlg::kShadowBlur)->IsShown());
+    EXPECT_FALSE(page->GetSlider(CBorderDlg::kBevelSize)->IsShown());
+    EXPECT_TRUE(page->GetControl(CBorderDlg::kAngle)->IsShown());
+    EXPECT_EQ(static_cast<wxStaticBox*>(page->GetControl(CBorderDlg::kEffectFrame))->GetLabel(), L"Drop shadow");
+
+    // The colour of a clicked pixel fills the background.
+    const uint8_t bgr[3] = {10, 120, 230};
+    page->Update(CColorSelectTool::kPickedEvent, const_cast<uint8_t*>(bgr));
+    EXPECT_EQ(page->GetValues().background, RGB(230, 120, 10));
+    EXPECT_EQ(static_cast<CColorPicker*>(page->GetControl(CBorderDlg::kColour))->GetColor(), RGB(230, 120, 10));
+
+    const RECT whole = picture->GetRect();
+    CDIBPtr rendered;
+    ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 1, nullptr, nullptr, 0), 1);
+    const CBorderParams expected =
+        BuildBorderParams(page->GetValues(), 1, 1, {120, 80}, CDIBPtr(), L"", CDIBPtr(), L"");
+    CBorder fresh;
+    const CDIBPtr reference = fresh.Run(picture, expected);
+    ASSERT_FALSE(reference.IsNull());
+    EXPECT_TRUE(testimg::SamePixels(rendered, reference));
+    const SIZE size = CBorder::ComputeOutputSize(picture, expected);
+    EXPECT_EQ(rendered->GetWidth(), size.cx);
+    EXPECT_EQ(rendered->GetHeight(), size.cy);
+    EXPECT_GT(size.cx, 120);
+    EXPECT_EQ(page->GetResultSizeText(), wxString::Format("Size: %d x %d", int(size.cx), int(size.cy)));
+
+    // A preview at half size is made for the whole picture: the margins are the whole's halved.
+    const CDIBPtr half = testimg::Noise(60, 40, 24);
+    ASSERT_EQ(group->Run(half, &rendered, half->GetRect(), 1, 2, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->last.referenceWidth, 120);
+    EXPECT_EQ(page->GetResultSizeText(), wxString::Format("Size: %d x %d", int(size.cx), int(size.cy)));
+
+    // The bevel: at 1:2 the strength 50 reaches the engine as 63; moving only the strength
+    // renders with every mask kept.
+    Check(static_cast<wxCheckBox*>(page->GetControl(CBorderDlg::kBevel)), true);
+    EXPECT_FALSE(static_cast<wxCheckBox*>(page->GetControl(CBorderDlg::kShadow))->GetValue());
+    EXPECT_EQ(page->GetValues().mode, kBorderBevel);
+    EXPECT_FALSE(page->GetSlider(CBorderDlg::kEdgeBlur)->IsShown());
+    EXPECT_TRUE(page->GetSlider(CBorderDlg::kBevelStrength)->IsShown());
+    ASSERT_EQ(group->Run(half, &rendered, half->GetRect(), 1, 2, nullptr, nullptr, 0), 1);
+    KeepShot(Shot(page), "border-page-bevel");
+    EXPECT_EQ(filter->last.embossSize, 63);
+    EXPECT_EQ(filter->last.lightAngle, 405);
+    const int blurs = filter->GetBlurCount();
+    host->Clear();
+    MoveSlider(page->GetSlider(CBorderDlg::kBevelStrength), 80);
+    EXPECT_EQ(Refreshes(), 1);
+    ASSERT_EQ(group->Run(half, &rendered, half->GetRect(), 1, 2, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->last.embossSize, 100);
+    EXPECT_EQ(filter->GetBlurCount(), blurs) << "no mask is built again";
+
+    // The overall margin moves all four; the record carries them in tenths.
+    MoveSlider(page->GetSlider(CBorderDlg::kMargin), 20);
+    EXPECT_EQ(page->GetValues().marginLeft, 20);
+    ASSERT_EQ(group->Run(picture, &rendered, whole, 1, 1, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->last.marginTop, 200);
+
+    // The margin popup: four sliders (top, bottom, right, left) starting at the margins held to
+    // 0..100; each move sets its margin and renders; Escape closes it keeping them.
+    BorderValues wide = page->GetValues();
+    wide.marginRight = 130;
+    page->ApplySettingsText(WriteBorderSettings(wide));
+    Press(page->GetControl(CBorderDlg::kMarginPopup));
+    CDlgPopupSliders* popup = page->GetMarginPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsShown());
+    ASSERT_EQ(popup->GetSliderCount(), 4);
+    EXPECT_EQ(popup->GetSlider(0)->GetValue(), 20);
+    EXPECT_EQ(popup->GetSlider(2)->GetValue(), 100) << "the right margin 130, held to the slider";
+    wxImage popupShot;
+    Pump([&] {
+        popup->Refresh();
+        popup->wxWindow::Update();
+        popupShot = CaptureScreenArea(popup->GetScreenRect());
+        // Drawn: the first slider's edit box, white, near its right end.
+        const wxRect edit(popup->GetSlider(0)->GetRect().GetRight() - 40, popup->GetSlider(0)->GetRect().y + 8, 1, 1);
+        return popupShot.IsOk() && popup->GetSlider(0)->IsShownOnScreen() &&
+               popupShot.GetRed(edit.x, edit.y) == 255 && popupShot.GetBlue(edit.x, edit.y) == 255;
+    });
+    KeepShot(popupShot, "border-margin-popup");
+    host->Clear();
+    MoveSlider(popup->GetSlider(0), 0);
+    MoveSlider(popup->GetSlider(3), 33);
+    EXPECT_EQ(page->GetValues().marginTop, 0);
+    EXPECT_EQ(page->GetValues().marginLeft, 33);
+    EXPECT_EQ(page->GetValues().marginRight, 130);
+    EXPECT_EQ(Refreshes(), 2);
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    popup->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_EQ(page->GetValues().marginTop, 0);
+    KeepShot(Shot(page), "border-page-margins");
+    MoveSlider(page->GetSlider(CBorderDlg::kMargin), 25);
+    EXPECT_EQ(page->GetValues().marginTop, 5);
+    EXPECT_EQ(page->GetValues().marginRight, 135);
+    MoveSlider(page->GetSlider(CBorderDlg::kMargin), 20);
+
+    // Settings through the page and back; reset.
+    std::wstring text;
+    page->GetSettings(text);
+    page->Reset();
+    EXPECT_EQ(page->GetValues().mode, kBorderPlain);
+    page->ApplySettingsText(text);
+    EXPECT_EQ(page->GetValues().mode, kBorderBevel);
+    EXPECT_EQ(page->GetValues().bevelStrength, 80);
+    EXPECT_EQ(page->GetValues().marginTop, 0);
+    EXPECT_EQ(page->GetValues().marginLeft, 33);
+    EXPECT_TRUE(static_cast<wxCheckBox*>(page->GetControl(CBorderDlg::kBevel))->GetValue());
+    page->Reset();
+    EXPECT_EQ(page->GetValues().background, RGB(255, 255, 255));
+    LookAt([] { return std::make_unique<CFramesAndBordersDlgParent>(40, -1); }, "CBorderDlg", "border-page");
+}
+
+// The edge and texture lists from two folders: only the six pictures' endings, previous and next
+// within the list, a chosen picture handed to the engine once decoded (the same image at every
+// render, so that its caches serve), a picture that does not decode treated as none.
+TEST_F(GeometryPagesTest, TheBorderPagePicturesComeFromItsFolders) {
+    const fs::path shared = dir / "shared", user = dir / "user";
+    fs::create_directories(shared / "edges" / "x.png");
+    fs::create_directories(shared / "textures");
+    fs::create_directories(user / "edges");
+    for (const fs::path& file : {shared / "edges" / "a.png", shared / "edges" / "b.PNG", user / "edges" / "c.jpg",
+                                 shared / "edges" / "x.png" / "notes.txt", shared / "textures" / "broken.png"})
+        std::ofstream(file) << "x";
+    const CDIBPtr picture = testimg::Noise(120, 80, 24);
+    host->whole = picture;
+    ShowImage(picture);
+    OpenGroup(std::make_unique<CFramesAndBordersDlgParent>(40, -1));
+    auto* page = Current<CBorderDlg>();
+    ASSERT_NE(page, nullptr);
+    int decodes = 0;
+    page->SetPictureDecoder([&](const std::wstring& path, int width, int height) -> CDIBPtr {
+        ++decodes;
+        if (path.find(L"broken") != std::wstring::npos)
+            return {};
+        return testimg::Flat24(width, height, 200, 200, 200);
+    });
+    page->SetPictureFolders({shared / "edges", user / "edges"}, {shared / "textures"});
+    EXPECT_EQ(page->GetEdges(), (std::vector<std::wstring>{(shared / "edges" / "a.png").wstring(),
+                                                           (shared / "edges" / "b.PNG").wstring(),
+                                                           (user / "edges" / "c.jpg").wstring()}));
+    auto recording = std::make_unique<RecordingBorder>();
+    RecordingBorder* filter = recording.get();
+    page->SetFilter(std::move(recording));
+
+    auto* picked = static_cast<wxRadioButton*>(page->GetControl(CBorderDlg::kEdgePicture));
+    Choose(picked);
+    EXPECT_TRUE(page->GetControl(CBorderDlg::kEdgeFrame)->IsShown());
+    wxWindow* previous = page->GetControl(CBorderDlg::kEdgePrevious);
+    wxWindow* next = page->GetControl(CBorderDlg::kEdgeNext);
+    EXPECT_FALSE(previous->IsEnabled());
+    EXPECT_TRUE(next->IsEnabled());
+    EXPECT_EQ(page->GetControl(CBorderDlg::kEdgeBrowse), nullptr) << "no thumbnail popup yet";
+    Press(next);
+    Press(next);
+    EXPECT_EQ(page->EdgePath(), (user / "edges" / "c.jpg").wstring());
+    EXPECT_FALSE(next->IsEnabled());
+    EXPECT_TRUE(previous->IsEnabled());
+    Press(next);  // at the end: nothing
+    EXPECT_EQ(page->GetValues().edgeIndex, 2);
+
+    CDIBPtr rendered;
+    ASSERT_EQ(group->Run(picture, &rendered, picture->GetRect(), 1, 1, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->last.maskFromFile, 1);
+    EXPECT_EQ(filter->last.maskPath, (user / "edges" / "c.jpg").wstring());
+    ASSERT_FALSE(filter->last.maskImage.IsNull());
+    EXPECT_EQ(filter->last.maskImage->GetPixelFormat(), PF_GRAY8);
+    const CDIB* mask = filter->last.maskImage.Get();
+    const int decoded = decodes;
+    ASSERT_EQ(group->Run(picture, &rendered, picture->GetRect(), 1, 1, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->last.maskImage.Get(), mask);
+    EXPECT_EQ(decodes, decoded) << "decoded once per picture and size";
+
+    // The texture that does not decode: no texture, the colour fills, the render still frames.
+    Choose(static_cast<wxRadioButton*>(page->GetControl(CBorderDlg::kTextureBackground)));
+    EXPECT_EQ(host->own, nullptr) << "no colour picking over a texture";
+    EXPECT_FALSE(page->GetControl(CBorderDlg::kTextureNext)->IsEnabled());
+    ASSERT_EQ(group->Run(picture, &rendered, picture->GetRect(), 1, 1, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(filter->last.textureMode, 0);
+    EXPECT_EQ(page->GetValues().textureBackground, 1);
+    KeepShot(Shot(page), "border-page-pictures");
+
+    // An index beyond the list selects nothing, and next then picks the first.
+    std::wstring text;
+    page->GetSettings(text);
+    BorderValues v;
+    ASSERT_TRUE(ReadBorderSettings(text, v));
+    v.edgeIndex = 9;
+    v.edgePicture = 1;
+    page->ApplySettingsText(WriteBorderSettings(v));
+    EXPECT_EQ(page->EdgePath(), L"");
+    EXPECT_TRUE(next->IsEnabled());
+    EXPECT_FALSE(previous->IsEnabled());
+    Press(next);
+    EXPECT_EQ(page->EdgePath(), (shared / "edges" / "a.png").wstring());
+    page->GetSettings(text);
+    ASSERT_TRUE(ReadBorderSettings(text, v));
+    EXPECT_EQ(v.edgeIndex, 0);
 }

@@ -192,5 +192,8 @@ private:
     wxString m_labels[3];
 };
 
+// The view tab manager that holds `window` (the window itself or one of its parents); null when
+// none does.
+CViewTabManager* ViewTabManagerAround(wxWindow* window);
 // The tab manager around the edit view of a filter page's host; null when the host shows none.
 CViewTabManager* ViewTabManagerOf(IFilterCB* host);
