@@ -88,46 +88,23 @@ CDIBPtr Picture(int bits = 24) {
 
 struct BrightnessAutoPagesWindowTest : ::testing::Test {
     void SetUp() override {
-        char folder[] = "/tmp/lumvue-brightness-ui-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ClearFilterPageRegistrations();
+        ASSERT_TRUE(registry.Begin("brightness-ui"));
         RegisterExposureBrightnessAutoPages();
         host.source = Picture();
     }
     void TearDown() override {
         Close();
-        ClearFilterPageRegistrations();
-        registry::CloseHives();
-        std::filesystem::remove_all(dir);
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        ResetUiColorSchemeForTesting();
+        registry.End();
     }
     // The exposure group in a frame showing page `tab` (0 brightness, 1 automatic: the two pages
     // registered here).
     void Open(int tab, int scheme = 0) {
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(scheme);
-        frame = new wxFrame(nullptr, wxID_ANY, "exposure", wxPoint(0, 0), wxSize(320, 560));
-        frame->SetBackgroundColour(SchemeColour(EditorColorRecord::Instance().FaceColor()));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
+        frame = ShowPageFrame("exposure", wxPoint(0, 0), wxSize(320, 560), scheme);
+        ASSERT_NE(frame, nullptr);
         group = std::make_unique<CExposureDlg>(host.source->GetPixelFormat(), -1);
         host.group = group.get();
         ASSERT_EQ(group->GetPageCount(), 2);
-        FilterInfo info;
-        group->GetFilterInfo(&info, &host);
-        wxWindow* window = nullptr;
-        ASSERT_EQ(group->CreateSheet(frame, &window), 1);
-        window->SetSize(frame->GetClientSize());
-        group->SelectPage(tab);
-        ASSERT_TRUE(Pump([&] {
-            auto* page = dynamic_cast<wxWindow*>(group->GetCurrentPage());
-            return page && page->IsShownOnScreen();
-        }));
+        ASSERT_TRUE(ShowGroupSheet(*group, host, frame, tab));
     }
     void Close() {
         group.reset();
@@ -153,7 +130,7 @@ struct BrightnessAutoPagesWindowTest : ::testing::Test {
     wxImage Shot(wxWindow* page) { return PageShot(page, frame); }
 
     Bundle bundle;
-    std::filesystem::path dir;
+    PageTestRegistry registry;
     PictureHost host;
     wxFrame* frame = nullptr;
     std::unique_ptr<CExposureDlg> group;

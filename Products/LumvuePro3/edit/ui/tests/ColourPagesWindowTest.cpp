@@ -124,12 +124,7 @@ bool SamePixels(const CDIBPtr& a, const CDIBPtr& b) {
 
 struct ColourPagesWindowTest : ::testing::Test {
     void SetUp() override {
-        char folder[] = "/tmp/lumvue-colour-ui-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ClearFilterPageRegistrations();
+        ASSERT_TRUE(registry.Begin("colour-ui"));
         RegisterColourCorrectionPages();
         // The filters that split pictures into bands make one filter per band by its type, as
         // the program does from its start.
@@ -138,21 +133,12 @@ struct ColourPagesWindowTest : ::testing::Test {
     }
     void TearDown() override {
         Close();
-        ClearFilterPageRegistrations();
-        registry::CloseHives();
-        std::filesystem::remove_all(dir);
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        ResetUiColorSchemeForTesting();
+        registry.End();
     }
     // The colour group in a frame showing the page of `pageClass`.
     void Open(const char* pageClass, int scheme = 0, wxSize size = wxSize(320, 300)) {
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(scheme);
-        frame = new wxFrame(nullptr, wxID_ANY, "colour", wxPoint(0, 0), size);
-        frame->SetBackgroundColour(SchemeColour(EditorColorRecord::Instance().FaceColor()));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
+        frame = ShowPageFrame("colour", wxPoint(0, 0), size, scheme);
+        ASSERT_NE(frame, nullptr);
         group = std::make_unique<CColorDlg>(host.source->GetPixelFormat(), -1);
         host.group = group.get();
         ASSERT_NE(group->FindMember(pageClass), nullptr);
@@ -230,7 +216,7 @@ struct ColourPagesWindowTest : ::testing::Test {
     }
 
     Bundle bundle;
-    std::filesystem::path dir;
+    PageTestRegistry registry;
     ColourHost host;
     wxFrame* frame = nullptr;
     std::unique_ptr<CColorDlg> group;

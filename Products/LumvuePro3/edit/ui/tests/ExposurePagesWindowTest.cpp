@@ -85,12 +85,7 @@ CDIBPtr Picture() {
 
 struct ExposurePagesWindowTest : ::testing::Test {
     void SetUp() override {
-        char folder[] = "/tmp/lumvue-exposure-ui-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ClearFilterPageRegistrations();
+        ASSERT_TRUE(registry.Begin("exposure-ui"));
         RegisterExposureFilterPages();
         host.source = Picture();
     }
@@ -99,34 +94,16 @@ struct ExposurePagesWindowTest : ::testing::Test {
         if (frame) frame->Destroy();
         wxTheApp->SetTopWindow(nullptr);
         wxTheApp->ProcessIdle();
-        ClearFilterPageRegistrations();
-        registry::CloseHives();
-        std::filesystem::remove_all(dir);
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        ResetUiColorSchemeForTesting();
+        registry.End();
     }
     // The exposure group in a frame, showing its page `tab` (0 levels, 1 curves: the two pages
     // registered here).
     void Open(int tab, int scheme = 0) {
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(scheme);
-        frame = new wxFrame(nullptr, wxID_ANY, "exposure", wxPoint(0, 0), wxSize(320, 640));
-        frame->SetBackgroundColour(SchemeColour(EditorColorRecord::Instance().FaceColor()));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
+        frame = ShowPageFrame("exposure", wxPoint(0, 0), wxSize(320, 640), scheme);
+        ASSERT_NE(frame, nullptr);
         group = std::make_unique<CExposureDlg>(host.source->GetPixelFormat(), -1);
         ASSERT_EQ(group->GetPageCount(), 2);
-        FilterInfo info;
-        group->GetFilterInfo(&info, &host);
-        wxWindow* window = nullptr;
-        ASSERT_EQ(group->CreateSheet(frame, &window), 1);
-        window->SetSize(frame->GetClientSize());
-        group->SelectPage(tab);
-        ASSERT_TRUE(Pump([&] {
-            auto* page = dynamic_cast<wxWindow*>(group->GetCurrentPage());
-            return page && page->IsShownOnScreen();
-        }));
+        ASSERT_TRUE(ShowGroupSheet(*group, host, frame, tab));
     }
     CCurvesDlg* Curves() { return dynamic_cast<CCurvesDlg*>(group->FindMember("CCurvesDlg")); }
     CExposureLevelsDlg* Levels() { return dynamic_cast<CExposureLevelsDlg*>(group->FindMember("CExposureLevelsDlg")); }
@@ -148,7 +125,7 @@ struct ExposurePagesWindowTest : ::testing::Test {
     wxImage Shot(wxWindow* page) { return PageShot(page, frame); }
 
     Bundle bundle;
-    std::filesystem::path dir;
+    PageTestRegistry registry;
     ExposureHost host;
     wxFrame* frame = nullptr;
     std::unique_ptr<CExposureDlg> group;

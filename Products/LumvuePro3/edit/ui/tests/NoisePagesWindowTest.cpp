@@ -61,12 +61,7 @@ int Cancel(void*, int, int) { return 0; }
 
 struct NoisePagesWindowTest : ::testing::Test {
     void SetUp() override {
-        char folder[] = "/tmp/lumvue-noise-ui-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ClearFilterPageRegistrations();
+        ASSERT_TRUE(registry.Begin("noise-ui"));
         RegisterNoiseSharpnessPages();
         // The band runner builds its workers by type id, as the program registers them at start.
         RegisterAllFilters();
@@ -74,34 +69,16 @@ struct NoisePagesWindowTest : ::testing::Test {
     }
     void TearDown() override {
         Close();
-        ClearFilterPageRegistrations();
-        registry::CloseHives();
-        std::filesystem::remove_all(dir);
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        ResetUiColorSchemeForTesting();
+        registry.End();
     }
     // The noise group in a frame showing page `tab` (0 removal, 1 add noise).
     void Open(int tab, int scheme = 0) {
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(scheme);
-        frame = new wxFrame(nullptr, wxID_ANY, "noise", wxPoint(0, 0), wxSize(320, 560));
-        frame->SetBackgroundColour(SchemeColour(EditorColorRecord::Instance().FaceColor()));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
+        frame = ShowPageFrame("noise", wxPoint(0, 0), wxSize(320, 560), scheme);
+        ASSERT_NE(frame, nullptr);
         group = std::make_unique<CNoiseDlg>(host.source->GetPixelFormat(), -1);
         host.group = group.get();
         ASSERT_EQ(group->GetPageCount(), 2);
-        FilterInfo info;
-        group->GetFilterInfo(&info, &host);
-        wxWindow* window = nullptr;
-        ASSERT_EQ(group->CreateSheet(frame, &window), 1);
-        window->SetSize(frame->GetClientSize());
-        group->SelectPage(tab);
-        ASSERT_TRUE(Pump([&] {
-            auto* page = dynamic_cast<wxWindow*>(group->GetCurrentPage());
-            return page && page->IsShownOnScreen();
-        }));
+        ASSERT_TRUE(ShowGroupSheet(*group, host, frame, tab));
     }
     void Close() {
         group.reset();
@@ -126,7 +103,7 @@ struct NoisePagesWindowTest : ::testing::Test {
     }
 
     Bundle bundle;
-    std::filesystem::path dir;
+    PageTestRegistry registry;
     PictureHost host;
     wxFrame* frame = nullptr;
     std::unique_ptr<CNoiseDlg> group;

@@ -1,20 +1,82 @@
-// What the filter pages' window tests share: a click as the user makes it, a settings text as the
-// preset strip hands it over, and the page's picture as the screen shows it inside its frame.
+// What the filter pages' window tests share: a registry of the test's own for the pages' settings,
+// the group's sheet shown on a page in a frame of the edit panel's face, a click as the user makes
+// it, a settings text as the preset strip hands it over, and the page's picture as the screen
+// shows it inside its frame.
 #pragma once
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include "Chrome/UiColorScheme.h"
+#include "Edit/FilterPageFactory.h"
 #include "Edit/PagePresets.h"
+#include "EditUI/SchemeBrushes.h"
+#include "EditUI/TabFilterSheet.h"
+#include "Registry/RegistryStore.h"
 #include "EditWindowTesting.h"
 #include "ProgramTesting/ScreenArea.h"
+
+// The pages' settings go to a registry folder of the test's own, and only the pages a test
+// registers are made; End puts everything back (the colour scheme too).
+struct PageTestRegistry {
+    std::string dir;
+    // False when the folder could not be made.
+    bool Begin(const std::string& name) {
+        std::string folder = "/tmp/lumvue-" + name + "-XXXXXX";
+        if (!mkdtemp(folder.data())) return false;
+        dir = folder;
+        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
+        registry::CloseHives();
+        ClearFilterPageRegistrations();
+        return true;
+    }
+    void End() {
+        ClearFilterPageRegistrations();
+        registry::CloseHives();
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+        unsetenv("LUMVUE_REGISTRY_DIR");
+        ResetUiColorSchemeForTesting();
+    }
+};
+
+// A frame of the edit panel's face in colour scheme `scheme`, on the screen (null when it never
+// showed).
+inline wxFrame* ShowPageFrame(const char* title, wxPoint at, wxSize size, int scheme) {
+    ResetUiColorSchemeForTesting();
+    SetUiColorScheme(scheme);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, title, at, size);
+    frame->SetBackgroundColour(SchemeColour(EditorColorRecord::Instance().FaceColor()));
+    wxTheApp->SetTopWindow(frame);
+    frame->Show();
+    return Pump([&] { return frame->IsShownOnScreen(); }) ? frame : nullptr;
+}
+
+// The group's sheet made in `frame`, filling it, on page `tab`: true once that page is on the
+// screen.
+inline bool ShowGroupSheet(CTabFilterSheet& group, IFilterCB& host, wxWindow* frame, int tab) {
+    FilterInfo info;
+    group.GetFilterInfo(&info, &host);
+    wxWindow* window = nullptr;
+    if (group.CreateSheet(frame, &window) != 1 || !window) return false;
+    window->SetSize(frame->GetClientSize());
+    group.SelectPage(tab);
+    return Pump([&] {
+        auto* page = dynamic_cast<wxWindow*>(group.GetCurrentPage());
+        return page && page->IsShownOnScreen();
+    });
+}
 
 // A click at `at` (the middle by default) of the window's client area.
 inline void ClickWindow(wxWindow* window, wxPoint at = wxDefaultPosition) {

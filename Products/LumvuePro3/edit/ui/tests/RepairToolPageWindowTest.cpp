@@ -63,32 +63,18 @@ public:
 
 struct RepairToolPageWindowTest : ::testing::Test {
     void SetUp() override {
-        char folder[] = "/tmp/lumvue-repair-ui-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ClearFilterPageRegistrations();
+        ASSERT_TRUE(registry.Begin("repair-ui"));
         RegisterRepairToolPage();
         host.app = &app;
     }
     void TearDown() override {
         Close();
-        ClearFilterPageRegistrations();
-        registry::CloseHives();
-        std::filesystem::remove_all(dir);
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        ResetUiColorSchemeForTesting();
+        registry.End();
     }
     // A frame with the view tab manager showing a picture at its top, the group's sheet below.
     void OpenFrame(int scheme = 0) {
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(scheme);
-        frame = new wxFrame(nullptr, wxID_ANY, "repair", wxPoint(0, 0), wxSize(320, 640));
-        frame->SetBackgroundColour(SchemeColour(EditorColorRecord::Instance().FaceColor()));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
+        frame = ShowPageFrame("repair", wxPoint(0, 0), wxSize(320, 640), scheme);
+        ASSERT_NE(frame, nullptr);
         tabs = new CViewTabManager;
         ASSERT_TRUE(tabs->Create(frame));
         tabs->CreateControls(0);
@@ -142,7 +128,7 @@ struct RepairToolPageWindowTest : ::testing::Test {
     }
 
     Bundle bundle;
-    std::filesystem::path dir;
+    PageTestRegistry registry;
     ToolSettingsHost app;
     PageHost host;
     wxFrame* frame = nullptr;

@@ -108,23 +108,14 @@ wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
 struct SharpnessPagesWindowTest : ::testing::Test {
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("lumvue-sharpness-ui-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ClearFilterPageRegistrations();
+        ASSERT_TRUE(registry.Begin("sharpness-ui"));
         RegisterNoiseSharpnessPages();
         RegisterAllFilters();
         host.source = testimg::Noise(200, 120, 24);
     }
     void TearDown() override {
         Close();
-        ClearFilterPageRegistrations();
-        registry::CloseHives();
-        fs::remove_all(dir);
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        ResetUiColorSchemeForTesting();
+        registry.End();
     }
     // The sharpness group in a frame of its own beside an edit view showing the source, on page `tab`.
     void Open(int tab, int scheme = 0) {
@@ -143,24 +134,12 @@ struct SharpnessPagesWindowTest : ::testing::Test {
         view->SetImage(host.source);
         ASSERT_TRUE(Pump([&] { return imageSets > 0; }));
 
-        frame = new wxFrame(nullptr, wxID_ANY, "sharpness", wxPoint(320, 0), wxSize(320, 620));
-        frame->SetBackgroundColour(SchemeColour(EditorColorRecord::Instance().FaceColor()));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
+        frame = ShowPageFrame("sharpness", wxPoint(320, 0), wxSize(320, 620), scheme);
+        ASSERT_NE(frame, nullptr);
         group = std::make_unique<CSharpnessDlg>(host.source->GetPixelFormat(), -1);
         host.group = group.get();
         ASSERT_EQ(group->GetPageCount(), 3);
-        FilterInfo info;
-        group->GetFilterInfo(&info, &host);
-        wxWindow* window = nullptr;
-        ASSERT_EQ(group->CreateSheet(frame, &window), 1);
-        window->SetSize(frame->GetClientSize());
-        group->SelectPage(tab);
-        ASSERT_TRUE(Pump([&] {
-            auto* page = dynamic_cast<wxWindow*>(group->GetCurrentPage());
-            return page && page->IsShownOnScreen();
-        }));
+        ASSERT_TRUE(ShowGroupSheet(*group, host, frame, tab));
     }
     void Close() {
         group.reset();
@@ -200,7 +179,7 @@ struct SharpnessPagesWindowTest : ::testing::Test {
     }
 
     Bundle bundle;
-    fs::path dir;
+    PageTestRegistry registry;
     ViewHost host;
     wxFrame* frame = nullptr;
     wxFrame* viewFrame = nullptr;
