@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -1497,4 +1498,77 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
 
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// Image › Adjust › Unsharp Mask…, Blur… and Add Noise… each change the picture they are applied
+// to: OK applies the page as it opens (amount, Gaussian blur, intensity at their first values),
+// the question that follows saves the edit (to a new file: a save always asks where), and the
+// saved file, as ImageMagick reads it, differs from the generated picture in more than a
+// twentieth of its pixels while the picture itself stays as it was.
+TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const struct {
+        const char* key;
+        const char* group;
+        const char* name;
+    } commands[] = {{"u", "SHARPNESS", "unsharp"}, {"b", "SHARPNESS", "blur"}, {"a", "NOISE", "noise"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        const std::string file = std::string(command.name) + ".bmp";
+        // Soft squares on grey: something for each of the three to change.
+        Output("convert -size 240x160 pattern:checkerboard -blur 0x2 -fill '#808080' -colorize 30 -type TrueColor BMP3:" +
+               (folder / file).string());
+        const fs::path original = root_ / ("original-" + file);
+        fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+        const fs::path log = root_ / (std::string("saved-") + command.name + ".log");
+        events_.Mark();
+        const pid_t pid = Start({file}, log, folder);
+        std::string title = file;
+        title.insert(title.find('.'), "\\");
+        const std::string viewer = FindWindow(pid, "^" + title + " - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
+        ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+        events_.Mark();
+        Output(std::string("xdotool key ") + command.key);
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"" + std::string(command.group) + "\""}).empty())
+            << events_.Since() << ReadFile(log);
+        KeepForReader(SettledShot(viewer), std::string("viewer-") + command.name + "-page.png");
+        // The wheel over the page brings the band with OK up; OK is where the host last laid it.
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
+               std::to_string(kGroupPage.y) + " click --repeat 10 5");
+        SettledShot(viewer);
+        const std::string placed = events_.Since();
+        const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
+        ASSERT_NE(last, std::string::npos) << placed;
+        const auto number = [&](const char* key) {
+            const size_t at = placed.find(std::string("\"") + key + "\":", last);
+            return at == std::string::npos ? -1 : std::atoi(placed.c_str() + at + std::strlen(key) + 3);
+        };
+        ASSERT_NE(placed.find("\"visible\":true", last), std::string::npos) << placed.substr(last);
+        ClickAt(viewer, wxPoint(number("okX"), number("okY")));
+        // The edit is applied; leaving it asks about the unsaved change. Save (the default) asks
+        // where, as every save that would replace a file does; the copy goes beside the picture.
+        const std::string query = FindWindow(pid, "^Unsaved changes$");
+        ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
+        KeepForReader(SettledShot(query), std::string("viewer-") + command.name + "-question.png");
+        Output("xdotool windowfocus --sync " + query + " key Return");
+        const std::string chooser = FindWindow(pid, "^Save As$");
+        ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+        const fs::path saved = folder / ("saved-" + file);
+        ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
+            << ReadFile(log);
+        // Written whole, then compared as ImageMagick reads both files.
+        const auto differing = [&](const fs::path& file) {
+            return std::atol(
+                Output("compare -metric AE '" + original.string() + "' '" + file.string() + "' null: 2>&1").c_str());
+        };
+        testing_program::WaitUntil([&] { return differing(saved) > 0; }, 10s, 200ms);
+        EXPECT_GT(differing(saved), 240 * 160 / 20) << events_.Since();
+        EXPECT_EQ(differing(folder / file), 0) << "the picture itself is left as it was";
+        KeepForReader(SettledShot(viewer), std::string("viewer-") + command.name + "-saved.png");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
 }

@@ -16,6 +16,7 @@
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/SchemeBrushes.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "Viewer/HostCallbacks.h"
 
@@ -547,6 +548,21 @@ void CFilterDlg::LayOutButtons() {
         window->Show(p.shown);
     }
     Refresh();
+    NoteButtonPlace();
+}
+
+void CFilterDlg::NoteButtonPlace() {
+    // The band moves as the host scrolls: the test event log says where OK is on the frame.
+    if (!test_events::Enabled()) return;
+    wxWindow* ok = GetButton(kApply);
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (!ok || !ok->IsShown() || !top) return;
+    const wxRect button = ok->GetScreenRect();
+    const wxPoint middle = button.GetPosition() + wxPoint(button.width / 2, button.height / 2) - top->GetScreenPosition();
+    test_events::Event("filter host buttons")
+        .Add("okX", middle.x)
+        .Add("okY", middle.y)
+        .Add("visible", GetScreenRect().Contains(button));
 }
 
 void CFilterDlg::ApplyScroll() {

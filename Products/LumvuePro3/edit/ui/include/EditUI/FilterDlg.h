@@ -108,6 +108,7 @@ private:
     class Timer;
     void OnTimerTick(int id);
     void LayOutButtons();
+    void NoteButtonPlace();
     // The window follows a new design height: scroll range, placeholder, places.
     void AfterGrowth();
     void ApplyScroll();
