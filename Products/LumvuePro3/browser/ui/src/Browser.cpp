@@ -216,7 +216,8 @@ double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady
 }  // namespace
 
 CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700)), keyPath_(std::move(keyPath)) {
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700)), CBrowserHub(*this),
+      keyPath_(std::move(keyPath)) {
     const auto started = std::chrono::steady_clock::now();
     commandHost_ = std::make_unique<CommandHost>(*this);
     auto own = std::make_unique<CBoundCommandGroup>(*commandHost_, "frame");
@@ -424,36 +425,37 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     scanParam_.imageCache = imageCache_;
 }
 
-void CBrowser::AttachMetadataProvider(CDataManager* dataManager) {
-    if (dataManager == dataManager_ && (m_metadataProvider || !dataManager)) return;
+void CBrowserHub::AttachMetadataProvider(CDataManager* dataManager) {
+    if (dataManager == frame_.dataManager_ && (frame_.m_metadataProvider || !dataManager)) return;
     // The trees and the view filter let go of the provider before its worker stops: its
     // answers, and the field and value rows they show, belong to the catalog that goes.
-    auto* categories = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
+    auto* categories = dynamic_cast<CCategoryTreeBar*>(frame_.FindDockingPane("CategoryTree"));
     CCategoryTreeCtrl* tree = categories ? categories->GetTreeCtrl() : nullptr;
     if (tree) tree->SetMetadataTreeProvider(nullptr);
-    m_viewFilter->SetMetadataTreeProvider(nullptr);
-    m_metadataProvider.reset();
+    frame_.m_viewFilter->SetMetadataTreeProvider(nullptr);
+    frame_.m_metadataProvider.reset();
     if (!dataManager) return;
-    OptionsPtr<CCategoryTreeOptions> treeOptions = options_ ? options_->GetCategoryTreeOptions() : OptionsPtr<CCategoryTreeOptions>();
-    m_metadataProvider = std::make_unique<CMetadataTreeProvider>(dataManager, -1, std::move(treeOptions));
-    m_metadataProvider->BuildFieldSets();
-    m_viewFilter->SetMetadataTreeProvider(m_metadataProvider.get());
-    if (tree) tree->SetMetadataTreeProvider(m_metadataProvider.get());
+    OptionsPtr<CCategoryTreeOptions> treeOptions =
+        frame_.options_ ? frame_.options_->GetCategoryTreeOptions() : OptionsPtr<CCategoryTreeOptions>();
+    frame_.m_metadataProvider = std::make_unique<CMetadataTreeProvider>(dataManager, -1, std::move(treeOptions));
+    frame_.m_metadataProvider->BuildFieldSets();
+    frame_.m_viewFilter->SetMetadataTreeProvider(frame_.m_metadataProvider.get());
+    if (tree) tree->SetMetadataTreeProvider(frame_.m_metadataProvider.get());
 }
 
-bool CBrowser::BrowseFolder(const std::wstring& path) {
-    if (!dataManager_ || !browseManager_) return false;
-    const DirEntryRefCountPtr folder = dataManager_->GetDirEntry(path);
+bool CBrowserHub::BrowseFolder(const std::wstring& path) {
+    if (!frame_.dataManager_ || !frame_.browseManager_) return false;
+    const DirEntryRefCountPtr folder = frame_.dataManager_->GetDirEntry(path);
     if (!folder || !folder->IsFolder()) return false;
     CDirRefTable folders;
     folders.Add(folder);
     BrowseFolders(folders);
     // The folder tree walks to what the list now shows.
-    if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folder);
+    if (auto* tree = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree"))) tree->ShowFolder(folder);
     return true;
 }
 
-void CBrowser::BrowseItems(const CDirRefTable& items, int, int) {
+void CBrowserHub::BrowseItems(const CDirRefTable& items, int, int) {
     CDirRefTable folders;
     for (int i = 0; i < items.GetCount(); ++i)
         if (const DirEntryRefCountPtr item = items.GetAt(i); item && item->IsFolder(true, true)) folders.Add(item);
@@ -461,72 +463,73 @@ void CBrowser::BrowseItems(const CDirRefTable& items, int, int) {
     // The folder tree follows a folder entered from the list (or the path box, or Up): a tree left
     // on the folder before would come back beside this one from the viewer, as two folders.
     if (folders.GetCount() == 1)
-        if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folders.GetAt(0));
+        if (auto* tree = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree")))
+            tree->ShowFolder(folders.GetAt(0));
 }
 
-void CBrowser::BrowseFolders(const CDirRefTable& folders) {
+void CBrowserHub::BrowseFolders(const CDirRefTable& folders) {
     // No folder at all is a listing only of a combination, whose other groups may still list.
-    if (!browseManager_ || (folders.GetCount() == 0 && !m_viewFilter->IsCombined())) return;
+    if (!frame_.browseManager_ || (folders.GetCount() == 0 && !frame_.m_viewFilter->IsCombined())) return;
     // A folder asked for before the first listing starts the filter without its default folder.
-    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    if (!frame_.m_viewFilter->IsStarted()) frame_.m_viewFilter->Start({}, false);
     NotifyKind(kUpdateSearchTextCleared);
-    browsedFolder_ = folders.GetCount() > 0 ? folders.GetAt(0)->GetPath() : std::wstring();
-    browsedFolders_ = folders;
-    TitleWithFolder(*this);
-    m_viewFilter->BrowseFolders(folders, 0, 0);
+    frame_.browsedFolder_ = folders.GetCount() > 0 ? folders.GetAt(0)->GetPath() : std::wstring();
+    frame_.browsedFolders_ = folders;
+    TitleWithFolder(frame_);
+    frame_.m_viewFilter->BrowseFolders(folders, 0, 0);
     WatchShownFolders();
     ApplyEmptyListText();
 }
 
-int CBrowser::SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
-                                 int skipChecks) {
+int CBrowserHub::SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
+                                    int skipChecks) {
     return ::SetFoldersExcluded(owner, exclude, items, this, showMessages, skipChecks);
 }
 
-int CBrowser::StopFolderWatchers() {
-    if (m_watchStops++ > 0) return 0;
-    const int stopped = int(watchedFolders_.size());
-    for (const std::wstring& watched : watchedFolders_) m_folderWatcher.StopWatching(watched);
+int CBrowserHub::StopFolderWatchers() {
+    if (frame_.m_watchStops++ > 0) return 0;
+    const int stopped = int(frame_.watchedFolders_.size());
+    for (const std::wstring& watched : frame_.watchedFolders_) frame_.m_folderWatcher.StopWatching(watched);
     return stopped;
 }
 
-void CBrowser::StartFolderWatchers() {
-    if (m_watchStops == 0 || --m_watchStops > 0) return;
+void CBrowserHub::StartFolderWatchers() {
+    if (frame_.m_watchStops == 0 || --frame_.m_watchStops > 0) return;
     WatchShownFolders();
 }
 
-void CBrowser::BrowseQuery(CQuerySource* source) {
+void CBrowserHub::BrowseQuery(CQuerySource* source) {
     auto* query = dynamic_cast<CategoryQuerySource*>(source);
-    if (!query || !browseManager_) return;
-    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
+    if (!query || !frame_.browseManager_) return;
+    if (!frame_.m_viewFilter->IsStarted()) frame_.m_viewFilter->Start({}, false);
     NotifyKind(kUpdateSearchTextCleared);
-    browsedFolder_.clear();
-    browsedFolders_ = {};
-    TitleWithFolder(*this);
-    m_viewFilter->BrowseCategories(&query->categories, query->browsingType, &query->values, &query->ratings,
+    frame_.browsedFolder_.clear();
+    frame_.browsedFolders_ = {};
+    TitleWithFolder(frame_);
+    frame_.m_viewFilter->BrowseCategories(&query->categories, query->browsingType, &query->values, &query->ratings,
                                    query->value);
     ApplyEmptyListText();
 }
 
-void CBrowser::StartSearch(SearchUpdatedUT* search) {
-    if (!search || !browseManager_) return;
-    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
-    browsedFolder_.clear();
-    browsedFolders_ = {};
-    m_searchRunning = true;
+void CBrowserHub::StartSearch(SearchUpdatedUT* search) {
+    if (!search || !frame_.browseManager_) return;
+    if (!frame_.m_viewFilter->IsStarted()) frame_.m_viewFilter->Start({}, false);
+    frame_.browsedFolder_.clear();
+    frame_.browsedFolders_ = {};
+    frame_.m_searchRunning = true;
     Notify(*search);
 }
 
-void CBrowser::RunQuickSearch(const std::wstring& text) {
-    if (text.empty() || !browseManager_) return;
+void CBrowserHub::RunQuickSearch(const std::wstring& text) {
+    if (text.empty() || !frame_.browseManager_) return;
     int32_t fields = 0;
     {
-        const auto browser = options_->GetBrowserOptions();
+        const auto browser = frame_.options_->GetBrowserOptions();
         fields = browser.Lock()->m_simpleSearch;
     }
-    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
-    browsedFolder_.clear();
-    browsedFolders_ = {};
+    if (!frame_.m_viewFilter->IsStarted()) frame_.m_viewFilter->Start({}, false);
+    frame_.browsedFolder_.clear();
+    frame_.browsedFolders_ = {};
     // The view filter hears it and lists what the catalog finds.
     SimpleSearchUT search(text, fields);
     Notify(search);
@@ -535,17 +538,17 @@ void CBrowser::RunQuickSearch(const std::wstring& text) {
 // The options' page of the quick search's fields.
 constexpr int kQuickSearchOptionsPage = 10543;
 
-void CBrowser::ShowQuickSearchOptions() { ShowOptionsDialog(kQuickSearchOptionsPage); }
+void CBrowserHub::ShowQuickSearchOptions() { ShowOptionsDialog(kQuickSearchOptionsPage); }
 
-void CBrowser::ShowOptionsDialog(int page) {
+void CBrowserHub::ShowOptionsDialog(int page) {
     // Browse work stops while the options may change under it; a stopped listing comes back after.
     const bool stopped = StopBrowsing();
-    const OptionsDialogOutcome outcome = RunOptionsDialog(*this, *options_, 1, page);
+    const OptionsDialogOutcome outcome = RunOptionsDialog(*this, *frame_.options_, 1, page);
     const bool ok = outcome.result == kOptionsDlgOK;
     // The filters dialog opened from the file list page changes the options at its own OK; a
     // filter change alone ends the options dialog with Cancel and still counts: stored and told.
     if (!ok && outcome.filtersChanged) {
-        options_->SaveAll();
+        frame_.options_->SaveAll();
         if (ILumvueApp* app = GetLumvueApp()) app->OptionsStored();
         OnOptionsUpdated(kChangeFileList, false);
     }
@@ -555,17 +558,17 @@ void CBrowser::ShowOptionsDialog(int page) {
     if (outcome.filtersChanged && !refreshed) RelistInPlace();
 }
 
-bool CBrowser::ApplyOptionsDialogReport(const OptionsDialogReport& report, bool listingStopped) {
+bool CBrowserHub::ApplyOptionsDialogReport(const OptionsDialogReport& report, bool listingStopped) {
     int style = 0;
     {
-        auto group = options_->GetFileListOptions();
+        auto group = frame_.options_->GetFileListOptions();
         auto lock = group.Lock();
         if (lock.Get()) style = lock->m_flStyle;
     }
     bool refreshed = false;
     for (const OptionsStep step : OptionsDialogSteps(report, listingStopped, IsPictureStyle(style))) {
         switch (step) {
-        case OptionsStep::kRecalcLayout: Manager().Update(); break;
+        case OptionsStep::kRecalcLayout: frame_.Manager().Update(); break;
         case OptionsStep::kRefreshTray:
             if (ILumvueApp* app = GetLumvueApp()) {
                 app->RefreshTrayWindow();
@@ -574,15 +577,15 @@ bool CBrowser::ApplyOptionsDialogReport(const OptionsDialogReport& report, bool 
             break;
         case OptionsStep::kViewSettingsRefresh:
         case OptionsStep::kResetDrawing:
-            if (fileListController_) fileListController_->InvalidateList();
+            if (frame_.fileListController_) frame_.fileListController_->InvalidateList();
             break;
         case OptionsStep::kThumbnailSizeToCache:
-            thumbSize_ = options_->GetThumbnailOptions().Lock()->GetThumbSize(0);
-            if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
+            frame_.thumbSize_ = frame_.options_->GetThumbnailOptions().Lock()->GetThumbSize(0);
+            if (frame_.imageCache_) frame_.imageCache_->SetBudget(frame_.thumbSize_.cx, frame_.thumbSize_.cy, true);
             break;
         case OptionsStep::kRefetchThumbnails:
             RefreshView();
-            if (fileListController_) fileListController_->RelayoutThumbnails();
+            if (frame_.fileListController_) frame_.fileListController_->RelayoutThumbnails();
             refreshed = true;
             break;
         case OptionsStep::kRefreshCommand:
@@ -594,7 +597,7 @@ bool CBrowser::ApplyOptionsDialogReport(const OptionsDialogReport& report, bool 
             refreshed = true;
             break;
         case OptionsStep::kRebuildColumns:
-            if (fileListController_) fileListController_->ResetColumns(true);
+            if (frame_.fileListController_) frame_.fileListController_->ResetColumns(true);
             break;
         case OptionsStep::kNotifyColumns: OnOptionsUpdated(int(report.flags | kOptionsChangedColumns), false); break;
         case OptionsStep::kRefreshView:
@@ -606,55 +609,56 @@ bool CBrowser::ApplyOptionsDialogReport(const OptionsDialogReport& report, bool 
             RefreshView();
             refreshed = true;
             break;
-        case OptionsStep::kRedoColours: RedoUiColours(this); break;
-        case OptionsStep::kSaveAll: options_->SaveAll(); break;
+        case OptionsStep::kRedoColours: RedoUiColours(&frame_); break;
+        case OptionsStep::kSaveAll: frame_.options_->SaveAll(); break;
         }
     }
     return refreshed;
 }
 
-bool CBrowser::IsCustomOrderActive() {
+bool CBrowserHub::IsCustomOrderActive() {
     // The file list asks while the frame is being made, before the view commands are.
-    const CViewCommands* view = FindCommands<CViewCommands>();
+    const CViewCommands* view = frame_.FindCommands<CViewCommands>();
     return view && view->IsCustomOrderShown();
 }
 
-void CBrowser::ApplyCustomOrder() { Commands<CViewCommands>().Resort(); }
+void CBrowserHub::ApplyCustomOrder() { frame_.Commands<CViewCommands>().Resort(); }
 
-void CBrowser::RelistInPlace() {
-    if (!m_viewFilter || !m_viewFilter->IsStarted()) return;
-    if (fileListController_) fileListController_->SaveSelection(nullptr);
-    ++m_refreshes;
-    m_viewFilter->RelistFolders();
+void CBrowserHub::RelistInPlace() {
+    if (!frame_.m_viewFilter || !frame_.m_viewFilter->IsStarted()) return;
+    if (frame_.fileListController_) frame_.fileListController_->SaveSelection(nullptr);
+    ++frame_.m_refreshes;
+    frame_.m_viewFilter->RelistFolders();
 }
 
-void CBrowser::StopSearch() {
-    m_searchRunning = false;
+void CBrowserHub::StopSearch() {
+    frame_.m_searchRunning = false;
     NotifyKind(kUpdateListFilterReset);
 }
 
-bool CBrowser::BrowseDefaultFolder() {
-    if (!dataManager_ || !browseManager_) return false;
-    if (!m_viewFilter->Start({}, true)) return false;
+bool CBrowserHub::BrowseDefaultFolder() {
+    if (!frame_.dataManager_ || !frame_.browseManager_) return false;
+    if (!frame_.m_viewFilter->Start({}, true)) return false;
     return FollowViewFilter();
 }
 
-bool CBrowser::FollowViewFilter() {
+bool CBrowserHub::FollowViewFilter() {
     CDirRefTable folders;
-    m_viewFilter->GetFolders(folders, true);
-    browsedFolders_ = folders;
-    browsedFolder_ = folders.GetCount() ? folders.GetAt(0)->GetPath() : std::wstring();
-    TitleWithFolder(*this);
+    frame_.m_viewFilter->GetFolders(folders, true);
+    frame_.browsedFolders_ = folders;
+    frame_.browsedFolder_ = folders.GetCount() ? folders.GetAt(0)->GetPath() : std::wstring();
+    TitleWithFolder(frame_);
     WatchShownFolders();
     if (folders.GetCount() == 0) return false;
-    if (auto* tree = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) tree->ShowFolder(folders.GetAt(0));
+    if (auto* tree = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree")))
+        tree->ShowFolder(folders.GetAt(0));
     return true;
 }
 
-void CBrowser::BrowseFolder(const CHistoryItem& item) {
-    if (!browseManager_) return;
+void CBrowserHub::BrowseFolder(const CHistoryItem& item) {
+    if (!frame_.browseManager_) return;
     ClearSearchText();
-    m_viewFilter->InvokeHistoryItem(item);
+    frame_.m_viewFilter->InvokeHistoryItem(item);
     FollowViewFilter();
     ApplyEmptyListText();
 }
@@ -664,21 +668,21 @@ void CBrowser::ViewFilterList::PostListChanged(int32_t) {
     frame.ShowViewFilterListing();
 }
 
-void CBrowser::ShowViewFilterListing() {
-    if (Commands<CViewCommands>().KeepsCustomOrderForListing())
-        m_viewFilter->Sort(kCustomOrderTag, FALSE);
+void CBrowserHub::ShowViewFilterListing() {
+    if (frame_.Commands<CViewCommands>().KeepsCustomOrderForListing())
+        frame_.m_viewFilter->Sort(kCustomOrderTag, FALSE);
     else
-        m_viewFilter->SortFolderListing();
-    fileListController_->ShowListingFinished(false, false, {}, {});
+        frame_.m_viewFilter->SortFolderListing();
+    frame_.fileListController_->ShowListingFinished(false, false, {}, {});
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
     SearchListed();
 }
 
-void CBrowser::SearchListed() {
+void CBrowserHub::SearchListed() {
     // A search's listing has come: the search pane goes back to idle.
-    if (!m_searchRunning) return;
-    m_searchRunning = false;
+    if (!frame_.m_searchRunning) return;
+    frame_.m_searchRunning = false;
     NotifyKind(kUpdateBrowseFinished);
 }
 
@@ -706,19 +710,19 @@ int CBrowser::InitialShow(int show) {
     return stored;
 }
 
-void CBrowser::SelectAfterBrowse(const std::wstring& path) {
+void CBrowserHub::SelectAfterBrowse(const std::wstring& path) {
     // Selected as soon as the listing of its folder arrives (now, when that folder is shown).
     const size_t slash = path.find_last_of(L'/');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash ? slash : 1);
-    if (folder == browsedFolder_ && SelectListedPath(path)) {
+    if (folder == frame_.browsedFolder_ && SelectListedPath(path)) {
         m_fileListSelectionStale = true;
-        m_bFocusPending = false;
-        m_pendingFocusItem.clear();
+        frame_.m_bFocusPending = false;
+        frame_.m_pendingFocusItem.clear();
         return;
     }
-    m_bFocusPending = true;
-    m_pendingFocusItem = path;
-    if (!folder.empty() && folder != browsedFolder_) BrowseFolder(folder);
+    frame_.m_bFocusPending = true;
+    frame_.m_pendingFocusItem = path;
+    if (!folder.empty() && folder != frame_.browsedFolder_) BrowseFolder(folder);
 }
 
 void CBrowser::AddButton(CLumvueToolBar& bar, int command) {
@@ -865,40 +869,42 @@ void CBrowser::AttachFileListController() {
     fileListController_ = std::move(controller);
     AddObserverRanked(fileListController_.get(), kFrameObserverRankFileListController);
     m_scanRanges.SetController(fileListController_.get());
-    SyncSelectiveBrowsingPane();
+    commandHost_->SyncSelectiveBrowsingPane();
 }
 
-CDirRefTable CBrowser::ListedItems() const {
+CDirRefTable CBrowserHub::ListedItems() const {
     CDirRefTable items;
-    if (fileListController_) fileListController_->GetItemsLocked(items, true, false);
+    if (frame_.fileListController_) frame_.fileListController_->GetItemsLocked(items, true, false);
     return items;
 }
 
-CDirRefTable CBrowser::SelectedItems() const {
+CDirRefTable CBrowserHub::SelectedItems() const {
     CDirRefTable items;
-    if (fileListController_) fileListController_->GetSelection(items);
+    if (frame_.fileListController_) frame_.fileListController_->GetSelection(items);
     return items;
 }
 
-DirEntryRefCountPtr CBrowser::FocusedListItem() const {
-    return fileListController_ ? fileListController_->GetFocusedItem() : DirEntryRefCountPtr();
+DirEntryRefCountPtr CBrowserHub::FocusedListItem() const {
+    return frame_.fileListController_ ? frame_.fileListController_->GetFocusedItem() : DirEntryRefCountPtr();
 }
 
-bool CBrowser::SelectListedPath(const std::wstring& path) {
+bool CBrowserHub::SelectListedPath(const std::wstring& path) {
     const CDirRefTable listed = ListedItems();
     for (int i = 0; i < listed.GetCount(); ++i)
         if (const DirEntryRefCountPtr item = listed.GetAt(i); item && item->GetPath() == path) {
-            fileListController_->SelectIdentifiers({item->GetUniqueID()});
+            frame_.fileListController_->SelectIdentifiers({item->GetUniqueID()});
             return true;
         }
     return false;
 }
 
-void CBrowser::OnPrivateFolderClosed() {
-    if (auto* pane = dynamic_cast<CPrivateFolderTreeBar*>(FindDockingPane("PrivateFolders"))) pane->ClosePrivateFolder();
+void CBrowserHub::OnPrivateFolderClosed() {
+    if (auto* pane = dynamic_cast<CPrivateFolderTreeBar*>(frame_.FindDockingPane("PrivateFolders")))
+        pane->ClosePrivateFolder();
     // The list leaves the private folder, and the history forgets it.
     if (CViewFilter* filter = GetViewFilter()) filter->RemovePrivateFolders();
     // No private item stays in view in the basket.
-    if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
+    if (auto* basket = dynamic_cast<CImageBasketBar*>(frame_.FindDockingPane("ImageBasket"));
+        basket && basket->GetBasket())
         basket->GetBasket()->RemovePrivateItems();
 }

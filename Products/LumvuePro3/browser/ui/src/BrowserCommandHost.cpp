@@ -10,7 +10,7 @@
 #include "FileListUI/FileListController.h"
 
 const CSelectionProperties& CBrowser::CommandHost::ActiveListSelection() {
-    CImageBasket* basket = frame_.ActivePaneKind() == kPaneImageBasket ? frame_.ImageBasketList() : nullptr;
+    CImageBasket* basket = FocusedPaneKind() == kPaneImageBasket ? frame_.ImageBasketList() : nullptr;
     return basket ? basket->GetSelectionProperties() : frame_.GetFileListSelectionProperties();
 }
 

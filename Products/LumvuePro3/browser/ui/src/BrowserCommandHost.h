@@ -10,7 +10,7 @@ public:
     IBrowser& Browser() override { return frame_; }
     CDataManager* DataManager() override { return frame_.dataManager_; }
     int ActivePane() override { return frame_.GetActivePane(); }
-    CDirRefTable PaneSelection(int pane) override { return frame_.ActivePaneItems(pane); }
+    CDirRefTable PaneSelection(int pane) override;
     const CSelectionProperties& ActiveListSelection() override;
     const CSelectionProperties& FileListSelection() override { return frame_.GetFileListSelectionProperties(); }
     PopupMenuMaps& MenuMaps() override { return frame_.m_menuMaps; }
@@ -21,7 +21,7 @@ public:
     bool HasPane(const DockingPaneSpec& pane) override { return frame_.FindDockingPane(pane.name) != nullptr; }
     void BringPaneForward(const DockingPaneSpec& pane) override { frame_.BringPaneForward(pane); }
     void BrowseFolders(const CDirRefTable& folders) override { frame_.BrowseFolders(folders); }
-    int FocusedPaneKind() override { return frame_.ActivePaneKind(); }
+    int FocusedPaneKind() override;
     CImageBasket* ImageBasket() override { return frame_.ImageBasketList(); }
     CDirRefTable ListedItems() override { return frame_.ListedItems(); }
     CDirRefTable SelectedListItems() override { return frame_.SelectedItems(); }
@@ -31,28 +31,24 @@ public:
     void OpenInViewerMode(int mode) override;
     bool LeaveForOnlineFrame() override;
     void SetModal(bool modal) override { frame_.m_bModalActive = modal; }
-    void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) override {
-        frame_.HandAcquireRecord(value, record);
-    }
+    void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) override;
     MenuModel Menus() override;
     void SetMenus(const MenuModel& menus) override;
     void ApplyEmptyListText() override { frame_.ApplyEmptyListText(); }
     void CountRefresh() override { ++frame_.m_refreshes; }
     void WatchShownFolders() override { frame_.WatchShownFolders(); }
-    bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed) override {
-        return frame_.SyncFolderWithDisk(folder, select, changed);
-    }
+    bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed) override;
     bool RefuseWhenSeveralFrames() override { return frame_.RefuseWhenSeveralFrames(); }
     bool SuspendTrayIcon() override { return frame_.SuspendTrayIcon(); }
     bool StopBrowsing() override { return frame_.StopBrowsing(); }
     void CancelBrowsing() override { frame_.CancelBrowsing(); }
     CPropertyBar2* PropertyBar() override { return frame_.propertyBar_; }
-    CCategoryTreeCtrl* CategoryTreeIfMade() override { return frame_.CategoryTreeControl(); }
+    CCategoryTreeCtrl* CategoryTreeIfMade() override;
     bool IsPaneVisible(const DockingPaneSpec& pane) override { return frame_.IsPaneVisible(pane); }
     void ShowPane(const DockingPaneSpec& pane, bool show, bool activate) override { frame_.ShowPane(pane, show, activate); }
     void SetFocusPane(int kind) override { frame_.m_nFocusPane = kind; }
-    void RefreshChangedFile(const DirEntryRefCountPtr& item) override { frame_.RefreshChangedFile(item); }
-    void AddToImageBasket(const CDirRefTable& items) override { frame_.AddToImageBasket(items); }
+    void RefreshChangedFile(const DirEntryRefCountPtr& item) override;
+    void AddToImageBasket(const CDirRefTable& items) override;
     int ThumbnailWidth() override { return frame_.thumbSize_.cx; }
     void ClearScanInterrupted() override { frame_.m_bScanInterrupted = false; }
     void ScanItemsAgain(CDirRefTable& items) override;
@@ -62,8 +58,8 @@ public:
     void RelistInPlace() override { frame_.RelistInPlace(); }
     void BrowseFolder(const std::wstring& path) override { frame_.BrowseFolder(path); }
     void ShowOptionsDialog(int page) override { frame_.ShowOptionsDialog(page); }
-    void ToggleSelectiveBrowsing() override { frame_.ToggleSelectiveBrowsing(); }
-    void SyncSelectiveBrowsingPane() override { frame_.SyncSelectiveBrowsingPane(); }
+    void ToggleSelectiveBrowsing() override;
+    void SyncSelectiveBrowsingPane() override;
     void ShowViewFilterListing() override { frame_.ShowViewFilterListing(); }
     CLumvueStatusBar* StatusBar() override { return frame_.statusBar_; }
     CTaskPaneBar* TaskPane() override { return frame_.m_pTaskPaneBar; }

@@ -24,6 +24,7 @@
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserTreesUI/PrivateFolderDialogs.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserCommandHost.h"
 #include "BrowserUI/BatchRenameDlg.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/ImageBasket.h"
@@ -391,7 +392,7 @@ void CFileCommands::ApplyBatchResults(const FileOperationResults& results, bool 
 
 // ---------------------------------------------------------------- the active pane
 
-int CBrowser::GetActivePane() {
+int CBrowserHub::GetActivePane() {
     // The panes in the order they are compared; the task pane stands for the pane last active.
     struct Candidate {
         const char* name;  // a docking pane, null for the file list
@@ -406,34 +407,36 @@ int CBrowser::GetActivePane() {
     std::vector<PaneWindow> panes;
     for (const Candidate& c : kOrder) {
         if (c.code == kActivePrivateFolders && !ArePrivateFoldersAllowed()) continue;
-        const wxWindow* window = c.name ? static_cast<const wxWindow*>(FindDockingPane(c.name)) : fileList_;
+        const wxWindow* window =
+            c.name ? static_cast<const wxWindow*>(frame_.FindDockingPane(c.name)) : frame_.fileList_;
         if (window) panes.push_back({window, PaneKind(c.code)});
     }
     std::vector<const void*> chain;
-    for (wxWindow* window = wxWindow::FindFocus(); window && window != this; window = window->GetParent())
+    for (wxWindow* window = wxWindow::FindFocus(); window && window != &frame_; window = window->GetParent())
         chain.push_back(window);
     const PaneWindow found = FindPaneOfChain(chain, panes);
-    if (found.window && found.kind != kPaneNone) m_nActivePane = found.kind;
-    return m_nActivePane;
+    if (found.window && found.kind != kPaneNone) frame_.m_nActivePane = found.kind;
+    return frame_.m_nActivePane;
 }
 
-CDirRefTable CBrowser::ActivePaneItems(int pane) {
+CDirRefTable CBrowser::CommandHost::PaneSelection(int pane) {
     CDirRefTable items;
     if (pane == kActiveImageBasket) {
-        if (auto* bar = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); bar && bar->GetBasket()) {
+        if (auto* bar = dynamic_cast<CImageBasketBar*>(frame_.FindDockingPane("ImageBasket"));
+            bar && bar->GetBasket()) {
             if (bar->GetBasket()->GetSelectedItems(&items) > 0) return items;
         }
     } else if (pane == kActiveFolderTree) {
-        if (auto* bar = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree")))
+        if (auto* bar = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree")))
             if (DirEntryRefCountPtr folder = bar->GetSelectedFolder()) items.Add(folder);
         return items;
     } else if (pane == kActiveFavorites || pane == kActivePrivateFolders) {
         const char* name = pane == kActiveFavorites ? "Favorites" : "PrivateFolders";
-        if (auto* bar = dynamic_cast<CFavoritesTreeBar*>(FindDockingPane(name)))
+        if (auto* bar = dynamic_cast<CFavoritesTreeBar*>(frame_.FindDockingPane(name)))
             if (DirEntryRefCountPtr folder = bar->GetSelectedEntry()) items.Add(folder);
         return items;
     }
-    return SelectedItems();
+    return frame_.SelectedItems();
 }
 
 std::shared_ptr<CPrivateFolderRoot> CFileCommands::PrivateFolderRootFolder() {

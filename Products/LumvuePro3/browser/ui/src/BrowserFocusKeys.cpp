@@ -26,21 +26,21 @@ constexpr int kCategoryKeysDelayMs = 200;  // one shot
 
 // -- Focus --------------------------------------------------------------------------------------
 
-std::vector<PaneWindow> CBrowser::PaneWindows() const {
-    std::vector<PaneWindow> panes{{fileList_, kPaneFileList}};
+std::vector<PaneWindow> CBrowserHub::PaneWindows() const {
+    std::vector<PaneWindow> panes{{frame_.fileList_, kPaneFileList}};
     for (const DockingPaneSpec& spec : DockingPanes())
         if (spec.kind != kPaneNone)
-            if (const wxWindow* pane = FindDockingPane(spec.name)) panes.push_back({pane, spec.kind});
+            if (const wxWindow* pane = frame_.FindDockingPane(spec.name)) panes.push_back({pane, spec.kind});
     return panes;
 }
 
-wxWindow* CBrowser::GetFocusedPaneWnd() {
+wxWindow* CBrowserHub::GetFocusedPaneWnd() {
     std::vector<const void*> chain;
-    for (wxWindow* window = wxWindow::FindFocus(); window && window != this; window = window->GetParent())
+    for (wxWindow* window = wxWindow::FindFocus(); window && window != &frame_; window = window->GetParent())
         chain.push_back(window);
-    if (const PaneWindow pane = FindPaneOfChain(chain, PaneWindows()); pane.window)
-        m_hLastFocusPane = static_cast<wxWindow*>(const_cast<void*>(pane.window));
-    return m_hLastFocusPane;
+    if (const PaneWindow pane = FindPaneOfChain(chain, frame_.PaneWindows()); pane.window)
+        frame_.m_hLastFocusPane = static_cast<wxWindow*>(const_cast<void*>(pane.window));
+    return frame_.m_hLastFocusPane;
 }
 
 void CBrowser::OnActivate(wxActivateEvent& event) {
@@ -52,14 +52,14 @@ void CBrowser::OnActivate(wxActivateEvent& event) {
     }
 }
 
-void CBrowser::RememberFocusPane() {
+void CBrowserHub::RememberFocusPane() {
     // Leaving: the pane that has the focus gets it back next time.
     const wxWindow* focused = GetFocusedPaneWnd();
     for (const PaneWindow& pane : PaneWindows())
-        if (pane.window == focused) m_nFocusPane = pane.kind;
+        if (pane.window == focused) frame_.m_nFocusPane = pane.kind;
 }
 
-void CBrowser::FocusPane() {
+void CBrowserHub::FocusPane() {
     const std::vector<PaneWindow> panes = PaneWindows();
     auto windowOf = [&panes](PaneKind kind) -> wxWindow* {
         for (const PaneWindow& pane : panes)
@@ -69,16 +69,16 @@ void CBrowser::FocusPane() {
     // A pane counts while it shows: its own pane, or a tab of a shown group.
     auto shown = [this, &windowOf](PaneKind kind) {
         for (const DockingPaneSpec& spec : DockingPanes())
-            if (spec.kind == kind) return windowOf(kind) && IsPaneVisible(spec);
+            if (spec.kind == kind) return windowOf(kind) && frame_.IsPaneVisible(spec);
         return false;
     };
     wxWindow* tasks = windowOf(kPaneTaskPane);
     const bool underCursor = tasks && tasks->GetScreenRect().Contains(wxGetMousePosition());
-    const PaneKind chosen = ChooseFocusPane(m_nFocusPane, shown, underCursor);
+    const PaneKind chosen = ChooseFocusPane(frame_.m_nFocusPane, shown, underCursor);
     RegisterRequestHandler();
     if (wxWindow* window = windowOf(chosen)) window->SetFocus();
-    if (chosen == kPaneFileList) fileList_->Refresh();
-    m_nFocusPane = kPaneNone;  // used once
+    if (chosen == kPaneFileList) frame_.fileList_->Refresh();
+    frame_.m_nFocusPane = kPaneNone;  // used once
 }
 
 // -- Keys ---------------------------------------------------------------------------------------
@@ -130,10 +130,10 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
     }
 }
 
-void CBrowser::RebuildAccelerators(const std::vector<ShortcutEntry>& keys) {
+void CBrowserHub::RebuildAccelerators(const std::vector<ShortcutEntry>& keys) {
     std::vector<ShortcutEntry> table = keys;
-    if (m_pCategoryAccelUpdater) m_pCategoryAccelUpdater->AddKeys(table);
-    SetShortcuts(std::move(table));
+    if (frame_.m_pCategoryAccelUpdater) frame_.m_pCategoryAccelUpdater->AddKeys(table);
+    frame_.SetShortcuts(std::move(table));
 }
 
 std::vector<ShortcutEntry> CBrowser::UserShortcuts() const {
@@ -142,34 +142,34 @@ std::vector<ShortcutEntry> CBrowser::UserShortcuts() const {
     return keys;
 }
 
-void CBrowser::CopyAccelerators() {
+void CBrowserHub::CopyAccelerators() {
     // The user's keys are saved without the category keys, which the tree gives each time.
-    SaveChrome();
-    RebuildAccelerators(UserShortcuts());
+    frame_.SaveChrome();
+    RebuildAccelerators(frame_.UserShortcuts());
 }
 
-void CBrowser::SetTimer() {
+void CBrowserHub::SetTimer() {
     // One rebuild at a time; a request meanwhile runs one more after it.
-    if (m_bAccelTimerRunning) {
-        m_bAccelTimerPending = true;
+    if (frame_.m_bAccelTimerRunning) {
+        frame_.m_bAccelTimerPending = true;
         return;
     }
-    m_bAccelTimerRunning = true;
-    m_categoryKeysTimer.StartOnce(kCategoryKeysDelayMs);
+    frame_.m_bAccelTimerRunning = true;
+    frame_.m_categoryKeysTimer.StartOnce(kCategoryKeysDelayMs);
 }
 
 // -- Timers -------------------------------------------------------------------------------------
 
-void CBrowser::StartTimer(const std::wstring& text) {
-    m_strClipboardText = text;
-    m_clipboardTimer.Start(kClipboardPeriodMs);
+void CBrowserHub::StartTimer(const std::wstring& text) {
+    frame_.m_strClipboardText = text;
+    frame_.m_clipboardTimer.Start(kClipboardPeriodMs);
 }
 
-void CBrowser::StopTimer(int flag) {
+void CBrowserHub::StopTimer(int flag) {
     if (!flag) return;
-    m_clipboardTimer.Stop();
-    m_strClipboardText.clear();
-    if (auto* pane = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree")); pane && pane->GetTree())
+    frame_.m_clipboardTimer.Stop();
+    frame_.m_strClipboardText.clear();
+    if (auto* pane = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree")); pane && pane->GetTree())
         pane->GetTree()->ClearAllCutMarks();
 }
 
@@ -197,13 +197,13 @@ void CBrowser::OnTimer(wxTimerEvent& event) {
 
 // -- List size ----------------------------------------------------------------------------------
 
-void CBrowser::UpdateListSizeText(int listKind) {
+void CBrowserHub::UpdateListSizeText(int listKind) {
     // Only the file list so far: the baskets come with their subsystems.
     if (listKind != kPaneFileList) return;
-    StartListSizeWorker(m_threadStore, ListedItems(), [this](uint64_t total) {
+    StartListSizeWorker(frame_.m_threadStore, ListedItems(), [this](uint64_t total) {
         auto* answer = new wxThreadEvent(wxEVT_THREAD, kListSizeMessage);
         answer->SetString(FormatByteSize(nullptr, int64_t(total)));
-        wxQueueEvent(this, answer);
+        wxQueueEvent(&frame_, answer);
     });
 }
 

@@ -299,7 +299,7 @@ bool CHandOverCommands::IsSoundPlaying() const { return player_ && player_->IsPl
 
 int CHandOverCommands::PlayingSoundItem() const { return IsSoundPlaying() ? player_->GetItemValue() : 0; }
 
-int CBrowser::GetPlayingSoundItem() { return Commands<CHandOverCommands>().PlayingSoundItem(); }
+int CBrowserHub::GetPlayingSoundItem() { return frame_.Commands<CHandOverCommands>().PlayingSoundItem(); }
 
 void CHandOverCommands::RedrawPlayingItem(int id) {
     if (host_.FileListController() && id) host_.FileListController()->RedrawItemById(id);

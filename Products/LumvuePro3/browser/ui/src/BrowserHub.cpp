@@ -132,26 +132,51 @@ bool CBrowser::TryBefore(wxEvent& event) {
     return wxFrame::TryBefore(event);
 }
 
+// -- What the frame holds ------------------------------------------------------------------------
+
+wxWindow* CBrowserHub::GetFrameWnd() { return &frame_; }
+COptions* CBrowserHub::GetOptions() { return frame_.options_.get(); }
+CDataManager* CBrowserHub::GetDataManager() { return frame_.dataManager_; }
+CLumvueColorManager* CBrowserHub::GetColorManager() { return frame_.colorManager_.get(); }
+CBrowseAndScanManager* CBrowserHub::GetBrowseManager() { return frame_.browseManager_; }
+CImageCache* CBrowserHub::GetImageCache() { return frame_.imageCache_; }
+bool CBrowserHub::GetNoBarState() { return frame_.m_bNoBarState; }
+CViewFilter* CBrowserHub::GetViewFilter() { return frame_.m_viewFilter.get(); }
+CMetadataTreeProvider* CBrowserHub::GetMetadataTreeProvider() { return frame_.m_metadataProvider.get(); }
+const std::vector<ShortcutEntry>* CBrowserHub::GetAccelTable() { return &frame_.shortcuts_; }
+const std::wstring& CBrowserHub::GetBrowsedFolder() const { return frame_.browsedFolder_; }
+bool CBrowserHub::IsWatchingFolder(const std::wstring& path) const { return frame_.m_folderWatcher.IsWatching(path); }
+int CBrowserHub::GetFocusPane() const { return frame_.m_nFocusPane; }
+void CBrowserHub::SetFocusPane(int kind) { frame_.m_nFocusPane = kind; }
+ThumbSize CBrowserHub::GetThumbnailSize() const { return frame_.thumbSize_; }
+void CBrowserHub::StartListFocusStep() { frame_.m_listFocusTimer.StartOnce(kListFocusDelayMs); }
+void CBrowserHub::GetSelection(CDirRefTable& selection) { selection = SelectedItems(); }
+
+void CBrowserHub::HideForComparison() {
+    m_bHiddenForComparison = true;
+    frame_.Hide();
+}
+
 // -- Updates ------------------------------------------------------------------------------------
 
-void CBrowser::Notify(UpdateType& update) {
+void CBrowserHub::Notify(UpdateType& update) {
     const int32_t notified = NotifyObservers(&update);
     // A notification from inside one of this frame's own observers is dropped by the subject.
     assert(notified && "nested notification of the browser frame");
     (void)notified;
 }
 
-void CBrowser::NotifyKind(int32_t kind) {
+void CBrowserHub::NotifyKind(int32_t kind) {
     UpdateType update(kind);
     Notify(update);
 }
 
-int32_t CBrowser::Update(Observable* source, UpdateType* update) {
+int32_t CBrowserHub::Update(Observable* source, UpdateType* update) {
     if (!update) return 0;
     switch (update->kind) {
         case kUpdateCategoriesRefresh:
             // Later, on this thread: this runs inside the subject's notification.
-            CallAfter([this] { SetTimer(); });
+            frame_.CallAfter([this] { SetTimer(); });
             return 1;
         case kUpdateFileListSync: {
             const auto* sync = dynamic_cast<const FileListSyncUT*>(update);
@@ -160,19 +185,19 @@ int32_t CBrowser::Update(Observable* source, UpdateType* update) {
             // What the sender shows is read now: it may be gone when the work runs.
             const SyncedListSettings settings = ListSettingsOf(sync->sender);
             const int flags = sync->flags;
-            CallAfter([this, flags, settings] { ApplyFileListSync(flags, settings); });
+            frame_.CallAfter([this, flags, settings] { ApplyFileListSync(flags, settings); });
             return 1;
         }
         default: return 0;
     }
 }
 
-CBrowser::SyncedListSettings CBrowser::ListSettingsOf(IBrowser* sender) const {
+CBrowserHub::SyncedListSettings CBrowserHub::ListSettingsOf(IBrowser* sender) const {
     SyncedListSettings settings;
-    settings.thumbSize = thumbSize_;
+    settings.thumbSize = frame_.thumbSize_;
     if (auto* frame = dynamic_cast<CBrowser*>(sender)) settings.thumbSize = frame->GetThumbnailSize();
     COptions* options = sender ? sender->GetOptions() : nullptr;
-    if (!options) options = options_.get();
+    if (!options) options = frame_.options_.get();
     auto list = options->GetFileListOptions();
     auto lock = list.Lock();
     settings.style = lock->m_flStyle;
@@ -182,112 +207,112 @@ CBrowser::SyncedListSettings CBrowser::ListSettingsOf(IBrowser* sender) const {
     return settings;
 }
 
-void CBrowser::ApplyFileListSync(int flags, const SyncedListSettings& sender) {
+void CBrowserHub::ApplyFileListSync(int flags, const SyncedListSettings& sender) {
     if (flags & kSyncViewSettings) {
         // The sender's view mode and thumbnail size.
-        thumbSize_ = sender.thumbSize;
+        frame_.thumbSize_ = sender.thumbSize;
         bool same = false;
         {
-            auto list = options_->GetFileListOptions();
+            auto list = frame_.options_->GetFileListOptions();
             auto lock = list.Lock();
             same = lock->m_flStyle == sender.style && (lock->m_filmStripMode != 0) == sender.filmStrip;
         }
-        if (!same) Commands<CViewCommands>().SetViewMode(sender.style, sender.filmStrip);
+        if (!same) frame_.Commands<CViewCommands>().SetViewMode(sender.style, sender.filmStrip);
     }
     if (flags & kSyncThumbnailSize) {
         {
-            COptions options(keyPath_, OptionsAccess::kReadsOnly);
-            thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
+            COptions options(frame_.keyPath_, OptionsAccess::kReadsOnly);
+            frame_.thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
         }
-        if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, false);
+        if (frame_.imageCache_) frame_.imageCache_->SetBudget(frame_.thumbSize_.cx, frame_.thumbSize_.cy, false);
     }
     // Another frame's sort: this frame sorts its listing by the same field and direction.
     if (flags & kSyncResort) {
         {
-            auto list = options_->GetFileListOptions();
+            auto list = frame_.options_->GetFileListOptions();
             auto lock = list.Lock();
             lock->m_sortFieldTag = sender.sortTag;
             lock->m_sortReverse = sender.sortReverse;
         }
-        Commands<CViewCommands>().Resort();
+        frame_.Commands<CViewCommands>().Resort();
     }
     m_lastAppliedSync = flags;
 }
 
-void CBrowser::ApplyThumbnailSize(bool final) {
+void CBrowserHub::ApplyThumbnailSize(bool final) {
     if (!final) return;  // the list follows the slider itself
     {
-        COptions options(keyPath_, OptionsAccess::kReadsOnly);
-        thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
+        COptions options(frame_.keyPath_, OptionsAccess::kReadsOnly);
+        frame_.thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
     }
-    if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, false);
+    if (frame_.imageCache_) frame_.imageCache_->SetBudget(frame_.thumbSize_.cx, frame_.thumbSize_.cy, false);
     RefreshView();
     PostFileListSync(kSyncThumbnailSize);
 }
 
-void CBrowser::PostFileListSync(int flags) {
+void CBrowserHub::PostFileListSync(int flags) {
     FileListSyncUT update(this, flags);
     Notify(update);
 }
 
-void CBrowser::PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) {
+void CBrowserHub::PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) {
     CalendarDescriptionSyncUT update(this, date, description);
     Notify(update);
 }
 
-void CBrowser::RefreshFolders(int value) {
+void CBrowserHub::RefreshFolders(int value) {
     FoldersRefreshUT update(value);
     Notify(update);
 }
 
-void CBrowser::RefreshCategories(int value) {
+void CBrowserHub::RefreshCategories(int value) {
     CategoriesRefreshUT update(value);
     Notify(update);
 }
 
-void CBrowser::PostUpdate(UpdateType* update) {
+void CBrowserHub::PostUpdate(UpdateType* update) {
     if (!update) return;
     // The category tree's Run and New: the search pane is shown first, so that it is there to
     // take them up.
     if (auto* saved = dynamic_cast<SavedSearchUT*>(update); saved && (saved->action == 4 || saved->action == 5))
-        ShowSearchPane();
+        frame_.ShowSearchPane();
     Notify(*update);
 }
 
-void CBrowser::NotifyAndRelist(UpdateType* update) {
+void CBrowserHub::NotifyAndRelist(UpdateType* update) {
     if (update) Notify(*update);
     RefreshFileList();
 }
 
-void CBrowser::NotifyKind32AndRelist() {
+void CBrowserHub::NotifyKind32AndRelist() {
     NotifyKind(kUpdateListFilterReset);
     RefreshFileList();
 }
 
-void CBrowser::NotifyKinds46And45() {
+void CBrowserHub::NotifyKinds46And45() {
     NotifyKind(kUpdateKind46);
     NotifyKind(kUpdateKind45);
 }
 
-void CBrowser::OnOptionsUpdated(int value, bool refresh) {
-    OptionsUpdatedUT update(value, options_.get(), this);
+void CBrowserHub::OnOptionsUpdated(int value, bool refresh) {
+    OptionsUpdatedUT update(value, frame_.options_.get(), this);
     Notify(update);
     if (refresh) RefreshView();
 }
 
-void CBrowser::RefreshFileList() { NotifyKind(kUpdateFileListRefresh); }
+void CBrowserHub::RefreshFileList() { NotifyKind(kUpdateFileListRefresh); }
 
-void CBrowser::ClearSearchText() {
+void CBrowserHub::ClearSearchText() {
     NotifyKind(kUpdateSearchTextCleared);
     RefreshFileList();
 }
 
-void CBrowser::PostCommand() {
+void CBrowserHub::PostCommand() {
     wxCommandEvent* command = new wxCommandEvent(wxEVT_MENU, kPostedCommand);
-    QueueEvent(command);
+    frame_.QueueEvent(command);
 }
 
-bool CBrowser::ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create) {
+bool CBrowserHub::ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create) {
     wxTopLevelWindow* comparison = create ? create() : nullptr;
     if (!comparison) return false;
     comparison->Show();
@@ -296,44 +321,44 @@ bool CBrowser::ShowBehindComparison(const std::function<wxTopLevelWindow*()>& cr
     return true;
 }
 
-int CBrowser::ShowFrame() {
+int CBrowserHub::ShowFrame() {
     m_bHiddenForComparison = false;
-    Show();
+    frame_.Show();
     // The items a comparison kept are selected as the frame comes back.
     ApplyPendingSelection();
     return 1;
 }
 
-void CBrowser::GetCurrentFolder(DirEntryRefCountPtr& item) {
-    item = m_currentFolder;
-    if (item || !m_viewFilter || !m_viewFilter->IsSingleFolderMode()) return;
+void CBrowserHub::GetCurrentFolder(DirEntryRefCountPtr& item) {
+    item = frame_.m_currentFolder;
+    if (item || !frame_.m_viewFilter || !frame_.m_viewFilter->IsSingleFolderMode()) return;
     CDirRefTable shown;
-    m_viewFilter->GetSourceFolders(shown);
+    frame_.m_viewFilter->GetSourceFolders(shown);
     if (shown.GetCount() == 1) item = shown.GetAt(0);
 }
 
-void CBrowser::SetCurrentFolder(const DirEntryRefCountPtr& item) {
-    if (item == m_currentFolder) return;
-    m_currentFolder = item;
+void CBrowserHub::SetCurrentFolder(const DirEntryRefCountPtr& item) {
+    if (item == frame_.m_currentFolder) return;
+    frame_.m_currentFolder = item;
     FolderChangedUT update;
     update.kind = kUpdateFolderChanged;
     update.entry = item;
     Notify(update);
 }
 
-void CBrowser::RefreshView() {
-    if (browsedFolder_.empty()) return;
-    ++m_refreshes;
-    BrowseFolder(browsedFolder_);
+void CBrowserHub::RefreshView() {
+    if (frame_.browsedFolder_.empty()) return;
+    ++frame_.m_refreshes;
+    BrowseFolder(frame_.browsedFolder_);
 }
 
-void CBrowser::CancelBrowsing() {
-    if (browseManager_) browseManager_->CancelAll();
+void CBrowserHub::CancelBrowsing() {
+    if (frame_.browseManager_) frame_.browseManager_->CancelAll();
 }
 
 // -- Items --------------------------------------------------------------------------------------
 
-void CBrowser::OnDirEntriesUpdated(const CDirRefTable& items) {
+void CBrowserHub::OnDirEntriesUpdated(const CDirRefTable& items) {
     DirEntriesChangedUT update;
     update.kind = kUpdateDirEntriesChanged;
     update.entries = items;
@@ -341,34 +366,34 @@ void CBrowser::OnDirEntriesUpdated(const CDirRefTable& items) {
     UpdateListSizeText(kPaneFileList);
 }
 
-void CBrowser::OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {
+void CBrowserHub::OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {
     DirEntrySwappedUT update;
     update.oldEntry = oldItem;
     update.newEntry = newItem;
     Notify(update);
 }
 
-void CBrowser::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {
+void CBrowserHub::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {
     if (!folder || items.GetCount() == 0) return;
     // The filter takes the items of a folder it shows, then tells the observers (kind 13): the
     // list's controller copies the listing again and selects them when asked to.
-    m_viewFilter->OnDirEntriesAdded(folder, items, select ? 1 : 0);
+    frame_.m_viewFilter->OnDirEntriesAdded(folder, items, select ? 1 : 0);
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);
 }
 
-void CBrowser::RemoveDirEntries(const CDirRefTable& items) {
-    m_viewFilter->RemoveItems(items);
+void CBrowserHub::RemoveDirEntries(const CDirRefTable& items) {
+    frame_.m_viewFilter->RemoveItems(items);
     DirEntriesDeletedUT deleted;
     deleted.kind = kUpdateDirEntriesDeleted;
     deleted.entries = items;
     // The controller keeps the selection and moves the focus off removed rows.
-    if (!fileListController_->Update(this, &deleted)) return;  // none of them is listed
+    if (!frame_.fileListController_->Update(this, &deleted)) return;  // none of them is listed
     m_fileListSelectionStale = true;
     UpdateListSizeText(kPaneFileList);
 }
 
-void CBrowser::OnDirEntriesChanged(const CDirRefTable& items) {
+void CBrowserHub::OnDirEntriesChanged(const CDirRefTable& items) {
     // The list's controller hears it too and paints the items again.
     DirEntriesChangedUT update;
     update.kind = kUpdateDirEntriesRefreshed;
@@ -376,7 +401,7 @@ void CBrowser::OnDirEntriesChanged(const CDirRefTable& items) {
     Notify(update);
 }
 
-void CBrowser::OnSelectionChanged(const CDirRefTable& selected) {
+void CBrowserHub::OnSelectionChanged(const CDirRefTable& selected) {
     m_fileListSelectionStale = true;
     FolderChangedUT update;
     update.kind = kUpdateCurrentItemChanged;
@@ -387,11 +412,11 @@ void CBrowser::OnSelectionChanged(const CDirRefTable& selected) {
             .Add("focused", update.entry ? win::WideToUtf8(update.entry->GetName()) : std::string());
     Notify(update);
     // A click at a time or all at once: one rebuild of the status bar after them.
-    Commands<CBrowserStatus>().ScheduleStatusBar();
+    frame_.Commands<CBrowserStatus>().ScheduleStatusBar();
     NotifyInterfaceListeners(kSelectionChangedInterface, 0);
 }
 
-void CBrowser::SetPendingSelection(const CDirRefTable& items) {
+void CBrowserHub::SetPendingSelection(const CDirRefTable& items) {
     m_pendingSelectionIds.Clear();
     for (int i = 0; i < items.GetCount(); ++i)
         if (const DirEntryRefCountPtr item = items.GetAt(i)) {
@@ -402,22 +427,22 @@ void CBrowser::SetPendingSelection(const CDirRefTable& items) {
     m_pendingSelectionIds.valid = true;
 }
 
-void CBrowser::EvaluateSelection(const CDirRefTable& items) {
+void CBrowserHub::EvaluateSelection(const CDirRefTable& items) {
     // The file list is the only pane with a selection of its own so far.
     m_fileListSelection.Evaluate(items, 0);
     m_fileListSelectionStale = false;
 }
 
-const CSelectionProperties& CBrowser::GetFileListSelectionProperties() {
+const CSelectionProperties& CBrowserHub::GetFileListSelectionProperties() {
     // A selection changed in code tells the frame later (or not at all): a count that no longer
     // matches is stale too.
-    if (m_fileListSelectionStale ||
-        (fileListController_ && fileListController_->GetSelectedCount() != m_fileListSelection.GetItemCount()))
+    if (m_fileListSelectionStale || (frame_.fileListController_ && frame_.fileListController_->GetSelectedCount() !=
+                                                                       m_fileListSelection.GetItemCount()))
         EvaluateSelection(SelectedItems());
     return m_fileListSelection;
 }
 
-void CBrowser::GetItems(int source, CDirRefTable& items, bool selected) {
+void CBrowserHub::GetItems(int source, CDirRefTable& items, bool selected) {
     switch (source) {
         case kSourceFileList:
         case kSourceFocusedPane:
@@ -429,15 +454,15 @@ void CBrowser::GetItems(int source, CDirRefTable& items, bool selected) {
             break;
         case kSourceCurrentFolder:
             items = CDirRefTable();
-            if (m_currentFolder) items.Add(m_currentFolder);
+            if (frame_.m_currentFolder) items.Add(frame_.m_currentFolder);
             break;
         default: break;
     }
 }
 
-void CBrowser::GetItemCount(int source, int& count) {
+void CBrowserHub::GetItemCount(int source, int& count) {
     if (source == kSourceCurrentFolder) {
-        count = m_currentFolder ? 1 : 0;
+        count = frame_.m_currentFolder ? 1 : 0;
         return;
     }
     CDirRefTable selected;
@@ -445,32 +470,32 @@ void CBrowser::GetItemCount(int source, int& count) {
     count = selected.GetCount();
 }
 
-void CBrowser::GetFocusedItem(DirEntryRefCountPtr& item, int source) {
+void CBrowserHub::GetFocusedItem(DirEntryRefCountPtr& item, int source) {
     if (source == kSourceCurrentFolder) {
-        item = m_currentFolder;
+        item = frame_.m_currentFolder;
     } else if (source == kSourceFileList || source == kSourceFocusedPane || source == kSourceFocusedPaneOrList ||
                source == kSourceBurnBasketOrPane) {
         if (DirEntryRefCountPtr focused = FocusedListItem()) item = std::move(focused);
     }
 }
 
-bool CBrowser::GetSingleSelectedItem(DirEntryRefCountPtr& item) {
+bool CBrowserHub::GetSingleSelectedItem(DirEntryRefCountPtr& item) {
     const CDirRefTable selected = SelectedItems();
     if (selected.GetCount() != 1) return false;
     item = selected.GetAt(0);
     return true;
 }
 
-bool CBrowser::OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) {
+bool CBrowserHub::OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) {
     OverlayItemFacts facts;
     facts.empty = !item;
     // The marks' tests and the panes they open come with the file list and the panes; until
     // then only the tag and rotation commands have somewhere to go.
-    facts.selectionCount = fileListController_->GetSelectedCount();
+    facts.selectionCount = frame_.fileListController_->GetSelectedCount();
     switch (DecideOverlayClick(kind, flag != 0, facts)) {
-        case OverlayAction::kTagSelection: QueueEvent(new wxCommandEvent(wxEVT_MENU, kTagCommand)); return true;
+        case OverlayAction::kTagSelection: frame_.QueueEvent(new wxCommandEvent(wxEVT_MENU, kTagCommand)); return true;
         case OverlayAction::kRotateFlipCommand:
-            QueueEvent(new wxCommandEvent(wxEVT_MENU, kRotateFlipCommand));
+            frame_.QueueEvent(new wxCommandEvent(wxEVT_MENU, kRotateFlipCommand));
             return true;
         default: return false;  // nothing that would act on it is there yet
     }
@@ -478,7 +503,7 @@ bool CBrowser::OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, i
 
 // -- Component requests -------------------------------------------------------------------------
 
-RequestObjectBase* CBrowser::HandleRequest(const PI_GUID& id) {
+RequestObjectBase* CBrowserHub::HandleRequest(const PI_GUID& id) {
     if (SameGuid(id, kRequestMetadataTagList)) {
         // The browser options keep no tags of their own yet: an empty list.
         return new RequestObjectMetadataTagList;
@@ -488,13 +513,13 @@ RequestObjectBase* CBrowser::HandleRequest(const PI_GUID& id) {
         if (SameGuid(id, kRequestFocusedItem)) GetFocusedItem(item, kSourceFocusedPane);
         CDirRefTable selected;
         if (SameGuid(id, kRequestSelectedItems)) selected = RequestedSelection();
-        return AnswerItemRequest(id, item, selected, dataManager_ != nullptr);
+        return AnswerItemRequest(id, item, selected, frame_.dataManager_ != nullptr);
     }
     // The component host's item table: there is no component host yet.
     return nullptr;
 }
 
-CDirRefTable CBrowser::RequestedSelection() {
+CDirRefTable CBrowserHub::RequestedSelection() {
     // The active basket's selection (there is no burn basket: it has none), else the file list's.
     CDirRefTable selected;
     const int pane = GetActivePane();
@@ -506,7 +531,7 @@ CDirRefTable CBrowser::RequestedSelection() {
     return selected;
 }
 
-void CBrowser::RegisterRequestHandler() {
+void CBrowserHub::RegisterRequestHandler() {
     // Every time the frame is focused: the frame focused last answers.
     for (const PI_GUID& id : {kRequestHostItemTable, kRequestFocusedItem, kRequestSelectedItems})
         RegisterInterface(id, static_cast<IRequestHandler*>(this));

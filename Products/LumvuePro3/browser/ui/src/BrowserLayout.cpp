@@ -301,11 +301,12 @@ void CBrowser::MaximizeFileList(bool on) {
 
 // -- Focus order --------------------------------------------------------------------------------
 
-void CBrowser::CycleFocus(bool forward) {
+void CBrowserHub::CycleFocus(bool forward) {
     std::map<PaneKind, wxWindow*> windows;
-    windows[kPaneFileList] = fileList_;
+    windows[kPaneFileList] = frame_.fileList_;
     for (const DockingPaneSpec& spec : DockingPanes())
-        if (spec.kind != kPaneNone && IsPaneVisible(spec)) windows[spec.kind] = FindDockingPane(spec.name);
+        if (spec.kind != kPaneNone && frame_.IsPaneVisible(spec))
+            windows[spec.kind] = frame_.FindDockingPane(spec.name);
     PaneKind current = kPaneNone;
     const wxWindow* focused = GetFocusedPaneWnd();
     for (const auto& [kind, window] : windows)
@@ -313,7 +314,7 @@ void CBrowser::CycleFocus(bool forward) {
     const PaneKind next = NextFocusPane(current, forward, [&windows](PaneKind k) { return windows.count(k) > 0; });
     // A tab of a group comes to the front first.
     for (const DockingPaneSpec& spec : DockingPanes())
-        if (spec.kind == next && m_groupMembers.count(spec.name)) ShowPane(spec, true, true);
+        if (spec.kind == next && frame_.m_groupMembers.count(spec.name)) frame_.ShowPane(spec, true, true);
     if (wxWindow* window = windows.count(next) ? windows[next] : nullptr) window->SetFocus();
 }
 

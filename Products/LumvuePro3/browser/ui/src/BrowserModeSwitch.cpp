@@ -126,29 +126,29 @@ bool CBrowser::CommandHost::LeaveForOnlineFrame() {
     return true;
 }
 
-void CBrowser::ActivateFromViewer(bool refresh) {
-    const int focusPane = m_nFocusPane;
+void CBrowserHub::ActivateFromViewer(bool refresh) {
+    const int focusPane = frame_.m_nFocusPane;
     ILumvueApp* app = GetLumvueApp();
-    if (ModeReturnState* state = app ? app->GetModeReturnState(this) : nullptr) {
-        if (dataManager_) {
-            DataManagerFolders folders(*dataManager_);
-            state->ApplyToBrowser(Commands<CModeSwitchCommands>(), folders);
+    if (ModeReturnState* state = app ? app->GetModeReturnState(&frame_) : nullptr) {
+        if (frame_.dataManager_) {
+            DataManagerFolders folders(*frame_.dataManager_);
+            state->ApplyToBrowser(frame_.Commands<CModeSwitchCommands>(), folders);
         } else {
             NoCatalogFolders none;
-            state->ApplyToBrowser(Commands<CModeSwitchCommands>(), none);
+            state->ApplyToBrowser(frame_.Commands<CModeSwitchCommands>(), none);
         }
     }
-    ShowWindow(this, RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this));
-    Raise();
-    m_nFocusPane = focusPane;  // the showing may have changed it
-    if (refresh && !(browseManager_ && browseManager_->IsBusy())) RefreshView();
-    if (fileList_) fileList_->Refresh();
+    ShowWindow(&frame_, RestoreModeWindowPlacement(frame_.keyPath_.c_str(), kModeWndPos, &frame_));
+    frame_.Raise();
+    frame_.m_nFocusPane = focusPane;  // the showing may have changed it
+    if (refresh && !(frame_.browseManager_ && frame_.browseManager_->IsBusy())) RefreshView();
+    if (frame_.fileList_) frame_.fileList_->Refresh();
     NotifyKind(kUpdateFileListLayout);  // back: the file list lays itself out again
-    FocusPane();
-    m_taskPaneTimer.Start(200);
+    frame_.FocusPane();
+    frame_.m_taskPaneTimer.Start(200);
 }
 
-void CBrowser::ActivateFromOnline() { ActivateFromViewer(true); }
+void CBrowserHub::ActivateFromOnline() { ActivateFromViewer(true); }
 
 // -- The panes' states --
 

@@ -186,22 +186,22 @@ bool CNavigationCommands::CanGoForward() {
 
 // -- Browsing ------------------------------------------------------------------------------------
 
-void CBrowser::ApplyEmptyListText() {
-    if (!fileListController_) return;
+void CBrowserHub::ApplyEmptyListText() {
+    if (!frame_.fileListController_) return;
     EmptyListState state;
-    state.mode = m_viewFilter->GetMode();
-    state.searchShown = m_viewFilter->HasMode(kModeSearch);
-    state.ownFlag16 = (m_viewFilter->GetBrowsingType() & 16) != 0;
-    fileListController_->SetEmptyText(EmptyListTextId(state), TRUE);
+    state.mode = frame_.m_viewFilter->GetMode();
+    state.searchShown = frame_.m_viewFilter->HasMode(kModeSearch);
+    state.ownFlag16 = (frame_.m_viewFilter->GetBrowsingType() & 16) != 0;
+    frame_.fileListController_->SetEmptyText(EmptyListTextId(state), TRUE);
 }
 
-void CBrowser::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) {
-    if (!browseManager_) return;
+void CBrowserHub::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) {
+    if (!frame_.browseManager_) return;
     NotifyKind(kUpdateSearchTextCleared);
-    if (!m_viewFilter->IsStarted()) m_viewFilter->Start({}, false);
-    browsedFolder_.clear();
-    browsedFolders_ = {};
-    m_viewFilter->BrowseDateRanges(ranges);
+    if (!frame_.m_viewFilter->IsStarted()) frame_.m_viewFilter->Start({}, false);
+    frame_.browsedFolder_.clear();
+    frame_.browsedFolders_ = {};
+    frame_.m_viewFilter->BrowseDateRanges(ranges);
     WatchShownFolders();
     ApplyEmptyListText();
 }
@@ -275,7 +275,7 @@ void CNavigationCommands::ViewSelection() {
     host_.Browser().OpenViewer(items, position, items.GetCount() > 1, 0, 0, 0, 0);
 }
 
-CDirRefTable CBrowser::ActiveListItems() {
+CDirRefTable CBrowserHub::ActiveListItems() {
     // The image basket's items when it is the active pane and holds some, else the file list's.
     if (GetActivePane() == kActiveImageBasket)
         if (CImageBasket* basket = ImageBasketList(); basket && basket->Count() > 0 && basket->IsShownOnScreen()) {
@@ -286,21 +286,23 @@ CDirRefTable CBrowser::ActiveListItems() {
     return ListedItems();
 }
 
-void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int editMode, int asGiven, int missingCheck,
-                          int developMode) {
-    m_viewerFrameTimer.Stop();  // the viewer is made now if it is needed
+void CBrowserHub::OpenViewer(CDirRefTable items, int position, bool several, int editMode, int asGiven,
+                             int missingCheck, int developMode) {
+    frame_.m_viewerFrameTimer.Stop();  // the viewer is made now if it is needed
     wxBusyCursor wait;
-    const bool shift = m_shiftDown ? m_shiftDown() : wxGetKeyState(WXK_SHIFT);
+    const bool shift = frame_.m_shiftDown ? frame_.m_shiftDown() : wxGetKeyState(WXK_SHIFT);
     ILumvueApp* app = GetLumvueApp();
     // The way back: the look of manage mode waits in the record.
-    if (ModeReturnState* state = app ? app->GetModeReturnState(this) : nullptr) {
+    if (ModeReturnState* state = app ? app->GetModeReturnState(&frame_) : nullptr) {
         state->SetReturnTarget(true, {});
-        state->CaptureFromBrowser(Commands<CModeSwitchCommands>(), GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
+        state->CaptureFromBrowser(frame_.Commands<CModeSwitchCommands>(),
+                                  GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);
     }
     // The editor list's registry form is written when it changed (an unchanged one is there).
-    if (PhotoEditorList& editors = Commands<CNavigationCommands>().PhotoEditors(); editors.IsModified()) editors.Save();
-    if (fileListController_) fileListController_->SaveSelection(nullptr);
-    SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
+    if (PhotoEditorList& editors = frame_.Commands<CNavigationCommands>().PhotoEditors(); editors.IsModified())
+        editors.Save();
+    if (frame_.fileListController_) frame_.fileListController_->SaveSelection(nullptr);
+    SaveWindowPlacement(frame_.keyPath_.c_str(), kModeWndPos, &frame_);
 
     auto candidates = [](const CDirRefTable& table) {
         std::vector<ViewerCandidate> described;
@@ -312,7 +314,7 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
         }
         return described;
     };
-    const bool viewAll = options_->GetViewerOptions().Lock()->GetViewerViewAll() != 0;
+    const bool viewAll = frame_.options_->GetViewerOptions().Lock()->GetViewerViewAll() != 0;
     CDirRefTable listed;
     const OpenViewerPlan plan =
         PlanOpenViewer(candidates(items), position, several, {editMode, asGiven, missingCheck, developMode}, viewAll, [&] {
@@ -320,7 +322,7 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
             return candidates(listed);
         });
     if (plan.NothingToView()) {
-        MessageBoxIDs(nullptr, this, kNothingToViewText, kProductCaption, MB_OK);
+        MessageBoxIDs(nullptr, &frame_, kNothingToViewText, kProductCaption, MB_OK);
         return;
     }
     CDirRefTable& source = plan.fromActiveList ? listed : items;
@@ -332,7 +334,7 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
     }
     const CDirRefTable& viewable = int(plan.kept.size()) == source.GetCount() ? source : picked;
     const DirEntryRefCountPtr item = viewable.GetAt(plan.position);
-    if (COrphanHandler::CheckItem(this, item, missingCheck)) return;
+    if (COrphanHandler::CheckItem(&frame_, item, missingCheck)) return;
 
     if (shift && !editMode && !developMode) {
         // A second viewer of its own; this frame stays as it is.
@@ -340,7 +342,7 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
             if (viewer->OpenItems(viewable, plan.position, false, false)) viewer->ShowViewer();
         return;
     }
-    m_taskPaneTimer.Stop();
+    frame_.m_taskPaneTimer.Stop();
     const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
     const int32_t parentKind = parent ? parent->GetKind() : FolderKindInvalid;
     const bool onDisc = parentKind == FolderKindNorrith;
@@ -349,31 +351,34 @@ void CBrowser::OpenViewer(CDirRefTable items, int position, bool several, int ed
     const bool missing = item->GetPath().empty() ||
                          (!onDisc && !inArchive && !std::filesystem::exists(win::PathOfWide(item->GetPath(true)), error));
     if (missing) {
-        if (!onDisc) MessageBoxIDs(nullptr, this, kMissingFileText, kMissingFileCaption, MB_OK);
-        m_taskPaneTimer.Start(kTaskPanePeriodMs);
+        if (!onDisc) MessageBoxIDs(nullptr, &frame_, kMissingFileText, kMissingFileCaption, MB_OK);
+        frame_.m_taskPaneTimer.Start(kTaskPanePeriodMs);
         return;
     }
-    m_viewerRequest = ViewerRequest{viewable, plan.position, several, developMode ? 1 : editMode ? 2 : 0};
+    frame_.m_viewerRequest = CBrowser::ViewerRequest{viewable, plan.position, several,
+                                                     developMode ? 1
+                                                     : editMode  ? 2
+                                                                 : 0};
     bool created = false;
     IViewerWindow* viewer = app ? app->GetViewerWindow(this, true, &created) : nullptr;
     if (!viewer) {
-        m_taskPaneTimer.Start(kTaskPanePeriodMs);
+        frame_.m_taskPaneTimer.Start(kTaskPanePeriodMs);
         return;
     }
     NotifyKind(kUpdateKind46);
-    RememberFocusPane();
-    SaveChrome();
+    frame_.RememberFocusPane();
+    frame_.SaveChrome();
     viewer->PrepareShow(developMode != 0);
     if (!viewer->OpenItems(viewable, plan.position, editMode != 0, developMode != 0)) {
         // Refused: the browser stays, and stays working.
-        m_taskPaneTimer.Start(kTaskPanePeriodMs);
+        frame_.m_taskPaneTimer.Start(kTaskPanePeriodMs);
         return;
     }
-    m_viewerRequest.reset();
+    frame_.m_viewerRequest.reset();
     // The viewer first, then the browser goes: the same picture as a topmost juggle, without
     // stacking states that the window manager owns. Its floating panes are its children.
     viewer->ShowViewer();
-    Hide();
+    frame_.Hide();
     test_events::Event("mode switched").Add("to", "view");
 }
 

@@ -19,6 +19,7 @@
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/AutoLevelsCommand.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserCommandHost.h"
 #include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/SetCaptionDlg.h"
@@ -135,20 +136,20 @@ void AddOrganiseMenus(MenuModel& menus) {
     }
 }
 
-PaneKind CBrowser::ActivePaneKind() {
-    const wxWindow* focused = GetFocusedPaneWnd();
-    for (const PaneWindow& pane : PaneWindows())
+int CBrowser::CommandHost::FocusedPaneKind() {
+    const wxWindow* focused = frame_.GetFocusedPaneWnd();
+    for (const PaneWindow& pane : frame_.PaneWindows())
         if (pane.window == focused) return pane.kind;
     return kPaneFileList;
 }
 
-CImageBasket* CBrowser::ImageBasketList() const {
-    auto* bar = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket"));
+CImageBasket* CBrowserHub::ImageBasketList() const {
+    auto* bar = dynamic_cast<CImageBasketBar*>(frame_.FindDockingPane("ImageBasket"));
     return bar ? bar->GetBasket() : nullptr;
 }
 
-CCategoryTreeCtrl* CBrowser::CategoryTreeControl() const {
-    auto* bar = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
+CCategoryTreeCtrl* CBrowser::CommandHost::CategoryTreeIfMade() {
+    auto* bar = dynamic_cast<CCategoryTreeBar*>(frame_.FindDockingPane("CategoryTree"));
     return bar ? bar->GetTreeCtrl() : nullptr;
 }
 
@@ -642,29 +643,30 @@ void COrganiseCommands::RestoreDevelopedImages() {
     host_.Browser().RefreshView();
 }
 
-void CBrowser::RefreshChangedFile(const DirEntryRefCountPtr& item) {
+void CBrowser::CommandHost::RefreshChangedFile(const DirEntryRefCountPtr& item) {
     if (!item) return;
-    if (imageCache_) imageCache_->Remove(item);
+    if (frame_.imageCache_) frame_.imageCache_->Remove(item);
     CDirRefTable table;
     table.Add(item);
-    if (browseManager_) {
+    if (frame_.browseManager_) {
         // The frame's listing settings, reported to nobody: the item is catalogued again here.
-        CScanParam param = scanParam_;
+        CScanParam param = frame_.scanParam_;
         param.visibleRange = nullptr;
         param.context = nullptr;
-        browseManager_->ScanNow(&param, &browseWindow_, &table, false, CThreadStore::QuitPtr(new CThreadStore::CQuitThread));
+        frame_.browseManager_->ScanNow(&param, &frame_.browseWindow_, &table, false,
+                                       CThreadStore::QuitPtr(new CThreadStore::CQuitThread));
     }
     // The list's picture comes from the changed file itself (the decoder scales it in the DCT),
     // never from a thumbnail kept from before the change.
-    if (imageCache_) {
-        imageCache_->Remove(item);
+    if (frame_.imageCache_) {
+        frame_.imageCache_->Remove(item);
         Image picture(item->GetPath(true).c_str());
         ImageLoadOptions options;
-        options.width = thumbSize_.cx;
-        options.height = thumbSize_.cy;
-        if (picture.Decode(options)) imageCache_->StoreFromSource(item, picture, true, true, false);
+        options.width = frame_.thumbSize_.cx;
+        options.height = frame_.thumbSize_.cy;
+        if (picture.Decode(options)) frame_.imageCache_->StoreFromSource(item, picture, true, true, false);
     }
-    OnDirEntriesUpdated(table);
-    OnSelectionChanged(table);
-    if (fileListController_) fileListController_->RedrawItems(table);
+    frame_.OnDirEntriesUpdated(table);
+    frame_.OnSelectionChanged(table);
+    if (frame_.fileListController_) frame_.fileListController_->RedrawItems(table);
 }

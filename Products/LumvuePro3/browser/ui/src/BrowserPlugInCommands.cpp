@@ -222,7 +222,7 @@ void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
     Commands<CPlugInCommands>().DropUnloadedPlugInCommands(popup);
 }
 
-CCmdExtList* CBrowser::GetCmdExtList() { return Commands<CPlugInCommands>().CmdExtList(); }
+CCmdExtList* CBrowserHub::GetCmdExtList() { return frame_.Commands<CPlugInCommands>().CmdExtList(); }
 
 void CPlugInCommands::DropUnloadedPlugInCommands(std::vector<MenuItem>& popup) const {
     const auto isPlugInCommand = [](int command) {

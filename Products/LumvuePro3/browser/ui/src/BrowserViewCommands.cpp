@@ -13,6 +13,7 @@
 #include "Browser/ViewCommands.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserCommandHost.h"
 #include "BrowserUI/BrowserViewCommands.h"
 #include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/ImageBasket.h"
@@ -219,29 +220,29 @@ int32_t CBrowser::ViewFilterFrame::ShowCDDriveWarning() {
     return ok ? dialog.GetCatalogueResult() : 0;
 }
 
-void CBrowser::ToggleSelectiveBrowsing() {
-    if (!m_viewFilter->IsStarted()) return;
+void CBrowser::CommandHost::ToggleSelectiveBrowsing() {
+    if (!frame_.m_viewFilter->IsStarted()) return;
     // The combination starts from what the view lists now.
-    m_viewFilterFrame.folders.RemoveAll();
-    m_viewFilter->GetFolders(m_viewFilterFrame.folders, false);
-    m_viewFilterFrame.categories.clear();
-    m_viewFilter->GetCategories(m_viewFilterFrame.categories);
-    m_viewFilterFrame.ratings = m_viewFilter->GetRatings();
-    m_viewFilterFrame.values.clear();
-    m_viewFilter->GetMetadataValues(m_viewFilterFrame.values);
-    m_viewFilterFrame.browsingType = m_viewFilter->GetBrowsingType();
-    m_viewFilterFrame.ranges.clear();
-    m_viewFilter->GetDateRanges(m_viewFilterFrame.ranges);
-    m_viewFilter->ToggleCombinedMode(true);
+    frame_.m_viewFilterFrame.folders.RemoveAll();
+    frame_.m_viewFilter->GetFolders(frame_.m_viewFilterFrame.folders, false);
+    frame_.m_viewFilterFrame.categories.clear();
+    frame_.m_viewFilter->GetCategories(frame_.m_viewFilterFrame.categories);
+    frame_.m_viewFilterFrame.ratings = frame_.m_viewFilter->GetRatings();
+    frame_.m_viewFilterFrame.values.clear();
+    frame_.m_viewFilter->GetMetadataValues(frame_.m_viewFilterFrame.values);
+    frame_.m_viewFilterFrame.browsingType = frame_.m_viewFilter->GetBrowsingType();
+    frame_.m_viewFilterFrame.ranges.clear();
+    frame_.m_viewFilter->GetDateRanges(frame_.m_viewFilterFrame.ranges);
+    frame_.m_viewFilter->ToggleCombinedMode(true);
     SyncSelectiveBrowsingPane();
 }
 
-void CBrowser::SyncSelectiveBrowsingPane() {
-    FileListWindows* windows = fileListController_ ? fileListController_->GetWindows() : nullptr;
+void CBrowser::CommandHost::SyncSelectiveBrowsingPane() {
+    FileListWindows* windows = frame_.fileListController_ ? frame_.fileListController_->GetWindows() : nullptr;
     if (!windows || !windows->selectiveBrowsing) return;
-    windows->selectiveBrowsing->Attach(this, m_viewFilter.get(), fileListController_.get());
-    windows->selectiveBrowsing->SetShownByFilter(m_viewFilter->IsCombined());
-    fileListController_->RelayoutWrapper();
+    windows->selectiveBrowsing->Attach(&frame_, frame_.m_viewFilter.get(), frame_.fileListController_.get());
+    windows->selectiveBrowsing->SetShownByFilter(frame_.m_viewFilter->IsCombined());
+    frame_.fileListController_->RelayoutWrapper();
 }
 
 void CViewCommands::FillViewMenus() {

@@ -11,6 +11,7 @@
 #include "Browser/AssetReloadWorker.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserCommandHost.h"
 #include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
@@ -64,7 +65,7 @@ void CBrowser::BindWorkerMessages() {
     Bind(wxEVT_THREAD,
          [this](wxThreadEvent& event) {
              // The record goes with the event, whether the hand-over runs or not.
-             HandAcquireRecord(event.GetInt(), event.GetPayload<AcquirePayload>());
+             commandHost_->HandAcquireRecord(event.GetInt(), event.GetPayload<AcquirePayload>());
          },
          kAcquireMessage);
     // The catalog's asset notice reaches the frame only by post; the panes hear it as kind 35.
@@ -90,14 +91,14 @@ void CBrowser::BindWorkerMessages() {
          kAssetsUpdatedMessage);
 }
 
-void CBrowser::HandAcquireRecord(int value, const AcquirePayload& record) {
+void CBrowser::CommandHost::HandAcquireRecord(int value, const AcquirePayload& record) {
     if (IsAcquireWizardRunning()) return;
     if (const AcquireHandOver& handOver = TheAcquireHandOver()) {
-        handOver(*this, value, record);
+        handOver(frame_, value, record);
         return;
     }
     // Until the import subsystem takes drives, an inserted drive is listed.
-    if (record && record->kind == 0 && !record->path.empty()) BrowseFolder(record->path);
+    if (record && record->kind == 0 && !record->path.empty()) frame_.BrowseFolder(record->path);
 }
 
 // -- The browse-and-scan manager ----------------------------------------------------------------
@@ -159,8 +160,9 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
     }
 }
 
-void CBrowser::OnBrowseFinished(bool fromManager, const void* taskID) {
-    const auto task = taskID ? browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID)) : nullptr;
+void CBrowserHub::OnBrowseFinished(bool fromManager, const void* taskID) {
+    const auto task =
+        taskID ? frame_.browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID)) : nullptr;
     // A search's task may be gone when its end arrives: the search is over all the same.
     if (fromManager && !task) return SearchListed();
     // The listing is in the view filter's group table (its hooks took it).
@@ -169,52 +171,53 @@ void CBrowser::OnBrowseFinished(bool fromManager, const void* taskID) {
     // A browse stopped after its end was posted keeps its listing but is not scanned.
     if (!fromManager || task->IsCancelled()) return;
     // The scan counts in its task's table; the list's ranges name items of the listing.
-    m_scanRanges.SetScanTable(*task);
+    frame_.m_scanRanges.SetScanTable(*task);
     RenewScanParam();
-    browseManager_->StartScanForTask(&scanParam_, taskID);
+    frame_.browseManager_->StartScanForTask(&frame_.scanParam_, taskID);
     WatchShownFolders();
-    Commands<CBrowserStatus>().ScheduleStatusBar();
+    frame_.Commands<CBrowserStatus>().ScheduleStatusBar();
 }
 
-void CBrowser::RenewScanParam() {
+void CBrowserHub::RenewScanParam() {
     // The scan as the file list's options ask now; the frame's cell, cache and visible-range hook stay.
-    CScanParam scan = BuildScanParam(*options_, scanParam_.thumbWidth, scanParam_.thumbHeight, true);
-    scan.visibleRange = scanParam_.visibleRange;
-    scan.context = scanParam_.context;
-    scan.imageCache = scanParam_.imageCache;
-    scan.window = scanParam_.window;
-    scanParam_ = scan;
+    CScanParam scan =
+        BuildScanParam(*frame_.options_, frame_.scanParam_.thumbWidth, frame_.scanParam_.thumbHeight, true);
+    scan.visibleRange = frame_.scanParam_.visibleRange;
+    scan.context = frame_.scanParam_.context;
+    scan.imageCache = frame_.scanParam_.imageCache;
+    scan.window = frame_.scanParam_.window;
+    frame_.scanParam_ = scan;
 }
 
-void CBrowser::ApplyPendingSelection() {
-    if (m_bFocusPending && SelectListedPath(m_pendingFocusItem)) {
+void CBrowserHub::ApplyPendingSelection() {
+    if (frame_.m_bFocusPending && SelectListedPath(frame_.m_pendingFocusItem)) {
         m_fileListSelectionStale = true;
-        m_bFocusPending = false;
-        m_pendingFocusItem.clear();
+        frame_.m_bFocusPending = false;
+        frame_.m_pendingFocusItem.clear();
     }
     if (!m_pendingSelectionIds.valid) return;
     const std::vector<int32_t> ids(m_pendingSelectionIds.ids.begin(), m_pendingSelectionIds.ids.end());
-    fileListController_->SelectIdentifiersFocus(ids, m_pendingSelectionIds.focus);
+    frame_.fileListController_->SelectIdentifiersFocus(ids, m_pendingSelectionIds.focus);
     m_pendingSelectionIds.Clear();
     m_fileListSelectionStale = true;
 }
 
-bool CBrowser::StopBrowsing() {
-    if (!browseManager_ || !browseManager_->IsBusy()) return false;
-    m_bScanInterrupted = true;
-    browseManager_->CancelAll();
-    Commands<CBrowserStatus>().StopBusyAnimation();
+bool CBrowserHub::StopBrowsing() {
+    if (!frame_.browseManager_ || !frame_.browseManager_->IsBusy()) return false;
+    frame_.m_bScanInterrupted = true;
+    frame_.browseManager_->CancelAll();
+    frame_.Commands<CBrowserStatus>().StopBusyAnimation();
     return true;
 }
 
-void CBrowser::ResumeBrowsing() {
-    if (!std::exchange(m_bScanInterrupted, false)) return;
+void CBrowserHub::ResumeBrowsing() {
+    if (!std::exchange(frame_.m_bScanInterrupted, false)) return;
     RefreshView();
 }
 
 // -- Shared steps of the commands ---------------------------------------------------------------
 
-bool CBrowser::RefuseWhenSeveralFrames() {
+bool CBrowserHub::RefuseWhenSeveralFrames() {
     int visible = 0;
     if (ILumvueApp* app = GetLumvueApp()) {
         visible = app->CountVisibleFrames();
@@ -223,48 +226,50 @@ bool CBrowser::RefuseWhenSeveralFrames() {
             if (dynamic_cast<CBrowser*>(window) && window->IsShown()) ++visible;
     }
     if (visible < 2) return false;
-    ShowMessageFromIds(this, kCaptionString, kSeveralFramesString, MB_OK | MB_ICONINFORMATION);
+    ShowMessageFromIds(&frame_, kCaptionString, kSeveralFramesString, MB_OK | MB_ICONINFORMATION);
     return true;
 }
 
-bool CBrowser::SuspendTrayIcon() {
+bool CBrowserHub::SuspendTrayIcon() {
     // The icon goes through the tray window; the user's option stays as it is, so that a save
     // of the options meanwhile keeps it.
     ILumvueApp* app = GetLumvueApp();
     return app && app->HideTrayIcon();
 }
 
-void CBrowser::AddToImageBasket(const CDirRefTable& items) {
+void CBrowser::CommandHost::AddToImageBasket(const CDirRefTable& items) {
     for (const DockingPaneSpec& pane : DockingPanes())
-        if (std::string_view(pane.name) == "ImageBasket" && !IsPaneVisible(pane)) ShowPane(pane, true, true);
-    auto* bar = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket"));
+        if (std::string_view(pane.name) == "ImageBasket" && !frame_.IsPaneVisible(pane))
+            frame_.ShowPane(pane, true, true);
+    auto* bar = dynamic_cast<CImageBasketBar*>(frame_.FindDockingPane("ImageBasket"));
     CImageBasket* basket = bar ? bar->EnsureBasket() : nullptr;
     if (items.GetCount() > 0 && basket) basket->AddItems(items);
 }
 
 // -- The watchers of the shown folders ----------------------------------------------------------
 
-void CBrowser::WatchShownFolders() {
+void CBrowserHub::WatchShownFolders() {
     std::vector<std::wstring> shown;
     bool autoRefresh = false;
     {
-        auto fileList = options_->GetFileListOptions();
+        auto fileList = frame_.options_->GetFileListOptions();
         autoRefresh = fileList.Lock()->m_autoRefresh != 0;
     }
     if (autoRefresh)
-        for (int i = 0; i < browsedFolders_.GetCount(); ++i)
-            if (const DirEntryRefCountPtr folder = browsedFolders_.GetAt(i); folder && !folder->GetPath().empty())
+        for (int i = 0; i < frame_.browsedFolders_.GetCount(); ++i)
+            if (const DirEntryRefCountPtr folder = frame_.browsedFolders_.GetAt(i);
+                folder && !folder->GetPath().empty())
                 shown.push_back(folder->GetPath());
-    for (const std::wstring& watched : watchedFolders_)
-        if (std::find(shown.begin(), shown.end(), watched) == shown.end()) m_folderWatcher.StopWatching(watched);
-    watchedFolders_ = shown;
+    for (const std::wstring& watched : frame_.watchedFolders_)
+        if (std::find(shown.begin(), shown.end(), watched) == shown.end()) frame_.m_folderWatcher.StopWatching(watched);
+    frame_.watchedFolders_ = shown;
     // Stopped for the frame's own write: the watches come back when the write is done.
-    if (m_watchStops > 0 || shown.empty()) return;
+    if (frame_.m_watchStops > 0 || shown.empty()) return;
     // The notice travels with the event and is freed with it, also when nobody handles it.
-    m_folderWatcher.StartWatching(shown, [this](std::unique_ptr<FolderChangeNotice> notice) {
+    frame_.m_folderWatcher.StartWatching(shown, [this](std::unique_ptr<FolderChangeNotice> notice) {
         auto* event = new wxThreadEvent(wxEVT_THREAD, kFolderChangeMessage);
         event->SetPayload(std::shared_ptr<FolderChangeNotice>(std::move(notice)));
-        wxQueueEvent(this, event);
+        wxQueueEvent(&frame_, event);
     });
 }
 
@@ -304,48 +309,48 @@ void CWorkerMessages::RefreshChangedFolders() {
         }
 }
 
-bool CBrowser::SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed) {
+bool CBrowser::CommandHost::SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed) {
     changed = false;
-    if (!folder || !browseManager_) return false;
+    if (!folder || !frame_.browseManager_) return false;
     CDirRefTable known;
     int32_t mixed = 0;
-    if (!browseManager_->FindListing(folder->GetPath(), known, mixed)) return false;
+    if (!frame_.browseManager_->FindListing(folder->GetPath(), known, mixed)) return false;
     CDirRefTable added, vanished;
     if (!CompareWithDisk(folder, known, added, vanished, mixed != 0)) return false;
     ILumvueApp* app = GetLumvueApp();
     if (added.GetCount() > 0) {
         // The next comparison counts them as known.
-        for (int i = 0; i < added.GetCount(); ++i) browseManager_->AddToListing(added.GetAt(i));
-        const CDirRefTable selected = SelectedItems();
-        const DirEntryRefCountPtr focused = FocusedListItem();
+        for (int i = 0; i < added.GetCount(); ++i) frame_.browseManager_->AddToListing(added.GetAt(i));
+        const CDirRefTable selected = frame_.SelectedItems();
+        const DirEntryRefCountPtr focused = frame_.FocusedListItem();
         bool autoSelect = false;
         {
-            auto fileList = options_->GetFileListOptions();
+            auto fileList = frame_.options_->GetFileListOptions();
             autoSelect = fileList.Lock()->m_autoSelectNewFiles != 0;
         }
         const bool selectNew = ShouldSelectNewItems(added, select, autoSelect);
         if (app)
             app->NotifyDirEntriesAdded(folder, added, selectNew);
         else
-            OnDirEntriesAdded(folder, added, selectNew);
+            frame_.OnDirEntriesAdded(folder, added, selectNew);
         if (!selectNew) {
             std::vector<int32_t> ids;
             for (int i = 0; i < selected.GetCount(); ++i)
                 if (const DirEntryRefCountPtr item = selected.GetAt(i)) ids.push_back(item->GetUniqueID());
-            fileListController_->SelectIdentifiersFocus(ids, focused ? focused->GetUniqueID() : -1);
+            frame_.fileListController_->SelectIdentifiersFocus(ids, focused ? focused->GetUniqueID() : -1);
         }
     }
     if (vanished.GetCount() > 0) {
-        for (int i = 0; i < vanished.GetCount(); ++i) browseManager_->RemoveFromListing(vanished.GetAt(i));
+        for (int i = 0; i < vanished.GetCount(); ++i) frame_.browseManager_->RemoveFromListing(vanished.GetAt(i));
         if (app)
             app->RemoveDirEntriesFromFrames(vanished);
         else
-            RemoveDirEntries(vanished);
+            frame_.RemoveDirEntries(vanished);
     }
     // Listed again in place, read afresh and scanned (the new items get their thumbnails),
     // with the selection kept; browsing anew would add a history step per change.
-    fileListController_->SaveSelection(nullptr);
-    m_viewFilter->RelistFolders();
+    frame_.fileListController_->SaveSelection(nullptr);
+    frame_.m_viewFilter->RelistFolders();
     changed = true;
     return true;
 }

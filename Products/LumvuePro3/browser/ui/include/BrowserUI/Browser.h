@@ -1,8 +1,9 @@
 // The browser frame of manage mode: one per frame record, a top-level frame whose panes live
-// under a wxAuiManager. It is the hub of manage mode: panes, dialogs, plug-ins and workers reach
-// it through IBrowser, observe it, and ask it for items through its request handler. So far it
-// wears the chrome (strip with the mode bar, one tool bar, the status bar, a docked pane) around
-// the file list.
+// under a wxAuiManager. It is the hub of manage mode (BrowserUI/BrowserHub.h: what panes, dialogs,
+// plug-ins and workers ask of it through IBrowser, its listings and its request handler); the
+// frame itself keeps its windows, the layout, the chrome and the dispatch of commands to their
+// groups. So far it wears the chrome (strip with the mode bar, one tool bar, the status bar, a
+// docked pane) around the file list.
 #pragma once
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "Browser/WorkerRules.h"
 #include "Browser/IBrowser.h"
 #include "BrowserUI/BrowserCommandGroup.h"
+#include "BrowserUI/BrowserHub.h"
 #include "Browser/RequestObjects.h"
 #include "Browser/SelectionProperties.h"
 #include "BrowserNavigation/ModeReturnState.h"
@@ -202,7 +204,7 @@ class CViewFilterCtrl;
 // File > Import Image List...: an image list (".ais") taken in as a new category.
 inline constexpr int kImportImageListCommand = 2225;
 
-class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
+class CBrowser : public wxFrame, public CBrowserHub {
 public:
     // `keyPath` is the application key under which "ModeWndPos" lives.
     CBrowser(const wxString& title, std::wstring keyPath);
@@ -229,11 +231,6 @@ public:
     // `show` other than -1 overrides the show command (a start in the tray shows minimised).
     int InitialShow(int show = -1);
 
-    // -- Mode switches (BrowserModeSwitch.cpp) --
-    // Back from the viewer or the online frame: the captured look again, the shared placement,
-    // the pane that had the focus.
-    void ActivateFromViewer(bool refresh) override;
-    void ActivateFromOnline() override;
     // Runs when the user closes the frame, after "ModeWndPos" was written; the application closes
     // the frame record there. Without one the frame destroys itself.
     void SetCloseHandler(std::function<void(CBrowser*)> handler) { closeHandler_ = std::move(handler); }
@@ -244,29 +241,9 @@ public:
     // `imageCache` is the frame record's (the frame shows its thumbnails from it); null detaches.
     void AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId,
                     CImageCache* imageCache);
-    // Lists `path` through the view filter and scans what it lists; false when the folder cannot
-    // be had.
-    bool BrowseFolder(const std::wstring& path);
-    // The view filter's first listing (its default folder, the user's pictures folder), or the
-    // default folder again once it has started.
-    bool BrowseDefaultFolder();
-    CViewFilter* GetViewFilter() override { return m_viewFilter.get(); }
-    CMetadataTreeProvider* GetMetadataTreeProvider() override { return m_metadataProvider.get(); }
-    // A provider over `dataManager`'s catalog (none without one), handed to the category pane's
-    // tree and the view filter.
-    void AttachMetadataProvider(CDataManager* dataManager);
-    void RunQuickSearch(const std::wstring& text) override;
-    void ShowQuickSearchOptions() override;
-    // Tools > Options..., on `page` when not 0, and what the frame does with the dialog's outcome.
-    void ShowOptionsDialog(int page = 0);
-    // The frame's steps after the dialog reported `report`; true when one of them listed the
-    // shown folders again.
-    bool ApplyOptionsDialogReport(const OptionsDialogReport& report, bool listingStopped);
     // The strip above the file list (path box, quick search box); null before the windows.
     CViewFilterCtrl* GetViewFilterCtrl() const { return m_viewFilterCtrl; }
 
-    // The list's text when it is empty, as the view filter's state chooses it.
-    void ApplyEmptyListText();
     // The close-time save: the frame's work stopped, its state saved, its workers ended before
     // the image basket saves. The steps it ran last, in order, for the close tests.
     void CloseTimeSave();
@@ -301,141 +278,20 @@ public:
     void SetCatalogInfoEmbedder(std::function<void()> embed) { m_embedCatalogInfo = std::move(embed); }
     // Tests answer whether Shift is held.
     void SetShiftKeyTest(std::function<bool()> test) { m_shiftDown = std::move(test); }
-    // IBrowser: shows a recorded selection again (the view filter's steps call it).
-    void BrowseFolder(const CHistoryItem& item) override;
     // The file list of the centre pane and its controller, which shows the view filter's listing.
     // A new controller takes the list whenever data is attached (its thumbnail fetcher keeps the
     // image cache it was made with); there is always one.
     CAdvancedFileListCtrl* GetFileList() const { return fileList_; }
     CFileListController* GetFileListController() const { return fileListController_.get(); }
-    // The file list shows the view filter's listing again (its list-changed notice).
-    void ShowViewFilterListing();
-    const std::wstring& GetBrowsedFolder() const { return browsedFolder_; }
-    bool IsWatchingFolder(const std::wstring& path) const { return m_folderWatcher.IsWatching(path); }
-    int SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
-                           int skipChecks) override;
-    // The frame's own writes into the shown folder happen with its watch stopped (the write
-    // would come back as a change of another program); the calls nest.
-    int StopFolderWatchers() override;
-    void StartFolderWatchers() override;
 
-    using IBrowser::BrowseFolder;
+    // The frame's and the hub's own names alike: the window's Update paints, the hub's hears of
+    // updates.
+    using CBrowserHub::BrowseFolder;
     using wxFrame::Update;
+    using CBrowserHub::Update;
 
-    // IBrowser. What needs a pane, the view filter or the viewer keeps the interface's default
-    // until its subsystem comes.
-    int GetConsumerValue() override { return m_nConsumerValue; }
-    void SetConsumerValue(int value) override { m_nConsumerValue = value; }
-    // The folders of `items` (folder shortcuts included) are listed; other items are left out.
-    void BrowseItems(const CDirRefTable& items, int, int) override;
-    void StartListFocusStep() override { m_listFocusTimer.StartOnce(kListFocusDelayMs); }
-    // The viewer of the frame's record opens on the viewable items (one item opened: the active
-    // list's, where the viewer's "view all" asks so) and the frame hides; `editMode` and
-    // `developMode` go on to it, `asGiven` takes the table as it is, `missingCheck` goes to the
-    // missing-file check. Shift (with neither mode) opens a stand-alone viewer beside the frame.
-    void OpenViewer(CDirRefTable items, int position, bool several, int editMode, int asGiven, int missingCheck,
-                    int developMode) override;
-    // The category tree's selection (a CategoryQuerySource) goes to the view filter.
-    void BrowseQuery(CQuerySource* source) override;
-    // The calendar's selected date ranges go to the view filter.
-    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) override;
-    void RefreshFolders(int value) override;
-    void RefreshCategories(int value) override;
-    void PostUpdate(UpdateType* update) override;
-    void OnDirEntriesUpdated(const CDirRefTable& items) override;
-    // The search pane's criteria go to the view filter (an observer of the frame), which lists
-    // what the catalog finds; a stop resets the list's filter (kind 32).
-    void StartSearch(SearchUpdatedUT* search) override;
-    void StopSearch() override;
-    void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) override;
-    void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) override;
-    void RemoveDirEntries(const CDirRefTable& items) override;
-    void OnDirEntriesChanged(const CDirRefTable& items) override;
-    void OnSelectionChanged(const CDirRefTable& selection) override;
-    void UpdateListSizeText(int listKind) override;
-    void NotifyAndRelist(UpdateType* update) override;
-    void NotifyKind32AndRelist() override;
-    void NotifyKind38() override { NotifyKind(kUpdateKind38); }
-    void NotifyKind37() override { NotifyKind(kUpdateKind37); }
-    void OnOptionsUpdated(int value, bool refresh) override;
-    void SetPendingSelection(const CDirRefTable& items) override;
-    void EvaluateSelection(const CDirRefTable& items) override;
-    void NotifyKinds46And45() override;
-    bool IsCustomOrderActive() override;
-    void ApplyCustomOrder() override;
-    void StartTimer(const std::wstring& text) override;
-    void StopTimer(int flag) override;
-    void GetItems(int source, CDirRefTable& items, bool selected) override;
-    void GetItemCount(int source, int& count) override;
-    void GetFocusedItem(DirEntryRefCountPtr& item, int source) override;
-    bool OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) override;
-    void RefreshView() override;
-    void RefreshFileList() override;
-    void ClearSearchText() override;
-    void PostCommand() override;
-    wxWindow* GetFocusedPaneWnd() override;
-    bool GetSingleSelectedItem(DirEntryRefCountPtr& item) override;
-    CCmdExtList* GetCmdExtList() override;
-    // The summary of the file list's selection that the command rules read; brought up to date
-    // when read after the selection changed (a "select all" changes it once per row).
-    const CSelectionProperties& GetFileListSelectionProperties();
-    // The folder set as current, else the one folder the list shows in single-folder mode (a
-    // folder listed from the tree, the path box or a start sets none).
-    void GetCurrentFolder(DirEntryRefCountPtr& item) override;
-    void SetCurrentFolder(const DirEntryRefCountPtr& item) override;
-    int ShowFrame() override;
-    CComponentManager* GetComponentManager() override { return &Components(); }
-    void SetNotificationHandlers(CDBNotificationHandlers* handlers) override { m_pNotificationHandlers = handlers; }
-    void NotifyKind44() override { NotifyKind(kUpdateRefresh); }
-    void SetBatchUpdating(int on) override { m_batchUpdates = std::max(0, m_batchUpdates + (on ? 1 : -1)); }
-    bool IsBatchUpdating() override { return m_batchUpdates > 0; }
-    bool IsHiddenForComparison() override { return m_bHiddenForComparison; }
-    int GetPlayingSoundItem() override;
-    void GetSelection(CDirRefTable& selection) override { selection = SelectedItems(); }
-    // The comparison window is shown: the frame hides until it closes (ShowFrame).
-    void HideForComparison() {
-        m_bHiddenForComparison = true;
-        Hide();
-    }
-    const std::vector<ShortcutEntry>* GetAccelTable() override { return &shortcuts_; }
-    void RebuildAccelerators(const std::vector<ShortcutEntry>& keys) override;
-    void SetTimer() override;
-    void CopyAccelerators() override;
-    wxWindow* GetFrameWnd() override { return this; }
-    COptions* GetOptions() override { return options_.get(); }
-    CDataManager* GetDataManager() override { return dataManager_; }
-    CLumvueColorManager* GetColorManager() override { return colorManager_.get(); }
-    CDBNotificationHandlers* GetNotificationHandlers() override { return m_pNotificationHandlers; }
-    CBrowseAndScanManager* GetBrowseManager() override { return browseManager_; }
-    CImageCache* GetImageCache() override { return imageCache_; }
-    bool GetNoBarState() override { return m_bNoBarState; }
-    void PostFileListSync(int flags) override;
-    void PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) override;
-
-    void SelectAfterBrowse(const std::wstring& path) override;
-    // The image basket lets go of the private items.
-    void OnPrivateFolderClosed() override;
-    bool OnIdleTurn() override { return false; }
-
-    // Observer: kind 43 rebuilds the category keys, kind 61 from another frame takes its
-    // file-list settings; the work runs later on the user-interface thread.
-    int32_t Update(Observable* source, UpdateType* update) override;
-    // IRequestHandler: the focused item, the selected items, the metadata tags; null otherwise.
-    RequestObjectBase* HandleRequest(const PI_GUID& id) override;
-
-    // The thumbnail-size control moved (`final` once it is let go).
-    void ApplyThumbnailSize(bool final);
-    // The thumbnail cell of the file list (the thumbnail options' size, or another frame's).
-    ThumbSize GetThumbnailSize() const { return thumbSize_; }
-    // Cancels every running browse or scan of this frame's manager.
-    void CancelBrowsing();
-    // The pane kind the frame focuses when it is activated next; -1 for none.
-    int GetFocusPane() const { return m_nFocusPane; }
-    void SetFocusPane(int kind) { m_nFocusPane = kind; }
     // The frame's temporary sound file (empty when it could not be made).
     const std::string& AudioTempFile() const { return m_audioTempFile; }
-    // Waits for the frame's workers (the list-size worker) to end.
-    void StopWorkers(bool wait) { m_threadStore.StopAllThreads(wait ? 1 : 0); }
 
     wxWindow* FileListArea() const;
     CLumvueMenuAndModeBar* MenuStrip() const { return strip_; }
@@ -450,10 +306,6 @@ public:
     // its choice, the chrome state is saved and the other browser frames get the shared keys.
     void Customize();
 
-    // -- The shared step of the organise commands (BrowserOrganiseCommands.cpp) --
-    // After a file changed in place: its cached picture goes, it is catalogued again and the
-    // panes hear of it.
-    void RefreshChangedFile(const DirEntryRefCountPtr& item);
     // What the last OpenViewer asked for: the items, the start and the mode (0 view, 1 develop,
     // 2 edit). The application's viewer takes it.
     struct ViewerRequest {
@@ -471,36 +323,6 @@ public:
     // Writes the layout, the bar's buttons and the shortcuts under the application key.
     bool SaveChrome(bool withLayout = true);
 
-    // -- The active pane (BrowserFileCommands.cpp) --
-    // The pane the file commands are meant for (an ActivePane code): the first pane met walking
-    // up from the focus window, else the one found last (the file list at first).
-    int GetActivePane();
-    // The active pane's selection: the image basket's or the folder tree's, else the file list's.
-    CDirRefTable ActivePaneItems(int pane);
-
-    // -- Worker notifications and the commands' shared steps (BrowserWorkerMessages.cpp) --
-    // Cancels the manager's running tasks (without waiting) and remembers it, so that the
-    // listing comes back when the work ends (ResumeBrowsing); false when nothing ran.
-    bool StopBrowsing();
-    void ResumeBrowsing();
-    // The shown folders listed again where they are, the selection kept.
-    void RelistInPlace();
-    // The frame's scan settings as the file list's options ask now.
-    void RenewScanParam();
-    // With two or more browser or viewer frames shown: says so (message 1508) and answers true.
-    bool RefuseWhenSeveralFrames();
-    // Hides the tray icon for the length of a work that must not be disturbed; the caller shows
-    // it again with the application's RefreshTrayWindow. False when no icon was shown.
-    bool SuspendTrayIcon();
-    // Shows the image basket pane and puts `items` into it.
-    void AddToImageBasket(const CDirRefTable& items);
-    // Watches the shown folders while the file list's "AutoRefresh" is on, and no others.
-    void WatchShownFolders();
-    // Brings the listing of `folder` in line with the disk: the new items are announced to
-    // every frame (selected when `select` and the options say so), the vanished ones taken out,
-    // and the list shows the folder again. `changed` tells whether anything was compared; false
-    // when the manager holds no listing of the folder or the folder cannot be read.
-    bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed);
     // The folder watchers' reports, the drive events and the start-up checks are their group's
     // (BrowserUI/BrowserWorkerMessages.h).
 
@@ -540,14 +362,6 @@ public:
     // The ids the menus last gave (categories, workspaces, synchronisation jobs).
     const PopupMenuMaps& MenuMaps() const { return m_menuMaps; }
 
-    // The acquire hand-over (WM_APP + 7) with its value and record: nothing while an acquire
-    // wizard runs; the installed hand-over, else an inserted drive's root is listed.
-    void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record);
-    // Opens the comparison window that `create` makes and hides the frame behind it, only once the
-    // window exists and shows: a window that cannot be made leaves the frame as it was.
-    bool ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create);
-    void CycleFocus(bool forward) override;
-
     // The bars', dialogs' and news messages are their group's (BrowserUI/BrowserMessages.h).
 
     // The status bar and the task pane's state are the status group's (BrowserUI/BrowserStatus.h).
@@ -562,6 +376,9 @@ public:
     const StartupSplit& GetStartupSplit() const { return split_; }
 
 private:
+    // The hub's answers read and drive the frame's windows and data.
+    friend class CBrowserHub;
+
     void CreateDockingPanes();
     void DockPanes();
     void BindLayout();
@@ -583,57 +400,17 @@ private:
     void AddButton(CLumvueToolBar& bar, int command);
 
     void BindHub();
-    // The image basket's items when it is the active pane and holds some, else the file list's.
-    CDirRefTable ActiveListItems();
-    // -- The selective browsing pane (BrowserViewCommands.cpp) --
-    // The View menu's selective browsing: the view combines what it lists now (or stops), and
-    // the selective browsing pane shows while it combines.
-    void ToggleSelectiveBrowsing();
-    void SyncSelectiveBrowsingPane();
-    void Notify(UpdateType& update);
-    void NotifyKind(int32_t kind);
-    // What a file-list sync takes from the frame that sent it.
-    struct SyncedListSettings {
-        ThumbSize thumbSize;
-        int style = 0;
-        bool filmStrip = false;
-        int sortTag = 0, sortReverse = 0;
-    };
-    SyncedListSettings ListSettingsOf(IBrowser* sender) const;
-    void ApplyFileListSync(int flags, const SyncedListSettings& sender);
-    void RegisterRequestHandler();
-    // The selection a component asks for: the active pane's (image basket, burn basket), else the file list's.
-    CDirRefTable RequestedSelection();
-    void FocusPane();
-    void RememberFocusPane();
-    std::vector<PaneWindow> PaneWindows() const;
     void OnCharHook(wxKeyEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnStartupStep(wxThreadEvent& event);
     bool TryBefore(wxEvent& event) override;
     void MakeAudioTempFile();
-    void BrowseFolders(const CDirRefTable& folders);
     void BindWorkerMessages();
-    void OnBrowseFinished(bool fromManager, const void* taskID);
-    // The selection a command left for the next listing: its ids and its focused item.
-    void ApplyPendingSelection();
     // Makes a new controller of the file list for the attached data; DropFileListController
     // lets it go (the list shows nothing then).
     void AttachFileListController();
     void DropFileListController();
-    // The file list's items, its selection and focused item (through its controller).
-    CDirRefTable ListedItems() const;
-    CDirRefTable SelectedItems() const;
-    // The plug-ins' commands, menus and pane extensions are their group's (BrowserPlugInCommands.h).
-    // The kind of the pane with the focus (the file list when none has it).
-    PaneKind ActivePaneKind();
-    class CImageBasket* ImageBasketList() const;
-    // The category pane's tree; null while the pane has none.
-    class CCategoryTreeCtrl* CategoryTreeControl() const;
-    DirEntryRefCountPtr FocusedListItem() const;
-    // Selects and focuses the listed item of `path`; false when it is not listed.
-    bool SelectListedPath(const std::wstring& path);
 
     void OnClose(wxCloseEvent& event);
     void OnFirstPaint(wxPaintEvent& event);
@@ -665,9 +442,6 @@ private:
         int32_t browsingType = 0;
         std::vector<CCalendarDateRange> ranges;
     };
-    void SearchListed();
-    // The browsed folders become the view filter's; false when it lists none.
-    bool FollowViewFilter();
     // Mouse buttons 4 and 5 over any window of the frame.
     struct HistoryButtons : wxEventFilter {
         explicit HistoryButtons(CBrowser& frame) : frame(frame) { wxEvtHandler::AddFilter(this); }
@@ -723,25 +497,18 @@ private:
     CBoundCommandGroup* frameCommands_ = nullptr;
     CBrowserCommandTable commandTable_;
 
-    // The hub's state. Declared last so that it goes first: the workers end before anything
-    // they read.
-    CDBNotificationHandlers* m_pNotificationHandlers = nullptr;
-    int m_nConsumerValue = 0;
+    // The state behind the hub's answers. Declared last so that it goes first: the workers end
+    // before anything they read.
     int m_nFocusPane = kPaneFileList;
     int m_nActivePane = kActiveFileList;
     wxWindow* m_hLastFocusPane = nullptr;
     DirEntryRefCountPtr m_currentFolder;
-    SavedSelection m_pendingSelectionIds;
-    CSelectionProperties m_fileListSelection{kPaneFileList};
-    bool m_fileListSelectionStale = true;
     std::wstring m_strClipboardText;
-    bool m_bHiddenForComparison = false;
     bool m_bNoBarState = false;
     bool m_bModalActive = false;
     PopupMenuMaps m_menuMaps;
     bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
-    int m_lastAppliedSync = 0;
     wxTimer m_clipboardTimer{this, kClipboardTimer};
     wxTimer m_categoryKeysTimer{this, kCategoryKeysTimer};
     bool m_bAccelTimerRunning = false, m_bAccelTimerPending = false;
@@ -777,7 +544,6 @@ private:
     std::unique_ptr<CMetadataTreeProvider> m_metadataProvider;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
     CViewFilterCtrl* m_viewFilterCtrl = nullptr;  // a window of the file-list area
-    int m_batchUpdates = 0;  // SetBatchUpdating's depth
     // The watch of the folder the list shows; goes first, so no notice is queued to a frame
     // that is going.
     FolderChangeWatcher m_folderWatcher;
