@@ -1125,11 +1125,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
         const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
         ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
 
-        ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
-        // "j" marks Adjust and opens it.
-        events_.Mark();
-        Output("xdotool key j");
-        const std::string adjust = events_.WaitFor("submenu opened");
+        const std::string adjust = OpenAdjustMenu(viewer);
         ASSERT_FALSE(adjust.empty()) << events_.Since();
         const auto offered = [&](int id) -> std::optional<bool> {
             const size_t item = adjust.find("\"id\":" + std::to_string(id) + ",");
@@ -1176,12 +1172,9 @@ TEST_F(ViewerEditProgramTest, ThePerspectivePagesToolOnTheCanvasShapesWhatOKAppl
     pid_t pid = 0;
     const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
     ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-    const auto click = [&](wxPoint at) {
-        Output("xdotool mousemove --window " + viewer + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
-    };
     ASSERT_TRUE(OpenTheGeometryTab(viewer)) << events_.Since() << ReadFile(log);
     events_.Mark();
-    click(kPerspectiveLink);
+    ClickAt(viewer, kPerspectiveLink);
     ASSERT_FALSE(events_.WaitFor("edit view tool", {"\"made\":true"}).empty()) << events_.Since();
     // The quad's handles stand on the picture's corners, in the middle of the canvas.
     const wxImage opened = SettledShot(viewer);
@@ -1204,12 +1197,12 @@ TEST_F(ViewerEditProgramTest, ThePerspectivePagesToolOnTheCanvasShapesWhatOKAppl
     ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, dragged, kGroupBand) > 500; }));
     KeepForReader(SettledShot(viewer), "edit-perspective-band.png");
     // Help opens the program's book on editing.
-    click(kGroupHelp);
+    ClickAt(viewer, kGroupHelp);
     const std::string help = FindWindow(pid, "^Help: Editing pictures$");
     ASSERT_FALSE(help.empty()) << ReadFile(log);
     KeepForReader(SettledShot(help), "edit-perspective-help.png");
     Output("xdotool windowclose " + help);
-    click(kGroupOK);
+    ClickAt(viewer, kGroupOK);
     ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, opened, kPagePanel) > 300; }));
     EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(true)) << events_.Since();
     EXPECT_EQ(Run({"/kill"}), 0);
@@ -1256,10 +1249,7 @@ TEST_F(ViewerEditProgramTest, TheRepairBrushHealsSpotsFromTheMenuAndTheEditModeP
         };
 
         // Image › Adjust › Repair Brush...: the drawing-tool group with its page.
-        ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
-        events_.Mark();
-        Output("xdotool key j");
-        ASSERT_FALSE(events_.WaitFor("submenu opened").empty()) << events_.Since();
+        ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
         events_.Mark();
         Output("xdotool key p");
         const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"HEALING_BRUSH\""});
@@ -1423,10 +1413,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOpensTheColourGroupOnOnePage) {
             pid_t pid = 0;
             const std::string viewer = StartOnRedPicture(folder, scheme, log, pid);
             ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-            ASSERT_TRUE(events_.OpenMenu(viewer, "alt+i", "Image")) << events_.Since();
-            events_.Mark();
-            Output("xdotool key j");
-            ASSERT_FALSE(events_.WaitFor("submenu opened").empty()) << events_.Since();
+            ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
             events_.Mark();
             Output(std::string("xdotool key ") + key);
             const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"COLOR\""});

@@ -35,9 +35,8 @@ void CExposureBrightnessDlg::OnInitDialog() {
     for (auto [slider, id, caption] : {std::tuple{&m_brightness, kBrightness, kBrightnessText},
                                        std::tuple{&m_contrast, kContrast, kContrastText},
                                        std::tuple{&m_fillLight, kFillLight, kFillLightText}}) {
-        *slider = MakePageSlider(this, id, Text(caption), kBrightnessSliderMin, kBrightnessSliderMax, 0, kSliderLook,
-                                 kLeft, top, kWidth);
-        top += (*slider)->GetSize().y + kGap;
+        *slider = AddPageSlider(this, id, Text(caption), kBrightnessSliderMin, kBrightnessSliderMax, 0, kSliderLook,
+                                kLeft, kWidth, top, kGap);
     }
 
     m_automatic = new CVykButtonST;

@@ -66,11 +66,6 @@ void CSafeFancySlider::SetValue(int value) {
     if (HasSliderWindow()) SetPosition(value);
 }
 
-CSafeFancySlider* MakePageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
-                                 int look, int left, int top, int width) {
-    return AddPageSlider(page, id, caption, low, high, start, look, left, width, top, 0);
-}
-
 bool CNumEdit::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
                       long style) {
     if (!CVykEdit::Create(parent, id, value, pos, size, style)) return false;

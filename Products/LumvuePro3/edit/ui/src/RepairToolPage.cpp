@@ -41,8 +41,7 @@ void CRepairToolDlg::OnInitDialog() {
          {std::tuple{&m_nib, kNibWidth, kNibText, kRepairNibMin, kRepairNibMax, kRepairNibDefault},
           std::tuple{&m_feathering, kFeathering, kFeatheringText, kRepairFeatherMin, kRepairFeatherMax,
                      kRepairFeatherDefault}}) {
-        *slider = MakePageSlider(this, id, Text(caption), low, high, start, kSliderLook, kLeft, top, kWidth);
-        top += (*slider)->GetSize().y + kGap;
+        *slider = AddPageSlider(this, id, Text(caption), low, high, start, kSliderLook, kLeft, kWidth, top, kGap);
     }
     m_heal = new CVykRadioButton;
     m_heal->Create(this, kHeal, Text(kHeal), wxPoint(kLeft, top), wxSize(kWidth, kRadio), wxRB_GROUP);

@@ -66,9 +66,6 @@ private:
 // `look`, as tall as its look needs; `top` moves below it by that height and `gap`.
 CSafeFancySlider* AddPageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
                                 int look, int left, int width, int& top, int gap);
-// The same where nothing follows below it.
-CSafeFancySlider* MakePageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
-                                 int look, int left, int top, int width);
 
 // The numeric edit of the filter dialogs: digits, with flag bit 0 the decimal point, with bit 1
 // the minus sign (the dialogs use 3); one sign, at the start, and one point. Pasted text is
