@@ -156,6 +156,24 @@ protected:
         return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; });
     }
 
+    // OK of the open group in `window`: the wheel over the page brings the band with OK up, and
+    // OK is where the filter host last laid it (events since the last mark). False when the host
+    // never showed it.
+    bool ClickTheGroupsOK(const std::string& window) {
+        Output("xdotool mousemove --window " + window + " " + std::to_string(kGroupPage.x) + " " +
+               std::to_string(kGroupPage.y) + " click --repeat 10 5");
+        SettledShot(window);
+        const std::string placed = events_.Since();
+        const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
+        if (last == std::string::npos || placed.find("\"visible\":true", last) == std::string::npos) return false;
+        const auto number = [&](const char* key) {
+            const size_t at = placed.find(std::string("\"") + key + "\":", last);
+            return at == std::string::npos ? -1 : std::atoi(placed.c_str() + at + std::strlen(key) + 3);
+        };
+        ClickAt(window, wxPoint(number("okX"), number("okY")));
+        return true;
+    }
+
     TestEventLog events_{fs::path()};  // the program's test event log
 };
 
@@ -1522,19 +1540,7 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
         ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"" + std::string(command.group) + "\""}).empty())
             << events_.Since() << ReadFile(log);
         KeepForReader(SettledShot(viewer), std::string("viewer-") + command.name + "-page.png");
-        // The wheel over the page brings the band with OK up; OK is where the host last laid it.
-        Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
-               std::to_string(kGroupPage.y) + " click --repeat 10 5");
-        SettledShot(viewer);
-        const std::string placed = events_.Since();
-        const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
-        ASSERT_NE(last, std::string::npos) << placed;
-        const auto number = [&](const char* key) {
-            const size_t at = placed.find(std::string("\"") + key + "\":", last);
-            return at == std::string::npos ? -1 : std::atoi(placed.c_str() + at + std::strlen(key) + 3);
-        };
-        ASSERT_NE(placed.find("\"visible\":true", last), std::string::npos) << placed.substr(last);
-        ClickAt(viewer, wxPoint(number("okX"), number("okY")));
+        ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
         // The edit is applied; leaving it asks about the unsaved change. Save (the default) asks
         // where, as every save that would replace a file does; the copy goes beside the picture.
         const std::string query = FindWindow(pid, "^Unsaved changes$");
@@ -1558,4 +1564,38 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
+}
+
+TEST_F(ViewerEditProgramTest, DiscardingAnAdjustmentShowsThePictureAsItWas) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 pattern:checkerboard -type TrueColor BMP3:" + (folder / "squares.bmp").string());
+    const fs::path log = root_ / "discard.log";
+    events_.Mark();
+    const pid_t pid = Start({"squares.bmp"}, log, folder);
+    const std::string viewer = FindWindow(pid, "^squares\\.bmp - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"squares.bmp\""}).empty()) << events_.Since();
+    const wxImage before = SettledShot(viewer);
+    const wxRect picture = wxRect(wxPoint(0, 0), before.GetSize()).Deflate(before.GetWidth() / 4, before.GetHeight() / 4);
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key b");
+    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"SHARPNESS\""}).empty()) << events_.Since();
+    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    const std::string query = FindWindow(pid, "^Unsaved changes$");
+    ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
+    // The blurred squares show behind the question.
+    const wxImage blurred = SettledShot(viewer);
+    // Discard: the third button from the default.
+    Output("xdotool windowfocus --sync " + query + " key Tab Tab space");
+    KeepForReader(before, "discard-before.png");
+    KeepForReader(blurred, "discard-blurred.png");
+    const bool restored = WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, before, picture) == 0; });
+    KeepForReader(SettledShot(viewer), "discard-after.png");
+    ASSERT_TRUE(restored)
+        << "still differing: " << DifferingIn(SettledShot(viewer), before, picture) << " pixels; blurred differed in "
+        << DifferingIn(blurred, before, picture);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }

@@ -221,6 +221,7 @@ int CEditMgr::FitSelectionMask(const CDIBPtr& image) {
 }
 
 int CEditMgr::ClearImage() {
+    ++m_imagesCleared;
     ClearDevelopSources();
     ImageRecord record;
     record.refreshDialog = 1;
@@ -734,6 +735,7 @@ int CEditMgr::ApplyFilterNow(int keepOpen) {
     }
     m_blend->Commit();
     caption = m_filter->GetCaption(1);
+    const unsigned clearedBefore = m_imagesCleared;
     if (m_host) m_host->OnFilterApplied(result, m_selectionMask, caption, keepOpen);
     if (!keepOpen) {
         ShowEndPage();
@@ -742,6 +744,9 @@ int CEditMgr::ApplyFilterNow(int keepOpen) {
         EndFilterDialog(1);
         m_suppressFiltering = suppressed;
     }
+    // The host may end the edit in its answer (a one-shot edit leaves edit mode and asks about
+    // the change, whose answer may discard it): the result then has no picture to go on from.
+    if (m_imagesCleared != clearedBefore) return 1;
     ImageRecord record;
     record.image = result;
     record.mask = m_selectionMask;

@@ -432,6 +432,7 @@ private:
     int32_t m_busy = 0;
     int32_t m_fastPass = 0;
     int32_t m_suppressFiltering = 0;
+    unsigned m_imagesCleared = 0;  // how often the images were let go, for a host ending the edit mid-apply
     int32_t m_pumping = 0;
     int32_t m_highQualityCancelled = 0;
     int32_t m_previewDelay = 10;
