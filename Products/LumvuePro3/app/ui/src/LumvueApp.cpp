@@ -16,6 +16,7 @@
 
 #include "BrowserUI/BatchRenameDlg.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserNavigationUI/FileListImageLists.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "Catalog/connection/AssetChangeWatcher.h"
@@ -845,7 +846,7 @@ void CLumvueApp::ShowManageMode(wxFrame* viewer) {
             state->SetViewerItem(static_cast<Viewer*>(viewer)->GetCurrentDirEntry(), true, folders);
         }
         browser->LoadDockState();
-        browser->EnsureDefaultWorkspace();
+        browser->Commands<CBrowserWorkspaces>().EnsureDefaultWorkspace();
         browser->ActivateFromViewer(false);
         viewer->Hide();
         test_events::Event("mode switched").Add("to", "manage");

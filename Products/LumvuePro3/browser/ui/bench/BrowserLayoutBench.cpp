@@ -14,6 +14,7 @@
 
 #include "BenchToolkit.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserUI/BrowserStatus.h"
 #include "../tests/FrameListing.h"
 #include "ChromeUI/DockingPanes.h"
@@ -86,8 +87,8 @@ void BM_WorkspaceSaveLoad(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
     Frame frame(0);
     for (auto _ : state) {
-        frame.browser->SaveWorkspace(L"Bench", false);
-        frame.browser->LoadWorkspace(L"Bench");
+        frame.browser->Commands<CBrowserWorkspaces>().SaveWorkspace(L"Bench", false);
+        frame.browser->Commands<CBrowserWorkspaces>().LoadWorkspace(L"Bench");
         frame.browser->Refresh();
         frame.browser->Update();
     }

@@ -14,6 +14,7 @@
 #include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserWorkerMessages.h"
 #include "BrowserUI/BrowserSyncCommands.h"
+#include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserCommandHost.h"
 #include "BrowserUI/ImageBasket.h"
 
@@ -308,6 +309,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
         [this](std::vector<MenuItem>& popup) { Commands<CCategoryMenuCommands>().FillViewByMenu(popup); });
     commandGroups_.push_back(std::make_unique<COrganiseCommands>(*commandHost_));
     commandGroups_.push_back(std::make_unique<CCatalogCommands>(*commandHost_));
+    commandGroups_.push_back(std::make_unique<CBrowserWorkspaces>(*commandHost_));
     BindLayout();
     BindMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
@@ -383,7 +385,7 @@ CBrowser::Facts CBrowser::GetFacts() const {
     facts.startupStepRan = m_startupStepRan;
     facts.categoryKeyRebuilds = m_categoryKeyRebuilds;
     facts.layoutSavedMinimized = m_bLayoutSavedMinimized;
-    facts.workspaceCommands = m_workspaceCommands;
+    if (auto* workspaces = FindCommands<CBrowserWorkspaces>()) facts.workspaceCommands = workspaces->ListedCommands();
     return facts;
 }
 
@@ -706,7 +708,7 @@ int CBrowser::InitialShow(int show) {
     LoadDockState();
     ShowWindow(this, show == -1 ? stored : show);
     Update();
-    EnsureDefaultWorkspace();
+    Commands<CBrowserWorkspaces>().EnsureDefaultWorkspace();
     return stored;
 }
 

@@ -67,6 +67,11 @@ public:
     CLumvueMenuAndModeBar* MenuStrip() override { return frame_.strip_; }
     CLumvueToolBar* ToolBar() override { return frame_.toolBar_; }
     CAdvancedFileListCtrl* FileList() override { return frame_.fileList_; }
+    ChromeState WorkspaceChrome() override {
+        frame_.MaximizeFileList(false);
+        return frame_.CurrentChromeState();
+    }
+    void ApplyWorkspaceChrome(const ChromeState& state) override;
 
 private:
     CBrowser& frame_;

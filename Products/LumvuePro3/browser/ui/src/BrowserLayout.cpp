@@ -11,6 +11,8 @@
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserStatus.h"
+#include "BrowserUI/BrowserWorkspaces.h"
+#include "BrowserCommandHost.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "FileListUI/FileListController.h"
 #include "BrowserUI/BrowserPanes.h"
@@ -27,7 +29,6 @@
 #include "Foundation/Table.h"
 
 namespace {
-constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
 constexpr const char* kMenuBarName = "MenuBar";
 // The tab groups of the default layout: the group's pane name, its members in tab order.
@@ -41,18 +42,10 @@ const TabGroupSpec kTabGroups[] = {
 };
 // The options value that tells a pane shown by its toggle to fill itself.
 constexpr int kPaneShownOptionsValue = 0x4000;
-constexpr int kWorkspaceSavedString = 11144;
 
 wxString Text(int id, const wchar_t* fallback) {
     const std::wstring text = LoadResourceString(nullptr, UINT(id));
     return text.empty() ? wxString(fallback) : wxString(text);
-}
-
-bool KeyExists(const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
 }
 
 wxAuiPaneInfo& Side(wxAuiPaneInfo& info, DockSide side) {
@@ -318,23 +311,7 @@ void CBrowserHub::CycleFocus(bool forward) {
     if (wxWindow* window = windows.count(next) ? windows[next] : nullptr) window->SetFocus();
 }
 
-// -- Workspaces ---------------------------------------------------------------------------------
-
-std::wstring CBrowser::WorkspaceName(int stringId) {
-    std::wstring name = LoadResourceString(nullptr, UINT(stringId));
-    if (!name.empty()) return name;
-    switch (stringId) {
-        case kDefaultWorkspaceString: return L"Default";
-        case kCurrentWorkspaceString: return L"Current";
-        case kSecondWorkspaceString: return L"Large Thumbnails";
-        default: return L"";
-    }
-}
-
-std::wstring CBrowser::ProductName() {
-    const std::wstring name = LoadResourceString(nullptr, 100);
-    return name.empty() ? L"Lumvue Pro" : name;
-}
+// -- Chrome -------------------------------------------------------------------------------------
 
 ChromeState CBrowser::CurrentChromeState() {
     return ChromeState{SaveLayout(manager_), {{kToolBarName, ButtonsOf(*toolBar_)}}, UserShortcuts()};
@@ -354,107 +331,18 @@ void CBrowser::ApplyChromeState(const ChromeState& state) {
     manager_.Update();
 }
 
-bool CBrowser::LoadWorkspace(const std::wstring& name) {
-    // A name with nothing saved changes nothing (the maximised list keeps its remembered panes).
-    const std::wstring path = WorkspaceKeyPath(keyPath_, ProductName(), name);
-    if (!KeyExists(path)) return false;
-    // Loading ends the maximised file list: the workspace decides what shows.
-    if (m_bFileListMaximized) {
-        m_bFileListMaximized = false;
-        m_savedBars.clear();
+void CBrowser::CommandHost::ApplyWorkspaceChrome(const ChromeState& state) {
+    if (frame_.m_bFileListMaximized) {
+        frame_.m_bFileListMaximized = false;
+        frame_.m_savedBars.clear();
     }
-    ApplyChromeState(LoadChromeState(path, kChromeKind));
-    return true;
-}
-
-bool CBrowser::SaveWorkspace(const std::wstring& name, bool tell) {
-    if (!IsValidWorkspaceName(name)) return false;
-    // The remembered bars first, so that the saved layout has them.
-    MaximizeFileList(false);
-    const bool saved = SaveChromeState(WorkspaceKeyPath(keyPath_, ProductName(), name), kChromeKind, CurrentChromeState());
-    if (saved && tell) {
-        const std::wstring format = LoadResourceString(nullptr, kWorkspaceSavedString);
-        // The generic box: a dialog of our own windows, like the frame's others.
-        wxGenericMessageDialog box(this, FormatStatusText(format.empty() ? L"The workspace \"%s\" was saved." : format, {name}),
-                                   GetTitle(), wxOK | wxICON_INFORMATION);
-        box.ShowModal();
-    }
-    return saved;
-}
-
-namespace {
-void WriteLastWorkspace(const std::wstring& appKey, const std::wstring& name) {
-    RegistryKey key;
-    if (key.OpenWriteKey(HKEY_CURRENT_USER, appKey.c_str()) != ERROR_SUCCESS) return;
-    key.SetString(kLastWorkspaceValue, name.c_str());
-}
-std::wstring ReadLastWorkspace(const std::wstring& appKey) {
-    RegistryKey key;
-    std::wstring name;
-    if (key.OpenReadKey(HKEY_CURRENT_USER, appKey.c_str()) == ERROR_SUCCESS) key.QueryStringValue(kLastWorkspaceValue, name);
-    return name;
-}
-std::vector<std::wstring> ListWorkspaces(const std::wstring& listKey) {
-    RegistryKey key;
-    std::vector<std::wstring> names;
-    if (key.OpenReadKey(HKEY_CURRENT_USER, listKey.c_str()) != ERROR_SUCCESS) return names;
-    StringTable table;
-    table.m_owner = 1;  // the names are copies the table frees
-    key.EnumSubKeys(table);
-    for (int i = 0; i < table.GetCount(); ++i)
-        if (const wchar_t* name = table.GetAt(i)) names.emplace_back(name);
-    return names;
-}
-}  // namespace
-
-void CBrowser::ResetWorkspace() {
-    LoadWorkspace(WorkspaceName(kDefaultWorkspaceString));
-    WriteLastWorkspace(keyPath_, WorkspaceName(kDefaultWorkspaceString));
-}
-
-void CBrowser::OpenSecondWorkspace() {
-    const std::wstring second = WorkspaceName(kSecondWorkspaceString);
-    if (LoadWorkspace(second)) return;
-    // First use: made from the default workspace.
-    ResetWorkspace();
-    SaveWorkspace(second, false);
-}
-
-void CBrowser::EnsureDefaultWorkspace() {
-    const std::wstring name = WorkspaceName(kDefaultWorkspaceString);
-    if (!KeyExists(WorkspaceKeyPath(keyPath_, ProductName(), name))) SaveWorkspace(name, false);
+    frame_.ApplyChromeState(state);
 }
 
 void CBrowser::LoadDockState() {
     RestoreChrome();
     for (const DockingPaneSpec& spec : DockingPanes())
         if (std::string(spec.name) == "FolderTree" && !IsPaneVisible(spec)) ShowMainPanes();
-}
-
-void CBrowser::RunWorkspaceDialog() {
-    const std::vector<std::wstring> builtIn = {WorkspaceName(kDefaultWorkspaceString),
-                                               WorkspaceName(kCurrentWorkspaceString)};
-    std::vector<std::wstring> names;
-    for (const std::wstring& name : ListWorkspaces(WorkspaceListKeyPath(keyPath_, ProductName())))
-        if (std::find(builtIn.begin(), builtIn.end(), name) == builtIn.end()) names.push_back(name);
-    CSelectProfileDlg dialog(this, names, ReadLastWorkspace(keyPath_));
-    m_bModalActive = true;
-    const int answer = dialog.ShowModal();
-    m_bModalActive = false;
-    const std::wstring name = dialog.GetWorkspaceName();
-    if (answer != wxID_OK || name.empty()) return;
-    const bool done = dialog.IsLoadMode() ? LoadWorkspace(name) : SaveWorkspace(name, true);
-    if (done) WriteLastWorkspace(keyPath_, name);
-}
-
-void CBrowser::FillWorkspaceMenu(wxMenu& menu) {
-    for (int command = kFirstWorkspaceCommand; command <= kLastWorkspaceCommand; ++command)
-        if (wxMenuItem* item = menu.FindChildItem(WorkspaceMenuId(command))) menu.Destroy(item);
-    const std::vector<std::wstring> builtIn = {WorkspaceName(kDefaultWorkspaceString),
-                                               WorkspaceName(kCurrentWorkspaceString)};
-    const std::vector<MenuItem> items =
-        m_workspaceCommands.Build(ListWorkspaces(WorkspaceListKeyPath(keyPath_, ProductName())), builtIn);
-    for (const MenuItem& item : items) menu.Append(WorkspaceMenuId(item.command), item.text);
 }
 
 CSearchBar* CBrowser::ShowSearchPane() {
@@ -531,27 +419,13 @@ void CBrowser::BindLayout() {
         e.Check(m_bFileListMaximized);
     }, kViewMaximizeFileListCommand);
 
-    for (int command : {kViewResetCommand, kViewResetCommand2})
-        frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ResetWorkspace(); }, command);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenSecondWorkspace(); }, kSecondWorkspaceCommand);
-    for (int command : {kWorkspacesCommand, kWorkspacesCommand2})
-        frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunWorkspaceDialog(); }, command);
-    const auto loadListed = [this](int command) {
-        // By the name the pop-up showed: a workspace saved or deleted since shifts nothing.
-        const std::optional<std::wstring> name = m_workspaceCommands.NameOf(command);
-        if (name && LoadWorkspace(*name)) WriteLastWorkspace(keyPath_, *name);
-    };
-    frameCommands_->Bind(wxEVT_MENU, [loadListed](wxCommandEvent& e) { loadListed(e.GetId()); }, kFirstWorkspaceCommand,
-         kLastWorkspaceCommand);
-    frameCommands_->Bind(wxEVT_MENU, [loadListed](wxCommandEvent& e) { loadListed(WorkspaceCommandOfMenuId(e.GetId())); },
-         WorkspaceMenuId(kFirstWorkspaceCommand), WorkspaceMenuId(kLastWorkspaceCommand));
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
         e.Skip();
         Commands<CFileCommands>().ForgetCommandContext();  // a menu shows the facts of now, the clipboard's too
         // The View menu or its Workspaces pop-up: the list is read as it opens.
         wxMenu* list = nullptr;
         if (wxMenu* menu = e.GetMenu(); menu && menu->FindItem(kWorkspacesCommand, &list) && list)
-            FillWorkspaceMenu(*list);
+            Commands<CBrowserWorkspaces>().FillWorkspaceMenu(*list);
     });
 
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CycleFocus(true); }, kTabCommand);

@@ -1,6 +1,6 @@
 // The browser frame's layout on screen: the default docked layout with its tab groups, the pane
-// and bar toggles from the View menu's commands, full screen, the maximised file list, the named
-// workspaces in the registry.
+// and bar toggles from the View menu's commands, full screen, the maximised file list
+// (the named workspaces are BrowserWorkspacesTest's).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <wx/timer.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserUI/BrowserStatus.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
@@ -42,79 +43,9 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
-namespace fs = std::filesystem;
+#include "BrowserLayoutTesting.h"
 
 namespace {
-
-const std::wstring kKey = L"Software\\Vyk Systems\\BrowserLayoutTest";
-
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-const DockingPaneSpec& Spec(const char* name) {
-    for (const DockingPaneSpec& spec : DockingPanes())
-        if (std::string(spec.name) == name) return spec;
-    throw std::runtime_error(name);
-}
-
-class BrowserLayout : public testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("browser-layout-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-    }
-    void TearDown() override {
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(folder_);
-    }
-    static void Run(CBrowser* browser, int command) {
-        wxCommandEvent event(wxEVT_MENU, command);
-        event.SetEventObject(browser);
-        browser->ProcessWindowEvent(event);
-    }
-    static std::optional<bool> Checked(CBrowser* browser, int command) {
-        wxUpdateUIEvent event(command);
-        event.SetEventObject(browser);
-        browser->ProcessWindowEvent(event);
-        if (!event.GetSetChecked()) return std::nullopt;
-        return event.GetChecked();
-    }
-    static bool Enabled(CBrowser* browser, int command) {
-        wxUpdateUIEvent event(command);
-        event.SetEventObject(browser);
-        browser->ProcessWindowEvent(event);
-        return !event.GetSetEnabled() || event.GetEnabled();
-    }
-    // The visibility of every pane and of the tool bar.
-    static std::vector<bool> Visibilities(CBrowser* browser) {
-        std::vector<bool> shown{browser->Manager().GetPane(browser->ToolBar()).IsShown()};
-        for (const DockingPaneSpec& spec : DockingPanes()) shown.push_back(browser->IsPaneVisible(spec));
-        return shown;
-    }
-    static CBrowser* Open(const char* title) {
-        auto* browser = new CBrowser(title, kKey);
-        browser->SetSize(wxSize(900, 600));
-        browser->Show();
-        Settle(3);
-        return browser;
-    }
-    static void Close(CBrowser* browser) {
-        browser->Close(true);
-        Settle(3);
-    }
-    fs::path folder_;
-};
 
 TEST_F(BrowserLayout, DefaultLayoutGroupsThePanesAsTabs) {
     CBrowser* browser = Open("layout");
@@ -215,18 +146,18 @@ TEST_F(BrowserLayout, FullScreenAndTheMaximisedFileListComeBackToWhereTheyStarte
 
     // Saving in that mode restores the remembered panes first, so the workspace has them.
     Run(browser, kViewMaximizeFileListCommand);
-    ASSERT_TRUE(browser->SaveWorkspace(L"Saved while maximised", false));
+    ASSERT_TRUE(browser->Commands<CBrowserWorkspaces>().SaveWorkspace(L"Saved while maximised", false));
     EXPECT_FALSE(browser->IsFileListMaximized());
     EXPECT_EQ(Visibilities(browser), start);
     // Loading or resetting in that mode ends it with the workspace's panes; a name with nothing
     // saved changes nothing.
     Run(browser, kViewMaximizeFileListCommand);
-    EXPECT_FALSE(browser->LoadWorkspace(L"Never saved"));
+    EXPECT_FALSE(browser->Commands<CBrowserWorkspaces>().LoadWorkspace(L"Never saved"));
     EXPECT_TRUE(browser->IsFileListMaximized());
-    ASSERT_TRUE(browser->LoadWorkspace(L"Saved while maximised"));
+    ASSERT_TRUE(browser->Commands<CBrowserWorkspaces>().LoadWorkspace(L"Saved while maximised"));
     EXPECT_FALSE(browser->IsFileListMaximized());
     EXPECT_EQ(Visibilities(browser), start);
-    browser->EnsureDefaultWorkspace();
+    browser->Commands<CBrowserWorkspaces>().EnsureDefaultWorkspace();
     Run(browser, kViewMaximizeFileListCommand);
     Run(browser, kViewResetCommand);
     EXPECT_FALSE(browser->IsFileListMaximized());
@@ -236,112 +167,7 @@ TEST_F(BrowserLayout, FullScreenAndTheMaximisedFileListComeBackToWhereTheyStarte
     Close(browser);
 }
 
-TEST_F(BrowserLayout, WorkspacesAreKeptByNameInTheRegistry) {
-    CBrowser* browser = Open("workspaces");
-    browser->InitialShow();  // first use: the default workspace is made
-    const std::wstring product = CBrowser::ProductName();
-    const std::wstring defaultName = CBrowser::WorkspaceName(kDefaultWorkspaceString);
-    RegistryKey probe;
-    EXPECT_EQ(probe.OpenReadKey(HKEY_CURRENT_USER, WorkspaceKeyPath(kKey, product, defaultName).c_str()), ERROR_SUCCESS);
 
-    Run(browser, 2001);  // the folder tree hidden in "Alpha"
-    ASSERT_TRUE(browser->SaveWorkspace(L"Alpha", false));
-    Run(browser, 2001);
-    Run(browser, 2002);  // the category tree hidden in "Beta"
-    ASSERT_TRUE(browser->SaveWorkspace(L"Beta", false));
-    Run(browser, 2002);
-
-    // The pop-up lists both; a workspace saved after it was built shifts nothing.
-    wxMenu menu;
-    menu.Append(kWorkspacesCommand, "Workspaces...");
-    browser->FillWorkspaceMenu(menu);
-    ASSERT_EQ(browser->GetFacts().workspaceCommands.Size(), 2u);
-    const int betaCommand = *browser->GetFacts().workspaceCommands.NameOf(34000) == L"Beta" ? 34000 : 34001;
-    ASSERT_TRUE(browser->SaveWorkspace(L"Aaron", false));  // sorts before the others
-    Run(browser, WorkspaceMenuId(betaCommand));  // as the pop-up's item sends it
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
-    EXPECT_FALSE(browser->IsPaneVisible(Spec("CategoryTree"))) << "Beta was loaded, nothing else";
-    Run(browser, 34500);  // no such entry: nothing happens
-    EXPECT_FALSE(browser->IsPaneVisible(Spec("CategoryTree")));
-    std::wstring last;
-    RegistryKey app;
-    ASSERT_EQ(app.OpenReadKey(HKEY_CURRENT_USER, kKey.c_str()), ERROR_SUCCESS);
-    EXPECT_EQ(app.QueryStringValue(kLastWorkspaceValue, last), ERROR_SUCCESS);
-    EXPECT_EQ(last, L"Beta");
-
-    // Reset: the default workspace's layout.
-    Run(browser, kViewResetCommand);
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("CategoryTree")));
-    EXPECT_EQ(app.QueryStringValue(kLastWorkspaceValue, last), ERROR_SUCCESS);
-    EXPECT_EQ(last, defaultName);
-
-    // The second built-in workspace: made from the default one on first use, only loaded later.
-    const std::wstring secondPath = WorkspaceKeyPath(kKey, product, CBrowser::WorkspaceName(kSecondWorkspaceString));
-    RegistryKey second;
-    EXPECT_NE(second.OpenReadKey(HKEY_CURRENT_USER, secondPath.c_str()), ERROR_SUCCESS);
-    Run(browser, 2001);
-    Run(browser, kSecondWorkspaceCommand);
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree"))) << "made from the default workspace";
-    ASSERT_EQ(second.OpenReadKey(HKEY_CURRENT_USER, secondPath.c_str()), ERROR_SUCCESS);
-    std::wstring made;
-    second.QueryStringValue(L"BrowserLayout", made);
-    Run(browser, 2001);
-    Run(browser, kSecondWorkspaceCommand);
-    std::wstring again;
-    second.QueryStringValue(L"BrowserLayout", again);
-    EXPECT_EQ(again, made) << "loaded, not saved again";
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
-    Close(browser);
-}
-
-TEST_F(BrowserLayout, TheWorkspaceDialogSavesAndTheListShowsItAfterARestart) {
-    CBrowser* browser = Open("dialog");
-    bool opened = false;
-    wxTheApp->CallAfter([&] {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<CSelectProfileDlg*>(window)) {
-                opened = true;
-                dialog->SetWorkspaceName(L"Evening");
-                dialog->SetLoadMode(false);
-                dialog->EndModal(wxID_OK);
-            }
-    });
-    // The information box after the save is answered too.
-    bool told = false;
-    wxTimer closer;
-    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* box = dynamic_cast<wxGenericMessageDialog*>(window); box && box->IsModal()) {
-                told = true;
-                box->EndModal(wxID_OK);
-            }
-    });
-    closer.Start(50);
-    Run(browser, kWorkspacesCommand);
-    closer.Stop();
-    ASSERT_TRUE(opened);
-    EXPECT_TRUE(told);
-    Close(browser);
-    registry::CloseHives();
-
-    // Read by sqlite3 from the hive file: the workspace's key below the product below the
-    // application key, and the name chosen last as REG_SZ (1) in UTF-16LE with its zero.
-    const std::string hive = (folder_ / "user.db").string();
-    EXPECT_EQ(Output("sqlite3 '" + hive + "' \"SELECT g.name || '|' || p.name FROM keys k JOIN keys p ON k.parent = p.id "
-                     "JOIN keys g ON p.parent = g.id WHERE k.name = 'Evening'\""),
-              "BrowserLayoutTest|" + wxString(CBrowser::ProductName()).ToStdString() + "\n");
-    EXPECT_EQ(Output("sqlite3 '" + hive + "' \"SELECT v.type || '|' || hex(v.data) FROM vals v JOIN keys k ON v.key = k.id "
-                     "WHERE k.name = 'BrowserLayoutTest' AND v.name = 'LastWorkspaceName'\""),
-              "1|4500760065006E0069006E0067000000\n");
-
-    browser = Open("after a restart");
-    wxMenu menu;
-    menu.Append(kWorkspacesCommand, "Workspaces...");
-    browser->FillWorkspaceMenu(menu);
-    EXPECT_EQ(browser->GetFacts().workspaceCommands.NameOf(34000), L"Evening");
-    EXPECT_TRUE(menu.FindChildItem(WorkspaceMenuId(34000)));
-    Close(browser);
-}
 
 TEST_F(BrowserLayout, ALayoutSavedWhileMinimisedSurvivesTheClose) {
     CBrowser* browser = Open("minimised");
@@ -394,32 +220,6 @@ TEST_F(BrowserLayout, PrivateFolderTasksAreHiddenWithoutPrivateFolders) {
     HidePrivateFolderTasks(tasks);
     for (int task : shown) EXPECT_FALSE(tasks.IsVisible(task));
     EXPECT_TRUE(tasks.IsVisible(other));
-}
-
-}  // namespace
-
-namespace {
-
-// The workspace dialog as the X server shows it, checked as a person would look at it: in its
-// window, every label readable (the run sets GTK_THEME, light or dark).
-TEST_F(BrowserLayout, WorkspaceDialogLooksRight) {
-    CBrowser* browser = Open("looks");
-    auto* dialog = new CSelectProfileDlg(browser, {L"Alpha", L"Evening"}, L"Evening");
-    dialog->Show();
-    Settle(10);
-    const wxPoint at = dialog->GetScreenPosition();
-    const wxSize size = dialog->GetSize();
-    const std::string path = (fs::temp_directory_path() / ("workspace-dialog-" + std::to_string(::getpid()) + ".png")).string();
-    Output("import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
-           std::to_string(at.x) + "+" + std::to_string(at.y) + " " + path);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    wxImage shot(path, wxBITMAP_TYPE_PNG);
-    ASSERT_TRUE(shot.IsOk());
-    EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog));
-    EXPECT_TRUE(looks::LabelsAreReadable(dialog, shot, at));
-    dialog->Destroy();
-    fs::remove(path);
-    Close(browser);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Browser/SelectionProperties.h"
 #include "BrowserUI/BrowserCommandGroup.h"
 #include "BrowserUI/FrameNotices.h"
+#include "ChromeUI/ChromeState.h"
 
 struct FakeCommandHost : IBrowserCommandHost {
     // The frame as the panes know it: its options and its view filter, as the test gives them.
@@ -124,6 +125,8 @@ struct FakeCommandHost : IBrowserCommandHost {
     CLumvueMenuAndModeBar* MenuStrip() override { return nullptr; }
     CLumvueToolBar* ToolBar() override { return nullptr; }
     CAdvancedFileListCtrl* FileList() override { return nullptr; }
+    ChromeState WorkspaceChrome() override { return {}; }
+    void ApplyWorkspaceChrome(const ChromeState&) override {}
 
     wxFrame* window = nullptr;
     wxAuiManager manager;

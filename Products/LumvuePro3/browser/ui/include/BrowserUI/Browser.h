@@ -326,7 +326,7 @@ public:
     // The folder watchers' reports, the drive events and the start-up checks are their group's
     // (BrowserUI/BrowserWorkerMessages.h).
 
-    // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
+    // -- Layout: panes, bars, full screen (BrowserLayout.cpp) --
     // The pane window of a docking pane (a tab group's member too); null when it was not made.
     CLumvueDockingControlBar* FindDockingPane(const char* name) const;
     // Shown: its own pane, or a tab of a shown group.
@@ -344,18 +344,7 @@ public:
     void MaximizeFileList(bool on);
     // The layout saved under the current workspace, the folder tree shown when it is hidden.
     void LoadDockState();
-    // The workspace names (strings 2386, 2387, 21778) and the product P of the keys.
-    static std::wstring WorkspaceName(int stringId);
-    static std::wstring ProductName();
-    bool LoadWorkspace(const std::wstring& name);
-    bool SaveWorkspace(const std::wstring& name, bool tell);
-    void ResetWorkspace();
-    void OpenSecondWorkspace();
-    // First use: the current layout becomes the default workspace when there is none.
-    void EnsureDefaultWorkspace();
-    void RunWorkspaceDialog();
-    // Fills the workspace pop-up (the View menu's) with the saved workspaces.
-    void FillWorkspaceMenu(wxMenu& menu);
+    // The named workspaces are their group's (BrowserUI/BrowserWorkspaces.h).
     // The hook every menu of the frame passes just before it opens, the strip's and the context
     // menus alike: the dynamic lists are filled from the frame's caches and what is not loaded goes.
     void PreparePopupMenu(std::vector<MenuItem>& popup);
@@ -532,7 +521,6 @@ private:
     bool m_bFileListMaximized = false;
     std::vector<std::pair<std::string, bool>> m_savedBars;
     bool m_bLayoutSavedMinimized = false;
-    WorkspaceCommandMap m_workspaceCommands;
     wxTimer m_taskPaneTimer{this, kTaskPaneTimer};
     wxTimer m_viewerFrameTimer{this, kViewerFrameTimer};
     CThreadStore m_threadStore;

@@ -34,6 +34,7 @@ class IBrowser;
 class wxWindow;
 struct AcquireRecord;
 struct PopupMenuMaps;
+struct ChromeState;
 
 // Command ids `first` to `last`, both included.
 struct CommandRange {
@@ -162,6 +163,11 @@ public:
     virtual CLumvueMenuAndModeBar* MenuStrip() = 0;
     virtual CLumvueToolBar* ToolBar() = 0;
     virtual CAdvancedFileListCtrl* FileList() = 0;
+    // The frame's layout, main tool bar and keys as a workspace saves them (a maximised file
+    // list gives its remembered bars back first), and a loaded workspace's put in their place
+    // (the maximised list ends: the workspace decides what shows).
+    virtual ChromeState WorkspaceChrome() = 0;
+    virtual void ApplyWorkspaceChrome(const ChromeState& state) = 0;
 };
 
 // The frame is modal for the length of a scope.
