@@ -21,6 +21,8 @@
 #include "BatchOperations/BatchProResize.h"
 #include "BatchProfileSet/BatchProfile.h"
 #include "BatchWizard/BatchWizardRules.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -31,6 +33,14 @@ using testing_program::Output;
 using testing_program::ReadFile;
 
 namespace {
+
+// The names in a folder, sorted (hidden ones too: a temporary file left behind shows).
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Where the check box of the resize row lies in the wizard (the operation list's third row).
 const wxPoint kResizeCheckBox(40, 228);
@@ -111,7 +121,15 @@ protected:
     // The preset "Half" as the last used one: the resize on, 240 × 180 pixels, and the outputs
     // in the sub-folder "out" of each picture's folder.
     void StorePreset() {
+        // The output option writes its choices by their names in the program's texts: with the
+        // program's texts here, the file says what the program reads ("ask" stays "ask").
+        ResourceModule texts;
+        std::wstring error;
+        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", texts, error));
+        const ResourceModule* savedTexts = GetDefaultResourceModule();
+        SetDefaultResourceModule(&texts);
         CBatchProfile set;
+        SetDefaultResourceModule(savedTexts);
         auto* resize = static_cast<CBatchProResize*>(set.GetOperation(CBatchProfile::kResize));
         resize->SetEnabled(1);
         resize->SetType(3);
@@ -215,6 +233,41 @@ TEST_F(BatchWizardProgramTest, TheViewersBatchWizardOpensOnThePictureOnShow) {
 TEST_F(BatchRunProgramTest, ToolsBatchProcessingResizesTwoPicturesIntoOutAndTheFrameListsThem) { RunTheBatch(0, ""); }
 
 TEST_F(BatchRunProgramTest, TheSameRunInTheDarkScheme) { RunTheBatch(2, "-dark"); }
+
+// An output that exists already: the run asks over the wizard (the preset leaves the question
+// on), Replace writes the new picture in its place, and the other output is written as new.
+TEST_F(BatchRunProgramTest, AnExistingOutputIsAskedAboutAndReplaced) {
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, scheme);
+        fs::remove_all(root_ / "pictures" / "out");
+        pid_t pid = 0;
+        const std::string wizard = OpenWizard(pid, 2);
+        ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+        // Made once the two pictures are the wizard's, so that the folder is not among them.
+        fs::create_directories(root_ / "pictures" / "out");
+        const fs::path existing = root_ / "pictures" / "out" / "a-red.jpg";
+        Output("convert -size 20x20 xc:gray '" + existing.string() + "'");
+        const std::vector<std::string> before = Windows(pid);
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+        Output("xdotool sleep 0.5 key alt+n");
+        const std::string question = NewWindow(pid, before, 60s);
+        ASSERT_FALSE(question.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_EQ(question, FindWindow(pid, "^Output File Exists$"));
+        KeepForReader(SettledShot(question), scheme ? "batch-output-exists-dark.png" : "batch-output-exists.png");
+        PressKeys(question, "alt+r");
+        ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":2", "\"failed\":0"}, 60s).empty())
+            << Events().Since() << ReadFile(log_);
+        for (const char* name : {"a-red.jpg", "b-green.jpg"}) {
+            const fs::path output = root_ / "pictures" / "out" / name;
+            EXPECT_EQ(Output("identify -format '%w %h %m' '" + output.string() + "'"), "240 180 JPEG") << name;
+        }
+        EXPECT_EQ(Names(root_ / "pictures" / "out"), (std::vector<std::string>{"a-red.jpg", "b-green.jpg"}));
+        Output("xdotool windowfocus --sync " + wizard + " key alt+f");
+        Finish(pid);
+    }
+}
 
 // Two pictures selected, a third added through the files tab's add button; Next shows the output
 // options page, where a relative folder is refused with its message and a full one is taken.
