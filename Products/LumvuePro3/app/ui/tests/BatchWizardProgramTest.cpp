@@ -4,9 +4,11 @@
 // run on two pictures with the last used preset (resize to 240 × 180 into the sub-folder "out"):
 // Next, Next, the engine runs and the finish page shows the counts; its log opens; Finish browses
 // the output folder, whose listing names the two new pictures, which ImageMagick reads at the new
-// size.
+// size and in which exiftool finds the sources' EXIF and IPTC. A preset saved from the preset
+// box's save button is a file that xmllint reads, and the next start loads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,8 @@
 #include "BatchOperations/BatchProResize.h"
 #include "BatchProfileSet/BatchProfile.h"
 #include "BatchWizard/BatchWizardRules.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -30,12 +34,22 @@ using testing_program::ReadFile;
 
 namespace {
 
+// The names in a folder, sorted (hidden ones too: a temporary file left behind shows).
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Where the check box of the resize row lies in the wizard (the operation list's third row).
 const wxPoint kResizeCheckBox(40, 228);
 // The files tab, its add button, the Next button, and the options page's "This folder" button
 // and folder box.
 const wxPoint kFilesTab(148, 73), kAddButton(282, 798), kNextButton(731, 870), kSpecificFolder(27, 160),
     kFolderBox(170, 195);
+// The save button right of the preset box.
+const wxPoint kSavePresetButton(394, 542);
 
 class BatchWizardProgramTest : public LumvueProgramTest {
 protected:
@@ -97,12 +111,25 @@ protected:
     void SetUp() override {
         BatchWizardProgramTest::SetUp();
         fs::remove(root_ / "pictures" / "c-blue.jpg");
+        // What a camera and a caption tool would have written; the outputs keep both (the option's
+        // default metadata kinds).
+        for (const char* name : {"a-red.jpg", "b-green.jpg"})
+            Output("exiftool -q -overwrite_original -Software=Camera -IPTC:Caption-Abstract=Dunes '" +
+                   (root_ / "pictures" / name).string() + "'");
         StorePreset();
     }
     // The preset "Half" as the last used one: the resize on, 240 × 180 pixels, and the outputs
     // in the sub-folder "out" of each picture's folder.
     void StorePreset() {
+        // The output option writes its choices by their names in the program's texts: with the
+        // program's texts here, the file says what the program reads ("ask" stays "ask").
+        ResourceModule texts;
+        std::wstring error;
+        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", texts, error));
+        const ResourceModule* savedTexts = GetDefaultResourceModule();
+        SetDefaultResourceModule(&texts);
         CBatchProfile set;
+        SetDefaultResourceModule(savedTexts);
         auto* resize = static_cast<CBatchProResize*>(set.GetOperation(CBatchProfile::kResize));
         resize->SetEnabled(1);
         resize->SetType(3);
@@ -139,6 +166,8 @@ void BatchRunProgramTest::RunTheBatch(DWORD scheme, const std::string& suffix) {
     for (const char* name : {"a-red.jpg", "b-green.jpg"}) {
         const fs::path output = root_ / "pictures" / "out" / name;
         EXPECT_EQ(Output("identify -format '%w %h %m' '" + output.string() + "'"), "240 180 JPEG") << name;
+        EXPECT_EQ(Output("exiftool -s3 -EXIF:Software -IPTC:Caption-Abstract '" + output.string() + "'"), "Camera\nDunes\n")
+            << name;
     }
     KeepForReader(SettledShot(wizard), "batch-run-finish-page" + suffix + ".png");
 
@@ -205,6 +234,41 @@ TEST_F(BatchRunProgramTest, ToolsBatchProcessingResizesTwoPicturesIntoOutAndTheF
 
 TEST_F(BatchRunProgramTest, TheSameRunInTheDarkScheme) { RunTheBatch(2, "-dark"); }
 
+// An output that exists already: the run asks over the wizard (the preset leaves the question
+// on), Replace writes the new picture in its place, and the other output is written as new.
+TEST_F(BatchRunProgramTest, AnExistingOutputIsAskedAboutAndReplaced) {
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, scheme);
+        fs::remove_all(root_ / "pictures" / "out");
+        pid_t pid = 0;
+        const std::string wizard = OpenWizard(pid, 2);
+        ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+        // Made once the two pictures are the wizard's, so that the folder is not among them.
+        fs::create_directories(root_ / "pictures" / "out");
+        const fs::path existing = root_ / "pictures" / "out" / "a-red.jpg";
+        Output("convert -size 20x20 xc:gray '" + existing.string() + "'");
+        const std::vector<std::string> before = Windows(pid);
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+        Output("xdotool sleep 0.5 key alt+n");
+        const std::string question = NewWindow(pid, before, 60s);
+        ASSERT_FALSE(question.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_EQ(question, FindWindow(pid, "^Output File Exists$"));
+        KeepForReader(SettledShot(question), scheme ? "batch-output-exists-dark.png" : "batch-output-exists.png");
+        PressKeys(question, "alt+r");
+        ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":2", "\"failed\":0"}, 60s).empty())
+            << Events().Since() << ReadFile(log_);
+        for (const char* name : {"a-red.jpg", "b-green.jpg"}) {
+            const fs::path output = root_ / "pictures" / "out" / name;
+            EXPECT_EQ(Output("identify -format '%w %h %m' '" + output.string() + "'"), "240 180 JPEG") << name;
+        }
+        EXPECT_EQ(Names(root_ / "pictures" / "out"), (std::vector<std::string>{"a-red.jpg", "b-green.jpg"}));
+        Output("xdotool windowfocus --sync " + wizard + " key alt+f");
+        Finish(pid);
+    }
+}
+
 // Two pictures selected, a third added through the files tab's add button; Next shows the output
 // options page, where a relative folder is refused with its message and a full one is taken.
 TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesARelativeFolder) {
@@ -268,5 +332,56 @@ TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesAR
     Output("xdotool windowfocus --sync " + wizard + " key Escape");
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":3"}).empty()) << Events().Since();
     EXPECT_TRUE(fs::is_empty(output));
+    Finish(pid);
+}
+
+// The resize ticked on the default set and saved through the save button's Save As…: the file is
+// the profile document (well-formed for xmllint, CR LF line ends, the resize on for python3), and
+// the next start lists the preset, loads it and shows the resize ticked.
+TEST_F(BatchWizardProgramTest, APresetSavedInTheWizardIsLoadedAtTheNextStart) {
+    StoreColorScheme(kAppKey, 0);
+    const fs::path file = root_ / "data" / "Vyk Systems" / "BatchProcess" / "Profile" / "Small Web.xml";
+    pid_t pid = 0;
+    std::string wizard = OpenWizard(pid);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + wizard);
+    ClickAt(wizard, kResizeCheckBox);
+    ASSERT_FALSE(WaitForEvent("batch operation", {"\"type\":2", "\"activated\":1"}).empty()) << Events().Since();
+
+    // The menu's second item, Save As…, opens the name dialog.
+    const std::vector<std::string> before = Windows(pid);
+    ASSERT_TRUE(ActAndWaitForPopup([&] { ClickAt(wizard, kSavePresetButton); })) << "the save menu";
+    Output("xdotool key Down Down Return");
+    const std::string dialog = NewWindow(pid, before);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    EXPECT_EQ(dialog, FindWindow(pid, "^Save Preset As$"));
+    Events().Mark();
+    TypeText(dialog, "Small Web");
+    KeepForReader(SettledShot(dialog), "batch-preset-save-as.png");
+    PressKeys(dialog, "Return");
+    ASSERT_FALSE(WaitForEvent("batch preset saved", {"\"name\":\"Small Web\"", "\"saved\":true"}).empty())
+        << Events().Since() << ReadFile(log_);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(Output("xmllint --noout '" + file.string() + "' && echo well-formed"), "well-formed\n");
+    const std::string bytes = ReadFile(file);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
+    EXPECT_EQ(Output("python3 -c \"import sys, xml.dom.minidom as m; "
+                     "print(m.parse(sys.argv[1]).getElementsByTagName('Resize')[0].getAttribute('activated'))\" '" +
+                     file.string() + "'"),
+              "true\n");
+    KeepForReader(SettledShot(wizard), "batch-preset-saved.png");
+    Output("xdotool windowfocus --sync " + wizard + " key Escape");
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":3"}).empty()) << Events().Since();
+    Finish(pid);
+
+    // The next start: the only preset is selected and loaded, the resize on.
+    wizard = OpenWizard(pid);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard again\n" << Events().Since() << ReadFile(log_);
+    EXPECT_FALSE(WaitForEvent("batch preset loaded", {"\"name\":\"Small Web\"", "\"loaded\":true", "\"operations\":1"})
+                     .empty())
+        << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-preset-loaded.png");
+    Output("xdotool windowfocus --sync " + wizard + " key Escape");
     Finish(pid);
 }

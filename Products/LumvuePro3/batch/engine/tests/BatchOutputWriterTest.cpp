@@ -3,8 +3,10 @@
 // the folder listings rather than through our own reader.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -435,6 +438,80 @@ TEST_F(BatchOutputWriterTest, FaultAtEveryFileCallLeavesTheOldOrTheNewFile) {
             << "the kept original";
     }
     SetDataManagerHooks(saved);
+}
+
+// A folder that refuses the file, a full disk and an encoder whose page breaks off part way each
+// fail the file (status 5) and leave the output folder as it was: an older output byte for byte,
+// and no new or temporary file. Each write runs in a child that meets the failure for real (the
+// refused folder as "nobody" when the tests run as root, who may write anywhere; a file size
+// limit far below the JPEG's, which the encoder's writes meet) or, for the full disk, through the
+// file-operations seam at the sync, where a disk that ran full reports it.
+TEST_F(BatchOutputWriterTest, ARefusedFolderAFullDiskAndABrokenPageFailTheFileAndLeaveNothing) {
+    const Folder scratch("refused");
+    fs::permissions(scratch.path, fs::perms::all, fs::perm_options::add);
+    const fs::path source = scratch.path / "photo.png", folder = scratch.path / "out", out = folder / "photo.jpg";
+    // Noise compresses badly: its JPEG is some hundreds of KiB, written in many pieces.
+    Shell("convert -size 800x600 xc: +noise Random " + Quote(source));
+    fs::create_directory(folder);
+    Shell("convert -size 20x20 xc:gray " + Quote(out));
+    const std::string old = ReadBytes(out);
+    Option().SetDestinationOption(CBatchOutputOption::kSpecificFolder);
+    Option().SetSpecificFolder(W(folder));
+    Option().SetOutputExistOption(CBatchOutputOption::kExistReplace);
+    // A failure while the page is written is "not written" (21015); one at the commit of a
+    // replacement is "not replaced" (21057), and the older output is still there.
+    constexpr unsigned kNotWritten = CBatchOutputWriter::kNotWrittenID, kNotReplaced = CBatchOutputWriter::kNotReplacedID;
+    const struct {
+        const char* what;
+        std::function<bool()> meet;
+        unsigned replacing;  // the message when an older output is there
+    } rows[] = {
+        {"a write-protected folder",
+         [&] {
+             if (::geteuid() != 0) return true;
+             const passwd* nobody = ::getpwnam("nobody");
+             return nobody && ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
+         },
+         kNotWritten},
+        // The encoder writes to the descriptor itself; a full disk shows when the file is synced.
+        {"a full disk", [] { return win::InjectFileFault(win::FileCall::Sync, 1, ENOSPC), true; }, kNotReplaced},
+        {"an encoder that breaks off mid-page",
+         [] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             const rlimit small{16 * 1024, 16 * 1024};
+             return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+         },
+         kNotWritten},
+    };
+    for (const bool existing : {true, false}) {
+        if (!existing) fs::remove(out);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (existing ? ", replacing" : ", a new file"));
+            const bool locked = std::string(row.what) == "a write-protected folder";
+            if (locked) fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                        fs::perm_options::remove);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (!row.meet()) ::_exit(10);
+                writer_->BeginRun({W(source)});
+                if (Write(source) != CBatchOutputWriter::kFailed) ::_exit(11);
+                if (Status(source) != 5) ::_exit(12);
+                ::_exit(Messages().back() == Message(existing ? row.replacing : kNotWritten) ? 0 : 13);
+            }
+            int status = -1;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (locked) fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(Names(folder), existing ? std::vector<std::string>{"photo.jpg"} : std::vector<std::string>{});
+            if (existing) {
+                EXPECT_TRUE(ReadBytes(out) == old);
+            }
+        }
+    }
+    // Unhindered, the same write goes through.
+    writer_->BeginRun({W(source)});
+    EXPECT_EQ(Write(source), CBatchOutputWriter::kNewFile);
+    EXPECT_EQ(Shell("identify -format %wx%h " + Quote(out)), "800x600");
 }
 
 // A writer killed at any moment while it replaces a 24-megapixel JPEG leaves the old file or the

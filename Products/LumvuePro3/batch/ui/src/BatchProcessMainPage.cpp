@@ -361,10 +361,20 @@ void CBatchProcessMainPage::PickPreset(int index) {
 
 void CBatchProcessMainPage::SelectPresetAndLoad(int index) {
     m_presets->SetSelection(index);
+    const std::wstring name = m_presets->GetString(unsigned(index)).ToStdWstring();
     if (BatchProfileManager* manager = m_context ? m_context->GetProfileManager() : nullptr)
-        manager->SelectProfile(m_presets->GetString(unsigned(index)).ToStdWstring());
+        manager->SelectProfile(name);
     m_delete->Enable();
     RenderAfterListChange();
+    if (test_events::Enabled()) {
+        const CBatchProfile* set = GetOperationSet();
+        std::vector<std::wstring> enabled;
+        if (set) set->GetEnabledOperationNames(&enabled);
+        test_events::Event("batch preset loaded")
+            .Add("name", wxString(name).utf8_string())
+            .Add("loaded", set && set->GetName() == BatchProfileManager::MakeProfileFileName(name))
+            .Add("operations", int(enabled.size()));
+    }
 }
 
 void CBatchProcessMainPage::MirrorChecks() {
@@ -397,8 +407,9 @@ void CBatchProcessMainPage::SavePreset() {
         SavePresetAs();
         return;
     }
-    SaveBatchPreset(this, m_context ? m_context->GetProfileManager() : nullptr,
-                    m_presets->GetString(unsigned(selected)).ToStdWstring());
+    const std::wstring name = m_presets->GetString(unsigned(selected)).ToStdWstring();
+    const bool saved = SaveBatchPreset(this, m_context ? m_context->GetProfileManager() : nullptr, name);
+    test_events::Event("batch preset saved").Add("name", wxString(name).utf8_string()).Add("saved", saved);
 }
 
 void CBatchProcessMainPage::SavePresetAs() {
@@ -408,9 +419,10 @@ void CBatchProcessMainPage::SavePresetAs() {
 }
 
 void CBatchProcessMainPage::SavePresetAs(const std::wstring& name) {
-    if (!SaveBatchPresetAs(this, m_context ? m_context->GetProfileManager() : nullptr, GetPresetNames(), name,
-                           kPresetNameTaken))
-        return;
+    const bool saved = SaveBatchPresetAs(this, m_context ? m_context->GetProfileManager() : nullptr, GetPresetNames(),
+                                         name, kPresetNameTaken);
+    test_events::Event("batch preset saved").Add("name", wxString(name).utf8_string()).Add("saved", saved);
+    if (!saved) return;
     m_presets->SetSelection(m_presets->Append(name));
     m_delete->Enable();
 }

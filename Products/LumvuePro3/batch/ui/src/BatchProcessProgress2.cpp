@@ -112,6 +112,7 @@ CBatchProcessProgress2::~CBatchProcessProgress2() {
     // The engine outlives the page: no worker may call it once it is gone.
     StopRun();
     StopMeasuring();
+    if (m_promptedEngine) m_promptedEngine->SetPrompt(nullptr);
 }
 
 CBatchEngine* CBatchProcessProgress2::Engine() const { return m_context ? m_context->GetEngine() : nullptr; }
@@ -165,6 +166,9 @@ void CBatchProcessProgress2::StartRun() {
     m_stopRequested.store(false, std::memory_order_release);
     m_release.Reset();
     if (!engine) return;
+    // An existing output is asked about here, over the wizard.
+    engine->SetPrompt(&m_prompt);
+    m_promptedEngine = engine;
     m_estimate.Reset(engine->GetFileCount());
     ShowTime(m_estimate.Current());
     RunStarter starter;

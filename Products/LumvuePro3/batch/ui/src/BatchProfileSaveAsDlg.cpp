@@ -42,11 +42,20 @@ std::wstring WithName(std::wstring text, const std::wstring& name) {
     return text;
 }
 
+// The failed save as a file error is shown elsewhere in the batch pages: the message, the file and
+// what the system said of it (an invalid name leaves no file error, and the message stands alone).
+std::wstring SaveFailedText(const BatchProfileManager* manager, const std::wstring& name) {
+    std::wstring text = BatchText(kSavePresetFailed).ToStdWstring();
+    if (!manager || !manager->GetSaveError()) return text;
+    return text + L"\n" + manager->GetProfileFolder() + L"/" + BatchProfileManager::MakeProfileFileName(name) + L"\n" +
+           wxString(manager->GetSaveError().message()).ToStdWstring();
+}
+
 }  // namespace
 
 bool SaveBatchPreset(wxWindow* owner, BatchProfileManager* manager, const std::wstring& name) {
     if (manager && manager->SaveProfileAs(name)) return true;
-    ShowMessageBox(owner, BatchText(kSavePresetFailed).ToStdWstring(), Caption(), MB_OK | MB_ICONWARNING);
+    ShowMessageBox(owner, SaveFailedText(manager, name), Caption(), MB_OK | MB_ICONWARNING);
     return false;
 }
 
@@ -58,7 +67,7 @@ bool SaveBatchPresetAs(wxWindow* owner, BatchProfileManager* manager, const std:
     }
     CBatchProfile* current = manager ? manager->GetCurrentProfile() : nullptr;
     if (!current || !manager->SaveProfileAs(name)) {
-        ShowMessageBox(owner, BatchText(kSavePresetFailed).ToStdWstring(), Caption(), MB_OK | MB_ICONWARNING);
+        ShowMessageBox(owner, SaveFailedText(manager, name), Caption(), MB_OK | MB_ICONWARNING);
         return false;
     }
     // The set just written stays the one the pages edit; it now carries the preset's name.

@@ -188,6 +188,20 @@ TEST_F(BatchWizardTest, SaveAsRefusesANameThatBeginsAPresetAndReportsAFailedSave
         page.SavePresetAs(L"a/b");
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0], BatchText(kSavePresetFailed).ToStdWstring()) << "never a silent success";
+        // A file that cannot be written says which and why (a folder in its place stops root too),
+        // and the name joins no list.
+        fs::create_directory(home_->ProfileFolder() / "Blocked.xml");
+        messages_.clear();
+        page.SavePresetAs(L"Blocked");
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0], BatchText(kSavePresetFailed).ToStdWstring() + L"\n" +
+                                    (home_->ProfileFolder() / "Blocked.xml").wstring() + L"\n" +
+                                    wxString(std::make_error_code(std::errc::is_a_directory).message()).ToStdWstring());
+        EXPECT_EQ(page.GetPresetNames(), (std::vector<std::wstring>{L"Web large"}));
+        messages_.clear();
+        page.SavePresetAs(L"a/b");
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0], BatchText(kSavePresetFailed).ToStdWstring()) << "an earlier file error is not repeated";
         messages_.clear();
         page.SavePresetAs(L"Webb");
         EXPECT_TRUE(messages_.empty());

@@ -96,6 +96,7 @@ CBatchProfile* BatchProfileManager::SelectProfile(const std::wstring& name) {
 }
 
 bool BatchProfileManager::SaveProfileAs(const std::wstring& name) {
+    m_saveError.clear();  // a refused name is no file error, whatever the last save said
     if (!m_pCurrent || !IsValidProfileName(name)) return false;
     return SaveProfile(m_pCurrent, MakeProfileFileName(name));
 }

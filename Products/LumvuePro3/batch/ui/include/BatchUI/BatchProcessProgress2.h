@@ -17,6 +17,7 @@
 
 #include "BatchEngine/BatchEngineCallbackParam.h"
 #include "BatchUI/BatchProcessPages.h"
+#include "BatchUI/OutputFileExistMessageBox.h"
 #include "BatchWizard/BatchRunReport.h"
 #include "FoundationUI/UiThread.h"
 #include "ImageLib/DIB.h"
@@ -108,6 +109,9 @@ private:
     CBatchTimeEstimate m_estimate;
     std::atomic<bool> m_stopRequested{false};
     UiWaitRelease m_release;
+    // Asks about existing outputs for the run's workers; a stop answers it with "skip".
+    CBatchOutputPrompt m_prompt{this, m_release};
+    CBatchEngine* m_promptedEngine = nullptr;  // told of m_prompt, which goes with the page
     BatchRunControl m_run;
     std::thread m_measure;
     std::shared_ptr<std::atomic<bool>> m_measureCancel;
