@@ -24,7 +24,8 @@ bool CWindowDevelopStorage::ReadClipboard(CDevelopParams& params, DevelopGroupSe
 
 bool CDevelopDialogs::ChooseCopyGroups(DevelopGroupSelection& groups) {
     CDevelopCopySettingsDlg dialog(m_parent);
-    dialog.selection = groups;
+    // The page remembers no groups before its first copy or save: the dialog's own every group.
+    if (groups.Any()) dialog.selection = groups;
     if (dialog.ShowModal() != wxID_OK) return false;
     groups = dialog.selection;
     return true;
@@ -32,7 +33,7 @@ bool CDevelopDialogs::ChooseCopyGroups(DevelopGroupSelection& groups) {
 
 bool CDevelopDialogs::ChoosePreset(std::wstring& name, DevelopGroupSelection& groups) {
     CDevelopSaveSettingsDlg dialog(m_parent);
-    dialog.SetSelectionAndName(groups, name);
+    dialog.SetSelectionAndName(groups.Any() ? groups : dialog.selection, name);
     if (dialog.ShowModal() != wxID_OK) return false;
     dialog.GetSelectionAndName(groups, name);
     return true;

@@ -312,14 +312,17 @@ void CDevelopManagePresetsDlg::OnDelete() {
 void CDevelopManagePresetsDlg::OnRename() {
     const long item = SelectedItem();
     if (item < 0) return;
+    // The edit field ends its edit when it loses the focus: it opens once the list has it.
     m_list->SetFocus();
-    m_list->EditLabel(item);
+    CallAfter([this, item] { m_list->EditLabel(item); });
 }
 
 void CDevelopManagePresetsDlg::OnEndLabelEdit(wxListEvent& event) {
     if (event.IsEditCancelled()) return;
     const std::wstring text = event.GetLabel().ToStdWstring();
-    if (!m_model->Rename(size_t(m_list->GetItemData(event.GetIndex())), text)) {
+    const size_t entry = size_t(m_list->GetItemData(event.GetIndex()));
+    if (text == m_model->ShownName(entry)) return;  // left as it was: no rename to refuse
+    if (!m_model->Rename(entry, text)) {
         Refuse();
         event.Veto();  // the label keeps its old text
         return;
