@@ -5,6 +5,7 @@
 #include "DevelopMode/DevelopUndoManager.h"
 #include "DevelopModeUI/DevelopSettingsDialogs.h"
 #include "EditUI/DevelopSettingsClipboard.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ bool CDevelopDialogs::ChooseCopyGroups(DevelopGroupSelection& groups) {
     CDevelopCopySettingsDlg dialog(m_parent);
     // The page remembers no groups before its first copy or save: the dialog's own every group.
     if (groups.Any()) dialog.selection = groups;
-    if (dialog.ShowModal() != wxID_OK) return false;
+    const bool chosen = dialog.ShowModal() == wxID_OK;
+    test_events::Event("dialog closed").Add("dialog", "copy settings").Add("ok", chosen);
+    if (!chosen) return false;
     groups = dialog.selection;
     return true;
 }

@@ -63,10 +63,12 @@ bool AcceptName(wxWindow* owner, const std::wstring& presetsKey, const std::wstr
     return AcceptPresetName(name, ask);
 }
 
-// The row of OK and Cancel at the dialog's bottom right.
+// The row of OK and Cancel at the dialog's bottom right; Return in the name presses OK.
 wxSizer* OkCancelRow(wxDialog* dialog) {
     auto* row = new wxStdDialogButtonSizer;
-    row->AddButton(new wxButton(dialog, wxID_OK));
+    auto* ok = new wxButton(dialog, wxID_OK);
+    ok->SetDefault();
+    row->AddButton(ok);
     row->AddButton(new wxButton(dialog, wxID_CANCEL));
     row->Realize();
     return row;
@@ -149,7 +151,17 @@ CDevelopCopySettingsDlg::CDevelopCopySettingsDlg(wxWindow* parent) : CDevelopSet
 int CDevelopCopySettingsDlg::ShowModal() {
     LoadBoxes();
     GetSizer()->SetSizeHints(this);
-    test_events::Event("dialog shown").Add("dialog", "copy settings");
+    m_boxes[0]->SetFocus();
+    // Once on the screen: where OK and Cancel are, for a test outside the program.
+    CallAfter([this] {
+        const wxRect ok = FindWindow(wxID_OK)->GetScreenRect(), cancel = FindWindow(wxID_CANCEL)->GetScreenRect();
+        test_events::Event("dialog shown")
+            .Add("dialog", "copy settings")
+            .Add("okX", ok.x + ok.width / 2)
+            .Add("okY", ok.y + ok.height / 2)
+            .Add("cancelX", cancel.x + cancel.width / 2)
+            .Add("cancelY", cancel.y + cancel.height / 2);
+    });
     return CDevelopSettingsDlgBase::ShowModal();
 }
 

@@ -278,9 +278,10 @@ TEST_F(DevelopSettingsDialogsTest, AGroupsSaveAsksOnlyTheNameAndRefusesAPath) {
         refusedStayedOpen = dialog.IsModal();
         FocusByClick(combo);
         combo->SelectAll();
-        wxUIActionSimulator().Text("Warm");
+        wxUIActionSimulator keys;
+        keys.Text("Warm");
         ASSERT_TRUE(Pump([&] { return combo->GetValue() == "Warm"; }));
-        ClickOn(dialog.FindWindow(wxID_OK));
+        keys.Char(WXK_RETURN);  // the default button
         ASSERT_TRUE(Pump([&] { return !dialog.IsModal(); }));
     });
     group->RunPresetsCommand(CDevelopGroup::kSavePresetCommand);
