@@ -5,8 +5,7 @@
 namespace {
 
 // The prefix and the text joined by one blank (the bundle's prefixes may end in one already).
-std::wstring Joined(unsigned prefixId, const wchar_t* fallback, const std::wstring& text) {
-    std::wstring prefix = DevelopText(prefixId, fallback);
+std::wstring Joined(std::wstring prefix, const std::wstring& text) {
     while (!prefix.empty() && prefix.back() == L' ') prefix.pop_back();
     return prefix + L" " + text;
 }
@@ -16,6 +15,12 @@ std::wstring Joined(unsigned prefixId, const wchar_t* fallback, const std::wstri
 std::wstring DevelopText(unsigned id, const wchar_t* fallback) {
     std::wstring text = LoadResourceString(nullptr, id);
     return text.empty() ? std::wstring(fallback) : text;
+}
+
+void CDevelopUndoManager::SetTextSource(DevelopTextSource source) { m_text = std::move(source); }
+
+std::wstring CDevelopUndoManager::Text(unsigned id, const wchar_t* fallback) const {
+    return m_text ? m_text(id, fallback) : DevelopText(id, fallback);
 }
 
 void CDevelopUndoManager::Reset(const CDevelopParams& params) {
@@ -34,14 +39,14 @@ std::wstring CDevelopUndoManager::TextOf(int index) const {
     switch (state->kind) {
         case kSnapshotChange: return state->label;
         case kSnapshotPreset: {
-            const std::wstring format = DevelopText(kPresetSnapshotText, L"Preset: %s");
+            const std::wstring format = Text(kPresetSnapshotText, L"Preset: %s");
             const size_t at = format.find(L"%s");
             return at == std::wstring::npos ? format : format.substr(0, at) + state->label + format.substr(at + 2);
         }
-        case kSnapshotResetAll: return DevelopText(kResetAllSnapshotText, L"Reset All");
-        case kSnapshotResetToOriginal: return DevelopText(kResetToOriginalSnapshotText, L"Reset to Original");
-        case kSnapshotLastUsed: return DevelopText(kLastUsedSnapshotText, L"Last Used Settings");
-        case kSnapshotPaste: return DevelopText(kPasteSnapshotText, L"Paste Settings");
+        case kSnapshotResetAll: return Text(kResetAllSnapshotText, L"Reset All");
+        case kSnapshotResetToOriginal: return Text(kResetToOriginalSnapshotText, L"Reset to Original");
+        case kSnapshotLastUsed: return Text(kLastUsedSnapshotText, L"Last Used Settings");
+        case kSnapshotPaste: return Text(kPasteSnapshotText, L"Paste Settings");
         default: return {};
     }
 }
@@ -49,14 +54,14 @@ std::wstring CDevelopUndoManager::TextOf(int index) const {
 bool CDevelopUndoManager::GetUndoText(std::wstring& out) const {
     const std::wstring text = m_current >= 1 ? TextOf(m_current) : std::wstring();
     if (text.empty()) return false;
-    out = Joined(kUndoPrefixText, L"Undo", text);
+    out = Joined(Text(kUndoPrefixText, L"Undo"), text);
     return true;
 }
 
 bool CDevelopUndoManager::GetRedoText(std::wstring& out) const {
     const std::wstring text = TextOf(m_current + 1);
     if (text.empty()) return false;
-    out = Joined(kRedoPrefixText, L"Redo", text);
+    out = Joined(Text(kRedoPrefixText, L"Redo"), text);
     return true;
 }
 
@@ -82,6 +87,7 @@ void CDevelopUndoManager::Record(const CDevelopParams& params, int kind, const s
             return;
         }
     }
+    if (int(m_states.size()) > kMaxUndoSnapshots) m_states.erase(m_states.begin() + 1);  // the opened state stays
     m_states.push_back(std::make_unique<Snapshot>(Snapshot{params, kind, label}));
     m_current = int(m_states.size()) - 1;
 }

@@ -137,6 +137,10 @@ struct DevelopTestDialogs : IDevelopCommandDialogs {
         seenName = n, seenGroups = groups;
         return ok && (n = name, groups = answer, true);
     }
+    bool ChooseOwnPreset(const std::wstring&, const std::wstring&, std::wstring& n) override {
+        seenName = n;
+        return ok && (n = name, true);
+    }
     void ManagePresets(const std::wstring& key) override { managed.push_back(key); }
     void ShowError(const std::wstring& text) override { errors.push_back(text); }
 };

@@ -28,6 +28,7 @@
 #include "EditUI/BorderPage.h"
 #include "EditUI/VignettePage.h"
 #include "DevelopModeUI/DevelopPage.h"
+#include "DevelopModeUI/DevelopPageServices.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/AppRoutines.h"
@@ -39,6 +40,7 @@
 #include "Options/TreeOptions.h"
 #include "PlugIns/PlugInManager.h"
 #include "ViewerUI/OriginalsDialogs.h"
+#include "ViewerUI/ViewerDevelopCommands.h"
 
 namespace {
 
@@ -218,6 +220,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterVignettePage();
     RegisterBorderPage();
     RegisterDevelopPage();
+    SetDevelopCopyGroupsDialog([](wxWindow* parent, DevelopGroupSelection& groups) { return CDevelopDialogs(parent).ChooseCopyGroups(groups); });
     RegisterExposureBrightnessAutoPages();
     RegisterColourCorrectionPages();
     RegisterNoiseSharpnessPages();

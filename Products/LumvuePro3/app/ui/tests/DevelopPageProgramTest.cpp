@@ -141,7 +141,7 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
 
         // Save Preset: the save dialog takes the name; the page confirms once it is written.
         ChooseFromDevelopMenu(viewer, layout, 1);
-        ASSERT_FALSE(WaitForEvent("dialog shown", {"\"dialog\":\"save preset\""}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("dialog shown", {"\"dialog\":\"save settings\""}).empty()) << Events().Since();
         Output("timeout 20 xdotool type --delay 30 Sunny");
         Output("timeout 5 xdotool key Return");
         ASSERT_FALSE(WaitForEvent("status message", {"Sunny"}).empty()) << Events().Since();
@@ -201,6 +201,62 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
     EXPECT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
     const std::string developed = WaitForEvent("developed image", {"\"width\":640"});
     EXPECT_GT(Number(developed, "red"), 0x50 + 10) << developed;
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+TEST_F(DevelopPageProgramTest, CopySettingsPutsTheTickedGroupsOnTheClipboard) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 xc:'#606060' " + (folder / "first.jpg").string());
+    const fs::path log = root_ / "develop-copy.log";
+    Events().Mark();
+    const pid_t pid = Start({"first.jpg"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^first\\.jpg - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    const auto clipboard = [] {
+        return Output("timeout 5 xclip -selection clipboard -t 'Lumvue Develop Settings' -o 2>/dev/null | "
+                      "iconv -f UTF-16LE -t UTF-8");
+    };
+
+    // Copy Settings by its mnemonic: the first box has the focus; Space unticks it, Tab and Space
+    // the second (exposure amount and highlight recovery); OK copies.
+    const auto chooseCopy = [&] {
+        Events().Mark();
+        ClickAt(viewer, {Number(layout, "menuX"), Number(layout, "menuY")});
+        ASSERT_FALSE(WaitForEvent("develop menu opened").empty()) << Events().Since();
+        Output("timeout 5 xdotool key c");
+    };
+    chooseCopy();
+    std::string shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    const std::string dialog = FindWindow(pid, "^Settings copied$");
+    ASSERT_FALSE(dialog.empty());
+    Output("timeout 5 xdotool windowfocus --sync " + dialog + " key space Tab space");
+    KeepForReader(SettledShot(dialog), "develop-copy-dialog.png");
+    Events().Mark();
+    Output("xdotool mousemove " + std::to_string(Number(shown, "okX")) + " " + std::to_string(Number(shown, "okY")) +
+           " click 1");
+    ASSERT_FALSE(WaitForEvent("status message", {"Settings copied"}).empty()) << Events().Since();
+    const std::string copied = clipboard();
+    EXPECT_EQ(copied.find("Exposure.Exposure"), std::string::npos) << copied;
+    EXPECT_EQ(copied.find("Exposure.HighlightRecovery"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("Exposure.FillLight"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("Exposure.Contrast"), std::string::npos) << copied;
+
+    // Cancel: the clipboard keeps a text put there meanwhile.
+    Output("printf 'kept' | xclip -selection clipboard -i >/dev/null 2>&1");
+    chooseCopy();
+    shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ASSERT_FALSE(FindWindow(pid, "^Settings copied$").empty());
+    Output("xdotool mousemove " + std::to_string(Number(shown, "cancelX")) + " " +
+           std::to_string(Number(shown, "cancelY")) + " click 1");
+    ASSERT_FALSE(WaitForEvent("dialog closed", {"\"dialog\":\"copy settings\"", "\"ok\":false"}).empty())
+        << Events().Since();
+    EXPECT_EQ(Output("timeout 5 xclip -selection clipboard -o 2>/dev/null"), "kept");
+    EXPECT_EQ(clipboard().find("<command>"), std::string::npos) << "no develop settings offered";
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

@@ -55,6 +55,9 @@ public:
     virtual bool ChooseCopyGroups(DevelopGroupSelection& groups) = 0;
     // The preset's name and groups, seeded with the last ones; false when cancelled.
     virtual bool ChoosePreset(std::wstring& name, DevelopGroupSelection& groups) = 0;
+    // The name of a tab's or a group's preset below `presetsKey` + "\" + `title`, seeded with the
+    // last one; false when cancelled.
+    virtual bool ChooseOwnPreset(const std::wstring& presetsKey, const std::wstring& title, std::wstring& name) = 0;
     virtual void ManagePresets(const std::wstring& key) = 0;
     virtual void ShowError(const std::wstring& text) = 0;
 };

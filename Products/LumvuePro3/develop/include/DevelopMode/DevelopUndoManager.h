@@ -1,8 +1,11 @@
 // Develop mode undoes whole states: every change leaves a complete copy of the develop settings
 // with a kind and a label that name it. Undo and redo move through the copies; a new state drops
 // the states above the current one, and consecutive changes of one control group merge into one.
+// Each copy holds whole curve and colour tables, so the history keeps the opened state and the
+// newest kMaxUndoSnapshots after it: hours of editing one image stay within a few tens of MB.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +26,12 @@ enum DevelopSnapshotKind : int {
 inline constexpr unsigned kUndoPrefixText = 26718, kRedoPrefixText = 26719, kPresetSnapshotText = 27272,
                           kResetAllSnapshotText = 27273, kResetToOriginalSnapshotText = 27274,
                           kPasteSnapshotText = 27275, kLastUsedSnapshotText = 27276;
+
+// The states kept after the opened one; a further state drops the oldest of them.
+inline constexpr int kMaxUndoSnapshots = 500;
+
+// A text of the bundle by id, or `fallback` when the bundle lacks it.
+using DevelopTextSource = std::function<std::wstring(unsigned id, const wchar_t* fallback)>;
 
 class CDevelopUndoManager {
 public:
@@ -59,10 +68,15 @@ public:
     const Snapshot* GetAt(int index) const;
     // The text a state names (empty for kind 0 and outside the history).
     std::wstring TextOf(int index) const;
+    // Where the texts come from: the bundle unless a test gives its own.
+    void SetTextSource(DevelopTextSource source);
 
 private:
+    std::wstring Text(unsigned id, const wchar_t* fallback) const;
+
     std::vector<std::unique_ptr<Snapshot>> m_states;
     int m_current = -1;
+    DevelopTextSource m_text;
 };
 
 // A text of the bundle, or `fallback` when the bundle lacks it.

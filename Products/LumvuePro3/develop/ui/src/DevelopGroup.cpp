@@ -7,6 +7,7 @@
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopMode/DevelopStorage.h"
 #include "DevelopMode/DevelopUndoManager.h"
+#include "DevelopMode/PresetDialogModel.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "Edit/DevelopSettingsStore.h"
 #include "EditUI/DevelopSettingsClipboard.h"
@@ -241,10 +242,10 @@ void CDevelopGroup::SavePreset() {
     std::wstring name = m_lastPresetName;
     DevelopGroupSelection selection;
     GetSelection(selection);
-    DevelopGroupSelection chosen = selection;
-    if (!m_dialogs->ChoosePreset(name, chosen)) return;
+    // A group's preset keeps the group's own settings: the dialog asks only the name.
+    if (!m_dialogs->ChooseOwnPreset(kGroupDevelopPresetsKey, Title(), name)) return;
     // A name is one key below the group's presets, never a path into other keys.
-    if (name.empty() || name.find(L'\\') != std::wstring::npos) return;
+    if (!IsUsablePresetName(name)) return;
     m_lastPresetName = name;
     CDevelopParams settings;
     WriteParams(settings);

@@ -97,7 +97,7 @@ CDevelopPage* CDevelopPage::Current() { return t_page; }
 
 CDevelopPage::CDevelopPage() : CTabFilterPage(kTemplateId), m_core(std::make_unique<DevelopPageCore>()) {
     m_storage = std::make_unique<CWindowDevelopStorage>();
-    m_dialogs = std::make_unique<CStandInDevelopDialogs>(this);
+    m_dialogs = std::make_unique<CDevelopDialogs>(this);
     m_core->SetStorage(m_storage.get());
     m_core->SetDialogs(m_dialogs.get());
     m_core->SetWindow(this);

@@ -1,24 +1,15 @@
 #include "DevelopModeUI/DevelopPageServices.h"
 
-#include <wx/choicdlg.h>
 #include <wx/msgdlg.h>
-#include <wx/textdlg.h>
 
 #include "DevelopMode/DevelopUndoManager.h"
-#include "Edit/DevelopSettingsStore.h"
+#include "DevelopModeUI/DevelopSettingsDialogs.h"
 #include "EditUI/DevelopSettingsClipboard.h"
 #include "Foundation/TestEvents.h"
-#include "Registry/Registry.h"
 
 namespace {
 
-constexpr unsigned kPresetNamePrompt = 10961, kSavePresetTitle = 27411, kManagePresetsTitle = 27412,
-                   kManagePresetsPrompt = 27418;
-
-// A name that stays one key below the presets' key.
-bool IsUsableName(const std::wstring& name) {
-    return !name.empty() && name.find(L'\\') == std::wstring::npos && name.size() < 256;
-}
+constexpr unsigned kSavePresetTitle = 27411;
 
 }  // namespace
 
@@ -32,38 +23,38 @@ bool CWindowDevelopStorage::ReadClipboard(CDevelopParams& params, DevelopGroupSe
     return ReadDevelopSettingsFromClipboard(&params, &groups) != 0;
 }
 
-bool CStandInDevelopDialogs::ChooseCopyGroups(DevelopGroupSelection& groups) {
-    if (!groups.Any()) groups.SetAll(true);
+bool CDevelopDialogs::ChooseCopyGroups(DevelopGroupSelection& groups) {
+    CDevelopCopySettingsDlg dialog(m_parent);
+    // The page remembers no groups before its first copy or save: the dialog's own every group.
+    if (groups.Any()) dialog.selection = groups;
+    const bool chosen = dialog.ShowModal() == wxID_OK;
+    test_events::Event("dialog closed").Add("dialog", "copy settings").Add("ok", chosen);
+    if (!chosen) return false;
+    groups = dialog.selection;
     return true;
 }
 
-bool CStandInDevelopDialogs::ChoosePreset(std::wstring& name, DevelopGroupSelection& groups) {
-    wxTextEntryDialog dialog(m_parent, DevelopText(kPresetNamePrompt, L"Enter a name for the preset."),
-                             DevelopText(kSavePresetTitle, L"Save Preset"), name);
-    test_events::Event("dialog shown").Add("dialog", "save preset");
+bool CDevelopDialogs::ChoosePreset(std::wstring& name, DevelopGroupSelection& groups) {
+    CDevelopSaveSettingsDlg dialog(m_parent);
+    dialog.SetSelectionAndName(groups.Any() ? groups : dialog.selection, name);
     if (dialog.ShowModal() != wxID_OK) return false;
-    const std::wstring typed = dialog.GetValue().ToStdWstring();
-    if (!IsUsableName(typed)) return false;
-    name = typed;
-    if (!groups.Any()) groups.SetAll(true);
+    dialog.GetSelectionAndName(groups, name);
     return true;
 }
 
-void CStandInDevelopDialogs::ManagePresets(const std::wstring& key) {
-    // The global presets' key or one group's: the names are the key's own.
-    const std::vector<std::wstring> names = DevelopPresetNamesUnder(key);
-    wxArrayString choices;
-    for (const std::wstring& name : names) choices.Add(name);
-    wxMultiChoiceDialog dialog(m_parent, DevelopText(kManagePresetsPrompt, L"Choose the presets to delete."),
-                               DevelopText(kManagePresetsTitle, L"Manage Presets"), choices);
-    test_events::Event("dialog shown").Add("dialog", "manage presets").Add("presets", int(names.size()));
-    if (dialog.ShowModal() != wxID_OK) return;
-    HKEY presets = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_ALL_ACCESS, &presets) != ERROR_SUCCESS) return;
-    for (int index : dialog.GetSelections()) RegDeleteKeyW(presets, names[size_t(index)].c_str());
-    RegCloseKey(presets);
+bool CDevelopDialogs::ChooseOwnPreset(const std::wstring& presetsKey, const std::wstring& title, std::wstring& name) {
+    CDevelopSaveSettingsGroupDlg dialog(m_parent, title, presetsKey);
+    dialog.SetName(name);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    dialog.GetName(name);
+    return true;
 }
 
-void CStandInDevelopDialogs::ShowError(const std::wstring& text) {
+void CDevelopDialogs::ManagePresets(const std::wstring& key) {
+    CDevelopManagePresetsDlg dialog(m_parent, key);
+    dialog.ShowModal();
+}
+
+void CDevelopDialogs::ShowError(const std::wstring& text) {
     wxMessageBox(text, DevelopText(kSavePresetTitle, L"Save Preset"), wxOK | wxICON_ERROR, m_parent);
 }

@@ -37,13 +37,6 @@ const int g_manager = CDIBManager::CreateInstance();
 class DevelopPageWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("develop-page-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
         frame = new wxFrame(nullptr, wxID_ANY, "develop page", wxPoint(0, 0), wxSize(300, 520));
         text = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(80, 24));
         wxTheApp->SetTopWindow(frame);
@@ -55,10 +48,6 @@ protected:
         frame->Destroy();
         wxTheApp->SetTopWindow(nullptr);
         wxTheApp->ProcessIdle();
-        registry::CloseHives();
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        std::filesystem::remove_all(dir);
-        ResetUiColorSchemeForTesting();
     }
     CDevelopPage* Open(int width = 300) {
         page = new CDevelopPage;
@@ -87,7 +76,7 @@ protected:
         return labels;
     }
 
-    std::filesystem::path dir;
+    ScratchSettings settings{"develop-page"};
     Bundle bundle;
     wxFrame* frame = nullptr;
     wxTextCtrl* text = nullptr;

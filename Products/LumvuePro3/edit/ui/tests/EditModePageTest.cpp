@@ -79,13 +79,6 @@ const std::vector<MenuNode> kSmallMenu = {
 class EditModePageTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("edit-mode-page-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
         module.SetResource(ResourceModule::Kind::Menu, CEditModePage::kToolsMenu, MenuBytes(kSmallMenu));
         module.SetString(CEditModePage::kUndoLabel, L"Undo");
         module.SetString(CEditModePage::kRedoLabel, L"Redo");
@@ -98,10 +91,6 @@ protected:
         frame->Destroy();
         wxTheApp->SetTopWindow(nullptr);
         wxTheApp->ProcessIdle();
-        registry::CloseHives();
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        std::filesystem::remove_all(dir);
-        ResetUiColorSchemeForTesting();
     }
     CEditModePage* Open(CEditMgr* bound) {
         auto* page = new CEditModePage;
@@ -146,7 +135,7 @@ protected:
     }
 
     Bundle bundle;  // the pane's chevrons and the page's icons
-    std::filesystem::path dir;
+    ScratchSettings settings{"edit-mode-page"};
     ResourceModule module;
     wxFrame* frame = nullptr;
 };

@@ -1,17 +1,22 @@
 // What the edit windows' tests share: the program's strings and icons with the controls' artwork,
-// as the program's bundle holds them, waiting for a state, and the pictures left for a person to
-// look at.
+// as the program's bundle holds them, settings of the test's own, waiting for a state, and the
+// pictures left for a person to look at.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
+#include "Chrome/UiColorScheme.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
+#include "Registry/RegistryStore.h"
 
 struct Bundle {
     Bundle() {
@@ -25,6 +30,27 @@ struct Bundle {
     ~Bundle() { SetDefaultResourceModule(previous); }
     ResourceModule module;
     const ResourceModule* previous = nullptr;
+};
+
+// The registry's hives in a folder of the test's own (named after `prefix` and the process, gone
+// with it) and the light colour scheme, while it lives.
+struct ScratchSettings {
+    explicit ScratchSettings(const std::string& prefix)
+        : dir(std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
+        registry::CloseHives();
+        ResetUiColorSchemeForTesting();
+        SetUiColorScheme(0);
+    }
+    ~ScratchSettings() {
+        registry::CloseHives();
+        unsetenv("LUMVUE_REGISTRY_DIR");
+        std::filesystem::remove_all(dir);
+        ResetUiColorSchemeForTesting();
+    }
+    const std::filesystem::path dir;
 };
 
 // Lets the event loop run until `done` holds (tries times 1 ms at the most); whether it holds.

@@ -31,7 +31,14 @@ std::wstring Text(unsigned id, const wchar_t* fallback) {
     std::wstring text = LoadResourceString(nullptr, id);
     return text.empty() ? fallback : text;
 }
+
+DevelopCopyGroupsDialog& CopyGroupsDialog() {
+    static DevelopCopyGroupsDialog dialog;
+    return dialog;
+}
 }  // namespace
+
+void SetDevelopCopyGroupsDialog(DevelopCopyGroupsDialog dialog) { CopyGroupsDialog() = std::move(dialog); }
 
 class ViewerDevelopHost : public IDevelopSettingsHost {
     static CBackgroundEngine* Engine() {
@@ -168,8 +175,14 @@ public:
         wxCommandEvent undo(wxEVT_MENU, kUndoAllCommand);
         m_viewer.ProcessWindowEvent(undo);
     }
-    // Until the copy dialog comes, a copy takes the remembered groups as they are.
-    bool ChooseCopyGroups(DevelopGroupSelection&) override { return true; }
+    bool ChooseCopyGroups(DevelopGroupSelection& groups) override {
+        const DevelopCopyGroupsDialog& dialog = CopyGroupsDialog();
+        if (!dialog) return true;
+        m_viewer.m_bModalDialogOpen = true;
+        const bool chosen = dialog(&m_viewer, groups);
+        m_viewer.m_bModalDialogOpen = false;
+        return chosen;
+    }
 
 private:
     Viewer& m_viewer;

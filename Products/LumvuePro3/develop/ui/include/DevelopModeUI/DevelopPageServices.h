@@ -1,7 +1,6 @@
-// The develop page's storage with the clipboard, and the dialogs of its commands until the copy,
-// save and manage dialogs of the develop presets come: copy takes the remembered groups (every
-// group the first time) without asking, save asks the preset's name and keeps every group, manage
-// lists the presets to delete.
+// The develop page's storage with the clipboard, and the dialogs of its commands, its tabs' and
+// its groups': the copy dialog, the save dialogs of a global preset and of a tab's or a group's
+// preset, the manage dialog, and the message of a failure.
 #pragma once
 
 #include "DevelopMode/DevelopStorage.h"
@@ -15,11 +14,12 @@ public:
     bool ReadClipboard(CDevelopParams& params, DevelopGroupSelection& groups) override;
 };
 
-class CStandInDevelopDialogs : public IDevelopCommandDialogs {
+class CDevelopDialogs : public IDevelopCommandDialogs {
 public:
-    explicit CStandInDevelopDialogs(wxWindow* parent) : m_parent(parent) {}
+    explicit CDevelopDialogs(wxWindow* parent) : m_parent(parent) {}
     bool ChooseCopyGroups(DevelopGroupSelection& groups) override;
     bool ChoosePreset(std::wstring& name, DevelopGroupSelection& groups) override;
+    bool ChooseOwnPreset(const std::wstring& presetsKey, const std::wstring& title, std::wstring& name) override;
     void ManagePresets(const std::wstring& key) override;
     void ShowError(const std::wstring& text) override;
 

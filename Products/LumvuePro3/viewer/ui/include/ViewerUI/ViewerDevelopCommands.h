@@ -3,6 +3,7 @@
 // and their update events through it.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Viewer/DevelopPresets.h"
@@ -13,6 +14,13 @@ class CDirRefTable;
 class Viewer;
 class ViewerDevelopHost;
 class wxUpdateUIEvent;
+class wxWindow;
+
+// The dialog that chooses the groups a copy takes, seeded with `groups`; false when cancelled.
+// Develop mode's copy dialog, which the program installs at start: the viewer does not link
+// develop mode, which builds on the viewer. Without one a copy takes the remembered groups.
+using DevelopCopyGroupsDialog = std::function<bool(wxWindow* parent, DevelopGroupSelection& groups)>;
+void SetDevelopCopyGroupsDialog(DevelopCopyGroupsDialog dialog);
 
 class ViewerDevelopCommands {
 public:
