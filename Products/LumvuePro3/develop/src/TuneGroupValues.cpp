@@ -102,9 +102,7 @@ TemperatureTint BalanceOfNeutralColor(const uint8_t bgr[3]) {
     return ClampedBalance(kelvin, tint);
 }
 
-namespace {
-
-bool BalanceOfMultipliers(const double* multipliers, const RAWDecodeData& camera, TemperatureTint& out) {
+bool BalanceOfCameraMultipliers(const double* multipliers, const RAWDecodeData& camera, TemperatureTint& out) {
     int kelvin = 4990, tint = 0;
     if (!Model().FindTemperatureTintForMultipliers(multipliers, camera.XYZToCamera(), camera.ColorCount(), &kelvin,
                                                    &tint))
@@ -112,8 +110,6 @@ bool BalanceOfMultipliers(const double* multipliers, const RAWDecodeData& camera
     out = ClampedBalance(kelvin, tint);
     return true;
 }
-
-}  // namespace
 
 bool BalanceOfRawSample(const uint16_t sample[4], const RAWDecodeData& camera, TemperatureTint& out) {
     const int channels = camera.ColorCount() == 4 ? 4 : 3;
@@ -125,7 +121,7 @@ bool BalanceOfRawSample(const uint16_t sample[4], const RAWDecodeData& camera, T
         if (sample[c] == 0) return false;
         multipliers[c] = largest / sample[c];
     }
-    return BalanceOfMultipliers(multipliers, camera, out);
+    return BalanceOfCameraMultipliers(multipliers, camera, out);
 }
 
 bool EstimateAutoBalance(const CDIBPtr& source, bool raw, const RAWDecodeData* camera, TemperatureTint& out) {
@@ -135,7 +131,7 @@ bool EstimateAutoBalance(const CDIBPtr& source, bool raw, const RAWDecodeData* c
         if (!camera) return false;
         double gains[4] = {1, 1, 1, 1};
         if (!EstimateChannelGains(header, source->GetBits(), gains, camera->ColorCount() == 4)) return false;
-        return BalanceOfMultipliers(gains, *camera, out);
+        return BalanceOfCameraMultipliers(gains, *camera, out);
     }
     float red = 1, green = 1, blue = 1;
     if (!EstimateIlluminant(header, source->GetBits(), &red, &green, &blue)) return false;

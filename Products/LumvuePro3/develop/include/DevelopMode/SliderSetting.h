@@ -27,6 +27,11 @@ public:
         if (position != m_position) m_moved = true;
         m_position = position;
     }
+    // A position set for the user (a preset, a pick): the slider's value is the setting.
+    void Take(int position) {
+        m_position = position;
+        m_moved = true;
+    }
     bool Moved() const { return m_moved; }
     // The setting to write: as loaded, or `fromPosition` (the caller's value of the position).
     double Written(double fromPosition) const { return m_moved ? fromPosition : m_loaded; }

@@ -51,6 +51,9 @@ struct TemperatureTint {
 TemperatureTint ClampedBalance(int kelvin, int tint);
 // A neutral spot of an ordinary image, bytes blue, green, red.
 TemperatureTint BalanceOfNeutralColor(const uint8_t bgr[3]);
+// Camera white-balance multipliers (or channel gains) through the camera's matrix; false when
+// they fit no temperature.
+bool BalanceOfCameraMultipliers(const double* multipliers, const RAWDecodeData& camera, TemperatureTint& out);
 // A neutral spot of a RAW image: four 16-bit camera values; false without a camera record or
 // when the multipliers fit no temperature.
 bool BalanceOfRawSample(const uint16_t sample[4], const RAWDecodeData& camera, TemperatureTint& out);
