@@ -204,3 +204,54 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+// A warm picture: the Tune tab's exposure slider brightens it, and Auto in the white-balance list
+// estimates the light and takes the cast away; the developed picture that leaving stores is
+// brighter and nearer grey than the source.
+TEST_F(DevelopPageProgramTest, TheTuneGroupsBrightenAndBalanceAWarmPicture) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // Centre about (150, 110, 70): a warm cast over a ramp of greys.
+    Output("convert -size 640x480 gradient:'#f0b070'-'#301c0c' " + (folder / "warm.jpg").string());
+    StoreColorScheme(kAppKey, 0);
+    const fs::path log = root_ / "develop-tune-groups.log";
+    Events().Mark();
+    const pid_t pid = Start({"warm.jpg"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^warm\\.jpg - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    ASSERT_GT(Number(layout, "balanceExpanderY"), 0) << "the white-balance group's caption shows: " << layout;
+
+    Events().Mark();
+    const int width = Number(layout, "controlWidth");
+    ClickAt(viewer, {Number(layout, "controlX") + width / 8, Number(layout, "controlY")});
+    ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
+
+    // The white-balance group opens (others close to make room); the list of an ordinary picture
+    // holds Auto and Custom: open it and click its first entry, just below the list's field.
+    Events().Mark();
+    ClickAt(viewer, {Number(layout, "balanceExpanderX"), Number(layout, "balanceExpanderY")});
+    const std::string list = WaitForEvent("white balance list shown");
+    ASSERT_FALSE(list.empty()) << Events().Since();
+    Events().Mark();
+    ClickAt(viewer, {Number(list, "x"), Number(list, "y")});
+    ASSERT_FALSE(WaitForEvent("white balance list opened", {"\"entries\":2"}).empty()) << Events().Since();
+    ClickAt(viewer, {Number(list, "x"), Number(list, "y") + Number(list, "height") / 2 + 10});
+    const std::string chosen = WaitForEvent("white balance chosen");
+    ASSERT_FALSE(chosen.empty()) << Events().Since();
+    EXPECT_NE(chosen.find("\"estimated\":true"), std::string::npos) << chosen;
+    EXPECT_LT(Number(chosen, "kelvin"), 4990) << "a warm light: " << chosen;
+    ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-tune-groups-balanced.png");
+
+    Events().Mark();
+    ClickDone(viewer);
+    ASSERT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
+    const std::string developed = WaitForEvent("developed image", {"\"width\":640"});
+    ASSERT_FALSE(developed.empty()) << Events().Since();
+    const int red = Number(developed, "red"), green = Number(developed, "green"), blue = Number(developed, "blue");
+    EXPECT_LT(std::abs(red - blue), 80 / 2) << "the cast is mostly gone: " << developed;
+    EXPECT_GT(red + green + blue, 150 + 110 + 70) << developed;
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}

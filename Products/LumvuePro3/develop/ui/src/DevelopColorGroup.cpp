@@ -15,6 +15,7 @@
 #include "DevelopProcessor/DevelopRunState.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/PickerTools.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -78,6 +79,11 @@ bool CDevelopColorGroup::Create(wxWindow* parent) {
     m_strengthSetting.Load(100, 100);
 
     m_list->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ChoosePosition(m_list->GetSelection()); });
+    // The list's entries are on screen (a program test's click waits for this).
+    m_list->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+        test_events::Event("white balance list opened").Add("entries", int(m_list->GetCount()));
+        event.Skip();
+    });
     m_swatch->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(m_swatch);
         const wxSize size = m_swatch->GetClientSize();
@@ -95,6 +101,17 @@ bool CDevelopColorGroup::Create(wxWindow* parent) {
         dc.DrawRectangle(0, 0, size.x, size.y);
     });
     Bind(EVT_CONTROL_NOTIFY, &CDevelopColorGroup::OnSliderChanged, this);
+    // Where the list is once the group opens, in its frame's client pixels (for a program test).
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || !test_events::Enabled()) return;
+        CallAfter([this] {
+            wxWindow* frame = wxGetTopLevelParent(this);
+            if (!m_list->IsShownOnScreen() || !frame) return;
+            const wxPoint at = frame->ScreenToClient(m_list->GetScreenRect().GetPosition()) + m_list->GetSize() / 2;
+            test_events::Event("white balance list shown").Add("x", at.x).Add("y", at.y).Add("height", m_list->GetSize().y);
+        });
+    });
     RebuildList();
     RefreshCaption();
     ApplyColours(false);
@@ -259,7 +276,15 @@ void CDevelopColorGroup::ChoosePosition(int position) {
     switch (row) {
         case kAutoRow:
             // Without an estimate nothing changes: the balance stays as it was, and no step is recorded.
-            if (!ComputeAutoBalance()) return;
+            if (!ComputeAutoBalance()) {
+                test_events::Event("white balance chosen").Add("row", row).Add("estimated", false);
+                return;
+            }
+            test_events::Event("white balance chosen")
+                .Add("row", row)
+                .Add("estimated", true)
+                .Add("kelvin", m_autoTemperature)
+                .Add("tint", m_autoTint);
             SetRecording(false);
             SetBalance({m_autoTemperature, m_autoTint});
             m_recording = recording;
