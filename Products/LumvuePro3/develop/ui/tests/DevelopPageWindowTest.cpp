@@ -22,6 +22,7 @@
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopPage.h"
 #include "DevelopModeUI/DevelopStandInTab.h"
+#include "DevelopGroupTesting.h"
 #include "DevelopTestDoubles.h"
 #include "EditUI/TabCtrlSetColors.h"
 #include "EditWindowTesting.h"
@@ -220,17 +221,8 @@ TEST_F(DevelopPageWindowTest, ThePageWithItsTuneTabMatchesItsReference) {
         SetUiColorScheme(scheme);
         Open(300);
         const wxColour back = page->GetBackgroundColour();
-        wxImage shot;
-        ASSERT_TRUE(Pump([&] {
-            page->Refresh();
-            page->wxWindow::Update();
-            const wxImage next = CaptureScreenArea(page->GetScreenRect());
-            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
-                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                            shot.GetData());
-            shot = next;
-            return settled;
-        }));
+        const wxImage shot = SettledShot(page);
+        ASSERT_TRUE(shot.IsOk());
         const std::string suffix = scheme == 0 ? "-light" : "-dark";
         KeepShot(shot, "develop-page" + suffix);
         // The strip's tabs other than the current one are drawn in its inactive look (the tab

@@ -5,19 +5,14 @@
 // in the light and the dark scheme.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/frame.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "Chrome/UiColorScheme.h"
 #include "ControlsUI/BitmapSlider.h"
 #include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/tone/HistogramDisplay.h"
@@ -28,13 +23,10 @@
 #include "DevelopModeUI/DevelopHistogramGroup.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/PickerTools.h"
-#include "EditWindowTesting.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLibTesting/TestImages.h"
-#include "ProgramTesting/ScreenArea.h"
-#include "RecordingDevelopPage.h"
+#include "DevelopGroupTesting.h"
 #include "ReferenceImage.h"
-#include "Registry/RegistryStore.h"
 
 namespace {
 
@@ -84,30 +76,9 @@ void Choose(CFlatComboBox* list, int position) {
 
 std::wstring ListText(CFlatComboBox* list) { return list->GetString(unsigned(list->GetSelection())).ToStdWstring(); }
 
-class DevelopTuneGroupsWindowTest : public testing::Test {
+class DevelopTuneGroupsWindowTest : public DevelopWindowFixture {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("develop-tune-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
-        frame = new wxFrame(nullptr, wxID_ANY, "tune groups", wxPoint(0, 0), wxSize(300, 700));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
-    }
-    void TearDown() override {
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-        registry::CloseHives();
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        std::filesystem::remove_all(dir);
-        ResetUiColorSchemeForTesting();
-    }
+    DevelopTuneGroupsWindowTest() : DevelopWindowFixture("develop-tune", wxSize(300, 700)) {}
     // The three groups in a column, as the Tune tab holds them, the image ready.
     void Column() {
         column = new CDevelopGroupContainerCtrl;
@@ -128,8 +99,6 @@ protected:
         page.calls.clear();
     }
 
-    std::filesystem::path dir;
-    wxFrame* frame = nullptr;
     TunePage page;
     Bundle bundle;
     CDevelopGroupContainerCtrl* column = nullptr;
@@ -428,17 +397,8 @@ TEST_F(DevelopTuneGroupsWindowTest, ClippingReadOutsAndTheHistogramMatchTheirRef
         histogram->SetHistogramData(&set);
         histogram->SetHistogramData(nullptr);  // changes nothing
         EXPECT_EQ(*histogram->GetDisplay()->GetHistogramSet(), set);
-        wxImage shot;
-        ASSERT_TRUE(Pump([&] {
-            histogram->Refresh();
-            histogram->wxWindow::Update();
-            const wxImage next = CaptureScreenArea(histogram->GetScreenRect());
-            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
-                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                            shot.GetData());
-            shot = next;
-            return settled;
-        }));
+        const wxImage shot = SettledShot(histogram);
+        ASSERT_TRUE(shot.IsOk());
         const std::string suffix = scheme == 0 ? "-light" : "-dark";
         KeepShot(shot, "develop-histogram-group" + suffix);
         EXPECT_TRUE(MatchesReference(shot, "develop-histogram-group" + suffix));

@@ -1,12 +1,24 @@
-// The develop page as a control group sees it, for the groups' window tests: every call it
-// hears, in order, and answers from its fields.
+// What the develop groups' and page's window tests share: the page as a control group sees it
+// (every call it hears, in order, answered from its fields), a shown frame over a registry of the
+// test's own in the light scheme, and a screenshot taken once the painting has settled.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include "Chrome/UiColorScheme.h"
 #include "DevelopMode/DevelopCallback.h"
+#include "EditWindowTesting.h"
+#include "ProgramTesting/ScreenArea.h"
+#include "Registry/RegistryStore.h"
 
 // The page as a group sees it: every call it hears, in order.
 struct RecordingPage : IDevelopCallback {
@@ -62,3 +74,55 @@ struct RecordingPage : IDevelopCallback {
     int ConvertRawSample(const uint16_t[4], uint8_t[3]) override { return 0; }
     bool IsAtDefault(const DevelopGroupSelection*, int) override { return atDefault; }
 };
+
+// A frame of `size` shown on the screen, the registry in a folder named after `name`, the
+// light scheme; all undone afterwards.
+class DevelopWindowFixture : public testing::Test {
+protected:
+    DevelopWindowFixture(std::string name, wxSize size) : m_name(std::move(name)), m_size(size) {}
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / (m_name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
+        registry::CloseHives();
+        ResetUiColorSchemeForTesting();
+        SetUiColorScheme(0);
+        frame = new wxFrame(nullptr, wxID_ANY, m_name, wxPoint(0, 0), m_size);
+        wxTheApp->SetTopWindow(frame);
+        frame->Show();
+        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        frame->Destroy();
+        wxTheApp->SetTopWindow(nullptr);
+        wxTheApp->ProcessIdle();
+        registry::CloseHives();
+        unsetenv("LUMVUE_REGISTRY_DIR");
+        std::filesystem::remove_all(dir);
+        ResetUiColorSchemeForTesting();
+    }
+
+    std::filesystem::path dir;
+    wxFrame* frame = nullptr;
+
+private:
+    std::string m_name;
+    wxSize m_size;
+};
+
+// The window as the screen shows it once two captures in a row agree (an empty image when they
+// never do).
+inline wxImage SettledShot(wxWindow* window) {
+    wxImage shot;
+    const bool settled = Pump([&] {
+        window->Refresh();
+        window->wxWindow::Update();
+        const wxImage next = CaptureScreenArea(window->GetScreenRect());
+        const bool same = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
+                          std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3, shot.GetData());
+        shot = next;
+        return same;
+    });
+    return settled ? shot : wxImage();
+}
