@@ -35,31 +35,16 @@ namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
 
-class DevelopPageWindowTest : public testing::Test {
+class DevelopPageWindowTest : public DevelopWindowFixture {
 protected:
+    DevelopPageWindowTest() : DevelopWindowFixture("develop-page", wxSize(300, 520)) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("develop-page-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
-        frame = new wxFrame(nullptr, wxID_ANY, "develop page", wxPoint(0, 0), wxSize(300, 520));
+        DevelopWindowFixture::SetUp();
         text = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(80, 24));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
     }
     void TearDown() override {
         delete page;
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-        registry::CloseHives();
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        std::filesystem::remove_all(dir);
-        ResetUiColorSchemeForTesting();
+        DevelopWindowFixture::TearDown();
     }
     CDevelopPage* Open(int width = 300) {
         page = new CDevelopPage;
@@ -88,9 +73,7 @@ protected:
         return labels;
     }
 
-    std::filesystem::path dir;
     Bundle bundle;
-    wxFrame* frame = nullptr;
     wxTextCtrl* text = nullptr;
     CDevelopPage* page = nullptr;
     DevelopTestHost host;
