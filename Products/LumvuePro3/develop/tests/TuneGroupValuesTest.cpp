@@ -134,3 +134,57 @@ TEST(WhiteBalanceBalances, AutoFailsWithoutWhatItNeeds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A camera whose matrix from XYZ is the sRGB one, and its linear values of a grey under `kelvin`
+// scaled to `top`.
+RAWDecodeData SrgbCamera() {
+    RAWDecodeData camera;
+    const double xyzToRgb[3][3] = {{3.2406, -1.5372, -0.4986}, {-0.9689, 1.8758, 0.0415}, {0.0557, -0.2040, 1.0570}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) camera.matrix[r][c] = xyzToRgb[r][c];
+    return camera;
+}
+
+std::array<double, 3> CameraGrey(const RAWDecodeData& camera, int kelvin) {
+    double x, y, z;
+    ColorTemperatureModel().BlackBodyChromaticity(kelvin, &x, &y, &z);
+    std::array<double, 3> p{};
+    for (int i = 0; i < 3; ++i) p[size_t(i)] = camera.matrix[i][0] * x + camera.matrix[i][1] * y + camera.matrix[i][2] * z;
+    const double top = std::max({p[0], p[1], p[2]});
+    for (double& v : p) v /= top;
+    return p;
+}
+
+TEST(WhiteBalanceBalances, RawSpotsAndRawAutoFindTheLightThroughTheCameraMatrix) {
+    const RAWDecodeData camera = SrgbCamera();
+    ASSERT_EQ(camera.ColorCount(), 3);
+    for (int kelvin : {3000, 4200, 6500}) {
+        SCOPED_TRACE(kelvin);
+        const std::array<double, 3> grey = CameraGrey(camera, kelvin);
+        const uint16_t sample[4] = {uint16_t(grey[0] * 40000), uint16_t(grey[1] * 40000), uint16_t(grey[2] * 40000), 0};
+        TemperatureTint picked;
+        ASSERT_TRUE(BalanceOfRawSample(sample, camera, picked));
+        EXPECT_NEAR(picked.kelvin, kelvin, kelvin * 0.05);
+        EXPECT_NEAR(picked.tint, 0, 6);
+        // A ramp of such greys as the 64-bit source the automatic balance samples.
+        CDIBPtr image = testimg::Blank(16, 16, 64);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint16_t* p = testimg::P64(image, x, y);
+                const double level = 0.2 + 0.7 * (y * 16 + x) / 255.0;
+                for (int i = 0; i < 3; ++i) p[i] = uint16_t(grey[size_t(i)] * level * 65535);
+                p[3] = 0;
+            }
+        TemperatureTint automatic;
+        ASSERT_TRUE(EstimateAutoBalance(image, true, &camera, automatic));
+        EXPECT_NEAR(automatic.kelvin, kelvin, kelvin * 0.06);
+    }
+    const uint16_t black[4] = {0, 1000, 1000, 0};
+    TemperatureTint unchanged{1, 2};
+    EXPECT_FALSE(BalanceOfRawSample(black, camera, unchanged)) << "a channel at 0 has no multiplier";
+    EXPECT_EQ(unchanged, (TemperatureTint{1, 2}));
+}
+
+}  // namespace

@@ -21,6 +21,7 @@
 #include "DevelopModeUI/DevelopExposureGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopHistogramGroup.h"
+#include "DevelopProcessor/DevelopRunState.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/PickerTools.h"
 #include "ImageLib/DIBManager.h"
@@ -40,6 +41,8 @@ struct TunePage : RecordingPage {
     int sourceAsks = 0;
     std::unique_ptr<CColorSelectTool> tool;
     std::vector<CDevelopGroup*> groups;
+    const RAWDecodeData* camera = nullptr;
+    std::vector<double> asShotMultipliers;  // none: the page has none
 
     bool IsRAW() override { return raw; }
     bool IsGreyscale() override { return grey; }
@@ -47,6 +50,15 @@ struct TunePage : RecordingPage {
     void ActivateViewTool(const uint32_t id[4], void*) override {
         Note(L"ActivateViewTool");
         if (id[0] == CColorSelectTool::kId.data1) tool = std::make_unique<CColorSelectTool>();
+    }
+    const RAWDecodeData* GetRAWDecodeData() override { return camera; }
+    bool GetAsShotMultipliers(double out[4]) override {
+        std::copy(asShotMultipliers.begin(), asShotMultipliers.end(), out);
+        return !asShotMultipliers.empty();
+    }
+    int ConvertRawSample(const uint16_t sample[4], uint8_t out[3]) override {
+        for (int i = 0; i < 3; ++i) out[i] = uint8_t(sample[i] >> 8);
+        return 1;
     }
     void* GetViewTool() override { return static_cast<CSubject*>(tool.get()); }
     void DeactivateViewTool() override { tool.reset(); }
@@ -368,6 +380,54 @@ TEST_F(DevelopTuneGroupsWindowTest, AutoIsComputedOnceAnImageAndAFailureChangesN
     column->NotifyNewImage();
     Choose(list, 0);
     EXPECT_EQ(page.sourceAsks, 2) << "a new image estimates again";
+}
+
+// A camera that sees XYZ directly, and its values of a grey under a light of `kelvin`.
+struct XyzCamera : RAWDecodeData {
+    XyzCamera() {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) matrix[r][c] = r == c ? 1 : 0;
+    }
+    static std::array<double, 3> Grey(int kelvin) {
+        std::array<double, 3> xyz{};
+        ColorTemperatureModel().BlackBodyChromaticity(kelvin, &xyz[0], &xyz[1], &xyz[2]);
+        return xyz;
+    }
+};
+
+TEST_F(DevelopTuneGroupsWindowTest, ARawPictureBalancesInKelvinFromTheCameraAndThePickedSample) {
+    const XyzCamera camera;
+    page.raw = true;
+    page.camera = &camera;
+    const std::array<double, 3> daylight = XyzCamera::Grey(5500);
+    const double top = std::max({daylight[0], daylight[1], daylight[2]});
+    page.asShotMultipliers = {top / daylight[0], top / daylight[1], top / daylight[2], 1};
+    Column();
+    EXPECT_NEAR(color->AsShot().kelvin, 5500, 300) << "the camera's multipliers";
+    Choose(color->GetPresetList(), 0);  // as shot
+    CDevelopParams asShot;
+    color->WriteParams(asShot);
+    EXPECT_EQ(asShot.wbAsShot, 1);
+    EXPECT_EQ(asShot.wbAbsolute, 1);
+    EXPECT_EQ(asShot.wbAbsTemperature, SliderToKelvin(KelvinToSlider(color->AsShot().kelvin)));
+
+    column->SetCurrentGroup(color);
+    ASSERT_NE(page.tool, nullptr);
+    EXPECT_EQ(page.tool->GetValue(), CColorSelectTool::kSixteenBitMode) << "RAW pictures are sampled in 16 bits";
+    const std::array<double, 3> tungsten = XyzCamera::Grey(3000);
+    uint16_t sample[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) sample[i] = uint16_t(tungsten[size_t(i)] / top * 30000);
+    page.tool->Notify(CColorSelectTool::kPickedEvent, sample);
+    EXPECT_EQ(color->GetPresetRow(), kCustomRow);
+    CDevelopParams picked;
+    color->WriteParams(picked);
+    EXPECT_EQ(picked.wbAsShot, 0);
+    EXPECT_NEAR(picked.wbAbsTemperature, 3000, 200);
+    EXPECT_EQ(color->GetSlider(CDevelopColorGroup::kTemperature)->GetBitmapSlider()->GetLabel(),
+              wxString::Format("Temperature = %d K", picked.wbAbsTemperature));
+    EXPECT_EQ(color->GetPickedColor(), RGB(sample[0] >> 8, sample[1] >> 8, sample[2] >> 8));
+    // The swatch shows the balance's light, warm here.
+    EXPECT_GT(GetRValue(color->SwatchColor()), GetBValue(color->SwatchColor()));
 }
 
 // ---- histogram -----------------------------------------------------------------------------------
