@@ -107,8 +107,11 @@ bool CDevelopColorGroup::Create(wxWindow* parent) {
         if (!event.IsShown() || !test_events::Enabled()) return;
         CallAfter([this] {
             wxWindow* frame = wxGetTopLevelParent(this);
-            if (!m_list->IsShownOnScreen() || !frame) return;
-            const wxPoint at = frame->ScreenToClient(m_list->GetScreenRect().GetPosition()) + m_list->GetSize() / 2;
+            if (!m_list->IsShownOnScreen() || !frame || !GetParent()) return;
+            // From the positions the column has just given, not from the screen's: the toolkit
+            // moves the windows on the screen only at its next layout.
+            const wxPoint inColumn = GetPosition() + m_list->GetPosition() + m_list->GetSize() / 2;
+            const wxPoint at = frame->ScreenToClient(GetParent()->ClientToScreen(inColumn));
             test_events::Event("white balance list shown").Add("x", at.x).Add("y", at.y).Add("height", m_list->GetSize().y);
         });
     });
