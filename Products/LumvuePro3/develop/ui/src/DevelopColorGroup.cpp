@@ -54,9 +54,8 @@ public:
 
 CDevelopColorGroup::CDevelopColorGroup() = default;
 
-CDevelopColorGroup::~CDevelopColorGroup() {
-    if (auto* tool = m_callback ? static_cast<CSubject*>(m_callback->GetViewTool()) : nullptr) tool->Detach(this);
-}
+// The observer detaches itself from the tool as it goes: the page may be gone by then.
+CDevelopColorGroup::~CDevelopColorGroup() = default;
 
 bool CDevelopColorGroup::Create(wxWindow* parent) {
     if (!CDevelopGroup::Create(parent, wxSize(256, 10))) return false;
