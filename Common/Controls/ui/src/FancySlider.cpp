@@ -242,6 +242,9 @@ void CFancySlider::SetPosition(int position) {
     if (m_spin)
         m_spin->SetValue(m_slider->GetPos());
     SetEditValue(m_slider->GetPos());
+    // The value set is the one the owner knows: a user's move back to the value reported before
+    // it is a change to report.
+    m_core.SetLastValue(GetValue());
 }
 
 void CFancySlider::SetEditValue(int value) {

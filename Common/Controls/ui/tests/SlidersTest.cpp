@@ -268,7 +268,14 @@ TEST_F(Sliders, WheelWithShiftMovesAPageAndSameValuesAreNotReported) {
     wheel.m_wheelRotation = 120;
     slider->GetEventHandler()->ProcessEvent(wheel);
     slider->GetEventHandler()->ProcessEvent(wheel);
-    EXPECT_EQ(changes, std::vector<int>{255});  // once: the second turn changes nothing
+    EXPECT_TRUE(changes.empty()) << "the value set from code is no change, and the end stops the wheel";
+    // Reported 123, set to 200 from code, moved by the user back to 123: a change to report.
+    wheel.m_wheelRotation = -120 * 132;
+    slider->GetEventHandler()->ProcessEvent(wheel);
+    slider->SetPosition(200);
+    wheel.m_wheelRotation = -120 * 77;
+    slider->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(changes, (std::vector<int>{123, 123}));
 }
 
 TEST_F(Sliders, ValueRangeIsReported) {

@@ -53,7 +53,7 @@ protected:
     // Opens the develop menu from its button and picks the item `downs` presses down from the top.
     void ChooseFromDevelopMenu(const std::string& viewer, const std::string& layout, int downs) {
         Events().Mark();
-        ClickAt(viewer, {Number(layout, "menuX"), Number(layout, "menuY")});
+        ClickAt(viewer, {EventNumber(layout, "menuX"), EventNumber(layout, "menuY")});
         ASSERT_FALSE(WaitForEvent("develop menu opened").empty()) << Events().Since();
         std::string keys;
         for (int i = 0; i < downs; ++i) keys += " Down";
@@ -64,17 +64,13 @@ protected:
         return testing_program::WaitUntil(
             [&] {
                 const auto lines = Events().LinesOf("develop preview");
-                return !lines.empty() && Number(lines.back(), "exposure") > 0;
+                return !lines.empty() && EventNumber(lines.back(), "exposure") > 0;
             },
             10s, 100ms);
     }
     // Done of the filter host dialog: develop mode ends with the page's result.
-    void ClickDone(const std::string& viewer) { ClickAt(viewer, {Number(done_, "x"), Number(done_, "y")}); }
+    void ClickDone(const std::string& viewer) { ClickAt(viewer, {EventNumber(done_, "x"), EventNumber(done_, "y")}); }
     std::string done_;
-    static int Number(const std::string& line, const std::string& key, int fallback = -1) {
-        const size_t at = line.find("\"" + key + "\":");
-        return at == std::string::npos ? fallback : std::atoi(line.c_str() + at + key.size() + 3);
-    }
 };
 
 // The develop processor's own picture of a grey source at `exposure` (hundredths), as the page
@@ -126,8 +122,8 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
 
         // Right of the middle of the exposure slider: a brighter preview.
         Events().Mark();
-        const int width = Number(layout, "controlWidth");
-        ClickAt(viewer, {Number(layout, "controlX") + width / 8, Number(layout, "controlY")});
+        const int width = EventNumber(layout, "controlWidth");
+        ClickAt(viewer, {EventNumber(layout, "controlX") + width / 8, EventNumber(layout, "controlY")});
         const std::string brighter = WaitForEvent("develop preview", {"\"rendered\":true"});
         ASSERT_FALSE(brighter.empty()) << layout << "\n" << Events().Since();
         ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
@@ -137,7 +133,7 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
             Wait(pid);
             continue;
         }
-        const int exposure = Number(Events().LinesOf("develop preview").back(), "exposure");
+        const int exposure = EventNumber(Events().LinesOf("develop preview").back(), "exposure");
 
         // Save Preset: the save dialog takes the name; the page confirms once it is written.
         ChooseFromDevelopMenu(viewer, layout, 1);
@@ -158,15 +154,15 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
         // The Tune tab's group: its presets button opens the group's menu, its expander closes
         // the group and opens it again.
         Events().Mark();
-        ClickAt(viewer, {Number(layout, "presetsX"), Number(layout, "presetsY")});
+        ClickAt(viewer, {EventNumber(layout, "presetsX"), EventNumber(layout, "presetsY")});
         ASSERT_FALSE(WaitForEvent("group presets menu", {"\"group\":\"Exposure\""}).empty()) << layout << "\n" << Events().Since();
         Output("timeout 5 xdotool key Escape");
         Events().Mark();
-        ClickAt(viewer, {Number(layout, "expanderX"), Number(layout, "expanderY")});
+        ClickAt(viewer, {EventNumber(layout, "expanderX"), EventNumber(layout, "expanderY")});
         ASSERT_FALSE(WaitForEvent("develop group toggled", {"\"expanded\":false"}).empty()) << Events().Since();
         KeepForReader(SettledShot(viewer), "develop-group-collapsed.png");
         Events().Mark();
-        ClickAt(viewer, {Number(layout, "expanderX"), Number(layout, "expanderY")});
+        ClickAt(viewer, {EventNumber(layout, "expanderX"), EventNumber(layout, "expanderY")});
         ASSERT_FALSE(WaitForEvent("develop group toggled", {"\"expanded\":true"}).empty()) << Events().Since();
 
         // Leaving develop mode stores the settings and the developed picture.
@@ -178,8 +174,8 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
         const std::array<int, 3> expected = DevelopedGrey(0x60, exposure);
         ASSERT_GE(expected[0], 0);
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(Number(developed, c == 0 ? "red" : c == 1 ? "green" : "blue"), expected[c], 3) << developed;
-        EXPECT_GT(Number(developed, "red"), 0x60 + 10) << "brighter than the source";
+            EXPECT_NEAR(EventNumber(developed, c == 0 ? "red" : c == 1 ? "green" : "blue"), expected[c], 3) << developed;
+        EXPECT_GT(EventNumber(developed, "red"), 0x60 + 10) << "brighter than the source";
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
@@ -200,7 +196,7 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
     ClickDone(viewer);
     EXPECT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
     const std::string developed = WaitForEvent("developed image", {"\"width\":640"});
-    EXPECT_GT(Number(developed, "red"), 0x50 + 10) << developed;
+    EXPECT_GT(EventNumber(developed, "red"), 0x50 + 10) << developed;
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
@@ -224,7 +220,7 @@ TEST_F(DevelopPageProgramTest, CopySettingsPutsTheTickedGroupsOnTheClipboard) {
     // the second (exposure amount and highlight recovery); OK copies.
     const auto chooseCopy = [&] {
         Events().Mark();
-        ClickAt(viewer, {Number(layout, "menuX"), Number(layout, "menuY")});
+        ClickAt(viewer, {EventNumber(layout, "menuX"), EventNumber(layout, "menuY")});
         ASSERT_FALSE(WaitForEvent("develop menu opened").empty()) << Events().Since();
         Output("timeout 5 xdotool key c");
     };
@@ -236,7 +232,7 @@ TEST_F(DevelopPageProgramTest, CopySettingsPutsTheTickedGroupsOnTheClipboard) {
     Output("timeout 5 xdotool windowfocus --sync " + dialog + " key space Tab space");
     KeepForReader(SettledShot(dialog), "develop-copy-dialog.png");
     Events().Mark();
-    Output("xdotool mousemove " + std::to_string(Number(shown, "okX")) + " " + std::to_string(Number(shown, "okY")) +
+    Output("xdotool mousemove " + std::to_string(EventNumber(shown, "okX")) + " " + std::to_string(EventNumber(shown, "okY")) +
            " click 1");
     ASSERT_FALSE(WaitForEvent("status message", {"Settings copied"}).empty()) << Events().Since();
     const std::string copied = clipboard();
@@ -251,12 +247,63 @@ TEST_F(DevelopPageProgramTest, CopySettingsPutsTheTickedGroupsOnTheClipboard) {
     shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
     ASSERT_FALSE(shown.empty()) << Events().Since();
     ASSERT_FALSE(FindWindow(pid, "^Settings copied$").empty());
-    Output("xdotool mousemove " + std::to_string(Number(shown, "cancelX")) + " " +
-           std::to_string(Number(shown, "cancelY")) + " click 1");
+    Output("xdotool mousemove " + std::to_string(EventNumber(shown, "cancelX")) + " " +
+           std::to_string(EventNumber(shown, "cancelY")) + " click 1");
     ASSERT_FALSE(WaitForEvent("dialog closed", {"\"dialog\":\"copy settings\"", "\"ok\":false"}).empty())
         << Events().Since();
     EXPECT_EQ(Output("timeout 5 xclip -selection clipboard -o 2>/dev/null"), "kept");
     EXPECT_EQ(clipboard().find("<command>"), std::string::npos) << "no develop settings offered";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// A warm picture: the Tune tab's exposure slider brightens it, and Auto in the white-balance list
+// estimates the light and takes the cast away; the developed picture that leaving stores is
+// brighter and nearer grey than the source.
+TEST_F(DevelopPageProgramTest, TheTuneGroupsBrightenAndBalanceAWarmPicture) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // Centre about (150, 110, 70): a warm cast over a ramp of greys.
+    Output("convert -size 640x480 gradient:'#f0b070'-'#301c0c' " + (folder / "warm.jpg").string());
+    StoreColorScheme(kAppKey, 0);
+    const fs::path log = root_ / "develop-tune-groups.log";
+    Events().Mark();
+    const pid_t pid = Start({"warm.jpg"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^warm\\.jpg - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    ASSERT_GT(EventNumber(layout, "balanceExpanderY"), 0) << "the white-balance group's caption shows: " << layout;
+
+    Events().Mark();
+    const int width = EventNumber(layout, "controlWidth");
+    ClickAt(viewer, {EventNumber(layout, "controlX") + width / 8, EventNumber(layout, "controlY")});
+    ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
+
+    // The white-balance group opens (others close to make room); the list of an ordinary picture
+    // holds Auto and Custom: open it and click its first entry, just below the list's field.
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(layout, "balanceExpanderX"), EventNumber(layout, "balanceExpanderY")});
+    const std::string list = WaitForEvent("white balance list shown");
+    ASSERT_FALSE(list.empty()) << Events().Since();
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(list, "x"), EventNumber(list, "y")});
+    ASSERT_FALSE(WaitForEvent("white balance list opened", {"\"entries\":2"}).empty()) << Events().Since();
+    ClickAt(viewer, {EventNumber(list, "x"), EventNumber(list, "y") + EventNumber(list, "height") / 2 + 10});
+    const std::string chosen = WaitForEvent("white balance chosen");
+    ASSERT_FALSE(chosen.empty()) << Events().Since();
+    EXPECT_NE(chosen.find("\"estimated\":true"), std::string::npos) << chosen;
+    EXPECT_LT(EventNumber(chosen, "kelvin"), 4990) << "a warm light: " << chosen;
+    ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-tune-groups-balanced.png");
+
+    Events().Mark();
+    ClickDone(viewer);
+    ASSERT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
+    const std::string developed = WaitForEvent("developed image", {"\"width\":640"});
+    ASSERT_FALSE(developed.empty()) << Events().Since();
+    const int red = EventNumber(developed, "red"), green = EventNumber(developed, "green"), blue = EventNumber(developed, "blue");
+    EXPECT_LT(std::abs(red - blue), 80 / 2) << "the cast is mostly gone: " << developed;
+    EXPECT_GT(red + green + blue, 150 + 110 + 70) << developed;
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

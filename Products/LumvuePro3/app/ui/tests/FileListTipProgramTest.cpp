@@ -26,12 +26,6 @@ namespace {
 using testing_program::Output;
 using testing_program::ReadFile;
 
-// The number after `"key":` in an event's line; -1 without one.
-int NumberIn(const std::string& line, const std::string& key) {
-    const size_t at = line.find("\"" + key + "\":");
-    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 3);
-}
-
 // The number after `label` in xwininfo's report of a window; -1 without one.
 int WindowInfo(const std::string& info, const std::string& label) {
     const size_t at = info.find(label);
@@ -118,11 +112,11 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     const wxPoint framePosition = position(frame), tipPosition = position(tip);
     EXPECT_EQ(tipPosition, framePosition + wxPoint(kFirstCell.x + kCellPitch + 50, kFirstCell.y + 37 + 16));
     const std::string info = Output("xwininfo -id " + tip);
-    EXPECT_EQ(WindowInfo(info, "Absolute upper-left X:"), NumberIn(shown, "x")) << info << shown;
-    EXPECT_EQ(WindowInfo(info, "Absolute upper-left Y:"), NumberIn(shown, "y")) << info << shown;
-    EXPECT_EQ(WindowInfo(info, "Width:"), NumberIn(shown, "width")) << info << shown;
-    EXPECT_EQ(WindowInfo(info, "Height:"), NumberIn(shown, "height")) << info << shown;
-    EXPECT_EQ(wxPoint(NumberIn(shown, "x"), NumberIn(shown, "y")), tipPosition);
+    EXPECT_EQ(WindowInfo(info, "Absolute upper-left X:"), EventNumber(shown, "x")) << info << shown;
+    EXPECT_EQ(WindowInfo(info, "Absolute upper-left Y:"), EventNumber(shown, "y")) << info << shown;
+    EXPECT_EQ(WindowInfo(info, "Width:"), EventNumber(shown, "width")) << info << shown;
+    EXPECT_EQ(WindowInfo(info, "Height:"), EventNumber(shown, "height")) << info << shown;
+    EXPECT_EQ(wxPoint(EventNumber(shown, "x"), EventNumber(shown, "y")), tipPosition);
     const wxImage tipShot = Shot(tip, "tip.png");
     ASSERT_TRUE(tipShot.IsOk());
     EXPECT_GT(tipShot.GetWidth(), 200);

@@ -48,14 +48,18 @@ protected:
         return Output("find " + folder_.string() + " -name '" + name + ".xmp' -print0 | xargs -0 -r exiftool -q -m -s -G1 "
                       "-XMP:all 2>&1 | grep -i develop");
     }
-    // Image › Develop › the entry of `key`, waiting until the menus have closed.
-    void DevelopMenu(const std::string& viewer, const std::string& key) {
+    // Image › Develop › the entry of `key` chosen (events marked just before).
+    void ChooseFromDevelopMenu(const std::string& viewer, const std::string& key) {
         ASSERT_TRUE(Events().OpenMenu(viewer, "alt+i", "Image")) << Events().Since();
         // "d" marks Develop (Display shares the letter and comes later); Right opens it.
         Output("xdotool key d");
         PressAndWaitFor("xdotool key Right", "submenu opened");
         Events().Mark();
         Output("xdotool key " + key);
+    }
+    // The same, waiting until the menus have closed.
+    void DevelopMenu(const std::string& viewer, const std::string& key) {
+        ChooseFromDevelopMenu(viewer, key);
         ASSERT_FALSE(WaitForEvent("menu closed", {"\"title\":\"Image\""}).empty()) << Events().Since();
     }
     fs::path folder_;
@@ -89,9 +93,15 @@ TEST_F(ViewerDevelopSettingsProgramTest, CopyThenPasteOnTheNextPictureCarriesThe
     ASSERT_TRUE(WaitUntil([&] { return (a = SidecarSettings("a.jpg")).find("0.65") != std::string::npos; }, 10s, 100ms))
         << a << ReadFile(log);
 
-    // Copy: the clipboard is ours now, with a.jpg's settings of the pasted group written by us
-    // (xclip offered "0.65").
-    DevelopMenu(viewer, "c");
+    // Copy Develop Settings… asks which groups; all are ticked the first time, and OK copies: the
+    // clipboard is ours now, with a.jpg's settings of the pasted group written by us (xclip
+    // offered "0.65").
+    ChooseFromDevelopMenu(viewer, "c");
+    const std::string shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    Output("xdotool mousemove " + std::to_string(EventNumber(shown, "okX")) + " " + std::to_string(EventNumber(shown, "okY")) +
+           " click 1");
+    ASSERT_FALSE(WaitForEvent("dialog closed", {"\"dialog\":\"copy settings\"", "\"ok\":true"}).empty()) << Events().Since();
     std::string copied;
     ASSERT_TRUE(WaitUntil(
         [&] {

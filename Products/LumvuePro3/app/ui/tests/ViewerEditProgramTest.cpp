@@ -166,11 +166,8 @@ protected:
         const std::string placed = events_.Since();
         const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
         if (last == std::string::npos || placed.find("\"visible\":true", last) == std::string::npos) return false;
-        const auto number = [&](const char* key) {
-            const size_t at = placed.find(std::string("\"") + key + "\":", last);
-            return at == std::string::npos ? -1 : std::atoi(placed.c_str() + at + std::strlen(key) + 3);
-        };
-        ClickAt(window, wxPoint(number("okX"), number("okY")));
+        const std::string buttons = placed.substr(last);
+        ClickAt(window, wxPoint(EventNumber(buttons, "okX"), EventNumber(buttons, "okY")));
         return true;
     }
 
@@ -1025,14 +1022,6 @@ TEST_F(ViewerEditProgramTest, TheEditManagersUndoAndRedoComeFromTheEditMenu) {
         Wait(rawPid);
     }
 }
-
-namespace {
-// A whole-number field of an event's JSON line; `fallback` when it is missing.
-int EventNumber(const std::string& line, const std::string& key, int fallback = -1) {
-    const size_t at = line.find("\"" + key + "\":");
-    return at == std::string::npos ? fallback : std::atoi(line.c_str() + at + key.size() + 3);
-}
-}  // namespace
 
 // The mode bar's edit button puts the view tabs in the image window's place: View › Zoom In
 // changes their zoom; in edit mode, after Image › Greyscale, holding the compare button shows

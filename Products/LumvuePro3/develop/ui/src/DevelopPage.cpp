@@ -16,6 +16,7 @@
 #include "DevelopMode/DevelopKeys.h"
 #include "DevelopModeUI/DevelopPageServices.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
+#include "DevelopModeUI/DevelopColorGroup.h"
 #include "DevelopModeUI/DevelopStandInTab.h"
 #include "DevelopMode/DevelopPageLayout.h"
 #include "Edit/FilterCB.h"
@@ -243,6 +244,13 @@ void CDevelopPage::NoteLayout() {
         return r.IsEmpty() ? wxPoint() : frame->ScreenToClient(column->ClientToScreen(r.GetPosition() + r.GetSize() / 2));
     };
     const wxPoint expander = cell(develop_groups::CaptionCell::Expander);
+    // And the expander of the Tune tab's white-balance group (the group tells where its list is
+    // once it opens).
+    wxPoint balance;
+    if (CDevelopColorGroup* colour = tab ? tab->GetColorGroup() : nullptr) {
+        const wxRect r = tab->GetContainer()->GetCellRect(colour, develop_groups::CaptionCell::Expander);
+        if (!r.IsEmpty()) balance = frame->ScreenToClient(tab->GetContainer()->ClientToScreen(r.GetPosition() + r.GetSize() / 2));
+    }
     const wxPoint presets = cell(develop_groups::CaptionCell::Presets);
     test_events::Event("develop page laid out")
         .Add("menuX", menu.x)
@@ -253,7 +261,9 @@ void CDevelopPage::NoteLayout() {
         .Add("expanderX", expander.x)
         .Add("expanderY", expander.y)
         .Add("presetsX", presets.x)
-        .Add("presetsY", presets.y);
+        .Add("presetsY", presets.y)
+        .Add("balanceExpanderX", balance.x)
+        .Add("balanceExpanderY", balance.y);
 }
 
 void CDevelopPage::ShowTab(int place) {

@@ -7,9 +7,14 @@
 #include <wx/stattext.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "ControlsUI/ControlEvents.h"
 #include "DevelopMode/DevelopCallback.h"
+#include "DevelopModeUI/DevelopColorGroup.h"
+#include "DevelopModeUI/DevelopExposureGroup.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
+#include "DevelopModeUI/DevelopHistogramGroup.h"
+#include "EditUI/FilterControls.h"
 
 namespace {
 
@@ -119,18 +124,6 @@ private:
 CDevelopStandInTab::Group CDevelopStandInTab::GroupOf(int place) {
     using P = CDevelopParams;
     switch (place) {
-        case kTuneTab:
-            return {L"Exposure",
-                    {kDevelopGroupExposure, kDevelopGroupContrast, kDevelopGroupSaturation},
-                    &P::exposureActive,
-                    {
-                        {L"Exposure", -300, 300, [](const P& p) { return int(std::lround(p.exposure * 100)); },
-                         [](P& p, int v) { p.exposure = v / 100.0; }},
-                        {L"Contrast", -100, 100, [](const P& p) { return p.contrast; },
-                         [](P& p, int v) { p.contrast = v, p.contrastAsShot = 0; }},
-                        {L"Saturation", -100, 100, [](const P& p) { return p.saturation; },
-                         [](P& p, int v) { p.saturation = v; }},
-                    }};
         case kDetailTab:
             return {L"Sharpening",
                     {kDevelopGroupSharpening},
@@ -163,33 +156,82 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_container, 1, wxEXPAND);
     SetSizer(sizer);
-    if (!m_spec.controls.empty()) {
+    if (m_place == kTuneTab) {
+        m_histogram = new CDevelopHistogramGroup;
+        m_exposure = new CDevelopExposureGroup;
+        m_color = new CDevelopColorGroup;
+        for (CDevelopGroup* group : std::initializer_list<CDevelopGroup*>{m_histogram, m_exposure, m_color})
+            group->SetCallback(m_callback), m_groups.push_back(group);
+        if (!m_histogram->Create(m_container)) return false;
+        if (!m_exposure->Create(m_container)) return false;
+        if (!m_color->Create(m_container)) return false;
+    } else if (!m_spec.controls.empty()) {
         m_group = new CDevelopStandInGroup(m_spec);
-        if (!m_group->Create(m_container)) return false;
         m_group->SetCallback(m_callback);
-        m_group->SetDialogs(m_dialogs);
-        m_container->AddGroup(m_group);
-        m_container->LoadExpandStates();
+        if (!m_group->Create(m_container)) return false;
+        m_groups.push_back(m_group);
     }
+    for (CDevelopGroup* group : m_groups) {
+        group->SetDialogs(m_dialogs);
+        m_container->AddGroup(group);
+    }
+    if (!m_groups.empty()) m_container->LoadExpandStates();
     if (m_callback) m_container->SetAutoCollapse(m_callback->GetAutoCollapse());
     return true;
 }
 
 void CDevelopStandInTab::SetCallback(IDevelopCallback* callback) {
     CDevelopTab::SetCallback(callback);
-    if (m_group) m_group->SetCallback(callback);
+    for (CDevelopGroup* group : m_groups) group->SetCallback(callback);
 }
 
-CDevelopGroup* CDevelopStandInTab::GetGroup() const { return m_group; }
+CDevelopGroup* CDevelopStandInTab::GetGroup() const {
+    if (m_exposure) return m_exposure;
+    return m_group;
+}
 
-wxSlider* CDevelopStandInTab::GetSlider(size_t index) const { return m_group ? m_group->Slider(index) : nullptr; }
+namespace {
+
+// The exposure group's sliders in the order the stand-in groups list theirs.
+constexpr int kExposureSliders[] = {CDevelopExposureGroup::kExposure, CDevelopExposureGroup::kContrast,
+                                    CDevelopExposureGroup::kVibrance, CDevelopExposureGroup::kHighlightRecovery,
+                                    CDevelopExposureGroup::kFillLight};
+
+}  // namespace
+
+wxWindow* CDevelopStandInTab::GetSlider(size_t index) const {
+    if (m_exposure) {
+        CSafeFancySlider* slider = index < std::size(kExposureSliders) ? m_exposure->GetSlider(kExposureSliders[index]) : nullptr;
+        return slider ? static_cast<wxWindow*>(slider->GetBitmapSlider()) : nullptr;
+    }
+    return m_group ? m_group->Slider(index) : nullptr;
+}
 
 void CDevelopStandInTab::GetParams(CDevelopParams& out) {
-    if (m_group) m_group->WriteParams(out);
+    for (CDevelopGroup* group : m_groups) group->WriteParams(out);
 }
 
 void CDevelopStandInTab::SetParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
-    if (m_group) m_group->ReadParams(in, selection);
+    for (CDevelopGroup* group : m_groups) group->ReadParams(in, selection);
+}
+
+void CDevelopStandInTab::SetHistograms(const CHistogramSet&, const CHistogramSet& histogram) {
+    if (m_histogram) m_histogram->SetHistogramData(&histogram);
+}
+
+void CDevelopStandInTab::SetHistogramValues(double black, double white) {
+    if (m_histogram) m_histogram->ShowClipping(black, white);
+}
+
+bool CDevelopStandInTab::GetAsShotTemperature(int& temperature, int& tint) {
+    if (!m_color) return CDevelopTab::GetAsShotTemperature(temperature, tint);
+    temperature = m_color->AsShot().kelvin;
+    tint = m_color->AsShot().tint;
+    return true;
+}
+
+void CDevelopStandInTab::OnViewToolChanged(void* tool) {
+    for (CDevelopGroup* group : m_groups) group->OnViewToolChanged(tool);
 }
 
 void CDevelopStandInTab::GetSelection(DevelopGroupSelection& out) {
@@ -222,7 +264,15 @@ void CDevelopStandInTab::CollapseAllGroups() {
 }
 
 void CDevelopStandInTab::MoveSlider(size_t index, int value) {
-    wxSlider* slider = GetSlider(index);
+    if (m_exposure) {
+        if (index >= std::size(kExposureSliders)) return;
+        CSafeFancySlider* slider = m_exposure->GetSlider(kExposureSliders[index]);
+        slider->SetValue(value);
+        CControlEvent moved(WM_FANCYSLIDER_CHANGED, slider);
+        NotifyOwner(moved);
+        return;
+    }
+    auto* slider = m_group ? m_group->Slider(index) : nullptr;
     if (!slider) return;
     slider->SetValue(value);
     m_group->OnSlider(index);

@@ -21,6 +21,7 @@
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
+#include "DevelopGroupTesting.h"
 #include "Edit/DevelopSettingsStore.h"
 #include "EditUI/DevelopSettingsClipboard.h"
 #include "EditWindowTesting.h"
@@ -32,61 +33,6 @@
 using develop_groups::CaptionCell;
 
 namespace {
-
-// The page as a group sees it: every call it hears, in order.
-struct RecordingPage : IDevelopCallback {
-    std::vector<std::wstring> calls;
-    bool atDefault = true;
-    CDevelopParams original;
-    DevelopGroupSelection lastSelection;
-
-    void Note(const std::wstring& call) { calls.push_back(call); }
-    size_t Count(const std::wstring& prefix) const {
-        return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::wstring& c) { return c.rfind(prefix, 0) == 0; }));
-    }
-    void GetParams(CDevelopParams&) override {}
-    void SetParams(const CDevelopParams&, const DevelopGroupSelection* selection) override {
-        if (selection) lastSelection = *selection;
-        Note(selection ? L"SetParams(selection)" : L"SetParams(all)");
-    }
-    void Apply(int mode) override { Note(L"Apply(" + std::to_wstring(mode) + L")"); }
-    void ApplyWithSnapshot(const std::wstring& label, int mode) override {
-        Note(L"ApplyWithSnapshot(" + label + L"," + std::to_wstring(mode) + L")");
-    }
-    bool IsRAW() override { return false; }
-    bool IsGreyscale() override { return false; }
-    void ActivateViewTool(const uint32_t[4], void*) override {}
-    void NotifyViewToolChanged() override {}
-    void* GetViewTool() override { return nullptr; }
-    void DeactivateViewTool() override {}
-    void RefreshCurrentTab() override {}
-    const RAWDecodeData* GetRAWDecodeData() override { return nullptr; }
-    const DevelopCurve* GetCameraToneData() override { return nullptr; }
-    void SetRunStateFlag(int) override {}
-    int GetAsShotWhiteBalance(void*) override { return 0; }
-    bool GetAsShotMultipliers(double[4]) override { return false; }
-    void GetSourceImage(CDIBPtr&) override {}
-    int RenderDetailPreview(int*) override { return 0; }
-    bool GetProcessedSize(int&, int&) override { return false; }
-    bool SampleLevels(double, double, int&, int&) override { return false; }
-    void GetOriginalParams(CDevelopParams& out) override { out = original; }
-    void ShowStatusMessage(const std::wstring& text, double) override { Note(L"Status(" + text + L")"); }
-    void HideStatusMessage() override {}
-    void Undo() override {}
-    void Redo() override {}
-    void Snapshot(int kind, const std::wstring& label) override {
-        Note(L"Snapshot(" + std::to_wstring(kind) + L"," + label + L")");
-    }
-    int MapSourceOutline(const CDevelopParams&, std::vector<POINT>&) override { return 0; }
-    void GetDevelopedSize(int out[2]) override { out[0] = out[1] = 0; }
-    int GetAutoCollapse() override { return 1; }
-    void SetAutoCollapse(int, int) override {}
-    void GetViewImage(CDIBPtr&) override {}
-    void SelectTab(int) override {}
-    bool IsPreviewIdle() override { return true; }
-    int ConvertRawSample(const uint16_t[4], uint8_t[3]) override { return 0; }
-    bool IsAtDefault(const DevelopGroupSelection*, int) override { return atDefault; }
-};
 
 // A group whose one value is the exposure. Like a slider with a numeric edit, it reports every
 // value it is given, also one set from code.
@@ -123,30 +69,9 @@ private:
     int m_height;
 };
 
-class DevelopGroupWindowTest : public testing::Test {
+class DevelopGroupWindowTest : public DevelopWindowFixture {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("develop-groups-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
-        frame = new wxFrame(nullptr, wxID_ANY, "develop groups", wxPoint(0, 0), wxSize(300, 420));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
-    }
-    void TearDown() override {
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-        registry::CloseHives();
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        std::filesystem::remove_all(dir);
-        ResetUiColorSchemeForTesting();
-    }
+    DevelopGroupWindowTest() : DevelopWindowFixture("develop-groups", wxSize(300, 420)) {}
     // A column of groups with these titles and body heights, in a pane 300 x 400.
     CDevelopGroupContainerCtrl* Column(const std::vector<std::pair<std::wstring, int>>& groups, bool load = true) {
         auto* column = new CDevelopGroupContainerCtrl;
@@ -180,8 +105,6 @@ protected:
         return states;
     }
 
-    std::filesystem::path dir;
-    wxFrame* frame = nullptr;
     RecordingPage page;
     std::vector<ExposureGroup*> made;
     Bundle bundle;
@@ -411,17 +334,8 @@ TEST_F(DevelopGroupWindowTest, AColumnOfThreeGroupsMatchesItsReference) {
         column->SetCurrentGroup(made[0]);
         page.atDefault = false;
         made[2]->RefreshDefaultState();
-        wxImage shot;
-        ASSERT_TRUE(Pump([&] {
-            column->Refresh();
-            column->Update();
-            const wxImage next = CaptureScreenArea(column->GetScreenRect());
-            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
-                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                            shot.GetData());
-            shot = next;
-            return settled;
-        }));
+        const wxImage shot = SettledShot(column);
+        ASSERT_TRUE(shot.IsOk());
         const std::string suffix = scheme == 0 ? "-light" : "-dark";
         KeepShot(shot, "develop-group-column" + suffix);
         EXPECT_TRUE(MatchesReference(shot, "develop-group-column" + suffix));

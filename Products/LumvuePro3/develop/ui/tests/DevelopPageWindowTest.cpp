@@ -22,6 +22,7 @@
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopPage.h"
 #include "DevelopModeUI/DevelopStandInTab.h"
+#include "DevelopGroupTesting.h"
 #include "DevelopTestDoubles.h"
 #include "EditUI/TabCtrlSetColors.h"
 #include "EditWindowTesting.h"
@@ -34,20 +35,16 @@ namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
 
-class DevelopPageWindowTest : public testing::Test {
+class DevelopPageWindowTest : public DevelopWindowFixture {
 protected:
+    DevelopPageWindowTest() : DevelopWindowFixture("develop-page", wxSize(300, 520)) {}
     void SetUp() override {
-        frame = new wxFrame(nullptr, wxID_ANY, "develop page", wxPoint(0, 0), wxSize(300, 520));
+        DevelopWindowFixture::SetUp();
         text = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(80, 24));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
     }
     void TearDown() override {
         delete page;
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
+        DevelopWindowFixture::TearDown();
     }
     CDevelopPage* Open(int width = 300) {
         page = new CDevelopPage;
@@ -76,9 +73,7 @@ protected:
         return labels;
     }
 
-    ScratchSettings settings{"develop-page"};
     Bundle bundle;
-    wxFrame* frame = nullptr;
     wxTextCtrl* text = nullptr;
     CDevelopPage* page = nullptr;
     DevelopTestHost host;
@@ -209,17 +204,8 @@ TEST_F(DevelopPageWindowTest, ThePageWithItsTuneTabMatchesItsReference) {
         SetUiColorScheme(scheme);
         Open(300);
         const wxColour back = page->GetBackgroundColour();
-        wxImage shot;
-        ASSERT_TRUE(Pump([&] {
-            page->Refresh();
-            page->wxWindow::Update();
-            const wxImage next = CaptureScreenArea(page->GetScreenRect());
-            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
-                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                            shot.GetData());
-            shot = next;
-            return settled;
-        }));
+        const wxImage shot = SettledShot(page);
+        ASSERT_TRUE(shot.IsOk());
         const std::string suffix = scheme == 0 ? "-light" : "-dark";
         KeepShot(shot, "develop-page" + suffix);
         // The strip's tabs other than the current one are drawn in its inactive look (the tab

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -92,3 +93,9 @@ private:
     std::filesystem::path file_;
     size_t mark_ = 0;
 };
+
+// A whole-number field of an event's JSON line; `fallback` when it is missing.
+inline int EventNumber(const std::string& line, const std::string& key, int fallback = -1) {
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? fallback : std::atoi(line.c_str() + at + key.size() + 3);
+}

@@ -1,7 +1,7 @@
-// A develop tab's window until the tabs' own control groups come: a group column holding one
-// group of the tab's main settings as labelled sliders, each change one undo step named by the
-// group's title, so that develop mode changes the picture. The Tune tab's group holds exposure,
-// contrast and saturation, the Detail tab's sharpening and the Geometry tab's straightening.
+// A develop tab's window until the tabs' own windows come: a group column holding the tab's
+// control groups. The Tune tab's column holds the histogram, exposure and white-balance groups;
+// the Detail and Geometry tabs hold one stand-in group of labelled sliders (sharpening,
+// straightening), each change one undo step named by the group's title.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,9 @@
 
 class CDevelopGroupContainerCtrl;
 class CDevelopGroup;
+class CDevelopExposureGroup;
+class CDevelopColorGroup;
+class CDevelopHistogramGroup;
 class CDevelopStandInGroup;
 class IDevelopCommandDialogs;
 class wxSlider;
@@ -52,14 +55,23 @@ public:
     bool HasGroups() override;
     void ExpandAllGroups() override;
     void CollapseAllGroups() override;
+    void SetHistograms(const CHistogramSet& curves, const CHistogramSet& histogram) override;
+    void SetHistogramValues(double black, double white) override;
+    bool GetAsShotTemperature(int& temperature, int& tint) override;
+    void OnViewToolChanged(void* tool) override;
 
     int GetPlace() const { return m_place; }
-    size_t GetControlCount() const { return m_spec.controls.size(); }
-    wxSlider* GetSlider(size_t index) const;
+    // The first group's sliders (the exposure group's on the Tune tab): the window a pointer
+    // drags, and a user's move of one to a value.
+    wxWindow* GetSlider(size_t index) const;
     CDevelopGroupContainerCtrl* GetContainer() const { return m_container; }
+    // The first group with settings.
     CDevelopGroup* GetGroup() const;
-    // A user's move of a slider: the value shown and the change applied.
+    const std::vector<CDevelopGroup*>& GetGroups() const { return m_groups; }
     void MoveSlider(size_t index, int value);
+    CDevelopExposureGroup* GetExposureGroup() const { return m_exposure; }
+    CDevelopColorGroup* GetColorGroup() const { return m_color; }
+    CDevelopHistogramGroup* GetHistogramGroup() const { return m_histogram; }
 
     static Group GroupOf(int place);
 
@@ -69,6 +81,10 @@ private:
     Group m_spec;
     CDevelopGroupContainerCtrl* m_container = nullptr;
     CDevelopStandInGroup* m_group = nullptr;
+    std::vector<CDevelopGroup*> m_groups;  // the column's, top to bottom
+    CDevelopHistogramGroup* m_histogram = nullptr;
+    CDevelopExposureGroup* m_exposure = nullptr;
+    CDevelopColorGroup* m_color = nullptr;
     IDevelopCommandDialogs* m_dialogs = nullptr;
     bool m_active = false;
 };
