@@ -492,6 +492,7 @@ bool DevelopPageCore::RenderFilteredImage(const CDIBPtr& given, CDIBPtr* result,
     state.mode = m_currentTab + 1;
     state.quality = quick ? 0 : 1;
     state.preToneHistogram = m_currentTab == kTuneTab && !quick;
+    state.collectLocalHistograms = state.preToneHistogram;  // the lighting group's automatic bands
     if (m_host) {
         m_host->GetCurrentSource(&state.fullImage);
         if (IsPreviewIdle()) m_host->GetDisplayImage(&state.detailSource, 0);

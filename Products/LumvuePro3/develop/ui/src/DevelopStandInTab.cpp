@@ -10,6 +10,7 @@
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
+#include "DevelopModeUI/DevelopLightingGroup.h"
 
 namespace {
 
@@ -169,15 +170,39 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
         m_group->SetCallback(m_callback);
         m_group->SetDialogs(m_dialogs);
         m_container->AddGroup(m_group);
-        m_container->LoadExpandStates();
     }
+    if (m_place == kTuneTab) AddColumnGroup<CDevelopLightingGroup>();
+    if (m_container->GetGroups().size()) m_container->LoadExpandStates();
     if (m_callback) m_container->SetAutoCollapse(m_callback->GetAutoCollapse());
     return true;
+}
+
+template <class Group>
+void CDevelopStandInTab::AddColumnGroup() {
+    auto* group = new Group;
+    group->SetCallback(m_callback);
+    group->SetDialogs(m_dialogs);
+    if (!group->Create(m_container)) {
+        group->Destroy();
+        return;
+    }
+    m_container->AddGroup(group);
+    m_columnGroups.push_back(group);
 }
 
 void CDevelopStandInTab::SetCallback(IDevelopCallback* callback) {
     CDevelopTab::SetCallback(callback);
     if (m_group) m_group->SetCallback(callback);
+    for (CDevelopGroup* group : m_columnGroups) group->SetCallback(callback);
+}
+
+void CDevelopStandInTab::Refresh() {
+    // After each render of the page: the groups read what it produced.
+    for (CDevelopGroup* group : m_columnGroups) group->OnImageRendered();
+}
+
+void CDevelopStandInTab::OnViewToolChanged(void* tool) {
+    for (CDevelopGroup* group : m_columnGroups) group->OnViewToolChanged(tool);
 }
 
 CDevelopGroup* CDevelopStandInTab::GetGroup() const { return m_group; }
@@ -186,10 +211,12 @@ wxSlider* CDevelopStandInTab::GetSlider(size_t index) const { return m_group ? m
 
 void CDevelopStandInTab::GetParams(CDevelopParams& out) {
     if (m_group) m_group->WriteParams(out);
+    for (CDevelopGroup* group : m_columnGroups) group->WriteParams(out);
 }
 
 void CDevelopStandInTab::SetParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
     if (m_group) m_group->ReadParams(in, selection);
+    for (CDevelopGroup* group : m_columnGroups) group->ReadParams(in, selection);
 }
 
 void CDevelopStandInTab::GetSelection(DevelopGroupSelection& out) {

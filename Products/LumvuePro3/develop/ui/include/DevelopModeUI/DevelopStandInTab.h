@@ -52,23 +52,39 @@ public:
     bool HasGroups() override;
     void ExpandAllGroups() override;
     void CollapseAllGroups() override;
+    using wxPanel::Refresh;
+    void Refresh() override;
+    void OnViewToolChanged(void* tool) override;
 
     int GetPlace() const { return m_place; }
     size_t GetControlCount() const { return m_spec.controls.size(); }
     wxSlider* GetSlider(size_t index) const;
     CDevelopGroupContainerCtrl* GetContainer() const { return m_container; }
     CDevelopGroup* GetGroup() const;
+    // The tab's real control groups, in the column below the stand-in group.
+    const std::vector<CDevelopGroup*>& GetColumnGroups() const { return m_columnGroups; }
+    template <class Group>
+    Group* FindColumnGroup() const {
+        for (CDevelopGroup* group : m_columnGroups)
+            if (auto* found = dynamic_cast<Group*>(group)) return found;
+        return nullptr;
+    }
     // A user's move of a slider: the value shown and the change applied.
     void MoveSlider(size_t index, int value);
 
     static Group GroupOf(int place);
 
 private:
+    // Creates a real group in the column; it reads, writes and hears the page as the tab does.
+    template <class Group>
+    void AddColumnGroup();
+
     int m_place;
     std::wstring m_title;
     Group m_spec;
     CDevelopGroupContainerCtrl* m_container = nullptr;
     CDevelopStandInGroup* m_group = nullptr;
+    std::vector<CDevelopGroup*> m_columnGroups;
     IDevelopCommandDialogs* m_dialogs = nullptr;
     bool m_active = false;
 };
