@@ -83,6 +83,18 @@ TEST(LightCurveView, ThePictureFillsUnderEachCurve) {
     EXPECT_NE(at(h - 5, 100), pal[kBackground]);       // gain near 1: under it
     EXPECT_EQ(at(rows - 3, 100), pal[kBackground]);    // darkening: nothing under a flat curve
     EXPECT_NE(at(h, 100), pal[kBackground]);           // the boundary row
+    // Darkening gain 1.5 on an axis up to 3: filled just below the boundary, not at the bottom.
+    std::vector<double> darker(256, 1.5);
+    in.darkening = darker.data();
+    std::vector<uint8_t> both;
+    RenderPicture(in, rows, both);
+    auto bothAt = [&](int row, int x) {
+        const uint8_t* p = &both[(size_t(row) * kPictureWidth + size_t(x)) * 3];
+        return RGB(p[0], p[1], p[2]);
+    };
+    EXPECT_NE(bothAt(h + 5, 100), pal[kBackground]);
+    EXPECT_EQ(bothAt(rows - 2, 100), pal[kBackground]);
+    in.darkening = darkening.data();
     // A hover marker tints its level's column.
     in.brighteningMarker = 100;
     std::vector<uint8_t> marked;

@@ -112,7 +112,8 @@ void CDevelopGroup::RefreshDefaultState() {
 bool CDevelopGroup::IsRawImage() { return m_callback && m_callback->IsRAW(); }
 
 void CDevelopGroup::ResizeGroup(int width, int height) {
-    if (m_container) m_container->SetGroupSize(this, width, height);
+    // A group sizes itself while it is created, before its container holds it.
+    if (m_container && m_container->ContainsGroup(this)) m_container->SetGroupSize(this, width, height);
     else SetClientSize(width, height);
 }
 

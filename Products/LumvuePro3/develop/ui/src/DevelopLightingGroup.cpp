@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/settings.h>
 #include <wx/stattext.h>
 
 #include "ControlsUI/ButtonST.h"
@@ -46,6 +47,12 @@ CFancySlider* MakeSlider(wxWindow* parent, int id, const wxRect& rect, const std
 // Sets a slider from code: the page's own notifications are swallowed by the busy counter.
 void SetSlider(CFancySlider* slider, int position) {
     if (slider && slider->GetValue() != position) slider->SetPosition(position);
+}
+
+// A list's field keeps the system's text on the system's field whatever the panel around it shows.
+void KeepFieldColours(wxWindow* list) {
+    list->SetOwnForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    list->SetOwnBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
 }
 
 const std::wstring& ManualMark() {
@@ -93,8 +100,8 @@ bool CDevelopSubgroup::IsRecording() const { return m_owner && m_owner->IsRecord
 
 bool CDevelopLightingStubSubgroup::Create(wxWindow* parent) {
     if (!CreatePanel(parent, wxSize(kWidth, 40))) return false;
-    const wchar_t* text = m_mode == kSimpleMode ? L"Shadows, midtones and highlights as loaded"
-                                                : L"Compression and amplification as loaded";
+    const wchar_t* text = m_mode == kSimpleMode ? L"Shadows, midtones, highlights"
+                                                : L"Compression, amplification";
     new wxStaticText(this, wxID_ANY, text, wxPoint(kMargin, 12), wxSize(kInner, 18));
     return true;
 }
@@ -139,6 +146,7 @@ bool CDevelopLightingSubgroupLightEQ::Create(wxWindow* parent) {
 
     m_bandCountList = new CFlatComboBox;
     m_bandCountList->Create(this, kBandCountList, wxPoint(kMargin, y), wxSize(120, kListHeight));
+    KeepFieldColours(m_bandCountList);
     for (int count : kListedBandCounts) m_bandCountList->Append(wxString::Format("%d bands", count));
     m_autoButton = new CVykButtonST;
     m_autoButton->Create(this, kAutoButton, L"Auto",
@@ -230,10 +238,15 @@ void CDevelopLightingSubgroupLightEQ::UpdateCaptions() {
         const std::wstring caption = m_baseCaptions[i] + (autos[i] ? L"" : ManualMark());
         auto* slider = const_cast<CFancySlider*>(sliders[i]);
         if (slider->GetLabel().ToStdWstring() == caption) continue;
+        // The caption comes with the range, which puts the slider at its default: it stays where it is.
         const float minimum = slider->Core().Minimum(), maximum = slider->Core().Maximum();
+        const int position = slider->GetValue();
         const wxString text(caption);
+        ++m_busy;
         slider->SetLabel(text);
         slider->SetRangeAndDefault(minimum, maximum, kKeepDefault, &text);
+        slider->SetPosition(position);
+        --m_busy;
     }
 }
 
@@ -511,8 +524,12 @@ CDevelopLightingGroup::~CDevelopLightingGroup() = default;
 bool CDevelopLightingGroup::Create(wxWindow* parent) {
     if (!CDevelopGroup::Create(parent, wxSize(kWidth, 40))) return false;
     SetLabel(L"Lighting");
+    // The list sits on a panel of its own: the group gives its direct children the column's
+    // text colour, which the list's white field would hide.
+    auto* header = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(kWidth, kListHeight + 6));
     m_modeList = new CFlatComboBox;
-    m_modeList->Create(this, kModeList, wxPoint(kMargin, 6), wxSize(kInner, kListHeight));
+    m_modeList->Create(header, kModeList, wxPoint(kMargin, 6), wxSize(kInner, kListHeight));
+    KeepFieldColours(m_modeList);
     for (const wchar_t* name : {L"Simple", L"LightEQ", L"Advanced"}) m_modeList->Append(name);
     m_simple = new CDevelopLightingStubSubgroup(kSimpleMode);
     m_lightEQ = new CDevelopLightingSubgroupLightEQ;
@@ -542,7 +559,7 @@ void CDevelopLightingGroup::SelectMode(int index) {
     if (index == m_mode) return;
     m_mode = index;
     CDevelopSubgroup* current = Current();
-    const int top = m_modeList->GetRect().GetBottom() + 1 + 2;
+    const int top = m_modeList->GetParent()->GetRect().GetBottom() + 1 + 2;
     ResizeGroup(GetClientSize().x, top + current->GetClientSize().y + 2);
     current->Move(0, top);
     for (CDevelopSubgroup* subgroup : m_subgroups) subgroup->Show(subgroup == current);
