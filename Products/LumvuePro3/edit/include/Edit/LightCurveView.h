@@ -69,6 +69,9 @@ struct PictureInput {
 
 // The picture of `rows` rows (2 x client height - 4) as top-down RGB bytes, 512 columns.
 void RenderPicture(const PictureInput& input, int rows, std::vector<uint8_t>& rgb);
+// The same picture shown in width x height pixels, each the average of the cells it covers
+// (top-down RGB bytes into `out`, width x height x 3): what the display paints.
+void RenderShownPicture(const PictureInput& input, int rows, int width, int height, uint8_t* out);
 // The gain a row at distance k from the boundary stands for in an area of h rows.
 double RowGain(double scale, int k, int h);
 

@@ -242,12 +242,9 @@ void CLCELightCurveCtl::Draw(wxDC& dc, const wxSize& size) {
     m_input.darkening = m_curves[1];
     m_input.savedBrightening = SavedBrighteningCurve();
     m_input.savedDarkening = SavedDarkeningCurve();
-    const int rows = std::max(2 * size.y - 4, 1);
-    std::vector<uint8_t> rgb;
-    lcv::RenderPicture(m_input, rows, rgb);
     // The picture has twice the inset client's rows and 512 columns: shown smaller it is smooth.
-    wxImage picture(lcv::kPictureWidth, rows, rgb.data(), true);
-    const wxImage shown = picture.Scale(size.x - 2, size.y - 2, wxIMAGE_QUALITY_BOX_AVERAGE);
+    wxImage shown(size.x - 2, size.y - 2, false);
+    lcv::RenderShownPicture(m_input, std::max(2 * size.y - 4, 1), size.x - 2, size.y - 2, shown.GetData());
     dc.DrawBitmap(wxBitmap(shown), 1, 1);
     dc.SetPen(wxPen(Colour(m_input.palette[lcv::kFrame])));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
