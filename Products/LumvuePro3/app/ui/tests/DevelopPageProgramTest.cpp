@@ -5,7 +5,8 @@
 // reach the page; leaving stores the settings and the
 // developed picture, which the develop processor itself gives for those settings. A second
 // picture, in a second run, takes the preset from the menu. The page is looked at in the light and
-// the dark scheme.
+// the dark scheme. The lighting group switches to LightEQ and its bands follow drags on the curve
+// display and on the picture.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -201,6 +202,55 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
     EXPECT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
     const std::string developed = WaitForEvent("developed image", {"\"width\":640"});
     EXPECT_GT(Number(developed, "red"), 0x50 + 10) << developed;
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The Tune tab's lighting group in the running program: its mode list switches to LightEQ, a drag
+// up the curve display raises the bands, and a drag up the picture (the drag tool) raises the band
+// of the picture's level; the preview renders each change.
+TEST_F(DevelopPageProgramTest, TheLightingGroupSwitchesToLightEQAndDragsBands) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 gradient:'#202020-#e0e0e0' " + (folder / "ramp.jpg").string());
+    const fs::path log = root_ / "develop-lighting.log";
+    Events().Mark();
+    const pid_t pid = Start({"ramp.jpg"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^ramp\\.jpg - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    const std::string shown = WaitForEvent("lighting group", {"\"mode\":0"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ASSERT_GT(Number(shown, "modeY"), 0) << shown;
+
+    // The list opens on a click; one step down is LightEQ.
+    Events().Mark();
+    ClickAt(viewer, {Number(shown, "modeX"), Number(shown, "modeY")});
+    Output("sleep 0.5; timeout 5 xdotool key Down Return");
+    const std::string lightEQ = WaitForEvent("lighting group", {"\"mode\":1"});
+    ASSERT_FALSE(lightEQ.empty()) << Events().Since();
+    ASSERT_GT(Number(lightEQ, "displayY"), 0) << lightEQ;
+
+    // Up the middle of the display with the left button: the middle band rises.
+    Events().Mark();
+    const std::string x = std::to_string(Number(lightEQ, "displayX")), y = std::to_string(Number(lightEQ, "displayY"));
+    Output("xdotool mousemove --window " + viewer + " " + x + " " + y + " mousedown 1 sleep 0.1 mousemove_relative -- 0 -2 "
+           "sleep 0.1 mousemove_relative -- 0 -28 sleep 0.2 mouseup 1");
+    const std::string raised = WaitForEvent("lighting bands");
+    ASSERT_FALSE(raised.empty()) << Events().Since();
+    EXPECT_EQ(raised.find("\"brightening\":\"0,0,0,0,0\""), std::string::npos) << raised;
+    EXPECT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-lighting-display-drag.png");
+
+    // Up the picture, left of the page: the drag tool edits the band under the pointer.
+    Events().Mark();
+    Output("xdotool mousemove --window " + viewer + " 200 300 mousedown 1 sleep 0.1 mousemove_relative -- 0 -2 "
+           "sleep 0.1 mousemove_relative -- 0 -40 sleep 0.2 mouseup 1");
+    const std::string picture = WaitForEvent("lighting bands");
+    EXPECT_FALSE(picture.empty()) << Events().Since();
+    EXPECT_NE(picture, raised);
+    EXPECT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-lighting-picture-drag.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

@@ -11,11 +11,13 @@
 #include "ControlsUI/FlatComboBox.h"
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopMode/DevelopUndoManager.h"
+#include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "Edit/DevelopSettingsStore.h"
 #include "EditUI/DragTool.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/LightCurveCtl.h"
 #include "Foundation/RegistryKey.h"
+#include "Foundation/TestEvents.h"
 #include "Foundation/DeltaTimer.h"
 
 using namespace lighting;
@@ -53,6 +55,13 @@ void SetSlider(CFancySlider* slider, int position) {
 void KeepFieldColours(wxWindow* list) {
     list->SetOwnForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     list->SetOwnBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+}
+
+// A window's centre in its frame's client pixels (where a program test clicks); 0, 0 unshown.
+wxPoint CentreInFrame(const wxWindow* window) {
+    const wxWindow* frame = window ? wxGetTopLevelParent(const_cast<wxWindow*>(window)) : nullptr;
+    if (!frame || !window->IsShownOnScreen()) return {};
+    return frame->ScreenToClient(window->GetScreenRect().GetPosition()) + window->GetSize() / 2;
 }
 
 const std::wstring& ManualMark() {
@@ -128,9 +137,8 @@ void CDevelopLightingStubSubgroup::ReadParams(const CDevelopParams& in, const De
 
 CDevelopLightingSubgroupLightEQ::CDevelopLightingSubgroupLightEQ() = default;
 
-CDevelopLightingSubgroupLightEQ::~CDevelopLightingSubgroupLightEQ() {
-    if (m_tool) m_tool->Detach(this);
-}
+// The observer's own destructor leaves the tool, when it is still alive.
+CDevelopLightingSubgroupLightEQ::~CDevelopLightingSubgroupLightEQ() = default;
 
 bool CDevelopLightingSubgroupLightEQ::Create(wxWindow* parent) {
     if (!CreatePanel(parent, wxSize(kWidth, 10))) return false;
@@ -251,9 +259,22 @@ void CDevelopLightingSubgroupLightEQ::UpdateCaptions() {
 }
 
 void CDevelopLightingSubgroupLightEQ::AfterUserChange() {
-    if (m_busy == 0) SetGroupActive(true);
+    // Switching the group on reports the change already: one user action, one step and one render.
+    bool reported = false;
+    if (m_busy == 0 && m_owner && !m_owner->IsActive()) {
+        SetGroupActive(true);
+        reported = true;
+    }
     UpdateCaptions();
-    NotifyGroup();
+    if (!reported) NotifyGroup();
+    if (test_events::Enabled()) {
+        std::string brightening, darkening;
+        for (int i = 0; i < m_bandCount; ++i) {
+            brightening += (i ? "," : "") + std::to_string(BandSliderOf(m_brightening.values[size_t(i)], false));
+            darkening += (i ? "," : "") + std::to_string(BandSliderOf(m_darkening.values[size_t(i)], true));
+        }
+        test_events::Event("lighting bands").Add("brightening", brightening).Add("darkening", darkening);
+    }
 }
 
 void CDevelopLightingSubgroupLightEQ::SetSlidersAutomatically(bool brighten, bool darken) {
@@ -275,7 +296,7 @@ void CDevelopLightingSubgroupLightEQ::SetSlidersAutomatically(bool brighten, boo
     }
     // The builders leave curves of their own shape: the display shows the equaliser's.
     ApplyBandsToCurve();
-    AfterUserChange();
+    // The caller reports the change once: a second report would render the picture twice.
 }
 
 void CDevelopLightingSubgroupLightEQ::WriteParams(CDevelopParams& out) {
@@ -338,7 +359,7 @@ void* CDevelopLightingSubgroupLightEQ::ActivateTool(bool on) {
     IDevelopCallback* callback = Callback();
     if (!callback) return nullptr;
     if (!on) {
-        if (m_tool) m_tool->Detach(this);
+        if (IsAttachedTo(m_tool)) m_tool->Detach(this);
         m_tool = nullptr;
         callback->DeactivateViewTool();
         return nullptr;
@@ -354,7 +375,7 @@ void* CDevelopLightingSubgroupLightEQ::ActivateTool(bool on) {
     auto* subject = static_cast<CSubject*>(callback->GetViewTool());
     auto* drag = dynamic_cast<CDragTool*>(subject);
     if (!drag) return subject;
-    if (m_tool && m_tool != subject) m_tool->Detach(this);
+    if (m_tool != subject && IsAttachedTo(m_tool)) m_tool->Detach(this);
     if (!IsAttachedTo(subject)) subject->Attach(this);
     m_tool = subject;
     drag->SetDragThreshold(1, 1);
@@ -563,7 +584,10 @@ void CDevelopLightingGroup::SelectMode(int index) {
     ResizeGroup(GetClientSize().x, top + current->GetClientSize().y + 2);
     current->Move(0, top);
     for (CDevelopSubgroup* subgroup : m_subgroups) subgroup->Show(subgroup == current);
-    if (m_callback && dynamic_cast<CDragTool*>(static_cast<CSubject*>(m_callback->GetViewTool()))) ActivateTool(true);
+    // The new subgroup takes the drag tool over, and takes it up when the group is the current one.
+    const bool isCurrent = GetContainer() && GetContainer()->GetCurrentGroup() == this;
+    if (m_callback && (isCurrent || dynamic_cast<CDragTool*>(static_cast<CSubject*>(m_callback->GetViewTool()))))
+        ActivateTool(true);
     NotifyChanged(kApplyPreview);
 }
 
@@ -615,4 +639,13 @@ void CDevelopLightingGroup::OnViewToolChanged(void* tool) {
 
 void CDevelopLightingGroup::OnImageRendered() {
     if (CDevelopSubgroup* current = Current()) current->OnImageRendered();
+    if (!test_events::Enabled()) return;
+    const wxPoint list = CentreInFrame(m_modeList), display = CentreInFrame(m_lightEQ->GetCurveDisplay());
+    test_events::Event("lighting group")
+        .Add("mode", m_mode)
+        .Add("active", m_active != 0)
+        .Add("modeX", list.x)
+        .Add("modeY", list.y)
+        .Add("displayX", display.x)
+        .Add("displayY", display.y);
 }

@@ -285,9 +285,15 @@ TEST_F(DevelopLightingGroupWindowTest, ADoubleClickedLevelSetsTheAmount) {
     p.eqAutoBrighten = 0;
     group->ReadParams(p, nullptr);
     ASSERT_FALSE(LightEQ().IsAuto(false));
+    page.calls.clear();
     Mouse(display, wxEVT_LEFT_DCLICK, wxPoint(XOfLevel(display, 64), 40), false, false);
     EXPECT_EQ(LightEQ().GetAmountSlider(false)->GetValue(), 75);
     EXPECT_TRUE(LightEQ().IsAuto(false));
+    EXPECT_TRUE(group->IsActive());
+    EXPECT_EQ(page.calls, (std::vector<std::wstring>{L"ApplyWithSnapshot(Lighting,0)"})) << "one step, one render";
+    page.calls.clear();
+    Mouse(display, wxEVT_MOUSEWHEEL, wxPoint(XOfLevel(display, 64), 40), false, false, false, 120);
+    EXPECT_EQ(page.calls, (std::vector<std::wstring>{L"ApplyWithSnapshot(Lighting,0)"}));
     Mouse(display, wxEVT_RIGHT_DCLICK, wxPoint(XOfLevel(display, 64), 40), false, false);
     EXPECT_EQ(LightEQ().GetAmountSlider(true)->GetValue(), 25);
     CDevelopParams out;
