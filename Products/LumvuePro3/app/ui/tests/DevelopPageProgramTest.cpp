@@ -225,6 +225,10 @@ TEST_F(DevelopPageProgramTest, TheLightingGroupSwitchesToLightEQAndDragsBands) {
 
     // The list opens on a click; one step down is LightEQ.
     Events().Mark();
+    // The first click makes the group current, which takes the view tool over and the list's
+    // pop-up with it; the second opens the list.
+    ClickAt(viewer, {Number(shown, "modeX"), Number(shown, "modeY")});
+    Output("sleep 0.5");
     ClickAt(viewer, {Number(shown, "modeX"), Number(shown, "modeY")});
     Output("sleep 0.5; timeout 5 xdotool key Down Return");
     const std::string lightEQ = WaitForEvent("lighting group", {"\"mode\":1"});
@@ -242,9 +246,17 @@ TEST_F(DevelopPageProgramTest, TheLightingGroupSwitchesToLightEQAndDragsBands) {
     EXPECT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
     KeepForReader(SettledShot(viewer), "develop-lighting-display-drag.png");
 
-    // Up the picture, left of the page: the drag tool edits the band under the pointer.
+    // Up the picture, between the page and the frame's right edge: the drag tool edits the band
+    // of the level under the pointer.
+    const std::string geometry = Output("xdotool getwindowgeometry " + viewer);
+    const size_t at = geometry.find("Geometry: ");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    const int width = std::atoi(geometry.c_str() + at + 10);
+    const int height = std::atoi(geometry.c_str() + geometry.find('x', at) + 1);
+    const std::string px = std::to_string((2 * Number(lightEQ, "displayX") + width) / 2 + 20);
+    const std::string py = std::to_string(height * 2 / 5);
     Events().Mark();
-    Output("xdotool mousemove --window " + viewer + " 200 300 mousedown 1 sleep 0.1 mousemove_relative -- 0 -2 "
+    Output("xdotool mousemove --window " + viewer + " " + px + " " + py + " mousedown 1 sleep 0.1 mousemove_relative -- 0 -2 "
            "sleep 0.1 mousemove_relative -- 0 -40 sleep 0.2 mouseup 1");
     const std::string picture = WaitForEvent("lighting bands");
     EXPECT_FALSE(picture.empty()) << Events().Since();
