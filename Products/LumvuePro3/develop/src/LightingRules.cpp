@@ -29,24 +29,6 @@ int EntryOfBandCount(int count) {
     return at == kListedBandCounts.end() ? -1 : int(at - kListedBandCounts.begin());
 }
 
-int BandLevel(int band, int count) {
-    if (count < 2) return 128;  // a single band sits in the middle
-    return int(std::lround(band * 255.0 / (count - 1)));
-}
-
-double BandWeight(int level, int bandLevel) {
-    const double d = double(bandLevel - level);
-    return std::exp(-d * d / (2 * 30.0 * 30.0));
-}
-
-void EditBands(BandSet& bands, int count, int level, int delta, bool allBands) {
-    count = std::clamp(count, 0, kMostBands);
-    for (int i = 0; i < count; ++i) {
-        const double weight = allBands ? 1.0 : BandWeight(level, BandLevel(i, count));
-        bands.values[size_t(i)] = std::clamp(bands.start[size_t(i)] + delta * weight / 100, 0.0, 1.0);
-    }
-}
-
 double AmountOfSlider(int slider) {
     const double s = slider / 100.0;
     return s * s;
@@ -57,17 +39,5 @@ int SliderOfAmount(double amount) {
     if (!(amount > 0)) return 0;
     return std::clamp(int(std::lround(std::sqrt(amount) * 100)), 0, 100);
 }
-
-int AmountSliderAtLevel(int level, bool darkening) {
-    const double v = std::clamp(level, 0, 255) / 255.0;
-    return int(std::lround((darkening ? v : 1 - v) * 100));
-}
-
-int BandSliderOf(double value, bool darkening) {
-    const int p = int(std::lround(std::clamp(value, 0.0, 1.0) * 100));
-    return darkening ? -p : p;
-}
-
-double BandOfSlider(int position, bool darkening) { return (darkening ? -position : position) / 100.0; }
 
 }  // namespace lighting
