@@ -185,6 +185,9 @@ bool DevelopPageCore::IsAtDefault(const DevelopGroupSelection* selection, int ig
     neutral.contrastAsShot = mine.contrastAsShot, neutral.vibranceAsShot = mine.vibranceAsShot;
     neutral.noiseAsShot = mine.noiseAsShot, neutral.sharpenAsShot = mine.sharpenAsShot;
     neutral.storedCurves = mine.storedCurves;
+    // The lighting group's mode and band count choose how it is edited: with flat curves and
+    // zero amounts every mode leaves the picture as it is.
+    neutral.lightingMode = mine.lightingMode, neutral.numEQPoints = mine.numEQPoints;
     neutral.proportionConstrainedOriginal = mine.proportionConstrainedOriginal;
     neutral.proportionConstrained = mine.proportionConstrained;
     neutral.proportionNum = mine.proportionNum, neutral.proportionDen = mine.proportionDen;

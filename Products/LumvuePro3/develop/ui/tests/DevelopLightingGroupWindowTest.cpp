@@ -402,6 +402,13 @@ TEST_F(DevelopLightingGroupWindowTest, TheTuneTabOfThePageHoldsTheGroup) {
     ASSERT_NE(lighting, nullptr);
     EXPECT_TRUE(tune->GetContainer()->ContainsGroup(lighting));
     EXPECT_EQ(lighting->GetCallback(), &developPage->Core());
+    // Untouched, the group counts as at its defaults whatever mode it shows.
+    DevelopGroupSelection selection;
+    lighting->GetSelection(selection);
+    CDevelopParams untouched;
+    developPage->Core().GetParams(untouched);
+    developPage->Core().SetParams(untouched, nullptr);
+    EXPECT_TRUE(developPage->Core().IsAtDefault(&selection, 0));
     // The page's settings reach the group, and the group's reach the page.
     CDevelopParams p = developPage->Core().CurrentParams();
     p.lightingActive = 1;
