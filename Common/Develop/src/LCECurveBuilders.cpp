@@ -339,6 +339,23 @@ int CLCELightCurve::BuildDevelopBands(int n, double* p, double* q, int mode, dou
     return 1;
 }
 
+int CLCELightCurve::SetEqualiserPoints(int n, const double* brightening, const double* darkening, double g,
+                                      double gd) {
+    if (n < 1 || n > kMostDevelopBands || !brightening || !darkening)
+        return 0;
+    double p[kMostDevelopBands], q[kMostDevelopBands];
+    std::copy(brightening, brightening + n, p);
+    std::copy(darkening, darkening + n, q);
+    Fill(m_a, 1);
+    Fill(m_b, 1);
+    // Built from flat curves, not from the saved copy that the curve display shows.
+    const int saved = m_saved;
+    m_saved = 0;
+    const int built = BuildDevelopBands(n, p, q, 0, 150.0 / n, g, gd);
+    m_saved = saved;
+    return built;
+}
+
 void CLCELightCurve::AddBumps(int count, const int* maxLevels, const double* brightening, const int* minLevels,
                               const double* darkening, double sigma) {
     RestoreSaved(true, true);

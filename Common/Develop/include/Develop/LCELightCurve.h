@@ -26,6 +26,9 @@ public:
     int SetDisplayHistograms(const int32_t* input, const int32_t* output);
     void SaveCurves();
     void ClearSaved() { m_saved = 0; }
+    // The copy SaveCurves took (null when there is none), for the curve display.
+    const double* SavedBrighteningCurve() const { return m_saved ? m_savedA : nullptr; }
+    const double* SavedDarkeningCurve() const { return m_saved ? m_savedB : nullptr; }
 
     // Imports the filter's white [max level][value] and black [min level][value] histograms
     // (65,536 counts each; either may be null). Unchanged data does nothing.
@@ -75,6 +78,9 @@ public:
     int SetAutoBandDarkeningAtLevel(double v, double x, double c, int n, double* amplitudes = nullptr);
     void SetZoneCurves(double low, double middle, double high);
     void BuildZoneCurves(double low, double middle, double high) { SetZoneCurves(low, middle, high); }
+    // The light equaliser's curves: both reset to 1, then n bands (at most 16) of the given values
+    // (0..1) with the peak gains g and gd; the saved copy stays as it is.
+    int SetEqualiserPoints(int n, const double* brightening, const double* darkening, double g, double gd);
     // At most 16 bands; 0 refuses more.
     int BuildDevelopBands(int n, double* p, double* q, int mode, double sigma, double g, double gd);
     void AddBumps(int count, const int* maxLevels, const double* brightening, const int* minLevels,

@@ -53,12 +53,7 @@ int CDevelopProcessor::CreateLightingCurves(const CDIBPtr& image, const CDevelop
         case 1: {
             // A count outside 1 .. 16 would divide by zero or read past the point arrays.
             const int n = std::clamp(p.numEQPoints, 1, 16);
-            double brightening[16], darkening[16];
-            std::copy(p.brighteningEQPoints, p.brighteningEQPoints + 16, brightening);
-            std::copy(p.darkeningEQPoints, p.darkeningEQPoints + 16, darkening);
-            m_lightCurve.ResetBrightening();
-            m_lightCurve.ResetDarkening();
-            m_lightCurve.BuildDevelopBands(n, brightening, darkening, 0, 150.0 / n, 3.5, 1.5);
+            m_lightCurve.SetEqualiserPoints(n, p.brighteningEQPoints, p.darkeningEQPoints, 3.5, 1.5);
             return 1;
         }
         case 2:

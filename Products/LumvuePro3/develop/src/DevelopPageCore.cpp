@@ -185,6 +185,9 @@ bool DevelopPageCore::IsAtDefault(const DevelopGroupSelection* selection, int ig
     neutral.contrastAsShot = mine.contrastAsShot, neutral.vibranceAsShot = mine.vibranceAsShot;
     neutral.noiseAsShot = mine.noiseAsShot, neutral.sharpenAsShot = mine.sharpenAsShot;
     neutral.storedCurves = mine.storedCurves;
+    // The lighting group's mode and band count choose how it is edited: with flat curves and
+    // zero amounts every mode leaves the picture as it is.
+    neutral.lightingMode = mine.lightingMode, neutral.numEQPoints = mine.numEQPoints;
     neutral.proportionConstrainedOriginal = mine.proportionConstrainedOriginal;
     neutral.proportionConstrained = mine.proportionConstrained;
     neutral.proportionNum = mine.proportionNum, neutral.proportionDen = mine.proportionDen;
@@ -492,6 +495,7 @@ bool DevelopPageCore::RenderFilteredImage(const CDIBPtr& given, CDIBPtr* result,
     state.mode = m_currentTab + 1;
     state.quality = quick ? 0 : 1;
     state.preToneHistogram = m_currentTab == kTuneTab && !quick;
+    state.collectLocalHistograms = state.preToneHistogram;  // the lighting group's automatic bands
     if (m_host) {
         m_host->GetCurrentSource(&state.fullImage);
         if (IsPreviewIdle()) m_host->GetDisplayImage(&state.detailSource, 0);

@@ -55,4 +55,8 @@ public:
     /* 32 */ virtual bool IsPreviewIdle() = 0;
     /* 33 */ virtual int ConvertRawSample(const uint16_t sample[4], uint8_t out[3]) = 0;
     /* 34 */ virtual bool IsAtDefault(const DevelopGroupSelection* selection, int ignoreEnables) = 0;
+    // The local-contrast analysis of the last preview (256 x 256 counts each: [min level][value]
+    // and [max level][value]), from which the lighting group fills its bands automatically;
+    // false before there is one.
+    virtual bool GetLightingHistograms(const int32_t** /*black*/, const int32_t** /*white*/) { return false; }
 };

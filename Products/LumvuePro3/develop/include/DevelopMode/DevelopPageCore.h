@@ -81,6 +81,9 @@ public:
     int RenderDetailPreview(int* status) override;
     bool GetProcessedSize(int& width, int& height) override;
     bool SampleLevels(double x, double y, int& first, int& second) override;
+    bool GetLightingHistograms(const int32_t** black, const int32_t** white) override {
+        return m_processor->GetLocalHistograms(black, white) != 0;
+    }
     void GetOriginalParams(CDevelopParams& out) override { out = m_originalParams; }
     void ShowStatusMessage(const std::wstring& text, double seconds) override;
     void HideStatusMessage() override;

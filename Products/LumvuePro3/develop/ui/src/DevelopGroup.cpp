@@ -113,7 +113,8 @@ void CDevelopGroup::RefreshDefaultState() {
 bool CDevelopGroup::IsRawImage() { return m_callback && m_callback->IsRAW(); }
 
 void CDevelopGroup::ResizeGroup(int width, int height) {
-    if (m_container) m_container->SetGroupSize(this, width, height);
+    // A group sizes itself while it is created, before its container holds it.
+    if (m_container && m_container->ContainsGroup(this)) m_container->SetGroupSize(this, width, height);
     else SetClientSize(width, height);
 }
 
@@ -257,4 +258,11 @@ void CDevelopGroup::SavePreset() {
     wxString status;
     status.Printf("Settings saved to preset: \"%s\"", wxString(name));
     ShowStatus(status.ToStdWstring());
+}
+
+wxPoint WindowCentreInFrame(const wxWindow* window) {
+    if (!window || !window->IsShownOnScreen()) return {};
+    wxPoint at(window->GetSize().x / 2, window->GetSize().y / 2);
+    for (const wxWindow* w = window; w && !w->IsTopLevel(); w = w->GetParent()) at += w->GetPosition();
+    return at;
 }

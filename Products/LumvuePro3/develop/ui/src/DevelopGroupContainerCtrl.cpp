@@ -215,7 +215,8 @@ void CDevelopGroupContainerCtrl::SetGroupSize(CDevelopGroup* group, int width, i
     if (!id) return;
     group->SetClientSize(width, height);
     UpdatePane();
-    if (m_autoCollapse) CollapseToFit(id, 0);
+    // A closed group's body takes no room: the others stay as they are.
+    if (m_autoCollapse && IsExpanded(id)) CollapseToFit(id, 0);
 }
 
 void CDevelopGroupContainerCtrl::Invalidate(const CDevelopGroup* group) {

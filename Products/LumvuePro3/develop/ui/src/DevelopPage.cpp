@@ -17,6 +17,7 @@
 #include "DevelopModeUI/DevelopPageServices.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopColorGroup.h"
+#include "DevelopModeUI/DevelopLightingGroup.h"
 #include "DevelopModeUI/DevelopStandInTab.h"
 #include "DevelopMode/DevelopPageLayout.h"
 #include "Edit/FilterCB.h"
@@ -172,7 +173,9 @@ void CDevelopPage::OnInitDialog() {
         if (CDevelopTab* tab = m_core->CurrentTab()) tab->Refresh();
     });
     Bind(wxEVT_DEVELOP_AUTO_COLLAPSE, [this](wxCommandEvent&) {
-        if (m_core->GetAutoCollapse()) m_core->SetAutoCollapse(1, 1);
+        if (!m_core->GetAutoCollapse()) return;
+        m_core->SetAutoCollapse(1, 1);
+        CallAfter([this] { NoteLayout(); });  // the groups that closed move the controls
     });
     Relayout();
 }
@@ -235,7 +238,7 @@ void CDevelopPage::NoteLayout() {
     const auto centre = [frame](wxWindow* w) { return frame->ScreenToClient(w->GetScreenRect().GetPosition()) + w->GetSize() / 2; };
     auto* tab = dynamic_cast<CDevelopStandInTab*>(GetTabWindow(m_core->GetCurrentTab()));
     const wxPoint menu = centre(GetButton(kMenuButton));
-    const wxPoint control = tab && tab->GetSlider(0) ? centre(tab->GetSlider(0)) : wxPoint();
+    const wxPoint control = tab && tab->GetSlider(0) ? WindowCentreInFrame(tab->GetSlider(0)) : wxPoint();
     const int controlWidth = tab && tab->GetSlider(0) ? tab->GetSlider(0)->GetSize().x : 0;
     // And the caption buttons of the tab's first group.
     const auto cell = [&](develop_groups::CaptionCell which) {
@@ -251,6 +254,12 @@ void CDevelopPage::NoteLayout() {
         const wxRect r = tab->GetContainer()->GetCellRect(colour, develop_groups::CaptionCell::Expander);
         if (!r.IsEmpty()) balance = frame->ScreenToClient(tab->GetContainer()->ClientToScreen(r.GetPosition() + r.GetSize() / 2));
     }
+    // And the lighting group's.
+    wxPoint lighting;
+    if (CDevelopLightingGroup* group = tab ? tab->FindGroup<CDevelopLightingGroup>() : nullptr) {
+        const wxRect r = tab->GetContainer()->GetCellRect(group, develop_groups::CaptionCell::Expander);
+        if (!r.IsEmpty()) lighting = frame->ScreenToClient(tab->GetContainer()->ClientToScreen(r.GetPosition() + r.GetSize() / 2));
+    }
     const wxPoint presets = cell(develop_groups::CaptionCell::Presets);
     test_events::Event("develop page laid out")
         .Add("menuX", menu.x)
@@ -263,7 +272,9 @@ void CDevelopPage::NoteLayout() {
         .Add("presetsX", presets.x)
         .Add("presetsY", presets.y)
         .Add("balanceExpanderX", balance.x)
-        .Add("balanceExpanderY", balance.y);
+        .Add("balanceExpanderY", balance.y)
+        .Add("lightingExpanderX", lighting.x)
+        .Add("lightingExpanderY", lighting.y);
 }
 
 void CDevelopPage::ShowTab(int place) {
@@ -330,7 +341,9 @@ int CDevelopPage::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destinatio
 }
 
 void CDevelopPage::OnActivate() {
-    if (IsShownOnScreen()) m_core->SetAutoCollapse(m_core->GetAutoCollapse(), 1);
+    if (!IsShownOnScreen()) return;
+    m_core->SetAutoCollapse(m_core->GetAutoCollapse(), 1);
+    CallAfter([this] { NoteLayout(); });  // the groups that closed move the controls
 }
 
 void CDevelopPage::PrepareForNewImage(const std::wstring& settings, double contrast, double vibrance,

@@ -13,6 +13,7 @@
 #include "DevelopModeUI/DevelopExposureGroup.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
+#include "DevelopModeUI/DevelopLightingGroup.h"
 #include "DevelopModeUI/DevelopHistogramGroup.h"
 #include "EditUI/FilterControls.h"
 
@@ -165,6 +166,7 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
         if (!m_histogram->Create(m_container)) return false;
         if (!m_exposure->Create(m_container)) return false;
         if (!m_color->Create(m_container)) return false;
+        AddColumnGroup<CDevelopLightingGroup>();
     } else if (!m_spec.controls.empty()) {
         m_group = new CDevelopStandInGroup(m_spec);
         m_group->SetCallback(m_callback);
@@ -178,6 +180,17 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
     if (!m_groups.empty()) m_container->LoadExpandStates();
     if (m_callback) m_container->SetAutoCollapse(m_callback->GetAutoCollapse());
     return true;
+}
+
+template <class Group>
+void CDevelopStandInTab::AddColumnGroup() {
+    auto* group = new Group;
+    group->SetCallback(m_callback);
+    if (!group->Create(m_container)) {
+        group->Destroy();
+        return;
+    }
+    m_groups.push_back(group);
 }
 
 void CDevelopStandInTab::SetCallback(IDevelopCallback* callback) {
@@ -230,6 +243,11 @@ bool CDevelopStandInTab::GetAsShotTemperature(int& temperature, int& tint) {
     return true;
 }
 
+void CDevelopStandInTab::Refresh() {
+    // After each render of the page: the groups read what it produced.
+    for (CDevelopGroup* group : m_groups) group->OnImageRendered();
+}
+
 void CDevelopStandInTab::OnViewToolChanged(void* tool) {
     for (CDevelopGroup* group : m_groups) group->OnViewToolChanged(tool);
 }
@@ -250,7 +268,8 @@ void CDevelopStandInTab::OnImageReady() {
 void CDevelopStandInTab::SetAutoCollapse(int value, int collapseNow) {
     if (!m_container) return;
     m_container->SetAutoCollapse(value);
-    if (value && collapseNow) m_container->CollapseToFit(0, 0);
+    // The tab's first group of settings stays open: the others close to make room for it.
+    if (value && collapseNow) m_container->CollapseToFit(GetGroup() ? m_container->PaneGroupOf(GetGroup()) : 0, 0);
 }
 
 bool CDevelopStandInTab::HasGroups() { return m_container && !m_container->GetGroups().empty(); }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,12 +18,17 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "DevelopMode/DevelopCallback.h"
+#include "Edit/Subject.h"
 #include "EditWindowTesting.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "Registry/RegistryStore.h"
 
 // The page as a group sees it: every call it hears, in order.
 struct RecordingPage : IDevelopCallback {
+    CSubject* viewTool = nullptr;
+    bool processed = false;
+    int activations = 0, deactivations = 0;  // of the view tool
+    std::function<bool(double, double, int&, int&)> levels;
     std::vector<std::wstring> calls;
     bool atDefault = true;
     CDevelopParams original;
@@ -43,10 +49,10 @@ struct RecordingPage : IDevelopCallback {
     }
     bool IsRAW() override { return false; }
     bool IsGreyscale() override { return false; }
-    void ActivateViewTool(const uint32_t[4], void*) override {}
+    void ActivateViewTool(const uint32_t[4], void*) override { ++activations; }
     void NotifyViewToolChanged() override {}
-    void* GetViewTool() override { return nullptr; }
-    void DeactivateViewTool() override {}
+    void* GetViewTool() override { return viewTool; }
+    void DeactivateViewTool() override { ++deactivations; }
     void RefreshCurrentTab() override {}
     const RAWDecodeData* GetRAWDecodeData() override { return nullptr; }
     const DevelopCurve* GetCameraToneData() override { return nullptr; }
@@ -55,8 +61,13 @@ struct RecordingPage : IDevelopCallback {
     bool GetAsShotMultipliers(double[4]) override { return false; }
     void GetSourceImage(CDIBPtr&) override {}
     int RenderDetailPreview(int*) override { return 0; }
-    bool GetProcessedSize(int&, int&) override { return false; }
-    bool SampleLevels(double, double, int&, int&) override { return false; }
+    bool GetProcessedSize(int& width, int& height) override {
+        width = height = processed ? 100 : 0;
+        return processed;
+    }
+    bool SampleLevels(double x, double y, int& first, int& second) override {
+        return levels && levels(x, y, first, second);
+    }
     void GetOriginalParams(CDevelopParams& out) override { out = original; }
     void ShowStatusMessage(const std::wstring& text, double) override { Note(L"Status(" + text + L")"); }
     void HideStatusMessage() override {}

@@ -14,6 +14,11 @@
 #include "Edit/Subject.h"
 #include "ImageLib/DevelopParams.h"
 
+// A window's centre in its frame's client pixels, where a program test clicks (0, 0 when it is
+// not shown). Summed from the places its windows were given: the toolkit tells a moved window's
+// screen place only once it has laid it out again.
+wxPoint WindowCentreInFrame(const wxWindow* window);
+
 class CDevelopGroupContainerCtrl;
 class IDevelopCallback;
 class IDevelopCommandDialogs;

@@ -58,6 +58,8 @@ public:
     void SetHistograms(const CHistogramSet& curves, const CHistogramSet& histogram) override;
     void SetHistogramValues(double black, double white) override;
     bool GetAsShotTemperature(int& temperature, int& tint) override;
+    using wxPanel::Refresh;
+    void Refresh() override;
     void OnViewToolChanged(void* tool) override;
 
     int GetPlace() const { return m_place; }
@@ -68,6 +70,12 @@ public:
     // The first group with settings.
     CDevelopGroup* GetGroup() const;
     const std::vector<CDevelopGroup*>& GetGroups() const { return m_groups; }
+    template <class Group>
+    Group* FindGroup() const {
+        for (CDevelopGroup* group : m_groups)
+            if (auto* found = dynamic_cast<Group*>(group)) return found;
+        return nullptr;
+    }
     void MoveSlider(size_t index, int value);
     CDevelopExposureGroup* GetExposureGroup() const { return m_exposure; }
     CDevelopColorGroup* GetColorGroup() const { return m_color; }
@@ -76,6 +84,10 @@ public:
     static Group GroupOf(int place);
 
 private:
+    // A group of the tab's column made and added below those before it.
+    template <class Group>
+    void AddColumnGroup();
+
     int m_place;
     std::wstring m_title;
     Group m_spec;

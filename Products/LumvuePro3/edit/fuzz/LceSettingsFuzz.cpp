@@ -1,0 +1,55 @@
+// libFuzzer target of the light-EQ page's "LCE" settings text: any bytes as a preset or another
+// writer left them. A text read gives one of the five band counts, amounts in 0..1 (none beyond
+// the count), contrast and fill light in their sliders' ranges, and reads back the same from what
+// it writes; a refused text changes nothing.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Edit/LightEqBands.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+bool SameBands(const light_eq::LightEqBands& a, const light_eq::LightEqBands& b) {
+    return a.count == b.count && a.brightening.values == b.brightening.values &&
+           a.darkening.values == b.darkening.values && a.autoBrightening == b.autoBrightening &&
+           a.autoDarkening == b.autoDarkening;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::wstring text = win::Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size));
+    light_eq::LceSettings settings;
+    settings.contrast = 3;
+    if (!light_eq::ReadLceSettings(text, settings)) {
+        Check(settings.contrast == 3, "a refused text changes nothing");
+        return 0;
+    }
+    const light_eq::LightEqBands& b = settings.bands;
+    Check(light_eq::SnapBandCount(b.count) == b.count, "one of the five counts");
+    for (int i = 0; i < light_eq::kMostBands; ++i) {
+        const double up = b.brightening.values[size_t(i)], down = b.darkening.values[size_t(i)];
+        Check(up >= 0 && up <= 1 && down >= 0 && down <= 1, "amounts in 0..1");
+        if (i >= b.count) Check(up == 0 && down == 0, "nothing beyond the count");
+    }
+    Check(settings.contrast >= -50 && settings.contrast <= 50 && settings.fillLight >= 0 && settings.fillLight <= 100,
+          "contrast and fill light in range");
+    // Laying the bands out never divides by zero.
+    const RECT display{8, 200, 248, 310};
+    for (int i = 0; i < b.count; ++i) (void)light_eq::BandSliderRect(display, i, b.count, i % 2 == 1);
+    light_eq::LceSettings again;
+    Check(light_eq::ReadLceSettings(light_eq::WriteLceSettings(settings), again) && SameBands(again.bands, b) &&
+              again.contrast == settings.contrast && again.fillLight == settings.fillLight &&
+              again.warning == settings.warning,
+          "reads back");
+    return 0;
+}

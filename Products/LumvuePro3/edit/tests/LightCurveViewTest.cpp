@@ -1,0 +1,127 @@
+// The light-curve display's arithmetic: levels under the pointer with Windows rounding, the edit
+// deltas of drags and wheel notches, the axes that follow the curves (and stay finite on flat,
+// all-zero and broken curves), the animation steps, and the picture's areas read back by pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Edit/LightCurveView.h"
+
+using namespace light_curve_view;
+
+TEST(LightCurveView, LevelsUnderThePointer) {
+    struct Case {
+        int x, width, level;
+    };
+    const Case cases[] = {{128, 256, 128}, {127, 254, 128}, {0, 256, 0}, {256, 256, 255}, {-5, 256, 0}, {900, 256, 255},
+                          {10, 0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(LevelAtX(c.x, c.width), c.level) << c.x << "/" << c.width;
+}
+
+TEST(LightCurveView, DragsAndWheelNotchesBecomeDeltas) {
+    struct Case {
+        int amount;
+        bool byDrag, darkening;
+        int delta;
+    };
+    const Case cases[] = {
+        {DragAmount(60, 30), true, false, 50},   // 30 pixels up with the left button
+        {DragAmount(60, 30), true, true, -50},   // the same with the right button
+        {DragAmount(60, 61), true, false, -1},   // 50 / 30 truncates toward zero
+        {120, false, false, 1},                  // one wheel notch
+        {120, false, true, -1},                  // with Shift
+        {-120, false, false, -1},
+        {119, false, false, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EditDelta(c.amount, c.byDrag, c.darkening), c.delta) << c.amount;
+}
+
+TEST(LightCurveView, AxesFollowTheCurves) {
+    std::vector<double> flat(256, 1.0), zero(256, 0.0), steep(256, 1.0), mild(256, 1.0), broken(256, 1.0);
+    steep[40] = 30.0;
+    mild[40] = 2.0;
+    broken[10] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_DOUBLE_EQ(RescaleTarget(flat.data(), 5.0), 1.05 * 1.05);  // round(100 ln 1.05 / ln 5) = 3 < 25
+    EXPECT_DOUBLE_EQ(RescaleTarget(zero.data(), 5.0), 1.05 * 1.05);
+    EXPECT_DOUBLE_EQ(RescaleTarget(broken.data(), 5.0), 1.05 * 1.05);
+    EXPECT_DOUBLE_EQ(RescaleTarget(steep.data(), 5.0), 900.0);       // the curve leaves the axis
+    EXPECT_DOUBLE_EQ(RescaleTarget(mild.data(), 3.0), 3.0);          // 63 percent of the axis: kept
+    EXPECT_DOUBLE_EQ(RescaleTarget(mild.data(), 0.0), 4.0);          // no usable axis to compare with
+    EXPECT_DOUBLE_EQ(RescaleTarget(mild.data(), 1.0), 4.0);
+}
+
+TEST(LightCurveView, AnimationGlidesAndSnaps) {
+    EXPECT_DOUBLE_EQ(StepScale(5.0, 2.0), 4.0);
+    EXPECT_DOUBLE_EQ(StepScale(2.02, 2.0), 2.0);
+    EXPECT_EQ(StepMarker(0, 30), 10);
+    EXPECT_EQ(StepMarker(30, 0), 21);  // (0 - 30 + 1) / 3 = -9
+    EXPECT_EQ(StepMarker(29, 30), 30);
+    EXPECT_EQ(StepMarker(30, 29), 29);  // (-1 + 1) / 3 = 0 snaps
+}
+
+TEST(LightCurveView, ThePictureFillsUnderEachCurve) {
+    // Brightening gain 2 at every level on an axis up to 4: the lower half of the upper area is
+    // filled; darkening flat: its area stays background but for the boundary row.
+    std::vector<double> brightening(256, 2.0), darkening(256, 1.0);
+    PictureInput in;
+    in.brightening = brightening.data();
+    in.darkening = darkening.data();
+    in.brighteningScale = 4.0;
+    const int rows = 2 * 60 - 4;
+    std::vector<uint8_t> rgb;
+    RenderPicture(in, rows, rgb);
+    ASSERT_EQ(rgb.size(), size_t(kPictureWidth * rows * 3));
+    const int h = (rows - 1) / 2;
+    auto at = [&](int row, int x) {
+        const uint8_t* p = &rgb[(size_t(row) * kPictureWidth + size_t(x)) * 3];
+        return RGB(p[0], p[1], p[2]);
+    };
+    const Palette pal = DefaultPalette();
+    EXPECT_EQ(at(2, 100), pal[kBackground]);           // gain near 4: above the curve
+    EXPECT_NE(at(h - 5, 100), pal[kBackground]);       // gain near 1: under it
+    EXPECT_EQ(at(rows - 3, 100), pal[kBackground]);    // darkening: nothing under a flat curve
+    EXPECT_NE(at(h, 100), pal[kBackground]);           // the boundary row
+    // Darkening gain 1.5 on an axis up to 3: filled just below the boundary, not at the bottom.
+    std::vector<double> darker(256, 1.5);
+    in.darkening = darker.data();
+    std::vector<uint8_t> both;
+    RenderPicture(in, rows, both);
+    auto bothAt = [&](int row, int x) {
+        const uint8_t* p = &both[(size_t(row) * kPictureWidth + size_t(x)) * 3];
+        return RGB(p[0], p[1], p[2]);
+    };
+    EXPECT_NE(bothAt(h + 5, 100), pal[kBackground]);
+    EXPECT_EQ(bothAt(rows - 2, 100), pal[kBackground]);
+    in.darkening = darkening.data();
+    // A hover marker tints its level's column.
+    in.brighteningMarker = 100;
+    std::vector<uint8_t> marked;
+    RenderPicture(in, rows, marked);
+    EXPECT_NE(marked[(size_t(2) * kPictureWidth + 200) * 3], rgb[(size_t(2) * kPictureWidth + 200) * 3]);
+}
+
+TEST(LightCurveView, BrokenAxesAndTinyPicturesStayFinite) {
+    std::vector<double> curve(256, 0.0);
+    PictureInput in;
+    in.brightening = in.darkening = curve.data();
+    in.brighteningScale = 0.0;
+    in.darkeningScale = std::numeric_limits<double>::quiet_NaN();
+    for (int rows : {1, 2, 3}) {
+        std::vector<uint8_t> rgb;
+        RenderPicture(in, rows, rgb);
+        EXPECT_EQ(rgb.size(), size_t(kPictureWidth * rows * 3));
+    }
+    EXPECT_DOUBLE_EQ(RowGain(4.0, 1, 0), 1.0);
+}
+
+TEST(LightCurveView, SchemeColoursMixTheChangedFillWithRed) {
+    Palette pal = DefaultPalette();
+    ApplySchemeColours(pal, RGB(10, 20, 30), RGB(40, 50, 60), RGB(200, 100, 0));
+    EXPECT_EQ(pal[kBackground], RGB(10, 20, 30));
+    EXPECT_EQ(pal[kFrame], RGB(40, 50, 60));
+    EXPECT_EQ(pal[kFill], RGB(200, 100, 0));
+    EXPECT_EQ(pal[kChangedFill], RGB(228, 50, 0));  // (200 + 255 + 1) / 2, (100 + 1) / 2, (0 + 1) / 2
+    EXPECT_EQ(pal[kMarker], RGB(255, 255, 128));
+}
