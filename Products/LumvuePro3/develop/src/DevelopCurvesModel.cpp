@@ -198,6 +198,20 @@ std::optional<double> DevelopCurvesModel::SpunGamma(double value, int delta) {
     return RoundedGamma(spun);
 }
 
+bool DevelopCurvesModel::SetLevels(std::optional<int> black, std::optional<int> white) {
+    DevelopCurve& curve = Shown();
+    const int b = black.value_or(curve.blackPoint), w = white.value_or(curve.whitePoint);
+    if (b < 0 || w > 255 || b + 2 > w) return false;
+    curve.blackPoint = b;
+    curve.whitePoint = w;
+    if (white) MoveEndNode(false, w);
+    if (black) MoveEndNode(true, b);
+    // The end nodes give the master its levels back; the found ones are what is kept.
+    curve.blackPoint = b;
+    curve.whitePoint = w;
+    return true;
+}
+
 void DevelopCurvesModel::ResetLevels() {
     DevelopCurve& curve = Shown();
     curve.whitePoint = 255;

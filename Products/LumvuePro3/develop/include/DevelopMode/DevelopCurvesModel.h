@@ -95,6 +95,9 @@ public:
     static double CorrectedGamma(double typed);
     // The gamma spin: the field's value plus delta / 100, none outside 0.1 to 10.
     static std::optional<double> SpunGamma(double value, int delta);
+    // Levels found by the automatic points (either may be left as it is): set with their end
+    // nodes unless they would cross (black + 2 > white).
+    bool SetLevels(std::optional<int> black, std::optional<int> white);
     // Black 0, white 255, gamma 1 (the markers' reset).
     void ResetLevels();
 

@@ -8,8 +8,11 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "DevelopMode/DevelopCallback.h"
+#include "DevelopModeUI/DevelopAdvancedColorGroup.h"
+#include "DevelopModeUI/DevelopCurvesGroup.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
+#include "DevelopModeUI/DevelopHSLColorGroup.h"
 
 namespace {
 
@@ -169,15 +172,37 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
         m_group->SetCallback(m_callback);
         m_group->SetDialogs(m_dialogs);
         m_container->AddGroup(m_group);
-        m_container->LoadExpandStates();
     }
+    if (m_place == kTuneTab) {
+        m_curves = AddGroup(new CDevelopCurvesGroup);
+        AddGroup(new CDevelopAdvancedColorGroup);
+        AddGroup(new CDevelopHSLColorGroup);
+    }
+    if (m_container->GetGroups().size()) m_container->LoadExpandStates();
     if (m_callback) m_container->SetAutoCollapse(m_callback->GetAutoCollapse());
     return true;
 }
 
+template <class Kind>
+Kind* CDevelopStandInTab::AddGroup(Kind* group) {
+    if (!group->Create(m_container)) {
+        group->Destroy();
+        return nullptr;
+    }
+    group->SetCallback(m_callback);
+    group->SetDialogs(m_dialogs);
+    m_container->AddGroup(group);
+    return group;
+}
+
 void CDevelopStandInTab::SetCallback(IDevelopCallback* callback) {
     CDevelopTab::SetCallback(callback);
-    if (m_group) m_group->SetCallback(callback);
+    if (m_container)
+        for (CDevelopGroup* group : m_container->GetGroups()) group->SetCallback(callback);
+}
+
+void CDevelopStandInTab::SetHistograms(const CHistogramSet& curves, const CHistogramSet&) {
+    if (m_curves) m_curves->SetHistogram(curves);
 }
 
 CDevelopGroup* CDevelopStandInTab::GetGroup() const { return m_group; }
@@ -185,11 +210,13 @@ CDevelopGroup* CDevelopStandInTab::GetGroup() const { return m_group; }
 wxSlider* CDevelopStandInTab::GetSlider(size_t index) const { return m_group ? m_group->Slider(index) : nullptr; }
 
 void CDevelopStandInTab::GetParams(CDevelopParams& out) {
-    if (m_group) m_group->WriteParams(out);
+    if (m_container)
+        for (CDevelopGroup* group : m_container->GetGroups()) group->WriteParams(out);
 }
 
 void CDevelopStandInTab::SetParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
-    if (m_group) m_group->ReadParams(in, selection);
+    if (m_container)
+        for (CDevelopGroup* group : m_container->GetGroups()) group->ReadParams(in, selection);
 }
 
 void CDevelopStandInTab::GetSelection(DevelopGroupSelection& out) {

@@ -12,6 +12,7 @@
 
 #include "DevelopMode/DevelopTab.h"
 
+class CDevelopCurvesGroup;
 class CDevelopGroupContainerCtrl;
 class CDevelopGroup;
 class CDevelopStandInGroup;
@@ -51,6 +52,7 @@ public:
     void SetAutoCollapse(int value, int collapseNow) override;
     bool HasGroups() override;
     void ExpandAllGroups() override;
+    void SetHistograms(const CHistogramSet& curves, const CHistogramSet& histogram) override;
     void CollapseAllGroups() override;
 
     int GetPlace() const { return m_place; }
@@ -64,11 +66,16 @@ public:
     static Group GroupOf(int place);
 
 private:
+    // Creates a group of the tab's column and adds it there; null when it cannot be made.
+    template <class Kind>
+    Kind* AddGroup(Kind* group);
+
     int m_place;
     std::wstring m_title;
     Group m_spec;
     CDevelopGroupContainerCtrl* m_container = nullptr;
     CDevelopStandInGroup* m_group = nullptr;
+    CDevelopCurvesGroup* m_curves = nullptr;
     IDevelopCommandDialogs* m_dialogs = nullptr;
     bool m_active = false;
 };
