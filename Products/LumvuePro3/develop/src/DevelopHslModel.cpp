@@ -75,7 +75,9 @@ void DevelopHslModel::Load(const CDevelopParams& in) {
             std::copy(std::begin(sliders), std::end(sliders), t.bands.begin());
             t.nodes.clear();
             for (int i = 0; i < std::clamp(int(count), 0, kCurveMaxNodes); ++i)
-                t.nodes.push_back({int(std::trunc(nodesX[i] * m_width)), int(std::trunc(nodesY[i] * m_height))});
+                // Rounded: the settings text keeps six decimals, and a truncated 0.003906 x 256
+                // would move the node one pixel left on every load.
+                t.nodes.push_back({int(std::floor(nodesX[i] * m_width + 0.5)), int(std::floor(nodesY[i] * m_height + 0.5))});
         });
     }
 }

@@ -16,8 +16,10 @@
 #include "DevelopMode/DevelopColorProfiles.h"
 #include "DevelopMode/DevelopCurvesModel.h"
 #include "DevelopMode/DevelopHslModel.h"
+#include "DevelopProcessor/DevelopProcessor.h"
 #include "ImageDocument/ColorProfileFiles.h"
 #include "ImageDocument/Image.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -293,6 +295,17 @@ TEST_F(DevelopColorProfilesTest, OnlyReadableDisplayProfilesAreListed) {
     CSortStringArray all;
     ASSERT_TRUE(FindProfiles(GetColorProfileFolders(), all));
     EXPECT_EQ(all.size(), 4u);
+}
+
+TEST_F(DevelopColorProfilesTest, TheProcessorOpensAStoredFileNameInTheProfileFolders) {
+    Save("sRGB built-in.icc", cmsSigDisplayClass);
+    using State = CDevelopProcessor::CRAWProcessingState;
+    for (const std::wstring& name : {std::wstring(L"sRGB built-in.icc"), m_folder.wstring() + L"/sRGB built-in.icc"}) {
+        cmsHPROFILE profile = State::OpenColorProfile(name);
+        EXPECT_NE(profile, nullptr) << win::WideToUtf8(name);
+        if (profile) cmsCloseProfile(profile);
+    }
+    for (const wchar_t* name : {L"Absent.icc", L"..", L""}) EXPECT_EQ(State::OpenColorProfile(name), nullptr) << name;
 }
 
 TEST(DevelopProfileEntryTest, AWholeNameWinsOverALongerOneItBegins) {

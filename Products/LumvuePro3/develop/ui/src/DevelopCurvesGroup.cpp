@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kLeft = 8, kStrip = 10, kGap = 4, kRow = 22, kEdit = 40, kSpin = CVykSpinButtonCtrl::kWidth;
+constexpr int kLeft = 8, kStrip = 10, kGap = 4, kRow = 22, kEdit = 52, kGammaWidth = 60, kSpin = CVykSpinButtonCtrl::kWidth;
 constexpr int kCurveLeft = kLeft + kStrip + kGap;
 constexpr int kBlackMarker = CHistogramMarkerState::kBlack, kGammaMarker = CHistogramMarkerState::kGrey,
               kWhiteMarker = CHistogramMarkerState::kWhite;
@@ -83,30 +83,31 @@ bool CDevelopCurvesGroup::Create(wxWindow* parent) {
     m_marker->SetMaximum(255);
     y += 14 + kGap;
 
-    // Black, gamma and white with their spins; captions above them.
-    const int middle = kCurveLeft + (kCurveWidth - kEdit - kSpin) / 2, right = kCurveLeft + kCurveWidth - kEdit - kSpin;
+    // Black and white with their spins under the strip's ends, captions above; gamma and the
+    // automatic points below them.
+    const int right = kCurveLeft + kCurveWidth - kEdit - kSpin;
     m_blackLabel = new wxStaticText(this, wxID_ANY, "Black", wxPoint(kCurveLeft, y), wxSize(kEdit + kSpin, 16));
-    m_gammaLabel = new wxStaticText(this, wxID_ANY, "Gamma", wxPoint(middle, y), wxSize(kEdit + kSpin, 16));
     m_whiteLabel = new wxStaticText(this, wxID_ANY, "White", wxPoint(right, y), wxSize(kEdit + kSpin, 16));
     y += 16;
-    auto spin = [this, y](int id, int edit, int x) {
+    auto spin = [this](int id, int edit, int x, int top) {
         auto* s = new CVykSpinButtonCtrl(this, [this, edit](int step) { OnSpin(edit, step); });
         s->SetId(id);
-        s->SetSize(wxRect(x, y, kSpin, kRow));
+        s->SetSize(wxRect(x, top, kSpin, kRow));
         s->SetArrowsEnabled(true, true);
         return s;
     };
     m_blackEdit = new CVykEdit(this, kBlackEdit, "0", wxPoint(kCurveLeft, y), wxSize(kEdit, kRow));
-    m_blackSpin = spin(kBlackSpin, kBlackEdit, kCurveLeft + kEdit);
+    m_blackSpin = spin(kBlackSpin, kBlackEdit, kCurveLeft + kEdit, y);
+    m_whiteEdit = new CVykEdit(this, kWhiteEdit, "255", wxPoint(right, y), wxSize(kEdit, kRow));
+    m_whiteSpin = spin(kWhiteSpin, kWhiteEdit, right + kEdit, y);
+    y += kRow + kGap + 2;
+    m_gammaLabel = new wxStaticText(this, wxID_ANY, "Gamma", wxPoint(kCurveLeft, y + 4), wxSize(50, 16));
     auto* gamma = new CAMSEditCtrl<CAMSNumericEdit>(2, 2);
-    gamma->Create(this, kGammaEdit, "", wxPoint(middle, y), wxSize(kEdit, kRow));
+    gamma->Create(this, kGammaEdit, "", wxPoint(kCurveLeft + 50, y), wxSize(kGammaWidth, kRow));
     gamma->Rules().AllowNegative(FALSE);
     gamma->Rules().SetStep(0.01);
     m_gammaEdit = gamma;
-    m_gammaSpin = spin(kGammaSpin, kGammaEdit, middle + kEdit);
-    m_whiteEdit = new CVykEdit(this, kWhiteEdit, "255", wxPoint(right, y), wxSize(kEdit, kRow));
-    m_whiteSpin = spin(kWhiteSpin, kWhiteEdit, right + kEdit);
-    y += kRow + kGap + 2;
+    m_gammaSpin = spin(kGammaSpin, kGammaEdit, kCurveLeft + 50 + kGammaWidth, y);
     m_automatic = new CVykButtonST;
     m_automatic->Create(this, kAutomatic, "Auto", wxPoint(kCurveLeft + kCurveWidth - 64, y), wxSize(64, 24));
     ApplyThemeToButton(m_automatic, 0, false);
@@ -284,6 +285,8 @@ void CDevelopCurvesGroup::OnSetChanged(int set, bool notify) {
 // ---- the user's edits ---------------------------------------------------------------------------
 
 void CDevelopCurvesGroup::StoreNodesFromControl() {
+    // The control answers with the points its interpolator last loaded: sampling loads them.
+    m_curve->Sample(2);
     std::vector<CurvePixel> nodes;
     for (const auto& pair : m_curve->GetPoints()) nodes.push_back({pair[0], pair[1]});
     m_model.StoreNodes(nodes);
