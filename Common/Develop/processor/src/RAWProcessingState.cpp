@@ -59,7 +59,10 @@ ToneCurvesLUT::Curve CurveOf(const DevelopToneCurve& c) { return {c.count, c.x, 
 bool ToneCurvesLUT::CurveTable(const Curve& curve, int count, std::vector<int>& out) {
     if (curve.count > CurveInterpolator::kMaxPoints || count < 1) return false;
     out.resize(size_t(count));
-    const bool identity = curve.count == 2 && curve.x[0] == 0 && curve.y[0] == 0 && curve.x[1] == 1 && curve.y[1] == 1;
+    // A curve without node arrays stands for the straight line (the composite-only tables' colour
+    // curves).
+    const bool identity = !curve.x || !curve.y ||
+                          (curve.count == 2 && curve.x[0] == 0 && curve.y[0] == 0 && curve.x[1] == 1 && curve.y[1] == 1);
     if (identity || curve.count < 2) {
         for (int i = 0; i < count; ++i) out[size_t(i)] = i;
         return true;

@@ -2,11 +2,14 @@
 
 #include <wx/checkbox.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
+#include <wx/vlbox.h>
 
 #include "ControlsUI/FlatComboBox.h"
 #include "DevelopMode/DevelopColorProfiles.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopTuneGroupSupport.h"
+#include "Foundation/TestEvents.h"
 #include "ImageDocument/ColorProfileFiles.h"
 #include "ImageDocument/Image.h"
 
@@ -38,11 +41,17 @@ bool CDevelopAdvancedColorGroup::Create(wxWindow* parent) {
     m_list->Enable(false);
     m_check->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCheckClicked(); });
     m_list->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelectionChanged(); });
+    m_list->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+        event.Skip();
+        // Once the popup stands: where its last entry is, in the frame's client coordinates.
+        if (test_events::Enabled()) CallAfter([this] { AnnounceOpenList(); });
+    });
     ApplyColours(false);
     // Its field keeps the system's window colour whatever the scheme: so does its text.
     m_list->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     m_list->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     SetClientSize(256, 6 + 2 * kRow + 4 + 8);
+    develop_tune::AnnounceLayout(*this, m_check);
     return true;
 }
 
@@ -88,6 +97,20 @@ void CDevelopAdvancedColorGroup::ReadParams(const CDevelopParams& in, const Deve
     RefreshDefaultState();
 }
 
+void CDevelopAdvancedColorGroup::AnnounceOpenList() {
+    wxVListBox* popup = dynamic_cast<wxVListBox*>(m_list->GetPopupControl() ? m_list->GetPopupControl()->GetControl() : nullptr);
+    wxWindow* frame = wxGetTopLevelParent(this);
+    if (!popup || !frame || m_list->GetCount() == 0) return;
+    popup->ScrollToRow(0);
+    const wxRect first = popup->GetItemRect(0);
+    const wxPoint at = frame->ScreenToClient(popup->ClientToScreen(first.GetPosition() + first.GetSize() / 2));
+    test_events::Event("develop profile list opened")
+        .Add("count", int(m_list->GetCount()))
+        .Add("first", m_list->GetString(0).utf8_string())
+        .Add("firstX", at.x)
+        .Add("firstY", at.y);
+}
+
 void CDevelopAdvancedColorGroup::OnCheckClicked() {
     m_list->Enable(m_check->GetValue());
     OnSelectionChanged();
@@ -96,4 +119,9 @@ void CDevelopAdvancedColorGroup::OnCheckClicked() {
 void CDevelopAdvancedColorGroup::OnSelectionChanged() {
     if (m_list->GetSelection() != wxNOT_FOUND) m_storedName.clear();
     develop_tune::ReportUserChange(*this, m_active, true);
+    CDevelopParams chosen;
+    WriteParams(chosen);
+    test_events::Event("develop profile chosen")
+        .Add("name", wxString(chosen.profileName).utf8_string())
+        .Add("use", chosen.useColorProfile);
 }

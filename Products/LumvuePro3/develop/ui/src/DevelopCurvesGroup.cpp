@@ -175,6 +175,7 @@ bool CDevelopCurvesGroup::Create(wxWindow* parent) {
     SetClientSize(256, y);
     RefreshControls();
     ShowSetControls();
+    develop_tune::AnnounceLayout(*this, m_curve);
     return true;
 }
 

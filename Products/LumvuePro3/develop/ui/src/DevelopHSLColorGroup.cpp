@@ -95,6 +95,7 @@ bool CDevelopHSLColorGroup::Create(wxWindow* parent) {
     m_recording = 0;
     ResetCurves();
     m_recording = recording;
+    develop_tune::AnnounceLayout(*this, m_curve);
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
 private:
     void OnCheckClicked();
     void OnSelectionChanged();
+    // Tells the test event log where the open list's first entry stands.
+    void AnnounceOpenList();
 
     std::vector<std::wstring> m_paths;
     std::wstring m_storedName;  // the settings' name while no listed profile has it
