@@ -44,9 +44,14 @@ DevelopHslTab::DevelopHslTab() {
 
 DevelopHslModel::DevelopHslModel() = default;
 
+void DevelopHslModel::SetControlSize(int width, int height) {
+    if (width != m_width) m_bells = MakeHueBells(width);
+    m_width = width, m_height = height;
+}
+
 void DevelopHslModel::Compose(int tab) {
     DevelopHslTab& t = Tab(tab);
-    t.composed = CombinedHueTable(t.bands, t.samples, m_width);
+    t.composed = CombinedHueTable(t.bands, t.samples, m_bells);
 }
 
 void DevelopHslModel::Write(CDevelopParams& out, bool active) const {

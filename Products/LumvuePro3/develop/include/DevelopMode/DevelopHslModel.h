@@ -30,7 +30,7 @@ class DevelopHslModel {
 public:
     DevelopHslModel();
 
-    void SetControlSize(int width, int height) { m_width = width, m_height = height; }
+    void SetControlSize(int width, int height);
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
@@ -48,4 +48,5 @@ public:
 private:
     std::array<DevelopHslTab, kAdvancedHslTabs> m_tabs;
     int m_width = 256, m_height = 128;
+    HueBells m_bells = MakeHueBells(256);  // of the control's width
 };
