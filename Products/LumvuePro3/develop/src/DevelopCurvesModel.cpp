@@ -119,16 +119,16 @@ void DevelopCurvesModel::Write(CDevelopParams& out, bool active) const {
     out.toneCurvesActive = out.cameraCurvesActive = active ? 1 : 0;
 }
 
-std::vector<CurvePixel> DevelopCurvesModel::ShownNodes() const {
+std::vector<CurvePoint> DevelopCurvesModel::ShownNodes() const {
     const DevelopCurve& curve = Shown();
-    std::vector<CurvePixel> nodes;
+    std::vector<CurvePoint> nodes;
     for (int i = 0; i < std::clamp(curve.nodeCount, 0, kCurveNodeLimit); ++i)
         nodes.push_back({int(std::trunc(m_width * curve.nodesX[i] + 0.5)),
                          int(std::trunc(m_height * (1 - curve.nodesY[i]) + 0.5))});
     return nodes;
 }
 
-void DevelopCurvesModel::StoreNodes(const std::vector<CurvePixel>& nodes) {
+void DevelopCurvesModel::StoreNodes(const std::vector<CurvePoint>& nodes) {
     if (nodes.empty() || m_width <= 0 || m_height <= 0) return;
     DevelopCurve& curve = Shown();
     if (m_item == kMasterItem) {
@@ -143,7 +143,7 @@ void DevelopCurvesModel::StoreNodes(const std::vector<CurvePixel>& nodes) {
 }
 
 void DevelopCurvesModel::MoveEndNode(bool first, int level) {
-    std::vector<CurvePixel> nodes = ShownNodes();
+    std::vector<CurvePoint> nodes = ShownNodes();
     if (nodes.empty()) return;
     const int x = int(std::trunc(level / 255.0 * m_width + 0.5));
     (first ? nodes.front() : nodes.back()).x = x;

@@ -84,10 +84,10 @@ TEST(DevelopCurvesModelTest, AMovedEndNodeStaysInsideItsNeighbourAndGivesTheMast
     DevelopCurvesModel model = MasterWith(0, 255);
     model.StoreNodes({{0, 255}, {60, 100}, {255, 0}});
     EXPECT_TRUE(model.SetWhite(200));
-    EXPECT_EQ(model.ShownNodes().back(), (CurvePixel{200, 0}));
+    EXPECT_EQ(model.ShownNodes().back(), (CurvePoint{200, 0}));
     // Black typed past the middle node: the first node stops one pixel left of it.
     EXPECT_TRUE(model.SetBlack(120));
-    EXPECT_EQ(model.ShownNodes().front(), (CurvePixel{59, 255}));
+    EXPECT_EQ(model.ShownNodes().front(), (CurvePoint{59, 255}));
     EXPECT_EQ(model.Shown().blackPoint, 59);
     // A user's drag of the end nodes gives the master its black and white points.
     model.StoreNodes({{10, 255}, {60, 100}, {250, 0}});
@@ -102,7 +102,7 @@ TEST(DevelopCurvesModelTest, AMovedEndNodeStaysInsideItsNeighbourAndGivesTheMast
 
 TEST(DevelopCurvesModelTest, NoCurveHoldsMoreThan256Nodes) {
     DevelopCurvesModel model;
-    std::vector<CurvePixel> nodes;
+    std::vector<CurvePoint> nodes;
     for (int i = 0; i < 257; ++i) nodes.push_back({i, 256 - i});
     model.StoreNodes(nodes);
     EXPECT_EQ(model.Shown().nodeCount, 256);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Edit/AdvancedHslModel.h"
 #include "ImageLib/DevelopParams.h"
 #include "ImageLib/HistogramSet.h"
 
@@ -21,12 +22,6 @@ inline constexpr double kMinCurveGamma = 0.1, kMaxCurveGamma = 10.0;
 // gradient bars and the histogram number channels red 0, blue 1, green 2, master 3.
 int ChannelCodeOfItem(int item);
 int ItemOfChannelCode(int code);
-
-// A node in the curve control's client pixels, (0, 0) at the top left.
-struct CurvePixel {
-    int x = 0, y = 0;
-    bool operator==(const CurvePixel&) const = default;
-};
 
 // The gamma as "%5.2f" writes it and reads back: what the field shows is what is stored.
 double RoundedGamma(double gamma);
@@ -77,10 +72,10 @@ public:
     void Write(CDevelopParams& out, bool active) const;
 
     // --- the nodes of the shown curve in control pixels
-    std::vector<CurvePixel> ShownNodes() const;
+    std::vector<CurvePoint> ShownNodes() const;
     // Replaces the shown curve's nodes (at most 256); for the master curve the end nodes also give
     // the black and white points.
-    void StoreNodes(const std::vector<CurvePixel>& nodes);
+    void StoreNodes(const std::vector<CurvePoint>& nodes);
 
     // --- black, white and gamma as typed, spun, dragged or reset
     // Accepted when 0 <= value <= white - 2: the black point and the first node move there.

@@ -14,6 +14,7 @@
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopTuneGroupSupport.h"
+#include "EditUI/CurvePoints.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/TabCtrlSetColors.h"
@@ -39,12 +40,6 @@ std::optional<double> RealOf(const std::wstring& text) {
     const double value = std::wcstod(text.c_str(), &end);
     if (end == text.c_str()) return std::nullopt;
     return value;
-}
-
-std::vector<CCurveState::Pair> PairsOf(const std::vector<CurvePixel>& nodes) {
-    std::vector<CCurveState::Pair> pairs;
-    for (const CurvePixel& node : nodes) pairs.push_back({node.x, node.y});
-    return pairs;
 }
 
 }  // namespace
@@ -209,10 +204,10 @@ void CDevelopCurvesGroup::Changed() { develop_tune::ReportUserChange(*this, m_ac
 void CDevelopCurvesGroup::LoadNodes() {
     const bool loading = m_loading;
     m_loading = true;
-    const std::vector<CurvePixel> nodes = m_model.ShownNodes();
+    const std::vector<CurvePoint> nodes = m_model.ShownNodes();
     // A curve without nodes (camera curves the page has not reported) shows the straight line.
     if (nodes.empty()) m_curve->Reset();
-    else m_curve->SetPoints(PairsOf(nodes));
+    else m_curve->SetPoints(CurvePairsOf(nodes));
     m_curve->SetGamma(m_model.Shown().gamma);
     m_curve->Refresh(false);
     m_loading = loading;
@@ -288,9 +283,7 @@ void CDevelopCurvesGroup::OnSetChanged(int set, bool notify) {
 void CDevelopCurvesGroup::StoreNodesFromControl() {
     // The control answers with the points its interpolator last loaded: sampling loads them.
     m_curve->Sample(2);
-    std::vector<CurvePixel> nodes;
-    for (const auto& pair : m_curve->GetPoints()) nodes.push_back({pair[0], pair[1]});
-    m_model.StoreNodes(nodes);
+    m_model.StoreNodes(CurvePointsOf(m_curve->GetPoints()));
     // The master's end nodes are its black and white points.
     if (m_model.ChannelCode() == 3) {
         FillFields();

@@ -6,6 +6,7 @@
 #include "DevelopMode/DevelopUndoManager.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopTuneGroupSupport.h"
+#include "EditUI/CurvePoints.h"
 #include "EditUI/DragTool.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/TabCtrlSetColors.h"
@@ -20,18 +21,6 @@ constexpr int kOffsetLook = 0, kColourLook = 1, kColourRows = 4, kColourColumn =
 // Saturation, Brightness, Hue, as the edit mode's HSL page names its tabs.
 constexpr unsigned kTabTexts[kAdvancedHslTabs] = {26648, 26667, 26642};
 const wchar_t* const kTabFallbacks[kAdvancedHslTabs] = {L"Saturation", L"Brightness", L"Hue"};
-
-std::vector<CCurveState::Pair> PairsOf(const std::vector<CurvePoint>& nodes) {
-    std::vector<CCurveState::Pair> pairs;
-    for (const CurvePoint& node : nodes) pairs.push_back({node.x, node.y});
-    return pairs;
-}
-
-std::vector<CurvePoint> NodesOf(const std::vector<CCurveState::Pair>& pairs) {
-    std::vector<CurvePoint> nodes;
-    for (const auto& pair : pairs) nodes.push_back({pair[0], pair[1]});
-    return nodes;
-}
 
 // The class identifier as the page's view-tool call takes it.
 std::array<uint32_t, 4> ClassIdOf(const ToolGuid& guid) {
@@ -109,7 +98,7 @@ void CDevelopHSLColorGroup::Compose() {
     DevelopHslTab& tab = m_model.Tab(m_tab);
     const std::vector<int> sampled = m_curve->Sample(kHueTableSize);
     std::copy_n(sampled.begin(), std::min(sampled.size(), tab.samples.size()), tab.samples.begin());
-    tab.nodes = NodesOf(m_curve->GetPoints());
+    tab.nodes = CurvePointsOf(m_curve->GetPoints());
     m_model.Compose(m_tab);
     m_curve->SetReference(tab.composed.data());
 }
@@ -133,7 +122,7 @@ void CDevelopHSLColorGroup::ShowTab(int tab) {
     m_quiet = true;
     const DevelopHslTab& t = m_model.Tab(tab);
     m_curve->SetBackground(tab + 1);
-    m_curve->SetPoints(PairsOf(t.nodes));
+    m_curve->SetPoints(CurvePairsOf(t.nodes));
     // The nodes already stand where the offset slider put them.
     m_curve->SetOffsetOnly(t.offset);
     m_curve->SetReference(t.composed.data());
@@ -195,7 +184,7 @@ void CDevelopHSLColorGroup::ReadParams(const CDevelopParams& in, const DevelopGr
     for (int tab : {2, 1, 0}) {
         m_tab = tab;
         m_curve->SetBackground(tab + 1);
-        m_curve->SetPoints(PairsOf(m_model.Tab(tab).nodes));
+        m_curve->SetPoints(CurvePairsOf(m_model.Tab(tab).nodes));
         m_curve->SetOffsetOnly(m_model.Tab(tab).offset);
         Compose();
         LoadSliders(tab);
