@@ -63,12 +63,10 @@ void CDevelopAdvancedColorGroup::GetSelection(DevelopGroupSelection& out) {
 void CDevelopAdvancedColorGroup::WriteParams(CDevelopParams& out) {
     out.profileActive = m_active;
     out.useColorProfile = m_check->GetValue() ? 1 : 0;
+    // The selected entry's name, or the settings' own while no listed profile has it; one that
+    // does not fit the settings is not written.
     const int entry = m_list->GetSelection();
-    if (entry == wxNOT_FOUND) {
-        out.profileName = m_storedName;
-        return;
-    }
-    const std::wstring name = m_list->GetString(unsigned(entry)).ToStdWstring();
+    const std::wstring name = entry == wxNOT_FOUND ? m_storedName : m_list->GetString(unsigned(entry)).ToStdWstring();
     out.profileName = name.size() <= kMaxStoredProfileName ? name : std::wstring();
 }
 

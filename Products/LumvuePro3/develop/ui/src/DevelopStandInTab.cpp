@@ -205,6 +205,10 @@ void CDevelopStandInTab::SetHistograms(const CHistogramSet& curves, const CHisto
     if (m_curves) m_curves->SetHistogram(curves);
 }
 
+void CDevelopStandInTab::OnCameraCurvesChanged() {
+    if (m_curves) m_curves->LoadCameraCurves();
+}
+
 CDevelopGroup* CDevelopStandInTab::GetGroup() const { return m_group; }
 
 wxSlider* CDevelopStandInTab::GetSlider(size_t index) const { return m_group ? m_group->Slider(index) : nullptr; }

@@ -382,6 +382,15 @@ TEST_F(DevelopTuneGroupsWindowTest, AnAbsentProfileClearsTheCheckBoxAndKeepsItsN
     CDevelopParams written;
     profile->WriteParams(written);
     EXPECT_EQ(written.profileName, L"Gone.icc");
+    // A name longer than the settings hold is not written.
+    settings.profileName = std::wstring(260, L'p');
+    profile->ReadParams(settings, nullptr);
+    profile->WriteParams(written);
+    EXPECT_EQ(written.profileName, L"");
+    settings.profileName = std::wstring(259, L'p');
+    profile->ReadParams(settings, nullptr);
+    profile->WriteParams(written);
+    EXPECT_EQ(written.profileName.size(), 259u);
     // Settings for the white balance only change neither group.
     settings.profileName = L"sRGB linear";
     settings.hslHueSliders[2] = 50;
@@ -437,7 +446,9 @@ TEST_F(DevelopTuneGroupsWindowTest, FiveSettingsSetsComeBackAsTheSameText) {
             profile->ReadParams(in, nullptr);
             hsl->ReadParams(in, nullptr);
         };
+        const int steps = page->Core().History().GetCount();
         readAll(sets[i]);
+        EXPECT_EQ(page->Core().History().GetCount(), steps) << "values loaded from code record no step";
         const std::wstring first = writeAll();
         CDevelopParams read;
         ASSERT_TRUE(ReadDevelopSettingsXmlAll(first.c_str(), read));

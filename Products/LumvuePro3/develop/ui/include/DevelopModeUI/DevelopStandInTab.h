@@ -53,6 +53,7 @@ public:
     bool HasGroups() override;
     void ExpandAllGroups() override;
     void SetHistograms(const CHistogramSet& curves, const CHistogramSet& histogram) override;
+    void OnCameraCurvesChanged() override;
     void CollapseAllGroups() override;
 
     int GetPlace() const { return m_place; }
