@@ -198,9 +198,7 @@ protected:
         CDevelopGroupContainerCtrl* column = tune->GetContainer();
         column->CollapseAll();
         column->Expand(column->PaneGroupOf(group), true);
-        ASSERT_TRUE(Pump([&] { return group->IsShownOnScreen() && column->GetClientRect().Contains(group->GetRect()); }))
-            << group->IsShownOnScreen() << " " << group->GetRect().x << "," << group->GetRect().y << " " << group->GetRect().width
-            << "x" << group->GetRect().height << " in " << column->GetClientRect().width << "x" << column->GetClientRect().height;
+        ASSERT_TRUE(Pump([&] { return group->IsShownOnScreen() && column->GetClientRect().Contains(group->GetRect()); }));
     }
     CDIBPtr Developed() {
         CDIBPtr out;
@@ -236,9 +234,7 @@ TEST_F(DevelopTuneGroupsWindowTest, ANodeDraggedUpOnTheMasterCurveBrightensThePi
     CCurveControl* curve = curves->GetCurve();
     const wxSize size = curve->GetClientSize();
     MouseDrag(curve, wxPoint(size.x / 2, size.y / 2), wxPoint(size.x / 2, size.y / 4));
-    ASSERT_TRUE(Pump([&] { return page->Core().CurrentParams().toneCurves[0].nodeCount == 3; }))
-        << curve->GetPoints().size() << " " << curves->Model().Shown().nodeCount << " " << curve->GetScreenRect().x << ","
-        << curve->GetScreenRect().y << " " << curve->IsShownOnScreen();
+    ASSERT_TRUE(Pump([&] { return page->Core().CurrentParams().toneCurves[0].nodeCount == 3; }));
     const CDevelopParams& params = page->Core().CurrentParams();
     EXPECT_EQ(params.toneCurvesActive, 1) << "the change switched the group on";
     EXPECT_GT(params.toneCurves[0].nodesY[1], 0.6);
