@@ -1,6 +1,6 @@
 // The Tune tab's curves, colour-profile and advanced HSL groups in the develop page over the
-// develop tests' edit manager: a node dragged with the mouse, typed black and white points refused
-// and corrected on leaving, the right button's gamma reset and the gamma marker's rounding, each
+// develop tests' edit manager: a node dragged with the mouse, the camera set of a RAW picture, a
+// greyscale JPEG's master curve, typed black and white points refused and corrected on leaving, the right button's gamma reset and the gamma marker's rounding, each
 // changing the developed picture; the HSL tabs keeping their sliders, a hue slider and a drag on a
 // red pixel changing the picture; display profiles made with Little CMS listed and one switched on
 // with a click (the develop processor converts RAW pictures only); five settings sets written, read and written again to the same text; the curves
@@ -20,6 +20,7 @@
 #include <wx/uiaction.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "ControlsUI/ButtonST.h"
 #include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/tone/CurveControl.h"
 #include "ControlsUI/tone/HistogramMarker.h"
@@ -257,6 +258,47 @@ TEST_F(DevelopTuneGroupsWindowTest, TypedLevelsOutsideTheirBoundsWaitForTheField
     EXPECT_EQ(page->Core().CurrentParams().toneCurves[0].whitePoint, 255);
     // The black point darkened everything below it to black.
     EXPECT_LT(PixelAt(Developed(), 8)[1], 20);
+}
+
+TEST_F(DevelopTuneGroupsWindowTest, TheCameraSetShowsForARawPictureAndTellsThePage) {
+    host.raw = 1;
+    Open();
+    Reveal(curves);
+    CFlatComboBox* sets = curves->GetSetList();
+    ASSERT_TRUE(sets->IsShown());
+    auto choose = [&](int set) {
+        sets->SetSelection(set);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, sets->GetId());
+        chosen.SetEventObject(sets);
+        chosen.SetInt(set);
+        sets->GetEventHandler()->ProcessEvent(chosen);
+    };
+    choose(1);
+    EXPECT_EQ(page->Core().RunState().cameraCurvesShown, 1);
+    EXPECT_FALSE(curves->GetEdit(CDevelopCurvesGroup::kGammaEdit)->IsShown());
+    EXPECT_FALSE(curves->GetChannelList()->IsShown());
+    EXPECT_FALSE(curves->GetAutomaticButton()->IsShown());
+    choose(0);
+    EXPECT_EQ(page->Core().RunState().cameraCurvesShown, 0);
+    EXPECT_TRUE(curves->GetEdit(CDevelopCurvesGroup::kGammaEdit)->IsShown());
+    EXPECT_TRUE(curves->GetChannelList()->IsShown());
+}
+
+TEST_F(DevelopTuneGroupsWindowTest, AJpegShowsNoCameraSetAndAGreyscaleOneOnlyTheMaster) {
+    host.greyscale = 1;
+    Open();
+    Reveal(curves);
+    EXPECT_FALSE(curves->GetSetList()->IsShown());
+    curves->OnImageReady();
+    EXPECT_FALSE(curves->GetChannelList()->IsShown());
+    EXPECT_EQ(curves->Model().ChannelCode(), 3);
+    // Camera curves switched on in the settings of a JPEG: the camera defaults stay, the tone set shows.
+    CDevelopParams settings;
+    settings.cameraCurvesActive = 1;
+    for (DevelopCurve& c : settings.cameraCurves) c.nodeCount = 2, c.nodesX[1] = 1, c.nodesY[1] = 0.7;
+    curves->ReadParams(settings, nullptr);
+    EXPECT_EQ(curves->Model().ShownSet(), DevelopCurvesModel::kToneSet);
+    EXPECT_EQ(curves->Model().Camera()[0].nodeCount, 0);
 }
 
 TEST_F(DevelopTuneGroupsWindowTest, TheRightButtonResetsGammaAndTheMarkerKeepsWhatItShows) {
