@@ -23,6 +23,7 @@
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "Edit/DevelopSettingsStore.h"
 #include "EditUI/DevelopSettingsClipboard.h"
+#include "DevelopWindowTesting.h"
 #include "EditWindowTesting.h"
 #include "Foundation/RegistryKey.h"
 #include "ProgramTesting/ScreenArea.h"
@@ -123,30 +124,9 @@ private:
     int m_height;
 };
 
-class DevelopGroupWindowTest : public testing::Test {
+class DevelopGroupWindowTest : public DevelopWindowTestBase {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("develop-groups-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
-        frame = new wxFrame(nullptr, wxID_ANY, "develop groups", wxPoint(0, 0), wxSize(300, 420));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
-    }
-    void TearDown() override {
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-        registry::CloseHives();
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        std::filesystem::remove_all(dir);
-        ResetUiColorSchemeForTesting();
-    }
+    DevelopGroupWindowTest() : DevelopWindowTestBase("develop-groups", wxSize(300, 420)) {}
     // A column of groups with these titles and body heights, in a pane 300 x 400.
     CDevelopGroupContainerCtrl* Column(const std::vector<std::pair<std::wstring, int>>& groups, bool load = true) {
         auto* column = new CDevelopGroupContainerCtrl;
@@ -180,8 +160,6 @@ protected:
         return states;
     }
 
-    std::filesystem::path dir;
-    wxFrame* frame = nullptr;
     RecordingPage page;
     std::vector<ExposureGroup*> made;
     Bundle bundle;
@@ -411,17 +389,8 @@ TEST_F(DevelopGroupWindowTest, AColumnOfThreeGroupsMatchesItsReference) {
         column->SetCurrentGroup(made[0]);
         page.atDefault = false;
         made[2]->RefreshDefaultState();
-        wxImage shot;
-        ASSERT_TRUE(Pump([&] {
-            column->Refresh();
-            column->Update();
-            const wxImage next = CaptureScreenArea(column->GetScreenRect());
-            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
-                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                            shot.GetData());
-            shot = next;
-            return settled;
-        }));
+        const wxImage shot = SettledShot(column);
+        ASSERT_TRUE(shot.IsOk());
         const std::string suffix = scheme == 0 ? "-light" : "-dark";
         KeepShot(shot, "develop-group-column" + suffix);
         EXPECT_TRUE(MatchesReference(shot, "develop-group-column" + suffix));

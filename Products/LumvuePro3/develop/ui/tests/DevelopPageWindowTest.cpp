@@ -24,6 +24,7 @@
 #include "DevelopModeUI/DevelopStandInTab.h"
 #include "DevelopTestDoubles.h"
 #include "EditUI/TabCtrlSetColors.h"
+#include "DevelopWindowTesting.h"
 #include "EditWindowTesting.h"
 #include "ImageLib/DIBManager.h"
 #include "ProgramTesting/ScreenArea.h"
@@ -34,31 +35,16 @@ namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
 
-class DevelopPageWindowTest : public testing::Test {
+class DevelopPageWindowTest : public DevelopWindowTestBase {
 protected:
+    DevelopPageWindowTest() : DevelopWindowTestBase("develop-page", wxSize(300, 520)) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("develop-page-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
-        frame = new wxFrame(nullptr, wxID_ANY, "develop page", wxPoint(0, 0), wxSize(300, 520));
+        DevelopWindowTestBase::SetUp();
         text = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(80, 24));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
     }
     void TearDown() override {
         delete page;
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-        registry::CloseHives();
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        std::filesystem::remove_all(dir);
-        ResetUiColorSchemeForTesting();
+        DevelopWindowTestBase::TearDown();
     }
     CDevelopPage* Open(int width = 300) {
         page = new CDevelopPage;
@@ -87,9 +73,7 @@ protected:
         return labels;
     }
 
-    std::filesystem::path dir;
     Bundle bundle;
-    wxFrame* frame = nullptr;
     wxTextCtrl* text = nullptr;
     CDevelopPage* page = nullptr;
     DevelopTestHost host;
@@ -220,17 +204,8 @@ TEST_F(DevelopPageWindowTest, ThePageWithItsTuneTabMatchesItsReference) {
         SetUiColorScheme(scheme);
         Open(300);
         const wxColour back = page->GetBackgroundColour();
-        wxImage shot;
-        ASSERT_TRUE(Pump([&] {
-            page->Refresh();
-            page->wxWindow::Update();
-            const wxImage next = CaptureScreenArea(page->GetScreenRect());
-            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
-                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                            shot.GetData());
-            shot = next;
-            return settled;
-        }));
+        const wxImage shot = SettledShot(page);
+        ASSERT_TRUE(shot.IsOk());
         const std::string suffix = scheme == 0 ? "-light" : "-dark";
         KeepShot(shot, "develop-page" + suffix);
         // The strip's tabs other than the current one are drawn in its inactive look (the tab

@@ -34,6 +34,7 @@
 #include "EditUI/DragTool.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/TabCtrlSetColors.h"
+#include "DevelopWindowTesting.h"
 #include "EditWindowTesting.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -88,21 +89,6 @@ void MouseDrag(wxWindow* window, wxPoint from, wxPoint to) {
     window->Unbind(wxEVT_MOTION, count);
 }
 
-// The window as the screen shows it once two captures in a row agree.
-wxImage SettledShot(wxWindow* window) {
-    wxImage shot;
-    const bool settled = Pump([&] {
-        window->Refresh();
-        window->Update();
-        const wxImage next = CaptureScreenArea(window->GetScreenRect());
-        const bool same = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
-                          std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3, shot.GetData());
-        shot = next;
-        return same;
-    });
-    return settled ? shot : wxImage();
-}
-
 // A click that waits until the window has heard its release.
 void Click(wxWindow* window, wxPoint at, int button = wxMOUSE_BTN_LEFT) {
     const wxEventTypeTag<wxMouseEvent> up = button == wxMOUSE_BTN_RIGHT ? wxEVT_RIGHT_UP : wxEVT_LEFT_UP;
@@ -133,35 +119,21 @@ void TypeInto(wxTextCtrl* field, const std::string& text, bool leave) {
     }
 }
 
-class DevelopTuneGroupsWindowTest : public testing::Test {
+class DevelopTuneGroupsWindowTest : public DevelopWindowTestBase {
 protected:
+    DevelopTuneGroupsWindowTest() : DevelopWindowTestBase("develop-tune", wxSize(300, 1010)) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("develop-tune-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        DevelopWindowTestBase::SetUp();
         std::filesystem::create_directories(dir / "icc");
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
         savedFolders = GetColorProfileFolders();
         SetColorProfileFolders({(dir / "icc").wstring()});
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
         storage.autoCollapse = 0;
         host.source = GreyAndRed();
-        frame = new wxFrame(nullptr, wxID_ANY, "develop tune", wxPoint(0, 0), wxSize(300, 1010));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
     }
     void TearDown() override {
         delete page;
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-        registry::CloseHives();
-        unsetenv("LUMVUE_REGISTRY_DIR");
         SetColorProfileFolders(savedFolders);
-        std::filesystem::remove_all(dir);
-        ResetUiColorSchemeForTesting();
+        DevelopWindowTestBase::TearDown();
     }
     // A display profile: sRGB primaries with a straight (gamma 1) tone curve, so that converting
     // to it visibly changes the picture.
@@ -212,10 +184,8 @@ protected:
         return text;
     }
 
-    std::filesystem::path dir;
     std::vector<std::wstring> savedFolders;
     Bundle bundle;
-    wxFrame* frame = nullptr;
     CDevelopPage* page = nullptr;
     CDevelopStandInTab* tune = nullptr;
     CDevelopCurvesGroup* curves = nullptr;
