@@ -13,6 +13,7 @@
 #include "Win/TextCodec.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <new>
 
@@ -58,7 +59,10 @@ ToneCurvesLUT::Curve CurveOf(const DevelopToneCurve& c) { return {c.count, c.x, 
 bool ToneCurvesLUT::CurveTable(const Curve& curve, int count, std::vector<int>& out) {
     if (curve.count > CurveInterpolator::kMaxPoints || count < 1) return false;
     out.resize(size_t(count));
-    const bool identity = curve.count == 2 && curve.x[0] == 0 && curve.y[0] == 0 && curve.x[1] == 1 && curve.y[1] == 1;
+    // A curve without node arrays stands for the straight line (the composite-only tables' colour
+    // curves).
+    const bool identity = !curve.x || !curve.y ||
+                          (curve.count == 2 && curve.x[0] == 0 && curve.y[0] == 0 && curve.x[1] == 1 && curve.y[1] == 1);
     if (identity || curve.count < 2) {
         for (int i = 0; i < count; ++i) out[size_t(i)] = i;
         return true;
@@ -244,9 +248,23 @@ int CDevelopProcessor::CRAWProcessingState::EffectiveContrast(const CDevelopPara
 }
 
 cmsHPROFILE CDevelopProcessor::CRAWProcessingState::OpenColorProfile(const std::wstring& name) {
+    // The develop page stores a profile by its file name: it is looked for in the colour-profile
+    // folders in their order.
+    std::wstring path = name;
+    if (!name.empty() && name.find(L'/') == std::wstring::npos) {
+        path.clear();
+        for (const std::wstring& folder : GetColorProfileFolders()) {
+            const std::wstring candidate = folder + (folder.empty() || folder.back() == L'/' ? L"" : L"/") + name;
+            std::error_code error;
+            if (std::filesystem::is_regular_file(std::filesystem::path(win::WideToUtf8(candidate)), error)) {
+                path = candidate;
+                break;
+            }
+        }
+    }
     // Settings can come from a file's embedded defaults: only the colour-profile folders count.
-    if (name.empty() || !IsInColorProfileFolder(name.c_str())) return nullptr;
-    cmsHPROFILE profile = cmsOpenProfileFromFile(win::WideToUtf8(name).c_str(), "r");
+    if (path.empty() || !IsInColorProfileFolder(path.c_str())) return nullptr;
+    cmsHPROFILE profile = cmsOpenProfileFromFile(win::WideToUtf8(path).c_str(), "r");
     if (profile && cmsGetColorSpace(profile) != cmsSigRgbData) {
         cmsCloseProfile(profile);
         return nullptr;

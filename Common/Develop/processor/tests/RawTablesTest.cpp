@@ -90,6 +90,12 @@ TEST(DevelopRawTables, ToneCurveTables) {
     for (int i = 0; i < 257; ++i) xs[size_t(i)] = ys[size_t(i)] = i / 256.0;
     const ToneCurvesLUT::Curve tooMany{257, xs.data(), ys.data(), 1.0};
     EXPECT_FALSE(ToneCurvesLUT::Setup(table.data(), identity, tooMany, identity, identity, 256, 0));
+    // Composite only (a greyscale picture): the colour curves are ignored, the master's bend shows.
+    const double x3[3] = {0, 0.5, 1}, y3[3] = {0, 0.75, 1};
+    const ToneCurvesLUT::Curve lifted{3, x3, y3, 1.0};
+    ASSERT_TRUE(ToneCurvesLUT::Setup(table.data(), lifted, gamma, identity, identity, 256, 1));
+    EXPECT_NEAR(table[128], 191, 2);
+    EXPECT_EQ(table[65536 + 128], table[128]);
 }
 
 TEST(DevelopRawTables, UserWhiteBalanceMultipliersStayInRange) {

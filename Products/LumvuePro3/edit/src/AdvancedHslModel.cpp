@@ -8,36 +8,59 @@
 
 namespace {
 
-void AddBell(std::array<int, kHueTableSize>& sum, int value, int centre, double sigma) {
-    for (int x = 0; x < kHueTableSize; ++x) {
-        const double d = x - centre;
-        const double g = 128 + (-8.0 * value) * std::exp(-(d * d) / (2 * sigma * sigma));
-        sum[size_t(x)] = int(sum[size_t(x)] + g);  // truncated after each addition
-    }
+// Bell k's centre and width in columns; the ninth is red once more at the far end, so that it
+// wraps around the circle.
+void BellOf(int k, int controlWidth, int& centre, double& sigma) {
+    const int band = k < kAdvancedHslBands ? k : 0;
+    centre = k < kAdvancedHslBands ? int(kHueBands[size_t(k)].centre * controlWidth) : int(0.999 * controlWidth);
+    sigma = 150 * kHueBands[size_t(band)].width;
 }
 
 }  // namespace
 
-HueTable BandSum(const BandValues& values, int controlWidth) {
+HueBells MakeHueBells(int controlWidth) {
+    HueBells bells;
+    bells.controlWidth = controlWidth;
+    for (int k = 0; k <= kAdvancedHslBands; ++k) {
+        int centre;
+        double sigma;
+        BellOf(k, controlWidth, centre, sigma);
+        for (int x = 0; x < kHueTableSize; ++x) {
+            const double d = x - centre;
+            bells.shape[size_t(k)][size_t(x)] = std::exp(-(d * d) / (2 * sigma * sigma));
+        }
+    }
+    return bells;
+}
+
+HueTable BandSum(const BandValues& values, const HueBells& bells) {
     std::array<int, kHueTableSize> sum{};
-    for (int k = 0; k < kAdvancedHslBands; ++k)
-        AddBell(sum, values[size_t(k)], int(kHueBands[size_t(k)].centre * controlWidth),
-                150 * kHueBands[size_t(k)].width);
-    // Red once more at the far end, so that it wraps around the circle.
-    AddBell(sum, values[0], int(0.999 * controlWidth), 150 * kHueBands[0].width);
+    for (int k = 0; k <= kAdvancedHslBands; ++k) {
+        const int value = values[size_t(k < kAdvancedHslBands ? k : 0)];
+        for (int x = 0; x < kHueTableSize; ++x) {
+            const double g = 128 + (-8.0 * value) * bells.shape[size_t(k)][size_t(x)];
+            sum[size_t(x)] = int(sum[size_t(x)] + g);  // truncated after each addition
+        }
+    }
     HueTable table;
     for (int x = 0; x < kHueTableSize; ++x) table[size_t(x)] = sum[size_t(x)] / 9;
     return table;
 }
 
-HueTable CombinedHueTable(const BandValues& values, const HueTable& curveSample, int controlWidth) {
-    const HueTable sum = BandSum(values, controlWidth);
+HueTable BandSum(const BandValues& values, int controlWidth) { return BandSum(values, MakeHueBells(controlWidth)); }
+
+HueTable CombinedHueTable(const BandValues& values, const HueTable& curveSample, const HueBells& bells) {
+    const HueTable sum = BandSum(values, bells);
     HueTable table;
     for (int i = 0; i < kHueTableSize; ++i) {
-        const int at = std::min(int(std::floor(double(i) * controlWidth / kHueTableSize + 0.5)), kHueTableSize - 1);
+        const int at = std::min(int(std::floor(double(i) * bells.controlWidth / kHueTableSize + 0.5)), kHueTableSize - 1);
         table[size_t(i)] = sum[size_t(std::max(at, 0))] + 128 - curveSample[size_t(i)];
     }
     return table;
+}
+
+HueTable CombinedHueTable(const BandValues& values, const HueTable& curveSample, int controlWidth) {
+    return CombinedHueTable(values, curveSample, MakeHueBells(controlWidth));
 }
 
 int CurveSample(int y, int controlHeight) {

@@ -1,5 +1,7 @@
 #include "ControlsUI/lists/TaskWnd.h"
 
+#include <algorithm>
+
 #include "Controls/AlphaPixels.h"
 #include "Controls/Icon.h"
 #include "ControlsUI/AlphaBitmap.h"
@@ -335,7 +337,9 @@ void CTaskWnd::Relayout() {
         if (!object || !window) continue;
         if (object->shown) {
             const wxRect r = ToRect(object->layout);
-            window->SetSize(r.x, r.y - offset, r.width, r.height);
+            // A column narrower than its margins (while its parent is first laid out) gives no room:
+            // the toolkit refuses a negative size.
+            window->SetSize(r.x, r.y - offset, std::max(r.width, 0), std::max(r.height, 0));
         }
         window->Show(object->shown);
     }

@@ -6,8 +6,11 @@
 // developed picture, which the develop processor itself gives for those settings. A second
 // picture, in a second run, takes the preset from the menu. The page is looked at in the light and
 // the dark scheme. The lighting group switches to LightEQ and its bands follow drags on the curve
-// display and on the picture.
+// display and on the picture. On the Tune tab a curve node dragged up brightens the preview and a
+// display profile is picked from the colour-profile group.
 #include <gtest/gtest.h>
+
+#include <lcms2.h>
 
 #include <array>
 #include <chrono>
@@ -76,6 +79,28 @@ protected:
     // Done of the filter host dialog: develop mode ends with the page's result.
     void ClickDone(const std::string& viewer) { ClickAt(viewer, {EventNumber(done_, "x"), EventNumber(done_, "y")}); }
     std::string done_;
+    // The last place the column gave `group` while it was on screen, once the viewer has settled.
+    std::string GroupLayout(const std::string& viewer, const std::string& group) {
+        if (WaitForEvent("develop group laid out", {"\"group\":\"" + group + "\"", "\"shown\":true"}).empty()) return {};
+        SettledShot(viewer);
+        std::string last;
+        for (const std::string& line : Events().LinesOf("develop group laid out"))
+            if (line.find("\"group\":\"" + group + "\"") != std::string::npos && line.find("\"shown\":true") != std::string::npos)
+                last = line;
+        return last;
+    }
+    // Opens a collapsed group of the Tune tab from its expander; its place on screen.
+    std::string OpenGroup(const std::string& viewer, const std::string& group) {
+        std::string collapsed;
+        for (const std::string& line : Events().Lines())
+            if (line.find("\"event\":\"develop group laid out\",\"group\":\"" + group + "\"") != std::string::npos)
+                collapsed = line;
+        if (collapsed.empty()) return {};
+        Events().Mark();
+        ClickAt(viewer, {EventNumber(collapsed, "expanderX"), EventNumber(collapsed, "expanderY")});
+        if (WaitForEvent("develop group toggled", {"\"group\":\"" + group + "\"", "\"expanded\":true"}).empty()) return {};
+        return GroupLayout(viewer, group);
+    }
 };
 
 // The develop processor's own picture of a grey source at `exposure` (hundredths), as the page
@@ -380,6 +405,81 @@ TEST_F(DevelopPageProgramTest, DISABLED_TheLightingGroupSwitchesToLightEQAndDrag
     EXPECT_NE(picture, raised);
     EXPECT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
     KeepForReader(SettledShot(viewer), "develop-lighting-picture-drag.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+TEST_F(DevelopPageProgramTest, ACurveNodeDraggedUpBrightensThePreviewAndADisplayProfileIsPicked) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 xc:'#707070' " + (folder / "tones.jpg").string());
+    // A display profile of the user's own.
+    fs::create_directories(root_ / "data/icc");
+    cmsHPROFILE display = cmsCreate_sRGBProfile();
+    ASSERT_TRUE(cmsSaveProfileToFile(display, (root_ / "data/icc/zz Test display.icc").c_str()));
+    cmsCloseProfile(display);
+
+    Events().Mark();
+    const fs::path log = root_ / "develop-tune.log";
+    const pid_t pid = Start({"tones.jpg"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^tones\\.jpg - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+
+    // The master curve's middle dragged up: the mid grey of the preview brightens.
+    const std::string curve = OpenGroup(viewer, "Curves");
+    ASSERT_FALSE(curve.empty()) << Events().Since();
+    const wxImage before = SettledShot(viewer);
+    KeepForReader(before, "develop-tune-before.png");
+    // The picture stands right of the develop page.
+    const wxPoint picture(before.GetWidth() * 3 / 4, before.GetHeight() / 2);
+    const int x = EventNumber(curve, "controlX") + EventNumber(curve, "controlWidth") / 2;
+    const int y = EventNumber(curve, "controlY") + EventNumber(curve, "controlHeight") / 2;
+    Events().Mark();
+    // One xdotool run holds the button down for the whole drag (the server lets go of a fake
+    // press when its client leaves), in steps the control follows.
+    Output("timeout 10 xdotool mousemove --window " + viewer + " " + std::to_string(x) + " " + std::to_string(y) +
+           " mousedown 1 sleep 0.1 mousemove_relative -- 0 -10 sleep 0.1 mousemove_relative -- 0 -10 sleep 0.1"
+           " mousemove_relative -- 0 -10 sleep 0.1 mousemove_relative -- 0 -10 sleep 0.1 mouseup 1");
+    ASSERT_FALSE(WaitForEvent("develop group changed", {"\"group\":\"Curves\""}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since() << ReadFile(log);
+    const wxImage after = SettledShot(viewer);
+    KeepForReader(after, "develop-tune-curve.png");
+    EXPECT_GT(after.GetGreen(picture.x, picture.y), before.GetGreen(picture.x, picture.y) + 15)
+        << "the grey at " << picture.x << "," << picture.y;
+
+    // The colour-profile group, with the curves closed to make room: the check box switches the
+    // list on, the keys pick the last profile.
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(curve, "expanderX"), EventNumber(curve, "expanderY")});
+    ASSERT_FALSE(WaitForEvent("develop group toggled", {"\"group\":\"Curves\"", "\"expanded\":false"}).empty())
+        << Events().Since();
+    SettledShot(viewer);
+    const std::string profile = OpenGroup(viewer, "Color Profile");
+    ASSERT_FALSE(profile.empty()) << Events().Since();
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(profile, "controlX") + 8, EventNumber(profile, "controlY") + EventNumber(profile, "controlHeight") / 2});
+    const std::string checked = WaitForEvent("develop profile chosen", {"\"use\":1"});
+    ASSERT_FALSE(checked.empty()) << Events().Since();
+    // The list under the check box opens on a click, and a click takes its first entry: ours (the
+    // user's folder comes before the system's).
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(profile, "controlX") + EventNumber(profile, "controlWidth") / 2,
+                     EventNumber(profile, "controlY") + EventNumber(profile, "controlHeight") + 16});
+    const std::string list = WaitForEvent("develop profile list opened", {"\"first\":\"zz Test display.icc\""});
+    ASSERT_FALSE(list.empty()) << Events().Since();
+    SettledShot(viewer);
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(list, "firstX"), EventNumber(list, "firstY")});
+    const std::string picked = WaitForEvent("develop profile chosen", {"\"use\":1"});
+    ASSERT_FALSE(picked.empty()) << checked << "\n" << Events().Since();
+    auto nameOf = [](const std::string& line) {
+        const size_t at = line.find("\"name\":\"");
+        return at == std::string::npos ? std::string() : line.substr(at + 8, line.find('"', at + 8) - at - 8);
+    };
+    EXPECT_FALSE(nameOf(picked).empty()) << picked;
+    EXPECT_NE(nameOf(picked), nameOf(checked)) << picked;
+    KeepForReader(SettledShot(viewer), "develop-tune-profile.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

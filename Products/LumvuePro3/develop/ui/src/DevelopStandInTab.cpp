@@ -9,11 +9,14 @@
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/ControlEvents.h"
 #include "DevelopMode/DevelopCallback.h"
+#include "DevelopModeUI/DevelopAdvancedColorGroup.h"
 #include "DevelopModeUI/DevelopColorGroup.h"
+#include "DevelopModeUI/DevelopCurvesGroup.h"
 #include "DevelopModeUI/DevelopExposureGroup.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopLightingGroup.h"
+#include "DevelopModeUI/DevelopHSLColorGroup.h"
 #include "DevelopModeUI/DevelopHistogramGroup.h"
 #include "EditUI/FilterControls.h"
 
@@ -167,6 +170,9 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
         if (!m_exposure->Create(m_container)) return false;
         if (!m_color->Create(m_container)) return false;
         AddColumnGroup<CDevelopLightingGroup>();
+        m_curves = AddColumnGroup<CDevelopCurvesGroup>();
+        AddColumnGroup<CDevelopAdvancedColorGroup>();
+        AddColumnGroup<CDevelopHSLColorGroup>();
     } else if (!m_spec.controls.empty()) {
         m_group = new CDevelopStandInGroup(m_spec);
         m_group->SetCallback(m_callback);
@@ -183,14 +189,15 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
 }
 
 template <class Group>
-void CDevelopStandInTab::AddColumnGroup() {
+Group* CDevelopStandInTab::AddColumnGroup() {
     auto* group = new Group;
     group->SetCallback(m_callback);
     if (!group->Create(m_container)) {
         group->Destroy();
-        return;
+        return nullptr;
     }
     m_groups.push_back(group);
+    return group;
 }
 
 void CDevelopStandInTab::SetCallback(IDevelopCallback* callback) {
@@ -228,8 +235,13 @@ void CDevelopStandInTab::SetParams(const CDevelopParams& in, const DevelopGroupS
     for (CDevelopGroup* group : m_groups) group->ReadParams(in, selection);
 }
 
-void CDevelopStandInTab::SetHistograms(const CHistogramSet&, const CHistogramSet& histogram) {
+void CDevelopStandInTab::SetHistograms(const CHistogramSet& curves, const CHistogramSet& histogram) {
     if (m_histogram) m_histogram->SetHistogramData(&histogram);
+    if (m_curves) m_curves->SetHistogram(curves);
+}
+
+void CDevelopStandInTab::OnCameraCurvesChanged() {
+    if (m_curves) m_curves->LoadCameraCurves();
 }
 
 void CDevelopStandInTab::SetHistogramValues(double black, double white) {

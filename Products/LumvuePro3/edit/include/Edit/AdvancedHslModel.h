@@ -35,9 +35,18 @@ inline constexpr std::array<HueBand, kAdvancedHslBands> kHueBands = {{{0.0, 0.10
 // width, and band 0 once more centred at 0.999 x width; the nine added as ints, truncating after
 // each addition, then divided by 9.
 HueTable BandSum(const BandValues& values, int controlWidth);
+// The nine bells' shapes e^(-(x - C)^2 / (2 s^2)) over a control width, kept so that a slider move
+// recomputes no exponential; the band sum over them is the same to the last bit.
+struct HueBells {
+    int controlWidth = -1;
+    std::array<std::array<double, kHueTableSize>, kAdvancedHslBands + 1> shape{};
+};
+HueBells MakeHueBells(int controlWidth);
+HueTable BandSum(const BandValues& values, const HueBells& bells);
 // A tab's per-hue table: entry i = B(i x width / 256, rounded half up, at most 255) + 128 -
 // curveSample(i). A flat curve at mid-height samples 128, and bands at 0 sum to 128.
 HueTable CombinedHueTable(const BandValues& values, const HueTable& curveSample, int controlWidth);
+HueTable CombinedHueTable(const BandValues& values, const HueTable& curveSample, const HueBells& bells);
 // The curve control's sample of a height: 256 - y / height x 256 (the top 256, the middle 128).
 int CurveSample(int y, int controlHeight);
 

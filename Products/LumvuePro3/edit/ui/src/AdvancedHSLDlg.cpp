@@ -4,6 +4,7 @@
 #include "ControlsUI/tone/CurveControl.h"
 #include "Edit/FilterCB.h"
 #include "EditEngines/Vibrance.h"
+#include "EditUI/CurvePoints.h"
 #include "EditUI/DragTool.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/FilterControls.h"
@@ -18,18 +19,6 @@ constexpr int kSliderMin = -100, kSliderMax = 100, kStoredMin = -128, kStoredMax
 constexpr int kSliderLook = 0, kBandLook = 1;
 constexpr int kCurveWidth = 256, kCurveHeight = 200;
 constexpr int kBandRows = 4, kBandColumn = 128, kBandRowHeight = 22;
-
-std::vector<CCurveState::Pair> PairsOf(const std::vector<CurvePoint>& nodes) {
-    std::vector<CCurveState::Pair> pairs;
-    for (const CurvePoint& node : nodes) pairs.push_back({node.x, node.y});
-    return pairs;
-}
-
-std::vector<CurvePoint> NodesOf(const std::vector<CCurveState::Pair>& pairs) {
-    std::vector<CurvePoint> nodes;
-    for (const auto& pair : pairs) nodes.push_back({pair[0], pair[1]});
-    return nodes;
-}
 
 }  // namespace
 
@@ -105,7 +94,7 @@ void CAdvancedHSLDlg::UpdateTable(int tab) {
     const std::vector<int> sampled = m_curve->Sample(kHueTableSize);
     HueTable sample{};
     std::copy_n(sampled.begin(), std::min(sampled.size(), sample.size()), sample.begin());
-    m_settings.nodes[tab] = NodesOf(m_curve->GetPoints());
+    m_settings.nodes[tab] = CurvePointsOf(m_curve->GetPoints());
     TableOf(tab) = CombinedHueTable(m_settings.bands[tab], sample, m_curve->GetSize().x);
     if (tab == m_tab) m_curve->SetReference(TableOf(tab).data());
 }
@@ -136,7 +125,7 @@ void CAdvancedHSLDlg::ShowTab(int tab) {
     m_tab = tab;
     if (m_tabs->GetCurSel() != tab) m_tabs->SetCurSel(tab);
     m_curve->SetBackground(tab + 1);
-    m_curve->SetPoints(PairsOf(m_settings.nodes[tab]));
+    m_curve->SetPoints(CurvePairsOf(m_settings.nodes[tab]));
     // The nodes already stand where the main slider put them.
     m_curve->SetOffsetOnly(m_settings.mainValues[tab]);
     for (int other = 0; other < kAdvancedHslTabs; ++other) {

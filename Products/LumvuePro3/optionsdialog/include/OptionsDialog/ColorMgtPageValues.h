@@ -9,27 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ImageDocument/ColorProfileFiles.h"
 #include "Win/WinTypes.h"
 
 class COptions;
 
-// A string array with an ascending sort that ignores case (letters compared as lower case, as the
-// runtime's case-insensitive compare does): passes of neighbour swaps until a pass swaps nothing.
-// Names equal but for case keep their order.
-class CSortStringArray : public std::vector<std::wstring> {
-public:
-    void Sort();
-    // Swaps entries i and i + 1 when entry i compares greater; true when it swapped.
-    bool CompareAndSwap(size_t i);
-};
-
-// The "*.icc" files, then the "*.icm" files (the extension in any case) of each folder, top level
-// only, sorted. False when there is none.
-bool FindProfiles(const std::vector<std::wstring>& folders, CSortStringArray& list);
 // The first of `folders` that exists (empty when none does): the one the list of profiles names.
 std::wstring FirstExistingFolder(const std::vector<std::wstring>& folders);
-// The part of a path after its last separator.
-std::wstring ProfileFileName(const std::wstring& path);
 
 // The strings of the descriptions and the intent lists.
 inline constexpr UINT kIntentNames = 892;  // 892 to 895: intents 0 to 3

@@ -12,6 +12,7 @@
 
 #include "DevelopMode/DevelopTab.h"
 
+class CDevelopCurvesGroup;
 class CDevelopGroupContainerCtrl;
 class CDevelopGroup;
 class CDevelopExposureGroup;
@@ -58,6 +59,7 @@ public:
     void SetHistograms(const CHistogramSet& curves, const CHistogramSet& histogram) override;
     void SetHistogramValues(double black, double white) override;
     bool GetAsShotTemperature(int& temperature, int& tint) override;
+    void OnCameraCurvesChanged() override;
     using wxPanel::Refresh;
     void Refresh() override;
     void OnViewToolChanged(void* tool) override;
@@ -86,7 +88,7 @@ public:
 private:
     // A group of the tab's column made and added below those before it.
     template <class Group>
-    void AddColumnGroup();
+    Group* AddColumnGroup();
 
     int m_place;
     std::wstring m_title;
@@ -97,6 +99,7 @@ private:
     CDevelopHistogramGroup* m_histogram = nullptr;
     CDevelopExposureGroup* m_exposure = nullptr;
     CDevelopColorGroup* m_color = nullptr;
+    CDevelopCurvesGroup* m_curves = nullptr;
     IDevelopCommandDialogs* m_dialogs = nullptr;
     bool m_active = false;
 };
