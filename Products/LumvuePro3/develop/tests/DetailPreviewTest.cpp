@@ -8,6 +8,7 @@
 
 #include "DevelopMode/DetailPreview.h"
 #include "DevelopMode/DetailSliders.h"
+#include "DevelopMode/ViewToolId.h"
 #include "Edit/PreviewLocation.h"
 
 using namespace detail_preview;
@@ -207,4 +208,16 @@ TEST(DetailSliderPositions, BeforeAnyLoadTheDefaultsAreWritten) {
     EXPECT_EQ(out.sharpenAmount, fresh.sharpenAmount);
     EXPECT_EQ(out.sharpenRadius, fresh.sharpenRadius);
     EXPECT_EQ(out.sharpenThreshold, fresh.sharpenThreshold);
+}
+
+// The preview-location tool's identifier travels to the page as four words.
+TEST(DetailPreviewTool, TheToolIdentifierPacksIntoFourWordsAndBack) {
+    const ToolGuid id{0xFC698DAA, 0x7E52, 0x4725, {0xAD, 0x27, 0xE9, 0xC2, 0x38, 0x3E, 0xC3, 0x4B}};
+    uint32_t words[4];
+    PackToolGuid(id, words);
+    EXPECT_EQ(words[0], 0xFC698DAAu);
+    EXPECT_EQ(words[1], 0x47257E52u);
+    EXPECT_EQ(words[2], 0xC2E927ADu);
+    EXPECT_EQ(words[3], 0x4BC33E38u);
+    EXPECT_TRUE(UnpackToolGuid(words) == id);
 }

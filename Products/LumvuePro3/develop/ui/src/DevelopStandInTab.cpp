@@ -10,6 +10,8 @@
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
+#include "DevelopModeUI/DevelopDetailGroups.h"
+#include "DevelopModeUI/DevelopPreviewGroup.h"
 
 namespace {
 
@@ -131,12 +133,6 @@ CDevelopStandInTab::Group CDevelopStandInTab::GroupOf(int place) {
                         {L"Saturation", -100, 100, [](const P& p) { return p.saturation; },
                          [](P& p, int v) { p.saturation = v; }},
                     }};
-        case kDetailTab:
-            return {L"Sharpening",
-                    {kDevelopGroupSharpening},
-                    &P::sharpenActive,
-                    {{L"Sharpening", 0, 500, [](const P& p) { return p.sharpenAmount; },
-                      [](P& p, int v) { p.sharpenAmount = v, p.sharpenAsShot = 0; }}}};
         case kGeometryTab:
             return {L"Rotation",
                     {kDevelopGroupRotation},
@@ -171,6 +167,7 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
         m_container->AddGroup(m_group);
         m_container->LoadExpandStates();
     }
+    if (m_place == kDetailTab && !CreateDetailGroups()) return false;
     if (m_callback) m_container->SetAutoCollapse(m_callback->GetAutoCollapse());
     return true;
 }
@@ -178,6 +175,8 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
 void CDevelopStandInTab::SetCallback(IDevelopCallback* callback) {
     CDevelopTab::SetCallback(callback);
     if (m_group) m_group->SetCallback(callback);
+    if (m_container && m_place == kDetailTab)
+        for (CDevelopGroup* group : m_container->GetGroups()) group->SetCallback(callback);
 }
 
 CDevelopGroup* CDevelopStandInTab::GetGroup() const { return m_group; }
@@ -186,10 +185,14 @@ wxSlider* CDevelopStandInTab::GetSlider(size_t index) const { return m_group ? m
 
 void CDevelopStandInTab::GetParams(CDevelopParams& out) {
     if (m_group) m_group->WriteParams(out);
+    if (m_container && m_place == kDetailTab)
+        for (CDevelopGroup* group : m_container->GetGroups()) group->WriteParams(out);
 }
 
 void CDevelopStandInTab::SetParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
     if (m_group) m_group->ReadParams(in, selection);
+    if (m_container && m_place == kDetailTab)
+        for (CDevelopGroup* group : m_container->GetGroups()) group->ReadParams(in, selection);
 }
 
 void CDevelopStandInTab::GetSelection(DevelopGroupSelection& out) {
@@ -203,6 +206,44 @@ void CDevelopStandInTab::OnNewImage() {
 
 void CDevelopStandInTab::OnImageReady() {
     if (m_container) m_container->NotifyImageReady();
+}
+
+// ---- the Detail tab's groups ----------------------------------------------------------------------
+
+bool CDevelopStandInTab::CreateDetailGroups() {
+    m_preview = new CDevelopPreviewGroup;
+    m_sharpening = new CDevelopSharpeningGroup;
+    m_noiseReduction = new CDevelopNoiseReductionGroup;
+    for (CDevelopGroup* group : std::initializer_list<CDevelopGroup*>{m_preview, m_sharpening, m_noiseReduction})
+        group->SetCallback(m_callback), group->SetDialogs(m_dialogs);
+    if (!m_preview->Create(m_container) || !m_sharpening->Create(m_container) || !m_noiseReduction->Create(m_container))
+        return false;
+    for (CDevelopGroup* group : std::initializer_list<CDevelopGroup*>{m_preview, m_sharpening, m_noiseReduction})
+        m_container->AddGroup(group);
+    m_container->LoadExpandStates();
+    return true;
+}
+
+void CDevelopStandInTab::Activate(int on) {
+    m_active = on != 0;
+    if (m_preview) m_preview->ActivateTool(on != 0);
+}
+
+void CDevelopStandInTab::Refresh() {
+    if (m_container && m_place == kDetailTab)
+        for (CDevelopGroup* group : m_container->GetGroups()) group->OnImageRendered();
+}
+
+void CDevelopStandInTab::OnRefresh() {
+    if (m_preview) m_preview->ActivateTool(true);
+}
+
+bool CDevelopStandInTab::GetPreviewRect(RECT& rect) { return m_preview && m_preview->GetPreviewRect(rect); }
+
+int CDevelopStandInTab::SetDetailPreview(const CDIBPtr& image) { return m_preview ? m_preview->SetPreviewImage(image) : 0; }
+
+void CDevelopStandInTab::ClearDetailPreview() {
+    if (m_preview) m_preview->SetPreviewImage(CDIBPtr());
 }
 
 void CDevelopStandInTab::SetAutoCollapse(int value, int collapseNow) {

@@ -1,7 +1,8 @@
 // A develop tab's window until the tabs' own control groups come: a group column holding one
 // group of the tab's main settings as labelled sliders, each change one undo step named by the
 // group's title, so that develop mode changes the picture. The Tune tab's group holds exposure,
-// contrast and saturation, the Detail tab's sharpening and the Geometry tab's straightening.
+// contrast and saturation, the Geometry tab's straightening; the Detail tab
+// holds its own groups, the 1:1 preview, sharpening and noise reduction.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,9 @@
 class CDevelopGroupContainerCtrl;
 class CDevelopGroup;
 class CDevelopStandInGroup;
+class CDevelopPreviewGroup;
+class CDevelopSharpeningGroup;
+class CDevelopNoiseReductionGroup;
 class IDevelopCommandDialogs;
 class wxSlider;
 
@@ -45,9 +49,18 @@ public:
     void GetParams(CDevelopParams& out) override;
     void SetParams(const CDevelopParams& in, const DevelopGroupSelection* selection) override;
     void GetSelection(DevelopGroupSelection& out) override;
-    void Activate(int on) override { m_active = on != 0; }
+    void Activate(int on) override;
     void OnNewImage() override;
     void OnImageReady() override;
+    // The Detail tab's own groups: the 1:1 preview, sharpening and noise reduction.
+    void Refresh() override;
+    void OnRefresh() override;
+    bool GetPreviewRect(RECT& rect) override;
+    int SetDetailPreview(const CDIBPtr& image) override;
+    void ClearDetailPreview() override;
+    CDevelopPreviewGroup* GetPreviewGroup() const { return m_preview; }
+    CDevelopSharpeningGroup* GetSharpeningGroup() const { return m_sharpening; }
+    CDevelopNoiseReductionGroup* GetNoiseReductionGroup() const { return m_noiseReduction; }
     void SetAutoCollapse(int value, int collapseNow) override;
     bool HasGroups() override;
     void ExpandAllGroups() override;
@@ -71,4 +84,8 @@ private:
     CDevelopStandInGroup* m_group = nullptr;
     IDevelopCommandDialogs* m_dialogs = nullptr;
     bool m_active = false;
+    bool CreateDetailGroups();
+    CDevelopPreviewGroup* m_preview = nullptr;
+    CDevelopSharpeningGroup* m_sharpening = nullptr;
+    CDevelopNoiseReductionGroup* m_noiseReduction = nullptr;
 };
