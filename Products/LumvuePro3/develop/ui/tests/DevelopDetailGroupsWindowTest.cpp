@@ -104,6 +104,8 @@ protected:
         ResetUiColorSchemeForTesting();
         SetUiColorScheme(0);
         frame = new wxFrame(nullptr, wxID_ANY, "develop detail", wxPoint(0, 0), wxSize(760, 520));
+        // A frame stretches a sole child over its client; with two, each stays where it is put.
+        new wxWindow(frame, wxID_ANY, wxPoint(750, 510), wxSize(1, 1));
         wxTheApp->SetTopWindow(frame);
         frame->Show();
         ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
