@@ -2,7 +2,9 @@
 // unpacked once): a warm exposure change rendering the screen-size preview (the edit manager's
 // reduced source fitted to 1920 x 1080) through RenderFilteredImage, beside the same settings
 // through GetDevelopedImage at full size and LibRaw's half-size develop (half_size=1,
-// dcraw_process) of the same mosaic.
+// dcraw_process) of the same mosaic. And the Detail tab's 1:1 preview: a warm render of a
+// 400 x 300 region at full size with sharpening and noise reduction on, beside the same settings
+// developing the whole screen-size preview.
 #include <benchmark/benchmark.h>
 
 #include "DevelopMode/DevelopPageCore.h"
@@ -56,11 +58,18 @@ void BM_DevelopSliderPreview(benchmark::State& s) {
     PageFixture& f = Fixture();
     if (!f.raw.ok || f.reduced.IsNull()) return s.SkipWithError("no fixture");
     // Warm: the page and its processor have rendered this source before.
-    if (!f.Change(0.05)) return s.SkipWithError("no preview");
+    // A full render (not a slider's quick one): the detail work runs on the whole preview.
+    const auto render = [&](double exposure) {
+        f.tune.exposure = exposure;
+        f.page.ApplyWithSnapshot(L"Exposure", kApplyPreview);
+        CDIBPtr preview;
+        return f.page.RenderFilteredImage(f.reduced, &preview, f.reduced->GetRect(), 1620, 6000, 1);
+    };
+    if (!render(0.05)) return s.SkipWithError("no preview");
     double exposure = 0.1;
     for (auto _ : s) {
         exposure += 0.01;
-        if (!f.Change(exposure)) return s.SkipWithError("no preview");
+        if (!render(exposure)) return s.SkipWithError("no preview");
     }
 }
 BENCHMARK(BM_DevelopSliderPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -88,5 +97,86 @@ void BM_LibRawHalfSize(benchmark::State& s) {
     for (auto _ : s) benchmark::DoNotOptimize(libraw_dcraw_process(raw));
 }
 BENCHMARK(BM_LibRawHalfSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Detail tab as the page sees it: a fixed region to render at full size.
+struct RegionTab : CDevelopTab {
+    RECT region{2800, 1850, 3200, 2150};
+    CDIBPtr shown;
+    std::wstring GetTitle() override { return L"Detail"; }
+    void GetParams(CDevelopParams& out) override { Detail(out); }
+    void SetParams(const CDevelopParams&, const DevelopGroupSelection*) override {}
+    void GetSelection(DevelopGroupSelection& out) override {
+        out.SetAll(false);
+        out.chosen[kDevelopGroupSharpening] = out.chosen[kDevelopGroupNoiseReduction] = true;
+    }
+    bool GetPreviewRect(RECT& rect) override { return rect = region, true; }
+    int SetDetailPreview(const CDIBPtr& image) override { return shown = image, 1; }
+    // Sharpening and noise reduction on, at middling strengths.
+    static void Detail(CDevelopParams& out) {
+        out.sharpenActive = 1, out.sharpenAsShot = 0, out.sharpenAmount = 150, out.sharpenRadius = 2, out.sharpenThreshold = 5;
+        out.noiseActive = 1, out.noiseAsShot = 0, out.noiseLuma = 0.4, out.noiseColor = 0.3;
+    }
+};
+
+// A page of its own on the Detail tab over the same picture, its processor warm.
+struct DetailFixture {
+    PageFixture& base = Fixture();
+    DevelopTestHost host;
+    RegionTab detail;
+    DevelopPageCore page;
+
+    DetailFixture() {
+        if (!base.raw.ok) return;
+        host.raw = host.rawData = 1;
+        host.current = base.raw.mosaic;
+        host.source = base.reduced;
+        page.SetHost(&host);
+        page.SetTab(kDetailTab, &detail);
+        page.Initialize();
+        page.ResetForNewImage();
+        page.OpenSettings({});
+        page.SetRAWDecodeData(&base.raw.record, base.raw.multipliers, nullptr);
+        page.OnNewImageArrived();
+        page.OnTabChanged(kDetailTab);
+        CDIBPtr preview;
+        page.RenderFilteredImage(base.reduced, &preview, base.reduced->GetRect(), 1620, 6000, 1);
+    }
+};
+
+void BM_DetailPreviewRegion(benchmark::State& s) {
+    static DetailFixture f;
+    if (!f.base.raw.ok || f.base.reduced.IsNull()) return s.SkipWithError("no fixture");
+    if (!f.page.RenderDetailPreview(nullptr) || f.detail.shown.IsNull()) return s.SkipWithError("no 1:1 preview");
+    for (auto _ : s) {
+        f.detail.shown.Release();
+        if (!f.page.RenderDetailPreview(nullptr) || f.detail.shown.IsNull()) return s.SkipWithError("no 1:1 preview");
+    }
+    s.counters["width"] = f.detail.shown->GetWidth();
+    s.counters["height"] = f.detail.shown->GetHeight();
+}
+BENCHMARK(BM_DetailPreviewRegion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: the same sharpening and noise reduction developing the whole screen-size preview.
+void BM_DetailScreenPreview(benchmark::State& s) {
+    PageFixture& f = Fixture();
+    if (!f.raw.ok || f.reduced.IsNull()) return s.SkipWithError("no fixture");
+    static RegionTab detail;
+    static bool added = false;
+    if (!added) f.page.SetTab(kDetailTab, &detail), added = true;  // its settings join the Tune tab's
+    // A full render (not a slider's quick one): the detail work runs on the whole preview.
+    const auto render = [&](double exposure) {
+        f.tune.exposure = exposure;
+        f.page.ApplyWithSnapshot(L"Exposure", kApplyPreview);
+        CDIBPtr preview;
+        return f.page.RenderFilteredImage(f.reduced, &preview, f.reduced->GetRect(), 1620, 6000, 1);
+    };
+    if (!render(0.05)) return s.SkipWithError("no preview");
+    double exposure = 0.1;
+    for (auto _ : s) {
+        exposure += 0.01;
+        if (!render(exposure)) return s.SkipWithError("no preview");
+    }
+}
+BENCHMARK(BM_DetailScreenPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

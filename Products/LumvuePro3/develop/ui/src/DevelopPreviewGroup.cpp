@@ -104,6 +104,11 @@ void CDevelopPreviewGroup::OnNewImage() {
 }
 
 void CDevelopPreviewGroup::Update(int code, void* data) {
+    if (code >= CDevelopDIBView::kDragStarted && code <= CDevelopDIBView::kDragEnded && test_events::Enabled())
+        test_events::Event("develop detail drag")
+            .Add("code", code)
+            .Add("x", int(static_cast<const POINT*>(data)->x))
+            .Add("tool", CurrentTool() != nullptr);
     switch (code) {
         case CSetPreviewLocationTool::kMovedEvent:
             if (!data) return;
