@@ -7,7 +7,10 @@
 // developing the whole screen-size preview.
 #include <benchmark/benchmark.h>
 
+#include "Develop/RegisterCorrectionFilters.h"
 #include "DevelopMode/DevelopPageCore.h"
+#include "Effects/RegisterArtisticFilters.h"
+#include "Effects/RegisterBlurFilters.h"
 #include "DevelopRawTestSupport.h"
 #include "DevelopTestDoubles.h"
 #include "ImageOps/GeometryOps.h"
@@ -15,6 +18,8 @@
 namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
+// Sharpening and noise reduction build their band workers by type id, as after the program's start.
+const int g_filters = (RegisterBlurFilters(), RegisterArtisticFilters(), RegisterCorrectionFilters(), 0);
 
 struct PageFixture {
     DevelopRawFixture raw{6000, 4000, "lumvue-develop-page-bench.dng", true};
