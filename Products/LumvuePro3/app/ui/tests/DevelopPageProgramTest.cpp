@@ -17,7 +17,9 @@
 
 #include <wx/image.h>
 
+#include "Develop/RegisterCorrectionFilters.h"
 #include "DevelopProcessor/DevelopProcessor.h"
+#include "Effects/RegisterBlurFilters.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -78,11 +80,14 @@ protected:
 };
 
 // The develop processor's own picture of an 8-bit grey source with these settings, as the page
-// renders the final image on its Tune tab: the grey at the centre.
-int DevelopedCentre(const CDIBPtr& source, CDevelopParams params) {
+// renders the final image on the tab of `mode` (1 Tune, 2 Detail): the grey at the centre.
+int DevelopedCentre(const CDIBPtr& source, CDevelopParams params, int mode = 1) {
+    // Sharpening builds its band workers by type id, as after the program's start.
+    static const bool registered = (RegisterBlurFilters(), RegisterCorrectionFilters(), true);
+    (void)registered;
     params.contrastAsShot = params.vibranceAsShot = 1;
     CDevelopRunState state;
-    state.mode = 1;
+    state.mode = mode;
     state.quality = 2;
     state.forceRun = 1;
     state.fullImage = state.previewImage = state.detailSource = source;
@@ -225,7 +230,7 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
 // The Detail tab in the started program: a click on its tab shows the 1:1 preview of the
 // picture's middle; a drag in the preview moves its region against the pointer; a click on the
 // sharpening amount switches sharpening on and renders the preview again, and leaving develops
-// the picture sharpened: the light side of the edge at its centre rises above its grey.
+// the picture as the develop processor itself does with that amount.
 TEST_F(DevelopPageProgramTest, TheDetailTabsPreviewFollowsADragAndTheSharpeningAmountDevelops) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
@@ -292,10 +297,16 @@ TEST_F(DevelopPageProgramTest, TheDetailTabsPreviewFollowsADragAndTheSharpeningA
     ASSERT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
     const std::string developed = WaitForEvent("developed image", {"\"width\":640"});
     ASSERT_FALSE(developed.empty()) << Events().Since();
-    // The light side of the edge is lifted above its grey, as unsharp masking does; the dark
-    // half stays grey.
-    EXPECT_GT(Number(developed, "red"), 0xC0 + 10) << developed;
-    EXPECT_EQ(Number(developed, "red"), Number(developed, "green")) << developed;
+    // The light side of the edge is lifted above its grey, as the develop processor itself
+    // sharpens it with that amount.
+    CDevelopParams sharpened;
+    sharpened.sharpenActive = 1, sharpened.sharpenAsShot = 0, sharpened.sharpenAmount = amount;
+    sharpened.sharpenRadius = 2, sharpened.sharpenThreshold = 5;
+    sharpened.noiseAsShot = 1;
+    const int expected = DevelopedCentre(GreySource(640, 480, 0x40, 0xC0), sharpened, 2);
+    ASSERT_GE(expected, 0);
+    EXPECT_GT(expected, 0xC0 + 10);
+    EXPECT_NEAR(Number(developed, "red"), expected, 3) << developed;
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
