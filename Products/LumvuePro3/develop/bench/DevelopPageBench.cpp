@@ -103,35 +103,17 @@ void BM_LibRawHalfSize(benchmark::State& s) {
 }
 BENCHMARK(BM_LibRawHalfSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The Detail tab as the page sees it: a fixed region to render at full size.
-struct RegionTab : CDevelopTab {
-    RECT region{2800, 1850, 3200, 2150};
-    CDIBPtr shown;
-    std::wstring GetTitle() override { return L"Detail"; }
-    void GetParams(CDevelopParams& out) override { Detail(out); }
-    void SetParams(const CDevelopParams&, const DevelopGroupSelection*) override {}
-    void GetSelection(DevelopGroupSelection& out) override {
-        out.SetAll(false);
-        out.chosen[kDevelopGroupSharpening] = out.chosen[kDevelopGroupNoiseReduction] = true;
-    }
-    bool GetPreviewRect(RECT& rect) override { return rect = region, true; }
-    int SetDetailPreview(const CDIBPtr& image) override { return shown = image, 1; }
-    // Sharpening and noise reduction on, at middling strengths.
-    static void Detail(CDevelopParams& out) {
-        out.sharpenActive = 1, out.sharpenAsShot = 0, out.sharpenAmount = 150, out.sharpenRadius = 2, out.sharpenThreshold = 5;
-        out.noiseActive = 1, out.noiseAsShot = 0, out.noiseLuma = 0.4, out.noiseColor = 0.3;
-    }
-};
-
 // A page of its own on the Detail tab over the same picture, its processor warm.
 struct DetailFixture {
     PageFixture& base = Fixture();
     DevelopTestHost host;
-    RegionTab detail;
+    DevelopRegionTab detail;
     DevelopPageCore page;
 
     DetailFixture() {
         if (!base.raw.ok) return;
+        detail.region = {2800, 1850, 3200, 2150};
+        detail.sharpenAndDenoise = true;
         host.raw = host.rawData = 1;
         host.current = base.raw.mosaic;
         host.source = base.reduced;
@@ -165,9 +147,9 @@ BENCHMARK(BM_DetailPreviewRegion)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_DetailScreenPreview(benchmark::State& s) {
     PageFixture& f = Fixture();
     if (!f.raw.ok || f.reduced.IsNull()) return s.SkipWithError("no fixture");
-    static RegionTab detail;
+    static DevelopRegionTab detail;
     static bool added = false;
-    if (!added) f.page.SetTab(kDetailTab, &detail), added = true;  // its settings join the Tune tab's
+    if (!added) detail.sharpenAndDenoise = true, f.page.SetTab(kDetailTab, &detail), added = true;  // its settings join the Tune tab's
     // A full render (not a slider's quick one): the detail work runs on the whole preview.
     const auto render = [&](double exposure) {
         f.tune.exposure = exposure;

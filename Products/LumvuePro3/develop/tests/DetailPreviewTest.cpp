@@ -9,6 +9,8 @@
 #include "DevelopMode/DetailPreview.h"
 #include "DevelopMode/DetailSliders.h"
 #include "DevelopMode/ViewToolId.h"
+#include "DevelopTestDoubles.h"
+#include "ImageLib/DIBManager.h"
 #include "Edit/PreviewLocation.h"
 
 using namespace detail_preview;
@@ -220,4 +222,43 @@ TEST(DetailPreviewTool, TheToolIdentifierPacksIntoFourWordsAndBack) {
     EXPECT_EQ(words[2], 0xC2E927ADu);
     EXPECT_EQ(words[3], 0x4BC33E38u);
     EXPECT_TRUE(UnpackToolGuid(words) == id);
+}
+
+// The 1:1 preview asks for each new region: it is rendered even though the page's last render
+// left every cache current.
+TEST(DetailPreviewRenders, EveryNewRegionIsRenderedAfterAFullRender) {
+    CDIBManager::CreateInstance();
+    CDIBPtr source = GetDIBManager()->CreateDIB(200, 150, 24);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 600; ++x) source->GetScanLine(y)[x] = uint8_t((x * 7 + y * 3) % 251);
+    DevelopTestHost host;
+    host.source = source;
+    DevelopTestTab tune{L"Tune", {kDevelopGroupExposure}};
+    DevelopRegionTab detail;
+    DevelopPageCore page;
+    page.SetHost(&host);
+    page.SetTab(kTuneTab, &tune);
+    page.SetTab(kDetailTab, &detail);
+    page.Initialize();
+    page.ResetForNewImage();
+    page.OpenSettings({});
+    page.OnNewImageArrived();
+    page.OnTabChanged(kDetailTab);
+    detail.region = {10, 10, 74, 58};
+    CDIBPtr preview;
+    ASSERT_TRUE(page.RenderFilteredImage(source, &preview, source->GetRect(), 1, 1, 1));
+    ASSERT_FALSE(detail.shown.IsNull()) << "the full render renders the region too";
+    for (const RECT region : {RECT{100, 80, 164, 128}, RECT{136, 102, 200, 150}}) {
+        detail.shown.Release();
+        detail.region = region;
+        ASSERT_EQ(page.RenderDetailPreview(nullptr), 1);
+        ASSERT_FALSE(detail.shown.IsNull());
+        EXPECT_EQ(detail.shown->GetWidth(), 64);
+        EXPECT_EQ(detail.shown->GetHeight(), 48);
+        // The region's own pixels: its top-left is the source's pixel there.
+        uint8_t got[3], want[3];
+        detail.shown->GetPixelRGB(0, 0, got);
+        source->GetPixelRGB(region.left, region.top, want);
+        EXPECT_EQ(std::vector<uint8_t>(got, got + 3), std::vector<uint8_t>(want, want + 3));
+    }
 }
