@@ -24,6 +24,7 @@
 #include "ControlsUI/FancySlider.h"
 #include "DevelopModeUI/DevelopDIBView.h"
 #include "DevelopModeUI/DevelopDetailGroups.h"
+#include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopPreviewGroup.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/PreviewLocationTool.h"
@@ -488,4 +489,47 @@ TEST_F(DevelopDetailGroupsWindowTest, TheColourSliderIsOffForAGreyscaleImage) {
     page.greyscale = true;
     noise->OnImageReady();
     EXPECT_FALSE(noise->GetSlider(CDevelopNoiseReductionGroup::kColor)->IsEnabled());
+}
+
+// The Detail tab's column: the preview without a picture, sharpening on and noise reduction off
+// below it, against its references in the light and the dark scheme.
+TEST_F(DevelopDetailGroupsWindowTest, TheDetailColumnMatchesItsReferences) {
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetUiColorScheme(scheme);
+        auto* column = new CDevelopGroupContainerCtrl;
+        ASSERT_TRUE(column->Create(frame));
+        column->SetSize(0, 0, 300, 500);
+        auto* preview = new CDevelopPreviewGroup;
+        auto* sharpening = new CDevelopSharpeningGroup;
+        auto* noise = new CDevelopNoiseReductionGroup;
+        for (CDevelopGroup* group : std::initializer_list<CDevelopGroup*>{preview, sharpening, noise}) group->SetCallback(&page);
+        ASSERT_TRUE(preview->Create(column));
+        ASSERT_TRUE(sharpening->Create(column));
+        ASSERT_TRUE(noise->Create(column));
+        for (CDevelopGroup* group : std::initializer_list<CDevelopGroup*>{preview, sharpening, noise}) column->AddGroup(group);
+        column->LoadExpandStates();
+        CDevelopParams settings;
+        settings.sharpenActive = 1, settings.sharpenAsShot = 0, settings.sharpenAmount = 150;
+        settings.noiseLuma = 0.25;
+        sharpening->ReadParams(settings, nullptr);
+        noise->ReadParams(settings, nullptr);
+        column->SetCurrentGroup(sharpening);
+        wxImage shot;
+        ASSERT_TRUE(Pump([&] {
+            column->Refresh();
+            column->wxWindow::Update();
+            const wxImage next = CaptureScreenArea(column->GetScreenRect());
+            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
+                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
+                                            shot.GetData());
+            shot = next;
+            return settled;
+        }));
+        const std::string name = std::string("develop-detail-column") + (scheme == 0 ? "-light" : "-dark");
+        KeepShot(shot, name);
+        EXPECT_TRUE(MatchesReference(shot, name));
+        column->Destroy();
+        ASSERT_TRUE(Pump([&] { wxTheApp->ProcessIdle(); return true; }));
+    }
 }
