@@ -45,12 +45,13 @@ struct PageFixture {
         page.OnNewImageArrived();
         tune.exposure = 0.0;
     }
-    // One exposure change and its preview; false when nothing was rendered.
-    bool Change(double exposure) {
+    // One exposure change and its preview (options 0: a slider's quick one, 1 a full one); false
+    // when nothing was rendered.
+    bool Change(double exposure, int options = 0) {
         tune.exposure = exposure;
         page.ApplyWithSnapshot(L"Exposure", kApplyPreview);
         CDIBPtr preview;
-        return page.RenderFilteredImage(reduced, &preview, reduced->GetRect(), 1620, 6000, 0);
+        return page.RenderFilteredImage(reduced, &preview, reduced->GetRect(), 1620, 6000, options);
     }
 };
 
@@ -63,18 +64,11 @@ void BM_DevelopSliderPreview(benchmark::State& s) {
     PageFixture& f = Fixture();
     if (!f.raw.ok || f.reduced.IsNull()) return s.SkipWithError("no fixture");
     // Warm: the page and its processor have rendered this source before.
-    // A full render (not a slider's quick one): the detail work runs on the whole preview.
-    const auto render = [&](double exposure) {
-        f.tune.exposure = exposure;
-        f.page.ApplyWithSnapshot(L"Exposure", kApplyPreview);
-        CDIBPtr preview;
-        return f.page.RenderFilteredImage(f.reduced, &preview, f.reduced->GetRect(), 1620, 6000, 1);
-    };
-    if (!render(0.05)) return s.SkipWithError("no preview");
+    if (!f.Change(0.05)) return s.SkipWithError("no preview");
     double exposure = 0.1;
     for (auto _ : s) {
         exposure += 0.01;
-        if (!render(exposure)) return s.SkipWithError("no preview");
+        if (!f.Change(exposure)) return s.SkipWithError("no preview");
     }
 }
 BENCHMARK(BM_DevelopSliderPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -149,19 +143,14 @@ void BM_DetailScreenPreview(benchmark::State& s) {
     if (!f.raw.ok || f.reduced.IsNull()) return s.SkipWithError("no fixture");
     static DevelopRegionTab detail;
     static bool added = false;
-    if (!added) detail.sharpenAndDenoise = true, f.page.SetTab(kDetailTab, &detail), added = true;  // its settings join the Tune tab's
-    // A full render (not a slider's quick one): the detail work runs on the whole preview.
-    const auto render = [&](double exposure) {
-        f.tune.exposure = exposure;
-        f.page.ApplyWithSnapshot(L"Exposure", kApplyPreview);
-        CDIBPtr preview;
-        return f.page.RenderFilteredImage(f.reduced, &preview, f.reduced->GetRect(), 1620, 6000, 1);
-    };
-    if (!render(0.05)) return s.SkipWithError("no preview");
+    // Its settings join the Tune tab's from here on (this benchmark runs after the others).
+    if (!added) detail.sharpenAndDenoise = true, f.page.SetTab(kDetailTab, &detail), added = true;
+    // Full renders (not a slider's quick ones): the detail work runs on the whole preview.
+    if (!f.Change(0.05, 1)) return s.SkipWithError("no preview");
     double exposure = 0.1;
     for (auto _ : s) {
         exposure += 0.01;
-        if (!render(exposure)) return s.SkipWithError("no preview");
+        if (!f.Change(exposure, 1)) return s.SkipWithError("no preview");
     }
 }
 BENCHMARK(BM_DetailScreenPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
