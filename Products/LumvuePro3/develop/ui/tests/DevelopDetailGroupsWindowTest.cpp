@@ -169,6 +169,22 @@ protected:
         mouse.MouseClick();
         Pump([&] { return watch.ups > 0; });
     }
+    // The window as the screen shows it once two captures in a row agree; invalid if it never
+    // settles.
+    static wxImage SettledShot(wxWindow* window) {
+        wxImage shot;
+        const bool settled = Pump([&] {
+            window->Refresh();
+            window->wxWindow::Update();
+            const wxImage next = CaptureScreenArea(window->GetScreenRect());
+            const bool same = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
+                              std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
+                                         shot.GetData());
+            shot = next;
+            return same;
+        });
+        return settled ? shot : wxImage();
+    }
     // A slider group in a panel of its own at `at`: a window placed at its creation is where the
     // X server has it when the first click comes.
     template <class Group>
@@ -343,17 +359,8 @@ TEST_F(DevelopDetailGroupsWindowTest, ThePreviewGroupMatchesItsReferences) {
         for (bool withImage : {true, false}) {
             SCOPED_TRACE(suffix + (withImage ? " gradient" : " empty"));
             group->SetPreviewImage(withImage ? gradient : CDIBPtr());
-            wxImage shot;
-            ASSERT_TRUE(Pump([&] {
-                group->Refresh();
-                group->wxWindow::Update();
-                const wxImage next = CaptureScreenArea(group->GetScreenRect());
-                const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
-                                     std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                                shot.GetData());
-                shot = next;
-                return settled;
-            }));
+            const wxImage shot = SettledShot(group);
+            ASSERT_TRUE(shot.IsOk());
             const std::string name = std::string("develop-preview-group") + (withImage ? "-gradient" : "-empty") + suffix;
             KeepShot(shot, name);
             EXPECT_TRUE(MatchesReference(shot, name));
@@ -515,17 +522,8 @@ TEST_F(DevelopDetailGroupsWindowTest, TheDetailColumnMatchesItsReferences) {
         sharpening->ReadParams(settings, nullptr);
         noise->ReadParams(settings, nullptr);
         column->SetCurrentGroup(sharpening);
-        wxImage shot;
-        ASSERT_TRUE(Pump([&] {
-            column->Refresh();
-            column->wxWindow::Update();
-            const wxImage next = CaptureScreenArea(column->GetScreenRect());
-            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
-                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                            shot.GetData());
-            shot = next;
-            return settled;
-        }));
+        const wxImage shot = SettledShot(column);
+        ASSERT_TRUE(shot.IsOk());
         const std::string name = std::string("develop-detail-column") + (scheme == 0 ? "-light" : "-dark");
         KeepShot(shot, name);
         EXPECT_TRUE(MatchesReference(shot, name));
