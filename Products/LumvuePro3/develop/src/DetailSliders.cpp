@@ -24,8 +24,8 @@ double Same(int position) { return position; }
 
 }  // namespace
 
-const DetailSliderGroupSpec& NoiseReductionSliders() {
-    static const DetailSliderGroupSpec spec{
+const DetailSliderBlock& NoiseReductionSliders() {
+    static const DetailSliderBlock block{
         L"Noise Reduction",
         kDevelopGroupNoiseReduction,
         &P::noiseActive,
@@ -34,11 +34,11 @@ const DetailSliderGroupSpec& NoiseReductionSliders() {
           StrengthPosition, StrengthValue},
          {27313, L"Color", 0, 100, 0, [](const P& p) { return p.noiseColor; }, [](P& p, double v) { p.noiseColor = v; },
           StrengthPosition, StrengthValue}}};
-    return spec;
+    return block;
 }
 
-const DetailSliderGroupSpec& SharpeningSliders() {
-    static const DetailSliderGroupSpec spec{
+const DetailSliderBlock& SharpeningSliders() {
+    static const DetailSliderBlock block{
         L"Sharpening",
         kDevelopGroupSharpening,
         &P::sharpenActive,
@@ -49,16 +49,16 @@ const DetailSliderGroupSpec& SharpeningSliders() {
           [](P& p, double v) { p.sharpenRadius = int32_t(v); }, Same, Same},
          {26365, L"Threshold", 0, 20, 5, [](const P& p) { return double(p.sharpenThreshold); },
           [](P& p, double v) { p.sharpenThreshold = int32_t(v); }, Same, Same}}};
-    return spec;
+    return block;
 }
 
-DetailSliderValues::DetailSliderValues(const DetailSliderGroupSpec& spec)
-    : m_spec(spec), m_loaded(spec.sliders.size()), m_moved(spec.sliders.size(), true) {}
+DetailSliderValues::DetailSliderValues(const DetailSliderBlock& block)
+    : m_block(block), m_loaded(block.sliders.size()), m_moved(block.sliders.size(), true) {}
 
 std::vector<int> DetailSliderValues::Load(const CDevelopParams& in) {
     std::vector<int> positions;
-    for (size_t i = 0; i < m_spec.sliders.size(); ++i) {
-        const DetailSlider& slider = m_spec.sliders[i];
+    for (size_t i = 0; i < m_block.sliders.size(); ++i) {
+        const DetailSlider& slider = m_block.sliders[i];
         m_loaded[i] = slider.read(in);
         m_moved[i] = false;
         positions.push_back(std::clamp(slider.position(m_loaded[i]), slider.minimum, slider.maximum));
@@ -71,8 +71,8 @@ void DetailSliderValues::Moved(size_t index) {
 }
 
 void DetailSliderValues::Write(const std::vector<int>& positions, CDevelopParams& out) const {
-    for (size_t i = 0; i < m_spec.sliders.size() && i < positions.size(); ++i) {
-        const DetailSlider& slider = m_spec.sliders[i];
+    for (size_t i = 0; i < m_block.sliders.size() && i < positions.size(); ++i) {
+        const DetailSlider& slider = m_block.sliders[i];
         slider.write(out, m_moved[i] ? slider.value(positions[i]) : m_loaded[i]);
     }
 }

@@ -23,7 +23,7 @@ struct DetailSlider {
 };
 
 // The settings block of one group: its sliders, its on/off and as-shot settings.
-struct DetailSliderGroupSpec {
+struct DetailSliderBlock {
     const wchar_t* title;
     int selectionGroup;  // the settings' group flag it owns (kDevelopGroup...)
     int32_t CDevelopParams::*active;
@@ -31,8 +31,8 @@ struct DetailSliderGroupSpec {
     std::vector<DetailSlider> sliders;
 };
 
-const DetailSliderGroupSpec& NoiseReductionSliders();
-const DetailSliderGroupSpec& SharpeningSliders();
+const DetailSliderBlock& NoiseReductionSliders();
+const DetailSliderBlock& SharpeningSliders();
 
 namespace detail_sliders {
 // Luminance and colour strength 0 to 1 on 0 to 100.
@@ -47,7 +47,7 @@ double AmountValue(int position);
 // back unchanged until that slider is moved by the user.
 class DetailSliderValues {
 public:
-    explicit DetailSliderValues(const DetailSliderGroupSpec& spec);
+    explicit DetailSliderValues(const DetailSliderBlock& block);
     // The settings loaded: the positions to show, clamped into the sliders' ranges.
     std::vector<int> Load(const CDevelopParams& in);
     // The user moved slider `index`: from now on its position is what it writes.
@@ -57,7 +57,7 @@ public:
     bool IsMoved(size_t index) const { return index < m_moved.size() && m_moved[index]; }
 
 private:
-    const DetailSliderGroupSpec& m_spec;
+    const DetailSliderBlock& m_block;
     std::vector<double> m_loaded;
     std::vector<bool> m_moved;  // before any load the positions are the defaults: all count as moved
 };

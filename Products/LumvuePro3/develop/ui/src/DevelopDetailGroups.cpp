@@ -12,14 +12,14 @@ constexpr int kLeft = 6, kTop = 4, kGap = 2, kSliderWidth = 244, kSliderHeight =
 
 }  // namespace
 
-CDevelopDetailSliderGroup::CDevelopDetailSliderGroup(const DetailSliderGroupSpec& spec)
-    : m_spec(spec), m_values(spec) {}
+CDevelopDetailSliderGroup::CDevelopDetailSliderGroup(const DetailSliderBlock& block)
+    : m_block(block), m_values(block) {}
 
 bool CDevelopDetailSliderGroup::Create(wxWindow* parent) {
     if (!CDevelopGroup::Create(parent, wxSize(256, 10))) return false;
-    SetLabel(m_spec.title);
+    SetLabel(m_block.title);
     int y = kTop;
-    for (const DetailSlider& row : m_spec.sliders) {
+    for (const DetailSlider& row : m_block.sliders) {
         auto* slider = new CFancySlider;
         slider->wxWindow::Create(this, row.controlId, wxPoint(kLeft, y), wxSize(kSliderWidth, kSliderHeight));
         slider->SetLabel(row.caption);
@@ -37,8 +37,8 @@ bool CDevelopDetailSliderGroup::Create(wxWindow* parent) {
 }
 
 CFancySlider* CDevelopDetailSliderGroup::GetSlider(int controlId) const {
-    for (size_t i = 0; i < m_spec.sliders.size() && i < m_sliders.size(); ++i)
-        if (m_spec.sliders[i].controlId == controlId) return m_sliders[i];
+    for (size_t i = 0; i < m_block.sliders.size() && i < m_sliders.size(); ++i)
+        if (m_block.sliders[i].controlId == controlId) return m_sliders[i];
     return nullptr;
 }
 
@@ -46,12 +46,12 @@ void CDevelopDetailSliderGroup::WriteParams(CDevelopParams& out) {
     std::vector<int> positions;
     for (CFancySlider* slider : m_sliders) positions.push_back(slider->GetValue());
     m_values.Write(positions, out);
-    out.*m_spec.active = m_active;
-    out.*m_spec.asShot = m_asShot;
+    out.*m_block.active = m_active;
+    out.*m_block.asShot = m_asShot;
 }
 
 void CDevelopDetailSliderGroup::ReadParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
-    if (selection && !selection->chosen[size_t(m_spec.selectionGroup)]) return;
+    if (selection && !selection->chosen[size_t(m_block.selectionGroup)]) return;
     const int recording = m_recording;
     m_recording = 0;
     const std::vector<int> positions = m_values.Load(in);
@@ -62,15 +62,15 @@ void CDevelopDetailSliderGroup::ReadParams(const CDevelopParams& in, const Devel
     }
     // A slider that shows a new value re-applies, as its own report of the value would.
     if (changed) NotifyChanged(kApplyPreview);
-    m_asShot = in.*m_spec.asShot;
-    SetActive(in.*m_spec.active != 0);
+    m_asShot = in.*m_block.asShot;
+    SetActive(in.*m_block.active != 0);
     m_recording = recording;
     RefreshDefaultState();
 }
 
 void CDevelopDetailSliderGroup::GetSelection(DevelopGroupSelection& out) {
     out.SetAll(false);
-    out.chosen[size_t(m_spec.selectionGroup)] = true;
+    out.chosen[size_t(m_block.selectionGroup)] = true;
 }
 
 void CDevelopDetailSliderGroup::Reset() {

@@ -17,7 +17,7 @@ class CDevelopDetailSliderGroup : public CDevelopGroup {
 public:
     static constexpr int kSliderLook = 33;
 
-    explicit CDevelopDetailSliderGroup(const DetailSliderGroupSpec& spec);
+    explicit CDevelopDetailSliderGroup(const DetailSliderBlock& block);
     bool Create(wxWindow* parent);
 
     void WriteParams(CDevelopParams& out) override;
@@ -33,7 +33,7 @@ protected:
     virtual void OnInitDialog() {}
     void OnControl(CControlEvent& event);
 
-    const DetailSliderGroupSpec& m_spec;
+    const DetailSliderBlock& m_block;
     std::vector<CFancySlider*> m_sliders;
     DetailSliderValues m_values;
     int m_asShot = 1;
