@@ -131,6 +131,9 @@ CDIBPtr CDevelopProcessor::RenderDetail(const RECT& rect, const CDevelopParams& 
     CDevelopRunState state = m_runState;
     state.mode = 2;
     state.visibleRect = rect;
+    // A region is asked for because it moved or its settings changed: the shortcut that makes a
+    // repeated main render of unchanged caches a no-op must not leave the region unrendered.
+    state.forceRun = 1;
     SetRunState(state);
     CDIBPtr source = m_runState.previewImage.IsNull() ? m_runState.detailSource : m_runState.previewImage;
     CDIBPtr result = source.IsNull() ? CDIBPtr() : Run(source, p);

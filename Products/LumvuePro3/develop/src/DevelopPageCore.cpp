@@ -1,4 +1,5 @@
 #include "DevelopMode/DevelopPageCore.h"
+#include "DevelopMode/ViewToolId.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,11 +219,7 @@ bool DevelopPageCore::IsPreviewIdle() { return m_host && m_host->IsPreviewIdle()
 
 void DevelopPageCore::ActivateViewTool(const uint32_t classId[4], void* argument) {
     if (!m_host) return;
-    ToolGuid guid;
-    guid.data1 = classId[0];
-    guid.data2 = uint16_t(classId[1] & 0xFFFF), guid.data3 = uint16_t(classId[1] >> 16);
-    for (int i = 0; i < 8; ++i) guid.data4[i] = uint8_t(classId[2 + i / 4] >> (8 * (i % 4)));
-    m_host->CreateTool(guid, static_cast<const ToolInfo*>(argument));
+    m_host->CreateTool(UnpackToolGuid(classId), static_cast<const ToolInfo*>(argument));
     NotifyViewToolChanged();
 }
 

@@ -70,6 +70,27 @@ struct DevelopTestTab : CDevelopTab {
     std::wstring undoText;
 };
 
+// The Detail tab as the page sees it: the region its 1:1 preview shows and the image it got.
+struct DevelopRegionTab : CDevelopTab {
+    RECT region{};
+    CDIBPtr shown;
+    std::wstring GetTitle() override { return L"Detail"; }
+    void GetParams(CDevelopParams& out) override {
+        if (sharpenAndDenoise) {
+            out.sharpenActive = 1, out.sharpenAsShot = 0, out.sharpenAmount = 150, out.sharpenRadius = 2, out.sharpenThreshold = 5;
+            out.noiseActive = 1, out.noiseAsShot = 0, out.noiseLuma = 0.4, out.noiseColor = 0.3;
+        }
+    }
+    void SetParams(const CDevelopParams&, const DevelopGroupSelection*) override {}
+    void GetSelection(DevelopGroupSelection& out) override {
+        out.SetAll(false);
+        out.chosen[kDevelopGroupSharpening] = out.chosen[kDevelopGroupNoiseReduction] = true;
+    }
+    bool GetPreviewRect(RECT& rect) override { return rect = region, region.right > region.left; }
+    int SetDetailPreview(const CDIBPtr& image) override { return shown = image, 1; }
+    bool sharpenAndDenoise = false;
+};
+
 struct DevelopTestStorage : IDevelopSettingsStorage {
     std::wstring clipboard;
     bool clipboardShown = false;

@@ -21,7 +21,9 @@
 
 #include <wx/image.h>
 
+#include "Develop/RegisterCorrectionFilters.h"
 #include "DevelopProcessor/DevelopProcessor.h"
+#include "Effects/RegisterBlurFilters.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -103,31 +105,51 @@ protected:
     }
 };
 
-// The develop processor's own picture of a grey source at `exposure` (hundredths), as the page
-// renders the final image on its Tune tab: the grey at the centre.
-std::array<int, 3> DevelopedGrey(int grey, int exposure) {
-    CDIBManager::CreateInstance();
-    // A grey JPEG decodes to 8-bit grey.
-    CDIBPtr source = GetDIBManager()->CreateDIB(64, 48, 8);
-    for (int y = 0; y < 48; ++y) std::fill_n(source->GetScanLine(y), 64, uint8_t(grey));
-    CDevelopParams params;
-    params.exposureActive = 1;
-    params.exposure = exposure / 100.0;
+// The develop processor's own picture of an 8-bit grey source with these settings, as the page
+// renders the final image on the tab of `mode` (1 Tune, 2 Detail): the grey at the centre.
+int DevelopedCentre(const CDIBPtr& source, CDevelopParams params, int mode = 1) {
+    // Sharpening builds its band workers by type id, as after the program's start.
+    static const bool registered = (RegisterBlurFilters(), RegisterCorrectionFilters(), true);
+    (void)registered;
     params.contrastAsShot = params.vibranceAsShot = 1;
-    params.sharpenAsShot = params.noiseAsShot = 1;
-    params.sharpenActive = 0, params.sharpenAmount = 0, params.sharpenRadius = 2, params.sharpenThreshold = 5;
-    params.noiseActive = 0, params.noiseLuma = params.noiseColor = 0;
     CDevelopRunState state;
-    state.mode = 1;
+    state.mode = mode;
     state.quality = 2;
     state.forceRun = 1;
     state.fullImage = state.previewImage = state.detailSource = source;
     CDevelopProcessor processor;
     processor.SetRunState(state);
     const CDIBPtr developed = processor.Run(source, params);
-    if (developed.IsNull()) return {-1, -1, -1};
-    const uint8_t value = developed->GetScanLine(24)[32];
-    if (developed->GetBitCount() != 8) return {-1, -1, -1};
+    if (developed.IsNull()) return -1;
+    const uint8_t* row = developed->GetScanLine(developed->MemoryRowOf(developed->GetHeight() / 2));
+    const int x = developed->GetWidth() / 2;
+    switch (developed->GetBitCount()) {
+        case 8: return row[x];
+        case 24: return row[3 * x + 2];  // red
+        default: return -1;
+    }
+}
+
+// A grey JPEG decodes to 8-bit grey: `left` on the left half, `right` on the right.
+CDIBPtr GreySource(int width, int height, int left, int right) {
+    CDIBManager::CreateInstance();
+    CDIBPtr source = GetDIBManager()->CreateDIB(width, height, 8);
+    for (int y = 0; y < height; ++y) {
+        std::fill_n(source->GetScanLine(y), width / 2, uint8_t(left));
+        std::fill_n(source->GetScanLine(y) + width / 2, width - width / 2, uint8_t(right));
+    }
+    return source;
+}
+
+// The same for a flat grey source at `exposure` (hundredths) on the Tune tab.
+std::array<int, 3> DevelopedGrey(int grey, int exposure) {
+    CDevelopParams params;
+    params.exposureActive = 1;
+    params.exposure = exposure / 100.0;
+    params.sharpenAsShot = params.noiseAsShot = 1;
+    params.sharpenActive = 0, params.sharpenAmount = 0, params.sharpenRadius = 2, params.sharpenThreshold = 5;
+    params.noiseActive = 0, params.noiseLuma = params.noiseColor = 0;
+    const int value = DevelopedCentre(GreySource(64, 48, grey, grey), params);
     return {value, value, value};
 }
 
@@ -480,6 +502,90 @@ TEST_F(DevelopPageProgramTest, ACurveNodeDraggedUpBrightensThePreviewAndADisplay
     EXPECT_FALSE(nameOf(picked).empty()) << picked;
     EXPECT_NE(nameOf(picked), nameOf(checked)) << picked;
     KeepForReader(SettledShot(viewer), "develop-tune-profile.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The Detail tab in the started program: a click on its tab shows the 1:1 preview of the
+// picture's middle; a drag in the preview moves its region against the pointer; a click on the
+// sharpening amount switches sharpening on and renders the preview again, and leaving develops
+// the picture as the develop processor itself does with that amount.
+TEST_F(DevelopPageProgramTest, TheDetailTabsPreviewFollowsADragAndTheSharpeningAmountDevelops) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // A dark and a light half meeting in the middle, on 8-pixel blocks: the JPEG keeps them exact.
+    Output("convert -size 320x480 xc:'#404040' -size 320x480 xc:'#c0c0c0' +append -quality 100 " +
+           (folder / "edge.jpg").string());
+    const fs::path log = root_ / "develop-detail.log";
+    Events().Mark();
+    const pid_t pid = Start({"edge.jpg"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^edge\\.jpg - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(layout, "detailTabX"), EventNumber(layout, "detailTabY")});
+    const std::string first = WaitForEvent("develop detail preview");
+    ASSERT_FALSE(first.empty()) << layout << "\n" << Events().Since() << ReadFile(log);
+    ASSERT_GT(EventNumber(first, "width"), 0) << first;
+    std::string detail;
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            for (const std::string& line : Events().LinesOf("develop page laid out"))
+                if (EventNumber(line, "tab") == 1 && EventNumber(line, "viewX") > 0 && EventNumber(line, "amountX") > 0) detail = line;
+            return !detail.empty();
+        },
+        10s, 100ms))
+        << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-detail-tab.png");
+
+    // A drag 30 pixels to the right in the preview: the region moves 30 pixels to the left.
+    const int left = EventNumber(first, "left");
+    ASSERT_GT(left, 30) << first;
+    Events().Mark();
+    const int x = EventNumber(detail, "viewX"), y = EventNumber(detail, "viewY");
+    Output("timeout 10 xdotool mousemove --window " + viewer + " " + std::to_string(x) + " " + std::to_string(y) +
+           " sleep 0.2 mousedown 1 sleep 0.2 mousemove --window " + viewer + " " + std::to_string(x + 15) + " " +
+           std::to_string(y) + " sleep 0.2 mousemove --window " + viewer + " " + std::to_string(x + 30) + " " +
+           std::to_string(y) + " sleep 0.2 mouseup 1");
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            const auto lines = Events().LinesOf("develop detail preview");
+            return !lines.empty() && EventNumber(lines.back(), "left") == left - 30;
+        },
+        10s, 100ms))
+        << Events().Since();
+    EXPECT_EQ(EventNumber(Events().LinesOf("develop detail preview").back(), "top"), EventNumber(first, "top"));
+
+    // Right of the middle of the amount slider: sharpening on, the preview renders again.
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(detail, "amountX") + EventNumber(detail, "amountWidth") / 4, EventNumber(detail, "amountY")});
+    int amount = 0;
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            const auto lines = Events().LinesOf("develop preview");
+            amount = lines.empty() ? 0 : EventNumber(lines.back(), "sharpening");
+            return amount > 0 && !Events().LinesOf("develop detail preview").empty();
+        },
+        10s, 100ms))
+        << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-detail-sharpened.png");
+
+    Events().Mark();
+    ClickDone(viewer);
+    ASSERT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
+    const std::string developed = WaitForEvent("developed image", {"\"width\":640"});
+    ASSERT_FALSE(developed.empty()) << Events().Since();
+    // The light side of the edge is lifted above its grey, as the develop processor itself
+    // sharpens it with that amount.
+    CDevelopParams sharpened;
+    sharpened.sharpenActive = 1, sharpened.sharpenAsShot = 0, sharpened.sharpenAmount = amount;
+    sharpened.sharpenRadius = 2, sharpened.sharpenThreshold = 5;
+    sharpened.noiseAsShot = 1;
+    const int expected = DevelopedCentre(GreySource(640, 480, 0x40, 0xC0), sharpened, 2);
+    ASSERT_GE(expected, 0);
+    EXPECT_GT(expected, 0xC0 + 10);
+    EXPECT_NEAR(EventNumber(developed, "red"), expected, 3) << developed;
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

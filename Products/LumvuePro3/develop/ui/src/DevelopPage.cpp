@@ -19,6 +19,10 @@
 #include "DevelopModeUI/DevelopColorGroup.h"
 #include "DevelopModeUI/DevelopLightingGroup.h"
 #include "DevelopModeUI/DevelopStandInTab.h"
+#include "DevelopModeUI/DevelopDetailGroups.h"
+#include "DevelopModeUI/DevelopPreviewGroup.h"
+#include "DevelopModeUI/DevelopDIBView.h"
+#include "ControlsUI/FancySlider.h"
 #include "DevelopMode/DevelopPageLayout.h"
 #include "Edit/FilterCB.h"
 #include "Edit/FilterPageFactory.h"
@@ -151,6 +155,8 @@ void CDevelopPage::OnInitDialog() {
     m_tabControl->SetCurSel(0);
     m_tabControl->Bind(EVT_TAB_SELCHANGING, [this](wxCommandEvent&) { m_core->OnTabChanging(); });
     m_tabControl->Bind(EVT_TAB_SELCHANGE, [this](wxCommandEvent&) {
+        // A click on a tab shows its window, as choosing it from code does.
+        ShowTab(m_tabControl->GetCurSel());
         m_core->OnTabChanged(m_tabControl->GetCurSel());
         wxWindow::Update();
     });
@@ -236,7 +242,9 @@ void CDevelopPage::NoteLayout() {
     // frame's client pixels.
     wxWindow* frame = wxGetTopLevelParent(this);
     const auto centre = [frame](wxWindow* w) { return frame->ScreenToClient(w->GetScreenRect().GetPosition()) + w->GetSize() / 2; };
-    auto* tab = dynamic_cast<CDevelopStandInTab*>(GetTabWindow(m_core->GetCurrentTab()));
+    // The tab shown: a click shows it before the page's logic hears of the change.
+    const int shown = m_tabControl->GetCurSel();
+    auto* tab = dynamic_cast<CDevelopStandInTab*>(GetTabWindow(shown));
     const wxPoint menu = centre(GetButton(kMenuButton));
     const wxPoint control = tab && tab->GetSlider(0) ? WindowCentreInFrame(tab->GetSlider(0)) : wxPoint();
     const int controlWidth = tab && tab->GetSlider(0) ? tab->GetSlider(0)->GetSize().x : 0;
@@ -261,7 +269,25 @@ void CDevelopPage::NoteLayout() {
         if (!r.IsEmpty()) lighting = frame->ScreenToClient(tab->GetContainer()->ClientToScreen(r.GetPosition() + r.GetSize() / 2));
     }
     const wxPoint presets = cell(develop_groups::CaptionCell::Presets);
+    // The Detail tab's item, its 1:1 view and its sharpening amount while it shows.
+    RECT detailItem{};
+    m_tabControl->GetItemRect(kDetailTab, &detailItem);
+    const wxPoint detailTab = frame->ScreenToClient(m_tabControl->ClientToScreen(
+        wxPoint((detailItem.left + detailItem.right) / 2, (detailItem.top + detailItem.bottom) / 2)));
+    CDevelopPreviewGroup* preview = tab ? tab->GetPreviewGroup() : nullptr;
+    CFancySlider* amount = tab && tab->GetSharpeningGroup() ? tab->GetSharpeningGroup()->GetSlider(CDevelopSharpeningGroup::kAmount) : nullptr;
+    const wxPoint view = preview && preview->IsShownOnScreen() ? centre(preview->GetView()) : wxPoint();
+    const wxPoint amountAt = amount && amount->IsShownOnScreen() ? centre(amount->GetBitmapSlider()) : wxPoint();
+    const int amountWidth = amountAt.x ? amount->GetBitmapSlider()->GetSize().x : 0;
     test_events::Event("develop page laid out")
+        .Add("tab", shown)
+        .Add("detailTabX", detailTab.x)
+        .Add("detailTabY", detailTab.y)
+        .Add("viewX", view.x)
+        .Add("viewY", view.y)
+        .Add("amountX", amountAt.x)
+        .Add("amountY", amountAt.y)
+        .Add("amountWidth", amountWidth)
         .Add("menuX", menu.x)
         .Add("menuY", menu.y)
         .Add("controlX", control.x)
@@ -336,7 +362,8 @@ int CDevelopPage::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destinatio
     test_events::Event("develop preview")
         .Add("rendered", rendered)
         .Add("status", m_core->GetRenderStatus())
-        .Add("exposure", int(std::lround(m_core->CurrentParams().exposure * 100)));
+        .Add("exposure", int(std::lround(m_core->CurrentParams().exposure * 100)))
+        .Add("sharpening", m_core->CurrentParams().sharpenActive ? m_core->CurrentParams().sharpenAmount : 0);
     return rendered ? 1 : 0;
 }
 

@@ -12,10 +12,12 @@
 #include "DevelopModeUI/DevelopAdvancedColorGroup.h"
 #include "DevelopModeUI/DevelopColorGroup.h"
 #include "DevelopModeUI/DevelopCurvesGroup.h"
+#include "DevelopModeUI/DevelopDetailGroups.h"
 #include "DevelopModeUI/DevelopExposureGroup.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopLightingGroup.h"
+#include "DevelopModeUI/DevelopPreviewGroup.h"
 #include "DevelopModeUI/DevelopHSLColorGroup.h"
 #include "DevelopModeUI/DevelopHistogramGroup.h"
 #include "EditUI/FilterControls.h"
@@ -128,12 +130,6 @@ private:
 CDevelopStandInTab::Group CDevelopStandInTab::GroupOf(int place) {
     using P = CDevelopParams;
     switch (place) {
-        case kDetailTab:
-            return {L"Sharpening",
-                    {kDevelopGroupSharpening},
-                    &P::sharpenActive,
-                    {{L"Sharpening", 0, 500, [](const P& p) { return p.sharpenAmount; },
-                      [](P& p, int v) { p.sharpenAmount = v, p.sharpenAsShot = 0; }}}};
         case kGeometryTab:
             return {L"Rotation",
                     {kDevelopGroupRotation},
@@ -173,6 +169,11 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
         m_curves = AddColumnGroup<CDevelopCurvesGroup>();
         AddColumnGroup<CDevelopAdvancedColorGroup>();
         AddColumnGroup<CDevelopHSLColorGroup>();
+    } else if (m_place == kDetailTab) {
+        m_preview = AddColumnGroup<CDevelopPreviewGroup>();
+        m_sharpening = AddColumnGroup<CDevelopSharpeningGroup>();
+        m_noiseReduction = AddColumnGroup<CDevelopNoiseReductionGroup>();
+        if (!m_preview || !m_sharpening || !m_noiseReduction) return false;
     } else if (!m_spec.controls.empty()) {
         m_group = new CDevelopStandInGroup(m_spec);
         m_group->SetCallback(m_callback);
@@ -307,4 +308,23 @@ void CDevelopStandInTab::MoveSlider(size_t index, int value) {
     if (!slider) return;
     slider->SetValue(value);
     m_group->OnSlider(index);
+}
+
+// ---- the Detail tab's 1:1 preview ----------------------------------------------------------------
+
+void CDevelopStandInTab::Activate(int on) {
+    m_active = on != 0;
+    if (m_preview) m_preview->ActivateTool(on != 0);
+}
+
+void CDevelopStandInTab::OnRefresh() {
+    if (m_preview) m_preview->ActivateTool(true);
+}
+
+bool CDevelopStandInTab::GetPreviewRect(RECT& rect) { return m_preview && m_preview->GetPreviewRect(rect); }
+
+int CDevelopStandInTab::SetDetailPreview(const CDIBPtr& image) { return m_preview ? m_preview->SetPreviewImage(image) : 0; }
+
+void CDevelopStandInTab::ClearDetailPreview() {
+    if (m_preview) m_preview->SetPreviewImage(CDIBPtr());
 }

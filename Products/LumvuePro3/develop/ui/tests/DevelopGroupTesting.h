@@ -18,21 +18,29 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "DevelopMode/DevelopCallback.h"
+#include "DevelopMode/ViewToolId.h"
 #include "Edit/Subject.h"
+#include "EditUI/EditDIBView.h"
+#include "EditUI/EditViewTools.h"
 #include "EditWindowTesting.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "Registry/RegistryStore.h"
 
 // The page as a group sees it: every call it hears, in order.
 struct RecordingPage : IDevelopCallback {
-    CSubject* viewTool = nullptr;
-    bool processed = false;
-    int activations = 0, deactivations = 0;  // of the view tool
-    std::function<bool(double, double, int&, int&)> levels;
     std::vector<std::wstring> calls;
     bool atDefault = true;
     CDevelopParams original;
     DevelopGroupSelection lastSelection;
+    CSubject* viewTool = nullptr;  // a tool the test gives when no edit view makes one
+    bool processed = false;
+    std::function<bool(double, double, int&, int&)> levels;
+    bool greyscale = false, idle = true;
+    // The edit view the view tools go on (none: no tool is made), and the tool there.
+    CEditDIBView* editView = nullptr;
+    CEditViewToolSlot tools;
+    int activations = 0, deactivations = 0, renders = 0;  // of the view tool; renders asked
+    std::function<void()> onRender;  // what a render does besides counting
 
     void Note(const std::wstring& call) { calls.push_back(call); }
     size_t Count(const std::wstring& prefix) const {
@@ -48,11 +56,17 @@ struct RecordingPage : IDevelopCallback {
         Note(L"ApplyWithSnapshot(" + label + L"," + std::to_wstring(mode) + L")");
     }
     bool IsRAW() override { return false; }
-    bool IsGreyscale() override { return false; }
-    void ActivateViewTool(const uint32_t[4], void*) override { ++activations; }
+    bool IsGreyscale() override { return greyscale; }
+    void ActivateViewTool(const uint32_t classId[4], void*) override {
+        if (editView) tools.Create(editView, UnpackToolGuid(classId), nullptr);
+        ++activations;
+    }
     void NotifyViewToolChanged() override {}
-    void* GetViewTool() override { return viewTool; }
-    void DeactivateViewTool() override { ++deactivations; }
+    void* GetViewTool() override { return editView ? static_cast<void*>(tools.Get()) : viewTool; }
+    void DeactivateViewTool() override {
+        tools.Delete();
+        ++deactivations;
+    }
     void RefreshCurrentTab() override {}
     const RAWDecodeData* GetRAWDecodeData() override { return nullptr; }
     const DevelopCurve* GetCameraToneData() override { return nullptr; }
@@ -60,7 +74,11 @@ struct RecordingPage : IDevelopCallback {
     int GetAsShotWhiteBalance(void*) override { return 0; }
     bool GetAsShotMultipliers(double[4]) override { return false; }
     void GetSourceImage(CDIBPtr&) override {}
-    int RenderDetailPreview(int*) override { return 0; }
+    int RenderDetailPreview(int*) override {
+        ++renders;
+        if (onRender) onRender();
+        return 0;
+    }
     bool GetProcessedSize(int& width, int& height) override {
         width = height = processed ? 100 : 0;
         return processed;
@@ -80,9 +98,9 @@ struct RecordingPage : IDevelopCallback {
     void GetDevelopedSize(int out[2]) override { out[0] = out[1] = 0; }
     int GetAutoCollapse() override { return 1; }
     void SetAutoCollapse(int, int) override {}
-    void GetViewImage(CDIBPtr&) override {}
+    void GetViewImage(CDIBPtr& out) override { out = editView ? editView->GetImage() : CDIBPtr(); }
     void SelectTab(int) override {}
-    bool IsPreviewIdle() override { return true; }
+    bool IsPreviewIdle() override { return idle; }
     int ConvertRawSample(const uint16_t[4], uint8_t[3]) override { return 0; }
     bool IsAtDefault(const DevelopGroupSelection*, int) override { return atDefault; }
 };

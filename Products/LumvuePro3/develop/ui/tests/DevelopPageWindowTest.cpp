@@ -16,12 +16,15 @@
 #include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/ButtonST.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopPage.h"
 #include "DevelopModeUI/DevelopStandInTab.h"
+#include "DevelopModeUI/DevelopDetailGroups.h"
+#include "DevelopModeUI/DevelopPreviewGroup.h"
 #include "DevelopGroupTesting.h"
 #include "DevelopTestDoubles.h"
 #include "EditUI/TabCtrlSetColors.h"
@@ -274,4 +277,30 @@ TEST_F(DevelopPageWindowTest, TheEditButtonSwitchesModeAndTheContextMenuTogglesA
     page->RunContextCommand(kAutoCollapseCommand);
     EXPECT_EQ(storage.autoCollapse, 0) << "written at once";
     EXPECT_EQ(Labels(*page->BuildContextMenu()).back(), L"Auto-Collapse");
+}
+
+// A click on the Detail tab shows its window with the 1:1 preview, sharpening and noise
+// reduction in its column, and the page's detail renders ask that tab for its region.
+TEST_F(DevelopPageWindowTest, AClickOnTheDetailTabShowsItsGroups) {
+    Open();
+    RECT item{};
+    ASSERT_TRUE(page->GetTabControl()->GetItemRect(kDetailTab, &item));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(page->GetTabControl()->ClientToScreen(wxPoint((item.left + item.right) / 2, (item.top + item.bottom) / 2)));
+    Pump([] { return false; }, 20);
+    mouse.MouseClick();
+    ASSERT_TRUE(Pump([&] { return page->Core().GetCurrentTab() == kDetailTab; }));
+    ASSERT_TRUE(Pump([&] { return page->GetTabWindow(kDetailTab) && page->GetTabWindow(kDetailTab)->IsShownOnScreen(); }));
+    EXPECT_FALSE(page->GetTabWindow(kTuneTab)->IsShown());
+    auto* detail = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(kDetailTab));
+    ASSERT_NE(detail, nullptr);
+    std::vector<std::wstring> titles;
+    for (CDevelopGroup* group : detail->GetContainer()->GetGroups()) titles.push_back(group->Title());
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Preview", L"Sharpening", L"Noise Reduction"}));
+    ASSERT_NE(detail->GetPreviewGroup(), nullptr);
+    EXPECT_NE(detail->GetSharpeningGroup()->GetSlider(CDevelopSharpeningGroup::kAmount), nullptr);
+    // Without a region (no tool on a view here) there is nothing to render at 1:1.
+    RECT region{};
+    EXPECT_FALSE(detail->GetPreviewRect(region));
+    EXPECT_EQ(page->Core().RenderDetailPreview(nullptr), 0);
 }

@@ -14,6 +14,9 @@
 
 class CDevelopCurvesGroup;
 class CDevelopGroupContainerCtrl;
+class CDevelopNoiseReductionGroup;
+class CDevelopPreviewGroup;
+class CDevelopSharpeningGroup;
 class CDevelopGroup;
 class CDevelopExposureGroup;
 class CDevelopColorGroup;
@@ -49,7 +52,7 @@ public:
     void GetParams(CDevelopParams& out) override;
     void SetParams(const CDevelopParams& in, const DevelopGroupSelection* selection) override;
     void GetSelection(DevelopGroupSelection& out) override;
-    void Activate(int on) override { m_active = on != 0; }
+    void Activate(int on) override;
     void OnNewImage() override;
     void OnImageReady() override;
     void SetAutoCollapse(int value, int collapseNow) override;
@@ -62,6 +65,14 @@ public:
     void OnCameraCurvesChanged() override;
     using wxPanel::Refresh;
     void Refresh() override;
+    // The Detail tab's 1:1 preview: its region, the image rendered for it, its tool.
+    void OnRefresh() override;
+    bool GetPreviewRect(RECT& rect) override;
+    int SetDetailPreview(const CDIBPtr& image) override;
+    void ClearDetailPreview() override;
+    CDevelopPreviewGroup* GetPreviewGroup() const { return m_preview; }
+    CDevelopSharpeningGroup* GetSharpeningGroup() const { return m_sharpening; }
+    CDevelopNoiseReductionGroup* GetNoiseReductionGroup() const { return m_noiseReduction; }
     void OnViewToolChanged(void* tool) override;
 
     int GetPlace() const { return m_place; }
@@ -100,6 +111,9 @@ private:
     CDevelopExposureGroup* m_exposure = nullptr;
     CDevelopColorGroup* m_color = nullptr;
     CDevelopCurvesGroup* m_curves = nullptr;
+    CDevelopPreviewGroup* m_preview = nullptr;
+    CDevelopSharpeningGroup* m_sharpening = nullptr;
+    CDevelopNoiseReductionGroup* m_noiseReduction = nullptr;
     IDevelopCommandDialogs* m_dialogs = nullptr;
     bool m_active = false;
 };
