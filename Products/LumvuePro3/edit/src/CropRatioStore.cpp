@@ -21,6 +21,12 @@ bool ReadSide(const RegistryKey& key, const wchar_t* name, int& side) {
     return side > 0;
 }
 
+// A name string the language library lacks still names its ratio.
+std::wstring NameOr(const ResourceModule* module, UINT id, const wchar_t* fallback) {
+    std::wstring name = LoadResourceString(module, id);
+    return name.empty() ? fallback : name;
+}
+
 void WriteDefaults(const ResourceModule* module) {
     for (const CropRatio& ratio : DefaultCropRatios(module))
         StoreCropRatio(ratio);
@@ -30,7 +36,7 @@ void WriteDefaults(const ResourceModule* module) {
 
 std::vector<CropRatio> DefaultCropRatios(const ResourceModule* module) {
     return {
-        {LoadResourceString(module, kSquareName), 1, 1},
+        {NameOr(module, kSquareName, L"1 x 1"), 1, 1},
         {L"2 x 3", 2, 3},
         {L"3 x 5", 3, 5},
         {L"4 x 3", 4, 3},
@@ -40,7 +46,7 @@ std::vector<CropRatio> DefaultCropRatios(const ResourceModule* module) {
         {L"5 x 8", 5, 8},
         {L"8 x 10", 8, 10},
         {L"16 x 9", 9, 16},
-        {LoadResourceString(module, kFiveBySevenName), 5, 7},
+        {NameOr(module, kFiveBySevenName, L"5 x 7 portrait"), 5, 7},
     };
 }
 

@@ -22,6 +22,7 @@
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/NoiseSharpnessPages.h"
 #include "EditUI/RedeyePage.h"
+#include "EditUI/CropPage.h"
 #include "EditUI/RepairToolPage.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
@@ -215,6 +216,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterExposureFilterPages();
     RegisterRotateFlipPages();
     RegisterRedeyePage();
+    RegisterCropPage();
     RegisterVignettePage();
     RegisterBorderPage();
     RegisterDevelopPage();
