@@ -23,6 +23,7 @@
 #include "EditUI/NoiseSharpnessPages.h"
 #include "EditUI/RedeyePage.h"
 #include "EditUI/CropPage.h"
+#include "EditUI/ResizePage.h"
 #include "EditUI/RepairToolPage.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
@@ -217,6 +218,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterRotateFlipPages();
     RegisterRedeyePage();
     RegisterCropPage();
+    RegisterResizePage();
     RegisterVignettePage();
     RegisterBorderPage();
     RegisterDevelopPage();

@@ -2,7 +2,9 @@
 // inside the rectangle applies the cut, typing a width with the proportion kept shapes the
 // rectangle and leaves the typed text alone, the ratio list's custom entry and delete button (with
 // its question answered No and Yes) against the registry, the landscape swap; the page's picture
-// in the light and the dark scheme.
+// in the light and the dark scheme. The resize page: typing a width updates the height and the
+// percentages but never the edit being typed, its presets round trip, Apply is offered only for a
+// new size; its picture in both schemes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "Edit/FilterPageFactory.h"
 #include "EditUI/CropPage.h"
 #include "EditUI/CropTool.h"
+#include "EditUI/ResizePage.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/EditViewTools.h"
 #include "EditUI/FilterControls.h"
@@ -313,6 +316,103 @@ TEST_F(CropPageTest, PictureOfThePage) {
         EXPECT_TRUE(MatchesReference(shot, name, {faint})) << name;
         shown.reset();
         shotFrame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+namespace {
+
+class PictureHost : public FakeFilterHost {
+public:
+    void GetSourceImage(CDIBPtr* out) override {
+        if (out) *out = picture;
+    }
+    CDIBPtr picture;
+};
+
+struct ResizePageTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(registry.Begin("resize-page"));
+        RegisterResizePage();
+        host.picture = Blank(2000, 1500, 24);
+    }
+    void TearDown() override {
+        group.reset();
+        if (frame) frame->Destroy();
+        wxTheApp->ProcessIdle();
+        registry.End();
+    }
+    CResizeDlg* Open(int scheme, wxPoint at = wxPoint(0, 0)) {
+        frame = ShowPageFrame("resize page", at, wxSize(320, 560), scheme);
+        if (!frame) return nullptr;
+        group = std::make_unique<CResizeDlgParent>(40, 0);
+        if (!ShowGroupSheet(*group, host, frame, 0)) return nullptr;
+        return dynamic_cast<CResizeDlg*>(group->GetCurrentPage());
+    }
+    ProgramStrings strings;
+    PageTestRegistry registry;
+    PictureHost host;
+    wxFrame* frame = nullptr;
+    std::unique_ptr<CFilterGroupDialog> group;
+};
+
+}  // namespace
+
+TEST_F(ResizePageTest, TypingAWidthUpdatesTheOthersButNotTheTypedEdit) {
+    CResizeDlg* page = Open(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->HasEffect(0), 0) << "the source's own size";
+    CNumEdit* width = page->GetEdit(ResizeField::PixelWidth);
+    width->SetFocus();
+    width->SelectAll();
+    ASSERT_TRUE(Pump([&] { return width->HasFocus(); }));
+    wxUIActionSimulator keys;
+    // The first key leaves "1" (the target is held to 3 pixels, the edit is not rewritten).
+    keys.Char('1');
+    ASSERT_TRUE(Pump([&] { return width->GetValue() == "1"; })) << width->GetValue();
+    EXPECT_EQ(page->GetEdit(ResizeField::PixelHeight)->GetValue(), "3");
+    keys.Text("000");
+    ASSERT_TRUE(Pump([&] { return width->GetValue() == "1000"; })) << width->GetValue();
+    EXPECT_EQ(page->GetEdit(ResizeField::PixelHeight)->GetValue(), "750");
+    EXPECT_EQ(page->GetEdit(ResizeField::PercentWidth)->GetValue(), "50");
+    EXPECT_EQ(page->GetEdit(ResizeField::PercentHeight)->GetValue(), "50");
+    EXPECT_EQ(page->HasEffect(0), 1);
+    CDIBPtr result;
+    ASSERT_EQ(page->RenderFilteredImage(host.picture, &result, host.picture->GetRect(), 1, 1, nullptr, nullptr, 2), 1);
+    EXPECT_EQ(result->GetWidth(), 1000);
+    EXPECT_EQ(result->GetHeight(), 750);
+}
+
+TEST_F(ResizePageTest, PresetsRoundTripAndTheCustomAspectNamesItsNumbers) {
+    CResizeDlg* page = Open(0);
+    ASSERT_NE(page, nullptr);
+    ExpectPresetsRoundTrip(page, 5);
+    page->SetRatioAsker([](int& w, int& h) { return w = 16, h = 9, true; });
+    page->ChooseAspect(int(page->GetAspectList()->GetCount()) - 1);
+    EXPECT_DOUBLE_EQ(page->Model().AspectRatio(), 0.5625);
+    EXPECT_TRUE(page->GetAspectList()->GetString(page->GetAspectList()->GetCount() - 1).EndsWith("(16x9)"));
+}
+
+TEST_F(ResizePageTest, PictureOfThePage) {
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        CResizeDlg* page = Open(scheme, wxPoint(scheme * 160, 0));
+        ASSERT_NE(page, nullptr);
+        const wxImage shot = PageShot(page, frame);
+        ASSERT_TRUE(shot.IsOk());
+        const std::string name = std::string("resize-page-") + (scheme ? "dark" : "light");
+        KeepShot(shot, name);
+        // The edits of the other modes are disabled: their grey text is meant to be faint.
+        std::vector<wxRect> faint;
+        for (ResizeField f : {ResizeField::PercentWidth, ResizeField::PercentHeight, ResizeField::PrintWidth,
+                              ResizeField::PrintHeight})
+            faint.push_back(page->GetEdit(f)->GetRect());
+        for (int id : {CResizeDlg::kUnitList, CResizeDlg::kResolutionList})
+            faint.push_back(page->FindWindow(id)->GetRect());
+        EXPECT_TRUE(MatchesReference(shot, name, faint)) << name;
+        group.reset();
+        frame->Destroy();
+        frame = nullptr;
         wxTheApp->ProcessIdle();
     }
 }
