@@ -274,14 +274,7 @@ void CCropDlg::ChooseRatio(int index) {
             m_ratio = *own;
     } else if (index == last) {
         int w = 1, h = 1;
-        const bool chosen = m_askRatio ? m_askRatio(w, h) : [&] {
-            CResizeCustomRatioDlg dialog;
-            dialog.SetRatio(1, 1);
-            if (!dialog.Create(this) || dialog.ShowModal() != wxID_OK)
-                return false;
-            dialog.GetRatio(&w, &h);
-            return true;
-        }();
+        const bool chosen = m_askRatio ? m_askRatio(w, h) : AskCustomRatio(this, w, h);
         if (!chosen || w <= 0 || h <= 0) {
             m_ratioList->SetSelection(wxNOT_FOUND);
             m_keep->SetValue(false);

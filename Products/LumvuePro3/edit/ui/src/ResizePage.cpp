@@ -220,14 +220,7 @@ void CResizeDlg::ChooseAspect(int index) {
         ratio = 0;
     } else if (index == custom) {
         int w = m_customWidth, h = m_customHeight;
-        const bool chosen = m_askRatio ? m_askRatio(w, h) : [&] {
-            CResizeCustomRatioDlg dialog;
-            dialog.SetRatio(w, h);
-            if (!dialog.Create(this) || dialog.ShowModal() != wxID_OK)
-                return false;
-            dialog.GetRatio(&w, &h);
-            return true;
-        }();
+        const bool chosen = m_askRatio ? m_askRatio(w, h) : AskCustomRatio(this, w, h);
         if (!chosen || w <= 0 || h <= 0)
             return;
         m_customWidth = w, m_customHeight = h;
