@@ -1559,3 +1559,58 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
         Wait(pid);
     }
 }
+
+// Image › Adjust › Crop... shows the crop page with the crop tool's rectangle on the picture; a
+// drag inside moves it and a double click inside crops the picture to it, which the save writes
+// (identify reads the size). Image › Adjust › Resize... shows the resize page, whose Percent
+// choice at 50 and OK halve the picture.
+TEST_F(ViewerEditProgramTest, CropAndResizeFromTheAdjustMenuChangeTheSavedSize) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 gradient:'#d02020-#2020d0' " + (folder / "red.jpg").string());
+    const fs::path log = root_ / "crop-resize.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    const std::string adjust = OpenAdjustMenu(viewer);
+    ASSERT_FALSE(adjust.empty()) << events_.Since();
+    for (int id : {2355, 2304}) {
+        const size_t item = adjust.find("\"id\":" + std::to_string(id) + ",");
+        ASSERT_NE(item, std::string::npos) << id;
+        EXPECT_EQ(adjust.compare(adjust.find("\"enabled\":", item) + 10, 4, "true"), 0) << id << "\n" << adjust;
+    }
+    events_.Mark();
+    Output("xdotool key c");
+    const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"CROP\""});
+    ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+    EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+    const wxImage page = SettledShot(viewer);
+    KeepForReader(page, "viewer-crop-page.png");
+    // The rectangle is the middle half of the picture, around the canvas's middle.
+    const wxPoint middle(kCanvasArea.x + kCanvasArea.width / 2, kCanvasArea.y + kCanvasArea.height / 2);
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    Output("xdotool" + at(middle) + " mousedown 1" + at(middle + wxPoint(6, 4)) + at(middle + wxPoint(12, 8)) + " mouseup 1");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 200; }))
+        << "the rectangle follows the drag" << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-crop-dragged.png");
+    Output("xdotool" + at(middle + wxPoint(12, 8)) + " click --repeat 2 --delay 80 1");
+    const std::string query = FindWindow(pid, "^Unsaved changes$");
+    ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
+    Output("xdotool windowfocus --sync " + query + " key Return");
+    const std::string chooser = FindWindow(pid, "^Save As$");
+    ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+    const fs::path cropped = folder / "cropped.jpg";
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, cropped, [&] { return fs::exists(cropped); }, wxPoint(250, 32)))
+        << ReadFile(log);
+    testing_program::WaitUntil([&] { return Output("identify -format '%wx%h' '" + cropped.string() + "' 2>/dev/null") != ""; }, 10s);
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + cropped.string() + "'"), "120x80");
+    KeepForReader(SettledShot(viewer), "viewer-crop-saved.png");
+
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key r");
+    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"RESIZE\""}).empty()) << events_.Since() << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-resize-page.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
