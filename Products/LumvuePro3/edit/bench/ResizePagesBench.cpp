@@ -16,6 +16,7 @@
 #include "Develop/Resample.h"
 #include "Edit/ResizePageModel.h"
 #include "Edit/SizeEstimator.h"
+#include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/FilterParams.h"
 #include "PlugIns/PlugInManager.h"

@@ -101,8 +101,9 @@ bool DeleteCropRatio(const std::wstring& name) {
 }
 
 int ReadCropOutsideBrightness() {
+    // The key is made on first use: only one that exists and cannot be opened reads as 0.
     RegistryKey key;
-    if (key.OpenReadKey(HKEY_CURRENT_USER, kCropKey) != 0)
+    if (key.Open(HKEY_CURRENT_USER, kCropKey) != 0)
         return 0;
     DWORD value = 0;
     if (key.QueryDWORDValue(L"OutsideBrightness", value) != 0)

@@ -130,7 +130,7 @@ TEST_F(CropRatioStoreTest, DeletingARatioRemovesOnlyItsKey) {
 }
 
 TEST_F(CropRatioStoreTest, OutsideBrightnessDefaultsAndIsHeldToTheSlider) {
-    EXPECT_EQ(ReadCropOutsideBrightness(), 0) << "no key at all";
+    EXPECT_EQ(ReadCropOutsideBrightness(), -40) << "first use: no key yet";
     StoreCropOutsideBrightness(-25);
     EXPECT_EQ(ReadCropOutsideBrightness(), -25);
     RegistryKey key;

@@ -52,6 +52,8 @@ const wxRect kGroupBand(8, 515, 280, 36);
 // The perspective tool's top-left handle on the 240 x 160 picture at 1:1, and the canvas.
 const wxPoint kQuadTopLeft(544, 206);
 const wxRect kCanvasArea(306, 36, 716, 498);
+// The resize page's Percent choice and its width edit.
+const wxPoint kResizePercent(32, 202), kResizePercentWidth(166, 202);
 // The border page's texture radio and bevel box, and the edit canvas beside the panel.
 const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
 const wxRect kBorderCanvas(310, 40, 700, 490);
@@ -155,6 +157,10 @@ protected:
         ClickAt(viewer, kGeometryTab);
         return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; });
     }
+
+    // Image › Adjust › Resize... of `viewer`: Percent at 50, OK, and the save asked for after it
+    // written to `resized`.
+    void ResizeHalf(pid_t pid, const std::string& viewer, const fs::path& resized, const fs::path& log);
 
     TestEventLog events_{fs::path()};  // the program's test event log
 };
@@ -1589,7 +1595,8 @@ TEST_F(ViewerEditProgramTest, CropAndResizeFromTheAdjustMenuChangeTheSavedSize) 
     // The rectangle is the middle half of the picture, around the canvas's middle.
     const wxPoint middle(kCanvasArea.x + kCanvasArea.width / 2, kCanvasArea.y + kCanvasArea.height / 2);
     const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
-    Output("xdotool" + at(middle) + " mousedown 1" + at(middle + wxPoint(6, 4)) + at(middle + wxPoint(12, 8)) + " mouseup 1");
+    Output("xdotool" + at(middle) + " sleep 0.2 mousedown 1 sleep 0.1" + at(middle + wxPoint(6, 4)) + " sleep 0.1" +
+           at(middle + wxPoint(12, 8)) + " sleep 0.1 mouseup 1");
     ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 200; }))
         << "the rectangle follows the drag" << ReadFile(log);
     KeepForReader(SettledShot(viewer), "viewer-crop-dragged.png");
@@ -1606,11 +1613,53 @@ TEST_F(ViewerEditProgramTest, CropAndResizeFromTheAdjustMenuChangeTheSavedSize) 
     EXPECT_EQ(Output("identify -format '%wx%h' '" + cropped.string() + "'"), "120x80");
     KeepForReader(SettledShot(viewer), "viewer-crop-saved.png");
 
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+
+    // The saved crop opened again, and the resize page: Percent, 50 in its width (the height
+    // follows), then OK where the host laid it.
+    events_.Mark();
+    pid = Start({"cropped.jpg"}, log, folder);
+    const std::string cropViewer = FindWindow(pid, "^cropped\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(cropViewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"cropped.jpg\""}).empty()) << events_.Since();
+    ResizeHalf(pid, cropViewer, folder / "resized.jpg", log);
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + (folder / "resized.jpg").string() + "'"), "60x40");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+void ViewerEditProgramTest::ResizeHalf(pid_t pid, const std::string& viewer, const fs::path& resized, const fs::path& log) {
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
     ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
     events_.Mark();
     Output("xdotool key r");
     ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"RESIZE\""}).empty()) << events_.Since() << ReadFile(log);
-    KeepForReader(SettledShot(viewer), "viewer-resize-page.png");
-    EXPECT_EQ(Run({"/kill"}), 0);
-    Wait(pid);
+    const wxImage resize = SettledShot(viewer);
+    KeepForReader(resize, "viewer-resize-page.png");
+    ClickAt(viewer, kResizePercent);
+    Output("xdotool" + at(kResizePercentWidth) + " click --repeat 3 --delay 60 1 type 50");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, resize, kPagePanel) > 100; }));
+    KeepForReader(SettledShot(viewer), "viewer-resize-half.png");
+    events_.Mark();
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
+           std::to_string(kGroupPage.y) + " click --repeat 10 5");
+    SettledShot(viewer);
+    const std::string placed = events_.Since();
+    const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
+    ASSERT_NE(last, std::string::npos) << placed;
+    const auto number = [&](const char* key) {
+        const size_t found = placed.find(std::string("\"") + key + "\":", last);
+        return found == std::string::npos ? -1 : std::atoi(placed.c_str() + found + std::strlen(key) + 3);
+    };
+    ClickAt(viewer, wxPoint(number("okX"), number("okY")));
+    const std::string again = FindWindow(pid, "^Unsaved changes$");
+    ASSERT_FALSE(again.empty()) << events_.Since() << ReadFile(log);
+    Output("xdotool windowfocus --sync " + again + " key Return");
+    const std::string second = FindWindow(pid, "^Save As$");
+    ASSERT_FALSE(second.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(second, resized, [&] { return fs::exists(resized); }, wxPoint(250, 32)))
+        << ReadFile(log);
+    testing_program::WaitUntil([&] { return Output("identify -format '%wx%h' '" + resized.string() + "' 2>/dev/null") != ""; }, 10s);
+    KeepForReader(SettledShot(viewer), "viewer-resize-saved.png");
 }

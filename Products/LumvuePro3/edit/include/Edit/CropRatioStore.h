@@ -36,6 +36,7 @@ bool StoreCropRatio(const CropRatio& ratio);
 // Removes the ratio's sub-key; false when there was none or the name is not one ratio's.
 bool DeleteCropRatio(const std::wstring& name);
 
-// "OutsideBrightness" under the crop key: -40 when missing, 0 when the key cannot be opened.
+// "OutsideBrightness" under the crop key: -40 when missing (the key is made on first use), 0 when
+// the key cannot be opened.
 int ReadCropOutsideBrightness();
 void StoreCropOutsideBrightness(int value);
