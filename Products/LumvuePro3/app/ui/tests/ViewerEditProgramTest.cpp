@@ -53,7 +53,7 @@ const wxRect kGroupBand(8, 515, 280, 36);
 const wxPoint kQuadTopLeft(544, 206);
 const wxRect kCanvasArea(306, 36, 716, 498);
 // The resize page's Percent choice and its width edit.
-const wxPoint kResizePercent(32, 202), kResizePercentWidth(166, 202);
+const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
 // The border page's texture radio and bevel box, and the edit canvas beside the panel.
 const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
 const wxRect kBorderCanvas(310, 40, 700, 490);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kLeft = 14, kTop = 60, kWidth = 274, kRow = 26, kGap = 6, kEditWidth = 70;
+constexpr int kLeft = 14, kTop = 60, kWidth = 250, kRow = 26, kGap = 6, kEditWidth = 60;
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
@@ -78,7 +78,7 @@ void CResizeDlg::OnInitDialog() {
             const int field = mode * 2 + side;
             auto* edit = new CNumEdit(mode == 2 ? 1 : 0);
             edit->Create(this, editIds[field], m_model.Text(ResizeField(field)),
-                         wxPoint(kLeft + 105 + side * (kEditWidth + 15), y), wxSize(kEditWidth, kRow));
+                         wxPoint(kLeft + 105 + side * (kEditWidth + 10), y), wxSize(kEditWidth, kRow));
             m_edits[size_t(field)] = edit;
             edit->Bind(wxEVT_TEXT, [this, field](wxCommandEvent&) { OnEdit(ResizeField(field)); });
             if (mode == 2)
@@ -90,11 +90,13 @@ void CResizeDlg::OnInitDialog() {
         }
         y += kRow + kGap;
     }
-    m_unit = List(this, kUnitList, wxPoint(kLeft + 105, y), 90);
+    m_unit = List(this, kUnitList, wxPoint(kLeft + 105, y), kWidth - 105);
     for (UINT id = 26659; id <= 26661; ++id)
         m_unit->Append(Text(id));
     m_unit->SetSelection(0);
-    m_resolution = List(this, kResolutionList, wxPoint(kLeft + 200, y), 74, 0);
+    y += kRow + kGap;
+    new wxStaticText(this, wxID_ANY, L"Pixels per inch", wxPoint(kLeft, y + 4), wxSize(104, kRow));
+    m_resolution = List(this, kResolutionList, wxPoint(kLeft + 105, y), 80, 0);
     for (const wchar_t* ppi : {L"72", L"96", L"120", L"300", L"600"})
         m_resolution->Append(ppi);
     m_resolution->SetSelection(3);
