@@ -1,5 +1,6 @@
 #include "DevelopModeUI/DevelopStandInTab.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/sizer.h>
@@ -10,6 +11,8 @@
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
+#include "ControlsUI/ButtonST.h"
+#include "DevelopModeUI/GeometryGroups.h"
 
 namespace {
 
@@ -138,11 +141,7 @@ CDevelopStandInTab::Group CDevelopStandInTab::GroupOf(int place) {
                     {{L"Sharpening", 0, 500, [](const P& p) { return p.sharpenAmount; },
                       [](P& p, int v) { p.sharpenAmount = v, p.sharpenAsShot = 0; }}}};
         case kGeometryTab:
-            return {L"Rotation",
-                    {kDevelopGroupRotation},
-                    &P::rotationActive,
-                    {{L"Straighten", -450, 450, [](const P& p) { return int(std::lround(p.straightenAngle * 10)); },
-                      [](P& p, int v) { p.straightenAngle = v / 10.0; }}}};
+            return {L"", {}, &P::rotationActive, {}};  // its own groups: AddGeometryGroups
         default: return {L"", {}, &P::exposureActive, {}};
     }
 }
@@ -171,6 +170,11 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
         m_container->AddGroup(m_group);
         m_container->LoadExpandStates();
     }
+    if (m_place == kGeometryTab) {
+        m_geometryGroups = AddGeometryGroups(m_container);
+        for (CDevelopGroup* group : m_geometryGroups) group->SetCallback(m_callback), group->SetDialogs(m_dialogs);
+        m_container->LoadExpandStates();
+    }
     if (m_callback) m_container->SetAutoCollapse(m_callback->GetAutoCollapse());
     return true;
 }
@@ -178,18 +182,28 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
 void CDevelopStandInTab::SetCallback(IDevelopCallback* callback) {
     CDevelopTab::SetCallback(callback);
     if (m_group) m_group->SetCallback(callback);
+    for (CDevelopGroup* group : m_geometryGroups) group->SetCallback(callback);
 }
 
 CDevelopGroup* CDevelopStandInTab::GetGroup() const { return m_group; }
 
 wxSlider* CDevelopStandInTab::GetSlider(size_t index) const { return m_group ? m_group->Slider(index) : nullptr; }
 
+wxWindow* CDevelopStandInTab::GetFocusTarget() const {
+    if (wxSlider* slider = GetSlider(0)) return slider;
+    if (m_geometryGroups.empty()) return nullptr;
+    auto* rotate = dynamic_cast<CDevelopRotateGroup*>(m_geometryGroups[std::min<size_t>(1, m_geometryGroups.size() - 1)]);
+    return rotate ? rotate->GetButton(CDevelopRotateGroup::kRotateRight) : nullptr;
+}
+
 void CDevelopStandInTab::GetParams(CDevelopParams& out) {
     if (m_group) m_group->WriteParams(out);
+    for (CDevelopGroup* group : m_geometryGroups) group->WriteParams(out);
 }
 
 void CDevelopStandInTab::SetParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
     if (m_group) m_group->ReadParams(in, selection);
+    for (CDevelopGroup* group : m_geometryGroups) group->ReadParams(in, selection);
 }
 
 void CDevelopStandInTab::GetSelection(DevelopGroupSelection& out) {

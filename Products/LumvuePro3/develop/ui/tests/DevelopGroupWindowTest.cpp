@@ -21,6 +21,9 @@
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
+#include "DevelopModeUI/GeometryGroups.h"
+#include "EditUI/FilterControls.h"
+#include "ControlsUI/ButtonST.h"
 #include "Edit/DevelopSettingsStore.h"
 #include "EditUI/DevelopSettingsClipboard.h"
 #include "EditWindowTesting.h"
@@ -521,4 +524,108 @@ TEST_F(DevelopGroupWindowTest, TheButtonUnderThePointerIsPaintedHotAndPressed) {
     send(wxEVT_MOTION, wxPoint(caption.x + 80, caption.y + 8));
     EXPECT_EQ(column->GetHotCell(), CaptionCell::None);
     EXPECT_EQ(edge(), plain);
+}
+
+// The Geometry tab's groups in their column: clicks on the turn buttons and the ±5° buttons, a
+// slider carried past its end, each one step named by its group; settings loaded from code
+// record none and come back exactly; the perspective and lens sliders; the column's picture with
+// the straighten angle at -12.3 in both schemes.
+TEST_F(DevelopGroupWindowTest, TheGeometryGroupsStepNameAndKeepTheirSettings) {
+    auto* column = new CDevelopGroupContainerCtrl;
+    ASSERT_TRUE(column->Create(frame));
+    column->SetSize(0, 0, 300, 400);
+    const std::vector<CDevelopGroup*> groups = AddGeometryGroups(column);
+    ASSERT_EQ(groups.size(), 3u);
+    for (CDevelopGroup* g : groups) g->SetCallback(&page);
+    ASSERT_TRUE(Pump([&] { return column->IsShownOnScreen(); }));
+    auto* lens = dynamic_cast<CDevelopSliderGroup*>(groups[0]);
+    auto* rotate = dynamic_cast<CDevelopRotateGroup*>(groups[1]);
+    auto* perspective = dynamic_cast<CDevelopSliderGroup*>(groups[2]);
+    ASSERT_TRUE(lens && rotate && perspective);
+
+    // Loaded from code: no step, and written back exactly while nothing moved.
+    CDevelopParams loaded{};
+    loaded.rotationActive = 1;
+    loaded.rotate90 = -1;
+    loaded.straightenAngle = -12.34;
+    loaded.perspectiveVertical = 17;
+    loaded.lensActive = 1;
+    loaded.lensCorrection = -8;
+    for (CDevelopGroup* g : groups) g->ReadParams(loaded, nullptr);
+    EXPECT_EQ(page.Count(L"ApplyWithSnapshot"), 0u);
+    CDevelopParams written{};
+    for (CDevelopGroup* g : groups) g->WriteParams(written);
+    EXPECT_EQ(written.straightenAngle, -12.34);
+    EXPECT_EQ(written.rotate90, -1);
+    EXPECT_EQ(written.perspectiveVertical, 17);
+    EXPECT_EQ(written.lensCorrection, -8);
+    EXPECT_EQ(written.lensActive, 1);
+    EXPECT_EQ(rotate->Straighten().Coarse(), -2);
+    EXPECT_EQ(rotate->GetSlider()->GetValue(), -23);
+
+    // The buttons as the user presses them: each a step named by the group.
+    page.calls.clear();
+    const auto press = [&](int id) {
+        CVykButtonST* button = rotate->GetButton(id);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    };
+    for (int i = 0; i < 4; ++i) press(CDevelopRotateGroup::kRotateRight);
+    EXPECT_EQ(rotate->QuarterTurns(), -1) << "four turns from -1 come back";
+    press(CDevelopRotateGroup::kPlusFive);
+    EXPECT_NEAR(rotate->Straighten().Angle(), -5.0, 1e-9);
+    EXPECT_EQ(page.calls, std::vector<std::wstring>(5, L"ApplyWithSnapshot(Rotation,0)"));
+    rotate->WriteParams(written);
+    EXPECT_EQ(written.straightenAngle, -5.0);
+    // The slider at its end carries into a step.
+    rotate->ReadParams(loaded, nullptr);
+    loaded.straightenAngle = 15;
+    rotate->ReadParams(loaded, nullptr);
+    rotate->MoveSlider(50);
+    EXPECT_NEAR(rotate->Straighten().Angle(), 20.0, 1e-9);
+    EXPECT_EQ(rotate->GetSlider()->GetValue(), 0);
+
+    page.calls.clear();
+    perspective->MoveSlider(3, 40);
+    EXPECT_EQ(page.calls, (std::vector<std::wstring>{L"ApplyWithSnapshot(Perspective,0)"}));
+    perspective->WriteParams(written);
+    EXPECT_EQ(written.trapezoidV, 40);
+    EXPECT_EQ(written.perspectiveActive, 1) << "moving a slider switches its group on";
+
+}
+
+// The Geometry column with the straighten angle at -12.3, in both schemes.
+TEST_F(DevelopGroupWindowTest, TheGeometryColumnMatchesItsReference) {
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetUiColorScheme(scheme);
+        auto* column = new CDevelopGroupContainerCtrl;
+        ASSERT_TRUE(column->Create(frame));
+        column->SetSize(0, 0, 300, 400);
+        const std::vector<CDevelopGroup*> groups = AddGeometryGroups(column);
+        column->LoadExpandStates();  // as the tab does: each group as the user left it, open at first
+        CDevelopParams loaded{};
+        loaded.rotationActive = 1;
+        loaded.straightenAngle = -12.3;
+        for (CDevelopGroup* g : groups) g->SetCallback(&page), g->ReadParams(loaded, nullptr);
+        ASSERT_TRUE(Pump([&] { return column->IsShownOnScreen(); }));
+        wxImage shot;
+        ASSERT_TRUE(Pump([&] {
+            column->Refresh();
+            column->Update();
+            const wxImage next = CaptureScreenArea(column->GetScreenRect());
+            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
+                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
+                                            shot.GetData());
+            shot = next;
+            return settled;
+        }));
+        const std::string name = std::string("geometry-groups-") + (scheme ? "dark" : "light");
+        KeepShot(shot, name);
+        EXPECT_TRUE(MatchesReference(shot, name)) << name;
+        column->Destroy();
+        wxTheApp->ProcessIdle();
+    }
 }

@@ -1,7 +1,7 @@
 // A develop tab's window until the tabs' own control groups come: a group column holding one
 // group of the tab's main settings as labelled sliders, each change one undo step named by the
 // group's title, so that develop mode changes the picture. The Tune tab's group holds exposure,
-// contrast and saturation, the Detail tab's sharpening and the Geometry tab's straightening.
+// contrast and saturation, the Detail tab's sharpening. The Geometry tab holds its own groups.
 #pragma once
 
 #include <functional>
@@ -56,6 +56,10 @@ public:
     int GetPlace() const { return m_place; }
     size_t GetControlCount() const { return m_spec.controls.size(); }
     wxSlider* GetSlider(size_t index) const;
+    // A control of the tab's column that takes the focus: the first slider.
+    wxWindow* GetFocusTarget() const;
+    // The Geometry tab's own groups (lens distortion, rotation, perspective).
+    const std::vector<CDevelopGroup*>& GetGeometryGroups() const { return m_geometryGroups; }
     CDevelopGroupContainerCtrl* GetContainer() const { return m_container; }
     CDevelopGroup* GetGroup() const;
     // A user's move of a slider: the value shown and the change applied.
@@ -69,6 +73,7 @@ private:
     Group m_spec;
     CDevelopGroupContainerCtrl* m_container = nullptr;
     CDevelopStandInGroup* m_group = nullptr;
+    std::vector<CDevelopGroup*> m_geometryGroups;
     IDevelopCommandDialogs* m_dialogs = nullptr;
     bool m_active = false;
 };
