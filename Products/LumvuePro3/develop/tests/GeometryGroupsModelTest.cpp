@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <numbers>
 
-#include <unistd.h>
 
 #include "DevelopMode/GeometryGroupsModel.h"
 #include "DevelopProcessor/DevelopProcessor.h"
@@ -17,8 +16,8 @@
 #include "Foundation/RegistryKey.h"
 #include "ImageLib/DevelopParams.h"
 #include "Registry/RegistryStore.h"
+#include "ScratchRegistry.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,22 +32,7 @@ void ExpectStraighten(const StraightenModel& m, Straighten want, const char* wha
     EXPECT_NEAR(m.Angle(), want.angle, 1e-9) << what;
 }
 
-class DevelopCropRatios : public testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("develop-crop-ratios-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ::setenv("LUMVUE_REGISTRY_DIR", dir_.c_str(), 1);
-        registry::CloseHives();
-    }
-    void TearDown() override {
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
-};
+class DevelopCropRatios : public ScratchRegistryTest {};
 
 }  // namespace
 

@@ -9,34 +9,21 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
 
 #include "Edit/CropPageModel.h"
 #include "Edit/CropRatioStore.h"
 #include "Foundation/RegistryKey.h"
 #include "ImageLibTesting/TestImages.h"
 #include "Registry/RegistryStore.h"
+#include "ScratchRegistry.h"
 #include "TitledRegistry.h"
 #include "Win/TextCodec.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
-class CropRatioStoreTest : public testing::Test {
+class CropRatioStoreTest : public ScratchRegistryTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("crop-ratios-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ::setenv("LUMVUE_REGISTRY_DIR", dir_.c_str(), 1);
-        registry::CloseHives();
-    }
-    void TearDown() override {
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        fs::remove_all(dir_);
-    }
     // A sub-key written with the registry's own calls, as another program or an old version would.
     static void PutRaw(const wchar_t* name, const DWORD* width, const DWORD* height) {
         RegistryKey key;
@@ -52,7 +39,6 @@ protected:
         key.EnumSubKeys(names);
         return names.GetCount();
     }
-    fs::path dir_;
     TitleModule module_;
 };
 

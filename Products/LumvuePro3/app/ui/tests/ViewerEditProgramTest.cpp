@@ -158,6 +158,22 @@ protected:
         return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; });
     }
 
+    // The wheel over the page brings the band with OK up; OK is clicked where the host last laid it.
+    void ClickGroupOK(const std::string& viewer) {
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
+               std::to_string(kGroupPage.y) + " click --repeat 10 5");
+        SettledShot(viewer);
+        const std::string placed = events_.Since();
+        const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
+        ASSERT_NE(last, std::string::npos) << placed;
+        const auto number = [&](const char* key) {
+            const size_t at = placed.find(std::string("\"") + key + "\":", last);
+            return at == std::string::npos ? -1 : std::atoi(placed.c_str() + at + std::strlen(key) + 3);
+        };
+        ASSERT_NE(placed.find("\"visible\":true", last), std::string::npos) << placed.substr(last);
+        ClickAt(viewer, wxPoint(number("okX"), number("okY")));
+    }
+
     // Image › Adjust › Resize... of `viewer`: Percent at 50, OK, and the save asked for after it
     // written to `resized`.
     void ResizeHalf(pid_t pid, const std::string& viewer, const fs::path& resized, const fs::path& log);
@@ -1528,19 +1544,7 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
         ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"" + std::string(command.group) + "\""}).empty())
             << events_.Since() << ReadFile(log);
         KeepForReader(SettledShot(viewer), std::string("viewer-") + command.name + "-page.png");
-        // The wheel over the page brings the band with OK up; OK is where the host last laid it.
-        Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
-               std::to_string(kGroupPage.y) + " click --repeat 10 5");
-        SettledShot(viewer);
-        const std::string placed = events_.Since();
-        const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
-        ASSERT_NE(last, std::string::npos) << placed;
-        const auto number = [&](const char* key) {
-            const size_t at = placed.find(std::string("\"") + key + "\":", last);
-            return at == std::string::npos ? -1 : std::atoi(placed.c_str() + at + std::strlen(key) + 3);
-        };
-        ASSERT_NE(placed.find("\"visible\":true", last), std::string::npos) << placed.substr(last);
-        ClickAt(viewer, wxPoint(number("okX"), number("okY")));
+        ClickGroupOK(viewer);
         // The edit is applied; leaving it asks about the unsaved change. Save (the default) asks
         // where, as every save that would replace a file does; the copy goes beside the picture.
         const std::string query = FindWindow(pid, "^Unsaved changes$");
@@ -1642,17 +1646,7 @@ void ViewerEditProgramTest::ResizeHalf(pid_t pid, const std::string& viewer, con
     ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, resize, kPagePanel) > 100; }));
     KeepForReader(SettledShot(viewer), "viewer-resize-half.png");
     events_.Mark();
-    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
-           std::to_string(kGroupPage.y) + " click --repeat 10 5");
-    SettledShot(viewer);
-    const std::string placed = events_.Since();
-    const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
-    ASSERT_NE(last, std::string::npos) << placed;
-    const auto number = [&](const char* key) {
-        const size_t found = placed.find(std::string("\"") + key + "\":", last);
-        return found == std::string::npos ? -1 : std::atoi(placed.c_str() + found + std::strlen(key) + 3);
-    };
-    ClickAt(viewer, wxPoint(number("okX"), number("okY")));
+    ClickGroupOK(viewer);
     const std::string again = FindWindow(pid, "^Unsaved changes$");
     ASSERT_FALSE(again.empty()) << events_.Since() << ReadFile(log);
     Output("xdotool windowfocus --sync " + again + " key Return");
