@@ -8,6 +8,7 @@
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/FancySlider.h"
 #include "DevelopMode/DevelopCallback.h"
+#include "DevelopModeUI/DevelopCropGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "EditUI/FilterControls.h"
 
@@ -228,6 +229,7 @@ std::vector<CDevelopGroup*> AddGeometryGroups(CDevelopGroupContainerCtrl* contai
     CDevelopSliderGroup* lens = MakeLensDistortionGroup();
     auto* rotate = new CDevelopRotateGroup;
     CDevelopSliderGroup* perspective = MakePerspectiveGroup();
+    auto* crop = new CDevelopCropGroup;
     const auto add = [&](CDevelopGroup* group, bool made) {
         if (made) groups.push_back(group);
         else delete group;  // no window: nothing owns it
@@ -235,6 +237,7 @@ std::vector<CDevelopGroup*> AddGeometryGroups(CDevelopGroupContainerCtrl* contai
     add(lens, lens->Create(container));
     add(rotate, rotate->Create(container));
     add(perspective, perspective->Create(container));
+    add(crop, crop->Create(container));
     for (CDevelopGroup* group : groups) container->AddGroup(group);
     return groups;
 }

@@ -22,6 +22,9 @@
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/GeometryGroups.h"
+#include "DevelopModeUI/DevelopCropGroup.h"
+#include "ControlsUI/FlatComboBox.h"
+#include <wx/checkbox.h>
 #include "EditUI/FilterControls.h"
 #include "ControlsUI/ButtonST.h"
 #include "Edit/DevelopSettingsStore.h"
@@ -535,7 +538,7 @@ TEST_F(DevelopGroupWindowTest, TheGeometryGroupsStepNameAndKeepTheirSettings) {
     ASSERT_TRUE(column->Create(frame));
     column->SetSize(0, 0, 300, 400);
     const std::vector<CDevelopGroup*> groups = AddGeometryGroups(column);
-    ASSERT_EQ(groups.size(), 3u);
+    ASSERT_EQ(groups.size(), 4u);
     for (CDevelopGroup* g : groups) g->SetCallback(&page);
     ASSERT_TRUE(Pump([&] { return column->IsShownOnScreen(); }));
     auto* lens = dynamic_cast<CDevelopSliderGroup*>(groups[0]);
@@ -628,4 +631,113 @@ TEST_F(DevelopGroupWindowTest, TheGeometryColumnMatchesItsReference) {
         column->Destroy();
         wxTheApp->ProcessIdle();
     }
+}
+
+namespace {
+
+// A page with a developed picture of 3000 x 2000 and the settings it holds.
+struct SizedPage : RecordingPage {
+    CDevelopParams params{};
+    void GetDevelopedSize(int out[2]) override { out[0] = 3000, out[1] = 2000; }
+    void GetParams(CDevelopParams& out) override { out = params; }
+};
+
+int IndexOf(CFlatComboBox* list, const wxString& name) {
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        if (list->GetString(i) == name) return int(i);
+    return -1;
+}
+
+}  // namespace
+
+// The crop group's ratio list and commands: entry 0 is the picture's size, "2 x 3" on the
+// landscape picture is 3 : 2 and the swap turns it 2 : 3; delete asks and No keeps list and
+// registry; set as default writes the three defaults; a loaded ratio the list lacks is inserted
+// but not stored, an inactive load with no defaults chooses entry 0; switching off is refused
+// while the perspective is corrected.
+TEST_F(DevelopGroupWindowTest, TheCropGroupsRatiosMenuAndSwap) {
+    SizedPage sized;
+    auto* column = new CDevelopGroupContainerCtrl;
+    ASSERT_TRUE(column->Create(frame));
+    column->SetSize(0, 0, 300, 400);
+    auto* crop = new CDevelopCropGroup;
+    ASSERT_TRUE(crop->Create(column));
+    crop->SetCallback(&sized);
+    column->AddGroup(crop);
+    ASSERT_TRUE(Pump([&] { return column->IsShownOnScreen(); }));
+    CFlatComboBox* list = crop->GetRatioList();
+    EXPECT_EQ(list->GetCount(), 13u);
+
+    crop->ChooseRatio(0);
+    EXPECT_EQ(crop->Ratio(), (CropRatioPair{3000, 2000}));
+    const int twoByThree = IndexOf(list, "2 x 3");
+    ASSERT_GT(twoByThree, 0);
+    crop->ChooseRatio(twoByThree);
+    EXPECT_EQ(crop->Ratio(), (CropRatioPair{3, 2}));
+    EXPECT_TRUE(crop->IsActive());
+    CVykButtonST* swap = crop->GetSwapButton();
+    wxCommandEvent press(wxEVT_BUTTON, CDevelopCropGroup::kSwap);
+    press.SetEventObject(swap);
+    swap->ProcessWindowEvent(press);
+    EXPECT_EQ(crop->Ratio(), (CropRatioPair{2, 3}));
+
+    // Delete: No keeps everything, Yes removes the entry and its key.
+    int asked = 0;
+    bool answer = false;
+    crop->SetQuestion([&](const std::wstring&, const std::wstring&) { return ++asked, answer; });
+    ASSERT_TRUE(crop->CanDeleteRatio());
+    crop->RunMenuCommand(CDevelopCropGroup::kDeleteRatioCommand);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(IndexOf(list, "2 x 3"), twoByThree);
+    EXPECT_EQ(ReadCropRatios().size(), 11u);
+    answer = true;
+    crop->RunMenuCommand(CDevelopCropGroup::kDeleteRatioCommand);
+    EXPECT_EQ(IndexOf(list, "2 x 3"), -1);
+    EXPECT_EQ(ReadCropRatios().size(), 10u);
+    EXPECT_EQ(list->GetSelection(), 0);
+    EXPECT_FALSE(crop->CanDeleteRatio()) << "entry 0 is never deleted";
+
+    // Set as default: the three values, read back with the registry's own reader.
+    crop->ChooseRatio(IndexOf(list, "4 x 5"));
+    EXPECT_FALSE(crop->IsDefaultRatio());
+    crop->RunMenuCommand(CDevelopCropGroup::kSetDefaultCommand);
+    EXPECT_TRUE(crop->IsDefaultRatio());
+    RegistryKey key;
+    ASSERT_EQ(key.OpenReadKey(HKEY_CURRENT_USER, kDevelopKey), 0);
+    EXPECT_EQ(key.GetDWORD(L"Crop.Default.Proportion.Num", 0), DWORD(crop->Ratio().num));
+    EXPECT_EQ(key.GetDWORD(L"Crop.Default.Proportion.Den", 0), DWORD(crop->Ratio().den));
+    EXPECT_EQ(key.GetDWORD(L"Crop.Default.ProportionConstrained", 9), 1u);
+
+    // A loaded 7 x 3: inserted, selected, not stored.
+    CDevelopParams loaded{};
+    loaded.cropActive = 1;
+    loaded.cropRight = loaded.cropBottom = 1;
+    loaded.proportionConstrained = 1;
+    loaded.proportionConstrainedOriginal = 0;
+    loaded.proportionNum = 7;
+    loaded.proportionDen = 3;
+    crop->ReadParams(loaded, nullptr);
+    EXPECT_EQ(list->GetString(unsigned(list->GetSelection())), "7 x 3");
+    EXPECT_EQ(ReadCropRatios().size(), 10u);
+    CDevelopParams written{};
+    crop->WriteParams(written);
+    EXPECT_EQ(written.proportionNum, 7);
+    EXPECT_EQ(written.proportionDen, 3);
+    EXPECT_EQ(written.cropActive, 1);
+
+    // Switching off while the perspective is corrected leaves the crop on.
+    sized.params.perspectiveActive = 1;
+    crop->SetActive(false);
+    EXPECT_TRUE(crop->IsActive());
+    sized.params.perspectiveActive = 0;
+    crop->SetActive(false);
+    EXPECT_FALSE(crop->IsActive());
+
+    // Defaults of the picture's own proportion, and settings with the crop off: entry 0.
+    crop->ChooseRatio(0);
+    crop->RunMenuCommand(CDevelopCropGroup::kSetDefaultCommand);
+    loaded.cropActive = 0;
+    crop->ReadParams(loaded, nullptr);
+    EXPECT_EQ(list->GetSelection(), 0);
+    EXPECT_EQ(crop->Ratio(), (CropRatioPair{3000, 2000}));
 }

@@ -91,5 +91,5 @@ CDevelopSliderGroup* MakePerspectiveGroup();
 CDevelopSliderGroup* MakeLensDistortionGroup();
 
 // The Geometry tab's groups in their column, in the tab's order: lens distortion, rotation,
-// perspective. The groups are the container's windows.
+// perspective, crop. The groups are the container's windows.
 std::vector<CDevelopGroup*> AddGeometryGroups(CDevelopGroupContainerCtrl* container);
