@@ -169,6 +169,10 @@ SIZE CropRectModel::ApplyAspectRatio(double q, bool fromWholeImage, bool keepRat
         const int c = Round(m * q);
         int width = m, height = int(m * q);
         if (Round(c / q) < c) width = int(m / q), height = m;
+        // The longer side may not fit across the image the other way round (a portrait ratio on
+        // a landscape picture): the rectangle is then the largest of the ratio that fits.
+        if (height > imageHeight && imageHeight > 0) height = imageHeight, width = int(imageHeight / q);
+        if (width > imageWidth && imageWidth > 0) width = imageWidth, height = int(imageWidth * q);
         SetCropSize(width, height, imageWidth, imageHeight);
     }
     if (!keepRatio) m_heightPerWidth = 0;

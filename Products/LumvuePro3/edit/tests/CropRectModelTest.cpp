@@ -164,6 +164,10 @@ TEST_F(CropModelTest, AspectRatiosAreHeightPerWidth) {
     EXPECT_EQ(model.ApplyAspectRatio(0, false, true, 400, 300), (SIZE{10, 10})) << "a free ratio shapes nothing";
     EXPECT_EQ(model.ApplyAspectRatio(0.5, true, true, 400, 300), (SIZE{400, 200})) << "from the whole image";
     EXPECT_EQ(model.GetAspectRatio(), 0.5);
+    // A portrait ratio from a landscape picture: the longer side would not fit upright, so the
+    // rectangle is the largest of the ratio inside the picture.
+    EXPECT_EQ(model.ApplyAspectRatio(4.0 / 3.0, true, true, 300, 200), (SIZE{150, 200}));
+    EXPECT_EQ(model.ApplyAspectRatio(0.75, true, true, 200, 300), (SIZE{200, 150}));
 
     // A kept ratio of 2 wide to 3 high (1.5) holds while a corner is dragged, and so does 3:2.
     for (const double q : {1.5, 2.0 / 3.0}) {

@@ -22,6 +22,8 @@
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/NoiseSharpnessPages.h"
 #include "EditUI/RedeyePage.h"
+#include "EditUI/CropPage.h"
+#include "EditUI/ResizePage.h"
 #include "EditUI/RepairToolPage.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
@@ -217,6 +219,8 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterExposureFilterPages();
     RegisterRotateFlipPages();
     RegisterRedeyePage();
+    RegisterCropPage();
+    RegisterResizePage();
     RegisterVignettePage();
     RegisterBorderPage();
     RegisterDevelopPage();

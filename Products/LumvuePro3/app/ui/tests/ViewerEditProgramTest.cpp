@@ -52,6 +52,8 @@ const wxRect kGroupBand(8, 515, 280, 36);
 // The perspective tool's top-left handle on the 240 x 160 picture at 1:1, and the canvas.
 const wxPoint kQuadTopLeft(544, 206);
 const wxRect kCanvasArea(306, 36, 716, 498);
+// The resize page's Percent choice and its width edit.
+const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
 // The border page's texture radio and bevel box, and the edit canvas beside the panel.
 const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
 const wxRect kBorderCanvas(310, 40, 700, 490);
@@ -170,6 +172,10 @@ protected:
         ClickAt(window, wxPoint(EventNumber(buttons, "okX"), EventNumber(buttons, "okY")));
         return true;
     }
+
+    // Image › Adjust › Resize... of `viewer`: Percent at 50, OK, and the save asked for after it
+    // written to `resized`.
+    void ResizeHalf(pid_t pid, const std::string& viewer, const fs::path& resized, const fs::path& log);
 
     TestEventLog events_{fs::path()};  // the program's test event log
 };
@@ -1587,4 +1593,92 @@ TEST_F(ViewerEditProgramTest, DiscardingAnAdjustmentShowsThePictureAsItWas) {
         << DifferingIn(blurred, before, picture);
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// Image › Adjust › Crop... shows the crop page with the crop tool's rectangle on the picture; a
+// drag inside moves it and a double click inside crops the picture to it, which the save writes
+// (identify reads the size). Image › Adjust › Resize... shows the resize page, whose Percent
+// choice at 50 and OK halve the picture.
+TEST_F(ViewerEditProgramTest, CropAndResizeFromTheAdjustMenuChangeTheSavedSize) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 gradient:'#d02020-#2020d0' " + (folder / "red.jpg").string());
+    const fs::path log = root_ / "crop-resize.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    const std::string adjust = OpenAdjustMenu(viewer);
+    ASSERT_FALSE(adjust.empty()) << events_.Since();
+    for (int id : {2355, 2304}) {
+        const size_t item = adjust.find("\"id\":" + std::to_string(id) + ",");
+        ASSERT_NE(item, std::string::npos) << id;
+        EXPECT_EQ(adjust.compare(adjust.find("\"enabled\":", item) + 10, 4, "true"), 0) << id << "\n" << adjust;
+    }
+    events_.Mark();
+    Output("xdotool key c");
+    const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"CROP\""});
+    ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+    EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+    const wxImage page = SettledShot(viewer);
+    KeepForReader(page, "viewer-crop-page.png");
+    // The rectangle is the middle half of the picture, around the canvas's middle.
+    const wxPoint middle(kCanvasArea.x + kCanvasArea.width / 2, kCanvasArea.y + kCanvasArea.height / 2);
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    Output("xdotool" + at(middle) + " sleep 0.2 mousedown 1 sleep 0.1" + at(middle + wxPoint(6, 4)) + " sleep 0.1" +
+           at(middle + wxPoint(12, 8)) + " sleep 0.1 mouseup 1");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 200; }))
+        << "the rectangle follows the drag" << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-crop-dragged.png");
+    Output("xdotool" + at(middle + wxPoint(12, 8)) + " click --repeat 2 --delay 80 1");
+    const std::string query = FindWindow(pid, "^Unsaved changes$");
+    ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
+    Output("xdotool windowfocus --sync " + query + " key Return");
+    const std::string chooser = FindWindow(pid, "^Save As$");
+    ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+    const fs::path cropped = folder / "cropped.jpg";
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, cropped, [&] { return fs::exists(cropped); }, wxPoint(250, 32)))
+        << ReadFile(log);
+    testing_program::WaitUntil([&] { return Output("identify -format '%wx%h' '" + cropped.string() + "' 2>/dev/null") != ""; }, 10s);
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + cropped.string() + "'"), "120x80");
+    KeepForReader(SettledShot(viewer), "viewer-crop-saved.png");
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+
+    // The saved crop opened again, and the resize page: Percent, 50 in its width (the height
+    // follows), then OK where the host laid it.
+    events_.Mark();
+    pid = Start({"cropped.jpg"}, log, folder);
+    const std::string cropViewer = FindWindow(pid, "^cropped\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(cropViewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"cropped.jpg\""}).empty()) << events_.Since();
+    ResizeHalf(pid, cropViewer, folder / "resized.jpg", log);
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + (folder / "resized.jpg").string() + "'"), "60x40");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+void ViewerEditProgramTest::ResizeHalf(pid_t pid, const std::string& viewer, const fs::path& resized, const fs::path& log) {
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key r");
+    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"RESIZE\""}).empty()) << events_.Since() << ReadFile(log);
+    const wxImage resize = SettledShot(viewer);
+    KeepForReader(resize, "viewer-resize-page.png");
+    ClickAt(viewer, kResizePercent);
+    Output("xdotool" + at(kResizePercentWidth) + " click --repeat 3 --delay 60 1 type 50");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, resize, kPagePanel) > 100; }));
+    KeepForReader(SettledShot(viewer), "viewer-resize-half.png");
+    events_.Mark();
+    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    const std::string again = FindWindow(pid, "^Unsaved changes$");
+    ASSERT_FALSE(again.empty()) << events_.Since() << ReadFile(log);
+    Output("xdotool windowfocus --sync " + again + " key Return");
+    const std::string second = FindWindow(pid, "^Save As$");
+    ASSERT_FALSE(second.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(second, resized, [&] { return fs::exists(resized); }, wxPoint(250, 32)))
+        << ReadFile(log);
+    testing_program::WaitUntil([&] { return Output("identify -format '%wx%h' '" + resized.string() + "' 2>/dev/null") != ""; }, 10s);
+    KeepForReader(SettledShot(viewer), "viewer-resize-saved.png");
 }

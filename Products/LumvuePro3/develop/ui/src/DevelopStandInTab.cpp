@@ -1,5 +1,6 @@
 #include "DevelopModeUI/DevelopStandInTab.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/sizer.h>
@@ -7,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "ControlsUI/ButtonST.h"
 #include "ControlsUI/ControlEvents.h"
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopModeUI/DevelopAdvancedColorGroup.h"
@@ -18,6 +20,7 @@
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopLightingGroup.h"
 #include "DevelopModeUI/DevelopPreviewGroup.h"
+#include "DevelopModeUI/GeometryGroups.h"
 #include "DevelopModeUI/DevelopHSLColorGroup.h"
 #include "DevelopModeUI/DevelopHistogramGroup.h"
 #include "EditUI/FilterControls.h"
@@ -131,11 +134,7 @@ CDevelopStandInTab::Group CDevelopStandInTab::GroupOf(int place) {
     using P = CDevelopParams;
     switch (place) {
         case kGeometryTab:
-            return {L"Rotation",
-                    {kDevelopGroupRotation},
-                    &P::rotationActive,
-                    {{L"Straighten", -450, 450, [](const P& p) { return int(std::lround(p.straightenAngle * 10)); },
-                      [](P& p, int v) { p.straightenAngle = v / 10.0; }}}};
+            return {L"", {}, &P::rotationActive, {}};  // its own groups: AddGeometryGroups
         default: return {L"", {}, &P::exposureActive, {}};
     }
 }
@@ -184,6 +183,11 @@ bool CDevelopStandInTab::Create(wxWindow* parent) {
         group->SetDialogs(m_dialogs);
         m_container->AddGroup(group);
     }
+    if (m_place == kGeometryTab)
+        for (CDevelopGroup* group : AddGeometryGroups(m_container)) {
+            group->SetCallback(m_callback), group->SetDialogs(m_dialogs);
+            m_groups.push_back(group);
+        }
     if (!m_groups.empty()) m_container->LoadExpandStates();
     if (m_callback) m_container->SetAutoCollapse(m_callback->GetAutoCollapse());
     return true;
@@ -226,6 +230,13 @@ wxWindow* CDevelopStandInTab::GetSlider(size_t index) const {
         return slider ? static_cast<wxWindow*>(slider->GetBitmapSlider()) : nullptr;
     }
     return m_group ? m_group->Slider(index) : nullptr;
+}
+
+wxWindow* CDevelopStandInTab::GetFocusTarget() const {
+    if (wxWindow* slider = GetSlider(0)) return slider;
+    if (m_place != kGeometryTab || m_groups.empty()) return nullptr;
+    auto* rotate = dynamic_cast<CDevelopRotateGroup*>(m_groups[std::min<size_t>(1, m_groups.size() - 1)]);
+    return rotate ? rotate->GetButton(CDevelopRotateGroup::kRotateRight) : nullptr;
 }
 
 void CDevelopStandInTab::GetParams(CDevelopParams& out) {

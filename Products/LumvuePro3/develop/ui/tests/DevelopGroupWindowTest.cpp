@@ -22,6 +22,12 @@
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopGroupTesting.h"
+#include "DevelopModeUI/GeometryGroups.h"
+#include "DevelopModeUI/DevelopCropGroup.h"
+#include "ControlsUI/FlatComboBox.h"
+#include <wx/checkbox.h>
+#include "EditUI/FilterControls.h"
+#include "ControlsUI/ButtonST.h"
 #include "Edit/DevelopSettingsStore.h"
 #include "EditUI/DevelopSettingsClipboard.h"
 #include "EditWindowTesting.h"
@@ -435,4 +441,217 @@ TEST_F(DevelopGroupWindowTest, TheButtonUnderThePointerIsPaintedHotAndPressed) {
     send(wxEVT_MOTION, wxPoint(caption.x + 80, caption.y + 8));
     EXPECT_EQ(column->GetHotCell(), CaptionCell::None);
     EXPECT_EQ(edge(), plain);
+}
+
+// The Geometry tab's groups in their column: clicks on the turn buttons and the ±5° buttons, a
+// slider carried past its end, each one step named by its group; settings loaded from code
+// record none and come back exactly; the perspective and lens sliders; the column's picture with
+// the straighten angle at -12.3 in both schemes.
+TEST_F(DevelopGroupWindowTest, TheGeometryGroupsStepNameAndKeepTheirSettings) {
+    auto* column = new CDevelopGroupContainerCtrl;
+    ASSERT_TRUE(column->Create(frame));
+    column->SetSize(0, 0, 300, 400);
+    const std::vector<CDevelopGroup*> groups = AddGeometryGroups(column);
+    ASSERT_EQ(groups.size(), 4u);
+    for (CDevelopGroup* g : groups) g->SetCallback(&page);
+    ASSERT_TRUE(Pump([&] { return column->IsShownOnScreen(); }));
+    auto* lens = dynamic_cast<CDevelopSliderGroup*>(groups[0]);
+    auto* rotate = dynamic_cast<CDevelopRotateGroup*>(groups[1]);
+    auto* perspective = dynamic_cast<CDevelopSliderGroup*>(groups[2]);
+    ASSERT_TRUE(lens && rotate && perspective);
+
+    // Loaded from code: no step, and written back exactly while nothing moved.
+    CDevelopParams loaded{};
+    loaded.rotationActive = 1;
+    loaded.rotate90 = -1;
+    loaded.straightenAngle = -12.34;
+    loaded.perspectiveVertical = 17;
+    loaded.lensActive = 1;
+    loaded.lensCorrection = -8;
+    for (CDevelopGroup* g : groups) g->ReadParams(loaded, nullptr);
+    EXPECT_EQ(page.Count(L"ApplyWithSnapshot"), 0u);
+    CDevelopParams written{};
+    for (CDevelopGroup* g : groups) g->WriteParams(written);
+    EXPECT_EQ(written.straightenAngle, -12.34);
+    EXPECT_EQ(written.rotate90, -1);
+    EXPECT_EQ(written.perspectiveVertical, 17);
+    EXPECT_EQ(written.lensCorrection, -8);
+    EXPECT_EQ(written.lensActive, 1);
+    EXPECT_EQ(rotate->Straighten().Coarse(), -2);
+    EXPECT_EQ(rotate->GetSlider()->GetValue(), -23);
+
+    // The buttons as the user presses them: each a step named by the group.
+    page.calls.clear();
+    const auto press = [&](int id) {
+        CVykButtonST* button = rotate->GetButton(id);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    };
+    for (int i = 0; i < 4; ++i) press(CDevelopRotateGroup::kRotateRight);
+    EXPECT_EQ(rotate->QuarterTurns(), -1) << "four turns from -1 come back";
+    press(CDevelopRotateGroup::kPlusFive);
+    EXPECT_NEAR(rotate->Straighten().Angle(), -5.0, 1e-9);
+    EXPECT_EQ(page.calls, std::vector<std::wstring>(5, L"ApplyWithSnapshot(Rotation,0)"));
+    rotate->WriteParams(written);
+    EXPECT_EQ(written.straightenAngle, -5.0);
+    // The slider at its end carries into a step.
+    rotate->ReadParams(loaded, nullptr);
+    loaded.straightenAngle = 15;
+    rotate->ReadParams(loaded, nullptr);
+    rotate->MoveSlider(50);
+    EXPECT_NEAR(rotate->Straighten().Angle(), 20.0, 1e-9);
+    EXPECT_EQ(rotate->GetSlider()->GetValue(), 0);
+
+    page.calls.clear();
+    perspective->MoveSlider(3, 40);
+    EXPECT_EQ(page.calls, (std::vector<std::wstring>{L"ApplyWithSnapshot(Perspective,0)"}));
+    perspective->WriteParams(written);
+    EXPECT_EQ(written.trapezoidV, 40);
+    EXPECT_EQ(written.perspectiveActive, 1) << "moving a slider switches its group on";
+
+}
+
+// The Geometry column with the straighten angle at -12.3, in both schemes.
+TEST_F(DevelopGroupWindowTest, TheGeometryColumnMatchesItsReference) {
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetUiColorScheme(scheme);
+        auto* column = new CDevelopGroupContainerCtrl;
+        ASSERT_TRUE(column->Create(frame));
+        column->SetSize(0, 0, 300, 400);
+        const std::vector<CDevelopGroup*> groups = AddGeometryGroups(column);
+        column->LoadExpandStates();  // as the tab does: each group as the user left it, open at first
+        CDevelopParams loaded{};
+        loaded.rotationActive = 1;
+        loaded.straightenAngle = -12.3;
+        for (CDevelopGroup* g : groups) g->SetCallback(&page), g->ReadParams(loaded, nullptr);
+        ASSERT_TRUE(Pump([&] { return column->IsShownOnScreen(); }));
+        wxImage shot;
+        ASSERT_TRUE(Pump([&] {
+            column->Refresh();
+            column->Update();
+            const wxImage next = CaptureScreenArea(column->GetScreenRect());
+            const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
+                                 std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
+                                            shot.GetData());
+            shot = next;
+            return settled;
+        }));
+        const std::string name = std::string("geometry-groups-") + (scheme ? "dark" : "light");
+        KeepShot(shot, name);
+        EXPECT_TRUE(MatchesReference(shot, name)) << name;
+        column->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+namespace {
+
+// A page with a developed picture of 3000 x 2000 and the settings it holds.
+struct SizedPage : RecordingPage {
+    CDevelopParams params{};
+    void GetDevelopedSize(int out[2]) override { out[0] = 3000, out[1] = 2000; }
+    void GetParams(CDevelopParams& out) override { out = params; }
+};
+
+int IndexOf(CFlatComboBox* list, const wxString& name) {
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        if (list->GetString(i) == name) return int(i);
+    return -1;
+}
+
+}  // namespace
+
+// The crop group's ratio list and commands: entry 0 is the picture's size, "2 x 3" on the
+// landscape picture is 3 : 2 and the swap turns it 2 : 3; delete asks and No keeps list and
+// registry; set as default writes the three defaults; a loaded ratio the list lacks is inserted
+// but not stored, an inactive load with no defaults chooses entry 0; switching off is refused
+// while the perspective is corrected.
+TEST_F(DevelopGroupWindowTest, TheCropGroupsRatiosMenuAndSwap) {
+    SizedPage sized;
+    auto* column = new CDevelopGroupContainerCtrl;
+    ASSERT_TRUE(column->Create(frame));
+    column->SetSize(0, 0, 300, 400);
+    auto* crop = new CDevelopCropGroup;
+    ASSERT_TRUE(crop->Create(column));
+    crop->SetCallback(&sized);
+    column->AddGroup(crop);
+    ASSERT_TRUE(Pump([&] { return column->IsShownOnScreen(); }));
+    CFlatComboBox* list = crop->GetRatioList();
+    EXPECT_EQ(list->GetCount(), 13u);
+
+    crop->ChooseRatio(0);
+    EXPECT_EQ(crop->Ratio(), (CropRatioPair{3000, 2000}));
+    const int twoByThree = IndexOf(list, "2 x 3");
+    ASSERT_GT(twoByThree, 0);
+    crop->ChooseRatio(twoByThree);
+    EXPECT_EQ(crop->Ratio(), (CropRatioPair{3, 2}));
+    EXPECT_TRUE(crop->IsActive());
+    CVykButtonST* swap = crop->GetSwapButton();
+    wxCommandEvent press(wxEVT_BUTTON, CDevelopCropGroup::kSwap);
+    press.SetEventObject(swap);
+    swap->ProcessWindowEvent(press);
+    EXPECT_EQ(crop->Ratio(), (CropRatioPair{2, 3}));
+
+    // Delete: No keeps everything, Yes removes the entry and its key.
+    int asked = 0;
+    bool answer = false;
+    crop->SetQuestion([&](const std::wstring&, const std::wstring&) { return ++asked, answer; });
+    ASSERT_TRUE(crop->CanDeleteRatio());
+    crop->RunMenuCommand(CDevelopCropGroup::kDeleteRatioCommand);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(IndexOf(list, "2 x 3"), twoByThree);
+    EXPECT_EQ(ReadCropRatios().size(), 11u);
+    answer = true;
+    crop->RunMenuCommand(CDevelopCropGroup::kDeleteRatioCommand);
+    EXPECT_EQ(IndexOf(list, "2 x 3"), -1);
+    EXPECT_EQ(ReadCropRatios().size(), 10u);
+    EXPECT_EQ(list->GetSelection(), 0);
+    EXPECT_FALSE(crop->CanDeleteRatio()) << "entry 0 is never deleted";
+
+    // Set as default: the three values, read back with the registry's own reader.
+    crop->ChooseRatio(IndexOf(list, "4 x 5"));
+    EXPECT_FALSE(crop->IsDefaultRatio());
+    crop->RunMenuCommand(CDevelopCropGroup::kSetDefaultCommand);
+    EXPECT_TRUE(crop->IsDefaultRatio());
+    RegistryKey key;
+    ASSERT_EQ(key.OpenReadKey(HKEY_CURRENT_USER, kDevelopKey), 0);
+    EXPECT_EQ(key.GetDWORD(L"Crop.Default.Proportion.Num", 0), DWORD(crop->Ratio().num));
+    EXPECT_EQ(key.GetDWORD(L"Crop.Default.Proportion.Den", 0), DWORD(crop->Ratio().den));
+    EXPECT_EQ(key.GetDWORD(L"Crop.Default.ProportionConstrained", 9), 1u);
+
+    // A loaded 7 x 3: inserted, selected, not stored.
+    CDevelopParams loaded{};
+    loaded.cropActive = 1;
+    loaded.cropRight = loaded.cropBottom = 1;
+    loaded.proportionConstrained = 1;
+    loaded.proportionConstrainedOriginal = 0;
+    loaded.proportionNum = 7;
+    loaded.proportionDen = 3;
+    crop->ReadParams(loaded, nullptr);
+    EXPECT_EQ(list->GetString(unsigned(list->GetSelection())), "7 x 3");
+    EXPECT_EQ(ReadCropRatios().size(), 10u);
+    CDevelopParams written{};
+    crop->WriteParams(written);
+    EXPECT_EQ(written.proportionNum, 7);
+    EXPECT_EQ(written.proportionDen, 3);
+    EXPECT_EQ(written.cropActive, 1);
+
+    // Switching off while the perspective is corrected leaves the crop on.
+    sized.params.perspectiveActive = 1;
+    crop->SetActive(false);
+    EXPECT_TRUE(crop->IsActive());
+    sized.params.perspectiveActive = 0;
+    crop->SetActive(false);
+    EXPECT_FALSE(crop->IsActive());
+
+    // Defaults of the picture's own proportion, and settings with the crop off: entry 0.
+    crop->ChooseRatio(0);
+    crop->RunMenuCommand(CDevelopCropGroup::kSetDefaultCommand);
+    loaded.cropActive = 0;
+    crop->ReadParams(loaded, nullptr);
+    EXPECT_EQ(list->GetSelection(), 0);
+    EXPECT_EQ(crop->Ratio(), (CropRatioPair{3000, 2000}));
 }

@@ -156,7 +156,7 @@ TEST_F(DevelopPageWindowTest, TheDevelopKeysAreTakenWhereverTheFocusIsInTheFrame
                     page->SelectTab(geometry ? kGeometryTab : kTuneTab);
                     auto* tab = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(page->Core().GetCurrentTab()));
                     ASSERT_NE(tab, nullptr);
-                    wxWindow* target = inEdit ? static_cast<wxWindow*>(text) : static_cast<wxWindow*>(tab->GetSlider(0));
+                    wxWindow* target = inEdit ? static_cast<wxWindow*>(text) : tab->GetFocusTarget();
                     target->SetFocus();
                     ASSERT_TRUE(Pump([&] { return wxWindow::FindFocus() == target; }));
                     host.calls.clear();

@@ -139,3 +139,12 @@ void CExposureLevelsToleranceDlg::OnOK() {
     SetReturnCode(wxID_OK);
     EndDialog(wxID_OK);
 }
+
+bool AskCustomRatio(wxWindow* parent, int& width, int& height) {
+    CResizeCustomRatioDlg dialog;
+    dialog.SetRatio(width, height);
+    if (!dialog.Create(parent) || dialog.ShowModal() != wxID_OK)
+        return false;
+    dialog.GetRatio(&width, &height);
+    return true;
+}

@@ -79,6 +79,9 @@ public:
     // The first group's sliders (the exposure group's on the Tune tab): the window a pointer
     // drags, and a user's move of one to a value.
     wxWindow* GetSlider(size_t index) const;
+    // A control of the tab's column that takes the focus: the first slider, on the Geometry tab
+    // the rotation group's turn button.
+    wxWindow* GetFocusTarget() const;
     CDevelopGroupContainerCtrl* GetContainer() const { return m_container; }
     // The first group with settings.
     CDevelopGroup* GetGroup() const;

@@ -35,6 +35,10 @@ private:
     CSafeSpinButtonCtrl* m_heightSpin = nullptr;
 };
 
+// Asks for a ratio starting from width x height; false, and both unchanged, on Cancel.
+bool AskCustomRatio(wxWindow* parent, int& width, int& height);
+
+
 class CExposureLevelsToleranceDlg : public wxDialog {
 public:
     static constexpr int kTemplateId = 26007, kToleranceEdit = 26315, kToleranceSpin = 26331;

@@ -1,0 +1,109 @@
+#include "Edit/SizeEstimator.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
+#include "Develop/Resample.h"
+#include "Foundation/FilesAndFolders.h"
+#include "ImageLib/FilterParams.h"
+#include "ImageSaving/ImageSaver.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kHalvingPixels = 6000000;
+
+struct ProgressRelay {
+    PixelProgressFunc progress;
+    void* context;
+    static int32_t Report(void* self, int32_t position, int32_t range) {
+        const auto* relay = static_cast<const ProgressRelay*>(self);
+        return relay->progress ? relay->progress(relay->context, position, range) : 1;
+    }
+};
+
+bool Stopped(PixelProgressFunc progress, void* context) { return progress && !progress(context, 0, 1); }
+
+}  // namespace
+
+int64_t MeasureEncodedSize(const CDIBPtr& image, uint32_t formatTag, PixelProgressFunc progress, void* context) {
+    if (image.IsNull())
+        return -1;
+    wchar_t path[4096];
+    if (!GetTempFilePath(path, std::size(path), L"vyk"))
+        return -1;
+    const fs::path file = win::WideToUtf8(path);
+    ProgressRelay relay{progress, context};
+    int result = EncodeDIB(image, formatTag, nullptr, path, &ProgressRelay::Report, &relay);
+    if (result != 0 && formatTag != kJpegFormatTag && !Stopped(progress, context))
+        result = EncodeDIB(image, kJpegFormatTag, nullptr, path, &ProgressRelay::Report, &relay);
+    std::error_code ec;
+    const uintmax_t bytes = result == 0 ? fs::file_size(file, ec) : 0;
+    const bool measured = result == 0 && !ec;
+    fs::remove(file, ec);
+    return measured ? int64_t(bytes) : -1;
+}
+
+int64_t EstimateResizedSize(const CDIBPtr& source, uint32_t formatTag, int width, int height,
+                            PixelProgressFunc progress, void* context) {
+    if (source.IsNull())
+        return -1;
+    width = std::max(width, 3);
+    height = std::max(height, 3);
+    int factor = 1;
+    if (int64_t(width) * height > kHalvingPixels) {
+        width /= 2;
+        height /= 2;
+        factor = 4;
+    }
+    CResampleParams params;
+    params.width = width;
+    params.height = height;
+    params.method = 0;
+    params.progressFunc = progress;
+    params.progressData = context;
+    CResample resample;
+    const CDIBPtr copy = resample.Run(source, params);
+    if (copy.IsNull() || Stopped(progress, context))
+        return -1;
+    const int64_t bytes = MeasureEncodedSize(copy, formatTag, progress, context);
+    return bytes < 0 ? -1 : bytes * factor;
+}
+
+int CSizeEstimate::Progress(void* self, int, int) {
+    auto* estimate = static_cast<CSizeEstimate*>(self);
+    if (!estimate->m_keepGoing)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (estimate->m_tick && now - estimate->m_lastTick >= std::chrono::milliseconds(100)) {
+        estimate->m_lastTick = now;
+        estimate->m_tick();
+    }
+    return 1;
+}
+
+void CSizeEstimate::Start(CDIBPtr source, uint32_t formatTag, SIZE target, Done done, Tick tick) {
+    Stop();
+    m_keepGoing = true;
+    m_running = true;
+    m_tick = std::move(tick);
+    m_lastTick = std::chrono::steady_clock::now();
+    m_worker = std::thread([this, source = std::move(source), formatTag, target, done = std::move(done)] {
+        const int64_t bytes = EstimateResizedSize(source, formatTag, int(target.cx), int(target.cy), &Progress, this);
+        const bool wanted = m_keepGoing;
+        m_running = false;
+        if (done)
+            done(wanted ? bytes : -1);
+    });
+}
+
+void CSizeEstimate::Stop() {
+    m_keepGoing = false;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_running = false;
+}
