@@ -287,9 +287,13 @@ TEST(BubbleTextEffects, EveryKnownIndexChangesTheTextAndOthersGiveNothing) {
             uint8_t* p = P24(text, x, y);
             p[0] = p[1] = p[2] = uint8_t((x * 7 + y * 3) % 256 | 0x80);
         }
+    // Settings in each filter's own units, large enough to show on a small picture.
+    const int settings[11][2] = {{200, 50}, {200, 50}, {4, 0}, {1000, 0}, {1000, 500}, {200, 50},
+                                 {500, 50}, {200, 0},  {30, 68}, {50, 50}, {100, 100}};
     for (int kind = -1; kind <= 11; ++kind) {
         EffectFilterSettings s;
-        s.kind = kind, s.setting1 = 1000, s.setting2 = 500, s.angle = 45, s.colour = RGB(255, 255, 255);
+        s.kind = kind, s.angle = 45, s.colour = RGB(255, 255, 255);
+        if (kind >= 0 && kind <= 10) s.setting1 = settings[kind][0], s.setting2 = settings[kind][1];
         const CDIBPtr out = ApplyEffectFilter(text, s);
         if (kind < 0 || kind > 10) {
             EXPECT_TRUE(out.IsNull()) << kind;
