@@ -8,6 +8,7 @@
 
 #include "Edit/BubbleText.h"
 #include "Edit/BubbleTextRenderer.h"
+#include "Develop/RegisterAllFilters.h"
 #include "ImageLibTesting/TestImages.h"
 
 using namespace testimg;
@@ -258,6 +259,7 @@ TEST(BubbleTextRendererTest, BalloonsDrawEveryTimeAndEmptyRectsGiveNothing) {
 }
 
 TEST(BubbleTextRendererTest, TheBevelNeedsAMaskAndKeepsItsBlurredMaskForTheRadius) {
+    RegisterAllFilters();  // the relief runs in bands, which the filter runner makes by type
     CountingPainter painter;
     BubbleTextRenderer renderer(painter);
     BubbleTextParams p = Text();
@@ -280,6 +282,7 @@ TEST(BubbleTextRendererTest, TheBevelNeedsAMaskAndKeepsItsBlurredMaskForTheRadiu
 }
 
 TEST(BubbleTextEffects, EveryKnownIndexChangesTheTextAndOthersGiveNothing) {
+    RegisterAllFilters();
     CDIBPtr text = Blank(64, 48, 24);
     std::memset(text->GetBits(), 0, text->GetImageSize());
     for (int y = 12; y < 36; ++y)

@@ -8,6 +8,7 @@
 
 #include "Edit/LayerManager.h"
 #include "Edit/OverlayLayers.h"
+#include "Develop/RegisterAllFilters.h"
 #include "ImageLibTesting/TestImages.h"
 
 using namespace testimg;
@@ -16,6 +17,7 @@ namespace {
 
 struct OverlayLayersTest : ::testing::Test {
     void SetUp() override {
+        RegisterAllFilters();  // the edge effects and the relief run in bands, made by type
         ASSERT_TRUE(layers.CreateCanvas(120, 80));
         picture = std::make_unique<CImageLayerContent>(Flat24(120, 80, 10, 20, 30), CDIBPtr());
         layers.AddLayer(picture.get(), nullptr, FALSE);
