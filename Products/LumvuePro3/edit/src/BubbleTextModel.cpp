@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "Develop/CommandListDocument.h"
+#include "Edit/BubbleTextRenderer.h"
+#include "Effects/Composite.h"
+#include "ImageLib/BitDepth.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageOps/CanvasOps.h"
 
 FittedTextSize FitTextToRect(const RECT& rect, int textWidth, int textHeight) {
     FittedTextSize size;
@@ -206,4 +211,38 @@ std::vector<std::wstring> BuiltInBubbleTextPresets() {
     std::vector<std::wstring> presets;
     for (const BubbleTextControls* c : {&speech, &thought, &embossed, &furry}) presets.push_back(WriteBubbleTextSettings(*c));
     return presets;
+}
+
+namespace {
+
+constexpr int kRgb48 = 48, kGrey16 = 80;
+
+bool Lay(const CDIBPtr& result, CDIBPtr colour, CDIBPtr mask, POINT at, int mode, int opacity) {
+    if (result->Is16BitPerChannel()) {
+        colour = ConvertDIBFormat(colour, kRgb48);
+        mask = ConvertDIBFormat(mask, kGrey16);
+        if (colour.IsNull() || mask.IsNull()) return false;
+    }
+    CompositeParams blend;
+    blend.x = at.x;
+    blend.y = at.y;
+    blend.mode = mode;
+    blend.opacity = std::clamp(opacity, 0, 100);
+    return CompositeDIB(result, CDIBPtr(), colour, mask, blend) != 0;
+}
+
+}  // namespace
+
+CDIBPtr ApplyBubbleTextLayer(const CDIBPtr& source, BubbleTextRenderer& renderer, const BubbleTextParams& record,
+                             const BubbleShadowPictures* shadow) {
+    if (source.IsNull()) return {};
+    const CDIBPtr mask = renderer.Render(record, 1, 0);
+    const CDIBPtr colour = mask.IsNull() ? CDIBPtr() : renderer.Render(record, 0, 0);
+    if (mask.IsNull() || colour.IsNull()) return {};
+    CDIBPtr result = GetDIBManager()->CopyDIB(source);
+    if (result.IsNull()) return {};
+    if (record.applyShadow && shadow && !shadow->colour.IsNull() && !shadow->mask.IsNull())
+        Lay(result, shadow->colour, shadow->mask, shadow->position, 0, record.shadowOpacity);
+    if (!Lay(result, colour, mask, {record.rect.left, record.rect.top}, record.blendMode, record.opacity)) return {};
+    return result;
 }

@@ -4,9 +4,13 @@
 // built-in presets read and written again byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 
 #include "Edit/BubbleTextModel.h"
+#include "Edit/BubbleTextRenderer.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageOps/CanvasOps.h"
 
 TEST(BubbleTextModel, TheDefaultRectangleIsACentredBandOrTheMiddleHalf) {
     struct Case {
@@ -180,4 +184,77 @@ TEST(BubbleTextModel, TheBuiltInPresetsReadAndWriteByteForByte) {
     BubbleTextControls again;
     ASSERT_TRUE(ReadBubbleTextSettings(WriteBubbleTextSettings(c), again));
     EXPECT_EQ(WriteBubbleTextSettings(again), WriteBubbleTextSettings(c));
+}
+
+namespace {
+
+// Grey 200 text over the whole rect but a 2-pixel margin; nothing at all when `fail` is set.
+struct FlatPainter : IBubbleTextPainter {
+    bool fail = false;
+    CDIBPtr Make(const BubbleTextParams& p, bool mask) {
+        if (fail) return {};
+        const int w = p.rect.right - p.rect.left, h = p.rect.bottom - p.rect.top;
+        CDIBPtr image = mask ? GetDIBManager()->CreateGrayDIB(w, h) : GetDIBManager()->CreateDIB(w, h, 24);
+        FillRectColor(image, {2, 2, w - 2, h - 2}, mask ? RGB(255, 255, 255) : RGB(200, 200, 200));
+        return image;
+    }
+    CDIBPtr PaintText(const BubbleTextParams& p, bool mask) override { return Make(p, mask); }
+    CDIBPtr PaintSpeechBalloon(const BubbleTextParams& p, const SpeechBalloonShape&, bool mask) override {
+        return Make(p, mask);
+    }
+    CDIBPtr PaintThoughtBalloon(const BubbleTextParams& p, const ThoughtBalloonShape&, bool mask) override {
+        return Make(p, mask);
+    }
+};
+
+CDIBPtr White(int w, int h, int bits) {
+    CDIBPtr image = GetDIBManager()->CreateDIB(w, h, bits);
+    std::memset(image->GetBits(), 0xFF, image->GetImageSize());
+    return image;
+}
+
+uint64_t At(const CDIBPtr& image, int x, int y) {
+    const int n = image->GetBitCount() / 8;
+    uint64_t v = 0;
+    std::memcpy(&v, image->GetScanLine(image->MemoryRowOf(y)) + size_t(x) * n, size_t(n));
+    return v;
+}
+
+}  // namespace
+
+TEST(BubbleTextModel, ApplyingLaysTheShadowAndThenTheTextOntoACopy) {
+    FlatPainter painter;
+    BubbleTextRenderer renderer(painter);
+    BubbleTextControls c;
+    c.rect = {20, 30, 100, 70}, c.applyBevel = 0, c.applyShadow = 1, c.shadowOpacity = 100;
+    const BubbleTextParams record = BuildBubbleTextRecord(c, L"Hello");
+    BubbleShadowPictures shadow;
+    shadow.colour = GetDIBManager()->CreateDIB(80, 40, 24);  // black
+    shadow.mask = White(80, 40, 8);
+    shadow.position = {30, 40};
+    const CDIBPtr source = White(200, 120, 24);
+    const CDIBPtr applied = ApplyBubbleTextLayer(source, renderer, record, &shadow);
+    ASSERT_FALSE(applied.IsNull());
+    EXPECT_EQ(At(applied, 50, 50), 0xC8C8C8u) << "the text over the shadow";
+    EXPECT_EQ(At(applied, 105, 75), 0u) << "the shadow beside the text";
+    EXPECT_EQ(At(applied, 21, 31), 0xFFFFFFu) << "the text's clear margin";
+    EXPECT_EQ(At(applied, 150, 100), 0xFFFFFFu) << "outside both";
+    EXPECT_EQ(At(source, 50, 50), 0xFFFFFFu) << "the source untouched";
+
+    BubbleTextParams noShadow = record;
+    noShadow.applyShadow = 0;
+    EXPECT_EQ(At(ApplyBubbleTextLayer(source, renderer, noShadow, &shadow), 105, 75), 0xFFFFFFu);
+    EXPECT_EQ(At(ApplyBubbleTextLayer(source, renderer, record, nullptr), 105, 75), 0xFFFFFFu) << "no tool: no shadow";
+    BubbleTextParams half = noShadow;
+    half.opacity = 50;
+    EXPECT_EQ(At(ApplyBubbleTextLayer(source, renderer, half, nullptr), 50, 50), 0xE3E3E3u) << "at half opacity";
+
+    const CDIBPtr deep = ApplyBubbleTextLayer(White(200, 120, 64), renderer, noShadow, nullptr);
+    ASSERT_FALSE(deep.IsNull()) << "16 bits a channel";
+    EXPECT_EQ(At(deep, 50, 50) & 0xFF00, 0xC800u) << "the high byte of the first word";
+
+    FlatPainter failing;
+    failing.fail = true;
+    BubbleTextRenderer nothing(failing);
+    EXPECT_TRUE(ApplyBubbleTextLayer(source, nothing, record, &shadow).IsNull());
 }

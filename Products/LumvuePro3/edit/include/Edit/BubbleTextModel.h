@@ -7,6 +7,9 @@
 #include <string>
 
 #include "Edit/BubbleText.h"
+#include "ImageLib/DIB.h"
+
+class BubbleTextRenderer;
 #include "Win/WinTypes.h"
 
 struct BubbleTextControls {
@@ -104,3 +107,15 @@ std::wstring CleanExpandedText(std::wstring text);
 
 // The page's built-in presets, as settings documents.
 std::vector<std::wstring> BuiltInBubbleTextPresets();
+
+// The shadow as the tool shows it: its black picture, its soft mask and where it lies.
+struct BubbleShadowPictures {
+    CDIBPtr colour, mask;
+    POINT position{};
+};
+// The applied picture: a copy of the source with the shadow (when the record asks for one and it
+// is given) and then the text laid on at the record's place, opacity and blend mode. 16-bit
+// sources take the pictures widened. Empty, the source untouched, when the renderer gives no mask
+// or no colour picture.
+CDIBPtr ApplyBubbleTextLayer(const CDIBPtr& source, BubbleTextRenderer& renderer, const BubbleTextParams& record,
+                             const BubbleShadowPictures* shadow);
