@@ -32,6 +32,8 @@ CDIBPtr BubbleTextRenderer::Render(const BubbleTextParams& asked, int mask, int 
     const BubbleTextParams params = BoundedBubbleText(asked);
     const int w = Width(params.rect), h = Height(params.rect);
     if (w <= 0 || h <= 0 || w > kMaxBubbleSide || h > kMaxBubbleSide) return {};
+    // The caller's callback answers 0 when a newer description waits: nothing is drawn for this one.
+    if (params.progressCallback && !params.progressCallback(params.progressContext, 0, 1)) return {};
     if (params.bubbleStyle == 2) {
         ++m_paints;
         return m_painter.PaintThoughtBalloon(params, ThoughtBalloon(w, h, params.stemAngle, params.stemLength), mask != 0);

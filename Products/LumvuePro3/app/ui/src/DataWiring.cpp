@@ -27,6 +27,7 @@
 #include "EditUI/SliderTabFilterPage.h"
 #include "EditUI/BorderPage.h"
 #include "EditUI/VignettePage.h"
+#include "EditUI/BubbleTextDlg.h"
 #include "DevelopModeUI/DevelopPage.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -216,6 +217,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterRotateFlipPages();
     RegisterRedeyePage();
     RegisterVignettePage();
+    RegisterBubbleTextPage();
     RegisterBorderPage();
     RegisterDevelopPage();
     RegisterExposureBrightnessAutoPages();

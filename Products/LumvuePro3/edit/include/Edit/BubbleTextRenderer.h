@@ -29,7 +29,8 @@ public:
 
     // The mask (mask non-zero) or the colour picture; `force` drops every cache first. Style 2 is
     // the thought balloon, any other non-zero style the speech balloon, 0 plain text. Empty for
-    // an empty rect, one larger than kMaxBubbleSide, or a failure.
+    // an empty rect, one larger than kMaxBubbleSide, a progress callback that answers 0 (a newer
+    // description waits), or a failure.
     CDIBPtr Render(const BubbleTextParams& params, int mask, int force);
     // The text alone in a new picture of the rect's size.
     CDIBPtr RenderText(const BubbleTextParams& params, int mask);

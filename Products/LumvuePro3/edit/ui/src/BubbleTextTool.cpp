@@ -17,7 +17,7 @@ bool SameSize(const RECT& a, const RECT& b) { return Width(a) == Width(b) && Hei
 
 }  // namespace
 
-CBubbleTextTool::CBubbleTextTool() : m_renderer(m_painter) {}
+CBubbleTextTool::CBubbleTextTool(IBubbleTextPainter* painter) : m_renderer(painter ? *painter : m_painter) {}
 
 CBubbleTextTool::~CBubbleTextTool() {
     if (m_stack && !m_view) m_stack->ForgetCanvas();
@@ -180,7 +180,7 @@ void CBubbleTextTool::RefreshBubble(bool move, bool force, bool always) {
         m_layer->SetOpacity(std::clamp(d.opacity, 0, 100), !render);
         if (render) {
             mask = m_renderer.Render(d, 1, force);
-            const CDIBPtr colour = m_renderer.Render(d, 0, force);
+            const CDIBPtr colour = mask.IsNull() ? CDIBPtr() : m_renderer.Render(d, 0, force);
             m_rendered = d;
             m_renderedOnce = true;
             if (!mask.IsNull() && !colour.IsNull()) SetImages(colour, mask);

@@ -25,7 +25,8 @@ public:
     static constexpr ToolGuid kId{0xB8AE2CE5, 0xC6A4, 0x4C09, {0x99, 0xA3, 0xB8, 0x78, 0xC5, 0x93, 0x0F, 0x4D}};
     static constexpr int kRectEvent = 0;
 
-    CBubbleTextTool();
+    // Draws through `painter` when one is given (a test's), else through its own.
+    explicit CBubbleTextTool(IBubbleTextPainter* painter = nullptr);
     // The shadow's layer and the stack go first, while the layer's content and handler still exist.
     ~CBubbleTextTool() override;
 
