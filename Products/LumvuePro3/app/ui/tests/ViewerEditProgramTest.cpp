@@ -1559,3 +1559,89 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
         Wait(pid);
     }
 }
+
+// Image › Adjust › Add Text… on a grey picture: the text page opens with its layer on the canvas;
+// "Hello" typed into the page's text box reaches the layer, a drag moves the layer down, and OK
+// applies it: the saved copy, as ImageMagick reads it, differs from the picture inside the layer's
+// band and nowhere far above or below it.
+TEST_F(ViewerEditProgramTest, TheTextPageTypesMovesAndAppliesATextLayer) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const std::string file = "grey.bmp";
+    Output("convert -size 400x400 xc:'#808080' -type TrueColor BMP3:" + (folder / file).string());
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    const fs::path log = root_ / "text-page.log";
+    events_.Mark();
+    const pid_t pid = Start({file}, log, folder);
+    const std::string viewer = FindWindow(pid, "^grey\\.bmp - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key x");
+    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"BUBBLETEXT\""}).empty())
+        << events_.Since() << ReadFile(log);
+    const std::string page = events_.WaitFor("text page");
+    ASSERT_FALSE(page.empty()) << events_.Since() << ReadFile(log);
+    const auto number = [](const std::string& line, const char* key) {
+        const size_t at = line.find(std::string("\"") + key + "\":");
+        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(key) + 3);
+    };
+    KeepForReader(SettledShot(viewer), "viewer-text-page.png");
+
+    // Typing: the page's record reaches the layer.
+    events_.Mark();
+    ClickAt(viewer, wxPoint(number(page, "textX"), number(page, "textY")));
+    Output("xdotool key ctrl+a type Hello");
+    const std::string typed = events_.WaitFor("text layer", {"\"text\":\"Hello\""});
+    ASSERT_FALSE(typed.empty()) << events_.Since() << ReadFile(log);
+    EXPECT_EQ(number(typed, "imageTop"), 110) << "the default band of a 400 x 400 picture";
+
+    // A drag from the layer's middle moves it down.
+    const wxPoint middle((number(typed, "left") + number(typed, "right")) / 2,
+                         (number(typed, "top") + number(typed, "bottom")) / 2);
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    std::string moves;
+    for (int step = 1; step <= 5; ++step) moves += at(middle + wxPoint(0, 6 * step));
+    events_.Mark();
+    Output("xdotool" + at(middle) + " mousedown 1" + moves + " mouseup 1");
+    const std::string moved = events_.WaitFor("text layer", {"\"text\":\"Hello\""});
+    ASSERT_FALSE(moved.empty()) << events_.Since() << ReadFile(log);
+    const int top = number(moved, "imageTop");
+    EXPECT_GT(top, 110) << moved;
+    KeepForReader(SettledShot(viewer), "viewer-text-moved.png");
+
+    // OK, brought up by the wheel over the page, applies; the edit is saved beside the picture.
+    events_.Mark();
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
+           std::to_string(kGroupPage.y) + " click --repeat 10 5");
+    SettledShot(viewer);
+    const std::string placed = events_.Since();
+    const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
+    ASSERT_NE(last, std::string::npos) << placed;
+    ClickAt(viewer, wxPoint(number(placed.substr(last), "okX"), number(placed.substr(last), "okY")));
+    const std::string query = FindWindow(pid, "^Unsaved changes$");
+    ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
+    Output("xdotool windowfocus --sync " + query + " key Return");
+    const std::string chooser = FindWindow(pid, "^Save As$");
+    ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+    const fs::path saved = folder / ("saved-" + file);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
+        << ReadFile(log);
+    // Pixels that differ in a band of both files, as ImageMagick crops and compares them.
+    const auto differing = [&](const std::string& crop) {
+        return std::atol(Output("convert '" + original.string() + "' -crop " + crop + " +repage " +
+                                (root_ / "a.png").string() + " && convert '" + saved.string() + "' -crop " + crop +
+                                " +repage " + (root_ / "b.png").string() + " && compare -metric AE '" +
+                                (root_ / "a.png").string() + "' '" + (root_ / "b.png").string() + "' null: 2>&1")
+                             .c_str());
+    };
+    testing_program::WaitUntil([&] { return differing("400x400+0+0") > 0; }, 10s, 200ms);
+    EXPECT_GT(differing("400x" + std::to_string(180) + "+0+" + std::to_string(top)), 500) << "the text in its layer";
+    EXPECT_EQ(differing("400x60+0+0"), 0) << "far above the layer and its shadow";
+    EXPECT_EQ(differing("400x40+0+360"), 0) << "far below";
+    KeepForReader(SettledShot(viewer), "viewer-text-applied.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}

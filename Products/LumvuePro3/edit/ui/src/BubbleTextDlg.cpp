@@ -25,6 +25,7 @@
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/FilterControls.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Viewer/HostCallbacks.h"
 
 namespace {
@@ -258,6 +259,14 @@ void CBubbleTextDlg::HandChangeToTool() {
     m_applying = true;
     tool->SetBubbleParams(std::move(record));
     m_applying = false;
+    if (test_events::Enabled() && m_text) {
+        // Where the text box is, in the top window's coordinates, as a test clicks there.
+        const wxWindow* top = wxGetTopLevelParent(this);
+        const wxRect box = m_text->GetScreenRect();
+        const wxPoint middle = box.GetPosition() + wxPoint(box.width / 2, box.height / 2) -
+                               (top ? top->GetScreenPosition() : wxPoint());
+        test_events::Event("text page").Add("textX", middle.x).Add("textY", middle.y);
+    }
     // A change that came while the tool rendered waits for its own record.
     if (m_pending) m_timer.StartOnce(kChangeDelayMs);
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <wx/toplevel.h>
+
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/RedEyeBox.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -136,6 +139,26 @@ void CBubbleTextTool::SetBubbleParams(std::unique_ptr<BubbleTextParams> params) 
     m_shadow->SetShadowParams(m_params->shadowBlur, m_params->shadowOpacity);
     m_shadow->RenderShadow();
     PlaceShadow();
+    ReportLayer();
+}
+
+void CBubbleTextTool::ReportLayer() const {
+    if (!test_events::Enabled() || !m_view || !m_params) return;
+    // Where the layer is on the screen, in the top window's coordinates, as a test clicks there.
+    const RECT r = GetBubbleRect();
+    POINT a{}, b{};
+    m_view->ImageToWindow(&a, r.left, r.top);
+    m_view->ImageToWindow(&b, r.right, r.bottom);
+    const wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(m_view.get()));
+    const wxPoint origin = m_view->GetScreenPosition() - (top ? top->GetScreenPosition() : wxPoint());
+    test_events::Event("text layer")
+        .Add("text", wxString(m_params->text).utf8_string())
+        .Add("left", origin.x + int(a.x))
+        .Add("top", origin.y + int(a.y))
+        .Add("right", origin.x + int(b.x))
+        .Add("bottom", origin.y + int(b.y))
+        .Add("imageLeft", int(r.left))
+        .Add("imageTop", int(r.top));
 }
 
 void CBubbleTextTool::RefreshBubble(bool move, bool force, bool always) {
@@ -229,6 +252,7 @@ void CBubbleTextTool::OnEndMove(const RECT*) {
     NotifyRect();
     // The description takes the new place; a move changes none of the pixels.
     RefreshBubble(false, false, false);
+    ReportLayer();
 }
 
 void CBubbleTextTool::OnResize(const RECT*) {
