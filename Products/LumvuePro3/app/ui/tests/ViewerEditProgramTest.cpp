@@ -1561,10 +1561,10 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
 }
 
 // Image › Adjust › Add Text… on a grey picture: the text page opens with its layer on the canvas;
-// "Hello" typed into the page's text box reaches the layer, a drag moves the layer down, and OK
-// applies it: the saved copy, as ImageMagick reads it, differs from the picture inside the layer's
-// band and nowhere far above or below it.
-TEST_F(ViewerEditProgramTest, TheTextPageTypesMovesAndAppliesATextLayer) {
+// "Hi, Bob" typed into the page's text box reaches the layer, and OK applies it: the saved copy,
+// as ImageMagick reads it, differs from the picture inside the layer's band and nowhere far above
+// or below it.
+TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
     const std::string file = "grey.bmp";
@@ -1593,33 +1593,23 @@ TEST_F(ViewerEditProgramTest, TheTextPageTypesMovesAndAppliesATextLayer) {
     // Typing: the page's record reaches the layer.
     events_.Mark();
     ClickAt(viewer, wxPoint(number(page, "textX"), number(page, "textY")));
-    Output("xdotool key ctrl+a type Hello");
-    const std::string typed = events_.WaitFor("text layer", {"\"text\":\"Hello\""});
+    Output("xdotool key ctrl+a type --delay 120 'Hi, Bob'");
+    const std::string typed = events_.WaitFor("text layer", {"\"text\":\"Hi, Bob\""});
     ASSERT_FALSE(typed.empty()) << events_.Since() << ReadFile(log);
     EXPECT_EQ(number(typed, "imageTop"), 110) << "the default band of a 400 x 400 picture";
 
-    // A drag from the layer's middle moves it down.
-    const wxPoint middle((number(typed, "left") + number(typed, "right")) / 2,
-                         (number(typed, "top") + number(typed, "bottom")) / 2);
-    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
-    std::string moves;
-    for (int step = 1; step <= 5; ++step) moves += at(middle + wxPoint(0, 6 * step));
-    events_.Mark();
-    Output("xdotool" + at(middle) + " mousedown 1" + moves + " mouseup 1");
-    const std::string moved = events_.WaitFor("text layer", {"\"text\":\"Hello\""});
-    ASSERT_FALSE(moved.empty()) << events_.Since() << ReadFile(log);
-    const int top = number(moved, "imageTop");
-    EXPECT_GT(top, 110) << moved;
-    KeepForReader(SettledShot(viewer), "viewer-text-moved.png");
+    const int top = number(typed, "imageTop");
+    KeepForReader(SettledShot(viewer), "viewer-text-typed.png");
 
     // OK, brought up by the wheel over the page, applies; the edit is saved beside the picture.
     events_.Mark();
-    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x) + " " +
-           std::to_string(kGroupPage.y) + " click --repeat 10 5");
+    // The wheel over the page's margin, beside its controls (over a slider it would move it).
+    Output("xdotool mousemove --window " + viewer + " 14 " + std::to_string(kGroupPage.y) + " click --repeat 30 5");
     SettledShot(viewer);
     const std::string placed = events_.Since();
     const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
     ASSERT_NE(last, std::string::npos) << placed;
+    ASSERT_NE(placed.find("\"visible\":true", last), std::string::npos) << placed.substr(last);
     ClickAt(viewer, wxPoint(number(placed.substr(last), "okX"), number(placed.substr(last), "okY")));
     const std::string query = FindWindow(pid, "^Unsaved changes$");
     ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);

@@ -243,10 +243,9 @@ int CBubbleTextDlg::Progress(void* context, int done, int total) {
     if (page->m_pending) return 0;
     if (page->m_host)
         if (IHostAppCB* app = page->m_host->GetHost()) app->StepProgress(done, total);
-    // Only painting, timers and the controls' own events: the render goes on under them, and a
-    // change that arrives meanwhile stops it.
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-        loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER | wxEVT_CATEGORY_USER_INPUT);
+    // Painting and timers only: keys and clicks wait in the queue for the render to end (a key
+    // handled in the middle of one was lost), and a change that arrives meanwhile stops it.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
     return page->m_pending ? 0 : 1;
 }
 
@@ -452,10 +451,9 @@ std::wstring CBubbleTextDlg::GetDescription() { return LoadResourceString(nullpt
 int CBubbleTextDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT, int, int,
                                         PixelProgressFunc, void*, int options) {
     if (!destination || source.IsNull()) return 0;
-    if (options != 2) {
-        *destination = source;
-        return 1;
-    }
+    // The preview is the tool's layer stack on the view: a preview image of the page's would take
+    // its place there.
+    if (options != 2) return 0;
     // Applying: a change that comes now waits until the picture is made.
     m_applying = true;
     BubbleTextParams record = BuildRecord();

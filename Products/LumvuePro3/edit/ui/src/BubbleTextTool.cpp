@@ -98,6 +98,7 @@ void CBubbleTextTool::SetView(CEditDIBView* view) {
     layers.GetController()->SelectLayer(m_layer);
     m_ready = true;
     layers.GetController()->UpdateFrame();
+    ShowLayers();
     m_view->Refresh(false);
     NotifyRect();
     CDIBPtr image, mask;
@@ -158,7 +159,8 @@ void CBubbleTextTool::ReportLayer() const {
         .Add("right", origin.x + int(b.x))
         .Add("bottom", origin.y + int(b.y))
         .Add("imageLeft", int(r.left))
-        .Add("imageTop", int(r.top));
+        .Add("imageTop", int(r.top))
+        .Add("paints", m_renderer.GetPaintCount());
 }
 
 void CBubbleTextTool::RefreshBubble(bool move, bool force, bool always) {
@@ -225,6 +227,12 @@ void CBubbleTextTool::RefreshBubble(bool move, bool force, bool always) {
         }
     }
     layers.Compose();
+    ShowLayers();
+}
+
+void CBubbleTextTool::ShowLayers() {
+    // A filter preview on the view hides the canvas and its layers: the text is its own preview.
+    if (m_view && !m_view->GetPreviewImage().IsNull()) m_view->SetPreviewImage(CDIBPtr(), 0, 0, 0);
 }
 
 void CBubbleTextTool::PlaceShadow() {

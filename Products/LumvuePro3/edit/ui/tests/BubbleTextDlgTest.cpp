@@ -157,6 +157,9 @@ TEST_F(BubbleTextDlgTest, TypingAndChoosingTheSpeechBalloonHandsTheToolOneRecord
     ASSERT_TRUE(Settle());
     ASSERT_NE(Tool()->GetBubbleParams(), nullptr);
     EXPECT_EQ(Tool()->GetBubbleParams()->rect, (RECT{0, 0, 200, 120})) << "the default band: min(W, 1000) x min(H, 180)";
+    Type(L"Hi, Bob");
+    ASSERT_TRUE(Settle());
+    EXPECT_GT(CountAbove(Tool()->GetBubbleLayer()->GetMask()), 500) << "the letters at the page's first settings";
     Type(L"Hello");
     Click(CBubbleTextDlg::kApplyBubble);
     EXPECT_TRUE(page->IsChangePending());
@@ -240,8 +243,8 @@ TEST_F(BubbleTextDlgTest, ApplyingLaysTheTextAndItsShadowOnThePicture) {
     EXPECT_TRUE(MatchesReference(shot, "bubble-text-applied", {wxRect(shot.GetSize())}));
 
     CDIBPtr preview;
-    ASSERT_EQ(page->RenderFilteredImage(host->picture, &preview, {0, 0, 200, 120}, 1, 1, nullptr, nullptr, 0), 1);
-    EXPECT_EQ(preview.Get(), host->picture.Get()) << "the preview is the tool's layer over the picture as it is";
+    EXPECT_EQ(page->RenderFilteredImage(host->picture, &preview, {0, 0, 200, 120}, 1, 1, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(preview.IsNull()) << "the preview is the tool's layer over the picture, not an image of the page's";
 }
 
 TEST_F(BubbleTextDlgTest, SettingsLoadIntoTheControlsAndWriteBack) {

@@ -52,8 +52,8 @@ public:
     int CreatePage(wxWindow* parent) override;
     void OnInitDialog() override;
     int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override;
-    // The preview is the tool's layer: the picture passes unchanged. Applying (options 2) lays the
-    // text on it.
+    // The preview is the tool's layer: no preview image (0), so that the view keeps showing the
+    // layer stack. Applying (options 2) lays the text on the picture.
     int RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator, int denominator,
                             PixelProgressFunc callback, void* context, int options) override;
     std::wstring GetTitle(int flag) override;

@@ -64,6 +64,8 @@ private:
     void RefreshBubble(bool move, bool force, bool always);
     void PlaceShadow();
     void NotifyRect();
+    // Takes a filter preview off the view, so that the layer stack shows.
+    void ShowLayers();
     // The test event log hears where the layer is on the screen.
     void ReportLayer() const;
     RECT CutToVisible(RECT r) const;
