@@ -1561,9 +1561,9 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
 }
 
 // Image › Adjust › Add Text… on a grey picture: the text page opens with its layer on the canvas;
-// "Hi, Bob" typed into the page's text box reaches the layer, and OK applies it: the saved copy,
-// as ImageMagick reads it, differs from the picture inside the layer's band and nowhere far above
-// or below it.
+// "Hi, Bob" typed into the page's text box reaches the layer shown on the canvas, and OK applies
+// it: the saved copy, as ImageMagick reads it, differs from the picture inside the layer's band and
+// nowhere far above or below it.
 TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
@@ -1598,8 +1598,9 @@ TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
     ASSERT_FALSE(typed.empty()) << events_.Since() << ReadFile(log);
     EXPECT_EQ(number(typed, "imageTop"), 110) << "the default band of a 400 x 400 picture";
 
-    const int top = number(typed, "imageTop");
     KeepForReader(SettledShot(viewer), "viewer-text-typed.png");
+
+    const int top = number(typed, "imageTop");
 
     // OK, brought up by the wheel over the page, applies; the edit is saved beside the picture.
     events_.Mark();

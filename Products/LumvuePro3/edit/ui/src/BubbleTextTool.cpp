@@ -231,8 +231,12 @@ void CBubbleTextTool::RefreshBubble(bool move, bool force, bool always) {
 }
 
 void CBubbleTextTool::ShowLayers() {
+    if (!m_view || !m_stack || !m_stack->HasPicture()) return;
     // A filter preview on the view hides the canvas and its layers: the text is its own preview.
-    if (m_view && !m_view->GetPreviewImage().IsNull()) m_view->SetPreviewImage(CDIBPtr(), 0, 0, 0);
+    if (!m_view->GetPreviewImage().IsNull()) m_view->SetPreviewImage(CDIBPtr(), 0, 0, 0);
+    // The edit manager may have shown its picture again in place of the stack's composite.
+    const CDIBPtr& composite = m_stack->GetLayers().GetComposite();
+    if (!composite.IsNull() && !m_view->GetImage().IsSameBlock(composite)) m_view->SetImage(composite, TRUE);
 }
 
 void CBubbleTextTool::PlaceShadow() {
