@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "CanvasWindowTest.h"
 #include "Chrome/UiColorScheme.h"
@@ -283,4 +284,15 @@ TEST_F(BubbleTextDlgTest, PicturesOfThePage) {
         const std::string name = std::string("bubble-text-page-") + (scheme ? "dark" : "light");
         KeepShot(shot, name);
     }
+}
+
+TEST_F(BubbleTextDlgTest, EveryLetterTypedReachesTheTextBox) {
+    auto* text = static_cast<wxTextCtrl*>(page->GetControl(CBubbleTextDlg::kText));
+    text->SetValue(wxString());
+    text->SetFocus();
+    ASSERT_TRUE(Pump([&] { return wxWindow::FindFocus() == text; }));
+    wxUIActionSimulator keys;
+    keys.Text("zebra space");
+    ASSERT_TRUE(Pump([&] { return text->GetValue().length() >= 11; })) << text->GetValue();
+    EXPECT_EQ(text->GetValue(), L"zebra space");
 }
