@@ -39,6 +39,8 @@ PageKeyRoute RoutePageKey(const PageKeyEvent& event, const PageKeyState& state) 
     // Without a host every key is the toolkit's.
     if (!state.host) return {};
     const bool plain = !event.ctrl && !event.shift;
+    // Letters and spaces typed into a text field are the field's (the text page's box takes them).
+    if (plain && state.focusInText && (event.key == kZ || event.key == kE || event.key == kSpace)) return {};
     if (event.kind == PageKeyEvent::Down) {
         if (plain) {
             if (event.key == kZ) return Consumed(PageKeyAction::ZDown);

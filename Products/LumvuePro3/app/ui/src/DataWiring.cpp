@@ -29,6 +29,7 @@
 #include "EditUI/SliderTabFilterPage.h"
 #include "EditUI/BorderPage.h"
 #include "EditUI/VignettePage.h"
+#include "EditUI/BubbleTextDlg.h"
 #include "DevelopModeUI/DevelopPage.h"
 #include "DevelopModeUI/DevelopPageServices.h"
 #include "ImageDocument/Image.h"
@@ -222,6 +223,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterCropPage();
     RegisterResizePage();
     RegisterVignettePage();
+    RegisterBubbleTextPage();
     RegisterBorderPage();
     RegisterDevelopPage();
     SetDevelopCopyGroupsDialog([](wxWindow* parent, DevelopGroupSelection& groups) { return CDevelopDialogs(parent).ChooseCopyGroups(groups); });

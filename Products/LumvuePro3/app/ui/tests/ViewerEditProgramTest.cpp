@@ -158,12 +158,12 @@ protected:
         return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; });
     }
 
-    // OK of the open group in `window`: the wheel over the page brings the band with OK up, and
-    // OK is where the filter host last laid it (events since the last mark). False when the host
-    // never showed it.
-    bool ClickTheGroupsOK(const std::string& window) {
-        Output("xdotool mousemove --window " + window + " " + std::to_string(kGroupPage.x) + " " +
-               std::to_string(kGroupPage.y) + " click --repeat 10 5");
+    // OK of the open group in `window`: `notches` of the wheel at `wheelAt` over the page bring
+    // the band with OK up, and OK is where the filter host last laid it (events since the last
+    // mark). False when the host never showed it.
+    bool ClickTheGroupsOK(const std::string& window, wxPoint wheelAt = kGroupPage, int notches = 10) {
+        Output("xdotool mousemove --window " + window + " " + std::to_string(wheelAt.x) + " " + std::to_string(wheelAt.y) +
+               " click --repeat " + std::to_string(notches) + " 5");
         SettledShot(window);
         const std::string placed = events_.Since();
         const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
@@ -401,7 +401,7 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
     // The mode bar's edit button: develop mode for a picture with no kept original.
     click(kModeButtonX[2], kModeButtonY);
     ASSERT_TRUE(until([&] { return differs(pixel(panelX, panelY), background); })) << ReadFile(log);
-    EXPECT_TRUE(red(pixel(editX, editY)));
+    EXPECT_TRUE(until([&] { return red(pixel(editX, editY)); }));
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         Shot(viewer).SaveFile(std::string(dir) + "/viewer-develop-page.png", wxBITMAP_TYPE_PNG);
     click(kDoneButton.x, kDoneButton.y);  // the page's Done
@@ -1464,7 +1464,8 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
     ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
     ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
     events_.Mark();
-    Output("xdotool key End Return");
+    // Borders… is the one before Add Text…, the last entry.
+    Output("xdotool key End Up Return");
     const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"BORDERS\""});
     ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
     EXPECT_EQ(opened.find("\"pages\":0"), std::string::npos) << opened;
@@ -1681,4 +1682,71 @@ void ViewerEditProgramTest::ResizeHalf(pid_t pid, const std::string& viewer, con
         << ReadFile(log);
     testing_program::WaitUntil([&] { return Output("identify -format '%wx%h' '" + resized.string() + "' 2>/dev/null") != ""; }, 10s);
     KeepForReader(SettledShot(viewer), "viewer-resize-saved.png");
+}
+
+// Image › Adjust › Add Text… on a grey picture: the text page opens with its layer on the canvas;
+// "Hi, Bob" typed into the page's text box reaches the layer shown on the canvas, and OK applies
+// it: the saved copy, as ImageMagick reads it, differs from the picture inside the layer's band and
+// nowhere far above or below it.
+TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const std::string file = "grey.bmp";
+    Output("convert -size 400x400 xc:'#808080' -type TrueColor BMP3:" + (folder / file).string());
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    const fs::path log = root_ / "text-page.log";
+    events_.Mark();
+    const pid_t pid = Start({file}, log, folder);
+    const std::string viewer = FindWindow(pid, "^grey\\.bmp - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key x");
+    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"BUBBLETEXT\""}).empty())
+        << events_.Since() << ReadFile(log);
+    const std::string page = events_.WaitFor("text page");
+    ASSERT_FALSE(page.empty()) << events_.Since() << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-text-page.png");
+
+    // Typing: the page's record reaches the layer.
+    events_.Mark();
+    ClickAt(viewer, wxPoint(EventNumber(page, "textX"), EventNumber(page, "textY")));
+    Output("xdotool key ctrl+a type --delay 120 'Hi, Bob'");
+    const std::string typed = events_.WaitFor("text layer", {"\"text\":\"Hi, Bob\""});
+    ASSERT_FALSE(typed.empty()) << events_.Since() << ReadFile(log);
+    EXPECT_EQ(EventNumber(typed, "imageTop"), 110) << "the default band of a 400 x 400 picture";
+
+    KeepForReader(SettledShot(viewer), "viewer-text-typed.png");
+
+    const int top = EventNumber(typed, "imageTop");
+
+    // OK, brought up by the wheel over the page, applies; the edit is saved beside the picture.
+    events_.Mark();
+    // The wheel over the page's margin, beside its controls (over a slider it would move it).
+    ASSERT_TRUE(ClickTheGroupsOK(viewer, wxPoint(14, kGroupPage.y), 30)) << events_.Since();
+    const std::string query = FindWindow(pid, "^Unsaved changes$");
+    ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
+    Output("xdotool windowfocus --sync " + query + " key Return");
+    const std::string chooser = FindWindow(pid, "^Save As$");
+    ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+    const fs::path saved = folder / ("saved-" + file);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
+        << ReadFile(log);
+    // Pixels that differ in a band of both files, as ImageMagick crops and compares them.
+    const auto differing = [&](const std::string& crop) {
+        return std::atol(Output("convert '" + original.string() + "' -crop " + crop + " +repage " +
+                                (root_ / "a.png").string() + " && convert '" + saved.string() + "' -crop " + crop +
+                                " +repage " + (root_ / "b.png").string() + " && compare -metric AE '" +
+                                (root_ / "a.png").string() + "' '" + (root_ / "b.png").string() + "' null: 2>&1")
+                             .c_str());
+    };
+    testing_program::WaitUntil([&] { return differing("400x400+0+0") > 0; }, 10s, 200ms);
+    EXPECT_GT(differing("400x" + std::to_string(180) + "+0+" + std::to_string(top)), 500) << "the text in its layer";
+    EXPECT_EQ(differing("400x60+0+0"), 0) << "far above the layer and its shadow";
+    EXPECT_EQ(differing("400x40+0+360"), 0) << "far below";
+    KeepForReader(SettledShot(viewer), "viewer-text-applied.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }

@@ -1,5 +1,6 @@
 #include "EditUI/EditViewTools.h"
 
+#include "EditUI/BubbleTextTool.h"
 #include "EditUI/CropTool.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/FreeAngleCropTool.h"
@@ -21,6 +22,7 @@ std::unique_ptr<CEditViewTool> Make(const ToolGuid& id) {
 std::unique_ptr<CEditViewTool> CreateEditViewTool(const ToolGuid& id, IFilterCB* manager) {
     if (id == CRedeyeTool::kId) return std::make_unique<CRedeyeTool>(manager);
     if (id == CWatermarkTool::kId) return std::make_unique<CWatermarkTool>();
+    if (id == CBubbleTextTool::kId) return std::make_unique<CBubbleTextTool>();
     if (auto tool = CreateSmallViewTool(id)) return tool;
     for (auto make : {Make<CCropTool>, Make<CFreeAngleCropTool>, Make<CGeometryCropTool>})
         if (auto tool = make(id)) return tool;

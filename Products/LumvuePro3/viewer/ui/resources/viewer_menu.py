@@ -184,6 +184,7 @@ MENU = [
             ("Auto&matic Colour...", 2365),
             ("&Watermark...", 2898),
             ("B&orders...", 21478),
+            ("Add Te&xt...", 2900),
         ]),
         None,
         ("Text Overlays...", 2303),
