@@ -95,6 +95,10 @@ CBatchPreviewRenderer::~CBatchPreviewRenderer() {
 
 // ---- The page's side ----------------------------------------------------------------------
 
+void CBatchPreviewRenderer::SetFilter(int id, std::unique_ptr<CBatchBaseFilter> filter) {
+    if (id >= 0 && id < CBatchProfile::kOperationCount && !IsRendering()) m_filters[id] = std::move(filter);
+}
+
 void CBatchPreviewRenderer::SelectRow(int row, bool tabHasTool) {
     m_nRow = row;
     m_bTabHasTool = tabHasTool;
@@ -249,6 +253,7 @@ bool CBatchPreviewRenderer::Abandoned() const { return m_bRenderRequested.load()
 
 void CBatchPreviewRenderer::RenderThreadProc(Render& render) {
     bool completed = false;
+    m_nLastPercent = -1;
     if (!Abandoned()) {
         if (m_pTimers) m_pTimers->StartTimer(kPopupTimer, kPopupDelay);
         if (LoadSource(render) && !Abandoned()) completed = RenderImages(render);
@@ -474,10 +479,14 @@ int CBatchPreviewRenderer::RenderProgress(void* context, int done, int total) {
     auto* self = static_cast<CBatchPreviewRenderer*>(context);
     if (self->Abandoned()) return 0;
     if (self->m_pSink && total > 0) {
-        BatchPreviewEvent progress;
-        progress.kind = BatchPreviewEvent::kProgress;
-        progress.percent = std::clamp(MulDiv(100, done, total), 0, 100);
-        self->m_pSink->OnPreviewEvent(progress);
+        // Only a new percentage is news: a step that reports often must not flood the page.
+        const int percent = std::clamp(MulDiv(100, done, total), 0, 100);
+        if (self->m_nLastPercent.exchange(percent) != percent) {
+            BatchPreviewEvent progress;
+            progress.kind = BatchPreviewEvent::kProgress;
+            progress.percent = percent;
+            self->m_pSink->OnPreviewEvent(progress);
+        }
     }
     return 1;
 }

@@ -95,6 +95,8 @@ public:
     // ---- What the page tells the renderer (user-interface thread) -----------------------------
     // The live operation set (not owned); each render copies it.
     void SetProfile(CBatchProfile* profile) { m_pProfile = profile; }
+    // Replaces the render thread's filter of an operation 0 to 12; refused while a render runs.
+    void SetFilter(int id, std::unique_ptr<CBatchBaseFilter> filter);
     // Whether the file list holds a file: without one no render is started.
     void SetHasFiles(bool hasFiles) { m_bHasFiles = hasFiles; }
     // The selected row: the source row, an operation 0 to 12, or the final row. `tabHasTool`: the
@@ -200,6 +202,7 @@ private:
     std::atomic<bool> m_bCancelRequested{false};
     std::atomic<int> m_nRunning{0};
     std::atomic<int> m_nStarted{0};
+    std::atomic<int> m_nLastPercent{-1};  // the progress last handed on
     std::condition_variable m_ended;  // a render ended (under m_lock)
     std::thread m_thread;
 };
