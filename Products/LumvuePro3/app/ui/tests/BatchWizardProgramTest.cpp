@@ -195,13 +195,12 @@ TEST_F(BatchWizardProgramTest, ThePreviewRendersTheSepiaRowAndStepsToTheNextFile
     Events().Mark();
     click(kSepiaCheckBox);
     EXPECT_FALSE(WaitForEvent("batch operation", {"\"type\":5", "\"activated\":1"}).empty()) << Events().Since();
-    Events().Mark();
     click(kSepiaText);
-    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-preview-sepia-first.png");
     Events().Mark();
     click(kPreviewNext);
-    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-preview-sepia-second.png");
     Output("xdotool windowfocus --sync " + wizard + " key Escape");
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":3", "\"refresh\":0"}).empty()) << Events().Since();

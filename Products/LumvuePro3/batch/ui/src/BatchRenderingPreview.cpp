@@ -205,7 +205,10 @@ void CBatchRenderingPreview::EnablePreviousNext(bool previous, bool next) {
     m_next->Enable(next);
 }
 
-void CBatchRenderingPreview::SelectRow(int row, bool tabHasTool) { m_renderer->SelectRow(row, tabHasTool); }
+void CBatchRenderingPreview::SelectRow(int row, bool tabHasTool) {
+    m_row = row;
+    m_renderer->SelectRow(row, tabHasTool);
+}
 
 void CBatchRenderingPreview::SetFileCount(int count) { m_renderer->SetHasFiles(count > 0); }
 
@@ -264,7 +267,7 @@ void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
         case BatchPreviewEvent::kProgress: m_popup->SetProgress(record.percent); break;
         case BatchPreviewEvent::kRenderEnded:
             if (!m_renderer->IsCancelRequested()) m_popup->Hide();
-            test_events::Event("batch preview rendered").Add("completed", record.completed ? 1 : 0);
+            test_events::Event("batch preview rendered").Add("completed", record.completed ? 1 : 0).Add("row", m_row);
             break;
     }
 }

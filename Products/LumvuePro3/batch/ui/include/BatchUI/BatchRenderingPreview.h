@@ -110,5 +110,6 @@ private:
     wxWindow* m_next = nullptr;
     CBatchProcessPopupProgress* m_popup = nullptr;
     bool m_secondView = true;
+    int m_row = CBatchPreviewRenderer::kFinalRow;  // the row on show, for the test log
     bool m_showSource = false;
 };
