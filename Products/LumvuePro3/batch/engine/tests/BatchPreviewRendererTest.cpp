@@ -20,6 +20,7 @@
 #include "BatchProfileSet/BatchProfile.h"
 #include "Data/DataManager.h"
 #include "ImageLib/DIBManager.h"
+#include "ImageOps/GeometryOps.h"
 #include "EngineTesting.h"
 #include "ProfileSetFixture.h"
 
@@ -556,6 +557,80 @@ TEST_F(BatchPreviewProfileRules, GeometryMapsRotateBeforeCrop) {
     const SIZE unrotated = renderer.MapThroughGeometry(profile, SIZE{400, 300}, CBatchProfile::kResize);
     EXPECT_EQ(unrotated.cx, 400);
     EXPECT_EQ(unrotated.cy, 300);
+}
+
+}  // namespace
+
+namespace {
+
+// The largest difference of two same-sized 24-bit pictures in any channel, leaving out a border
+// of two pixels where the resamplers' edge rules differ.
+int LargestDifference(const CDIBPtr& a, const CDIBPtr& b) {
+    int largest = 0;
+    for (int y = 2; y + 2 < a->GetHeight(); ++y) {
+        const uint8_t* p = a->GetScanLine(y);
+        const uint8_t* q = b->GetScanLine(y);
+        for (int x = 6; x + 6 < 3 * a->GetWidth(); ++x) largest = std::max(largest, std::abs(int(p[x]) - int(q[x])));
+    }
+    return largest;
+}
+
+// Real pictures and the engine's own filters: the preview's final image at a quarter of the size
+// matches the full-size chain brought to the same size. The resize lays its result out against
+// the decoded size, so the quarter-size input is brought up to half the decoded size again: the
+// portrait picture, whose decode is scaled twice (the decoder's eighths, then to the box), lands
+// one level further off than the landscape one.
+TEST_F(BatchPreviewRendererTest, TheReducedChainMatchesTheFullSizeChain) {
+    const struct Case {
+        const char* size;
+        int levels;
+    } cases[] = {{"3000x2000", 2}, {"2000x3000", 3}};
+    for (const auto& [size, levels] : cases) {
+        SCOPED_TRACE(size);
+        const std::filesystem::path path = scratch_.path / (std::string("photo-") + size + ".jpg");
+        ASSERT_EQ(enginetest::Shell(std::string("convert -size ") + size +
+                                    " gradient:'#d08040'-'#3060b0' -quality 95 " + profiletest::Quote(path) + " && echo ok"),
+                  "ok");
+        CBatchEngine engine(nullptr, &data_);
+        CBatchProfile profile;
+        engine.SetProfile(&profile);
+        CBatchProResize& resize = profile.GetResize();
+        resize.SetEnabled(1);
+        resize.SetType(CBatchProResize::kPercent);
+        resize.SetPercentWidth(50);
+        resize.SetPercentHeight(50);
+        profile.GetSepia().SetEnabled(1);
+        RecordingSink sink;
+        CBatchPreviewRenderer renderer(engine, &sink, nullptr);
+        renderer.SetProfile(&profile);
+        renderer.SetHasFiles(true);
+        renderer.SetView(SIZE{4000, 4000}, POINT{0, 0}, 25);
+        renderer.SelectRow(CBatchPreviewRenderer::kFinalRow);
+        const DirEntryRefCountPtr item = data_.GetDirEntry(enginetest::W(path));
+        renderer.SetPreviewItem(item);
+        ASSERT_TRUE(renderer.OnTimer(CBatchPreviewRenderer::kStartTimer));
+        renderer.WaitUntilIdle();
+        // The decode reset the zoom to the fitting one: 25 percent asked for again.
+        renderer.ViewChanged(25, POINT{0, 0});
+        ASSERT_TRUE(renderer.OnTimer(CBatchPreviewRenderer::kStartTimer));
+        renderer.WaitUntilIdle();
+        ASSERT_EQ(sink.Ended(), (std::vector<bool>{true, true}));
+        const CDIBPtr preview = renderer.GetSlot(CBatchPreviewRenderer::kFinalSlot);
+        ASSERT_FALSE(preview.IsNull());
+
+        // The full-size chain, then brought to the preview's size.
+        const CDIBPtr full = engine.LoadInputImage(item);
+        ASSERT_FALSE(full.IsNull());
+        SIZE reference{full->GetWidth(), full->GetHeight()};
+        CDIBPtr resized, toned;
+        ASSERT_EQ(engine.RunSingleStep(CBatchProfile::kResize, full, reference, resized), 1);
+        ASSERT_EQ(engine.RunSingleStep(CBatchProfile::kSepia, resized, reference, toned), 1);
+        CDIBPtr expected;
+        ASSERT_EQ(ResampleDIBEx(toned, expected, preview->GetWidth(), preview->GetHeight(), 0), RESAMPLE_DONE);
+        EXPECT_LE(LargestDifference(preview, expected), levels)
+            << preview->GetWidth() << "x" << preview->GetHeight() << " from " << toned->GetWidth() << "x" << toned->GetHeight()
+            << ", decoded " << renderer.GetDecodedSize().cx << "x" << renderer.GetDecodedSize().cy;
+    }
 }
 
 }  // namespace
