@@ -216,6 +216,11 @@ SIZE CBatchPreviewRenderer::GetDecodedSize() const {
     return m_decodedSize;
 }
 
+int CBatchPreviewRenderer::GetZoom() const {
+    std::lock_guard lock(m_lock);
+    return m_nZoom;
+}
+
 SIZE CBatchPreviewRenderer::GetFullSize() const {
     std::lock_guard lock(m_lock);
     return m_fullSize;

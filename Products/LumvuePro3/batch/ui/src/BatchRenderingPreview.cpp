@@ -119,10 +119,11 @@ CBatchRenderingPreview::CBatchRenderingPreview(wxWindow* parent, CBatchContext* 
     });
     Bind(EVT_BATCH_PREVIEW_RENDERED, &CBatchRenderingPreview::OnRendered, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { TimerExpired(event.GetId()); });
-    // The views' size decides the preview size: the renderer learns it whenever it changes.
+    // The views' size decides the preview size: the renderer learns it whenever it changes, and
+    // keeps the zoom its last decode fitted.
     m_result->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         const wxSize size = m_result->GetClientSize();
-        if (m_renderer) m_renderer->SetView(SIZE{size.x, size.y}, POINT{0, 0}, 100);
+        if (m_renderer) m_renderer->SetView(SIZE{size.x, size.y}, POINT{0, 0}, m_renderer->GetZoom());
         event.Skip();
     });
     m_renderer = std::make_unique<CBatchPreviewRenderer>(*context->GetEngine(), this, this);

@@ -132,6 +132,8 @@ public:
     // The preview input (slot 1): the image as it enters the selected operation.
     CDIBPtr GetPreviewImage() const { return GetSlot(kInputSlot); }
     SIZE GetDecodedSize() const;
+    // The zoom of the renders in percent: the fitting one after a decode, else the view's.
+    int GetZoom() const;
     SIZE GetFullSize() const;
     bool IsCancelRequested() const { return m_bCancelRequested.load(std::memory_order_acquire); }
     // How many renders the start gate started since the renderer was made.
