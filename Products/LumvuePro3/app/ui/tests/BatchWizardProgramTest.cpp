@@ -42,8 +42,9 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-// Where the check box of the resize row lies in the wizard (the operation list's third row).
-const wxPoint kResizeCheckBox(40, 228);
+// Where the check box of the resize row lies in the wizard (the operation list's third row), and
+// the sepia row's check box and text; the preview's next button.
+const wxPoint kResizeCheckBox(40, 228), kSepiaCheckBox(40, 294), kSepiaText(100, 294), kPreviewNext(853, 801);
 // The files tab, its add button, the Next button, and the options page's "This folder" button
 // and folder box.
 const wxPoint kFilesTab(148, 73), kAddButton(282, 798), kNextButton(731, 870), kSpecificFolder(27, 160),
@@ -208,6 +209,32 @@ TEST_F(BatchWizardProgramTest, ToolsBatchProcessingOpensTheWizardOnTheSelectionA
         EXPECT_EQ(Pictures(), before) << "a cancelled wizard writes nothing";
         Finish(pid);
     }
+}
+
+// The preview renders the ticked and selected sepia row; its next button renders the next file.
+TEST_F(BatchWizardProgramTest, ThePreviewRendersTheSepiaRowAndStepsToTheNextFile) {
+    StoreColorScheme(kAppKey, 0);
+    const std::map<std::string, size_t> before = Pictures();
+    pid_t pid = 0;
+    const std::string wizard = OpenWizard(pid);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+    const auto click = [&](wxPoint at) {
+        Output("xdotool mousemove --window " + wizard + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    };
+    Events().Mark();
+    click(kSepiaCheckBox);
+    EXPECT_FALSE(WaitForEvent("batch operation", {"\"type\":5", "\"activated\":1"}).empty()) << Events().Since();
+    click(kSepiaText);
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-preview-sepia-first.png");
+    Events().Mark();
+    click(kPreviewNext);
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-preview-sepia-second.png");
+    Output("xdotool windowfocus --sync " + wizard + " key Escape");
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":3", "\"refresh\":0"}).empty()) << Events().Since();
+    EXPECT_EQ(Pictures(), before) << "a preview writes nothing";
+    Finish(pid);
 }
 
 TEST_F(BatchWizardProgramTest, TheViewersBatchWizardOpensOnThePictureOnShow) {

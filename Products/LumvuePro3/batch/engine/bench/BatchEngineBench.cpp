@@ -8,17 +8,26 @@
 //
 // The preview rerun: with only the highlighted (last) operation changed, a preview starts from
 // the kept image before it; the counter gives the speed-up over a cold preview.
+//
+// The batch page's preview renderer on the first of those files, its view 1000 × 667 and its
+// chain resize to 1600 pixels, sharpness and a text overlay on the final row: a refresh after a
+// slider change (the decoded source kept), beside `vipsthumbnail --size 1000` and `vips sharpen`
+// of the file; and the first preview of the file (decoded at a reduced scale), beside
+// `vipsthumbnail` of the file to 1000 pixels.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
 
 #include "BatchEngine/BatchEngine.h"
+#include "BatchEngine/BatchPreviewRenderer.h"
 #include "BatchProfileSet/BatchProfile.h"
 #include "Data/DataManager.h"
 #include "Effects/RegisterBlurFilters.h"
@@ -250,5 +259,122 @@ void BM_PreviewRerun(benchmark::State& state) {
     state.counters["speedup_vs_cold"] = warm > 0 ? cold / (warm / runs) : 0;
 }
 BENCHMARK(BM_PreviewRerun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Waits for each render the renderer ends.
+class EndedSink : public IBatchPreviewSink {
+public:
+    void OnPreviewEvent(BatchPreviewEvent event) override {
+        if (event.kind != BatchPreviewEvent::kRenderEnded) return;
+        std::lock_guard lock(m_lock);
+        ++m_ended;
+        completed = event.completed;
+        m_changed.notify_all();
+    }
+    void WaitFor(int count) {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [&] { return m_ended >= count; });
+    }
+    int Ended() {
+        std::lock_guard lock(m_lock);
+        return m_ended;
+    }
+    bool completed = false;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_ended = 0;
+};
+
+struct PagePreview {
+    PagePreview() {
+        CBatchProResize& resize = profile.GetResize();
+        resize.SetEnabled(1);
+        resize.SetType(CBatchProResize::kPixelDimensions);
+        resize.SetPixelWidth(1600);
+        resize.SetPixelHeight(1600);
+        resize.SetFit(CBatchProResize::kFitWidthAndHeight);
+        profile.GetSharpness().SetEnabled(1);
+        profile.GetTextOverlay().SetEnabled(1);
+        profile.GetTextOverlay().GetText().SetText(L"Lumvue preview");
+        renderer.SetProfile(&profile);
+        renderer.SetHasFiles(true);
+        renderer.SetView(SIZE{1000, 667}, POINT{0, 0}, 100);
+        renderer.SelectRow(CBatchPreviewRenderer::kFinalRow);
+        if (!photos.inputs.empty()) item = data.GetDirEntry(win::Utf8ToWide(photos.inputs[0].string()));
+    }
+    // One render from the request to its end.
+    double Render(const std::function<void()>& request) {
+        return Seconds([&] {
+            const int ended = sink.Ended();
+            request();
+            if (renderer.OnTimer(CBatchPreviewRenderer::kStartTimer)) sink.WaitFor(ended + 1);
+        });
+    }
+    Photos& photos = Fixture();
+    CDataManager data;
+    CBatchProfile profile;
+    CBatchEngine engine{nullptr, &data};
+    EndedSink sink;
+    CBatchPreviewRenderer renderer{engine, &sink, nullptr};
+    DirEntryRefCountPtr item;
+};
+
+// The peer of the file once, in milliseconds: `vipsthumbnail` to 1000 pixels, and with a sharpen.
+double VipsThumbnailMs(const fs::path& input, bool sharpen) {
+    const fs::path out = Fixture().Output(sharpen ? "vips-preview-sharpened" : "vips-preview");
+    std::string command = "vipsthumbnail --size 1000 -o " + Quote(out / "t.v") + " " + Quote(input);
+    if (sharpen) command += " && vips sharpen " + Quote(out / "t.v") + " " + Quote(out / "s.v");
+    double best = 1e9;
+    for (int k = 0; k < 3; ++k) best = std::min(best, Seconds([&] { Run(command); }));
+    return 1000 * best;
+}
+
+void BM_PreviewRefreshAfterSlider(benchmark::State& state) {
+    PagePreview preview;
+    if (preview.item.IsNull()) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    preview.Render([&] { preview.renderer.SetPreviewItem(preview.item); });
+    if (!preview.sink.completed) {
+        state.SkipWithError("the first preview did not complete");
+        return;
+    }
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        // A sharpness slider step: the final range runs again on the kept input.
+        preview.profile.GetSharpness().SetAmount(40 + runs % 40);
+        total += preview.Render([&] { preview.renderer.RequestRender(0, 0, 0, 1); });
+        ++runs;
+    }
+    const double peer = VipsThumbnailMs(preview.photos.inputs[0], true);
+    state.counters["refresh_ms"] = 1000 * total / runs;
+    state.counters["vips_thumbnail_sharpen_ms"] = peer;
+    state.counters["goal_80ms_met"] = 1000 * total / runs <= 80 ? 1 : 0;
+}
+BENCHMARK(BM_PreviewRefreshAfterSlider)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_FirstPreviewOfANewFile(benchmark::State& state) {
+    PagePreview preview;
+    if (preview.item.IsNull()) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        // Another file each time as far as the renderer knows: the source is decoded again.
+        preview.renderer.SetPreviewItem({});
+        total += preview.Render([&] { preview.renderer.SetPreviewItem(preview.item); });
+        ++runs;
+    }
+    const double peer = VipsThumbnailMs(preview.photos.inputs[0], false);
+    state.counters["first_preview_ms"] = 1000 * total / runs;
+    state.counters["vipsthumbnail_ms"] = peer;
+    state.counters["ratio_to_vipsthumbnail"] = peer > 0 ? (1000 * total / runs) / peer : 0;
+}
+BENCHMARK(BM_FirstPreviewOfANewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -226,7 +226,7 @@ CDIBPtr CBatchEngine::GetBaseImage() const {
 }
 
 void CBatchEngine::GetRunTables(CDirRefTable& processed, CDirRefTable& failed) const {
-    if (!m_pProfile) return;
+    if (!m_pProfile || !m_bRunStarted) return;
     const CBatchOutputOption& option = m_pProfile->GetOutputOption();
     for (int i = 0; i < m_files.GetCount(); ++i) {
         const DirEntryRefCountPtr item = m_files.GetAt(i);
@@ -321,6 +321,7 @@ void CBatchEngine::StartBatch(IBatchEngineSink* sink) {
     m_writer.SetProfile(m_pProfile);
     m_writer.BeginRun(inputs);
     m_bCategoriesChanged.store(false, std::memory_order_release);
+    m_bRunStarted = true;
     m_nCurrentFileIndex.store(-1, std::memory_order_release);
     m_nMode.store(kBatch, std::memory_order_release);
     std::lock_guard lock(m_runLock);

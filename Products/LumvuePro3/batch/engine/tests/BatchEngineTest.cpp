@@ -259,6 +259,20 @@ TEST_F(BatchEngineTest, AMissingFileFailsAndTheNextFollows) {
     EXPECT_EQ(results_.added.GetCount(), 2);
 }
 
+// Files handed to an engine that never ran are neither processed nor failed: a wizard cancelled
+// before its run reports nothing to the viewer.
+TEST_F(BatchEngineTest, NoRunNoRunTables) {
+    const Folder scratch("engine-no-run");
+    AddFiles(MakeInputs(scratch.path, 2));
+    CDirRefTable processed, failed;
+    engine_->GetRunTables(processed, failed);
+    EXPECT_EQ(processed.GetCount(), 0);
+    EXPECT_EQ(failed.GetCount(), 0);
+    Run(2);
+    engine_->GetRunTables(processed, failed);
+    EXPECT_EQ(processed.GetCount(), 2);
+}
+
 // A list that fails or gives no picture writes nothing, even where the output is the input.
 TEST_F(BatchEngineTest, AFailedListWritesNothingAndLeavesTheSource) {
     const struct Case {

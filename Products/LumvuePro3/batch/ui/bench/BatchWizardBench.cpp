@@ -13,6 +13,7 @@
 #include <wx/wizard.h>
 
 #include "BatchUI/BatchProcessMainPage.h"
+#include "BatchUI/BatchPreview.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "BenchToolkit.h"
 #include "Data/DataManager.h"
@@ -55,6 +56,9 @@ void BM_BatchWizardToFirstPaintedPage(benchmark::State& state) {
         return;
     }
     Selection& selection = TheSelection();
+    // The placeholder preview: what is measured is the wizard and its page, not a render.
+    const BatchPreviewFactory previous = SetBatchPreviewFactory(
+        [](wxWindow* parent) { return std::make_unique<CBatchPreviewPlaceholder>(parent); });
     for (auto _ : state) {
         CDirRefTable items = selection.items;
         Clock::time_point start;
@@ -70,6 +74,7 @@ void BM_BatchWizardToFirstPaintedPage(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     CBatchProcessWizard::SetShownHook({});
+    SetBatchPreviewFactory(previous);
 }
 BENCHMARK(BM_BatchWizardToFirstPaintedPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -6,6 +6,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "BatchEngine/BatchContext.h"
+#include "BatchUI/BatchRenderingPreview.h"
+
 wxDEFINE_EVENT(EVT_BATCH_PREVIEW_PREVIOUS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_BATCH_PREVIEW_NEXT, wxCommandEvent);
 
@@ -22,7 +25,7 @@ BatchPreviewFactory SetBatchPreviewFactory(BatchPreviewFactory factory) {
     return factory;
 }
 
-std::unique_ptr<IBatchPreview> MakeBatchPreview(wxWindow* parent) {
+std::unique_ptr<IBatchPreview> MakeBatchPreview(wxWindow* parent, CBatchContext* context) {
     BatchPreviewFactory factory;
     {
         std::lock_guard lock(g_lock);
@@ -30,6 +33,8 @@ std::unique_ptr<IBatchPreview> MakeBatchPreview(wxWindow* parent) {
     }
     if (factory)
         if (std::unique_ptr<IBatchPreview> preview = factory(parent)) return preview;
+    if (context && context->GetEngine() && context->GetProfileManager())
+        return std::make_unique<CBatchRenderingPreview>(parent, context);
     return std::make_unique<CBatchPreviewPlaceholder>(parent);
 }
 

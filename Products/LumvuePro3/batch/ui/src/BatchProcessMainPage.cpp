@@ -172,7 +172,7 @@ void CBatchProcessMainPage::BuildControls() {
     m_filesTab->SetSizer(files);
 
     row->Add(m_pageTabs, 0, wxEXPAND);
-    m_preview = MakeBatchPreview(this);
+    m_preview = MakeBatchPreview(this, m_context);
     m_preview->GetWindow()->SetMinSize(dlu(220, 200));
     row->Add(m_preview->GetWindow(), 1, wxEXPAND | wxLEFT, dlu(4, 0).x);
     top->Add(row, 1, wxEXPAND);
@@ -278,6 +278,7 @@ void CBatchProcessMainPage::ShowSourceOrFinal(int type) {
     }
     m_showingSource = type == kSourceRowType;
     m_showingFinal = type == kFinalRowType;
+    m_preview->SelectRow(type, false);
     m_preview->SetViewLabel(BatchText(RowTextId(RowOfType(type))).ToStdWstring());
     BatchRenderRequest request;
     request.finalWanted = m_showingFinal;
@@ -300,6 +301,7 @@ void CBatchProcessMainPage::ShowOperation(int type) {
     m_caption->SetLabel(title);
     m_preview->SetViewLabel(title);
     EnableZoomFor(tab, type);
+    m_preview->SelectRow(type, tab && tab->HasPreviewTool());
     m_operationsTab->Layout();
     m_caption->Update();
     if (type == CBatchProfile::kChannelMixer) m_mixerOrLceShown = 1;
@@ -482,6 +484,7 @@ void CBatchProcessMainPage::ShowPageTab(int index) {
 int32_t CBatchProcessMainPage::Update(Observable*, UpdateType* update) {
     const auto* focus = dynamic_cast<BPThumbnailUT*>(update);
     if (!focus) return 1;
+    m_preview->SetFileCount(m_fileList->GetFileCount());
     if (m_fileList->GetFileCount() == 0) {
         m_preview->EnablePreviousNext(false, false);
         m_preview->SetPreviewItem({});

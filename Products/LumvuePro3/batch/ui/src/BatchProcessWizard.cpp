@@ -106,6 +106,11 @@ int CBatchProcessWizard::Run(IBrowser* frame, CDirRefTable* items, FileOperation
     RunWizard(m_main);
     // However the wizard closed, the finish page says whether the frame refreshes.
     m_result = m_finish->NeedsRefresh();
+    m_processed = m_failed = CDirRefTable();
+    if (CBatchEngine* engine = context.GetEngine()) {
+        engine->GetRunTables(m_processed, m_failed);
+        m_categoriesChanged = engine->GetCategoriesChanged();
+    }
     SaveWindowPlacement(GetKeyPath().c_str(), kBatchPlacementValue, this);
     // The pages go before the context they point to, last first.
     for (wxWizardPage* page : {static_cast<wxWizardPage*>(m_finish), static_cast<wxWizardPage*>(m_progress),
@@ -151,7 +156,15 @@ void CBatchProcessWizard::OnHelp(wxWizardEvent& event) {
 }
 
 int RunBatchWizard(wxWindow* parent, IBrowser* frame, CDirRefTable* items, FileOperationResults* results) {
+    return RunBatchWizard(parent, frame, items, results, nullptr, nullptr, nullptr);
+}
+
+int RunBatchWizard(wxWindow* parent, IBrowser* frame, CDirRefTable* items, FileOperationResults* results,
+                   CDirRefTable* processed, CDirRefTable* failed, bool* categoriesChanged) {
     CBatchProcessWizard wizard(parent);
     wizard.Run(frame, items, results);
+    if (processed) *processed = wizard.GetProcessed();
+    if (failed) *failed = wizard.GetFailed();
+    if (categoriesChanged) *categoriesChanged = wizard.GetCategoriesChanged();
     return wizard.GetResult();
 }

@@ -372,8 +372,8 @@ void CFileCommands::RunBatchWizard() {
     CDirRefTable items = *working;
     int refresh = 0;
     RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
-        refresh = ::RunBatchWizard(host_.Window(), &host_.Browser(), &items, &results);
-        categoriesChanged = false;
+        refresh = ::RunBatchWizard(host_.Window(), &host_.Browser(), &items, &results, nullptr, nullptr,
+                                   &categoriesChanged);
     });
     test_events::Event("batch wizard").Add("items", items.GetCount()).Add("refresh", refresh);
 }

@@ -95,7 +95,7 @@ public:
     void SetResults(FileOperationResults* results) { m_writer.SetResults(results); }
     // The last run's files by their records (between runs): those written, replaced or kept
     // (status 0 or 4) and those that failed or were never reached. With the results' added
-    // table these are what the viewer's batch hand-off reports.
+    // table these are what the viewer's batch hand-off reports. Nothing before the first run.
     void GetRunTables(CDirRefTable& processed, CDirRefTable& failed) const;
     // Whether the last run wrote catalog data (categories among it) into an output's item.
     bool GetCategoriesChanged() const { return m_bCategoriesChanged.load(std::memory_order_acquire); }
@@ -221,6 +221,7 @@ private:
     bool m_bShrinkOnLoad = true;
     uint64_t m_nMemoryBudget = 0;
     std::atomic<bool> m_bCategoriesChanged{false};
+    bool m_bRunStarted = false;  // a batch run was started (user-interface thread)
 
     mutable std::mutex m_imageLock;  // the images below
     CDIBPtr m_input, m_final, m_processed, m_base;

@@ -1,7 +1,7 @@
 // What the batch main page asks of its preview: the file on preview, renders of the source, of
 // the image as the selected operation leaves it, or of the final image, the source and result
-// views, and the zoom, compare, previous and next controls. The rendering preview plugs in
-// through SetBatchPreviewFactory; until then the page shows a placeholder that renders nothing.
+// views, and the zoom, compare, previous and next controls. The page shows the rendering preview;
+// tests put their own in through SetBatchPreviewFactory.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "Data/DirEntry.h"
 #include "ImageLib/DIB.h"
 
+class CBatchContext;
 class wxButton;
 class wxStaticText;
 
@@ -58,12 +59,19 @@ public:
     virtual void EnableZoomControls(bool enable) = 0;
     virtual void EnableCompareButton(bool enable) = 0;
     virtual void EnablePreviousNext(bool previous, bool next) = 0;
+    // The row the page shows (-1 the source row, 0 to 12 an operation, -2 the final row) and
+    // whether its tab shows a preview tool of its own.
+    virtual void SelectRow(int /*row*/, bool /*tabHasTool*/) {}
+    // How many files the page's list holds: without one nothing is rendered.
+    virtual void SetFileCount(int /*count*/) {}
 };
 
 using BatchPreviewFactory = std::function<std::unique_ptr<IBatchPreview>(wxWindow* parent)>;
-// Replaces the factory of the page's preview (empty: the placeholder); the old one.
+// Replaces the factory of the page's preview (empty: the rendering preview); the old one.
 BatchPreviewFactory SetBatchPreviewFactory(BatchPreviewFactory factory);
-std::unique_ptr<IBatchPreview> MakeBatchPreview(wxWindow* parent);
+// The factory's preview, else the rendering preview over the context's engine and operation set
+// (the placeholder without a context).
+std::unique_ptr<IBatchPreview> MakeBatchPreview(wxWindow* parent, CBatchContext* context = nullptr);
 
 // The placeholder: a frame showing the view's label, the previous and next buttons that work, and
 // no picture.

@@ -12,6 +12,7 @@
 
 #include "Controls/DlgItemResizer.h"
 #include "ControlsUI/ControlHost.h"
+#include "Data/DirRefTable.h"
 #include "Win/WinTypes.h"
 
 class CBatchContext;
@@ -19,7 +20,6 @@ class CBatchProcessMainPage;
 class CBatchProcessOption;
 class CBatchProcessProgress2;
 class CBatchProcessFinish;
-class CDirRefTable;
 class IBrowser;
 struct FileOperationResults;
 
@@ -59,6 +59,12 @@ public:
     // `results` (not owned; may be null) receives the items the run adds and replaces.
     int Run(IBrowser* frame, CDirRefTable* items, FileOperationResults* results = nullptr);
     int GetResult() const { return m_result; }
+    // What the run wrote beside the results' tables, once Run returned: the files processed
+    // (written, replaced or kept) and those that failed or were never reached, and whether
+    // catalog data with categories went into an output. Empty and false without a run.
+    const CDirRefTable& GetProcessed() const { return m_processed; }
+    const CDirRefTable& GetFailed() const { return m_failed; }
+    bool GetCategoriesChanged() const { return m_categoriesChanged; }
 
     // A child of the wizard that follows its size (the anchors of CDlgItemResizer); nothing for
     // a window that does not exist.
@@ -83,6 +89,8 @@ private:
     void OnHelp(wxWizardEvent& event);
 
     int m_result = 0;
+    CDirRefTable m_processed, m_failed;
+    bool m_categoriesChanged = false;
     CBatchProcessMainPage* m_main = nullptr;
     CBatchProcessOption* m_option = nullptr;
     CBatchProcessProgress2* m_progress = nullptr;
@@ -95,3 +103,6 @@ private:
 
 // Runs the wizard over `items` for `frame`, with `parent` as its owner; the result flag.
 int RunBatchWizard(wxWindow* parent, IBrowser* frame, CDirRefTable* items, FileOperationResults* results = nullptr);
+// The same, handing on the run's processed and failed files and its categories flag.
+int RunBatchWizard(wxWindow* parent, IBrowser* frame, CDirRefTable* items, FileOperationResults* results,
+                   CDirRefTable* processed, CDirRefTable* failed, bool* categoriesChanged);

@@ -1,0 +1,115 @@
+// The batch main page's rendering preview: a source view and a result view filled by the preview
+// renderer's thread through events, the progress popup that a render longer than 750 ms shows,
+// and the previous and next buttons. The renderer and its rules live in the batch engine library;
+// this window only owns the timers and puts the images it is handed into its views.
+#pragma once
+
+#include <memory>
+
+#include <wx/event.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include "BatchEngine/BatchPreviewRenderer.h"
+#include "BatchUI/BatchPreview.h"
+
+class CBatchContext;
+class wxGauge;
+class wxStaticText;
+
+// The render thread's events on the user-interface thread; the payload is the BatchPreviewEvent.
+wxDECLARE_EVENT(EVT_BATCH_PREVIEW_RENDERED, wxThreadEvent);
+
+// The small progress popup of a long render, at the bottom-left corner of its parent.
+class CBatchProcessPopupProgress : public wxPanel {
+public:
+    static constexpr int kCancelTextID = 3541;
+    explicit CBatchProcessPopupProgress(wxWindow* parent);
+    void SetText(const wxString& text);
+    // Range 0 to 100, position 0.
+    void Reset();
+    // Ignored above 100 and while hidden.
+    void SetProgress(int percent);
+    int GetProgress() const;
+    // Shown at the bottom-left corner of the parent's client area, keeping its own size.
+    void ShowAtCorner();
+
+private:
+    wxGauge* m_bar = nullptr;
+    wxStaticText* m_text = nullptr;
+};
+
+// A picture drawn centred, or nothing.
+class CBatchPreviewPane : public wxWindow {
+public:
+    CBatchPreviewPane(wxWindow* parent, const wxString& name);
+    void SetImage(const CDIBPtr& image);
+    const CDIBPtr& GetImage() const { return m_image; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    CDIBPtr m_image;
+};
+
+class CBatchRenderingPreview : public wxPanel,
+                               public IBatchPreview,
+                               public IBatchPreviewSink,
+                               public IBatchPreviewTimers {
+public:
+    CBatchRenderingPreview(wxWindow* parent, CBatchContext* context);
+    ~CBatchRenderingPreview() override;
+
+    // ---- IBatchPreview ----
+    wxWindow* GetWindow() override { return this; }
+    void SetPreviewItem(const DirEntryRefCountPtr& item) override;
+    DirEntryRefCountPtr GetPreviewItem() const override;
+    bool IsSourcePending() const override;
+    CDIBPtr GetPreviewImage() override;
+    void RequestRender(const BatchRenderRequest& request, bool delayed) override;
+    void StopRenderTimer() override;
+    void CancelToolRefresh() override;
+    void Stop() override;
+    void SetSecondView(bool shown) override;
+    void ShowSourceView(bool source) override;
+    bool IsSourceViewShown() const override { return m_showSource; }
+    void SetViewLabel(const std::wstring& text) override;
+    void EnableZoomControls(bool) override {}  // the views fit their pictures: no zoom controls
+    void EnableCompareButton(bool) override {}  // nor a compare button
+    void EnablePreviousNext(bool previous, bool next) override;
+    void SelectRow(int row, bool tabHasTool) override;
+    void SetFileCount(int count) override;
+
+    // ---- For the tests ----
+    CBatchPreviewRenderer* GetRenderer() const { return m_renderer.get(); }
+    CBatchProcessPopupProgress* GetPopup() const { return m_popup; }
+    CBatchPreviewPane* GetSourcePane() const { return m_source; }
+    CBatchPreviewPane* GetResultPane() const { return m_result; }
+    // Another clock for the page's timers (null: the window's own); the test then expires them
+    // with TimerExpired.
+    void SetTimers(IBatchPreviewTimers* timers) { m_seam = timers; }
+    void TimerExpired(int id);
+
+    // ---- The renderer's sink and timers (any thread) ----
+    void OnPreviewEvent(BatchPreviewEvent event) override;
+    void StartTimer(int id, int milliseconds) override;
+    void KillTimer(int id) override;
+
+private:
+    void OnRendered(wxThreadEvent& event);
+    void ShowViews();
+    wxTimer* TimerOf(int id);
+
+    CBatchContext* m_context;
+    std::unique_ptr<CBatchPreviewRenderer> m_renderer;
+    IBatchPreviewTimers* m_seam = nullptr;
+    wxTimer m_startTimer, m_popupTimer, m_toolTimer;
+    wxStaticText* m_label = nullptr;
+    CBatchPreviewPane* m_source = nullptr;
+    CBatchPreviewPane* m_result = nullptr;
+    wxWindow* m_previous = nullptr;
+    wxWindow* m_next = nullptr;
+    CBatchProcessPopupProgress* m_popup = nullptr;
+    bool m_secondView = true;
+    int m_row = CBatchPreviewRenderer::kFinalRow;  // the row on show, for the test log
+    bool m_showSource = false;
+};
