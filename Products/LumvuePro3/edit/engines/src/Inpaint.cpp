@@ -11,6 +11,7 @@
 #include "ImageOps/OperationNames.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -152,18 +153,26 @@ private:
     }
 
     // The rim pixel takes the colour of its neighbour toward the filled side. Where that
-    // neighbour is still to be filled (the filled side lies on both sides, or only diagonally),
-    // copying it would carry the hole's own content on: the mean of the filled neighbours then.
+    // neighbour is still to be filled (filled sides facing each other, or only diagonal ones),
+    // copying it would carry the hole's own content on: the filled neighbour nearest that
+    // direction then (the first going round when they are even), which keeps edges sharp.
     void TakeColourFromOutside(const MaskView& hole, const BoundaryPixel& r) {
-        // The rim scan counts only neighbours inside the picture, so this one is too.
-        const int x = r.x + Sign(r.nx), row = r.row + Sign(r.ny);
-        uint8_t* own = Pixel(r.x, r.row);
-        if (!hole.At(x, row)) {
-            std::memmove(own, Pixel(x, row), 3);
-            return;
+        auto filled = [&](int x, int row) {
+            return x >= 0 && row >= 0 && x < m_width && row < m_height && !hole.At(x, row);
+        };
+        int x = r.x + Sign(r.nx), row = r.row + Sign(r.ny);
+        if (!filled(x, row)) {
+            int best = INT_MIN;
+            for (int i = 0; i < 8; ++i) {
+                const int dx = MaskNeighbourhood::kDx[i], dy = MaskNeighbourhood::kDrow[i];
+                const int toward = dx * r.nx + dy * r.ny;
+                if (filled(r.x + dx, r.row + dy) && toward > best)
+                    best = toward, x = r.x + dx, row = r.row + dy;
+            }
+            if (best == INT_MIN)
+                return;  // an inner rim pixel always has a filled neighbour
         }
-        const COLORREF mean = MaskNeighbourhood(hole, r.x, r.row).MeanColourUnderClear(m_result);
-        own[0] = GetBValue(mean), own[1] = GetGValue(mean), own[2] = GetRValue(mean);
+        std::memmove(Pixel(r.x, r.row), Pixel(x, row), 3);
     }
 
     // A soft blur laid over what the fill stage covered, through the rest mask.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "EngineTestImages.h"
@@ -68,6 +69,10 @@ CDIBPtr RunInpaint(const CDIBPtr& source, const CInpaintParams& p) {
     return filter.RunBasic(source, p);
 }
 
+bool Near(const Rgb& a, const Rgb& b) {
+    return std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
+}
+
 bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 TEST_F(Inpaint, CarriesAStraightEdgeThroughTheHole) {
@@ -81,22 +86,29 @@ TEST_F(Inpaint, CarriesAStraightEdgeThroughTheHole) {
     };
     for (const auto& c : holes) {
         SCOPED_TRACE(c.name);
-        const CDIBPtr filled = RunInpaint(Drawn(64, 48, TwoColours, c.hole), Fill(RectMask(64, 48, c.hole)));
+        // The hole holds the two colours a little lighter: told apart from the fill, but too
+        // close to their surroundings to draw edges of their own around the hole.
+        const CDIBPtr source = Drawn(64, 48, [&](int x, int y) {
+            const Rgb p = TwoColours(x, y);
+            return Inside(c.hole, x, y) ? Rgb{p[0] + 20, p[1] + 20, p[2] + 20} : p;
+        });
+        // Each pass carries the edge one square (4 rows) further in from above and below.
+        CInpaintParams p = Fill(RectMask(64, 48, c.hole));
+        p.structurePasses = 3;
+        const CDIBPtr filled = RunInpaint(source, p);
         ASSERT_FALSE(filled.IsNull());
         for (int y = c.hole.top; y < c.hole.bottom; ++y) {
             SCOPED_TRACE(y);
-            // Each filled row is the left colour up to the edge and the right one after it.
-            int edge = -1;
-            for (int x = c.hole.left; x < c.hole.right; ++x) {
-                const Rgb p = At(filled, x, y);
-                ASSERT_TRUE(p == kLeft || p == kRight) << x;
-                if (p == kRight && edge < 0)
-                    edge = x;
-                if (edge >= 0) {
-                    ASSERT_EQ(p, kRight) << x;
-                }
-            }
-            EXPECT_NEAR(edge, 32, 1);
+            // Each filled row is the left colour up to the edge and the right one after it (the
+            // squares carried along the edge are laid at 255 x 255 / 256: within two levels).
+            std::string row;
+            for (int x = c.hole.left; x < c.hole.right; ++x)
+                row += Near(At(filled, x, y), kLeft) ? 'L' : Near(At(filled, x, y), kRight) ? 'R' : '?';
+            SCOPED_TRACE(row);
+            const size_t edge = row.find('R');
+            ASSERT_EQ(row.find_first_not_of('L'), edge);
+            ASSERT_EQ(row.find_first_not_of('R', edge), std::string::npos);
+            EXPECT_NEAR(int(edge) + c.hole.left, 32, 1);
         }
     }
 }
@@ -274,38 +286,55 @@ TEST_F(Inpaint, FilledPixelsKeepToTheColoursAroundTheHole) {
              return Rgb{v, v / 2 + 40, 200 - v / 2};
          }},
     };
-    for (const auto& c : textures) {
-        SCOPED_TRACE(c.name);
-        Rgb low{255, 255, 255}, high{0, 0, 0};
-        for (int y = 0; y < 44; ++y)
-            for (int x = 0; x < 56; ++x)
-                if (!Inside(hole, x, y))
+    for (const auto& c : textures)
+        for (const bool texture : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (texture ? " with texture" : ""));
+            Rgb low{255, 255, 255}, high{0, 0, 0};
+            int lowGrey = 255, highGrey = 0;
+            for (int y = 0; y < 44; ++y)
+                for (int x = 0; x < 56; ++x) {
+                    if (Inside(hole, x, y))
+                        continue;
+                    const Rgb v = c.field(x, y);
                     for (int k = 0; k < 3; ++k)
-                        low[k] = std::min(low[k], c.field(x, y)[k]), high[k] = std::max(high[k], c.field(x, y)[k]);
-        CInpaintParams p = Fill(RectMask(56, 44, hole));
-        p.textureStep = 2, p.texturePeriod = 2, p.smoothingRadius = 2, p.textureReach = 2;
-        const CDIBPtr filled = RunInpaint(Drawn(56, 44, c.field, hole), p);
-        ASSERT_FALSE(filled.IsNull());
-        for (int y = hole.top; y < hole.bottom; ++y)
-            for (int x = hole.left; x < hole.right; ++x) {
-                const Rgb got = At(filled, x, y);
-                for (int k = 0; k < 3; ++k) {
-                    ASSERT_GE(got[k], low[k]) << x << "," << y << " channel " << k;
-                    ASSERT_LE(got[k], high[k]) << x << "," << y << " channel " << k;
+                        low[k] = std::min(low[k], v[k]), high[k] = std::max(high[k], v[k]);
+                    lowGrey = std::min(lowGrey, (v[0] + v[1] + v[2]) / 3);
+                    highGrey = std::max(highGrey, (v[0] + v[1] + v[2]) / 3);
                 }
-            }
-    }
+            // The blur and the blend round by a level; the texture stage adds a square's grey
+            // less its mean to every channel: at most half the surroundings' grey spread more.
+            const int margin = 1 + (texture ? (highGrey - lowGrey + 1) / 2 : 0);
+            CInpaintParams p = Fill(RectMask(56, 44, hole));
+            p.smoothingRadius = 2;
+            if (texture)
+                p.textureStep = 2, p.texturePeriod = 2, p.textureReach = 2;
+            const CDIBPtr filled = RunInpaint(Drawn(56, 44, c.field, hole), p);
+            ASSERT_FALSE(filled.IsNull());
+            for (int y = hole.top; y < hole.bottom; ++y)
+                for (int x = hole.left; x < hole.right; ++x) {
+                    const Rgb got = At(filled, x, y);
+                    for (int k = 0; k < 3; ++k) {
+                        ASSERT_GE(got[k], low[k] - margin) << x << "," << y << " channel " << k;
+                        ASSERT_LE(got[k], high[k] + margin) << x << "," << y << " channel " << k;
+                    }
+                }
+        }
 }
 
 // A progress callback that cancels at its n-th call, or at the first report of the texture stage
 // (the only reports that are not (10, 100)).
+// (The structure distance of the test keeps the fill stage from rebuilding its edge map, so
+// every report after the fill's own is the texture stage's.)
 struct Canceller {
     int cancelAt = -1;
     bool atTexture = false;
     int calls = 0, textureReports = 0;
+    bool filling = false;
     static int Report(void* data, int done, int total) {
         auto* c = static_cast<Canceller*>(data);
-        const bool texture = !(done == 10 && total == 100) && c->calls > 0;
+        const bool fill = done == 10 && total == 100;
+        c->filling |= fill;
+        const bool texture = c->filling && !fill;
         c->textureReports += texture;
         return !(c->calls++ == c->cancelAt || (c->atTexture && texture));
     }
@@ -315,7 +344,7 @@ TEST_F(Inpaint, CancelsWhileBuildingTheEdgeMapButKeepsTheFillInTheTextureStage) 
     const RECT hole{18, 14, 38, 30};
     const CDIBPtr source = Drawn(56, 44, [](int x, int y) { return (x / 4 + y / 4) % 2 ? Rgb{70, 70, 70} : Rgb{180, 160, 140}; }, hole);
     CInpaintParams p = Fill(RectMask(56, 44, hole));
-    p.textureStep = 2, p.texturePeriod = 2;
+    p.textureStep = 2, p.texturePeriod = 2, p.structureDistance = 50;
 
     Canceller first{0};
     p.progressFunc = Canceller::Report, p.progressData = &first;
