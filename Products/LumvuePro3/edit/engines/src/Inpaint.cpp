@@ -81,8 +81,10 @@ private:
     RECT Box() const { return {m_firstColumn, m_height - m_rowEnd, m_columnEnd, m_height - m_firstRow}; }
 
     // The edge map of the picture around the box: the edge walks go at most the structure distance
-    // from the box, and the Sobel of a crop matches the picture's one pixel inside the crop.
-    CDIBPtr EdgeImage() const {
+    // from the box, and the Sobel of a crop matches the picture's one pixel inside the crop. Laid
+    // into a map of the picture's size when `wholeSize` (the edge walks read it in picture
+    // coordinates); the fill stage's rebuilds are read by nobody, so they stay the crop's size.
+    CDIBPtr EdgeImage(bool wholeSize = true) const {
         const RECT window =
             ClippedTo(Widened(Box(), m_p.structureDistance + m_p.structurePatchSize + 2), m_width, m_height);
         if (IsEmpty(window) || (window.right - window.left == m_width && window.bottom - window.top == m_height))
@@ -93,7 +95,9 @@ private:
             return {};
         const CDIBPtr edges = EdgeMap(part->GetWidth(), part->GetHeight(), part->GetBits(), m_p.edgeThreshold,
                                       m_p.progressFunc, m_p.progressData);
-        CDIBPtr whole = edges.IsNull() ? CDIBPtr() : GetDIBManager()->CreateGrayDIB(m_width, m_height);
+        if (edges.IsNull() || !wholeSize)
+            return edges;
+        CDIBPtr whole = GetDIBManager()->CreateGrayDIB(m_width, m_height);
         if (!HasPixels(whole))
             return {};
         std::memset(whole->GetBits(), 0, size_t(whole->GetImageSize()));
@@ -132,7 +136,7 @@ private:
     bool PeelRings() {
         const MaskView hole(m_hole);
         for (int pass = 1; pass <= m_p.fillPasses; ++pass) {
-            if (pass % m_p.structureDistance == 0 && EdgeImage().IsNull())
+            if (pass % m_p.structureDistance == 0 && EdgeImage(false).IsNull())
                 return false;
             FindRim(1);
             const bool sampled = pass % m_p.texturePeriod == 1;
@@ -193,17 +197,31 @@ private:
     }
 
     // Squares near the rim given the texture of the squares beside them on the boundary's normal.
+    // All squares lie in one window, known before the first: the working copies and the done
+    // region cover that window only (its origin is m_window's top-left).
     bool AddTexture() {
         if (m_p.textureStep >= 99 || m_items.empty())
             return true;
+        m_window = {m_width, m_height, 0, 0};
+        for (const NormalSegment& item : m_items) {
+            RECT source, target;
+            if (Squares(item, source, target))
+                for (const RECT& r : {source, target})
+                    m_window = {std::min(m_window.left, r.left), std::min(m_window.top, r.top),
+                                std::max(m_window.right, r.right), std::max(m_window.bottom, r.bottom)};
+        }
+        if (IsEmpty(m_window))
+            return true;
         // Done: everything outside the rest mask, as the span region of its negative.
+        const CDIBPtr rest = Crop(m_rest, m_window);
         CNegative negative;
-        const CDIBPtr inverted = negative.Run(m_rest, CNegativeParams());
+        const CDIBPtr inverted = HasPixels(rest) ? negative.Run(rest, CNegativeParams()) : CDIBPtr();
         if (inverted.IsNull())
             return false;
-        m_done.assign(size_t(m_width) * size_t(m_height), 0);
+        const int windowWidth = m_window.right - m_window.left;
+        m_done.assign(size_t(windowWidth) * size_t(m_window.bottom - m_window.top), 0);
         for (const SpanRegion::Run& run : RegionFromBitmap(inverted, 0, 0x101010).runs)
-            std::fill_n(m_done.begin() + ptrdiff_t(size_t(run.y) * m_width + run.left), run.right - run.left, 1);
+            std::fill_n(m_done.begin() + ptrdiff_t(size_t(run.y) * windowWidth + run.left), run.right - run.left, 1);
 
         CDIBPtr working;
         const int count = int(m_items.size());
@@ -211,8 +229,8 @@ private:
             if (m_p.progressFunc && !m_p.progressFunc(m_p.progressData, n, count))
                 return true;  // a cancel keeps what was filled
             if (n % m_p.texturePeriod == 0 || working.IsNull()) {
-                working = GetDIBManager()->CopyDIB(m_result);
-                if (working.IsNull())
+                working = Crop(m_result, m_window);
+                if (!HasPixels(working))
                     return false;
             }
             if (!RepairItem(working, m_items[size_t(n)]))
@@ -241,8 +259,11 @@ private:
         RECT sourceRect, targetRect;
         if (!Squares(item, sourceRect, targetRect))
             return true;
-        const CDIBPtr sourceSquare = Crop(working, sourceRect);
-        const CDIBPtr targetSquare = Crop(working, targetRect);
+        auto inWindow = [&](const RECT& r) {
+            return RECT{r.left - m_window.left, r.top - m_window.top, r.right - m_window.left, r.bottom - m_window.top};
+        };
+        const CDIBPtr sourceSquare = Crop(working, inWindow(sourceRect));
+        const CDIBPtr targetSquare = Crop(working, inWindow(targetRect));
         if (!HasPixels(sourceSquare) || !HasPixels(targetSquare))
             return false;
         const int brightness = MeanBrightness(sourceSquare);
@@ -266,7 +287,7 @@ private:
         std::memset(fresh->GetBits(), 0, size_t(fresh->GetImageSize()));
         for (int y = targetRect.top; y < targetRect.bottom; ++y) {
             uint8_t* row = fresh->GetScanLine(fresh->MemoryRowOf(y - window.top)) - window.left;
-            uint8_t* done = m_done.data() + size_t(y) * m_width;
+            uint8_t* done = m_done.data() + size_t(y - m_window.top) * (m_window.right - m_window.left) - m_window.left;
             for (int x = targetRect.left; x < targetRect.right; ++x)
                 if (!done[x])
                     row[x] = 255, done[x] = 1;
@@ -295,7 +316,8 @@ private:
     int m_firstColumn = 0, m_columnEnd = 0, m_firstRow = 0, m_rowEnd = 0;  // bottom-up rows
     std::vector<BoundaryPixel> m_rim;
     std::vector<NormalSegment> m_items;
-    std::vector<uint8_t> m_done;  // top-down, one byte a pixel
+    RECT m_window{};              // the texture squares' window, top-down
+    std::vector<uint8_t> m_done;  // one byte a pixel of the window
 };
 
 }  // namespace
