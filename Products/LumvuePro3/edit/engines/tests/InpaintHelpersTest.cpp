@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -128,6 +129,20 @@ TEST(InpaintHelpers, BoundaryPixelsWithTheirOutwardSteps) {
         EXPECT_LE(b.row, 3);
     }
     EXPECT_EQ(ClassifyBoundaryPixels(RectMask(2, 2, {0, 0, 1, 1}), records, 0, 2, 2, 0, 1), 0);
+
+    // Scanned to the edge, the outside is no neighbour: a full mask has no boundary, and the
+    // corner square's boundary (top-down columns and rows 0..1) steps toward the inside only.
+    records.clear();
+    EXPECT_EQ(ClassifyBoundaryPixels(full, records, -2, 7, 8, -2, 1, BoundaryScan::ToTheEdge), 0);
+    EXPECT_EQ(ClassifyBoundaryPixels(corner, records, -2, 7, 8, -2, 1, BoundaryScan::ToTheEdge), 3);
+    const std::vector<std::vector<int>> want = {{1, 3, -2, 2}, {0, 3, -2, 1}, {1, 4, -1, 2}};  // x, row, ny, nx
+    std::vector<std::vector<int>> got;
+    for (const BoundaryPixel& b : records)
+        got.push_back({b.x, b.row, b.ny, b.nx});
+    std::sort(got.begin(), got.end());
+    std::vector<std::vector<int>> sorted = want;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(got, sorted);
 }
 
 TEST(InpaintHelpers, NormalPointsAcrossTheBoundary) {
