@@ -328,7 +328,7 @@ struct CAutoColorParams : CFilterParamsOf<CAutoColorParams> {
 
 // The inpainting filter's record (CInpaint of the edit engines). The effect page sets every field
 // before a run; the engine clamps them (divisors to at least 1, squares to 1..64, blur reaches to
-// 0..248, passes to 0..10,000). A clone shares the selection mask.
+// 0..248, passes and the distance to at most 10,000). A clone shares the selection mask.
 struct CInpaintParams : CFilterParamsOf<CInpaintParams> {
     int32_t fillPasses = 10000;       // most onion-peel passes
     int32_t textureStep = 4;          // every n-th rim pixel of a sampled pass gives a texture item; 99+: no texture stage

@@ -328,7 +328,8 @@ CInpaintParams CInpaint::Clamped(const CInpaintParams& params) {
     CInpaintParams p = params;
     // Periods and distances divide pass and item numbers; squares of no side cut nothing.
     p.texturePeriod = std::max(p.texturePeriod, 1);
-    p.structureDistance = std::max(p.structureDistance, 1);
+    // The distance also widens the edge maps' window: kept where that sum cannot overflow.
+    p.structureDistance = std::clamp(p.structureDistance, 1, 10000);
     p.textureStep = std::max(p.textureStep, 1);
     p.texturePatchSize = std::clamp(p.texturePatchSize, 1, 64);
     p.structurePatchSize = std::clamp(p.structurePatchSize, 1, 64);

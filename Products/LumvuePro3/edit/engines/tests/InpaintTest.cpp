@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -221,6 +222,7 @@ TEST_F(Inpaint, OutsideSettingsAreClampedToSafeValues) {
         {"texture period 0", [](CInpaintParams& p) { p.texturePeriod = 0, p.textureStep = 2; }},
         {"structure distance 0", [](CInpaintParams& p) { p.structureDistance = 0; }},
         {"negative distance", [](CInpaintParams& p) { p.structureDistance = -7; }},
+        {"distance huge", [](CInpaintParams& p) { p.structureDistance = INT32_MAX; }},
         {"texture step 0", [](CInpaintParams& p) { p.textureStep = 0; }},
         {"patch sizes 0", [](CInpaintParams& p) { p.texturePatchSize = 0, p.structurePatchSize = 0, p.textureStep = 1; }},
         {"patch sizes negative", [](CInpaintParams& p) { p.texturePatchSize = -9, p.structurePatchSize = -9, p.textureStep = 1; }},
@@ -241,14 +243,14 @@ TEST_F(Inpaint, OutsideSettingsAreClampedToSafeValues) {
     }
     const CInpaintParams clamped = CInpaint::Clamped([] {
         CInpaintParams p;
-        p.texturePeriod = 0, p.structureDistance = -3, p.texturePatchSize = 0, p.structurePatchSize = 65;
+        p.texturePeriod = 0, p.structureDistance = 10001, p.texturePatchSize = 0, p.structurePatchSize = 65;
         p.fillPasses = 10001, p.smoothingRadius = 249, p.textureReach = -1;
         return p;
     }());
     EXPECT_EQ((std::vector<int>{clamped.texturePeriod, clamped.structureDistance, clamped.texturePatchSize,
                                 clamped.structurePatchSize, clamped.fillPasses, clamped.smoothingRadius,
                                 clamped.textureReach}),
-              (std::vector<int>{1, 1, 1, 64, 10000, 248, 0}));
+              (std::vector<int>{1, 10000, 1, 64, 10000, 248, 0}));
 }
 
 TEST_F(Inpaint, RefusesWhatItCannotFill) {
