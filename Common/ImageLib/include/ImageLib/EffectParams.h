@@ -326,11 +326,22 @@ struct CAutoColorParams : CFilterParamsOf<CAutoColorParams> {
     int32_t showClipping = 0;      // non-zero: newly clipped pixels are marked red (top) or green (bottom)
 };
 
+// The inpainting filter's record (CInpaint of the edit engines). The effect page sets every field
+// before a run; the engine clamps them (divisors to at least 1, squares to 1..64, blur reaches to
+// 0..248, passes and the distance to at most 10,000). A clone shares the selection mask.
 struct CInpaintParams : CFilterParamsOf<CInpaintParams> {
-    int32_t value1 = 0;
-    int32_t value2 = 0;
-    int32_t value3 = 0;
-    CDIBPtr mask;
+    int32_t fillPasses = 10000;       // most onion-peel passes
+    int32_t textureStep = 4;          // every n-th rim pixel of a sampled pass gives a texture item; 99+: no texture stage
+    int32_t texturePeriod = 5;        // passes with number mod this = 1 are sampled; items between working copies
+    int32_t structureDistance = 10;   // how far an edge is traced; the edge map is rebuilt every this many passes
+    int32_t smoothingRadius = 0;      // soft blur over what was filled; 0: none
+    int32_t textureReach = 0;         // how much farther a texture target is pushed into the hole
+    int32_t texturePatchSize = 8;     // side of the texture squares
+    int32_t edgeThreshold = 128;      // threshold level of the edge map
+    int32_t structurePatchSize = 8;   // side of the squares copied along edges
+    int32_t structurePasses = 1;      // edge propagation passes
+    CDIBPtr mask;                     // 8-bit, the source's size; non-zero: fill this pixel
+    int32_t showRim = 0;              // non-zero: mark the rim and the edge decisions in colours
 };
 
 // The border engine's record. Margins are thousandths of the margin unit, angles degrees,

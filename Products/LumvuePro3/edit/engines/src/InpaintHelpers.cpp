@@ -171,16 +171,22 @@ CDIBPtr EdgeMap(int width, int height, const uint8_t* bits, int threshold, Pixel
 }
 
 int ClassifyBoundaryPixels(const CDIBPtr& mask, std::vector<BoundaryPixel>& records, int firstColumn, int rowEnd,
-                           int columnEnd, int firstRow, int inside) {
+                           int columnEnd, int firstRow, int inside, BoundaryScan scan) {
     const MaskView view(mask);
     if (!view.IsValid())
         return 0;
-    // One pixel inside the mask: a range widened past the selection's edge stops there.
-    firstColumn = std::max(firstColumn, 1);
-    firstRow = std::max(firstRow, 1);
-    columnEnd = std::min(columnEnd, view.Width() - 1);
-    rowEnd = std::min(rowEnd, view.Height() - 1);
-    auto isInside = [&](int x, int row) { return (view.At(x, row) != 0) == (inside != 0); };
+    // A range widened past the selection's edge stops one pixel inside the mask, or at its edge.
+    const int margin = scan == BoundaryScan::OneInside ? 1 : 0;
+    firstColumn = std::max(firstColumn, margin);
+    firstRow = std::max(firstRow, margin);
+    columnEnd = std::min(columnEnd, view.Width() - margin);
+    rowEnd = std::min(rowEnd, view.Height() - margin);
+    auto isInside = [&](int x, int row) {
+        // Up to the edge, the outside counts as the scanned kind: it is never a neighbour of the other.
+        if (x < 0 || row < 0 || x >= view.Width() || row >= view.Height())
+            return true;
+        return (view.At(x, row) != 0) == (inside != 0);
+    };
     int count = 0;
     for (int row = firstRow; row < rowEnd; ++row)
         for (int x = firstColumn; x < columnEnd; ++x) {
@@ -329,13 +335,13 @@ int WalkToMaskFirst(const CDIBPtr& a, int x, int row, const CDIBPtr& b, POINT& p
 void AddNormalSegment(const CInpaintParams& params, const CDIBPtr& mask, int offset, int x, int row,
                       std::vector<NormalSegment>& segments) {
     POINT p;
-    if (!BoundaryNormalPoint(mask, x, row, p, offset + params.patchSize / 2))
+    if (!BoundaryNormalPoint(mask, x, row, p, offset + params.texturePatchSize / 2))
         return;
     POINT end{x, row};
-    if (params.extension > 0) {
+    if (params.textureReach > 0) {
         const double a = std::atan2(double(row) - p.y, double(x) - p.x);
         const double dx = double(x) - p.x, dy = double(row) - p.y;
-        const double l = std::sqrt(dx * dx + dy * dy) + params.extension;
+        const double l = std::sqrt(dx * dx + dy * dy) + params.textureReach;
         end = {p.x + LONG(std::trunc(l * std::cos(a))), p.y + LONG(std::trunc(l * std::sin(a)))};
     }
     segments.push_back({p.x, p.y, end.x, end.y});
@@ -368,15 +374,16 @@ int CopyPatchesAlongEdges(const CDIBPtr& fillMask, const CDIBPtr& edgeMap, const
             }
             continue;
         }
-        CImagePtr patch, negativeSquare;
-        if (CropDIB(patch, image, square).IsNull() || CropDIB(negativeSquare, fillMask, square).IsNull())
+        CImagePtr patch, farMaskSquare;
+        if (CropDIB(patch, image, square).IsNull() || CropDIB(farMaskSquare, fillMask, square).IsNull())
             return 0;
-        // 255 where the negative of the fill mask is below 128.
-        const CDIBPtr selector = negativeSquare.GetDIB();
+        // 255 where the far square lies outside the fill mask: only pixels that are already
+        // picture are carried over (the fill mask's own pixels are what is being replaced).
+        const CDIBPtr selector = farMaskSquare.GetDIB();
         for (int y = 0; y < selector->GetHeight(); ++y) {
             uint8_t* s = selector->GetScanLine(y);
             for (int x = 0; x < selector->GetWidth(); ++x)
-                s[x] = uint8_t(255 - s[x]) < 128 ? 255 : 0;
+                s[x] = s[x] < 128 ? 255 : 0;
         }
         CompositeParams place;
         place.x = p.x - w;

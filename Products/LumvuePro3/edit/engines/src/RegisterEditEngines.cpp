@@ -2,6 +2,7 @@
 
 #include "EditEngines/AutoColor.h"
 #include "EditEngines/Border.h"
+#include "EditEngines/Inpaint.h"
 #include "EditEngines/MagicWandSelector.h"
 #include "EditEngines/MaskBlur.h"
 #include "EditEngines/RepairBrush.h"
@@ -32,4 +33,5 @@ void RegisterEditEngines() {
     Register<CWaterDrops>("CWaterDrops");
     Register<CAutoColor>("CAutoColor", CAutoColor::kTypeId);
     Register<CVibrance>("CVibrance");
+    Register<CInpaint>("CInpaint");
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -128,6 +129,20 @@ TEST(InpaintHelpers, BoundaryPixelsWithTheirOutwardSteps) {
         EXPECT_LE(b.row, 3);
     }
     EXPECT_EQ(ClassifyBoundaryPixels(RectMask(2, 2, {0, 0, 1, 1}), records, 0, 2, 2, 0, 1), 0);
+
+    // Scanned to the edge, the outside is no neighbour: a full mask has no boundary, and the
+    // corner square's boundary (top-down columns and rows 0..1) steps toward the inside only.
+    records.clear();
+    EXPECT_EQ(ClassifyBoundaryPixels(full, records, -2, 7, 8, -2, 1, BoundaryScan::ToTheEdge), 0);
+    EXPECT_EQ(ClassifyBoundaryPixels(corner, records, -2, 7, 8, -2, 1, BoundaryScan::ToTheEdge), 3);
+    const std::vector<std::vector<int>> want = {{1, 3, -2, 2}, {0, 3, -2, 1}, {1, 4, -1, 2}};  // x, row, ny, nx
+    std::vector<std::vector<int>> got;
+    for (const BoundaryPixel& b : records)
+        got.push_back({b.x, b.row, b.ny, b.nx});
+    std::sort(got.begin(), got.end());
+    std::vector<std::vector<int>> sorted = want;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(got, sorted);
 }
 
 TEST(InpaintHelpers, NormalPointsAcrossTheBoundary) {
@@ -155,9 +170,9 @@ TEST(InpaintHelpers, NormalPointsAcrossTheBoundary) {
 
     std::vector<NormalSegment> segments;
     CInpaintParams params;
-    params.patchSize = 8;
+    params.texturePatchSize = 8;
     AddNormalSegment(params, diagonal, 0, 10, 10, segments);
-    params.extension = 3;
+    params.textureReach = 3;
     AddNormalSegment(params, diagonal, 0, 10, 10, segments);
     AddNormalSegment(params, straight[0].mask, 0, 10, 5, segments);  // no normal: nothing added
     ASSERT_EQ(segments.size(), 2u);
@@ -230,20 +245,25 @@ TEST(InpaintHelpers, PatchesFromWhereTheEdgeMeetsTheFillMask) {
     const CDIBPtr edges = MaskWhere(40, 30, [](int, int row) { return row <= 15; });
 
     // From (5, 15) the walk meets the fill mask at (11, 15), 6 > 0.75 x 6 away. The 16-pixel
-    // square there is laid with its left edge at -3 through the fill mask at the source
-    // square, weighted by the fill mask at the target: only column 12 takes column 18, and
-    // those pixels of the fill mask are cleared.
+    // square there (columns 3..18) would be laid with its left edge at -3, its picture part
+    // (columns 3..11) on columns -3..5, where nothing is to be filled: nothing changes.
     ASSERT_EQ(CopyPatchesAlongEdges(fill, edges, {{5, 15}}, 6, 16, picture, false), 1);
+    EXPECT_TRUE(testimg::SameBytes(picture, before));
+    // From (11, 15), beside the fill mask, the walk backward goes 6 steps to (5, 15). The 8-pixel
+    // square there (columns 1..8, rows 10..17 from the top) is all picture; laid at columns 7..14
+    // through the fill mask, columns 12..14 take columns 6..8 and are cleared in the mask.
+    const CDIBPtr fillCopy = GetDIBManager()->CopyDIB(fill);
+    ASSERT_EQ(CopyPatchesAlongEdges(fillCopy, edges, {{11, 15}}, 6, 8, picture, false), 1);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
-            const bool copied = x == 12 && y >= 6 && y < 22;
+            const bool copied = x >= 12 && x < 15 && y >= 10 && y < 18;
             const uint8_t* got = P24(picture, x, y);
-            const uint8_t* want = P24(before, copied ? 18 : x, y);
+            const uint8_t* want = P24(before, copied ? x - 6 : x, y);
             // The composite weighs by both masks at 255 x 255 / 256: within two levels.
             for (int k = 0; k < 3; ++k)
                 ASSERT_NEAR(got[k], want[k], copied ? 2 : 0) << k;
-            ASSERT_EQ(enginetest::MaskAt(fill, x, y), x >= 12 && !copied ? 255 : 0);
+            ASSERT_EQ(enginetest::MaskAt(fillCopy, x, y), x >= 12 && !copied ? 255 : 0);
         }
 
     // A point off the edge's boundary has no walk and is passed over; a square reaching past the

@@ -9,16 +9,11 @@
 #pragma once
 
 #include "ImageLib/DIB.h"
+#include "ImageLib/EffectParams.h"
 #include "ImageLib/FilterParams.h"
 
 #include <cstdint>
 #include <vector>
-
-// The inpainting filter's record, with the fields these routines read; the filter adds its own.
-struct CInpaintParams : CFilterParamsOf<CInpaintParams> {
-    int32_t patchSize = 8;
-    int32_t extension = 0;
-};
 
 // A mask read at (x, row), rows bottom-up; 0 outside it. Holds the mask, so that a view of a
 // temporary image stays valid.
@@ -92,11 +87,15 @@ inline bool IsEmptyMaskBox(const RECT& box) { return box.left > box.right || box
 CDIBPtr EdgeMap(int width, int height, const uint8_t* bits, int threshold, PixelProgressFunc progress = nullptr,
                 void* data = nullptr);
 
+// How far a boundary scan reaches: one pixel inside the mask, or up to its edge, where the
+// outside is no neighbour at all (a hole at the edge is then filled from inside only).
+enum class BoundaryScan { OneInside, ToTheEdge };
+
 // Appends the boundary pixels of the columns firstColumn..columnEnd - 1 and rows firstRow..rowEnd - 1,
-// limited to one pixel inside the mask: bytes that are set (inside 1) or clear (inside 0) with at
+// limited to the mask as `scan` says: bytes that are set (inside 1) or clear (inside 0) with at
 // least one neighbour of the other kind. Returns how many were appended.
 int ClassifyBoundaryPixels(const CDIBPtr& mask, std::vector<BoundaryPixel>& records, int firstColumn, int rowEnd,
-                           int columnEnd, int firstRow, int inside);
+                           int columnEnd, int firstRow, int inside, BoundaryScan scan = BoundaryScan::OneInside);
 
 // Appends (x, row) of each record whose edge-map byte is above 128. With `mark`, the record's pixel
 // of the 24-bit picture is coloured (red 40, green 155, blue 255), and green when it is appended.
@@ -122,7 +121,8 @@ void AddNormalSegment(const CInpaintParams& params, const CDIBPtr& mask, int off
                       std::vector<NormalSegment>& segments);
 
 // For each point, copies the square patch found where the edge map's boundary meets the fill mask
-// onto the point's place, through the fill mask, and clears the copied pixels in it. With `mark`,
+// onto the point's place, through the fill mask: the patch's pixels outside the fill mask land on
+// the point's square's pixels inside it, which are then cleared in it. With `mark`,
 // only draws the meeting points and squares into the 24-bit picture. 0 when a crop or an image
 // fails, which ends the routine.
 int CopyPatchesAlongEdges(const CDIBPtr& fillMask, const CDIBPtr& edgeMap, const std::vector<POINT>& points,
