@@ -363,8 +363,9 @@ TEST_F(DevelopPageProgramTest, TheTuneGroupsBrightenAndBalanceAWarmPicture) {
 // The Tune tab's lighting group in the running program: its mode list switches to LightEQ, a drag
 // up the curve display raises the bands, and a drag up the picture (the drag tool) raises the band
 // of the picture's level; the preview renders each change.
-// Off until the mode list's pop-up takes a choice in the running program: it opens on the click,
-// but neither its keys nor a click on the LightEQ row reach it (the window test chooses it).
+// Off for now: LightEQ is chosen, but with the exposure group open above it the group's display
+// lies below the column's visible part, and the page does not yet tell where the group's controls
+// are after a group above it closes.
 TEST_F(DevelopPageProgramTest, DISABLED_TheLightingGroupSwitchesToLightEQAndDragsBands) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
@@ -375,14 +376,14 @@ TEST_F(DevelopPageProgramTest, DISABLED_TheLightingGroupSwitchesToLightEQAndDrag
     std::string layout;
     const std::string viewer = EnterDevelopMode(pid, "^ramp\\.jpg - Lumvue Pro$", layout);
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
-    // The group opens by its caption (the others close to make room) and tells where it shows.
+    // The group opens by its caption and tells where it shows.
     ASSERT_GT(EventNumber(layout, "lightingExpanderY"), 0) << layout;
     Events().Mark();
     ClickAt(viewer, {EventNumber(layout, "lightingExpanderX"), EventNumber(layout, "lightingExpanderY")});
     ASSERT_FALSE(WaitForEvent("develop group toggled", {"\"group\":\"Lighting\"", "\"expanded\":true"}).empty())
         << Events().Since();
-    const std::string shown = WaitForEvent("lighting group", {"\"mode\":0"});
-    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("lighting group", {"\"mode\":0"}).empty()) << Events().Since();
+    const std::string shown = Events().LinesOf("lighting group").back();
     ASSERT_GT(EventNumber(shown, "modeY"), 0) << shown;
 
     // The list opens on a click; one step down is LightEQ.
@@ -392,9 +393,9 @@ TEST_F(DevelopPageProgramTest, DISABLED_TheLightingGroupSwitchesToLightEQAndDrag
     Events().Mark();
     ClickAt(viewer, {EventNumber(shown, "modeX"), EventNumber(shown, "modeY")});
     ASSERT_FALSE(WaitForEvent("lighting list opened").empty()) << Events().Since();
-    // The pop-up puts the chosen entry (Simple) over the field: LightEQ is the row below it.
+    // The pop-up opens below the field: Simple, then LightEQ.
     SettledShot(viewer);
-    ClickAt(viewer, {EventNumber(shown, "modeX"), EventNumber(shown, "modeY") + 26});
+    ClickAt(viewer, {EventNumber(shown, "modeX"), EventNumber(shown, "modeY") + 45});
     const std::string lightEQ = WaitForEvent("lighting group", {"\"mode\":1"});
     ASSERT_FALSE(lightEQ.empty()) << Events().Since() << ReadFile(log);
     ASSERT_GT(EventNumber(lightEQ, "displayY"), 0) << lightEQ;
