@@ -1,0 +1,224 @@
+#include "Edit/LceRenderFrame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Develop/CommandListDocument.h"
+#include "Develop/LCELightCurve.h"
+#include "Edit/ExposurePages.h"
+#include "Edit/FilterPageBase.h"
+#include "Foundation/DeltaTimer.h"
+
+namespace lce_render {
+
+namespace {
+
+// The drag tool's mouse flags.
+constexpr int kLeftButton = 0x0001, kRightButton = 0x0002;
+
+// Both radii of the pages' analysis and the level method the maps were always made with.
+constexpr int kColourPriority = 1, kMinMaxMethod = 2;
+
+class EngineFilter final : public LceFilter {
+public:
+    void SetKeepBuffers(bool keep) override { m_filter.SetKeepState(keep ? 1 : 0); }
+    bool Analyse(const CDIBPtr& source, int radius, FilterProgressFunc progress, void* context) override {
+        // The histograms are counted from the maps as they now stand: maps kept from an earlier
+        // source of the same size would otherwise leave the earlier histograms in place.
+        return m_filter.PrepareMinMax(source, radius, radius, kColourPriority, kMinMaxMethod, 0, progress, context) &&
+               m_filter.CreateMinMaxHistograms(source);
+    }
+    const uint32_t* WhiteHistogram() const override { return m_filter.GetWhiteHistogram(); }
+    const uint32_t* BlackHistogram() const override { return m_filter.GetBlackHistogram(); }
+    bool ProbeTones(int x, int y, int& brightening, int& darkening) const override {
+        return m_filter.ProbeLocalLevels(x, y, &brightening, &darkening, nullptr) != 0;
+    }
+    CDIBPtr Run(const CDIBPtr& source, CLCEParams& params, FilterProgressFunc progress, void* context) override {
+        params.progressFunc = progress;
+        params.progressData = context;
+        return m_filter.Run(source, params);
+    }
+
+private:
+    CLocalContrastEnhancement m_filter;
+};
+
+int Trunc(double v) { return int(std::trunc(v)); }
+
+}  // namespace
+
+std::unique_ptr<LceFilter> MakeLceFilter() { return std::make_unique<EngineFilter>(); }
+
+bool LceWarningOn(int options, int toggle) {
+    return !(options & kRenderSecondInstance) && ExposureOverlayOn(options, toggle);
+}
+
+LceRenderFrame::LceRenderFrame(std::unique_ptr<LceFilter> main, std::unique_ptr<LceFilter> second)
+    : m_main(std::move(main)), m_second(std::move(second)) {
+    m_main->SetKeepBuffers(true);
+}
+
+int LceRenderFrame::Render(CFilterPageBase& page, const LceRenderPage& steps, const CDIBPtr& source,
+                           CDIBPtr* destination, RECT rect, int numerator, int denominator, FilterProgressFunc progress,
+                           void* context, int options) {
+    if (!destination || source.IsNull()) return 0;
+    const bool second = (options & kRenderSecondInstance) != 0;
+    const int w = source->GetWidth(), h = source->GetHeight();
+    const int sourceKey = int(source->GetImageSize());
+    if (second)
+        m_second->SetKeepBuffers(true);
+    else
+        // Another request drops what the main instance kept for the last one.
+        m_main->SetKeepBuffers(page.IsSameRenderRequest(numerator, denominator, rect, sourceKey));
+    // A proxy of one pixel's side has no neighbourhood to compare with.
+    const int radius = steps.radius(w, h);
+    if (radius <= 0) return 0;
+
+    m_params = CLCEParams{};
+    m_params.maxRadius = m_params.minRadius = radius;
+    m_params.showClipping = LceWarningOn(options, steps.warningToggle) ? 1 : 0;
+    CDIBPtr result;
+    if (second) {
+        steps.fill(m_params);
+        result = m_second->Run(source, m_params, progress, context);
+    } else {
+        m_width = w, m_height = h;
+        m_main->SetKeepBuffers(true);
+        if (steps.analyse()) {
+            if (!m_main->Analyse(source, radius, progress, context)) return 0;
+            steps.analysed(*m_main);
+        }
+        steps.fill(m_params);
+        result = m_main->Run(source, m_params, progress, context);
+    }
+    *destination = result;
+    if (result.IsNull()) return 0;
+    m_rendered = true;
+    if (!second) page.RememberRenderRequest(numerator, denominator, rect, sourceKey);
+    return 1;
+}
+
+std::optional<PointerTones> LceRenderFrame::TonesAt(double nx, double ny) const {
+    if (m_width <= 0 || m_height <= 0 || !std::isfinite(nx) || !std::isfinite(ny)) return std::nullopt;
+    // Points far off the picture would overflow the pixel arithmetic; they are outside anyway.
+    if (nx < -1 || nx > 2 || ny < -1 || ny > 2) return std::nullopt;
+    const int x = Trunc(m_width * nx + 0.5), y = Trunc(m_height * ny + 0.5);
+    PointerTones tones;
+    if (!m_main->ProbeTones(x, y, tones.brightening, tones.darkening)) return std::nullopt;
+    return tones;
+}
+
+// ---- the simple page ----
+
+int SliderOfZone(double zone) { return zone >= 0 ? Trunc(zone * 100 + 0.5) : Trunc(zone * 100 - 0.5); }
+
+std::wstring WriteLceSimpleSettings(const LceSimpleState& state) {
+    CEITCCXMLParser doc;
+    doc.CreateCommand(L"LCE");
+    doc.SetAppendOnly(true);
+    doc.SetFloat(L"Shadows", ZoneOfSlider(state.shadows));
+    doc.SetFloat(L"Midtones", ZoneOfSlider(state.midtones));
+    doc.SetFloat(L"Highlights", ZoneOfSlider(state.highlights));
+    doc.SetInt(L"Warning", state.warning ? 1 : 0);
+    std::wstring text;
+    doc.GetXML(text);
+    return text;
+}
+
+bool ReadLceSimpleSettings(const std::wstring& text, LceSimpleState& state) {
+    CEITCCXMLParser doc;
+    if (!doc.Parse(text.c_str()) || !doc.GetCommand()) return false;
+    auto zone = [&doc](const wchar_t* id) {
+        double value = 0;
+        doc.GetFloat(id, value);
+        // Held before the rounding, so that a huge value cannot overflow the int.
+        return SliderOfZone(std::clamp(value, kZoneMin / 100.0, kZoneMax / 100.0));
+    };
+    LceSimpleState read;
+    read.shadows = zone(L"Shadows");
+    read.midtones = zone(L"Midtones");
+    read.highlights = zone(L"Highlights");
+    int warning = 0;
+    doc.GetInt(L"Warning", warning);
+    read.warning = warning ? 1 : 0;
+    state = read;
+    return true;
+}
+
+std::array<std::wstring, 3> DefaultLceSimplePresets() {
+    auto preset = [](double shadows, double midtones, double highlights) {
+        CEITCCXMLParser doc;
+        doc.CreateCommand(L"LCE");
+        doc.SetAppendOnly(true);
+        doc.SetFloat(L"Shadows", shadows);
+        doc.SetFloat(L"Midtones", midtones);
+        doc.SetFloat(L"Highlights", highlights);
+        std::wstring text;
+        doc.GetXML(text);
+        return text;
+    };
+    return {preset(0.3, 0.2, 0.0), preset(0.0, -0.0, -0.3), preset(0.3, 0.2, -0.3)};
+}
+
+bool ProposeZones(const CLCELightCurve& curve, LceSimpleState& state) {
+    double shadows = 0, midtones = 0, highlights = 0;
+    if (!curve.ProposeZoneValues(&shadows, &midtones, &highlights)) return false;
+    state.shadows = std::clamp(SliderOfZone(shadows), kZoneMin, kZoneMax);
+    state.midtones = std::clamp(SliderOfZone(midtones), kZoneMin, kZoneMax);
+    state.highlights = std::clamp(SliderOfZone(highlights), kZoneMin, kZoneMax);
+    return true;
+}
+
+bool AdjustZonesToTones(const CLCELightCurve& curve, LceSimpleState& state, int darkeningTone, int brighteningTone) {
+    double shadows = ZoneOfSlider(state.shadows), midtones = ZoneOfSlider(state.midtones),
+           highlights = ZoneOfSlider(state.highlights);
+    if (!curve.AdjustZonesToTones(darkeningTone, brighteningTone, &shadows, &midtones, &highlights)) return false;
+    state.shadows = std::clamp(SliderOfZone(shadows), kZoneMin, kZoneMax);
+    state.midtones = std::clamp(SliderOfZone(midtones), kZoneMin, kZoneMax);
+    state.highlights = std::clamp(SliderOfZone(highlights), kZoneMin, kZoneMax);
+    return true;
+}
+
+bool ClickOnTones(const CLCELightCurve& curve, LceSimpleState& state, const PointerTones& tones, int eventKind,
+                  int mouseFlags) {
+    const LceSimpleState before = state;
+    constexpr int kDragMoved = 1, kButtonPressed = 6, kDoubleClick = 7;
+    if (eventKind == kDragMoved || eventKind == kButtonPressed) {
+        if (mouseFlags & kLeftButton) AdjustZonesToTones(curve, state, -1, tones.brightening);
+        if (mouseFlags & kRightButton) AdjustZonesToTones(curve, state, tones.darkening, -1);
+    } else if (eventKind == kDoubleClick) {
+        AdjustZonesToTones(curve, state, tones.darkening, tones.brightening);
+    }
+    return !(state == before);
+}
+
+int LceSimpleRender::Render(CFilterPageBase& page, const LceSimpleState& state, const CDIBPtr& source,
+                            CDIBPtr* destination, RECT rect, int numerator, int denominator,
+                            FilterProgressFunc progress, void* context, int options) {
+    DeltaTimer timer(L"CLCESimple2Dlg::RenderFilteredImage");
+    LceRenderPage steps;
+    steps.warningToggle = state.warning;
+    steps.analyse = [this] { return m_pending; };
+    steps.analysed = [this](const LceFilter& filter) {
+        m_curve.SetHistograms(filter.WhiteHistogram(), filter.BlackHistogram());
+        m_pending = false;
+    };
+    steps.fill = [this, &state](CLCEParams& params) {
+        m_curve.BuildZoneCurves(ZoneOfSlider(state.shadows), ZoneOfSlider(state.midtones),
+                                ZoneOfSlider(state.highlights));
+        m_brightening.fill(1.0);
+        m_darkening.fill(1.0);
+        m_curve.GetBrighteningCurve(m_brightening.data());
+        m_curve.GetDarkeningCurve(m_darkening.data());
+        params.brighteningCurve = m_brightening.data();
+        params.darkeningCurve = m_darkening.data();
+        params.amount = 100;
+        params.levelMethod = kColourPriority;
+        params.scaleDarkening = 1;
+        params.iterationMode = kMinMaxMethod;
+        params.logCurveStrength = 0;
+    };
+    return m_frame.Render(page, steps, source, destination, rect, numerator, denominator, progress, context, options);
+}
+
+}  // namespace lce_render
