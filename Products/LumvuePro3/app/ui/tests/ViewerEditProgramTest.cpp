@@ -53,7 +53,7 @@ const wxRect kGroupBand(8, 515, 280, 36);
 const wxPoint kQuadTopLeft(544, 206);
 const wxRect kCanvasArea(306, 36, 716, 498);
 // The border page's texture radio and bevel box, and the edit canvas beside the panel.
-const wxPoint kLceAutomatic(26, 260);
+const wxPoint kLceAutomatic(37, 270);
 const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
 const wxRect kBorderCanvas(310, 40, 700, 490);
 
