@@ -16,6 +16,7 @@
 #include "Edit/LceRenderFrame.h"
 #include "Edit/ExposurePages.h"
 #include "ImageLibTesting/TestImages.h"
+#include "LcePictures.h"
 
 using namespace lce_render;
 using namespace testimg;
@@ -236,33 +237,10 @@ TEST(LceSimplePage, TextsFromOutsideStayInRange) {
     }
 }
 
-namespace {
-
-// A picture with dark shadows and bright highlights in blocks, analysed by the filter itself.
-CDIBPtr ContrastCard(int w, int h) {
-    CDIBPtr image = Blank(w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t v = uint8_t(((x / 8 + y / 8) % 3) * 90 + (x * 7 + y * 3) % 30);
-            uint8_t* p = P24(image, x, y);
-            p[0] = v, p[1] = uint8_t(v / 2 + 60), p[2] = uint8_t(255 - v);
-        }
-    return image;
-}
-
-void AnalyseAlone(CLCELightCurve& curve, const CDIBPtr& source) {
-    CLocalContrastEnhancement filter;
-    const int radius = std::min(source->GetWidth(), source->GetHeight()) / 2;
-    ASSERT_EQ(filter.PrepareMinMax(source, radius, radius, 1, 2, 0, nullptr, nullptr), 1);
-    ASSERT_EQ(filter.CreateMinMaxHistograms(source), 1);
-    curve.SetHistograms(filter.GetWhiteHistogram(), filter.GetBlackHistogram());
-}
-
-}  // namespace
 
 TEST(LceSimplePage, ClickWithBothButtonsBrightensFirstThenDarkens) {
     CLCELightCurve curve;
-    AnalyseAlone(curve, ContrastCard(64, 48));
+    LceAnalyseAlone(curve, LceContrastCard(64, 48));
     const PointerTones tones{200, 40};
     const LceSimpleState start{10, -20, 30, 0};
     LceSimpleState expected = start;
@@ -310,7 +288,7 @@ TEST(LceSimplePage, OneAnalysisServesEveryZoomLevel) {
 }
 
 TEST(LceSimplePage, RenderIsTheFiltersOwnAnswer) {
-    const CDIBPtr source = ContrastCard(60, 40);
+    const CDIBPtr source = LceContrastCard(60, 40);
     const LceSimpleState state{40, 25, -35, 0};
     LceRenderFrame frame;
     CLCELightCurve curve;
@@ -319,24 +297,14 @@ TEST(LceSimplePage, RenderIsTheFiltersOwnAnswer) {
     CDIBPtr out;
     ASSERT_EQ(render.Render(page, state, source, &out, RECT{}, 1, 1, nullptr, nullptr, 0), 1);
 
-    CLCELightCurve alone;
-    AnalyseAlone(alone, source);
-    alone.BuildZoneCurves(0.40, 0.25, -0.35);
-    double brightening[256], darkening[256];
-    alone.GetBrighteningCurve(brightening);
-    alone.GetDarkeningCurve(darkening);
-    CLCEParams params;
-    params.brighteningCurve = brightening;
-    params.darkeningCurve = darkening;
-    params.maxRadius = params.minRadius = 20;
-    params.amount = 100;
-    CLocalContrastEnhancement filter;
-    const CDIBPtr expected = filter.Run(source, params);
+    const CDIBPtr expected = LceSimpleAlone(source, 0.40, 0.25, -0.35);
     ASSERT_FALSE(expected.IsNull());
     EXPECT_TRUE(SameBytes(out, expected));
     EXPECT_FALSE(SameBytes(out, source));  // the values do something on this picture
 
     // The tones under the pointer are the filter's local levels there.
+    CLocalContrastEnhancement filter;
+    ASSERT_EQ(filter.PrepareMinMax(source, 20, 20, 1, 2, 0, nullptr, nullptr), 1);
     int mx = 0, mn = 0;
     ASSERT_EQ(filter.ProbeLocalLevels(30, 12, &mx, &mn, nullptr), 1);
     const auto tones = frame.TonesAt(0.5, 0.3);

@@ -172,6 +172,23 @@ protected:
         return true;
     }
 
+    // After OK: leaving the edit asks about the unsaved change; Save (the default) asks where, as
+    // every save that would replace a file does, and the copy goes to `saved`. False when a window
+    // never came or nothing was written; the question is kept for the reader as `questionShot`.
+    bool SaveTheEditAs(pid_t pid, const fs::path& saved, const std::string& questionShot = {}) {
+        const std::string query = FindWindow(pid, "^Unsaved changes$");
+        if (query.empty()) return false;
+        if (!questionShot.empty()) KeepForReader(SettledShot(query), questionShot);
+        Output("xdotool windowfocus --sync " + query + " key Return");
+        const std::string chooser = FindWindow(pid, "^Save As$");
+        return !chooser.empty() &&
+               testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
+    }
+    // How many pixels differ between two files as ImageMagick reads them.
+    static long DifferingPixels(const fs::path& a, const fs::path& b) {
+        return std::atol(Output("compare -metric AE '" + a.string() + "' '" + b.string() + "' null: 2>&1").c_str());
+    }
+
     TestEventLog events_{fs::path()};  // the program's test event log
 };
 
@@ -1532,22 +1549,12 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
             << events_.Since() << ReadFile(log);
         KeepForReader(SettledShot(viewer), std::string("viewer-") + command.name + "-page.png");
         ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
-        // The edit is applied; leaving it asks about the unsaved change. Save (the default) asks
-        // where, as every save that would replace a file does; the copy goes beside the picture.
-        const std::string query = FindWindow(pid, "^Unsaved changes$");
-        ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
-        KeepForReader(SettledShot(query), std::string("viewer-") + command.name + "-question.png");
-        Output("xdotool windowfocus --sync " + query + " key Return");
-        const std::string chooser = FindWindow(pid, "^Save As$");
-        ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+        // The edit is applied; the copy is saved beside the picture.
         const fs::path saved = folder / ("saved-" + file);
-        ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
-            << ReadFile(log);
+        ASSERT_TRUE(SaveTheEditAs(pid, saved, std::string("viewer-") + command.name + "-question.png"))
+            << events_.Since() << ReadFile(log);
         // Written whole, then compared as ImageMagick reads both files.
-        const auto differing = [&](const fs::path& file) {
-            return std::atol(
-                Output("compare -metric AE '" + original.string() + "' '" + file.string() + "' null: 2>&1").c_str());
-        };
+        const auto differing = [&](const fs::path& file) { return DifferingPixels(original, file); };
         testing_program::WaitUntil([&] { return differing(saved) > 0; }, 10s, 200ms);
         EXPECT_GT(differing(saved), 240 * 160 / 20) << events_.Since();
         EXPECT_EQ(differing(folder / file), 0) << "the picture itself is left as it was";
@@ -1589,17 +1596,9 @@ TEST_F(ViewerEditProgramTest, LocalContrastFromTheAdjustMenuChangesTheSavedPixel
         << ReadFile(log);
     KeepForReader(SettledShot(viewer), "viewer-local-contrast-automatic.png");
     ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
-    const std::string query = FindWindow(pid, "^Unsaved changes$");
-    ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
-    Output("xdotool windowfocus --sync " + query + " key Return");
-    const std::string chooser = FindWindow(pid, "^Save As$");
-    ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
     const fs::path saved = folder / ("saved-" + file);
-    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
-        << ReadFile(log);
-    const auto differing = [&](const fs::path& file) {
-        return std::atol(Output("compare -metric AE '" + original.string() + "' '" + file.string() + "' null: 2>&1").c_str());
-    };
+    ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+    const auto differing = [&](const fs::path& file) { return DifferingPixels(original, file); };
     testing_program::WaitUntil([&] { return differing(saved) > 0; }, 10s, 200ms);
     EXPECT_GT(differing(saved), 240 * 160 / 20) << events_.Since();
     EXPECT_EQ(differing(folder / file), 0) << "the picture itself is left as it was";

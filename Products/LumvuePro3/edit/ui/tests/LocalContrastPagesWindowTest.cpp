@@ -25,6 +25,7 @@
 #include "EditUI/SmallViewTools.h"
 #include "EditWindowTesting.h"
 #include "FakeFilterHost.h"
+#include "LcePictures.h"
 #include "ImageLibTesting/TestImages.h"
 #include "PageWindowTesting.h"
 
@@ -59,33 +60,12 @@ public:
     }
 };
 
-// Shadows and highlights in blocks, so that the analysis finds tones on both sides.
-CDIBPtr ContrastCard(int w, int h) {
-    CDIBPtr image = testimg::Blank(w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t v = uint8_t(((x / 10 + y / 10) % 3) * 90 + (x * 7 + y * 3) % 30);
-            uint8_t* p = testimg::P24(image, x, y);
-            p[0] = v, p[1] = uint8_t(v / 2 + 60), p[2] = uint8_t(255 - v);
-        }
-    return image;
-}
-
-// The curve as the page's analysis leaves it.
-void Analysed(CLCELightCurve& curve, const CDIBPtr& source) {
-    CLocalContrastEnhancement filter;
-    const int radius = std::min(source->GetWidth(), source->GetHeight()) / 2;
-    ASSERT_EQ(filter.PrepareMinMax(source, radius, radius, 1, 2, 0, nullptr, nullptr), 1);
-    ASSERT_EQ(filter.CreateMinMaxHistograms(source), 1);
-    curve.SetHistograms(filter.GetWhiteHistogram(), filter.GetBlackHistogram());
-}
-
 struct LocalContrastPagesWindowTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(registry.Begin("local-contrast-ui"));
         RegisterLocalContrastPages();
         RegisterAllFilters();
-        host.source = ContrastCard(160, 100);
+        host.source = LceContrastCard(160, 100, 10);
     }
     void TearDown() override {
         group.reset();
@@ -146,20 +126,10 @@ TEST_F(LocalContrastPagesWindowTest, TheSimplePageRendersAndProposesFromItsAnaly
     const CDIBPtr rendered = host.Render();
     ASSERT_FALSE(rendered.IsNull());
 
-    CLCELightCurve alone;
-    Analysed(alone, host.source);
-    alone.BuildZoneCurves(0.40, 0.25, -0.35);
-    double brightening[256], darkening[256];
-    alone.GetBrighteningCurve(brightening);
-    alone.GetDarkeningCurve(darkening);
-    CLCEParams params;
-    params.brighteningCurve = brightening;
-    params.darkeningCurve = darkening;
-    params.maxRadius = params.minRadius = 50;
-    params.amount = 100;
-    CLocalContrastEnhancement filter;
-    EXPECT_TRUE(testimg::SameBytes(rendered, filter.Run(host.source, params)));
+    EXPECT_TRUE(testimg::SameBytes(rendered, LceSimpleAlone(host.source, 0.40, 0.25, -0.35)));
 
+    CLCELightCurve alone;
+    LceAnalyseAlone(alone, host.source);
     ASSERT_TRUE(page->GetAutomaticButton()->IsEnabled());
     LceSimpleState proposed{40, 25, -35, 0};
     ASSERT_TRUE(ProposeZones(alone, proposed));
@@ -197,7 +167,7 @@ TEST_F(LocalContrastPagesWindowTest, ClicksOnThePictureAdjustForTheTonesUnderThe
     ASSERT_NE(dynamic_cast<CDragTool*>(host.own.get()), nullptr);
 
     CLCELightCurve alone;
-    Analysed(alone, host.source);
+    LceAnalyseAlone(alone, host.source);
     CLocalContrastEnhancement probe;
     ASSERT_EQ(probe.PrepareMinMax(host.source, 50, 50, 1, 2, 0, nullptr, nullptr), 1);
     const double nx = 0.3, ny = 0.6;
