@@ -1,6 +1,6 @@
-// The simple local-contrast page's preview step on a 1,600 x 1,200 proxy: a slider step that keeps
-// the page's analysis (goal 30 ms), and the step of a new page whose first render analyses the
-// proxy (goal 120 ms); beside the same filter run once by itself on the full 6,000 x 4,000
+// The local-contrast pages' preview step on a 1,600 x 1,200 proxy: a simple-page slider step that
+// keeps the page's analysis and a light-EQ band step (goal 30 ms each), and the step of a new
+// simple page whose first render analyses the proxy (goal 120 ms); beside the same filter run once by itself on the full 6,000 x 4,000
 // picture, which is what the proxy saves the user from at every step.
 #include <benchmark/benchmark.h>
 
@@ -86,6 +86,33 @@ void BM_LceSimpleProxyFirstStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LceSimpleProxyFirstStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The light-EQ page's step after a band slider moved: the analysis runs at every render, over the
+// level maps the main instance kept.
+void BM_LceLightEqProxyStep(benchmark::State& state) {
+    const CDIBPtr proxy = MakePicture(1600, 1200);
+    LceRenderFrame frame;
+    CLCELightCurve curve;
+    LceLightEqRender render(frame, curve);
+    Page page;
+    light_eq::LceSettings settings;
+    settings.bands.count = 7;
+    settings.bands.brightening.values = {0.5, 0.4, 0.2, 0.1, 0, 0, 0};
+    settings.bands.darkening.values = {0, 0, 0, 0.1, 0.2, 0.3, 0.4};
+    CDIBPtr out;
+    const RECT rect{0, 0, 1600, 1200};
+    if (!render.Render(page, settings, proxy, &out, rect, 4, 15, nullptr, nullptr, 0)) {
+        state.SkipWithError("the first render failed");
+        return;
+    }
+    for (auto _ : state) {
+        settings.bands.brightening.values[1] = settings.bands.brightening.values[1] == 0.4 ? 0.45 : 0.4;
+        if (!render.Render(page, settings, proxy, &out, rect, 4, 15, nullptr, nullptr, 0))
+            state.SkipWithError("a step failed");
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_LceLightEqProxyStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: the filter by itself on the full picture, its level maps made afresh.
 void BM_LceFilterFullPicture(benchmark::State& state) {

@@ -23,10 +23,17 @@ class EngineFilter final : public LceFilter {
 public:
     void SetKeepBuffers(bool keep) override { m_filter.SetKeepState(keep ? 1 : 0); }
     bool Analyse(const CDIBPtr& source, int radius, FilterProgressFunc progress, void* context) override {
-        // The histograms are counted from the maps as they now stand: maps kept from an earlier
-        // source of the same size would otherwise leave the earlier histograms in place.
-        return m_filter.PrepareMinMax(source, radius, radius, kColourPriority, kMinMaxMethod, 0, progress, context) &&
-               m_filter.CreateMinMaxHistograms(source);
+        const CDIBPtr kept = m_filter.GetMinImage();
+        if (!m_filter.PrepareMinMax(source, radius, radius, kColourPriority, kMinMaxMethod, 0, progress, context))
+            return false;
+        // The same maps of the same picture give the same histograms: a slider step counts nothing.
+        // Maps kept while another picture of the same size came are counted again with it.
+        const bool sameMaps = !kept.IsNull() && kept.Get() == m_filter.GetMinImage().Get();
+        if (sameMaps && m_counted.Get() == source.Get() && m_filter.GetWhiteHistogram()) return true;
+        m_counted.Release();
+        if (!m_filter.CreateMinMaxHistograms(source)) return false;
+        m_counted = source;
+        return true;
     }
     const uint32_t* WhiteHistogram() const override { return m_filter.GetWhiteHistogram(); }
     const uint32_t* BlackHistogram() const override { return m_filter.GetBlackHistogram(); }
@@ -41,6 +48,9 @@ public:
 
 private:
     CLocalContrastEnhancement m_filter;
+    // The picture the histograms were counted from, held like the filter holds its source, so
+    // that no other picture can come at its address.
+    CDIBPtr m_counted;
 };
 
 int Trunc(double v) { return int(std::trunc(v)); }
@@ -217,6 +227,51 @@ int LceSimpleRender::Render(CFilterPageBase& page, const LceSimpleState& state, 
         params.scaleDarkening = 1;
         params.iterationMode = kMinMaxMethod;
         params.logCurveStrength = 0;
+    };
+    return m_frame.Render(page, steps, source, destination, rect, numerator, denominator, progress, context, options);
+}
+
+// ---- the light-EQ page ----
+
+bool BuildAutomaticBands(CLCELightCurve& curve, light_eq::LceSettings& settings, bool brighten, bool darken) {
+    light_eq::LightEqBands& bands = settings.bands;
+    const int n = light_eq::SnapBandCount(bands.count);
+    bool built = false;
+    const auto side = [&](int strength, double precision, light_eq::BandSet& set, int& automatic, bool darkening) {
+        const double s = std::clamp(strength, 0, 100) / 100.0;
+        double amounts[light_eq::kMostBands] = {};
+        const int ok = darkening ? curve.BuildAutomaticDarkeningCurve(s * s, precision, 1.0, n, amounts)
+                                 : curve.BuildAutomaticBrighteningCurve(s * s, precision, 1.0, n, amounts);
+        if (!ok) return;
+        for (int i = 0; i < n; ++i) set.values[size_t(i)] = set.start[size_t(i)] = std::clamp(amounts[i], 0.0, 1.0);
+        automatic = 1;
+        built = true;
+    };
+    if (brighten) side(settings.brighteningStrength, 0.01, bands.brightening, bands.autoBrightening, false);
+    if (darken) side(settings.darkeningStrength, 0.001, bands.darkening, bands.autoDarkening, true);
+    return built;
+}
+
+int LceLightEqRender::Render(CFilterPageBase& page, const light_eq::LceSettings& settings, const CDIBPtr& source,
+                             CDIBPtr* destination, RECT rect, int numerator, int denominator,
+                             FilterProgressFunc progress, void* context, int options) {
+    LceRenderPage steps;
+    steps.warningToggle = settings.warning;
+    steps.analysed = [this](const LceFilter& filter) {
+        m_curve.SetHistograms(filter.WhiteHistogram(), filter.BlackHistogram());
+    };
+    steps.fill = [this, &settings](CLCEParams& params) {
+        const light_eq::LightEqBands& bands = settings.bands;
+        m_curve.SetEqualiserPoints(light_eq::SnapBandCount(bands.count), bands.brightening.values.data(),
+                                   bands.darkening.values.data(), kLightEqBrighteningWeight, kLightEqDarkeningWeight);
+        m_brightening.fill(1.0);
+        m_darkening.fill(1.0);
+        m_curve.GetBrighteningCurve(m_brightening.data());
+        m_curve.GetDarkeningCurve(m_darkening.data());
+        params.brighteningCurve = m_brightening.data();
+        params.darkeningCurve = m_darkening.data();
+        params.logCurveStrength = std::clamp(settings.fillLight, 0, 100);
+        params.contrastStrength = std::clamp(settings.contrast, -50, 50);
     };
     return m_frame.Render(page, steps, source, destination, rect, numerator, denominator, progress, context, options);
 }

@@ -312,3 +312,110 @@ TEST(LceSimplePage, RenderIsTheFiltersOwnAnswer) {
     EXPECT_EQ(tones->brightening, mx);
     EXPECT_EQ(tones->darkening, mn);
 }
+
+TEST(LceLightEqPage, RenderIsTheFiltersOwnAnswer) {
+    const CDIBPtr source = LceContrastCard(60, 40);
+    light_eq::LceSettings settings;
+    settings.bands.count = 5;
+    settings.bands.brightening.values = {0.6, 0.3, 0.0, 0.1, 0.0};
+    settings.bands.darkening.values = {0.0, 0.0, 0.2, 0.4, 0.7};
+    settings.contrast = 20;
+    settings.fillLight = 30;
+    LceRenderFrame frame;
+    CLCELightCurve curve;
+    LceLightEqRender render(frame, curve);
+    Page page;
+    CDIBPtr out;
+    ASSERT_EQ(render.Render(page, settings, source, &out, RECT{}, 1, 1, nullptr, nullptr, 0), 1);
+
+    CLCELightCurve alone;
+    LceAnalyseAlone(alone, source);
+    ASSERT_EQ(alone.SetEqualiserPoints(5, settings.bands.brightening.values.data(), settings.bands.darkening.values.data(),
+                                       3.5, 1.5),
+              1);
+    double brightening[256], darkening[256];
+    alone.GetBrighteningCurve(brightening);
+    alone.GetDarkeningCurve(darkening);
+    CLCEParams params;
+    params.brighteningCurve = brightening;
+    params.darkeningCurve = darkening;
+    params.maxRadius = params.minRadius = 20;
+    params.logCurveStrength = 30;
+    params.contrastStrength = 20;
+    CLocalContrastEnhancement filter;
+    const CDIBPtr expected = filter.Run(source, params);
+    ASSERT_FALSE(expected.IsNull());
+    EXPECT_TRUE(SameBytes(out, expected));
+    EXPECT_FALSE(SameBytes(out, source));
+}
+
+// A text whose "AutoBrigthening" is 1 gets its brightening bands from the strength slider as it
+// stands, not from the stored band values; the hand-set darkening side keeps its values.
+TEST(LceLightEqPage, AutomaticBandsComeFromTheStrengthSliders) {
+    light_eq::LceSettings stored;
+    stored.bands.count = 5;
+    stored.bands.brightening.values = {0.5, 0.5, 0.5, 0.5, 0.5};
+    stored.bands.darkening.values = {0.1, 0.2, 0.3, 0.4, 0.5};
+    stored.bands.autoBrightening = 1;
+    stored.bands.autoDarkening = 0;
+    light_eq::LceSettings settings;
+    settings.brighteningStrength = 60;
+    ASSERT_TRUE(light_eq::ReadLceSettings(light_eq::WriteLceSettings(stored), settings));
+    ASSERT_EQ(settings.brighteningStrength, 60);  // the text's strengths are not read
+
+    CLCELightCurve empty;
+    light_eq::LceSettings unchanged = settings;
+    EXPECT_FALSE(BuildAutomaticBands(empty, unchanged, true, false));  // no analysis yet
+    EXPECT_EQ(unchanged.bands.brightening.values, settings.bands.brightening.values);
+
+    CLCELightCurve curve;
+    LceAnalyseAlone(curve, LceContrastCard(64, 48));
+    CLCELightCurve reference;
+    LceAnalyseAlone(reference, LceContrastCard(64, 48));
+    double amounts[9] = {};
+    ASSERT_EQ(reference.BuildAutomaticBrighteningCurve(0.36, 0.01, 1.0, 5, amounts), 1);
+    ASSERT_TRUE(BuildAutomaticBands(curve, settings, settings.bands.autoBrightening != 0,
+                                    settings.bands.autoDarkening != 0));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(settings.bands.brightening.values[size_t(i)], std::clamp(amounts[i], 0.0, 1.0)) << i;
+        EXPECT_DOUBLE_EQ(settings.bands.darkening.values[size_t(i)], stored.bands.darkening.values[size_t(i)]) << i;
+    }
+    EXPECT_NE(settings.bands.brightening.values, stored.bands.brightening.values);
+    EXPECT_EQ(settings.bands.autoBrightening, 1);
+    EXPECT_EQ(settings.bands.autoDarkening, 0);
+}
+
+// A band step over the kept maps counts no histograms again and gives what a first render gives;
+// another picture under a new request is analysed afresh.
+TEST(LceLightEqPage, KeptAnalysisAnswersAsAFreshOne) {
+    const CDIBPtr first = LceContrastCard(60, 40), second = LceContrastCard(60, 40, 5);
+    light_eq::LceSettings settings;
+    settings.bands.count = 3;
+    settings.bands.brightening.values = {0.5, 0.2, 0.0};
+    settings.bands.darkening.values = {0.0, 0.1, 0.4};
+    const auto fresh = [&](const CDIBPtr& source) {
+        LceRenderFrame frame;
+        CLCELightCurve curve;
+        LceLightEqRender render(frame, curve);
+        Page page;
+        CDIBPtr out;
+        EXPECT_EQ(render.Render(page, settings, source, &out, RECT{}, 1, 1, nullptr, nullptr, 0), 1);
+        return std::pair{out, curve.GetAutomaticBrighteningCompression()};
+    };
+    LceRenderFrame frame;
+    CLCELightCurve curve;
+    LceLightEqRender render(frame, curve);
+    Page page;
+    CDIBPtr out;
+    ASSERT_EQ(render.Render(page, settings, first, &out, RECT{}, 1, 1, nullptr, nullptr, 0), 1);
+    settings.bands.brightening.values[1] = 0.3;
+    ASSERT_EQ(render.Render(page, settings, first, &out, RECT{}, 1, 1, nullptr, nullptr, 0), 1);
+    const auto [expected, compression] = fresh(first);
+    EXPECT_TRUE(SameBytes(out, expected));
+    EXPECT_DOUBLE_EQ(curve.GetAutomaticBrighteningCompression(), compression);
+
+    ASSERT_EQ(render.Render(page, settings, second, &out, RECT{0, 0, 60, 40}, 1, 1, nullptr, nullptr, 0), 1);
+    const auto [other, otherCompression] = fresh(second);
+    EXPECT_TRUE(SameBytes(out, other));
+    EXPECT_DOUBLE_EQ(curve.GetAutomaticBrighteningCompression(), otherCompression);
+}

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Develop/LocalContrastEnhancement.h"
+#include "Edit/LightEqBands.h"
 #include "ImageLib/DIB.h"
 #include "Win/WinTypes.h"
 
@@ -135,6 +136,32 @@ private:
     CLCELightCurve& m_curve;
     std::array<double, 256> m_brightening{}, m_darkening{};
     bool m_pending = true;
+};
+
+// ---- the light-EQ page ----
+
+// The weights with which the light-EQ page's curve turns band amounts into curves.
+inline constexpr double kLightEqBrighteningWeight = 3.5, kLightEqDarkeningWeight = 1.5;
+
+// Automatic bands: the flagged sides' amounts from their strength sliders (s = strength / 100,
+// compression s x s; precision 0.01 brightening, 0.001 darkening), each held to 0..1, and that
+// side's automatic flag set. A side whose curve cannot be built (no analysis yet) keeps its
+// amounts; false when neither side was built.
+bool BuildAutomaticBands(CLCELightCurve& curve, light_eq::LceSettings& settings, bool brighten, bool darken);
+
+// The light-EQ page's render: the analysis at every render (the main instance keeps its maps
+// while the request stays), the curves from the band amounts, contrast and fill light as set.
+class LceLightEqRender {
+public:
+    LceLightEqRender(LceRenderFrame& frame, CLCELightCurve& curve) : m_frame(frame), m_curve(curve) {}
+    int Render(CFilterPageBase& page, const light_eq::LceSettings& settings, const CDIBPtr& source,
+               CDIBPtr* destination, RECT rect, int numerator, int denominator, FilterProgressFunc progress,
+               void* context, int options);
+
+private:
+    LceRenderFrame& m_frame;
+    CLCELightCurve& m_curve;
+    std::array<double, 256> m_brightening{}, m_darkening{};
 };
 
 }  // namespace lce_render

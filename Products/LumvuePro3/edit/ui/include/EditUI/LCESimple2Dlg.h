@@ -48,6 +48,9 @@ public:
     void OnActivate() override;
     void Update(int code, void* data) override;
     void Reset() override;
+    // The picture under the page changed (an adjustment was applied): the next render makes its
+    // level maps afresh.
+    void OnImageChanged() override { m_lastRender = {}; }
     int HasEffect(int) override;
     int GetHelpId() override { return 12350; }
     int HandlesEKey() override { return 1; }
