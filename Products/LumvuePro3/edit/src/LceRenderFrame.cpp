@@ -16,7 +16,7 @@ namespace {
 // The drag tool's mouse flags.
 constexpr int kLeftButton = 0x0001, kRightButton = 0x0002;
 
-// Both radii of the pages' analysis and the level method the maps were always made with.
+// The colour priority and min-max method the pages make their level maps with.
 constexpr int kColourPriority = 1, kMinMaxMethod = 2;
 
 class EngineFilter final : public LceFilter {

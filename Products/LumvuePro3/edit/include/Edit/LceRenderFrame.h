@@ -5,6 +5,7 @@
 // "LCE" settings text.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
