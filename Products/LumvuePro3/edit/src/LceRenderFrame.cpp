@@ -55,6 +55,18 @@ private:
 
 int Trunc(double v) { return int(std::trunc(v)); }
 
+// The curve's two curves copied into the page's arrays (flat where the curve leaves an entry
+// unset), which the record then points at.
+void CopyCurves(const CLCELightCurve& curve, std::array<double, 256>& brightening, std::array<double, 256>& darkening,
+                CLCEParams& params) {
+    brightening.fill(1.0);
+    darkening.fill(1.0);
+    curve.GetBrighteningCurve(brightening.data());
+    curve.GetDarkeningCurve(darkening.data());
+    params.brighteningCurve = brightening.data();
+    params.darkeningCurve = darkening.data();
+}
+
 }  // namespace
 
 std::unique_ptr<LceFilter> MakeLceFilter() { return std::make_unique<EngineFilter>(); }
@@ -216,12 +228,7 @@ int LceSimpleRender::Render(CFilterPageBase& page, const LceSimpleState& state, 
     steps.fill = [this, &state](CLCEParams& params) {
         m_curve.BuildZoneCurves(ZoneOfSlider(state.shadows), ZoneOfSlider(state.midtones),
                                 ZoneOfSlider(state.highlights));
-        m_brightening.fill(1.0);
-        m_darkening.fill(1.0);
-        m_curve.GetBrighteningCurve(m_brightening.data());
-        m_curve.GetDarkeningCurve(m_darkening.data());
-        params.brighteningCurve = m_brightening.data();
-        params.darkeningCurve = m_darkening.data();
+        CopyCurves(m_curve, m_brightening, m_darkening, params);
         params.amount = 100;
         params.levelMethod = kColourPriority;
         params.scaleDarkening = 1;
@@ -264,12 +271,7 @@ int LceLightEqRender::Render(CFilterPageBase& page, const light_eq::LceSettings&
         const light_eq::LightEqBands& bands = settings.bands;
         m_curve.SetEqualiserPoints(light_eq::SnapBandCount(bands.count), bands.brightening.values.data(),
                                    bands.darkening.values.data(), kLightEqBrighteningWeight, kLightEqDarkeningWeight);
-        m_brightening.fill(1.0);
-        m_darkening.fill(1.0);
-        m_curve.GetBrighteningCurve(m_brightening.data());
-        m_curve.GetDarkeningCurve(m_darkening.data());
-        params.brighteningCurve = m_brightening.data();
-        params.darkeningCurve = m_darkening.data();
+        CopyCurves(m_curve, m_brightening, m_darkening, params);
         params.logCurveStrength = std::clamp(settings.fillLight, 0, 100);
         params.contrastStrength = std::clamp(settings.contrast, -50, 50);
     };
