@@ -1,12 +1,14 @@
-// libFuzzer target of the light-EQ page's "LCE" settings text: any bytes as a preset or another
-// writer left them. A text read gives one of the five band counts, amounts in 0..1 (none beyond
-// the count), contrast and fill light in their sliders' ranges, and reads back the same from what
-// it writes; a refused text changes nothing.
+// libFuzzer target of the local-contrast pages' "LCE" settings texts: any bytes as a preset or
+// another writer left them. The light-EQ page's read gives one of the five band counts, amounts in
+// 0..1 (none beyond the count), contrast and fill light in their sliders' ranges; the simple
+// page's gives three values in -100..100; each reads back the same from what it writes, and a
+// refused text changes nothing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Edit/LceRenderFrame.h"
 #include "Edit/LightEqBands.h"
 #include "Win/TextCodec.h"
 
@@ -24,10 +26,25 @@ bool SameBands(const light_eq::LightEqBands& a, const light_eq::LightEqBands& b)
            a.autoDarkening == b.autoDarkening;
 }
 
+void CheckSimplePage(const std::wstring& text) {
+    using namespace lce_render;
+    const LceSimpleState before{1, 2, 3, 1};
+    LceSimpleState state = before;
+    if (!ReadLceSimpleSettings(text, state)) {
+        Check(state == before, "a refused simple text changes nothing");
+        return;
+    }
+    for (int v : {state.shadows, state.midtones, state.highlights})
+        Check(v >= kZoneMin && v <= kZoneMax, "zone values in -100..100");
+    LceSimpleState again;
+    Check(ReadLceSimpleSettings(WriteLceSimpleSettings(state), again) && again == state, "the simple text reads back");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring text = win::Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size));
+    CheckSimplePage(text);
     light_eq::LceSettings settings;
     settings.contrast = 3;
     if (!light_eq::ReadLceSettings(text, settings)) {

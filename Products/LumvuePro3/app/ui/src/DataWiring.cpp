@@ -20,6 +20,7 @@
 #include "EditUI/ImageStrip.h"
 #include "EditUI/ColourCorrectionPages.h"
 #include "EditUI/ExposureFilterPages.h"
+#include "EditUI/LocalContrastPages.h"
 #include "EditUI/NoiseSharpnessPages.h"
 #include "EditUI/RedeyePage.h"
 #include "EditUI/CropPage.h"
@@ -231,6 +232,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterColourCorrectionPages();
     RegisterNoiseSharpnessPages();
     RegisterRepairToolPage();
+    RegisterLocalContrastPages();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

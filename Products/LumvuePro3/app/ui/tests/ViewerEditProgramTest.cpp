@@ -55,6 +55,7 @@ const wxRect kCanvasArea(306, 36, 716, 498);
 // The resize page's Percent choice and its width edit.
 const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
 // The border page's texture radio and bevel box, and the edit canvas beside the panel.
+const wxPoint kLceAutomatic(37, 270);
 const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
 const wxRect kBorderCanvas(310, 40, 700, 490);
 
@@ -176,6 +177,22 @@ protected:
     // Image › Adjust › Resize... of `viewer`: Percent at 50, OK, and the save asked for after it
     // written to `resized`.
     void ResizeHalf(pid_t pid, const std::string& viewer, const fs::path& resized, const fs::path& log);
+    // After OK: leaving the edit asks about the unsaved change; Save (the default) asks where, as
+    // every save that would replace a file does, and the copy goes to `saved`. False when a window
+    // never came or nothing was written; the question is kept for the reader as `questionShot`.
+    bool SaveTheEditAs(pid_t pid, const fs::path& saved, const std::string& questionShot = {}) {
+        const std::string query = FindWindow(pid, "^Unsaved changes$");
+        if (query.empty()) return false;
+        if (!questionShot.empty()) KeepForReader(SettledShot(query), questionShot);
+        Output("xdotool windowfocus --sync " + query + " key Return");
+        const std::string chooser = FindWindow(pid, "^Save As$");
+        return !chooser.empty() &&
+               testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
+    }
+    // How many pixels differ between two files as ImageMagick reads them.
+    static long DifferingPixels(const fs::path& a, const fs::path& b) {
+        return std::atol(Output("compare -metric AE '" + a.string() + "' '" + b.string() + "' null: 2>&1").c_str());
+    }
 
     TestEventLog events_{fs::path()};  // the program's test event log
 };
@@ -1157,6 +1174,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
             {2369, "Add Noise...", true},     {2898, "Watermark...", false},   {2367, "HSL...", true},
             {2368, "RGB Balance...", true},   {2366, "Colour Cast...", true},  {2365, "Automatic Colour...", true},
             {21478, "Borders...", true},
+            {10741, "Local Contrast...", true},
         };
         for (const auto& row : rows)
             EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
@@ -1537,22 +1555,12 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
             << events_.Since() << ReadFile(log);
         KeepForReader(SettledShot(viewer), std::string("viewer-") + command.name + "-page.png");
         ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
-        // The edit is applied; leaving it asks about the unsaved change. Save (the default) asks
-        // where, as every save that would replace a file does; the copy goes beside the picture.
-        const std::string query = FindWindow(pid, "^Unsaved changes$");
-        ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
-        KeepForReader(SettledShot(query), std::string("viewer-") + command.name + "-question.png");
-        Output("xdotool windowfocus --sync " + query + " key Return");
-        const std::string chooser = FindWindow(pid, "^Save As$");
-        ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+        // The edit is applied; the copy is saved beside the picture.
         const fs::path saved = folder / ("saved-" + file);
-        ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
-            << ReadFile(log);
+        ASSERT_TRUE(SaveTheEditAs(pid, saved, std::string("viewer-") + command.name + "-question.png"))
+            << events_.Since() << ReadFile(log);
         // Written whole, then compared as ImageMagick reads both files.
-        const auto differing = [&](const fs::path& file) {
-            return std::atol(
-                Output("compare -metric AE '" + original.string() + "' '" + file.string() + "' null: 2>&1").c_str());
-        };
+        const auto differing = [&](const fs::path& file) { return DifferingPixels(original, file); };
         testing_program::WaitUntil([&] { return differing(saved) > 0; }, 10s, 200ms);
         EXPECT_GT(differing(saved), 240 * 160 / 20) << events_.Since();
         EXPECT_EQ(differing(folder / file), 0) << "the picture itself is left as it was";
@@ -1560,6 +1568,49 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
+}
+
+// Image › Adjust › Local Contrast… (the entry above Borders… and Add Text…) opens the local-contrast group on
+// its simple page; the automatic button, enabled once the first preview has analysed the picture,
+// proposes shadows, midtones and highlights, and OK applies them: the saved file, as ImageMagick
+// reads it, differs from the picture in more than a twentieth of its pixels.
+TEST_F(ViewerEditProgramTest, LocalContrastFromTheAdjustMenuChangesTheSavedPixels) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const std::string file = "contrast.bmp";
+    // Soft squares on grey, their tones squeezed towards the middle: room to spread them.
+    Output("convert -size 240x160 pattern:checkerboard -blur 0x6 -level 0%,100%,1.0 +level 30%,70% -type TrueColor BMP3:" +
+           (folder / file).string());
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    const fs::path log = root_ / "saved-local-contrast.log";
+    events_.Mark();
+    const pid_t pid = Start({file}, log, folder);
+    const std::string viewer = FindWindow(pid, "^contrast\\.bmp - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    // Local Contrast… is two above the last entry (Borders…, Add Text…).
+    Output("xdotool key End Up Up Return");
+    const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"LCE\""});
+    ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+    const wxImage page = SettledShot(viewer);
+    KeepForReader(page, "viewer-local-contrast-page.png");
+    // The automatic values change the preview.
+    ClickAt(viewer, kLceAutomatic);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 500; }))
+        << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-local-contrast-automatic.png");
+    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    const fs::path saved = folder / ("saved-" + file);
+    ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+    const auto differing = [&](const fs::path& file) { return DifferingPixels(original, file); };
+    testing_program::WaitUntil([&] { return differing(saved) > 0; }, 10s, 200ms);
+    EXPECT_GT(differing(saved), 240 * 160 / 20) << events_.Since();
+    EXPECT_EQ(differing(folder / file), 0) << "the picture itself is left as it was";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }
 
 TEST_F(ViewerEditProgramTest, DiscardingAnAdjustmentShowsThePictureAsItWas) {
