@@ -132,12 +132,8 @@ bool CBatchOperation::ConfirmMetadataLoss(Image& image, int index, int /*page*/,
     return ConfirmMetadataLoss(ImageMetadataPresence::Of(image), EncoderSupportFor(formatId), index, owner);
 }
 
-bool CBatchOperation::ConfirmMetadataLoss(const ImageMetadataPresence& image, const EncoderMetadataSupport& encoder,
-                                          int index, void* owner) {
-    const bool losesAudio = image.audio && !encoder.audio;
-    const bool losesColorProfile = image.colorProfile && !encoder.colorProfile;
-    const bool losesExifIptc = (image.exif && !encoder.exif) || (image.iptc && !encoder.iptc);
-
+bool CBatchOperation::ConfirmLosses(bool losesAudio, bool losesColorProfile, bool losesExifIptc, int index,
+                                    void* owner) {
     if (losesAudio && AskAudio &&
         !AskMetadataLoss(index, owner, kBatchKindAudio, kTextAskAudio, AudioAnswer, AskAudio))
         return false;

@@ -90,8 +90,17 @@ public:
     // Before a file is written in `formatId`: true to write it, false when the user chose to skip
     // it because the format would lose some of the image's metadata (the skip is logged).
     bool ConfirmMetadataLoss(Image& image, int index, int page, void* owner, uint32_t formatId);
+    // The common case, a format that keeps what the file carries, is decided here without a call.
     bool ConfirmMetadataLoss(const ImageMetadataPresence& image, const EncoderMetadataSupport& encoder, int index,
-                             void* owner);
+                             void* owner) {
+        // Bitwise, so that the test is one branch.
+        const bool losesAudio = image.audio & !encoder.audio;
+        const bool losesColorProfile = image.colorProfile & !encoder.colorProfile;
+        const bool losesExifIptc = (image.exif & !encoder.exif) | (image.iptc & !encoder.iptc);
+        if (!(losesAudio | losesColorProfile | losesExifIptc)) [[likely]]
+            return true;
+        return ConfirmLosses(losesAudio, losesColorProfile, losesExifIptc, index, owner);
+    }
     bool AskMetadataLoss(int index, void* owner, int32_t kind, uint32_t questionID, int32_t& answer, int32_t& ask);
 
     // Makes a file the run wrote known to the catalog and the file lists: drops its cached
@@ -127,6 +136,8 @@ public:
     int32_t ExifIptcAnswer = 0;
 
 private:
+    // Asks about (or skips for a "No to all") each kind the output would lose.
+    bool ConfirmLosses(bool losesAudio, bool losesColorProfile, bool losesExifIptc, int index, void* owner);
     // The encoder's blocks are asked once per output format of a run.
     const EncoderMetadataSupport& EncoderSupportFor(uint32_t formatId);
 
