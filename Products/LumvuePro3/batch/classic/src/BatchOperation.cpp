@@ -42,18 +42,22 @@ struct KindTexts {
     uint32_t question;
     uint32_t log;
     const wchar_t* logFallback;
+    const wchar_t* questionFallback;
 };
 
 KindTexts TextsOf(int32_t kind) {
     switch (kind) {
     case kBatchKindAudio:
-        return {kTextAskAudio, kTextSkippedAudio, L"Skipped: the output format cannot keep the audio annotation."};
+        return {kTextAskAudio, kTextSkippedAudio, L"Skipped: the output format cannot keep the audio annotation.",
+                L"The output format cannot keep the audio annotation of this picture. Write it anyway?"};
     case kBatchKindColorProfile:
         return {kTextAskColorProfile, kTextSkippedColorProfile,
-                L"Skipped: the output format cannot keep the colour profile."};
+                L"Skipped: the output format cannot keep the colour profile.",
+                L"The output format cannot keep the colour profile of this picture. Write it anyway?"};
     default:
         return {kTextAskExifIptc, kTextSkippedExifIptc,
-                L"Skipped: the output format cannot keep the EXIF or IPTC metadata."};
+                L"Skipped: the output format cannot keep the EXIF or IPTC metadata.",
+                L"The output format cannot keep the EXIF or IPTC metadata of this picture. Write it anyway?"};
     }
 }
 
@@ -165,7 +169,8 @@ bool CBatchOperation::AskMetadataLoss(int index, void* owner, int32_t kind, uint
     const DirEntryRefCountPtr item = GetItem(index);
     const std::wstring title = item.IsNull() ? std::wstring() : FileNameOf(item->GetPath());
     QuestionBoxParams params;
-    params.SetTexts(title + L"\n" + BatchText(questionID).substr(0, 260), BatchText(kTextMetadataLossCaption));
+    params.SetTexts(title + L"\n" + BatchText(questionID, TextsOf(kind).questionFallback).substr(0, 260),
+                    BatchText(kTextMetadataLossCaption, L"Metadata would be lost"));
     if (m_questions) m_questions->ShowQuestionBox(params, owner);
     switch (params.answer) {
     case kAnswerYes:

@@ -131,6 +131,7 @@ TEST_F(BatchOperationTest, QuestionNamesTheFileAndFitsTheBox) {
     operation_.ConfirmMetadataLoss(ImageMetadataPresence{true, false, false, false}, {}, 1, nullptr);
     ASSERT_EQ(questions_.asked.size(), 1u);
     EXPECT_EQ(questions_.asked[0].rfind(L"b.jpg\n", 0), 0u) << win::WideToUtf8(questions_.asked[0]);
+    EXPECT_GT(questions_.asked[0].size(), 6u) << "the question itself";
     EXPECT_LE(questions_.asked[0].size(), QuestionBoxParams::kMessageLimit);
 }
 
@@ -219,4 +220,22 @@ TEST_F(BatchOperationTest, ReadOnlyFolderIsRefused) {
 TEST_F(BatchOperationTest, HelpFileBesideTheProgram) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     EXPECT_EQ(operation_.HelpFile, W(self.parent_path() / "LumvuePro3.chm"));
+}
+
+TEST(QuestionBoxParamsTest, TextsKeepTheBoxLimitsAndTheAnswerStartsAtNo) {
+    QuestionBoxParams params;
+    EXPECT_EQ(params.answer, kAnswerNo);
+    params.SetTexts(std::wstring(300, L'm'), std::wstring(100, L'c'));
+    EXPECT_EQ(params.message.size(), QuestionBoxParams::kMessageLimit);
+    EXPECT_EQ(params.caption.size(), QuestionBoxParams::kCaptionLimit);
+    params.LoadTexts(kTextAskAudio, kTextMetadataLossCaption);
+    EXPECT_EQ(params.message, BatchText(kTextAskAudio));
+    EXPECT_EQ(params.caption, BatchText(kTextMetadataLossCaption));
+}
+
+// Without an answerer nothing is written that would lose metadata.
+TEST_F(BatchOperationTest, NoAnswererSkips) {
+    operation_.SetQuestions(nullptr);
+    EXPECT_FALSE(operation_.ConfirmMetadataLoss(ImageMetadataPresence{false, false, true, false}, {}, 0, nullptr));
+    EXPECT_EQ(operation_.GetLog(), std::vector<std::wstring>{Line("a.jpg", kBatchKindExifIptc)});
 }
