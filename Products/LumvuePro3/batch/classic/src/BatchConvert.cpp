@@ -1,5 +1,6 @@
 #include "BatchClassic/BatchConvert.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +8,12 @@
 #include <cwctype>
 #include <filesystem>
 
+#include "Browser/ImageOperationHelper.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "ImageDocument/Image.h"
+#include "ImageDocument/ImageLoadOptions.h"
+#include "ImageSaving/ImageSaver.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryValues.h"
 #include "Win/TextCodec.h"
@@ -119,22 +124,6 @@ void CBatchConvert::SetFormat(uint32_t formatId, const std::wstring& extension) 
 
 // ---- Output names --------------------------------------------------------------------------
 
-bool CBatchConvert::IsSelectedSource(const std::wstring& path) const {
-    struct stat target {};
-    const bool exists = ::stat(Narrow(path).c_str(), &target) == 0;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        const DirEntryRefCountPtr item = GetItem(i);
-        if (item.IsNull()) continue;
-        const std::wstring source = item->GetPath();
-        if (source == path) return true;
-        struct stat facts {};
-        if (exists && ::stat(Narrow(source).c_str(), &facts) == 0 && facts.st_dev == target.st_dev &&
-            facts.st_ino == target.st_ino)
-            return true;
-    }
-    return false;
-}
-
 bool CBatchConvert::AskOverwrite(const std::wstring& finalPath, void* owner) {
     QuestionBoxParams params;
     const std::wstring title = fs::path(Narrow(finalPath)).filename().wstring();
@@ -198,15 +187,175 @@ bool CBatchConvert::MakeOutputName(int index, int page, int pageCount, std::wstr
     }
     if (!write) return false;
 
-    // An output that replaces a selected source goes to a temporary of its own first, made
-    // exclusively in the final folder; the source stays whole until the output is complete.
-    if (IsSelectedSource(finalPath)) {
-        const fs::path final(Narrow(finalPath));
-        std::string temporary = (final.parent_path() / ("." + final.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(temporary.data());
-        if (fd < 0) return false;
-        ::close(fd);
-        writePath = win::Utf8ToWide(temporary);
-    }
     return true;
+}
+
+// ---- Conversion ----------------------------------------------------------------------------
+
+CBatchConvert::CBatchConvert(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
+                             CDirRefTable* removedItems, const std::wstring& helpFileName)
+    : CBatchOperation(browser, changedItems, addedItems, removedItems, helpFileName) {}
+
+CBatchConvert::~CBatchConvert() { AbortOutput(); }
+
+void CBatchConvert::AbortOutput() {
+    if (m_saver) m_saver->Abort();
+    m_saver.reset();
+    m_pendingOriginals.clear();
+}
+
+bool CBatchConvert::OpensOutput(int index, int page) const {
+    if (!MultiPageOutputPossible || PageMode == kOutputPerPage) return true;
+    if (PageMode == kOutputPerSource) return page == 0;
+    return page == 0 && index == 0;
+}
+
+bool CBatchConvert::ClosesOutput(int index, int page, int lastPage) const {
+    if (!MultiPageOutputPossible || PageMode == kOutputPerPage) return true;
+    if (PageMode == kOutputPerSource) return page == lastPage;
+    return page == lastPage && index == GetItemCount() - 1;
+}
+
+void CBatchConvert::LogSaverError(int code, const std::wstring& sourcePath) {
+    std::wstring text;
+    if (m_saver) CImageOperationHelper::GetSaveErrorText(code, *m_saver, text);
+    if (code != -5 || text.empty()) text = BatchText(kTextConvertSkipped, L"The file was not written.");
+    AddLogLine(sourcePath, text);
+}
+
+bool CBatchConvert::CloseOutput(const std::wstring& sourcePath) {
+    const int closed = m_saver->Close(nullptr, nullptr, 0, nullptr, 0);
+    if (closed != 0) {
+        LogSaverError(closed, sourcePath);
+        AbortOutput();
+        return false;
+    }
+    m_saver.reset();
+    const std::string final = Narrow(m_finalPath);
+    if (PreserveTimeStamps && (m_newestSourceTime.tv_sec || m_newestSourceTime.tv_nsec)) {
+        const timespec times[2] = {{0, UTIME_OMIT}, m_newestSourceTime};
+        ::utimensat(AT_FDCWD, final.c_str(), times, 0);
+    }
+    m_newestSourceTime = {};
+    if (m_sourceReadOnly) {
+        struct stat facts {};
+        if (::stat(final.c_str(), &facts) == 0) ::chmod(final.c_str(), facts.st_mode & ~mode_t(0222));
+        m_sourceReadOnly = false;
+    }
+    if (DataManager) {
+        const DirEntryRefCountPtr output = DataManager->GetDirEntry(m_finalPath);
+        if (!output.IsNull()) {
+            CDirRefTable* table = m_outputExisted ? ChangedItems : AddedItems;
+            if (table) table->Add(output);
+            CatalogOutputFile(output, true, true);
+        }
+    }
+    OutputPaths.push_back(m_finalPath);
+    // Only now that the output is complete do its sources go.
+    for (const DirEntryRefCountPtr& original : m_pendingOriginals) {
+        const std::string path = Narrow(original->GetPath());
+        if (original->GetPath() == m_finalPath) continue;
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+        if (::unlink(path.c_str()) == 0 && RemovedItems) RemovedItems->Add(original);
+    }
+    m_pendingOriginals.clear();
+    return true;
+}
+
+void CBatchConvert::ConvertFile(int index, const ConvertProgress& progress, void* owner) {
+    const DirEntryRefCountPtr item = GetItem(index);
+    if (item.IsNull()) return;
+    const std::wstring source = item->GetPath();
+    struct stat facts {};
+    const bool statted = ::stat(Narrow(source).c_str(), &facts) == 0;
+    const timespec sourceTime = statted ? facts.st_mtim : timespec{};
+    // The write bit as the file carries it (the process may be root, whom no mode stops).
+    const bool readOnly = statted && (facts.st_mode & 0222) == 0;
+    const auto laterOf = [](const timespec& a, const timespec& b) {
+        return a.tv_sec != b.tv_sec ? (a.tv_sec > b.tv_sec ? a : b) : (a.tv_nsec >= b.tv_nsec ? a : b);
+    };
+    // A source that goes on into an open output (one output for all) adds its time to it.
+    if (m_saver) m_newestSourceTime = laterOf(m_newestSourceTime, sourceTime);
+
+    Image image(source.c_str());
+    const auto logDecoderError = [&] {
+        wchar_t buffer[CBatchOperation::kLogLineLimit + 1] = {};
+        image.GetErrorText(nullptr, buffer, int(CBatchOperation::kLogLineLimit + 1));
+        AddLogLine(source, buffer[0] ? std::wstring(buffer) : BatchText(kTextConvertSkipped, L"The file was not written."));
+    };
+    if (image.GetFormatID() == 0) return logDecoderError();
+    image.ReadAllPageInfo();
+    const int pageCount = image.GetPageCount();
+    const int lastPage = PageSelection == kFirstPage ? std::min(0, pageCount - 1) : pageCount - 1;
+    if (progress.pageRange) progress.pageRange(lastPage + 1);
+    if (lastPage < 0) return;
+
+    for (int page = 0; page <= lastPage; ++page) {
+        if (progress.pageStep) progress.pageStep();
+        if (progress.pump && !progress.pump()) return;
+        if (page > 0 && image.SetCurrentPage(page) != 0) {
+            AddLogLine(source, BatchText(kTextConvertPageFailed, L"A page of the file could not be read."));
+            return;
+        }
+        ImageLoadOptions options;
+        if (VectorSpecificRes) options.pixelArea = VectorResolution * 1000000;
+        options.decodeMode = 2;
+        if (!image.Decode(options)) {
+            if (image.GetLastError() != -11) logDecoderError();
+            return;
+        }
+        if (OpensOutput(index, page)) {
+            std::wstring writePath, finalPath;
+            const bool write = MakeOutputName(index, page, pageCount, writePath, finalPath, owner);
+            const std::wstring finalName = fs::path(Narrow(finalPath)).filename().wstring();
+            if (IsOnCDROM(Wide(fs::path(Narrow(finalPath)).parent_path()))) {
+                AddLogLine(finalName, BatchText(kTextConvertOnReadOnlyMedium, L"The folder is on a read-only medium."));
+                return;
+            }
+            if (!write) {
+                Log.push_back((finalName + L" - " + BatchText(kTextConvertSkipped, L"The file was not written."))
+                                  .substr(0, kLogLineLimit));
+                if (PageMode == kOutputPerPage && MultiPageOutputPossible) continue;
+                if (PageMode == kOutputForAll && MultiPageOutputPossible && progress.stopRun) progress.stopRun();
+                return;
+            }
+            if (SaveMetadata && !ConfirmMetadataLoss(image, index, page, owner, FormatID)) return;
+            AbortOutput();
+            m_finalPath = finalPath;
+            m_outputExisted = Exists(finalPath);
+            m_sourceReadOnly = readOnly;
+            m_newestSourceTime = sourceTime;
+            m_firstSource = item;
+            m_saver = std::make_unique<CImageSaver>();
+            const int opened = m_saver->OpenReplacing(FormatID, finalPath.c_str());
+            if (opened != 0) {
+                LogSaverError(opened, source);
+                AbortOutput();
+                return;
+            }
+            m_pagesWritten = 0;
+        }
+        if (!m_saver) return;
+        int written;
+        if (SaveMetadata) {
+            written = m_saver->WritePageFromImage(m_pagesWritten, 1, &image, nullptr, nullptr, nullptr);
+        } else {
+            const CDIBPtr picture = image.GetPageDIB();
+            if (picture.IsNull()) return;
+            IEP_PageW record{};
+            record.header = picture->GetBitmapInfo();
+            record.bits = picture->GetBits();
+            record.pixelFormat = picture->GetPixelFormat();
+            written = m_saver->WritePage(m_pagesWritten, 1, &record, nullptr, nullptr, nullptr, 1);
+        }
+        image.ReleasePage(page);
+        if (written != 0) {
+            LogSaverError(written, source);
+            AbortOutput();
+            return;
+        }
+        ++m_pagesWritten;
+        if (ReplaceOriginals && page == 0 && source != m_finalPath) m_pendingOriginals.push_back(item);
+        if (ClosesOutput(index, page, lastPage) && !CloseOutput(source)) return;
+    }
 }

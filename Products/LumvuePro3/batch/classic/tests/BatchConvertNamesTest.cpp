@@ -1,7 +1,6 @@
 // The names of the conversion's outputs over real files in a folder of the test: extension and
 // page suffix, the output folder, the four overwrite modes with the question's remembered
-// answers, numbered names up to the last one, and the temporary for an output that would replace
-// a selected source.
+// answers, and numbered names up to the last one.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -162,45 +161,6 @@ TEST_F(BatchConvertNamesTest, AskedAnswersHoldForTheRun) {
         ASSERT_FALSE(answers_.asked.empty());
         EXPECT_EQ(answers_.asked[0].rfind(L"a.png\n", 0), 0u);
     }
-}
-
-// An output that would replace a selected source, by its name or as another name of the same
-// file, is written to an exclusive temporary beside it; a file whose name differs only in case
-// is another file.
-TEST_F(BatchConvertNamesTest, ReplacingASourceGoesThroughATemporary) {
-    ASSERT_EQ(::link((root_ / "b.jpg").c_str(), (root_ / "c.jpeg").c_str()), 0);
-    struct Case {
-        int index;
-        const wchar_t* extension;
-        bool temporary;
-    };
-    for (const Case& c : std::vector<Case>{{0, L"jpg", true}, {2, L"jpeg", true}, {0, L"JPG", true}}) {
-        SCOPED_TRACE(c.index);
-        auto convert = Convert(c.extension);
-        convert->OverwriteMode = CBatchConvert::kOverwriteReplace;
-        std::wstring write, final;
-        ASSERT_TRUE(convert->MakeOutputName(c.index, 0, 1, write, final, nullptr));
-        EXPECT_EQ(write != final, c.temporary) << win::WideToUtf8(final);
-        if (write != final) {
-            EXPECT_EQ(fs::path(win::WideToUtf8(write)).parent_path(), root_);
-            EXPECT_TRUE(fs::exists(win::WideToUtf8(write))) << "made exclusively, kept for the saver";
-            fs::remove(win::WideToUtf8(write));
-        }
-    }
-    // "X.jpg" is a file of its own beside the selected "x.jpg": replacing it touches no source.
-    Make("X.tif");
-    Make("X.jpg");
-    Make("x.jpg");
-    CDirRefTable selection;
-    selection.Add(manager_.GetDirEntry(W(root_ / "X.tif")));
-    selection.Add(manager_.GetDirEntry(W(root_ / "x.jpg")));
-    auto convert = Convert(L"jpg");
-    convert->SetItems(&selection);
-    convert->OverwriteMode = CBatchConvert::kOverwriteReplace;
-    std::wstring write, final;
-    ASSERT_TRUE(convert->MakeOutputName(0, 0, 1, write, final, nullptr));
-    EXPECT_EQ(final, W(root_ / "X.jpg"));
-    EXPECT_EQ(write, final);
 }
 
 TEST_F(BatchConvertNamesTest, SettingsKeepTheirDefaultsAndComeBack) {
