@@ -1,6 +1,7 @@
 #include "BatchClassicUI/PropertySheetWithHelp.h"
 
 #include <wx/bitmap.h>
+#include <wx/msgdlg.h>
 
 #include "FoundationUI/HtmlHelp.h"
 #include "Win/LastError.h"
@@ -27,7 +28,9 @@ CPropertySheetWithHelp::CPropertySheetWithHelp(wxWindow* parent, const wxString&
     Create(parent, wxID_ANY, caption, bitmap, wxDefaultPosition, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     Bind(wxEVT_HELP, &CPropertySheetWithHelp::OnHelp, this);
     Bind(wxEVT_WIZARD_HELP, [this](wxWizardEvent&) {
-        ShowHtmlHelp(this, m_helpFile, HH_HELP_CONTEXT, m_helpContext);
+        // The button says it opens help: without a book it says so instead of doing nothing.
+        if (!ShowHtmlHelp(this, m_helpFile, HH_HELP_CONTEXT, m_helpContext))
+            wxMessageBox(L"The help for this window is not installed.", GetTitle(), wxOK | wxICON_INFORMATION, this);
     });
 }
 
