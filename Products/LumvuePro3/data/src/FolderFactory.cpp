@@ -244,7 +244,7 @@ void CFolderFactory::RefreshItemRoots() {
         if (CRootInfo* root = ItemRoot(path))
             root->GetEntryCache().Put(std::move(path), std::move(record));
         else
-            record.entry.Detach();  // nobody keeps it: its release must not come back here
+            record.entry.DetachOwner();  // nobody keeps it: its release must not come back here
     }
 }
 

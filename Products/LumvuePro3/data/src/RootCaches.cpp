@@ -212,5 +212,5 @@ std::vector<std::pair<std::wstring, CRootEntryCache::Record>> CRootEntryCache::T
 void CRootEntryCache::Clear() {
     std::unordered_map<std::wstring, Record> gone;
     gone.swap(m_records);
-    for (auto& [path, record] : gone) record.entry.Detach();
+    for (auto& [path, record] : gone) record.entry.DetachOwner();
 }

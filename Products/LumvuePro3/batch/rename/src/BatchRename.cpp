@@ -12,6 +12,7 @@
 #include "Data/Originals.h"
 #include "Foundation/ResourceModule.h"
 #include "Registry/Registry.h"
+#include "Registry/RegistryValues.h"
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
 
@@ -56,34 +57,6 @@ std::wstring TemporaryName() {
     std::wstring name = L"vyk";
     for (int i = 0; i < 6; ++i) name += kLetters[random() % 36];
     return name;
-}
-
-DWORD ReadDword(HKEY key, const wchar_t* name, DWORD fallback) {
-    DWORD type = 0, value = 0, size = sizeof value;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof value)
-        return fallback;
-    return value;
-}
-
-std::wstring ReadString(HKEY key, const wchar_t* name, const std::wstring& fallback) {
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) return fallback;
-    std::vector<BYTE> bytes(size);
-    if (size && RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) return fallback;
-    std::wstring text = win::Utf16LEToWide(bytes.data(), size);
-    while (!text.empty() && text.back() == L'\0') text.pop_back();
-    return text;
-}
-
-bool WriteDword(HKEY key, const wchar_t* name, int32_t value) {
-    const DWORD v = DWORD(value);
-    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) == ERROR_SUCCESS;
-}
-
-bool WriteString(HKEY key, const wchar_t* name, const std::wstring& value) {
-    const std::vector<uint8_t> bytes = win::WideToUtf16LE(value, true);
-    return RegSetValueExW(key, name, 0, REG_SZ, bytes.data(), DWORD(bytes.size())) == ERROR_SUCCESS;
 }
 
 struct DwordSetting {
@@ -169,8 +142,8 @@ void CBatchRename::LoadSettings(const std::wstring& key, const CDirRefTable& ite
     saveSettings = 1;
     HKEY handle = nullptr;
     const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &handle) == ERROR_SUCCESS;
-    for (const DwordSetting& s : kDwordSettings) this->*s.member = int32_t(open ? ReadDword(handle, s.name, s.fallback) : s.fallback);
-    for (const StringSetting& s : kStringSettings) this->*s.member = open ? ReadString(handle, s.name, L"") : L"";
+    for (const DwordSetting& s : kDwordSettings) this->*s.member = int32_t(open ? RegReadDword(handle, s.name, s.fallback) : s.fallback);
+    for (const StringSetting& s : kStringSettings) this->*s.member = open ? RegReadString(handle, s.name, L"") : L"";
     if (templ.empty()) templ = L"########";
     if (open) RegCloseKey(handle);
 }
@@ -181,8 +154,8 @@ bool CBatchRename::SaveSettings() const {
         ERROR_SUCCESS)
         return false;
     bool ok = true;
-    for (const DwordSetting& s : kDwordSettings) ok = WriteDword(handle, s.name, this->*s.member) && ok;
-    for (const StringSetting& s : kStringSettings) ok = WriteString(handle, s.name, this->*s.member) && ok;
+    for (const DwordSetting& s : kDwordSettings) ok = RegWriteDword(handle, s.name, this->*s.member) && ok;
+    for (const StringSetting& s : kStringSettings) ok = RegWriteString(handle, s.name, this->*s.member) && ok;
     RegCloseKey(handle);
     return ok;
 }

@@ -26,6 +26,7 @@
 #include "BrowserUI/Browser.h"
 #include "BrowserCommandHost.h"
 #include "BrowserUI/BatchRenameDlg.h"
+#include "BatchClassicUI/ConvertWizard.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
@@ -361,6 +362,17 @@ void CFileCommands::RunBatchRename() {
     ModalScope modal(host_);
     dialog.ShowModal();
     if (ran && rename.saveSettings) rename.SaveSettings();
+}
+
+void CFileCommands::RunBatchConvert() {
+    CDirRefTable items = host_.PaneSelection(kActiveFileList);
+    if (items.GetCount() == 0) return;
+    RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
+        ::RunBatchConvert(host_.Window(), &host_.Browser(), &items, &results.replaced, &results.added,
+                          &results.removed, GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
+                          shell::UserFolderPath(shell::UserFolder::Pictures));
+        categoriesChanged = false;
+    });
 }
 
 void CFileCommands::RunBatchWizard() {
@@ -753,6 +765,11 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
     }
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchRename(); }, kBatchRenameCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchWizard(); }, kBatchProcessingCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchConvert(); }, kBatchConvertCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(ToolCommandRule(kBatchConvertCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
+                     .value_or(true));
+    }, kBatchConvertCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         e.Enable(ToolCommandRule(kBatchProcessingCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
                      .value_or(true));
@@ -801,7 +818,8 @@ void AddBatchMenus(MenuModel& menus) {
     // After the catalog's exclusions, before the comparison.
     const auto at = std::find_if(tools->items.begin(), tools->items.end(),
                                  [](const MenuItem& item) { return item.command == kToolsCompareCommand; });
-    tools->items.insert(at, MenuItem::Command(kBatchProcessingCommand, L"Batc&h Processing\u2026"));
+    const auto batch = tools->items.insert(at, MenuItem::Command(kBatchProcessingCommand, L"Batc&h Processing\u2026"));
+    tools->items.insert(batch, MenuItem::Command(kBatchConvertCommand, L"Con&vert\u2026"));
 }
 
 void AddPrivateFolderMenus(MenuModel& menus) {

@@ -41,6 +41,8 @@ public:
     // The rename of several items (2220): the rename dialog over the active pane's selection,
     // whose OK renames them as a batch run, so that every frame follows.
     void RunBatchRename();
+    // Tools › Convert over the file list's selection.
+    void RunBatchConvert();
     // Batch processing (10576): the batch wizard over the file list's selected pictures, as a
     // batch run, so that every frame hears of its outputs.
     void RunBatchWizard();

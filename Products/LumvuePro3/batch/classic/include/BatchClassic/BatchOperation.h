@@ -1,0 +1,151 @@
+// The base of every classic batch operation. An operation walks `Items`, writes its files and
+// reports back through three tables that belong to the frame that started it (changed, added and
+// removed items); the frame applies them to its views and the catalog afterwards, so an
+// operation never touches a file list itself. Files that are skipped or fail become lines of the
+// run's log, which the finish page shows.
+//
+// Everything here runs on the user-interface thread. Questions go through IBatchQuestions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BatchClassic/BatchQuestions.h"
+#include "Data/DirEntryRefCountPtr.h"
+#include "Data/DirRefTable.h"
+
+class CDataManager;
+class IBrowser;
+class Image;
+
+// Texts of the base.
+constexpr uint32_t kTextBatchFinish = 4045;
+constexpr uint32_t kTextSkippedAudio = 4056;
+constexpr uint32_t kTextSkippedColorProfile = 4057;
+constexpr uint32_t kTextSkippedExifIptc = 4058;
+constexpr uint32_t kTextNoOutputFolder = 4062;
+constexpr uint32_t kTextOutputFolderNotWritable = 4075;
+constexpr uint32_t kTextItemPosition = 4098;
+constexpr uint32_t kTextChooseOutputFolder = 4099;
+constexpr uint32_t kTextCreateOutputFolder = 4105;
+constexpr uint32_t kTextAskAudio = 4127;
+constexpr uint32_t kTextAskColorProfile = 4128;
+constexpr uint32_t kTextAskExifIptc = 4129;
+constexpr uint32_t kTextMetadataLossCaption = 4270;
+
+// The metadata kinds the loss check knows (the numbers are those of its texts' table).
+enum BatchMetadataKind : int32_t { kBatchKindAudio = 0, kBatchKindExifIptc = 1, kBatchKindColorProfile = 3 };
+
+// What a decoded image carries.
+struct ImageMetadataPresence {
+    bool audio = false;
+    bool colorProfile = false;
+    bool exif = false;
+    bool iptc = false;
+    static ImageMetadataPresence Of(Image& image);
+};
+
+// Which blocks the encoder of an output format writes; all false without an encoder.
+struct EncoderMetadataSupport {
+    bool audio = false;
+    bool colorProfile = false;
+    bool exif = false;
+    bool iptc = false;
+    // Asks the encoder plug-in of `formatId` through the image plug-in manager.
+    static EncoderMetadataSupport ForFormat(uint32_t formatId);
+};
+
+class CBatchOperation {
+public:
+    // The longest log line, in characters.
+    static constexpr size_t kLogLineLimit = 500;
+
+    // `helpFileName` is joined to the folder of the running program.
+    CBatchOperation(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
+                    CDirRefTable* removedItems, const std::wstring& helpFileName);
+    virtual ~CBatchOperation();
+    CBatchOperation(const CBatchOperation&) = delete;
+    CBatchOperation& operator=(const CBatchOperation&) = delete;
+
+    void SetItems(CDirRefTable* items) { Items = items; }
+    int GetItemCount() const { return Items ? Items->GetCount() : 0; }
+    // An empty handle out of range.
+    DirEntryRefCountPtr GetItem(int index) const;
+    IBrowser* GetBrowser() const { return Browser; }
+    CDataManager* GetDataManager() const { return DataManager; }
+    const std::vector<std::wstring>& GetLog() const { return Log; }
+
+    // The questions' answerer; without one every question is answered No (the file is skipped)
+    // and messages go nowhere.
+    void SetQuestions(IBatchQuestions* questions) { m_questions = questions; }
+    IBatchQuestions* GetQuestions() const { return m_questions; }
+
+    // "<file name> : <text>", at most 500 characters.
+    void AddLogLine(uint32_t textID, const std::wstring& path);
+    void AddLogLine(const std::wstring& path, const std::wstring& text);
+    void LogMetadataSkip(int32_t kind, int index);
+
+    // Before a file is written in `formatId`: true to write it, false when the user chose to skip
+    // it because the format would lose some of the image's metadata (the skip is logged).
+    bool ConfirmMetadataLoss(Image& image, int index, int page, void* owner, uint32_t formatId);
+    // The common case, a format that keeps what the file carries, is decided here without a call.
+    bool ConfirmMetadataLoss(const ImageMetadataPresence& image, const EncoderMetadataSupport& encoder, int index,
+                             void* owner) {
+        // Bitwise, so that the test is one branch.
+        const bool losesAudio = image.audio & !encoder.audio;
+        const bool losesColorProfile = image.colorProfile & !encoder.colorProfile;
+        const bool losesExifIptc = (image.exif & !encoder.exif) | (image.iptc & !encoder.iptc);
+        if (!(losesAudio | losesColorProfile | losesExifIptc)) [[likely]]
+            return true;
+        return ConfirmLosses(losesAudio, losesColorProfile, losesExifIptc, index, owner);
+    }
+    bool AskMetadataLoss(int index, void* owner, int32_t kind, uint32_t questionID, int32_t& answer, int32_t& ask);
+
+    // Makes a file the run wrote known to the catalog and the file lists: drops its cached
+    // picture, then scans it as the frame's own scans do (or hands it over as a browse).
+    void CatalogOutputFile(const DirEntryRefCountPtr& item, bool dropCachedImage, bool scan);
+    // The options pages' check of an output folder: it is named, exists (or is created when the
+    // user agrees) and takes new files.
+    bool ValidateOutputFolder(const std::wstring& path, void* owner = nullptr);
+    bool BrowseForOutputFolder(void* owner, std::wstring& path);
+
+    // On a CD or DVD, or on any mount that is read-only.
+    static bool IsOnCDROM(const std::wstring& path);
+    // The standard image plug-in's "ExifRotate": whether decoded pictures are already upright.
+    static int GetExifRotateSetting();
+    // Whether a new file can be made in `folder`: an exclusive "vyk" file is made and removed.
+    static bool CanCreateFileIn(const std::wstring& folder);
+
+    // The frame's tables (owned by the caller).
+    CDirRefTable* ChangedItems;
+    CDirRefTable* AddedItems;
+    CDirRefTable* RemovedItems;
+    std::wstring HelpFile;
+    std::vector<std::wstring> OutputPaths;
+    IBrowser* Browser;
+    CDataManager* DataManager;
+    std::vector<std::wstring> Log;
+    CDirRefTable* Items = nullptr;
+    int32_t AskAudio = 1;
+    int32_t AskColorProfile = 1;
+    int32_t AskExifIptc = 1;
+    int32_t AudioAnswer = 0;
+    int32_t ColorProfileAnswer = 0;
+    int32_t ExifIptcAnswer = 0;
+
+private:
+    // Asks about (or skips for a "No to all") each kind the output would lose.
+    bool ConfirmLosses(bool losesAudio, bool losesColorProfile, bool losesExifIptc, int index, void* owner);
+    // The encoder's blocks are asked once per output format of a run.
+    const EncoderMetadataSupport& EncoderSupportFor(uint32_t formatId);
+
+    IBatchQuestions* m_questions = nullptr;
+    std::optional<std::pair<uint32_t, EncoderMetadataSupport>> m_encoderSupport;
+};
+
+// A resource text, or `fallback` when the language bundle lacks it.
+std::wstring BatchText(uint32_t id, const wchar_t* fallback = L"");
+// The log text of a file skipped for a metadata kind.
+std::wstring MetadataSkipText(int32_t kind);

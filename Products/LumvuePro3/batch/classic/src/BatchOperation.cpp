@@ -1,0 +1,318 @@
+#include "BatchClassic/BatchOperation.h"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "Browser/IBrowser.h"
+#include "Browser/WorkerRules.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/BrowseParams.h"
+#include "Data/DataManager.h"
+#include "Data/ImageCache.h"
+#include "Data/Mounts.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "Metadata/MetadataKinds.h"
+#include "Options/Options.h"
+#include "Options/ThumbnailOptions.h"
+#include "PlugIns/PlugInManager.h"
+#include "Shell/AssociationCheck.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+std::wstring BatchText(uint32_t id, const wchar_t* fallback) {
+    std::wstring text = LoadResourceString(nullptr, UINT(id));
+    return text.empty() ? std::wstring(fallback) : text;
+}
+
+namespace {
+
+std::wstring FileNameOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L'/');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+struct KindTexts {
+    uint32_t question;
+    uint32_t log;
+    const wchar_t* logFallback;
+    const wchar_t* questionFallback;
+};
+
+KindTexts TextsOf(int32_t kind) {
+    switch (kind) {
+    case kBatchKindAudio:
+        return {kTextAskAudio, kTextSkippedAudio, L"Skipped: the output format cannot keep the audio annotation.",
+                L"The output format cannot keep the audio annotation of this picture. Write it anyway?"};
+    case kBatchKindColorProfile:
+        return {kTextAskColorProfile, kTextSkippedColorProfile,
+                L"Skipped: the output format cannot keep the colour profile.",
+                L"The output format cannot keep the colour profile of this picture. Write it anyway?"};
+    default:
+        return {kTextAskExifIptc, kTextSkippedExifIptc,
+                L"Skipped: the output format cannot keep the EXIF or IPTC metadata.",
+                L"The output format cannot keep the EXIF or IPTC metadata of this picture. Write it anyway?"};
+    }
+}
+
+}  // namespace
+
+std::wstring MetadataSkipText(int32_t kind) {
+    const KindTexts texts = TextsOf(kind);
+    return BatchText(texts.log, texts.logFallback);
+}
+
+// ---- What images carry and encoders write --------------------------------------------------
+
+ImageMetadataPresence ImageMetadataPresence::Of(Image& image) {
+    return {image.HasAudioAnnotation(), image.HasColorProfileInfo(), image.HasExif(), image.HasIptc()};
+}
+
+EncoderMetadataSupport EncoderMetadataSupport::ForFormat(uint32_t formatId) {
+    EncoderMetadataSupport support;
+    CPlugInManager* manager = GetImagePlugInManager();
+    IE_PlugIn* encoder = manager ? manager->FindEncoderByFormat(formatId) : nullptr;
+    if (!encoder || encoder->GetFormatCount() == 0) return support;
+    support.audio = encoder->SupportsMetadata(formatId, md::kAudio) != 0;
+    support.exif = encoder->SupportsMetadata(formatId, md::kExif) != 0;
+    support.iptc = encoder->SupportsMetadata(formatId, md::kIptc) != 0;
+    support.colorProfile = encoder->SupportsMetadata(formatId, md::kColorProfile) != 0;
+    return support;
+}
+
+// ---- Construction and items ----------------------------------------------------------------
+
+CBatchOperation::CBatchOperation(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
+                                 CDirRefTable* removedItems, const std::wstring& helpFileName)
+    : ChangedItems(changedItems),
+      AddedItems(addedItems),
+      RemovedItems(removedItems),
+      HelpFile(helpFileName),
+      Browser(browser),
+      DataManager(browser ? browser->GetDataManager() : nullptr) {
+    // When the program's own path cannot be read the name stays as given.
+    const fs::path folder = shell::AssociationCheck::ProgramFolder();
+    if (!folder.empty()) HelpFile = win::Utf8ToWide((folder / win::WideToUtf8(helpFileName)).string());
+}
+
+CBatchOperation::~CBatchOperation() = default;
+
+DirEntryRefCountPtr CBatchOperation::GetItem(int index) const {
+    return index >= 0 && index < GetItemCount() ? Items->GetAt(index) : DirEntryRefCountPtr();
+}
+
+// ---- Log -----------------------------------------------------------------------------------
+
+void CBatchOperation::AddLogLine(const std::wstring& path, const std::wstring& text) {
+    std::wstring line = FileNameOf(path) + L" : " + text;
+    if (line.size() > kLogLineLimit) line.resize(kLogLineLimit);
+    Log.push_back(std::move(line));
+}
+
+void CBatchOperation::AddLogLine(uint32_t textID, const std::wstring& path) {
+    AddLogLine(path, BatchText(textID));
+}
+
+void CBatchOperation::LogMetadataSkip(int32_t kind, int index) {
+    const DirEntryRefCountPtr item = GetItem(index);
+    AddLogLine(item.IsNull() ? std::wstring() : item->GetPath(), MetadataSkipText(kind));
+}
+
+// ---- Metadata-loss check -------------------------------------------------------------------
+
+const EncoderMetadataSupport& CBatchOperation::EncoderSupportFor(uint32_t formatId) {
+    if (!m_encoderSupport || m_encoderSupport->first != formatId)
+        m_encoderSupport.emplace(formatId, EncoderMetadataSupport::ForFormat(formatId));
+    return m_encoderSupport->second;
+}
+
+bool CBatchOperation::ConfirmMetadataLoss(Image& image, int index, int /*page*/, void* owner, uint32_t formatId) {
+    return ConfirmMetadataLoss(ImageMetadataPresence::Of(image), EncoderSupportFor(formatId), index, owner);
+}
+
+bool CBatchOperation::ConfirmLosses(bool losesAudio, bool losesColorProfile, bool losesExifIptc, int index,
+                                    void* owner) {
+    if (losesAudio && AskAudio &&
+        !AskMetadataLoss(index, owner, kBatchKindAudio, kTextAskAudio, AudioAnswer, AskAudio))
+        return false;
+    if (losesColorProfile && AskColorProfile &&
+        !AskMetadataLoss(index, owner, kBatchKindColorProfile, kTextAskColorProfile, ColorProfileAnswer,
+                         AskColorProfile))
+        return false;
+    if (losesExifIptc && AskExifIptc &&
+        !AskMetadataLoss(index, owner, kBatchKindExifIptc, kTextAskExifIptc, ExifIptcAnswer, AskExifIptc))
+        return false;
+
+    // A "No to all" given earlier skips the files that would lose that kind, without asking.
+    // Only a loss counts: a file whose metadata the format keeps is written.
+    const auto refusedForGood = [](bool loses, int32_t answer, int32_t ask) { return loses && !answer && !ask; };
+    for (const auto& [loses, answer, ask, kind] :
+         {std::tuple{losesExifIptc, ExifIptcAnswer, AskExifIptc, kBatchKindExifIptc},
+          std::tuple{losesAudio, AudioAnswer, AskAudio, kBatchKindAudio},
+          std::tuple{losesColorProfile, ColorProfileAnswer, AskColorProfile, kBatchKindColorProfile}}) {
+        if (refusedForGood(loses, answer, ask)) {
+            LogMetadataSkip(kind, index);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CBatchOperation::AskMetadataLoss(int index, void* owner, int32_t kind, uint32_t questionID, int32_t& answer,
+                                      int32_t& ask) {
+    const DirEntryRefCountPtr item = GetItem(index);
+    const std::wstring title = item.IsNull() ? std::wstring() : FileNameOf(item->GetPath());
+    QuestionBoxParams params;
+    params.SetTexts(title + L"\n" + BatchText(questionID, TextsOf(kind).questionFallback).substr(0, 260),
+                    BatchText(kTextMetadataLossCaption, L"Metadata would be lost"));
+    if (m_questions) m_questions->ShowQuestionBox(params, owner);
+    switch (params.answer) {
+    case kAnswerYes:
+        answer = 1;
+        return true;
+    case kAnswerYesToAll:
+        answer = 1;
+        ask = 0;
+        return true;
+    case kAnswerNoToAll:
+        ask = 0;
+        [[fallthrough]];
+    default:
+        answer = 0;
+        LogMetadataSkip(kind, index);
+        return false;
+    }
+}
+
+// ---- Catalog and folders -------------------------------------------------------------------
+
+void CBatchOperation::CatalogOutputFile(const DirEntryRefCountPtr& item, bool dropCachedImage, bool scan) {
+    if (item.IsNull() || !Browser) return;
+    if (dropCachedImage)
+        if (CImageCache* cache = Browser->GetImageCache()) cache->Remove(item);
+    CBrowseAndScanManager* manager = Browser->GetBrowseManager();
+    if (!manager) return;
+    CDirRefTable table;
+    table.Add(item);
+    if (!scan) {
+        CBrowseParam browse;
+        browse.folders = table;
+        browse.hasFolders = 1;
+        manager->StartBrowse(browse, nullptr);
+        return;
+    }
+    // Catalogued and thumbnailed the way the frame's own scans do it.
+    CScanParam param;
+    if (COptions* options = Browser->GetOptions()) {
+        ThumbSize size{};
+        int32_t maxDisplay = param.maxDisplayThumbSize;
+        if (auto thumbs = options->GetThumbnailOptions(); !!thumbs) {
+            auto locked = thumbs.Lock();
+            size = locked->GetThumbSize(0);
+            maxDisplay = locked->m_maxDisplayThumbSize;
+        }
+        param = BuildScanParam(*options, size.cx, size.cy, false);
+        param.maxDisplayThumbSize = maxDisplay;
+    }
+    param.imageCache = Browser->GetImageCache();
+    manager->ScanNow(&param, nullptr, &table, dropCachedImage, {});
+}
+
+bool CBatchOperation::CanCreateFileIn(const std::wstring& folder) {
+    // mkstemp opens exclusively (O_EXCL) under a name nobody else holds; nothing stays behind.
+    std::string probe = (fs::path(win::WideToUtf8(folder)) / "vykXXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+bool CBatchOperation::ValidateOutputFolder(const std::wstring& path, void* owner) {
+    const auto tell = [&](uint32_t id, const wchar_t* fallback) {
+        if (m_questions) m_questions->ShowMessage(BatchText(id, fallback), owner);
+    };
+    if (path.empty()) {
+        tell(kTextNoOutputFolder, L"Please choose an output folder.");
+        return false;
+    }
+    std::error_code ec;
+    const fs::path folder(win::WideToUtf8(path));
+    if (!fs::exists(folder, ec)) {
+        if (!m_questions ||
+            !m_questions->AskOkCancel(BatchText(kTextCreateOutputFolder, L"The output folder does not exist. Create it?"),
+                                      owner))
+            return false;
+        if (!m_questions->CreateFolder(path, owner)) return false;
+        const fs::path absolute = fs::absolute(folder, ec);
+        if (DataManager && !ec) {
+            const DirEntryRefCountPtr created = DataManager->GetDirEntry(win::Utf8ToWide(absolute.string()));
+            if (!created.IsNull()) {
+                CatalogOutputFile(created, false, false);
+                const DirEntryRefCountPtr parent =
+                    DataManager->GetDirEntry(win::Utf8ToWide(absolute.parent_path().string()));
+                if (Browser && !parent.IsNull()) {
+                    CDirRefTable added;
+                    added.Add(created);
+                    Browser->OnDirEntriesAdded(parent, added, false);
+                }
+            }
+        }
+    }
+    if (!CanCreateFileIn(path)) {
+        tell(kTextOutputFolderNotWritable, L"No files can be written to the output folder.");
+        return false;
+    }
+    return true;
+}
+
+bool CBatchOperation::BrowseForOutputFolder(void* owner, std::wstring& path) {
+    if (!m_questions) return false;
+    std::wstring chosen = path;
+    if (!m_questions->BrowseForFolder(BatchText(kTextChooseOutputFolder, L"Choose the output folder").substr(0, 256),
+                                      chosen, owner))
+        return false;
+    path = chosen;
+    if (!DataManager) return false;
+    const DirEntryRefCountPtr item = DataManager->GetDirEntry(chosen);
+    if (item.IsNull()) return false;
+    const DirEntryRefCountPtr parent =
+        DataManager->GetDirEntry(win::Utf8ToWide(fs::path(win::WideToUtf8(chosen)).parent_path().string()));
+    if (parent.IsNull()) return false;
+    // A folder made in the picker shows up in the trees.
+    if (Browser) {
+        CDirRefTable added;
+        added.Add(item);
+        Browser->OnDirEntriesAdded(parent, added, false);
+    }
+    return true;
+}
+
+bool CBatchOperation::IsOnCDROM(const std::wstring& path) {
+    const std::vector<MountEntry> mounts = ReadMountEntries();
+    if (const MountEntry* mount = FindMount(mounts, path)) {
+        if (mount->fileSystem == L"iso9660" || mount->fileSystem == L"udf") return true;
+        if (GetMountDriveType(*mount) == kDriveCdRom) return true;
+    }
+    struct statvfs facts {};
+    return ::statvfs(win::WideToUtf8(path).c_str(), &facts) == 0 && (facts.f_flag & ST_RDONLY) != 0;
+}
+
+int CBatchOperation::GetExifRotateSetting() { return ::GetExifRotateSetting(); }
+
+// ---- Question texts ------------------------------------------------------------------------
+
+void QuestionBoxParams::SetTexts(const std::wstring& messageText, const std::wstring& captionText) {
+    message = messageText.substr(0, kMessageLimit);
+    caption = captionText.substr(0, kCaptionLimit);
+}
+
+void QuestionBoxParams::LoadTexts(uint32_t messageID, uint32_t captionID) {
+    SetTexts(BatchText(messageID), BatchText(captionID));
+}

@@ -1,0 +1,144 @@
+#include "BatchClassicUI/ConvertWizard.h"
+
+#include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "BatchClassic/BatchConvert.h"
+#include "BatchClassicUI/BatchRunPages.h"
+#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "BatchClassicUI/QuestionBox.h"
+#include "ImageDocument/Image.h"
+#include "PlugIns/PlugInManager.h"
+
+namespace {
+
+constexpr int kConvertCaption = 4005;
+constexpr uint32_t kConvertHelpContext = 300;
+
+class CConvertFormatDialog : public wxWizardPageSimple {
+public:
+    enum : int { kFormatList = 4290 };
+    CConvertFormatDialog(wxWizard* sheet, CBatchConvert& convert) : wxWizardPageSimple(sheet), m_convert(convert) {
+        SetName("ConvertFormatDialog");
+        auto* body = new wxBoxSizer(wxVERTICAL);
+        body->Add(new wxStaticText(this, wxID_ANY, L"Convert the selected files to this format:"), 0, wxBOTTOM, FromDIP(6));
+        m_list = new wxListBox(this, kFormatList);
+        body->Add(m_list, 1, wxEXPAND);
+        SetSizer(body);
+        if (CPlugInManager* manager = GetImagePlugInManager())
+            for (int e = 0; e < manager->GetEncoderCount(); ++e)
+                if (IE_PlugIn* encoder = manager->GetEncoder(e))
+                    for (const IEP_FormatInfo& format : encoder->GetFormats()) {
+                        const std::string name(format.description, strnlen(format.description, sizeof format.description));
+                        m_list->Append(wxString::FromUTF8(name));
+                        m_formats.push_back(format.formatId);
+                        if (format.formatId == convert.FormatID) m_list->SetSelection(m_list->GetCount() - 1);
+                    }
+        if (m_list->GetSelection() == wxNOT_FOUND && !m_formats.empty()) m_list->SetSelection(0);
+        m_list->Bind(wxEVT_LISTBOX_DCLICK, [sheet](wxCommandEvent&) {
+            if (wxWindow* next = sheet->FindWindow(wxID_FORWARD)) {
+                wxCommandEvent click(wxEVT_BUTTON, wxID_FORWARD);
+                click.SetEventObject(next);
+                next->GetEventHandler()->ProcessEvent(click);
+            }
+        });
+        Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
+            if (event.GetPage() != this || !event.GetDirection()) return event.Skip();
+            const int chosen = m_list->GetSelection();
+            if (chosen == wxNOT_FOUND || !m_convert.SetFormat(m_formats[size_t(chosen)])) return event.Veto();
+            event.Skip();
+        });
+    }
+
+private:
+    CBatchConvert& m_convert;
+    wxListBox* m_list = nullptr;
+    std::vector<uint32_t> m_formats;
+};
+
+class CConvertOptionsDialog : public wxWizardPageSimple {
+public:
+    enum : int { kNextToSource = 4291, kInFolder = 4292, kFolder = 4293, kOverwrite = 4294 };
+    CConvertOptionsDialog(wxWizard* sheet, CBatchConvert& convert) : wxWizardPageSimple(sheet), m_convert(convert) {
+        SetName("ConvertOptionsDialog");
+        auto* body = new wxBoxSizer(wxVERTICAL);
+        m_nextToSource = new wxRadioButton(this, kNextToSource, L"&Next to each source", wxDefaultPosition,
+                                           wxDefaultSize, wxRB_GROUP);
+        m_inFolder = new wxRadioButton(this, kInFolder, L"In this &folder:");
+        m_folder = new wxTextCtrl(this, kFolder, convert.OutputFolder);
+        body->Add(m_nextToSource, 0, wxBOTTOM, FromDIP(4));
+        body->Add(m_inFolder, 0, wxBOTTOM, FromDIP(4));
+        body->Add(m_folder, 0, wxEXPAND | wxBOTTOM, FromDIP(12));
+        const wxString modes[] = {L"Ask", L"Skip the file", L"Replace it", L"Add a number"};
+        m_overwrite = new wxRadioBox(this, kOverwrite, L"When an output file exists", wxDefaultPosition, wxDefaultSize,
+                                     4, modes, 1);
+        m_overwrite->SetSelection(std::clamp(convert.OverwriteMode, 0, 3));
+        body->Add(m_overwrite, 0, wxEXPAND);
+        SetSizer(body);
+        (convert.UseOutputFolder ? m_inFolder : m_nextToSource)->SetValue(true);
+        Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
+            if (event.GetPage() != this || !event.GetDirection()) return event.Skip();
+            m_convert.UseOutputFolder = m_inFolder->GetValue();
+            m_convert.OutputFolder = m_folder->GetValue().ToStdWstring();
+            m_convert.OverwriteMode = m_overwrite->GetSelection();
+            if (m_convert.UseOutputFolder && !m_convert.ValidateOutputFolder(m_convert.OutputFolder, this))
+                return event.Veto();
+            event.Skip();
+        });
+    }
+
+private:
+    CBatchConvert& m_convert;
+    wxRadioButton* m_nextToSource = nullptr;
+    wxRadioButton* m_inFolder = nullptr;
+    wxTextCtrl* m_folder = nullptr;
+    wxRadioBox* m_overwrite = nullptr;
+};
+
+class CConvertProgressDialog : public CBatchProgressPage {
+public:
+    CConvertProgressDialog(CPropertySheetWithHelp* sheet, CBatchConvert& convert)
+        : CBatchProgressPage(sheet, convert, convert.AutoClose), m_convert(convert) {
+        SetName("ConvertProgressDialog");
+    }
+
+protected:
+    void ProcessItem(int index) override {
+        ConvertProgress progress;
+        progress.pump = [this] { return Pump(); };
+        m_convert.ConvertFile(index, progress, this);
+        if (IsCancelled()) m_convert.AbortOutput();
+    }
+
+private:
+    CBatchConvert& m_convert;
+};
+
+}  // namespace
+
+bool RunBatchConvert(wxWindow* parent, IBrowser* browser, CDirRefTable* items, CDirRefTable* changed,
+                     CDirRefTable* added, CDirRefTable* removed, const std::wstring& registryKey,
+                     const std::wstring& defaultFolder) {
+    CBatchConvert convert(browser, changed, added, removed, L"LumvuePro3.chm");
+    CBatchDialogQuestions questions;
+    convert.SetQuestions(&questions);
+    convert.LoadSettings(registryKey, defaultFolder, items);
+    CPropertySheetWithHelp sheet(parent, BatchText(kConvertCaption, L"Convert Files"), convert.HelpFile,
+                                 kConvertHelpContext, wxNullBitmap);
+    sheet.SetName("ConvertWizard");
+    auto* format = new CConvertFormatDialog(&sheet, convert);
+    auto* options = new CConvertOptionsDialog(&sheet, convert);
+    auto* progress = new CConvertProgressDialog(&sheet, convert);
+    auto* finish = new CBatchFinishPage(&sheet, convert);
+    format->Chain(options).Chain(progress).Chain(finish);
+    sheet.GetPageAreaSizer()->Add(format);
+    sheet.SetPageSize(sheet.FromDIP(wxSize(420, 300)));
+    const bool finished = sheet.RunWizard(format);
+    convert.AbortOutput();
+    if (finished && convert.RememberSettings) convert.SaveSettings();
+    return finished;
+}

@@ -1,0 +1,109 @@
+// The conversion wizard driven as a person does: three JPEGs made by ImageMagick, PNG chosen,
+// next to the sources, run; the three PNGs are there as identify reads them, and the pages in
+// both schemes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/wizard.h>
+
+#include "BatchClassic/BatchOperation.h"
+#include "BatchClassicUI/ConvertWizard.h"
+#include "ChromeUI/UiDrawing.h"
+#include "CodecPlugIns.h"
+#include "Data/DataManager.h"
+#include "FakeCatalog.h"
+#include "ScreenCapture.h"
+#include "Win/TextCodec.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+bool SettleUntil(const std::function<bool()>& done) {
+    for (int round = 0; round < 500 && !done(); ++round) Settle(1);
+    return done();
+}
+
+void Press(wxWindow* button) {
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+wxWizard* Wizard() { return dynamic_cast<wxWizard*>(wxWindow::FindWindowByName("ConvertWizard")); }
+
+void Shoot(wxWindow* window, const std::string& name, int scheme) {
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
+        window->Raise();
+        Settle(20);
+        CaptureFromScreen(window).SaveFile(std::string(dir) + "/" + name + (scheme ? "-dark.png" : ".png"));
+    }
+}
+
+}  // namespace
+
+TEST(ConvertWizardTest, ThreeJpegsToPngNextToTheSources) {
+    CodecPlugIns();
+    std::string t = (fs::current_path() / "convwiz-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(t.data()), nullptr);
+    const fs::path root = t;
+    FakeCatalog catalog;
+    CDataManager manager(&catalog);
+    CDirRefTable items, changed, added, removed;
+    for (const char* name : {"one.jpg", "two.jpg", "three.jpg"}) {
+        ASSERT_EQ(Shell("/usr/bin/convert -size 48x32 gradient:navy-orange '" + (root / name).string() + "'"), "");
+        items.Add(manager.GetDirEntry(win::Utf8ToWide((root / name).string())));
+    }
+    LetToolkitFollowUiColorScheme();
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        for (const char* name : {"one.png", "two.png", "three.png"}) fs::remove(root / name);
+        bool finishedWalk = false;
+        wxTheApp->CallAfter([&] {
+            ASSERT_TRUE(SettleUntil([] { return Wizard() && Wizard()->IsModal(); }));
+            wxWizard* wizard = Wizard();
+            auto* formats = dynamic_cast<wxListBox*>(wizard->FindWindow(4290));
+            ASSERT_NE(formats, nullptr);
+            const int png = formats->FindString(L"Portable Network Graphics");
+            ASSERT_GE(png, 0);
+            formats->SetSelection(png);
+            Shoot(wizard, "convert-format", scheme);
+            Press(wizard->FindWindow(wxID_FORWARD));
+            Settle(3);
+            dynamic_cast<wxRadioButton*>(wizard->FindWindow(4291))->SetValue(true);
+            Shoot(wizard, "convert-options", scheme);
+            Press(wizard->FindWindow(wxID_FORWARD));
+            // The walk ends on the progress page with Close as the only working button.
+            finishedWalk = SettleUntil([&] { return !wizard->FindWindow(wxID_CANCEL)->IsEnabled(); });
+            Press(wizard->FindWindow(wxID_FORWARD));
+        });
+        const std::wstring key = L"Software\\Vyk Systems\\ConvertWizardTest";
+        EXPECT_TRUE(RunBatchConvert(nullptr, nullptr, &items, &changed, &added, &removed, key,
+                                    win::Utf8ToWide(root.string())));
+        EXPECT_TRUE(finishedWalk);
+        for (const char* name : {"one.png", "two.png", "three.png"})
+            EXPECT_EQ(Shell("identify -format '%m %wx%h' '" + (root / name).string() + "'"), "PNG 48x32") << name;
+    }
+    ApplyUiColorScheme(0);
+    fs::remove_all(root);
+}
