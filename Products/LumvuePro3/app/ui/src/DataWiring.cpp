@@ -21,6 +21,7 @@
 #include "EditUI/ColourCorrectionPages.h"
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/NoiseSharpnessPages.h"
+#include "EditUI/UserDefinedConvolutionDlg.h"
 #include "EditUI/RedeyePage.h"
 #include "EditUI/RepairToolPage.h"
 #include "EditUI/RotateFlipPages.h"
@@ -224,6 +225,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterExposureBrightnessAutoPages();
     RegisterColourCorrectionPages();
     RegisterNoiseSharpnessPages();
+    RegisterUserDefinedConvolutionPage();
     RegisterRepairToolPage();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
