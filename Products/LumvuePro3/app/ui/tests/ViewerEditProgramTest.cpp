@@ -1151,6 +1151,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
             {2369, "Add Noise...", true},     {2898, "Watermark...", false},   {2367, "HSL...", true},
             {2368, "RGB Balance...", true},   {2366, "Colour Cast...", true},  {2365, "Automatic Colour...", true},
             {21478, "Borders...", true},
+            {2503, "User-Defined Filter...", true},
         };
         for (const auto& row : rows)
             EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
@@ -1553,6 +1554,64 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
+}
+
+// Image > Adjust > User-Defined Filter... opens the convolution page; a kernel typed into its grid
+// (the centre 2 over a divisor of 3: two thirds of each pixel) is what OK applies and Save writes.
+TEST_F(ViewerEditProgramTest, TheUserDefinedConvolutionChangesTheSavedPixels) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const std::string file = "kernel.bmp";
+    Output("convert -size 240x160 pattern:checkerboard -blur 0x2 -fill '#c0c0c0' -colorize 30 -type TrueColor BMP3:" +
+           (folder / file).string());
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    const fs::path log = root_ / "saved-kernel.log";
+    events_.Mark();
+    const pid_t pid = Start({file}, log, folder);
+    const std::string viewer = FindWindow(pid, "^kernel\\.bmp - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key d");
+    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"USER_DEFINED\""}).empty())
+        << events_.Since() << ReadFile(log);
+    const std::string placed = events_.WaitFor("convolution page placed", {});
+    ASSERT_FALSE(placed.empty()) << events_.Since();
+    const auto typeAt = [&](wxPoint at, const char* text) {
+        ClickAt(viewer, at);
+        Output(std::string("xdotool key ctrl+a type ") + text);
+    };
+    events_.Mark();
+    typeAt(wxPoint(EventNumber(placed, "cellX"), EventNumber(placed, "cellY")), "2");
+    ASSERT_FALSE(events_.WaitFor("convolution kernel", {"\"size\":1"}).empty()) << events_.Since();
+    events_.Mark();
+    typeAt(wxPoint(EventNumber(placed, "divisorX"), EventNumber(placed, "divisorY")), "3");
+    ASSERT_FALSE(events_.WaitFor("convolution kernel", {"\"divisor\":3"}).empty()) << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-convolution-page.png");
+    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    const std::string query = FindWindow(pid, "^Unsaved changes$");
+    ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
+    Output("xdotool windowfocus --sync " + query + " key Return");
+    const std::string chooser = FindWindow(pid, "^Save As$");
+    ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+    const fs::path saved = folder / ("saved-" + file);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
+        << ReadFile(log);
+    const auto differing = [&](const fs::path& other) {
+        return std::atol(
+            Output("compare -metric AE '" + original.string() + "' '" + other.string() + "' null: 2>&1").c_str());
+    };
+    testing_program::WaitUntil([&] { return differing(saved) > 0; }, 10s, 200ms);
+    EXPECT_GT(differing(saved), 240 * 160 / 2) << events_.Since();
+    EXPECT_EQ(differing(folder / file), 0) << "the picture itself is left as it was";
+    // Two thirds of the original, as ImageMagick reads the saved file: a light grey of 192 gives 128.
+    const std::string mean = Output("convert '" + saved.string() + "' -format '%[fx:int(255*maxima)]' info:");
+    EXPECT_LE(std::atoi(mean.c_str()), 255 * 2 / 3 + 2) << mean;
+    KeepForReader(SettledShot(viewer), "viewer-convolution-saved.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }
 
 TEST_F(ViewerEditProgramTest, DiscardingAnAdjustmentShowsThePictureAsItWas) {

@@ -13,6 +13,7 @@
 #include "EditUI/FilterControls.h"
 #include "EditUI/SurveyButton.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ constexpr int kMinusSign = 2;  // the numeric edit's flag for whole numbers that
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
 wxString Number(int value) { return wxString::Format("%d", value); }
+
+// The middle of `window` on its frame.
+wxPoint MiddleOnFrame(wxWindow* window) {
+    const wxRect rect = window->GetScreenRect();
+    return rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2) - wxGetTopLevelParent(window)->GetScreenPosition();
+}
 
 }  // namespace
 
@@ -85,6 +92,7 @@ void CUserDefinedConvolutionDlg::OnInitDialog() {
             if (m_filling) return;
             m_kernel.divisor = ConvolutionCellNumber(m_divisor->GetValue().ToStdWstring());
             m_kernel.offset = ConvolutionCellNumber(m_offset->GetValue().ToStdWstring());
+            NoteKernel();
             Refresh0();
         });
     m_list->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ChooseListKernel(m_list->GetSelection()); });
@@ -94,6 +102,8 @@ void CUserDefinedConvolutionDlg::OnInitDialog() {
         Refresh0();
     });
     m_reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Reset(); });
+
+    if (test_events::Enabled()) Bind(wxEVT_IDLE, [this](wxIdleEvent&) { NotePlace(); });
 
     ShowGrid(ConvolutionGrid{});
     ReadGrid();
@@ -122,6 +132,27 @@ void CUserDefinedConvolutionDlg::ReadGrid() {
     grid.offset = ConvolutionCellNumber(m_offset->GetValue().ToStdWstring());
     ReadConvolutionGrid(grid, m_kernel);
     m_sizeLabel->SetLabel(ConvolutionSizeText(m_kernel.size));
+    NoteKernel();
+}
+
+void CUserDefinedConvolutionDlg::NoteKernel() const {
+    test_events::Event("convolution kernel").Add("size", m_kernel.size).Add("divisor", m_kernel.divisor);
+}
+
+void CUserDefinedConvolutionDlg::NotePlace() {
+    // The page moves as the host scrolls: the test event log says where the centre cell and the
+    // divisor are on the frame, each time they move.
+    if (!IsShownOnScreen()) return;
+    const wxPoint cell = MiddleOnFrame(GetCell(kConvolutionGridSide / 2, kConvolutionGridSide / 2));
+    const wxPoint divisor = MiddleOnFrame(m_divisor);
+    if (cell == m_notedCell && divisor == m_notedDivisor) return;
+    m_notedCell = cell;
+    m_notedDivisor = divisor;
+    test_events::Event("convolution page placed")
+        .Add("cellX", cell.x)
+        .Add("cellY", cell.y)
+        .Add("divisorX", divisor.x)
+        .Add("divisorY", divisor.y);
 }
 
 void CUserDefinedConvolutionDlg::ShowKernel() {

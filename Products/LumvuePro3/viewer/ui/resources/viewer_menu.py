@@ -184,6 +184,7 @@ MENU = [
             ("Auto&matic Colour...", 2365),
             ("&Watermark...", 2898),
             ("B&orders...", 21478),
+            ("User-&Defined Filter...", 2503),
         ]),
         None,
         ("Text Overlays...", 2303),

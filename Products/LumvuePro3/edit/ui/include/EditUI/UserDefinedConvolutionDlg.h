@@ -57,6 +57,8 @@ private:
     void ReadGrid();
     void ShowKernel();
     void ShowGrid(const ConvolutionGrid& grid);
+    void NoteKernel() const;
+    void NotePlace();
 
     ConvolutionPreset m_kernel;
     std::array<ConvolutionPreset, kConvolutionListCount> m_listKernels{};
@@ -68,6 +70,7 @@ private:
     CFlatComboBox* m_list = nullptr;
     CVykButtonST* m_clear = nullptr;
     CSurveyButton* m_reset = nullptr;
+    wxPoint m_notedCell, m_notedDivisor;  // where the test event log last placed them
     bool m_filling = false;  // the page writes the grid: its change notices are not edits
 };
 
