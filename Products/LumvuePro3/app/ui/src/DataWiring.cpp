@@ -22,6 +22,7 @@
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/NoiseSharpnessPages.h"
 #include "EditUI/UserDefinedConvolutionDlg.h"
+#include "EditUI/EffectsBrowserDlg.h"
 #include "EditUI/RedeyePage.h"
 #include "EditUI/RepairToolPage.h"
 #include "EditUI/RotateFlipPages.h"
@@ -226,6 +227,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterColourCorrectionPages();
     RegisterNoiseSharpnessPages();
     RegisterUserDefinedConvolutionPage();
+    RegisterEffectsBrowserPage();
     RegisterRepairToolPage();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.

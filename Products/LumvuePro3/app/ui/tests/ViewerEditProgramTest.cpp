@@ -1583,10 +1583,9 @@ TEST_F(ViewerEditProgramTest, TheUserDefinedConvolutionChangesTheSavedPixels) {
         ClickAt(viewer, at);
         Output(std::string("xdotool key ctrl+a type ") + text);
     };
-    events_.Mark();
+    // No new mark: OK's place was noted when the group opened.
     typeAt(wxPoint(EventNumber(placed, "cellX"), EventNumber(placed, "cellY")), "2");
     ASSERT_FALSE(events_.WaitFor("convolution kernel", {"\"size\":1"}).empty()) << events_.Since();
-    events_.Mark();
     typeAt(wxPoint(EventNumber(placed, "divisorX"), EventNumber(placed, "divisorY")), "3");
     ASSERT_FALSE(events_.WaitFor("convolution kernel", {"\"divisor\":3"}).empty()) << events_.Since();
     KeepForReader(SettledShot(viewer), "viewer-convolution-page.png");

@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int kLeft = 14, kCell = 36, kCellGap = 4, kRow = 24, kGap = 10, kLabel = 60;
+// The grid fits the edit panel's column as the other pages' 256-pixel controls do.
+constexpr int kLeft = 14, kCell = 31, kCellGap = 4, kRow = 24, kGap = 10, kLabel = 48, kNumber = 40;
 constexpr int kMinusSign = 2;  // the numeric edit's flag for whole numbers that may be negative
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
@@ -65,12 +66,12 @@ void CUserDefinedConvolutionDlg::OnInitDialog() {
         new wxStaticText(this, wxID_ANY, Text(UINT(id)).empty() ? wxString(caption) : Text(UINT(id)),
                          wxPoint(left, top + 4), wxSize(kLabel, kRow));
         auto* edit = new CNumEdit(kMinusSign);
-        edit->Create(this, id, "", wxPoint(left + kLabel, top), wxSize(kCell + 14, kRow), wxTE_RIGHT);
+        edit->Create(this, id, "", wxPoint(left + kLabel, top), wxSize(kNumber, kRow), wxTE_RIGHT);
         return edit;
     };
     m_divisor = addNumber(kDivisor, "Divisor", kLeft);
-    m_offset = addNumber(kOffset, "Offset", kLeft + kLabel + kCell + 14 + kGap);
-    m_sizeLabel = new wxStaticText(this, kSizeLabel, " ", wxPoint(kLeft + gridWidth - 40, top + 4), wxSize(40, kRow),
+    m_offset = addNumber(kOffset, "Offset", kLeft + kLabel + kNumber + kGap);
+    m_sizeLabel = new wxStaticText(this, kSizeLabel, " ", wxPoint(kLeft + gridWidth - 36, top + 4), wxSize(36, kRow),
                                    wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
     top += kRow + kGap;
     m_clear = new CVykButtonST;
