@@ -1613,6 +1613,59 @@ TEST_F(ViewerEditProgramTest, TheUserDefinedConvolutionChangesTheSavedPixels) {
     Wait(pid);
 }
 
+// Image > Adjust > Effects... shows the effects browser; a double click on Negative, an effect
+// without a page, applies it at once, and Save writes the inverted picture.
+TEST_F(ViewerEditProgramTest, TheEffectsBrowserAppliesNegativeAtOnce) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const std::string file = "effects.bmp";
+    Output("convert -size 240x160 pattern:checkerboard -blur 0x2 -fill '#c0c0c0' -colorize 30 -type TrueColor BMP3:" +
+           (folder / file).string());
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    const fs::path log = root_ / "saved-effects.log";
+    events_.Mark();
+    const pid_t pid = Start({file}, log, folder);
+    const std::string viewer = FindWindow(pid, "^effects\\.bmp - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key f");
+    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty())
+        << events_.Since() << ReadFile(log);
+    const std::string placed = events_.WaitFor("effects browser placed", {});
+    ASSERT_FALSE(placed.empty()) << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-effects-browser.png");
+    events_.Mark();
+    // The fourth entry of the group list, the colour effects: three turns of the wheel over it.
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(EventNumber(placed, "groupsX")) + " " +
+           std::to_string(EventNumber(placed, "groupsY")) + " click --repeat 3 --delay 150 5");
+    const std::string negative = events_.WaitFor("effects browser item", {"\"title\":\"Negative\""});
+    ASSERT_FALSE(negative.empty()) << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-effects-colour-group.png");
+    ClickAt(viewer, wxPoint(EventNumber(negative, "x"), EventNumber(negative, "y")), 1, 2);
+    ASSERT_FALSE(events_.WaitFor("effects browser chosen", {"\"title\":\"Negative\"", "\"direct\":true"}).empty())
+        << events_.Since();
+    const std::string query = FindWindow(pid, "^Unsaved changes$");
+    ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
+    Output("xdotool windowfocus --sync " + query + " key Return");
+    const std::string chooser = FindWindow(pid, "^Save As$");
+    ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+    const fs::path saved = folder / ("saved-" + file);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
+        << ReadFile(log);
+    // The saved file, negated again as ImageMagick does it, is the original.
+    testing_program::WaitUntil([&] { return fs::file_size(saved) > 0; }, 10s, 200ms);
+    const std::string back = Output("convert '" + saved.string() + "' -negate '" + (root_ / "back.bmp").string() +
+                                    "' && compare -metric AE '" + original.string() + "' '" +
+                                    (root_ / "back.bmp").string() + "' null: 2>&1");
+    EXPECT_EQ(std::atol(back.c_str()), 0) << back;
+    KeepForReader(SettledShot(viewer), "viewer-effects-negative-saved.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
 TEST_F(ViewerEditProgramTest, DiscardingAnAdjustmentShowsThePictureAsItWas) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);

@@ -14,8 +14,10 @@
 #include "Edit/FilterRegistry.h"
 #include "EditUI/SchemeBrushes.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Viewer/ImageCommands.h"
 #include "Win/CaseFold.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -50,14 +52,14 @@ bool CEffectsBrowserDlg::ShowsExtendedEffects() const { return Manager() && Mana
 
 void CEffectsBrowserDlg::OnInitDialog() {
     m_allGroups = Text(kAllGroupsText);
-    const int width = 300;
+    const int width = 256;  // the edit panel's column, as the other pages' controls
     m_groups = new CFlatComboBox;
     m_groups->Create(this, kGroupList, wxPoint(kLeft, kGap), wxSize(width, kRow));
     if (!IsThemed()) m_groups->SetFlat(false);
     m_groups->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     const int top = kGap + kRow + kGap;
     m_effects = new wxListCtrl(this, kEffectList, wxPoint(kLeft, top), wxSize(width, 360),
-                               wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE | wxBORDER_NONE);
+                               wxLC_ICON | wxLC_ALIGN_TOP | wxLC_SINGLE_SEL | wxBORDER_NONE);
     const EditorColorRecord& scheme = EditorColorRecord::Instance();
     // The page's own panel colour, so that the icons stand on the page.
     m_effects->SetBackgroundColour(GetBackgroundColour());
@@ -66,6 +68,7 @@ void CEffectsBrowserDlg::OnInitDialog() {
 
     m_groups->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { FillEffects(); });
     m_effects->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { ChooseSelectedEffect(); });
+    if (test_events::Enabled()) Bind(wxEVT_IDLE, [this](wxIdleEvent&) { NoteItemPlaces(); });
     FillGroups();
     m_groups->SetSelection(0);
     FillEffects();
@@ -100,13 +103,37 @@ void CEffectsBrowserDlg::FillEffects() {
         }
     }
     for (size_t i = 0; i < m_listed.size(); ++i) {
-        wxBitmap icon = LoadAlphaIconBitmap(nullptr, m_listed[i]->iconId, kIcon, kIcon);
+        HICON shared = m_listed[i]->GetIcon();
+        wxBitmap icon = shared ? BitmapFromIcon(shared) : wxBitmap();
         if (!icon.IsOk()) icon = BlankIcon();
         const int image = images->Add(icon);
         const long item = m_effects->InsertItem(long(i), wxString(m_listed[i]->title), image);
         m_effects->SetItemData(item, long(i));
     }
     m_effects->AssignImageList(images, wxIMAGE_LIST_NORMAL);
+    m_notedAt = wxDefaultPosition;
+}
+
+void CEffectsBrowserDlg::NoteItemPlaces() {
+    // The items move as the host scrolls and the view fills: the test event log says where each
+    // item's icon is on the frame, each time the view moves or is filled again.
+    if (!m_effects || !m_effects->IsShownOnScreen()) return;
+    wxWindow* top = wxGetTopLevelParent(this);
+    const wxPoint at = m_effects->GetScreenPosition() - top->GetScreenPosition();
+    if (at == m_notedAt) return;
+    m_notedAt = at;
+    const wxRect groups = m_groups->GetScreenRect();
+    const wxPoint list = groups.GetPosition() + wxPoint(groups.width / 2, groups.height / 2) - top->GetScreenPosition();
+    test_events::Event("effects browser placed").Add("groupsX", list.x).Add("groupsY", list.y);
+    for (long item = 0; item < m_effects->GetItemCount(); ++item) {
+        wxRect icon;
+        if (!m_effects->GetItemRect(item, icon, wxLIST_RECT_ICON)) continue;
+        const wxPoint middle = at + icon.GetPosition() + wxPoint(icon.width / 2, icon.height / 2);
+        test_events::Event("effects browser item")
+            .Add("title", m_effects->GetItemText(item).utf8_string())
+            .Add("x", middle.x)
+            .Add("y", middle.y);
+    }
 }
 
 void CEffectsBrowserDlg::ChooseSelectedEffect() {
@@ -119,6 +146,11 @@ void CEffectsBrowserDlg::ChooseSelectedEffect() {
     if (!registry || at >= m_listed.size()) return;
     const CFilterEntry& entry = *m_listed[at];
     const EffectsBrowserChoice choice = ChooseEffectsBrowserEntry(*registry, entry, ShowsExtendedEffects());
+    test_events::Event("effects browser chosen")
+        .Add("title", win::WideToUtf8(entry.title))
+        .Add("group", choice.key ? win::WideToUtf8(choice.key) : std::string())
+        .Add("tab", choice.tab)
+        .Add("direct", choice.applyDirectly);
     if (!choice.key) return;
     if (!choice.applyDirectly) {
         manager->OpenFilterGroup(choice.key, choice.tab, 1, 0);

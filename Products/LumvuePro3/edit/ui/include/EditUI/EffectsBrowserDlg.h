@@ -52,6 +52,7 @@ private:
     IFilterCB* Manager() const { return m_manager ? m_manager : m_host; }
     bool ShowsExtendedEffects() const;
     void FillGroups();
+    void NoteItemPlaces();
 
     IFilterCB* m_manager = nullptr;
     CFlatComboBox* m_groups = nullptr;
@@ -60,6 +61,7 @@ private:
     wxString m_allGroups;
     int m_appliedGroup = -1, m_appliedEffect = -1;
     bool m_applied = false;
+    wxPoint m_notedAt = wxDefaultPosition;  // where the test event log last placed the view
 };
 
 // Registers "CEffectsBrowserDlg" with the page factory; the program calls it once at start.
