@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Edit/IntSettingsText.h"
+#include "Edit/PageFilterRun.h"
+#include "Effects/EdgeEffects.h"
+#include "Effects/StreakEffects.h"
 
 namespace {
 
@@ -169,4 +172,70 @@ std::wstring DefaultColouredEdgesPreset() {
     s.blur = ChooseKernelByPosition(kEdgeBlurListPresets, 0, s.blur);
     s.edges = ChooseKernelByPreset(kEdgeDetectListPresets, 8);
     return WriteColouredEdgesSettings(s);
+}
+
+namespace {
+
+ConvolutionPreset KernelOf(const EdgeKernelChoice& choice) {
+    ConvolutionPreset kernel;
+    GetConvolutionPreset(&kernel, unsigned(choice.preset));
+    return kernel;
+}
+
+}  // namespace
+
+CWindParams WindParams(const WindState& s) {
+    CWindParams p;
+    p.value1 = Modulo360(s.angle);
+    p.value2 = s.strength;
+    p.value3 = s.threshold;
+    p.value4 = s.windColour;
+    p.value5 = s.chance;
+    p.value6 = s.useOriginalWind;
+    p.value7 = s.useOriginalBackground;
+    p.value8 = s.backgroundColour;
+    p.value9 = KernelOf(s.edges);
+    p.value10 = s.seed;
+    return p;
+}
+
+CFurryEdgesParams FurryEdgesParams(const FurryEdgesState& s) {
+    CFurryEdgesParams p;
+    p.value1 = s.frequency;
+    p.value2 = s.threshold;
+    p.value3 = s.furLength;
+    p.value4 = KernelOf(s.edges);
+    p.value5 = s.useOriginalFur;
+    p.value6 = int32_t(s.furColour);
+    p.value7 = s.useOriginalBackground;
+    p.value8 = s.backgroundColour;
+    p.value9 = FurryEdgesFilterAngle(s.angle);
+    p.value10 = s.variance;
+    p.value11 = s.seed;
+    return p;
+}
+
+CColoredEdgesParams ColouredEdgesParams(const ColouredEdgesState& s) {
+    CColoredEdgesParams p;
+    p.value1 = s.intensity;
+    p.value2 = int32_t(s.colour);
+    p.value3 = KernelOf(s.edges);
+    p.value4 = KernelOf(s.blur);
+    p.value5 = s.useBlur;
+    return p;
+}
+
+CDIBPtr RenderWind(const CDIBPtr& source, const WindState& state, FilterProgressFunc progress, void* context) {
+    if (source.IsNull()) return {};
+    CWind filter;
+    CWindParams params = WindParams(state);
+    return RunPageFilter(filter, source, params, progress, context);
+}
+
+CDIBPtr RenderColouredEdges(const CDIBPtr& source, const ColouredEdgesState& state, FilterProgressFunc progress,
+                            void* context) {
+    if (source.IsNull()) return {};
+    CColoredEdges filter;
+    CColoredEdgesParams params = ColouredEdgesParams(state);
+    return RunPageFilter(filter, source, params, progress, context);
 }

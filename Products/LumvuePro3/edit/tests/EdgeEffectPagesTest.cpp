@@ -7,6 +7,9 @@
 
 #include "Develop/CommandListDocument.h"
 #include "Edit/EdgeEffectPages.h"
+#include "Effects/EdgeEffects.h"
+#include "Effects/StreakEffects.h"
+#include "ImageLibTesting/TestImages.h"
 
 namespace {
 
@@ -115,4 +118,34 @@ TEST(EdgeEffectPages, WindPresetsReadBackToThemselves) {
     EXPECT_EQ(second.angle, 108);
     EXPECT_EQ(second.windColour, 2255585u);
     EXPECT_EQ(second.edges, (EdgeKernelChoice{5, 8}));
+}
+
+// The records carry the page's values in the filters' order: the renders are the filters' own
+// answers for the same values set by hand.
+TEST(EdgeEffectPages, RendersAreTheFiltersOwnAnswers) {
+    const CDIBPtr source = testimg::Noise(40, 30, 24);
+    WindState wind;
+    wind.angle = 380, wind.strength = 70, wind.seed = 5, wind.useOriginalBackground = 0;
+    wind.edges = ChooseKernelByPreset(kEdgeDetectListPresets, 9);
+    CWind windFilter;
+    CWindParams byHand;
+    byHand.value1 = 20, byHand.value2 = 70, byHand.value7 = 0, byHand.value10 = 5;
+    GetConvolutionPreset(&byHand.value9, 9);
+    const CDIBPtr streaked = RenderWind(source, wind, nullptr, nullptr);
+    ASSERT_FALSE(streaked.IsNull());
+    EXPECT_TRUE(testimg::SameBytes(streaked, windFilter.Run(source, byHand)));
+    EXPECT_FALSE(testimg::SameBytes(streaked, source));
+
+    ColouredEdgesState edges;
+    edges.intensity = 60, edges.colour = 0x2040F0, edges.useBlur = 0;
+    edges.edges = ChooseKernelByPosition(kEdgeDetectListPresets, 0, edges.edges);
+    CColoredEdges edgesFilter;
+    CColoredEdgesParams edgesByHand;
+    edgesByHand.value1 = 60, edgesByHand.value2 = 0x2040F0, edgesByHand.value5 = 0;
+    GetConvolutionPreset(&edgesByHand.value3, 3);
+    EXPECT_TRUE(testimg::SameBytes(RenderColouredEdges(source, edges, nullptr, nullptr), edgesFilter.Run(source, edgesByHand)));
+
+    FurryEdgesState fur;
+    fur.angle = 200;
+    EXPECT_EQ(FurryEdgesParams(fur).value9, 110);
 }

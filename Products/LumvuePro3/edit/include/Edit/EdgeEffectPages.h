@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "ImageLib/DIB.h"
+#include "ImageLib/EffectParams.h"
 #include "Win/WinTypes.h"
 
 // The edge-detect list (all three pages) and the blur list (coloured edges) by preset number.
@@ -82,3 +84,12 @@ inline constexpr unsigned kColouredEdgesPresetName = 26747;
 // Written with the ids the page reads: intensity 20, black, blurred, the first blur kernel and the
 // sixth edge kernel (preset 8, the one reset selects).
 std::wstring DefaultColouredEdgesPreset();
+
+// The filters' records, the kernels loaded from their presets, and the renders through
+// CImageFilter::Run (empty when the filter refused or was cancelled).
+CWindParams WindParams(const WindState& state);
+CFurryEdgesParams FurryEdgesParams(const FurryEdgesState& state);
+CColoredEdgesParams ColouredEdgesParams(const ColouredEdgesState& state);
+CDIBPtr RenderWind(const CDIBPtr& source, const WindState& state, FilterProgressFunc progress, void* context);
+CDIBPtr RenderColouredEdges(const CDIBPtr& source, const ColouredEdgesState& state, FilterProgressFunc progress,
+                            void* context);
