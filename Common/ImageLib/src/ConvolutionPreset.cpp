@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,23 @@ int ReadInt(const char16_t*& p, const char16_t* end) {
     if (v > INT32_MAX)
         v = INT32_MAX;
     return int(negative ? -v : v);
+}
+
+// A whole field as one decimal: an optional minus, digits only, within 32 bits.
+bool ReadStrictInt(std::u16string_view field, int64_t& value) {
+    const bool negative = !field.empty() && field.front() == u'-';
+    if (negative)
+        field.remove_prefix(1);
+    if (field.empty() || field.size() > 10)
+        return false;
+    int64_t v = 0;
+    for (char16_t c : field) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    value = negative ? -v : v;
+    return value >= INT32_MIN && value <= INT32_MAX;
 }
 
 }  // namespace
@@ -163,4 +182,26 @@ int ParseConvolutionPreset(const char16_t* text, ConvolutionPreset* preset) {
     preset->divisor = next();
     preset->offset = next();
     return 1;
+}
+
+bool IsWellFormedConvolutionText(const char16_t* text) {
+    if (!text)
+        return false;
+    std::vector<std::u16string_view> fields;
+    const std::u16string_view whole(text);
+    for (size_t start = 0;;) {
+        const size_t comma = whole.find(u',', start);
+        fields.push_back(whole.substr(start, comma == whole.npos ? whole.npos : comma - start));
+        if (comma == whole.npos)
+            break;
+        start = comma + 1;
+    }
+    if (fields.size() < 4 || fields[0].size() > 259)
+        return false;
+    int64_t numbers[2] = {};
+    for (size_t i = 1; i < fields.size(); ++i)
+        if (!ReadStrictInt(fields[i], i == 1 ? numbers[0] : numbers[1]))
+            return false;
+    const int64_t size = numbers[0];
+    return size >= 0 && size <= 7 && fields.size() == size_t(4 + size * size);
 }

@@ -24,3 +24,7 @@ int GetConvolutionPreset(ConvolutionPreset* preset, unsigned index);
 int FormatConvolutionPreset(char16_t* buffer, ConvolutionPreset preset);
 // Reads the text form; missing numbers read 0. A size outside 1..7 is limited to 7 weights a row.
 int ParseConvolutionPreset(const char16_t* text, ConvolutionPreset* preset);
+// The strict check of a text from outside (a preset, a catalog, the clipboard) before it is read:
+// exactly the fields the writer gives for its size (4 + size x size), a size of 0..7, a name under
+// 260 units, and every number a plain decimal within 32 bits.
+bool IsWellFormedConvolutionText(const char16_t* text);

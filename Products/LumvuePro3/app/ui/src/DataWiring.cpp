@@ -22,6 +22,8 @@
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/LocalContrastPages.h"
 #include "EditUI/NoiseSharpnessPages.h"
+#include "EditUI/UserDefinedConvolutionDlg.h"
+#include "EditUI/EffectsBrowserDlg.h"
 #include "EditUI/RedeyePage.h"
 #include "EditUI/CropPage.h"
 #include "EditUI/ResizePage.h"
@@ -231,6 +233,8 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterExposureBrightnessAutoPages();
     RegisterColourCorrectionPages();
     RegisterNoiseSharpnessPages();
+    RegisterUserDefinedConvolutionPage();
+    RegisterEffectsBrowserPage();
     RegisterRepairToolPage();
     RegisterLocalContrastPages();
 #if LUMVUE_IMAGE_STRIP

@@ -1174,7 +1174,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
             {2369, "Add Noise...", true},     {2898, "Watermark...", false},   {2367, "HSL...", true},
             {2368, "RGB Balance...", true},   {2366, "Colour Cast...", true},  {2365, "Automatic Colour...", true},
             {21478, "Borders...", true},
-            {10741, "Local Contrast...", true},
+            {10741, "Local Contrast...", true}, {2503, "User-Defined Filter...", true},
         };
         for (const auto& row : rows)
             EXPECT_EQ(offered(row.id), std::optional<bool>(row.offered)) << row.command << "\n" << adjust;
@@ -1798,6 +1798,101 @@ TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
     EXPECT_EQ(differing("400x60+0+0"), 0) << "far above the layer and its shadow";
     EXPECT_EQ(differing("400x40+0+360"), 0) << "far below";
     KeepForReader(SettledShot(viewer), "viewer-text-applied.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Image > Adjust > User-Defined Filter... opens the convolution page; a kernel typed into its grid
+// (the centre 2 over a divisor of 3: two thirds of each pixel) is what OK applies and Save writes.
+TEST_F(ViewerEditProgramTest, TheUserDefinedConvolutionChangesTheSavedPixels) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const std::string file = "kernel.bmp";
+    Output("convert -size 240x160 pattern:checkerboard -blur 0x2 -fill '#c0c0c0' -colorize 30 -type TrueColor BMP3:" +
+           (folder / file).string());
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    const fs::path log = root_ / "saved-kernel.log";
+    events_.Mark();
+    const pid_t pid = Start({file}, log, folder);
+    const std::string viewer = FindWindow(pid, "^kernel\\.bmp - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key d");
+    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"USER_DEFINED\""}).empty())
+        << events_.Since() << ReadFile(log);
+    const std::string placed = events_.WaitFor("convolution page placed", {});
+    ASSERT_FALSE(placed.empty()) << events_.Since();
+    const auto typeAt = [&](wxPoint at, const char* text) {
+        ClickAt(viewer, at);
+        Output(std::string("xdotool key ctrl+a type ") + text);
+    };
+    // No new mark: OK's place was noted when the group opened.
+    typeAt(wxPoint(EventNumber(placed, "cellX"), EventNumber(placed, "cellY")), "2");
+    ASSERT_FALSE(events_.WaitFor("convolution kernel", {"\"size\":1"}).empty()) << events_.Since();
+    typeAt(wxPoint(EventNumber(placed, "divisorX"), EventNumber(placed, "divisorY")), "3");
+    ASSERT_FALSE(events_.WaitFor("convolution kernel", {"\"divisor\":3"}).empty()) << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-convolution-page.png");
+    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    const fs::path saved = folder / ("saved-" + file);
+    ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+    const auto differing = [&](const fs::path& other) { return DifferingPixels(original, other); };
+    testing_program::WaitUntil([&] { return differing(saved) > 0; }, 10s, 200ms);
+    EXPECT_GT(differing(saved), 240 * 160 / 2) << events_.Since();
+    EXPECT_EQ(differing(folder / file), 0) << "the picture itself is left as it was";
+    // Two thirds of the original, as ImageMagick reads the saved file: a light grey of 192 gives 128.
+    const std::string mean = Output("convert '" + saved.string() + "' -format '%[fx:int(255*maxima)]' info:");
+    EXPECT_LE(std::atoi(mean.c_str()), 255 * 2 / 3 + 2) << mean;
+    KeepForReader(SettledShot(viewer), "viewer-convolution-saved.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Image > Adjust > Effects... shows the effects browser; a double click on Negative, an effect
+// without a page, applies it at once, and Save writes the inverted picture.
+TEST_F(ViewerEditProgramTest, TheEffectsBrowserAppliesNegativeAtOnce) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const std::string file = "effects.bmp";
+    Output("convert -size 240x160 pattern:checkerboard -blur 0x2 -fill '#c0c0c0' -colorize 30 -type TrueColor BMP3:" +
+           (folder / file).string());
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    const fs::path log = root_ / "saved-effects.log";
+    events_.Mark();
+    const pid_t pid = Start({file}, log, folder);
+    const std::string viewer = FindWindow(pid, "^effects\\.bmp - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key f");
+    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty())
+        << events_.Since() << ReadFile(log);
+    const std::string placed = events_.WaitFor("effects browser placed", {});
+    ASSERT_FALSE(placed.empty()) << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-effects-browser.png");
+    events_.Mark();
+    // The fourth entry of the group list, the colour effects: three turns of the wheel over it.
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(EventNumber(placed, "groupsX")) + " " +
+           std::to_string(EventNumber(placed, "groupsY")) + " click --repeat 3 --delay 150 5");
+    const std::string negative = events_.WaitFor("effects browser item", {"\"title\":\"Negative\""});
+    ASSERT_FALSE(negative.empty()) << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-effects-colour-group.png");
+    ClickAt(viewer, wxPoint(EventNumber(negative, "x"), EventNumber(negative, "y")), 1, 2);
+    ASSERT_FALSE(events_.WaitFor("effects browser chosen", {"\"title\":\"Negative\"", "\"direct\":true"}).empty())
+        << events_.Since();
+    const fs::path saved = folder / ("saved-" + file);
+    ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+    // The saved file, negated again as ImageMagick does it, is the original.
+    testing_program::WaitUntil([&] { return fs::file_size(saved) > 0; }, 10s, 200ms);
+    const std::string back = Output("convert '" + saved.string() + "' -negate '" + (root_ / "back.bmp").string() +
+                                    "' && compare -metric AE '" + original.string() + "' '" +
+                                    (root_ / "back.bmp").string() + "' null: 2>&1");
+    EXPECT_EQ(std::atol(back.c_str()), 0) << back;
+    KeepForReader(SettledShot(viewer), "viewer-effects-negative-saved.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

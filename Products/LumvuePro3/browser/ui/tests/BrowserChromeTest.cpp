@@ -44,15 +44,15 @@ protected:
 // have given two items one letter before), but for two known pairs: the strip skips disabled
 // items, and Delete Category acts on the category pane, Toggle Tag on the file list, never both
 // at one time; every letter of Selective Browsing is taken in the View menu, so its key reaches
-// it after Calendar's; and every letter of Batch Processing is taken in the Tools menu, so it
-// shares Plug-in Help's.
+// it after Calendar's; and every letter of Batch Processing and of Convert is taken in the Tools
+// menu, so they share Plug-in Help's and the video disc wizard's.
 TEST_F(BrowserChrome, EachMenuGivesEveryAccessLetterToOneItem) {
     auto* browser = new CBrowser("letters", kKey);
     browser->Show();
     Settle(3);
     EXPECT_EQ(browser->MenuStrip()->GetMenus().AccessLetterClashes(),
               (std::vector<std::wstring>{L"&Edit \u203a De&lete Category", L"&View \u203a Se&lective Browsing",
-                                        L"&Tools \u203a Plug-in &Help"}));
+                                        L"&Tools \u203a Con&vert\u2026", L"&Tools \u203a Plug-in &Help"}));
     Close(browser);
 }
 

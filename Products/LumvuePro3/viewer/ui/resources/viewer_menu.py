@@ -183,6 +183,7 @@ MENU = [
             ("Colour Cas&t...", 2366),
             ("Auto&matic Colour...", 2365),
             ("&Watermark...", 2898),
+            ("User-&Defined Filter...", 2503),
             ("Local Contrast...", 10741),
             ("B&orders...", 21478),
             ("Add Te&xt...", 2900),

@@ -1,0 +1,172 @@
+// The effects group's browser page on the screen over a registry the test builds: the group list
+// with and without the extended effects, the icon view of all groups or one, a double click that
+// opens the effect's group on its tab (hidden effects not counted), an effect without a page
+// applied by the page itself, and the page's picture in both schemes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+
+#include "ControlsUI/FlatComboBox.h"
+#include "Develop/RegisterAllFilters.h"
+#include "Edit/FilterRegistry.h"
+#include "EditUI/EffectsBrowserDlg.h"
+#include "EditUI/FilterGroupDialogs.h"
+#include "EditWindowTesting.h"
+#include "FakeFilterHost.h"
+#include "ImageLibTesting/TestImages.h"
+#include "PageWindowTesting.h"
+#include "TitledRegistry.h"
+#include "ImageLib/BasicFilters.h"
+
+namespace {
+
+// The edit manager's double: it keeps what the page asks of it.
+class ManagerDouble : public FakeFilterHost {
+public:
+    std::vector<std::tuple<std::wstring, int, int, int>> opened;
+    int applied = 0;
+    int OpenFilterGroup(const wchar_t* group, int tab, int page, int force) override {
+        opened.emplace_back(group, tab, page, force);
+        return 1;
+    }
+    int ApplyFilter(int) override { return ++applied; }
+};
+
+struct EffectsBrowserWindowTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(registry.Begin("effects-ui"));
+        RegisterEffectsBrowserPage();
+        RegisterAllFilters();
+        manager.registry = &titled.registry;
+    }
+    void TearDown() override {
+        Close();
+        registry.End();
+    }
+    void Open(int scheme = 0) {
+        frame = ShowPageFrame("effects", wxPoint(0, 0), wxSize(340, 480), scheme);
+        ASSERT_NE(frame, nullptr);
+        group = std::make_unique<CEffectsBrowserDlgParent>(40, &manager);
+        ASSERT_EQ(group->GetPageCount(), 1);
+        ASSERT_TRUE(ShowGroupSheet(*group, manager, frame, 0));
+        page = dynamic_cast<CEffectsBrowserDlg*>(group->FindMember("CEffectsBrowserDlg"));
+        ASSERT_NE(page, nullptr);
+    }
+    void Close() {
+        group.reset();
+        page = nullptr;
+        if (frame) frame->Destroy();
+        frame = nullptr;
+        wxTheApp->SetTopWindow(nullptr);
+        wxTheApp->ProcessIdle();
+    }
+    std::vector<std::wstring> Groups() const {
+        std::vector<std::wstring> texts;
+        for (unsigned i = 0; i < page->GetGroupList()->GetCount(); ++i)
+            texts.push_back(page->GetGroupList()->GetString(i).ToStdWstring());
+        return texts;
+    }
+    void ChooseGroup(int position) {
+        page->GetGroupList()->SetSelection(position);
+        wxCommandEvent choose(wxEVT_COMBOBOX, CEffectsBrowserDlg::kGroupList);
+        choose.SetEventObject(page->GetGroupList());
+        page->GetGroupList()->GetEventHandler()->ProcessEvent(choose);
+    }
+    // The item showing `title`, selected, then double-clicked as the user does.
+    void DoubleClick(const std::wstring& title) {
+        wxListCtrl* list = page->GetEffectList();
+        const long item = list->FindItem(-1, wxString(title));
+        ASSERT_GE(item, 0) << title;
+        list->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        list->EnsureVisible(item);
+        wxRect rect;
+        ASSERT_TRUE(Pump([&] { return list->GetItemRect(item, rect, wxLIST_RECT_ICON) && !rect.IsEmpty(); }));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        Pump([] { return true; }, 20);
+        mouse.MouseDblClick();
+    }
+
+    Bundle bundle;
+    PageTestRegistry registry;
+    TitledRegistry titled;
+    ManagerDouble manager;
+    wxFrame* frame = nullptr;
+    std::unique_ptr<CEffectsBrowserDlgParent> group;
+    CEffectsBrowserDlg* page = nullptr;
+};
+
+}  // namespace
+
+// Without the extended effects the list holds all groups and three; the all-groups view still
+// shows the visible effects of all eight groups.
+TEST_F(EffectsBrowserWindowTest, TheGroupListFollowsTheExtendedEffects) {
+    for (int extended : {0, 1}) {
+        SCOPED_TRACE(extended);
+        manager.allowMarked = extended;
+        Open();
+        std::vector<std::wstring> want = {page->GetGroupList()->GetString(0).ToStdWstring()};
+        for (int type : EffectsBrowserListedGroups(extended)) want.push_back(titled.registry.GetGroup(type)->title);
+        EXPECT_EQ(Groups(), want);
+        EXPECT_EQ(Groups().size(), extended ? 9u : 4u);
+        EXPECT_EQ(page->GetEffectList()->GetItemCount(),
+                  int(ListEffectsBrowserEntries(titled.registry, extended).size()));
+        ChooseGroup(2);  // edges
+        const CFilterGroup* edges = titled.registry.GetGroup(kGroupEdges);
+        EXPECT_EQ(page->GetEffectList()->GetItemCount(), edges->CountVisibleEntries(edges->GetEntryCount(), extended));
+        Close();
+    }
+}
+
+// A double click opens the effect's group on its tab, counting only the effects shown before it.
+TEST_F(EffectsBrowserWindowTest, ADoubleClickOpensTheGroupOnTheEffectsTab) {
+    titled.Entry(kGroupArtistic, 0).hidden = true;
+    titled.Entry(kGroupArtistic, 1).hidden = true;
+    Open();
+    const CFilterEntry& chosen = titled.Entry(kGroupArtistic, 4);
+    ASSERT_TRUE(chosen.hasPage);
+    DoubleClick(chosen.title);
+    ASSERT_TRUE(Pump([&] { return !manager.opened.empty(); }));
+    EXPECT_EQ(manager.opened.front(), std::make_tuple(std::wstring(L"ARTISTIC"), 2, 1, 0));
+    EXPECT_EQ(page->HasEffect(0), 0);
+}
+
+// Nothing selected, a double click does nothing; an effect without a page is applied by the page,
+// its render the effect's own, and the page can apply from then on.
+TEST_F(EffectsBrowserWindowTest, AnEffectWithoutAPageIsAppliedByThePage) {
+    Open();
+    page->ChooseSelectedEffect();
+    EXPECT_TRUE(manager.opened.empty());
+    EXPECT_EQ(manager.applied, 0);
+
+    const CFilterEntry& negative = titled.Entry(kGroupEffectsColor, 2);
+    ASSERT_FALSE(negative.hasPage);
+    DoubleClick(negative.title);
+    ASSERT_TRUE(Pump([&] { return manager.applied == 1; }));
+    EXPECT_TRUE(manager.opened.empty());
+    EXPECT_EQ(page->HasEffect(0), 1);
+    const CDIBPtr source = testimg::Noise(24, 16, 24);
+    CDIBPtr out;
+    ASSERT_EQ(page->RenderFilteredImage(source, &out, source->GetRect(), 1, 1, nullptr, nullptr, 0), 1);
+    CNegative negativeFilter;
+    CNegativeParams params;
+    EXPECT_TRUE(testimg::SameBytes(out, negativeFilter.Run(source, params)));
+    ChooseGroup(1);
+    EXPECT_EQ(page->HasEffect(0), 1) << "applied once, for the page's life";
+}
+
+TEST_F(EffectsBrowserWindowTest, ThePagesPicture) {
+    for (int scheme : {0, 2}) {
+        const std::string name = std::string("effects-browser-page-") + (scheme ? "dark" : "light");
+        Open(scheme);
+        KeepShot(PageShot(page, frame), name);
+        Close();
+    }
+}
