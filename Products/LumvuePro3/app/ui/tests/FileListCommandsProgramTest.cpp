@@ -164,6 +164,8 @@ TEST_F(FileListCommandsProgramTest, ShiftF10AndTheMenuKeyOpenTheListsOwnMenuOnTh
     KeepScreen("context-menu-light.png");
     Output("xdotool key d");
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(root_ / "pictures" / "a-red.jpg"); })) << ReadFile(log_);
+    // The list is listed again without the deleted picture before the next click lands on it.
+    EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":1"}).empty()) << Events().Since();
     EXPECT_TRUE(WaitFor([&] {
         const wxColour first = looks::PixelAt(Shot(frame), kFirstCell.x + 50, kFirstCell.y + 37);
         return first.Green() > 120 && first.Red() < 80;
