@@ -94,32 +94,17 @@ struct MouseWatch : wxEvtHandler {
     wxPoint last{-1, -1};
 };
 
-class DevelopDetailGroupsWindowTest : public testing::Test {
+class DevelopDetailGroupsWindowTest : public DevelopWindowFixture {
 protected:
+    DevelopDetailGroupsWindowTest() : DevelopWindowFixture("develop-detail", wxSize(760, 520)) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("develop-detail-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
-        frame = new wxFrame(nullptr, wxID_ANY, "develop detail", wxPoint(0, 0), wxSize(760, 520));
+        DevelopWindowFixture::SetUp();
         // A frame stretches a sole child over its client; with two, each stays where it is put.
         new wxWindow(frame, wxID_ANY, wxPoint(750, 510), wxSize(1, 1));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
     }
     void TearDown() override {
         page.tools.Delete();
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-        registry::CloseHives();
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        std::filesystem::remove_all(dir);
-        ResetUiColorSchemeForTesting();
+        DevelopWindowFixture::TearDown();
     }
     // The preview group at the frame's left with its view of 248 x 240 pixels.
     CDevelopPreviewGroup* PreviewGroup() {
@@ -196,8 +181,6 @@ protected:
         EXPECT_TRUE(Pump([&] { return group->IsShownOnScreen(); }));
         return group;
     }
-    std::filesystem::path dir;
-    wxFrame* frame = nullptr;
     RecordingPage page;
     Bundle bundle;
 };

@@ -52,30 +52,12 @@ void SetRegistryValue(const wchar_t* name, DWORD value) {
     ASSERT_EQ(key.SetDWORD(name, value), 0);
 }
 
-class DevelopLightingGroupWindowTest : public testing::Test {
+class DevelopLightingGroupWindowTest : public DevelopWindowFixture {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("develop-lighting-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
-        frame = new wxFrame(nullptr, wxID_ANY, "lighting", wxPoint(0, 0), wxSize(300, 640));
-        wxTheApp->SetTopWindow(frame);
-        frame->Show();
-        ASSERT_TRUE(Pump([&] { return frame->IsShownOnScreen(); }));
-    }
+    DevelopLightingGroupWindowTest() : DevelopWindowFixture("develop-lighting", wxSize(300, 640)) {}
     void TearDown() override {
         delete developPage;
-        frame->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        wxTheApp->ProcessIdle();
-        registry::CloseHives();
-        unsetenv("LUMVUE_REGISTRY_DIR");
-        std::filesystem::remove_all(dir);
-        ResetUiColorSchemeForTesting();
+        DevelopWindowFixture::TearDown();
     }
     // The group, expanded in a column of its own.
     CDevelopLightingGroup* Open() {
@@ -133,9 +115,7 @@ protected:
         return -1;
     }
 
-    std::filesystem::path dir;
     Bundle bundle;
-    wxFrame* frame = nullptr;
     RecordingPage page;
     CDevelopGroupContainerCtrl* column = nullptr;
     CDevelopLightingGroup* group = nullptr;

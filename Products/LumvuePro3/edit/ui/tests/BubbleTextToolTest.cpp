@@ -77,43 +77,17 @@ BubbleTextParams Caption(RECT rect) {
     return p;
 }
 
-struct BubbleTextToolTest : CanvasWindowTest {
+struct BubbleTextToolTest : EditViewToolTest {
     void SetUp() override {
         // The bevel's relief runs in bands, which the filter runner makes by type.
         RegisterAllFilters();
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
-        OpenCanvas("bubble text", wxSize(460, 380), [](wxWindow* parent) {
-            return new CEditDIBView(parent, wxID_ANY, wxPoint(0, 0), wxSize(420, 320));
-        });
-        edit = static_cast<CEditDIBView*>(view);
-        const int before = imageSets;
-        edit->SetImage(photo);
-        ASSERT_TRUE(Pump([&] { return imageSets > before; }));
+        OpenEditView("bubble text", photo);
         tool.Attach(&page);
-    }
-    void TearDown() override {
-        edit->SetTool(nullptr);
-        CanvasWindowTest::TearDown();
-        ResetUiColorSchemeForTesting();
-    }
-    wxPoint Client(int x, int y) {
-        POINT c{};
-        edit->ImageToWindow(&c, x, y);
-        return {c.x, c.y};
-    }
-    void Mouse(wxEventType type, wxPoint at, bool left) {
-        wxMouseEvent e(type);
-        e.SetPosition(at);
-        e.m_leftDown = left;
-        e.SetEventObject(edit);
-        edit->GetEventHandler()->ProcessEvent(e);
     }
     void Describe(const BubbleTextParams& p) { tool.SetBubbleParams(std::make_unique<BubbleTextParams>(p)); }
 
     Bundle bundle;
     CDIBPtr photo = Photo();
-    CEditDIBView* edit = nullptr;
     CBubbleTextTool tool;
     RectRecorder page;
 };

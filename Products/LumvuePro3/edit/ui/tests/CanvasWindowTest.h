@@ -12,6 +12,8 @@
 #include <wx/image.h>
 #include <wx/utils.h>
 
+#include "Chrome/UiColorScheme.h"
+#include "EditUI/EditDIBView.h"
 #include "EditUI/LayerView.h"
 
 struct CanvasWindowTest : ::testing::Test {
@@ -69,4 +71,38 @@ struct CanvasWindowTest : ::testing::Test {
     wxFrame* frame = nullptr;
     CLayerView* view = nullptr;
     int imageSets = 0;
+};
+
+// An edit view in the frame, in the light scheme, showing `image`, for the tests of a tool on it:
+// the view's client place of an image pixel, and mouse events given to the view.
+struct EditViewToolTest : CanvasWindowTest {
+    void OpenEditView(const char* title, const CDIBPtr& image) {
+        ResetUiColorSchemeForTesting();
+        SetUiColorScheme(0);
+        OpenCanvas(title, wxSize(460, 380), [](wxWindow* parent) {
+            return new CEditDIBView(parent, wxID_ANY, wxPoint(0, 0), wxSize(420, 320));
+        });
+        edit = static_cast<CEditDIBView*>(view);
+        ShowImage(image);
+    }
+    void TearDown() override {
+        // The tool outlives the view here, as it may in the program.
+        if (edit) edit->SetTool(nullptr);
+        CanvasWindowTest::TearDown();
+        ResetUiColorSchemeForTesting();
+    }
+    wxPoint Client(int x, int y) {
+        POINT c{};
+        edit->ImageToWindow(&c, x, y);
+        return {c.x, c.y};
+    }
+    void Mouse(wxEventType type, wxPoint at, bool left) {
+        wxMouseEvent e(type);
+        e.SetPosition(at);
+        e.m_leftDown = left;
+        e.SetEventObject(edit);
+        edit->GetEventHandler()->ProcessEvent(e);
+    }
+
+    CEditDIBView* edit = nullptr;
 };

@@ -62,36 +62,10 @@ CDIBPtr Card() {
 
 wxColour At(const wxImage& image, wxPoint p) { return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y)); }
 
-struct WatermarkToolTest : CanvasWindowTest {
+struct WatermarkToolTest : EditViewToolTest {
     void SetUp() override {
-        ResetUiColorSchemeForTesting();
-        SetUiColorScheme(0);
-        OpenCanvas("watermark", wxSize(460, 380), [](wxWindow* parent) {
-            return new CEditDIBView(parent, wxID_ANY, wxPoint(0, 0), wxSize(420, 320));
-        });
-        edit = static_cast<CEditDIBView*>(view);
-        const int before = imageSets;
-        edit->SetImage(photo);
-        ASSERT_TRUE(Pump([&] { return imageSets > before; }));
+        OpenEditView("watermark", photo);
         tool.Attach(&page);
-    }
-    void TearDown() override {
-        edit->SetTool(nullptr);
-        // The tool outlives the view here, as it may in the program.
-        CanvasWindowTest::TearDown();
-        ResetUiColorSchemeForTesting();
-    }
-    wxPoint Client(int x, int y) {
-        POINT c{};
-        edit->ImageToWindow(&c, x, y);
-        return {c.x, c.y};
-    }
-    void Mouse(wxEventType type, wxPoint at, bool left) {
-        wxMouseEvent e(type);
-        e.SetPosition(at);
-        e.m_leftDown = left;
-        e.SetEventObject(edit);
-        edit->GetEventHandler()->ProcessEvent(e);
     }
     std::unique_ptr<WatermarkDescription> Description(RECT placement) {
         auto d = std::make_unique<WatermarkDescription>();
@@ -108,7 +82,6 @@ struct WatermarkToolTest : CanvasWindowTest {
 
     Bundle bundle;
     CDIBPtr photo = Photo(), card = Card();
-    CEditDIBView* edit = nullptr;
     CWatermarkTool tool;
     PlacementRecorder page;
 };
