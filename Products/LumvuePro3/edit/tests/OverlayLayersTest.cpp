@@ -22,8 +22,9 @@ struct OverlayLayersTest : ::testing::Test {
         picture = std::make_unique<CImageLayerContent>(Flat24(120, 80, 10, 20, 30), CDIBPtr());
         layers.AddLayer(picture.get(), nullptr, FALSE);
     }
-    CLayerManager layers{nullptr};
+    // The picture outlives the stack, whose layers still point at it as they go.
     std::unique_ptr<CImageLayerContent> picture;
+    CLayerManager layers{nullptr};
 };
 
 BoxStyle Style(std::function<void(BoxStyle&)> change) {
