@@ -134,9 +134,10 @@ std::wstring StepTooltip(const std::wstring& prefix, const wchar_t* description)
     return text;
 }
 
-PageKeyRoute RouteHostKey(const PageKeyEvent& event, bool host, int undoCount, int redoCount) {
+PageKeyRoute RouteHostKey(const PageKeyEvent& event, bool host, int undoCount, int redoCount, bool focusInText) {
     PageKeyState state;
     state.host = host;
+    state.focusInText = focusInText;
     state.handlesEKey = true;
     state.undoCount = undoCount;
     state.redoCount = redoCount;

@@ -205,4 +205,8 @@ TEST(FilterHostLayoutTest, HostKeysAreEOnceTheZoomKeysAndUndoRedo) {
         EXPECT_EQ(RouteHostKey(row.event, row.host, 1, 1), row.route) << row.event.key << " " << row.event.kind;
     // Nothing to undo: Ctrl+Z is still the dialog's, and does nothing.
     EXPECT_EQ(RouteHostKey({PageKeyEvent::Down, pagekey::kZ, false, true}, true, 0, 0), (PageKeyRoute{A::Swallow, true}));
+    // In a text field E, + and - are typed; Ctrl+Z stays the dialog's.
+    for (const int key : {pagekey::kE, pagekey::kAdd, pagekey::kSubtract})
+        EXPECT_EQ(RouteHostKey({PageKeyEvent::Down, key}, true, 1, 1, true), PageKeyRoute{}) << key;
+    EXPECT_EQ(RouteHostKey({PageKeyEvent::Down, pagekey::kZ, false, true}, true, 1, 1, true), (PageKeyRoute{A::Undo, true}));
 }

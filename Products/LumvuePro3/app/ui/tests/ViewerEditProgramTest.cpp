@@ -1736,7 +1736,8 @@ void ViewerEditProgramTest::ResizeHalf(pid_t pid, const std::string& viewer, con
 }
 
 // Image › Adjust › Add Text… on a grey picture: the text page opens with its layer on the canvas;
-// "Hi, Bob" typed into the page's text box reaches the layer shown on the canvas, and OK applies
+// "Hi, Bee" typed into the page's text box reaches the layer shown on the canvas (the E the host
+// dialog takes for a look at the original is typed too), and OK applies
 // it: the saved copy, as ImageMagick reads it, differs from the picture inside the layer's band and
 // nowhere far above or below it.
 TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
@@ -1764,14 +1765,28 @@ TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
     // Typing: the page's record reaches the layer.
     events_.Mark();
     ClickAt(viewer, wxPoint(EventNumber(page, "textX"), EventNumber(page, "textY")));
-    Output("xdotool key ctrl+a type --delay 120 'Hi, Bob'");
-    const std::string typed = events_.WaitFor("text layer", {"\"text\":\"Hi, Bob\""});
+    Output("xdotool key ctrl+a type --delay 120 'Hi, Bee'");
+    const std::string typed = events_.WaitFor("text layer", {"\"text\":\"Hi, Bee\""});
     ASSERT_FALSE(typed.empty()) << events_.Since() << ReadFile(log);
     EXPECT_EQ(EventNumber(typed, "imageTop"), 110) << "the default band of a 400 x 400 picture";
 
     KeepForReader(SettledShot(viewer), "viewer-text-typed.png");
 
-    const int top = EventNumber(typed, "imageTop");
+    // A drag from the layer's middle moves it down on the picture.
+    events_.Mark();
+    const wxPoint middle((EventNumber(typed, "left") + EventNumber(typed, "right")) / 2,
+                         (EventNumber(typed, "top") + EventNumber(typed, "bottom")) / 2);
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    Output("xdotool" + at(middle) + " sleep 0.2 mousedown 1 sleep 0.1" + at(middle + wxPoint(0, 10)) + " sleep 0.1" +
+           at(middle + wxPoint(0, 20)) + " sleep 0.1 mouseup 1");
+    std::string moved;
+    testing_program::WaitUntil([&] {
+        for (const std::string& line : events_.LinesOf("text layer"))
+            if (EventNumber(line, "imageTop") > 110) moved = line;
+        return !moved.empty();
+    }, 20s);
+    ASSERT_FALSE(moved.empty()) << "the layer follows the drag" << events_.Since() << ReadFile(log);
+    const int top = EventNumber(moved, "imageTop");
 
     // OK, brought up by the wheel over the page, applies; the edit is saved beside the picture.
     events_.Mark();

@@ -111,5 +111,7 @@ private:
 std::wstring StepTooltip(const std::wstring& prefix, const wchar_t* description);
 
 // What the host dialog does with a key: the page's routing of E (once while held), the zoom keys
-// and Ctrl+Z / Ctrl+Y, with no edit-control test; other keys (Z, the space bar) go on.
-PageKeyRoute RouteHostKey(const PageKeyEvent& event, bool host, int undoCount, int redoCount);
+// and Ctrl+Z / Ctrl+Y; other keys (Z, the space bar) go on. A key the page left to a text field
+// holding the focus reaches the dialog too, and stays the field's: E, + and - are typed there.
+PageKeyRoute RouteHostKey(const PageKeyEvent& event, bool host, int undoCount, int redoCount,
+                          bool focusInText = false);

@@ -15,6 +15,7 @@
 #include "Edit/PreviewBarMemory.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/SchemeBrushes.h"
+#include "EditUI/TabFilterPage.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
@@ -46,26 +47,6 @@ const wchar_t* CaptionOf(int id) {
     case kDevelopCancel: return L"Cancel";
     default: return L"";
     }
-}
-
-// The same virtual-key codes the pages route by.
-int VirtualKeyOf(const wxKeyEvent& event) {
-    const int code = event.GetKeyCode();
-    switch (code) {
-    case WXK_NUMPAD_MULTIPLY: return pagekey::kMultiply;
-    case WXK_NUMPAD_ADD: return pagekey::kAdd;
-    case WXK_NUMPAD_SUBTRACT: return pagekey::kSubtract;
-    case WXK_NUMPAD_DIVIDE: return pagekey::kDivide;
-    case '*': return pagekey::kMultiply;
-    case '+':
-    case '=': return pagekey::kPlusEquals;
-    case '-': return pagekey::kMinusUnderscore;
-    case '/': return pagekey::kDivide;
-    default: break;
-    }
-    if (code >= 'a' && code <= 'z') return code - 'a' + 'A';
-    if (code >= 'A' && code <= 'Z') return code;
-    return 0;
 }
 
 }  // namespace
@@ -654,7 +635,7 @@ void CFilterDlg::OnEraseBackground(wxEraseEvent&) {}
 
 bool CFilterDlg::HandleKey(const PageKeyEvent& event) {
     const PageKeyRoute route = RouteHostKey(event, m_host != nullptr, m_host ? m_host->CanUndo() : 0,
-                                            m_host ? m_host->CanRedo() : 0);
+                                            m_host ? m_host->CanRedo() : 0, FocusIsTextField());
     switch (route.action) {
     case PageKeyAction::EDown:
     case PageKeyAction::EUp:

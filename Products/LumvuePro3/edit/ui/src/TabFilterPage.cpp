@@ -19,15 +19,14 @@ CTabFilterPage::AcceleratorLoader& Loader() {
     return loader;
 }
 
-// A text field takes + and - as text, and keeps its accelerators from the page.
+}  // namespace
+
 bool FocusIsTextField() {
     wxWindow* focus = wxWindow::FindFocus();
     if (!focus) return false;
     if (dynamic_cast<wxTextCtrl*>(focus) || dynamic_cast<wxComboBox*>(focus)) return true;
     return dynamic_cast<wxComboBox*>(focus->GetParent()) != nullptr;  // the combo box's own edit
 }
-
-}  // namespace
 
 int VirtualKeyOf(const wxKeyEvent& event) {
     using namespace pagekey;
@@ -38,12 +37,14 @@ int VirtualKeyOf(const wxKeyEvent& event) {
     case WXK_NUMPAD_ENTER: return kReturn;
     case WXK_ESCAPE: return kEscape;
     case WXK_F11: return kF11;
+    case '*':
     case WXK_MULTIPLY:
     case WXK_NUMPAD_MULTIPLY: return kMultiply;
     case WXK_ADD:
     case WXK_NUMPAD_ADD: return kAdd;
     case WXK_SUBTRACT:
     case WXK_NUMPAD_SUBTRACT: return kSubtract;
+    case '/':
     case WXK_DIVIDE:
     case WXK_NUMPAD_DIVIDE: return kDivide;
     case WXK_NUMPAD5:

@@ -71,3 +71,6 @@ private:
 
 // The toolkit's key code as the pages' virtual-key code (0 when it has none).
 int VirtualKeyOf(const wxKeyEvent& event);
+// Whether the focus is a text field (a text control, a combo box or its own edit): it takes + and -
+// and letters as text, and keeps its accelerators from the page.
+bool FocusIsTextField();
