@@ -41,8 +41,8 @@ const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
 // A group in the edit panel: a point over its page where no control is, and once the filter host
 // is scrolled to its end (its tall page is longer than the panel) the lens distortion page's
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
-// The Retouch tab and its "Repair Brush" link.
-const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176);
+// The Retouch tab and its "Repair Brush" and "Text Bubble" links.
+const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254);
 // The repair page's OK button: the page is short enough for its group's band to show unscrolled.
 const wxPoint kRepairOK(215, 524);
 // The unsaved-changes question's Discard button.
@@ -1735,12 +1735,13 @@ void ViewerEditProgramTest::ResizeHalf(pid_t pid, const std::string& viewer, con
     KeepForReader(SettledShot(viewer), "viewer-resize-saved.png");
 }
 
-// Image › Adjust › Add Text… on a grey picture: the text page opens with its layer on the canvas;
-// "Hi, Bee" typed into the page's text box reaches the layer shown on the canvas (the E the host
-// dialog takes for a look at the original is typed too), and OK applies
-// it: the saved copy, as ImageMagick reads it, differs from the picture inside the layer's band and
+// Image › Edit Image, then the Retouch tab's "Text Bubble" link on a grey picture: the text page
+// opens with its layer on the canvas; "Hello" typed into the page's box reaches the layer (its E,
+// which the host dialog takes for a look at the original elsewhere, is typed too), the balloon's
+// check box gives it a speech balloon, and a drag from its middle moves it down. OK applies it:
+// the saved copy, as ImageMagick reads it, differs from the picture inside the layer's band and
 // nowhere far above or below it.
-TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
+TEST_F(ViewerEditProgramTest, TheTextBubbleLinkTypesABalloonThatOKApplies) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
     const std::string file = "grey.bmp";
@@ -1753,9 +1754,21 @@ TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
     const std::string viewer = FindWindow(pid, "^grey\\.bmp - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
-    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+
+    // Image › Edit Image: the edit-mode page, its Retouch tab and its "Text Bubble" link.
+    const wxImage viewMode = SettledShot(viewer);
     events_.Mark();
-    Output("xdotool key x");
+    ClickAt(viewer, kEditModeImageTitle);
+    ASSERT_FALSE(events_.WaitFor("menu opened", {"\"title\":\"Image\""}).empty()) << events_.Since();
+    Output("xdotool key e");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; }))
+        << "the edit-mode page\n" << ReadFile(log);
+    const wxImage editPage = SettledShot(viewer);
+    ClickAt(viewer, kRetouchTab);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, editPage, kPagePanel) > 300; }))
+        << "the Retouch tab";
+    events_.Mark();
+    ClickAt(viewer, kTextBubbleLink);
     ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"BUBBLETEXT\""}).empty())
         << events_.Since() << ReadFile(log);
     const std::string page = events_.WaitFor("text page");
@@ -1765,17 +1778,23 @@ TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
     // Typing: the page's record reaches the layer.
     events_.Mark();
     ClickAt(viewer, wxPoint(EventNumber(page, "textX"), EventNumber(page, "textY")));
-    Output("xdotool key ctrl+a type --delay 120 'Hi, Bee'");
-    const std::string typed = events_.WaitFor("text layer", {"\"text\":\"Hi, Bee\""});
+    Output("xdotool key ctrl+a type --delay 120 'Hello'");
+    const std::string typed = events_.WaitFor("text layer", {"\"text\":\"Hello\""});
     ASSERT_FALSE(typed.empty()) << events_.Since() << ReadFile(log);
     EXPECT_EQ(EventNumber(typed, "imageTop"), 110) << "the default band of a 400 x 400 picture";
-
     KeepForReader(SettledShot(viewer), "viewer-text-typed.png");
+
+    // The balloon: a speech balloon (the first style) behind the text.
+    events_.Mark();
+    ClickAt(viewer, wxPoint(EventNumber(page, "balloonX"), EventNumber(page, "balloonY")));
+    const std::string balloon = events_.WaitFor("text layer", {"\"text\":\"Hello\"", "\"balloon\":1"});
+    ASSERT_FALSE(balloon.empty()) << events_.Since() << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-text-balloon.png");
 
     // A drag from the layer's middle moves it down on the picture.
     events_.Mark();
-    const wxPoint middle((EventNumber(typed, "left") + EventNumber(typed, "right")) / 2,
-                         (EventNumber(typed, "top") + EventNumber(typed, "bottom")) / 2);
+    const wxPoint middle((EventNumber(balloon, "left") + EventNumber(balloon, "right")) / 2,
+                         (EventNumber(balloon, "top") + EventNumber(balloon, "bottom")) / 2);
     const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
     Output("xdotool" + at(middle) + " sleep 0.2 mousedown 1 sleep 0.1" + at(middle + wxPoint(0, 10)) + " sleep 0.1" +
            at(middle + wxPoint(0, 20)) + " sleep 0.1 mouseup 1");
@@ -1792,14 +1811,13 @@ TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
     events_.Mark();
     // The wheel over the page's margin, beside its controls (over a slider it would move it).
     ASSERT_TRUE(ClickTheGroupsOK(viewer, wxPoint(14, kGroupPage.y), 30)) << events_.Since();
-    const std::string query = FindWindow(pid, "^Unsaved changes$");
-    ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
-    Output("xdotool windowfocus --sync " + query + " key Return");
-    const std::string chooser = FindWindow(pid, "^Save As$");
-    ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+    // The edit-mode page is back with the step to undo; Done asks about the unsaved change.
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return UndoOffered(viewer) == std::optional<bool>(true); }, 20s, 100ms))
+        << events_.Since() << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-text-applied.png");
+    ClickAt(viewer, kDoneButton);
     const fs::path saved = folder / ("saved-" + file);
-    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
-        << ReadFile(log);
+    ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
     // Pixels that differ in a band of both files, as ImageMagick crops and compares them.
     const auto differing = [&](const std::string& crop) {
         return std::atol(Output("convert '" + original.string() + "' -crop " + crop + " +repage " +
@@ -1809,10 +1827,10 @@ TEST_F(ViewerEditProgramTest, TheTextPageTypesAndAppliesATextLayer) {
                              .c_str());
     };
     testing_program::WaitUntil([&] { return differing("400x400+0+0") > 0; }, 10s, 200ms);
-    EXPECT_GT(differing("400x" + std::to_string(180) + "+0+" + std::to_string(top)), 500) << "the text in its layer";
-    EXPECT_EQ(differing("400x60+0+0"), 0) << "far above the layer and its shadow";
+    EXPECT_GT(differing("400x" + std::to_string(180) + "+0+" + std::to_string(top)), 500) << "the balloon in its layer";
+    EXPECT_EQ(differing("400x60+0+0"), 0) << "far above the layer";
     EXPECT_EQ(differing("400x40+0+360"), 0) << "far below";
-    KeepForReader(SettledShot(viewer), "viewer-text-applied.png");
+    KeepForReader(SettledShot(viewer), "viewer-text-saved.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

@@ -48,8 +48,11 @@ const wchar_t* const kEffectNames[kBubbleEffectCount] = {L"Dauber",  L"Scattered
 const wchar_t* const kBlendNames[] = {L"Normal",  L"Screen",    L"Multiply", L"Dodge",      L"Burn",  L"Overlay",
                                       L"Difference", L"Darken", L"Lighten",  L"Hard light", L"Soft light", L"Hue",
                                       L"Saturation", L"Colour", L"Luminosity", L"Dissolve"};
-// The faces the page starts with: the user's language's, else the first installed family.
+// The face the page starts with where it is installed; else the desktop's own face or a common
+// sans face, so that the first family in the alphabet (often a symbol or mathematics face) is the
+// last resort.
 const wchar_t kDefaultFace[] = L"Arial";
+const wchar_t kSansFace[] = L"DejaVu Sans";
 // The one phrase that shows the hidden fit option.
 const wchar_t kFitPhrase[] = L"Pell Orrick fit";
 
@@ -95,7 +98,10 @@ void CBubbleTextDlg::OnInitDialog() {
     m_font = new CFontComboBox;
     m_font->Create(this, kFont, wxPoint(kMargin, y), wxSize(kWidth, 26));
     m_font->Init();
-    if (m_font->SelectFont(kDefaultFace) < 0 && m_font->GetCount() > 0) m_font->SetSelection(0);
+    const std::wstring desktopFace = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName().ToStdWstring();
+    if (m_font->SelectFont(kDefaultFace) < 0 && (desktopFace.empty() || m_font->SelectFont(desktopFace) < 0) &&
+        m_font->SelectFont(kSansFace) < 0 && m_font->GetCount() > 0)
+        m_font->SetSelection(0);
     y += 30;
     m_bold = check(kBold, L"Bold", wxPoint(kMargin, y), 86);
     m_italic = check(kItalic, L"Italic", wxPoint(kMargin + 90, y), 86);
@@ -259,12 +265,19 @@ void CBubbleTextDlg::HandChangeToTool() {
     tool->SetBubbleParams(std::move(record));
     m_applying = false;
     if (test_events::Enabled() && m_text) {
-        // Where the text box is, in the top window's coordinates, as a test clicks there.
+        // Where the text box and the balloon's check box are, in the top window's coordinates, as
+        // a test clicks there.
         const wxWindow* top = wxGetTopLevelParent(this);
-        const wxRect box = m_text->GetScreenRect();
-        const wxPoint middle = box.GetPosition() + wxPoint(box.width / 2, box.height / 2) -
-                               (top ? top->GetScreenPosition() : wxPoint());
-        test_events::Event("text page").Add("textX", middle.x).Add("textY", middle.y);
+        const auto middle = [&](const wxWindow* window) {
+            const wxRect box = window->GetScreenRect();
+            return box.GetPosition() + wxPoint(box.width / 2, box.height / 2) - (top ? top->GetScreenPosition() : wxPoint());
+        };
+        const wxPoint text = middle(m_text), balloon = middle(m_applyBubble);
+        test_events::Event("text page")
+            .Add("textX", text.x)
+            .Add("textY", text.y)
+            .Add("balloonX", balloon.x)
+            .Add("balloonY", balloon.y);
     }
     // A change that came while the tool rendered waits for its own record.
     if (m_pending) m_timer.StartOnce(kChangeDelayMs);

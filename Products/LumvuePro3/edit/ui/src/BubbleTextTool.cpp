@@ -160,6 +160,7 @@ void CBubbleTextTool::ReportLayer() const {
         .Add("bottom", origin.y + int(b.y))
         .Add("imageLeft", int(r.left))
         .Add("imageTop", int(r.top))
+        .Add("balloon", m_params->applyBubble ? m_params->bubbleStyle : 0)
         .Add("paints", m_renderer.GetPaintCount());
 }
 
