@@ -114,6 +114,24 @@ std::vector<std::wstring> ManagePresetsModel::Commit(IPresetKeys& keys) {
             if (!someonesKey) keys.DeleteKey(e.newName);
         }
     }
+    // A preset that stays under its old name needs that key to hold its own value. Where a rename
+    // that went through wrote over it (one half of a swap or a link of a chain), the value goes
+    // back and that rename is undone in turn: a chain moves whole or leaves every preset in place.
+    std::vector<size_t> staying;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (renamed(m_entries[i]) && std::find(moved.begin(), moved.end(), i) == moved.end()) staying.push_back(i);
+    while (!staying.empty()) {
+        const ManagedPreset& e = m_entries[staying.back()];
+        staying.pop_back();
+        const auto over = std::find_if(moved.begin(), moved.end(),
+                                       [&](size_t j) { return win::EqualsNoCase(m_entries[j].newName, e.oldName); });
+        if (over == moved.end()) continue;
+        keys.WriteValue(e.oldName, e.value);
+        written.erase(win::FoldCase(e.oldName));
+        failed.push_back(m_entries[*over].oldName);
+        staying.push_back(*over);
+        moved.erase(over);
+    }
     // An old key that another rename has just filled holds that preset now and stays.
     const auto keep = [&](const std::wstring& name) { return written.count(win::FoldCase(name)) != 0; };
     for (size_t i : moved)

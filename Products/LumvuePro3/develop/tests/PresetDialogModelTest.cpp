@@ -217,4 +217,28 @@ TEST_F(ManagePresetsCommit, AWriteThatDoesNotReadBackKeepsTheOldKey) {
     EXPECT_EQ(Stored(), std::vector<std::wstring>{L"A=a"});
 }
 
+// A swap whose second write fails: the first rename, which wrote over the second's old key, is
+// undone, so that both presets keep their names and values; both are reported.
+class KeysRefusingA : public CRegistryPresetKeys {
+public:
+    using CRegistryPresetKeys::CRegistryPresetKeys;
+    bool WriteValue(const std::wstring& name, const std::wstring& value) override {
+        return name != L"A" && CRegistryPresetKeys::WriteValue(name, value);
+    }
+};
+
+TEST_F(ManagePresetsCommit, ASwapWhoseSecondWriteFailsLeavesBothPresets) {
+    Write(L"A", L"a"), Write(L"C", L"c"), Write(L"D", L"d");
+    ManagePresetsModel model({L"A", L"C", L"D"});
+    ASSERT_TRUE(model.Rename(0, L"X"));  // a swap goes through a third name, as in the dialog
+    ASSERT_TRUE(model.Rename(1, L"A"));
+    ASSERT_TRUE(model.Rename(0, L"C"));
+    ASSERT_TRUE(model.Rename(2, L"E"));  // unrelated, and goes through
+    KeysRefusingA keys(kGlobalDevelopPresetsKey);
+    std::vector<std::wstring> failed = model.Commit(keys);
+    std::sort(failed.begin(), failed.end());
+    EXPECT_EQ(failed, (std::vector<std::wstring>{L"A", L"C"}));
+    EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"A=a", L"C=c", L"E=d"}));
+}
+
 }  // namespace

@@ -87,8 +87,9 @@ public:
 
     // Writes the changes: each renamed preset's new key gets the old value and is read back before
     // the old key goes, so a failed write keeps the preset under its old name; the deletions come
-    // after the renames and never take a key a rename has just written. Answers the names that
-    // could not be renamed.
+    // after the renames and never take a key a rename has just written. A rename that wrote over
+    // the key of a preset that keeps its name is undone, so a swap or chain moves whole or not at
+    // all. Answers the names that could not be renamed.
     std::vector<std::wstring> Commit(IPresetKeys& keys);
 
 private:
