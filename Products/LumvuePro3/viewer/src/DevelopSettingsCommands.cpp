@@ -161,8 +161,10 @@ bool DevelopSettingsCommands::CopyDevelopSettings(const DirEntryRefCountPtr& ite
     std::wstring text;
     if (m_host.InDevelopMode() && item == m_host.CurrentItem()) text = m_host.DevelopPageSettings();
     else if (!item.IsNull()) text = m_host.SettingsText(item);
+    // A picture that was never developed shows the default settings: those are what it gives (the
+    // strip offers the copy on any of its pictures in develop mode).
     CDevelopParams params;
-    if (text.empty() || !m_documents->ReadAll(text, params)) return false;
+    if (item.IsNull() || (!text.empty() && !m_documents->ReadAll(text, params))) return false;
     DevelopGroupSelection chosen = m_groups;
     if (!m_host.ChooseCopyGroups(chosen)) return false;
     m_groups = chosen;

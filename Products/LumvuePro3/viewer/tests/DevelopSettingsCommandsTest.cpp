@@ -314,6 +314,10 @@ TEST_F(DevelopCommands, PasteCopyAndDevelop) {
     EXPECT_TRUE(commands_.State(kCopyDevelopSettingsCommand).enabled) << "the develop page's settings";
     EXPECT_TRUE(commands_.CopyDevelopSettings(frame_.item));
     EXPECT_EQ(documents_.clipboard, L"exposure=9;");
+    // Another picture of the strip, never developed: its default settings are what it gives.
+    frame_.copyGroups = Only(0);
+    EXPECT_TRUE(commands_.CopyDevelopSettings(Item(L"/pictures/other.jpg")));
+    EXPECT_EQ(documents_.clipboard, L"exposure=0;");
     frame_.developMode = false;
 
     // Develop: a storage-model warning answered with Cancel still enters develop mode.

@@ -121,6 +121,24 @@ protected:
         Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
                (then.empty() ? "" : " " + then));
     }
+    // The thumbnails' places of a.jpg, b.jpg and c.jpg in the strip once two shots in a row agree:
+    // the strip settles into the frame's layout after the mode's panes, and a click aimed at an
+    // old place lands on a cell's edge.
+    bool FindThumbnails(const std::string& viewer, std::optional<wxPoint>& a, std::optional<wxPoint>& b,
+                        std::optional<wxPoint>& c) {
+        std::optional<wxPoint> lastA, lastB, lastC;
+        return testing_program::WaitUntil(
+            [&] {
+                const wxImage shot = Shot(viewer);
+                a = CentreOf(shot, kStrip, kRed), b = CentreOf(shot, kStrip, kGreen), c = CentreOf(shot, kStrip, kBlue);
+                const bool settled = a && b && c && a == lastA && b == lastB && c == lastC;
+                lastA = a, lastB = b, lastC = c;
+                return settled;
+            },
+            15s, 100ms);
+    }
+    // The strip's row along the frame's bottom, below the develop view.
+    static inline const wxRect kStrip{0, 700 - 160, 1024, 160};
     fs::path folder_;
 };
 
@@ -135,29 +153,14 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
     // The mode bar's edit button: develop mode for a picture without a kept original.
     MouseAt(viewer, wxPoint(kModeButtonX[2], kModeButtonY), "click 1");
 
-    // The strip's row along the frame's bottom, below the develop view.
-    const wxRect strip(0, 700 - 160, 1024, 160);
     std::optional<wxPoint> a, b, c;
-    // The thumbnails' places once two shots in a row agree: the strip settles into the frame's
-    // layout after the mode's panes, and a click aimed at an old place lands on a cell's edge.
-    const auto findThumbnails = [&] {
-        std::optional<wxPoint> lastA, lastB, lastC;
-        return testing_program::WaitUntil(
-            [&] {
-                const wxImage shot = Shot(viewer);
-                a = CentreOf(shot, strip, kRed), b = CentreOf(shot, strip, kGreen), c = CentreOf(shot, strip, kBlue);
-                const bool settled = a && b && c && a == lastA && b == lastB && c == lastC;
-                lastA = a, lastB = b, lastC = c;
-                return settled;
-            },
-            15s, 100ms);
-    };
+    const auto findThumbnails = [&] { return FindThumbnails(viewer, a, b, c); };
     ASSERT_TRUE(findThumbnails()) << ReadFile(log);
     EXPECT_LT(a->x, b->x);
     EXPECT_LT(b->x, c->x);
     // The develop view's picture: a point of the shown picture's colour above the strip.
     const auto shows = [&](const Rgb& colour) {
-        return CentreOf(Shot(viewer), wxRect(300, 60, 724, strip.y - 100), colour).has_value();
+        return CentreOf(Shot(viewer), wxRect(300, 60, 724, kStrip.y - 100), colour).has_value();
     };
     ASSERT_TRUE(testing_program::WaitUntil([&] { return shows(kGreen); }, 10s, 100ms)) << ReadFile(log);
 
@@ -215,6 +218,58 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
     Keep(Shot(viewer), "filmstrip-develop-moved");
     EXPECT_TRUE(shows(kBlue)) << "one click, one step";
 
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The strip's Copy Develop Settings… for the right-clicked picture, which was never developed,
+// opens the copy dialog for its default settings; with its first two boxes unticked (exposure amount and highlight recovery), OK puts the other groups
+// on the clipboard in the develop settings' format, as xclip reads them.
+TEST_P(FilmstripMenuProgramTest, TheStripsCopyPutsTheTickedGroupsOnTheClipboard) {
+    const fs::path log = root_ / "program.log";
+    const pid_t pid = Start({"b.jpg"}, log, folder_);
+    const std::string viewer = FindWindow(pid, "^b\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("image painted").empty()) << Events().Since();
+    MouseAt(viewer, wxPoint(kModeButtonX[2], kModeButtonY), "click 1");
+    std::optional<wxPoint> a, b, c;
+    ASSERT_TRUE(FindThumbnails(viewer, a, b, c)) << ReadFile(log);
+
+    const wxImage before = Screen("before.png");
+    MouseAt(viewer, *a, "click 3");
+    const wxRect beside(a->x + 20, a->y + filmstrip::kThumbCell / 2 + 8, 180, 40);
+    wxImage menu;
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return ChangedPixels(before, menu = Screen("menu.png"), beside) > 2000; },
+                                           5s, 100ms))
+        << "no menu at the strip's right click\n" << ReadFile(log);
+    Keep(menu, "filmstrip-copy-menu");
+    Events().Mark();
+    // The first entry, by the keys.
+    Output("xdotool key Down Return");
+    const std::string shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
+    ASSERT_FALSE(shown.empty()) << Events().Since() << ReadFile(log);
+    const std::string dialog = FindWindow(pid, "^Settings copied$");
+    ASSERT_FALSE(dialog.empty());
+    Output("timeout 5 xdotool windowfocus --sync " + dialog + " key space Tab space");
+    Keep(Screen("copy.png"), "filmstrip-copy-dialog");
+    Events().Mark();
+    Output("xdotool mousemove " + std::to_string(EventNumber(shown, "okX")) + " " + std::to_string(EventNumber(shown, "okY")) +
+           " click 1");
+    ASSERT_FALSE(WaitForEvent("dialog closed", {"\"dialog\":\"copy settings\"", "\"ok\":true"}).empty())
+        << Events().Since();
+    std::string copied;
+    EXPECT_TRUE(testing_program::WaitUntil(
+        [&] {
+            copied = Output("timeout 5 xclip -selection clipboard -t 'Lumvue Develop Settings' -o 2>/dev/null | "
+                            "iconv -f UTF-16LE -t UTF-8");
+            return copied.find("<command>") != std::string::npos;
+        },
+        10s, 200ms))
+        << Events().Since();
+    EXPECT_EQ(copied.find("Exposure.Exposure"), std::string::npos) << copied;
+    EXPECT_EQ(copied.find("Exposure.HighlightRecovery"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("Exposure.FillLight"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("Exposure.Contrast"), std::string::npos) << copied;
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
