@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         FramoriaProgram::SetUp();
         // The frames are translucent only where a compositor runs.
-        Start({}, root_ / "xcompmgr.log", {}, "/usr/bin/xcompmgr");
+        compositor_ = Start({}, root_ / "xcompmgr.log", {}, "/usr/bin/xcompmgr");
         ASSERT_TRUE(WaitUntil(Composited, 10s)) << ReadFile(root_ / "xcompmgr.log");
         Output("xdotool mousemove 5 1000");
     }
@@ -116,6 +116,7 @@ protected:
 
     fs::path log_;
     int starts_ = 0;
+    pid_t compositor_ = -1;
 };
 
 TEST_F(FrameWindowProgram, AFirstStartShowsOneFrameTopRightWithTheFoldersFirstPicture) {
@@ -141,6 +142,33 @@ TEST_F(FrameWindowProgram, AFirstStartShowsOneFrameTopRightWithTheFoldersFirstPi
     // The picture at 95 % over the screen's grey.
     EXPECT_TRUE(WaitUntil([&] { return ScreenNear({1280 - kWidth / 2 - 35, 35 + kHeight / 2}, Over(0x30, 0x60, 0xc0)); }, 10s));
     ShotForReader("root", "framoria-first-frame.png");
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+TEST_F(FrameWindowProgram, OnAScreenWithoutACompositorTheFrameShowsOpaque) {
+    // The compositor goes before the program starts: the frame's windows are made for a plain
+    // screen.
+    ASSERT_EQ(::kill(compositor_, SIGTERM), 0);
+    Wait(compositor_);
+    ASSERT_TRUE(WaitUntil([] { return !Composited(); }, 10s));
+    // A grey desktop, so that what the frame shows at its edges is told from the screen's black.
+    Output("display -size 1280x1024 -window root xc:'#808080' 2>/dev/null");
+    ASSERT_TRUE(ScreenNear({5, 5}, {0x80, 0x80, 0x80}));
+    MakePictures({{"a", "#3060c0"}});
+    const pid_t pid = StartFrames();
+    const std::string drawn = Drawn("Frame1", {Quoted(root_ / "pictures/a.jpg")});
+    ASSERT_FALSE(drawn.empty()) << events_.Since() << ReadFile(log_);
+    const int left = int(Field(drawn, "x")), top = int(Field(drawn, "y"));
+    // The picture at full strength, not 95 % over the screen: no constant alpha without a
+    // compositor.
+    EXPECT_TRUE(WaitUntil([&] { return ScreenNear({left + kWidth / 2, top + kHeight / 2}, {0x30, 0x60, 0xc0}); }, 10s));
+    // The theme's soft shadow at the outer edge is nearly transparent: shown as its premultiplied
+    // pixels, black.
+    EXPECT_TRUE(ScreenNear({left, top + kHeight / 2}, {0, 0, 0}));
+    EXPECT_TRUE(ScreenNear({left + kWidth / 2, top + kHeight - 1}, {0, 0, 0}));
+    EXPECT_TRUE(ScreenNear({left - 1, top + kHeight / 2}, {0x80, 0x80, 0x80}));
+    ShotForReader("root", "framoria-plain-screen.png");
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
