@@ -30,7 +30,7 @@ constexpr const wchar_t* kExchangeKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02N
 // The shipped default theme's frame: 320 x 240 at the medium size, 28-pixel buttons at y = 40,
 // 4 pixels inside the picture area; the centres of Pause and Next.
 constexpr int kWidth = 320, kHeight = 240;
-constexpr int kButtonY = 54, kPauseX = 90, kNextX = 126;
+constexpr int kButtonY = 54, kPreviousX = 54, kPauseX = 90, kNextX = 126;
 
 
 // A colour blended at 95 % over the grey of an empty screen.
@@ -305,6 +305,68 @@ TEST_F(FrameWindowProgram, NextShowsTheNextPictureAndPauseTurnsTheMenusItemToRes
     for (const char* id : {"32789", "32790", "32783"})
         EXPECT_NE(menu.find(std::string("\"id\":") + id + ",\"enabled\":false"), std::string::npos) << id << menu;
     Output("xdotool key Escape");
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+TEST_F(FrameWindowProgram, TheSlideTimerWrapsAndThePreviousPauseAndPlayButtonsActOnTheShow) {
+    MakePictures({{"a", "#3060c0"}, {"b", "#c06030"}, {"c", "#30c060"}});
+    SetProfile(L"Settings", L"SlideDuration", nullptr, 1);
+    const pid_t pid = StartFrames();
+    const std::string first = Drawn("Frame1", {Quoted(root_ / "pictures/a.jpg")});
+    ASSERT_FALSE(first.empty()) << events_.Since() << ReadFile(log_);
+    const auto picture = [&](const std::string& name) { return Quoted(root_ / "pictures" / name); };
+    // Untouched, the show steps through the folder every second and starts again.
+    for (const char* name : {"b.jpg", "c.jpg", "a.jpg"}) {
+        EXPECT_FALSE(Drawn("Frame1", {picture(name)}).empty()) << name << events_.Since();
+        events_.Mark();
+    }
+
+    // Pause: once the menu offers Resume the show waits, on whichever picture the timer had reached.
+    Hover(first, kWidth / 2, kHeight / 2);
+    ASSERT_FALSE(Drawn("Frame1", {"\"buttons\":true"}).empty());
+    Hover(first, kPauseX, kButtonY);
+    Output("xdotool click 1");
+    Hover(first, kWidth / 2, kHeight / 2 + 30);
+    Output("xdotool click 3");
+    const std::string menu = events_.WaitFor("frame menu", {}, 5s);
+    ASSERT_NE(menu.find(R"({"text":"Resume","id":32779,"enabled":true})"), std::string::npos) << menu;
+    Output("xdotool key Escape");
+    // The hover's drawings since the wrap name the picture.
+    const std::string paused = LastDrawn("Frame1");
+    const std::vector<std::string> names{"a.jpg", "b.jpg", "c.jpg"};
+    int index = 0;
+    while (index < 3 && paused.find(picture(names[size_t(index)])) == std::string::npos) ++index;
+    ASSERT_LT(index, 3) << paused;
+
+    // Previous steps back to the first picture, and there it only rings: Next then shows the second.
+    events_.Mark();
+    for (; index > 0; --index) {
+        Hover(first, kPreviousX, kButtonY);
+        Output("xdotool click 1");
+        ASSERT_FALSE(Drawn("Frame1", {picture(names[size_t(index - 1)])}).empty()) << events_.Since();
+    }
+    events_.Mark();
+    Hover(first, kPreviousX, kButtonY);
+    Output("xdotool click 1");
+    Hover(first, kNextX, kButtonY);
+    Output("xdotool click 1");
+    EXPECT_FALSE(Drawn("Frame1", {picture("b.jpg")}).empty()) << events_.Since();
+    for (const std::string& line : events_.LinesOf("frame drawn"))
+        EXPECT_EQ(line.find(picture("c.jpg")), std::string::npos) << "Previous at the first picture does not wrap";
+    events_.Mark();
+    Hover(first, kPreviousX, kButtonY);
+    Output("xdotool click 1");
+    EXPECT_FALSE(Drawn("Frame1", {picture("a.jpg")}).empty()) << "Previous from the second: " << events_.Since();
+    EXPECT_TRUE(events_.LinesOf("slide timer").empty()) << "paused: " << events_.Since();
+
+    // Play, in Pause's place, starts the timer again and the show goes on.
+    events_.Mark();
+    Hover(first, kPauseX, kButtonY);
+    Output("xdotool click 1");
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":1000"}, 5s).empty())
+        << events_.Since();
+    EXPECT_FALSE(Drawn("Frame1", {picture("b.jpg")}).empty()) << events_.Since();
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
