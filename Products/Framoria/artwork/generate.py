@@ -209,7 +209,7 @@ def button(kind, state, face, ink):
 BUTTONS = ('Previous', 'Pause', 'Play', 'Next', 'Close')
 THEMES = {
     # name: (corner radius, shadow shift, button face and ink or None, background)
-    'Ebony': (0, (2, 2), ((70, 44, 28), (236, 196, 120)), None),
+    'Ebony': (0, (0, 0), ((70, 44, 28), (236, 196, 120)), None),
     'Silver': (14, (1, 1), ((150, 154, 164), (32, 36, 44)), linen),
     'Paper': (0, (0, 0), None, None),
 }

@@ -1,8 +1,10 @@
 #include "FramoriaApp/ThemeList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cwctype>
 #include <system_error>
+#include <thread>
 
 #include "Controls/edits/AMSEdit.h"
 #include "ImageDocument/Image.h"
@@ -34,6 +36,14 @@ std::wstring Trimmed(std::wstring_view text) {
 std::wstring FolderOf(const std::wstring& iniPath) {
     const size_t slash = iniPath.rfind(L'/');
     return slash == std::wstring::npos ? std::wstring() : iniPath.substr(0, slash + 1);
+}
+
+// The frame's textures in the order they are read; every one is needed.
+constexpr const wchar_t* kCornerKeys[] = {L"Topleft", L"Topright", L"Bottomleft", L"Bottomright"};
+constexpr const wchar_t* kBorderKeys[] = {L"left", L"top", L"right", L"bottom"};
+
+bool ButtonsIncluded(const std::wstring& iniPath) {
+    return LeadingInt(ReadValue(iniPath, L"Info", L"ButtonsInclude", L"0")) == 1;
 }
 
 // The buttons' pictures in the order the INI file is read: Down, Hover, Normal of each button.
@@ -69,8 +79,11 @@ BOOL CThemeList::LoadThemes(const std::filesystem::path& themeFolder) {
         if (it->is_directory(kind)) names.push_back(it->path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-        LoadTheme(win::Utf8ToWide((themeFolder / name / (name + ".ini")).string()));
+    std::vector<std::wstring> iniPaths;
+    for (const std::string& name : names) iniPaths.push_back(win::Utf8ToWide((themeFolder / name / (name + ".ini")).string()));
+    DecodeAhead(iniPaths);
+    for (const std::wstring& iniPath : iniPaths) LoadTheme(iniPath);
+    decodedAhead_.clear();
     if (!defaultTheme_) {
         FreeThemes();
         return FALSE;
@@ -82,7 +95,7 @@ BOOL CThemeList::LoadTheme(const std::wstring& iniPath) {
     auto theme = std::make_unique<STYLERES>();
     ClearTheme(theme.get());
     if (!ReadThemeFrame(theme.get(), iniPath)) return FALSE;
-    if (LeadingInt(ReadValue(iniPath, L"Info", L"ButtonsInclude", L"0")) == 1) {
+    if (ButtonsIncluded(iniPath)) {
         if (!ReadThemeButtons(theme->buttons, iniPath)) return FALSE;
         theme->hasButtons = 1;
         if (!defaultTheme_) defaultTheme_ = theme.get();
@@ -99,23 +112,22 @@ BOOL CThemeList::ReadThemeFrame(STYLERES* theme, const std::wstring& iniPath) {
     theme->shadowShiftY = LeadingInt(ReadValue(iniPath, L"Info", L"ShadowshiftY", L"0"));
 
     struct Corner {
-        const wchar_t* key;
         CDIBPtr* image;
         int* x;
         int* y;
     };
     int dropped = 0;
     const Corner corners[] = {
-        {L"Topleft", &theme->topLeft, &theme->topLeftX, &theme->topLeftY},
-        {L"Topright", &theme->topRight, &dropped, &dropped},
-        {L"Bottomleft", &theme->bottomLeft, &dropped, &dropped},
-        {L"Bottomright", &theme->bottomRight, &theme->bottomRightX, &theme->bottomRightY},
+        {&theme->topLeft, &theme->topLeftX, &theme->topLeftY},
+        {&theme->topRight, &dropped, &dropped},
+        {&theme->bottomLeft, &dropped, &dropped},
+        {&theme->bottomRight, &theme->bottomRightX, &theme->bottomRightY},
     };
-    for (const Corner& corner : corners) {
+    for (size_t i = 0; i < std::size(corners); ++i) {
         std::wstring file;
-        ReadTextureEntry(iniPath, L"FrameCorner", corner.key, file, *corner.x, *corner.y);
-        *corner.image = DecodeTexture(iniPath, file);
-        if (corner.image->IsNull()) {
+        ReadTextureEntry(iniPath, L"FrameCorner", kCornerKeys[i], file, *corners[i].x, *corners[i].y);
+        *corners[i].image = Texture(iniPath, file);
+        if (corners[i].image->IsNull()) {
             Trace(FolderOf(iniPath) + file);
             return FALSE;
         }
@@ -123,16 +135,11 @@ BOOL CThemeList::ReadThemeFrame(STYLERES* theme, const std::wstring& iniPath) {
     // Only the top-left and bottom-right corners keep their numbers.
     theme->topRightX = theme->topRightY = theme->bottomLeftX = theme->bottomLeftY = 0;
 
-    struct Border {
-        const wchar_t* key;
-        CDIBPtr* image;
-    };
-    const Border borders[] = {
-        {L"left", &theme->left}, {L"top", &theme->top}, {L"right", &theme->right}, {L"bottom", &theme->bottom}};
-    for (const Border& border : borders) {
-        const std::wstring file = ReadValue(iniPath, L"FrameBorder", border.key, L"");
-        *border.image = DecodeTexture(iniPath, file);
-        if (border.image->IsNull()) {
+    CDIBPtr* const borders[] = {&theme->left, &theme->top, &theme->right, &theme->bottom};
+    for (size_t i = 0; i < std::size(borders); ++i) {
+        const std::wstring file = ReadValue(iniPath, L"FrameBorder", kBorderKeys[i], L"");
+        *borders[i] = Texture(iniPath, file);
+        if (borders[i]->IsNull()) {
             Trace(FolderOf(iniPath) + file);
             return FALSE;
         }
@@ -140,7 +147,7 @@ BOOL CThemeList::ReadThemeFrame(STYLERES* theme, const std::wstring& iniPath) {
 
     theme->background.Release();
     const std::wstring file = ReadValue(iniPath, L"Info", L"BkTexture", L"");
-    theme->background = DecodeTexture(iniPath, file);
+    theme->background = Texture(iniPath, file);
     if (theme->background.IsNull()) Trace(FolderOf(iniPath) + file, L"Texture ");
     return TRUE;
 }
@@ -149,7 +156,7 @@ BOOL CThemeList::ReadThemeButtons(ButtonImages& buttons, const std::wstring& ini
     for (int button = 0; button < kFrameButtonCount; ++button) {
         for (const StateKey& state : kStateKeys) {
             const std::wstring file = ReadValue(iniPath, kButtonSections[button], state.key, L"");
-            buttons[button][state.state] = DecodeTexture(iniPath, file);
+            buttons[button][state.state] = Texture(iniPath, file);
             if (buttons[button][state.state].IsNull()) {
                 Trace(FolderOf(iniPath) + file);
                 return FALSE;
@@ -191,6 +198,51 @@ CDIBPtr CThemeList::DecodeTexture(const std::wstring& iniPath, const std::wstrin
     // The frame blends with the textures' alpha; a picture without one is opaque.
     if (!picture.IsNull() && picture->GetPixelFormat() != PF_RGBA32) picture = ConvertDIBFormat(picture, PF_RGBA32);
     return picture;
+}
+
+std::vector<std::wstring> CThemeList::TextureFiles(const std::wstring& iniPath) {
+    std::vector<std::wstring> files;
+    for (const wchar_t* key : kCornerKeys) {
+        std::wstring file;
+        int x = 0, y = 0;
+        ReadTextureEntry(iniPath, L"FrameCorner", key, file, x, y);
+        files.push_back(file);
+    }
+    for (const wchar_t* key : kBorderKeys) files.push_back(ReadValue(iniPath, L"FrameBorder", key, L""));
+    files.push_back(ReadValue(iniPath, L"Info", L"BkTexture", L""));
+    if (ButtonsIncluded(iniPath))
+        for (const wchar_t* section : kButtonSections)
+            for (const StateKey& state : kStateKeys) files.push_back(ReadValue(iniPath, section, state.key, L""));
+    return files;
+}
+
+void CThemeList::DecodeAhead(const std::vector<std::wstring>& iniPaths) {
+    // Each decode waits mostly for a plug-in worker process, so the themes' files decode side by
+    // side; loading then takes them in its own order, with its own failures and traces.
+    struct Work {
+        std::wstring iniPath, file;
+        CDIBPtr picture;
+    };
+    std::vector<Work> work;
+    for (const std::wstring& iniPath : iniPaths)
+        for (std::wstring& file : TextureFiles(iniPath))
+            if (!file.empty() && decodedAhead_.emplace(FolderOf(iniPath) + file, CDIBPtr()).second)
+                work.push_back({iniPath, std::move(file), {}});
+    std::atomic<size_t> next{0};
+    auto decode = [&] {
+        for (size_t i; (i = next++) < work.size();) work[i].picture = DecodeTexture(work[i].iniPath, work[i].file);
+    };
+    const size_t threads = std::min<size_t>(work.size(), kDecodeThreads);
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threads; ++i) helpers.emplace_back(decode);
+    decode();
+    for (std::thread& helper : helpers) helper.join();
+    for (Work& item : work) decodedAhead_[FolderOf(item.iniPath) + item.file] = std::move(item.picture);
+}
+
+CDIBPtr CThemeList::Texture(const std::wstring& iniPath, const std::wstring& file) const {
+    const auto found = decodedAhead_.find(FolderOf(iniPath) + file);
+    return found != decodedAhead_.end() ? found->second : DecodeTexture(iniPath, file);
 }
 
 void CThemeList::ClearTheme(STYLERES* theme) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,9 +96,19 @@ public:
     STYLERES* GetDefaultTheme() const { return defaultTheme_; }
 
 private:
+    // Decoders running side by side while the themes load.
+    static constexpr size_t kDecodeThreads = 4;
+
     void Trace(const std::wstring& path, const wchar_t* what = L"") const;
+    // The file names an INI file gives for its textures and, when it has buttons, their pictures.
+    static std::vector<std::wstring> TextureFiles(const std::wstring& iniPath);
+    // Decodes every texture of `iniPaths` at once, kept by path until the themes are loaded.
+    void DecodeAhead(const std::vector<std::wstring>& iniPaths);
+    // The texture decoded ahead, else decoded now.
+    CDIBPtr Texture(const std::wstring& iniPath, const std::wstring& file) const;
 
     std::vector<std::unique_ptr<STYLERES>> themes_;
+    std::map<std::wstring, CDIBPtr> decodedAhead_;
     STYLERES* defaultTheme_ = nullptr;
     TraceFunc trace_;
     std::wstring failureText_;

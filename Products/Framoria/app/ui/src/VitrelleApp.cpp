@@ -220,7 +220,10 @@ BOOL CVitrelleApp::LoadThemes() {
     themeFolder_ = framoria::GetThemeFolder(program_);
     themes_.SetTrace([](const std::wstring& line) { framoria::FrameDebugTrace(0, -1, L"%ls", line.c_str()); },
                      LoadResourceString(language_.get(), framoria::kThemeLoadFailedText));
-    return framoria::LoadThemesOrTell(themes_, themeFolder_, language_.get(), nullptr);
+    if (framoria::LoadThemesOrTell(themes_, themeFolder_, language_.get(), nullptr)) return TRUE;
+    // The box told the user; the output keeps where the program looked.
+    Log(L"no photo-frame theme with buttons in " + win::Utf8ToWide(themeFolder_.string()));
+    return FALSE;
 }
 
 void CVitrelleApp::RunHiddenOwner() {

@@ -30,7 +30,7 @@ constexpr const wchar_t* kExchangeKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02N
 // The shipped default theme's frame: 320 x 240 at the medium size, 28-pixel buttons at y = 40,
 // 4 pixels inside the picture area; the centres of Pause and Next.
 constexpr int kWidth = 320, kHeight = 240;
-constexpr int kButtonY = 54, kPauseX = 90, kNextX = 126;
+constexpr int kButtonY = 54, kPreviousX = 54, kPauseX = 90, kNextX = 126;
 
 
 // A colour blended at 95 % over the grey of an empty screen.
@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         FramoriaProgram::SetUp();
         // The frames are translucent only where a compositor runs.
-        Start({}, root_ / "xcompmgr.log", {}, "/usr/bin/xcompmgr");
+        compositor_ = Start({}, root_ / "xcompmgr.log", {}, "/usr/bin/xcompmgr");
         ASSERT_TRUE(WaitUntil(Composited, 10s)) << ReadFile(root_ / "xcompmgr.log");
         Output("xdotool mousemove 5 1000");
     }
@@ -116,6 +116,7 @@ protected:
 
     fs::path log_;
     int starts_ = 0;
+    pid_t compositor_ = -1;
 };
 
 TEST_F(FrameWindowProgram, AFirstStartShowsOneFrameTopRightWithTheFoldersFirstPicture) {
@@ -141,6 +142,33 @@ TEST_F(FrameWindowProgram, AFirstStartShowsOneFrameTopRightWithTheFoldersFirstPi
     // The picture at 95 % over the screen's grey.
     EXPECT_TRUE(WaitUntil([&] { return ScreenNear({1280 - kWidth / 2 - 35, 35 + kHeight / 2}, Over(0x30, 0x60, 0xc0)); }, 10s));
     ShotForReader("root", "framoria-first-frame.png");
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+TEST_F(FrameWindowProgram, OnAScreenWithoutACompositorTheFrameShowsOpaque) {
+    // The compositor goes before the program starts: the frame's windows are made for a plain
+    // screen.
+    ASSERT_EQ(::kill(compositor_, SIGTERM), 0);
+    Wait(compositor_);
+    ASSERT_TRUE(WaitUntil([] { return !Composited(); }, 10s));
+    // A grey desktop, so that what the frame shows at its edges is told from the screen's black.
+    Output("display -size 1280x1024 -window root xc:'#808080' 2>/dev/null");
+    ASSERT_TRUE(ScreenNear({5, 5}, {0x80, 0x80, 0x80}));
+    MakePictures({{"a", "#3060c0"}});
+    const pid_t pid = StartFrames();
+    const std::string drawn = Drawn("Frame1", {Quoted(root_ / "pictures/a.jpg")});
+    ASSERT_FALSE(drawn.empty()) << events_.Since() << ReadFile(log_);
+    const int left = int(Field(drawn, "x")), top = int(Field(drawn, "y"));
+    // The picture at full strength, not 95 % over the screen: no constant alpha without a
+    // compositor.
+    EXPECT_TRUE(WaitUntil([&] { return ScreenNear({left + kWidth / 2, top + kHeight / 2}, {0x30, 0x60, 0xc0}); }, 10s));
+    // The theme's soft shadow at the outer edge is nearly transparent: shown as its premultiplied
+    // pixels, black.
+    EXPECT_TRUE(ScreenNear({left, top + kHeight / 2}, {0, 0, 0}));
+    EXPECT_TRUE(ScreenNear({left + kWidth / 2, top + kHeight - 1}, {0, 0, 0}));
+    EXPECT_TRUE(ScreenNear({left - 1, top + kHeight / 2}, {0x80, 0x80, 0x80}));
+    ShotForReader("root", "framoria-plain-screen.png");
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
@@ -277,6 +305,68 @@ TEST_F(FrameWindowProgram, NextShowsTheNextPictureAndPauseTurnsTheMenusItemToRes
     for (const char* id : {"32789", "32790", "32783"})
         EXPECT_NE(menu.find(std::string("\"id\":") + id + ",\"enabled\":false"), std::string::npos) << id << menu;
     Output("xdotool key Escape");
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+TEST_F(FrameWindowProgram, TheSlideTimerWrapsAndThePreviousPauseAndPlayButtonsActOnTheShow) {
+    MakePictures({{"a", "#3060c0"}, {"b", "#c06030"}, {"c", "#30c060"}});
+    SetProfile(L"Settings", L"SlideDuration", nullptr, 1);
+    const pid_t pid = StartFrames();
+    const std::string first = Drawn("Frame1", {Quoted(root_ / "pictures/a.jpg")});
+    ASSERT_FALSE(first.empty()) << events_.Since() << ReadFile(log_);
+    const auto picture = [&](const std::string& name) { return Quoted(root_ / "pictures" / name); };
+    // Untouched, the show steps through the folder every second and starts again.
+    for (const char* name : {"b.jpg", "c.jpg", "a.jpg"}) {
+        EXPECT_FALSE(Drawn("Frame1", {picture(name)}).empty()) << name << events_.Since();
+        events_.Mark();
+    }
+
+    // Pause: once the menu offers Resume the show waits, on whichever picture the timer had reached.
+    Hover(first, kWidth / 2, kHeight / 2);
+    ASSERT_FALSE(Drawn("Frame1", {"\"buttons\":true"}).empty());
+    Hover(first, kPauseX, kButtonY);
+    Output("xdotool click 1");
+    Hover(first, kWidth / 2, kHeight / 2 + 30);
+    Output("xdotool click 3");
+    const std::string menu = events_.WaitFor("frame menu", {}, 5s);
+    ASSERT_NE(menu.find(R"({"text":"Resume","id":32779,"enabled":true})"), std::string::npos) << menu;
+    Output("xdotool key Escape");
+    // The hover's drawings since the wrap name the picture.
+    const std::string paused = LastDrawn("Frame1");
+    const std::vector<std::string> names{"a.jpg", "b.jpg", "c.jpg"};
+    int index = 0;
+    while (index < 3 && paused.find(picture(names[size_t(index)])) == std::string::npos) ++index;
+    ASSERT_LT(index, 3) << paused;
+
+    // Previous steps back to the first picture, and there it only rings: Next then shows the second.
+    events_.Mark();
+    for (; index > 0; --index) {
+        Hover(first, kPreviousX, kButtonY);
+        Output("xdotool click 1");
+        ASSERT_FALSE(Drawn("Frame1", {picture(names[size_t(index - 1)])}).empty()) << events_.Since();
+    }
+    events_.Mark();
+    Hover(first, kPreviousX, kButtonY);
+    Output("xdotool click 1");
+    Hover(first, kNextX, kButtonY);
+    Output("xdotool click 1");
+    EXPECT_FALSE(Drawn("Frame1", {picture("b.jpg")}).empty()) << events_.Since();
+    for (const std::string& line : events_.LinesOf("frame drawn"))
+        EXPECT_EQ(line.find(picture("c.jpg")), std::string::npos) << "Previous at the first picture does not wrap";
+    events_.Mark();
+    Hover(first, kPreviousX, kButtonY);
+    Output("xdotool click 1");
+    EXPECT_FALSE(Drawn("Frame1", {picture("a.jpg")}).empty()) << "Previous from the second: " << events_.Since();
+    EXPECT_TRUE(events_.LinesOf("slide timer").empty()) << "paused: " << events_.Since();
+
+    // Play, in Pause's place, starts the timer again and the show goes on.
+    events_.Mark();
+    Hover(first, kPauseX, kButtonY);
+    Output("xdotool click 1");
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":1000"}, 5s).empty())
+        << events_.Since();
+    EXPECT_FALSE(Drawn("Frame1", {picture("b.jpg")}).empty()) << events_.Since();
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }

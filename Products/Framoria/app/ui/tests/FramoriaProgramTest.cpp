@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "FramoriaApp/StartSteps.h"
 #include "FramoriaProgram.h"
 #include "Instance/Instance.h"
+#include "ProgramTesting/TextContrast.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 #include "Shell/Autostart.h"
@@ -124,6 +126,37 @@ TEST_F(FramoriaProgram, MissingLanguageFallsBackAndMissingPlugInIsTold) {
     fs::remove_all(bin_ / "Resources/1033/Framoria");
     EXPECT_EQ(Wait(Start({}, root_ / "no-bundle.log")), 0) << ReadFile(root_ / "no-bundle.log");
     EXPECT_TRUE(Output("xdotool search --onlyvisible --name '^Lumvue Promavo$' 2>/dev/null").empty());
+}
+
+TEST_F(FramoriaProgram, ThemesWithoutButtonsAreToldWith109AndTheStartEnds) {
+    // Only the shipped theme without buttons: no theme can lend a frame its buttons.
+    fs::remove_all(bin_ / "Framoria Themes");
+    fs::create_directories(bin_ / "Framoria Themes");
+    fs::copy(fs::path(FRAMORIA_THEMES) / "Paper", bin_ / "Framoria Themes/Paper", fs::copy_options::recursive);
+    for (const char* scheme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(scheme);
+        SetEnvironment("GTK_THEME", scheme);
+        const fs::path log = root_ / "no-buttons.log";
+        fs::remove(log);
+        const pid_t pid = Start({}, log);
+        const std::string box = FindWindow(pid, "^Lumvue Promavo$");
+        ASSERT_FALSE(box.empty()) << ReadFile(log);
+        // The box reads as text 109 ("No photo-frame theme with buttons was found ..."), read off
+        // the screen once it is drawn.
+        std::set<std::string> words;
+        EXPECT_TRUE(WaitForShot(box, [&](const wxImage& shot) {
+            words.clear();
+            for (const looks::ShotWord& word : looks::WordsIn(shot)) words.insert(word.text);
+            return words.count("theme") && words.count("buttons") && words.count("start.");
+        })) << ::testing::PrintToString(words);
+        ShotForReader(box, std::string("framoria-no-theme-") + (scheme[7] ? "dark" : "light") + ".png");
+        ASSERT_TRUE(CloseWindow(box));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+        EXPECT_NE(ReadFile(log).find("no photo-frame theme with buttons in " + (bin_ / "Framoria Themes").string()),
+                  std::string::npos)
+            << ReadFile(log);
+        EXPECT_EQ(ReadFile(log).find("Framoria: started"), std::string::npos);
+    }
 }
 
 }  // namespace
