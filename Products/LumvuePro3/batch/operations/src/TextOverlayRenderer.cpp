@@ -141,14 +141,18 @@ bool CTextOverlayRenderer::Draw(const CDIBPtr& source, CDIBPtr& target, const Te
     const RECT window = DrawingWindow(box, imageWidth, imageHeight);
     if (IsEmpty(window)) return true;  // nothing of the text can land on the image
     m_textWindow = IsWhole(window, Width(box), Height(box)) ? RECT{} : window;
+    const int drawsBefore = m_textDraws;
     const CDIBPtr mask = RenderText(r, 1);
     const CDIBPtr picture = RenderText(r, 0);
     if (mask.IsNull() || picture.IsNull()) return false;
     const int32_t x = box.left + window.left, y = box.top + window.top;
     if (r.text.shadow.bApply) {
-        CDIBPtr black, blurred;
-        if (MakeShadow(mask, r.text.shadow.nBlur, black, blurred))
-            Lay(target, black, blurred, x + r.text.shadow.nOffsetX, y + r.text.shadow.nOffsetY, 0,
+        // The blurred shadow serves again while the text and the blur stay.
+        if (m_textDraws != drawsBefore || r.text.shadow.nBlur != m_shadowBlur) m_shadowMask.Release();
+        if (m_shadowMask.IsNull() && MakeShadow(mask, r.text.shadow.nBlur, m_shadowPicture, m_shadowMask))
+            m_shadowBlur = r.text.shadow.nBlur;
+        if (!m_shadowMask.IsNull())
+            Lay(target, m_shadowPicture, m_shadowMask, x + r.text.shadow.nOffsetX, y + r.text.shadow.nOffsetY, 0,
                 MulDiv(r.text.nOpacity, r.text.shadow.nOpacity, 100));
     }
     Lay(target, picture, mask, x, y, r.text.nBlendMode, r.text.nOpacity);
@@ -168,8 +172,6 @@ bool CTextOverlayRenderer::RenderBox(CDIBPtr& picture, CDIBPtr& mask, const Text
     picture = GetDIBManager()->CreateDIB(Width(window), Height(window), 24);
     mask = GetDIBManager()->CreateGrayDIB(Width(window), Height(window));
     if (picture.IsNull() || mask.IsNull()) return false;
-    std::memset(picture->GetBits(), 0, picture->GetImageSize());
-    std::memset(mask->GetBits(), 0, mask->GetImageSize());
 
     const int32_t mx = std::max(r.nEffectMarginX, 0), my = std::max(r.nEffectMarginY, 0);
     const RECT inner{LONG(mx - window.left), LONG(my - window.top), LONG(fullWidth - mx - window.left),
@@ -213,7 +215,8 @@ CDIBPtr CTextOverlayRenderer::RenderText(const TextOverlayDrawParams& r, int mas
     if (r.text.bevel.nSoftness != m_last.text.bevel.nSoftness) m_bevelMask.Release();
 
     CDIBPtr image = sameText ? Copy(cache) : CDIBPtr();
-    if (image.IsNull()) {
+    const bool drawn = image.IsNull();
+    if (drawn) {
         // Drawn anew: the blurred bevel mask must have the new picture's size.
         m_bevelMask.Release();
         image = DrawTextImage(mask, r);
@@ -224,7 +227,17 @@ CDIBPtr CTextOverlayRenderer::RenderText(const TextOverlayDrawParams& r, int mas
                 image = effected;
         cache = Copy(image);
     }
-    if (!mask && r.text.bevel.bApply) ApplyBevel(image, AsGrey(m_textMask), r.text.bevel, m_bevelMask);
+    if (!mask && r.text.bevel.bApply) {
+        // The lit picture serves again while the text and the whole bevel stay.
+        if (drawn || !(r.text.bevel == m_litBevel)) m_litPicture.Release();
+        if (m_litPicture.IsNull()) {
+            ApplyBevel(image, AsGrey(m_textMask), r.text.bevel, m_bevelMask);
+            m_litPicture = Copy(image);
+            m_litBevel = r.text.bevel;
+        } else {
+            image = Copy(m_litPicture);
+        }
+    }
     if (mask && r.text.effect.bApply) image = AsGrey(image);
     m_last = r;
     m_lastWindow = m_textWindow;
@@ -327,7 +340,5 @@ bool CTextOverlayRenderer::MakeShadow(const CDIBPtr& mask, int32_t blur, CDIBPtr
     if (mask.IsNull()) return false;
     picture = GetDIBManager()->CreateDIB(mask->GetWidth(), mask->GetHeight(), 24);
     blurredMask = BlurredMask(mask, blur);
-    if (picture.IsNull() || blurredMask.IsNull()) return false;
-    std::memset(picture->GetBits(), 0, picture->GetImageSize());
-    return true;
+    return !picture.IsNull() && !blurredMask.IsNull();
 }

@@ -55,6 +55,12 @@ private:
     CDIBPtr m_textPicture;
     CDIBPtr m_textMask;
     CDIBPtr m_bevelMask;
+    // Beyond the three caches: the picture lit by its bevel, and the text's blurred shadow, so
+    // that a change of opacity alone costs only the laying on.
+    CDIBPtr m_litPicture;
+    BevelParams m_litBevel;
+    CDIBPtr m_shadowPicture, m_shadowMask;
+    int32_t m_shadowBlur = -1;
     TextOverlayDrawParams m_last;
     RECT m_textWindow{0, 0, 0, 0};  // empty: the whole box
     RECT m_lastWindow{0, 0, 0, 0};
