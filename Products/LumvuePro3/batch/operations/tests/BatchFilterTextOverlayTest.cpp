@@ -209,6 +209,9 @@ class HostileSettings : public ::testing::TestWithParam<HostileRow> {};
 
 // Each row runs in a child process, whose peak memory the parent reads when it ends.
 TEST_P(HostileSettings, DrawWithinBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory is the peak, and its threads do not survive a fork";
+#endif
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
