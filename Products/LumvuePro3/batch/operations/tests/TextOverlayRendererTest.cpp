@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -94,6 +95,39 @@ TEST(TextOverlayRenderer, AnEmptyBoxLeavesThePlainCopyAndSucceeds) {
         EXPECT_TRUE(testimg::SameBytes(target, source));
     }
 }
+
+// A box far larger than the image is drawn only where it can show: what lands on the image is
+// what the same box draws on a canvas large enough to hold it whole.
+class HugeBoxes : public ::testing::TestWithParam<double> {};
+
+TEST_P(HugeBoxes, LandWhereTheWholeBoxWouldPutThem) {
+    TextOverlayDrawParams small = Record(L"Centre of it all", 40, {-300, -200, 500, 300});
+    small.text.nAlignment = 4 | 1;
+    small.text.dAngle = GetParam();
+    small.text.shadow = {1, 5, 5, 80, 3};
+    small.box.bFill = 1;
+    small.box.nFillOpacity = 30;
+    small.box.crFill = RGB(0, 0, 255);
+    small.box.bBorder = 1;
+    small.box.nBorderThickness = 2;
+    small.box.nBorderOpacity = 100;
+    TextOverlayDrawParams large = small;
+    large.box.rcBox = {100, 50, 900, 550};
+    const CDIBPtr smallSource = testimg::Flat24(200, 100, 120, 120, 120);
+    const CDIBPtr largeSource = testimg::Flat24(1000, 600, 120, 120, 120);
+    CTextOverlayRenderer a, b;
+    CDIBPtr drawn, whole;
+    ASSERT_TRUE(a.Draw(smallSource, drawn, small));
+    ASSERT_TRUE(b.Draw(largeSource, whole, large));
+    int differing = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (std::memcmp(testimg::P24(drawn, x, y), testimg::P24(whole, x + 400, y + 250), 3) != 0) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(testimg::SameBytes(drawn, smallSource)) << "the text shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, HugeBoxes, ::testing::Values(0.0, 90.0, -10.0));
 
 // ---- caches -------------------------------------------------------------------------------
 
