@@ -207,31 +207,35 @@ struct HostileRow {
 
 class HostileSettings : public ::testing::TestWithParam<HostileRow> {};
 
-// Each row runs in a child process, whose peak memory the parent reads when it ends.
+bool DrawHostile(const HostileRow& row) {
+    CBatchTextOverlay s = Settings(L"Hostile values", 40, {100, 100, 1500, 967});
+    s.GetText().SetFill(1), s.GetText().SetBorder(1);
+    s.GetTextEffects().GetShadow().SetApply(1);
+    s.GetBoxEffects().GetShadow().SetApply(1);
+    row.edit(s);
+    CBatchFilterTextOverlay filter;
+    const CDIBPtr source = testimg::Flat24(1600, 1067, 50, 60, 70);
+    CDIBPtr target;
+    return filtertest::ApplyAt(filter, source, target, &s) == 1 && !target.IsNull() && target->GetWidth() == 1600;
+}
+
+// Each row runs in a child process, whose peak memory the parent reads when it ends. Under a
+// sanitizer (whose shadow memory would be the peak, and whose threads do not survive a fork) the
+// rows run in the test itself, so that the sanitizer watches them.
 TEST_P(HostileSettings, DrawWithinBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's shadow memory is the peak, and its threads do not survive a fork";
-#endif
+    EXPECT_TRUE(DrawHostile(GetParam())) << GetParam().name;
+#else
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        CBatchTextOverlay s = Settings(L"Hostile values", 40, {100, 100, 1500, 967});
-        s.GetText().SetFill(1), s.GetText().SetBorder(1);
-        s.GetTextEffects().GetShadow().SetApply(1);
-        s.GetBoxEffects().GetShadow().SetApply(1);
-        GetParam().edit(s);
-        CBatchFilterTextOverlay filter;
-        const CDIBPtr source = testimg::Flat24(1600, 1067, 50, 60, 70);
-        CDIBPtr target;
-        const int32_t result = filtertest::ApplyAt(filter, source, target, &s);
-        _exit(result == 1 && !target.IsNull() && target->GetWidth() == 1600 ? 0 : 3);
-    }
+    if (child == 0) _exit(DrawHostile(GetParam()) ? 0 : 3);
     int status = 0;
     rusage usage{};
     ASSERT_EQ(wait4(child, &status, 0, &usage), child);
     ASSERT_TRUE(WIFEXITED(status)) << GetParam().name;
     EXPECT_EQ(WEXITSTATUS(status), 0) << GetParam().name;
     EXPECT_LT(usage.ru_maxrss, 1024L * 1024) << GetParam().name << ": peak in KiB";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
