@@ -7,12 +7,14 @@
 
 #include "Effects/CellEffects.h"
 #include "Effects/Dauber.h"
+#include "Effects/Emboss.h"
 #include "Effects/GaussianBlur.h"
 #include "Effects/LineEffects.h"
 #include "Effects/SwirlRipple.h"
 #include "Effects/Weave.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/EffectParams.h"
+#include "ImageOps/ToneOps.h"
 
 namespace {
 
@@ -267,4 +269,19 @@ CDIBPtr BlurredMask(const CDIBPtr& mask, int radius) {
     CGaussianBlurParams params;
     params.radius = radius;
     return blur.Run(mask, params);
+}
+
+int LightRelief(const CDIBPtr& picture, const CDIBPtr& blurredMask, int angle, int elevation, int strength,
+                PixelProgressFunc progress, void* context) {
+    if (picture.IsNull() || blurredMask.IsNull()) return 0;
+    CEmbossParams p;
+    p.value1 = ReliefLightAngle(angle);
+    p.value2 = elevation;
+    p.value3 = strength;
+    p.value4 = 1;
+    p.progressFunc = progress;
+    p.progressData = context;
+    CEmboss emboss;
+    const CDIBPtr relief = emboss.Run(blurredMask, p);
+    return relief.IsNull() ? 0 : AddEmbossShading(picture, relief);
 }

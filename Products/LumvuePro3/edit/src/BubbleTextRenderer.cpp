@@ -1,6 +1,5 @@
 #include "Edit/BubbleTextRenderer.h"
 
-#include "Effects/Emboss.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/ToneOps.h"
@@ -105,16 +104,6 @@ int BubbleTextRenderer::ApplyBevel(const CDIBPtr& image, const BubbleTextParams&
         m_blurRadius = m_blurredMask.IsNull() ? -1 : radius;
         if (m_blurredMask.IsNull()) return 0;
     }
-    CEmbossParams p;
-    p.value1 = ReliefLightAngle(params.bevelAngle);
-    p.value2 = params.bevelElevation;
-    p.value3 = params.bevelWeight;
-    p.value4 = 1;
-    p.progressFunc = params.progressCallback;
-    p.progressData = params.progressContext;
-    CEmboss emboss;
-    const CDIBPtr relief = emboss.Run(m_blurredMask, p);
-    if (relief.IsNull()) return 0;
-    AddEmbossShading(image, relief);
-    return 1;
+    return LightRelief(image, m_blurredMask, params.bevelAngle, params.bevelElevation, params.bevelWeight,
+                       params.progressCallback, params.progressContext) ? 1 : 0;
 }

@@ -5,7 +5,6 @@
 
 #include "Edit/BubbleText.h"
 #include "Edit/LayerManager.h"
-#include "Effects/Emboss.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/CanvasOps.h"
@@ -41,8 +40,10 @@ COLORREF Grey(uint8_t g) { return RGB(g, g, g); }
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+}  // namespace
+
 // A solid pen of `width` along the rectangle's edge: as wide inside as outside, the odd pixel out.
-void StrokeRect(const CDIBPtr& image, const RECT& r, int width, COLORREF colour) {
+void StrokeBoxEdge(const CDIBPtr& image, const RECT& r, int width, COLORREF colour) {
     if (Empty(r) || width <= 0) return;
     const RECT outer{r.left - (width - 1) / 2, r.top - (width - 1) / 2, r.right + width / 2, r.bottom + width / 2};
     const LONG innerLeft = outer.left + width, innerRight = outer.right - width;
@@ -52,8 +53,6 @@ void StrokeRect(const CDIBPtr& image, const RECT& r, int width, COLORREF colour)
     FillRectColor(image, {outer.left, innerTop, std::min(innerLeft, outer.right), innerBottom}, colour);
     FillRectColor(image, {std::max(innerRight, outer.left), innerTop, outer.right, innerBottom}, colour);
 }
-
-}  // namespace
 
 RECT BoxInsetRect(int width, int height, int insetX, int insetY) {
     const RECT r{insetX, insetY, width - insetX, height - insetY};
@@ -100,8 +99,8 @@ void CBoxLayer::RenderBox() {
         FillRectColor(alpha, box, Grey(OpacityGrey(s.fillOpacity)));
     }
     if (s.outlineOn) {
-        StrokeRect(colour, box, s.outlineWidth, s.outlineColour);
-        StrokeRect(alpha, box, s.outlineWidth, Grey(OpacityGrey(s.outlineOpacity)));
+        StrokeBoxEdge(colour, box, s.outlineWidth, s.outlineColour);
+        StrokeBoxEdge(alpha, box, s.outlineWidth, Grey(OpacityGrey(s.outlineOpacity)));
     }
     if (s.edgeOn) {
         EffectFilterSettings e;
@@ -114,16 +113,9 @@ void CBoxLayer::RenderBox() {
         if (CDIBPtr edged = ApplyEffectFilter(ConvertDIBFormat(alpha, kRgb24), e); !edged.IsNull())
             if (CDIBPtr grey = ConvertDIBFormat(edged, kGrey8); !grey.IsNull()) alpha = grey;
     }
-    if (s.embossOn) {
-        CEmbossParams p;
-        p.value1 = ReliefLightAngle(s.embossAngle);
-        p.value2 = s.embossParam1;
-        p.value3 = s.embossParam2;
-        p.value4 = 1;
-        CEmboss emboss;
+    if (s.embossOn)
         if (CDIBPtr blurred = BlurredMask(alpha, s.embossBlur); !blurred.IsNull())
-            if (CDIBPtr relief = emboss.Run(blurred, p); !relief.IsNull()) AddEmbossShading(colour, relief);
-    }
+            LightRelief(colour, blurred, s.embossAngle, s.embossParam1, s.embossParam2);
     SetImages(colour, alpha);
     m_visibility.dirty = 0;
     if (m_layers) m_layers->Compose();

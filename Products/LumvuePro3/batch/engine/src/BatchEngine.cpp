@@ -10,6 +10,7 @@
 #include "BatchOperations/BatchFilterDetail.h"
 #include "BatchOperations/BatchFilterExposure.h"
 #include "BatchOperations/BatchFilterGeometry.h"
+#include "BatchOperations/BatchFilterTextOverlay.h"
 #include "BatchOperations/BatchFilterVignette.h"
 #include "BatchProfileSet/BatchProfile.h"
 #include "BatchProfiles/BatchMD5.h"
@@ -163,7 +164,7 @@ private:
 CBatchEngine::CBatchEngine(IBrowser* frame, CDataManager* data)
     : m_pFrame(frame), m_pData(data), m_writer(data, frame), m_stopAwarePrompt(new StopAwarePrompt(*this)) {
     m_writer.SetPrompt(m_stopAwarePrompt.get());
-    // The local contrast, text overlay and image overlay filters are not there yet: their
+    // The local contrast and image overlay filters are not there yet: their
     // operations pass the image on unchanged.
     m_filters[kThruFilter] = std::make_unique<CBatchFilterThru>();
     m_filters[CBatchProfile::kCrop] = std::make_unique<CBatchFilterCrop>();
@@ -176,7 +177,7 @@ CBatchEngine::CBatchEngine(IBrowser* frame, CDataManager* data)
     m_filters[CBatchProfile::kVignette] = std::make_unique<CBatchFilterVignette>();
     m_filters[CBatchProfile::kColor] = std::make_unique<CBatchFilterColor>();
     m_filters[CBatchProfile::kSharpness] = std::make_unique<CBatchFilterSharpness>();
-    m_filters[CBatchProfile::kTextOverlay] = std::make_unique<CBatchFilterThru>();
+    m_filters[CBatchProfile::kTextOverlay] = std::make_unique<CBatchFilterTextOverlay>();
     m_filters[CBatchProfile::kNoiseRemoval] = std::make_unique<CBatchFilterNoiseRemoval>();
     m_filters[CBatchProfile::kImageOverlay] = std::make_unique<CBatchFilterThru>();
 }

@@ -147,3 +147,9 @@ CDIBPtr ApplyEffectFilter(const CDIBPtr& image, const EffectFilterSettings& sett
 
 // The mask blurred by `radius` (0 or less: a copy), or empty when it cannot be made.
 CDIBPtr BlurredMask(const CDIBPtr& mask, int radius);
+
+// Lights a 24-bit picture by the relief embossed from its blurred mask: the light from `angle`
+// (turned by ReliefLightAngle) at `elevation` with `strength`, added to every channel. 0 when
+// the relief cannot be made or does not fit the picture.
+int LightRelief(const CDIBPtr& picture, const CDIBPtr& blurredMask, int angle, int elevation, int strength,
+                PixelProgressFunc progress = nullptr, void* context = nullptr);

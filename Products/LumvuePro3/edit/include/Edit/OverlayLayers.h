@@ -45,6 +45,9 @@ private:
 
 // The inset rectangle of a box of this size; inverted insets give an empty rectangle.
 RECT BoxInsetRect(int width, int height, int insetX, int insetY);
+// The box's outline: a solid pen of `width` along the rectangle's edge, as wide inside as
+// outside (the odd pixel outside), clipped to the image (24 or 8 bits).
+void StrokeBoxEdge(const CDIBPtr& image, const RECT& rect, int width, COLORREF colour);
 
 class CDropShadowLayer : public CLayerHandler, public CLayerContent {
 public:

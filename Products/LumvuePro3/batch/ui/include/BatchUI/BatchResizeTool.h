@@ -1,0 +1,42 @@
+// The preview tool of the resize operation: the source picture and the resized one side by side
+// on the edit view, each scaled to fit with its caption above and its size below, the resized one
+// on its canvas in the bar colour. The resize settings page hands it the sizes; the tool paints
+// the whole view and takes no mouse input (the view handles it).
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
+
+#include "BatchTools/BatchPreviewToolLayout.h"
+#include "EditUI/EditViewTool.h"
+#include "ImageLib/DIB.h"
+
+class wxDC;
+
+class CBatchResizeTool : public CEditViewTool {
+public:
+    CBatchResizeTool() = default;
+    ~CBatchResizeTool() override = default;
+
+    // Keeps the view when one is given.
+    void SetView(CEditDIBView* view) override;
+    // Paints the view through the paint's context; always 1 with a view.
+    int OnPaint() override;
+
+    // What to show: the picture (none: the view's image), the source size, the canvas after the
+    // resize with the scaled picture's size in it, and the canvas's and the view's colours.
+    void SetResizePreview(CDIBPtr image, int sourceWidth, int sourceHeight, int newWidth, int newHeight,
+                          int contentWidth, int contentHeight, COLORREF barColour, COLORREF backgroundColour);
+
+    // The whole view of `size` pixels into `dc`; `scale` multiplies the bands' height.
+    void PaintView(wxDC& dc, const wxSize& size, double scale = 1.0);
+
+private:
+    CEditDIBView* m_view = nullptr;
+    CDIBPtr m_image;
+    ResizePreviewSizes m_sizes;
+    COLORREF m_bar = RGB(255, 255, 255);
+    COLORREF m_background = RGB(0, 0, 0);
+    COLORREF m_frame = RGB(128, 128, 128);
+    wxBitmap m_back;
+};
