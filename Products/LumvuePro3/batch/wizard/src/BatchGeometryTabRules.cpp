@@ -237,9 +237,8 @@ void ApplyResizePreset(CBatchProResize& resize, const ResizePreset& preset) {
 ResizeOutcome ResizeOutcomeFor(const CBatchProResize& resize, SIZE input) {
     ResizeOutcome outcome;
     SIZE canvas{0, 0}, image{0, 0};
-    if (!resize.GetTargetSize(input.cx, input.cy, &canvas, &image)) return outcome;
-    // The filter's own test, so that what the tab accepts is what the run makes.
-    outcome.workable = IsWorkableImageSize(canvas.cx, canvas.cy) && IsWorkableImageSize(image.cx, image.cy);
+    // The filter's own rule, so that what the tab accepts is what the run makes.
+    outcome.workable = CBatchFilterResize::ResultSizes(resize, input.cx, input.cy, nullptr, canvas, image);
     if (outcome.workable) outcome.canvas = canvas;
     return outcome;
 }

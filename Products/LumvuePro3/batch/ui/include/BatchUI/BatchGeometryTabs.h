@@ -1,0 +1,15 @@
+// Registers the crop, resize and rotate tabs with the filter page factory under the class names
+// the operation list gives ("CDialogBatchCrop", "CDialogBatchProcessResize",
+// "CDialogBatchRotate").
+#pragma once
+
+void RegisterBatchGeometryTabs();
+
+class wxScrolledWindow;
+class wxWindow;
+
+// A tab's controls sit in a body that fills the tab and scrolls up and down when the main page's
+// tab area is lower than they are; FitTabBody lays it out again after controls were shown or
+// hidden.
+wxScrolledWindow* MakeScrollingTabBody(wxWindow* tab);
+void FitTabBody(wxScrolledWindow* body);

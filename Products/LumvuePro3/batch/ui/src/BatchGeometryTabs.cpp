@@ -1,0 +1,36 @@
+#include "BatchUI/BatchGeometryTabs.h"
+
+#include "BatchUI/BatchCropTab.h"
+#include "BatchUI/BatchResizeTab.h"
+#include "BatchUI/BatchRotateTab.h"
+#include "Edit/FilterPageFactory.h"
+
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+
+void RegisterBatchGeometryTabs() {
+    RegisterFilterPage("CDialogBatchCrop", [](const FilterPageArgs&) -> std::unique_ptr<CFilterPageBase> {
+        return std::make_unique<CDialogBatchCrop>();
+    });
+    RegisterFilterPage("CDialogBatchProcessResize", [](const FilterPageArgs&) -> std::unique_ptr<CFilterPageBase> {
+        return std::make_unique<CDialogBatchProcessResize>();
+    });
+    RegisterFilterPage("CDialogBatchRotate", [](const FilterPageArgs&) -> std::unique_ptr<CFilterPageBase> {
+        return std::make_unique<CDialogBatchRotate>();
+    });
+}
+
+wxScrolledWindow* MakeScrollingTabBody(wxWindow* tab) {
+    auto* body = new wxScrolledWindow(tab, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxTAB_TRAVERSAL);
+    body->SetScrollRate(0, 8);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(body, 1, wxEXPAND);
+    tab->SetSizer(sizer);
+    return body;
+}
+
+void FitTabBody(wxScrolledWindow* body) {
+    body->Layout();
+    body->FitInside();
+    body->GetParent()->Layout();
+}
