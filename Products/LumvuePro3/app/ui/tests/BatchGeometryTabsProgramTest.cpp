@@ -22,7 +22,8 @@ namespace {
 // tab area below the list: the crop tab's proportion list, the resize tab's type list and width
 // edit, the rotate tab's angle edit.
 const wxPoint kRotateRow(100, 184), kCropRow(100, 206), kResizeRow(100, 228);
-const wxPoint kProportionList(200, 650), kTypeList(180, 628), kWidthEdit(110, 662), kAngleEdit(70, 770);
+const wxPoint kCancelButton(826, 870);
+const wxPoint kProportionList(200, 683), kTypeList(150, 657), kWidthEdit(108, 697), kAngleEdit(75, 785);
 
 class BatchGeometryTabsProgramTest : public LumvueProgramTest {
 protected:
@@ -79,30 +80,35 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
     Events().Mark();
     Click(wizard, kResizeRow);
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":2"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-resize-tab-opened.png");
     Events().Mark();
     Click(wizard, kTypeList);
     Output("xdotool sleep 0.5 key Down Return");
     EXPECT_FALSE(WaitForEvent("batch resize stored", {"\"type\":2"}).empty()) << Events().Since();
     Events().Mark();
     Click(wizard, kWidthEdit);
-    Output("xdotool key ctrl+a type 50");
+    Output("xdotool key End shift+Home");
+    Output("xdotool type 50");
     Output("xdotool key Tab");
-    EXPECT_FALSE(WaitForEvent("batch resize stored", {"\"type\":2", "\"workable\":true"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch resize stored", {"\"type\":2", "\"percent\":50", "\"workable\":true"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-resize-tab-50.png");
 
     // Rotate: 12.5 typed.
     Events().Mark();
     Click(wizard, kRotateRow);
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":0"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-rotate-tab-opened.png");
     Events().Mark();
     Click(wizard, kAngleEdit);
-    Output("xdotool key ctrl+a type 12.5");
+    Output("xdotool key ctrl+a");
+    Output("xdotool type 12.5");
     EXPECT_FALSE(WaitForEvent("batch rotate stored", {"\"option\":5", "\"angle\":\"12.50\""}).empty())
         << Events().Since();
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":0"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-rotate-tab-12.5.png");
 
-    Output("xdotool windowfocus --sync " + wizard + " key Escape");
+    // Cancel: the angle edit has the focus, and keeps Escape.
+    Click(wizard, kCancelButton);
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);

@@ -23,6 +23,9 @@ void RegisterBatchGeometryTabs() {
 wxScrolledWindow* MakeScrollingTabBody(wxWindow* tab) {
     auto* body = new wxScrolledWindow(tab, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxTAB_TRAVERSAL);
     body->SetScrollRate(0, 8);
+    // The tab's scheme colours, which controls that paint their parent's background show.
+    body->SetBackgroundColour(tab->GetBackgroundColour());
+    body->SetForegroundColour(tab->GetForegroundColour());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(body, 1, wxEXPAND);
     tab->SetSizer(sizer);

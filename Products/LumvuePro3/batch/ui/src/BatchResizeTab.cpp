@@ -571,6 +571,7 @@ void CDialogBatchProcessResize::StoreToOperation(CBatchProOperation* operation) 
     test_events::Event("batch resize stored")
         .Add("type", m_work.GetType())
         .Add("fit", m_work.GetFit())
+        .Add("percent", int(m_work.GetPercentWidth()))
         .Add("workable", !m_resultMarked);
 }
 
