@@ -6,6 +6,7 @@
 #include "Edit/FilterPageFactory.h"
 
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 void RegisterBatchGeometryTabs() {
@@ -37,3 +38,5 @@ void FitTabBody(wxScrolledWindow* body) {
     body->FitInside();
     body->GetParent()->Layout();
 }
+
+void KeepButtonText(wxWindow* button) { button->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)); }

@@ -82,7 +82,9 @@ void CDialogBatchProcessResize::BuildControls() {
         return sizer;
     };
     auto spinFor = [this](int id, CNumericEdit* edit) {
-        return new wxSpinButton(m_body, id, wxDefaultPosition, wxSize(-1, edit->GetBestSize().y), wxSP_VERTICAL);
+        auto* spin = new wxSpinButton(m_body, id, wxDefaultPosition, wxSize(-1, edit->GetBestSize().y), wxSP_VERTICAL);
+        KeepButtonText(spin);
+        return spin;
     };
     auto edit = [this](int id) {
         auto* made = new CNumericEdit;

@@ -65,6 +65,7 @@ void CDialogBatchRotate::OnInitDialog() {
     m_edit = edit;
     m_spin = new wxSpinButton(m_body, kAngleSpin, wxDefaultPosition, wxSize(-1, m_edit->GetBestSize().y),
                               wxSP_VERTICAL);
+    KeepButtonText(m_spin);
     m_spin->SetRange(-180, 179);
     m_spin->SetValue(0);
     angleRow->Add(m_edit, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 16);

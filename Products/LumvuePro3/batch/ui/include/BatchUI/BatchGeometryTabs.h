@@ -13,3 +13,6 @@ class wxWindow;
 // hidden.
 wxScrolledWindow* MakeScrollingTabBody(wxWindow* tab);
 void FitTabBody(wxScrolledWindow* body);
+// A spin button keeps the system's button text: the dark scheme's light text, which the tab
+// hands its children, would vanish on the button's own light face.
+void KeepButtonText(wxWindow* button);
