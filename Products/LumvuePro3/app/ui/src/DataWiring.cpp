@@ -16,6 +16,7 @@
 #include "DataUI/FileOperationDialogs.h"
 #include "Develop/RegisterAllFilters.h"
 #include "DevelopProcessor/DevelopSettingsProcessing.h"
+#include "BatchUI/BatchDetailTabs.h"
 #include "BatchUI/BatchGeometryTabs.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
@@ -239,6 +240,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterRepairToolPage();
     RegisterLocalContrastPages();
     RegisterBatchGeometryTabs();
+    RegisterBatchDetailTabs();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

@@ -10,7 +10,7 @@
 #include <wx/scrolwin.h>
 #include <wx/tglbtn.h>
 
-#include "BatchWizardFixture.h"
+#include "BatchTabsFixture.h"
 #include "BatchOperations/BatchCrop.h"
 #include "BatchOperations/BatchFilterGeometry.h"
 #include "BatchOperations/BatchProResize.h"
@@ -37,69 +37,7 @@ using Page = CBatchProcessMainPage;
 using Wizard = CBatchProcessWizard;
 using Resize = CBatchProResize;
 
-class BatchGeometryTabsTest : public BatchWizardTest {
-protected:
-    void SetUp() override {
-        BatchWizardTest::SetUp();
-        // The real tabs instead of the ones the wizard's own tests play.
-        RegisterBatchGeometryTabs();
-        MakePictures(1, 3000, 2000);
-    }
-    void TearDown() override {
-        CDialogBatchCrop::SetRatioAsker({});
-        BatchWizardTest::TearDown();
-    }
-    // Opens the operation's tab from the list, as a click on its row does, over a 300 × 200
-    // preview.
-    template <class Tab>
-    Tab* Open(Page& page, int type) {
-        preview_->image = GetDIBManager()->CreateDIB(300, 200, 24);
-        page.SelectRow(RowOfType(type));
-        Settle(3);
-        return dynamic_cast<Tab*>(page.GetCurrentTab());
-    }
-    // Waits for the tab's refresh timer and the store it leads to.
-    bool WaitForStore(CBatchProOperation* operation) {
-        return SettleUntil([&] { return operation->IsEnabled() != 0; });
-    }
-    static void Click(wxWindow* control, wxEventType type) {
-        wxCommandEvent event(type, control->GetId());
-        event.SetEventObject(control);
-        if (auto* radio = dynamic_cast<wxRadioButton*>(control)) radio->SetValue(true);
-        if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
-            box->SetValue(!box->GetValue());
-            event.SetInt(box->GetValue());
-        }
-        control->GetEventHandler()->ProcessEvent(event);
-    }
-    static void Pick(wxChoice* list, int data) {
-        CTabFilterPageEx::SelectComboByData(list, data);
-        wxCommandEvent event(wxEVT_CHOICE, list->GetId());
-        event.SetEventObject(list);
-        event.SetInt(list->GetSelection());
-        list->GetEventHandler()->ProcessEvent(event);
-    }
-    CBatchProOperation* Operation(Page& page, int type) { return page.GetOperation(type); }
-    void Shoot(wxWindow* tab, const std::string& name, bool compare) {
-        tab->GetParent()->GetParent()->Raise();
-        Settle(20);
-        const wxImage shot = CaptureFromScreen(tab);
-        ASSERT_TRUE(shot.IsOk());
-        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/" + name + ".png");
-        if (compare) {
-            EXPECT_TRUE(MatchesReference(shot, name)) << name;
-        }
-        // What lies below the tab area's height, scrolled into view, for a person to look at.
-        auto* body = dynamic_cast<wxScrolledWindow*>(tab->GetChildren().GetFirst()->GetData());
-        ASSERT_NE(body, nullptr);
-        if (body->GetVirtualSize().y <= body->GetClientSize().y) return;
-        body->Scroll(0, body->GetVirtualSize().y);
-        Settle(20);
-        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
-            CaptureFromScreen(tab).SaveFile(std::string(dir) + "/" + name + "-lower.png");
-        body->Scroll(0, 0);
-    }
-};
+class BatchGeometryTabsTest : public BatchTabsTest {};
 
 TEST_F(BatchGeometryTabsTest, TheCropTabLoadsItsRecordStoresAChangeAndMarksTheRectangleOnThePreview) {
     RunWizard([&](Wizard&, Page& page) {
