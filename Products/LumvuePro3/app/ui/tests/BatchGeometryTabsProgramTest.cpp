@@ -1,7 +1,7 @@
-// The batch wizard's crop, resize and rotate tabs in the started program, on one generated
-// 3000 × 2000 picture: Tools › Batch Processing… opens the wizard, the Crop row's tab takes 4 × 3,
-// the Resize row's tab 50 percent and the Rotate row's tab the typed angle 12.5; each change is
-// stored into the operation and the preview renders it.
+// The batch wizard's operation tabs in the started program, on one generated 3000 × 2000 picture:
+// Tools › Batch Processing… opens the wizard, the Crop row's tab takes 4 × 3, the Resize row's
+// tab 50 percent and the Rotate row's tab the typed angle 12.5; the sharpness, noise removal and
+// sepia rows open theirs. Each change is stored into the operation and the preview renders it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +23,10 @@ namespace {
 // edit, the rotate tab's angle edit.
 const wxPoint kRotateRow(100, 184), kCropRow(100, 206), kResizeRow(100, 228);
 const wxPoint kCancelButton(826, 870);
+// The sepia, noise removal and sharpness rows (6, 9 and 10), the sharpness amount's track and the
+// noise removal's hybrid button.
+const wxPoint kSepiaRow(100, 294), kNoiseRemovalRow(100, 360), kSharpnessRow(100, 382);
+const wxPoint kSharpnessAmountTrack(120, 652), kHybridButton(60, 762);
 const wxPoint kProportionList(200, 683), kTypeList(150, 657), kWidthEdit(108, 697), kAngleEdit(75, 785);
 
 class BatchGeometryTabsProgramTest : public LumvueProgramTest {
@@ -108,6 +112,53 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
     KeepForReader(SettledShot(wizard), "batch-rotate-tab-12.5.png");
 
     // Cancel: the angle edit has the focus, and keeps Escape.
+    Click(wizard, kCancelButton);
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// The sharpness, noise removal and sepia rows open their tabs; a click on the sharpness amount's
+// track and on the hybrid method each store their operation, and the preview renders it.
+TEST_F(BatchGeometryTabsProgramTest, TheSharpnessNoiseRemovalAndSepiaRowsOpenTheirTabs) {
+    StoreColorScheme(kAppKey, 0);
+    Events().Mark();
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":1"}).empty()) << Events().Since();
+    Events().Mark();
+    Click(frame, wxPoint(kFirstCell.x + 50, kFirstCell.y + 37));
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
+    ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
+    Events().Mark();
+    Output("xdotool key h Return");
+    ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+    const std::string wizard = FindWindow(pid, "^Batch Processing$");
+    ASSERT_FALSE(wizard.empty());
+
+    Events().Mark();
+    Click(wizard, kSharpnessRow);
+    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":8"}).empty()) << Events().Since();
+    Events().Mark();
+    Click(wizard, kSharpnessAmountTrack);
+    EXPECT_FALSE(WaitForEvent("batch sharpness stored").empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":8"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-sharpness-tab-moved.png");
+
+    Events().Mark();
+    Click(wizard, kNoiseRemovalRow);
+    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":9"}).empty()) << Events().Since();
+    Events().Mark();
+    Click(wizard, kHybridButton);
+    EXPECT_FALSE(WaitForEvent("batch noise removal stored", {"\"option\":2"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-noise-removal-tab-hybrid.png");
+
+    Events().Mark();
+    Click(wizard, kSepiaRow);
+    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-sepia-tab.png");
+
     Click(wizard, kCancelButton);
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
     EXPECT_EQ(Run({"/kill"}), 0);
