@@ -18,6 +18,7 @@
 #include "DevelopProcessor/DevelopSettingsProcessing.h"
 #include "BatchUI/BatchDetailTabs.h"
 #include "BatchUI/BatchGeometryTabs.h"
+#include "BatchUI/BatchVignetteTab.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
 #include "EditUI/ColourCorrectionPages.h"
@@ -241,6 +242,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterLocalContrastPages();
     RegisterBatchGeometryTabs();
     RegisterBatchDetailTabs();
+    RegisterBatchVignetteTab();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

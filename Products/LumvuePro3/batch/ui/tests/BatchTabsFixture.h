@@ -13,6 +13,7 @@
 #include "BatchUI/BatchCropTab.h"
 #include "BatchUI/BatchDetailTabs.h"
 #include "BatchUI/BatchGeometryTabs.h"
+#include "BatchUI/BatchVignetteTab.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "BatchWizardFixture.h"
 #include "Foundation/ResourceBundle.h"
@@ -37,6 +38,7 @@ protected:
         // The real tabs instead of the ones the wizard's own tests play.
         RegisterBatchGeometryTabs();
         RegisterBatchDetailTabs();
+        RegisterBatchVignetteTab();
         MakePictures(1, 3000, 2000);
     }
     void TearDown() override {
