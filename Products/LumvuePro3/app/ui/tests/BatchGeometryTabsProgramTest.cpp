@@ -23,9 +23,9 @@ namespace {
 // edit, the rotate tab's angle edit.
 const wxPoint kRotateRow(100, 184), kCropRow(100, 206), kResizeRow(100, 228);
 const wxPoint kCancelButton(826, 870);
-// The sepia, noise removal and sharpness rows (6, 9 and 10), the sharpness amount's track and the
-// noise removal's hybrid button.
-const wxPoint kSepiaRow(100, 294), kNoiseRemovalRow(100, 360), kSharpnessRow(100, 382);
+// The sepia, noise removal, sharpness and vignette rows (6, 9, 10 and 11), the track of the first
+// slider of the sharpness and vignette tabs, and the noise removal's hybrid button.
+const wxPoint kSepiaRow(100, 294), kNoiseRemovalRow(100, 360), kSharpnessRow(100, 382), kVignetteRow(100, 404);
 const wxPoint kSharpnessAmountTrack(120, 652), kHybridButton(60, 762);
 const wxPoint kProportionList(200, 683), kTypeList(150, 657), kWidthEdit(108, 697), kAngleEdit(75, 785);
 
@@ -118,9 +118,9 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
-// The sharpness, noise removal and sepia rows open their tabs; a click on the sharpness amount's
-// track and on the hybrid method each store their operation, and the preview renders it.
-TEST_F(BatchGeometryTabsProgramTest, TheSharpnessNoiseRemovalAndSepiaRowsOpenTheirTabs) {
+// The sharpness, noise removal, sepia and vignette rows open their tabs; a click on a slider's
+// track or on the hybrid method stores the operation, and the preview renders it.
+TEST_F(BatchGeometryTabsProgramTest, TheSharpnessNoiseRemovalSepiaAndVignetteRowsOpenTheirTabs) {
     StoreColorScheme(kAppKey, 0);
     Events().Mark();
     const pid_t pid = Start({}, log_);
@@ -158,6 +158,15 @@ TEST_F(BatchGeometryTabsProgramTest, TheSharpnessNoiseRemovalAndSepiaRowsOpenThe
     Click(wizard, kSepiaRow);
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-sepia-tab.png");
+
+    Events().Mark();
+    Click(wizard, kVignetteRow);
+    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":10"}).empty()) << Events().Since();
+    Events().Mark();
+    Click(wizard, kSharpnessAmountTrack);
+    EXPECT_FALSE(WaitForEvent("batch vignette stored", {"\"operation\":0"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":10"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-vignette-tab-moved.png");
 
     Click(wizard, kCancelButton);
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
