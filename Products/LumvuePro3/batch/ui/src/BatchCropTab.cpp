@@ -55,11 +55,7 @@ CDialogBatchCrop::RatioAsker CDialogBatchCrop::SetRatioAsker(RatioAsker asker) {
     return asker;
 }
 
-int CDialogBatchCrop::CreatePage(wxWindow* parent) {
-    if (!CreatePanel(parent)) return 0;
-    FillParent();
-    return 1;
-}
+int CDialogBatchCrop::CreatePage(wxWindow* parent) { return CreateFillingPanel(parent); }
 
 std::wstring CDialogBatchCrop::LoadTitle(int) { return BatchText(kTitle).ToStdWstring(); }
 

@@ -20,20 +20,6 @@
 
 namespace {
 
-constexpr int kSliderLook = 0;  // the filter pages' slider look
-constexpr int kSliderWidth = 240;
-
-// A slider of the tab's body, laid out by the body's sizer.
-CSafeFancySlider* AddSlider(wxWindow* body, wxSizer* sizer, int id, const wxString& caption, int low, int high,
-                            int start) {
-    int top = 0;
-    CSafeFancySlider* slider = AddPageSlider(body, id, caption, low, high, start, kSliderLook, 0, kSliderWidth, top, 0);
-    // The sizer keeps the size the slider's look asked for.
-    slider->SetMinSize(slider->GetSize());
-    sizer->Add(slider, 0, wxLEFT | wxRIGHT | wxTOP, 8);
-    return slider;
-}
-
 bool IsSliderChange(const CControlEvent& event) { return event.Message() == WM_FANCYSLIDER_CHANGED; }
 
 }  // namespace
@@ -42,11 +28,7 @@ bool IsSliderChange(const CControlEvent& event) { return event.Message() == WM_F
 
 CDialogBatchSharpness::CDialogBatchSharpness() : CTabFilterPageEx(kTemplate) {}
 
-int CDialogBatchSharpness::CreatePage(wxWindow* parent) {
-    if (!CreatePanel(parent)) return 0;
-    FillParent();
-    return 1;
-}
+int CDialogBatchSharpness::CreatePage(wxWindow* parent) { return CreateFillingPanel(parent); }
 
 std::wstring CDialogBatchSharpness::LoadTitle(int) { return BatchText(kTitle).ToStdWstring(); }
 
@@ -58,9 +40,9 @@ void CDialogBatchSharpness::OnInitDialog() {
     const CBatchSharpness& start = m_record ? *m_record : defaults;
     m_body = MakeScrollingTabBody(this);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    m_amount = AddSlider(m_body, top, kAmount, L"Amount", 1, 300, start.GetAmount());
-    m_radius = AddSlider(m_body, top, kRadius, L"Radius", 1, 30, start.GetRadius());
-    m_threshold = AddSlider(m_body, top, kThreshold, L"Threshold", 1, 250, start.GetThreshold());
+    m_amount = AddTabSlider(m_body, top, kAmount, L"Amount", 1, 300, start.GetAmount());
+    m_radius = AddTabSlider(m_body, top, kRadius, L"Radius", 1, 30, start.GetRadius());
+    m_threshold = AddTabSlider(m_body, top, kThreshold, L"Threshold", 1, 250, start.GetThreshold());
     m_soften = new wxCheckBox(m_body, kSoftenThreshold, L"Soften below the threshold");
     m_soften->SetValue(start.GetSoftenThreshold() != 0);
     top->Add(m_soften, 0, wxALL, 8);
@@ -148,11 +130,7 @@ void CDialogBatchSharpness::ResetRecord() {
 
 CDialogBatchNoiseReduction::CDialogBatchNoiseReduction() : CTabFilterPageEx(kTemplate) {}
 
-int CDialogBatchNoiseReduction::CreatePage(wxWindow* parent) {
-    if (!CreatePanel(parent)) return 0;
-    FillParent();
-    return 1;
-}
+int CDialogBatchNoiseReduction::CreatePage(wxWindow* parent) { return CreateFillingPanel(parent); }
 
 std::wstring CDialogBatchNoiseReduction::LoadTitle(int) { return BatchText(kTitle).ToStdWstring(); }
 
@@ -167,8 +145,8 @@ void CDialogBatchNoiseReduction::OnInitDialog() {
         top->Add(m_options[i], 0, wxLEFT | wxRIGHT | wxTOP, 8);
         m_options[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { ChooseOption(kOptionOfButton[i]); });
     }
-    m_amount = AddSlider(m_body, top, kAmount, L"Amount", 0, 100, 25);
-    m_colorNoise = AddSlider(m_body, top, kColorNoise, L"Colour noise reduction", 0, 100, 25);
+    m_amount = AddTabSlider(m_body, top, kAmount, L"Amount", 0, 100, 25);
+    m_colorNoise = AddTabSlider(m_body, top, kColorNoise, L"Colour noise reduction", 0, 100, 25);
     auto* reset = new wxButton(m_body, kReset, L"Reset");
     top->Add(reset, 0, wxALIGN_RIGHT | wxALL, 8);
     m_body->SetSizer(top);
@@ -256,11 +234,7 @@ void CDialogBatchNoiseReduction::ResetControls() {
 
 CDialogBatchSepia::CDialogBatchSepia() : CTabFilterPageEx(kTemplate) {}
 
-int CDialogBatchSepia::CreatePage(wxWindow* parent) {
-    if (!CreatePanel(parent)) return 0;
-    FillParent();
-    return 1;
-}
+int CDialogBatchSepia::CreatePage(wxWindow* parent) { return CreateFillingPanel(parent); }
 
 std::wstring CDialogBatchSepia::LoadTitle(int) { return BatchText(kTitle).ToStdWstring(); }
 

@@ -4,6 +4,7 @@
 #include "BatchUI/BatchResizeTab.h"
 #include "BatchUI/BatchRotateTab.h"
 #include "Edit/FilterPageFactory.h"
+#include "EditUI/FilterControls.h"
 
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
@@ -40,3 +41,14 @@ void FitTabBody(wxScrolledWindow* body) {
 }
 
 void KeepButtonText(wxWindow* button) { button->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)); }
+
+CSafeFancySlider* AddTabSlider(wxWindow* parent, wxSizer* sizer, int id, const wxString& caption, int low, int high,
+                               int start) {
+    constexpr int kSliderLook = 0, kSliderWidth = 240;  // the filter pages' slider look
+    int top = 0;
+    CSafeFancySlider* slider = AddPageSlider(parent, id, caption, low, high, start, kSliderLook, 0, kSliderWidth, top, 0);
+    // The sizer keeps the size the slider's look asked for.
+    slider->SetMinSize(slider->GetSize());
+    sizer->Add(slider, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+    return slider;
+}

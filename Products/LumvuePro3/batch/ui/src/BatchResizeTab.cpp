@@ -51,11 +51,7 @@ CDialogBatchProcessResize::CDialogBatchProcessResize() : CTabFilterPageEx(kTempl
 
 CDialogBatchProcessResize::~CDialogBatchProcessResize() { m_timer.Stop(); }
 
-int CDialogBatchProcessResize::CreatePage(wxWindow* parent) {
-    if (!CreatePanel(parent)) return 0;
-    FillParent();
-    return 1;
-}
+int CDialogBatchProcessResize::CreatePage(wxWindow* parent) { return CreateFillingPanel(parent); }
 
 std::wstring CDialogBatchProcessResize::LoadTitle(int) { return BatchText(kTitle).ToStdWstring(); }
 

@@ -36,11 +36,7 @@ std::string AngleText(double angle) { return wxString::Format("%.2f", angle).utf
 
 CDialogBatchRotate::CDialogBatchRotate() : CTabFilterPageEx(kTemplate) {}
 
-int CDialogBatchRotate::CreatePage(wxWindow* parent) {
-    if (!CreatePanel(parent)) return 0;
-    FillParent();
-    return 1;
-}
+int CDialogBatchRotate::CreatePage(wxWindow* parent) { return CreateFillingPanel(parent); }
 
 std::wstring CDialogBatchRotate::LoadTitle(int) { return BatchText(kTitle).ToStdWstring(); }
 

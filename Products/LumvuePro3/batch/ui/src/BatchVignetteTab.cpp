@@ -21,34 +21,17 @@
 
 namespace {
 
-constexpr int kSliderLook = 0;  // the filter pages' slider look
-constexpr int kSliderWidth = 240;
-
 // The outside operations in the order of the record's names.
 const wchar_t* const kOperationTexts[kVignetteOperationCount] = {
     L"Colour", L"Desaturate", L"Blur", L"Clouds", L"Edges", L"Radial waves", L"Radial blur",
     L"Zoom blur", L"Crayon", L"Dauber", L"Pixelate", L"Old photo", L"Glowing edges", L"Ripple",
 };
 
-CSafeFancySlider* AddSlider(wxWindow* parent, wxSizer* sizer, int id, const wxString& caption, int low, int high,
-                            int start) {
-    int top = 0;
-    CSafeFancySlider* slider = AddPageSlider(parent, id, caption, low, high, start, kSliderLook, 0, kSliderWidth, top, 0);
-    // The sizer keeps the size the slider's look asked for.
-    slider->SetMinSize(slider->GetSize());
-    sizer->Add(slider, 0, wxLEFT | wxRIGHT | wxTOP, 6);
-    return slider;
-}
-
 }  // namespace
 
 CDialogBatchProcessVignette::CDialogBatchProcessVignette() : CTabFilterPageEx(kTemplate) {}
 
-int CDialogBatchProcessVignette::CreatePage(wxWindow* parent) {
-    if (!CreatePanel(parent)) return 0;
-    FillParent();
-    return 1;
-}
+int CDialogBatchProcessVignette::CreatePage(wxWindow* parent) { return CreateFillingPanel(parent); }
 
 std::wstring CDialogBatchProcessVignette::LoadTitle(int) { return BatchText(kTitle).ToStdWstring(); }
 
@@ -60,7 +43,7 @@ void CDialogBatchProcessVignette::OnInitDialog() {
         {kHorizontal, 26784, 500}, {kVertical, 26785, 500}, {kClear, 27068, 216}, {kTransition, 27069, 200}}};
     for (size_t i = 0; i < area.size(); ++i) {
         const auto& [id, caption, start] = area[i];
-        m_area[i] = AddSlider(m_body, top, id, BatchText(caption), 0, 1000, start);
+        m_area[i] = AddTabSlider(m_body, top, id, BatchText(caption), 0, 1000, start);
     }
     auto* shape = new wxBoxSizer(wxHORIZONTAL);
     m_round = new wxRadioButton(m_body, kRound, L"Round", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
@@ -80,7 +63,7 @@ void CDialogBatchProcessVignette::OnInitDialog() {
     m_picker = new CColorPicker(m_frame, kColour, wxDefaultPosition, wxSize(80, 20));
     m_picker->SetColor(false, 0);
     frame->Add(m_picker, 0, wxALL, 5);
-    m_setting = AddSlider(m_frame, frame, kSetting, L"", 0, 1000, 200);
+    m_setting = AddTabSlider(m_frame, frame, kSetting, L"", 0, 1000, 200);
     top->Add(frame, 0, wxEXPAND | wxALL, 8);
     m_outline = new wxCheckBox(m_body, kOutline, L"Show the outline on the preview");
     top->Add(m_outline, 0, wxLEFT | wxRIGHT, 8);

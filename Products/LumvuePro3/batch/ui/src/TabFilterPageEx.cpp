@@ -57,12 +57,12 @@ intptr_t CTabFilterPageEx::GetComboSelectedData(wxItemContainer* combo) {
     return reinterpret_cast<intptr_t>(combo->GetClientData(unsigned(combo->GetSelection())));
 }
 
-void CTabFilterPageEx::FillParent() {
-    wxWindow* parent = GetParent();
-    if (!parent) return;
+int CTabFilterPageEx::CreateFillingPanel(wxWindow* parent) {
+    if (!parent || !CreatePanel(parent)) return 0;
     SetSize(parent->GetClientSize());
     // Bound with the tab as the handler, so that the binding goes with the tab.
     parent->Bind(wxEVT_SIZE, &CTabFilterPageEx::OnParentSize, this);
+    return 1;
 }
 
 void CTabFilterPageEx::OnParentSize(wxSizeEvent& event) {
