@@ -70,6 +70,20 @@ TEST_F(BatchVignetteTabTest, TheOutsideOperationShowsItsControlAndCloudsCrossAs1
     });
 }
 
+// Edited in the tab until the main page's Next hands the set to the run.
+TEST_F(BatchVignetteTabTest, NextClearsTheEditedMarkThatStoringSets) {
+    RunWizard([&](Wizard&, Page& page) {
+        auto* record = static_cast<CBatchVignette*>(Operation(page, CBatchProfile::kVignette));
+        auto* tab = Open<Tab>(page, CBatchProfile::kVignette);
+        ASSERT_NE(tab, nullptr);
+        tab->MoveSlider(Tab::kTransition, 350);
+        ASSERT_EQ(record->GetPageFlag(), 1);
+        ASSERT_TRUE(page.PrepareNext());
+        EXPECT_EQ(record->GetPageFlag(), 0);
+        EXPECT_EQ(record->GetTransition(), 350);
+    });
+}
+
 TEST_F(BatchVignetteTabTest, TheFilterColourCrossesAsAColourRefBothWays) {
     RunWizard([&](Wizard&, Page& page) {
         auto* record = static_cast<CBatchVignette*>(Operation(page, CBatchProfile::kVignette));
