@@ -18,6 +18,7 @@
 #include "DevelopProcessor/DevelopSettingsProcessing.h"
 #include "BatchUI/BatchDetailTabs.h"
 #include "BatchUI/BatchGeometryTabs.h"
+#include "BatchUI/BatchLceTab.h"
 #include "BatchUI/BatchVignetteTab.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
@@ -243,6 +244,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterBatchGeometryTabs();
     RegisterBatchDetailTabs();
     RegisterBatchVignetteTab();
+    RegisterBatchLceTab();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

@@ -13,6 +13,7 @@
 #include "BatchUI/BatchCropTab.h"
 #include "BatchUI/BatchDetailTabs.h"
 #include "BatchUI/BatchGeometryTabs.h"
+#include "BatchUI/BatchLceTab.h"
 #include "BatchUI/BatchVignetteTab.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "BatchWizardFixture.h"
@@ -39,6 +40,7 @@ protected:
         RegisterBatchGeometryTabs();
         RegisterBatchDetailTabs();
         RegisterBatchVignetteTab();
+        RegisterBatchLceTab();
         MakePictures(1, 3000, 2000);
     }
     void TearDown() override {
