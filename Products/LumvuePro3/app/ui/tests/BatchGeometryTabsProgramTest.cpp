@@ -23,10 +23,12 @@ namespace {
 // edit, the rotate tab's angle edit.
 const wxPoint kRotateRow(100, 184), kCropRow(100, 206), kResizeRow(100, 228);
 const wxPoint kCancelButton(826, 870);
-// The sepia, noise removal, sharpness and vignette rows (6, 9, 10 and 11), the track of the first
-// slider of the sharpness and vignette tabs, and the noise removal's hybrid button.
-const wxPoint kSepiaRow(100, 294), kNoiseRemovalRow(100, 360), kSharpnessRow(100, 382), kVignetteRow(100, 404);
-const wxPoint kSharpnessAmountTrack(120, 652), kHybridButton(60, 762);
+// The sepia, noise removal, sharpness, vignette and light and contrast rows (6, 9, 10, 11 and 8),
+// the track of the first slider of the sharpness and vignette tabs, the noise removal's hybrid
+// button and the light and contrast tab's automatic box.
+const wxPoint kSepiaRow(100, 294), kNoiseRemovalRow(100, 360), kSharpnessRow(100, 382), kVignetteRow(100, 404),
+    kLceRow(100, 338);
+const wxPoint kSharpnessAmountTrack(120, 652), kHybridButton(60, 762), kAutomaticBox(40, 652);
 const wxPoint kProportionList(200, 683), kTypeList(150, 657), kWidthEdit(108, 697), kAngleEdit(75, 785);
 
 class BatchGeometryTabsProgramTest : public LumvueProgramTest {
@@ -118,9 +120,9 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
-// The sharpness, noise removal, sepia and vignette rows open their tabs; a click on a slider's
+// The sharpness, noise removal, sepia, vignette and light and contrast rows open their tabs; a click on a slider's
 // track or on the hybrid method stores the operation, and the preview renders it.
-TEST_F(BatchGeometryTabsProgramTest, TheSharpnessNoiseRemovalSepiaAndVignetteRowsOpenTheirTabs) {
+TEST_F(BatchGeometryTabsProgramTest, TheAdjustmentRowsOpenTheirTabs) {
     StoreColorScheme(kAppKey, 0);
     Events().Mark();
     const pid_t pid = Start({}, log_);
@@ -167,6 +169,15 @@ TEST_F(BatchGeometryTabsProgramTest, TheSharpnessNoiseRemovalSepiaAndVignetteRow
     EXPECT_FALSE(WaitForEvent("batch vignette stored", {"\"operation\":0"}).empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":10"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-vignette-tab-moved.png");
+
+    Events().Mark();
+    Click(wizard, kLceRow);
+    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":7"}).empty()) << Events().Since();
+    Events().Mark();
+    Click(wizard, kAutomaticBox);
+    EXPECT_FALSE(WaitForEvent("batch lce stored", {"\"automatic\":1"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":7"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-lce-tab-automatic.png");
 
     Click(wizard, kCancelButton);
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
