@@ -16,6 +16,10 @@
 #include "DataUI/FileOperationDialogs.h"
 #include "Develop/RegisterAllFilters.h"
 #include "DevelopProcessor/DevelopSettingsProcessing.h"
+#include "BatchUI/BatchDetailTabs.h"
+#include "BatchUI/BatchGeometryTabs.h"
+#include "BatchUI/BatchLceTab.h"
+#include "BatchUI/BatchVignetteTab.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
 #include "EditUI/ColourCorrectionPages.h"
@@ -237,6 +241,10 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterEffectsBrowserPage();
     RegisterRepairToolPage();
     RegisterLocalContrastPages();
+    RegisterBatchGeometryTabs();
+    RegisterBatchDetailTabs();
+    RegisterBatchVignetteTab();
+    RegisterBatchLceTab();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

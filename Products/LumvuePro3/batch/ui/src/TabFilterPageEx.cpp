@@ -57,6 +57,19 @@ intptr_t CTabFilterPageEx::GetComboSelectedData(wxItemContainer* combo) {
     return reinterpret_cast<intptr_t>(combo->GetClientData(unsigned(combo->GetSelection())));
 }
 
+int CTabFilterPageEx::CreateFillingPanel(wxWindow* parent) {
+    if (!parent || !CreatePanel(parent)) return 0;
+    SetSize(parent->GetClientSize());
+    // Bound with the tab as the handler, so that the binding goes with the tab.
+    parent->Bind(wxEVT_SIZE, &CTabFilterPageEx::OnParentSize, this);
+    return 1;
+}
+
+void CTabFilterPageEx::OnParentSize(wxSizeEvent& event) {
+    event.Skip();
+    if (wxWindow* parent = GetParent()) SetSize(parent->GetClientSize());
+}
+
 void CTabFilterPageEx::OnCharHook(wxKeyEvent& event) {
     // Not skipped: the editor page's handler would route the key its own way.
     if (wxWindow* parent = GetParent()) parent->GetEventHandler()->ProcessEvent(event);

@@ -74,11 +74,16 @@ public:
     static intptr_t GetComboSelectedData(wxItemContainer* combo);
 
 protected:
+    // Tabs whose layout is a sizer create their window with this from CreatePage: the tab fills
+    // the main page's tab area and follows its size. 1 on success.
+    int CreateFillingPanel(wxWindow* parent);
+
     int32_t ready = 1;  // 0 while the tab fills its controls: notifications then change nothing
 
 private:
     // Keys go to the main page, not through the editor page's routes.
     void OnCharHook(wxKeyEvent& event);
+    void OnParentSize(wxSizeEvent& event);
 
     IBatchProcessHostCB* m_batchHost = nullptr;
 };
