@@ -5,10 +5,13 @@
 // generated one).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ScreenText.h"
 #include "ViewerEditProgramTesting.h"
@@ -27,6 +30,8 @@ const wxRect kPageTitle(12, 62, 260, 22);
 const wxPoint kCurveMiddle(159, 243), kLevelsBlackMarker(39, 285);
 // The brightness page's automatic button.
 const wxPoint kAutomaticExposure(37, 241);
+// The rotate page's fine angle edit and the group band's Apply; the border group's second tab.
+const wxPoint kFineAngle(230, 190), kGroupApply(170, 524), kVignetteTab(178, 101);
 
 class ViewerAdjustProgramTest : public ViewerEditProgramTest {
 protected:
@@ -78,6 +83,14 @@ protected:
     bool LeaveAndSave(pid_t pid, const std::string& viewer, const fs::path& saved, const std::string& questionShot) {
         ClickAt(viewer, kDoneButton);
         return SaveTheEditAs(pid, saved, questionShot);
+    }
+    // Image › Adjust, then `keys`: the group `group` once it has opened. (A letter that marks
+    // more than one entry only moves to the next of them; Return takes it.)
+    bool OpenFromAdjustMenu(const std::string& viewer, const std::string& keys, const std::string& group) {
+        if (OpenAdjustMenu(viewer).empty()) return false;
+        events_.Mark();
+        Output("xdotool key " + keys);
+        return !events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""}).empty();
     }
     // A number ImageMagick computes from `expression` (its fx) over the files.
     static double Measured(const std::string& files, const std::string& expression) {
@@ -189,4 +202,195 @@ TEST_F(ViewerAdjustProgramTest, ADraggedCurveNodeAndLevelsMarkerChangeWhatTheSav
     }
 }
 
+
 }  // namespace
+
+namespace {
+
+// The picture as the test process reads the file (a BMP the save wrote).
+wxImage Read(const fs::path& file) {
+    wxImage image;
+    image.LoadFile(file.string(), wxBITMAP_TYPE_BMP);
+    return image;
+}
+
+// The middle row of the dark pixels of column `x`, or -1 when the column has none.
+double DarkRowsMiddle(const wxImage& image, int x) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100) sum += y, ++count;
+    return count ? sum / count : -1;
+}
+
+// Pixels of `box` whose red dominates as an unmended pupil's does.
+int RedPixelsIn(const wxImage& image, const wxRect& box) {
+    int count = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+            count += image.GetRed(x, y) > 150 && image.GetGreen(x, y) < 90 && image.GetBlue(x, y) < 90;
+    return count;
+}
+
+}  // namespace
+
+// Image › Adjust › Rotate… shows the rotate page: a fine angle of 10° (100 typed into its edit,
+// which counts tenths of a degree as its slider does) and Apply
+// turn the picture, and the save writes it turned by 10° (the black bar across it climbs or falls
+// by tan 10° of the distance between two columns), cropped to the turned picture.
+TEST_F(ViewerAdjustProgramTest, RotateFromTheAdjustMenuTurnsThePictureByTheFineAngle) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 xc:white -fill black -draw 'rectangle 0,75 239,85' -type TrueColor BMP3:" +
+           (folder / "bar.bmp").string());
+    const fs::path log = root_ / "rotate.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOn(folder, "bar.bmp", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_TRUE(OpenFromAdjustMenu(viewer, "o Return", "ROTATE")) << events_.Since() << ReadFile(log);
+    const wxImage page = SettledShot(viewer);
+    KeepForReader(page, "viewer-rotate-page.png");
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kFineAngle.x) + " " + std::to_string(kFineAngle.y) +
+           " click 1 key ctrl+a type 100");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 1000; }))
+        << "the preview turns\n" << ReadFile(log);
+    const wxImage turned = SettledShot(viewer);
+    KeepForReader(turned, "viewer-rotate-10.png");
+    ClickAt(viewer, kGroupApply);
+    // Applied, the page starts again from the turned picture: its angle edit back at 0.
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, turned, kPagePanel) > 20; }))
+        << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-rotate-applied.png");
+    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    const fs::path saved = folder / "turned.bmp";
+    ASSERT_TRUE(SaveTheEditAs(pid, saved, "viewer-rotate-question.png")) << events_.Since() << ReadFile(log);
+    testing_program::WaitUntil([&] { return Read(saved).IsOk(); }, 10s, 200ms);
+    const wxImage written = Read(saved);
+    ASSERT_TRUE(written.IsOk());
+    // Cropped inside the turned 240 x 160: smaller both ways.
+    EXPECT_LT(written.GetWidth(), 240);
+    EXPECT_LT(written.GetHeight(), 160);
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + saved.string() + "'"),
+              std::to_string(written.GetWidth()) + "x" + std::to_string(written.GetHeight()));
+    const int left = written.GetWidth() / 4, right = written.GetWidth() * 3 / 4;
+    const double rise = DarkRowsMiddle(written, left) - DarkRowsMiddle(written, right);
+    ASSERT_GE(DarkRowsMiddle(written, left), 0);
+    ASSERT_GE(DarkRowsMiddle(written, right), 0);
+    EXPECT_NEAR(std::abs(rise), std::tan(10 * M_PI / 180) * (right - left), 2.0) << rise;
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Image › Adjust › Red-eye… shows the red-eye page: a click on the left pupil, then Apply, mend
+// it; the save writes the left pupil without red and the right one as it was, and nothing outside
+// the left eye changed.
+TEST_F(ViewerAdjustProgramTest, RedEyeFromTheAdjustMenuMendsTheClickedPupilInTheSavedPicture) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // Skin, two dark irises with red pupils of radius 6.
+    Output("convert -size 240x160 xc:'#d8a888' -fill '#283c32' -draw 'circle 80,70 80,82' -draw 'circle 160,70 160,82'"
+           " -fill '#dc1e28' -draw 'circle 80,70 80,76' -draw 'circle 160,70 160,76' -type TrueColor BMP3:" +
+           (folder / "face.bmp").string());
+    const fs::path original = root_ / "original-face.bmp";
+    fs::copy_file(folder / "face.bmp", original, fs::copy_options::overwrite_existing);
+    const wxRect leftPupil(73, 63, 15, 15), rightPupil(153, 63, 15, 15);
+    const fs::path log = root_ / "redeye.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOn(folder, "face.bmp", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_TRUE(OpenFromAdjustMenu(viewer, "e e Return", "REDEYE")) << events_.Since() << ReadFile(log);
+    // The picture on the canvas, zoomed to fit: its left pupil the middle of the shot's red
+    // pixels left of the middle of them all.
+    wxImage before;
+    std::vector<wxPoint> red;
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+        before = shot;
+        red.clear();
+        for (int y = kCanvasArea.y; y < kCanvasArea.GetBottom(); ++y)
+            for (int x = kCanvasArea.x; x < kCanvasArea.GetRight(); ++x)
+                if (RedPixelsIn(shot, wxRect(x, y, 1, 1))) red.push_back({x, y});
+        return red.size() > 200;
+    })) << red.size() << "\n" << ReadFile(log);
+    KeepForReader(before, "viewer-redeye-page.png");
+    int minX = red.front().x, maxX = red.front().x;
+    for (const wxPoint p : red) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    wxPoint eye(0, 0);
+    int left = 0;
+    for (const wxPoint p : red)
+        if (p.x < (minX + maxX) / 2) eye += p, ++left;
+    ASSERT_GT(left, 0);
+    eye = wxPoint(eye.x / left, eye.y / left);
+    const wxRect eyeOnScreen(eye - wxPoint(20, 20), wxSize(41, 41));
+    ASSERT_GT(RedPixelsIn(before, eyeOnScreen), 100);
+    ClickAt(viewer, eye);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return RedPixelsIn(shot, eyeOnScreen) == 0; }))
+        << "the pupil darkens\n" << ReadFile(log);
+    const wxImage marked = SettledShot(viewer);
+    KeepForReader(marked, "viewer-redeye-clicked.png");
+    ClickAt(viewer, kGroupApply);
+    KeepForReader(SettledShot(viewer), "viewer-redeye-applied.png");
+    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    const fs::path saved = folder / "mended.bmp";
+    ASSERT_TRUE(SaveTheEditAs(pid, saved, "viewer-redeye-question.png")) << events_.Since() << ReadFile(log);
+    testing_program::WaitUntil([&] { return Read(saved).IsOk(); }, 10s, 200ms);
+    const wxImage written = Read(saved), generated = Read(original);
+    ASSERT_TRUE(written.IsOk());
+    ASSERT_EQ(written.GetSize(), generated.GetSize());
+    EXPECT_GT(RedPixelsIn(generated, leftPupil), 100);
+    EXPECT_EQ(RedPixelsIn(written, leftPupil), 0);
+    EXPECT_EQ(RedPixelsIn(written, rightPupil), RedPixelsIn(generated, rightPupil));
+    // Outside a box round the left eye (its iris and a margin) no pixel changed, as ImageMagick
+    // compares the two files with that box painted over in both.
+    const std::string cover = " -fill black -draw 'rectangle 60,50 100,90' ";
+    EXPECT_EQ(Output("convert '" + original.string() + "'" + cover + "'" + (root_ / "a.png").string() + "' && convert '" +
+                     saved.string() + "'" + cover + "'" + (root_ / "b.png").string() + "' && compare -metric AE '" +
+                     (root_ / "a.png").string() + "' '" + (root_ / "b.png").string() + "' null: 2>&1"),
+              "0");
+    EXPECT_GT(DifferingPixels(original, saved), 50);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Image › Adjust › Borders… shows the border group, whose second tab is the vignette page; OK
+// there applies the vignette: the saved grey picture is darker at its corners than the generated
+// one and as it was at its middle.
+TEST_F(ViewerAdjustProgramTest, TheBordersGroupsSecondTabIsTheVignetteThatOKApplies) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 xc:'#b0b0b0' -type TrueColor BMP3:" + (folder / "grey.bmp").string());
+    const fs::path original = root_ / "original-grey.bmp";
+    fs::copy_file(folder / "grey.bmp", original, fs::copy_options::overwrite_existing);
+    const fs::path log = root_ / "vignette.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOn(folder, "grey.bmp", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+    events_.Mark();
+    // Borders… is the one before Add Text…, the last entry.
+    Output("xdotool key End Up Return");
+    const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"BORDERS\""});
+    ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+    EXPECT_NE(opened.find("\"pages\":2"), std::string::npos) << opened;
+    const wxImage border = SettledShot(viewer);
+    ClickAt(viewer, kVignetteTab);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, border, kPagePanel) > 300; }))
+        << "the vignette page\n" << ReadFile(log);
+    const wxImage page = SettledShot(viewer);
+    KeepForReader(page, "viewer-vignette-page.png");
+    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    const fs::path saved = folder / "vignetted.bmp";
+    ASSERT_TRUE(SaveTheEditAs(pid, saved, "viewer-vignette-question.png")) << events_.Since() << ReadFile(log);
+    testing_program::WaitUntil([&] { return Read(saved).IsOk(); }, 10s, 200ms);
+    const wxImage written = Read(saved);
+    ASSERT_TRUE(written.IsOk());
+    const auto at = [&](int x, int y) {
+        char text[40];
+        std::snprintf(text, sizeof text, "p{%d,%d}", x, y);
+        return Measured("'" + saved.string() + "'", std::string(text) + ".g") * 255;
+    };
+    EXPECT_NEAR(at(written.GetWidth() / 2, written.GetHeight() / 2), 0xb0, 3);
+    for (const wxPoint corner : {wxPoint(2, 2), wxPoint(written.GetWidth() - 3, written.GetHeight() - 3)})
+        EXPECT_LT(at(corner.x, corner.y), 0xb0 - 20) << corner.x << "," << corner.y;
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
