@@ -28,8 +28,9 @@ const wxPoint kBrightnessLink(60, 150), kLevelsLink(60, 176), kCurvesLink(60, 20
 const wxRect kPageTitle(12, 62, 260, 22);
 // The curves page's control: the diagonal's middle; the levels page's black marker.
 const wxPoint kCurveMiddle(159, 243), kLevelsBlackMarker(39, 285);
-// The brightness page's automatic button.
-const wxPoint kAutomaticExposure(37, 241);
+// The brightness page's automatic button, and the rows of its three sliders with their edits.
+const wxPoint kAutomaticExposure(37, 271);
+const wxRect kBrightnessRow(14, 146, 266, 24), kContrastRow(14, 184, 266, 24), kFillLightRow(14, 222, 266, 24);
 // The rotate page's fine angle edit and the group band's Apply; the border group's second tab.
 const wxPoint kFineAngle(230, 190), kGroupApply(170, 524), kVignetteTab(178, 101);
 
@@ -101,18 +102,11 @@ protected:
 };
 
 // Each of the four links shows the page whose title names it: the brightness, contrast and fill
-// light page, the levels, the curves, and the automatic exposure.
+// light page, the levels, the curves, and the automatic exposure; in the light and the dark scheme.
 TEST_F(ViewerAdjustProgramTest, TheExposureLinksOpenThePagesTheyName) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
     Output("convert -size 240x160 gradient:'#202020'-'#e0e0e0' -type TrueColor BMP3:" + (folder / "ramp.bmp").string());
-    const fs::path log = root_ / "exposure-links.log";
-    pid_t pid = 0;
-    const std::string viewer = StartOn(folder, "ramp.bmp", log, pid);
-    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-    ASSERT_TRUE(EnterEditMode(viewer)) << ReadFile(log);
-    const wxImage links = SettledShot(viewer);
-    KeepForReader(links, "viewer-exposure-links.png");
     const struct {
         wxPoint link;
         const char* linkText;
@@ -123,22 +117,34 @@ TEST_F(ViewerAdjustProgramTest, TheExposureLinksOpenThePagesTheyName) {
         {kCurvesLink, "Curves", "Curves"},
         {kAutomaticLink, "Automatic Exposure", "Automatic"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.linkText);
-        const wxRect linkArea(18, row.link.y - 10, 200, 20);
-        EXPECT_NE(TextOf(links, linkArea).find(row.linkText), std::string::npos) << TextOf(links, linkArea);
-        const wxImage page = OpenExposureLink(viewer, row.link);
-        ASSERT_TRUE(page.IsOk()) << events_.Since() << ReadFile(log);
-        const std::string title = TextOf(page, kPageTitle);
-        EXPECT_NE(title.find(row.pageTitle), std::string::npos) << title;
-        KeepForReader(page, std::string("viewer-exposure-page-") + row.pageTitle + ".png");
-        // Escape cancels the group: the links again.
-        Output("xdotool windowfocus --sync " + viewer + " key Escape");
-        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, links, kPagePanel) < 100; }))
-            << ReadFile(log);
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme == 0 ? "-light.png" : "-dark.png";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("exposure-links-" + std::to_string(scheme) + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartOn(folder, "ramp.bmp", log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        ASSERT_TRUE(EnterEditMode(viewer)) << ReadFile(log);
+        const wxImage links = SettledShot(viewer);
+        KeepForReader(links, "viewer-exposure-links" + suffix);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.linkText);
+            const wxRect linkArea(18, row.link.y - 10, 200, 20);
+            EXPECT_NE(TextOf(links, linkArea).find(row.linkText), std::string::npos) << TextOf(links, linkArea);
+            const wxImage page = OpenExposureLink(viewer, row.link);
+            ASSERT_TRUE(page.IsOk()) << events_.Since() << ReadFile(log);
+            const std::string title = TextOf(page, kPageTitle);
+            EXPECT_NE(title.find(row.pageTitle), std::string::npos) << title;
+            KeepForReader(page, std::string("viewer-exposure-page-") + row.pageTitle + suffix);
+            // Escape cancels the group: the links again.
+            Output("xdotool windowfocus --sync " + viewer + " key Escape");
+            ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, links, kPagePanel) < 100; }))
+                << ReadFile(log);
+        }
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
     }
-    EXPECT_EQ(Run({"/kill"}), 0);
-    Wait(pid);
 }
 
 // On the curves page the diagonal's middle dragged up brightens the preview, and OK applies it:
@@ -204,6 +210,50 @@ TEST_F(ViewerAdjustProgramTest, ADraggedCurveNodeAndLevelsMarkerChangeWhatTheSav
 
 
 }  // namespace
+
+// The brightness page's automatic button, enabled once the first preview has estimated the
+// exposure, brightens a dark picture: its press moves the brightness slider up (the edit beside it
+// above 0) and the preview follows; OK applies it and the saved picture is brighter than the
+// generated one and darker nowhere.
+TEST_F(ViewerAdjustProgramTest, TheBrightnessPagesAutomaticButtonBrightensWhatTheSaveWrites) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const std::string file = "dark.bmp";
+    Output("convert -size 240x160 gradient:'#080808'-'#505050' -type TrueColor BMP3:" + (folder / file).string());
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    const fs::path log = root_ / "automatic-exposure.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOn(folder, file, log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_TRUE(EnterEditMode(viewer)) << ReadFile(log);
+    const wxImage page = OpenExposureLink(viewer, kBrightnessLink);
+    ASSERT_TRUE(page.IsOk()) << events_.Since() << ReadFile(log);
+    KeepForReader(page, "viewer-brightness-page.png");
+
+    ClickAt(viewer, kAutomaticExposure);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 2000; }))
+        << "the preview brightens\n" << ReadFile(log);
+    const wxImage automatic = SettledShot(viewer);
+    KeepForReader(automatic, "viewer-brightness-automatic.png");
+    // The brightness slider moved (the estimate's contrast is 0); fill light stayed.
+    EXPECT_GT(DifferingIn(automatic, page, kBrightnessRow), 20);
+    EXPECT_EQ(DifferingIn(automatic, page, kContrastRow), 0);
+    EXPECT_EQ(DifferingIn(automatic, page, kFillLightRow), 0);
+
+    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, automatic, kPagePanel) > 300; }))
+        << "the links again after OK\n" << ReadFile(log);
+    const fs::path saved = folder / ("saved-" + file);
+    ASSERT_TRUE(LeaveAndSave(pid, viewer, saved, "viewer-brightness-question.png")) << events_.Since() << ReadFile(log);
+    testing_program::WaitUntil([&] { return DifferingPixels(original, saved) > 0; }, 10s, 200ms);
+    EXPECT_GT(DifferingPixels(original, saved), 240 * 160 / 2);
+    const std::string both = "'" + original.string() + "' '" + saved.string() + "'";
+    EXPECT_GT(Measured(both, "v.mean - u.mean"), 0.05);
+    EXPECT_LE(Measured(both + " -compose Minus_Src -composite", "maxima"), 2.0 / 255) << "no pixel went darker";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
 
 namespace {
 
