@@ -1,8 +1,9 @@
 // The viewer's adjustment pages in the started program, reached as a person reaches them: the
 // edit-mode page's exposure links open the pages they name; a node dragged on the curves page, the
 // black marker dragged on the levels page and the brightness page's automatic button change the
-// picture that OK applies and the save writes (ImageMagick reads the saved file beside the
-// generated one).
+// picture that OK applies and the save writes; Image › Adjust › Rotate…, Red-eye… and the Borders
+// group's vignette tab turn, mend and shade the saved picture. ImageMagick reads each saved file
+// beside the generated one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,7 +71,9 @@ protected:
         shot.SaveFile(file.string(), wxBITMAP_TYPE_PNG);
         return TextIn(file, area, root_ / "text-crop.png");
     }
-    // Button 1 pressed at `from`, the pointer taken to `to` in four steps, and released.
+    // Button 1 pressed at `from`, the pointer taken to `to` in four steps, and released, at a
+    // hand's pace: a press and moves sent at once reach the control merged into one release,
+    // before it has taken the pointer.
     void Drag(const std::string& window, wxPoint from, wxPoint to) {
         const auto at = [&](wxPoint p) {
             return " mousemove --window " + window + " " + std::to_string(p.x) + " " + std::to_string(p.y);
