@@ -14,11 +14,14 @@ MF_POPUP, MF_END = 0x10, 0x80
 # (text, command) or (text, [items]) or None for a separator.
 TOOLS = [
     ("Adjust", [
+        # Each link named after the exposure page its command opens (the page's filter table):
+        # 27239 the brightness, contrast and fill light page, 27236 the levels, 27245 the
+        # curves and 27237 the automatic exposure.
         ("Exposure", [
-            ("Brightness and Contrast", 27237),
-            ("Levels", 27239),
-            ("Curves", 27236),
-            ("Fill Light", 27245),
+            ("Brightness and Contrast", 27239),
+            ("Levels", 27236),
+            ("Curves", 27245),
+            ("Automatic Exposure", 27237),
             None,
             ("Local Contrast", 27246),
         ]),

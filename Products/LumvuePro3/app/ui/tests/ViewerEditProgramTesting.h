@@ -1,0 +1,204 @@
+// The fixture of the program tests that edit the viewer's picture: LumvuePro3 started on a
+// generated picture with the test event log, the places of the edit-mode page and of a group's
+// band in the viewer window of the first start, and the steps several tests take (the Image ›
+// Adjust menu, a group's OK, the save after an edit, the pixels two files differ in).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+#include "TestEventLog.h"
+
+namespace viewer_edit_testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Where the edit-mode page shows in the viewer window of the program's first start: its tabs'
+// panel, the Geometry tab and that tab's "Perspective" and "Lens Distortion" links, the Done
+// button, the undo button (once there is a step) and the "Select" toggle; and the edit-mode menu
+// bar's Edit and Image titles and the mode bar's View button.
+inline const wxRect kPagePanel(4, 110, 290, 350);
+inline const wxPoint kGeometryTab(168, 97), kPerspectiveLink(60, 312), kLensLink(60, 339), kDoneButton(149, 543),
+    kUndoButton(75, 517), kSelectToggle(150, 485);
+inline const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
+    kViewModeButton(kModeButtonX[1], kModeButtonY);
+// A group in the edit panel: a point over its page where no control is, and once the filter host
+// is scrolled to its end (its tall page is longer than the panel) the lens distortion page's
+// "Barrel" choice and the band of the group's buttons with OK and Cancel.
+// The Retouch tab and its "Repair Brush" and "Text Bubble" links.
+inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254);
+// The repair page's OK button: the page is short enough for its group's band to show unscrolled.
+inline const wxPoint kRepairOK(215, 524);
+// The unsaved-changes question's Discard button.
+inline const wxPoint kQueryDiscard(246, 109);
+inline const wxPoint kGroupPage(250, 420), kLensBarrel(38, 285), kGroupOK(215, 533), kGroupCancel(261, 533), kGroupHelp(21, 533);
+inline const wxRect kGroupBand(8, 515, 280, 36);
+// The perspective tool's top-left handle on the 240 x 160 picture at 1:1, and the canvas.
+inline const wxPoint kQuadTopLeft(544, 206);
+inline const wxRect kCanvasArea(306, 36, 716, 498);
+// The resize page's Percent choice and its width edit.
+inline const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
+// The border page's texture radio and bevel box, and the edit canvas beside the panel.
+inline const wxPoint kLceAutomatic(37, 270);
+inline const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
+inline const wxRect kBorderCanvas(310, 40, 700, 490);
+
+using testing_program::Output;
+using testing_program::ReadFile;
+
+// How many pixels of `area` differ between two shots by more than a faint shade.
+inline int DifferingIn(const wxImage& a, const wxImage& b, const wxRect& area) {
+    if (a.GetSize() != b.GetSize()) return area.width * area.height;
+    int count = 0;
+    for (int y = area.y; y < area.GetBottom(); ++y)
+        for (int x = area.x; x < area.GetRight(); ++x)
+            count += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) + std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
+                             std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) > 40;
+    return count;
+}
+
+class ViewerEditProgramTest : public LumvueProgramTest {
+protected:
+    ViewerEditProgramTest() : LumvueProgramTest() {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        StoreQuietNormalStart(kAppKey);
+        events_ = TestEventLog(root_ / "events.jsonl");
+        SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
+    }
+    // File › Save As of the viewer `window`, the path pasted into the chooser's name box.
+    void SaveAs(pid_t pid, const std::string& window, const fs::path& saved) {
+        ASSERT_TRUE(events_.OpenMenu(window, "alt+f", "File")) << events_.Since();
+        Output("xdotool key a");
+        const std::string dialog = FindWindow(pid, "^Save As$");
+        ASSERT_FALSE(dialog.empty());
+        SettledShot(dialog);
+        testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
+    }
+
+    // Waits until the edit-mode page's "Select" toggle shows in `window` where the page in
+    // develop mode (`developing`, a shot of it) has none.
+    bool WaitForEditPage(const std::string& window, const wxImage& developing) {
+        const wxRect selectRow(20, kSelectToggle.y - 6, 260, 12);
+        return WaitForShot(window, [&](const wxImage& shot) {
+            if (shot.GetSize() != developing.GetSize()) return false;
+            int changed = 0;
+            for (int y = selectRow.y; y < selectRow.GetBottom(); ++y)
+                for (int x = selectRow.x; x < selectRow.GetRight(); ++x)
+                    changed += std::abs(shot.GetRed(x, y) - developing.GetRed(x, y)) > 40;
+            return changed > 30;
+        });
+    }
+
+    // The entry of `itemKey` in the menu whose title is clicked at `title` (x, y) of `window`: the
+    // edit panel's page keeps the keys from the frame's menu bar.
+    bool ChooseByTitle(const std::string& window, wxPoint title, const std::string& name, const std::string& itemKey) {
+        events_.Mark();
+        Output("xdotool mousemove --window " + window + " " + std::to_string(title.x) + " " + std::to_string(title.y) + " click 1");
+        if (events_.WaitFor("menu opened", {"\"title\":\"" + name + "\""}).empty()) return false;
+        events_.Mark();
+        Output("xdotool key " + itemKey);
+        return !events_.WaitFor("menu closed", {"\"title\":\"" + name + "\""}).empty();
+    }
+
+    // The program started on red.jpg of `folder` in colour scheme `scheme`: its viewer window once
+    // the picture has painted; empty when it did not.
+    std::string StartOnRedPicture(const fs::path& folder, int scheme, const fs::path& log, pid_t& pid) {
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        events_.Mark();
+        pid = Start({"red.jpg"}, log, folder);
+        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
+        if (viewer.empty() || events_.WaitFor("image painted", {"\"item\":\"red.jpg\""}).empty()) return {};
+        return viewer;
+    }
+
+    // Image › Adjust of `window`, opened with the keys: the submenu's event, empty when it did not
+    // open.
+    std::string OpenAdjustMenu(const std::string& window) {
+        if (!events_.OpenMenu(window, "alt+i", "Image")) return {};
+        // "j" marks Adjust and opens it.
+        events_.Mark();
+        Output("xdotool key j");
+        return events_.WaitFor("submenu opened");
+    }
+
+    // Whether the edit-mode menu bar's Edit › Undo is enabled, as the menu shows it (closed
+    // again with Escape).
+    std::optional<bool> UndoOffered(const std::string& window) {
+        events_.Mark();
+        Output("xdotool mousemove --window " + window + " " + std::to_string(kEditModeEditTitle.x) + " " +
+               std::to_string(kEditModeEditTitle.y) + " click 1");
+        const std::string opened = events_.WaitFor("menu opened", {"\"title\":\"Edit\""});
+        if (opened.empty()) return {};
+        events_.Mark();
+        Output("xdotool key Escape");
+        if (events_.WaitFor("menu closed", {"\"title\":\"Edit\""}).empty()) return {};
+        const size_t undo = opened.find("\"text\":\"Undo\"");
+        if (undo == std::string::npos) return {};
+        const size_t enabled = opened.find("\"enabled\":", undo);
+        return enabled != std::string::npos && opened.compare(enabled + 10, 4, "true") == 0;
+    }
+
+    // Image › Edit Image from the keyboard, then the edit-mode page's Geometry tab: true once the
+    // tab shows its links.
+    bool OpenTheGeometryTab(const std::string& viewer) {
+        const wxImage viewMode = SettledShot(viewer);
+        if (!events_.OpenMenu(viewer, "alt+i", "Image")) return false;
+        Output("xdotool key e");
+        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; }))
+            return false;
+        const wxImage adjust = SettledShot(viewer);
+        ClickAt(viewer, kGeometryTab);
+        return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; });
+    }
+
+    // OK of the open group in `window`: `notches` of the wheel at `wheelAt` over the page bring
+    // the band with OK up, and OK is where the filter host last laid it (events since the last
+    // mark). False when the host never showed it.
+    bool ClickTheGroupsOK(const std::string& window, wxPoint wheelAt = kGroupPage, int notches = 10) {
+        Output("xdotool mousemove --window " + window + " " + std::to_string(wheelAt.x) + " " + std::to_string(wheelAt.y) +
+               " click --repeat " + std::to_string(notches) + " 5");
+        SettledShot(window);
+        const std::string placed = events_.Since();
+        const size_t last = placed.rfind("\"event\":\"filter host buttons\"");
+        if (last == std::string::npos || placed.find("\"visible\":true", last) == std::string::npos) return false;
+        const std::string buttons = placed.substr(last);
+        ClickAt(window, wxPoint(EventNumber(buttons, "okX"), EventNumber(buttons, "okY")));
+        return true;
+    }
+
+    // Image › Adjust › Resize... of `viewer`: Percent at 50, OK, and the save asked for after it
+    // written to `resized`.
+    void ResizeHalf(pid_t pid, const std::string& viewer, const fs::path& resized, const fs::path& log);
+    // After OK: leaving the edit asks about the unsaved change; Save (the default) asks where, as
+    // every save that would replace a file does, and the copy goes to `saved`. False when a window
+    // never came or nothing was written; the question is kept for the reader as `questionShot`.
+    bool SaveTheEditAs(pid_t pid, const fs::path& saved, const std::string& questionShot = {}) {
+        const std::string query = FindWindow(pid, "^Unsaved changes$");
+        if (query.empty()) return false;
+        if (!questionShot.empty()) KeepForReader(SettledShot(query), questionShot);
+        Output("xdotool windowfocus --sync " + query + " key Return");
+        const std::string chooser = FindWindow(pid, "^Save As$");
+        return !chooser.empty() &&
+               testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
+    }
+    // How many pixels differ between two files as ImageMagick reads them.
+    static long DifferingPixels(const fs::path& a, const fs::path& b) {
+        return std::atol(Output("compare -metric AE '" + a.string() + "' '" + b.string() + "' null: 2>&1").c_str());
+    }
+
+    TestEventLog events_{fs::path()};  // the program's test event log
+};
+
+}  // namespace viewer_edit_testing
