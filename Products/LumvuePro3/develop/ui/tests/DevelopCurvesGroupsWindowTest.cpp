@@ -29,7 +29,7 @@
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopHSLColorGroup.h"
 #include "DevelopModeUI/DevelopPage.h"
-#include "DevelopModeUI/DevelopStandInTab.h"
+#include "DevelopModeUI/DevelopTabs.h"
 #include "DevelopTestDoubles.h"
 #include "EditUI/DragTool.h"
 #include "EditUI/FilterControls.h"
@@ -157,7 +157,7 @@ protected:
         page->SetSize(0, 0, 300, 1000);
         page->Show();
         ASSERT_TRUE(Pump([&] { return page->IsShownOnScreen(); }));
-        tune = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(kTuneTab));
+        tune = dynamic_cast<CDevelopTuneTab*>(page->GetTabWindow(kTuneTab));
         ASSERT_NE(tune, nullptr);
         for (CDevelopGroup* group : tune->GetContainer()->GetGroups()) {
             if (auto* g = dynamic_cast<CDevelopCurvesGroup*>(group)) curves = g;
@@ -187,7 +187,7 @@ protected:
     std::vector<std::wstring> savedFolders;
     Bundle bundle;
     CDevelopPage* page = nullptr;
-    CDevelopStandInTab* tune = nullptr;
+    CDevelopTuneTab* tune = nullptr;
     CDevelopCurvesGroup* curves = nullptr;
     CDevelopAdvancedColorGroup* profile = nullptr;
     CDevelopHSLColorGroup* hsl = nullptr;
