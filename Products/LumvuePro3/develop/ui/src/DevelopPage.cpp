@@ -269,10 +269,14 @@ void CDevelopPage::NoteLayout() {
     }
     const wxPoint presets = cell(develop_groups::CaptionCell::Presets);
     // The Detail tab's item, its 1:1 view and its sharpening amount while it shows.
-    RECT detailItem{};
-    m_tabControl->GetItemRect(kDetailTab, &detailItem);
-    const wxPoint detailTab = frame->ScreenToClient(m_tabControl->ClientToScreen(
-        wxPoint((detailItem.left + detailItem.right) / 2, (detailItem.top + detailItem.bottom) / 2)));
+    const auto item = [&](int place) {
+        RECT r{};
+        m_tabControl->GetItemRect(place, &r);
+        return frame->ScreenToClient(m_tabControl->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+    };
+    const wxPoint detailTab = item(kDetailTab), geometryTab = item(kGeometryTab), tuneTab = item(kTuneTab);
+    // The tab's help button.
+    const wxPoint help = tab ? WindowCentreInFrame(tab->GetButton(CDevelopTabWindow::kHelpButton)) : wxPoint();
     CDevelopPreviewGroup* preview = tab ? tab->FindGroup<CDevelopPreviewGroup>() : nullptr;
     CDevelopSharpeningGroup* sharpening = tab ? tab->FindGroup<CDevelopSharpeningGroup>() : nullptr;
     CFancySlider* amount = sharpening ? sharpening->GetSlider(CDevelopSharpeningGroup::kAmount) : nullptr;
@@ -283,6 +287,12 @@ void CDevelopPage::NoteLayout() {
         .Add("tab", shown)
         .Add("detailTabX", detailTab.x)
         .Add("detailTabY", detailTab.y)
+        .Add("geometryTabX", geometryTab.x)
+        .Add("geometryTabY", geometryTab.y)
+        .Add("tuneTabX", tuneTab.x)
+        .Add("tuneTabY", tuneTab.y)
+        .Add("helpX", help.x)
+        .Add("helpY", help.y)
         .Add("viewX", view.x)
         .Add("viewY", view.y)
         .Add("amountX", amountAt.x)

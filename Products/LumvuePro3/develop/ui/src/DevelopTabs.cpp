@@ -20,10 +20,12 @@
 #include "DevelopModeUI/DevelopLightingGroup.h"
 #include "DevelopModeUI/DevelopPreviewGroup.h"
 #include "DevelopModeUI/GeometryGroups.h"
+#include "DevelopTuneGroupSupport.h"
 #include "Edit/DevelopSettingsStore.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/GeometryCropTool.h"
 #include "Foundation/RegistryKey.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 
 namespace {
@@ -139,6 +141,7 @@ void CDevelopTabWindow::CreateToggles() {
         StyleRowButton(button);
         if (spec.value) button->SetCheck(stored ? int(key.GetDWORD(spec.value, DWORD(spec.defaultState))) != 0 : spec.defaultState, false);
         else button->m_nPressMessage = CDevelopGeometryTab::kOverlayMessage;
+        button->Show();
         m_toggles.emplace_back(spec, button);
         x += 24;
     }
@@ -198,7 +201,6 @@ void CDevelopTabWindow::Relayout() {
     m_buttons[2]->Show();
     m_container->SetSize(0, m_topOffset + kRowHeight, cx, std::max(0, cy - m_topOffset - kRowHeight));
     m_container->Show();
-    for (const auto& toggle : m_toggles) toggle.second->Show();
     wxPanel::Refresh(false);
 }
 
@@ -236,6 +238,7 @@ std::unique_ptr<wxMenu> CDevelopTabWindow::BuildTabMenu() { return m_menu.Build(
 
 void CDevelopTabWindow::ShowHelp() {
     // The program's own help book at the tab's topic; a book that cannot be opened says why.
+    test_events::Event("develop tab help").Add("tab", wxString(m_title).utf8_string()).Add("topic", GetHelpId());
     OpenHelpTopic(DWORD(GetHelpId()), this);
 }
 
@@ -290,6 +293,16 @@ void CDevelopTabWindow::SetUndoRedo(bool canUndo, const std::wstring& undo, bool
     // needs no doubling to show itself.
     undoButton->SetTooltipText(wxString(undo));
     redoButton->SetTooltipText(wxString(redo));
+    // Where a program test clicks them, once shown.
+    const wxPoint undoAt = canUndo ? WindowCentreInFrame(undoButton) : wxPoint();
+    const wxPoint redoAt = canRedo ? WindowCentreInFrame(redoButton) : wxPoint();
+    test_events::Event("develop tab buttons")
+        .Add("tab", wxString(m_title).utf8_string())
+        .Add("undo", wxString(undo).utf8_string())
+        .Add("undoX", undoAt.x)
+        .Add("undoY", undoAt.y)
+        .Add("redoX", redoAt.x)
+        .Add("redoY", redoAt.y);
 }
 
 void CDevelopTabWindow::SetAutoCollapse(int value, int collapseNow) {
@@ -335,8 +348,7 @@ void CDevelopTuneTab::CreateGroups() {
     m_hsl = MakeGroup<CDevelopHSLColorGroup>(m_container);
     m_curves = MakeGroup<CDevelopCurvesGroup>(m_container);
     m_advanced = MakeGroup<CDevelopAdvancedColorGroup>(m_container);
-    for (CDevelopGroup* group : std::initializer_list<CDevelopGroup*>{m_exposure, m_color, m_lighting, m_hsl, m_curves, m_advanced})
-        if (group) m_container->AddGroup(group);
+    for (CDevelopGroup* group : ArrangementFor(m_callback && m_callback->IsGreyscale())) m_container->AddGroup(group);
     // Written, loaded and refreshed in this order.
     for (CDevelopGroup* group : std::initializer_list<CDevelopGroup*>{m_histogram, m_color, m_exposure, m_curves, m_lighting, m_advanced, m_hsl})
         if (group) m_groups.push_back(group);
@@ -369,8 +381,32 @@ void CDevelopTuneTab::GetSelection(DevelopGroupSelection& out) {
                  kDevelopGroupCameraCurves, kDevelopGroupLighting, kDevelopGroupAdvancedHSL});
 }
 
+std::vector<CDevelopGroup*> CDevelopTuneTab::ArrangementFor(bool greyscale) const {
+    // The colour profile stays for every picture: the display profile is chosen there.
+    std::vector<CDevelopGroup*> groups;
+    const std::initializer_list<CDevelopGroup*> colour = {m_exposure, m_color, m_lighting, m_hsl, m_curves, m_advanced};
+    const std::initializer_list<CDevelopGroup*> grey = {m_exposure, m_lighting, m_curves, m_advanced};
+    for (CDevelopGroup* group : greyscale ? grey : colour)
+        if (group) groups.push_back(group);
+    return groups;
+}
+
+void CDevelopTuneTab::Arrange() {
+    const std::vector<CDevelopGroup*> wanted = ArrangementFor(m_callback && m_callback->IsGreyscale());
+    if (!m_container || m_container->GetGroups() == wanted) return;
+    // The expand states are kept by title: the groups open again as they were.
+    Freeze();
+    m_container->SaveExpandStates();
+    for (CDevelopGroup* group : m_container->GetGroups()) m_container->RemoveGroup(group);
+    for (CDevelopGroup* group : wanted) m_container->AddGroup(group);
+    m_container->LoadExpandStates();
+    Thaw();
+    m_container->wxWindow::Refresh();
+}
+
 void CDevelopTuneTab::OnNewImage() {
     CDevelopTabWindow::OnNewImage();
+    Arrange();
     if (m_histogram) m_histogram->OnNewImage();
 }
 
@@ -527,6 +563,7 @@ void CDevelopGeometryTab::CreateGroups() {
         if (auto* rotate = dynamic_cast<CDevelopRotateGroup*>(group)) m_rotate = rotate;
         if (auto* crop = dynamic_cast<CDevelopCropGroup*>(group)) m_crop = crop;
     }
+    if (m_rotate) develop_tune::AnnounceLayout(*m_rotate, m_rotate->GetButton(CDevelopRotateGroup::kRotateRight));
 }
 
 void CDevelopGeometryTab::GetSelection(DevelopGroupSelection& out) {

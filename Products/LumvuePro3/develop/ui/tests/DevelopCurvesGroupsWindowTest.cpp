@@ -159,11 +159,10 @@ protected:
         ASSERT_TRUE(Pump([&] { return page->IsShownOnScreen(); }));
         tune = dynamic_cast<CDevelopTuneTab*>(page->GetTabWindow(kTuneTab));
         ASSERT_NE(tune, nullptr);
-        for (CDevelopGroup* group : tune->GetContainer()->GetGroups()) {
-            if (auto* g = dynamic_cast<CDevelopCurvesGroup*>(group)) curves = g;
-            if (auto* g = dynamic_cast<CDevelopAdvancedColorGroup*>(group)) profile = g;
-            if (auto* g = dynamic_cast<CDevelopHSLColorGroup*>(group)) hsl = g;
-        }
+        // The tab's groups: a grey picture's column leaves HSL out.
+        curves = tune->FindGroup<CDevelopCurvesGroup>();
+        profile = tune->FindGroup<CDevelopAdvancedColorGroup>();
+        hsl = tune->FindGroup<CDevelopHSLColorGroup>();
         ASSERT_TRUE(curves && profile && hsl);
     }
     // Brings a group into view in the column.

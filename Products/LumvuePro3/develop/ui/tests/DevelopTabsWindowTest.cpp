@@ -224,6 +224,30 @@ TEST_F(DevelopTabsWindowTest, TogglesComeFromTheRegistryAndGoBackWhenTheTabClose
     EXPECT_EQ(key.GetDWORD(L"ShowClipping", 7), 0u);
 }
 
+// A grey picture: the Tune tab's column drops white balance and HSL, and the clipping button
+// (which marks clipped colour channels) goes; a colour picture brings them back.
+TEST_F(DevelopTabsWindowTest, AGreyPictureDropsTheColourGroupsAndTheClippingButton) {
+    const auto titles = [&] {
+        std::vector<std::wstring> out;
+        for (CDevelopGroup* group : Tune()->GetContainer()->GetGroups()) out.push_back(group->Title());
+        return out;
+    };
+    const std::vector<std::wstring> colour = {L"Exposure", L"White balance", L"Lighting", L"Advanced HSL", L"Curves", L"Color Profile"};
+    const std::vector<std::wstring> grey = {L"Exposure", L"Lighting", L"Curves", L"Color Profile"};
+    Open();
+    ASSERT_NE(Tune(), nullptr);
+    EXPECT_EQ(titles(), colour);
+    for (int greyscale : {1, 0}) {
+        SCOPED_TRACE(greyscale);
+        host.greyscale = greyscale;
+        page->PrepareForNewImage(L"", 0, 0, 0, 0);
+        page->NewImageArrived();
+        EXPECT_EQ(titles(), greyscale ? grey : colour);
+        EXPECT_EQ(Tune()->GetButton(CDevelopTuneTab::kClippingToggle)->IsShown(), !greyscale);
+        EXPECT_EQ(Tune()->FindGroup<CDevelopColorGroup>()->IsShown(), !greyscale);
+    }
+}
+
 // E on the Tune tab inverts the clipping display while it is held.
 TEST_F(DevelopTabsWindowTest, HoldingEInvertsTheClippingDisplay) {
     Open();

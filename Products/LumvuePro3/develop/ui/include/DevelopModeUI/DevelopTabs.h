@@ -185,6 +185,10 @@ protected:
     void OnToggle(int id) override;
 
 private:
+    // The column's groups for the picture: a grey one has no colour of its own to balance.
+    std::vector<CDevelopGroup*> ArrangementFor(bool greyscale) const;
+    void Arrange();
+
     CDevelopHistogramGroup* m_histogram = nullptr;
     CDevelopExposureGroup* m_exposure = nullptr;
     CDevelopColorGroup* m_color = nullptr;
