@@ -26,21 +26,21 @@ void BM_TabSwitch(benchmark::State& state) {
     auto* page = new CDevelopPage;
     page->GetTabInfo(nullptr, nullptr);
     if (!page->CreatePage(frame)) return state.SkipWithError("no page");
-    page->SetSize(wxPoint(0, 0), kPage);
+    page->SetSize(0, 0, kPage.x, kPage.y);
     for (int place : {kDetailTab, kGeometryTab, kTuneTab}) page->SelectTab(place);  // every tab made
     SettleOnScreen(page);
     size_t next = 0;
     for (auto _ : state) {
         const int place = kOrder[next++ % 3];
         page->SelectTab(place);
-        page->Core().CurrentTab()->Refresh();
-        page->GetTabWindow(place)->Update();
+        if (state.range(0) > 0) page->Core().CurrentTab()->Refresh();
+        if (state.range(0) > 1) page->GetTabWindow(place)->Update();
     }
     delete page;
     frame->Destroy();
     wxTheApp->Yield(true);
 }
-BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabSwitch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_NotebookSwitch(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
