@@ -514,6 +514,14 @@ void CDevelopDetailTab::PlacePanel(int width) {
     }
 }
 
+void CDevelopDetailTab::OnToggle(int id) {
+    if (id != kPreviewToggle) return;
+    Relayout();
+    // The preview's tool goes with the preview; shown again, the preview renders its region.
+    if (m_preview) m_preview->ActivateTool(m_preview->IsShown());
+    if (m_callback) m_callback->Apply(kApplyForcedPreview);
+}
+
 void CDevelopDetailTab::GetSelection(DevelopGroupSelection& out) {
     Select(out, {kDevelopGroupSharpening, kDevelopGroupNoiseReduction, kDevelopGroupChromaticAberration});
 }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -374,6 +376,30 @@ TEST_F(DevelopTabsWindowTest, ATabRefreshesOncePerActivation) {
     detail->Destroy();
 }
 
+// The Detail tab's preview toggle: hidden, the preview gives its room to the column, its tool
+// goes and it reports no region; the page renders again either way.
+TEST_F(DevelopTabsWindowTest, ThePreviewToggleGivesTheColumnThePreviewsRoom) {
+    RecordingPage recorder;
+    auto* detail = new CDevelopDetailTab;
+    detail->SetCallback(&recorder);
+    ASSERT_TRUE(detail->Create(frame));
+    detail->SetSize(0, 0, 320, 700);
+    ASSERT_TRUE(Pump([&] { return detail->GetPreviewGroup()->IsShownOnScreen(); }));
+    const int height = detail->GetPreviewGroup()->GetSize().y;
+    EXPECT_EQ(detail->GetContainer()->GetRect(), wxRect(0, 20 + height, 320, 700 - 20 - height));
+    Click(detail->GetButton(CDevelopDetailTab::kPreviewToggle));
+    EXPECT_FALSE(detail->GetPreviewGroup()->IsShown());
+    EXPECT_EQ(detail->GetContainer()->GetRect(), wxRect(0, 20, 320, 680));
+    EXPECT_EQ(recorder.Count(L"Apply(1)"), 1u);
+    RECT region{};
+    EXPECT_FALSE(detail->GetPreviewRect(region));
+    Click(detail->GetButton(CDevelopDetailTab::kPreviewToggle));
+    EXPECT_TRUE(detail->GetPreviewGroup()->IsShown());
+    EXPECT_EQ(detail->GetContainer()->GetPosition().y, 20 + height);
+    EXPECT_EQ(recorder.Count(L"Apply(1)"), 2u);
+    detail->Destroy();
+}
+
 // A tab preset brings back what a reset of the tab took away, as one step of its own kind.
 TEST_F(DevelopTabsWindowTest, ATabPresetUndoesATabResetInOneStep) {
     Open();
@@ -463,6 +489,19 @@ TEST_F(DevelopTabsWindowTest, TheDevelopedImageAndTheLastUsedSettingsAtTheEnd) {
     CDevelopParams last;
     ASSERT_TRUE(ReadLastDevelopSettings(&last));
     EXPECT_EQ(SettingsText(last), SettingsText(page->Core().CurrentParams()));
+
+    // The page's settings text is well-formed XML to an independent reader, and reads back.
+    std::wstring text;
+    page->GetSettings(text);
+    const std::string path = (settings->dir / "settings.xml").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << wxString(text).utf8_string();
+    }
+    EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0) << wxString(text).utf8_string();
+    CDevelopParams read;
+    ASSERT_TRUE(ReadDevelopSettingsXmlAll(text.c_str(), read));
+    EXPECT_TRUE(read.IsSame(page->Core().CurrentParams()));
 }
 
 // Each tab at its defaults, 320 x 700, in the light and the dark scheme.

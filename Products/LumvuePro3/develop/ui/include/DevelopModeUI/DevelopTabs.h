@@ -223,6 +223,7 @@ protected:
     void CreateGroups() override;
     std::vector<ToggleSpec> Toggles() const override;
     void PlacePanel(int width) override;
+    void OnToggle(int id) override;
 
 private:
     CDevelopPreviewGroup* m_preview = nullptr;
