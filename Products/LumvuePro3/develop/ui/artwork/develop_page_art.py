@@ -3,7 +3,8 @@
 (docs/resources.md): the develop menu 27348, whose first popup the page's menu button opens (the
 presets go in after its third item), the context menu 27379, the tab menu 27371, the arrow 27245
 and the tabs' button row (undo 26122, redo 26123, preview shown 27430 and hidden 27431, grid shown
-27432 and hidden 27363, hide the crop overlay 27433), each a 16-pixel icon group. The shapes and writers are the controls' artwork generator's; every run writes the
+27432 and hidden 27363, hide the crop overlay 27433, histogram shown 27446 and hidden 27447), each
+a 16-pixel icon group. The shapes and writers are the controls' artwork generator's; every run writes the
 same bytes.
 Usage: develop_page_art.py <bundle folder, e.g. Resources/1033>
 """
@@ -97,6 +98,16 @@ def grid(size, shown):
     return c
 
 
+def histogram(size, shown):
+    # A histogram's hill: ink while the histogram shows, faint when hidden.
+    c = backed(size)
+    colour = INK if shown else (160, 164, 172)
+    heights = [2, 4, 7, 10, 11, 9, 6, 8, 5, 3]
+    c.fill(art.union(*[art.box(2.5 + i * 1.1, 13.5 - h, 3.5 + i * 1.1, 13.5) for i, h in enumerate(heights)]), colour)
+    c.fill(art.segment(2, 13.8, 14, 13.8, 1), colour)
+    return c
+
+
 def overlay_eye(size):
     # An eye: held, the crop overlay fades away.
     c = backed(size)
@@ -155,7 +166,8 @@ def main(bundle):
     art.write(os.path.join(bundle, 'menus', '27371.menu'), art.menu(tab_menu()))
     for icon, draw in ((26122, lambda w: turn_arrow(w, False)), (26123, lambda w: turn_arrow(w, True)),
                        (27430, lambda w: preview_frame(w, True)), (27431, lambda w: preview_frame(w, False)),
-                       (27432, lambda w: grid(w, True)), (27363, lambda w: grid(w, False)), (27433, overlay_eye)):
+                       (27432, lambda w: grid(w, True)), (27363, lambda w: grid(w, False)), (27433, overlay_eye),
+                       (27446, lambda w: histogram(w, True)), (27447, lambda w: histogram(w, False))):
         art.write(os.path.join(bundle, 'icons', '%d.ico' % icon), art.icon_group(lambda w, h, d=draw: d(w), [(16, 16)]))
     for icon, draw in ((27361, lambda w: expander(w, False)), (27362, lambda w: expander(w, True)),
                        (27243, lambda w: on_off(w, True)), (27244, lambda w: on_off(w, False)),

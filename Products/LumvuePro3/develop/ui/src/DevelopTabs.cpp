@@ -336,7 +336,9 @@ void CDevelopTabWindow::ResetAll() {
 CDevelopTuneTab::CDevelopTuneTab() : CDevelopTabWindow(kTitle, L"Tune") {}
 
 std::vector<CDevelopTabWindow::ToggleSpec> CDevelopTuneTab::Toggles() const {
-    return {{kHistogramToggle, 27426, 27427, 27063, L"ShowHistogram", 1},
+    // The bundle keeps 27426, 27427 and 27063 for the edit view's split button: the histogram
+    // toggle has pictures and a tip of its own.
+    return {{kHistogramToggle, 27446, 27447, 27446, L"ShowHistogram", 1},
             {kClippingToggle, 27428, 27429, 26729, L"ShowClipping", 0}};
 }
 
