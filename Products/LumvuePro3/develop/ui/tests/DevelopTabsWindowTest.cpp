@@ -457,6 +457,34 @@ TEST_F(DevelopTabsWindowTest, APasteOnAnotherPageChangesOnlyTheTabsGroups) {
     EXPECT_EQ(top->kind, kSnapshotPaste);
 }
 
+// The tab menu offers paste only where the clipboard holds some of the tab's groups, the last
+// used settings once there are some, and manage only with presets of the tab.
+TEST_F(DevelopTabsWindowTest, TheTabMenuOffersWhatTheTabCanTake) {
+    Open(true);
+    auto* geometry = Show<CDevelopGeometryTab>(kGeometryTab);
+    CDevelopTuneTab* tune = Show<CDevelopTuneTab>(kTuneTab);
+    ASSERT_TRUE(geometry && tune);
+    tune->MoveSlider(0, 30);
+    tune->RunTabCommand(CDevelopSettingsMenu::kCopyCommand);
+    struct Row {
+        CDevelopTabWindow* tab;
+        bool paste;
+    };
+    for (const Row& r : {Row{tune, true}, Row{geometry, false}}) {
+        SCOPED_TRACE(wxString(r.tab->GetTitle()).utf8_string());
+        std::unique_ptr<wxMenu> menu = r.tab->BuildTabMenu();
+        EXPECT_EQ(menu->IsEnabled(CDevelopSettingsMenu::kPasteCommand), r.paste);
+        EXPECT_EQ(menu->FindItem(CDevelopSettingsMenu::kManagePresetsCommand), nullptr) << "no presets yet";
+        EXPECT_FALSE(menu->IsEnabled(CDevelopSettingsMenu::kLastUsedCommand));
+    }
+    ASSERT_TRUE(page->SaveLastUsedDevelopSettings());
+    EXPECT_TRUE(geometry->BuildTabMenu()->IsEnabled(CDevelopSettingsMenu::kLastUsedCommand));
+    tune->RunTabCommand(CDevelopSettingsMenu::kSavePresetCommand);
+    EXPECT_NE(tune->BuildTabMenu()->FindItem(CDevelopSettingsMenu::kManagePresetsCommand), nullptr);
+    EXPECT_EQ(geometry->BuildTabMenu()->FindItem(CDevelopSettingsMenu::kManagePresetsCommand), nullptr)
+        << "the Tune tab's presets are its own";
+}
+
 // Turned on the Geometry tab, the picture reaches the source's geometry when the tab is left.
 TEST_F(DevelopTabsWindowTest, LeavingTheGeometryTabAppliesItsTurnOnce) {
     Open();
