@@ -2,6 +2,8 @@
 // (layout and the tab's refresh, no render: the page has no edit manager), beside a wxNotebook
 // switching three pages that hold as many plain wxPanel children as the tabs hold groups.
 // Goal: at most twice the notebook's time and at most 30 ms per switch. Run under xvfb-run.
+// The argument: 0 the switch alone, 1 with the tab's refresh, 2 with its painting as well (the
+// notebook's pages are painted too).
 #include <benchmark/benchmark.h>
 
 #include <wx/notebook.h>
