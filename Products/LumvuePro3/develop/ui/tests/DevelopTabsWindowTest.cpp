@@ -18,6 +18,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/ButtonST.h"
@@ -320,6 +321,7 @@ TEST_F(DevelopTabsWindowTest, TheUndoAndRedoButtonsStepThroughASlidersMove) {
     CVykButtonST* redo = tune->GetButton(CDevelopTabWindow::kRedoButton);
     CDIBPtr before;
     ASSERT_TRUE(page->RenderFilteredImage(host.source, &before, host.source->GetRect(), 1, 1, nullptr, nullptr, 0));
+    const wxString clippedBefore = tune->GetHistogramGroup()->GetClippingText(true)->GetLabel();
     tune->MoveSlider(0, 60);
     tune->MoveSlider(0, 90);
     EXPECT_DOUBLE_EQ(page->Core().CurrentParams().exposure, 0.9);
@@ -332,6 +334,8 @@ TEST_F(DevelopTabsWindowTest, TheUndoAndRedoButtonsStepThroughASlidersMove) {
     ASSERT_TRUE(page->RenderFilteredImage(host.source, &after, host.source->GetRect(), 1, 1, nullptr, nullptr, 0));
     EXPECT_GT(after->GetScanLine(100)[3 * 100], before->GetScanLine(100)[3 * 100]) << "brighter";
     EXPECT_TRUE(page->Core().Processor().GetDevelopedHistograms().IsValid());
+    // The brightened ramp clips more of its lightest part: the histogram shows the new share.
+    EXPECT_NE(tune->GetHistogramGroup()->GetClippingText(true)->GetLabel(), clippedBefore);
 
     Click(undo);
     EXPECT_DOUBLE_EQ(page->Core().CurrentParams().exposure, 0);
