@@ -251,7 +251,8 @@ TEST_F(DevelopTabsWindowTest, AGreyPictureDropsTheColourGroupsAndTheClippingButt
     }
 }
 
-// E on the Tune tab inverts the clipping display while it is held.
+// E on the Tune tab inverts the clipping display while it is held; on the Geometry tab it needs
+// the crop tool.
 TEST_F(DevelopTabsWindowTest, HoldingEInvertsTheClippingDisplay) {
     Open();
     CDevelopTuneTab* tune = Tune();
@@ -264,6 +265,13 @@ TEST_F(DevelopTabsWindowTest, HoldingEInvertsTheClippingDisplay) {
         tune->OnKey('E', 0);
         EXPECT_EQ(tune->IsClippingShown(), on);
     }
+    // On the Geometry tab E hides the crop overlay only while the crop tool is on the picture:
+    // without it nothing changes.
+    auto* geometry = Show<CDevelopGeometryTab>(kGeometryTab);
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_EQ(page->Core().GetViewTool(), nullptr);
+    geometry->OnKey('E', 1);
+    EXPECT_EQ(geometry->GetButton(CDevelopGeometryTab::kHideOverlayButton)->GetCheck(), 0);
 }
 
 // Settings loaded into every tab come back from the page byte for byte, and a tab never shown
