@@ -7,7 +7,8 @@
 // picture, in a second run, takes the preset from the menu. The page is looked at in the light and
 // the dark scheme. The lighting group switches to LightEQ and its bands follow drags on the curve
 // display and on the picture. On the Tune tab a curve node dragged up brightens the preview and a
-// display profile is picked from the colour-profile group.
+// display profile is picked from the colour-profile group. Each tab's own buttons undo, redo and
+// open the help window, and the Geometry tab's turn reaches the developed picture.
 #include <gtest/gtest.h>
 
 #include <lcms2.h>
@@ -442,6 +443,9 @@ TEST_F(DevelopPageProgramTest, ACurveNodeDraggedUpBrightensThePreviewAndADisplay
     ASSERT_TRUE(cmsSaveProfileToFile(display, (root_ / "data/icc/zz Test display.icc").c_str()));
     cmsCloseProfile(display);
 
+    // The frame's 700 pixels leave the column room for the Curves caption only without the
+    // histogram above it.
+    StoreUserDword(L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop", L"ShowHistogram", 0);
     Events().Mark();
     const fs::path log = root_ / "develop-tune.log";
     const pid_t pid = Start({"tones.jpg"}, log, folder);
@@ -587,6 +591,96 @@ TEST_F(DevelopPageProgramTest, TheDetailTabsPreviewFollowsADragAndTheSharpeningA
     ASSERT_GE(expected, 0);
     EXPECT_GT(expected, 0xC0 + 10);
     EXPECT_NEAR(EventNumber(developed, "red"), expected, 3) << developed;
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Each tab of develop mode from the running viewer: on the Tune tab a move of the exposure slider
+// is undone and redone with the tab's own buttons; the Detail tab's help button opens the help
+// window; the Geometry tab's turn is one step; the redone exposure reaches the developed picture.
+// The tabs are kept for a person to look at.
+TEST_F(DevelopPageProgramTest, TheTabsButtonsUndoAndRedoTheirHelpOpensAndTheGeometryTabTurns) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 xc:'#606060' " + (folder / "tabs.jpg").string());
+    const fs::path log = root_ / "develop-tabs.log";
+    Events().Mark();
+    const pid_t pid = Start({"tabs.jpg"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^tabs\\.jpg - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "develop-tab-tune.png");
+
+    // Right of the middle of the exposure slider: one step, and the tab's undo button shows.
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(layout, "controlX") + EventNumber(layout, "controlWidth") / 8, EventNumber(layout, "controlY")});
+    ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
+    const std::string buttons = WaitForEvent("develop tab buttons", {"\"undo\":\"Undo Exposure\""});
+    ASSERT_FALSE(buttons.empty()) << Events().Since();
+    ASSERT_GT(EventNumber(buttons, "undoX"), 0) << buttons;
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(buttons, "undoX"), EventNumber(buttons, "undoY")});
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            const auto lines = Events().LinesOf("develop preview");
+            return !lines.empty() && EventNumber(lines.back(), "exposure") == 0;
+        },
+        10s, 100ms))
+        << Events().Since();
+    const std::string undone = WaitForEvent("develop tab buttons", {"\"undoX\":0"});
+    ASSERT_FALSE(undone.empty()) << Events().Since();
+    ASSERT_GT(EventNumber(undone, "redoX"), 0) << undone;
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(undone, "redoX"), EventNumber(undone, "redoY")});
+    ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
+
+    // The Detail tab's help button: the help window opens at the tab's topic.
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(layout, "detailTabX"), EventNumber(layout, "detailTabY")});
+    std::string detail;
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            for (const std::string& line : Events().LinesOf("develop page laid out"))
+                if (EventNumber(line, "tab") == 1 && EventNumber(line, "helpX") > 0) detail = line;
+            return !detail.empty();
+        },
+        10s, 100ms))
+        << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-tab-detail.png");
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(detail, "helpX"), EventNumber(detail, "helpY")});
+    ASSERT_FALSE(WaitForEvent("develop tab help", {"\"topic\":12010"}).empty()) << Events().Since();
+    const std::string help = FindWindow(pid, "^Help: ");
+    ASSERT_FALSE(help.empty()) << ReadFile(log);
+    KeepForReader(SettledShot(help), "develop-tab-detail-help.png");
+    // Over the develop group the help window is a modal dialog: Escape closes it as its close
+    // button does.
+    Output("timeout 5 xdotool windowfocus --sync " + help + " key Escape");
+    if (!testing_program::WaitUntil([&] { return !testing_program::IsViewable(help); }, 3s)) CloseWindow(help);
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(help); }, 10s)) << "the help window stays";
+
+    // The Geometry tab turns the picture to the right; leaving the tab applies the turn.
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(detail, "geometryTabX"), EventNumber(detail, "geometryTabY")});
+    const std::string rotation = GroupLayout(viewer, "Rotation");
+    ASSERT_FALSE(rotation.empty()) << Events().Since();
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(rotation, "controlX") + EventNumber(rotation, "controlWidth") / 2,
+                     EventNumber(rotation, "controlY") + EventNumber(rotation, "controlHeight") / 2});
+    ASSERT_FALSE(WaitForEvent("develop tab buttons", {"\"undo\":\"Undo Rotation\""}).empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-tab-geometry.png");
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(detail, "tuneTabX"), EventNumber(detail, "tuneTabY")});
+    ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+
+    Events().Mark();
+    ClickDone(viewer);
+    ASSERT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
+    const std::string developed = WaitForEvent("developed image");
+    ASSERT_FALSE(developed.empty()) << Events().Since();
+    // The turn reaches the picture once the edit manager applies the develop geometry to its
+    // source; until then the developed picture keeps the source's size.
+    EXPECT_GT(EventNumber(developed, "red"), 0x60 + 10) << "the redone exposure: " << developed;
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

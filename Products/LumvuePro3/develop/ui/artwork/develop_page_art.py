@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the develop page's menus and its menu button's picture into the bundle
 (docs/resources.md): the develop menu 27348, whose first popup the page's menu button opens (the
-presets go in after its third item), the context menu 27379, and the arrow 27245 (a 16-pixel
-icon group). The shapes and writers are the controls' artwork generator's; every run writes the
+presets go in after its third item), the context menu 27379, the tab menu 27371, the arrow 27245
+and the tabs' button row (undo 26122, redo 26123, preview shown 27430 and hidden 27431, grid shown
+27432 and hidden 27363, hide the crop overlay 27433, histogram shown 27446 and hidden 27447), each
+a 16-pixel icon group. The shapes and writers are the controls' artwork generator's; every run writes the
 same bytes.
 Usage: develop_page_art.py <bundle folder, e.g. Resources/1033>
 """
@@ -45,6 +47,76 @@ def group_menu():
             SEPARATOR, (0, COPY, '&Copy Settings'), (0, PASTE, '&Paste Settings'), SEPARATOR,
             (0, LAST_USED, 'Apply &Last Used Settings'), (0, ORIGINAL, 'Reset to &Original'),
             (MF_END, RESET_GROUP, '&Reset')]
+
+
+def tab_menu():
+    # A tab's presets go in after its first two items, as a group's do.
+    return [(MF_POPUP | MF_END, None, 'Tab'), (0, SAVE, '&Save Preset...'), (0, MANAGE, '&Manage Presets...'),
+            SEPARATOR, (0, COPY, '&Copy Settings'), (0, PASTE, '&Paste Settings'), SEPARATOR,
+            (0, LAST_USED, 'Apply &Last Used Settings'), (0, ORIGINAL, 'Reset to &Original'),
+            (MF_END, RESET_ALL, '&Reset All')]
+
+
+def backed(size):
+    # The row's icons stand on a soft light square, as the expanders do, so that their ink reads
+    # on the light and the dark strips alike.
+    c = art.Canvas(size, size)
+    c.fill(art.box(0.5, 0.5, 15.5, 15.5), (235, 237, 242))
+    return c
+
+
+def turn_arrow(size, redo):
+    # A hooked arrow turning left (undo) or right (redo).
+    c = backed(size)
+    steps = [math.radians(a) for a in range(200, 350, 15)]
+    arc = [(8 + 5 * math.cos(a), 10 + 5 * math.sin(a)) for a in steps]
+    if redo:
+        arc = [(16 - x, y) for x, y in arc]
+    c.fill(art.union(*[art.segment(x0, y0, x1, y1, 1.6) for (x0, y0), (x1, y1) in zip(arc, arc[1:])]), INK)
+    head = [(1.5, 9), (6.5, 9), (4, 13)] if not redo else [(14.5, 9), (9.5, 9), (12, 13)]
+    c.fill(art.polygon(head), INK)
+    return c
+
+
+def preview_frame(size, shown):
+    # A framed picture with a magnifier: full ink while the 1:1 preview shows, faint when hidden.
+    c = backed(size)
+    colour = INK if shown else (160, 164, 172)
+    c.fill(art.union(art.segment(2, 3, 14, 3, 1.2), art.segment(14, 3, 14, 13, 1.2), art.segment(14, 13, 2, 13, 1.2),
+                     art.segment(2, 13, 2, 3, 1.2)), colour)
+    c.fill(art.ring(7, 7.5, 2.6, 1.2), colour)
+    c.fill(art.segment(9, 9.5, 11.5, 12, 1.4), colour)
+    return c
+
+
+def grid(size, shown):
+    # Three by three cells: ink while the grid shows, faint when hidden.
+    c = backed(size)
+    colour = INK if shown else (160, 164, 172)
+    lines = [art.segment(2, y, 14, y, 1) for y in (2.5, 6.5, 10, 13.5)] + [art.segment(x, 2, x, 14, 1) for x in (2.5, 6, 10, 13.5)]
+    c.fill(art.union(*lines), colour)
+    return c
+
+
+def histogram(size, shown):
+    # A histogram's hill: ink while the histogram shows, faint when hidden.
+    c = backed(size)
+    colour = INK if shown else (160, 164, 172)
+    heights = [2, 4, 7, 10, 11, 9, 6, 8, 5, 3]
+    c.fill(art.union(*[art.box(2.5 + i * 1.1, 13.5 - h, 3.5 + i * 1.1, 13.5) for i, h in enumerate(heights)]), colour)
+    c.fill(art.segment(2, 13.8, 14, 13.8, 1), colour)
+    return c
+
+
+def overlay_eye(size):
+    # An eye: held, the crop overlay fades away.
+    c = backed(size)
+    upper = [(1.5, 8), (4, 5), (8, 3.8), (12, 5), (14.5, 8)]
+    lower = [(14.5, 8), (12, 11), (8, 12.2), (4, 11), (1.5, 8)]
+    outline = upper + lower[1:]
+    c.fill(art.union(*[art.segment(x0, y0, x1, y1, 1.2) for (x0, y0), (x1, y1) in zip(outline, outline[1:])]), INK)
+    c.fill(art.disc(8, 8, 2.2), INK)
+    return c
 
 
 def expander(size, expanded):
@@ -91,6 +163,12 @@ def main(bundle):
     art.write(os.path.join(bundle, 'menus', '27348.menu'), art.menu(develop_menu()))
     art.write(os.path.join(bundle, 'menus', '27379.menu'), art.menu(context_menu()))
     art.write(os.path.join(bundle, 'menus', '27349.menu'), art.menu(group_menu()))
+    art.write(os.path.join(bundle, 'menus', '27371.menu'), art.menu(tab_menu()))
+    for icon, draw in ((26122, lambda w: turn_arrow(w, False)), (26123, lambda w: turn_arrow(w, True)),
+                       (27430, lambda w: preview_frame(w, True)), (27431, lambda w: preview_frame(w, False)),
+                       (27432, lambda w: grid(w, True)), (27363, lambda w: grid(w, False)), (27433, overlay_eye),
+                       (27446, lambda w: histogram(w, True)), (27447, lambda w: histogram(w, False))):
+        art.write(os.path.join(bundle, 'icons', '%d.ico' % icon), art.icon_group(lambda w, h, d=draw: d(w), [(16, 16)]))
     for icon, draw in ((27361, lambda w: expander(w, False)), (27362, lambda w: expander(w, True)),
                        (27243, lambda w: on_off(w, True)), (27244, lambda w: on_off(w, False)),
                        (27237, lambda w: reset(w, False)), (27423, lambda w: reset(w, True))):

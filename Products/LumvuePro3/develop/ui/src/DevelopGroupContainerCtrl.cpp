@@ -102,6 +102,16 @@ int CDevelopGroupContainerCtrl::AddGroup(CDevelopGroup* group) {
     return id;
 }
 
+void CDevelopGroupContainerCtrl::RemoveGroup(CDevelopGroup* group) {
+    const Entry* entry = EntryOf(group);
+    if (!entry) return;
+    const int id = entry->paneGroup;
+    m_entries.erase(m_entries.begin() + (entry - m_entries.data()));
+    if (m_current == group) m_current = nullptr;
+    if (m_hotGroup == group) m_hotGroup = nullptr, m_hotCell = develop_groups::CaptionCell::None;
+    Remove(id);
+}
+
 std::vector<CDevelopGroup*> CDevelopGroupContainerCtrl::GetGroups() const {
     std::vector<CDevelopGroup*> groups;
     for (const Entry& e : m_entries) groups.push_back(e.group);

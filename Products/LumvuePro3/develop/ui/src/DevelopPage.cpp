@@ -18,7 +18,7 @@
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopColorGroup.h"
 #include "DevelopModeUI/DevelopLightingGroup.h"
-#include "DevelopModeUI/DevelopStandInTab.h"
+#include "DevelopModeUI/DevelopTabs.h"
 #include "DevelopModeUI/DevelopDetailGroups.h"
 #include "DevelopModeUI/DevelopPreviewGroup.h"
 #include "DevelopModeUI/DevelopDIBView.h"
@@ -39,8 +39,6 @@ namespace {
 // The page of this thread, for the develop keys (one page per thread).
 thread_local CDevelopPage* t_page = nullptr;
 
-constexpr unsigned kTabTitles[3] = {27420, 27421, 27422};
-constexpr const wchar_t* kTabFallbacks[3] = {L"Tune", L"Detail", L"Geometry"};
 
 DevelopKey KeyOf(const wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
@@ -143,11 +141,10 @@ void CDevelopPage::OnInitDialog() {
     CreateButtons();
     m_tabControl = new CTabCtrlSetColors(this, kTabControl);
     m_tabControl->SetFont(m_tabFont);
-    for (int place = 0; place < 3; ++place) {
-        auto tab = std::make_unique<CDevelopStandInTab>(place, DevelopText(kTabTitles[place], kTabFallbacks[place]));
-        m_core->SetTab(place, tab.get());
-        m_ownedTabs[size_t(place)] = std::move(tab);
-    }
+    m_ownedTabs[kTuneTab] = std::make_unique<CDevelopTuneTab>();
+    m_ownedTabs[kDetailTab] = std::make_unique<CDevelopDetailTab>();
+    m_ownedTabs[kGeometryTab] = std::make_unique<CDevelopGeometryTab>();
+    for (int place = 0; place < 3; ++place) m_core->SetTab(place, m_ownedTabs[size_t(place)].get());
     m_core->Initialize();
     // The tabs take the strip's own text colours: the scheme's light text on the strip's tabs
     // would not read on the light schemes.
@@ -244,10 +241,12 @@ void CDevelopPage::NoteLayout() {
     const auto centre = [frame](wxWindow* w) { return frame->ScreenToClient(w->GetScreenRect().GetPosition()) + w->GetSize() / 2; };
     // The tab shown: a click shows it before the page's logic hears of the change.
     const int shown = m_tabControl->GetCurSel();
-    auto* tab = dynamic_cast<CDevelopStandInTab*>(GetTabWindow(shown));
+    auto* tab = dynamic_cast<CDevelopTabWindow*>(GetTabWindow(shown));
+    auto* tune = dynamic_cast<CDevelopTuneTab*>(tab);
     const wxPoint menu = centre(GetButton(kMenuButton));
-    const wxPoint control = tab && tab->GetSlider(0) ? WindowCentreInFrame(tab->GetSlider(0)) : wxPoint();
-    const int controlWidth = tab && tab->GetSlider(0) ? tab->GetSlider(0)->GetSize().x : 0;
+    wxWindow* slider = tune ? tune->GetSlider(0) : nullptr;
+    const wxPoint control = slider ? WindowCentreInFrame(slider) : wxPoint();
+    const int controlWidth = slider ? slider->GetSize().x : 0;
     // And the caption buttons of the tab's first group.
     const auto cell = [&](develop_groups::CaptionCell which) {
         CDevelopGroupContainerCtrl* column = tab ? tab->GetContainer() : nullptr;
@@ -258,7 +257,7 @@ void CDevelopPage::NoteLayout() {
     // And the expander of the Tune tab's white-balance group (the group tells where its list is
     // once it opens).
     wxPoint balance;
-    if (CDevelopColorGroup* colour = tab ? tab->GetColorGroup() : nullptr) {
+    if (CDevelopColorGroup* colour = tune ? tune->GetColorGroup() : nullptr) {
         const wxRect r = tab->GetContainer()->GetCellRect(colour, develop_groups::CaptionCell::Expander);
         if (!r.IsEmpty()) balance = frame->ScreenToClient(tab->GetContainer()->ClientToScreen(r.GetPosition() + r.GetSize() / 2));
     }
@@ -270,12 +269,17 @@ void CDevelopPage::NoteLayout() {
     }
     const wxPoint presets = cell(develop_groups::CaptionCell::Presets);
     // The Detail tab's item, its 1:1 view and its sharpening amount while it shows.
-    RECT detailItem{};
-    m_tabControl->GetItemRect(kDetailTab, &detailItem);
-    const wxPoint detailTab = frame->ScreenToClient(m_tabControl->ClientToScreen(
-        wxPoint((detailItem.left + detailItem.right) / 2, (detailItem.top + detailItem.bottom) / 2)));
-    CDevelopPreviewGroup* preview = tab ? tab->GetPreviewGroup() : nullptr;
-    CFancySlider* amount = tab && tab->GetSharpeningGroup() ? tab->GetSharpeningGroup()->GetSlider(CDevelopSharpeningGroup::kAmount) : nullptr;
+    const auto item = [&](int place) {
+        RECT r{};
+        m_tabControl->GetItemRect(place, &r);
+        return frame->ScreenToClient(m_tabControl->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+    };
+    const wxPoint detailTab = item(kDetailTab), geometryTab = item(kGeometryTab), tuneTab = item(kTuneTab);
+    // The tab's help button.
+    const wxPoint help = tab ? WindowCentreInFrame(tab->GetButton(CDevelopTabWindow::kHelpButton)) : wxPoint();
+    CDevelopPreviewGroup* preview = tab ? tab->FindGroup<CDevelopPreviewGroup>() : nullptr;
+    CDevelopSharpeningGroup* sharpening = tab ? tab->FindGroup<CDevelopSharpeningGroup>() : nullptr;
+    CFancySlider* amount = sharpening ? sharpening->GetSlider(CDevelopSharpeningGroup::kAmount) : nullptr;
     const wxPoint view = preview && preview->IsShownOnScreen() ? centre(preview->GetView()) : wxPoint();
     const wxPoint amountAt = amount && amount->IsShownOnScreen() ? centre(amount->GetBitmapSlider()) : wxPoint();
     const int amountWidth = amountAt.x ? amount->GetBitmapSlider()->GetSize().x : 0;
@@ -283,6 +287,12 @@ void CDevelopPage::NoteLayout() {
         .Add("tab", shown)
         .Add("detailTabX", detailTab.x)
         .Add("detailTabY", detailTab.y)
+        .Add("geometryTabX", geometryTab.x)
+        .Add("geometryTabY", geometryTab.y)
+        .Add("tuneTabX", tuneTab.x)
+        .Add("tuneTabY", tuneTab.y)
+        .Add("helpX", help.x)
+        .Add("helpY", help.y)
         .Add("viewX", view.x)
         .Add("viewY", view.y)
         .Add("amountX", amountAt.x)
@@ -304,7 +314,7 @@ void CDevelopPage::NoteLayout() {
 }
 
 void CDevelopPage::ShowTab(int place) {
-    auto* tab = dynamic_cast<CDevelopStandInTab*>(m_core->GetTab(place));
+    auto* tab = dynamic_cast<CDevelopTabWindow*>(m_core->GetTab(place));
     if (tab && !m_tabWindows[size_t(place)]) {
         // A tab's window is made the first time it shows, with the settings as they are.
         tab->SetDialogs(m_core->GetDialogs());

@@ -29,7 +29,7 @@
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopHSLColorGroup.h"
 #include "DevelopModeUI/DevelopPage.h"
-#include "DevelopModeUI/DevelopStandInTab.h"
+#include "DevelopModeUI/DevelopTabs.h"
 #include "DevelopTestDoubles.h"
 #include "EditUI/DragTool.h"
 #include "EditUI/FilterControls.h"
@@ -157,13 +157,12 @@ protected:
         page->SetSize(0, 0, 300, 1000);
         page->Show();
         ASSERT_TRUE(Pump([&] { return page->IsShownOnScreen(); }));
-        tune = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(kTuneTab));
+        tune = dynamic_cast<CDevelopTuneTab*>(page->GetTabWindow(kTuneTab));
         ASSERT_NE(tune, nullptr);
-        for (CDevelopGroup* group : tune->GetContainer()->GetGroups()) {
-            if (auto* g = dynamic_cast<CDevelopCurvesGroup*>(group)) curves = g;
-            if (auto* g = dynamic_cast<CDevelopAdvancedColorGroup*>(group)) profile = g;
-            if (auto* g = dynamic_cast<CDevelopHSLColorGroup*>(group)) hsl = g;
-        }
+        // The tab's groups: a grey picture's column leaves HSL out.
+        curves = tune->FindGroup<CDevelopCurvesGroup>();
+        profile = tune->FindGroup<CDevelopAdvancedColorGroup>();
+        hsl = tune->FindGroup<CDevelopHSLColorGroup>();
         ASSERT_TRUE(curves && profile && hsl);
     }
     // Brings a group into view in the column.
@@ -187,7 +186,7 @@ protected:
     std::vector<std::wstring> savedFolders;
     Bundle bundle;
     CDevelopPage* page = nullptr;
-    CDevelopStandInTab* tune = nullptr;
+    CDevelopTuneTab* tune = nullptr;
     CDevelopCurvesGroup* curves = nullptr;
     CDevelopAdvancedColorGroup* profile = nullptr;
     CDevelopHSLColorGroup* hsl = nullptr;

@@ -21,7 +21,7 @@
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopLightingGroup.h"
 #include "DevelopModeUI/DevelopPage.h"
-#include "DevelopModeUI/DevelopStandInTab.h"
+#include "DevelopModeUI/DevelopTabs.h"
 #include "DevelopTestDoubles.h"
 #include "Edit/DevelopSettingsStore.h"
 #include "EditUI/DragTool.h"
@@ -376,7 +376,7 @@ TEST_F(DevelopLightingGroupWindowTest, TheTuneTabOfThePageHoldsTheGroup) {
     developPage->SetDialogs(&dialogs);
     developPage->GetTabInfo(nullptr, &host);
     ASSERT_TRUE(developPage->CreatePage(frame));
-    auto* tune = dynamic_cast<CDevelopStandInTab*>(developPage->GetTabWindow(kTuneTab));
+    auto* tune = dynamic_cast<CDevelopTuneTab*>(developPage->GetTabWindow(kTuneTab));
     ASSERT_NE(tune, nullptr);
     auto* lighting = tune->FindGroup<CDevelopLightingGroup>();
     ASSERT_NE(lighting, nullptr);

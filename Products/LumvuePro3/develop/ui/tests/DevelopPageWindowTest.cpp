@@ -22,7 +22,7 @@
 #include "ControlsUI/ButtonST.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "DevelopModeUI/DevelopPage.h"
-#include "DevelopModeUI/DevelopStandInTab.h"
+#include "DevelopModeUI/DevelopTabs.h"
 #include "DevelopModeUI/DevelopDetailGroups.h"
 #include "DevelopModeUI/DevelopPreviewGroup.h"
 #include "DevelopGroupTesting.h"
@@ -154,7 +154,7 @@ TEST_F(DevelopPageWindowTest, TheDevelopKeysAreTakenWhereverTheFocusIsInTheFrame
                     SCOPED_TRACE(testing::Message() << "key " << r.code << " edit " << inEdit << " geometry "
                                                     << geometry << " modifier " << modifier);
                     page->SelectTab(geometry ? kGeometryTab : kTuneTab);
-                    auto* tab = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(page->Core().GetCurrentTab()));
+                    auto* tab = dynamic_cast<CDevelopTabWindow*>(page->GetTabWindow(page->Core().GetCurrentTab()));
                     ASSERT_NE(tab, nullptr);
                     wxWindow* target = inEdit ? static_cast<wxWindow*>(text) : tab->GetFocusTarget();
                     target->SetFocus();
@@ -185,7 +185,7 @@ TEST_F(DevelopPageWindowTest, TheDevelopKeysAreTakenWhereverTheFocusIsInTheFrame
 
 TEST_F(DevelopPageWindowTest, ASliderMoveAsksForAPreviewAndIsOneUndoStep) {
     Open();
-    auto* tune = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(kTuneTab));
+    auto* tune = dynamic_cast<CDevelopTuneTab*>(page->GetTabWindow(kTuneTab));
     ASSERT_NE(tune, nullptr);
     host.calls.clear();
     tune->MoveSlider(0, 50);
@@ -268,7 +268,7 @@ TEST_F(DevelopPageWindowTest, TheEditButtonSwitchesModeAndTheContextMenuTogglesA
     EXPECT_EQ(Labels(*menu), (std::vector<std::wstring>{L"Expand All", L"Collapse All", L"-", L"*Auto-Collapse"}))
         << "the tab shows a column of groups";
     // Collapse All closes the Tune tab's group; Expand All opens it again.
-    auto* tune = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(kTuneTab));
+    auto* tune = dynamic_cast<CDevelopTuneTab*>(page->GetTabWindow(kTuneTab));
     ASSERT_NE(tune, nullptr);
     page->RunContextCommand(kCollapseAllCommand);
     EXPECT_TRUE(tune->GetContainer()->IsGroupCollapsed(tune->GetGroup()));
@@ -279,8 +279,8 @@ TEST_F(DevelopPageWindowTest, TheEditButtonSwitchesModeAndTheContextMenuTogglesA
     EXPECT_EQ(Labels(*page->BuildContextMenu()).back(), L"Auto-Collapse");
 }
 
-// A click on the Detail tab shows its window with the 1:1 preview, sharpening and noise
-// reduction in its column, and the page's detail renders ask that tab for its region.
+// A click on the Detail tab shows its window with the 1:1 preview above its column of sharpening
+// and noise reduction, and the page's detail renders ask that tab for its region.
 TEST_F(DevelopPageWindowTest, AClickOnTheDetailTabShowsItsGroups) {
     Open();
     RECT item{};
@@ -292,12 +292,14 @@ TEST_F(DevelopPageWindowTest, AClickOnTheDetailTabShowsItsGroups) {
     ASSERT_TRUE(Pump([&] { return page->Core().GetCurrentTab() == kDetailTab; }));
     ASSERT_TRUE(Pump([&] { return page->GetTabWindow(kDetailTab) && page->GetTabWindow(kDetailTab)->IsShownOnScreen(); }));
     EXPECT_FALSE(page->GetTabWindow(kTuneTab)->IsShown());
-    auto* detail = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(kDetailTab));
+    auto* detail = dynamic_cast<CDevelopDetailTab*>(page->GetTabWindow(kDetailTab));
     ASSERT_NE(detail, nullptr);
     std::vector<std::wstring> titles;
     for (CDevelopGroup* group : detail->GetContainer()->GetGroups()) titles.push_back(group->Title());
-    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Preview", L"Sharpening", L"Noise Reduction"}));
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Sharpening", L"Noise Reduction"}));
     ASSERT_NE(detail->GetPreviewGroup(), nullptr);
+    EXPECT_TRUE(detail->GetPreviewGroup()->IsShownOnScreen()) << "shown by default, above the column";
+    EXPECT_LE(detail->GetPreviewGroup()->GetRect().GetBottom(), detail->GetContainer()->GetPosition().y);
     EXPECT_NE(detail->GetSharpeningGroup()->GetSlider(CDevelopSharpeningGroup::kAmount), nullptr);
     // Without a region (no tool on a view here) there is nothing to render at 1:1.
     RECT region{};

@@ -31,7 +31,7 @@
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopPage.h"
 #include "DevelopModeUI/DevelopSettingsDialogs.h"
-#include "DevelopModeUI/DevelopStandInTab.h"
+#include "DevelopModeUI/DevelopTabs.h"
 #include "DevelopTestDoubles.h"
 #include "Edit/DevelopSettingsStore.h"
 #include "EditUI/DevelopSettingsClipboard.h"
@@ -257,7 +257,7 @@ TEST_F(DevelopSettingsDialogsTest, SavingOverAPresetAsksOnceAndCancelKeepsTheDia
 }
 
 TEST_F(DevelopSettingsDialogsTest, AGroupsSaveAsksOnlyTheNameAndRefusesAPath) {
-    auto* tune = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(kTuneTab));
+    auto* tune = dynamic_cast<CDevelopTuneTab*>(page->GetTabWindow(kTuneTab));
     ASSERT_NE(tune, nullptr);
     CDevelopGroup* group = tune->GetGroup();
     ASSERT_NE(group, nullptr);
@@ -378,7 +378,7 @@ TEST_F(DevelopSettingsDialogsTest, TheNameAndManageDialogsOpenInBothSchemes) {
     WritePreset(L"Portrait", L"p");
     WritePreset(L"Sunset", L"s");
     page->Core().ApplyPreset(L"Sun");
-    auto* tune = dynamic_cast<CDevelopStandInTab*>(page->GetTabWindow(kTuneTab));
+    auto* tune = dynamic_cast<CDevelopTuneTab*>(page->GetTabWindow(kTuneTab));
     ASSERT_NE(tune, nullptr);
     LetToolkitFollowUiColorScheme();
     for (int scheme : {0, 2}) {

@@ -11,6 +11,7 @@
 #include <wx/panel.h>
 
 #include "Develop/DevelopSettingsDocument.h"
+#include "DevelopModeUI/DevelopSettingsMenu.h"
 #include "Edit/Subject.h"
 #include "ImageLib/DevelopParams.h"
 
@@ -24,13 +25,17 @@ class IDevelopCallback;
 class IDevelopCommandDialogs;
 class wxMenu;
 
-class CDevelopGroup : public wxPanel, public IObserver {
+class CDevelopGroup : public wxPanel, public IObserver, private IDevelopSettingsOwner {
 public:
     // The presets menu's commands; presets take 1 to n.
     static constexpr int kPresetsMenuId = 27349;
-    static constexpr int kCopyCommand = 27223, kPasteCommand = 27224, kSavePresetCommand = 27225,
-                         kManagePresetsCommand = 27227, kRevertCommand = 27231, kResetCommand = 27232,
-                         kLastUsedCommand = 27234;
+    static constexpr int kCopyCommand = CDevelopSettingsMenu::kCopyCommand,
+                         kPasteCommand = CDevelopSettingsMenu::kPasteCommand,
+                         kSavePresetCommand = CDevelopSettingsMenu::kSavePresetCommand,
+                         kManagePresetsCommand = CDevelopSettingsMenu::kManagePresetsCommand,
+                         kRevertCommand = CDevelopSettingsMenu::kRevertCommand,
+                         kResetCommand = CDevelopSettingsMenu::kResetCommand,
+                         kLastUsedCommand = CDevelopSettingsMenu::kLastUsedCommand;
 
     CDevelopGroup();
     ~CDevelopGroup() override;
@@ -76,7 +81,7 @@ public:
     }
     bool IsActive() const { return m_active != 0; }
     bool IsAtDefault() const { return m_atDefault != 0; }
-    const std::wstring& GetLastPresetName() const { return m_lastPresetName; }
+    const std::wstring& GetLastPresetName() const { return m_menu.LastPresetName(); }
     // Asks the page whether the group's settings are the neutral ones; a change repaints the
     // container (the reset button's picture).
     void RefreshDefaultState();
@@ -87,9 +92,9 @@ public:
     std::unique_ptr<wxMenu> BuildPresetsMenu();
     // Opens the menu at a point in screen coordinates and runs the chosen command.
     void ShowPresetsMenu(int x, int y);
-    void RunPresetsCommand(int command);
-    bool ApplyPreset(const std::wstring& name);
-    void SavePreset();
+    void RunPresetsCommand(int command) { m_menu.Run(command); }
+    bool ApplyPreset(const std::wstring& name) { return m_menu.ApplyPreset(name); }
+    void SavePreset() { m_menu.SavePreset(); }
 
 protected:
     // Loads settings into the controls with recording off, so that no control's report of a
@@ -100,11 +105,21 @@ protected:
     IDevelopCallback* m_callback = nullptr;
     int m_active = 0;
     CDevelopGroupContainerCtrl* m_container = nullptr;
-    std::wstring m_lastPresetName;
     int m_recording = 1;
     int m_atDefault = 1;
 
 private:
-    std::vector<std::wstring> m_presetNames;  // of the menu last built: preset i has command i + 1
+    // IDevelopSettingsOwner: the presets menu works on the group's own settings.
+    std::wstring SettingsOwnerTitle() override { return Title(); }
+    void SettingsOwnerSelection(DevelopGroupSelection& out) override { GetSelection(out); }
+    void WriteOwnerParams(CDevelopParams& out) override { WriteParams(out); }
+    void LoadOwnerParams(const CDevelopParams& in, const DevelopGroupSelection* selection) override {
+        LoadParams(in, selection);
+    }
+    void ResetOwner() override { Reset(); }
+    IDevelopCallback* SettingsOwnerCallback() override { return m_callback; }
+    IDevelopCommandDialogs* SettingsOwnerDialogs() override { return m_dialogs; }
+
     IDevelopCommandDialogs* m_dialogs = nullptr;
+    CDevelopSettingsMenu m_menu;
 };

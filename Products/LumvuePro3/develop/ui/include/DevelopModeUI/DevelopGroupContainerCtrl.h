@@ -35,6 +35,8 @@ public:
     // A created group's window becomes the only task of a new, collapsed pane group; the pane
     // group's id, or 0 for a group without a window.
     int AddGroup(CDevelopGroup* group);
+    // Takes the group's pane group out of the column; the group's window stays, hidden.
+    void RemoveGroup(CDevelopGroup* group);
 
     void LoadExpandStates();
     void SaveExpandStates() const;
