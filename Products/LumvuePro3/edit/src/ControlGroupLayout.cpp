@@ -46,7 +46,7 @@ ColorPickerPlaces PlaceColorPicker(const RECT& rect, int dpi, bool hasCheckBox, 
     }
     // A long check box caption pushes the picker past the frame's 200 pixels: the frame then
     // grows to hold it rather than cut through it.
-    const int frameWidth = hasCheckBox ? std::max(kFrameWidth, int(places.picker.right) + 10 - rect.left) : kFrameWidth;
+    const int frameWidth = hasCheckBox ? std::max(kFrameWidth, int(places.picker.right) + 4 - rect.left) : kFrameWidth;
     places.frame = At(rect.left, rect.top, frameWidth, rect.bottom - rect.top);
     return places;
 }
