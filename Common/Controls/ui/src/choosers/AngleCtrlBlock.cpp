@@ -27,7 +27,7 @@ bool CAngleCtrlBlock::Create(wxWindow* parent, const wxRect& rect, wxWindowID id
     m_parent = parent;
     m_id = id;
     // The toolkit's entries and spin buttons have minimum sizes of their own that win over the
-    // 60 x 20 of the edit's row: the row grows to hold an edit of half its width and the up-down,
+    // 60 x 20 of the edit's row: the row grows to hold the up-down beside an edit of the full 60,
     // and the dial gives up the room, so that the block stays inside its rectangle.
     auto* upDown = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     m_edit = new wxTextCtrl(parent, wxID_ANY, L"0", wxDefaultPosition, wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));

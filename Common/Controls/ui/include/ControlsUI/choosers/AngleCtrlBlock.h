@@ -45,7 +45,7 @@ public:
     wxSpinButton* UpDown() const { return m_upDown; }
 
 private:
-    static int RowWidthFor(const wxSize& spin) { return std::max(kEditWidth, spin.x + kEditWidth / 2); }
+    static int RowWidthFor(const wxSize& spin) { return spin.x + kEditWidth; }
     void Changed();
     void WriteEdit();
 
