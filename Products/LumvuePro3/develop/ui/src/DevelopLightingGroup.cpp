@@ -104,6 +104,15 @@ IDevelopCallback* CDevelopSubgroup::Callback() const { return m_owner ? m_owner-
 
 bool CDevelopSubgroup::IsRecording() const { return m_owner && m_owner->IsRecording(); }
 
+bool CDevelopSubgroup::GiveLevelHistograms(CLCELightCurve& curve) {
+    IDevelopCallback* callback = Callback();
+    const int32_t *black = nullptr, *white = nullptr;
+    if (!callback || !callback->GetLightingHistograms(&black, &white) || !black || !white) return false;
+    // The counts are never negative: the analysis reads them as unsigned.
+    curve.SetHistograms(reinterpret_cast<const uint32_t*>(white), reinterpret_cast<const uint32_t*>(black));
+    return true;
+}
+
 bool CDevelopSubgroup::SwitchGroupOnAfterUserChange(bool loading) {
     if (loading || !m_owner || m_owner->IsActive()) return false;
     SetGroupActive(true);
@@ -218,12 +227,7 @@ void CDevelopLightingSubgroupSimple::ReadParams(const CDevelopParams& in, const 
     --m_busy;
 }
 
-void CDevelopLightingSubgroupSimple::OnImageRendered() {
-    IDevelopCallback* callback = Callback();
-    const int32_t *black = nullptr, *white = nullptr;
-    if (!callback || !callback->GetLightingHistograms(&black, &white) || !black || !white) return;
-    m_curve.SetHistograms(reinterpret_cast<const uint32_t*>(white), reinterpret_cast<const uint32_t*>(black));
-}
+void CDevelopLightingSubgroupSimple::OnImageRendered() { GiveLevelHistograms(m_curve); }
 
 void CDevelopLightingSubgroupSimple::SetZones(double shadows, double midtones, double highlights) {
     // A proposal is rounded, unlike a stored value, which loads truncated.
@@ -371,12 +375,9 @@ void CDevelopLightingSubgroupAdvanced::ReadParams(const CDevelopParams& in, cons
 }
 
 void CDevelopLightingSubgroupAdvanced::OnImageRendered() {
-    IDevelopCallback* callback = Callback();
-    const int32_t *black = nullptr, *white = nullptr;
-    if (!callback || !callback->GetLightingHistograms(&black, &white) || !black || !white) return;
     m_curve->SetShowBrightening(true);
     m_curve->SetShowDarkening(true);
-    m_curve->SetHistograms(reinterpret_cast<const uint32_t*>(white), reinterpret_cast<const uint32_t*>(black));
+    GiveLevelHistograms(*m_curve);
 }
 
 void CDevelopLightingSubgroupAdvanced::OnNewImage() {}
@@ -752,13 +753,7 @@ void CDevelopLightingSubgroupLightEQ::ReadParams(const CDevelopParams& in, const
     --m_busy;
 }
 
-void CDevelopLightingSubgroupLightEQ::OnImageRendered() {
-    IDevelopCallback* callback = Callback();
-    const int32_t *black = nullptr, *white = nullptr;
-    if (!callback || !callback->GetLightingHistograms(&black, &white) || !black || !white) return;
-    // The counts are never negative: the analysis reads them as unsigned.
-    m_curve->SetHistograms(reinterpret_cast<const uint32_t*>(white), reinterpret_cast<const uint32_t*>(black));
-}
+void CDevelopLightingSubgroupLightEQ::OnImageRendered() { GiveLevelHistograms(*m_curve); }
 
 void CDevelopLightingSubgroupLightEQ::OnNewImage() {
     m_curve->ResetBrightening();

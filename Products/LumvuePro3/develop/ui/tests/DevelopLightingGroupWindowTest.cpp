@@ -531,18 +531,8 @@ TEST_F(DevelopLightingGroupWindowTest, TheSimpleAndAdvancedSubgroupsInBothScheme
             p.brighteningComp = 0.25, p.darkeningComp = 0.09, p.brighteningAmp = 1.5, p.darkeningAmp = 1.0;
             p.advancedAutoBrighten = 0, p.advancedAutoDarken = 1;
             group->ReadParams(p, nullptr);
-            wxImage shot;
-            ASSERT_TRUE(Pump([&] {
-                column->Refresh();
-                column->Update();
-                const wxImage next = CaptureScreenArea(group->GetScreenRect());
-                const bool settled = next.IsOk() && shot.IsOk() && next.GetSize() == shot.GetSize() &&
-                                     std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                                shot.GetData());
-                shot = next;
-                return settled;
-            }));
-            KeepShot(shot, std::string("develop-lighting-") + (mode == kSimpleMode ? "simple" : "advanced") +
+            column->Refresh();
+            KeepShot(SettledShot(group), std::string("develop-lighting-") + (mode == kSimpleMode ? "simple" : "advanced") +
                                (scheme == 0 ? "-light" : "-dark"));
             column->Destroy();
             wxTheApp->ProcessIdle();

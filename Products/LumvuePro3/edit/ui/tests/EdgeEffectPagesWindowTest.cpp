@@ -18,7 +18,6 @@
 #include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/choosers/AngleCtrlBlock.h"
 #include "ControlsUI/choosers/ColorPicker.h"
-#include "Develop/CommandListDocument.h"
 #include "Develop/RegisterAllFilters.h"
 #include "Edit/PagePresets.h"
 #include "Edit/PresetList.h"
@@ -35,48 +34,7 @@
 
 namespace {
 
-class PictureHost : public FakeFilterHost {
-public:
-    CDIBPtr source;
-    int renders = 0;
-    CFilterGroupDialog* group = nullptr;
-
-    int UpdatePreview(int restart) override {
-        ++renders;
-        return FakeFilterHost::UpdatePreview(restart);
-    }
-    void GetSourceImage(CDIBPtr* out) override { *out = source; }
-    CDIBPtr Render() {
-        CDIBPtr out;
-        group->SetSourceImage(source);
-        if (!group->Run(source, &out, source->GetRect(), 1, 1, nullptr, nullptr, 0)) out.Release();
-        return out;
-    }
-};
-
-struct PresetNames : IDefaultConfigListSet {
-    std::vector<std::wstring> names, texts;
-    void AddDefaultConfig(const DefaultConfig& config) override {
-        names.push_back(config.name);
-        texts.emplace_back(config.data, config.size / sizeof(wchar_t) - 1);
-    }
-};
-
-std::wstring Command(const wchar_t* name, std::initializer_list<std::pair<const wchar_t*, int>> values) {
-    CEITCCXMLParser doc;
-    doc.CreateCommand(name);
-    for (const auto& [id, value] : values) doc.SetInt(id, value);
-    std::wstring text;
-    doc.GetXML(text);
-    return text;
-}
-
-CPresetItem Item(const std::wstring& text) {
-    CPresetItem item;
-    item.data.assign(text.begin(), text.end());
-    item.data.push_back(0);
-    return item;
-}
+using PictureHost = RenderingFilterHost;
 
 struct EdgeEffectPagesWindowTest : ::testing::Test {
     void SetUp() override {
@@ -114,27 +72,8 @@ struct EdgeEffectPagesWindowTest : ::testing::Test {
         wxTheApp->SetTopWindow(nullptr);
         wxTheApp->ProcessIdle();
     }
-    void Click(wxWindow* window) {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(window->GetScreenRect().GetLeftTop() + wxPoint(6, window->GetSize().y / 2));
-        mouse.MouseClick();
-    }
-    // The picture as the screen shows the page, once the painting settled; left for a person.
-    void Shoot(wxWindow* page, const std::string& name) {
-        wxImage shot;
-        ASSERT_TRUE(Pump([&] {
-            page->Refresh();
-            page->Update();
-            wxTheApp->Yield(true);
-            const wxImage next = CaptureScreenArea(page->GetScreenRect());
-            const bool same = shot.IsOk() && next.IsOk() && next.GetSize() == shot.GetSize() &&
-                              std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                         shot.GetData());
-            shot = next;
-            return same;
-        }));
-        KeepShot(shot, name);
-    }
+    // The page as the screen shows it, left for a person to look at.
+    void Shoot(wxWindow* page, const std::string& name) { KeepShot(PageShot(page, frame), name); }
 
     Bundle bundle;
     PageTestRegistry registry;
@@ -162,7 +101,7 @@ TEST_F(EdgeEffectPagesWindowTest, TheWindPageStreaksThePictureFromItsControls) {
 
     // The background's box cleared by the user: its picker comes alive and the page renders.
     int before = host.renders;
-    Click(page->GetCheck(CWindDlg::kBackgroundOriginal));
+    ClickWindow(page->GetCheck(CWindDlg::kBackgroundOriginal), wxPoint(6, page->GetCheck(CWindDlg::kBackgroundOriginal)->GetSize().y / 2));
     ASSERT_TRUE(Pump([&] { return page->GetState().useOriginalBackground == 0; }));
     EXPECT_TRUE(page->GetPicker(CWindDlg::kBackgroundPicker)->State().Enabled());
     EXPECT_GT(host.renders, before);
@@ -175,7 +114,10 @@ TEST_F(EdgeEffectPagesWindowTest, TheWindPageStreaksThePictureFromItsControls) {
     EXPECT_TRUE(testimg::SameBytes(host.Render(), RenderWind(host.source, expected, nullptr, nullptr)));
 
     // A text with angle 0 shows 0; an edge preset the list lacks leaves it unselected.
-    CPresetItem item = Item(Command(L"Wind", {{L"Angle", 0}, {L"EdgeDetectFilter", 30}}));
+    WindState stored = page->GetState();
+    stored.angle = 0;
+    stored.edges = {-1, 30};
+    CPresetItem item = PresetItemOf(WriteWindSettings(stored));
     WindState read = page->GetState();
     ASSERT_TRUE(ReadWindSettings(PresetText(item), read));
     page->LoadSettings(&item, 0);
@@ -185,10 +127,11 @@ TEST_F(EdgeEffectPagesWindowTest, TheWindPageStreaksThePictureFromItsControls) {
     // Reset brings the start back.
     page->Reset();
     EXPECT_EQ(page->GetState(), WindState{});
-    PresetNames presets;
+    KeptPresets presets;
     EXPECT_EQ(page->AddDefaultPresets(&presets), 1);
-    ASSERT_EQ(presets.names.size(), 8u);
-    EXPECT_EQ(presets.names[0], L"Breeze");
+    ASSERT_EQ(presets.entries.size(), 8u);
+    EXPECT_EQ(presets.entries[0].first, L"Breeze");
+    ExpectPresetsRoundTrip(page, 8);
 }
 
 TEST_F(EdgeEffectPagesWindowTest, TheFurryEdgesPageKeepsItsFilterAndReadsItsAngle) {
@@ -213,10 +156,10 @@ TEST_F(EdgeEffectPagesWindowTest, TheFurryEdgesPageKeepsItsFilterAndReadsItsAngl
     FurryEdgesState written;
     ASSERT_TRUE(ReadFurryEdgesSettings(text, written));
     EXPECT_EQ(written.edges.preset, 3) << std::string(text.begin(), text.end());
-    PresetNames presets;
+    ExpectPresetsRoundTrip(page, 1);
+    KeptPresets presets;
     page->AddDefaultPresets(&presets);
-    ASSERT_EQ(presets.texts.size(), 1u);
-    CPresetItem item = Item(presets.texts[0]);
+    CPresetItem item = PresetItemOf(presets.entries[0].second);
     page->LoadSettings(&item, 0);
     EXPECT_EQ(page->GetState().frequency, 345);
     EXPECT_EQ(page->GetSlider(CFurryEdgesDlg::kFurLength)->GetValue(), 302);
@@ -229,15 +172,18 @@ TEST_F(EdgeEffectPagesWindowTest, TheColouredEdgesPresetSetsItsBoxListsAndIntens
     EXPECT_EQ(page->GetState(), ColouredEdgesState{});
     EXPECT_TRUE(page->GetCheck(CColoredEdgesDlg::kUseBlur)->GetValue());
     // Another state first, so that the preset has something to change.
-    CPresetItem other = Item(Command(L"ColoredEdges",
-                                     {{L"Intensity", 70}, {L"Use_Blur", 0}, {L"Edge_Filters", 2}, {L"Blur_Filters", 4}}));
+    ColouredEdgesState stored;
+    stored.intensity = 70, stored.useBlur = 0;
+    stored.edges = ChooseKernelByPosition(kEdgeDetectListPresets, 2, stored.edges);
+    stored.blur = ChooseKernelByPosition(kEdgeBlurListPresets, 4, stored.blur);
+    CPresetItem other = PresetItemOf(WriteColouredEdgesSettings(stored));
     page->LoadSettings(&other, 0);
     EXPECT_FALSE(page->GetCheck(CColoredEdgesDlg::kUseBlur)->GetValue());
     EXPECT_EQ(page->GetList(CColoredEdgesDlg::kBlurList)->GetSelection(), 4);
-    PresetNames presets;
+    KeptPresets presets;
     page->AddDefaultPresets(&presets);
-    ASSERT_EQ(presets.texts.size(), 1u);
-    CPresetItem builtIn = Item(presets.texts[0]);
+    ASSERT_EQ(presets.entries.size(), 1u);
+    CPresetItem builtIn = PresetItemOf(presets.entries[0].second);
     page->LoadSettings(&builtIn, 0);
     EXPECT_TRUE(page->GetCheck(CColoredEdgesDlg::kUseBlur)->GetValue());
     EXPECT_EQ(page->GetList(CColoredEdgesDlg::kEdgeList)->GetSelection(), 5);
@@ -246,6 +192,8 @@ TEST_F(EdgeEffectPagesWindowTest, TheColouredEdgesPresetSetsItsBoxListsAndIntens
     const CDIBPtr edged = host.Render();
     ASSERT_FALSE(edged.IsNull());
     EXPECT_TRUE(testimg::SameBytes(edged, RenderColouredEdges(host.source, page->GetState(), nullptr, nullptr)));
+    // The built-in preset is written with the ids the page reads: it comes back byte for byte.
+    ExpectPresetsRoundTrip(page, 1);
 }
 
 TEST_F(EdgeEffectPagesWindowTest, ThePagesInBothSchemes) {

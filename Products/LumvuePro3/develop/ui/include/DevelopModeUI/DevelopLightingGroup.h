@@ -47,6 +47,8 @@ protected:
     bool CreatePanel(wxWindow* parent, const wxSize& size);
     void SetGroupActive(bool on);
     void NotifyGroup();
+    // The level statistics of the page's last render into `curve`; false without them.
+    bool GiveLevelHistograms(CLCELightCurve& curve);
     // After a change by the user (not while loading): switches an inactive group on, which
     // reports the change itself; true when it did, and the caller then reports nothing more.
     bool SwitchGroupOnAfterUserChange(bool loading);
