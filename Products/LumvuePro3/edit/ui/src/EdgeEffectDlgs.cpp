@@ -222,9 +222,59 @@ void CEdgeEffectDlg::NewRandomSeed() {
     Refresh0();
 }
 
+// ---- a page over its state ----------------------------------------------------------------------
+
+namespace {
+
+// The model's text and presets of each state.
+struct PageModel {
+    static std::wstring Write(const WindState& s) { return WriteWindSettings(s); }
+    static std::wstring Write(const FurryEdgesState& s) { return WriteFurryEdgesSettings(s); }
+    static std::wstring Write(const ColouredEdgesState& s) { return WriteColouredEdgesSettings(s); }
+    static bool Read(const std::wstring& text, WindState& s) { return ReadWindSettings(text, s); }
+    static bool Read(const std::wstring& text, FurryEdgesState& s) { return ReadFurryEdgesSettings(text, s); }
+    static bool Read(const std::wstring& text, ColouredEdgesState& s) { return ReadColouredEdgesSettings(text, s); }
+    static std::vector<std::wstring> Presets(const WindState&) {
+        const auto texts = DefaultWindPresets();
+        return {texts.begin(), texts.end()};
+    }
+    static std::vector<std::wstring> Presets(const FurryEdgesState&) { return {DefaultFurryEdgesPreset()}; }
+    static std::vector<std::wstring> Presets(const ColouredEdgesState&) { return {DefaultColouredEdgesPreset()}; }
+    static const unsigned* PresetNames(const WindState&) { return kWindPresetNames.data(); }
+    static const unsigned* PresetNames(const FurryEdgesState&) { return &kFurryEdgesPresetName; }
+    static const unsigned* PresetNames(const ColouredEdgesState&) { return &kColouredEdgesPresetName; }
+};
+
+}  // namespace
+
+template <class State> void CEdgeEffectPage<State>::LoadSettings(CPresetItem* item, int) {
+    if (!item || !PageModel::Read(PresetText(*item), m_state)) return;
+    ShowState();
+    Refresh0();
+}
+
+template <class State> void CEdgeEffectPage<State>::GetSettings(std::wstring& text) { text = PageModel::Write(m_state); }
+
+template <class State> int CEdgeEffectPage<State>::AddDefaultPresets(IDefaultConfigListSet* list) {
+    if (!list) return 0;
+    m_presetTexts = PageModel::Presets(m_state);
+    AddDefaultPresetTexts(list, PageModel::PresetNames(m_state), m_presetTexts.data(), m_presetTexts.size());
+    return 1;
+}
+
+template <class State> void CEdgeEffectPage<State>::Reset() {
+    m_state = State{};
+    ShowState();
+    Refresh0();
+}
+
+template class CEdgeEffectPage<WindState>;
+template class CEdgeEffectPage<FurryEdgesState>;
+template class CEdgeEffectPage<ColouredEdgesState>;
+
 // ---- wind ---------------------------------------------------------------------------------------
 
-CWindDlg::CWindDlg() : CEdgeEffectDlg(kTemplate, 26752, 5, 12923) {}
+CWindDlg::CWindDlg() : CEdgeEffectPage(kTemplate, 26752, 5, 12923) {}
 
 void CWindDlg::OnInitDialog() {
     m_quiet = true;
@@ -277,30 +327,9 @@ int CWindDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, R
     return AnswerRender(*destination, numerator, denominator, rect, int(source->GetImageSize()));
 }
 
-void CWindDlg::GetSettings(std::wstring& text) { text = WriteWindSettings(m_state); }
-
-void CWindDlg::LoadSettings(CPresetItem* item, int) {
-    if (!item || !ReadWindSettings(PresetText(*item), m_state)) return;
-    ShowState();
-    Refresh0();
-}
-
-int CWindDlg::AddDefaultPresets(IDefaultConfigListSet* list) {
-    if (!list) return 0;
-    m_presetTexts = DefaultWindPresets();
-    AddDefaultPresetTexts(list, kWindPresetNames.data(), m_presetTexts.data(), m_presetTexts.size());
-    return 1;
-}
-
-void CWindDlg::Reset() {
-    m_state = WindState{};
-    ShowState();
-    Refresh0();
-}
-
 // ---- furry edges --------------------------------------------------------------------------------
 
-CFurryEdgesDlg::CFurryEdgesDlg() : CEdgeEffectDlg(kTemplate, 26766, 5, 12909), m_filter(std::make_unique<CFurryEdges>()) {}
+CFurryEdgesDlg::CFurryEdgesDlg() : CEdgeEffectPage(kTemplate, 26766, 5, 12909), m_filter(std::make_unique<CFurryEdges>()) {}
 
 CFurryEdgesDlg::~CFurryEdgesDlg() = default;
 
@@ -362,30 +391,9 @@ int CFurryEdgesDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destinat
     return AnswerRender(*destination, numerator, denominator, rect, sourceKey);
 }
 
-void CFurryEdgesDlg::GetSettings(std::wstring& text) { text = WriteFurryEdgesSettings(m_state); }
-
-void CFurryEdgesDlg::LoadSettings(CPresetItem* item, int) {
-    if (!item || !ReadFurryEdgesSettings(PresetText(*item), m_state)) return;
-    ShowState();
-    Refresh0();
-}
-
-int CFurryEdgesDlg::AddDefaultPresets(IDefaultConfigListSet* list) {
-    if (!list) return 0;
-    m_presetText = DefaultFurryEdgesPreset();
-    AddDefaultPresetTexts(list, &kFurryEdgesPresetName, &m_presetText, 1);
-    return 1;
-}
-
-void CFurryEdgesDlg::Reset() {
-    m_state = FurryEdgesState{};
-    ShowState();
-    Refresh0();
-}
-
 // ---- coloured edges -----------------------------------------------------------------------------
 
-CColoredEdgesDlg::CColoredEdgesDlg() : CEdgeEffectDlg(kTemplate, 26748, 3, 12906) {}
+CColoredEdgesDlg::CColoredEdgesDlg() : CEdgeEffectPage(kTemplate, 26748, 3, 12906) {}
 
 void CColoredEdgesDlg::OnInitDialog() {
     m_quiet = true;
@@ -425,27 +433,6 @@ int CColoredEdgesDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destin
     if (!destination || source.IsNull()) return 0;
     *destination = RenderColouredEdges(source, m_state, callback, context);
     return AnswerRender(*destination, numerator, denominator, rect, int(source->GetImageSize()));
-}
-
-void CColoredEdgesDlg::GetSettings(std::wstring& text) { text = WriteColouredEdgesSettings(m_state); }
-
-void CColoredEdgesDlg::LoadSettings(CPresetItem* item, int) {
-    if (!item || !ReadColouredEdgesSettings(PresetText(*item), m_state)) return;
-    ShowState();
-    Refresh0();
-}
-
-int CColoredEdgesDlg::AddDefaultPresets(IDefaultConfigListSet* list) {
-    if (!list) return 0;
-    m_presetText = DefaultColouredEdgesPreset();
-    AddDefaultPresetTexts(list, &kColouredEdgesPresetName, &m_presetText, 1);
-    return 1;
-}
-
-void CColoredEdgesDlg::Reset() {
-    m_state = ColouredEdgesState{};
-    ShowState();
-    Refresh0();
 }
 
 void RegisterEdgeEffectPages() {

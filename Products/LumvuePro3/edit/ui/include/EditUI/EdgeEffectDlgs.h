@@ -93,7 +93,26 @@ private:
     CSurveyButton* m_reset = nullptr;
 };
 
-class CWindDlg : public CEdgeEffectDlg {
+// A page over its state: the settings text read and written, the built-in presets and the reset
+// are the model's for that state (WindState, FurryEdgesState, ColouredEdgesState).
+template <class State> class CEdgeEffectPage : public CEdgeEffectDlg {
+public:
+    using CEdgeEffectDlg::CEdgeEffectDlg;
+    // A text that is no settings text of the page leaves the page as it is.
+    void LoadSettings(CPresetItem* item, int flag) override;
+    void GetSettings(std::wstring& text) override;
+    int AddDefaultPresets(IDefaultConfigListSet* list) override;
+    void Reset() override;
+    const State& GetState() const { return m_state; }
+
+protected:
+    State m_state;
+
+private:
+    std::vector<std::wstring> m_presetTexts;  // live as long as the preset strip may read them
+};
+
+class CWindDlg : public CEdgeEffectPage<WindState> {
 public:
     static constexpr int kTemplate = 26033;
     static constexpr int kStrength = 26473, kThreshold = 26472, kChance = 26471, kAnglePlace = 26480,
@@ -104,20 +123,13 @@ public:
     void OnInitDialog() override;
     int RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator, int denominator,
                             PixelProgressFunc callback, void* context, int options) override;
-    void LoadSettings(CPresetItem* item, int flag) override;
-    void GetSettings(std::wstring& text) override;
-    int AddDefaultPresets(IDefaultConfigListSet* list) override;
-    void Reset() override;
-    const WindState& GetState() const { return m_state; }
 
 private:
     void ShowState() override;
     void ReadControls() override;
-    WindState m_state;
-    std::array<std::wstring, 8> m_presetTexts;  // live as long as the preset strip may read them
 };
 
-class CFurryEdgesDlg : public CEdgeEffectDlg {
+class CFurryEdgesDlg : public CEdgeEffectPage<FurryEdgesState> {
 public:
     static constexpr int kTemplate = 26035;
     static constexpr int kFrequency = 26475, kThreshold = 26489, kFurLength = 26477, kVariance = 26479,
@@ -130,21 +142,14 @@ public:
     void OnInitDialog() override;
     int RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator, int denominator,
                             PixelProgressFunc callback, void* context, int options) override;
-    void LoadSettings(CPresetItem* item, int flag) override;
-    void GetSettings(std::wstring& text) override;
-    int AddDefaultPresets(IDefaultConfigListSet* list) override;
-    void Reset() override;
-    const FurryEdgesState& GetState() const { return m_state; }
 
 private:
     void ShowState() override;
     void ReadControls() override;
-    FurryEdgesState m_state;
     std::unique_ptr<CFurryEdges> m_filter;  // keeps its edge map between renders of one request
-    std::wstring m_presetText;
 };
 
-class CColoredEdgesDlg : public CEdgeEffectDlg {
+class CColoredEdgesDlg : public CEdgeEffectPage<ColouredEdgesState> {
 public:
     static constexpr int kTemplate = 26032;
     static constexpr int kIntensity = 26470, kPicker = 26303, kUseBlur = 26306, kEdgeList = 26304, kBlurList = 26305;
@@ -153,17 +158,10 @@ public:
     void OnInitDialog() override;
     int RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator, int denominator,
                             PixelProgressFunc callback, void* context, int options) override;
-    void LoadSettings(CPresetItem* item, int flag) override;
-    void GetSettings(std::wstring& text) override;
-    int AddDefaultPresets(IDefaultConfigListSet* list) override;
-    void Reset() override;
-    const ColouredEdgesState& GetState() const { return m_state; }
 
 private:
     void ShowState() override;
     void ReadControls() override;
-    ColouredEdgesState m_state;
-    std::wstring m_presetText;
 };
 
 // Registers "CWindDlg", "CFurryEdgesDlg" and "CColoredEdgesDlg" with the page factory; the program
