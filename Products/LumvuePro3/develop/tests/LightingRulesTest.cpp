@@ -1,10 +1,12 @@
 // The lighting group's rules: which mode a stored and a registry mode open, band counts from a
 // settings record, the registry and the list, the band levels and weights of equaliser edits
 // (wheel at the middle band, the A key, pinning at 0 and 1 whatever the speed), and the amount
-// and band sliders against the values the settings carry.
+// and band sliders against the values the settings carry; the simple and advanced subgroups'
+// slider maps and the advanced curves' automatic and hand-edited states.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "DevelopMode/LightingRules.h"
@@ -111,4 +113,84 @@ TEST(LightingRules, ADoubleClickedLevelSetsTheAmountSlider) {
     };
     const Case cases[] = {{64, false, 75}, {64, true, 25}, {0, false, 100}, {255, false, 0}, {255, true, 100}, {-4, true, 0}};
     for (const Case& c : cases) EXPECT_EQ(AmountSliderAtLevel(c.level, c.darkening), c.slider) << c.level;
+}
+
+TEST(LightingRules, SimpleZoneValuesLoadTruncatedAndKeepEveryPosition) {
+    const std::pair<double, int> cases[] = {{0.335, 33}, {-0.5, -50}, {1.0, 100}, {-0.339, -33}, {0.29, 29},
+                                            {3.0, 100}, {-7.0, -100}};
+    for (auto [value, position] : cases) EXPECT_EQ(SliderOfZoneValue(value), position) << value;
+    EXPECT_EQ(SliderOfZoneValue(std::nan("")), 0);
+    for (int p = -100; p <= 100; ++p) EXPECT_EQ(SliderOfZoneValue(ZoneValueOfSlider(p)), p);
+}
+
+TEST(LightingRules, AdvancedSlidersMapToTheirValuesAndBack) {
+    struct Case {
+        int position;
+        bool darkening;
+        double value;
+    };
+    const Case cases[] = {{150, true, 1.625}, {150, false, 3.0}, {100, true, 1.0}, {100, false, 1.0},
+                          {200, true, 6.0},   {200, false, 5.0}, {40, true, 0.4},  {0, false, 0.0}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(AmplificationOfSlider(c.position, c.darkening), c.value) << c.position;
+        EXPECT_EQ(SliderOfAmplification(c.value, c.darkening), c.position) << c.value;
+    }
+    EXPECT_DOUBLE_EQ(CompressionOfSlider(50), 0.25);
+    // Store then load: every position comes back.
+    for (int p = 0; p <= 200; ++p)
+        for (bool darkening : {false, true})
+            EXPECT_EQ(SliderOfAmplification(AmplificationOfSlider(p, darkening), darkening), p) << p;
+    for (int p = 0; p <= 100; ++p) EXPECT_EQ(SliderOfCompression(CompressionOfSlider(p)), p);
+    // Values beyond the ends and broken ones stay on the slider.
+    EXPECT_EQ(SliderOfAmplification(40.0, true), 200);
+    EXPECT_EQ(SliderOfAmplification(-1.0, false), 0);
+    EXPECT_EQ(SliderOfAmplification(std::nan(""), false), 0);
+}
+
+TEST(LightingRules, AdvancedCurvesFollowTheirSlidersPicksAndHandEdits) {
+    struct Case {
+        const char* name;
+        AdvancedSide before;
+        std::function<CurveStep(AdvancedSide&)> act;
+        CurveStep step;
+        AdvancedSide after;
+    };
+    auto same = [](const AdvancedSide& a, const AdvancedSide& b) {
+        return a.darkening == b.darkening && a.compression == b.compression && a.amplification == b.amplification &&
+               a.automatic == b.automatic;
+    };
+    const Case cases[] = {
+        // A hand-edited curve: B moved sets BA back to 1 and builds the curve anew.
+        {"B after a hand edit", {false, 30, 150, 0}, [](AdvancedSide& s) { return MoveCompression(s, 40); },
+         CurveStep::kBuild, {false, 40, 100, 1}},
+        {"B while automatic", {false, 30, 150, 1}, [](AdvancedSide& s) { return MoveCompression(s, 40); },
+         CurveStep::kBuild, {false, 40, 150, 1}},
+        {"B with no amplification", {false, 30, 0, 1}, [](AdvancedSide& s) { return MoveCompression(s, 40); },
+         CurveStep::kBuild, {false, 40, 100, 1}},
+        // BA rescales a hand-edited curve and keeps it hand-edited.
+        {"BA after a hand edit", {false, 30, 100, 0}, [](AdvancedSide& s) { return MoveAmplification(s, 120); },
+         CurveStep::kRescale, {false, 30, 120, 0}},
+        {"BA while automatic", {false, 30, 100, 1}, [](AdvancedSide& s) { return MoveAmplification(s, 120); },
+         CurveStep::kBuild, {false, 30, 120, 1}},
+        // Picks at level 255: B 0, D 100; with Ctrl a bump on the curve as it is.
+        {"brightening pick at 255", {false, 30, 100, 0}, [](AdvancedSide& s) { return PickLevel(s, 255, false); },
+         CurveStep::kBuild, {false, 0, 100, 1}},
+        {"darkening pick at 255", {true, 30, 100, 0}, [](AdvancedSide& s) { return PickLevel(s, 255, false); },
+         CurveStep::kBuild, {true, 100, 100, 1}},
+        {"darkening pick at 0", {true, 30, 100, 1}, [](AdvancedSide& s) { return PickLevel(s, 0, false); },
+         CurveStep::kBuild, {true, 0, 100, 1}},
+        {"pick with Ctrl", {false, 30, 100, 1}, [](AdvancedSide& s) { return PickLevel(s, 12, true); },
+         CurveStep::kBump, {false, 30, 100, 0}},
+        // The automatic button: amplification 1, the suggestion, automatic again.
+        {"automatic", {true, 10, 170, 0}, [](AdvancedSide& s) { return AutomaticCompression(s, 0.36); },
+         CurveStep::kBuild, {true, 60, 100, 1}},
+        {"automatic without an analysis", {true, 10, 170, 0},
+         [](AdvancedSide& s) { return AutomaticCompression(s, -1); }, CurveStep::kBuild, {true, 10, 100, 1}},
+    };
+    for (const Case& c : cases) {
+        AdvancedSide side = c.before;
+        EXPECT_EQ(c.act(side), c.step) << c.name;
+        EXPECT_TRUE(same(side, c.after)) << c.name << ": " << side.compression << " " << side.amplification << " "
+                                         << side.automatic;
+    }
 }

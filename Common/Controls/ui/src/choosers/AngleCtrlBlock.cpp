@@ -27,13 +27,13 @@ bool CAngleCtrlBlock::Create(wxWindow* parent, const wxRect& rect, wxWindowID id
     m_parent = parent;
     m_id = id;
     // The toolkit's entries and spin buttons have minimum sizes of their own that win over the
-    // 60 x 20 of the edit's row: the row grows to hold an edit of half its width and the up-down,
+    // 60 x 20 of the edit's row: the row grows to hold the up-down beside an edit of the full 60,
     // and the dial gives up the room, so that the block stays inside its rectangle.
     auto* upDown = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     m_edit = new wxTextCtrl(parent, wxID_ANY, L"0", wxDefaultPosition, wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));
     m_edit->SetFont(parent->GetFont());
     const wxSize spin = upDown->GetBestSize();
-    const int rowWidth = std::max(kEditWidth, spin.x + kEditWidth / 2);
+    const int rowWidth = RowWidthFor(spin);
     const int rowHeight = std::max({kEditHeight, spin.y, m_edit->GetBestSize().y});
     wxRect dial = rect, row;
     if (m_layout == 0) {
@@ -61,6 +61,14 @@ bool CAngleCtrlBlock::Create(wxWindow* parent, const wxRect& rect, wxWindowID id
     return true;
 }
 
+int CAngleCtrlBlock::EditRowWidth(wxWindow* parent) {
+    if (!parent) return kEditWidth;
+    auto* probe = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    const wxSize spin = probe->GetBestSize();
+    probe->Destroy();
+    return RowWidthFor(spin);
+}
+
 bool CAngleCtrlBlock::ReplaceControl(wxWindow* placeholder, wxWindowID id, wxWindow* insertAfter) {
     if (!placeholder || !placeholder->GetParent()) return false;
     wxWindow* parent = placeholder->GetParent();
@@ -69,12 +77,15 @@ bool CAngleCtrlBlock::ReplaceControl(wxWindow* placeholder, wxWindowID id, wxWin
     return Create(parent, rect, id, insertAfter);
 }
 
-void CAngleCtrlBlock::SetAngle(int degrees) {
+void CAngleCtrlBlock::SetAngle(int degrees, bool updateEdit, bool updateDial) {
     m_busy = true;
     m_value = degrees;
-    if (m_upDown) m_upDown->SetValue(degrees);
-    if (m_dial) m_dial->SetAngle(degrees);
-    if (m_edit) m_edit->SetValue(wxString::Format(L"%d", degrees));
+    if (m_upDown && m_upDown->GetValue() != degrees) m_upDown->SetValue(degrees);
+    if (updateDial && m_dial && m_dial->GetAngle() != degrees && m_dial->GetAngle() != degrees % 360)
+        m_dial->SetAngle(degrees);
+    // The edit holds at most 9 characters of its number, as its owner reads it.
+    if (updateEdit && m_edit && ReadNumber(m_edit->GetValue().Left(9)) != degrees)
+        m_edit->SetValue(wxString::Format(L"%d", degrees));
     m_busy = false;
 }
 

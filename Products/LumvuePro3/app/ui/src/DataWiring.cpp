@@ -26,6 +26,7 @@
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/LocalContrastPages.h"
 #include "EditUI/NoiseSharpnessPages.h"
+#include "EditUI/EdgeEffectDlgs.h"
 #include "EditUI/UserDefinedConvolutionDlg.h"
 #include "EditUI/EffectsBrowserDlg.h"
 #include "EditUI/RedeyePage.h"
@@ -238,6 +239,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterColourCorrectionPages();
     RegisterNoiseSharpnessPages();
     RegisterUserDefinedConvolutionPage();
+    RegisterEdgeEffectPages();
     RegisterEffectsBrowserPage();
     RegisterRepairToolPage();
     RegisterLocalContrastPages();

@@ -3,7 +3,8 @@
 // result through the save dialog; djpeg reads the written file back. The edit canvas zooms and a
 // drag pans it; the edit-mode page's links ask for their groups and its Done button leaves, its
 // "Select" toggle draws selections on the canvas; the repair brush heals spots; the edit manager
-// undoes and redoes from the Edit menu.
+// undoes and redoes from the Edit menu; the effects browser opens the wind page, whose OK streaks
+// the picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1747,4 +1748,76 @@ TEST_F(ViewerEditProgramTest, TheEffectsBrowserAppliesNegativeAtOnce) {
     KeepForReader(SettledShot(viewer), "viewer-effects-negative-saved.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// Image > Adjust > Effects... shows the effects browser; a double click on Wind opens the artistic
+// group on its wind page, whose preview streaks the picture's edges, and OK applies the wind,
+// which the saved file holds. In the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheEffectsBrowserOpensTheWindPageAndOKStreaksThePicture) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const std::string file = "edges.png";
+    // A light square on a dark ground: edges for the wind to blow from.
+    Output("convert -size 240x160 xc:'#203060' -fill '#f0e0a0' -draw 'rectangle 70,40 170,120' PNG24:" +
+           (folder / file).string());
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme == 0 ? "" : "-dark";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("wind" + suffix + ".log");
+        events_.Mark();
+        const pid_t pid = Start({file}, log, folder);
+        const std::string viewer = FindWindow(pid, "^edges\\.png - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
+        ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
+        events_.Mark();
+        Output("xdotool key f");
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty())
+            << events_.Since() << ReadFile(log);
+        const std::string placed = events_.WaitFor("effects browser placed", {});
+        ASSERT_FALSE(placed.empty()) << events_.Since();
+        const wxImage browser = SettledShot(viewer);
+        KeepForReader(browser, "viewer-effects-browser" + suffix + ".png");
+        // All groups' effects: the first one clicked, then the view scrolled to Wind by its name's
+        // letters, and Wind double-clicked where it then shows.
+        const std::string first = events_.WaitFor("effects browser item", {});
+        ASSERT_FALSE(first.empty()) << events_.Since();
+        ClickAt(viewer, wxPoint(EventNumber(first, "x"), EventNumber(first, "y")));
+        events_.Mark();
+        Output("xdotool type --delay 80 Wind");
+        // Its place once the view has scrolled it into sight, above the view's bottom.
+        std::string wind;
+        testing_program::WaitUntil(
+            [&] {
+                for (const std::string& line : events_.LinesOf("effects browser item"))
+                    if (line.find("\"title\":\"Wind\"") != std::string::npos && EventNumber(line, "y") > kPagePanel.y &&
+                        EventNumber(line, "y") < kGroupBand.y)
+                        wind = line;
+                return !wind.empty();
+            },
+            20s, 100ms);
+        ASSERT_FALSE(wind.empty()) << events_.Since();
+        KeepForReader(SettledShot(viewer), "viewer-effects-wind" + suffix + ".png");
+        events_.Mark();
+        ClickAt(viewer, wxPoint(EventNumber(wind, "x"), EventNumber(wind, "y")), 1, 2);
+        ASSERT_FALSE(events_.WaitFor("effects browser chosen", {"\"title\":\"Wind\"", "\"direct\":false"}).empty())
+            << events_.Since();
+        const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"ARTISTIC\""});
+        ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+        // The wind page beside its preview: the canvas shows streaks the plain picture lacks.
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, browser, kPagePanel) > 300; }));
+        const wxImage page = SettledShot(viewer);
+        KeepForReader(page, "viewer-wind-page" + suffix + ".png");
+        // The group's band shows below the page: OK applies the wind, and the question on the
+        // unsaved change saves it; ImageMagick finds the streaks in the saved file.
+        ClickAt(viewer, kGroupOK);
+        const fs::path saved = root_ / ("wind" + suffix + ".png");
+        ASSERT_TRUE(SaveTheEditAs(pid, saved, "viewer-wind-save" + suffix + ".png")) << events_.Since() << ReadFile(log);
+        testing_program::WaitUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 10s, 200ms);
+        EXPECT_GT(DifferingPixels(folder / file, saved), 100) << "the wind streaks the square's edges";
+        KeepForReader(SettledShot(viewer), "viewer-wind-applied" + suffix + ".png");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
 }

@@ -46,4 +46,45 @@ int EntryOfBandCount(int count);
 double AmountOfSlider(int slider);
 int SliderOfAmount(double amount);
 
+// The simple subgroup's sliders (-100..100) stand for value = position / 100; a stored value loads
+// truncated toward zero (0.335 shows 33), a hair above the truncation so that every position stored
+// comes back as itself (0.29 x 100 is 28.999...).
+double ZoneValueOfSlider(int position);
+int SliderOfZoneValue(double value);
+
+// The advanced subgroup's sliders. Compressions (B, D; 0..100): c = (p / 100)^2, the amounts' map.
+// Amplifications (BA, DA; 0..200, 100 = 1): linear up to the middle, above it BA rises as
+// 4 (x - 1) + 1 up to 5 and DA as 5 (x - 1)^3 + 1 up to 6. Positions from values round half up.
+inline double CompressionOfSlider(int position) { return AmountOfSlider(position); }
+inline int SliderOfCompression(double compression) { return SliderOfAmount(compression); }
+double AmplificationOfSlider(int position, bool darkening);
+int SliderOfAmplification(double amplification, bool darkening);
+// The clip fractions the advanced curves are built and measured with, and their band steps.
+inline constexpr double kAdvancedBrighteningTolerance = 0.01, kAdvancedDarkeningTolerance = 0.001;
+inline constexpr int kAdvancedCurveSteps = 9;
+
+// One side (brightening or darkening) of the advanced subgroup: its two slider positions and
+// whether its curve is the one they produce (1) or a hand-edited one (0). Each step says what the
+// curve must do next.
+enum class CurveStep { kNone, kBuild, kRescale, kBump };
+struct AdvancedSide {
+    bool darkening = false;
+    int compression = 0;      // slider position
+    int amplification = 100;  // slider position
+    int automatic = 1;
+};
+// The compression slider moved: a hand-edited curve, or one of no amplification, starts again
+// from amplification 1; the curve is built anew and is automatic again.
+CurveStep MoveCompression(AdvancedSide& side, int position);
+// The amplification slider moved: an automatic curve is built anew, a hand-edited one rescaled.
+CurveStep MoveAmplification(AdvancedSide& side, int position);
+// A click on the picture at `level`: with Ctrl a bump at the level on the curve as it is (then
+// hand-edited); otherwise the compression that level asks for ((1 - v/255)^2 brightening,
+// (v/255)^2 darkening) and an automatic curve.
+CurveStep PickLevel(AdvancedSide& side, int level, bool ctrl);
+// The automatic button: amplification 1 and the image's suggested compression.
+CurveStep AutomaticCompression(AdvancedSide& side, double compression);
+// The curve edited by hand.
+inline void MarkHandEdited(AdvancedSide& side) { side.automatic = 0; }
+
 }  // namespace lighting

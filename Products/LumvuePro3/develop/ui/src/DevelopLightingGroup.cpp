@@ -1,10 +1,12 @@
 #include "DevelopModeUI/DevelopLightingGroup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <wx/settings.h>
 #include <wx/stattext.h>
+#include <wx/tglbtn.h>
 
 #include "ControlsUI/ButtonST.h"
 #include "ControlsUI/FancySlider.h"
@@ -16,6 +18,7 @@
 #include "EditUI/DragTool.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/LightCurveCtl.h"
+#include "EditUI/ViewToolCursors.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/TestEvents.h"
 #include "Foundation/DeltaTimer.h"
@@ -26,6 +29,9 @@ namespace {
 
 constexpr int kWidth = 256, kMargin = 8, kInner = kWidth - 2 * kMargin;
 constexpr int kAmountLayout = 33, kBandLayout = 9;
+constexpr unsigned kSimpleCursor = 27035;
+// Edits on the picture reach as far along the levels as the display's own.
+const double kCurveEditWidth = light_curve_view::PictureInput().editWidth;  // the simple subgroup's cursor over the picture
 constexpr int kBandWidth = 24, kBandReach = 103;  // band sliders: 24 wide, 101 high, 2 from the display
 constexpr int kCurveHeight = 110;
 constexpr int kListHeight = 24;
@@ -98,32 +104,459 @@ IDevelopCallback* CDevelopSubgroup::Callback() const { return m_owner ? m_owner-
 
 bool CDevelopSubgroup::IsRecording() const { return m_owner && m_owner->IsRecording(); }
 
-// ---- Simple and Advanced until their controls come ----------------------------------------------
-
-bool CDevelopLightingStubSubgroup::Create(wxWindow* parent) {
-    if (!CreatePanel(parent, wxSize(kWidth, 40))) return false;
-    const wchar_t* text = m_mode == kSimpleMode ? L"Shadows, midtones, highlights"
-                                                : L"Compression, amplification";
-    new wxStaticText(this, wxID_ANY, text, wxPoint(kMargin, 12), wxSize(kInner, 18));
+bool CDevelopSubgroup::GiveLevelHistograms(CLCELightCurve& curve) {
+    IDevelopCallback* callback = Callback();
+    const int32_t *black = nullptr, *white = nullptr;
+    if (!callback || !callback->GetLightingHistograms(&black, &white) || !black || !white) return false;
+    // The counts are never negative: the analysis reads them as unsigned.
+    curve.SetHistograms(reinterpret_cast<const uint32_t*>(white), reinterpret_cast<const uint32_t*>(black));
     return true;
 }
 
-void CDevelopLightingStubSubgroup::WriteParams(CDevelopParams& out) {
-    if (m_mode == kSimpleMode) {
-        out.shadows = m_values.shadows, out.midtones = m_values.midtones, out.highlights = m_values.highlights;
-    } else {
-        out.brighteningComp = m_values.brighteningComp, out.darkeningComp = m_values.darkeningComp;
-        out.brighteningAmp = m_values.brighteningAmp, out.darkeningAmp = m_values.darkeningAmp;
-        out.advancedAutoBrighten = m_values.advancedAutoBrighten;
-        out.advancedAutoDarken = m_values.advancedAutoDarken;
+bool CDevelopSubgroup::SwitchGroupOnAfterUserChange(bool loading) {
+    if (loading || !m_owner || m_owner->IsActive()) return false;
+    SetGroupActive(true);
+    return true;
+}
+
+void* CDevelopSubgroup::TakeDragTool(bool on, IObserver* observer, CSubject*& held, const wxCursor& cursor,
+                                     const ToolInfo& hint) {
+    IDevelopCallback* callback = Callback();
+    if (!callback) return nullptr;
+    if (!on) {
+        if (observer->IsAttachedTo(held)) held->Detach(observer);
+        held = nullptr;
+        callback->DeactivateViewTool();
+        return nullptr;
     }
-    // The processor builds these modes' curves from their values.
+    const ToolGuid& id = CDragTool::kId;
+    const uint32_t classId[4] = {id.data1, uint32_t(id.data2) | uint32_t(id.data3) << 16,
+                                 uint32_t(id.data4[0]) | uint32_t(id.data4[1]) << 8 | uint32_t(id.data4[2]) << 16 |
+                                     uint32_t(id.data4[3]) << 24,
+                                 uint32_t(id.data4[4]) | uint32_t(id.data4[5]) << 8 | uint32_t(id.data4[6]) << 16 |
+                                     uint32_t(id.data4[7]) << 24};
+    callback->ActivateViewTool(classId, const_cast<ToolInfo*>(&hint));
+    auto* subject = static_cast<CSubject*>(callback->GetViewTool());
+    auto* drag = dynamic_cast<CDragTool*>(subject);
+    if (!drag) return subject;
+    if (held != subject && observer->IsAttachedTo(held)) held->Detach(observer);
+    if (!observer->IsAttachedTo(subject)) subject->Attach(observer);
+    held = subject;
+    drag->SetDragThreshold(1, 1);
+    drag->SetToolCursor(cursor);
+    callback->NotifyViewToolChanged();
+    return subject;
+}
+
+void CDevelopSubgroup::ShowSliderCaption(CFancySlider* slider, const std::wstring& caption, int& busy) {
+    if (!slider || slider->GetLabel().ToStdWstring() == caption) return;
+    // The caption comes with the range, which puts the slider at its default: it stays where it is.
+    const float minimum = slider->Core().Minimum(), maximum = slider->Core().Maximum();
+    const int position = slider->GetValue();
+    const wxString text(caption);
+    ++busy;
+    slider->SetLabel(text);
+    slider->SetRangeAndDefault(minimum, maximum, kKeepDefault, &text);
+    slider->SetPosition(position);
+    --busy;
+}
+
+// ---- Simple -------------------------------------------------------------------------------------
+
+CDevelopLightingSubgroupSimple::CDevelopLightingSubgroupSimple() : m_cursor(LoadIconCursor(kSimpleCursor, 8, 8)) {
+    if (!m_cursor.IsOk()) m_cursor = wxCursor(wxCURSOR_CROSS);
+}
+
+CDevelopLightingSubgroupSimple::~CDevelopLightingSubgroupSimple() = default;
+
+bool CDevelopLightingSubgroupSimple::Create(wxWindow* parent) {
+    if (!CreatePanel(parent, wxSize(kWidth, 10))) return false;
+    int y = 2;
+    const std::pair<int, const wchar_t*> zones[3] = {
+        {kShadowsSlider, L"Shadows"}, {kMidtonesSlider, L"Midtones"}, {kHighlightsSlider, L"Highlights"}};
+    for (size_t i = 0; i < m_sliders.size(); ++i) {
+        m_sliders[i] = MakeSlider(this, zones[i].first, wxRect(kMargin, y, kInner, 40), zones[i].second, -100, 100,
+                                  kAmountLayout);
+        y += m_sliders[i]->GetSize().y + 2;
+    }
+    y += 4;
+    m_autoButton = new CVykButtonST;
+    m_autoButton->Create(this, kAutoButton, L"Auto", wxPoint(kMargin + kInner - 80, y), wxSize(80, kListHeight));
+    ApplyThemeToButton(m_autoButton, 0, false);
+    // The picture's drag tool takes its place when the group is the current one: its button
+    // stays hidden and only shows the tool's state.
+    m_toolButton = new wxToggleButton(this, kToolButton, wxString(), wxPoint(kMargin, y), wxSize(16, 16));
+    m_toolButton->SetToolTip(DevelopText(kToolTip, L"Drag on the picture"));
+    m_toolButton->Hide();
+    SetClientSize(kWidth, y + kListHeight + 6);
+
+    m_curve.SetPerceptual(1);
+    Bind(EVT_CONTROL_NOTIFY, &CDevelopLightingSubgroupSimple::OnControl, this);
+    m_autoButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunAuto(); });
+    m_toolButton->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) {
+        // The click toggled the button already: the tool sets it as it comes or goes.
+        const bool on = m_toolButton->GetValue();
+        m_toolButton->SetValue(!on);
+        ActivateTool(on);
+    });
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown()) OnImageRendered();
+        event.Skip();
+    });
+    return true;
+}
+
+CFancySlider* CDevelopLightingSubgroupSimple::GetSlider(int zone) const {
+    return zone >= 0 && zone < int(m_sliders.size()) ? m_sliders[size_t(zone)] : nullptr;
+}
+
+void CDevelopLightingSubgroupSimple::WriteParams(CDevelopParams& out) {
+    out.shadows = ZoneValueOfSlider(m_sliders[kShadows]->GetValue());
+    out.midtones = ZoneValueOfSlider(m_sliders[kMidtones]->GetValue());
+    out.highlights = ZoneValueOfSlider(m_sliders[kHighlights]->GetValue());
+    // The processor builds this mode's curves from the three values.
     out.storedCurves = 0;
 }
 
-void CDevelopLightingStubSubgroup::ReadParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
+void CDevelopLightingSubgroupSimple::ReadParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
     if (selection && !selection->chosen[size_t(kDevelopGroupLighting)]) return;
-    m_values = in;
+    ++m_busy;
+    SetSlider(m_sliders[kShadows], SliderOfZoneValue(in.shadows));
+    SetSlider(m_sliders[kMidtones], SliderOfZoneValue(in.midtones));
+    SetSlider(m_sliders[kHighlights], SliderOfZoneValue(in.highlights));
+    --m_busy;
+}
+
+void CDevelopLightingSubgroupSimple::OnImageRendered() { GiveLevelHistograms(m_curve); }
+
+void CDevelopLightingSubgroupSimple::SetZones(double shadows, double midtones, double highlights) {
+    // A proposal is rounded, unlike a stored value, which loads truncated.
+    auto position = [](double v) { return std::clamp(int(std::floor(v * 100 + 0.5)), -100, 100); };
+    ++m_busy;
+    SetSlider(m_sliders[kShadows], position(shadows));
+    SetSlider(m_sliders[kMidtones], position(midtones));
+    SetSlider(m_sliders[kHighlights], position(highlights));
+    --m_busy;
+    if (!SwitchGroupOnAfterUserChange(false)) NotifyGroup();
+}
+
+void CDevelopLightingSubgroupSimple::RunAuto() {
+    double shadows = 0, midtones = 0, highlights = 0;
+    if (m_curve.ProposeZoneValues(&shadows, &midtones, &highlights)) SetZones(shadows, midtones, highlights);
+}
+
+void CDevelopLightingSubgroupSimple::AdjustToLevels(int darkLevel, int brightLevel) {
+    double shadows = ZoneValueOfSlider(m_sliders[kShadows]->GetValue());
+    double midtones = ZoneValueOfSlider(m_sliders[kMidtones]->GetValue());
+    double highlights = ZoneValueOfSlider(m_sliders[kHighlights]->GetValue());
+    if (m_curve.AdjustZonesToTones(darkLevel, brightLevel, &shadows, &midtones, &highlights))
+        SetZones(shadows, midtones, highlights);
+}
+
+void* CDevelopLightingSubgroupSimple::ActivateTool(bool on) {
+    static const ToolInfo kHint{27390, 27391, kToolImage};
+    m_toolButton->SetValue(on);
+    return TakeDragTool(on, this, m_tool, m_cursor, kHint);
+}
+
+void CDevelopLightingSubgroupSimple::OnViewToolChanged(void* tool) {
+    auto* drag = dynamic_cast<CDragTool*>(static_cast<CSubject*>(tool));
+    m_toolButton->SetValue(drag && drag == static_cast<CSubject*>(m_tool));
+}
+
+void CDevelopLightingSubgroupSimple::Update(int code, void* data) {
+    IDevelopCallback* callback = Callback();
+    if (code != CDragTool::kDragEvent || !data || !callback) return;
+    const auto& drag = *static_cast<const DragToolEvent*>(data);
+    int brightening = 0, darkening = 0;
+    if (!callback->SampleLevels(drag.current.nx, drag.current.ny, brightening, darkening)) return;
+    const bool left = drag.flags & 1, right = drag.flags & 2;
+    if (drag.kind == kDragMoved || drag.kind == kDragPressed) {
+        if (left || right) AdjustToLevels(right ? darkening : -1, left ? brightening : -1);
+    } else if (drag.kind == kDragDoubleClick) {
+        AdjustToLevels(darkening, brightening);
+    }
+}
+
+void CDevelopLightingSubgroupSimple::OnControl(CControlEvent& event) {
+    if (event.Message() != WM_FANCYSLIDER_CHANGED || m_busy) return;
+    if (std::find(m_sliders.begin(), m_sliders.end(), event.Sender()) == m_sliders.end()) return;
+    if (!SwitchGroupOnAfterUserChange(!IsRecording())) NotifyGroup();
+}
+
+// ---- Advanced -----------------------------------------------------------------------------------
+
+CDevelopLightingSubgroupAdvanced::CDevelopLightingSubgroupAdvanced() = default;
+
+CDevelopLightingSubgroupAdvanced::~CDevelopLightingSubgroupAdvanced() = default;
+
+bool CDevelopLightingSubgroupAdvanced::Create(wxWindow* parent) {
+    if (!CreatePanel(parent, wxSize(kWidth, 10))) return false;
+    int y = 2;
+    m_captions[0] = L"Brightening";
+    m_captions[1] = L"Darkening";
+    auto add = [&](int id, const std::wstring& caption, int maximum) {
+        CFancySlider* slider = MakeSlider(this, id, wxRect(kMargin, y, kInner, 40), caption, 0, maximum, kAmountLayout);
+        y += slider->GetSize().y + 2;
+        return slider;
+    };
+    m_bComp = add(kBrighteningComp, m_captions[0], 100);
+    m_bAmp = add(kBrighteningAmp, L"Brightening amplification", 200);
+    m_dComp = add(kDarkeningComp, m_captions[1], 100);
+    m_dAmp = add(kDarkeningAmp, L"Darkening amplification", 200);
+    SetSlider(m_bAmp, 100);
+    SetSlider(m_dAmp, 100);
+    y += 4;
+    m_autoButton = new CVykButtonST;
+    m_autoButton->Create(this, kAutoButton, L"Auto", wxPoint(kMargin + kInner - 80, y), wxSize(80, kListHeight));
+    ApplyThemeToButton(m_autoButton, 0, false);
+    y += kListHeight + 6;
+    auto* placeholder = new wxWindow(this, kCurveDisplay, wxPoint(kMargin, y), wxSize(kInner, kCurveHeight));
+    m_curve = new CLCELightCurveCtl;
+    if (!m_curve->CreateInPlaceOf(placeholder, kCurveDisplay)) return false;
+    m_curve->SetMaxBrighteningFac(3.5);
+    m_curve->SetMaxDarkeningFac(1.5);
+    m_curve->SetInteractive(true);
+    m_curve->SetColorsFromScheme();
+    m_curve->FinishAnimation();
+    SetClientSize(kWidth, y + kCurveHeight + 4);
+    UpdateCaptions();
+
+    Bind(EVT_CONTROL_NOTIFY, &CDevelopLightingSubgroupAdvanced::OnControl, this);
+    m_autoButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunAuto(); });
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown()) OnImageRendered();
+        event.Skip();
+    });
+    return true;
+}
+
+CFancySlider* CDevelopLightingSubgroupAdvanced::GetSlider(int id) const {
+    switch (id) {
+        case kBrighteningComp: return m_bComp;
+        case kBrighteningAmp: return m_bAmp;
+        case kDarkeningComp: return m_dComp;
+        case kDarkeningAmp: return m_dAmp;
+        default: return nullptr;
+    }
+}
+
+void CDevelopLightingSubgroupAdvanced::WriteParams(CDevelopParams& out) {
+    out.brighteningComp = CompressionOfSlider(m_brightening.compression);
+    out.darkeningComp = CompressionOfSlider(m_darkening.compression);
+    out.brighteningAmp = AmplificationOfSlider(m_brightening.amplification, false);
+    out.darkeningAmp = AmplificationOfSlider(m_darkening.amplification, true);
+    out.advancedAutoBrighten = m_brightening.automatic;
+    out.advancedAutoDarken = m_darkening.automatic;
+    m_curve->GetBrighteningCurve(out.brighteningCurve);
+    m_curve->GetDarkeningCurve(out.darkeningCurve);
+    out.storedCurves = 1;
+}
+
+void CDevelopLightingSubgroupAdvanced::ReadParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
+    if (selection && !selection->chosen[size_t(kDevelopGroupLighting)]) return;
+    m_brightening.compression = SliderOfCompression(in.brighteningComp);
+    m_darkening.compression = SliderOfCompression(in.darkeningComp);
+    m_brightening.amplification = SliderOfAmplification(in.brighteningAmp, false);
+    m_darkening.amplification = SliderOfAmplification(in.darkeningAmp, true);
+    m_brightening.automatic = in.advancedAutoBrighten ? 1 : 0;
+    m_darkening.automatic = in.advancedAutoDarken ? 1 : 0;
+    ShowSide(false);
+    ShowSide(true);
+    // Only this mode's own curves come back; another mode's record gives neutral ones.
+    if (in.storedCurves && in.lightingMode == kAdvancedMode) {
+        m_curve->SetBrighteningCurve(in.brighteningCurve);
+        m_curve->SetDarkeningCurve(in.darkeningCurve);
+    } else {
+        m_curve->ResetBrightening();
+        m_curve->ResetDarkening();
+    }
+    UpdateCaptions();
+}
+
+void CDevelopLightingSubgroupAdvanced::OnImageRendered() {
+    m_curve->SetShowBrightening(true);
+    m_curve->SetShowDarkening(true);
+    GiveLevelHistograms(*m_curve);
+}
+
+void CDevelopLightingSubgroupAdvanced::OnNewImage() {}
+
+void* CDevelopLightingSubgroupAdvanced::ActivateTool(bool on) {
+    static const ToolInfo kHint{27390, 27391, CDevelopLightingSubgroupSimple::kToolImage};
+    return TakeDragTool(on, this, m_tool, m_curve->GetCurveCursor(), kHint);
+}
+
+void CDevelopLightingSubgroupAdvanced::ShowSide(bool darkening) {
+    const AdvancedSide& side = Side(darkening);
+    ++m_busy;
+    SetSlider(darkening ? m_dComp : m_bComp, side.compression);
+    SetSlider(darkening ? m_dAmp : m_bAmp, side.amplification);
+    --m_busy;
+}
+
+void CDevelopLightingSubgroupAdvanced::RunStep(bool darkening, CurveStep step, int level) {
+    const AdvancedSide& side = Side(darkening);
+    const double tolerance = darkening ? kAdvancedDarkeningTolerance : kAdvancedBrighteningTolerance;
+    const double c = CompressionOfSlider(side.compression);
+    const double a = AmplificationOfSlider(side.amplification, darkening);
+    switch (step) {
+        case CurveStep::kBuild:
+            if (darkening) m_curve->BuildAutomaticDarkeningCurve(c, tolerance, a, kAdvancedCurveSteps);
+            else m_curve->BuildAutomaticBrighteningCurve(c, tolerance, a, kAdvancedCurveSteps);
+            break;
+        case CurveStep::kRescale:
+            if (darkening) m_curve->ScaleDarkeningCurve(true, true, tolerance, a);
+            else m_curve->ScaleBrighteningCurve(true, true, tolerance, a);
+            break;
+        case CurveStep::kBump:
+            if (darkening) m_curve->ShapeDarkeningCurveAtTone(level, tolerance);
+            else m_curve->ShapeBrighteningCurveAtTone(level, tolerance);
+            Synchronise();
+            break;
+        case CurveStep::kNone: break;
+    }
+    ShowSide(darkening);
+}
+
+void CDevelopLightingSubgroupAdvanced::Synchronise() {
+    if (CtrlDown()) {
+        RunStep(false, CurveStep::kRescale);
+        RunStep(true, CurveStep::kRescale);
+        return;
+    }
+    // The amplifications the curves now have; without an analysis there are none to read.
+    const double brightening = m_curve->GetBrighteningAmplitude(kAdvancedBrighteningTolerance);
+    const double darkening = m_curve->GetDarkeningAmplitude(kAdvancedDarkeningTolerance);
+    if (std::isfinite(brightening) && brightening > 0)
+        m_brightening.amplification = SliderOfAmplification(brightening, false);
+    if (std::isfinite(darkening) && darkening > 0)
+        m_darkening.amplification = SliderOfAmplification(darkening, true);
+    ShowSide(false);
+    ShowSide(true);
+}
+
+void CDevelopLightingSubgroupAdvanced::UpdateCaptions() {
+    const std::wstring& manual = ManualMark();
+    ShowSliderCaption(m_bComp, m_captions[0] + (m_brightening.automatic ? L"" : manual), m_busy);
+    ShowSliderCaption(m_dComp, m_captions[1] + (m_darkening.automatic ? L"" : manual), m_busy);
+}
+
+void CDevelopLightingSubgroupAdvanced::AfterChange() {
+    const bool reported = SwitchGroupOnAfterUserChange(!IsRecording());
+    UpdateCaptions();
+    if (!reported) NotifyGroup();
+}
+
+void CDevelopLightingSubgroupAdvanced::RunAuto() {
+    const double b = m_curve->GetAutomaticBrighteningCompression(kAdvancedBrighteningTolerance);
+    RunStep(false, AutomaticCompression(m_brightening, b));
+    const double d = m_curve->GetAutomaticDarkeningCompression(kAdvancedDarkeningTolerance);
+    RunStep(true, AutomaticCompression(m_darkening, d));
+    AfterChange();
+}
+
+void CDevelopLightingSubgroupAdvanced::PickLevel(bool darkening, int level) {
+    const bool ctrl = CtrlDown();
+    RunStep(darkening, lighting::PickLevel(SideOf(darkening), level, ctrl), level);
+    AfterChange();
+}
+
+void CDevelopLightingSubgroupAdvanced::OnHandEdit(bool darkening) {
+    Synchronise();
+    MarkHandEdited(SideOf(darkening));
+    AfterChange();
+}
+
+void CDevelopLightingSubgroupAdvanced::MoveSlider(int id, int position) {
+    const bool darkening = id == kDarkeningComp || id == kDarkeningAmp;
+    AdvancedSide& side = SideOf(darkening);
+    const CurveStep step = id == kBrighteningComp || id == kDarkeningComp ? MoveCompression(side, position)
+                                                                           : MoveAmplification(side, position);
+    RunStep(darkening, step);
+    AfterChange();
+}
+
+bool CDevelopLightingSubgroupAdvanced::CtrlDown() const {
+    return m_ctrlKey >= 0 ? m_ctrlKey != 0 : wxGetKeyState(WXK_CONTROL);
+}
+
+bool CDevelopLightingSubgroupAdvanced::AKeyDown() const {
+    return m_aKey >= 0 ? m_aKey != 0 : wxGetKeyState(wxKeyCode('A'));
+}
+
+void CDevelopLightingSubgroupAdvanced::Update(int code, void* data) {
+    IDevelopCallback* callback = Callback();
+    if (code != CDragTool::kDragEvent || !data || !callback) return;
+    const auto& drag = *static_cast<const DragToolEvent*>(data);
+    const bool left = drag.flags & 1, darkeningSide = (drag.flags & 2) || (drag.flags & 4);
+    const bool shift = drag.flags & 4;
+    int s = 0, r = 0;  // the brightening and darkening levels
+    auto sample = [&](const DragToolPoint& at) { return callback->SampleLevels(at.nx, at.ny, s, r); };
+    switch (drag.kind) {
+        case kDragStarted: m_curve->SaveCurves(); break;
+        case kDragMoved:
+            if (!sample(drag.start)) break;
+            m_curve->SetMarkers(s, r);
+            if (!AKeyDown()) {
+                // The curve as the press kept it, changed by the whole way the pointer went.
+                const int amount = (drag.start.point.y - drag.current.point.y) * 20;
+                if (darkeningSide) m_curve->EditPoint(-1, 0, r, -amount, kCurveEditWidth);
+                else m_curve->EditPoint(s, amount, -1, 0, kCurveEditWidth);
+                Synchronise();
+                MarkHandEdited(SideOf(darkeningSide));
+                AfterChange();
+            } else {
+                m_curve->ClearSaved();
+                const int dy = m_previous.y - drag.current.point.y;
+                if (darkeningSide) MoveSlider(kDarkeningAmp, std::clamp(m_darkening.amplification - dy, 0, 200));
+                else MoveSlider(kBrighteningAmp, std::clamp(m_brightening.amplification + dy, 0, 200));
+                m_curve->SaveCurves();
+            }
+            break;
+        case kDragReleased: m_curve->ClearSaved(); break;
+        case kDragHover:
+            if (sample(drag.current)) m_curve->SetMarkers(s, r);
+            else m_curve->ClearMarkers();
+            break;
+        case kDragWheel:
+            if (!sample(drag.current)) break;
+            if (AKeyDown()) {
+                const int step = drag.wheelDelta < 1 ? -1 : 1;
+                if (shift) MoveSlider(kDarkeningAmp, std::clamp(m_darkening.amplification + step, 0, 200));
+                else MoveSlider(kBrighteningAmp, std::clamp(m_brightening.amplification + step, 0, 200));
+            } else {
+                if (shift) m_curve->EditPoint(-1, 0, r, -drag.wheelDelta, kCurveEditWidth);
+                else m_curve->EditPoint(s, drag.wheelDelta, -1, 0, kCurveEditWidth);
+                MarkHandEdited(SideOf(shift));
+                Synchronise();
+                AfterChange();
+            }
+            break;
+        case kDragDoubleClick:
+            if (!sample(drag.start)) break;
+            if (darkeningSide) PickLevel(true, r);
+            if (left) PickLevel(false, s);
+            break;
+        default: break;
+    }
+    m_previous = drag.current.point;
+}
+
+void CDevelopLightingSubgroupAdvanced::OnControl(CControlEvent& event) {
+    if (event.Message() == CLCELightCurveCtl::kEditMessage) {
+        OnHandEdit(event.First() != 0);
+        return;
+    }
+    if (event.Message() == CLCELightCurveCtl::kBrighteningLevelMessage ||
+        event.Message() == CLCELightCurveCtl::kDarkeningLevelMessage) {
+        PickLevel(event.Message() == CLCELightCurveCtl::kDarkeningLevelMessage, int(event.First()));
+        return;
+    }
+    if (event.Message() != WM_FANCYSLIDER_CHANGED || m_busy || !event.Sender()) return;
+    const int id = event.Sender()->GetId();
+    if (GetSlider(id) != event.Sender()) return;
+    MoveSlider(id, static_cast<CFancySlider*>(event.Sender())->GetValue());
 }
 
 // ---- LightEQ ------------------------------------------------------------------------------------
@@ -235,29 +668,14 @@ void CDevelopLightingSubgroupLightEQ::ReadBandsFromSliders() {
 void CDevelopLightingSubgroupLightEQ::UpdateCaptions() {
     const CFancySlider* sliders[2] = {m_brighteningSlider, m_darkeningSlider};
     const int autos[2] = {m_brightenAuto, m_darkenAuto};
-    for (int i = 0; i < 2; ++i) {
-        const std::wstring caption = m_baseCaptions[i] + (autos[i] ? L"" : ManualMark());
-        auto* slider = const_cast<CFancySlider*>(sliders[i]);
-        if (slider->GetLabel().ToStdWstring() == caption) continue;
-        // The caption comes with the range, which puts the slider at its default: it stays where it is.
-        const float minimum = slider->Core().Minimum(), maximum = slider->Core().Maximum();
-        const int position = slider->GetValue();
-        const wxString text(caption);
-        ++m_busy;
-        slider->SetLabel(text);
-        slider->SetRangeAndDefault(minimum, maximum, kKeepDefault, &text);
-        slider->SetPosition(position);
-        --m_busy;
-    }
+    for (int i = 0; i < 2; ++i)
+        ShowSliderCaption(const_cast<CFancySlider*>(sliders[i]), m_baseCaptions[i] + (autos[i] ? L"" : ManualMark()),
+                          m_busy);
 }
 
 void CDevelopLightingSubgroupLightEQ::AfterUserChange() {
     // Switching the group on reports the change already: one user action, one step and one render.
-    bool reported = false;
-    if (m_busy == 0 && m_owner && !m_owner->IsActive()) {
-        SetGroupActive(true);
-        reported = true;
-    }
+    const bool reported = SwitchGroupOnAfterUserChange(m_busy != 0);
     UpdateCaptions();
     if (!reported) NotifyGroup();
     if (test_events::Enabled()) {
@@ -335,13 +753,7 @@ void CDevelopLightingSubgroupLightEQ::ReadParams(const CDevelopParams& in, const
     --m_busy;
 }
 
-void CDevelopLightingSubgroupLightEQ::OnImageRendered() {
-    IDevelopCallback* callback = Callback();
-    const int32_t *black = nullptr, *white = nullptr;
-    if (!callback || !callback->GetLightingHistograms(&black, &white) || !black || !white) return;
-    // The counts are never negative: the analysis reads them as unsigned.
-    m_curve->SetHistograms(reinterpret_cast<const uint32_t*>(white), reinterpret_cast<const uint32_t*>(black));
-}
+void CDevelopLightingSubgroupLightEQ::OnImageRendered() { GiveLevelHistograms(*m_curve); }
 
 void CDevelopLightingSubgroupLightEQ::OnNewImage() {
     m_curve->ResetBrightening();
@@ -349,32 +761,8 @@ void CDevelopLightingSubgroupLightEQ::OnNewImage() {
 }
 
 void* CDevelopLightingSubgroupLightEQ::ActivateTool(bool on) {
-    IDevelopCallback* callback = Callback();
-    if (!callback) return nullptr;
-    if (!on) {
-        if (IsAttachedTo(m_tool)) m_tool->Detach(this);
-        m_tool = nullptr;
-        callback->DeactivateViewTool();
-        return nullptr;
-    }
     static const ToolInfo kHint{kToolId, kToolId, 0};
-    const ToolGuid& id = CDragTool::kId;
-    const uint32_t classId[4] = {id.data1, uint32_t(id.data2) | uint32_t(id.data3) << 16,
-                                 uint32_t(id.data4[0]) | uint32_t(id.data4[1]) << 8 | uint32_t(id.data4[2]) << 16 |
-                                     uint32_t(id.data4[3]) << 24,
-                                 uint32_t(id.data4[4]) | uint32_t(id.data4[5]) << 8 | uint32_t(id.data4[6]) << 16 |
-                                     uint32_t(id.data4[7]) << 24};
-    callback->ActivateViewTool(classId, const_cast<ToolInfo*>(&kHint));
-    auto* subject = static_cast<CSubject*>(callback->GetViewTool());
-    auto* drag = dynamic_cast<CDragTool*>(subject);
-    if (!drag) return subject;
-    if (m_tool != subject && IsAttachedTo(m_tool)) m_tool->Detach(this);
-    if (!IsAttachedTo(subject)) subject->Attach(this);
-    m_tool = subject;
-    drag->SetDragThreshold(1, 1);
-    drag->SetToolCursor(m_curve->GetCurveCursor());
-    callback->NotifyViewToolChanged();
-    return subject;
+    return TakeDragTool(on, this, m_tool, m_curve->GetCurveCursor(), kHint);
 }
 
 void CDevelopLightingSubgroupLightEQ::Update(int code, void* data) {
@@ -545,9 +933,9 @@ bool CDevelopLightingGroup::Create(wxWindow* parent) {
     m_modeList->Create(header, kModeList, wxPoint(kMargin, 6), wxSize(kInner, kListHeight));
     KeepFieldColours(m_modeList);
     for (const wchar_t* name : {L"Simple", L"LightEQ", L"Advanced"}) m_modeList->Append(name);
-    m_simple = new CDevelopLightingStubSubgroup(kSimpleMode);
+    m_simple = new CDevelopLightingSubgroupSimple;
     m_lightEQ = new CDevelopLightingSubgroupLightEQ;
-    m_advanced = new CDevelopLightingStubSubgroup(kAdvancedMode);
+    m_advanced = new CDevelopLightingSubgroupAdvanced;
     m_subgroups = {m_simple, m_lightEQ, m_advanced};
     for (CDevelopSubgroup* subgroup : m_subgroups) {
         subgroup->SetOwner(this);

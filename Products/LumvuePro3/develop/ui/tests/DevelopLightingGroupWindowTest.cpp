@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/tglbtn.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/FancySlider.h"
@@ -183,7 +184,8 @@ TEST_F(DevelopLightingGroupWindowTest, EachModeSurvivesTextAndBackByteForByte) {
             EXPECT_DOUBLE_EQ(read.darkeningEQPoints[6], 0.3);
             EXPECT_EQ(read.storedCurves, 1) << "LightEQ writes its result curves";
         } else {
-            EXPECT_EQ(read.storedCurves, 0);
+            // Simple's curves follow from its three values; Advanced writes its own.
+            EXPECT_EQ(read.storedCurves, mode == kAdvancedMode ? 1 : 0);
             EXPECT_DOUBLE_EQ(mode == kSimpleMode ? read.midtones : read.darkeningAmp, mode == kSimpleMode ? -0.5 : 0.75);
         }
     }
@@ -401,4 +403,139 @@ TEST_F(DevelopLightingGroupWindowTest, TheTuneTabOfThePageHoldsTheGroup) {
     developPage->Core().GetParams(gathered);
     EXPECT_EQ(gathered.numEQPoints, 3);
     EXPECT_EQ(gathered.storedCurves, 1);
+}
+
+namespace {
+
+// A slider moved by the user: its new position and the notice it sends its owner.
+void MoveByUser(CFancySlider* slider, int position) {
+    slider->SetPosition(position);
+    CControlEvent notice(WM_FANCYSLIDER_CHANGED, slider);
+    notice.WithInts(slider->GetId(), slider->GetValue());
+    NotifyOwner(notice, slider->GetParent());
+}
+
+// A notice of the advanced subgroup's curve display.
+void FromDisplay(CLCELightCurveCtl* display, int message, long first) {
+    CControlEvent notice(message, display);
+    notice.WithInts(first);
+    NotifyOwner(notice, display->GetParent());
+}
+
+}  // namespace
+
+TEST_F(DevelopLightingGroupWindowTest, TheSimpleSubgroupLoadsTruncatedAndStoresWithoutCurves) {
+    Open();
+    CDevelopLightingSubgroupSimple& simple = *group->GetSimple();
+    CDevelopParams p;
+    p.lightingActive = 0;
+    p.lightingMode = kSimpleMode;
+    p.shadows = 0.335, p.midtones = -0.5, p.highlights = 1.0;
+    group->ReadParams(p, nullptr);
+    using S = CDevelopLightingSubgroupSimple;
+    EXPECT_EQ(simple.GetSlider(S::kShadows)->GetValue(), 33);
+    EXPECT_EQ(simple.GetSlider(S::kMidtones)->GetValue(), -50);
+    EXPECT_EQ(simple.GetSlider(S::kHighlights)->GetValue(), 100);
+    EXPECT_FALSE(simple.GetToolButton()->IsShown());
+    // A selection without the lighting group leaves the subgroup as it is.
+    DevelopGroupSelection none;
+    none.SetAll(false);
+    CDevelopParams other;
+    other.shadows = -1;
+    simple.ReadParams(other, &none);
+    EXPECT_EQ(simple.GetSlider(S::kShadows)->GetValue(), 33);
+    // A move by the user switches the group on and applies once.
+    page.calls.clear();
+    MoveByUser(simple.GetSlider(S::kMidtones), 20);
+    EXPECT_TRUE(group->IsActive());
+    EXPECT_EQ(page.Count(L"ApplyWithSnapshot(Lighting"), 1u);
+    CDevelopParams out;
+    group->WriteParams(out);
+    EXPECT_DOUBLE_EQ(out.shadows, 0.33);
+    EXPECT_DOUBLE_EQ(out.midtones, 0.2);
+    EXPECT_EQ(out.storedCurves, 0);
+    std::wstring text;
+    ASSERT_TRUE(WriteDevelopSettingsXmlAll(out, text));
+    EXPECT_EQ(text.find(L"Lighting.BrighteningCurve"), std::wstring::npos) << "no curves without the flag";
+}
+
+TEST_F(DevelopLightingGroupWindowTest, TheAdvancedSubgroupKeepsItsSlidersAndItsHandEditedCurves) {
+    Open();
+    Choose(group->GetModeList(), kAdvancedMode);
+    CDevelopLightingSubgroupAdvanced& advanced = *group->GetAdvanced();
+    using A = CDevelopLightingSubgroupAdvanced;
+    CDevelopParams p;
+    p.lightingActive = 1;
+    p.lightingMode = kAdvancedMode;
+    p.brighteningComp = 0.25, p.darkeningComp = 0.09, p.brighteningAmp = 3.0, p.darkeningAmp = 1.625;
+    p.advancedAutoBrighten = 1, p.advancedAutoDarken = 1;
+    p.storedCurves = 1;
+    for (int v = 0; v < 256; ++v) p.brighteningCurve[v] = 1.5, p.darkeningCurve[v] = 1.25;
+    group->ReadParams(p, nullptr);
+    EXPECT_EQ(advanced.GetSlider(A::kBrighteningComp)->GetValue(), 50);
+    EXPECT_EQ(advanced.GetSlider(A::kDarkeningComp)->GetValue(), 30);
+    EXPECT_EQ(advanced.GetSlider(A::kBrighteningAmp)->GetValue(), 150);
+    EXPECT_EQ(advanced.GetSlider(A::kDarkeningAmp)->GetValue(), 150);
+    CDevelopParams out;
+    group->WriteParams(out);
+    EXPECT_DOUBLE_EQ(out.brighteningAmp, 3.0);
+    EXPECT_DOUBLE_EQ(out.darkeningAmp, 1.625);
+    EXPECT_EQ(out.storedCurves, 1);
+    EXPECT_DOUBLE_EQ(out.brighteningCurve[100], 1.5) << "this mode's own curves load";
+
+    // Another mode's record with curves: both curves neutral.
+    p.lightingMode = kLightEQMode;
+    advanced.ReadParams(p, nullptr);
+    advanced.WriteParams(out);
+    EXPECT_DOUBLE_EQ(out.brighteningCurve[100], 1.0);
+    EXPECT_DOUBLE_EQ(out.darkeningCurve[200], 1.0);
+
+    // A hand edit of the darkening curve marks D until a move of D builds the curve again.
+    const std::wstring darkening = advanced.GetSlider(A::kDarkeningComp)->GetLabel().ToStdWstring();
+    FromDisplay(advanced.GetCurveDisplay(), CLCELightCurveCtl::kEditMessage, 1);
+    EXPECT_EQ(advanced.Side(true).automatic, 0);
+    EXPECT_NE(advanced.GetSlider(A::kDarkeningComp)->GetLabel().ToStdWstring(), darkening);
+    EXPECT_NE(advanced.GetSlider(A::kDarkeningComp)->GetLabel().Find(L"manual"), wxNOT_FOUND);
+    MoveByUser(advanced.GetSlider(A::kDarkeningComp), 40);
+    EXPECT_EQ(advanced.Side(true).automatic, 1);
+    EXPECT_EQ(advanced.GetSlider(A::kDarkeningComp)->GetLabel().ToStdWstring(), darkening);
+
+    // B moved after a hand edit of the brightening curve: BA back to 100.
+    FromDisplay(advanced.GetCurveDisplay(), CLCELightCurveCtl::kEditMessage, 0);
+    MoveByUser(advanced.GetSlider(A::kBrighteningAmp), 170);
+    EXPECT_EQ(advanced.Side(false).automatic, 0) << "BA rescales a hand-edited curve";
+    MoveByUser(advanced.GetSlider(A::kBrighteningComp), 30);
+    EXPECT_EQ(advanced.GetSlider(A::kBrighteningAmp)->GetValue(), 100);
+    EXPECT_EQ(advanced.Side(false).automatic, 1);
+
+    // Picks at level 255 from the display: B 0, D 100.
+    advanced.SetKeyOverrides(0, 0);
+    FromDisplay(advanced.GetCurveDisplay(), CLCELightCurveCtl::kBrighteningLevelMessage, 255);
+    EXPECT_EQ(advanced.GetSlider(A::kBrighteningComp)->GetValue(), 0);
+    FromDisplay(advanced.GetCurveDisplay(), CLCELightCurveCtl::kDarkeningLevelMessage, 255);
+    EXPECT_EQ(advanced.GetSlider(A::kDarkeningComp)->GetValue(), 100);
+    group->WriteParams(out);
+    for (int v = 0; v < 256; ++v) ASSERT_TRUE(std::isfinite(out.brighteningCurve[v]) && std::isfinite(out.darkeningCurve[v]));
+}
+
+TEST_F(DevelopLightingGroupWindowTest, TheSimpleAndAdvancedSubgroupsInBothSchemes) {
+    for (int scheme : {0, 2}) {
+        for (int mode : {kSimpleMode, kAdvancedMode}) {
+            SCOPED_TRACE(testing::Message() << scheme << " " << mode);
+            SetUiColorScheme(scheme);
+            Open();
+            CDevelopParams p;
+            p.lightingActive = 1;
+            p.lightingMode = mode;
+            p.shadows = 0.4, p.midtones = -0.2, p.highlights = 0.1;
+            p.brighteningComp = 0.25, p.darkeningComp = 0.09, p.brighteningAmp = 1.5, p.darkeningAmp = 1.0;
+            p.advancedAutoBrighten = 0, p.advancedAutoDarken = 1;
+            group->ReadParams(p, nullptr);
+            column->Refresh();
+            KeepShot(SettledShot(group), std::string("develop-lighting-") + (mode == kSimpleMode ? "simple" : "advanced") +
+                               (scheme == 0 ? "-light" : "-dark"));
+            column->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+    }
 }

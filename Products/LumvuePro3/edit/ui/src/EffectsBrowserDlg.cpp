@@ -115,13 +115,18 @@ void CEffectsBrowserDlg::FillEffects() {
 }
 
 void CEffectsBrowserDlg::NoteItemPlaces() {
-    // The items move as the host scrolls and the view fills: the test event log says where each
-    // item's icon is on the frame, each time the view moves or is filled again.
+    // The items move as the host scrolls, the view scrolls and the view fills: the test event log
+    // says where each item's icon is on the frame, each time the view or its first item moves or
+    // the view is filled again.
     if (!m_effects || !m_effects->IsShownOnScreen()) return;
     wxWindow* top = wxGetTopLevelParent(this);
+    wxRect firstIcon;
+    if (m_effects->GetItemCount() > 0) m_effects->GetItemRect(0, firstIcon, wxLIST_RECT_ICON);
     const wxPoint at = m_effects->GetScreenPosition() - top->GetScreenPosition();
-    if (at == m_notedAt) return;
+    const wxPoint scrolled = at + firstIcon.GetPosition();
+    if (at == m_notedAt && scrolled == m_notedScroll) return;
     m_notedAt = at;
+    m_notedScroll = scrolled;
     const wxRect groups = m_groups->GetScreenRect();
     const wxPoint list = groups.GetPosition() + wxPoint(groups.width / 2, groups.height / 2) - top->GetScreenPosition();
     test_events::Event("effects browser placed").Add("groupsX", list.x).Add("groupsY", list.y);

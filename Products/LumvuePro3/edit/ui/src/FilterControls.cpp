@@ -3,6 +3,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
+#include <wx/wupdlock.h>
 
 #include "ControlsUI/DrawingHelpers.h"
 #include "Edit/SmallFilterValues.h"
@@ -97,4 +98,13 @@ void CNumEdit::OnPaste(wxClipboardTextEvent&) {
         NumEditPaste(m_flags, GetValue().ToStdWstring(), size_t(from), size_t(to), pasted.ToStdWstring(), caret);
     SetValue(text);  // a change as typing makes it: the page hears it
     SetInsertionPoint(long(caret));
+}
+
+void CVykGroupBox::SetText(const wxString& text) {
+    if (GetLabel() == text) return;
+    {
+        wxWindowUpdateLocker frozen(this);
+        SetLabel(text);
+    }
+    Refresh(true);
 }

@@ -8,6 +8,7 @@
 #include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/VykRadioButton.h"
 #include "ControlsUI/choosers/AngleCtrlBlock.h"
+#include "EditUI/ControlGroupWrappers.h"
 #include "Edit/FilterCB.h"
 #include "Edit/PresetList.h"
 #include "EditUI/EditThemedControls.h"
@@ -29,6 +30,8 @@ wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 CSharpnessBlurDlg::CSharpnessBlurDlg() : CTabFilterPage(kTemplate), m_linear(std::make_unique<CLinearBlur>()) {}
 
 CSharpnessBlurDlg::~CSharpnessBlurDlg() = default;
+
+CAngleCtrlBlock* CSharpnessBlurDlg::GetAngleBlock() const { return m_angle ? m_angle->GetBlock() : nullptr; }
 
 int CSharpnessBlurDlg::CreatePage(wxWindow* parent) { return CreatePanel(parent) ? 1 : 0; }
 
@@ -72,13 +75,9 @@ void CSharpnessBlurDlg::OnInitDialog() {
     top += kRadio + kGap;
     const int bottom = top;
 
-    int angleTop = own;
-    m_angleCaption = new wxStaticText(this, wxID_ANY, Text(kAngleText), wxPoint(kLeft, angleTop), wxSize(kWidth, kCaption));
-    angleTop += kCaption + 2;
-    m_angle = std::make_unique<CAngleCtrlBlock>(0);
-    m_angle->Create(this, wxRect(kLeft, angleTop, kWidth, kDial), kAngle);
-    if (wxTextCtrl* edit = m_angle->Edit()) edit->SetId(kAngleEdit);
-    m_angle->SetAngle(0);
+    m_angle = std::make_unique<CAngleCtrlWrapper>();
+    m_angle->Configure(Text(kAngleText), 0);
+    m_angle->Create(this, wxRect(kLeft, own, kWidth, kDial), kAngle);
 
     m_reset = new CSurveyButton;
     m_reset->Create(this, kReset, "Reset", wxPoint(kLeft + kWidth - 64, bottom), wxSize(64, kButton));
@@ -118,7 +117,7 @@ void CSharpnessBlurDlg::ShowState() {
     m_spinCounter->SetValue(m_state.spinClockwise == 0);
     m_zoomIn->SetValue(m_state.zoomIn != 0);
     m_zoomOut->SetValue(m_state.zoomIn == 0);
-    m_angle->SetAngle(m_state.angle);
+    m_angle->SetAngle(m_state.angle, true, true);
     m_quiet = quiet;
 }
 
@@ -133,10 +132,7 @@ void CSharpnessBlurDlg::KindChanged() {
     m_zoomIn->Show(k == kBlurZoom);
     m_zoomOut->Show(k == kBlurZoom);
     const bool linear = k == kBlurLinear;
-    m_angleCaption->Show(linear);
-    for (wxWindow* w : {static_cast<wxWindow*>(m_angle->Dial()), static_cast<wxWindow*>(m_angle->Edit()),
-                        static_cast<wxWindow*>(m_angle->UpDown())})
-        if (w) w->Show(linear);
+    m_angle->Show(linear);
     if (!m_host) return;
     if (auto* tool = dynamic_cast<CEditViewTool*>(static_cast<CSubject*>(m_host->GetTool())))
         tool->SetMode(centred ? 1 : 0);

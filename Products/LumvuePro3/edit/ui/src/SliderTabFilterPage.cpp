@@ -21,6 +21,7 @@
 #include "Edit/FilterGrid.h"
 #include "Edit/FilterPageFactory.h"
 #include "Edit/SliderPageCatalogue.h"
+#include "EditUI/ControlGroupWrappers.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/EditViewTool.h"
 #include "EditUI/FilterControls.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr int kSliderLayout = 0;  // the filter pages' slider look: a light channel under its black caption
 constexpr int kLeft = 14;
-constexpr int kCaptionHeight = 18;
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
@@ -76,58 +76,26 @@ void CSliderTabFilterPage::OnInitDialog() {
         m_sliders[i]->SetSize(ToRect(m_rects.sliders[i]));
 
     if (d.hasAngle) {
-        const wxRect r = ToRect(m_rects.angle);
-        new wxStaticText(this, wxID_ANY, d.angle.caption, r.GetTopLeft(), wxSize(wide, kCaptionHeight));
-        m_angle = std::make_unique<CAngleCtrlBlock>(0);
-        m_angle->Create(this, wxRect(r.x, r.y + kCaptionHeight, r.width, r.height - kCaptionHeight), kAngle);
-        if (wxTextCtrl* edit = m_angle->Edit())
-            edit->SetId(kAngleEdit);
-        m_angle->SetAngle(int(d.angle.defaultAngle));
+        m_angle = std::make_unique<CAngleCtrlWrapper>();
+        m_angle->Configure(d.angle.caption, 0);
+        m_angle->SetInitialAngle(d.angle.defaultAngle);
+        m_angle->Create(this, ToRect(m_rects.angle), kAngle);
     }
     if (d.hasColorPicker) {
         const ColorPickerDescription& c = d.colorPicker;
-        const wxRect r = ToRect(m_rects.colorPicker);
-        auto* panel = new wxPanel(this, kColour, r.GetTopLeft(), wxSize(wide, r.height));
-        m_picker = new CColorPicker(panel, wxID_ANY, wxPoint(0, 0), wxSize(50, 20));
-        m_picker->SetColor(false, c.defaultColour);
-        new wxStaticText(panel, wxID_ANY, c.caption1, wxPoint(58, 2), wxSize(wide - 58, kCaptionHeight));
-        if (c.hasCheckBox) {
-            m_colourCheck = new wxCheckBox(panel, kColourCheck, c.caption2, wxPoint(0, 20 + (r.height - 40)),
-                                           wxSize(wide, 20));
-            m_colourCheck->SetValue(c.defaultCheck != 0);
-            // The colour is used only while the box is unchecked.
-            m_picker->EnablePicker(!m_colourCheck->GetValue());
-        }
+        m_picker = std::make_unique<CColorPickerWrapper>();
+        m_picker->Configure(c.hasCheckBox != 0, c.caption1, c.caption2);
+        m_picker->SetInitialCheck(c.defaultCheck);
+        m_picker->Create(this, ToRect(m_rects.colorPicker));
+        m_picker->SetColor(c.defaultColour);
     }
     for (size_t g = 0; g < d.groups.size(); ++g) {
         const ButtonGroupDescription& group = d.groups[g];
-        const wxRect r = ToRect(m_rects.groups[g]);
-        auto* panel = new wxPanel(this, kGroupIds[g], r.GetTopLeft(), wxSize(wide, r.height));
-        m_groups[g] = panel;
-        const int row = r.height / ((group.hasCaption ? 2 : 1) + group.present[1] + group.present[2]);
-        int top = 0;
-        if (group.hasCaption) {
-            new wxStaticText(panel, wxID_ANY, group.caption, wxPoint(0, 2), wxSize(wide, row - 2));
-            top += row;
-        }
-        bool first = true;
-        for (int b = 0; b < kGroupButtons; ++b) {
-            if (!group.present[size_t(b)])
-                continue;
-            wxWindow* button = nullptr;
-            if (group.style == 1) {
-                button = new wxRadioButton(panel, kButtonIds[size_t(b)], group.buttons[size_t(b)], wxPoint(0, top),
-                                           wxSize(wide, row), first ? wxRB_GROUP : 0);
-            } else {
-                button = new wxCheckBox(panel, kButtonIds[size_t(b)], group.buttons[size_t(b)], wxPoint(0, top),
-                                        wxSize(wide, row));
-            }
-            first = false;
-            m_buttons[g][size_t(b)] = button;
-            top += row;
-        }
-        panel->Bind(wxEVT_RADIOBUTTON, &CSliderTabFilterPage::OnGroupButton, this);
-        panel->Bind(wxEVT_CHECKBOX, &CSliderTabFilterPage::OnGroupButton, this);
+        auto wrapper = std::make_unique<CButtonGroupWrapper>();
+        wrapper->Configure(group.hasCaption, group.present[0], group.present[1], group.present[2], group.caption,
+                           group.buttons[0], group.buttons[1], group.buttons[2], group.style);
+        wrapper->Create(this, ToRect(m_rects.groups[g]));
+        m_groups[g] = std::move(wrapper);
     }
     if (d.randomSeed) {
         m_seedButton = new CVykButtonST;
@@ -156,11 +124,12 @@ void CSliderTabFilterPage::OnInitDialog() {
 
     Bind(EVT_CONTROL_NOTIFY, &CSliderTabFilterPage::OnControl, this);
     Bind(wxEVT_TEXT, &CSliderTabFilterPage::OnControl, this);
-    if (m_colourCheck)
-        m_colourCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-            m_picker->EnablePicker(!m_colourCheck->GetValue());
-            Refresh0();
-        });
+    // The picker follows its check box by itself; the page only renders anew.
+    Bind(wxEVT_CHECKBOX, &CSliderTabFilterPage::OnGroupButton, this, kColourCheck);
+    for (int id : kButtonIds) {
+        Bind(wxEVT_RADIOBUTTON, &CSliderTabFilterPage::OnGroupButton, this, id);
+        Bind(wxEVT_CHECKBOX, &CSliderTabFilterPage::OnGroupButton, this, id);
+    }
     m_quiet = false;
     SetValues(DefaultValues(d));
     Refresh0();
@@ -195,30 +164,18 @@ CSafeFancySlider* CSliderTabFilterPage::GetSlider(int index) const {
     return index >= 0 && index < kMaxSliders ? m_sliders[size_t(index)] : nullptr;
 }
 
+CButtonGroupWrapper* CSliderTabFilterPage::GetButtonGroup(int group) const {
+    return group >= 0 && group < kMaxButtonGroups ? m_groups[size_t(group)].get() : nullptr;
+}
+
 wxWindow* CSliderTabFilterPage::GetGroupButton(int group, int button) const {
-    if (group < 0 || group >= kMaxButtonGroups || button < 0 || button >= kGroupButtons)
-        return nullptr;
-    return m_buttons[size_t(group)][size_t(button)];
+    const CButtonGroupWrapper* wrapper = GetButtonGroup(group);
+    return wrapper ? wrapper->GetButton(button) : nullptr;
 }
 
-namespace {
+wxCheckBox* CSliderTabFilterPage::GetColourCheck() const { return m_picker ? m_picker->GetCheckBox() : nullptr; }
 
-bool IsChecked(const wxWindow* button) {
-    if (const auto* radio = dynamic_cast<const wxRadioButton*>(button))
-        return radio->GetValue();
-    if (const auto* box = dynamic_cast<const wxCheckBox*>(button))
-        return box->GetValue();
-    return false;
-}
-
-void SetChecked(wxWindow* button, bool on) {
-    if (auto* radio = dynamic_cast<wxRadioButton*>(button))
-        radio->SetValue(on);
-    else if (auto* box = dynamic_cast<wxCheckBox*>(button))
-        box->SetValue(on);
-}
-
-}  // namespace
+CAngleCtrlBlock* CSliderTabFilterPage::GetAngleBlock() const { return m_angle ? m_angle->GetBlock() : nullptr; }
 
 SliderPageValues CSliderTabFilterPage::GetValues() const {
     const SliderPageDescription& d = m_description;
@@ -228,14 +185,14 @@ SliderPageValues CSliderTabFilterPage::GetValues() const {
     for (size_t i = 0; i < d.sliders.size(); ++i)
         v.sliders[i] = m_sliders[i]->GetValue();
     if (m_angle)
-        v.angle = m_angle->GetAngle();
+        v.angle = m_angle->GetAngle(false);
     if (m_picker) {
         v.colour = m_picker->GetColor();
-        v.colourCheck = m_colourCheck ? m_colourCheck->GetValue() : d.colorPicker.defaultCheck ? 1 : 0;
+        v.colourCheck = d.colorPicker.hasCheckBox ? m_picker->GetCheck() : d.colorPicker.defaultCheck ? 1 : 0;
     }
     for (size_t g = 0; g < d.groups.size(); ++g)
         for (int b = 0; b < kGroupButtons; ++b)
-            v.buttons[g][size_t(b)] = IsChecked(m_buttons[g][size_t(b)]) ? 1 : 0;
+            v.buttons[g][size_t(b)] = m_groups[g]->GetCheck(b);
     if (m_seedEdit) {
         long seed = 0;
         v.seed = m_seedEdit->GetValue().ToLong(&seed) ? int(seed) : 0;
@@ -251,18 +208,16 @@ void CSliderTabFilterPage::SetValues(const SliderPageValues& v) {
     for (size_t i = 0; i < d.sliders.size(); ++i)
         m_sliders[i]->SetValue(ClampToSlider(d.sliders[i], v.sliders[i]));
     if (m_angle)
-        m_angle->SetAngle(v.angle);
+        m_angle->SetAngle(v.angle, true, true);
     if (m_picker) {
-        m_picker->SetColor(false, v.colour);
-        if (m_colourCheck) {
-            m_colourCheck->SetValue(v.colourCheck != 0);
-            m_picker->EnablePicker(!m_colourCheck->GetValue());
-        }
+        m_picker->SetColor(v.colour);
+        m_picker->SetCheck(v.colourCheck);
     }
+    // A radio group is set by the button it checks: the toolkit clears the others.
     for (size_t g = 0; g < d.groups.size(); ++g)
         for (int b = 0; b < kGroupButtons; ++b)
-            if (m_buttons[g][size_t(b)] && (v.buttons[g][size_t(b)] || d.groups[g].style != 1))
-                SetChecked(m_buttons[g][size_t(b)], v.buttons[g][size_t(b)] != 0);
+            if (v.buttons[g][size_t(b)] || d.groups[g].style != 1)
+                m_groups[g]->SetCheck(b, v.buttons[g][size_t(b)]);
     if (m_seedEdit)
         m_seedEdit->ChangeValue(wxString::Format("%d", v.seed));
     m_quiet = false;

@@ -38,24 +38,8 @@
 
 namespace {
 
-class PictureHost : public FakeFilterHost {
-public:
-    CDIBPtr source;
-    int renders = 0;
-    CFilterGroupDialog* group = nullptr;
-
-    int UpdatePreview(int restart) override {
-        ++renders;
-        return FakeFilterHost::UpdatePreview(restart);
-    }
-    void GetSourceImage(CDIBPtr* out) override { *out = source; }
-    CDIBPtr Render(PixelProgressFunc progress = nullptr) {
-        CDIBPtr out;
-        group->SetSourceImage(source);
-        if (!group->Run(source, &out, source->GetRect(), 1, 1, progress, nullptr, 0)) out.Release();
-        return out;
-    }
-};
+// The pages' host over one picture.
+using PictureHost = RenderingFilterHost;
 
 int Cancel(void*, int, int) { return 0; }
 

@@ -1,7 +1,8 @@
 // What the filter pages' window tests share: a registry of the test's own for the pages' settings,
 // the group's sheet shown on a page in a frame of the edit panel's face, a click as the user makes
 // it, a settings text as the preset strip hands it over, and the page's picture as the screen
-// shows it inside its frame.
+// shows it inside its frame, and a host that renders the group's current page as the edit
+// manager does.
 #pragma once
 
 #include <stdlib.h>
@@ -22,10 +23,12 @@
 #include "Chrome/UiColorScheme.h"
 #include "Edit/FilterPageFactory.h"
 #include "Edit/PagePresets.h"
+#include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/SchemeBrushes.h"
 #include "EditUI/TabFilterSheet.h"
 #include "Registry/RegistryStore.h"
 #include "EditWindowTesting.h"
+#include "FakeFilterHost.h"
 #include "ProgramTesting/ScreenArea.h"
 
 // The pages' settings go to a registry folder of the test's own, and only the pages a test
@@ -48,6 +51,28 @@ struct PageTestRegistry {
         if (!dir.empty()) std::filesystem::remove_all(dir);
         unsetenv("LUMVUE_REGISTRY_DIR");
         ResetUiColorSchemeForTesting();
+    }
+};
+
+// The host of a group over one picture: it counts the renders its pages ask for and renders the
+// group's current page on the picture as the edit manager does.
+class RenderingFilterHost : public FakeFilterHost {
+public:
+    CDIBPtr source;
+    int renders = 0;
+    CFilterGroupDialog* group = nullptr;
+
+    int UpdatePreview(int restart) override {
+        ++renders;
+        return FakeFilterHost::UpdatePreview(restart);
+    }
+    void GetSourceImage(CDIBPtr* out) override { *out = source; }
+    // Empty when the page rendered nothing.
+    CDIBPtr Render(PixelProgressFunc progress = nullptr) {
+        CDIBPtr out;
+        group->SetSourceImage(source);
+        if (!group->Run(source, &out, source->GetRect(), 1, 1, progress, nullptr, 0)) out.Release();
+        return out;
     }
 };
 

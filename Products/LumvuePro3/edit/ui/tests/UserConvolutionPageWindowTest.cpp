@@ -27,24 +27,8 @@
 
 namespace {
 
-class PictureHost : public FakeFilterHost {
-public:
-    CDIBPtr source;
-    int renders = 0;
-    CFilterGroupDialog* group = nullptr;
-
-    int UpdatePreview(int restart) override {
-        ++renders;
-        return FakeFilterHost::UpdatePreview(restart);
-    }
-    void GetSourceImage(CDIBPtr* out) override { *out = source; }
-    CDIBPtr Render() {
-        CDIBPtr out;
-        group->SetSourceImage(source);
-        if (!group->Run(source, &out, source->GetRect(), 1, 1, nullptr, nullptr, 0)) out.Release();
-        return out;
-    }
-};
+// The pages' host over one picture.
+using PictureHost = RenderingFilterHost;
 
 std::wstring Wide(const char16_t* text) { return std::wstring(text, text + std::char_traits<char16_t>::length(text)); }
 

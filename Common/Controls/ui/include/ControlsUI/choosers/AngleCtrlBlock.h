@@ -9,6 +9,8 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
+
 class CAngleCtrlBlock {
 public:
     static constexpr int kAngleChanged = 1026;  // WM_USER + 2
@@ -20,10 +22,18 @@ public:
 
     // The three windows inside `rect` of `parent`, after `insertAfter` in tab order when given.
     bool Create(wxWindow* parent, const wxRect& rect, wxWindowID id, wxWindow* insertAfter = nullptr);
+    // The width the edit with its up-down takes in a block of `parent` (the toolkit's up-down has
+    // a width of its own), so that an owner can give the dial its room.
+    static int EditRowWidth(wxWindow* parent);
     // Takes the place of a placeholder window, which is destroyed.
     bool ReplaceControl(wxWindow* placeholder, wxWindowID id, wxWindow* insertAfter = nullptr);
 
-    void SetAngle(int degrees);
+    // Shows `degrees` in all three windows.
+    void SetAngle(int degrees) { SetAngle(degrees, true, true); }
+    // Stores `degrees` and moves the up-down; the edit and the dial only when asked and only when
+    // they show something else, so that a value typed into the edit is not written back over the
+    // caret and the dial keeps an angle it shows modulo 360.
+    void SetAngle(int degrees, bool updateEdit, bool updateDial);
     // The stored value, or its remainder modulo 360 (the sign of the value) with wrap.
     int GetAngle(bool wrap = false) const { return wrap ? m_value % 360 : m_value; }
     // The owner's text events (wxEVT_TEXT) and ACN_ANGLE notifications; true when they were the
@@ -35,6 +45,7 @@ public:
     wxSpinButton* UpDown() const { return m_upDown; }
 
 private:
+    static int RowWidthFor(const wxSize& spin) { return spin.x + kEditWidth; }
     void Changed();
     void WriteEdit();
 

@@ -10,18 +10,23 @@
 #include <memory>
 #include <string>
 
+#include <wx/cursor.h>
 #include <wx/panel.h>
 
 #include "DevelopMode/LightingRules.h"
+#include "Develop/LCELightCurve.h"
 #include "DevelopModeUI/DevelopGroup.h"
 
 class CControlEvent;
 class CDevelopLightingGroup;
 class CFancySlider;
 class CFlatComboBox;
+class CLCELightCurveCtl;
 class CLCELightEQCurveCtl;
 class CVykButtonST;
 class wxStaticText;
+class wxToggleButton;
+struct ToolInfo;
 
 // A subgroup of the lighting group: a panel of the group that reads and writes the settings of
 // its mode and reaches the page through the group.
@@ -42,24 +47,118 @@ protected:
     bool CreatePanel(wxWindow* parent, const wxSize& size);
     void SetGroupActive(bool on);
     void NotifyGroup();
+    // The level statistics of the page's last render into `curve`; false without them.
+    bool GiveLevelHistograms(CLCELightCurve& curve);
+    // After a change by the user (not while loading): switches an inactive group on, which
+    // reports the change itself; true when it did, and the caller then reports nothing more.
+    bool SwitchGroupOnAfterUserChange(bool loading);
+    // Takes the develop view's drag tool up for `observer` with `cursor` (`on`), or gives it back;
+    // `held` is the tool the observer is attached to. The tool, or null.
+    void* TakeDragTool(bool on, IObserver* observer, CSubject*& held, const wxCursor& cursor, const ToolInfo& hint);
+    // Sets a slider's caption with its range kept, and its position.
+    void ShowSliderCaption(CFancySlider* slider, const std::wstring& caption, int& busy);
     IDevelopCallback* Callback() const;
     bool IsRecording() const;
 
     CDevelopLightingGroup* m_owner = nullptr;
 };
 
-// Until their own controls come, Simple and Advanced keep the settings of their mode as loaded,
-// so that the lighting group reads and writes every mode whole.
-class CDevelopLightingStubSubgroup : public CDevelopSubgroup {
+// Shadows, midtones and highlights: three sliders, the image's proposal (the automatic button),
+// and clicks and drags on the picture that lift or lower the tones under the pointer. The curves
+// follow from the three values: the subgroup stores none.
+class CDevelopLightingSubgroupSimple : public CDevelopSubgroup, public IObserver {
 public:
-    explicit CDevelopLightingStubSubgroup(int mode) : m_mode(mode) {}
+    static constexpr int kShadowsSlider = 27299, kMidtonesSlider = 27302, kHighlightsSlider = 27301,
+                         kAutoButton = 27304, kToolButton = 27327, kToolImage = 27241, kToolTip = 26125;
+    static constexpr int kShadows = 0, kMidtones = 1, kHighlights = 2;
+
+    CDevelopLightingSubgroupSimple();
+    ~CDevelopLightingSubgroupSimple() override;
     bool Create(wxWindow* parent) override;
     void WriteParams(CDevelopParams& out) override;
     void ReadParams(const CDevelopParams& in, const DevelopGroupSelection* selection) override;
+    void OnImageRendered() override;
+    void* ActivateTool(bool on) override;
+    void OnViewToolChanged(void* tool) override;
+    // The drag tool's events.
+    void Update(int code, void* data) override;
+
+    // The image's proposal; nothing without an analysis.
+    void RunAuto();
+    CFancySlider* GetSlider(int zone) const;
+    CVykButtonST* GetAutoButton() const { return m_autoButton; }
+    wxToggleButton* GetToolButton() const { return m_toolButton; }
 
 private:
-    int m_mode;
-    CDevelopParams m_values;
+    void AdjustToLevels(int darkLevel, int brightLevel);
+    void SetZones(double shadows, double midtones, double highlights);
+    void OnControl(CControlEvent& event);
+
+    std::array<CFancySlider*, 3> m_sliders{};
+    CVykButtonST* m_autoButton = nullptr;
+    wxToggleButton* m_toolButton = nullptr;
+    CLCELightCurve m_curve;  // the analysis only: the processor builds the curves
+    wxCursor m_cursor;
+    int m_busy = 0;
+    CSubject* m_tool = nullptr;
+};
+
+// The brightening and the darkening curve, each from a compression and an amplification slider,
+// the automatic button, picks, drags and wheel turns on the picture, or edits on the curve display
+// itself; a curve edited by hand stays as it is until its compression, a pick or the automatic
+// button builds it again, and its compression slider says so meanwhile.
+class CDevelopLightingSubgroupAdvanced : public CDevelopSubgroup, public IObserver {
+public:
+    static constexpr int kBrighteningComp = 27166, kBrighteningAmp = 27167, kDarkeningComp = 27168,
+                         kDarkeningAmp = 27169, kAutoButton = 27304, kCurveDisplay = 27096, kToolId = 27327;
+
+    CDevelopLightingSubgroupAdvanced();
+    ~CDevelopLightingSubgroupAdvanced() override;
+    bool Create(wxWindow* parent) override;
+    void WriteParams(CDevelopParams& out) override;
+    void ReadParams(const CDevelopParams& in, const DevelopGroupSelection* selection) override;
+    void OnImageRendered() override;
+    void* ActivateTool(bool on) override;
+    void OnNewImage() override;
+    void Update(int code, void* data) override;
+
+    void RunAuto();
+    // A level picked for brightening or darkening (the display's double-click, a click on the picture).
+    void PickLevel(bool darkening, int level);
+    // The display's curve was edited by hand.
+    void OnHandEdit(bool darkening);
+
+    const lighting::AdvancedSide& Side(bool darkening) const { return darkening ? m_darkening : m_brightening; }
+    CFancySlider* GetSlider(int id) const;
+    CLCELightCurveCtl* GetCurveDisplay() const { return m_curve; }
+    CVykButtonST* GetAutoButton() const { return m_autoButton; }
+    // Whether Ctrl and the A key are down (a test holds them without a keyboard; -1: the keyboard's).
+    void SetKeyOverrides(int ctrl, int aKey) { m_ctrlKey = ctrl, m_aKey = aKey; }
+
+private:
+    lighting::AdvancedSide& SideOf(bool darkening) { return darkening ? m_darkening : m_brightening; }
+    void RunStep(bool darkening, lighting::CurveStep step, int level = -1);
+    void ShowSide(bool darkening);
+    void Synchronise();
+    void UpdateCaptions();
+    void AfterChange();
+    void MoveSlider(int id, int position);
+    bool CtrlDown() const;
+    bool AKeyDown() const;
+    void OnControl(CControlEvent& event);
+
+    CFancySlider* m_bComp = nullptr;
+    CFancySlider* m_bAmp = nullptr;
+    CFancySlider* m_dComp = nullptr;
+    CFancySlider* m_dAmp = nullptr;
+    CVykButtonST* m_autoButton = nullptr;
+    CLCELightCurveCtl* m_curve = nullptr;
+    std::wstring m_captions[2];  // of B and D as the layout gives them
+    lighting::AdvancedSide m_brightening{false}, m_darkening{true};
+    int m_busy = 0;
+    int m_ctrlKey = -1, m_aKey = -1;
+    POINT m_previous{};  // the last drag event's position
+    CSubject* m_tool = nullptr;
 };
 
 class CDevelopLightingSubgroupLightEQ : public CDevelopSubgroup, public IObserver {
@@ -149,16 +248,18 @@ public:
     void ChooseMode(int index);
     int GetMode() const { return m_mode; }
     CDevelopSubgroup* GetSubgroup(int mode) const;
+    CDevelopLightingSubgroupSimple* GetSimple() const { return m_simple; }
     CDevelopLightingSubgroupLightEQ* GetLightEQ() const { return m_lightEQ; }
+    CDevelopLightingSubgroupAdvanced* GetAdvanced() const { return m_advanced; }
     CFlatComboBox* GetModeList() const { return m_modeList; }
 
 private:
     CDevelopSubgroup* Current() const { return GetSubgroup(m_mode); }
 
     CFlatComboBox* m_modeList = nullptr;
-    CDevelopLightingStubSubgroup* m_simple = nullptr;
+    CDevelopLightingSubgroupSimple* m_simple = nullptr;
     CDevelopLightingSubgroupLightEQ* m_lightEQ = nullptr;
-    CDevelopLightingStubSubgroup* m_advanced = nullptr;
+    CDevelopLightingSubgroupAdvanced* m_advanced = nullptr;
     std::array<CDevelopSubgroup*, lighting::kModeCount> m_subgroups{};
     int m_mode = -1;
 };

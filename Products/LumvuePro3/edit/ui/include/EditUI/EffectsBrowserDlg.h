@@ -62,6 +62,7 @@ private:
     int m_appliedGroup = -1, m_appliedEffect = -1;
     bool m_applied = false;
     wxPoint m_notedAt = wxDefaultPosition;  // where the test event log last placed the view
+    wxPoint m_notedScroll = wxDefaultPosition;  // and its first item
 };
 
 // Registers "CEffectsBrowserDlg" with the page factory; the program calls it once at start.

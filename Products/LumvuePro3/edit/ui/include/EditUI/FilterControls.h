@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/spinbutt.h>
+#include <wx/statbox.h>
 #include <wx/weakref.h>
 
 #include "ControlsUI/FancySlider.h"
@@ -81,4 +82,14 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnPaste(wxClipboardTextEvent& event);
     int m_flags;
+};
+
+// The frame of a group of controls, with the caption its owner sets. It is the toolkit's own
+// frame: the controls it surrounds are its siblings, and a frame painted by a window of its own
+// would cover them under GTK.
+class CVykGroupBox : public wxStaticBox {
+public:
+    using wxStaticBox::wxStaticBox;
+    // A new caption drawn once, without the frame flickering through an empty one.
+    virtual void SetText(const wxString& text);
 };

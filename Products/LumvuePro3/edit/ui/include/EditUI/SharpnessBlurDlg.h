@@ -12,6 +12,7 @@
 #include "EditUI/TabFilterPage.h"
 
 class CAngleCtrlBlock;
+class CAngleCtrlWrapper;
 class CFlatComboBox;
 class CImageFilter;
 class CSafeFancySlider;
@@ -64,7 +65,7 @@ public:
     CSafeFancySlider* GetStrengthSlider() const { return m_strength; }
     CSafeFancySlider* GetHorizontalSlider() const { return m_horizontal; }
     CSafeFancySlider* GetVerticalSlider() const { return m_vertical; }
-    CAngleCtrlBlock* GetAngleBlock() const { return m_angle.get(); }
+    CAngleCtrlBlock* GetAngleBlock() const;
     wxWindow* GetSpinButton(bool clockwise) const;
     wxWindow* GetZoomButton(bool in) const;
     // Puts another linear blur in the page's place (tests count what the page asks of it).
@@ -89,8 +90,7 @@ private:
     wxRadioButton* m_spinCounter = nullptr;
     CVykRadioButton* m_zoomIn = nullptr;
     CVykRadioButton* m_zoomOut = nullptr;
-    wxStaticText* m_angleCaption = nullptr;
-    std::unique_ptr<CAngleCtrlBlock> m_angle;
+    std::unique_ptr<CAngleCtrlWrapper> m_angle;
     CSurveyButton* m_reset = nullptr;
     bool m_quiet = false;
 };

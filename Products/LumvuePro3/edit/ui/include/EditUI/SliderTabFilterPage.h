@@ -12,7 +12,9 @@
 #include "EditUI/TabFilterPage.h"
 
 class CAngleCtrlBlock;
-class CColorPicker;
+class CAngleCtrlWrapper;
+class CButtonGroupWrapper;
+class CColorPickerWrapper;
 class CImageFilter;
 class CSafeFancySlider;
 class CSurveyButton;
@@ -71,9 +73,12 @@ public:
     const SliderPageRects& GetLayout() const { return m_rects; }
     CSafeFancySlider* GetSlider(int index) const;
     wxWindow* GetGroupButton(int group, int button) const;
-    wxCheckBox* GetColourCheck() const { return m_colourCheck; }
+    wxCheckBox* GetColourCheck() const;
     wxTextCtrl* GetSeedEdit() const { return m_seedEdit; }
-    CAngleCtrlBlock* GetAngleBlock() const { return m_angle.get(); }
+    CAngleCtrlBlock* GetAngleBlock() const;
+    CAngleCtrlWrapper* GetAngle() const { return m_angle.get(); }
+    CColorPickerWrapper* GetColourPicker() const { return m_picker.get(); }
+    CButtonGroupWrapper* GetButtonGroup(int group) const;
     // The render options' quality word, read from the options the host passes.
     static int RenderQuality(int options);
 
@@ -87,11 +92,9 @@ private:
     SliderPageDescription m_description;
     SliderPageRects m_rects;
     std::array<CSafeFancySlider*, kMaxSliders> m_sliders{};
-    std::unique_ptr<CAngleCtrlBlock> m_angle;
-    CColorPicker* m_picker = nullptr;
-    wxCheckBox* m_colourCheck = nullptr;
-    std::array<wxPanel*, kMaxButtonGroups> m_groups{};
-    std::array<std::array<wxWindow*, kGroupButtons>, kMaxButtonGroups> m_buttons{};
+    std::unique_ptr<CAngleCtrlWrapper> m_angle;
+    std::unique_ptr<CColorPickerWrapper> m_picker;
+    std::array<std::unique_ptr<CButtonGroupWrapper>, kMaxButtonGroups> m_groups;
     CVykButtonST* m_seedButton = nullptr;
     wxTextCtrl* m_seedEdit = nullptr;
     CSurveyButton* m_reset = nullptr;
