@@ -21,6 +21,7 @@
 #include "EditUI/ColourCorrectionPages.h"
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/LocalContrastPages.h"
+#include "BatchUI/BatchProcessExposure.h"
 #include "EditUI/NoiseSharpnessPages.h"
 #include "EditUI/UserDefinedConvolutionDlg.h"
 #include "EditUI/EffectsBrowserDlg.h"
@@ -237,6 +238,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterEffectsBrowserPage();
     RegisterRepairToolPage();
     RegisterLocalContrastPages();
+    RegisterBatchExposureTab();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();
