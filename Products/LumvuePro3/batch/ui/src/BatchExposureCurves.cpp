@@ -1,4 +1,6 @@
 // The curves sub-page of the batch exposure tab.
+#include <algorithm>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
@@ -18,7 +20,7 @@
 namespace {
 
 // The curve right of its output strip, the input strip under it, the channel row and the switches.
-constexpr int kCurveLeft = 52, kStrip = 12, kGap = 4, kRow = 24;
+constexpr int kLeft = 8, kTop = 4, kCurveLeft = 36, kStrip = 10, kGap = 3, kRow = 24;
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
@@ -39,29 +41,34 @@ std::wstring CDialogBatchProcessExposureCurves::LoadTitle(int) { return Text(kTi
 
 void CDialogBatchProcessExposureCurves::OnInitDialog() {
     ready = 0;
-    const int top = 10, width = CurveSet::kControlWidth, height = CurveSet::kControlHeight;
+    // The curve fills the left column under the tab strip, with the output strip left of it and
+    // the input strip below; the channel and the switches stand in the right column.
+    const int width = ColumnWidth(), right = 2 * kLeft + width;
+    const int height = std::clamp(PageHeight() - 2 * kTop - kGap - kStrip - 2, 80, CurveSet::kControlHeight);
+    const int curveLeft = kCurveLeft, curveWidth = std::min(width + kLeft - curveLeft, CurveSet::kControlWidth);
     m_vertical = new CGradientWindow;
-    m_vertical->Create(this, kVerticalGradient, wxPoint(kCurveLeft - kGap - kStrip, top), wxSize(kStrip, height));
-    m_curve = new CCurveControl(this, kCurve, wxPoint(kCurveLeft, top), wxSize(width, height));
+    m_vertical->Create(this, kVerticalGradient, wxPoint(curveLeft - kGap - kStrip, kTop), wxSize(kStrip, height));
+    m_curve = new CCurveControl(this, kCurve, wxPoint(curveLeft, kTop), wxSize(curveWidth, height));
     m_horizontal = new CGradientWindow;
-    m_horizontal->Create(this, kHorizontalGradient, wxPoint(kCurveLeft, top + height + kGap), wxSize(width, kStrip));
+    m_horizontal->Create(this, kHorizontalGradient, wxPoint(curveLeft, kTop + height + kGap), wxSize(curveWidth, kStrip));
     m_vertical->SetVertical();
     m_horizontal->SetHorizontal();
 
-    const int row = top + height + kGap + kStrip + 10;
-    m_channelCombo = new wxChoice(this, kChannelCombo, wxPoint(kCurveLeft, row), wxSize(110, kRow + 2));
+    int y = kTop;
+    m_channelCombo = new wxChoice(this, kChannelCombo, wxPoint(right, y), wxSize(110, kRow + 2));
     for (auto [text, channel] : {std::pair{kRGBText, kCurveComposite}, std::pair{kRedText, kCurveRed},
                                  std::pair{kGreenText, kCurveGreen}, std::pair{kBlueText, kCurveBlue}})
         m_channelCombo->Append(Text(text), reinterpret_cast<void*>(intptr_t(channel)));
     m_channelCombo->SetSelection(0);
-    auto* reset = new CSurveyButton;
-    reset->Create(this, kReset, "Reset", wxPoint(kCurveLeft + width - 64, row), wxSize(64, kRow));
-    ApplyThemeToButton(reset, 26121, false);
-    m_showHistogram = new wxCheckBox(this, kShowHistogram, Text(kHistogramText), wxPoint(kCurveLeft, row + kRow + 8),
-                                     wxSize(width - 32, kRow));
+    y += kRow + 10;
+    m_showHistogram = new wxCheckBox(this, kShowHistogram, Text(kHistogramText), wxPoint(right, y), wxSize(width, kRow));
     m_showHistogram->SetValue(true);
-    AddWarningButton(kWarning, kCurveLeft + width - kRow, row + kRow + 8);
-    SetMinSize(wxSize(kCurveLeft + width + 14, row + 2 * kRow + 8 + 14));
+    y += kRow + 10;
+    AddWarningButton(kWarning, right, y);
+    auto* reset = new CSurveyButton;
+    reset->Create(this, kReset, "Reset", wxPoint(right + width - 64, y), wxSize(64, kRow));
+    ApplyThemeToButton(reset, 26121, false);
+    SetMinSize(wxSize(right + width + kLeft, kTop + height + kGap + kStrip + 4));
 
     m_curve->ShowHistogram(1);
     m_curve->SetHistogram(&m_histogramSet);
@@ -88,7 +95,9 @@ void CDialogBatchProcessExposureCurves::OnInitDialog() {
         wxPaintDC dc(this);
         dc.SetFont(GetFont());
         dc.SetTextForeground(GetForegroundColour());
-        dc.DrawRotatedText(Text(kAxisCaption), 15, GetClientSize().y / 2, 270);
+        // Read upwards beside the output strip.
+        const wxSize extent = dc.GetTextExtent(Text(kAxisCaption));
+        dc.DrawRotatedText(Text(kAxisCaption), 2, (m_curve->GetPosition().y + m_curve->GetSize().y + extent.x) / 2, 90);
     });
 
     SourceImageChanged();

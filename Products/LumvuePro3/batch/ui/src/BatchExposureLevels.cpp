@@ -1,4 +1,6 @@
 // The levels sub-page of the batch exposure tab.
+#include <algorithm>
+
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -27,7 +29,7 @@ namespace {
 
 using Page = CDialogBatchProcessExposureLevels;
 
-constexpr int kLeft = 14, kWidth = 256, kRow = 22, kEdit = 52, kSpin = CVykSpinButtonCtrl::kWidth;
+constexpr int kLeft = 8, kRow = 22, kEdit = 48, kSpin = CVykSpinButtonCtrl::kWidth;
 // The edits in the order of the page's array, with their spins.
 constexpr std::array<int, 5> kEditIds{Page::kBlackEdit, Page::kGammaEdit, Page::kWhiteEdit, Page::kBlackClipEdit,
                                       Page::kWhiteClipEdit};
@@ -61,17 +63,30 @@ CVykButtonST* CDialogBatchProcessExposureLevels::GetPickerButton(int picker) con
 
 void CDialogBatchProcessExposureLevels::OnInitDialog() {
     ready = 0;
-    int y = 10;
-    m_channelCombo = new wxChoice(this, kChannelCombo, wxPoint(kLeft, y), wxSize(120, 26));
+    // Left: the channel, the histogram with its markers and the picked colour; right: the
+    // eyedroppers, the points and the clip percentages, the commands.
+    const int width = ColumnWidth(), right = 2 * kLeft + width;
+    m_channelCombo = new wxChoice(this, kChannelCombo, wxPoint(kLeft, 4), wxSize(120, 26));
     for (auto [text, channel] : {std::pair{kLuminanceText, kLevelsLuminance}, std::pair{kRedText, kLevelsRed},
                                  std::pair{kGreenText, kLevelsGreen}, std::pair{kBlueText, kLevelsBlue}})
         m_channelCombo->Append(Text(text), reinterpret_cast<void*>(intptr_t(channel)));
     m_channelCombo->SetSelection(0);
     m_levels.channel = kLevelsLuminance;
+    m_histogram = new HistogramDisplay(this, kHistogram, wxPoint(kLeft, 34), wxSize(width, 68));
+    m_marker = new CHistogramMarker;
+    m_marker->Create(this, kMarker, wxPoint(kLeft, 102), wxSize(width, 14));
+    m_marker->SetMaximum(255);
+    m_swatch = new wxWindow(this, kSwatch, wxPoint(kLeft, 120), wxSize(width, kRow));
+    m_swatch->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_swatch->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(m_swatch);
+        PaintSwatch(dc);
+    });
+
     const int pickerIds[3] = {kBlackPicker, kGreyPicker, kWhitePicker};
     for (int i = 0; i < 3; ++i) {
         auto* button = new CVykButtonST;
-        button->Create(this, pickerIds[i], "", wxPoint(kLeft + kWidth - (3 - i) * 28, y), wxSize(24, 24), BS_CHECKBOX);
+        button->Create(this, pickerIds[i], "", wxPoint(right + i * 28, 4), wxSize(24, 24), BS_CHECKBOX);
         ApplyThemeToIconButton(button, kPickerIcons[size_t(i)], kPickerTips[size_t(i)], true, 16, 16);
         button->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent& event) {
             event.Skip();
@@ -80,15 +95,6 @@ void CDialogBatchProcessExposureLevels::OnInitDialog() {
         });
         m_pickerButtons[size_t(i)] = button;
     }
-    y += 32;
-
-    m_histogram = new HistogramDisplay(this, kHistogram, wxPoint(kLeft, y), wxSize(kWidth, 100));
-    y += 100;
-    m_marker = new CHistogramMarker;
-    m_marker->Create(this, kMarker, wxPoint(kLeft, y), wxSize(kWidth, 14));
-    m_marker->SetMaximum(255);
-    y += 20;
-
     auto spin = [this](size_t index, int x, int row) {
         auto* s = new CVykSpinButtonCtrl(this, [this, index](int step) { OnSpin(kEditIds[index], step); });
         s->SetId(kSpinIds[index]);
@@ -104,37 +110,32 @@ void CDialogBatchProcessExposureLevels::OnInitDialog() {
         edit->ChangeValue(text);
         return edit;
     };
-    const int middle = kLeft + (kWidth - kEdit - kSpin) / 2, right = kLeft + kWidth - kEdit - kSpin;
-    m_edits[0] = new CVykEdit(this, kBlackEdit, "0", wxPoint(kLeft, y), wxSize(kEdit, kRow));
-    spin(0, kLeft + kEdit + 2, y);
-    m_edits[1] = decimalEdit(kGammaEdit, "1.00", middle, y);
-    spin(1, middle + kEdit + 2, y);
-    m_edits[2] = new CVykEdit(this, kWhiteEdit, "255", wxPoint(right, y), wxSize(kEdit, kRow));
-    spin(2, right + kEdit + 2, y);
-    y += kRow + 6;
-    m_edits[3] = decimalEdit(kBlackClipEdit, "0.00", kLeft, y);
-    spin(3, kLeft + kEdit + 2, y);
-    m_edits[4] = decimalEdit(kWhiteClipEdit, "0.00", right, y);
-    spin(4, right + kEdit + 2, y);
-    y += kRow + 8;
-
-    m_swatch = new wxWindow(this, kSwatch, wxPoint(kLeft, y), wxSize(kWidth, kRow));
-    m_swatch->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_swatch->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(m_swatch);
-        PaintSwatch(dc);
-    });
-    y += kRow + 8;
+    // Black and white side by side, the gamma under them, the clip percentages under their points.
+    const int pair = kEdit + 2 + kSpin, second = right + std::max(width - pair, pair + 4);
+    int y = 34;
+    m_edits[0] = new CVykEdit(this, kBlackEdit, "0", wxPoint(right, y), wxSize(kEdit, kRow));
+    spin(0, right + kEdit + 2, y);
+    m_edits[2] = new CVykEdit(this, kWhiteEdit, "255", wxPoint(second, y), wxSize(kEdit, kRow));
+    spin(2, second + kEdit + 2, y);
+    y += kRow + 4;
+    m_edits[3] = decimalEdit(kBlackClipEdit, "0.00", right, y);
+    spin(3, right + kEdit + 2, y);
+    m_edits[4] = decimalEdit(kWhiteClipEdit, "0.00", second, y);
+    spin(4, second + kEdit + 2, y);
+    y += kRow + 4;
+    m_edits[1] = decimalEdit(kGammaEdit, "1.00", right + (second - right) / 2, y);
+    spin(1, right + (second - right) / 2 + kEdit + 2, y);
+    y = 120;
 
     auto* automatic = new CVykButtonST;
-    automatic->Create(this, kAutomatic, "Auto", wxPoint(kLeft, y), wxSize(64, 24));
+    automatic->Create(this, kAutomatic, "Auto", wxPoint(right, y), wxSize(56, 24));
     ApplyThemeToButton(automatic, 0, false);
     automatic->SetMenu(kAutomaticMenu, this);
-    AddWarningButton(kWarning, kLeft + 72, y);
+    AddWarningButton(kWarning, right + 60, y);
     auto* reset = new CSurveyButton;
-    reset->Create(this, kReset, "Reset", wxPoint(kLeft + kWidth - 64, y), wxSize(64, 24));
+    reset->Create(this, kReset, "Reset", wxPoint(second + pair - 64, y), wxSize(64, 24));
     ApplyThemeToButton(reset, 26121, false);
-    SetMinSize(wxSize(2 * kLeft + kWidth, y + 24 + kLeft));
+    SetMinSize(wxSize(second + pair + kLeft, y + 24 + 4));
 
     m_channelCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowChannel(); });
     for (int id : kEditIds) {

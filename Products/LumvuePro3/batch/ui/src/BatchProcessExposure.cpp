@@ -1,5 +1,7 @@
 #include "BatchUI/BatchProcessExposure.h"
 
+#include <algorithm>
+
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 
@@ -16,12 +18,29 @@
 
 namespace {
 
-constexpr int kLeft = 14, kWidth = 300, kGap = 6, kButton = 24;
+// The sub-pages share the main page's tab area with the tab strip: two columns, short rows.
+constexpr int kLeft = 8, kGap = 4, kButton = 24;
 // The warning button's icons and tip, as the editor's exposure pages show the same switch.
 constexpr int kWarningOnIcon = 27428, kWarningOffIcon = 27429;
 constexpr UINT kWarningTip = 26729, kResetTip = 26121;
 
 std::wstring Text(UINT id) { return LoadResourceString(nullptr, id); }
+
+}  // namespace
+
+int CBatchExposureSubPage::PageHeight() const {
+    auto* book = dynamic_cast<wxBookCtrlBase*>(GetParent());
+    if (!book) return GetParent() ? GetParent()->GetClientSize().y : 0;
+    // The notebook's height less its tab strip.
+    return book->GetClientSize().y - book->CalcSizeFromPage(wxSize(0, 0)).y;
+}
+
+int CBatchExposureSubPage::ColumnWidth() const {
+    const int area = GetParent() ? GetParent()->GetClientSize().x : 0;
+    return std::max((area - 3 * kLeft - 8) / 2, 150);
+}
+
+namespace {
 
 CSurveyButton* AddResetButton(wxWindow* page, int id, int x, int y) {
     auto* reset = new CSurveyButton;
@@ -79,17 +98,19 @@ std::wstring CDialogBatchProcessExposureBright::LoadTitle(int) { return Text(kTi
 
 void CDialogBatchProcessExposureBright::OnInitDialog() {
     ready = 0;
-    int top = 10;
-    for (auto [slider, id, caption, low, high, start] :
-         {std::tuple{&m_exposure, kExposureSlider, kExposureCaption, -300, 300, 0},
-          std::tuple{&m_contrast, kContrastSlider, kContrastCaption, -100, 100, 0},
-          std::tuple{&m_fillLight, kFillLightSlider, kFillLightCaption, -100, 100, 0},
-          std::tuple{&m_brightness, kBrightnessSlider, kBrightnessCaption, -100, 100, 0},
-          std::tuple{&m_gamma, kGammaSlider, kGammaCaption, 0, 100, 50}})
-        *slider = AddPageSlider(this, id, Text(caption), low, high, start, 0, kLeft, kWidth, top, kGap);
-    AddWarningButton(kWarning, kLeft, top);
-    AddResetButton(this, kReset, kLeft + kWidth - 64, top)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Reset(); });
-    SetMinSize(wxSize(2 * kLeft + kWidth, top + kButton + kLeft));
+    const int width = ColumnWidth(), second = 2 * kLeft + width;
+    int left = 4, right = 4;
+    for (auto [slider, id, caption, low, high, start, column] :
+         {std::tuple{&m_exposure, kExposureSlider, kExposureCaption, -300, 300, 0, &left},
+          std::tuple{&m_contrast, kContrastSlider, kContrastCaption, -100, 100, 0, &left},
+          std::tuple{&m_fillLight, kFillLightSlider, kFillLightCaption, -100, 100, 0, &left},
+          std::tuple{&m_brightness, kBrightnessSlider, kBrightnessCaption, -100, 100, 0, &right},
+          std::tuple{&m_gamma, kGammaSlider, kGammaCaption, 0, 100, 50, &right}})
+        *slider = AddPageSlider(this, id, Text(caption), low, high, start, 0, column == &left ? kLeft : second, width,
+                                *column, kGap);
+    AddWarningButton(kWarning, second, right);
+    AddResetButton(this, kReset, second + width - 64, right)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Reset(); });
+    SetMinSize(wxSize(second + width + kLeft, std::max(left, right + kButton) + kGap));
     OnSliderChange(this, [this] {
         UpdateCaptions();
         if (ready) RefreshPreview();
@@ -160,17 +181,20 @@ std::wstring CDialogBatchProcessExposureAuto::LoadTitle(int) { return Text(kTitl
 
 void CDialogBatchProcessExposureAuto::OnInitDialog() {
     ready = 0;
-    int top = 10;
-    m_strength = AddPageSlider(this, kStrengthSlider, Text(kStrengthCaption), -50, 50, 0, 0, kLeft, kWidth, top, kGap);
+    const int width = ColumnWidth(), second = 2 * kLeft + width;
+    int top = 4;
+    m_strength = AddPageSlider(this, kStrengthSlider, Text(kStrengthCaption), -50, 50, 0, 0, kLeft, width, top, kGap);
     m_contrastAndColour = new wxRadioButton(this, kContrastAndColour, "Automatic contrast and colour",
-                                            wxPoint(kLeft, top), wxSize(kWidth, kButton), wxRB_GROUP);
+                                            wxPoint(kLeft, top), wxSize(second + width - kLeft, kButton), wxRB_GROUP);
     top += kButton + 2;
-    m_contrastOnly = new wxRadioButton(this, kContrastOnly, "Automatic contrast", wxPoint(kLeft, top), wxSize(kWidth, kButton));
-    top += kButton + 2 * kGap;
+    m_contrastOnly = new wxRadioButton(this, kContrastOnly, "Automatic contrast", wxPoint(kLeft, top),
+                                       wxSize(second + width - kLeft, kButton));
+    top += kButton + kGap;
     m_contrastAndColour->SetValue(true);
-    AddWarningButton(kWarning, kLeft, top);
-    AddResetButton(this, kReset, kLeft + kWidth - 64, top)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Reset(); });
-    SetMinSize(wxSize(2 * kLeft + kWidth, top + kButton + kLeft));
+    AddWarningButton(kWarning, second, top);
+    AddResetButton(this, kReset, second + width - 64, top)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Reset(); });
+    top += kButton;
+    SetMinSize(wxSize(second + width + kLeft, top + kGap));
     OnSliderChange(this, [this] {
         if (ready) RefreshPreview();
     });
@@ -231,7 +255,11 @@ std::wstring CDialogBatchProcessExposure::LoadTitle(int) { return Text(kTitle); 
 int CDialogBatchProcessExposure::CreatePage(wxWindow* parent) {
     if (!CreatePanel(parent)) return 0;
     SetSize(parent->GetClientSize());
-    m_tabs->SetSize(wxRect(wxPoint(0, 0), GetClientSize()));
+    // The tab area grows with the wizard: the tab fills it.
+    parent->Bind(wxEVT_SIZE, [this, parent](wxSizeEvent& event) {
+        event.Skip();
+        SetSize(parent->GetClientSize());
+    });
     return 1;
 }
 

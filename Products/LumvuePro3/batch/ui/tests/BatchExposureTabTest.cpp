@@ -15,6 +15,7 @@
 #include "ControlsUI/ButtonST.h"
 #include "ControlsUI/tone/CurveControl.h"
 #include "BatchWizardFixture.h"
+#include "ReferenceImage.h"
 #include "ScreenCapture.h"
 
 namespace {
@@ -123,16 +124,17 @@ TEST_F(BatchExposureTabTest, ResettingOnePageClearsEveryWarning) {
 // area clips; the page captures the control's points only on its change notices.
 TEST_F(BatchExposureTabTest, DISABLED_DraggingTheCurveStoresItsPoints) {
     MakePictures(1);
-    RunWizard([&](Wizard&, Page& page) {
+    RunWizard([&](Wizard& wizard, Page& page) {
         CDialogBatchProcessExposure* tab = OpenExposure(page);
         ASSERT_NE(tab, nullptr);
         tab->SelectSubPage(kExposureCurvesPage);
-        Settle(3);
+        wizard.Raise();
+        Settle(20);
         CCurveControl* curve = tab->GetCurvesPage()->GetCurveControl();
         const wxSize size = curve->GetClientSize();
         const int before = Renders(), delayedBefore = preview_->delayedRenders;
-        // A point of the straight line's upper part, pulled up, as a hand does it.
-        const wxPoint from(size.x * 3 / 4, size.y / 4), to(size.x * 3 / 4, size.y / 8);
+        // The middle of the straight line, pulled up, as a hand does it.
+        const wxPoint from(size.x / 2, size.y / 2), to(size.x / 2, size.y / 3);
         wxUIActionSimulator mouse;
         mouse.MouseMove(curve->ClientToScreen(from));
         Settle(5);
@@ -144,6 +146,7 @@ TEST_F(BatchExposureTabTest, DISABLED_DraggingTheCurveStoresItsPoints) {
         }
         mouse.MouseUp();
         ASSERT_TRUE(SettleUntil([&] { return !curve->HasCapture() && !curve->State().IsDragging(); }));
+        ASSERT_EQ(curve->GetPoints().size(), 3u) << "the control took the point";
         ASSERT_EQ(tab->GetCurvesPage()->GetPoints(kCurveComposite).size(), 3u) << "the page captured the point";
         const BatchCurvePoints points = Record(page)->GetRGBCurvePoints();
         ASSERT_EQ(points.size(), 3u);
@@ -164,15 +167,18 @@ TEST_F(BatchExposureTabTest, EyedroppersWaitWithoutAToolOnThePreview) {
     });
 }
 
-// The levels and curves pages shot in the light and the dark scheme for a person to look at.
-TEST_F(BatchExposureTabTest, TheLevelsAndCurvesPagesAreShotInBothSchemes) {
+// The four sub-pages shot in the light and the dark scheme for a person to look at; the levels
+// and curves pages compared with their references in the light one.
+TEST_F(BatchExposureTabTest, TheSubPagesLookAsTheirReferences) {
     MakePictures(1);
     for (const int scheme : {0, 2}) {
         ApplyUiColorScheme(scheme);
         RunWizard([&](Wizard& wizard, Page& page) {
             CDialogBatchProcessExposure* tab = OpenExposure(page);
             ASSERT_NE(tab, nullptr);
-            for (const auto& [sub, name] : {std::pair{kExposureLevelsPage, std::string("batch-exposure-levels")},
+            for (const auto& [sub, name] : {std::pair{kExposureBrightPage, std::string("batch-exposure-brightness")},
+                                            std::pair{kExposureLevelsPage, std::string("batch-exposure-levels")},
+                                            std::pair{kExposureAutoPage, std::string("batch-exposure-automatic")},
                                             std::pair{kExposureCurvesPage, std::string("batch-exposure-curves")}}) {
                 tab->SelectSubPage(sub);
                 wizard.Raise();
@@ -181,6 +187,9 @@ TEST_F(BatchExposureTabTest, TheLevelsAndCurvesPagesAreShotInBothSchemes) {
                 ASSERT_TRUE(shot.IsOk());
                 const std::string file = scheme == 0 ? name : name + "-dark";
                 if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/" + file + ".png");
+                if (scheme == 0 && sub != kExposureAutoPage && sub != kExposureBrightPage) {
+                    EXPECT_TRUE(MatchesReference(shot, name));
+                }
             }
         });
     }

@@ -43,6 +43,9 @@ public:
     CVykButtonST* GetWarningButton() const { return m_warning; }
 
 protected:
+    // Each of the page's two columns, and the height the notebook leaves the page.
+    int ColumnWidth() const;
+    int PageHeight() const;
     // The warning button at (x, y), pressed on all four sub-pages at once.
     void AddWarningButton(int id, int x, int y);
     // Asks the host for a new preview, when the page is not filling its controls.
@@ -61,8 +64,10 @@ public:
     static constexpr UINT kTitle = 26632;
     static constexpr int kExposureSlider = 10875, kContrastSlider = 10872, kFillLightSlider = 10876,
                          kBrightnessSlider = 10871, kGammaSlider = 10873, kReset = 10874, kWarning = 10869;
-    static constexpr UINT kExposureCaption = 27018, kContrastCaption = 26799, kFillLightCaption = 27216,
-                          kBrightnessCaption = 26737, kGammaCaption = 26800;
+    // The program's texts hold "Brightness" under 27018 and "Size" under 26737: the exposure slider
+    // takes the operation's own name and the brightness slider 27018.
+    static constexpr UINT kExposureCaption = 10631, kContrastCaption = 26799, kFillLightCaption = 27216,
+                          kBrightnessCaption = 27018, kGammaCaption = 26800;
 
     explicit CDialogBatchProcessExposureBright(CDialogBatchProcessExposure* container)
         : CBatchExposureSubPage(kTemplate, container) {}
