@@ -13,6 +13,7 @@
 #include "BatchWizard/BatchOperationRows.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/ButtonST.h"
+#include "ControlsUI/tone/HistogramMarker.h"
 #include "ControlsUI/tone/CurveControl.h"
 #include "BatchWizardFixture.h"
 #include "ReferenceImage.h"
@@ -157,13 +158,49 @@ TEST_F(BatchExposureTabTest, DISABLED_DraggingTheCurveStoresItsPoints) {
     });
 }
 
-TEST_F(BatchExposureTabTest, EyedroppersWaitWithoutAToolOnThePreview) {
+TEST_F(BatchExposureTabTest, APickInThePreviewCountsOnceTheEyedropperIsLatched) {
     MakePictures(1);
     RunWizard([&](Wizard&, Page& page) {
         CDialogBatchProcessExposure* tab = OpenExposure(page);
         ASSERT_NE(tab, nullptr);
-        for (int picker = 1; picker <= 3; ++picker)
-            EXPECT_FALSE(tab->GetLevelsPage()->GetPickerButton(picker)->IsEnabled()) << picker;
+        tab->SelectSubPage(kExposureLevelsPage);
+        Settle(3);
+        CDialogBatchProcessExposureLevels* levels = tab->GetLevelsPage();
+        ASSERT_TRUE(preview_->GetPixelPicker()) << "the levels page's tool picks on the preview";
+        CVykButtonST* black = levels->GetPickerButton(kBlackPicker);
+        ASSERT_TRUE(black->IsEnabled());
+        auto press = [&] {
+            wxCommandEvent click(wxEVT_BUTTON, black->GetId());
+            click.SetEventObject(black);
+            black->GetEventHandler()->ProcessEvent(click);
+            Settle(3);
+        };
+        // Blue 10, green 20, red 30.
+        const unsigned char bgr[3] = {10, 20, 30};
+        CBatchExposure* record = Record(page);
+        press();
+        EXPECT_EQ(levels->GetEyedroppers().pending, kBlackPicker);
+        preview_->GetPixelPicker()(bgr);
+        Settle(2);
+        EXPECT_EQ(levels->GetLevels().black[kLevelsLuminance], 0) << "an armed eyedropper picks nothing";
+        press();
+        const int before = Renders();
+        preview_->GetPixelPicker()(bgr);
+        Settle(2);
+        EXPECT_EQ(Renders(), before + 1);
+        EXPECT_EQ(record->GetLevel(CBatchExposure::kLuminance).black, 21);
+        EXPECT_EQ(record->GetLevel(CBatchExposure::kRed).black, 30);
+        EXPECT_EQ(record->GetLevel(CBatchExposure::kGreen).black, 20);
+        EXPECT_EQ(record->GetLevel(CBatchExposure::kBlue).black, 10);
+        EXPECT_EQ(levels->GetEdit(CDialogBatchProcessExposureLevels::kBlackEdit)->GetValue(), "21");
+        EXPECT_EQ(levels->GetPickedColour(), (std::array<unsigned char, 3>{10, 20, 30}));
+        press();
+        EXPECT_EQ(levels->GetEyedroppers().Pressed(), kNoPicker) << "the third press releases it";
+
+        // Leaving the levels page takes its tool off the preview.
+        page.SelectRow(RowOfType(CBatchProfile::kSepia));
+        Settle(3);
+        EXPECT_FALSE(preview_->GetPixelPicker());
     });
 }
 

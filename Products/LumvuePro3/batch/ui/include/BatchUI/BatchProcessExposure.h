@@ -37,6 +37,8 @@ public:
         : CTabFilterPageEx(templateId), m_container(container) {}
     int CreatePage(wxWindow* parent) override { return CreatePanel(parent) ? 1 : 0; }
     int GetHelpContextId() override { return kHelpTopic; }
+    // Only the levels page has a view tool: the others leave the host's tool alone.
+    void OnDeactivate() override {}
     // The warning button's state, without a notification.
     void SetWarning(bool on);
     bool GetWarning() const;
@@ -134,6 +136,7 @@ public:
     void LoadFromOperation(CBatchProOperation* operation, int initial) override;
     void StoreToOperation(CBatchProOperation* operation) override;
     void OnActivate() override;
+    void OnDeactivate() override { ReleaseViewTool(); }
     void SourceImageChanged() override;
     void RefreshViewTool() override { ResetValues(); }
     void Reset() override;
