@@ -15,6 +15,7 @@
 #include "EditUI/FilterControls.h"
 #include "EditUI/SurveyButton.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -311,6 +312,12 @@ void CDialogBatchProcessExposure::StoreToOperation(CBatchProOperation* operation
     exposure->SetCurrentTab(ExposureModeOfPage(GetSelectedSubPage()));
     exposure->SetPageFlag(1);
     for (CBatchExposureSubPage* page : Pages()) page->StoreToOperation(operation);
+    const BatchLevelRecord luminance = exposure->GetLevel(CBatchExposure::kLuminance);
+    test_events::Event("batch exposure stored")
+        .Add("mode", exposure->GetCurrentTab())
+        .Add("black", luminance.black)
+        .Add("white", luminance.white)
+        .Add("rgbPoints", int(exposure->GetRGBCurvePoints().size()));
 }
 
 void CDialogBatchProcessExposure::OnActivate() {

@@ -175,6 +175,10 @@ void CBatchProcessMainPage::BuildControls() {
 
     row->Add(m_pageTabs, 0, wxEXPAND);
     m_preview = MakeBatchPreview(this, m_context);
+    // The tabs that show the preview picture's histogram count it again.
+    m_preview->SetSourceChangedHandler([this] {
+        if (CTabFilterPageEx* tab = m_tabs.GetCurrent()) tab->SourceImageChanged();
+    });
     m_preview->GetWindow()->SetMinSize(dlu(220, 200));
     row->Add(m_preview->GetWindow(), 1, wxEXPAND | wxLEFT, dlu(4, 0).x);
     top->Add(row, 1, wxEXPAND);

@@ -281,6 +281,7 @@ void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
         case BatchPreviewEvent::kBothViews:
             m_source->SetImage(record.image);
             m_result->SetImage(record.image);
+            SourceChanged();
             break;
         case BatchPreviewEvent::kSourceView: m_source->SetImage(record.image); break;
         case BatchPreviewEvent::kResultView: m_result->SetImage(record.image); break;

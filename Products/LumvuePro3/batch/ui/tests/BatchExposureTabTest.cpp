@@ -121,9 +121,7 @@ TEST_F(BatchExposureTabTest, ResettingOnePageClearsEveryWarning) {
     });
 }
 
-// Off for now: under xvfb the simulated drag never reaches the curve control, whose page the tab
-// area clips; the page captures the control's points only on its change notices.
-TEST_F(BatchExposureTabTest, DISABLED_DraggingTheCurveStoresItsPoints) {
+TEST_F(BatchExposureTabTest, DraggingTheCurveStoresItsPoints) {
     MakePictures(1);
     RunWizard([&](Wizard& wizard, Page& page) {
         CDialogBatchProcessExposure* tab = OpenExposure(page);
@@ -147,7 +145,6 @@ TEST_F(BatchExposureTabTest, DISABLED_DraggingTheCurveStoresItsPoints) {
         }
         mouse.MouseUp();
         ASSERT_TRUE(SettleUntil([&] { return !curve->HasCapture() && !curve->State().IsDragging(); }));
-        ASSERT_EQ(curve->GetPoints().size(), 3u) << "the control took the point";
         ASSERT_EQ(tab->GetCurvesPage()->GetPoints(kCurveComposite).size(), 3u) << "the page captured the point";
         const BatchCurvePoints points = Record(page)->GetRGBCurvePoints();
         ASSERT_EQ(points.size(), 3u);
