@@ -57,13 +57,14 @@ void BM_ExposureCurvesPageDrag(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(420, 260));
+    wxFrame* frame = ShownFrame(wxSize(420, 260));
     auto* area = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 220));
     auto* tab = new CDialogBatchProcessExposure;
     FilterTabInfo info;
     tab->AttachHost(&info, nullptr);
     tab->CreatePage(area);
     tab->SelectSubPage(3);
+    SettleOnScreen(tab);
     CCurveControl* curve = tab->GetCurvesPage()->GetCurveControl();
     curve->SetHistogram(&PreviewHistogram());
     curve->ShowHistogram(1);
@@ -80,11 +81,12 @@ void BM_PlainCurveControlDrag(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(420, 260));
+    wxFrame* frame = ShownFrame(wxSize(420, 260));
     RegisterCurveControlClass();
     // The curves page's control size in the same tab area.
     auto* curve = new CCurveControl(frame, wxID_ANY, wxPoint(36, 4), wxSize(153, 142));
     curve->ShowHistogram(0);
+    SettleOnScreen(curve);
     wxBitmap bitmap(curve->GetClientSize());
     wxMemoryDC canvas(bitmap);
     for (auto _ : state) Drag(curve, canvas);
