@@ -29,7 +29,7 @@ namespace {
 
 using Page = CDialogBatchProcessExposureLevels;
 
-constexpr int kLeft = 8, kRow = 22, kEdit = 48, kSpin = CVykSpinButtonCtrl::kWidth;
+constexpr int kLeft = 8, kRow = 22, kEdit = 52, kSpin = CVykSpinButtonCtrl::kWidth;
 // The edits in the order of the page's array, with their spins.
 constexpr std::array<int, 5> kEditIds{Page::kBlackEdit, Page::kGammaEdit, Page::kWhiteEdit, Page::kBlackClipEdit,
                                       Page::kWhiteClipEdit};
