@@ -194,6 +194,24 @@ TEST_F(BatchExposureTabTest, APickInThePreviewCountsOnceTheEyedropperIsLatched) 
         press();
         EXPECT_EQ(levels->GetEyedroppers().Pressed(), kNoPicker) << "the third press releases it";
 
+        // The grey eyedropper's gamma puts the grey marker at the mirror of the picked level: a
+        // quarter grey (64 of 0 … 255 after a reset) gives gamma 10^(2 × 63 ÷ 253 − 1), about
+        // 0.315, which the marker shows near level 191 (see deviations.md).
+        levels->Reset();
+        Settle(2);
+        CVykButtonST* grey = levels->GetPickerButton(kGreyPicker);
+        for (int i = 0; i < 2; ++i) {
+            wxCommandEvent click(wxEVT_BUTTON, grey->GetId());
+            click.SetEventObject(grey);
+            grey->GetEventHandler()->ProcessEvent(click);
+            Settle(3);
+        }
+        const unsigned char quarter[3] = {64, 64, 64};
+        preview_->GetPixelPicker()(quarter);
+        Settle(2);
+        EXPECT_NEAR(levels->GetLevels().gamma[kLevelsLuminance], 0.3148, 1e-3);
+        EXPECT_NEAR(levels->GetMarker()->GetMarker(CHistogramMarkerState::kGrey), 191, 1);
+
         // Leaving the levels page takes its tool off the preview.
         page.SelectRow(RowOfType(CBatchProfile::kSepia));
         Settle(3);
