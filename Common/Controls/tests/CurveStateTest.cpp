@@ -220,3 +220,19 @@ TEST(CurveState, HistogramIsCopiedAndNeedsAHeight) {
     curve.SetChannel(1);
     EXPECT_EQ(curve.HistogramColour(), RGB(0, 0, 215));
 }
+
+// The owner reads the points in the change notice of the press, before any paint samples the
+// curve: a point just added or removed is already in what it reads.
+TEST(CurveState, PointsReadRightAfterAPressIncludeTheNewPoint) {
+    CCurveState curve(153, 117);
+    ASSERT_TRUE(curve.ButtonDown(76, 58));
+    EXPECT_EQ(curve.GetPoints(), (Pairs{{0, 117}, {76, 58}, {153, 0}}));
+    ASSERT_TRUE(curve.MouseMove(76, 20));
+    ASSERT_FALSE(curve.ButtonUp(76, 20));
+    EXPECT_EQ(curve.GetPoints(), (Pairs{{0, 117}, {76, 20}, {153, 0}}));
+    // Dragged out below the control: the inner point goes at once.
+    ASSERT_FALSE(curve.ButtonDown(76, 20));
+    ASSERT_TRUE(curve.MouseMove(76, 200));
+    ASSERT_TRUE(curve.ButtonUp(76, 200));
+    EXPECT_EQ(curve.GetPoints(), (Pairs{{0, 117}, {153, 0}}));
+}

@@ -59,7 +59,9 @@ void CCurveState::SetPoints(const std::vector<Pair>& pairs) {
 }
 
 std::vector<CCurveState::Pair> CCurveState::GetPoints() const {
-    const int n = std::min(m_interpolator.GetCount(), m_points.GetSize());
+    // The point list itself: the interpolator is loaded from it only when a curve is sampled or
+    // drawn, so its count lags behind a point just added or removed by the mouse.
+    const int n = std::min(m_points.GetSize(), int(CurveInterpolator::kMaxPoints));
     std::vector<Pair> pairs(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) pairs[size_t(i)] = {m_points[i].x, m_points[i].y};
     return pairs;

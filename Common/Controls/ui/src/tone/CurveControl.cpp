@@ -1,5 +1,9 @@
 #include "ControlsUI/tone/CurveControl.h"
 
+#include <algorithm>
+
+#include <wx/dcmemory.h>
+
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/MemDC.h"
 #include "FoundationUI/CurveDrawing.h"
@@ -131,7 +135,58 @@ void CCurveControl::OnPaint(wxPaintEvent&) {
     Draw(*mem);
 }
 
+namespace {
+
+void Polyline(wxDC& dc, const std::vector<POINT>& points, const wxColour& colour) {
+    if (points.size() < 2) return;
+    const std::vector<wxPoint> p = TonePoints(points);
+    dc.SetPen(wxPen(colour));
+    dc.DrawLines(int(p.size()), p.data());
+}
+
+}  // namespace
+
+bool CCurveControl::Backdrop::operator==(const Backdrop& other) const {
+    const auto same = [](const std::vector<POINT>& a, const std::vector<POINT>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const POINT& p, const POINT& q) { return p.x == q.x && p.y == q.y; });
+    };
+    return width == other.width && height == other.height && background == other.background &&
+           histogramColour == other.histogramColour && face == other.face && same(marker, other.marker) &&
+           same(reference, other.reference) && same(histogram, other.histogram);
+}
+
+CCurveControl::Backdrop CCurveControl::BackdropNow() const {
+    Backdrop now;
+    now.width = m_state.Width();
+    now.height = m_state.Height();
+    now.background = m_state.GetBackground();
+    now.marker = m_state.MarkerTriangle();
+    now.reference = m_state.ReferenceLine();
+    now.histogram = m_state.HistogramPolygon();
+    now.histogramColour = m_state.HistogramColour();
+    now.face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    return now;
+}
+
 void CCurveControl::Draw(wxDC& dc) {
+    const int w = m_state.Width(), h = m_state.Height();
+    Backdrop now = BackdropNow();
+    if (w > 0 && h > 0 && (!m_backdrop.IsOk() || !(now == m_backdropDrawn))) {
+        m_backdrop = wxBitmap(w, h, 24);
+        wxMemoryDC backdrop(m_backdrop);
+        DrawBackdrop(backdrop);
+        backdrop.SelectObject(wxNullBitmap);
+        m_backdropDrawn = std::move(now);
+    }
+    if (m_backdrop.IsOk()) dc.DrawBitmap(m_backdrop, 0, 0);
+
+    Polyline(dc, m_state.GammaLine(), wxColour(255, 255, 0));
+    Polyline(dc, m_state.CurveLine(), *wxWHITE);
+    DrawControlPoints(dc, m_state.Points());
+}
+
+void CCurveControl::DrawBackdrop(wxDC& dc) {
     const int w = m_state.Width(), h = m_state.Height();
     const int background = m_state.GetBackground();
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -163,19 +218,13 @@ void CCurveControl::Draw(wxDC& dc) {
     for (int y : m_state.GridY()) dc.DrawRectangle(0, y, w, 1);
     for (int x : m_state.GridX()) dc.DrawRectangle(x, 0, 1, h);
 
-    const auto polyline = [&](const std::vector<POINT>& points, const wxColour& colour) {
-        if (points.size() < 2) return;
-        const std::vector<wxPoint> p = TonePoints(points);
-        dc.SetPen(wxPen(colour));
-        dc.DrawLines(int(p.size()), p.data());
-    };
     const std::vector<wxPoint> marker = TonePoints(m_state.MarkerTriangle());
     if (!marker.empty()) {
         dc.SetPen(wxPen(wxColour(200, 200, 200)));
         dc.SetBrush(*wxBLACK_BRUSH);
         dc.DrawPolygon(int(marker.size()), marker.data());
     }
-    polyline(m_state.ReferenceLine(), wxColour(80, 80, 80));
+    Polyline(dc, m_state.ReferenceLine(), wxColour(80, 80, 80));
     const std::vector<wxPoint> histogram = TonePoints(m_state.HistogramPolygon());
     if (!histogram.empty()) {
         const wxColour colour = ToneColour(m_state.HistogramColour());
@@ -183,7 +232,5 @@ void CCurveControl::Draw(wxDC& dc) {
         dc.SetBrush(wxBrush(colour));
         dc.DrawPolygon(int(histogram.size()), histogram.data());
     }
-    polyline(m_state.GammaLine(), wxColour(255, 255, 0));
-    polyline(m_state.CurveLine(), *wxWHITE);
-    DrawControlPoints(dc, m_state.Points());
 }
+

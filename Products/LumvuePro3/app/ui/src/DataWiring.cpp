@@ -25,6 +25,7 @@
 #include "EditUI/ColourCorrectionPages.h"
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/LocalContrastPages.h"
+#include "BatchUI/BatchProcessExposure.h"
 #include "EditUI/NoiseSharpnessPages.h"
 #include "EditUI/EdgeEffectDlgs.h"
 #include "EditUI/UserDefinedConvolutionDlg.h"
@@ -247,6 +248,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterBatchDetailTabs();
     RegisterBatchVignetteTab();
     RegisterBatchLceTab();
+    RegisterBatchExposureTab();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

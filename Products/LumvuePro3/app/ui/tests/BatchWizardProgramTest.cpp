@@ -412,3 +412,76 @@ TEST_F(BatchWizardProgramTest, APresetSavedInTheWizardIsLoadedAtTheNextStart) {
     Output("xdotool windowfocus --sync " + wizard + " key Escape");
     Finish(pid);
 }
+
+namespace {
+
+// The exposure row's text, the exposure tab's Levels and Curves tabs, the levels page's black
+// eyedropper, a point of the result view, and the middle of the curves page's curve.
+const wxPoint kExposureText(100, 316), kLevelsTab(161, 652), kCurvesTab(336, 652), kBlackPicker(228, 688),
+    kResultPoint(600, 433), kCurveMiddle(132, 734);
+
+// The number after `"key":` in an event's line; -1 without one.
+int FieldOf(const std::string& line, const std::string& key) {
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 3);
+}
+
+class BatchExposureProgramTest : public BatchWizardProgramTest {
+protected:
+    void SetUp() override {
+        BatchWizardProgramTest::SetUp();
+        for (const char* name : {"a-red.jpg", "b-green.jpg", "c-blue.jpg"}) fs::remove(root_ / "pictures" / name);
+        // A grey ramp from left to right: what the levels and curves do shows at once.
+        Output("convert -size 320x240 gradient:black-white -rotate 90 '" + (root_ / "pictures" / "ramp.jpg").string() + "'");
+    }
+};
+
+}  // namespace
+
+// The exposure row opens the tab with its four sub-pages over the preview; on the levels page the
+// black eyedropper, pressed twice, takes its point from a click into the preview; on the curves
+// page the RGB curve's middle is dragged up. The preview darkens and lightens as set.
+TEST_F(BatchExposureProgramTest, TheExposureTabsLevelsAndCurvesChangeThePreview) {
+    StoreColorScheme(kAppKey, 0);
+    pid_t pid = 0;
+    const std::string wizard = OpenWizard(pid, 1);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+    const auto click = [&](wxPoint at) {
+        Output("xdotool mousemove --window " + wizard + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    };
+    Events().Mark();
+    click(kExposureText);
+    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":6"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-exposure-tab.png");
+
+    // Levels: the black eyedropper armed, latched, then a click on the lighter part of the ramp.
+    Events().Mark();
+    click(kLevelsTab);
+    EXPECT_FALSE(WaitForEvent("batch exposure stored", {"\"mode\":12", "\"black\":0"}).empty()) << Events().Since();
+    click(kBlackPicker);
+    Output("xdotool sleep 0.4");
+    click(kBlackPicker);
+    Output("xdotool sleep 0.4");
+    Events().Mark();
+    click(kResultPoint);
+    const std::string picked = WaitForEvent("batch exposure stored", {"\"mode\":12"});
+    ASSERT_FALSE(picked.empty()) << Events().Since();
+    EXPECT_GT(FieldOf(picked, "black"), 100) << picked;
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":6"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-exposure-levels-picked.png");
+
+    // Curves: the RGB curve's middle pulled up.
+    Events().Mark();
+    click(kCurvesTab);
+    EXPECT_FALSE(WaitForEvent("batch exposure stored", {"\"mode\":14", "\"rgbPoints\":2"}).empty()) << Events().Since();
+    Events().Mark();
+    Output("xdotool mousemove --window " + wizard + " " + std::to_string(kCurveMiddle.x) + " " +
+           std::to_string(kCurveMiddle.y) + " mousedown 1 sleep 0.1 mousemove --window " + wizard + " " +
+           std::to_string(kCurveMiddle.x) + " " + std::to_string(kCurveMiddle.y - 20) + " sleep 0.1 mousemove --window " +
+           wizard + " " + std::to_string(kCurveMiddle.x) + " " + std::to_string(kCurveMiddle.y - 40) + " sleep 0.1 mouseup 1");
+    EXPECT_FALSE(WaitForEvent("batch exposure stored", {"\"mode\":14", "\"rgbPoints\":3"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":6"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-exposure-curves-dragged.png");
+    Output("xdotool windowfocus --sync " + wizard + " key Escape");
+    Finish(pid);
+}

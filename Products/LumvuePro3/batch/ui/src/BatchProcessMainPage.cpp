@@ -24,6 +24,8 @@
 #include "ControlsUI/lists/XListCtrl.h"
 #include "Data/Asset.h"
 #include "Edit/EditMaskBuffer.h"
+#include "Edit/Subject.h"
+#include "EditUI/PickerTools.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
@@ -173,6 +175,10 @@ void CBatchProcessMainPage::BuildControls() {
 
     row->Add(m_pageTabs, 0, wxEXPAND);
     m_preview = MakeBatchPreview(this, m_context);
+    // The tabs that show the preview picture's histogram count it again.
+    m_preview->SetSourceChangedHandler([this] {
+        if (CTabFilterPageEx* tab = m_tabs.GetCurrent()) tab->SourceImageChanged();
+    });
     m_preview->GetWindow()->SetMinSize(dlu(220, 200));
     row->Add(m_preview->GetWindow(), 1, wxEXPAND | wxLEFT, dlu(4, 0).x);
     top->Add(row, 1, wxEXPAND);
@@ -555,16 +561,25 @@ void CBatchProcessMainPage::GetDisplayImage(CDIBPtr* out, int) {
     if (out) *out = m_preview->GetPreviewImage();
 }
 
-void* CBatchProcessMainPage::CreateTool(ToolGuid, const ToolInfo*) {
+void* CBatchProcessMainPage::CreateTool(ToolGuid tool, const ToolInfo*) {
     DeleteTool();
-    // The batch view tools come with the preview that renders; until then no tab gets one and
-    // the result view keeps none.
-    return nullptr;
+    // Of the view tools only the colour picker exists on the batch preview: clicks on the result
+    // view report the pixel of the picture under them (the other tools come with their tabs).
+    if (!(tool == CColorSelectTool::kId)) return nullptr;
+    m_picker = std::make_unique<CSubject>();
+    m_toolInstalled = true;
+    m_preview->SetPixelPicker([this](const unsigned char bgr[3]) {
+        unsigned char pixel[3] = {bgr[0], bgr[1], bgr[2]};
+        if (m_picker) m_picker->Notify(CColorSelectTool::kPickedEvent, pixel);
+    });
+    return m_picker.get();
 }
 
 void CBatchProcessMainPage::DeleteTool() {
     if (!m_toolInstalled) return;
     m_toolInstalled = false;
+    m_preview->SetPixelPicker({});
+    m_picker.reset();
     if (CurrentType() == CBatchProfile::kResize) EndLayering();
 }
 

@@ -75,12 +75,30 @@ void CBatchPreviewPane::OnPaint(wxPaintEvent&) {
     dc.SetBackground(wxBrush(GetBackgroundColour()));
     dc.Clear();
     if (m_image.IsNull()) return;
+    const wxRect r = GetImageRect();
+    DrawDIB(m_image, dc, RECT{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1}, 4);
+}
+
+wxRect CBatchPreviewPane::GetImageRect() const {
+    if (m_image.IsNull() || m_image->GetWidth() <= 0 || m_image->GetHeight() <= 0) return {};
     // The renders come at the display scale; a larger picture is fitted.
     const wxSize client = GetClientSize();
     const double scale = std::min({1.0, double(client.x) / m_image->GetWidth(), double(client.y) / m_image->GetHeight()});
     const int w = std::max(1, int(m_image->GetWidth() * scale)), h = std::max(1, int(m_image->GetHeight() * scale));
-    const int x = (client.x - w) / 2, y = (client.y - h) / 2;
-    DrawDIB(m_image, dc, RECT{x, y, x + w, y + h}, 4);
+    return wxRect((client.x - w) / 2, (client.y - h) / 2, w, h);
+}
+
+void CBatchRenderingPreview::OnResultClicked(wxMouseEvent& event) {
+    event.Skip();
+    const CDIBPtr picture = GetPreviewImage();
+    const wxRect r = m_result->GetImageRect();
+    if (!GetPixelPicker() || picture.IsNull() || r.IsEmpty() || !r.Contains(event.GetPosition())) return;
+    // The operation's input under the click: the result view shows the same picture's place.
+    const int x = std::clamp(int(int64_t(event.GetX() - r.x) * picture->GetWidth() / r.width), 0, picture->GetWidth() - 1);
+    const int y = std::clamp(int(int64_t(event.GetY() - r.y) * picture->GetHeight() / r.height), 0, picture->GetHeight() - 1);
+    unsigned char bgr[3] = {0, 0, 0};
+    picture->GetPixelRGB(x, y, bgr);
+    GetPixelPicker()(bgr);
 }
 
 // ---------------------------------------------------------------- the preview
@@ -98,6 +116,7 @@ CBatchRenderingPreview::CBatchRenderingPreview(wxWindow* parent, CBatchContext* 
     auto* views = new wxBoxSizer(wxHORIZONTAL);
     m_source = new CBatchPreviewPane(this, "PreviewSource");
     m_result = new CBatchPreviewPane(this, "PreviewResult");
+    m_result->Bind(wxEVT_LEFT_DOWN, &CBatchRenderingPreview::OnResultClicked, this);
     views->Add(m_source, 1, wxEXPAND | wxRIGHT, FromDIP(2));
     views->Add(m_result, 1, wxEXPAND);
     sizer->Add(views, 1, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(6));
@@ -262,6 +281,7 @@ void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
         case BatchPreviewEvent::kBothViews:
             m_source->SetImage(record.image);
             m_result->SetImage(record.image);
+            SourceChanged();
             break;
         case BatchPreviewEvent::kSourceView: m_source->SetImage(record.image); break;
         case BatchPreviewEvent::kResultView: m_result->SetImage(record.image); break;

@@ -56,9 +56,25 @@ private:
     void OnMotion(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void Changed();
+    // What lies behind the curve: the field, the grid, the marker, the reference line and the
+    // histogram.
+    void DrawBackdrop(wxDC& dc);
+
+    // The backdrop as last drawn and what it was drawn from: a drag moves only the curve and its
+    // points, so the histogram's polygon is filled once, not at every move.
+    struct Backdrop {
+        int width = 0, height = 0, background = 0;
+        std::vector<POINT> marker, reference, histogram;
+        COLORREF histogramColour = 0;
+        wxColour face;
+        bool operator==(const Backdrop& other) const;
+    };
+    Backdrop BackdropNow() const;
 
     CCurveState m_state{0, 0};
     wxBitmap m_field;  // the colour field, kept until the background or the size changes
+    wxBitmap m_backdrop;
+    Backdrop m_backdropDrawn;
 };
 
 // Other pages register the window class before they make the control; nothing needs registering

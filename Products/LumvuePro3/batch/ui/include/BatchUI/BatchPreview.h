@@ -64,6 +64,20 @@ public:
     virtual void SelectRow(int /*row*/, bool /*tabHasTool*/) {}
     // How many files the page's list holds: without one nothing is rendered.
     virtual void SetFileCount(int /*count*/) {}
+    // While set, a click on the result view reports the preview picture's pixel under it (blue,
+    // green, red); a click beside the picture reports nothing. Empty: clicks pick nothing.
+    using PixelPicked = std::function<void(const unsigned char bgr[3])>;
+    virtual void SetPixelPicker(PixelPicked picked) { m_picked = std::move(picked); }
+    const PixelPicked& GetPixelPicker() const { return m_picked; }
+    // Called on the user-interface thread when the preview picture (GetPreviewImage) is new.
+    void SetSourceChangedHandler(std::function<void()> handler) { m_sourceChanged = std::move(handler); }
+    void SourceChanged() {
+        if (m_sourceChanged) m_sourceChanged();
+    }
+
+private:
+    PixelPicked m_picked;
+    std::function<void()> m_sourceChanged;
 };
 
 using BatchPreviewFactory = std::function<std::unique_ptr<IBatchPreview>(wxWindow* parent)>;

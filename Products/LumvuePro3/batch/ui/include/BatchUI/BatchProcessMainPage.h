@@ -17,6 +17,7 @@
 #include "BatchWizard/BatchOperationRows.h"
 #include "BatchWizard/BatchWizardRules.h"
 #include "Edit/FilterCB.h"
+#include "Edit/Subject.h"
 #include "Foundation/Observer.h"
 
 class CBatchContext;
@@ -24,6 +25,7 @@ class CBatchProcessFileListDlg;
 class CBatchProfile;
 class CControlEvent;
 class CDirRefTable;
+class CSubject;
 class CTabFilterPageEx;
 class CXListCtrl;
 class IBrowser;
@@ -110,7 +112,7 @@ public:
     /*  4 */ void GetDisplayImage(CDIBPtr* out, int convert) override;
     /*  5 */ void GetSourceImage(CDIBPtr* out) override { GetDisplayImage(out, 0); }
     /*  6 */ void* CreateTool(ToolGuid tool, const ToolInfo* info) override;
-    /*  7 */ void* GetTool() override { return nullptr; }
+    /*  7 */ void* GetTool() override { return m_picker.get(); }
     /*  8 */ void DeleteTool() override;
     /*  9 */ void CreateFilterGrid() override {}
     /* 10 */ void* GetFilterGrid() override { return nullptr; }
@@ -220,6 +222,9 @@ private:
     wxPanel* m_tabArea = nullptr;
     CBatchProcessFileListDlg* m_fileList = nullptr;
     std::unique_ptr<IBatchPreview> m_preview;
+    // The colour-select tool of the levels page: clicks on the result view reach its observers.
+    // Made before the tabs, so that it outlives the pages that observe it.
+    std::unique_ptr<CSubject> m_picker;
     CBatchTabPageMap m_tabs;
     std::unique_ptr<KeyFilter> m_keys;
 

@@ -45,6 +45,8 @@ public:
     CBatchPreviewPane(wxWindow* parent, const wxString& name);
     void SetImage(const CDIBPtr& image);
     const CDIBPtr& GetImage() const { return m_image; }
+    // Where the picture is drawn in the client area (empty without one).
+    wxRect GetImageRect() const;
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -96,6 +98,7 @@ public:
 
 private:
     void OnRendered(wxThreadEvent& event);
+    void OnResultClicked(wxMouseEvent& event);
     void ShowViews();
     wxTimer* TimerOf(int id);
 
