@@ -151,6 +151,8 @@ int RefreshCount(DATA4* d) {
     uint8_t b[4];
     if (!d->dbf.readAt(4, b, 4)) return Fail(d->code, e4read, d->path + ": cannot read the record count", d->path);
     uint32_t n = win::Load32(b, win::ByteOrder::Little);
+    // The count seen before was checked against the file then: only a new one is again.
+    if (n == d->recCount) return 0;
     int64_t size = d->dbf.size();
     if (uint64_t{d->headerLen} + uint64_t{n} * d->recordLen > uint64_t(size))
         return Fail(d->code, e4data, d->path + ": record count " + std::to_string(n) + " runs past the end of the file", d->path);

@@ -244,6 +244,58 @@ TEST_F(IndexTest, UniqueTagsRefuseSkipAndIgnoreFilteredRecords) {
     d4close(u);
 }
 
+// A filtered unique tag beside an unfiltered one of the same expression (the id tag of live
+// records beside the one of all) is checked only where the unfiltered one may not answer for
+// it: when that one clashed (and only skips), or when the expression differs.
+TEST_F(IndexTest, FilteredUniqueTagsAreCheckedWhereTheirUnfilteredTwinCannotAnswer) {
+    FIELD4INFO f[] = {{"K", 'C', 6, 0, 0}, {"N", 'C', 6, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    TAG4INFO t[] = {{"ALL_K", "K", nullptr, r4unique, 0},
+                    {"LIVE_K", "K", ".NOT. DELETED()", r4unique, 0},
+                    {"LIVE_N", "N", ".NOT. DELETED()", r4unique, 0},
+                    {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* u = d4create(c, F("twins").c_str(), f, t);
+    ASSERT_NE(u, nullptr) << error4text(c, error4code(c));
+    auto add = [&](const char* k, const char* n) {
+        d4appendStart(u, 0);
+        f4assign(d4field(u, "K"), k);
+        f4assign(d4field(u, "N"), n);
+        return d4append(u);
+    };
+    ASSERT_EQ(add("a", "x"), 0);
+    struct Case {
+        const char* k;
+        const char* n;
+        int allMode;  // ALL_K's answer to a clash
+        bool deleteFirst;  // record 1 ("a", "x") is deleted before the add
+        int expected;
+    } cases[] = {
+        {"a", "y", r4unique, false, r4unique},          // ALL_K refuses
+        {"b", "x", r4unique, false, r4unique},          // ALL_K passes; LIVE_N has its own key
+        {"b", "y", r4unique, false, 0},
+        {"c", "x", r4unique, true, 0},                  // the deleted "x" passes no filter
+        {"a", "z", r4unique, true, r4unique},           // ALL_K still holds the deleted "a"
+        {"a", "w", r4uniqueContinue, true, r4uniqueContinue},  // left out of ALL_K, into LIVE_K
+        {"a", "v", r4uniqueContinue, true, r4unique},   // ALL_K only skips: LIVE_K has the live "a"
+    };
+    bool deleted = false;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.k) + "/" + k.n);
+        if (k.deleteFirst && !deleted) {
+            ASSERT_EQ(d4go(u, 1), 0);
+            d4delete(u);
+            ASSERT_EQ(d4write(u, -1), 0);
+            deleted = true;
+        }
+        t4uniqueSet(d4tag(u, "ALL_K"), k.allMode);
+        const long before = d4recCount(u);
+        EXPECT_EQ(add(k.k, k.n), k.expected);
+        EXPECT_EQ(d4recCount(u), before + (k.expected == r4unique ? 0 : 1));
+    }
+    ASSERT_EQ(d4flush(u), 0);
+    EXPECT_EQ(i4check(d4index(u, nullptr)), 0) << error4text(c, error4code(c));
+    d4close(u);
+}
+
 TEST_F(IndexTest, LogicalKeysAndSkipsBothWays) {
     d4go(d, 2);
     d4delete(d);
