@@ -214,8 +214,8 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
             d->cursorValid = true;
         }
         if (!shared) {  // deferred: collected, written at flush or unlock; the entries move in
-            if (!ch.oldEntry.empty()) ch.tag->deferred.insert_or_assign(std::move(ch.oldEntry), false);
-            if (!ch.newEntry.empty() && !ch.skip) ch.tag->deferred.insert_or_assign(std::move(ch.newEntry), true);
+            if (!ch.oldEntry.empty()) ch.tag->deferred.Set(std::move(ch.oldEntry), false);
+            if (!ch.newEntry.empty() && !ch.skip) ch.tag->deferred.Set(std::move(ch.newEntry), true);
         }
     }
     if (indexNow) {

@@ -1,6 +1,8 @@
 #include "TestUtil.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -49,6 +51,17 @@ protected:
         EngineTest::TearDown();
     }
     std::string Name() { return Trim(f4str(d4field(d, "NAME"))); }
+    // The record numbers of every tag in its order.
+    std::vector<std::vector<long>> TagOrders() {
+        std::vector<std::vector<long>> out;
+        for (TAG4* t = d4tagNext(d, nullptr); t; t = d4tagNext(d, t)) {
+            d4tagSelect(d, t);
+            std::vector<long> recs;
+            for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) recs.push_back(d4recNo(d));
+            out.push_back(recs);
+        }
+        return out;
+    }
     DATA4* d = nullptr;
 };
 
@@ -337,19 +350,63 @@ TEST_F(IndexTest, RandomEditsKeepEveryTagEqualToARebuild) {
         }
     }
     d4flush(d);
-    auto snapshot = [&] {
-        std::vector<std::vector<long>> out;
-        for (TAG4* t = d4tagNext(d, nullptr); t; t = d4tagNext(d, t)) {
-            d4tagSelect(d, t);
-            std::vector<long> recs;
-            for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) recs.push_back(d4recNo(d));
-            out.push_back(recs);
-        }
-        return out;
-    };
-    auto incremental = snapshot();
+    auto incremental = TagOrders();
     ASSERT_EQ(d4reindex(d), 0);
-    EXPECT_EQ(snapshot(), incremental);
+    EXPECT_EQ(TagOrders(), incremental);
+}
+
+// A handle holding the table defers its key changes and seeks among them: a seek between the
+// changes sees each entry's last change, and the tags written when the lock ends equal a rebuild.
+TEST_F(IndexTest, DeferredChangesSeekBetweenAndWriteAsARebuild) {
+    ASSERT_EQ(d4lockAll(d), 0);
+    std::mt19937 rng(11);
+    std::map<long, std::string> names;  // every record's name, deleted ones too (NAME_TAG has no filter)
+    for (long r = 1; r <= d4recCount(d); ++r) names[r] = "";
+    for (auto& [r, name] : names) {
+        d4go(d, r);
+        f4assign(d4field(d, "NAME"), "N00");
+        name = "N00";
+    }
+    auto nameOf = [&] {
+        char n[8];
+        std::snprintf(n, sizeof n, "N%02u", unsigned(rng() % 40));
+        return std::string(n);
+    };
+    for (int i = 0; i < 600; ++i) {
+        const int op = static_cast<int>(rng() % 4);
+        if (op == 3) {
+            const std::string wanted = nameOf();
+            d4tagSelect(d, d4tag(d, "NAME_TAG"));
+            const bool held = std::any_of(names.begin(), names.end(), [&](const auto& e) { return e.second == wanted; });
+            const int rc = d4seek(d, wanted.c_str());
+            ASSERT_EQ(rc == 0, held) << wanted << " at step " << i;
+            if (held) {
+                ASSERT_EQ(Name(), wanted);
+            }
+            continue;
+        }
+        const std::string name = nameOf();
+        if (op == 0) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), name.c_str());
+            ASSERT_EQ(d4append(d), 0);
+            names[d4recNo(d)] = name;
+            continue;
+        }
+        const long r = 1 + static_cast<long>(rng() % static_cast<unsigned>(d4recCount(d)));
+        ASSERT_EQ(d4go(d, r), 0);
+        if (op == 2) {
+            d4deleted(d) ? d4recall(d) : d4delete(d);
+        } else {
+            f4assign(d4field(d, "NAME"), name.c_str());
+            names[r] = name;
+        }
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    auto incremental = TagOrders();
+    ASSERT_EQ(d4reindex(d), 0);
+    EXPECT_EQ(TagOrders(), incremental);
 }
 
 }  // namespace
