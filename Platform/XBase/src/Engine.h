@@ -101,6 +101,35 @@ struct FIELD4 {
     std::string memo;
 };
 
+namespace xbase {
+
+// A deferring handle's changes of one tag not yet in its edited pages: entry -> present, the
+// last change of an entry winning. Changes are collected as they come and put in order only
+// when something reads them (a seek or unique check of the tag, or the write of the batch):
+// a batch's tags that nobody seeks meanwhile sort their thousands of entries once instead of
+// placing each in a tree.
+class DeferredKeys {
+public:
+    void Set(std::string&& entry, bool present) { pending_.emplace_back(std::move(entry), present); }
+    // Every change in entry order.
+    const std::map<std::string, bool>& Sorted();
+    bool empty() const { return pending_.empty() && sorted_.empty(); }
+    // At least the number of entries (an entry changed twice may count twice).
+    size_t size() const { return pending_.size() + sorted_.size(); }
+    void clear() {
+        pending_.clear();
+        sorted_.clear();
+    }
+    // Every change in entry order, moved out; none are left.
+    std::vector<std::pair<std::string, bool>> Take();
+
+private:
+    std::vector<std::pair<std::string, bool>> pending_;  // in the order made
+    std::map<std::string, bool> sorted_;
+};
+
+}  // namespace xbase
+
 struct TAG4 {
     DATA4* data = nullptr;
     std::string name;
@@ -121,9 +150,9 @@ struct TAG4 {
     // Entries are read from the file when first needed (LoadTag), not when the index opens,
     // and dropped when another program changes the tag.
     bool loaded = false;
-    // A deferring handle's changes not yet in its edited pages: entry -> present, the last
-    // change of an entry winning. `edited`: the handle's edited pages hold changes of the tag.
-    std::map<std::string, bool> deferred;
+    // A deferring handle's changes not yet in its edited pages. `edited`: the handle's edited
+    // pages hold changes of the tag.
+    xbase::DeferredKeys deferred;
     bool edited = false;
 };
 

@@ -152,6 +152,10 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     }
     std::vector<KeyChange> changes;
     int result = 0;
+    // The expressions of the unfiltered unique tags whose new key clashed with nothing: a
+    // filtered tag of the same expression holds a subset of their entries (the id tag of live
+    // records beside the one of all records) and cannot clash either.
+    std::vector<const std::string*> clear;
     if (ix) {
         for (auto& t : ix->tags) {
             KeyChange ch{t.get(), {}, CurrentEntry(t.get(), rec)};
@@ -165,12 +169,16 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
                 if (!append || ch.newEntry.empty()) continue;
                 ch.oldEntry.clear();
             }
-            if (t->unique && !ch.newEntry.empty()) {
+            const bool covered = t->filter && std::any_of(clear.begin(), clear.end(), [&](const std::string* e) {
+                                     return *e == t->exprText;
+                                 });
+            if (t->unique && !ch.newEntry.empty() && !covered) {
                 // The tag's pages as they are now (under the index lock when shared), with what
                 // this handle deferred.
                 const std::string key = ch.newEntry.substr(0, ch.newEntry.size() - 4);
                 bool clash = false;
                 if (int rc = UniqueClash(d, t.get(), key, static_cast<uint32_t>(rec), clash); rc < 0) return rc;
+                if (!clash && !t->filter) clear.push_back(&t->exprText);
                 if (clash) {
                     if (t->uniqueMode == r4unique) {
                         d->code->errorText = d->path + ": tag " + t->name + " refused a duplicate key";
@@ -194,10 +202,6 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
         return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
     }
     for (auto& ch : changes) {
-        if (!shared) {  // deferred: collected, written at flush or unlock
-            if (!ch.oldEntry.empty()) ch.tag->deferred[ch.oldEntry] = false;
-            if (!ch.newEntry.empty() && !ch.skip) ch.tag->deferred[ch.newEntry] = true;
-        }
         if (ch.tag->loaded) {  // a tag held in memory follows the change
             if (!ch.oldEntry.empty()) ch.tag->entries.erase(ch.oldEntry);
             if (!ch.newEntry.empty() && !ch.skip) {
@@ -208,6 +212,10 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
         if (ch.tag == d->selected && !ch.newEntry.empty() && !ch.skip) {
             d->cursor = ch.newEntry;
             d->cursorValid = true;
+        }
+        if (!shared) {  // deferred: collected, written at flush or unlock; the entries move in
+            if (!ch.oldEntry.empty()) ch.tag->deferred.Set(std::move(ch.oldEntry), false);
+            if (!ch.newEntry.empty() && !ch.skip) ch.tag->deferred.Set(std::move(ch.newEntry), true);
         }
     }
     if (indexNow) {

@@ -151,6 +151,8 @@ int RefreshCount(DATA4* d) {
     uint8_t b[4];
     if (!d->dbf.readAt(4, b, 4)) return Fail(d->code, e4read, d->path + ": cannot read the record count", d->path);
     uint32_t n = win::Load32(b, win::ByteOrder::Little);
+    // The count seen before was checked against the file then: only a new one is again.
+    if (n == d->recCount) return 0;
     int64_t size = d->dbf.size();
     if (uint64_t{d->headerLen} + uint64_t{n} * d->recordLen > uint64_t(size))
         return Fail(d->code, e4data, d->path + ": record count " + std::to_string(n) + " runs past the end of the file", d->path);
@@ -670,6 +672,48 @@ int LoadTag(DATA4* d, TAG4* t) {
     return 0;
 }
 
+namespace {
+
+// Changes in entry order, the last of an entry's changes kept.
+void SortChanges(std::vector<std::pair<std::string, bool>>& changes) {
+    std::stable_sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (i + 1 < changes.size() && changes[i + 1].first == changes[i].first) continue;
+        if (kept != i) changes[kept] = std::move(changes[i]);
+        ++kept;
+    }
+    changes.resize(kept);
+}
+
+}  // namespace
+
+const std::map<std::string, bool>& DeferredKeys::Sorted() {
+    if (pending_.empty()) return sorted_;
+    SortChanges(pending_);
+    // In order, each next to the one before: a run past the last entry held costs no search.
+    auto hint = sorted_.begin();
+    for (auto& [entry, present] : pending_) hint = std::next(sorted_.insert_or_assign(hint, std::move(entry), present));
+    pending_.clear();
+    return sorted_;
+}
+
+std::vector<std::pair<std::string, bool>> DeferredKeys::Take() {
+    std::vector<std::pair<std::string, bool>> out;
+    if (sorted_.empty()) {
+        SortChanges(pending_);
+        out.swap(pending_);
+        return out;
+    }
+    Sorted();
+    out.reserve(sorted_.size());
+    while (!sorted_.empty()) {
+        auto node = sorted_.extract(sorted_.begin());
+        out.emplace_back(std::move(node.key()), node.mapped());
+    }
+    return out;
+}
+
 int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
                  const std::function<bool(const std::string&, uint32_t)>& stop, bool& done) {
     INDEX4* ix = d->index.get();
@@ -681,7 +725,7 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
     const std::string& path = ix->file.path();
     // What this handle deferred is walked beside the pages, not put into them: a batch's keys
     // change its pages once, when the batch writes them, however often it seeks in between.
-    const auto& deferred = t->deferred;
+    const auto& deferred = t->deferred.Sorted();
     const size_t kl = static_cast<size_t>(t->keyLen);
     // Pages already held are those of the tag's counter last seen. The first page read from the
     // file takes the index lock and checks nobody wrote since; otherwise the handle catches up
@@ -786,7 +830,7 @@ int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& c
     clash = false;
     // A deferring handle's own changes first: entries it added, and those it removed, which
     // its pages may still hold.
-    const auto& deferred = t->deferred;
+    const auto& deferred = t->deferred.Sorted();
     for (auto it = deferred.lower_bound(key); it != deferred.end() && it->first.compare(0, key.size(), key) == 0; ++it)
         if (it->second && EntryRecord(it->first) != rec) {
             clash = true;
@@ -922,13 +966,8 @@ int ApplyDeferred(DATA4* d, TAG4* t) {
         if (int rc = ReadHead(d, head, fileSize)) return rc;
         ix->edit = std::make_unique<CdxTreeEdit>(EditSource(d), path, win::Load32(head + 4, win::ByteOrder::Little), uint64_t(fileSize));
     }
-    // The entries move out of the map in order, not copied: a batch defers thousands.
-    std::vector<CdxTreeEdit::Op> ops;
-    ops.reserve(t->deferred.size());
-    while (!t->deferred.empty()) {
-        auto node = t->deferred.extract(t->deferred.begin());
-        ops.emplace_back(std::move(node.key()), node.mapped());
-    }
+    // The entries move out in order, not copied: a batch defers thousands.
+    std::vector<CdxTreeEdit::Op> ops = t->deferred.Take();
     ix->editStamp = t->headerCounter;
     t->edited = true;
     // Applied in runs: a run stops once the tree grew too deep, which is then laid out anew.
@@ -957,7 +996,7 @@ int DropUncountedEntries(DATA4* d, uint32_t from) {
                 return false;
             }, err))
             return Fail(d->code, e4index, err, ix->file.path(), t->name);
-        for (auto& e : dead) t->deferred[std::move(e)] = false;
+        for (auto& e : dead) t->deferred.Set(std::move(e), false);
         if (!dead.empty()) ix->dirty = true;
     }
     return 0;

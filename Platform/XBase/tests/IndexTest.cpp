@@ -1,6 +1,8 @@
 #include "TestUtil.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -49,6 +51,17 @@ protected:
         EngineTest::TearDown();
     }
     std::string Name() { return Trim(f4str(d4field(d, "NAME"))); }
+    // The record numbers of every tag in its order.
+    std::vector<std::vector<long>> TagOrders() {
+        std::vector<std::vector<long>> out;
+        for (TAG4* t = d4tagNext(d, nullptr); t; t = d4tagNext(d, t)) {
+            d4tagSelect(d, t);
+            std::vector<long> recs;
+            for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) recs.push_back(d4recNo(d));
+            out.push_back(recs);
+        }
+        return out;
+    }
     DATA4* d = nullptr;
 };
 
@@ -244,6 +257,58 @@ TEST_F(IndexTest, UniqueTagsRefuseSkipAndIgnoreFilteredRecords) {
     d4close(u);
 }
 
+// A filtered unique tag beside an unfiltered one of the same expression (the id tag of live
+// records beside the one of all) is checked only where the unfiltered one may not answer for
+// it: when that one clashed (and only skips), or when the expression differs.
+TEST_F(IndexTest, FilteredUniqueTagsAreCheckedWhereTheirUnfilteredTwinCannotAnswer) {
+    FIELD4INFO f[] = {{"K", 'C', 6, 0, 0}, {"N", 'C', 6, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    TAG4INFO t[] = {{"ALL_K", "K", nullptr, r4unique, 0},
+                    {"LIVE_K", "K", ".NOT. DELETED()", r4unique, 0},
+                    {"LIVE_N", "N", ".NOT. DELETED()", r4unique, 0},
+                    {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* u = d4create(c, F("twins").c_str(), f, t);
+    ASSERT_NE(u, nullptr) << error4text(c, error4code(c));
+    auto add = [&](const char* k, const char* n) {
+        d4appendStart(u, 0);
+        f4assign(d4field(u, "K"), k);
+        f4assign(d4field(u, "N"), n);
+        return d4append(u);
+    };
+    ASSERT_EQ(add("a", "x"), 0);
+    struct Case {
+        const char* k;
+        const char* n;
+        int allMode;  // ALL_K's answer to a clash
+        bool deleteFirst;  // record 1 ("a", "x") is deleted before the add
+        int expected;
+    } cases[] = {
+        {"a", "y", r4unique, false, r4unique},          // ALL_K refuses
+        {"b", "x", r4unique, false, r4unique},          // ALL_K passes; LIVE_N has its own key
+        {"b", "y", r4unique, false, 0},
+        {"c", "x", r4unique, true, 0},                  // the deleted "x" passes no filter
+        {"a", "z", r4unique, true, r4unique},           // ALL_K still holds the deleted "a"
+        {"a", "w", r4uniqueContinue, true, r4uniqueContinue},  // left out of ALL_K, into LIVE_K
+        {"a", "v", r4uniqueContinue, true, r4unique},   // ALL_K only skips: LIVE_K has the live "a"
+    };
+    bool deleted = false;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.k) + "/" + k.n);
+        if (k.deleteFirst && !deleted) {
+            ASSERT_EQ(d4go(u, 1), 0);
+            d4delete(u);
+            ASSERT_EQ(d4write(u, -1), 0);
+            deleted = true;
+        }
+        t4uniqueSet(d4tag(u, "ALL_K"), k.allMode);
+        const long before = d4recCount(u);
+        EXPECT_EQ(add(k.k, k.n), k.expected);
+        EXPECT_EQ(d4recCount(u), before + (k.expected == r4unique ? 0 : 1));
+    }
+    ASSERT_EQ(d4flush(u), 0);
+    EXPECT_EQ(i4check(d4index(u, nullptr)), 0) << error4text(c, error4code(c));
+    d4close(u);
+}
+
 TEST_F(IndexTest, LogicalKeysAndSkipsBothWays) {
     d4go(d, 2);
     d4delete(d);
@@ -285,19 +350,63 @@ TEST_F(IndexTest, RandomEditsKeepEveryTagEqualToARebuild) {
         }
     }
     d4flush(d);
-    auto snapshot = [&] {
-        std::vector<std::vector<long>> out;
-        for (TAG4* t = d4tagNext(d, nullptr); t; t = d4tagNext(d, t)) {
-            d4tagSelect(d, t);
-            std::vector<long> recs;
-            for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) recs.push_back(d4recNo(d));
-            out.push_back(recs);
-        }
-        return out;
-    };
-    auto incremental = snapshot();
+    auto incremental = TagOrders();
     ASSERT_EQ(d4reindex(d), 0);
-    EXPECT_EQ(snapshot(), incremental);
+    EXPECT_EQ(TagOrders(), incremental);
+}
+
+// A handle holding the table defers its key changes and seeks among them: a seek between the
+// changes sees each entry's last change, and the tags written when the lock ends equal a rebuild.
+TEST_F(IndexTest, DeferredChangesSeekBetweenAndWriteAsARebuild) {
+    ASSERT_EQ(d4lockAll(d), 0);
+    std::mt19937 rng(11);
+    std::map<long, std::string> names;  // every record's name, deleted ones too (NAME_TAG has no filter)
+    for (long r = 1; r <= d4recCount(d); ++r) names[r] = "";
+    for (auto& [r, name] : names) {
+        d4go(d, r);
+        f4assign(d4field(d, "NAME"), "N00");
+        name = "N00";
+    }
+    auto nameOf = [&] {
+        char n[8];
+        std::snprintf(n, sizeof n, "N%02u", unsigned(rng() % 40));
+        return std::string(n);
+    };
+    for (int i = 0; i < 600; ++i) {
+        const int op = static_cast<int>(rng() % 4);
+        if (op == 3) {
+            const std::string wanted = nameOf();
+            d4tagSelect(d, d4tag(d, "NAME_TAG"));
+            const bool held = std::any_of(names.begin(), names.end(), [&](const auto& e) { return e.second == wanted; });
+            const int rc = d4seek(d, wanted.c_str());
+            ASSERT_EQ(rc == 0, held) << wanted << " at step " << i;
+            if (held) {
+                ASSERT_EQ(Name(), wanted);
+            }
+            continue;
+        }
+        const std::string name = nameOf();
+        if (op == 0) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), name.c_str());
+            ASSERT_EQ(d4append(d), 0);
+            names[d4recNo(d)] = name;
+            continue;
+        }
+        const long r = 1 + static_cast<long>(rng() % static_cast<unsigned>(d4recCount(d)));
+        ASSERT_EQ(d4go(d, r), 0);
+        if (op == 2) {
+            d4deleted(d) ? d4recall(d) : d4delete(d);
+        } else {
+            f4assign(d4field(d, "NAME"), name.c_str());
+            names[r] = name;
+        }
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    auto incremental = TagOrders();
+    ASSERT_EQ(d4reindex(d), 0);
+    EXPECT_EQ(TagOrders(), incremental);
 }
 
 }  // namespace

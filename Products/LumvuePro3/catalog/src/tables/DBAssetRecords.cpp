@@ -905,16 +905,27 @@ int CDBAssetTable::AddMultiValues(int64_t assetId, const CDBIDVector& definition
         if (type != kDBFieldMultiLookupList && type != kDBFieldMultiStringList) continue;
         CDBIDVector items;
         static_cast<CDBFieldValueMultiListBase*>(value)->GetIDs(items);
+        // The items of a full-text list are read for their words: that read is their check too.
+        const bool words = type == kDBFieldMultiStringList && definition.IsFullText == kDBYes;
+        if (words && (!m_schema.wordJoins || !m_schema.items)) result = CDBS_INVALID_ARGUMENT;
+        std::vector<std::wstring> itemValues;
         for (int k = 0; k < items.GetCount() && result == CDBS_SUCCESS; ++k) {
             if (items.GetAt(k) == 0) continue;
             CDBLookupValueItemRec row;
             row.AssetID = assetId;
             row.FieldID = definition.ID;
             row.ItemID = items.GetAt(k);
-            result = m_schema.lookupValues->AddRecord(row);
+            if (words) {
+                CDBLookupListItemRec item;
+                result = m_schema.items->GetItem(row.ItemID, item);
+                if (result == CDBS_NOT_FOUND) result = CDBS_ID_NOT_FOUND;
+                if (result != CDBS_SUCCESS) break;
+                itemValues.push_back(std::move(item.Value));
+            }
+            result = m_schema.lookupValues->AddRecordOfNewAsset(row, words);
         }
-        if (result == CDBS_SUCCESS && type == kDBFieldMultiStringList && definition.IsFullText == kDBYes)
-            result = AddItemWords(assetId, definition.ID, items);
+        for (size_t k = 0; k < itemValues.size() && result == CDBS_SUCCESS; ++k)
+            result = m_schema.wordJoins->AddJoinRecsByAssetID(assetId, CreateFTSWordList(itemValues[k]), definition.ID);
         if (result == CDBS_SUCCESS) value->ClearModified();
     }
     if (result != CDBS_SUCCESS) m_schema.lookupValues->DeleteAssetValues(assetId);

@@ -323,10 +323,18 @@ int CDBLookupValueItemTable::AppendRecordCopy(CDBTableBase* source, int64_t* new
 }
 
 int CDBLookupValueItemTable::AddRecord(CDBLookupValueItemRec& record) {
+    return AppendRow(record, {{m_fields, record.FieldID}, {m_assets, record.AssetID}, {m_items, record.ItemID}});
+}
+
+int CDBLookupValueItemTable::AddRecordOfNewAsset(CDBLookupValueItemRec& record, bool itemRead) {
+    if (itemRead) return AppendRow(record, {});
+    return AppendRow(record, {{m_items, record.ItemID}});
+}
+
+int CDBLookupValueItemTable::AppendRow(CDBLookupValueItemRec& record,
+                                       std::initializer_list<std::pair<CDBTableBase*, int64_t>> owners) {
     if (!GetData()) return CDBS_TABLE_NOT_OPEN;
-    const std::pair<CDBTableBase*, int64_t> refs[] = {
-        {m_fields, record.FieldID}, {m_assets, record.AssetID}, {m_items, record.ItemID}};
-    for (const auto& [table, id] : refs) {
+    for (const auto& [table, id] : owners) {
         if (!table) continue;
         int r = table->CheckIDExists(id);
         if (r == CDBS_NOT_FOUND) return CDBS_ID_NOT_FOUND;

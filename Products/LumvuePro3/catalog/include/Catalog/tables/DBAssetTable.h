@@ -169,7 +169,8 @@ public:
     int GetAssetWithFieldValues(int64_t assetId, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,
                                 CDBAssetRec& rec, int seekFirst);
     // The lookup value items (and, for full-text string lists, the words of the items) of
-    // the listed multi-choice values; on failure every lookup value of the asset goes.
+    // the listed multi-choice values of an asset just added (its rows check the items only);
+    // on failure every lookup value of the asset goes.
     int AddMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values);
     // Replaces the asset's items (and words) of the listed values that carry the changed mark.
     int ReplaceMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values);

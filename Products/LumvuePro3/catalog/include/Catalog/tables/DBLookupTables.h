@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +98,10 @@ public:
 
     // 1057 when the definition, the asset or the item is missing.
     int AddRecord(CDBLookupValueItemRec& record);
+    // A row of the asset its caller has just written, of a definition it has just read: the
+    // asset and the definition are not looked up again, the item is (1057 when missing)
+    // unless the caller has just read it too (`itemRead`).
+    int AddRecordOfNewAsset(CDBLookupValueItemRec& record, bool itemRead = false);
     // The item ids of the asset's field in row order; none: 1013 and nothing added.
     int GetItemIDs(int64_t assetId, int64_t fieldId, CDBIDVector& out);
     int HasValue(int64_t assetId, int64_t fieldId, bool* found);
@@ -115,6 +120,8 @@ public:
     static std::string CombinedKey(int64_t fieldId, int64_t itemId);
 
 private:
+    // Appends the row once each table of `owners` holds its id.
+    int AppendRow(CDBLookupValueItemRec& record, std::initializer_list<std::pair<CDBTableBase*, int64_t>> owners);
     // Positions on the first row of the asset's field; false when it has none.
     int SeekAssetField(int64_t assetId, int64_t fieldId, bool* found);
     bool OnAssetField(int64_t assetId, int64_t fieldId);
