@@ -7,16 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "ProgramTesting/ScreenTiming.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -38,53 +31,23 @@ constexpr int kScreenWidth = 1920, kScreenHeight = 1080, kBlock = 32;
 // A first frame (320 x 240) stands 35 pixels in from the first display's top and right edges.
 constexpr int kFrameCentreX = kScreenWidth - 35 - 160, kFrameCentreY = 35 + 120;
 
-pid_t Spawn(const std::vector<std::string>& args, const fs::path& log) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // the whole group is ended
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void EndGroup(pid_t pid) {
-    if (pid <= 0) return;
-    ::kill(-pid, SIGTERM);
-    for (int i = 0; i < 150; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(20ms);
-    }
-    ::kill(-pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
+using screen_timing::EndGroup;
+using screen_timing::ShowsAPicture;
+using screen_timing::Spawn;
 
 // The run's X server with its compositor, hermetic folders and the photograph, made once.
 struct Rig {
     Rig() {
         root = fs::temp_directory_path() / ("framoria-first-frame-" + std::to_string(::getpid()));
-        for (const char* sub : {"reg", "run", "cache", "config", "data", "home", "photos"}) fs::create_directories(root / sub);
-        fs::permissions(root / "run", fs::perms::owner_all);
-        const std::pair<const char*, const char*> vars[] = {
-            {"LUMVUE_REGISTRY_DIR", "reg"}, {"XDG_RUNTIME_DIR", "run"}, {"XDG_CACHE_HOME", "cache"},
-            {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"HOME", "home"}};
-        for (const auto& [name, sub] : vars) ::setenv(name, (root / sub).c_str(), 1);
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
+        screen_timing::UseHermeticFolders(root);
+        fs::create_directories(root / "photos");
         // The frame shows the user's picture folder: one photograph-sized picture.
         std::ofstream(root / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (root / "photos").string() << "\"\n";
         picture = root / "photos/photo.jpg";
         const std::string make = "convert -size 3000x2000 plasma:fractal -seed 7 -quality 90 '" + picture.string() + "'";
         if (std::system(make.c_str()) != 0) return;
-        StartServer();
+        // A flat root, so that only a picture shows detail.
+        display = screen_timing::StartOwnServer(kScreenWidth, kScreenHeight, {"-br"}, &server);
         if (!display) return;
         compositor = Spawn({"xcompmgr"}, root / "xcompmgr.log");
         const auto deadline = Clock::now() + 10s;
@@ -98,33 +61,6 @@ struct Rig {
         EndGroup(server);
         fs::remove_all(root);
     }
-    void StartServer() {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) return;
-        const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        // A flat root, so that only a picture shows detail.
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-br", "-screen", "0", size.c_str(), "-nolisten", "tcp", nullptr};
-        posix_spawnp(&server, "Xvfb", &actions, &attributes, const_cast<char**>(argv), environ);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        std::string number;
-        char c = 0;
-        pollfd readable{pipeFds[0], POLLIN, 0};
-        while (::poll(&readable, 1, 30000) > 0 && ::read(pipeFds[0], &c, 1) == 1 && std::isdigit(c)) number += c;
-        ::close(pipeFds[0]);
-        if (number.empty()) return;
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        display = XOpenDisplay(nullptr);
-    }
-
     fs::path root, picture;
     pid_t server = -1, compositor = -1;
     Display* display = nullptr;
@@ -137,29 +73,7 @@ Rig& TheRig() {
 }
 
 std::vector<uint32_t> FrameBlock(Display* display) {
-    std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), kFrameCentreX - kBlock / 2,
-                              kFrameCentreY - kBlock / 2, kBlock, kBlock, AllPlanes, ZPixmap);
-    if (!image) return pixels;
-    pixels.reserve(kBlock * kBlock);
-    for (int y = 0; y < kBlock; ++y)
-        for (int x = 0; x < kBlock; ++x) pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
-    XDestroyImage(image);
-    return pixels;
-}
-
-// A picture, not one flat colour: some channel spans more than 12 levels in the block.
-bool ShowsAPicture(const std::vector<uint32_t>& block) {
-    for (int shift : {0, 8, 16}) {
-        int low = 255, high = 0;
-        for (uint32_t p : block) {
-            const int v = int((p >> shift) & 0xFF);
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-        if (high - low > 12) return true;
-    }
-    return false;
+    return screen_timing::ScreenBlock(display, kFrameCentreX, kFrameCentreY, kBlock);
 }
 
 void StartUp(benchmark::State& state, const std::vector<std::string>& command, const std::string& name) {
@@ -184,7 +98,7 @@ void StartUp(benchmark::State& state, const std::vector<std::string>& command, c
             }
             std::this_thread::sleep_for(2ms);
         }
-        EndGroup(pid);
+        EndGroup(pid, 3000ms);
         if (!took) return state.SkipWithError("no picture within 20 s");
         state.SetIterationTime(*took);
         // The screen empty again before the next start.

@@ -4,43 +4,23 @@
 // that covers the window, fitted into it. Nothing else: no themes, plug-ins, settings or channel.
 // PeerLayeredFrame <picture.jpg>
 #include <gtk/gtk.h>
-#include <turbojpeg.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "ProgramTesting/ScaledJpeg.h"
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 240, kMargin = 35;
 
-wxImage DecodeScaled(const std::string& file, wxSize atLeast) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in), {}};
-    tjhandle decoder = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colours = 0;
-    wxImage image;
-    if (tjDecompressHeader3(decoder, data.data(), data.size(), &width, &height, &subsampling, &colours) == 0) {
-        int count = 0;
-        const tjscalingfactor* factors = tjGetScalingFactors(&count);
-        int scaledWidth = width, scaledHeight = height;
-        for (int i = 0; i < count; ++i) {  // largest first
-            const int w = TJSCALED(width, factors[i]), h = TJSCALED(height, factors[i]);
-            if (w >= atLeast.x && h >= atLeast.y) scaledWidth = w, scaledHeight = h;
-        }
-        image.Create(scaledWidth, scaledHeight, false);
-        if (tjDecompress2(decoder, data.data(), data.size(), image.GetData(), scaledWidth, 0, scaledHeight, TJPF_RGB,
-                          TJFLAG_FASTDCT) != 0)
-            image = wxImage();
-    }
-    tjDestroy(decoder);
-    return image;
+wxImage DecodeScaled(const std::filesystem::path& file, wxSize atLeast) {
+    return screen_timing::DecodeScaledJpeg(file, atLeast, screen_timing::Reach::BothSides);
 }
 
 class PeerApp : public wxApp {
