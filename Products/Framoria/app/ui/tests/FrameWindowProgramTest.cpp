@@ -141,6 +141,8 @@ TEST_F(FrameWindowProgram, AFirstStartShowsOneFrameTopRightWithTheFoldersFirstPi
     }
     // The picture at 95 % over the screen's grey.
     EXPECT_TRUE(WaitUntil([&] { return ScreenNear({1280 - kWidth / 2 - 35, 35 + kHeight / 2}, Over(0x30, 0x60, 0xc0)); }, 10s));
+    // The frame's own pixels: the theme's border and shadow around the folder's first picture.
+    EXPECT_LT(WaitForLook(window, FRAMORIA_REFERENCES "/framoria-first-frame.png", 200), 200);
     ShotForReader("root", "framoria-first-frame.png");
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
