@@ -412,6 +412,30 @@ TEST_F(FrameWindowProgram, ANewDurationChosenInTheOptionsSetsTheFramesPace) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
+TEST_F(FrameWindowProgram, AFadeBlendsThePicturesOnTheScreenAndTheNextChangeKeepsThePace) {
+    MakePictures({{"a", "#3060c0"}, {"b", "#c06030"}});
+    SetProfile(L"Settings", L"SlideDuration", nullptr, 2);
+    SetProfile(L"Settings", L"Transition", nullptr, 2);
+    const pid_t pid = StartFrames();
+    const std::string first = Drawn("Frame1", {Quoted(root_ / "pictures/a.jpg")});
+    ASSERT_FALSE(first.empty()) << events_.Since() << ReadFile(log_);
+    const POINT centre{LONG(Field(first, "x") + kWidth / 2), LONG(Field(first, "y") + kHeight / 2)};
+    const auto blue = Over(0x30, 0x60, 0xc0), orange = Over(0xc0, 0x60, 0x30);
+    ASSERT_TRUE(WaitUntil([&] { return ScreenNear(centre, blue); }, 10s));
+    // Within the fade the screen shows neither picture whole: the first fading out, then the
+    // second coming in.
+    events_.Mark();
+    const auto between = [&] { return !ScreenNear(centre, blue) && !ScreenNear(centre, orange); };
+    EXPECT_TRUE(WaitUntil(between, 10s)) << "no step of the fade on the screen";
+    ShotForReader("root", "framoria-fade.png");
+    EXPECT_TRUE(WaitUntil([&] { return ScreenNear(centre, orange); }, 10s)) << "the second picture after the fade";
+    // The fade's end starts the slide timer again at the frame's two seconds.
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":2000"}, 10s).empty())
+        << events_.Since();
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 TEST_F(FrameWindowProgram, ADragMovesTheFrameByThePointersOffset) {
     MakePictures({{"a", "#3060c0"}});
     const pid_t pid = StartFrames();
