@@ -302,6 +302,25 @@ TEST_F(FrameOptionsDialog, WhileOneFramesDialogIsOpenTheOtherFrameShowsNoMenu) {
     EXPECT_EQ(menusOpened, 1);
 }
 
+TEST_F(FrameOptionsDialog, ALaterStartBringsTheOpenDialogForward) {
+    StartFrames(1);
+    Options(Frame(0), [&](wxDialog& dialog) {
+        ASSERT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }));
+        // The user went on in another window, which took the keyboard.
+        auto* elsewhere = new wxFrame(nullptr, wxID_ANY, "elsewhere", dialog.GetPosition(), wxSize(200, 100));
+        elsewhere->Show();
+        ASSERT_TRUE(PumpUntil([&] { return elsewhere->IsShownOnScreen(); }));
+        Output("xdotool windowfocus --sync " + Window(elsewhere));
+        ASSERT_TRUE(PumpUntil([&] { return !dialog.IsActive(); }));
+        // What the channel hands over for a later start: the dialog comes forward with the keyboard
+        // (on a desktop that keeps it back, it asks for the user's attention instead).
+        hide_->SendMessage(WM_FRAMECOMMAND, kCodeSecondStart, 0);
+        EXPECT_TRUE(PumpUntil([&] { return dialog.IsActive(); }, 5s)) << "the dialog came forward";
+        elsewhere->Destroy();
+        Click(&dialog, wxID_CANCEL);
+    });
+}
+
 TEST_F(FrameOptionsDialog, OkGivesTheFolderToItsFrameAndTheRestAsTheBoxesSay) {
     SetValue(L"Settings", L"SlideDuration", 90);
     StartFrames(2);
