@@ -488,6 +488,41 @@ TEST_F(FrameWindowProgram, ClosingTheSecondFrameKeepsNothingAndTheFirstKeepsItsP
     EXPECT_EQ(settings.GetDWORD(L"FrameWndCount", 0), 1u);
 }
 
+TEST_F(FrameWindowProgram, KillClosesEveryFrameAndTheNextStartRestoresTheFirstWhereItStood) {
+    MakePictures({{"a", "#3060c0"}});
+    SetProfile(L"Frame1", L"TopLeft", std::make_unique<std::wstring>(L"400,300").get());
+    SetProfile(L"Settings", L"FrameWndCount", nullptr, 2);
+    WriteAutostartEntry();
+    const pid_t pid = StartFrames();
+    ASSERT_FALSE(Drawn("Frame2").empty()) << events_.Since();
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0) << ReadFile(root_ / "kill.log");
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    EXPECT_FALSE(fs::exists(entry_)) << "the start at log-on is gone";
+    // The hive as sqlite3 reads it: only the first frame kept its place, and one frame is counted.
+    registry::CloseHives();
+    const std::string stored = Output("sqlite3 '" + (root_ / "reg/user.db").string() +
+                                      "' \"select k.name || '/' || v.name from vals v join keys k on v.key = k.id"
+                                      " where v.name in ('TopLeft', 'FrameWndCount') order by 1\"");
+    EXPECT_EQ(stored, "Frame1/TopLeft\nSettings/FrameWndCount\n");
+    {
+        RegistryKey settings;
+        ASSERT_EQ(settings.Open(HKEY_CURRENT_USER, (std::wstring(framoria::kProfileKey) + L"\\Settings").c_str()), ERROR_SUCCESS);
+        EXPECT_EQ(settings.GetDWORD(L"FrameWndCount", 0), 1u);
+    }
+    registry::CloseHives();
+    // The next start: one frame, where the first stood.
+    events_.Mark();
+    const pid_t again = StartFrames();
+    const std::string drawn = Drawn("Frame1", {Quoted(root_ / "pictures/a.jpg")});
+    EXPECT_EQ(Field(drawn, "x"), 400);
+    EXPECT_EQ(Field(drawn, "y"), 300);
+    // "started" comes once every frame the start makes is made and drawn.
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(log_).find("Framoria: started") != std::string::npos; }, 10s)) << ReadFile(log_);
+    EXPECT_EQ(events_.Since().find("\"section\":\"Frame2\""), std::string::npos) << "no second frame";
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill2.log"), 0);
+    EXPECT_EQ(Wait(again), 0) << ReadFile(log_);
+}
+
 TEST_F(FrameWindowProgram, TheEndOfTheSessionClosesTheFramesAndKeepsTheFirstFramesPlace) {
     MakePictures({{"a", "#3060c0"}});
     SetProfile(L"Frame1", L"TopLeft", std::make_unique<std::wstring>(L"400,300").get());
