@@ -129,4 +129,40 @@ int ExchangeTarget(const std::wstring& payload, const std::vector<std::wstring>&
     return waitingForFolder ? 0 : -1;
 }
 
+OwnerSteps PlanFrameCommand(int code, const OwnerState& state) {
+    OwnerSteps steps;
+    switch (code) {
+    case kCodeExchange:
+    case kCodeNewFrame:
+        // An open dialog holds the frames: it comes forward instead, as at a later start.
+        if (state.dialogOpen) {
+            steps.bringDialogForward = steps.bell = true;
+        } else if (code == kCodeExchange && state.exchangeTarget >= 0) {
+            steps.exchangeFrame = state.exchangeTarget;
+        } else if (state.frameCount >= kMaxFrames) {
+            steps.bell = true;
+        } else {
+            steps.makeFrame = true;
+        }
+        break;
+    case kCodeExit:
+        steps.removeTrayIcon = steps.destroyAll = true;
+        break;
+    case kCodeFrameClosed:
+        if (state.namedFrame < 0) break;
+        steps.dropFrame = state.namedFrame;
+        steps.removeTrayIcon = steps.endLoop = state.frameCount == 1;
+        break;
+    case kCodeDialogOpens:
+    case kCodeDialogCloses:
+        steps.menusAllowed = code == kCodeDialogOpens ? 0 : 1;
+        break;
+    case kCodeSecondStart:
+        steps.bringDialogForward = steps.bell = true;
+        break;
+    default: break;
+    }
+    return steps;
+}
+
 }  // namespace framoria

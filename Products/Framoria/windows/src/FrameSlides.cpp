@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "FramoriaWindows/FramePlacement.h"
 #include "ImageDocument/Image.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/CrtRandom.h"
@@ -203,7 +204,7 @@ BOOL CFrameSlides::LoadImage(const std::wstring& path) {
     m_current = picture;
     // The new picture gets the whole duration.
     if (m_host && m_host->IsTimerRunning(kSlideTimer))
-        m_host->StartTimer(kSlideTimer, UINT(m_host->GetSlideDuration()) * 1000);
+        m_host->StartTimer(kSlideTimer, SlidePeriod(m_host->GetSlideDuration()));
     return TRUE;
 }
 
@@ -236,7 +237,7 @@ void CFrameSlides::StopTransition() {
     m_transitionRunning = false;
     if (!m_host) return;
     m_host->StopTimer(kTransitionTimer);
-    if (!m_paused) m_host->StartTimer(kSlideTimer, UINT(m_host->GetSlideDuration()) * 1000);
+    if (!m_paused) m_host->StartTimer(kSlideTimer, SlidePeriod(m_host->GetSlideDuration()));
 }
 
 void CFrameSlides::ShowAt(int index) {
@@ -275,7 +276,7 @@ void CFrameSlides::SetPaused(BOOL paused, BOOL redraw) {
     if (!m_host || !m_host->HasPlayPauseButtons()) return;
     // A running transition goes on; its end leaves the slide timer stopped while paused.
     m_host->StopTimer(kSlideTimer);
-    if (!paused) m_host->StartTimer(kSlideTimer, UINT(m_host->GetSlideDuration()) * 1000);
+    if (!paused) m_host->StartTimer(kSlideTimer, SlidePeriod(m_host->GetSlideDuration()));
     m_host->ShowPlayButton(paused != FALSE);
     m_paused = paused;
     if (redraw) m_host->RenderAutomatic();

@@ -181,5 +181,43 @@ TEST(FramePlacement, TheBrowsersFolderGoesToTheNamedOrWaitingFrame) {
     EXPECT_EQ(ExchangeTarget(L"Lumvue Promavo 1", {}, true), -1);
 }
 
+TEST(FramePlacement, TheOwnerTakesEachCommandAsItsTableSays) {
+    auto steps = [](auto fill) {
+        OwnerSteps s;
+        fill(s);
+        return s;
+    };
+    const auto forwardAndBell = steps([](OwnerSteps& s) { s.bringDialogForward = s.bell = true; });
+    const auto bell = steps([](OwnerSteps& s) { s.bell = true; });
+    const auto make = steps([](OwnerSteps& s) { s.makeFrame = true; });
+    struct Row {
+        const char* what;
+        int code;
+        OwnerState state;
+        OwnerSteps expected;
+    };
+    const Row rows[] = {
+        {"9 with a dialog open", kCodeExchange, {true, 3, 1, -1}, forwardAndBell},
+        {"18 with a dialog open", kCodeNewFrame, {true, 3, -1, -1}, forwardAndBell},
+        {"9 naming a frame", kCodeExchange, {false, 3, 1, -1}, steps([](OwnerSteps& s) { s.exchangeFrame = 1; })},
+        {"9 naming a frame at 16", kCodeExchange, {false, 16, 0, -1}, steps([](OwnerSteps& s) { s.exchangeFrame = 0; })},
+        {"9 naming none", kCodeExchange, {false, 3, -1, -1}, make},
+        {"9 naming none at 16", kCodeExchange, {false, 16, -1, -1}, bell},
+        {"18", kCodeNewFrame, {false, 15, -1, -1}, make},
+        {"18 at 16 frames", kCodeNewFrame, {false, 16, -1, -1}, bell},
+        {"16", kCodeExit, {false, 2, -1, -1}, steps([](OwnerSteps& s) { s.removeTrayIcon = s.destroyAll = true; })},
+        {"17 with an unknown handle", kCodeFrameClosed, {false, 1, -1, -1}, OwnerSteps{}},
+        {"17 of one of two", kCodeFrameClosed, {false, 2, -1, 1}, steps([](OwnerSteps& s) { s.dropFrame = 1; })},
+        {"17 of the last frame", kCodeFrameClosed, {false, 1, -1, 0},
+         steps([](OwnerSteps& s) { s.dropFrame = 0, s.removeTrayIcon = s.endLoop = true; })},
+        {"19", kCodeDialogOpens, {false, 2, -1, -1}, steps([](OwnerSteps& s) { s.menusAllowed = 0; })},
+        {"20", kCodeDialogCloses, {true, 2, -1, -1}, steps([](OwnerSteps& s) { s.menusAllowed = 1; })},
+        {"21 with a dialog open", kCodeSecondStart, {true, 2, -1, -1}, forwardAndBell},
+        {"21 without", kCodeSecondStart, {false, 2, -1, -1}, forwardAndBell},
+        {"an unknown code", 22, {false, 2, -1, -1}, OwnerSteps{}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(PlanFrameCommand(row.code, row.state), row.expected) << row.what;
+}
+
 }  // namespace
 }  // namespace framoria

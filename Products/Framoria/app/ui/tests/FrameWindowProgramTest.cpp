@@ -141,6 +141,8 @@ TEST_F(FrameWindowProgram, AFirstStartShowsOneFrameTopRightWithTheFoldersFirstPi
     }
     // The picture at 95 % over the screen's grey.
     EXPECT_TRUE(WaitUntil([&] { return ScreenNear({1280 - kWidth / 2 - 35, 35 + kHeight / 2}, Over(0x30, 0x60, 0xc0)); }, 10s));
+    // The frame's own pixels: the theme's border and shadow around the folder's first picture.
+    EXPECT_LT(WaitForLook(window, FRAMORIA_REFERENCES "/framoria-first-frame.png", 200), 200);
     ShotForReader("root", "framoria-first-frame.png");
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
@@ -410,6 +412,30 @@ TEST_F(FrameWindowProgram, ANewDurationChosenInTheOptionsSetsTheFramesPace) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
+TEST_F(FrameWindowProgram, AFadeBlendsThePicturesOnTheScreenAndTheNextChangeKeepsThePace) {
+    MakePictures({{"a", "#3060c0"}, {"b", "#c06030"}});
+    SetProfile(L"Settings", L"SlideDuration", nullptr, 2);
+    SetProfile(L"Settings", L"Transition", nullptr, 2);
+    const pid_t pid = StartFrames();
+    const std::string first = Drawn("Frame1", {Quoted(root_ / "pictures/a.jpg")});
+    ASSERT_FALSE(first.empty()) << events_.Since() << ReadFile(log_);
+    const POINT centre{LONG(Field(first, "x") + kWidth / 2), LONG(Field(first, "y") + kHeight / 2)};
+    const auto blue = Over(0x30, 0x60, 0xc0), orange = Over(0xc0, 0x60, 0x30);
+    ASSERT_TRUE(WaitUntil([&] { return ScreenNear(centre, blue); }, 10s));
+    // Within the fade the screen shows neither picture whole: the first fading out, then the
+    // second coming in.
+    events_.Mark();
+    const auto between = [&] { return !ScreenNear(centre, blue) && !ScreenNear(centre, orange); };
+    EXPECT_TRUE(WaitUntil(between, 10s)) << "no step of the fade on the screen";
+    ShotForReader("root", "framoria-fade.png");
+    EXPECT_TRUE(WaitUntil([&] { return ScreenNear(centre, orange); }, 10s)) << "the second picture after the fade";
+    // The fade's end starts the slide timer again at the frame's two seconds.
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":2000"}, 10s).empty())
+        << events_.Since();
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 TEST_F(FrameWindowProgram, ADragMovesTheFrameByThePointersOffset) {
     MakePictures({{"a", "#3060c0"}});
     const pid_t pid = StartFrames();
@@ -460,6 +486,41 @@ TEST_F(FrameWindowProgram, ClosingTheSecondFrameKeepsNothingAndTheFirstKeepsItsP
     EXPECT_EQ(corner, L"0,0");
     ASSERT_EQ(settings.Open(HKEY_CURRENT_USER, (std::wstring(framoria::kProfileKey) + L"\\Settings").c_str()), ERROR_SUCCESS);
     EXPECT_EQ(settings.GetDWORD(L"FrameWndCount", 0), 1u);
+}
+
+TEST_F(FrameWindowProgram, KillClosesEveryFrameAndTheNextStartRestoresTheFirstWhereItStood) {
+    MakePictures({{"a", "#3060c0"}});
+    SetProfile(L"Frame1", L"TopLeft", std::make_unique<std::wstring>(L"400,300").get());
+    SetProfile(L"Settings", L"FrameWndCount", nullptr, 2);
+    WriteAutostartEntry();
+    const pid_t pid = StartFrames();
+    ASSERT_FALSE(Drawn("Frame2").empty()) << events_.Since();
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0) << ReadFile(root_ / "kill.log");
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    EXPECT_FALSE(fs::exists(entry_)) << "the start at log-on is gone";
+    // The hive as sqlite3 reads it: only the first frame kept its place, and one frame is counted.
+    registry::CloseHives();
+    const std::string stored = Output("sqlite3 '" + (root_ / "reg/user.db").string() +
+                                      "' \"select k.name || '/' || v.name from vals v join keys k on v.key = k.id"
+                                      " where v.name in ('TopLeft', 'FrameWndCount') order by 1\"");
+    EXPECT_EQ(stored, "Frame1/TopLeft\nSettings/FrameWndCount\n");
+    {
+        RegistryKey settings;
+        ASSERT_EQ(settings.Open(HKEY_CURRENT_USER, (std::wstring(framoria::kProfileKey) + L"\\Settings").c_str()), ERROR_SUCCESS);
+        EXPECT_EQ(settings.GetDWORD(L"FrameWndCount", 0), 1u);
+    }
+    registry::CloseHives();
+    // The next start: one frame, where the first stood.
+    events_.Mark();
+    const pid_t again = StartFrames();
+    const std::string drawn = Drawn("Frame1", {Quoted(root_ / "pictures/a.jpg")});
+    EXPECT_EQ(Field(drawn, "x"), 400);
+    EXPECT_EQ(Field(drawn, "y"), 300);
+    // "started" comes once every frame the start makes is made and drawn.
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(log_).find("Framoria: started") != std::string::npos; }, 10s)) << ReadFile(log_);
+    EXPECT_EQ(events_.Since().find("\"section\":\"Frame2\""), std::string::npos) << "no second frame";
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill2.log"), 0);
+    EXPECT_EQ(Wait(again), 0) << ReadFile(log_);
 }
 
 TEST_F(FrameWindowProgram, TheEndOfTheSessionClosesTheFramesAndKeepsTheFirstFramesPlace) {

@@ -75,4 +75,31 @@ uint32_t SlidePeriod(int seconds);
 // without its own); else a new frame (-1).
 int ExchangeTarget(const std::wstring& payload, const std::vector<std::wstring>& titles, bool waitingForFolder);
 
+// The codes of the commands the frames, the main program and later starts send the owner.
+enum FrameCommandCode : int {
+    kCodeExchange = 9, kCodeExit = 16, kCodeFrameClosed = 17, kCodeNewFrame = 18, kCodeDialogOpens = 19,
+    kCodeDialogCloses = 20, kCodeSecondStart = 21,
+};
+// What the owner knows when a command arrives.
+struct OwnerState {
+    bool dialogOpen = false;
+    int frameCount = 0;
+    int exchangeTarget = -1;  // code 9: the frame the payload goes to (ExchangeTarget), -1 none
+    int namedFrame = -1;      // code 17: the index of the frame the command names, -1 unknown
+};
+// What the owner does with it, in this order.
+struct OwnerSteps {
+    bool bringDialogForward = false;
+    bool bell = false;
+    int exchangeFrame = -1;  // the frame that takes the browser's folder
+    bool makeFrame = false;
+    int dropFrame = -1;      // the closed frame forgotten
+    int menusAllowed = -1;   // the other frames' menu flag and the dialog's state; -1 unchanged
+    bool removeTrayIcon = false;
+    bool destroyAll = false;  // every frame goes and the loop ends with 0
+    bool endLoop = false;
+    bool operator==(const OwnerSteps&) const = default;
+};
+OwnerSteps PlanFrameCommand(int code, const OwnerState& state);
+
 }  // namespace framoria

@@ -138,75 +138,48 @@ void CHideWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CHideWnd::OnFrameCommand(int code, LPARAM value) {
-    switch (code) {
-    case kCodeExchange:
-    case kCodeNewFrame: {
-        if (m_dialogOpen) {
-            BringDialogForward();
-            wxBell();
-            return;
-        }
-        std::wstring folder;
-        RegistryKey key;
-        const bool exchange = code == kCodeExchange;
-        if (exchange && key.Open(HKEY_CURRENT_USER, ExchangeKeyPath().c_str()) == ERROR_SUCCESS)
-            key.QueryStringValue(L"Folder", folder);
-        if (exchange) {
-            // A program the browser just started: the payload names the frame that waits for it.
-            const std::wstring payload = win::Utf8ToWide(m_payload);
-            FramoriaLog(L"folder " + folder + L" for " + payload);
-            std::vector<std::wstring> titles;
-            for (auto& frame : m_frames)
-                titles.push_back(frame->GetHwnd() ? frame->GetHwnd()->GetLabel().ToStdWstring() : std::wstring());
-            CVitrelleApp* app = GetVitrelleApp();
-            const int target = framoria::ExchangeTarget(payload, titles, app && app->GetNoDefaultFolder());
-            if (target >= 0) {
-                SendMessageTo(m_frames[size_t(target)]->GetHwnd(), WM_FRAMECOMMAND, kCodeExchange, 0);
-                return;
-            }
-        }
-        if (GetFrameCount() >= framoria::kMaxFrames) {
-            wxBell();
-            return;
-        }
+    framoria::OwnerState state{m_dialogOpen != 0, GetFrameCount()};
+    std::wstring folder;
+    RegistryKey key;
+    const bool exchange = code == kCodeExchange;
+    if (exchange && !m_dialogOpen) {
+        if (key.Open(HKEY_CURRENT_USER, ExchangeKeyPath().c_str()) == ERROR_SUCCESS) key.QueryStringValue(L"Folder", folder);
+        // A program the browser just started: the payload names the frame that waits for it.
+        const std::wstring payload = win::Utf8ToWide(m_payload);
+        FramoriaLog(L"folder " + folder + L" for " + payload);
+        std::vector<std::wstring> titles;
+        for (auto& frame : m_frames)
+            titles.push_back(frame->GetHwnd() ? frame->GetHwnd()->GetLabel().ToStdWstring() : std::wstring());
+        CVitrelleApp* app = GetVitrelleApp();
+        state.exchangeTarget = framoria::ExchangeTarget(payload, titles, app && app->GetNoDefaultFolder());
+    }
+    if (code == kCodeFrameClosed) FindFrame(reinterpret_cast<wxWindow*>(value), &state.namedFrame);
+
+    const framoria::OwnerSteps steps = framoria::PlanFrameCommand(code, state);
+    if (steps.bringDialogForward) BringDialogForward();
+    if (steps.bell) wxBell();
+    if (steps.exchangeFrame >= 0)
+        SendMessageTo(m_frames[size_t(steps.exchangeFrame)]->GetHwnd(), WM_FRAMECOMMAND, kCodeExchange, 0);
+    if (steps.makeFrame) {
         const std::wstring section = L"Frame" + std::to_wstring(GetFrameCount() + 1);
         wxWindow* window = NewFrame(section, GetInstance(), exchange ? folder : std::wstring());
         if (exchange && window && key.WriteKey()) {
             key.SetDWORD(L"HWND", WindowNumber(window));
             key.SetString(L"Folder", L"");
         }
-        break;
     }
-    case kCodeExit:
-        RemoveTrayIcon();
-        Destroy();
-        break;
-    case kCodeFrameClosed: {
-        int index = -1;
-        if (!FindFrame(reinterpret_cast<wxWindow*>(value), &index)) return;
-        m_frames.erase(m_frames.begin() + index);
+    if (steps.dropFrame >= 0) {
+        m_frames.erase(m_frames.begin() + steps.dropFrame);
         RefreshTrayMenu();
-        if (m_frames.empty()) {
-            RemoveTrayIcon();
-            PostQuitMessage(0);
-        }
-        break;
     }
-    case kCodeDialogOpens:
-    case kCodeDialogCloses: {
-        const bool opens = code == kCodeDialogOpens;
+    if (steps.menusAllowed >= 0) {
         for (auto& frame : m_frames)
-            if (frame->GetHwnd() != reinterpret_cast<wxWindow*>(value)) frame->SetMenuAllowed(opens ? 0 : 1);
-        m_dialogOpen = opens ? 1 : 0;
-        break;
+            if (frame->GetHwnd() != reinterpret_cast<wxWindow*>(value)) frame->SetMenuAllowed(steps.menusAllowed);
+        m_dialogOpen = steps.menusAllowed ? 0 : 1;
     }
-    case kCodeSecondStart:
-        // Another start asked: the open dialog comes forward (a desktop lets only us raise it).
-        BringDialogForward();
-        wxBell();
-        break;
-    default: break;
-    }
+    if (steps.removeTrayIcon) RemoveTrayIcon();
+    if (steps.destroyAll) Destroy();
+    if (steps.endLoop) PostQuitMessage(0);
 }
 
 void CHideWnd::OnTrayNotify(LPARAM) {

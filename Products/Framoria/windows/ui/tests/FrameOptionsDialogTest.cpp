@@ -10,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -276,6 +277,48 @@ TEST_F(FrameOptionsDialog, TheOpacityPreviewShowsAtOnceAndCancelBringsBackTheFra
     EXPECT_EQ(frame->GetHwnd()->GetPosition(), place) << "back where it stood";
     EXPECT_EQ(frame->GetOpacity(), 95);
     EXPECT_TRUE(PumpUntil([&] { return ScreenNear(Centre(frame), Over(95, kBlue)); })) << "Cancel drops the preview";
+}
+
+TEST_F(FrameOptionsDialog, WhileOneFramesDialogIsOpenTheOtherFrameShowsNoMenu) {
+    StartFrames(2);
+    CTFrameWnd* other = Frame(1);
+    // A menu that opens is recorded and closed again, so that a wrong one cannot hold the test.
+    int menusOpened = 0;
+    other->GetHwnd()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        e.Skip();
+        if (!e.GetMenu()) return;
+        ++menusOpened;
+        wxTheApp->CallAfter([] { Output("xdotool key Escape"); });
+    });
+    Options(Frame(0), [&](wxDialog& dialog) {
+        Output("xdotool mousemove " + std::to_string(Centre(other).x) + " " + std::to_string(Centre(other).y) + " click 3");
+        other->SendMessage(WM_RBUTTONUP, 0, 0);
+        Pump(300ms);
+        EXPECT_EQ(menusOpened, 0) << "the other frame's menu waits for the dialog";
+        Click(&dialog, wxID_CANCEL);
+    });
+    // Once the dialog is gone the same click shows the menu.
+    other->SendMessage(WM_RBUTTONUP, 0, 0);
+    EXPECT_EQ(menusOpened, 1);
+}
+
+TEST_F(FrameOptionsDialog, ALaterStartBringsTheOpenDialogForward) {
+    StartFrames(1);
+    Options(Frame(0), [&](wxDialog& dialog) {
+        ASSERT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }));
+        // The user went on in another window, which took the keyboard.
+        auto* elsewhere = new wxFrame(nullptr, wxID_ANY, "elsewhere", dialog.GetPosition(), wxSize(200, 100));
+        elsewhere->Show();
+        ASSERT_TRUE(PumpUntil([&] { return elsewhere->IsShownOnScreen(); }));
+        Output("xdotool windowfocus --sync " + Window(elsewhere));
+        ASSERT_TRUE(PumpUntil([&] { return !dialog.IsActive(); }));
+        // What the channel hands over for a later start: the dialog comes forward with the keyboard
+        // (on a desktop that keeps it back, it asks for the user's attention instead).
+        hide_->SendMessage(WM_FRAMECOMMAND, kCodeSecondStart, 0);
+        EXPECT_TRUE(PumpUntil([&] { return dialog.IsActive(); }, 5s)) << "the dialog came forward";
+        elsewhere->Destroy();
+        Click(&dialog, wxID_CANCEL);
+    });
 }
 
 TEST_F(FrameOptionsDialog, OkGivesTheFolderToItsFrameAndTheRestAsTheBoxesSay) {

@@ -38,10 +38,9 @@
 #include <vector>
 
 #include "GlimvexApp/StartDecision.h"
+#include "ProgramTesting/ScreenTiming.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -51,47 +50,16 @@ namespace {
 
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080, kBlock = 64;
 
-pid_t Spawn(const std::vector<std::string>& args, const fs::path& log) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // the whole group is ended
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void EndGroup(pid_t pid) {
-    if (pid <= 0) return;
-    ::kill(-pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(20ms);
-    }
-    ::kill(-pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
+using screen_timing::EndGroup;
+using screen_timing::ShowsAPicture;
+using screen_timing::Spawn;
 
 // The rig's X server, its hermetic folders and the photographs, made once per run.
 struct Rig {
     Rig() {
         root = fs::temp_directory_path() / ("glimvex-next-" + std::to_string(::getpid()));
-        for (const char* sub : {"reg", "run", "cache", "config", "data", "home", "photos"}) fs::create_directories(root / sub);
-        fs::permissions(root / "run", fs::perms::owner_all);
-        const std::pair<const char*, const char*> vars[] = {
-            {"LUMVUE_REGISTRY_DIR", "reg"}, {"XDG_RUNTIME_DIR", "run"}, {"XDG_CACHE_HOME", "cache"},
-            {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"HOME", "home"}};
-        for (const auto& [name, sub] : vars) ::setenv(name, (root / sub).c_str(), 1);
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
+        screen_timing::UseHermeticFolders(root);
+        fs::create_directories(root / "photos");
         StartServer();
         if (!display) return;
         // The viewer as a user keeps it for looking at photographs: full screen, no file-type question.
@@ -118,29 +86,7 @@ struct Rig {
         fs::remove_all(root);
     }
     void StartServer() {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) return;
-        const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", size.c_str(), "-nolisten", "tcp", nullptr};
-        posix_spawnp(&server, "Xvfb", &actions, &attributes, const_cast<char**>(argv), environ);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        std::string number;
-        char c = 0;
-        pollfd readable{pipeFds[0], POLLIN, 0};
-        while (::poll(&readable, 1, 30000) > 0 && ::read(pipeFds[0], &c, 1) == 1 && std::isdigit(c)) number += c;
-        ::close(pipeFds[0]);
-        if (number.empty()) return;
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        display = XOpenDisplay(nullptr);
+        display = screen_timing::StartOwnServer(kScreenWidth, kScreenHeight, {}, &server);
         // A program's window may go between its listing and a request about it.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         int error = 0;
@@ -175,29 +121,7 @@ Rig& TheRig() {
 
 // The 64 x 64 block at the screen's centre, as the screen shows it.
 std::vector<uint32_t> CentreBlock(Display* display) {
-    std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), (kScreenWidth - kBlock) / 2,
-                              (kScreenHeight - kBlock) / 2, kBlock, kBlock, AllPlanes, ZPixmap);
-    if (!image) return pixels;
-    pixels.reserve(kBlock * kBlock);
-    for (int y = 0; y < kBlock; ++y)
-        for (int x = 0; x < kBlock; ++x) pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
-    XDestroyImage(image);
-    return pixels;
-}
-
-// A picture, not one flat colour: some channel spans more than 12 levels in the block.
-bool ShowsAPicture(const std::vector<uint32_t>& block) {
-    for (int shift : {0, 8, 16}) {
-        int low = 255, high = 0;
-        for (uint32_t p : block) {
-            const int v = int((p >> shift) & 0xFF);
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-        if (high - low > 12) return true;
-    }
-    return false;
+    return screen_timing::ScreenBlock(display, kScreenWidth / 2, kScreenHeight / 2, kBlock);
 }
 
 std::string ClassOf(Display* display, Window window) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,33 @@ TEST_F(PhotoFrameProgramTest, ToolsShowInPhotoFrameStartsFramoriaAndHandsTheFold
             << events_.Since() << ReadFile(log);
         EXPECT_EQ(ExchangeValueSize(L"HWND"), -1);
         EXPECT_LE(ExchangeValueSize(L"Folder"), 2) << "the folder was taken";
+
+        if (scheme == 0) {
+            // The new frame's options as a person sets them: a right click on it, Options…, past
+            // the folder, Browse and the subfolder box to the duration's first position (one
+            // second), OK; the frame's pictures then change at that pace.
+            const std::string second = events_.LinesOf("frame drawn").back();
+            const auto field = [&](const std::string& name) {
+                std::smatch match;
+                return std::regex_search(second, match, std::regex("\"" + name + "\":(-?[0-9]+)")) ? std::stol(match[1]) : -1L;
+            };
+            ASSERT_NE(second.find("\"section\":\"Frame2\""), std::string::npos) << second;
+            Output("xdotool mousemove " + std::to_string(field("x") + field("width") / 2) + " " +
+                   std::to_string(field("y") + field("height") / 2));
+            events_.Mark();
+            Output("xdotool click 3");
+            ASSERT_FALSE(events_.WaitFor("frame menu", {"\"section\":\"Frame2\""}, 10s).empty()) << events_.Since();
+            Output("xdotool key o");
+            const std::string options = FindWindow(frame_, "^Photo Frame Options$");
+            ASSERT_FALSE(options.empty()) << events_.Since();
+            events_.Mark();
+            Output("xdotool windowfocus --sync " + options + " key --delay 100 Tab Tab Tab Home Return");
+            EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame2\"", "\"period\":1000"}, 10s).empty())
+                << events_.Since();
+            Output("xdotool mousemove 5 1000");
+            const std::string next = "\"file\":\"" + (pictures / "b.jpg").string() + "\"";
+            EXPECT_FALSE(events_.WaitFor("frame drawn", {"\"section\":\"Frame2\"", next}, 10s).empty()) << events_.Since();
+        }
 
         KillFramoria();
         EXPECT_NE(ReadFile(log).find("Framoria: hand-over 16"), std::string::npos) << ReadFile(log);

@@ -22,10 +22,7 @@ class CTFrameWnd;
 inline constexpr UINT kTrayIconResource = 129, kTrayIconId = 128, kTrayMenu = 130, kProductText = 102;
 enum TrayCommand : UINT { kTrayAbout = 32772, kTrayNewFrame = 32773, kTrayBringToTop = 32774, kTrayExit = 32776 };
 // WM_FRAMECOMMAND's codes.
-enum FrameCommandCode : int {
-    kCodeExchange = 9, kCodeExit = 16, kCodeFrameClosed = 17, kCodeNewFrame = 18, kCodeDialogOpens = 19,
-    kCodeDialogCloses = 20, kCodeSecondStart = 21,
-};
+using enum framoria::FrameCommandCode;
 // The open dialog's kinds.
 enum OpenDialogKind : int { kNoDialog = 0, kOptionsDialog = 1, kAboutDialog = 2 };
 

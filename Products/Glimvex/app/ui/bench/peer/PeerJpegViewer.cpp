@@ -3,7 +3,6 @@
 // Each is decoded only on its key, with libjpeg-turbo's scaled decode to the display's size, then
 // fitted to the window with the toolkit's high-quality scaling and painted; nothing is read ahead.
 // PeerJpegViewer [--fullscreen] <picture.jpg>
-#include <turbojpeg.h>
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
@@ -11,10 +10,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "ProgramTesting/ScaledJpeg.h"
 
 namespace fs = std::filesystem;
 
@@ -31,29 +30,8 @@ std::vector<fs::path> FolderJpegs(const fs::path& picture) {
     return files;
 }
 
-// The picture at the smallest of libjpeg-turbo's scales that still covers `atLeast`; an invalid
-// image when the file is no JPEG.
-wxImage DecodeScaled(const fs::path& file, wxSize atLeast) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in), {}};
-    tjhandle decoder = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colours = 0;
-    wxImage image;
-    if (tjDecompressHeader3(decoder, data.data(), data.size(), &width, &height, &subsampling, &colours) == 0) {
-        int count = 0;
-        const tjscalingfactor* factors = tjGetScalingFactors(&count);
-        int scaledWidth = width, scaledHeight = height;
-        for (int i = 0; i < count; ++i) {  // largest first
-            const int w = TJSCALED(width, factors[i]), h = TJSCALED(height, factors[i]);
-            if (w >= atLeast.x || h >= atLeast.y) scaledWidth = w, scaledHeight = h;
-        }
-        image.Create(scaledWidth, scaledHeight, false);
-        if (tjDecompress2(decoder, data.data(), data.size(), image.GetData(), scaledWidth, 0, scaledHeight, TJPF_RGB,
-                          TJFLAG_FASTDCT) != 0)
-            image = wxImage();
-    }
-    tjDestroy(decoder);
-    return image;
+wxImage DecodeScaled(const std::filesystem::path& file, wxSize atLeast) {
+    return screen_timing::DecodeScaledJpeg(file, atLeast, screen_timing::Reach::EitherSide);
 }
 
 class PeerFrame : public wxFrame {
