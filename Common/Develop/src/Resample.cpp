@@ -671,7 +671,10 @@ CDIBPtr CResample::RunBasic(const CDIBPtr& source, const CFilterParams& base) {
     if (result.IsNull()) {
         CDIBManagerPtr manager = GetDIBManager();
         if (manager)
-            result = manager->CreateDIB(width, height, bits, colors, nullptr, nullptr, grey16);
+            // The rows are resampled in memory order: a top-down source gives a top-down result,
+            // or the picture would come out upside down.
+            result = manager->CreateDIB(width, source->IsTopDown() ? -height : height, bits, colors, nullptr, nullptr,
+                                        grey16);
     }
     if (result.IsNull() || !result->GetBits())
         return {};

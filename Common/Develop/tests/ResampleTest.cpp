@@ -318,6 +318,27 @@ TEST(Resample, LayoutsAndSpecialSources) {
     EXPECT_EQ(same->GetHeight(), 5);
 }
 
+// The result stores its rows the way the source does, so that the top stays on top: a top-down
+// decode is not turned upside down.
+TEST(Resample, KeepsTheSourcesRowOrder) {
+    for (const int storedHeight : {6, -6}) {
+        const CDIBPtr source = GetDIBManager()->CreateDIB(4, storedHeight, 24);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 4; ++x) source->SetPixelRGB(x, y, y < 3 ? RGB(200, 10, 10) : RGB(10, 10, 200));
+        const CDIBPtr result = Resize(source, 2, 2, 1);
+        ASSERT_FALSE(result.IsNull());
+        EXPECT_EQ(result->IsTopDown(), source->IsTopDown());
+        // The kernel blends the halves a little; the top stays mostly the top half's colour.
+        uint8_t top[3] = {}, bottom[3] = {}, want[3] = {};
+        result->GetPixelRGB(0, 0, top);
+        result->GetPixelRGB(0, 1, bottom);
+        source->GetPixelRGB(0, 0, want);
+        const int channel = want[0] > want[2] ? 0 : 2;  // the byte the top half has high
+        const char* order = storedHeight > 0 ? "bottom-up" : "top-down";
+        EXPECT_GT(top[channel], bottom[channel]) << "the top row stays on top, rows stored " << order;
+    }
+}
+
 int CancelAtOnce(void*, int, int) { return 0; }
 
 TEST(Resample, Failures) {

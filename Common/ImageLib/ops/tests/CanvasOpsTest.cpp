@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <omp.h>
 
 using namespace testimg;
@@ -46,6 +48,27 @@ TEST(ResizeOntoCanvas, FillsByDepth) {
     }
     CImagePtr result;
     EXPECT_TRUE(ResizeOntoCanvas(result, Flat(32, 1), 10, 8, 2, 3, 5, 6, grey, 1).IsNull());
+}
+
+// The picture keeps its top row on top whichever way the source stores its rows.
+TEST(ResizeOntoCanvas, KeepsThePictureUprightForEitherRowOrder) {
+    for (const int storedHeight : {4, -4}) {
+        const CDIBPtr source = GetDIBManager()->CreateDIB(4, storedHeight, 24);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) source->SetPixelRGB(x, y, y == 0 ? RGB(200, 0, 0) : RGB(0, 0, 200));
+        CImagePtr result;
+        ResizeOntoCanvas(result, source, 6, 6, 1, 1, 4, 4, RGB(0, 90, 0), 1);
+        ASSERT_FALSE(result.IsNull()) << storedHeight;
+        const auto at = [](const CDIBPtr& image, int x, int y) {
+            uint8_t bgr[3] = {};
+            image->GetPixelRGB(x, y, bgr);
+            return std::array<uint8_t, 3>{bgr[0], bgr[1], bgr[2]};
+        };
+        const char* order = storedHeight > 0 ? "bottom-up" : "top-down";
+        EXPECT_EQ(at(result, 2, 1), at(source, 1, 0)) << "the top row stays on top, rows stored " << order;
+        EXPECT_EQ(at(result, 2, 4), at(source, 1, 3)) << order;
+        EXPECT_NE(at(result, 0, 0), at(source, 1, 0)) << "the fill around it";
+    }
 }
 
 TEST(CompositeDIB, RefusesWrongSizesAndComposites) {

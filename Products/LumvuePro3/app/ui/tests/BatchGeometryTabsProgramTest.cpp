@@ -1,7 +1,8 @@
 // The batch wizard's operation tabs in the started program, on one generated 3000 × 2000 picture:
 // Tools › Batch Processing… opens the wizard, the Crop row's tab takes 4 × 3, the Resize row's
 // tab 50 percent and the Rotate row's tab the typed angle 12.5; the sharpness, noise removal and
-// sepia rows open theirs. Each change is stored into the operation and the preview renders it.
+// sepia rows open theirs. Each change is stored into the operation and the preview renders it;
+// the crop and resize tabs draw their tools over the preview.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,31 +49,43 @@ protected:
                " " + std::to_string(at.y) + " click 1");
     }
 
+    // A click on the row at `at`, and the preview's render of operation `row`.
+    void ShowRow(const std::string& wizard, wxPoint at, int row) {
+        Events().Mark();
+        Click(wizard, at);
+        ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":" + std::to_string(row)}).empty())
+            << Events().Since();
+    }
+    // Starts the program, in the colour scheme given, selects the one picture and opens Tools › Batch Processing… on it.
+    void OpenWizard(pid_t& pid, std::string& wizard, DWORD scheme = 0) {
+        StoreColorScheme(kAppKey, scheme);
+        Events().Mark();
+        pid = Start({}, log_);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":1"}).empty()) << Events().Since();
+        Events().Mark();
+        Click(frame, wxPoint(kFirstCell.x + 50, kFirstCell.y + 37));
+        ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
+        Events().Mark();
+        // The item's letter is also Plug-in Help's: the first press selects it, Return runs it.
+        Output("xdotool key h Return");
+        ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+        wizard = FindWindow(pid, "^Batch Processing$");
+        ASSERT_FALSE(wizard.empty());
+    }
+
     fs::path log_;
 };
 
 TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndTheirChangesReachThePreview) {
-    StoreColorScheme(kAppKey, 0);
-    Events().Mark();
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":1"}).empty()) << Events().Since();
-    Events().Mark();
-    Click(frame, wxPoint(kFirstCell.x + 50, kFirstCell.y + 37));
-    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
-    ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
-    Events().Mark();
-    // The item's letter is also Plug-in Help's: the first press selects it, Return runs it.
-    Output("xdotool key h Return");
-    ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
-    const std::string wizard = FindWindow(pid, "^Batch Processing$");
-    ASSERT_FALSE(wizard.empty());
+    pid_t pid = 0;
+    std::string wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizard(pid, wizard));
 
     // Crop: the fourth proportion, 4 x 3.
-    Events().Mark();
-    Click(wizard, kCropRow);
-    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":1"}).empty()) << Events().Since();
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kCropRow, 1));
     KeepForReader(SettledShot(wizard), "batch-crop-tab-opened.png");
     Events().Mark();
     Click(wizard, kProportionList);
@@ -83,9 +96,7 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
     KeepForReader(SettledShot(wizard), "batch-crop-tab-4x3.png");
 
     // Resize: percent, 50.
-    Events().Mark();
-    Click(wizard, kResizeRow);
-    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":2"}).empty()) << Events().Since();
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kResizeRow, 2));
     KeepForReader(SettledShot(wizard), "batch-resize-tab-opened.png");
     Events().Mark();
     Click(wizard, kTypeList);
@@ -100,9 +111,7 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
     KeepForReader(SettledShot(wizard), "batch-resize-tab-50.png");
 
     // Rotate: 12.5 typed.
-    Events().Mark();
-    Click(wizard, kRotateRow);
-    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":0"}).empty()) << Events().Since();
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kRotateRow, 0));
     KeepForReader(SettledShot(wizard), "batch-rotate-tab-opened.png");
     Events().Mark();
     Click(wizard, kAngleEdit);
@@ -123,56 +132,34 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
 // The sharpness, noise removal, sepia, vignette and light and contrast rows open their tabs; a click on a slider's
 // track or on the hybrid method stores the operation, and the preview renders it.
 TEST_F(BatchGeometryTabsProgramTest, TheAdjustmentRowsOpenTheirTabs) {
-    StoreColorScheme(kAppKey, 0);
-    Events().Mark();
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":1"}).empty()) << Events().Since();
-    Events().Mark();
-    Click(frame, wxPoint(kFirstCell.x + 50, kFirstCell.y + 37));
-    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
-    ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
-    Events().Mark();
-    Output("xdotool key h Return");
-    ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
-    const std::string wizard = FindWindow(pid, "^Batch Processing$");
-    ASSERT_FALSE(wizard.empty());
+    pid_t pid = 0;
+    std::string wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizard(pid, wizard));
 
-    Events().Mark();
-    Click(wizard, kSharpnessRow);
-    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":8"}).empty()) << Events().Since();
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kSharpnessRow, 8));
     Events().Mark();
     Click(wizard, kSharpnessAmountTrack);
     EXPECT_FALSE(WaitForEvent("batch sharpness stored").empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":8"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-sharpness-tab-moved.png");
 
-    Events().Mark();
-    Click(wizard, kNoiseRemovalRow);
-    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":9"}).empty()) << Events().Since();
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kNoiseRemovalRow, 9));
     Events().Mark();
     Click(wizard, kHybridButton);
     EXPECT_FALSE(WaitForEvent("batch noise removal stored", {"\"option\":2"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-noise-removal-tab-hybrid.png");
 
-    Events().Mark();
-    Click(wizard, kSepiaRow);
-    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kSepiaRow, 5));
     KeepForReader(SettledShot(wizard), "batch-sepia-tab.png");
 
-    Events().Mark();
-    Click(wizard, kVignetteRow);
-    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":10"}).empty()) << Events().Since();
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kVignetteRow, 10));
     Events().Mark();
     Click(wizard, kSharpnessAmountTrack);
     EXPECT_FALSE(WaitForEvent("batch vignette stored", {"\"operation\":0"}).empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":10"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-vignette-tab-moved.png");
 
-    Events().Mark();
-    Click(wizard, kLceRow);
-    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":7"}).empty()) << Events().Since();
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kLceRow, 7));
     Events().Mark();
     Click(wizard, kAutomaticBox);
     EXPECT_FALSE(WaitForEvent("batch lce stored", {"\"automatic\":1"}).empty()) << Events().Since();
@@ -184,5 +171,57 @@ TEST_F(BatchGeometryTabsProgramTest, TheAdjustmentRowsOpenTheirTabs) {
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
+
+// The crop and resize tabs' tools over the preview, in the light and the dark scheme: the crop
+// tab's 4 × 3 shades the preview outside the rectangle and outlines it, the resize tab's 50 percent
+// shows the picture it is handed (the crop's) and the resized one side by side with their sizes.
+class BatchPreviewToolsProgramTest : public BatchGeometryTabsProgramTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::string Shot(const char* what) const {
+        return std::string("batch-") + what + (GetParam() == 2 ? "-dark" : "-light") + ".png";
+    }
+};
+
+TEST_P(BatchPreviewToolsProgramTest, TheCropAndResizeRowsDrawTheirToolsOverThePreview) {
+    pid_t pid = 0;
+    std::string wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizard(pid, wizard, DWORD(GetParam())));
+
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kCropRow, 1));
+    Events().Mark();
+    Click(wizard, kProportionList);
+    Output("xdotool sleep 0.5 key Down Down Down Return");
+    EXPECT_FALSE(WaitForEvent("batch crop stored", {"\"proportion\":4"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview tool", {"\"set\":1", "\"row\":1"}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("batch crop tool", {"\"drawn\":1"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), Shot("crop-tool"));
+
+    // Another row takes the crop tool off the preview.
+    Events().Mark();
+    Click(wizard, kResizeRow);
+    EXPECT_FALSE(WaitForEvent("batch preview tool", {"\"set\":0"}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":2"}).empty()) << Events().Since();
+    Events().Mark();
+    Click(wizard, kTypeList);
+    Output("xdotool sleep 0.5 key Down Return");
+    EXPECT_FALSE(WaitForEvent("batch resize stored", {"\"type\":2"}).empty()) << Events().Since();
+    Click(wizard, kWidthEdit);
+    Output("xdotool key End shift+Home");
+    Output("xdotool type 50");
+    Output("xdotool key Tab");
+    EXPECT_FALSE(WaitForEvent("batch preview tool", {"\"set\":1", "\"row\":2"}).empty()) << Events().Since();
+    // The resize takes the 4 × 3 crop's picture.
+    EXPECT_FALSE(WaitForEvent("batch resize tool", {"\"source\":\"2667x2000\"", "\"new\":\"1334x1000\""}).empty())
+        << Events().Since();
+    KeepForReader(SettledShot(wizard), Shot("resize-tool"));
+
+    Click(wizard, kCancelButton);
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, BatchPreviewToolsProgramTest, ::testing::Values(0, 2),
+                         [](const auto& info) { return std::string(info.param == 2 ? "dark" : "light"); });
 
 }  // namespace

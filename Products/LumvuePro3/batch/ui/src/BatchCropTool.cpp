@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Edit/OverlayLayers.h"
+#include "Foundation/TestEvents.h"
 #include "Edit/ToolLayerStack.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/CanvasOps.h"
@@ -38,6 +39,18 @@ void CBatchCropTool::SetCropOverlay(CropOverlayParams overlay) {
     m_overlay = overlay;
     Redraw();
     if (m_view) m_view->Refresh(true);
+}
+
+void CBatchCropTool::SetCropRect(const RECT& rect) {
+    CropOverlayParams overlay = m_overlay;
+    overlay.rcCrop = rect;
+    SetCropOverlay(overlay);
+    test_events::Event("batch crop tool")
+        .Add("left", int(rect.left))
+        .Add("top", int(rect.top))
+        .Add("right", int(rect.right))
+        .Add("bottom", int(rect.bottom))
+        .Add("drawn", m_attached ? 1 : 0);
 }
 
 void CBatchCropTool::Resize(int, int) { Redraw(); }

@@ -14,9 +14,13 @@
 
 #include "BatchEngine/BatchContext.h"
 #include "BatchProfileSet/BatchProfile.h"
+#include "BatchUI/BatchCropTab.h"
+#include "BatchUI/BatchCropTool.h"
 #include "BatchUI/BatchProcessFileListDlg.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "BatchUI/BatchProfileSaveAsDlg.h"
+#include "BatchUI/BatchResizeTab.h"
+#include "BatchUI/BatchResizeTool.h"
 #include "BatchUI/TabFilterPageEx.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "Browser/IBrowser.h"
@@ -112,6 +116,8 @@ CBatchProcessMainPage::CBatchProcessMainPage(wxWizard* wizard, IBrowser* frame, 
 
 CBatchProcessMainPage::~CBatchProcessMainPage() {
     m_keys.reset();
+    // The preview's view lets go of the tool before either goes.
+    if (m_preview) m_preview->SetViewTool(nullptr);
     if (m_fileList) m_fileList->RemoveObserver(this);
     // No render may outlive the page it reports to.
     if (m_preview) m_preview->Stop();
@@ -178,6 +184,10 @@ void CBatchProcessMainPage::BuildControls() {
     // The tabs that show the preview picture's histogram count it again.
     m_preview->SetSourceChangedHandler([this] {
         if (CTabFilterPageEx* tab = m_tabs.GetCurrent()) tab->SourceImageChanged();
+    });
+    // A tab whose tool shows the operation's input places it once the views settled.
+    m_preview->SetToolRefreshHandler([this] {
+        if (CTabFilterPageEx* tab = m_tabs.GetCurrent(); tab && tab->HasPreviewTool()) tab->RefreshViewTool();
     });
     m_preview->GetWindow()->SetMinSize(dlu(220, 200));
     row->Add(m_preview->GetWindow(), 1, wxEXPAND | wxLEFT, dlu(4, 0).x);
@@ -563,15 +573,31 @@ void CBatchProcessMainPage::GetDisplayImage(CDIBPtr* out, int) {
 
 void* CBatchProcessMainPage::CreateTool(ToolGuid tool, const ToolInfo*) {
     DeleteTool();
-    // Of the view tools only the colour picker exists on the batch preview: clicks on the result
-    // view report the pixel of the picture under them (the other tools come with their tabs).
-    if (!(tool == CColorSelectTool::kId)) return nullptr;
-    m_picker = std::make_unique<CSubject>();
+    if (tool == CColorSelectTool::kId) {
+        // Clicks on the result view report the pixel of the picture under them.
+        m_picker = std::make_unique<CSubject>();
+        m_toolInstalled = true;
+        m_preview->SetPixelPicker([this](const unsigned char bgr[3]) {
+            unsigned char pixel[3] = {bgr[0], bgr[1], bgr[2]};
+            if (m_picker) m_picker->Notify(CColorSelectTool::kPickedEvent, pixel);
+        });
+        return m_picker.get();
+    }
+    // The crop and resize tabs draw their settings over the preview picture.
+    if (tool == CDialogBatchCrop::kCropToolId)
+        m_viewTool = std::make_unique<CBatchCropTool>();
+    else if (tool == CDialogBatchProcessResize::kResizeToolId)
+        m_viewTool = std::make_unique<CBatchResizeTool>();
+    else
+        return nullptr;
     m_toolInstalled = true;
-    m_preview->SetPixelPicker([this](const unsigned char bgr[3]) {
-        unsigned char pixel[3] = {bgr[0], bgr[1], bgr[2]};
-        if (m_picker) m_picker->Notify(CColorSelectTool::kPickedEvent, pixel);
-    });
+    m_preview->SetViewTool(m_viewTool.get());
+    return GetTool();
+}
+
+void* CBatchProcessMainPage::GetTool() {
+    // The host's tool pointer is the tool's subject part.
+    if (m_viewTool) return static_cast<CSubject*>(m_viewTool.get());
     return m_picker.get();
 }
 
@@ -579,7 +605,9 @@ void CBatchProcessMainPage::DeleteTool() {
     if (!m_toolInstalled) return;
     m_toolInstalled = false;
     m_preview->SetPixelPicker({});
+    m_preview->SetViewTool(nullptr);
     m_picker.reset();
+    m_viewTool.reset();
     if (CurrentType() == CBatchProfile::kResize) EndLayering();
 }
 

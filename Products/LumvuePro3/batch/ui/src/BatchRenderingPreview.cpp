@@ -12,6 +12,8 @@
 #include "BatchEngine/BatchEngine.h"
 #include "BatchProfileSet/BatchProfileManager.h"
 #include "BatchUI/BatchProcessWizard.h"
+#include "EditUI/EditDIBView.h"
+#include "EditUI/EditViewTool.h"
 #include "Foundation/TestEvents.h"
 #include "ImageLibUI/DrawDIB.h"
 
@@ -119,6 +121,10 @@ CBatchRenderingPreview::CBatchRenderingPreview(wxWindow* parent, CBatchContext* 
     m_result->Bind(wxEVT_LEFT_DOWN, &CBatchRenderingPreview::OnResultClicked, this);
     views->Add(m_source, 1, wxEXPAND | wxRIGHT, FromDIP(2));
     views->Add(m_result, 1, wxEXPAND);
+    // The crop and resize tabs draw their tools over the picture on an edit view.
+    m_toolView = new CEditDIBView(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, "PreviewTool");
+    m_toolView->Hide();
+    views->Add(m_toolView, 1, wxEXPAND);
     sizer->Add(views, 1, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(6));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_previous = new wxButton(this, wxID_ANY, "<", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
@@ -151,6 +157,8 @@ CBatchRenderingPreview::CBatchRenderingPreview(wxWindow* parent, CBatchContext* 
 
 
 CBatchRenderingPreview::~CBatchRenderingPreview() {
+    // The tool belongs to the page and may go first: the view forgets it.
+    if (m_toolView) m_toolView->SetTool(nullptr);
     // The render thread ends before the views and the timers it reports to go.
     m_renderer.reset();
     m_startTimer.Stop();
@@ -211,7 +219,8 @@ void CBatchRenderingPreview::ShowViews() {
     // One view at a time, as the tabs of the edit views: the Z key toggles them; without the
     // second view (the source and final rows) the label names what the one view shows.
     m_source->Show(m_showSource);
-    m_result->Show(!m_showSource);
+    m_result->Show(!m_showSource && !m_tool);
+    m_toolView->Show(!m_showSource && m_tool);
     Layout();
 }
 
@@ -228,6 +237,23 @@ void CBatchRenderingPreview::EnablePreviousNext(bool previous, bool next) {
 void CBatchRenderingPreview::SelectRow(int row, bool tabHasTool) {
     m_row = row;
     m_renderer->SelectRow(row, tabHasTool);
+}
+
+void CBatchRenderingPreview::SetViewTool(CEditViewTool* tool) {
+    if (tool == m_tool) return;
+    m_toolView->SetTool(nullptr);
+    m_tool = tool;
+    if (m_tool) ShowToolPicture();
+    ShowViews();
+    test_events::Event("batch preview tool").Add("set", m_tool ? 1 : 0).Add("row", m_row);
+}
+
+void CBatchRenderingPreview::ShowToolPicture() {
+    if (!m_tool) return;
+    // The tool builds its layers over the picture the view holds when it is set.
+    m_toolView->SetTool(nullptr);
+    m_toolView->SetImage(GetPreviewImage());
+    m_toolView->SetTool(m_tool);
 }
 
 void CBatchRenderingPreview::SetFileCount(int count) { m_renderer->SetHasFiles(count > 0); }
@@ -268,6 +294,10 @@ void CBatchRenderingPreview::TimerExpired(int id) {
         m_popup->ShowAtCorner();
         test_events::Event("batch preview popup").Add("shown", 1);
     }
+    if (id == CBatchPreviewRenderer::kToolTimer && act) {
+        ShowToolPicture();
+        ToolRefreshDue();
+    }
 }
 
 void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
@@ -281,6 +311,7 @@ void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
         case BatchPreviewEvent::kBothViews:
             m_source->SetImage(record.image);
             m_result->SetImage(record.image);
+            ShowToolPicture();
             SourceChanged();
             break;
         case BatchPreviewEvent::kSourceView: m_source->SetImage(record.image); break;

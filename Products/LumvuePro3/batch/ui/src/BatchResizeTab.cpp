@@ -639,5 +639,5 @@ void CDialogBatchProcessResize::PlaceTool() {
     m_host->GetDisplayImage(&preview, 0);
     SIZE frame{0, 0}, image{0, 0};
     if (m_work.GetTargetSize(input.cx, input.cy, &frame, &image))
-        target->SetSizes(preview, frame, image, m_work.GetBarColor());
+        target->SetSizes(preview, input, frame, image, m_work.GetBarColor());
 }

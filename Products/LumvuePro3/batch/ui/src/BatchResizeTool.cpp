@@ -7,6 +7,7 @@
 #include "EditUI/EditDIBView.h"
 #include "EditUI/ToolPaintContext.h"
 #include "Effects/ScaledDrawing.h"
+#include "Foundation/TestEvents.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLibUI/DrawDIB.h"
 #include "ImageOps/CanvasOps.h"
@@ -58,6 +59,15 @@ void CBatchResizeTool::SetResizePreview(CDIBPtr image, int sourceWidth, int sour
     m_bar = barColour;
     m_background = backgroundColour;
     if (m_view) m_view->Refresh(false);
+}
+
+void CBatchResizeTool::SetSizes(const CDIBPtr& preview, SIZE source, SIZE frame, SIZE image, COLORREF barColor) {
+    const wxColour back = m_view ? m_view->GetBackgroundColour() : *wxBLACK;
+    SetResizePreview(preview, source.cx, source.cy, frame.cx, frame.cy, image.cx, image.cy, barColor,
+                     RGB(back.Red(), back.Green(), back.Blue()));
+    test_events::Event("batch resize tool")
+        .Add("source", wxString::Format("%ldx%ld", long(source.cx), long(source.cy)).ToStdString())
+        .Add("new", wxString::Format("%ldx%ld", long(frame.cx), long(frame.cy)).ToStdString());
 }
 
 void CBatchResizeTool::PaintView(wxDC& dc, const wxSize& size, double scale) {

@@ -1,6 +1,7 @@
 // The batch main page's rendering preview on generated JPEGs: the sepia result reaches the result
 // view and the Z key shows the source, the preview's next button moves to the next file, and the
-// progress popup appears only for a render that outlasts its timer (the test expires the timers).
+// progress popup appears only for a render that outlasts its timer (the test expires the timers);
+// the crop and resize tabs' tools stand in for the result view while their rows are shown.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +11,11 @@
 #include <thread>
 
 #include "BatchWizardFixture.h"
+#include "BatchUI/BatchCropTool.h"
+#include "BatchUI/BatchGeometryTabs.h"
 #include "BatchUI/BatchRenderingPreview.h"
+#include "BatchUI/BatchResizeTool.h"
+#include "EditUI/EditDIBView.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ScreenCapture.h"
@@ -182,3 +187,34 @@ TEST_F(BatchRenderingPreviewTest, TheProgressPopupShowsOnlyForALongRender) {
 }
 
 }  // namespace
+
+TEST_F(BatchRenderingPreviewTest, TheCropAndResizeToolsStandInForTheResultViewWhileTheirRowsAreShown) {
+    MakePictures(1, 300, 200);
+    RegisterBatchGeometryTabs();  // the real crop and resize tabs, which ask the page for their tools
+    RunWizard([&](Wizard&, Page& page) {
+        CBatchRenderingPreview* preview = PreviewOf(page);
+        ASSERT_NE(preview, nullptr);
+        const auto toolShown = [&] {
+            return preview->GetToolView()->IsShown() && !preview->GetResultPane()->IsShown() && Idle(*preview);
+        };
+        page.SelectRow(Row(CBatchProfile::kCrop));
+        page.ToggleRow(Row(CBatchProfile::kCrop));
+        ASSERT_TRUE(SettleUntil(toolShown)) << "the crop tool is set once the preview settled";
+        auto* crop = dynamic_cast<CBatchCropTool*>(preview->GetToolView()->GetTool());
+        ASSERT_NE(crop, nullptr);
+        EXPECT_EQ(page.GetTool(), static_cast<CSubject*>(crop)) << "the host hands out the tool's subject";
+        EXPECT_FALSE(preview->GetToolView()->GetImage().IsNull()) << "the tool is drawn over the preview picture";
+
+        page.SelectRow(Row(CBatchProfile::kResize));
+        page.ToggleRow(Row(CBatchProfile::kResize));
+        ASSERT_TRUE(SettleUntil([&] {
+            return toolShown() && dynamic_cast<CBatchResizeTool*>(preview->GetToolView()->GetTool()) != nullptr;
+        })) << "the resize row replaces the crop tool by its own";
+
+        page.SelectRow(Row(CBatchProfile::kSepia));
+        ASSERT_TRUE(SettleUntil([&] { return preview->GetResultPane()->IsShown(); }));
+        EXPECT_FALSE(preview->GetToolView()->IsShown());
+        EXPECT_EQ(preview->GetToolView()->GetTool(), nullptr) << "a row without a tool gives the result view back";
+        EXPECT_EQ(page.GetTool(), nullptr);
+    });
+}

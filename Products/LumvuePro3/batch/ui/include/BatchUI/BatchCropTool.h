@@ -9,13 +9,17 @@
 #include <wx/weakref.h>
 
 #include "BatchTools/BatchPreviewToolLayout.h"
+#include "BatchUI/BatchGeometryToolTargets.h"
 #include "Edit/Layer.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/EditViewTool.h"
 
 class CToolLayerStack;
 
-class CBatchCropTool : public CEditViewTool, public CLayerHandler, public CLayerContent {
+class CBatchCropTool : public CEditViewTool,
+                       public CLayerHandler,
+                       public CLayerContent,
+                       public IBatchCropToolTarget {
 public:
     CBatchCropTool();
     // Gives the view its picture back.
@@ -27,6 +31,8 @@ public:
     // Replaces the record and draws the overlay again.
     void SetCropOverlay(CropOverlayParams overlay);
     const CropOverlayParams& GetCropOverlay() const { return m_overlay; }
+    // The crop tab's rectangle: the record keeps its opacity and colours.
+    void SetCropRect(const RECT& rect) override;
 
     // The layer stack made at another size: the overlay is drawn again.
     void Resize(int width, int height) override;

@@ -15,6 +15,7 @@
 #include "ImageLib/DIB.h"
 
 class CBatchContext;
+class CEditViewTool;
 class wxButton;
 class wxStaticText;
 
@@ -69,6 +70,15 @@ public:
     using PixelPicked = std::function<void(const unsigned char bgr[3])>;
     virtual void SetPixelPicker(PixelPicked picked) { m_picked = std::move(picked); }
     const PixelPicked& GetPixelPicker() const { return m_picked; }
+    // While set (not owned), the result view is an edit view showing the preview picture with the
+    // tool over it; null gives the result view back. Previews without edit views ignore it.
+    virtual void SetViewTool(CEditViewTool* /*tool*/) {}
+    // Called on the user-interface thread once the views settled after a render for a tab whose
+    // tool shows the input: the tab then places its tool.
+    void SetToolRefreshHandler(std::function<void()> handler) { m_toolRefresh = std::move(handler); }
+    void ToolRefreshDue() {
+        if (m_toolRefresh) m_toolRefresh();
+    }
     // Called on the user-interface thread when the preview picture (GetPreviewImage) is new.
     void SetSourceChangedHandler(std::function<void()> handler) { m_sourceChanged = std::move(handler); }
     void SourceChanged() {
@@ -78,6 +88,7 @@ public:
 private:
     PixelPicked m_picked;
     std::function<void()> m_sourceChanged;
+    std::function<void()> m_toolRefresh;
 };
 
 using BatchPreviewFactory = std::function<std::unique_ptr<IBatchPreview>(wxWindow* parent)>;

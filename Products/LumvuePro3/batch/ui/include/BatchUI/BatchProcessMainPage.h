@@ -25,6 +25,7 @@ class CBatchProcessFileListDlg;
 class CBatchProfile;
 class CControlEvent;
 class CDirRefTable;
+class CEditViewTool;
 class CSubject;
 class CTabFilterPageEx;
 class CXListCtrl;
@@ -112,7 +113,7 @@ public:
     /*  4 */ void GetDisplayImage(CDIBPtr* out, int convert) override;
     /*  5 */ void GetSourceImage(CDIBPtr* out) override { GetDisplayImage(out, 0); }
     /*  6 */ void* CreateTool(ToolGuid tool, const ToolInfo* info) override;
-    /*  7 */ void* GetTool() override { return m_picker.get(); }
+    /*  7 */ void* GetTool() override;
     /*  8 */ void DeleteTool() override;
     /*  9 */ void CreateFilterGrid() override {}
     /* 10 */ void* GetFilterGrid() override { return nullptr; }
@@ -225,6 +226,8 @@ private:
     // The colour-select tool of the levels page: clicks on the result view reach its observers.
     // Made before the tabs, so that it outlives the pages that observe it.
     std::unique_ptr<CSubject> m_picker;
+    // The crop or resize tool over the preview, likewise made before the tabs that observe it.
+    std::unique_ptr<CEditViewTool> m_viewTool;
     CBatchTabPageMap m_tabs;
     std::unique_ptr<KeyFilter> m_keys;
 

@@ -14,6 +14,7 @@
 #include "BatchUI/BatchPreview.h"
 
 class CBatchContext;
+class CEditDIBView;
 class wxGauge;
 class wxStaticText;
 
@@ -80,12 +81,15 @@ public:
     void EnablePreviousNext(bool previous, bool next) override;
     void SelectRow(int row, bool tabHasTool) override;
     void SetFileCount(int count) override;
+    void SetViewTool(CEditViewTool* tool) override;
 
     // ---- For the tests ----
     CBatchPreviewRenderer* GetRenderer() const { return m_renderer.get(); }
     CBatchProcessPopupProgress* GetPopup() const { return m_popup; }
     CBatchPreviewPane* GetSourcePane() const { return m_source; }
     CBatchPreviewPane* GetResultPane() const { return m_result; }
+    // The edit view that stands for the result view while a tool is set.
+    CEditDIBView* GetToolView() const { return m_toolView; }
     // Another clock for the page's timers (null: the window's own); the test then expires them
     // with TimerExpired.
     void SetTimers(IBatchPreviewTimers* timers) { m_seam = timers; }
@@ -100,6 +104,8 @@ private:
     void OnRendered(wxThreadEvent& event);
     void OnResultClicked(wxMouseEvent& event);
     void ShowViews();
+    // The tool's view shows the preview picture, and the tool is laid over it again.
+    void ShowToolPicture();
     wxTimer* TimerOf(int id);
 
     CBatchContext* m_context;
@@ -109,6 +115,8 @@ private:
     wxStaticText* m_label = nullptr;
     CBatchPreviewPane* m_source = nullptr;
     CBatchPreviewPane* m_result = nullptr;
+    CEditDIBView* m_toolView = nullptr;
+    CEditViewTool* m_tool = nullptr;
     wxWindow* m_previous = nullptr;
     wxWindow* m_next = nullptr;
     CBatchProcessPopupProgress* m_popup = nullptr;

@@ -8,12 +8,13 @@
 #include <wx/gdicmn.h>
 
 #include "BatchTools/BatchPreviewToolLayout.h"
+#include "BatchUI/BatchGeometryToolTargets.h"
 #include "EditUI/EditViewTool.h"
 #include "ImageLib/DIB.h"
 
 class wxDC;
 
-class CBatchResizeTool : public CEditViewTool {
+class CBatchResizeTool : public CEditViewTool, public IBatchResizeToolTarget {
 public:
     CBatchResizeTool() = default;
     ~CBatchResizeTool() override = default;
@@ -27,6 +28,9 @@ public:
     // resize with the scaled picture's size in it, and the canvas's and the view's colours.
     void SetResizePreview(CDIBPtr image, int sourceWidth, int sourceHeight, int newWidth, int newHeight,
                           int contentWidth, int contentHeight, COLORREF barColour, COLORREF backgroundColour);
+
+    // The resize tab's sizes, the picture fitted into the canvas; on the view's own background.
+    void SetSizes(const CDIBPtr& preview, SIZE source, SIZE frame, SIZE image, COLORREF barColor) override;
 
     // The whole view of `size` pixels into `dc`; `scale` multiplies the bands' height.
     void PaintView(wxDC& dc, const wxSize& size, double scale = 1.0);
