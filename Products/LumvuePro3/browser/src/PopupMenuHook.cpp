@@ -125,17 +125,25 @@ void AppendEntries(std::vector<MenuItem>& popup, const std::vector<PlugInMenuEnt
     for (const PlugInMenuEntry& e : entries) popup.push_back(MenuItem::Command(e.command, e.text));
 }
 
+// Each sort field shows a tick while the list is sorted by it.
+MenuItem SortField(int command, const std::wstring& name) {
+    MenuItem item = MenuItem::Command(command, MenuText(name));
+    item.checkable = true;
+    return item;
+}
+
 void FillArrange(std::vector<MenuItem>& popup, const PopupMenuSources& sources) {
     std::vector<MenuItem> menu = sources.arrangeMenu;
+    // A column's id keeps its place in the column table; a column without a name is not listed.
     size_t at = 0;
-    for (const std::wstring& name : sources.columnNames) {
-        if (kFirstArrangeCommand + int(at) > kLastArrangeCommand) break;
-        menu.insert(menu.begin() + ptrdiff_t(at), MenuItem::Command(kFirstArrangeCommand + int(at), MenuText(name)));
-        ++at;
+    for (size_t column = 0; column < sources.columnNames.size(); ++column) {
+        if (kFirstArrangeCommand + int(column) > kLastArrangeCommand) break;
+        if (sources.columnNames[column].empty()) continue;
+        menu.insert(menu.begin() + ptrdiff_t(at++), SortField(kFirstArrangeCommand + int(column), sources.columnNames[column]));
     }
     const std::wstring& field = sources.userSortField;
     const bool listed = std::any_of(menu.begin(), menu.end(), [&](const MenuItem& i) { return i.text == MenuText(field); });
-    if (!field.empty() && !listed) menu.insert(menu.begin() + ptrdiff_t(at), MenuItem::Command(kUserSortFieldCommand, MenuText(field)));
+    if (!field.empty() && !listed) menu.insert(menu.begin() + ptrdiff_t(at), SortField(kUserSortFieldCommand, field));
     popup = std::move(menu);
 }
 

@@ -136,6 +136,12 @@ TEST(PopupMenuHook, TheArrangeMenuListsTheColumnsAndAddsTheUserFieldOnlyWhenNew)
         sources.userSortField = field;
         EXPECT_EQ(Ids(Hooked(Menu({kArrangePopupMarker}), sources)), (std::vector<int>{2621, 2622, 2623, -1, 2150, 2151})) << field;
     }
+    // A column the catalog has no name for is left out; the columns after it keep their ids.
+    sources.userSortField.clear();
+    sources.columnNames = {L"Name", L"", L"Date"};
+    const std::vector<MenuItem> hooked = Hooked(Menu({kArrangePopupMarker}), sources);
+    EXPECT_EQ(Ids(hooked), (std::vector<int>{2621, 2623, -1, 2150, 2151}));
+    EXPECT_TRUE(hooked[0].checkable && hooked[1].checkable) << "the sorted-by column shows a tick";
 }
 
 TEST(PopupMenuHook, MenusThatDependOnWhatIsInstalled) {

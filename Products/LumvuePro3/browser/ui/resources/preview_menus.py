@@ -8,7 +8,7 @@ import struct
 import sys
 from pathlib import Path
 
-MF_SEPARATOR, MF_POPUP, MF_END = 0x800, 0x10, 0x80
+MF_CHECKED, MF_SEPARATOR, MF_POPUP, MF_END = 0x8, 0x800, 0x10, 0x80
 
 PANE_MENU = [
     ("Preview", [
@@ -44,7 +44,9 @@ def items(entries):
         elif isinstance(entry[1], list):
             out += struct.pack("<H", MF_POPUP | last) + text(entry[0]) + items(entry[1])
         else:
-            out += struct.pack("<HH", last, entry[1]) + text(entry[0])
+            # A third element, when true, marks a command that shows a tick.
+            ticked = MF_CHECKED if len(entry) > 2 and entry[2] else 0
+            out += struct.pack("<HH", last | ticked, entry[1]) + text(entry[0])
     return out
 
 

@@ -5,6 +5,7 @@
 #include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserSyncCommands.h"
+#include "BrowserUI/BrowserViewCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -210,6 +211,7 @@ void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
         PopupMenuSources sources;
         sources.customizing = Commands<CBarAndDialogMessages>().IsCustomizing();
         Commands<CPlugInCommands>().AddMenuSources(sources);
+        Commands<CViewCommands>().AddMenuSources(sources);
         sources.syncJobs = Commands<CSyncCommands>().SyncJobs();
         sources.syncCards = Commands<CSyncCommands>().SyncCards();
         sources.photoFrameInstalled = PhotoFrameInstalled();

@@ -10,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "Browser/PopupMenuHook.h"
 #include "Browser/ViewCommands.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserUI/Browser.h"
@@ -20,6 +21,8 @@
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "ChromeUI/LumvueMenuBar.h"
+#include "Controls/menus/Menu.h"
+#include "Controls/menus/MenuTemplate.h"
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "FileList/AdvancedFileListView.h"
@@ -103,15 +106,26 @@ MenuItem* FindPopup(std::vector<MenuItem>& items, const std::wstring& text) {
 }
 
 // What follows the sort columns: the direction, the custom order and the picked field.
-std::vector<MenuItem> SortMenuTail() {
-    return {Check(kSortForwardCommand, L"&Ascending"),
-            Check(kSortBackwardCommand, L"&Descending"),
-            MenuItem::Separator(),
-            Check(kCustomSortCommand, L"&Custom Order"),
-            MenuItem::Command(kDeleteCustomSortCommand, L"De&lete Custom Order"),
-            MenuItem::Separator(),
-            MenuItem::Command(kPickSortFieldCommand, L"&Pick Field..."),
-            Check(kUserSortFieldCommand, L"Picked &Field")};
+// The items of pop-up `submenu` of the bundle's menu `menuId`, one level deep; a command that
+// the template marks checked shows a tick. Empty where the bundle has no such pop-up.
+std::vector<MenuItem> PopupTemplate(UINT menuId, int submenu) {
+    std::vector<MenuItem> items;
+    const auto stream = LoadMenuTemplate(GetDefaultResourceModule(), menuId);
+    if (!stream) return items;
+    int popup = -1;
+    for (const MenuTemplateItem& item : *stream) {
+        if (item.level == 0 && ++popup > submenu) break;
+        if (popup != submenu || item.level != 1) continue;
+        if (item.flags & MF_POPUP) continue;  // the templates hold no deeper pop-ups
+        if (item.command == 0 || (item.flags & MF_SEPARATOR)) {
+            items.push_back(MenuItem::Separator());
+            continue;
+        }
+        MenuItem command = MenuItem::Command(int(item.command), item.text);
+        command.checkable = (item.flags & MF_CHECKED) != 0;
+        items.push_back(std::move(command));
+    }
+    return items;
 }
 
 // The calendar's date field, then its options page.
@@ -177,14 +191,11 @@ void AddViewCommandMenus(MenuModel& menus) {
     groups.push_back(MenuItem::Separator());
     groups.push_back(Check(kGroupsPaneCommand, L"Groups &Pane"));
     const std::vector<MenuItem> added = {
-        MenuItem::Popup(kStylesMenu, {Check(kModeThumbnailCommand, L"&Thumbnails"), Check(kModeIconCommand, L"&Icons"),
-                                      Check(kModeListCommand, L"&List"), Check(kModeDetailsCommand, L"&Details"),
-                                      Check(kModeTilesCommand, L"Til&es"), Check(kModeFilmstripCommand, L"&Film Strip"),
-                                      Check(kModeThumbsPlusCommand, L"Thumbnails &Plus"), MenuItem::Separator(),
-                                      MenuItem::Command(kChooseDetailsCommand, L"&Choose Details..."),
-                                      MenuItem::Command(kAutoSizeColumnsCommand, L"&Autosize Columns")}),
+        // The styles and the sort fields come from the bundle's templates as the menus open
+        // (PreparePopupMenu), the sort fields after the file list's columns of the moment.
+        MenuItem::Popup(kStylesMenu, {MenuItem::Command(kViewPopupMarker, L" ")}),
         MenuItem::Popup(kGroupMenu, groups),
-        MenuItem::Popup(kSortMenu, SortMenuTail()),
+        MenuItem::Popup(kSortMenu, {MenuItem::Command(kArrangePopupMarker, L" ")}),
         MenuItem::Popup(L"View By", ViewByItems()),  // every letter of it is taken in this menu
         MenuItem::Popup(L"Calendar Dates", CalendarFieldItems()),  // as View By
         MenuItem::Separator()};
@@ -251,8 +262,7 @@ void CViewCommands::FillViewMenus() {
     MenuModel menus = host_.Menus();
     MenuItem* view = menus.menus.size() > 2 ? &menus.menus[2] : nullptr;
     MenuItem* group = view ? FindPopup(view->items, kGroupMenu) : nullptr;
-    MenuItem* sort = view ? FindPopup(view->items, kSortMenu) : nullptr;
-    if (!group || !sort) return;
+    if (!group) return;
     // The fields the catalog names, then the dates, as the table orders them.
     std::vector<MenuItem> fields;
     for (int command = kGroupingFirstCommand; command < kGroupingNoneCommand; ++command) {
@@ -267,18 +277,20 @@ void CViewCommands::FillViewMenus() {
     const auto tail = std::find_if(group->items.begin(), group->items.end(), [](const MenuItem& i) { return i.separator; });
     groups.insert(groups.end(), tail, group->items.end());
     group->items = std::move(groups);
-    // The columns of the column table, each a sort field.
-    std::vector<MenuItem> columns;
-    const std::vector<int> tags = ColumnTags(host_.Browser().GetOptions());
-    for (size_t i = 0; i < tags.size() && kArrangeByFirstCommand + int(i) <= kArrangeByLastCommand; ++i) {
-        const std::wstring name = handler->GetFieldName(tags[i]);
-        if (!name.empty()) columns.push_back(Check(kArrangeByFirstCommand + int(i), name.c_str()));
-    }
-    if (!columns.empty()) columns.push_back(MenuItem::Separator());
-    const std::vector<MenuItem> sortTail = SortMenuTail();
-    columns.insert(columns.end(), sortTail.begin(), sortTail.end());
-    sort->items = std::move(columns);
     host_.SetMenus(menus);
+}
+
+void CViewCommands::AddMenuSources(PopupMenuSources& sources) const {
+    sources.viewMenu = PopupTemplate(kViewTemplateMenu, 1);
+    sources.arrangeMenu = PopupTemplate(kArrangeTemplateMenu, 0);
+    CMetadataHandler* handler = host_.DataManager() ? host_.DataManager()->GetMetadataHandler() : nullptr;
+    if (!handler) return;
+    // Every column is a sort field, at its place in the column table (a nameless one too, so that
+    // the ids keep the columns' positions).
+    for (int tag : ColumnTags(host_.Browser().GetOptions())) sources.columnNames.push_back(handler->GetFieldName(tag));
+    int tag = 0;
+    if (ReadList(host_.Browser().GetOptions(), [&](CFileListOptions& o) { return o.GetUserSortFieldTag(tag) != 0; }))
+        sources.userSortField = handler->GetFieldName(tag);
 }
 
 CViewCommands::CViewCommands(IBrowserCommandHost& host) : CBoundCommandGroup(host, "view") {

@@ -145,6 +145,8 @@ bool CEditMgr::GetDevelopSettingsText(std::wstring& text) {
 
 void CEditMgr::DevelopModePrepareForNewImage(const std::wstring& settings, bool raw) {
     m_developFlags[3] = raw ? 1 : 0;
+    // A RAW picture's profile comes after this call; no other picture keeps the last one's.
+    m_defaultRawProfile.clear();
     // The camera's as-shot values come with the RAW decoder's record.
     if (IDevelopGroupPage* page = GetDevelopPage()) page->PrepareForNewImage(settings, 0, 0, 0, 0);
 }

@@ -97,6 +97,17 @@ TEST(EditMgrTest, DisplayAndSourceImages) {
     EXPECT_EQ(before->GetName(), L"DevelopMode.SourceBeforeTransform");
 }
 
+// A RAW picture's default profile is kept for the develop processor until the next picture,
+// which keeps none unless it is a RAW picture that names one too.
+TEST(EditMgrTest, TheDefaultRawProfileLastsUntilTheNextPicture) {
+    CEditMgr manager;
+    manager.DevelopModePrepareForNewImage(L"", true);
+    manager.DevelopModeSetRAWDecodeData(L"<settings/>");
+    EXPECT_EQ(manager.GetDefaultRawProfile(), L"<settings/>");
+    manager.DevelopModePrepareForNewImage(L"", false);
+    EXPECT_EQ(manager.GetDefaultRawProfile(), L"");
+}
+
 TEST(EditMgrTest, GroupIdentifiersOpenTheirClasses) {
     for (const FilterGroupClass& group : kFilterGroupClasses) {
         Bench bench;

@@ -38,6 +38,7 @@
 #include "Controls/menus/Menu.h"
 #include "Controls/menus/MenuTemplate.h"
 #include "Data/DirEntry.h"
+#include "Foundation/ElevatedCopy.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageOpenDialog.h"
@@ -49,6 +50,7 @@
 #include "Options/Options.h"
 #include "Options/ViewerOptions.h"
 #include "PlugIns/CmdExtList.h"
+#include "PlugIns/PlugInManager.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/MagnifyBar.h"
@@ -63,6 +65,7 @@
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
+#include "Viewer/DefaultRawProfile.h"
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
 #include "ViewerUI/ViewerDevelopCommands.h"
@@ -307,6 +310,7 @@ public:
     AutoAdvance& Advance() override { return *m_viewer.m_advance; }
     ImageList& Images() override { return m_viewer.m_list; }
     DirEntryRefCountPtr CurrentItem() override { return m_viewer.GetCurrentDirEntry(); }
+    std::wstring DefaultRawProfile() override { return m_viewer.GetDefaultRawProfile(); }
     bool PlugInViewShowsItem() override { return m_viewer.IsPlugInViewShowingItem(); }
     int RunModal(wxDialog& dialog) override {
         m_viewer.m_bModalDialogOpen = true;
@@ -900,6 +904,30 @@ int Viewer::ShowFrame() {
 }
 
 DirEntryRefCountPtr Viewer::GetCurrentDirEntry() const { return m_list.GetCurrentDirEntry(); }
+
+std::wstring Viewer::GetDefaultRawProfile() {
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    if (!item) return {};
+    const std::wstring path = item->GetPath();
+    std::wstring defaults;
+    if (m_developDefaultsReader) {
+        defaults = m_developDefaultsReader(path);
+    } else {
+        // A fresh document: the shown one may be a reduced decode without the file's metadata.
+        Image document(path.c_str());
+        if (const wchar_t* text = document.GetEmbeddedDevelopDefaults(0)) defaults = text;
+    }
+    if (defaults.empty()) return {};
+    std::wstring plugInFolder;
+    const CPlugInManager* plugIns = m_pDataManager ? m_pDataManager->GetPlugInManager() : nullptr;
+    if (!plugIns) plugIns = GetImagePlugInManager();
+    for (int i = 0; plugIns && i < plugIns->GetDecoderCount() && plugInFolder.empty(); ++i)
+        if (const ID_PlugIn* decoder = plugIns->GetDecoder(i); IsRawDecoderPlugIn(decoder))
+            plugInFolder = std::filesystem::path(decoder->GetFilePath()).parent_path().wstring();
+    std::error_code error;
+    const std::filesystem::path userFolder = GetUserPlugInFolder(error);
+    return LoadDefaultRawProfile(defaults, plugInFolder, error ? std::wstring() : (userFolder / "RAW Defaults").wstring());
+}
 
 void Viewer::ApplyAlwaysOnTop() {
     const bool onTop = m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerAlwaysOnTop();

@@ -481,8 +481,11 @@ void ViewerEditMode::OnEditItemShown() {
 void ViewerEditMode::PrepareDevelopPage() {
     const DirEntryRefCountPtr item = m_host.CurrentItem();
     IViewerDocument* document = m_host.ShownDocument();
-    m_editor->DevelopModePrepareForNewImage(document ? document->GetDevelopSettings() : std::wstring(),
-                                            item && itemquery::IsRaw(*item.GetPointer()));
+    const bool raw = item && itemquery::IsRaw(*item.GetPointer());
+    m_editor->DevelopModePrepareForNewImage(document ? document->GetDevelopSettings() : std::wstring(), raw);
+    // Read once per item: each develop decode of it hands the same profile in again.
+    m_rawProfile = raw ? m_host.DefaultRawProfile() : std::wstring();
+    if (raw) m_editor->DevelopModeSetRAWDecodeData(m_rawProfile);
 }
 
 void ViewerEditMode::SetDevelopSourceFromDisplay() {
@@ -693,6 +696,8 @@ void ViewerEditMode::OnDevelopDecoderEvent(CViewerHelperEvent& event) {
 int ViewerEditMode::OnDevelopImageDecoded(const CImagePtr& image, bool fullSize) {
     if (!m_editor || image.IsNull() || m_editor->RefusesNewSource()) return 0;
     m_host.Modes().developImageArrived = fullSize;
+    if (const DirEntryRefCountPtr item = m_host.CurrentItem(); item && itemquery::IsRaw(*item.GetPointer()))
+        m_editor->DevelopModeSetRAWDecodeData(m_rawProfile);
     m_editor->DevelopModeSetSourceDIB(image, !fullSize);
     if (!m_host.Modes().developImageDelivered) {
         m_editor->DevelopModeNewImageArrived();

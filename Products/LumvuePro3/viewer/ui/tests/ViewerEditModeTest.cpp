@@ -6,9 +6,11 @@
 #include <wx/settings.h>
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,7 @@
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "ViewerTesting.h"
+#include "DngWriter.h"
 #include "Win/TempFolder.h"
 
 namespace {
@@ -1199,3 +1202,85 @@ TEST_F(ViewerModes, AnOpenGroupShowsInTheEditPanelsFilterHostDialog) {
     viewer->Destroy();
 }
 
+
+// Develop mode starts a RAW picture from the default profile its embedded develop defaults name,
+// on entry and on each move: a profile in the user's "RAW Defaults" folder is handed in, a name
+// that points outside the profile folders hands in none, and a JPEG is given no RAW data at all.
+// The RAW decoder writes no develop defaults of its own, so the test stands in each file's.
+TEST_F(ViewerModes, DevelopModeStartsARawPictureFromTheProfileItsDefaultsName) {
+    const fs::path pictures = folder_ / "raw";
+    const fs::path profiles = folder_ / "data" / "lumvue" / "PlugIns" / "RAW Defaults";
+    fs::create_directories(pictures);
+    fs::create_directories(profiles);
+    fs::create_directories(folder_ / "elsewhere");
+    const auto writeProfile = [](const fs::path& path, const std::string& ascii) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : ascii) bytes += c, bytes += '\0';
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    writeProfile(profiles / "Vivid.xml", "vivid");
+    writeProfile(folder_ / "elsewhere" / "Secret.xml", "secret");
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+
+    const std::wstring jpeg = WriteJpegs(pictures, {"a.jpg"}).front();
+    SyntheticDngDescription spec;
+    for (const char* name : {"b.dng", "c.dng", "d.dng"}) ASSERT_TRUE(WriteBayerDng((pictures / name).string(), spec));
+    const std::map<std::wstring, std::wstring> named = {
+        {(pictures / "b.dng").wstring(), (profiles / "Vivid.xml").wstring()},
+        {(pictures / "c.dng").wstring(), (folder_ / "elsewhere" / "Secret.xml").wstring()},
+        {(pictures / "d.dng").wstring(), (profiles / ".." / ".." / ".." / ".." / "elsewhere" / "Secret.xml").wstring()},
+        {jpeg, (profiles / "Vivid.xml").wstring()},
+    };
+    auto* viewer = new Viewer(nullptr, options_.get(), nullptr, nullptr, nullptr, nullptr, kKey, &owner_);
+    ASSERT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
+    viewer->SetSize(0, 0, 1024, 700);
+    viewer->Show();
+    viewer->EditMode().SetEditManager(&editor_);
+    viewer->SetDevelopDefaultsReader([&named](const std::wstring& path) {
+        const auto found = named.find(path);
+        return found == named.end() ? std::wstring()
+                                    : L"<settings><parameters><string id=\"DefaultRPP\">" + found->second +
+                                          L"</string></parameters></settings>";
+    });
+    CDirRefTable items;
+    for (const std::wstring& path : {(pictures / "b.dng").wstring(), (pictures / "c.dng").wstring(),
+                                     (pictures / "d.dng").wstring(), jpeg})
+        items.Add(Item(path.c_str()));
+    ASSERT_EQ(viewer->Navigation().OpenItems(items, 0), 1);
+    WaitForPicture(viewer);
+    const auto rawCalls = [this] { return std::count(editor_.calls.begin(), editor_.calls.end(), "raw decode data"); };
+
+    Run(viewer, kModeEditCommand);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    EXPECT_GE(rawCalls(), 1);
+    EXPECT_EQ(editor_.rawProfile, L"vivid");
+
+    struct Row {
+        int index;
+        bool raw;
+        const wchar_t* why;
+    };
+    for (const Row& row : {Row{1, true, L"a path outside the folders"}, Row{2, true, L"a name climbing out"},
+                           Row{3, false, L"a JPEG"}}) {
+        editor_.rawProfile = L"unchanged";
+        const auto before = rawCalls();
+        viewer->EditMode().GetHostCallbacks()->GoTo(row.index);
+        WaitForPicture(viewer);
+        Settle(5);
+        ASSERT_EQ(viewer->Images().Current(), row.index) << row.why;
+        ASSERT_TRUE(viewer->Modes().developMode) << row.why;
+        EXPECT_EQ(rawCalls() > before, row.raw) << row.why;
+        EXPECT_EQ(editor_.rawProfile, row.raw ? L"" : L"unchanged") << row.why;
+    }
+    // Back to the first: its profile is handed in again.
+    viewer->EditMode().GetHostCallbacks()->GoTo(0);
+    WaitForPicture(viewer);
+    EXPECT_EQ(editor_.rawProfile, L"vivid");
+    viewer->Destroy();
+    if (xdg)
+        ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}

@@ -7,6 +7,8 @@
 #include "Browser/ViewCommands.h"
 #include "BrowserUI/BrowserCommandGroup.h"
 
+struct PopupMenuSources;
+
 class CViewCommands : public CBoundCommandGroup {
 public:
     // Binds the handlers; the grouping a list style suspends starts as the options have it.
@@ -14,6 +16,9 @@ public:
 
     // The grouping and sort submenus name the catalog's fields once data is attached.
     void FillViewMenus();
+    // The display styles' and the sort fields' templates (menus 400 and 413 of the bundle), the
+    // file list's columns and the picked sort field, for the pop-ups filled as they open.
+    void AddMenuSources(PopupMenuSources& sources) const;
     // A view style, or the film strip with style 0: the preview pane, the grouping and the list follow.
     void SetViewMode(int style, bool filmStrip);
     void SetGrouping(int tag);

@@ -173,6 +173,9 @@ public:
     void DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) override;
     void DevelopModeNewImageArrived() override;
     void DevelopModePrepareForNewImage(const std::wstring& settings, bool raw) override;
+    void DevelopModeSetRAWDecodeData(const std::wstring& defaultProfile) override { m_defaultRawProfile = defaultProfile; }
+    // The default processing profile of the RAW picture develop mode shows; empty for another.
+    const std::wstring& GetDefaultRawProfile() const { return m_defaultRawProfile; }
     CImagePtr GetDevelopSource() override { return m_developSourceBefore; }
     // The develop page's rendering of the develop source; the source itself without a page.
     CImagePtr GetDevelopedImage(int width, int height) override;
@@ -427,6 +430,7 @@ private:
     CDIBPtr m_selectionMask;
     CDIBPtr m_thumbnail;
     CDIBPtr m_developSourceBefore;
+    std::wstring m_defaultRawProfile;
     CDIBPtr m_developUnprocessedBefore;
     int32_t m_abortRequest = 0;
     int32_t m_busy = 0;

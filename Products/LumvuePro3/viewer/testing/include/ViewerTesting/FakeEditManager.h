@@ -24,6 +24,7 @@ public:
     int zoomPercent = 100;
     double scale = 1.0;  // develop mode's preview scale
     int refreshes = 0;
+    std::wstring rawProfile;  // the last default RAW profile handed in
 
     void Prepare(IHostAppCB* h, bool) override { host = h, calls.push_back("prepare"); }
     void SetDisplayFlags(int, int) override {}
@@ -52,6 +53,10 @@ public:
         calls.push_back(reduced ? "source reduced" : "source");
     }
     void DevelopModeNewImageArrived() override { calls.push_back("new image"); }
+    void DevelopModeSetRAWDecodeData(const std::wstring& defaultProfile) override {
+        rawProfile = defaultProfile;
+        calls.push_back("raw decode data");
+    }
     CImagePtr GetDevelopSource() override { return script.source; }
     CImagePtr GetDevelopedImage(int, int) override { return script.developed; }
     void KeepPendingImage(const CImagePtr&) override { calls.push_back("keep pending"); }

@@ -227,6 +227,13 @@ public:
     // The five panes' commands and what they are given (ViewerPaneGroup.h).
     ViewerPaneGroup& Panes() { return *m_panes; }
     DirEntryRefCountPtr GetCurrentDirEntry() const;
+    // The text of the default RAW processing profile that the current item's embedded develop
+    // defaults name, read from the "RAW Defaults" folder beside the RAW decoder plug-in or the
+    // user's own; empty when there is none. Develop mode starts a RAW picture from it.
+    std::wstring GetDefaultRawProfile();
+    // Reads a picture file's embedded develop defaults (page 0); by default its image document.
+    using DevelopDefaultsReader = std::function<std::wstring(const std::wstring& path)>;
+    void SetDevelopDefaultsReader(DevelopDefaultsReader reader) { m_developDefaultsReader = std::move(reader); }
 
     // Saves the bar state into "Viewer"; the page view is never saved visible.
     bool SaveBarState();
@@ -367,6 +374,7 @@ private:
     Observable m_observable;
     std::wstring m_keyPath;
     IViewerFrameOwner* m_owner;
+    DevelopDefaultsReader m_developDefaultsReader;
     wxAuiManager m_manager;
     CLumvueMenuAndModeBar* m_wndMenuBar = nullptr;
     CViewModeToolbar* m_wndViewModeToolbar = nullptr;  // "Bottom Toolbar"

@@ -115,6 +115,8 @@ public:
     // The list the viewer steps through and its current item (null when the list is empty).
     virtual ImageList& Images() = 0;
     virtual DirEntryRefCountPtr CurrentItem() = 0;
+    // The current item's default RAW processing profile (Viewer::GetDefaultRawProfile).
+    virtual std::wstring DefaultRawProfile() = 0;
     // A pane plug-in shows the current item in the image window's place.
     virtual bool PlugInViewShowsItem() = 0;
     // The dialog runs modal while the frame knows it (it refuses to close meanwhile); its answer.

@@ -110,4 +110,5 @@ private:
     wxString m_viewPerspective;  // view mode's layout while edit mode runs
     bool m_editFromFullScreen = false;
     DevelopRequest m_lastDevelopRequest;
+    std::wstring m_rawProfile;  // the develop page's item's default RAW profile
 };

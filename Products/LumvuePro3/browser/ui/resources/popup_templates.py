@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Writes the templates that the browser frame's pop-ups are filled from as they open into the
+resource bundle: 400 (its second pop-up, the View menu's display styles) and 413 (its first,
+the Sort By menu's items after the file list's columns, which the frame puts before them).
+A command that shows a tick carries MF_CHECKED in the template.
+
+Run from the repository root: python3 Products/LumvuePro3/browser/ui/resources/popup_templates.py
+"""
+import struct
+import sys
+from pathlib import Path
+
+from preview_menus import items
+
+# (text, command, ticked) or None for a separator.
+# The first pop-up: the View menu's navigation group, which the frame lists itself.
+GO_MENU = ("Go", [("&Back", 2172, False), ("&Forward", 2021, False), ("&Up", 2022, False)])
+
+STYLES_MENU = ("Display Style", [
+    ("&Thumbnails", 2009, True),
+    ("&Icons", 2010, True),
+    ("&List", 2011, True),
+    ("&Details", 2012, True),
+    ("Til&es", 2013, True),
+    ("&Film Strip", 2014, True),
+    ("Thumbnails &Plus", 2015, True),
+    None,
+    ("&Choose Details...", 2041, False),
+    ("&Autosize Columns", 2430, False),
+])
+
+ARRANGE_MENU = ("Arrange", [
+    None,
+    ("&Ascending", 2401, True),
+    ("&Descending", 2402, True),
+    None,
+    ("&Custom Order", 2182, True),
+    ("De&lete Custom Order", 2183, False),
+    None,
+    ("&Pick Field...", 2422, False),
+])
+
+
+def main():
+    bundle = Path(sys.argv[1] if len(sys.argv) > 1 else "Resources/1033")
+    for number, menu in ((400, [GO_MENU, STYLES_MENU]), (413, [ARRANGE_MENU])):
+        (bundle / "menus" / f"{number}.menu").write_bytes(struct.pack("<HH", 0, 0) + items(menu))
+
+
+if __name__ == "__main__":
+    main()
