@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <numbers>
+#include <optional>
 #include <tuple>
 
 #include "Effects/CellEffects.h"
@@ -34,6 +37,52 @@ auto EffectFields(const BubbleTextParams& p) {
 auto FontFields(const BubbleTextParams& p) {
     return std::tie(p.bold, p.italic, p.underline, p.charset, p.textColor, p.justification, p.fontHeight,
                     p.fontSizeRequest, p.fontWidth, p.fontName);
+}
+
+// Rows below count in memory order: these helpers only move rows, never turn the picture.
+
+// The smallest rectangle holding every non-zero pixel of an 8-bit picture; none when all is black.
+std::optional<RECT> InkRect(const CDIBPtr& grey) {
+    const int width = grey->GetWidth(), height = grey->GetHeight();
+    RECT ink{width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = grey->GetScanLine(y);
+        const uint8_t* end = row + width;
+        const uint8_t* first = std::find_if(row, end, [](uint8_t v) { return v != 0; });
+        if (first == end) continue;
+        const uint8_t* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
+                                           [](uint8_t v) { return v != 0; }).base();
+        ink.left = std::min<int>(ink.left, int(first - row));
+        ink.right = std::max<int>(ink.right, int(last - row));
+        ink.top = std::min<int>(ink.top, y);
+        ink.bottom = y + 1;
+    }
+    if (ink.bottom == 0) return std::nullopt;
+    return ink;
+}
+
+CDIBPtr NewGreyLike(const CDIBPtr& grey, int width, int height) {
+    return GetDIBManager()->CreateDIB(width, grey->IsTopDown() ? -height : height, 8, grey->GetNumColors(),
+                                      grey->GetPalette());
+}
+
+// A new picture holding `cut` of an 8-bit picture, with its palette.
+CDIBPtr CutGrey(const CDIBPtr& grey, const RECT& cut) {
+    const int width = cut.right - cut.left, height = cut.bottom - cut.top;
+    CDIBPtr piece = NewGreyLike(grey, width, height);
+    if (piece.IsNull()) return piece;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(piece->GetScanLine(y), grey->GetScanLine(cut.top + y) + cut.left, size_t(width));
+    return piece;
+}
+
+// A black picture of `like`'s size and palette with `piece` laid at `at`.
+CDIBPtr PlaceGrey(const CDIBPtr& piece, const CDIBPtr& like, const RECT& at) {
+    CDIBPtr whole = NewGreyLike(like, like->GetWidth(), like->GetHeight());
+    if (whole.IsNull()) return whole;
+    for (int y = at.top; y < at.bottom; ++y)
+        std::memcpy(whole->GetScanLine(y) + at.left, piece->GetScanLine(y - at.top), size_t(at.right - at.left));
+    return whole;
 }
 
 }  // namespace
@@ -268,7 +317,22 @@ CDIBPtr BlurredMask(const CDIBPtr& mask, int radius) {
     CGaussianBlur blur;
     CGaussianBlurParams params;
     params.radius = radius;
-    return blur.Run(mask, params);
+    if (mask->GetBitCount() != 8 || !mask->GetBits()) return blur.Run(mask, params);
+    // A text or box mask is mostly black, and the blur spreads the shape by at most the radius.
+    // Each pass averages a window held to the line, so a window that meets a cut edge is weighed
+    // differently: a margin of twice the radius keeps every window that sees the shape inside the
+    // cut, and the blurred cut laid back on black equals the whole picture blurred.
+    const std::optional<RECT> ink = InkRect(mask);
+    if (!ink) return GetDIBManager()->CopyDIB(mask);
+    const int margin = 2 * radius + 2;
+    const RECT cut{std::max<int>(ink->left - margin, 0), std::max<int>(ink->top - margin, 0),
+                   std::min<int>(ink->right + margin, mask->GetWidth()),
+                   std::min<int>(ink->bottom + margin, mask->GetHeight())};
+    if (cut.left == 0 && cut.top == 0 && cut.right == mask->GetWidth() && cut.bottom == mask->GetHeight())
+        return blur.Run(mask, params);
+    const CDIBPtr piece = CutGrey(mask, cut);
+    const CDIBPtr blurred = piece.IsNull() ? piece : blur.Run(piece, params);
+    return blurred.IsNull() ? blurred : PlaceGrey(blurred, mask, cut);
 }
 
 int LightRelief(const CDIBPtr& picture, const CDIBPtr& blurredMask, int angle, int elevation, int strength,
