@@ -17,6 +17,7 @@
 #include "Effects/Weave.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/EffectParams.h"
+#include "ImageOps/CanvasOps.h"
 #include "ImageOps/ToneOps.h"
 
 namespace {
@@ -39,50 +40,42 @@ auto FontFields(const BubbleTextParams& p) {
                     p.fontSizeRequest, p.fontWidth, p.fontName);
 }
 
-// Rows below count in memory order: these helpers only move rows, never turn the picture.
-
-// The smallest rectangle holding every non-zero pixel of an 8-bit picture; none when all is black.
+// The smallest rectangle (top-down) holding every non-zero pixel of an 8-bit picture; none when
+// all of it is black.
 std::optional<RECT> InkRect(const CDIBPtr& grey) {
     const int width = grey->GetWidth(), height = grey->GetHeight();
+    const auto lit = [](uint8_t v) { return v != 0; };
     RECT ink{width, height, 0, 0};
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = grey->GetScanLine(y);
+        const uint8_t* row = grey->GetScanLine(grey->MemoryRowOf(y));
         const uint8_t* end = row + width;
-        const uint8_t* first = std::find_if(row, end, [](uint8_t v) { return v != 0; });
+        const uint8_t* first = std::find_if(row, end, lit);
         if (first == end) continue;
-        const uint8_t* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
-                                           [](uint8_t v) { return v != 0; }).base();
-        ink.left = std::min<int>(ink.left, int(first - row));
-        ink.right = std::max<int>(ink.right, int(last - row));
-        ink.top = std::min<int>(ink.top, y);
+        const uint8_t* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), lit).base();
+        ink.left = std::min<LONG>(ink.left, LONG(first - row));
+        ink.right = std::max<LONG>(ink.right, LONG(last - row));
+        ink.top = std::min<LONG>(ink.top, y);
         ink.bottom = y + 1;
     }
     if (ink.bottom == 0) return std::nullopt;
     return ink;
 }
 
-CDIBPtr NewGreyLike(const CDIBPtr& grey, int width, int height) {
+// A black 8-bit picture with the colour table and row order of `grey`.
+CDIBPtr BlackGreyLike(const CDIBPtr& grey, int width, int height) {
     return GetDIBManager()->CreateDIB(width, grey->IsTopDown() ? -height : height, 8, grey->GetNumColors(),
                                       grey->GetPalette());
 }
 
-// A new picture holding `cut` of an 8-bit picture, with its palette.
+// A new picture holding `cut` (top-down) of an 8-bit picture.
 CDIBPtr CutGrey(const CDIBPtr& grey, const RECT& cut) {
     const int width = cut.right - cut.left, height = cut.bottom - cut.top;
-    CDIBPtr piece = NewGreyLike(grey, width, height);
+    CDIBPtr piece = BlackGreyLike(grey, width, height);
     if (piece.IsNull()) return piece;
     for (int y = 0; y < height; ++y)
-        std::memcpy(piece->GetScanLine(y), grey->GetScanLine(cut.top + y) + cut.left, size_t(width));
+        std::memcpy(piece->GetScanLine(piece->MemoryRowOf(y)), grey->GetScanLine(grey->MemoryRowOf(cut.top + y)) + cut.left,
+                    size_t(width));
     return piece;
-}
-
-// A black picture of `like`'s size and palette with `piece` laid at `at`.
-CDIBPtr PlaceGrey(const CDIBPtr& piece, const CDIBPtr& like, const RECT& at) {
-    CDIBPtr whole = NewGreyLike(like, like->GetWidth(), like->GetHeight());
-    if (whole.IsNull()) return whole;
-    for (int y = at.top; y < at.bottom; ++y)
-        std::memcpy(whole->GetScanLine(y) + at.left, piece->GetScanLine(y - at.top), size_t(at.right - at.left));
-    return whole;
 }
 
 }  // namespace
@@ -332,7 +325,10 @@ CDIBPtr BlurredMask(const CDIBPtr& mask, int radius) {
         return blur.Run(mask, params);
     const CDIBPtr piece = CutGrey(mask, cut);
     const CDIBPtr blurred = piece.IsNull() ? piece : blur.Run(piece, params);
-    return blurred.IsNull() ? blurred : PlaceGrey(blurred, mask, cut);
+    if (blurred.IsNull()) return blurred;
+    CDIBPtr whole = BlackGreyLike(mask, mask->GetWidth(), mask->GetHeight());
+    if (!whole.IsNull()) PasteDIB(whole, blurred, POINT{cut.left, cut.top});
+    return whole;
 }
 
 int LightRelief(const CDIBPtr& picture, const CDIBPtr& blurredMask, int angle, int elevation, int strength,
