@@ -49,7 +49,13 @@ std::optional<RECT> InkRect(const CDIBPtr& grey) {
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = grey->GetScanLine(grey->MemoryRowOf(y));
         const uint8_t* end = row + width;
-        const uint8_t* first = std::find_if(row, end, lit);
+        // Most rows are black: they are passed over eight pixels at a time.
+        const uint8_t* first = row;
+        for (uint64_t eight = 0; end - first >= 8; first += 8) {
+            std::memcpy(&eight, first, 8);
+            if (eight != 0) break;
+        }
+        first = std::find_if(first, end, lit);
         if (first == end) continue;
         const uint8_t* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), lit).base();
         ink.left = std::min<LONG>(ink.left, LONG(first - row));
