@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <numbers>
+#include <optional>
 #include <tuple>
 
 #include "Effects/CellEffects.h"
@@ -14,6 +17,7 @@
 #include "Effects/Weave.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/EffectParams.h"
+#include "ImageOps/CanvasOps.h"
 #include "ImageOps/ToneOps.h"
 
 namespace {
@@ -34,6 +38,50 @@ auto EffectFields(const BubbleTextParams& p) {
 auto FontFields(const BubbleTextParams& p) {
     return std::tie(p.bold, p.italic, p.underline, p.charset, p.textColor, p.justification, p.fontHeight,
                     p.fontSizeRequest, p.fontWidth, p.fontName);
+}
+
+// The smallest rectangle (top-down) holding every non-zero pixel of an 8-bit picture; none when
+// all of it is black.
+std::optional<RECT> InkRect(const CDIBPtr& grey) {
+    const int width = grey->GetWidth(), height = grey->GetHeight();
+    const auto lit = [](uint8_t v) { return v != 0; };
+    RECT ink{width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = grey->GetScanLine(grey->MemoryRowOf(y));
+        const uint8_t* end = row + width;
+        // Most rows are black: they are passed over eight pixels at a time.
+        const uint8_t* first = row;
+        for (uint64_t eight = 0; end - first >= 8; first += 8) {
+            std::memcpy(&eight, first, 8);
+            if (eight != 0) break;
+        }
+        first = std::find_if(first, end, lit);
+        if (first == end) continue;
+        const uint8_t* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), lit).base();
+        ink.left = std::min<LONG>(ink.left, LONG(first - row));
+        ink.right = std::max<LONG>(ink.right, LONG(last - row));
+        ink.top = std::min<LONG>(ink.top, y);
+        ink.bottom = y + 1;
+    }
+    if (ink.bottom == 0) return std::nullopt;
+    return ink;
+}
+
+// A black 8-bit picture with the colour table and row order of `grey`.
+CDIBPtr BlackGreyLike(const CDIBPtr& grey, int width, int height) {
+    return GetDIBManager()->CreateDIB(width, grey->IsTopDown() ? -height : height, 8, grey->GetNumColors(),
+                                      grey->GetPalette());
+}
+
+// A new picture holding `cut` (top-down) of an 8-bit picture.
+CDIBPtr CutGrey(const CDIBPtr& grey, const RECT& cut) {
+    const int width = cut.right - cut.left, height = cut.bottom - cut.top;
+    CDIBPtr piece = BlackGreyLike(grey, width, height);
+    if (piece.IsNull()) return piece;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(piece->GetScanLine(piece->MemoryRowOf(y)), grey->GetScanLine(grey->MemoryRowOf(cut.top + y)) + cut.left,
+                    size_t(width));
+    return piece;
 }
 
 }  // namespace
@@ -268,7 +316,25 @@ CDIBPtr BlurredMask(const CDIBPtr& mask, int radius) {
     CGaussianBlur blur;
     CGaussianBlurParams params;
     params.radius = radius;
-    return blur.Run(mask, params);
+    if (mask->GetBitCount() != 8 || !mask->GetBits()) return blur.Run(mask, params);
+    // A text or box mask is mostly black, and the blur spreads the shape by at most the radius.
+    // Each pass averages a window held to the line, so a window that meets a cut edge is weighed
+    // differently: a margin of twice the radius keeps every window that sees the shape inside the
+    // cut, and the blurred cut laid back on black equals the whole picture blurred.
+    const std::optional<RECT> ink = InkRect(mask);
+    if (!ink) return GetDIBManager()->CopyDIB(mask);
+    const int margin = 2 * radius + 2;
+    const RECT cut{std::max<int>(ink->left - margin, 0), std::max<int>(ink->top - margin, 0),
+                   std::min<int>(ink->right + margin, mask->GetWidth()),
+                   std::min<int>(ink->bottom + margin, mask->GetHeight())};
+    if (cut.left == 0 && cut.top == 0 && cut.right == mask->GetWidth() && cut.bottom == mask->GetHeight())
+        return blur.Run(mask, params);
+    const CDIBPtr piece = CutGrey(mask, cut);
+    const CDIBPtr blurred = piece.IsNull() ? piece : blur.Run(piece, params);
+    if (blurred.IsNull()) return blurred;
+    CDIBPtr whole = BlackGreyLike(mask, mask->GetWidth(), mask->GetHeight());
+    if (!whole.IsNull()) PasteDIB(whole, blurred, POINT{cut.left, cut.top});
+    return whole;
 }
 
 int LightRelief(const CDIBPtr& picture, const CDIBPtr& blurredMask, int angle, int elevation, int strength,

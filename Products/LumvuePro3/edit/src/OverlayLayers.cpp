@@ -170,9 +170,9 @@ void CDropShadowLayer::RenderShadow() {
     ++m_blurs;
     const CDIBPtr blurred = BlurredMask(ConvertDIBFormat(m_shape, kGrey8), m_blur);
     if (blurred.IsNull()) return;
+    // New pictures start black: the shadow's colour needs no filling.
     CDIBPtr black = GetDIBManager()->CreateDIB(blurred->GetWidth(), blurred->GetHeight(), 24);
     if (black.IsNull()) return;
-    std::memset(black->GetBits(), 0, black->GetImageSize());
     // The layer framework moves the shadow by its position; its size follows its pictures.
     SetImages(black, blurred);
     m_shapeDirty = false;

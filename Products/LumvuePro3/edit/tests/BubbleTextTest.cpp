@@ -9,6 +9,9 @@
 #include "Edit/BubbleText.h"
 #include "Edit/BubbleTextRenderer.h"
 #include "Develop/RegisterAllFilters.h"
+#include "Effects/GaussianBlur.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageLib/FilterParams.h"
 #include "ImageLibTesting/TestImages.h"
 
 using namespace testimg;
@@ -305,4 +308,34 @@ TEST(BubbleTextEffects, EveryKnownIndexChangesTheTextAndOthersGiveNothing) {
         ASSERT_FALSE(out.IsNull()) << kind;
         EXPECT_FALSE(SamePixels(out, text)) << kind;
     }
+}
+
+TEST(BubbleTextEffects, TheMaskBlurEqualsTheWholePictureBlurred) {
+    // Shapes away from the edges, against each edge and filling the picture, under radii of the
+    // exact kernel, of the boxes and beyond the picture; the blur of the whole picture is the truth.
+    struct Case {
+        RECT shape;
+        int radius;
+    };
+    const Case cases[] = {{{40, 30, 60, 44}, 1},  {{40, 30, 60, 44}, 7},  {{40, 30, 60, 44}, 8},
+                          {{40, 30, 60, 44}, 12}, {{0, 0, 9, 5}, 12},     {{110, 70, 120, 80}, 5},
+                          {{50, 0, 52, 80}, 3},   {{0, 0, 120, 80}, 4},   {{60, 40, 61, 41}, 300}};
+    for (const bool topDown : {false, true})
+        for (const Case& c : cases) {
+            CDIBPtr mask = GetDIBManager()->CreateGrayDIB(120, topDown ? -80 : 80);
+            std::memset(mask->GetBits(), 0, mask->GetImageSize());
+            for (int y = c.shape.top; y < c.shape.bottom; ++y)
+                for (int x = c.shape.left; x < c.shape.right; ++x)
+                    mask->GetScanLine(mask->MemoryRowOf(y))[x] = uint8_t(128 + (x * 5 + y * 11) % 128);
+            CGaussianBlur blur;
+            CGaussianBlurParams whole;
+            whole.radius = c.radius;
+            const CDIBPtr expected = blur.Run(mask, whole), got = BlurredMask(mask, c.radius);
+            ASSERT_FALSE(got.IsNull()) << c.radius;
+            EXPECT_EQ(got->IsTopDown(), topDown);
+            EXPECT_TRUE(SamePixels(got, expected)) << c.shape.left << "," << c.shape.top << " r " << c.radius;
+        }
+    const CDIBPtr black = GetDIBManager()->CreateGrayDIB(30, 20);
+    std::memset(black->GetBits(), 0, black->GetImageSize());
+    EXPECT_TRUE(SamePixels(BlurredMask(black, 6), black));
 }

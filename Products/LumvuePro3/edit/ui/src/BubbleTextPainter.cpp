@@ -7,6 +7,8 @@
 
 #include "Controls/FontFamilies.h"
 #include "EditUI/DIBContext.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageOps/CanvasOps.h"
 
 namespace {
 
@@ -76,14 +78,46 @@ void CBubbleTextPainter::DrawLines(wxDC& dc, std::wstring_view text, const RECT&
 
 CDIBPtr CBubbleTextPainter::PaintText(const BubbleTextParams& p, bool mask) {
     const int w = Width(p.rect), h = Height(p.rect);
-    CDIBContext context(w, h, mask ? TRUE : FALSE);
+    if (w <= 0 || h <= 0) return {};
+    const wxFont font = MakeFont(p, FontTenths(p));
+    // The text covers a small part of a large layer: the lines are laid out first, then drawn on a
+    // surface of their rectangle only and laid on black, which spares filling and converting the
+    // rest. Glyphs may reach past their measured boxes (italics, accents, the underline), so the
+    // rectangle keeps a line height of room on every side; it moves the text by whole pixels,
+    // which draws the same pixels.
+    std::vector<BubbleTextLine> lines;
+    int lineHeight = 0;
+    {
+        CDIBContext measuring(1, 1, TRUE);
+        wxDC* dc = measuring.GetDC();
+        if (!dc) return {};
+        dc->SetFont(font);
+        const DCMeasure measure(*dc);
+        lines = LayoutBubbleText(p.text, RECT{0, 0, w, h}, PlainTextFlags(p), measure);
+        lineHeight = measure.LineHeight();
+    }
+    RECT ink{w, h, 0, 0};
+    for (const BubbleTextLine& line : lines) {
+        if (line.text.empty()) continue;
+        ink.left = std::min<LONG>(ink.left, line.rect.left - lineHeight);
+        ink.top = std::min<LONG>(ink.top, line.rect.top - lineHeight);
+        ink.right = std::max<LONG>(ink.right, line.rect.right + lineHeight);
+        ink.bottom = std::max<LONG>(ink.bottom, line.rect.bottom + lineHeight);
+    }
+    ink = {std::max<LONG>(ink.left, 0), std::max<LONG>(ink.top, 0), std::min<LONG>(ink.right, w),
+           std::min<LONG>(ink.bottom, h)};
+    CDIBPtr whole = mask ? GetDIBManager()->CreateGrayDIB(w, h) : GetDIBManager()->CreateDIB(w, h, 24);
+    if (whole.IsNull() || Width(ink) <= 0 || Height(ink) <= 0) return whole;
+    CDIBContext context(Width(ink), Height(ink), mask ? TRUE : FALSE);
     wxDC* dc = context.GetDC();
     if (!dc) return {};
-    dc->SetFont(MakeFont(p, FontTenths(p)));
+    dc->SetFont(font);
     dc->SetTextForeground(mask ? *wxWHITE : Colour(p.textColor));
     dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    DrawLines(*dc, p.text, RECT{0, 0, w, h}, PlainTextFlags(p));
-    return context.GetImage();
+    for (const BubbleTextLine& line : lines)
+        if (!line.text.empty()) dc->DrawText(wxString(line.text), line.rect.left - ink.left, line.rect.top - ink.top);
+    PasteDIB(whole, context.GetImage(), POINT{ink.left, ink.top});
+    return whole;
 }
 
 CDIBPtr CBubbleTextPainter::PaintSpeechBalloon(const BubbleTextParams& p, const SpeechBalloonShape& s, bool mask) {

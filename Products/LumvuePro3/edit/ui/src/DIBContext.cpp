@@ -60,10 +60,12 @@ CDIBPtr CDIBContext::GetImage() {
     const uint8_t* data = cairo_image_surface_get_data(m_surface);
     const size_t stride = size_t(cairo_image_surface_get_stride(m_surface));
     const bool grey = m_image->GetBitCount() == 8;
-    for (int y = 0; y < m_image->GetHeight(); ++y) {
+    // The size is read once: the image's accessors are out of line and the loop runs per pixel.
+    const int width = m_image->GetWidth(), height = m_image->GetHeight();
+    for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(data + stride * size_t(y));
         uint8_t* out = m_image->GetScanLine(m_image->MemoryRowOf(y));
-        for (int x = 0; x < m_image->GetWidth(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const uint32_t p = in[x];
             const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
             // The grey entry nearest to a colour is its mean, rounded.

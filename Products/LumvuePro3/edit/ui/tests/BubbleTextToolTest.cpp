@@ -20,6 +20,7 @@
 #include "Edit/Subject.h"
 #include "EditUI/BubbleTextPainter.h"
 #include "EditUI/BubbleTextTool.h"
+#include "EditUI/DIBContext.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/EditViewTools.h"
 #include "EditWindowTesting.h"
@@ -228,6 +229,41 @@ TEST_F(BubbleTextToolTest, TheMasksCoverTheShapesAndTheBalloonMasksHoldNoText) {
     p.stemLength = 3;
     const Pictures circles = Render(p);
     EXPECT_GT(CountAbove(circles.mask, {t.ellipse.right + 2, 0, 240, 120}, 128), 50) << "circles beside it";
+}
+
+TEST_F(BubbleTextToolTest, TheTextDrawnOnItsRectangleEqualsTheWholeLayerDrawn) {
+    // The painter draws only round the lines; the truth is the whole layer drawn in one context.
+    struct Case {
+        const wchar_t* text;
+        int justification, italic, underline, fontHeight;
+        RECT rect;
+    };
+    const Case cases[] = {
+        {L"Hello there", 0, 0, 0, 16, {0, 0, 240, 90}},
+        {L"Hello there", 1, 1, 1, 16, {0, 0, 240, 90}},
+        {L"Right\nand low", 2, 1, 0, 20, {0, 0, 180, 200}},
+        {L"Unbreakablewordwiderthantherect", 1, 0, 1, 18, {0, 0, 90, 60}},
+        {L"Fills the whole layer and more", 0, 0, 0, 28, {0, 0, 120, 40}},
+        {L"", 1, 0, 0, 16, {0, 0, 60, 30}},
+    };
+    for (const Case& c : cases)
+        for (const bool mask : {true, false}) {
+            BubbleTextParams p = Caption(c.rect);
+            p.text = c.text, p.justification = c.justification, p.italic = c.italic, p.underline = c.underline;
+            p.fontHeight = c.fontHeight;
+            const int w = c.rect.right - c.rect.left, h = c.rect.bottom - c.rect.top;
+            CDIBContext whole(w, h, mask ? TRUE : FALSE);
+            wxDC* dc = whole.GetDC();
+            ASSERT_NE(dc, nullptr);
+            dc->SetFont(CBubbleTextPainter::MakeFont(p, FontTenths(p)));
+            dc->SetTextForeground(mask ? *wxWHITE : wxColour(250, 220, 40));
+            dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+            CBubbleTextPainter::DrawLines(*dc, p.text, RECT{0, 0, w, h}, PlainTextFlags(p));
+            CBubbleTextPainter painter;
+            const CDIBPtr expected = whole.GetImage(), got = painter.PaintText(p, mask);
+            ASSERT_FALSE(got.IsNull());
+            EXPECT_TRUE(SamePixels(got, expected)) << c.text << (mask ? " mask" : " colour");
+        }
 }
 
 TEST_F(BubbleTextToolTest, ReferencePicturesOfTextAndBalloons) {
