@@ -93,15 +93,19 @@ protected:
         return last;
     }
     // Opens a collapsed group of the Tune tab from its expander; its place on screen.
-    std::string OpenGroup(const std::string& viewer, const std::string& group) {
-        std::string collapsed;
+    std::string OpenGroup(const std::string& viewer, const std::string& group) { return ToggleGroup(viewer, group, true); }
+    // A click on the group's expander; its layout once it is open, or any line once it closed.
+    std::string ToggleGroup(const std::string& viewer, const std::string& group, bool open) {
+        std::string laidOut;
         for (const std::string& line : Events().Lines())
             if (line.find("\"event\":\"develop group laid out\",\"group\":\"" + group + "\"") != std::string::npos)
-                collapsed = line;
-        if (collapsed.empty()) return {};
+                laidOut = line;
+        if (laidOut.empty()) return {};
         Events().Mark();
-        ClickAt(viewer, {EventNumber(collapsed, "expanderX"), EventNumber(collapsed, "expanderY")});
-        if (WaitForEvent("develop group toggled", {"\"group\":\"" + group + "\"", "\"expanded\":true"}).empty()) return {};
+        ClickAt(viewer, {EventNumber(laidOut, "expanderX"), EventNumber(laidOut, "expanderY")});
+        const std::string toggled = WaitForEvent(
+            "develop group toggled", {"\"group\":\"" + group + "\"", open ? "\"expanded\":true" : "\"expanded\":false"});
+        if (toggled.empty() || !open) return toggled;
         return GroupLayout(viewer, group);
     }
 };
@@ -453,7 +457,9 @@ TEST_F(DevelopPageProgramTest, ACurveNodeDraggedUpBrightensThePreviewAndADisplay
     const std::string viewer = EnterDevelopMode(pid, "^tones\\.jpg - Lumvue Pro$", layout);
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
 
-    // The master curve's middle dragged up: the mid grey of the preview brightens.
+    // The master curve's middle dragged up: the mid grey of the preview brightens. The exposure
+    // group, open as the tab's first, closes to leave the Curves caption in the column.
+    ASSERT_FALSE(ToggleGroup(viewer, "Exposure", false).empty()) << Events().Since();
     const std::string curve = OpenGroup(viewer, "Curves");
     ASSERT_FALSE(curve.empty()) << Events().Since();
     const wxImage before = SettledShot(viewer);
