@@ -61,11 +61,12 @@ bool CDevelopRotateGroup::Create(wxWindow* parent) {
     m_lineButton = new CVykButtonST;
     m_lineButton->Create(this, kLineTool, L"Line", wxPoint(kLeft + kInner - 166, y), wxSize(52, kRow), BS_CHECKBOX);
     m_lineButton->SetTooltipText(L"Draw a line along the horizon on the picture");
-    m_lineButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleLineTool(); });
     m_buttons.push_back(m_lineButton);
     button(kMinusFive, L"\u22125\u00B0", kLeft + kInner - 110, 52)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MinusFive(); });
     button(kPlusFive, L"+5\u00B0", kLeft + kInner - 52, 52)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PlusFive(); });
     y += kRow + kGap;
+    // Heard here, after the button has flipped its own check.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleLineTool(); }, kLineTool);
     Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) {
         event.Skip();
         if (event.Message() == WM_FANCYSLIDER_CHANGED && !m_loading)

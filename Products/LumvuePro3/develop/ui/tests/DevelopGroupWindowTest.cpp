@@ -533,11 +533,12 @@ TEST_F(DevelopGroupWindowTest, ALineDrawnOnThePictureStraightensIt) {
     ASSERT_TRUE(Pump([&] { return rotate->IsShownOnScreen() && view->IsShownOnScreen(); }));
     CVykButtonST* button = rotate->GetButton(CDevelopRotateGroup::kLineTool);
     ASSERT_NE(button, nullptr);
+    // A click: the button flips its check, then the group hears it.
     const auto clickLine = [&](int check) {
-        button->SetCheck(check);
         wxCommandEvent event(wxEVT_BUTTON, CDevelopRotateGroup::kLineTool);
         event.SetEventObject(button);
         button->ProcessWindowEvent(event);
+        ASSERT_EQ(button->GetCheck(), check);
     };
     const auto angleTool = [&] { return dynamic_cast<CRotateAngleTool*>(static_cast<CSubject*>(page.GetViewTool())); };
     // A line from `from` to `to` drawn as the view hands the mouse to its tool.
