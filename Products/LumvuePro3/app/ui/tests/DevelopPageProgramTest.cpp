@@ -690,3 +690,87 @@ TEST_F(DevelopPageProgramTest, TheTabsButtonsUndoAndRedoTheirHelpOpensAndTheGeom
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+// The Geometry tab from the running viewer: the rotation group's line button puts the line tool on
+// the picture, a line drawn 30 degrees below the horizontal straightens the picture by as much the
+// other way, and a ratio chosen from the crop group's list puts a crop rectangle of that ratio on
+// the straightened picture, inside it. Kept for a person to look at.
+TEST_F(DevelopPageProgramTest, TheGeometryTabStraightensByADrawnLineAndCropsToAChosenRatio) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 640x480 gradient:'#4060a0-#a0a060' " + (folder / "horizon.jpg").string());
+    const fs::path log = root_ / "develop-geometry.log";
+    Events().Mark();
+    const pid_t pid = Start({"horizon.jpg"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^horizon\\.jpg - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(layout, "geometryTabX"), EventNumber(layout, "geometryTabY")});
+    const std::string line = GroupLayout(viewer, "Rotation line");
+    ASSERT_FALSE(line.empty()) << Events().Since();
+
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(line, "controlX") + EventNumber(line, "controlWidth") / 2,
+                     EventNumber(line, "controlY") + EventNumber(line, "controlHeight") / 2});
+    ASSERT_FALSE(WaitForEvent("develop line tool", {"\"active\":true"}).empty()) << Events().Since() << ReadFile(log);
+    // The picture lies right of the group column: a line 260 x 150 (30 degrees) across its middle.
+    const std::string geometry = Output("xdotool getwindowgeometry " + viewer);
+    const size_t at = geometry.find("Geometry: ");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    const int width = std::atoi(geometry.c_str() + at + 10);
+    const int height = std::atoi(geometry.c_str() + geometry.find('x', at) + 1);
+    const int columnRight = EventNumber(line, "controlX") + 200;
+    ASSERT_GT(width - columnRight, 320) << geometry;
+    const int x = (columnRight + width) / 2 - 130, y = height / 2 - 75;
+    Events().Mark();
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(x) + " " + std::to_string(y) +
+           " mousedown 1 sleep 0.1 mousemove_relative -- 65 37 sleep 0.1 mousemove_relative -- 65 38 sleep 0.1"
+           " mousemove_relative -- 130 75 sleep 0.2 mouseup 1");
+    const std::string straightened = WaitForEvent("develop straightened");
+    ASSERT_FALSE(straightened.empty()) << Events().Since();
+    EXPECT_NEAR(EventNumber(straightened, "lineTenths"), 300, 5) << straightened;
+    EXPECT_EQ(EventNumber(straightened, "angleTenths"), -EventNumber(straightened, "lineTenths")) << straightened;
+    ASSERT_FALSE(WaitForEvent("develop tab buttons", {"\"undo\":\"Undo Rotation\""}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+
+    // The third entry of the crop group's list: a stored ratio, the crop on and its rectangle shown.
+    KeepForReader(SettledShot(viewer), "develop-geometry-straightened.png");
+    // The crop group is below the column's end: closing the rotation group brings it up.
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(line, "expanderX"), EventNumber(line, "expanderY")});
+    ASSERT_FALSE(WaitForEvent("develop group toggled", {"\"group\":\"Rotation\"", "\"expanded\":false"}).empty())
+        << Events().Since();
+    const std::string crop = GroupLayout(viewer, "Crop");
+    ASSERT_FALSE(crop.empty()) << Events().Since();
+    ASSERT_TRUE(ActAndWaitForPopup([&] {
+        ClickAt(viewer, {EventNumber(crop, "controlX") + EventNumber(crop, "controlWidth") / 2,
+                         EventNumber(crop, "controlY") + EventNumber(crop, "controlHeight") / 2});
+    })) << Events().Since();
+    // The list opens below the field; 50 pixels down is its third row whatever the rows' height
+    // between 17 and 25 pixels.
+    SettledShot(viewer);
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(crop, "controlX") + EventNumber(crop, "controlWidth") / 2,
+                     EventNumber(crop, "controlY") + EventNumber(crop, "controlHeight") + 50});
+    const std::string shown = WaitForEvent("develop crop shown");
+    ASSERT_FALSE(shown.empty()) << Events().Since() << ReadFile(log);
+    const int num = EventNumber(shown, "num"), den = EventNumber(shown, "den");
+    EXPECT_GT(num, 0) << shown;
+    EXPECT_GT(den, 0) << shown;
+    EXPECT_NE(num * 480, den * 640) << "a stored ratio, not the picture's own: " << shown;
+    const int left = EventNumber(shown, "left"), right = EventNumber(shown, "right");
+    const int top = EventNumber(shown, "top"), bottom = EventNumber(shown, "bottom");
+    EXPECT_GE(left, 0) << shown;
+    EXPECT_LE(right, 1000) << shown;
+    EXPECT_GE(top, 0) << shown;
+    EXPECT_LE(bottom, 1000) << shown;
+    // Straightened by 30 degrees, the corners are empty: the rectangle keeps off the edges.
+    EXPECT_LT(right - left, 990) << shown;
+    EXPECT_LT(bottom - top, 990) << shown;
+    EXPECT_GT(right - left, 100) << shown;
+    EXPECT_GT(bottom - top, 100) << shown;
+    KeepForReader(SettledShot(viewer), "develop-geometry-straightened-crop.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}

@@ -1,5 +1,8 @@
 #include "DevelopModeUI/DevelopCropGroup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -13,6 +16,7 @@
 #include "EditUI/SmallFilterDialogs.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 
 namespace {
@@ -236,9 +240,7 @@ void CDevelopCropGroup::WriteParams(CDevelopParams& out) {
         if (!m_automatic) m_auto->Enable(true);
     }
     if (CGeometryCropTool* tool = Tool()) {
-        std::vector<POINT> outline;
-        if (m_callback) m_callback->MapSourceOutline(out, outline);
-        tool->SetValidArea(outline.data(), int(outline.size()), nullptr, forced ? 0 : 1);
+        ShowOutline(*tool, out, forced);
         m_cropRect = tool->Model().GetCrop();
     }
     out.cropActive = m_active;
@@ -336,12 +338,54 @@ void* CDevelopCropGroup::ActivateTool(bool on) {
     return static_cast<CSubject*>(tool);
 }
 
+void CDevelopCropGroup::ShowPicture(CGeometryCropTool& tool) {
+    CDIBPtr shown;
+    if (m_callback) m_callback->GetViewImage(shown);
+    if (shown.IsNull()) return;
+    const GeometryCropModel& model = tool.Model();
+    if (shown->GetWidth() != model.PreviewWidth() || shown->GetHeight() != model.PreviewHeight()) tool.SetCropImage(shown);
+}
+
+void CDevelopCropGroup::ShowOutline(CGeometryCropTool& tool, const CDevelopParams& params, bool forced) {
+    ShowPicture(tool);
+    std::vector<POINT> outline;
+    if (m_callback) m_callback->MapSourceOutline(params, outline);
+    // The outline comes in the developed picture's pixels, whose extent it spans; the tool works
+    // in the shown picture's, and fits its rectangles about the outline's middle.
+    LONG right = 0, bottom = 0;
+    for (const POINT& p : outline) right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+    const int width = tool.Model().PreviewWidth(), height = tool.Model().PreviewHeight();
+    if (outline.size() < 3 || right <= 0 || bottom <= 0 || width <= 0 || height <= 0) {
+        tool.SetValidArea(nullptr, 0, nullptr, forced ? 0 : 1);
+        return;
+    }
+    const double sx = double(width - 1) / right, sy = double(height - 1) / bottom;
+    LONG minX = width, minY = height, maxX = 0, maxY = 0;
+    for (POINT& p : outline) {
+        p = {LONG(std::lround(p.x * sx)), LONG(std::lround(p.y * sy))};
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    const POINT middle{(minX + maxX) / 2, (minY + maxY) / 2};
+    tool.SetValidArea(outline.data(), int(outline.size()), &middle, forced ? 0 : 1);
+}
+
 void CDevelopCropGroup::OnImageRendered() {
     CGeometryCropTool* tool = Tool();
     if (!m_active || !tool) return;
+    ShowOutline(*tool, CurrentParams(), CropMustStayOn(CurrentParams()));
     if (m_automatic) tool->AutoCrop();
     else tool->RestoreCrop();
     m_cropRect = tool->Model().GetCrop();
+    if (test_events::Enabled()) {
+        const auto thousandths = [](double f) { return int(std::lround(f * 1000)); };
+        test_events::Event("develop crop shown")
+            .Add("num", m_ratioNum)
+            .Add("den", m_ratioDen)
+            .Add("left", thousandths(m_cropRect.left))
+            .Add("top", thousandths(m_cropRect.top))
+            .Add("right", thousandths(m_cropRect.right))
+            .Add("bottom", thousandths(m_cropRect.bottom));
+    }
 }
 
 void CDevelopCropGroup::Update(int kind, void* data) {

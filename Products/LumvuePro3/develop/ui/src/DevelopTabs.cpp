@@ -6,6 +6,7 @@
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/ButtonST.h"
 #include "ControlsUI/ControlEvents.h"
+#include "ControlsUI/FlatComboBox.h"
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopMode/DevelopUndoManager.h"
 #include "DevelopModeUI/DevelopAdvancedColorGroup.h"
@@ -574,6 +575,8 @@ void CDevelopGeometryTab::CreateGroups() {
         if (auto* crop = dynamic_cast<CDevelopCropGroup*>(group)) m_crop = crop;
     }
     if (m_rotate) develop_tune::AnnounceLayout(*m_rotate, m_rotate->GetButton(CDevelopRotateGroup::kRotateRight));
+    if (m_rotate) develop_tune::AnnounceLayout(*m_rotate, m_rotate->GetButton(CDevelopRotateGroup::kLineTool), "Rotation line");
+    if (m_crop) develop_tune::AnnounceLayout(*m_crop, m_crop->GetRatioList());
 }
 
 void CDevelopGeometryTab::GetSelection(DevelopGroupSelection& out) {

@@ -11,11 +11,11 @@
 
 namespace develop_tune {
 
-void AnnounceLayout(CDevelopGroup& group, wxWindow* control) {
+void AnnounceLayout(CDevelopGroup& group, wxWindow* control, std::string name) {
     if (!test_events::Enabled() || !control) return;
     // Told again whenever the place or the visibility changed since the last time.
     auto last = std::make_shared<std::string>();
-    auto announce = [&group, control, last] {
+    auto announce = [&group, control, last, name] {
         CDevelopGroupContainerCtrl* column = group.GetContainer();
         wxWindow* frame = wxGetTopLevelParent(&group);
         if (!column || !frame) return;
@@ -36,7 +36,7 @@ void AnnounceLayout(CDevelopGroup& group, wxWindow* control) {
         if (now.text() == *last) return;
         *last = now.text();
         test_events::Event event("develop group laid out");
-        event.Add("group", wxString(group.Title()).utf8_string());
+        event.Add("group", name.empty() ? wxString(group.Title()).utf8_string() : name);
         fill(event);
     };
     // The column places and scrolls its groups as it paints: the control's paint tells the place

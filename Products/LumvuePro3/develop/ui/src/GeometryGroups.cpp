@@ -8,14 +8,19 @@
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/FancySlider.h"
 #include "DevelopMode/DevelopCallback.h"
+#include "DevelopMode/ViewToolId.h"
 #include "DevelopModeUI/DevelopCropGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
 #include "EditUI/FilterControls.h"
+#include "EditUI/PickerTools.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
 constexpr int kWidth = 256, kLeft = 8, kInner = kWidth - 2 * kLeft, kRow = 24, kGap = 6;
 constexpr int kSliderLook = 33;
+// The line tool's report of one step of the angle, in tenths (an int).
+constexpr int kAngleStepEvent = 18;
 
 // The four quarter-turn states as the state line names them.
 const wchar_t* TurnName(int q) {
@@ -52,10 +57,16 @@ bool CDevelopRotateGroup::Create(wxWindow* parent) {
     m_turnText = new wxStaticText(this, kTurnState, TurnName(0), wxPoint(kLeft + 154, y + 4), wxSize(kInner - 154, kRow));
     y += kRow + kGap;
     m_slider = AddPageSlider(this, kStraighten, L"Straighten", -50, 50, 0, kSliderLook, kLeft, kInner, y, kGap);
-    m_angleText = new wxStaticText(this, wxID_ANY, AngleCaption(0), wxPoint(kLeft, y), wxSize(kInner - 120, kRow));
+    m_angleText = new wxStaticText(this, wxID_ANY, AngleCaption(0), wxPoint(kLeft, y), wxSize(kInner - 176, kRow));
+    m_lineButton = new CVykButtonST;
+    m_lineButton->Create(this, kLineTool, L"Line", wxPoint(kLeft + kInner - 166, y), wxSize(52, kRow), BS_CHECKBOX);
+    m_lineButton->SetTooltipText(L"Draw a line along the horizon on the picture");
+    m_buttons.push_back(m_lineButton);
     button(kMinusFive, L"\u22125\u00B0", kLeft + kInner - 110, 52)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MinusFive(); });
     button(kPlusFive, L"+5\u00B0", kLeft + kInner - 52, 52)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PlusFive(); });
     y += kRow + kGap;
+    // Heard here, after the button has flipped its own check.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleLineTool(); }, kLineTool);
     Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) {
         event.Skip();
         if (event.Message() == WM_FANCYSLIDER_CHANGED && !m_loading)
@@ -118,6 +129,83 @@ void CDevelopRotateGroup::MoveSlider(int value) {
     m_angleMoved = true;
     ShowStraighten();
     Changed();
+}
+
+// ---- the line tool ------------------------------------------------------------------------------
+
+void CDevelopRotateGroup::ToggleLineTool() {
+    if (!m_lineButton) return;
+    if (!m_lineButton->GetCheck()) {
+        CallAfter([this] { LeaveLineTool(); });
+        return;
+    }
+    if (m_straighten.Angle() == 0) {
+        CallAfter([this] { StartLineTool(); });
+        return;
+    }
+    // The line is drawn on the picture as it was taken: it is rendered straight first, and the
+    // tool starts once that picture is shown.
+    m_straighten.Reset();
+    m_angleMoved = true;
+    ShowStraighten();
+    NotifyChanged(kApplyPreview);
+    m_toolPending = true;
+}
+
+void CDevelopRotateGroup::OnImageRendered() {
+    if (!m_toolPending) return;
+    m_toolPending = false;
+    CallAfter([this] { StartLineTool(); });
+}
+
+void CDevelopRotateGroup::StartLineTool() {
+    if (!m_callback) return;
+    uint32_t id[4];
+    PackToolGuid(CRotateAngleTool::kId, id);
+    m_callback->ActivateViewTool(id, nullptr);
+    auto* tool = dynamic_cast<CRotateAngleTool*>(static_cast<CSubject*>(m_callback->GetViewTool()));
+    test_events::Event("develop line tool").Add("active", tool != nullptr);
+    if (!tool) {
+        if (m_lineButton) m_lineButton->SetCheck(0);
+        return;
+    }
+    tool->Attach(this);
+    tool->SetActive(1);
+    tool->SetCursorMode(2);
+    if (m_lineButton) m_lineButton->SetCheck(1);
+}
+
+void CDevelopRotateGroup::LeaveLineTool() {
+    if (!m_callback) return;
+    // The tab puts its own tool (the crop rectangle) back and the picture is rendered again.
+    m_callback->RefreshCurrentTab();
+    m_callback->Apply(kApplyForcedPreview);
+}
+
+void CDevelopRotateGroup::OnViewToolChanged(void* tool) {
+    const bool drawing = dynamic_cast<CRotateAngleTool*>(static_cast<CSubject*>(tool)) != nullptr;
+    if (m_lineButton) m_lineButton->SetCheck(drawing ? 1 : 0);
+}
+
+void CDevelopRotateGroup::Update(int kind, void* data) {
+    if (!data) return;
+    if (kind == CRotateAngleTool::kAngleEvent) {
+        const double line = *static_cast<const double*>(data);
+        if (m_lineButton) m_lineButton->SetCheck(0);
+        m_straighten.FromLine(line);
+        m_angleMoved = true;
+        ShowStraighten();
+        test_events::Event("develop straightened")
+            .Add("lineTenths", int(std::lround(line * 10)))
+            .Add("angleTenths", int(std::lround(m_straighten.Angle() * 10)));
+        Changed();
+        CallAfter([this] { LeaveLineTool(); });
+    } else if (kind == kAngleStepEvent) {
+        m_straighten.Step(*static_cast<const int*>(data));
+        m_angleMoved = true;
+        ShowStraighten();
+        Changed();
+    }
 }
 
 void CDevelopRotateGroup::WriteParams(CDevelopParams& out) {

@@ -27,6 +27,8 @@
 #include "ControlsUI/FlatComboBox.h"
 #include <wx/checkbox.h>
 #include "EditUI/FilterControls.h"
+#include "EditUI/PickerTools.h"
+#include "ImageLib/DIBManager.h"
 #include "ControlsUI/ButtonST.h"
 #include "Edit/DevelopSettingsStore.h"
 #include "EditUI/DevelopSettingsClipboard.h"
@@ -511,6 +513,94 @@ TEST_F(DevelopGroupWindowTest, TheGeometryGroupsStepNameAndKeepTheirSettings) {
     EXPECT_EQ(written.trapezoidV, 40);
     EXPECT_EQ(written.perspectiveActive, 1) << "moving a slider switches its group on";
 
+}
+
+// The rotation group's line tool on a picture: the button puts the angle tool on the view (after
+// rendering the picture straight when it was straightened), a line drawn along a slanted horizon
+// sets the angle that levels it, one step of the group, and the page is asked to give the tab its
+// own tool back and render. Lines nearer the vertical level against the vertical.
+TEST_F(DevelopGroupWindowTest, ALineDrawnOnThePictureStraightensIt) {
+    CDIBManager::CreateInstance();
+    auto* view = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 400));
+    CDIBPtr image = GetDIBManager()->CreateDIB(400, 300, 24);
+    view->SetImage(image);
+    view->SetZoom(1, 1);
+    page.editView = view;
+    auto* rotate = new CDevelopRotateGroup;
+    ASSERT_TRUE(rotate->Create(frame));
+    rotate->SetCallback(&page);
+    rotate->Move(0, 0);
+    ASSERT_TRUE(Pump([&] { return rotate->IsShownOnScreen() && view->IsShownOnScreen(); }));
+    CVykButtonST* button = rotate->GetButton(CDevelopRotateGroup::kLineTool);
+    ASSERT_NE(button, nullptr);
+    // A click: the button flips its check, then the group hears it.
+    const auto clickLine = [&](int check) {
+        wxCommandEvent event(wxEVT_BUTTON, CDevelopRotateGroup::kLineTool);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+        ASSERT_EQ(button->GetCheck(), check);
+    };
+    const auto angleTool = [&] { return dynamic_cast<CRotateAngleTool*>(static_cast<CSubject*>(page.GetViewTool())); };
+    // A line from `from` to `to` drawn as the view hands the mouse to its tool.
+    const auto drawLine = [&](POINT from, POINT to) {
+        CRotateAngleTool* tool = angleTool();
+        ASSERT_NE(tool, nullptr);
+        tool->OnLButtonDown(0, from.x, from.y);
+        tool->OnMouseMove(1 /* left button down */, (from.x + to.x) / 2, (from.y + to.y) / 2);
+        tool->OnLButtonUp(0, to.x, to.y);
+    };
+
+    struct Case {
+        double straightened;  // the angle before the line
+        POINT from, to;
+        double expected;
+    };
+    // 260 x 150 is 30 degrees below the horizontal (to a tenth); 20 x 113 is 80 degrees.
+    for (const Case& c : {Case{0, {40, 50}, {300, 200}, -30.0}, Case{-12.3, {100, 20}, {120, 133}, 10.0},
+                          Case{7.5, {300, 200}, {40, 50}, -30.0}}) {
+        SCOPED_TRACE(c.expected);
+        CDevelopParams loaded{};
+        loaded.rotationActive = 1;
+        loaded.straightenAngle = c.straightened;
+        rotate->ReadParams(loaded, nullptr);
+        page.calls.clear();
+        page.renders = 0;
+        clickLine(1);
+        if (c.straightened != 0) {
+            // Rendered straight first; the tool comes once that picture is shown.
+            EXPECT_EQ(rotate->Straighten().Angle(), 0.0);
+            EXPECT_EQ(page.Count(L"ApplyWithSnapshot(Rotation"), 1u) << "the straightening undone is a step";
+            wxTheApp->ProcessPendingEvents();
+            EXPECT_EQ(angleTool(), nullptr);
+            rotate->OnImageRendered();
+        }
+        ASSERT_TRUE(Pump([&] { return angleTool() != nullptr; }));
+        rotate->OnViewToolChanged(page.GetViewTool());
+        EXPECT_EQ(button->GetCheck(), 1);
+        page.calls.clear();
+        drawLine(c.from, c.to);
+        EXPECT_NEAR(rotate->Straighten().Angle(), c.expected, 1e-9);
+        EXPECT_EQ(button->GetCheck(), 0);
+        EXPECT_EQ(page.Count(L"ApplyWithSnapshot(Rotation,0)"), 1u);
+        ASSERT_TRUE(Pump([&] { return page.Count(L"Apply(1)") == 1; })) << "the picture is rendered with the new angle";
+        CDevelopParams written{};
+        rotate->WriteParams(written);
+        EXPECT_NEAR(written.straightenAngle, c.expected, 1e-9);
+        page.tools.Delete();
+    }
+
+    // The button released before a line: the tool goes, nothing else changes.
+    CDevelopParams level{};
+    rotate->ReadParams(level, nullptr);
+    clickLine(1);
+    ASSERT_TRUE(Pump([&] { return angleTool() != nullptr; }));
+    page.calls.clear();
+    clickLine(0);
+    ASSERT_TRUE(Pump([&] { return page.Count(L"Apply(1)") == 1; }));
+    EXPECT_EQ(page.Count(L"ApplyWithSnapshot"), 0u);
+    EXPECT_EQ(rotate->Straighten().Angle(), 0.0);
+    page.tools.Delete();
+    page.editView = nullptr;
 }
 
 // The Geometry column with the straighten angle at -12.3, in both schemes.

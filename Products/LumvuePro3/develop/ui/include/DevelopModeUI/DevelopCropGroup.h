@@ -73,6 +73,9 @@ private:
     void ApplyConstraint();
     void ShowSwap();
     void SelectFound(int w, int h, bool insert, bool store);
+    // The tool is given the picture shown and the corrected outline in that picture's pixels.
+    void ShowPicture(CGeometryCropTool& tool);
+    void ShowOutline(CGeometryCropTool& tool, const CDevelopParams& params, bool forced);
 
     NormalizedRect m_cropRect{0, 0, 0, 0};
     NormalizedRect m_savedRect{0, 0, 1, 1};

@@ -1,5 +1,5 @@
 // Three groups of the Geometry tab: rotation (quarter turns, the straighten angle as five-degree
-// steps plus a fine slider, the ±5° buttons), perspective (four sliders) and lens distortion (one
+// steps plus a fine slider, the ±5° buttons, a line drawn along a horizon on the picture), perspective (four sliders) and lens distortion (one
 // slider). Their arithmetic is DevelopMode/GeometryGroupsModel.h. Each change is one undo step
 // named by the group; values loaded from code record none and are written back as they were
 // loaded until the user moves the control.
@@ -20,13 +20,17 @@ class CDevelopRotateGroup : public CDevelopGroup {
 public:
     static constexpr int kTemplate = 27322;
     static constexpr int kRotateLeft = 27331, kRotateRight = 27332, kTurnState = 27336, kStraighten = 27337,
-                         kMinusFive = 27338, kPlusFive = 27339;
+                         kMinusFive = 27338, kPlusFive = 27339, kLineTool = 27335;
 
     bool Create(wxWindow* parent);
     void WriteParams(CDevelopParams& out) override;
     void ReadParams(const CDevelopParams& in, const DevelopGroupSelection* selection) override;
     void GetSelection(DevelopGroupSelection& out) override;
     void OnBecameCurrent() override {}
+    void OnViewToolChanged(void* tool) override;
+    void OnImageRendered() override;
+    // The line tool's reports: a drawn line's angle, and a step of the angle in tenths.
+    void Update(int kind, void* data) override;
 
     void RotateLeft();
     void RotateRight();
@@ -34,6 +38,9 @@ public:
     void PlusFive();
     // The slider as the user moves it.
     void MoveSlider(int value);
+    // The line tool's button as the user clicks it: down starts drawing a line on the picture
+    // (after the picture is rendered straight again when it was straightened), up leaves it.
+    void ToggleLineTool();
 
     int QuarterTurns() const { return m_quarterTurns; }
     const StraightenModel& Straighten() const { return m_straighten; }
@@ -44,8 +51,11 @@ public:
 private:
     void ShowStraighten();
     void Changed();
+    void StartLineTool();
+    void LeaveLineTool();
 
     int m_quarterTurns = 0;
+    bool m_toolPending = false;
     StraightenModel m_straighten;
     double m_loadedAngle = 0;
     bool m_angleMoved = false;
@@ -53,6 +63,7 @@ private:
     CSafeFancySlider* m_slider = nullptr;
     wxStaticText* m_turnText = nullptr;
     wxStaticText* m_angleText = nullptr;
+    CVykButtonST* m_lineButton = nullptr;
     std::vector<CVykButtonST*> m_buttons;
 };
 
