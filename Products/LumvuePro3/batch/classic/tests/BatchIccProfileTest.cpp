@@ -3,9 +3,11 @@
 // pixels are compared with ImageMagick's profile conversion of the same picture, and whose profile
 // exiftool reads back.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <lcms2.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include "Data/DataManager.h"
 #include "BatchTestTools.h"
 #include "FakeCatalog.h"
+#include "ImageSaving/SaveAs.h"
+#include "PlugInABI/PlugInCommon.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
@@ -310,6 +314,79 @@ TEST_F(BatchIccConversionTest, ACancelledOrFailedItemLeavesTheSourceAsItWas) {
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(root_))
         EXPECT_NE(entry.path().filename().string().rfind("vyk", 0), 0u) << entry.path();
+}
+
+}  // namespace
+
+namespace {
+
+// The standard encoder's JPEG block: its size, flags, quality, subsampling, progressive, reserved.
+struct JpegBlock {
+    uint32_t size, flags;
+    int32_t quality, subsampling, progressive, reserved;
+};
+
+TEST_F(BatchIccConversionTest, AJpegSourceUsesTheStoredEncoderBlockOfTheRightSizeOnly) {
+    ASSERT_EQ(Shell("/usr/bin/convert -size 16x16 gradient:red-cyan -quality 95 '" + (root_ / "a.jpg").string() + "'"),
+              "");
+    struct Case {
+        const char* name;
+        uint32_t storedSize;
+        bool storedQuality;
+    };
+    const Case cases[] = {{"right size", sizeof(JpegBlock), true}, {"wrong size", sizeof(JpegBlock) - 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JpegBlock block{c.storedSize, 0, 37, 0, 0, 0};
+        ASSERT_EQ(SaveEncoderSettings(kKey, L"BatchIccEncoderParams", PI_FORMAT_ID('J', 'P', 'G', 0), &block,
+                                      HKEY_CURRENT_USER),
+                  1);
+        fs::remove_all(root_ / "out");
+        fs::create_directories(root_ / "out");
+        auto operation = Converter({"a.jpg", "a.tif"});
+        operation->OutputMode = CBatchIccProfile::kOutputToFolder;
+        operation->OutputFolder = W(root_ / "out");
+        ASSERT_TRUE(operation->ProcessItem(0, {}, nullptr));
+        ASSERT_TRUE(operation->ProcessItem(1, {}, nullptr));
+        const std::string quality = Shell("identify -format %Q '" + (root_ / "out/a.jpg").string() + "'");
+        EXPECT_EQ(quality == "37", c.storedQuality) << quality;
+        // The TIFF takes the encoder's defaults: no JPEG compression inside it.
+        EXPECT_EQ(Shell("identify -format %C '" + (root_ / "out/a.tif").string() + "'").find("JPEG"), std::string::npos);
+    }
+}
+
+TEST_F(BatchIccConversionTest, KeepLastModifiedKeepsTheNanoseconds) {
+    const timespec times[2] = {{1'500'000'000, 123456789}, {1'500'000'000, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / "a.tif").c_str(), times, 0), 0);
+    auto operation = Converter({"a.tif"});
+    operation->OutputMode = CBatchIccProfile::kOutputBesideSource;
+    operation->KeepLastModified = 1;
+    ASSERT_TRUE(operation->ProcessItem(0, {}, nullptr));
+    struct stat facts {};
+    ASSERT_EQ(::stat(win::WideToUtf8(operation->OutputPaths.at(0)).c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mtim.tv_sec, 1'500'000'000);
+    EXPECT_EQ(facts.st_mtim.tv_nsec, 123456789);
+}
+
+TEST_F(BatchIccConversionTest, AProcessThatDiesMidWriteLeavesTheSourceByteIdentical) {
+    const std::string before = Contents(root_ / "a.tif");
+    auto operation = Converter({"a.tif"});
+    operation->OutputMode = CBatchIccProfile::kOutputInPlace;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Dies once the page is written, before the new file takes the source's name.
+        IccProgress progress;
+        progress.setPosition = [](int position, int) {
+            if (position == 100) ::abort();
+        };
+        operation->ProcessItem(0, progress, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Contents(root_ / "a.tif"), before);
 }
 
 }  // namespace
