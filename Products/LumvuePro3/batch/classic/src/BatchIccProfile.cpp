@@ -75,6 +75,19 @@ std::pair<std::wstring, std::wstring> SplitExtension(const std::wstring& path) {
     return {path.substr(0, dot), path.substr(dot)};
 }
 
+// The log texts, in English when the language bundle lacks them.
+std::wstring LogText(uint32_t id) {
+    switch (id) {
+    case kTextIccReadOnlyMedium: return BatchText(id, L"The folder is on a read-only medium.");
+    case kTextIccReadOnlySkipped: return BatchText(id, L"The file is read-only and was skipped.");
+    case kTextIccUnreadable: return BatchText(id, L"The file could not be read.");
+    case kTextIccSkipped: return BatchText(id, L"The file was skipped.");
+    case kTextIccNoConvertedImage: return BatchText(id, L"No converted image was made.");
+    case kTextIccFormatUnsupported: return BatchText(id, L"The pixel format cannot be converted.");
+    default: return BatchText(kTextIccConversionFailed, L"The colour conversion failed.");
+    }
+}
+
 }  // namespace
 
 struct CBatchIccProfile::ConvertContext {
@@ -214,7 +227,7 @@ bool CBatchIccProfile::MayReplaceReadOnly(const std::wstring& source, void* owne
         default: break;
         }
     }
-    AddLogLine(kTextIccReadOnlySkipped, source);
+    AddLogLine(source, LogText(kTextIccReadOnlySkipped));
     return false;
 }
 
@@ -248,7 +261,9 @@ CDIBPtr CBatchIccProfile::ConvertImageCallback(void* context, int page) {
     const CDIBPtr decoded = image.GetPageDIB(page);
     if (decoded.IsNull()) return {};
 
+    // A picture that names no profile is taken to be sRGB.
     std::wstring sourceProfile = operation.Resolve(operation.SourceProfile);
+    if (sourceProfile.empty()) sourceProfile = operation.m_cache->GetSrgbProfilePath();
     if (operation.ReadEmbeddedProfile) {
         if (const std::wstring embedded = operation.m_cache->GetProfilePath(image); !embedded.empty())
             sourceProfile = embedded;
@@ -259,13 +274,13 @@ CDIBPtr CBatchIccProfile::ConvertImageCallback(void* context, int page) {
     switch (result) {
     case kICMConverted: break;
     case kICMFormatUnsupported:
-        operation.AddLogLine(kTextIccFormatUnsupported, convert->source);
+        operation.AddLogLine(convert->source, LogText(kTextIccFormatUnsupported));
         break;
     case kICMNoOutput:
-        operation.AddLogLine(kTextIccNoConvertedImage, convert->source);
+        operation.AddLogLine(convert->source, LogText(kTextIccNoConvertedImage));
         break;
     default:
-        operation.AddLogLine(kTextIccConversionFailed, convert->source);
+        operation.AddLogLine(convert->source, LogText(kTextIccConversionFailed));
         break;
     }
     return result == kICMConverted ? converted : CDIBPtr{};
@@ -309,7 +324,7 @@ bool CBatchIccProfile::ProcessItem(int index, const IccProgress& progress, void*
     std::wstring target = GetOutputPath(source);
 
     if (TargetProfile.empty()) {
-        AddLogLine(source, BatchText(kTextIccConversionFailed, L"No target colour profile is chosen."));
+        AddLogLine(source, L"No target colour profile is chosen.");
         return false;
     }
     if (OutputMode != kOutputInPlace) {
@@ -317,13 +332,13 @@ bool CBatchIccProfile::ProcessItem(int index, const IccProgress& progress, void*
         if (m_writtenThisRun.contains(target)) {
             const std::wstring numbered = NumberedName(target);
             if (numbered.empty()) {
-                AddLogLine(kTextIccSkipped, source);
+                AddLogLine(source, LogText(kTextIccSkipped));
                 return false;
             }
             AddLogLine(source, L"-> " + FileName(numbered));
             target = numbered;
         } else if (!ResolveCollision(target, owner)) {
-            AddLogLine(kTextIccSkipped, source);
+            AddLogLine(source, LogText(kTextIccSkipped));
             return false;
         }
     } else {
@@ -335,7 +350,7 @@ bool CBatchIccProfile::ProcessItem(int index, const IccProgress& progress, void*
 
     Image image(source.c_str());
     if (image.GetFormatID() == 0) {
-        AddLogLine(kTextIccUnreadable, source);
+        AddLogLine(source, LogText(kTextIccUnreadable));
         return false;
     }
     image.ReadAllPageInfo();
@@ -354,11 +369,11 @@ bool CBatchIccProfile::ProcessItem(int index, const IccProgress& progress, void*
     if (!saved) {
         if (context.cancelled) return false;
         if (IsOnCDROM(FolderOf(target)))
-            AddLogLine(kTextIccReadOnlyMedium, source);
+            AddLogLine(source, LogText(kTextIccReadOnlyMedium));
         else if (!errorText.empty())
             AddLogLine(source, errorText);
         else if (Log.size() == logBefore)
-            AddLogLine(kTextIccUnreadable, source);
+            AddLogLine(source, LogText(kTextIccUnreadable));
         return false;
     }
 

@@ -218,18 +218,7 @@ protected:
         cmsHPROFILE srgb = cmsCreate_sRGBProfile();
         ASSERT_TRUE(cmsSaveProfileToFile(srgb, (root_ / "srgb.icc").c_str()));
         cmsCloseProfile(srgb);
-        const cmsCIExyY white = {0.3457, 0.3585, 1.0};
-        const cmsCIExyYTRIPLE primaries = {{0.7347, 0.2653, 1.0}, {0.1152, 0.8264, 1.0}, {0.1566, 0.0177, 1.0}};
-        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-        cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-        cmsHPROFILE wide = cmsCreateRGBProfile(&white, &primaries, curves);
-        cmsMLU* description = cmsMLUalloc(nullptr, 1);
-        cmsMLUsetASCII(description, "en", "US", "Lumvue Test Wide Gamut");
-        cmsWriteTag(wide, cmsSigProfileDescriptionTag, description);
-        cmsMLUfree(description);
-        ASSERT_TRUE(cmsSaveProfileToFile(wide, (root_ / "wide.icc").c_str()));
-        cmsCloseProfile(wide);
-        cmsFreeToneCurve(gamma);
+        ASSERT_TRUE(MakeWideGamutProfile(root_ / "wide.icc", "Lumvue Test Wide Gamut"));
         ASSERT_EQ(Shell("/usr/bin/convert -size 16x16 gradient:red-cyan -type TrueColor -depth 8 -compress none '" +
                         (root_ / "a.tif").string() + "'"),
                   "");

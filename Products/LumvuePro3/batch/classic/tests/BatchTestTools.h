@@ -1,8 +1,11 @@
-// What the classic operations' tests share: a shell command's output, and a question answerer
-// that gives one scripted answer and keeps the questions it was asked.
+// What the classic operations' tests share: a shell command's output, a question answerer that
+// gives one scripted answer and keeps the questions it was asked, and a colour profile to convert to.
 #pragma once
 
+#include <lcms2.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,3 +34,20 @@ struct Answers : IBatchQuestions {
     QuestionAnswer answer = kAnswerNo;
     std::vector<std::wstring> asked;
 };
+
+// An RGB profile of gamma 2.2 with wide-gamut primaries and a D50 white, described as `description`.
+inline bool MakeWideGamutProfile(const std::filesystem::path& file, const char* description) {
+    const cmsCIExyY white = {0.3457, 0.3585, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.7347, 0.2653, 1.0}, {0.1152, 0.8264, 1.0}, {0.1566, 0.0177, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE wide = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", description);
+    cmsWriteTag(wide, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+    const bool saved = cmsSaveProfileToFile(wide, file.c_str());
+    cmsCloseProfile(wide);
+    cmsFreeToneCurve(gamma);
+    return saved;
+}
