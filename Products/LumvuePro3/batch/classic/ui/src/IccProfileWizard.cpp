@@ -14,6 +14,7 @@
 #include "BatchClassicUI/BatchRunPages.h"
 #include "BatchClassicUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
+#include "Foundation/TestEvents.h"
 #include "ImageDocument/ColorProfileFiles.h"
 #include "ImageDocument/Image.h"
 
@@ -69,6 +70,11 @@ public:
             if (pick.ShowModal() == wxID_OK) Choose(pick.GetPath().ToStdWstring());
             UpdateControls();
         }, kBrowse);
+        Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent& event) {
+            event.Skip();
+            if (event.GetPage() == this)
+                test_events::Event("icc profile wizard shown").Add("files", m_operation.GetItemCount());
+        });
         Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
             if (event.GetPage() != this || !event.GetDirection()) return event.Skip();
             const int chosen = m_target->GetSelection();
@@ -125,7 +131,8 @@ protected:
     void ProcessItem(int index) override {
         IccProgress progress;
         progress.pump = [this] { return Pump(); };
-        m_operation.ProcessItem(index, progress, this);
+        const bool converted = m_operation.ProcessItem(index, progress, this);
+        test_events::Event("icc profile item").Add("index", index).Add("converted", converted);
     }
 
 private:
@@ -153,5 +160,9 @@ bool RunBatchIccProfile(wxWindow* parent, IBrowser* browser, CDirRefTable* items
     sheet.SetPageSize(sheet.FromDIP(wxSize(440, 340)));
     const bool finished = sheet.RunWizard(options);
     if (finished && operation.SaveSettingsOnFinish) operation.SaveSettings();
+    test_events::Event("icc profile conversion")
+        .Add("finished", finished)
+        .Add("converted", int(operation.OutputPaths.size()))
+        .Add("log", int(operation.GetLog().size()));
     return finished;
 }
