@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <algorithm>
 #include <string>
 
 #include "Browser/EmbedErrorLog.h"
@@ -72,9 +71,9 @@ TEST_F(EmbedErrorLogTest, TheTextFormHasItsMarkAHeaderARuleAnEmptyLineAndPaddedR
     const size_t problem = lines[0].find("Problem"), folder = lines[0].find("Folder");
     EXPECT_EQ(lines[3].find("The file is a photo-editor document."), problem);
     EXPECT_EQ(lines[4].find("/pictures/with"), folder);
-    EXPECT_EQ(lines[5].find("/p\r"), folder);
-    // The rule is as long as the longest row.
-    EXPECT_EQ(lines[1].size(), std::max({lines[3].size(), lines[4].size(), lines[5].size()}));
+    EXPECT_EQ(lines[5].find("/p "), folder);
+    // Every column is padded to its widest entry, the last too: the rows are as long as the rule.
+    for (size_t i : {0, 3, 4, 5}) EXPECT_EQ(lines[i].size(), lines[1].size()) << i;
 }
 
 TEST_F(EmbedErrorLogTest, TheCsvFormReadsAsThreeColumnsPerRow) {
