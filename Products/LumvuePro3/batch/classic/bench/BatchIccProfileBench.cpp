@@ -22,9 +22,18 @@ namespace {
 
 constexpr int kPictures = 50;
 
+// A folder that goes with the run.
+struct TemporaryFolder {
+    fs::path path;
+    ~TemporaryFolder() {
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+};
+
 // The pictures and the two profiles, made once.
 const fs::path& Fixture() {
-    static const fs::path root = [] {
+    static const TemporaryFolder root{[] {
         std::string t = (fs::temp_directory_path() / "iccbench-XXXXXX").string();
         if (!::mkdtemp(t.data())) std::abort();
         const fs::path folder = t;
@@ -37,8 +46,8 @@ const fs::path& Fixture() {
         for (int i = 1; i < kPictures; ++i)
             fs::copy_file(folder / "in/p0.jpg", folder / "in" / ("p" + std::to_string(i) + ".jpg"));
         return folder;
-    }();
-    return root;
+    }()};
+    return root.path;
 }
 
 void BM_BatchIccProfile(benchmark::State& state) {
