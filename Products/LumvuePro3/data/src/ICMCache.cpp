@@ -243,6 +243,24 @@ const std::wstring& CICMCache::GetCacheFolder() {
     return m_folder;
 }
 
+std::wstring CICMCache::GetSrgbProfilePath() {
+    const std::wstring& folder = GetCacheFolder();
+    if (folder.empty()) return {};
+    const std::wstring file = folder + L"sRGB.icc";
+    if (IsRegularFile(file)) return file;
+    std::string bytes;
+    if (cmsHPROFILE srgb = cmsCreate_sRGBProfile()) {
+        cmsUInt32Number size = 0;
+        if (cmsSaveProfileToMem(srgb, nullptr, &size) && size) {
+            bytes.resize(size);
+            if (!cmsSaveProfileToMem(srgb, bytes.data(), &size)) bytes.clear();
+        }
+        cmsCloseProfile(srgb);
+    }
+    std::error_code error;
+    return !bytes.empty() && WriteFileAtomically(Utf8(file), bytes, error) ? file : std::wstring();
+}
+
 std::wstring CICMCache::MakeProfileFileName(const std::wstring& imagePath) const {
     std::lock_guard lock(g_lock);
     auto it = g_index.find(imagePath);

@@ -2,17 +2,28 @@
 
 #include <wx/window.h>
 
+#include "BatchClassicUI/IccProfileWizard.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "Browser/FileCommands.h"
 #include "Browser/IBrowser.h"
+#include "Controls/ProfileValues.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Shell/Folders.h"
 
 bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CDirRefTable& input,
                                  CDirRefTable& processed, CDirRefTable& added, CDirRefTable& failed,
                                  bool& completed) {
     completed = false;
-    if (operation != BatchOperation::wizard || input.GetCount() != 1) return false;
     auto* window = static_cast<wxWindow*>(owner);
     CDirRefTable items = input;
+    if (operation == BatchOperation::iccProfile) {
+        CDirRefTable removed;
+        completed = RunBatchIccProfile(window, dynamic_cast<IBrowser*>(window), &items, &processed, &added, &removed,
+                                       GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
+                                       shell::UserFolderPath(shell::UserFolder::Pictures));
+        return true;
+    }
+    if (operation != BatchOperation::wizard || input.GetCount() != 1) return false;
     FileOperationResults results;
     bool categoriesChanged = false;
     completed = RunBatchWizard(window, dynamic_cast<IBrowser*>(window), &items, &results, &processed, &failed,

@@ -27,7 +27,8 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     CBatchProcessWizard::SetShownHook([&](CBatchProcessWizard&) { ++opened; });
     CBatchWizardOperations operations;
     EXPECT_TRUE(operations.Offers(BatchOperation::wizard));
-    for (const BatchOperation other : {BatchOperation::rawProcessing, BatchOperation::rename, BatchOperation::iccProfile})
+    EXPECT_TRUE(operations.Offers(BatchOperation::iccProfile));
+    for (const BatchOperation other : {BatchOperation::rawProcessing, BatchOperation::rename})
         EXPECT_FALSE(operations.Offers(other));
     for (const CDirRefTable* input : {&none, &two}) {
         CDirRefTable processed, added, failed;

@@ -12,6 +12,7 @@
 
 #include "BatchClassic/BatchConvert.h"
 #include "Data/DataManager.h"
+#include "BatchTestTools.h"
 #include "FakeCatalog.h"
 #include "Win/TextCodec.h"
 
@@ -20,19 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::wstring W(const fs::path& p) { return win::Utf8ToWide(p.string()); }
-
-struct Answers : IBatchQuestions {
-    void ShowQuestionBox(QuestionBoxParams& params, void*) override {
-        asked.push_back(params.message);
-        params.answer = answer;
-    }
-    bool AskOkCancel(const std::wstring&, void*) override { return true; }
-    void ShowMessage(const std::wstring&, void*) override {}
-    bool CreateFolder(const std::wstring&, void*) override { return false; }
-    bool BrowseForFolder(const std::wstring&, std::wstring&, void*) override { return false; }
-    QuestionAnswer answer = kAnswerNo;
-    std::vector<std::wstring> asked;
-};
 
 class BatchConvertNamesTest : public testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "BatchClassic/BatchConvert.h"
 #include "CodecPlugIns.h"
 #include "Data/DataManager.h"
+#include "BatchTestTools.h"
 #include "FakeCatalog.h"
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
@@ -26,16 +27,6 @@ constexpr uint32_t kPNG = PI_FORMAT_ID('P', 'N', 'G', 0);
 constexpr uint32_t kTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
 
 std::wstring W(const fs::path& p) { return win::Utf8ToWide(p.string()); }
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 // The frames of a file as identify reads them: their formats, one a line.
 std::string Frames(const fs::path& file) { return Shell("identify -format '%m\\n' '" + file.string() + "'"); }

@@ -13,6 +13,7 @@
 #include "BatchRename/BatchRename.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "Browser/BatchItems.h"
+#include "Browser/IsEncodableMap.h"
 #include "Browser/ToolRules.h"
 #include "Foundation/TestEvents.h"
 #include "Browser/BrowserUpdates.h"
@@ -27,6 +28,7 @@
 #include "BrowserCommandHost.h"
 #include "BrowserUI/BatchRenameDlg.h"
 #include "BatchClassicUI/ConvertWizard.h"
+#include "BatchClassicUI/IccProfileWizard.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
@@ -371,6 +373,20 @@ void CFileCommands::RunBatchConvert() {
         ::RunBatchConvert(host_.Window(), &host_.Browser(), &items, &results.replaced, &results.added,
                           &results.removed, GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
                           shell::UserFolderPath(shell::UserFolder::Pictures));
+        categoriesChanged = false;
+    });
+}
+
+void CFileCommands::RunBatchIccProfile() {
+    CPlugInEncoderLookup encoders;
+    const std::optional<CDirRefTable> working =
+        FilterBatchItems(host_.PaneSelection(kActiveFileList), kBatchImageTools, encoders);
+    if (!working || working->GetCount() == 0) return;
+    CDirRefTable items = *working;
+    RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
+        ::RunBatchIccProfile(host_.Window(), &host_.Browser(), &items, &results.replaced, &results.added,
+                             &results.removed, GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
+                             shell::UserFolderPath(shell::UserFolder::Pictures));
         categoriesChanged = false;
     });
 }
@@ -766,6 +782,12 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchRename(); }, kBatchRenameCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchWizard(); }, kBatchProcessingCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchConvert(); }, kBatchConvertCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchIccProfile(); }, kColorProfileConversionCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(ToolCommandRule(kColorProfileConversionCommand, PaneKind(host_.FocusedPaneKind()),
+                                 &host_.FileListSelection())
+                     .value_or(true));
+    }, kColorProfileConversionCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         e.Enable(ToolCommandRule(kBatchConvertCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
                      .value_or(true));
@@ -819,7 +841,8 @@ void AddBatchMenus(MenuModel& menus) {
     const auto at = std::find_if(tools->items.begin(), tools->items.end(),
                                  [](const MenuItem& item) { return item.command == kToolsCompareCommand; });
     const auto batch = tools->items.insert(at, MenuItem::Command(kBatchProcessingCommand, L"Batc&h Processing\u2026"));
-    tools->items.insert(batch, MenuItem::Command(kBatchConvertCommand, L"Con&vert\u2026"));
+    const auto convert = tools->items.insert(batch, MenuItem::Command(kBatchConvertCommand, L"Con&vert\u2026"));
+    tools->items.insert(convert + 2, MenuItem::Command(kColorProfileConversionCommand, L"Colour &Profile Conversion\u2026"));
 }
 
 void AddPrivateFolderMenus(MenuModel& menus) {

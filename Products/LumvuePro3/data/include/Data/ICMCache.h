@@ -78,6 +78,9 @@ public:
     // $XDG_CACHE_HOME/lumvue/ICMCache/ (made 0700 when missing); true when it exists.
     bool InitCacheFolder();
     const std::wstring& GetCacheFolder();
+    // A file of Little CMS's sRGB profile in the cache folder, the source taken for a picture
+    // that names none; empty when it cannot be written.
+    std::wstring GetSrgbProfilePath();
     // The cache file known for the image path, or empty (from the index: no file is read).
     std::wstring MakeProfileFileName(const std::wstring& imagePath) const;
     // A profile file for the image: the one it names (a regular file in a colour-profile

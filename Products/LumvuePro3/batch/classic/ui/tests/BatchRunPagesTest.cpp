@@ -27,22 +27,11 @@
 #include "ScreenCapture.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
+#include "WizardWalk.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SettleUntil(const std::function<bool()>& done) {
-    for (int round = 0; round < 250 && !done(); ++round) Settle(1);
-    return done();
-}
-
-void Press(wxWindow* button) {
-    ASSERT_NE(button, nullptr);
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
 
 // A page that "processes" an item by running a step of the test.
 class TestProgressPage : public CBatchProgressPage {

@@ -18,46 +18,18 @@
 #include "ChromeUI/UiDrawing.h"
 #include "CodecPlugIns.h"
 #include "Data/DataManager.h"
+#include "BatchTestTools.h"
 #include "FakeCatalog.h"
 #include "ScreenCapture.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
+#include "WizardWalk.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-bool SettleUntil(const std::function<bool()>& done) {
-    for (int round = 0; round < 500 && !done(); ++round) Settle(1);
-    return done();
-}
-
-void Press(wxWindow* button) {
-    ASSERT_NE(button, nullptr);
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
-
 wxWizard* Wizard() { return dynamic_cast<wxWizard*>(wxWindow::FindWindowByName("ConvertWizard")); }
-
-void Shoot(wxWindow* window, const std::string& name, int scheme) {
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
-        window->Raise();
-        Settle(20);
-        CaptureFromScreen(window).SaveFile(std::string(dir) + "/" + name + (scheme ? "-dark.png" : ".png"));
-    }
-}
 
 }  // namespace
 

@@ -43,6 +43,8 @@ public:
     void RunBatchRename();
     // Tools › Convert over the file list's selection.
     void RunBatchConvert();
+    // Tools › Colour Profile Conversion (11169) over the file list's selected pictures.
+    void RunBatchIccProfile();
     // Batch processing (10576): the batch wizard over the file list's selected pictures, as a
     // batch run, so that every frame hears of its outputs.
     void RunBatchWizard();

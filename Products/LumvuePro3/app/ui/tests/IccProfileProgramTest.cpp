@@ -1,0 +1,96 @@
+// The colour-profile conversion in the started program: two sRGB JPEGs selected, Tools › Colour
+// Profile Conversion… opens the wizard with the stored target (a wide-gamut profile the test made
+// with Little CMS); Next converts them beside their sources, the frame lists the outputs, and
+// exiftool finds the target profile's description in both.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "BatchTestTools.h"
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+#include "Registry/RegistryValues.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+// The wizard's Next button, which is Close on the progress page once the run ended.
+const wxPoint kNextButton(311, 398);
+
+class IccProfileProgramTest : public LumvueProgramTest {
+protected:
+    IccProfileProgramTest() : LumvueProgramTest("icc-profile") {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
+        ASSERT_TRUE(MakeWideGamutProfile(root_ / "wide.icc", "Lumvue Program Wide Gamut"));
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegWriteString(key, L"BatchIccProfileTo", (root_ / "wide.icc").wstring());
+        RegCloseKey(key);
+        registry::CloseHives();
+        StoreUserDword(kAppKey, L"BatchIccProfileFileOutput", 1);
+    }
+    fs::path log_;
+};
+
+}  // namespace
+
+TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBesideTheSources) {
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, scheme);
+        for (const char* name : {"a-red_converted.jpg", "b-green_converted.jpg"}) fs::remove(root_ / "pictures" / name);
+        Events().Mark();
+        const pid_t pid = Start({}, log_);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":2"}).empty()) << Events().Since();
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
+               std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
+        WaitForEvent("selection changed", {}, 3s);
+        Events().Mark();
+        Output("xdotool key ctrl+a");
+        ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":2"}).empty()) << Events().Since();
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
+        Events().Mark();
+        // The item's letter is also Compare's, which comes after it: the first press selects it.
+        Output("xdotool key p Return");
+        ASSERT_FALSE(WaitForEvent("icc profile wizard shown", {"\"files\":2"}).empty())
+            << Events().Since() << ReadFile(log_);
+        const std::string wizard = FindWindow(pid, "^Colour Profile Conversion$");
+        ASSERT_FALSE(wizard.empty());
+        KeepForReader(SettledShot(wizard), std::string("icc-profile-options") + (scheme ? "-dark" : "") + ".png");
+        Events().Mark();
+        const auto pressNext = [&] {
+            Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
+                   std::to_string(kNextButton.x) + " " + std::to_string(kNextButton.y) + " click 1");
+        };
+        pressNext();
+        // The run ends on the progress page; its Close finishes it.
+        ASSERT_FALSE(WaitForEvent("icc profile item", {"\"index\":1", "\"converted\":true"}, 60s).empty())
+            << Events().Since() << ReadFile(log_);
+        KeepForReader(SettledShot(wizard), std::string("icc-profile-progress") + (scheme ? "-dark" : "") + ".png");
+        pressNext();
+        ASSERT_FALSE(WaitForEvent("icc profile conversion", {"\"converted\":2", "\"log\":0"}, 60s).empty())
+            << Events().Since() << ReadFile(log_);
+        EXPECT_FALSE(WaitForEvent("listing complete", {"a-red_converted.jpg", "b-green_converted.jpg"}).empty())
+            << Events().Since();
+        for (const char* name : {"a-red_converted.jpg", "b-green_converted.jpg"})
+            EXPECT_EQ(Output("exiftool -s3 -icc_profile:ProfileDescription '" + (root_ / "pictures" / name).string() + "'"),
+                      "Lumvue Program Wide Gamut\n")
+                << name;
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}

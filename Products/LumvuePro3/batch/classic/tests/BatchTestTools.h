@@ -1,0 +1,53 @@
+// What the classic operations' tests share: a shell command's output, a question answerer that
+// gives one scripted answer and keeps the questions it was asked, and a colour profile to convert to.
+#pragma once
+
+#include <lcms2.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BatchClassic/BatchQuestions.h"
+
+// The command's standard output and error.
+inline std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+struct Answers : IBatchQuestions {
+    void ShowQuestionBox(QuestionBoxParams& params, void*) override {
+        asked.push_back(params.message);
+        params.answer = answer;
+    }
+    bool AskOkCancel(const std::wstring&, void*) override { return true; }
+    void ShowMessage(const std::wstring&, void*) override {}
+    bool CreateFolder(const std::wstring&, void*) override { return false; }
+    bool BrowseForFolder(const std::wstring&, std::wstring&, void*) override { return false; }
+    QuestionAnswer answer = kAnswerNo;
+    std::vector<std::wstring> asked;
+};
+
+// An RGB profile of gamma 2.2 with wide-gamut primaries and a D50 white, described as `description`.
+inline bool MakeWideGamutProfile(const std::filesystem::path& file, const char* description) {
+    const cmsCIExyY white = {0.3457, 0.3585, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.7347, 0.2653, 1.0}, {0.1152, 0.8264, 1.0}, {0.1566, 0.0177, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE wide = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", description);
+    cmsWriteTag(wide, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+    const bool saved = cmsSaveProfileToFile(wide, file.c_str());
+    cmsCloseProfile(wide);
+    cmsFreeToneCurve(gamma);
+    return saved;
+}
