@@ -168,8 +168,9 @@ def slider_art(bundle):
             write(os.path.join(bundle, 'bitmaps', f'{active_id}.bmp'),
                   bitmap(tinted_channel(width, height, True, hue, dark), 24))
     for number, dragging in ((3628, False), (3629, True)):
+        # The corner is cut: the slider takes the top-left pixel's colour as the see-through one.
         c = Canvas(16, 9)
-        c.fill(polygon([(0.5, 0.5), (11, 0.5), (15.5, 4.5), (11, 8.5), (0.5, 8.5)]),
+        c.fill(polygon([(1.5, 0.5), (11, 0.5), (15.5, 4.5), (11, 8.5), (0.5, 8.5), (0.5, 1.5)]),
                (70, 100, 170) if dragging else (150, 160, 180))
         write(os.path.join(bundle, 'bitmaps', f'{number}.bmp'), bitmap(c, 24))
 
