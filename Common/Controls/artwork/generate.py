@@ -153,7 +153,7 @@ def slider_art(bundle):
     looks = [  # channel, active channel, width, height, dark
         (3608, 3606, 105, 16, False), (3610, 3609, 105, 17, False), (3612, 3611, 105, 17, False),
         (3618, 3619, 170, 24, False), (3624, 3625, 170, 17, False), (7023, 7022, 170, 24, False),
-        (7025, 7024, 170, 24, False), (7027, 7026, 170, 24, False), (3626, 3626, 105, 35, False),
+        (7025, 7024, 170, 24, False), (7027, 7026, 170, 24, False), (3626, 3626, 24, 101, False),
         (7040, 7040, 220, 35, False), (7041, 7041, 220, 35, False), (7039, 7039, 220, 35, False),
         (7042, 7042, 105, 35, False), (7043, 7043, 170, 24, True), (7044, 7044, 170, 24, True),
         (7045, 7046, 170, 24, True), (7047, 7048, 105, 24, True), (7049, 7053, 170, 24, True),
@@ -168,8 +168,9 @@ def slider_art(bundle):
             write(os.path.join(bundle, 'bitmaps', f'{active_id}.bmp'),
                   bitmap(tinted_channel(width, height, True, hue, dark), 24))
     for number, dragging in ((3628, False), (3629, True)):
+        # The corner is cut: the slider takes the top-left pixel's colour as the see-through one.
         c = Canvas(16, 9)
-        c.fill(polygon([(0.5, 0.5), (11, 0.5), (15.5, 4.5), (11, 8.5), (0.5, 8.5)]),
+        c.fill(polygon([(1.5, 0.5), (11, 0.5), (15.5, 4.5), (11, 8.5), (0.5, 8.5), (0.5, 1.5)]),
                (70, 100, 170) if dragging else (150, 160, 180))
         write(os.path.join(bundle, 'bitmaps', f'{number}.bmp'), bitmap(c, 24))
 

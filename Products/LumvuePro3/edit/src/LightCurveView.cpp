@@ -96,12 +96,16 @@ namespace {
 class PictureRows {
 public:
     PictureRows(const PictureInput& in, int rows) : m_in(in), m_rows(std::max(rows, 1)) {
+        m_strip = in.HasStrip() ? m_rows / 4 : 0;
+        if (m_strip > 0) PrepareStrip();
+        const int areaRows = m_rows - m_strip;
         const bool both = in.showBrightening && in.showDarkening;
         // The brightening area above the boundary row, the darkening area below it.
-        const int h = both ? (m_rows - 1) / 2 : m_rows - 1;
-        m_boundary = in.showBrightening ? h : 0;
+        const int h = std::max(both ? (areaRows - 1) / 2 : areaRows - 1, 0);
+        m_boundary = m_strip + (in.showBrightening ? h : 0);
         m_bothShown = both;
-        Prepare(m_areas[0], in.brightening, in.savedBrightening, in.brighteningMarker, in.brighteningScale, m_boundary, h);
+        Prepare(m_areas[0], in.brightening, in.savedBrightening, in.brighteningMarker, in.brighteningScale,
+                m_boundary - m_strip, h);
         Prepare(m_areas[1], in.darkening, in.savedDarkening, in.darkeningMarker, in.darkeningScale,
                 m_rows - 1 - m_boundary, h);
         // A cell under a curve takes one of four colours (fill or changed fill, on the edge or
@@ -131,6 +135,10 @@ public:
 
     void Row(int row, COLORREF* colours) const {
         const Palette& pal = m_in.palette;
+        if (row < m_strip) {
+            StripRow(row, colours);
+            return;
+        }
         const bool isBoundary = row == m_boundary;
         const int a = row < m_boundary || (isBoundary && m_in.showBrightening) ? 0 : 1;
         const bool shown = a == 0 ? m_in.showBrightening : m_in.showDarkening;
@@ -170,6 +178,58 @@ public:
     }
 
 private:
+    // The strip's bars and marks as heights above its bottom in rows, worked out once.
+    void PrepareStrip() {
+        for (int layer = 0; layer < 2; ++layer) {
+            if (!m_in.showHistogram[layer]) continue;
+            for (int series = 0; series < 2; ++series) {
+                const int32_t* counts = m_in.histograms[layer][series];
+                if (!counts) continue;
+                const int32_t largest = *std::max_element(counts, counts + 256);
+                if (largest <= 0) continue;
+                for (int v = 0; v < 256; ++v)
+                    m_bars[layer][series][v] =
+                        counts[v] > 0 ? std::pow(double(counts[v]) / largest, 0.625) * (m_strip - 1) : 0.0;
+            }
+        }
+    }
+
+    // Strip row `row` from the top: the background, the grey ramp, the histogram bars (the first
+    // series in front), the level marks; its last row, where the areas begin, is the frame.
+    void StripRow(int row, COLORREF* colours) const {
+        const Palette& pal = m_in.palette;
+        if (row == m_strip - 1) {
+            std::fill(colours, colours + 256, pal[kFrame]);
+            return;
+        }
+        const double above = m_strip - 2 - row;  // rows above the frame row
+        for (int v = 0; v < 256; ++v) colours[v] = m_in.showRamp ? Rgb(v, v, v) : pal[10];
+        static constexpr int kSeriesColour[2][2] = {{7, 6}, {8, 9}};
+        for (int layer = 0; layer < 2; ++layer) {
+            if (!m_in.showHistogram[layer]) continue;
+            for (int series = 1; series >= 0; --series)
+                for (int v = 0; v < 256; ++v)
+                    if (above < m_bars[layer][series][v]) colours[v] = pal[size_t(kSeriesColour[layer][series])];
+        }
+        if (m_in.showLevels && m_in.levelStatistics) {
+            // Per level the mean a local maximum (white) or minimum (black) of that level lies at,
+            // with one deviation either side, on the strip's own level axis; and the level itself.
+            const double rowsPerLevel = double(m_strip - 2) / 255;
+            const double* stats = m_in.levelStatistics;
+            for (int v = 0; v < 256; ++v) {
+                auto near = [&](double level) { return level >= 0 && std::fabs(level * rowsPerLevel - above) < 0.5; };
+                auto within = [&](double mean, double deviation) {
+                    return mean >= 0 && std::fabs(mean * rowsPerLevel - above) <= deviation * rowsPerLevel;
+                };
+                if (within(stats[v], stats[256 + v])) colours[v] = Mix(colours[v], pal[12], 1, 1);
+                if (within(stats[512 + v], stats[768 + v])) colours[v] = Mix(colours[v], pal[14], 1, 1);
+                if (near(v)) colours[v] = pal[15];
+                if (near(stats[v])) colours[v] = pal[11];
+                if (near(stats[512 + v])) colours[v] = pal[13];
+            }
+        }
+    }
+
     static void Prepare(Area& area, const double* curve, const double* saved, int marker, double scale, int height,
                         int h) {
         area.curve = curve, area.saved = saved, area.marker = marker;
@@ -181,6 +241,8 @@ private:
 
     const PictureInput& m_in;
     int m_rows;
+    int m_strip = 0;  // rows of the strip at the top
+    double m_bars[2][2][256] = {};  // [layer][series][level]: bar heights in rows
     int m_boundary = 0;
     bool m_bothShown = false;
     Area m_areas[2];

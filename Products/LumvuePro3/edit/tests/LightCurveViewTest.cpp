@@ -125,3 +125,72 @@ TEST(LightCurveView, SchemeColoursMixTheChangedFillWithRed) {
     EXPECT_EQ(pal[kChangedFill], RGB(228, 50, 0));  // (200 + 255 + 1) / 2, (100 + 1) / 2, (0 + 1) / 2
     EXPECT_EQ(pal[kMarker], RGB(255, 255, 128));
 }
+
+// The strip over the areas: a quarter of the rows, its last row the frame, the grey ramp under
+// the histogram bars (heights (count / largest)^0.625) and the level marks on top.
+TEST(LightCurveView, TheStripShowsTheRampTheHistogramAndTheLevels) {
+    std::vector<double> brightening(256, 2.0), darkening(256, 1.0);
+    PictureInput in;
+    in.brightening = brightening.data();
+    in.darkening = darkening.data();
+    in.brighteningScale = 4.0;
+    const int rows = 2 * 84 - 4, strip = rows / 4;
+    std::vector<uint8_t> rgb;
+    auto at = [&](int row, int level) {
+        // The first column that shows `level`.
+        int x = 0;
+        while (x < kPictureWidth - 1 && (x * 255 + 255) / 511 < level) ++x;
+        const uint8_t* p = &rgb[(size_t(row) * kPictureWidth + size_t(x)) * 3];
+        return RGB(p[0], p[1], p[2]);
+    };
+    const Palette pal = DefaultPalette();
+
+    in.showRamp = true;
+    RenderPicture(in, rows, rgb);
+    EXPECT_EQ(at(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(at(0, 200), RGB(200, 200, 200));
+    EXPECT_EQ(at(strip - 1, 200), pal[kFrame]);
+    // The areas share what is left: the upper one's top is above the curve, its foot under it.
+    const int boundary = strip + (rows - strip - 1) / 2;
+    EXPECT_EQ(at(strip + 2, 100), pal[kBackground]);
+    EXPECT_NE(at(boundary - 3, 100), pal[kBackground]);
+
+    std::vector<int32_t> counts(256, 0), none(256, 0);
+    counts[128] = 100, counts[64] = 25;
+    in.showRamp = false;
+    in.showHistogram[0] = true;
+    in.histograms[0][0] = counts.data();
+    in.histograms[0][1] = none.data();
+    RenderPicture(in, rows, rgb);
+    const int bottom = strip - 2;  // the strip's lowest row above the frame
+    const int barOf64 = int(std::pow(0.25, 0.625) * strip);  // about 42 % of the strip
+    EXPECT_EQ(at(0, 128), pal[7]);
+    EXPECT_EQ(at(bottom, 64), pal[7]);
+    EXPECT_EQ(at(bottom - barOf64 - 2, 64), pal[10]);
+    EXPECT_EQ(at(bottom, 10), pal[10]);
+
+    // White-row means at the top of the scale, black-row means at 0, no spread.
+    std::vector<double> stats(4 * 256, 0.0);
+    std::fill_n(stats.begin(), 256, 255.0);
+    in.showHistogram[0] = false;
+    in.showLevels = true;
+    in.levelStatistics = stats.data();
+    RenderPicture(in, rows, rgb);
+    EXPECT_EQ(at(0, 40), pal[11]);
+    EXPECT_EQ(at(bottom, 40), pal[13]);
+    EXPECT_EQ(at(bottom / 2, 40), pal[10]);
+}
+
+TEST(LightCurveView, AStripOnTinyPicturesAndEmptyHistogramsStaysDrawable) {
+    std::vector<double> curve(256, 1.0);
+    std::vector<int32_t> empty(256, 0);
+    PictureInput in;
+    in.brightening = in.darkening = curve.data();
+    in.showRamp = in.showLevels = in.showHistogram[0] = in.showHistogram[1] = true;
+    in.histograms[0][0] = empty.data();  // the other series are null
+    for (int rows : {1, 2, 3, 4, 5, 8}) {
+        std::vector<uint8_t> rgb;
+        RenderPicture(in, rows, rgb);
+        EXPECT_EQ(rgb.size(), size_t(kPictureWidth * rows * 3)) << rows;
+    }
+}

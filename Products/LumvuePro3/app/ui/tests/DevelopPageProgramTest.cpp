@@ -368,13 +368,12 @@ TEST_F(DevelopPageProgramTest, TheTuneGroupsBrightenAndBalanceAWarmPicture) {
 // The Tune tab's lighting group in the running program: its mode list switches to LightEQ, a drag
 // up the curve display raises the bands, and a drag up the picture (the drag tool) raises the band
 // of the picture's level; the preview renders each change.
-// Off for now: LightEQ is chosen, but with the exposure group open above it the group's display
-// lies below the column's visible part, and the page does not yet tell where the group's controls
-// are after a group above it closes.
-TEST_F(DevelopPageProgramTest, DISABLED_TheLightingGroupSwitchesToLightEQAndDragsBands) {
+TEST_F(DevelopPageProgramTest, TheLightingGroupSwitchesToLightEQAndDragsBands) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
     Output("convert -size 640x480 gradient:'#202020-#e0e0e0' " + (folder / "ramp.jpg").string());
+    // Without the histogram above it the column has room for the LightEQ display.
+    StoreUserDword(L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop", L"ShowHistogram", 0);
     const fs::path log = root_ / "develop-lighting.log";
     Events().Mark();
     const pid_t pid = Start({"ramp.jpg"}, log, folder);
@@ -405,13 +404,14 @@ TEST_F(DevelopPageProgramTest, DISABLED_TheLightingGroupSwitchesToLightEQAndDrag
     ASSERT_FALSE(lightEQ.empty()) << Events().Since() << ReadFile(log);
     ASSERT_GT(EventNumber(lightEQ, "displayY"), 0) << lightEQ;
 
-    // Up the middle of the display with the left button: the middle band rises.
+    // Up the middle of the display's showing part (the column may cut its foot off) with the left
+    // button: the middle band rises.
     Events().Mark();
     const std::string x = std::to_string(EventNumber(lightEQ, "displayX")), y = std::to_string(EventNumber(lightEQ, "displayY"));
     Output("xdotool mousemove --window " + viewer + " " + x + " " + y + " mousedown 1 sleep 0.1 mousemove_relative -- 0 -2 "
            "sleep 0.1 mousemove_relative -- 0 -28 sleep 0.2 mouseup 1");
     const std::string raised = WaitForEvent("lighting bands");
-    ASSERT_FALSE(raised.empty()) << Events().Since();
+    ASSERT_FALSE(raised.empty()) << Events().Since() << lightEQ;
     EXPECT_EQ(raised.find("\"brightening\":\"0,0,0,0,0\""), std::string::npos) << raised;
     EXPECT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
     KeepForReader(SettledShot(viewer), "develop-lighting-display-drag.png");

@@ -143,3 +143,17 @@ wxPoint WindowCentreInFrame(const wxWindow* window) {
     for (const wxWindow* w = window; w && !w->IsTopLevel(); w = w->GetParent()) at += w->GetPosition();
     return at;
 }
+
+wxPoint VisibleCentreInFrame(const wxWindow* window) {
+    if (!window || !window->IsShownOnScreen()) return {};
+    // A control low in a column may lie partly below the column's end: a click at its centre
+    // would land on whatever is there, so only the part every parent shows counts.
+    wxRect shown(window->GetSize());
+    for (const wxWindow* w = window; w && !w->IsTopLevel(); w = w->GetParent()) {
+        shown.Offset(w->GetPosition());
+        const wxWindow* parent = w->GetParent();
+        if (parent && !parent->IsTopLevel()) shown.Intersect(wxRect(parent->GetClientSize()));
+        if (shown.IsEmpty()) return {};
+    }
+    return {shown.x + shown.width / 2, shown.y + shown.height / 2};
+}

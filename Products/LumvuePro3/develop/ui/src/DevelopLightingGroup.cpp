@@ -1035,7 +1035,7 @@ void CDevelopLightingGroup::OnImageRendered() {
 
 void CDevelopLightingGroup::NoteState() {
     if (!test_events::Enabled()) return;
-    const wxPoint list = WindowCentreInFrame(m_modeList), display = WindowCentreInFrame(m_lightEQ->GetCurveDisplay());
+    const wxPoint list = WindowCentreInFrame(m_modeList), display = VisibleCentreInFrame(m_lightEQ->GetCurveDisplay());
     test_events::Event("lighting group")
         .Add("mode", m_mode)
         .Add("active", m_active != 0)

@@ -65,6 +65,14 @@ struct PictureInput {
     int brighteningMarker = kNoMarker, darkeningMarker = kNoMarker;  // shown marker levels
     double editWidth = 40.0;
     Palette palette = DefaultPalette();
+    // The optional layers of the strip over the areas; any one on gives the strip a quarter of
+    // the rows.
+    bool showRamp = false, showLevels = false;
+    bool showHistogram[2] = {false, false};
+    const int32_t* histograms[2][2] = {};   // per layer its two series of 256 counts (null: none)
+    const double* levelStatistics = nullptr;  // 4 x 256: mean and deviation after the white, then the black rows
+
+    bool HasStrip() const { return showRamp || showLevels || showHistogram[0] || showHistogram[1]; }
 };
 
 // The picture of `rows` rows (2 x client height - 4) as top-down RGB bytes, 512 columns.

@@ -1,5 +1,6 @@
 #include "EditUI/LightCurveCtl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -99,6 +100,28 @@ void CLCELightCurveCtl::ClearMarkers() {
 void CLCELightCurveCtl::SetColorsFromScheme() {
     const EditModeColorSet colours = EditModeColors();
     lcv::ApplySchemeColours(m_input.palette, colours.pageBack, colours.border, colours.text);
+    Refresh(false);
+}
+
+void CLCELightCurveCtl::ShowStripLayer(StripLayer layer, bool on) {
+    switch (layer) {
+        case kRampLayer: m_input.showRamp = on; break;
+        case kFirstHistogramLayer: m_input.showHistogram[0] = on; break;
+        case kSecondHistogramLayer: m_input.showHistogram[1] = on; break;
+        case kLevelsLayer: m_input.showLevels = on; break;
+    }
+    Refresh(false);
+}
+
+void CLCELightCurveCtl::SetStripHistogram(int histogramLayer, const int32_t* first, const int32_t* second) {
+    if (histogramLayer < 0 || histogramLayer > 1) return;
+    const int32_t* series[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        int32_t* table = m_histograms[histogramLayer][i];
+        if (series[i]) std::copy(series[i], series[i] + 256, table);
+        else std::fill(table, table + 256, 0);
+        m_input.histograms[histogramLayer][i] = table;
+    }
     Refresh(false);
 }
 
@@ -242,6 +265,7 @@ void CLCELightCurveCtl::Draw(wxDC& dc, const wxSize& size) {
     m_input.darkening = m_curves[1];
     m_input.savedBrightening = SavedBrighteningCurve();
     m_input.savedDarkening = SavedDarkeningCurve();
+    m_input.levelStatistics = Total() ? LevelStatistics() : nullptr;  // none before an analysis
     // The picture has twice the inset client's rows and 512 columns: shown smaller it is smooth.
     wxImage shown(size.x - 2, size.y - 2, false);
     lcv::RenderShownPicture(m_input, std::max(2 * size.y - 4, 1), size.x - 2, size.y - 2, shown.GetData());

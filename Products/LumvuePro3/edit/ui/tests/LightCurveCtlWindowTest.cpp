@@ -216,3 +216,33 @@ TEST_F(LightCurveCtlWindowTest, FlatAndShapedCurvesMatchTheirReferences) {
         control->Destroy();
     }
 }
+
+// The strip over the areas in both schemes: the grey ramp with a histogram's two series in front
+// and the level marks; the strip's top row is the ramp's grey, the areas keep their colours.
+TEST_F(LightCurveCtlWindowTest, TheStripLayersMatchTheirReferences) {
+    int32_t before[256], after[256];
+    for (int v = 0; v < 256; ++v) {
+        before[v] = 1000 - std::abs(v - 90) * 8 > 0 ? 1000 - std::abs(v - 90) * 8 : 0;
+        after[v] = 600 - std::abs(v - 150) * 5 > 0 ? 600 - std::abs(v - 150) * 5 : 0;
+    }
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetUiColorScheme(scheme);
+        const std::string suffix = scheme == 0 ? "-light" : "-dark";
+        CLCELightCurveCtl* control = Make<CLCELightCurveCtl>();
+        control->SetColorsFromScheme();
+        const wxImage plain = Picture(*control);
+        control->ShowStripLayer(CLCELightCurveCtl::kRampLayer, true);
+        control->ShowStripLayer(CLCELightCurveCtl::kFirstHistogramLayer, true);
+        control->SetStripHistogram(0, before, after);
+        const wxImage strip = Picture(*control);
+        KeepShot(strip, "light-curve-strip" + suffix);
+        EXPECT_TRUE(MatchesReference(strip, "light-curve-strip" + suffix));
+        // Far from both series the ramp shows: dark at the left, light at the right.
+        EXPECT_LT(strip.GetRed(3, 2), 40);
+        EXPECT_GT(strip.GetRed(250, 2), 215);
+        // The bottom rows, in the darkening area, are as they were without the strip.
+        EXPECT_EQ(strip.GetRed(128, 117), plain.GetRed(128, 117));
+        control->Destroy();
+    }
+}

@@ -19,6 +19,9 @@
 // not shown). Summed from the places its windows were given: the toolkit tells a moved window's
 // screen place only once it has laid it out again.
 wxPoint WindowCentreInFrame(const wxWindow* window);
+// The centre of the part of `window` its parents leave showing, in the same pixels (0, 0 when none
+// of it shows).
+wxPoint VisibleCentreInFrame(const wxWindow* window);
 
 class CDevelopGroupContainerCtrl;
 class IDevelopCallback;

@@ -39,6 +39,12 @@ public:
     void ClearMarkers();
     void SetColorsFromScheme();
     void SetEditWidth(double width) { m_input.editWidth = width; }
+    // The strip over the areas: a grey ramp of the levels, two histogram layers and the marks of
+    // the curve object's level statistics; all off at first.
+    enum StripLayer { kRampLayer, kFirstHistogramLayer, kSecondHistogramLayer, kLevelsLayer };
+    void ShowStripLayer(StripLayer layer, bool on);
+    // A histogram layer's two series of 256 counts each (null leaves that series empty).
+    void SetStripHistogram(int histogramLayer, const int32_t* first, const int32_t* second);
     const wxCursor& GetCurveCursor() const { return m_cursor; }
 
     bool IsInteractive() const { return m_interactive; }
@@ -90,6 +96,7 @@ private:
     wxCursor m_cursor;
     wxTimer m_timer;
     double m_curves[4][256] = {};  // brightening, darkening, and their saved copies while painting
+    int32_t m_histograms[2][2][256] = {};  // the strip's histogram layers, two series each
 };
 
 class CLCELightEQCurveCtl : public CLCELightCurveCtl {
