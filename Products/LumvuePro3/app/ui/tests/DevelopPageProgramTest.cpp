@@ -93,20 +93,22 @@ protected:
         return last;
     }
     // Opens a collapsed group of the Tune tab from its expander; its place on screen.
-    std::string OpenGroup(const std::string& viewer, const std::string& group) { return ToggleGroup(viewer, group, true); }
-    // A click on the group's expander; its layout once it is open, or any line once it closed.
-    std::string ToggleGroup(const std::string& viewer, const std::string& group, bool open) {
-        std::string laidOut;
+    std::string OpenGroup(const std::string& viewer, const std::string& group) {
+        std::string collapsed;
         for (const std::string& line : Events().Lines())
             if (line.find("\"event\":\"develop group laid out\",\"group\":\"" + group + "\"") != std::string::npos)
-                laidOut = line;
-        if (laidOut.empty()) return {};
+                collapsed = line;
+        if (collapsed.empty()) return {};
         Events().Mark();
-        ClickAt(viewer, {EventNumber(laidOut, "expanderX"), EventNumber(laidOut, "expanderY")});
-        const std::string toggled = WaitForEvent(
-            "develop group toggled", {"\"group\":\"" + group + "\"", open ? "\"expanded\":true" : "\"expanded\":false"});
-        if (toggled.empty() || !open) return toggled;
+        ClickAt(viewer, {EventNumber(collapsed, "expanderX"), EventNumber(collapsed, "expanderY")});
+        if (WaitForEvent("develop group toggled", {"\"group\":\"" + group + "\"", "\"expanded\":true"}).empty()) return {};
         return GroupLayout(viewer, group);
+    }
+    // Closes the tab's first group, open as a tab opens, by its expander in the page's `layout`.
+    bool CloseFirstGroup(const std::string& viewer, const std::string& layout, const std::string& group) {
+        Events().Mark();
+        ClickAt(viewer, {EventNumber(layout, "expanderX"), EventNumber(layout, "expanderY")});
+        return !WaitForEvent("develop group toggled", {"\"group\":\"" + group + "\"", "\"expanded\":false"}).empty();
     }
 };
 
@@ -459,7 +461,7 @@ TEST_F(DevelopPageProgramTest, ACurveNodeDraggedUpBrightensThePreviewAndADisplay
 
     // The master curve's middle dragged up: the mid grey of the preview brightens. The exposure
     // group, open as the tab's first, closes to leave the Curves caption in the column.
-    ASSERT_FALSE(ToggleGroup(viewer, "Exposure", false).empty()) << Events().Since();
+    ASSERT_TRUE(CloseFirstGroup(viewer, layout, "Exposure")) << Events().Since();
     const std::string curve = OpenGroup(viewer, "Curves");
     ASSERT_FALSE(curve.empty()) << Events().Since();
     const wxImage before = SettledShot(viewer);
