@@ -1,7 +1,8 @@
 // The batch wizard's operation tabs in the started program, on one generated 3000 × 2000 picture:
 // Tools › Batch Processing… opens the wizard, the Crop row's tab takes 4 × 3, the Resize row's
 // tab 50 percent and the Rotate row's tab the typed angle 12.5; the sharpness, noise removal and
-// sepia rows open theirs. Each change is stored into the operation and the preview renders it.
+// sepia rows open theirs, and the channel mixer row's red weight shows the red channel. Each
+// change is stored into the operation and the preview renders it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,6 +30,8 @@ const wxPoint kCancelButton(826, 870);
 const wxPoint kSepiaRow(100, 294), kNoiseRemovalRow(100, 360), kSharpnessRow(100, 382), kVignetteRow(100, 404),
     kLceRow(100, 338);
 const wxPoint kSharpnessAmountTrack(120, 652), kHybridButton(60, 762), kAutomaticBox(40, 652);
+// The channel mixer row (5).
+const wxPoint kMixerRow(100, 272);
 const wxPoint kProportionList(200, 683), kTypeList(150, 657), kWidthEdit(108, 697), kAngleEdit(75, 785);
 
 class BatchGeometryTabsProgramTest : public LumvueProgramTest {
@@ -48,26 +51,33 @@ protected:
                " " + std::to_string(at.y) + " click 1");
     }
 
+    // Starts the program, selects the picture and opens the wizard on it from Tools › Batch
+    // Processing…; the wizard's window, empty when a step failed.
+    std::string OpenWizard(pid_t& pid) {
+        StoreColorScheme(kAppKey, 0);
+        Events().Mark();
+        pid = Start({}, log_);
+        const std::string frame = FindFrame(pid);
+        EXPECT_FALSE(frame.empty()) << ReadFile(log_);
+        if (frame.empty() || WaitForEvent("listing complete", {"\"count\":1"}).empty()) return {};
+        Events().Mark();
+        Click(frame, wxPoint(kFirstCell.x + 50, kFirstCell.y + 37));
+        if (WaitForEvent("selection changed", {"\"count\":1"}).empty() || !Events().OpenMenu(frame, "alt+t", "Tools"))
+            return {};
+        Events().Mark();
+        // The item's letter is also Plug-in Help's: the first press selects it, Return runs it.
+        Output("xdotool key h Return");
+        EXPECT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+        return FindWindow(pid, "^Batch Processing$");
+    }
+
     fs::path log_;
 };
 
 TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndTheirChangesReachThePreview) {
-    StoreColorScheme(kAppKey, 0);
-    Events().Mark();
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":1"}).empty()) << Events().Since();
-    Events().Mark();
-    Click(frame, wxPoint(kFirstCell.x + 50, kFirstCell.y + 37));
-    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
-    ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
-    Events().Mark();
-    // The item's letter is also Plug-in Help's: the first press selects it, Return runs it.
-    Output("xdotool key h Return");
-    ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
-    const std::string wizard = FindWindow(pid, "^Batch Processing$");
-    ASSERT_FALSE(wizard.empty());
+    pid_t pid = 0;
+    const std::string wizard = OpenWizard(pid);
+    ASSERT_FALSE(wizard.empty()) << Events().Since();
 
     // Crop: the fourth proportion, 4 x 3.
     Events().Mark();
@@ -123,21 +133,9 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
 // The sharpness, noise removal, sepia, vignette and light and contrast rows open their tabs; a click on a slider's
 // track or on the hybrid method stores the operation, and the preview renders it.
 TEST_F(BatchGeometryTabsProgramTest, TheAdjustmentRowsOpenTheirTabs) {
-    StoreColorScheme(kAppKey, 0);
-    Events().Mark();
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":1"}).empty()) << Events().Since();
-    Events().Mark();
-    Click(frame, wxPoint(kFirstCell.x + 50, kFirstCell.y + 37));
-    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
-    ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
-    Events().Mark();
-    Output("xdotool key h Return");
-    ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
-    const std::string wizard = FindWindow(pid, "^Batch Processing$");
-    ASSERT_FALSE(wizard.empty());
+    pid_t pid = 0;
+    const std::string wizard = OpenWizard(pid);
+    ASSERT_FALSE(wizard.empty()) << Events().Since();
 
     Events().Mark();
     Click(wizard, kSharpnessRow);
@@ -178,6 +176,31 @@ TEST_F(BatchGeometryTabsProgramTest, TheAdjustmentRowsOpenTheirTabs) {
     EXPECT_FALSE(WaitForEvent("batch lce stored", {"\"automatic\":1"}).empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":7"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-lce-tab-automatic.png");
+
+    Click(wizard, kCancelButton);
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// The channel mixer row opens its tab; a click on the red weight's track, the tab's first slider,
+// shows the preview picture's red channel beside the sliders, stores the operation, and the
+// preview renders it.
+TEST_F(BatchGeometryTabsProgramTest, TheChannelMixerRowOpensItsTabAndTheRedSliderShowsTheRedChannel) {
+    pid_t pid = 0;
+    const std::string wizard = OpenWizard(pid);
+    ASSERT_FALSE(wizard.empty()) << Events().Since();
+
+    Events().Mark();
+    Click(wizard, kMixerRow);
+    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":4"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-mixer-tab-opened.png");
+    Events().Mark();
+    Click(wizard, kSharpnessAmountTrack);
+    EXPECT_FALSE(WaitForEvent("batch mixer channel", {"\"channel\":1"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch mixer stored").empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":4"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-mixer-tab-red.png");
 
     Click(wizard, kCancelButton);
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();

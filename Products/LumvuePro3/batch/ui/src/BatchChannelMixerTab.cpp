@@ -171,10 +171,10 @@ void CDialogBatchChannelMixer::SourceImageChanged() {
     CDIBPtr preview;
     if (m_host) m_host->GetDisplayImage(&preview, 0);
     if (preview.IsNull()) return;
-    BuildThumbnails(preview);
+    TakePreviewPicture(preview);
 }
 
-void CDialogBatchChannelMixer::BuildThumbnails(const CDIBPtr& preview) {
+void CDialogBatchChannelMixer::TakePreviewPicture(const CDIBPtr& preview) {
     const RECT place = ChannelPreviewRect({0, 0, kChannelFrameWidth, kChannelFrameHeight}, preview->GetWidth(),
                                           preview->GetHeight());
     std::array<CDIBPtr, 3> thumbnails = MakeChannelPreviews(preview, place.right - place.left, place.bottom - place.top);
@@ -194,6 +194,8 @@ void CDialogBatchChannelMixer::LoadFromOperation(CBatchProOperation* operation, 
     m_sliders[2]->SetValue(values.blue);
     m_sliders[3]->SetValue(values.brightness);
     UpdateResult();
+    // The tab is shown again: its preview may be another picture now.
+    if (!initial) SourceImageChanged();
     if (!initial && m_host) m_host->UpdatePreview(0);
     ready = 1;
 }
@@ -206,6 +208,11 @@ void CDialogBatchChannelMixer::StoreToOperation(CBatchProOperation* operation) {
     mixer->SetGreen(m_sliders[1]->GetValue());
     mixer->SetBlue(m_sliders[2]->GetValue());
     mixer->SetBrightness(m_sliders[3]->GetValue());
+    test_events::Event("batch mixer stored")
+        .Add("red", mixer->GetRed())
+        .Add("green", mixer->GetGreen())
+        .Add("blue", mixer->GetBlue())
+        .Add("brightness", mixer->GetBrightness());
 }
 
 void CDialogBatchChannelMixer::ResetControls() {

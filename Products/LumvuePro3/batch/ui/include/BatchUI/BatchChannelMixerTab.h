@@ -37,6 +37,8 @@ public:
     void StoreToOperation(CBatchProOperation* operation) override;
     // A new preview picture: the channel thumbnails are made again from it.
     void SourceImageChanged() override;
+    // The channel thumbnails made from this picture (the preview picture the host gives).
+    void TakePreviewPicture(const CDIBPtr& preview);
 
     // What the user does.
     void MoveSlider(int sliderId, int value);
@@ -59,7 +61,6 @@ public:
 private:
     void OnSliderChanged();
     void UpdateResult();
-    void BuildThumbnails(const CDIBPtr& preview);
     void ShowChannel(int channel);
     void RefreshPreview();
 
