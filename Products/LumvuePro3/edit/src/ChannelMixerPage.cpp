@@ -4,6 +4,9 @@
 
 #include "Develop/ColorFilters.h"
 #include "Edit/IntSettingsText.h"
+#include "ImageLib/BitDepth.h"
+#include "ImageLib/PixelFormat.h"
+#include "ImageOps/GeometryOps.h"
 
 CChannelMixerParams ChannelMixerRecord(const ChannelMixerValues& values) {
     CChannelMixerParams params;
@@ -62,6 +65,21 @@ RECT ChannelPreviewRect(RECT frame, int sourceWidth, int sourceHeight) {
     const int left = frame.left + (frame.right - frame.left - w) / 2;
     const int bottom = frame.bottom - 5;
     return {left, bottom - h, left + w, bottom};
+}
+
+std::array<CDIBPtr, 3> MakeChannelPreviews(const CDIBPtr& source, int width, int height) {
+    if (source.IsNull() || width <= 0 || height <= 0) return {};
+    CImagePtr small;
+    ResizeDIB(small, source, width, height, 0);
+    if (small.IsNull()) return {};
+    const CDIBPtr eightBits = ConvertDIBFormat(small, PF_RGB24);
+    if (eightBits.IsNull()) return {};
+    std::array<CDIBPtr, 3> previews;
+    for (int code : {kMixerHoverRed, kMixerHoverGreen, kMixerHoverBlue}) {
+        previews[code - 1] = RenderChannelMixer(eightBits, ChannelPreviewValues(code), nullptr, nullptr);
+        if (previews[code - 1].IsNull()) return {};
+    }
+    return previews;
 }
 
 std::wstring WriteChannelMixerSettings(const ChannelMixerValues& values) {

@@ -106,6 +106,8 @@ TEST(ChannelMixerPageTest, PreviewRectangleFitsTheFrame) {
         {300, 200, {35, 50, 215, 170}, "200 x 133 is too tall: scaled to 180 x 120"},
         {100, 200, {95, 50, 155, 170}, "tall: 60 x 120"},
         {100, 100, {65, 50, 185, 170}, "square: 120 x 120"},
+        {200, 300, {85, 50, 165, 170}, "portrait: the full inner height, 80 x 120"},
+        {1000, 100, {25, 150, 225, 170}, "ten to one: the full inner width, 200 x 20"},
     };
     for (const Case& c : cases) {
         const RECT r = ChannelPreviewRect(frame, c.width, c.height);

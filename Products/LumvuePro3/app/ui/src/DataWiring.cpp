@@ -19,6 +19,7 @@
 #include "BatchUI/BatchDetailTabs.h"
 #include "BatchUI/BatchGeometryTabs.h"
 #include "BatchUI/BatchLceTab.h"
+#include "BatchUI/BatchChannelMixerTab.h"
 #include "BatchUI/BatchVignetteTab.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
@@ -248,6 +249,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterBatchDetailTabs();
     RegisterBatchVignetteTab();
     RegisterBatchLceTab();
+    RegisterBatchChannelMixerTab();
     RegisterBatchExposureTab();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.

@@ -1,8 +1,9 @@
 // The batch wizard's operation tabs in the started program, on one generated 3000 × 2000 picture:
 // Tools › Batch Processing… opens the wizard, the Crop row's tab takes 4 × 3, the Resize row's
 // tab 50 percent and the Rotate row's tab the typed angle 12.5; the sharpness, noise removal and
-// sepia rows open theirs. Each change is stored into the operation and the preview renders it;
-// the crop and resize tabs draw their tools over the preview.
+// sepia rows open theirs, and the channel mixer row's red weight shows the red channel. Each
+// change is stored into the operation and the preview renders it; the crop and resize tabs
+// draw their tools over the preview.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,6 +31,8 @@ const wxPoint kCancelButton(826, 870);
 const wxPoint kSepiaRow(100, 294), kNoiseRemovalRow(100, 360), kSharpnessRow(100, 382), kVignetteRow(100, 404),
     kLceRow(100, 338);
 const wxPoint kSharpnessAmountTrack(120, 652), kHybridButton(60, 762), kAutomaticBox(40, 652);
+// The channel mixer row (5).
+const wxPoint kMixerRow(100, 272);
 const wxPoint kProportionList(200, 683), kTypeList(150, 657), kWidthEdit(108, 697), kAngleEdit(75, 785);
 
 class BatchGeometryTabsProgramTest : public LumvueProgramTest {
@@ -214,6 +217,29 @@ TEST_P(BatchPreviewToolsProgramTest, TheCropAndResizeRowsDrawTheirToolsOverThePr
     EXPECT_FALSE(WaitForEvent("batch resize tool", {"\"source\":\"2667x2000\"", "\"new\":\"1334x1000\""}).empty())
         << Events().Since();
     KeepForReader(SettledShot(wizard), Shot("resize-tool"));
+
+    Click(wizard, kCancelButton);
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// The channel mixer row opens its tab; a click on the red weight's track, the tab's first slider,
+// shows the preview picture's red channel beside the sliders, stores the operation, and the
+// preview renders it.
+TEST_F(BatchGeometryTabsProgramTest, TheChannelMixerRowOpensItsTabAndTheRedSliderShowsTheRedChannel) {
+    pid_t pid = 0;
+    std::string wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizard(pid, wizard));
+
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kMixerRow, 4));
+    KeepForReader(SettledShot(wizard), "batch-mixer-tab-opened.png");
+    Events().Mark();
+    Click(wizard, kSharpnessAmountTrack);
+    EXPECT_FALSE(WaitForEvent("batch mixer channel", {"\"channel\":1"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch mixer stored").empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":4"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-mixer-tab-red.png");
 
     Click(wizard, kCancelButton);
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();

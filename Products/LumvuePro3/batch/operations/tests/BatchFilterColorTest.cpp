@@ -1,14 +1,17 @@
 // The colour batch filters: the cast and its tint pass, the saturation, the channel mixer's grey
-// against the luminance formula and sepia against the HSL colour of each lightness.
+// against the luminance formula and against ImageMagick, and sepia against the HSL colour of each lightness.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "BatchOperations/BatchColor.h"
 #include "BatchOperations/BatchFilterColor.h"
 #include "Develop/ColorFilters.h"
 #include "FilterFixture.h"
 #include "ImageLibTesting/TestImages.h"
+#include "ScratchFolder.h"
+#include "ToolOutput.h"
 
 using namespace filtertest;
 using namespace testimg;
@@ -104,6 +107,48 @@ TEST(BatchFilterChannelMixer, GreyFollowsTheLuminanceFormula) {
                 EXPECT_NEAR(value, grey, 1.0) << "channel " << c;
             }
         }
+}
+
+// The record the tab writes, run on a generated picture of every mix of red and green with some
+// blue, beside ImageMagick's weighted sum plus the brightness on the same raw pixels.
+TEST(BatchFilterChannelMixer, TheTabsRecordMatchesImageMagick) {
+    if (ToolOutput("convert -version 2>/dev/null").find("ImageMagick") == std::string::npos)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    constexpr int kWidth = 64, kHeight = 48;
+    CDIBPtr source = Blank(kWidth, kHeight, 24);
+    std::string raw;  // red, green, blue, row by row from the top
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t* p = P24(source, x, y);
+            p[2] = uint8_t(x * 4), p[1] = uint8_t(y * 5), p[0] = uint8_t((x + y) * 2);
+            raw += char(p[2]), raw += char(p[1]), raw += char(p[0]);
+        }
+    ScratchFolder scratch;
+    const auto in = scratch.Write("in.rgb", raw);
+    const auto out = scratch.path() / "out.rgb";
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    // 50 / 40 / 20 percent and brightness 10, as the tab's sliders set them.
+    ASSERT_EQ(std::system(("convert -size " + size + " -depth 8 rgb:" + in.string() +
+                           " -fx '0.5*u.r+0.4*u.g+0.2*u.b+10/255' -depth 8 rgb:" + out.string())
+                              .c_str()),
+              0);
+    const std::string reference = ReadFileBytes(out);
+    ASSERT_EQ(reference.size(), raw.size());
+
+    CBatchChannelMixer mixer;
+    mixer.SetRed(50), mixer.SetGreen(40), mixer.SetBlue(20), mixer.SetBrightness(10);
+    CBatchFilterChannelMixer filter;
+    CDIBPtr target;
+    ASSERT_EQ(ApplyAt(filter, source, target, &mixer), 1);
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = P24(target, x, y);
+            const size_t at = size_t(y * kWidth + x) * 3;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(p[2 - c]) - int(uint8_t(reference[at + size_t(c)]))));
+        }
+    EXPECT_LE(worst, 1);
 }
 
 TEST(BatchFilterSepia, ColoursEachLightness) {

@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 
 #include "BatchUI/BatchProcessExposure.h"
+#include "BenchPictures.h"
 #include "BenchToolkit.h"
 #include "ControlsUI/tone/CurveControl.h"
 #include "Edit/FilterPageBase.h"
@@ -19,14 +20,7 @@ namespace {
 // A 1000 × 667 picture of ramps, counted once as the preview's histogram.
 const CHistogramSet& PreviewHistogram() {
     static CHistogramSet set = [] {
-        InitDIBManager();
-        CDIBPtr picture = GetDIBManager()->CreateDIB(1000, 667, 24, 0, nullptr, nullptr, false);
-        for (int y = 0; y < 667; ++y) {
-            uint8_t* row = picture->GetScanLine(y);
-            for (int x = 0; x < 1000; ++x) {
-                row[3 * x] = uint8_t(x / 4), row[3 * x + 1] = uint8_t(y * 255 / 666), row[3 * x + 2] = uint8_t((x + y) / 7);
-            }
-        }
+        const CDIBPtr picture = RampPicture(1000, 667);
         CHistogramSet counted;
         counted.Compute(picture);
         return counted;

@@ -14,6 +14,7 @@
 #include "BatchUI/BatchDetailTabs.h"
 #include "BatchUI/BatchGeometryTabs.h"
 #include "BatchUI/BatchLceTab.h"
+#include "BatchUI/BatchChannelMixerTab.h"
 #include "BatchUI/BatchVignetteTab.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "BatchWizardFixture.h"
@@ -41,6 +42,7 @@ protected:
         RegisterBatchDetailTabs();
         RegisterBatchVignetteTab();
         RegisterBatchLceTab();
+        RegisterBatchChannelMixerTab();
         MakePictures(1, 3000, 2000);
     }
     void TearDown() override {

@@ -4,6 +4,7 @@
 // its built-in preset.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "ImageLib/DIB.h"
@@ -38,6 +39,9 @@ unsigned ChannelPreviewCaption(int hoverCode);
 // (frame height - 25), centred across the frame, its bottom 5 pixels above the frame's. Empty
 // for an empty source or frame.
 RECT ChannelPreviewRect(RECT frame, int sourceWidth, int sourceHeight);
+// The source resized to width x height and made 24-bit, then mixed as red, green and blue alone
+// (in that order); all three empty when any step gives nothing.
+std::array<CDIBPtr, 3> MakeChannelPreviews(const CDIBPtr& source, int width, int height);
 
 // "ChannelMixer" with the ints "Red", "Green", "Blue", "Brightness". Reading: a missing value
 // reads as 0 and each is held to its slider (texts come from presets and other pages); false, and

@@ -79,17 +79,8 @@ void CChannelMixerDlg::BuildChannelPreviews(const CDIBPtr& source) {
     const RECT place = ChannelPreviewRect({frame.x, frame.y, frame.GetRight() + 1, frame.GetBottom() + 1},
                                           source->GetWidth(), source->GetHeight());
     const int width = place.right - place.left, height = place.bottom - place.top;
-    if (width <= 0 || height <= 0) return;
-    CImagePtr small;
-    ResizeDIB(small, source, width, height, 0);
-    if (small.IsNull()) return;  // tried again at the next render
-    const CDIBPtr eightBits = ConvertDIBFormat(small, PF_RGB24);
-    if (eightBits.IsNull()) return;
-    std::array<CDIBPtr, 3> previews;
-    for (int code : {kMixerHoverRed, kMixerHoverGreen, kMixerHoverBlue}) {
-        previews[code - 1] = RenderChannelMixer(eightBits, ChannelPreviewValues(code), nullptr, nullptr);
-        if (previews[code - 1].IsNull()) return;
-    }
+    std::array<CDIBPtr, 3> previews = MakeChannelPreviews(source, width, height);
+    if (previews[0].IsNull()) return;  // tried again at the next render
     m_channelPreviews = previews;
     m_previewWindow->SetSize(place.left, place.top, width, height);
     m_previewWindow->Refresh();
