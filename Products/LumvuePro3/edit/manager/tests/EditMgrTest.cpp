@@ -91,7 +91,7 @@ TEST(EditMgrTest, DisplayAndSourceImages) {
     manager.GetSourceImage(&source);
     EXPECT_TRUE(source.IsSameBlock(deep));
     const CDIBPtr before = Uniform(3, 3, 24, 1);
-    manager.DevelopModeSetSourceDIB(before, false);
+    manager.DevelopModeSetSourceDIB(before, true);
     manager.GetSourceImage(&source);
     EXPECT_TRUE(source.IsSameBlock(before)) << "even in edit mode";
     EXPECT_EQ(before->GetName(), L"DevelopMode.SourceBeforeTransform");
