@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <future>
-#include <semaphore>
 
 #include "Foundation/DeltaTimer.h"
 
@@ -36,13 +34,11 @@ GeometryJob::GeometryJob(const CDevelopParams& params, CDIBPtr source, int makeU
     m_params.progressFunc = &GeometryJob::StopCheck;
     m_params.progressData = &m_stop;
     // "Created suspended": the thread tells its id and waits until its priority is lowered.
-    std::promise<pid_t> started;
-    std::future<pid_t> id = started.get_future();
-    std::binary_semaphore gate{0};
+    std::future<pid_t> id = m_started.get_future();
     try {
-        m_thread = std::thread([this, &started, &gate] {
-            started.set_value(::gettid());
-            gate.acquire();
+        m_thread = std::thread([this] {
+            m_started.set_value(::gettid());
+            m_gate.acquire();
             Run();
         });
     } catch (const std::system_error&) {
@@ -51,7 +47,7 @@ GeometryJob::GeometryJob(const CDevelopParams& params, CDIBPtr source, int makeU
         return;
     }
     LowerPriority(id.get());
-    gate.release();
+    m_gate.release();
 }
 
 GeometryJob::~GeometryJob() { Stop(); }

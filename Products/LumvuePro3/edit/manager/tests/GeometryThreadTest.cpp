@@ -22,7 +22,8 @@ int ThreadCount() {
     return count;
 }
 
-// A transform the test steers: it reports its start, then either turns the picture at once, or
+// A transform the test steers (each keeps the kind it was made with): it reports its first start,
+// then either turns the picture at once, or
 // (slow) polls its progress callback until the job is stopped, or fails.
 struct SteeredTransform {
     enum Kind { kTurn, kSlow, kFail };
@@ -32,7 +33,8 @@ struct SteeredTransform {
     std::shared_future<void> startedFuture = started.get_future().share();
 
     GeometryJob::Transform Make() {
-        return [this](const CDevelopParams& params, const CDIBPtr& source, CDIBPtr& main, CDIBPtr& unprocessed) {
+        return [this, kind = kind](const CDevelopParams& params, const CDIBPtr& source, CDIBPtr& main,
+                                   CDIBPtr& unprocessed) {
             if (runs.fetch_add(1) == 0) started.set_value();
             if (kind == kFail) return 0;
             if (kind == kSlow) {
@@ -51,8 +53,13 @@ struct Threaded : ManagerOverFakes {
     SteeredTransform transform;
     const CDIBPtr source = testimg::Noise(8, 6, 24, 5);
     Threaded() {
-        manager.SetGeometryTransform(transform.Make());
+        Steer(SteeredTransform::kTurn);
         manager.SetWorkingImage(source);
+    }
+    // The manager's next runs transform so.
+    void Steer(SteeredTransform::Kind kind) {
+        transform.kind = kind;
+        manager.SetGeometryTransform(transform.Make());
     }
     // Fires timer 17 as the filter host would, until it stops asking (its run was collected or failed).
     int Collect() {
@@ -86,12 +93,10 @@ TEST_F(GeometryThreadTest, AFinishedRunIsCollectedByTimer17) {
 
 TEST_F(GeometryThreadTest, ANewRunStopsAndJoinsTheRunningOne) {
     Threaded bench;
-    bench.transform.kind = SteeredTransform::kSlow;
+    bench.Steer(SteeredTransform::kSlow);
     bench.manager.StartGeometryThread(bench.source, 0);
     bench.transform.startedFuture.wait();
-    bench.transform.kind = SteeredTransform::kTurn;
-    // The manager's transform was copied into the first job; the second is made anew.
-    bench.manager.SetGeometryTransform(bench.transform.Make());
+    bench.Steer(SteeredTransform::kTurn);
     bench.manager.StartGeometryThread(bench.source, 0);
     EXPECT_EQ(bench.transform.stopsSeen.load(), 1) << "the first run saw its stop before the second began";
     EXPECT_EQ(bench.Collect(), 0);
@@ -100,7 +105,7 @@ TEST_F(GeometryThreadTest, ANewRunStopsAndJoinsTheRunningOne) {
 
 TEST_F(GeometryThreadTest, StoppingASlowRunWaitsForItsThread) {
     Threaded bench;
-    bench.transform.kind = SteeredTransform::kSlow;
+    bench.Steer(SteeredTransform::kSlow);
     bench.manager.StartGeometryThread(bench.source, 1);
     bench.transform.startedFuture.wait();
     bench.manager.StopGeometryThread();
@@ -114,7 +119,7 @@ TEST_F(GeometryThreadTest, StoppingASlowRunWaitsForItsThread) {
 
 TEST_F(GeometryThreadTest, AFailedRunStaysInItsJobUntilTheNextStop) {
     Threaded bench;
-    bench.transform.kind = SteeredTransform::kFail;
+    bench.Steer(SteeredTransform::kFail);
     bench.manager.StartGeometryThread(bench.source, 0);
     EXPECT_EQ(bench.Collect(), 0);
     ASSERT_NE(bench.manager.GetGeometryJob(), nullptr);

@@ -108,7 +108,10 @@ void CViewerEditor::FocusOpenGroup() {
 }
 
 CImagePtr CViewerEditor::ShownPicture() const {
-    return DevelopPageOpen() ? m_manager.GetDevelopSource() : CImagePtr(m_manager.GetWorkingImage());
+    // In develop mode the working image is the source after the geometry; the untransformed
+    // source stands in until the first one is made.
+    const CDIBPtr working = m_manager.GetWorkingImage();
+    return DevelopPageOpen() && working.IsNull() ? m_manager.GetDevelopSource() : CImagePtr(working);
 }
 
 void CViewerEditor::ShowPage(int page) {

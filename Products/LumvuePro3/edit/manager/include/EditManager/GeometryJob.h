@@ -5,8 +5,12 @@
 #pragma once
 
 #include <atomic>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <semaphore>
 #include <thread>
 
 #include "ImageLib/DevelopParams.h"
@@ -56,5 +60,8 @@ private:
     std::atomic<int32_t> m_stop{0};
     std::atomic<bool> m_finished{false};
     int32_t m_result = 0;
+    // The start gate and the thread's id, kept as long as the thread may touch them.
+    std::promise<pid_t> m_started;
+    std::binary_semaphore m_gate{0};
     std::thread m_thread;
 };
