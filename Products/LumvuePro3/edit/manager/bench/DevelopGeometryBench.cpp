@@ -10,6 +10,7 @@
 #include "Develop/DevelopSettingsDocument.h"
 #include "DevelopProcessor/DevelopProcessor.h"
 #include "EditManagerFakes.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageLibTesting/TestImages.h"
 
 namespace {
@@ -27,7 +28,7 @@ CDevelopParams StraightenWithCrop() {
 }
 
 const CDIBPtr& Picture() {
-    static const CDIBPtr picture = testimg::Noise(kWidth, kHeight, 24, 3);
+    static const CDIBPtr picture = (InitDIBManager(), testimg::Noise(kWidth, kHeight, 24, 3));
     return picture;
 }
 
