@@ -672,6 +672,8 @@ TEST_F(DevelopPageProgramTest, TheTabsButtonsUndoAndRedoTheirHelpOpensAndTheGeom
     Events().Mark();
     ClickAt(viewer, {EventNumber(detail, "tuneTabX"), EventNumber(detail, "tuneTabY")});
     ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+    // Back on the Tune tab the view shows the turned picture.
+    KeepForReader(SettledShot(viewer), "develop-tab-turned.png");
 
     Events().Mark();
     ClickDone(viewer);
