@@ -42,6 +42,7 @@ TEST(EditManagerScriptTest, TheFakeAndTheManagerAnswerTheFramesScriptAlike) {
         {"working", [&](IEditManager& m) { return m.SetWorkingImage(picture), std::string(); }},
         {"source", [&](IEditManager& m) { return m.DevelopModeSetSourceDIB(source, true), Same(m.GetDevelopSource(), source); }},
         {"developed", [&](IEditManager& m) { return Same(m.GetDevelopedImage(8, 6), source); }},
+        {"raw decode data", [](IEditManager& m) { return std::to_string(m.DevelopModeSetRAWDecodeData(nullptr, nullptr, L"")); }},
         {"zoom", [](IEditManager& m) { return m.SetEditViewZoom(0.5), std::to_string(m.GetEditViewZoomPercent()); }},
         {"scale", [](IEditManager& m) { return std::to_string(m.GetEditViewScale()); }},
         {"open", [](IEditManager& m) { return std::to_string(m.OpenFilterGroup(L"COLOR", 0, 0, 0)); }},

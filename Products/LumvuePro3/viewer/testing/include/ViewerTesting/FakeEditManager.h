@@ -52,6 +52,10 @@ public:
         calls.push_back(reduced ? "source reduced" : "source");
     }
     void DevelopModeNewImageArrived() override { calls.push_back("new image"); }
+    int DevelopModeSetRAWDecodeData(const void*, const float*, const std::wstring&) override {
+        calls.push_back("raw decode data");
+        return script.isDevelopPage ? 1 : 0;
+    }
     CImagePtr GetDevelopSource() override { return script.source; }
     CImagePtr GetDevelopedImage(int, int) override { return script.developed; }
     void KeepPendingImage(const CImagePtr&) override { calls.push_back("keep pending"); }
