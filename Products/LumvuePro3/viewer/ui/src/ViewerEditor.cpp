@@ -156,6 +156,13 @@ void CViewerEditor::ShowImage(const CDIBPtr& image) {
 
 CDIBPtr CViewerEditor::GetImage() { return ShownPicture().GetDIB(); }
 
+SIZE CViewerEditor::GetClientSize() {
+    CLayerView* canvas = m_surface.Canvas();
+    if (!canvas) return {};
+    const wxSize size = canvas->GetClientSize();
+    return {size.x, size.y};
+}
+
 void CViewerEditor::SetPreviewImage(const CDIBPtr& preview) {
     m_preview = preview;
     ShowAgain();
