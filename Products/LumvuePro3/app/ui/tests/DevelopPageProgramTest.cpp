@@ -680,14 +680,17 @@ TEST_F(DevelopPageProgramTest, TheTabsButtonsUndoAndRedoTheirHelpOpensAndTheGeom
     Events().Mark();
     ClickAt(viewer, {EventNumber(detail, "tuneTabX"), EventNumber(detail, "tuneTabY")});
     ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+    // Back on the Tune tab the view shows the turned picture.
+    KeepForReader(SettledShot(viewer), "develop-tab-turned.png");
 
     Events().Mark();
     ClickDone(viewer);
     ASSERT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
     const std::string developed = WaitForEvent("developed image");
     ASSERT_FALSE(developed.empty()) << Events().Since();
-    // The turn reaches the picture once the edit manager applies the develop geometry to its
-    // source; until then the developed picture keeps the source's size.
+    // The quarter turn reaches the developed picture: 640 x 480 becomes 480 x 640.
+    EXPECT_EQ(EventNumber(developed, "width"), 480) << developed;
+    EXPECT_EQ(EventNumber(developed, "height"), 640) << developed;
     EXPECT_GT(EventNumber(developed, "red"), 0x60 + 10) << "the redone exposure: " << developed;
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);

@@ -43,6 +43,8 @@ public:
     virtual void SetRawDecodeData(const IDP_RawInfo* /*record*/, const float* /*multipliers*/,
                                   const wchar_t* /*curves*/) {}
     virtual void NewImageArrived() {}
+    // 2 while the page shows the picture as decoded (its geometry undone), else 0.
+    virtual int GetDevelopMode() { return 0; }
     virtual void ResetDevelopToNeutral() {}
     // 1 shows the processed picture in the tabs' previews, 0 the picture with neutral settings.
     virtual void SetShowProcessed(int /*value*/) {}

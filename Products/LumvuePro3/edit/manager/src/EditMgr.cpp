@@ -79,6 +79,7 @@ CEditMgr::CEditMgr()
       m_reduction(std::make_unique<CPreviewStep>()) {}
 
 CEditMgr::~CEditMgr() {
+    StopGeometryThread();
     // The dialog goes first: it may still call back while it closes. A derived manager's canvas
     // may be gone by now, so nothing reaches it (it closes the dialog itself while it still can).
     m_view = nullptr;
@@ -118,59 +119,6 @@ void CEditMgr::SetWorkingImage(const CImagePtr& image) {
     record.image = image;
     record.refreshDialog = 1;
     SetImage(record);
-}
-
-void CEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
-    m_developSourceBefore = image;
-    if (!m_developSourceBefore.IsNull()) m_developSourceBefore->SetName(L"DevelopMode.SourceBeforeTransform");
-    m_developFlags[4] = reduced ? 1 : 0;
-}
-
-IDevelopGroupPage* CEditMgr::GetDevelopPage() const {
-    if (!m_filter || m_filter->GetGroup() != TypeToKey(kGroupDevelop)) return nullptr;
-    return dynamic_cast<IDevelopGroupPage*>(m_filter->GetCurrentPage());
-}
-
-bool CEditMgr::HasChangedDevelopSettings() {
-    IDevelopGroupPage* page = GetDevelopPage();
-    return page && page->DevelopSettingsModified();
-}
-
-bool CEditMgr::GetDevelopSettingsText(std::wstring& text) {
-    IDevelopGroupPage* page = GetDevelopPage();
-    if (!page) return false;
-    page->DevelopSettingsText(text);
-    return true;
-}
-
-void CEditMgr::DevelopModePrepareForNewImage(const std::wstring& settings, bool raw) {
-    m_developFlags[3] = raw ? 1 : 0;
-    // A RAW picture's profile comes after this call; no other picture keeps the last one's.
-    m_defaultRawProfile.clear();
-    // The camera's as-shot values come with the RAW decoder's record.
-    if (IDevelopGroupPage* page = GetDevelopPage()) page->PrepareForNewImage(settings, 0, 0, 0, 0);
-}
-
-void CEditMgr::DevelopModeNewImageArrived() {
-    if (IDevelopGroupPage* page = GetDevelopPage()) page->NewImageArrived();
-}
-
-CImagePtr CEditMgr::GetDevelopedImage(int, int) {
-    IDevelopGroupPage* page = GetDevelopPage();
-    if (!page || m_developSourceBefore.IsNull()) return CImagePtr(m_developSourceBefore);
-    // Timer 17 waits while the picture is made.
-    m_developImageReady = 0;
-    const CDIBPtr preview = m_working.IsNull() ? CDIBPtr(m_developSourceBefore) : CDIBPtr(m_working);
-    const CDIBPtr developed = page->DevelopedImage(m_developSourceBefore, preview,
-                                                   GetViewScale(), &CEditMgr::ProgressCallback, this);
-    m_developImageReady = 1;
-    page->SaveLastUsedDevelopSettings();
-    return CImagePtr(developed.IsNull() ? CDIBPtr(m_developSourceBefore) : developed);
-}
-
-void CEditMgr::ClearDevelopSources() {
-    m_developSourceBefore.Release();
-    m_developUnprocessedBefore.Release();
 }
 
 void CEditMgr::SetImage(const ImageRecord& record) {

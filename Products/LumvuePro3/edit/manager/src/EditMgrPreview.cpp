@@ -217,11 +217,10 @@ void CEditMgr::DispatchTimer(int timer) {
         if (m_view) m_view->ShowOutline(1);
         return;
     case kTimerGeometry:
-        // A run and the develop image being made are waited for; collecting the geometry result comes with
-        // develop mode's images.
+        // A run and the develop image being made are waited for.
         if (m_busy || !m_developImageReady) return;
-        KillHostTimer(timer);
         ++m_timerRuns[size_t(timer)];
+        CollectGeometryResult();
         return;
     default:
         if (timer < 1 || timer > kTimerOutline) return;

@@ -93,6 +93,8 @@ public:
         return visible.right > visible.left ? visible : IEditCanvas::GetVisibleImageRect();
     }
     int IsViewVisible() override { return onScreen; }
+    SIZE client{};  // none: the view has no window, no reduced geometry preview
+    SIZE GetClientSize() override { return client; }
     void ShowPreview(const CDIBPtr& shown, int fullWidth, int fullHeight, int n, int d) override {
         preview = shown, placement = {fullWidth, fullHeight, n, d}, ++previews;
     }

@@ -40,8 +40,9 @@ TEST(EditManagerScriptTest, TheFakeAndTheManagerAnswerTheFramesScriptAlike) {
          }},
         {"no source", [&](IEditManager& m) { return Same(m.GetDevelopSource(), source); }},
         {"working", [&](IEditManager& m) { return m.SetWorkingImage(picture), std::string(); }},
-        {"source", [&](IEditManager& m) { return m.DevelopModeSetSourceDIB(source, false), Same(m.GetDevelopSource(), source); }},
+        {"source", [&](IEditManager& m) { return m.DevelopModeSetSourceDIB(source, true), Same(m.GetDevelopSource(), source); }},
         {"developed", [&](IEditManager& m) { return Same(m.GetDevelopedImage(8, 6), source); }},
+        {"raw decode data", [](IEditManager& m) { return std::to_string(m.DevelopModeSetRAWDecodeData(nullptr, nullptr, L"")); }},
         {"zoom", [](IEditManager& m) { return m.SetEditViewZoom(0.5), std::to_string(m.GetEditViewZoomPercent()); }},
         {"scale", [](IEditManager& m) { return std::to_string(m.GetEditViewScale()); }},
         {"open", [](IEditManager& m) { return std::to_string(m.OpenFilterGroup(L"COLOR", 0, 0, 0)); }},
@@ -49,13 +50,12 @@ TEST(EditManagerScriptTest, TheFakeAndTheManagerAnswerTheFramesScriptAlike) {
     };
 
     FakeEditManager fake;
-    // The fake scripted as the manager is: no develop page open, the develop result is the source.
+    // The fake scripted as the manager is: no develop page open, so no developed picture.
     fake.script.isDevelopPage = false;
     ManagerOverFakes bench;
     bench.prepare = [](FakeDialog& dialog) { dialog.changes = 0; };
     CEditMgr& manager = bench.manager;
     for (const Step& step : script) {
-        if (std::string(step.name) == "developed") fake.script.developed = source;
         const std::string fromFake = step.run(fake), fromManager = step.run(manager);
         EXPECT_EQ(fromFake, fromManager) << step.name;
     }

@@ -91,7 +91,7 @@ TEST(EditMgrTest, DisplayAndSourceImages) {
     manager.GetSourceImage(&source);
     EXPECT_TRUE(source.IsSameBlock(deep));
     const CDIBPtr before = Uniform(3, 3, 24, 1);
-    manager.DevelopModeSetSourceDIB(before, false);
+    manager.DevelopModeSetSourceDIB(before, true);
     manager.GetSourceImage(&source);
     EXPECT_TRUE(source.IsSameBlock(before)) << "even in edit mode";
     EXPECT_EQ(before->GetName(), L"DevelopMode.SourceBeforeTransform");
@@ -102,10 +102,10 @@ TEST(EditMgrTest, DisplayAndSourceImages) {
 TEST(EditMgrTest, TheDefaultRawProfileLastsUntilTheNextPicture) {
     CEditMgr manager;
     manager.DevelopModePrepareForNewImage(L"", true);
-    manager.DevelopModeSetRAWDecodeData(L"<settings/>");
-    EXPECT_EQ(manager.GetDefaultRawProfile(), L"<settings/>");
+    manager.DevelopModeSetRAWDecodeData(nullptr, nullptr, L"<settings/>");
+    EXPECT_EQ(manager.GetRawProfile(), L"<settings/>");
     manager.DevelopModePrepareForNewImage(L"", false);
-    EXPECT_EQ(manager.GetDefaultRawProfile(), L"");
+    EXPECT_EQ(manager.GetRawProfile(), L"");
 }
 
 TEST(EditMgrTest, GroupIdentifiersOpenTheirClasses) {

@@ -44,9 +44,10 @@ public:
     // A new picture in develop mode: its stored develop settings (empty: none) and whether it is
     // a camera RAW file, before its develop image arrives.
     virtual void DevelopModePrepareForNewImage(const std::wstring& /*settings*/, bool /*raw*/) {}
-    // A camera RAW file in develop mode: the text of the default processing profile that its
-    // embedded develop defaults name (empty: none), which the develop processor starts from.
-    virtual void DevelopModeSetRAWDecodeData(const std::wstring& /*defaultProfile*/) {}
+    // A RAW picture's decode record, crop rectangle (four floats) and profile text; 1 when the
+    // develop page took them.
+    virtual int DevelopModeSetRAWDecodeData(const void* /*decodeData*/, const float* /*cropRect*/,
+                                            const std::wstring& /*rawProfile*/) { return 0; }
     virtual CImagePtr GetDevelopSource() = 0;
     virtual CImagePtr GetDevelopedImage(int width, int height) = 0;
     // Keeps a decoded image while busy and hands it in later.

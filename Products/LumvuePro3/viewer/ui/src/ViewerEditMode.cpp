@@ -485,7 +485,7 @@ void ViewerEditMode::PrepareDevelopPage() {
     m_editor->DevelopModePrepareForNewImage(document ? document->GetDevelopSettings() : std::wstring(), raw);
     // Read once per item: each develop decode of it hands the same profile in again.
     m_rawProfile = raw ? m_host.DefaultRawProfile() : std::wstring();
-    if (raw) m_editor->DevelopModeSetRAWDecodeData(m_rawProfile);
+    if (raw) m_editor->DevelopModeSetRAWDecodeData(nullptr, nullptr, m_rawProfile);
 }
 
 void ViewerEditMode::SetDevelopSourceFromDisplay() {
@@ -697,7 +697,7 @@ int ViewerEditMode::OnDevelopImageDecoded(const CImagePtr& image, bool fullSize)
     if (!m_editor || image.IsNull() || m_editor->RefusesNewSource()) return 0;
     m_host.Modes().developImageArrived = fullSize;
     if (const DirEntryRefCountPtr item = m_host.CurrentItem(); item && itemquery::IsRaw(*item.GetPointer()))
-        m_editor->DevelopModeSetRAWDecodeData(m_rawProfile);
+        m_editor->DevelopModeSetRAWDecodeData(nullptr, nullptr, m_rawProfile);
     m_editor->DevelopModeSetSourceDIB(image, !fullSize);
     if (!m_host.Modes().developImageDelivered) {
         m_editor->DevelopModeNewImageArrived();

@@ -108,7 +108,10 @@ void CViewerEditor::FocusOpenGroup() {
 }
 
 CImagePtr CViewerEditor::ShownPicture() const {
-    return DevelopPageOpen() ? m_manager.GetDevelopSource() : CImagePtr(m_manager.GetWorkingImage());
+    // In develop mode the working image is the source after the geometry; the untransformed
+    // source stands in until the first one is made.
+    const CDIBPtr working = m_manager.GetWorkingImage();
+    return DevelopPageOpen() && working.IsNull() ? m_manager.GetDevelopSource() : CImagePtr(working);
 }
 
 void CViewerEditor::ShowPage(int page) {
@@ -152,6 +155,13 @@ void CViewerEditor::ShowImage(const CDIBPtr& image) {
 }
 
 CDIBPtr CViewerEditor::GetImage() { return ShownPicture().GetDIB(); }
+
+SIZE CViewerEditor::GetClientSize() {
+    CLayerView* canvas = m_surface.Canvas();
+    if (!canvas) return {};
+    const wxSize size = canvas->GetClientSize();
+    return {size.x, size.y};
+}
 
 void CViewerEditor::SetPreviewImage(const CDIBPtr& preview) {
     m_preview = preview;

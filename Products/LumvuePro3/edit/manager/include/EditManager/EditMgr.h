@@ -21,6 +21,8 @@
 #include "Edit/FilterCB.h"
 #include "Edit/PreviewRenderRecord.h"
 #include "Edit/RegionUndoStack.h"
+#include "EditManager/DevelopGeometry.h"
+#include "EditManager/GeometryJob.h"
 #include "Effects/ImageHistogram.h"
 #include "Foundation/DeltaTimer.h"
 #include "Viewer/EditManager.h"
@@ -55,6 +57,8 @@ public:
     virtual void ShowPreview(const CDIBPtr& preview, int /*fullWidth*/, int /*fullHeight*/, int /*num*/, int /*den*/) {
         SetPreviewImage(preview);
     }
+    // The size of the view's window, in its pixels; none where the view has no window of its own.
+    virtual SIZE GetClientSize() { return {}; }
     // The selection outline, switched off while a preview pass runs.
     virtual int IsOutlineShown() { return 0; }
     virtual void ShowOutline(int /*show*/) {}
@@ -117,6 +121,26 @@ struct ImageRecord {
     uint32_t flags = 0;
 };
 
+// What the frame tells develop mode of a new picture before its develop image arrives.
+struct DevelopImageRecord {
+    int32_t raw = 0;
+    int32_t imageOption = 0;
+    std::wstring settings;  // the picture's develop settings document (empty: none)
+    int32_t sourceWidth = 0, sourceHeight = 0;
+    // The viewer's image information the develop page takes.
+    double info[4] = {};
+    int64_t infoValue = 0;
+};
+
+// The picture develop mode hands to the host for saving, with the RAW state it was made under.
+struct DevelopSaveRecord {
+    CDIBPtr image;
+    int32_t raw = 0;  // 1 when the RAW fields are filled
+    const float* rawCrop = nullptr;
+    const void* rawDecodeData = nullptr;
+    std::wstring rawProfile;
+};
+
 class CEditMgr : public IFilterCB, public IEditManager, public IEditStepHistory {
 public:
     // The timers, all on the filter host dialog's window.
@@ -173,9 +197,33 @@ public:
     void DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) override;
     void DevelopModeNewImageArrived() override;
     void DevelopModePrepareForNewImage(const std::wstring& settings, bool raw) override;
-    void DevelopModeSetRAWDecodeData(const std::wstring& defaultProfile) override { m_defaultRawProfile = defaultProfile; }
-    // The default processing profile of the RAW picture develop mode shows; empty for another.
-    const std::wstring& GetDefaultRawProfile() const { return m_defaultRawProfile; }
+    void DevelopModePrepareForNewImage(const DevelopImageRecord& record);
+    // The RAW decoder's record (copied whole), its crop rectangle and its profile text; null or
+    // empty values keep what is stored. 1 when the develop page took them.
+    int DevelopModeSetRAWDecodeData(const void* decodeData, const float* cropRect, const std::wstring& rawProfile) override;
+    // A reduced stand-in for the source shown until the source is decoded.
+    void DevelopModeSetProxyDIB(const CImagePtr& proxy);
+    // The geometry of the current settings over the untransformed source: at the view's size at
+    // once when the source is larger, at full size on the geometry thread. 1 with a source.
+    int DevelopModeApplyGeometry();
+    // Timer 17: a finished geometry run becomes the working image; 1 when it did.
+    int CollectGeometryResult();
+    void StartGeometryThread(const CDIBPtr& source, int makeUnprocessed);
+    // Stops a running geometry run and waits for its thread; the job goes.
+    void StopGeometryThread();
+    const GeometryJob* GetGeometryJob() const { return m_geometryJob.get(); }
+    // Stands in for the geometry transform (the tests' slow or failing transforms).
+    void SetGeometryTransform(GeometryJob::Transform transform) { m_geometryTransform = std::move(transform); }
+    // The source, the settings text and the RAW state of the picture being developed, for saving
+    // (the record points into the manager until the next save); 0 without the develop page or
+    // while only a reduced picture is there.
+    int SaveDevelopedImage(DevelopSaveRecord& record, std::wstring& settings);
+    const CDIBPtr& GetUnprocessedBeforeTransform() const { return m_developUnprocessedBefore; }
+    const CDIBPtr& GetUnprocessedAfterTransform() const { return m_developUnprocessedAfter; }
+    SIZE GetDevelopOutputSize() const { return m_developOutputSize; }
+    const CDevelopRunState& GetDevelopRunState() const { return m_developRunState; }
+    const std::wstring& GetRawProfile() const { return m_rawProfile; }
+    const double* GetRawCrop() const { return m_rawCrop; }
     CImagePtr GetDevelopSource() override { return m_developSourceBefore; }
     // The develop page's rendering of the develop source; the source itself without a page.
     CImagePtr GetDevelopedImage(int width, int height) override;
@@ -225,7 +273,7 @@ public:
     int GetRegistryValue() override { return m_registryValue; }
     void SelectViewTab(int) override {}
     void SetToolValue(int value) override { m_toolValue = value; }
-    int ApplyDevelopGeometry() override { return 0; }
+    int ApplyDevelopGeometry() override { return DevelopModeApplyGeometry(); }
     void ClearDevelopSources() override;
     int FilterCommand41() override { return m_filter ? m_filter->PageCommand41() : 0; }
     int UsesRawState() override { return m_developFlags[1]; }
@@ -409,6 +457,16 @@ private:
     // A step's picture becomes the working image (none: the host changed its own), and the
     // dialog and its buttons follow.
     void ShowStep(const CDIBPtr& image);
+    // The develop settings in force: the develop page's, else those the picture came with.
+    CDevelopParams CurrentDevelopParams();
+    DevelopGeometryContext GeometryContext() const;
+    GeometryJob::Transform MakeGeometryTransform() const;
+    int RunTransformBoth(const CDevelopParams& params, const CDIBPtr& source, CDIBPtr& main, CDIBPtr& unprocessed);
+    // The transformed renditions become the working and the unprocessed-tab images; the
+    // untransformed ones are kept as the input of the next run.
+    void PublishTransformed(const CDIBPtr& main, const CDIBPtr& unprocessed, int sizeFromMain);
+    uint32_t DevelopImageFlags() const;
+    int DevelopPageMode();
     // The selection blurred by the feather radius, kept for the next commit with that radius;
     // empty when the blur failed or was stopped.
     CDIBPtr FeatheredSelection(bool modeless);
@@ -430,7 +488,6 @@ private:
     CDIBPtr m_selectionMask;
     CDIBPtr m_thumbnail;
     CDIBPtr m_developSourceBefore;
-    std::wstring m_defaultRawProfile;
     CDIBPtr m_developUnprocessedBefore;
     int32_t m_abortRequest = 0;
     int32_t m_busy = 0;
@@ -497,4 +554,16 @@ private:
     int32_t m_basicPassRunning = 0;
     int32_t m_previewRunning = 0;
     std::vector<std::wstring> m_passLaps;
+    // Develop mode's images and state.
+    CDIBPtr m_developUnprocessedAfter;
+    CDevelopRunState m_developRunState;
+    double m_rawCrop[4] = {};
+    std::array<float, 4> m_savedRawCrop{};  // the crop as a save record points to it
+    std::wstring m_developSettings;
+    std::wstring m_rawProfile;
+    SIZE m_developSourceSize{};
+    SIZE m_developOutputSize{};
+    GeometryJob::Transform m_geometryTransform;
+    // Last: the thread goes before anything it was made from.
+    std::unique_ptr<GeometryJob> m_geometryJob;
 };

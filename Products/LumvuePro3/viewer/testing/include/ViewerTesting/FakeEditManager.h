@@ -53,9 +53,10 @@ public:
         calls.push_back(reduced ? "source reduced" : "source");
     }
     void DevelopModeNewImageArrived() override { calls.push_back("new image"); }
-    void DevelopModeSetRAWDecodeData(const std::wstring& defaultProfile) override {
-        rawProfile = defaultProfile;
+    int DevelopModeSetRAWDecodeData(const void*, const float*, const std::wstring& profile) override {
+        rawProfile = profile;
         calls.push_back("raw decode data");
+        return script.isDevelopPage ? 1 : 0;
     }
     CImagePtr GetDevelopSource() override { return script.source; }
     CImagePtr GetDevelopedImage(int, int) override { return script.developed; }

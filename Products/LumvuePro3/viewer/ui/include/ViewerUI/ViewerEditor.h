@@ -62,6 +62,8 @@ public:
     // the hold ends.
     void ShowImage(const CDIBPtr& image) override;
     CDIBPtr GetImage() override;
+    // The canvas window's size: develop mode's geometry shows a picture larger than it reduced first.
+    SIZE GetClientSize() override;
     void SetPreviewImage(const CDIBPtr& preview) override;
     CDIBPtr GetPreviewImage() override { return m_preview; }
     // The dialogs' tool and grid live on the canvas while it shows the picture.

@@ -1,0 +1,320 @@
+// Develop mode's images: the source before and after the geometry of the develop settings, the
+// unprocessed rendition beside it, the full-size transform on the geometry thread and the
+// developed picture the frame stores.
+#include "EditManager/EditMgr.h"
+
+#include <cmath>
+
+#include "Develop/DevelopSettingsDocument.h"
+#include "DevelopProcessor/DevelopSettingsProcessing.h"
+#include "Edit/FilterGroupKeys.h"
+#include "Edit/FilterPageBase.h"
+#include "Foundation/DeltaTimer.h"
+#include "ImageOps/GeometryOps.h"
+
+IDevelopGroupPage* CEditMgr::GetDevelopPage() const {
+    if (!m_filter || m_filter->GetGroup() != TypeToKey(kGroupDevelop)) return nullptr;
+    return dynamic_cast<IDevelopGroupPage*>(m_filter->GetCurrentPage());
+}
+
+int CEditMgr::DevelopPageMode() {
+    IDevelopGroupPage* page = GetDevelopPage();
+    return page ? page->GetDevelopMode() : 0;
+}
+
+bool CEditMgr::HasChangedDevelopSettings() {
+    IDevelopGroupPage* page = GetDevelopPage();
+    return page && page->DevelopSettingsModified();
+}
+
+bool CEditMgr::GetDevelopSettingsText(std::wstring& text) {
+    IDevelopGroupPage* page = GetDevelopPage();
+    if (!page) return false;
+    page->DevelopSettingsText(text);
+    return true;
+}
+
+CDevelopParams CEditMgr::CurrentDevelopParams() {
+    std::wstring text;
+    if (!GetDevelopSettingsText(text) || text.empty()) text = m_developSettings;
+    CDevelopParams params;
+    // Settings that do not read leave the defaults: no geometry.
+    CDevelopParams read;
+    if (!text.empty() && ReadDevelopSettingsXmlAll(text.c_str(), read)) params = read;
+    return params;
+}
+
+DevelopGeometryContext CEditMgr::GeometryContext() const {
+    DevelopGeometryContext context;
+    context.runState = m_developRunState;
+    context.rawWorkingImage = m_developFlags[1];
+    context.rawImage = m_developFlags[3];
+    return context;
+}
+
+GeometryJob::Transform CEditMgr::MakeGeometryTransform() const {
+    if (m_geometryTransform) return m_geometryTransform;
+    // The thread works on its own copy of the RAW state.
+    return [context = GeometryContext()](const CDevelopParams& params, const CDIBPtr& source, CDIBPtr& main,
+                                          CDIBPtr& unprocessed) {
+        return TransformBoth(context, params, source, main, unprocessed);
+    };
+}
+
+int CEditMgr::RunTransformBoth(const CDevelopParams& params, const CDIBPtr& source, CDIBPtr& main,
+                               CDIBPtr& unprocessed) {
+    return MakeGeometryTransform()(params, source, main, unprocessed);
+}
+
+uint32_t CEditMgr::DevelopImageFlags() const {
+    return (m_developFlags[1] ? ImageRecord::kFromRaw : 0u) | (m_developFlags[4] ? ImageRecord::kReducedSource : 0u);
+}
+
+void CEditMgr::DevelopModePrepareForNewImage(const std::wstring& settings, bool raw) {
+    DevelopImageRecord record;
+    record.raw = raw ? 1 : 0;
+    record.settings = settings;
+    if (!m_developSourceBefore.IsNull())
+        record.sourceWidth = m_developSourceBefore->GetWidth(), record.sourceHeight = m_developSourceBefore->GetHeight();
+    DevelopModePrepareForNewImage(record);
+}
+
+void CEditMgr::DevelopModePrepareForNewImage(const DevelopImageRecord& record) {
+    DeltaTimer timer(L"CEditMgr::DevelopModePrepareForNewImage");
+    StopGeometryThread();
+    m_developFlags[3] = record.raw;
+    m_developFlags[0] = record.imageOption;
+    m_developSourceSize = {record.sourceWidth, record.sourceHeight};
+    if (&record.settings != &m_developSettings) m_developSettings = record.settings;
+    m_rawProfile.clear();
+    CDevelopParams params;
+    if (!m_developSettings.empty()) ReadDevelopSettingsXmlAll(m_developSettings.c_str(), params);
+    m_developOutputSize = DevelopOutputSize(GeometryContext(), params, m_developSourceSize);
+    // The camera's as-shot values come with the RAW decoder's record.
+    if (IDevelopGroupPage* page = GetDevelopPage()) page->PrepareForNewImage(m_developSettings, 0, 0, 0, 0);
+}
+
+int CEditMgr::DevelopModeSetRAWDecodeData(const void* decodeData, const float* cropRect,
+                                          const std::wstring& rawProfile) {
+    DeltaTimer timer(L"CEditMgr::DevelopModeSetRAWDecodeData");
+    if (decodeData) {
+        m_developRunState.rawData = *static_cast<const IDP_RawInfo*>(decodeData);
+        m_developRunState.hasRawData = 1;
+    }
+    if (cropRect)
+        for (int i = 0; i < 4; ++i) m_rawCrop[i] = cropRect[i];
+    if (!rawProfile.empty()) {
+        // A profile without readable curves keeps the curves the run state has.
+        CDevelopRunState read = m_developRunState;
+        if (ReadRawCurvesXml(rawProfile.c_str(), &read, nullptr, nullptr)) m_developRunState.toneCurves = read.toneCurves;
+        m_rawProfile = rawProfile;
+    }
+    IDevelopGroupPage* page = GetDevelopPage();
+    if (!page) return 0;
+    page->SetRawDecodeData(m_developRunState.hasRawData ? &m_developRunState.rawData : nullptr, cropRect,
+                           m_rawProfile.c_str());
+    return 1;
+}
+
+void CEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
+    DeltaTimer timer(reduced ? L"CEditMgr::DevelopModeSetSourceDIB (Reduced Size)"
+                             : L"CEditMgr::DevelopModeSetSourceDIB (Full Size)");
+    const uint32_t flags = (reduced ? ImageRecord::kReducedSource : 0u) | (m_developFlags[3] ? ImageRecord::kFromRaw : 0u);
+    CDIBPtr source = image;
+    if (!NormalizeForDevelop(source)) return;
+    StopGeometryThread();
+    // A full-size picture over the decoded one it already shows is the same picture again.
+    if (!(m_working.IsNull() || reduced || m_developFlags[2] || DevelopPageMode() == 2)) return;
+    const int suppressed = m_suppressFiltering;
+    SetSuppressFiltering(1);
+    m_developSourceBefore.Release();
+    m_developUnprocessedBefore.Release();
+    ImageRecord record;
+    record.image = source;
+    record.keepPreviewBar = 1;
+    record.flags = flags;
+    SetImage(record);
+    m_developSourceSize = source->GetSize();
+    DevelopModeApplyGeometry();
+    SetSuppressFiltering(suppressed);
+}
+
+void CEditMgr::DevelopModeSetProxyDIB(const CImagePtr& proxy) {
+    DeltaTimer timer(L"CEditMgr::DevelopModeSetProxyDIB");
+    CDIBPtr image = proxy;
+    if (!NormalizeForDevelop(image)) return;
+    StopGeometryThread();
+    if (DevelopPageMode() == 2) return;
+    const int suppressed = m_suppressFiltering;
+    SetSuppressFiltering(1);
+    m_developSourceBefore.Release();
+    m_developUnprocessedBefore.Release();
+    ImageRecord record;
+    record.image = image;
+    record.refreshDialog = 1;
+    record.keepPreviewBar = 1;
+    record.flags = ImageRecord::kProxy | ImageRecord::kReducedSource;
+    SetImage(record);
+    m_developUnprocessedAfter = image;
+    SetSuppressFiltering(suppressed);
+}
+
+void CEditMgr::DevelopModeNewImageArrived() {
+    DeltaTimer timer(L"CEditMgr::DevelopModeNewImageArrived");
+    if (IDevelopGroupPage* page = GetDevelopPage()) page->NewImageArrived();
+}
+
+int CEditMgr::DevelopModeApplyGeometry() {
+    DeltaTimer timer(L"CEditMgr::DevelopModeApplyGeometry");
+    StopGeometryThread();
+    CDIBPtr input;
+    GetSourceImage(&input);
+    if (input.IsNull()) return 0;
+    const CDevelopParams params = CurrentDevelopParams();
+    // A picture larger than the view is shown transformed at the view's size first; the
+    // full-size transform follows on the geometry thread.
+    CDIBPtr transformInput = input;
+    bool fullSizeDue = false;
+    const SIZE client = m_view ? m_view->GetClientSize() : SIZE{};
+    if (!m_developFlags[4] && client.cx > 0 && client.cy > 0) {
+        const SIZE output = DevelopOutputSize(GeometryContext(), params, input->GetSize());
+        const double ratio = std::max(double(output.cx) / client.cx, double(output.cy) / client.cy);
+        if (ratio > 1) {
+            CImagePtr reduced;
+            ResampleDIB(reduced, input, std::max(1, int(std::lround(input->GetWidth() / ratio))),
+                        std::max(1, int(std::lround(input->GetHeight() / ratio))), 5);
+            if (!reduced.IsNull()) {
+                transformInput = reduced.GetDIB();
+                m_developFlags[4] = 1;
+                fullSizeDue = true;
+            }
+        }
+    }
+    CDIBPtr main, unprocessed;
+    if (RunTransformBoth(params, transformInput, main, unprocessed)) PublishTransformed(main, unprocessed, !fullSizeDue);
+    if (fullSizeDue) StartGeometryThread(input, 0);
+    return 1;
+}
+
+void CEditMgr::PublishTransformed(const CDIBPtr& main, const CDIBPtr& unprocessed, int sizeFromMain) {
+    if (main.IsNull() || unprocessed.IsNull()) return;
+    const CDIBPtr keptSource = m_developSourceBefore.IsNull() ? m_working : m_developSourceBefore;
+    const CDIBPtr keptUnprocessed = m_developUnprocessedBefore.IsNull() ? m_working : m_developUnprocessedBefore;
+    m_developOutputSize = sizeFromMain ? main->GetSize()
+                                       : DevelopOutputSize(GeometryContext(), CurrentDevelopParams(),
+                                                           keptSource.IsNull() ? m_developSourceSize : keptSource->GetSize());
+    const int suppressed = m_suppressFiltering;
+    SetSuppressFiltering(1);
+    ImageRecord record;
+    record.image = main;
+    record.keepPreviewBar = 1;
+    record.flags = DevelopImageFlags();
+    SetImage(record);
+    m_developUnprocessedAfter = unprocessed;
+    m_developSourceBefore = keptSource;
+    m_developUnprocessedBefore = keptUnprocessed;
+    // An image the transform left as it was is still the source and keeps its name.
+    if (!keptSource.IsNull()) keptSource->SetName(L"DevelopMode.SourceBeforeTransform");
+    if (!keptUnprocessed.IsNull() && !(keptUnprocessed == keptSource))
+        keptUnprocessed->SetName(L"DevelopMode.UnprocessedBeforeTransform");
+    if (!(main == keptSource)) main->SetName(L"DevelopMode.SourceAfterTransform");
+    if (!(unprocessed == main) && !(unprocessed == keptUnprocessed))
+        unprocessed->SetName(L"DevelopMode.UnprocessedAfterTransform");
+    SetSuppressFiltering(suppressed);
+}
+
+void CEditMgr::StartGeometryThread(const CDIBPtr& source, int makeUnprocessed) {
+    StopGeometryThread();
+    if (source.IsNull()) return;
+    const DevelopGeometryContext context = GeometryContext();
+    m_geometryJob = std::make_unique<GeometryJob>(
+        CurrentDevelopParams(), source, makeUnprocessed, MakeGeometryTransform(),
+        [context](const CDIBPtr& image) { return MakeUnprocessedTabImage(context, image); });
+    // The thread touches no window: timer 17 looks for its end on this thread.
+    SetHostTimer(kTimerGeometry, 25);
+}
+
+void CEditMgr::StopGeometryThread() {
+    if (!m_geometryJob) return;
+    m_geometryJob->Stop();
+    if (!m_geometryJob->sourceBeforeTransform.IsNull()) m_developSourceBefore = m_geometryJob->sourceBeforeTransform;
+    if (!m_geometryJob->unprocessedBeforeTransform.IsNull())
+        m_developUnprocessedBefore = m_geometryJob->unprocessedBeforeTransform;
+    m_geometryJob.reset();
+    m_developFlags[4] = 0;
+}
+
+int CEditMgr::CollectGeometryResult() {
+    if (!m_geometryJob) return KillHostTimer(kTimerGeometry), 0;
+    if (!m_geometryJob->IsFinished()) return SetHostTimer(kTimerGeometry, 25), 0;
+    KillHostTimer(kTimerGeometry);
+    m_geometryJob->Wait();
+    // A failed run waits in its job for the next stop or start.
+    if (!m_geometryJob->Result()) return 0;
+    const std::unique_ptr<GeometryJob> job = std::move(m_geometryJob);
+    if (!job->sourceBeforeTransform.IsNull()) m_developSourceBefore = job->sourceBeforeTransform;
+    if (!job->unprocessedBeforeTransform.IsNull()) m_developUnprocessedBefore = job->unprocessedBeforeTransform;
+    m_developFlags[4] = 0;
+    PublishTransformed(job->mainTransformed, job->unprocessedTransformed, 1);
+    return 1;
+}
+
+CImagePtr CEditMgr::GetDevelopedImage(int, int) {
+    DeltaTimer timer(L"CEditMgr::GetDevelopedImage");
+    IDevelopGroupPage* page = GetDevelopPage();
+    if (!page) return {};
+    // Timer 17 waits while the picture is made; it is ready again however this ends.
+    m_developImageReady = 0;
+    struct Ready {
+        CEditMgr& manager;
+        ~Ready() { manager.m_developImageReady = 1; }
+    } ready{*this};
+    if (m_geometryJob) {
+        m_geometryJob->Wait();
+        if (m_geometryJob->Result()) CollectGeometryResult();
+    }
+    CDIBPtr image = m_working;
+    if (!m_developSourceBefore.IsNull() && DevelopPageMode() != 2) {
+        // The working image may be the view-sized preview of the geometry: the stored picture is
+        // transformed from the source at full size.
+        const CDevelopParams params = CurrentDevelopParams();
+        const SIZE output = DevelopOutputSize(GeometryContext(), params, m_developSourceBefore->GetSize());
+        if (image.IsNull() || image->GetWidth() != output.cx || image->GetHeight() != output.cy) {
+            CDIBPtr full;
+            if (!TransformMain(GeometryContext(), params, m_developSourceBefore, full)) return {};
+            image = full;
+        }
+    } else if (!m_developSourceBefore.IsNull() &&
+               (image.IsNull() || image->GetWidth() != m_developSourceBefore->GetWidth() ||
+                image->GetHeight() != m_developSourceBefore->GetHeight())) {
+        // The page shows the picture as decoded: it is developed so.
+        image = m_developSourceBefore;
+    }
+    if (image.IsNull()) return {};
+    const CDIBPtr developed = page->DevelopedImage(image, m_working, 1.0, &CEditMgr::ProgressCallback, this);
+    if (developed.IsNull()) return {};
+    page->SaveLastUsedDevelopSettings();
+    return CImagePtr(developed);
+}
+
+int CEditMgr::SaveDevelopedImage(DevelopSaveRecord& record, std::wstring& settings) {
+    settings.clear();
+    record = DevelopSaveRecord();
+    if (!GetDevelopSettingsText(settings) || !IsFullSize()) return 0;
+    GetSourceImage(&record.image);
+    if (m_developFlags[3]) {
+        for (size_t i = 0; i < 4; ++i) m_savedRawCrop[i] = float(m_rawCrop[i]);
+        record.raw = 1;
+        record.rawCrop = m_savedRawCrop.data();
+        record.rawDecodeData = m_developRunState.hasRawData ? &m_developRunState.rawData : nullptr;
+        record.rawProfile = m_rawProfile;
+    }
+    return 1;
+}
+
+void CEditMgr::ClearDevelopSources() {
+    StopGeometryThread();
+    m_developSourceBefore.Release();
+    m_developUnprocessedBefore.Release();
+    m_developUnprocessedAfter.Release();
+}

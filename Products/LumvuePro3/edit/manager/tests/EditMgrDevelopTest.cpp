@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "Develop/DevelopSettingsDocument.h"
+#include "Edit/FilterGroupKeys.h"
+#include "Edit/FilterPageBase.h"
+#include "EditManagerFakes.h"
+#include "ImageLib/BitDepth.h"
+#include "ImageLibTesting/TestImages.h"
+
+namespace {
+
+// The develop page as the manager sees it: its settings text, its mode, and a developed picture
+// that is the image it was given.
+class FakeDevelopPage : public CFilterPageBase, public IDevelopGroupPage {
+public:
+    int CreatePage(wxWindow*) override { return 1; }
+    int GetTabInfo(FilterTabInfo*, IFilterCB*) override { return 1; }
+    int RenderFilteredImage(const CDIBPtr&, CDIBPtr*, RECT, int, int, PixelProgressFunc, void*, int) override { return 0; }
+    std::wstring GetTitle(int) override { return L"Develop"; }
+    void GetSettings(std::wstring& text) override { text = settings; }
+    void SetDevelopHost(IFilterCB*) override {}
+    int GetDevelopUndoText(std::wstring&) override { return 0; }
+    void CopyDevelopSettings() override {}
+    int PasteDevelopSettings() override { return 0; }
+    void ResetDevelopSettings() override {}
+    void DevelopSettingsText(std::wstring& text) override { text = settings; }
+    CDIBPtr DevelopedImage(const CDIBPtr& full, const CDIBPtr&, double, PixelProgressFunc, void*) override {
+        developedFrom = full;
+        return failDevelop ? CDIBPtr() : full;
+    }
+    void SetRawDecodeData(const IDP_RawInfo* record, const float*, const wchar_t* curves) override {
+        ++rawCalls, rawGiven = record != nullptr, curvesGiven = curves ? curves : L"";
+    }
+    int GetDevelopMode() override { return mode; }
+
+    std::wstring settings;
+    int mode = 0;
+    int failDevelop = 0;
+    CDIBPtr developedFrom;
+    int rawCalls = 0;
+    bool rawGiven = false;
+    std::wstring curvesGiven;
+};
+
+class FakeDevelopDialog : public FakeDialog {
+public:
+    explicit FakeDevelopDialog(FakeDevelopPage& page) : FakeDialog(L"CDevelopDlg", 0), page(page) {}
+    CFilterPageBase* GetCurrentPage() override { return &page; }
+    FakeDevelopPage& page;
+};
+
+// Develop settings with a quarter turn to the right (and more geometry when asked).
+std::wstring TurnSettings(int rotate90, double straighten = 0, bool crop = false) {
+    CDevelopParams params;
+    params.rotationActive = 1;
+    params.rotate90 = rotate90;
+    params.straightenAngle = straighten;
+    if (crop) params.cropActive = 1, params.cropLeft = 0.1, params.cropTop = 0.1, params.cropRight = 0.9, params.cropBottom = 0.9;
+    std::wstring text;
+    WriteDevelopSettingsXmlAll(params, text);
+    return text;
+}
+
+struct Developing : ManagerOverFakes {
+    FakeDevelopPage page;
+    Developing() {
+        manager.SetDialogFactory([this](const FilterDialogRequest& request) -> std::unique_ptr<IFilterBase> {
+            if (std::wstring(request.className) == L"CDevelopDlg") return std::make_unique<FakeDevelopDialog>(page);
+            return std::make_unique<FakeDialog>(request.className, 0);
+        });
+    }
+    // The develop group opens over a working image.
+    void OpenPage() {
+        if (manager.GetWorkingImage().IsNull()) manager.SetWorkingImage(testimg::Noise(4, 4, 24, 9));
+        ASSERT_EQ(manager.OpenFilterGroup(TypeToKey(kGroupDevelop), 0, 0, 0), 1);
+        ASSERT_NE(manager.GetDevelopPage(), nullptr);
+    }
+};
+
+SIZE SizeOf(const CDIBPtr& image) { return image.IsNull() ? SIZE{} : image->GetSize(); }
+
+}  // namespace
+
+TEST(EditMgrDevelopTest, TheSourceReplacesTheWorkingImageOnlyWhereItIsNew) {
+    struct Row {
+        const char* name;
+        bool working, proxy, reduced;
+        int pageMode;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"first source", false, false, false, 0, true},
+        {"full size over the decoded picture", true, false, false, 0, false},
+        {"reduced over the decoded picture", true, false, true, 0, true},
+        {"full size over the proxy", true, true, false, 0, true},
+        {"full size with the page in mode 2", true, false, false, 2, true},
+        {"reduced over the proxy", true, true, true, 0, true},
+    };
+    for (const Row& row : rows) {
+        Developing bench;
+        bench.page.mode = row.pageMode;
+        if (row.pageMode) bench.OpenPage();
+        const CDIBPtr before = testimg::Noise(5, 4, 24, 1);
+        if (row.working) {
+            if (row.proxy)
+                bench.manager.DevelopModeSetProxyDIB(CImagePtr(before));
+            else
+                bench.manager.DevelopModeSetSourceDIB(CImagePtr(before), false);
+        }
+        const CDIBPtr shownBefore = bench.manager.GetWorkingImage();
+        const CDIBPtr source = testimg::Noise(8, 6, 24, 2);
+        bench.manager.DevelopModeSetSourceDIB(CImagePtr(source), row.reduced);
+        CDIBPtr developSource;
+        bench.manager.GetSourceImage(&developSource);
+        if (row.taken) {
+            EXPECT_TRUE(bench.manager.GetWorkingImage() == source) << row.name;
+            EXPECT_TRUE(developSource == source) << row.name;
+            EXPECT_EQ(source->GetName(), L"DevelopMode.SourceBeforeTransform") << row.name;
+            EXPECT_EQ(bench.manager.IsFullSize(), row.reduced ? 0 : 1) << row.name;
+        } else {
+            EXPECT_TRUE(bench.manager.GetWorkingImage() == shownBefore) << row.name;
+            EXPECT_FALSE(developSource == source) << row.name;
+        }
+    }
+}
+
+TEST(EditMgrDevelopTest, TheGeometryTurnsTheWorkingImageAndKeepsTheSourceUnturned) {
+    Developing bench;
+    bench.OpenPage();
+    bench.page.settings = TurnSettings(1);
+    const CDIBPtr source = testimg::Noise(8, 6, 24, 3);
+    bench.manager.DevelopModeSetSourceDIB(CImagePtr(source), true);
+    const CDIBPtr turned = bench.manager.GetWorkingImage();
+    EXPECT_TRUE(SizeOf(turned) == (SIZE{6, 8}));
+    EXPECT_EQ(turned->GetName(), L"DevelopMode.SourceAfterTransform");
+    EXPECT_TRUE(bench.manager.GetDevelopSource().GetDIB() == source);
+    EXPECT_EQ(source->GetName(), L"DevelopMode.SourceBeforeTransform");
+    EXPECT_TRUE(bench.manager.GetDevelopOutputSize() == (SIZE{6, 8}));
+    // The corner the turn to the right brings to the top left: the source's bottom left.
+    EXPECT_EQ(testimg::Pixel(turned, 0, 0), testimg::Pixel(source, 0, 5));
+
+    // Another turn starts again from the untransformed source, not from the turned picture.
+    bench.page.settings = TurnSettings(2);
+    EXPECT_EQ(bench.manager.ApplyDevelopGeometry(), 1);
+    EXPECT_TRUE(SizeOf(bench.manager.GetWorkingImage()) == (SIZE{8, 6}));
+    EXPECT_EQ(testimg::Pixel(bench.manager.GetWorkingImage(), 0, 0), testimg::Pixel(source, 7, 5));
+    EXPECT_TRUE(bench.manager.GetDevelopSource().GetDIB() == source);
+}
+
+TEST(EditMgrDevelopTest, TheDevelopedImageIsTheTransformedSourceAtFullSizeAndNeedsThePage) {
+    Developing bench;
+    const CDIBPtr source = testimg::Noise(40, 30, 24, 4);
+    bench.manager.DevelopModeSetSourceDIB(CImagePtr(source), false);
+    EXPECT_TRUE(bench.manager.GetDevelopedImage(40, 30).IsNull()) << "without a develop page";
+
+    bench.OpenPage();
+    bench.page.settings = TurnSettings(1);
+    // The view shows a reduced turn at once; the developed picture is turned at full size.
+    bench.canvas.client = {10, 10};
+    bench.manager.ApplyDevelopGeometry();
+    EXPECT_TRUE(SizeOf(bench.manager.GetWorkingImage()) == (SIZE{8, 10}));
+    const CImagePtr developed = bench.manager.GetDevelopedImage(0, 0);
+    ASSERT_FALSE(developed.IsNull());
+    EXPECT_TRUE(SizeOf(developed.GetDIB()) == (SIZE{30, 40}));
+    EXPECT_EQ(bench.manager.GetGeometryJob(), nullptr) << "the waited-for run was collected";
+
+    bench.page.failDevelop = 1;
+    EXPECT_TRUE(bench.manager.GetDevelopedImage(0, 0).IsNull()) << "a failed develop run gives nothing";
+    // Timer 17 runs again: the developed picture is ready again after each way out.
+    bench.filterHost.SetTimer(CEditMgr::kTimerGeometry, 25);
+    bench.manager.FilterImage(CEditMgr::kTimerGeometry);
+    EXPECT_EQ(bench.manager.TimerRuns(CEditMgr::kTimerGeometry), 1);
+}
+
+TEST(EditMgrDevelopTest, RawDecodeDataKeepsWhatNullOrEmptyValuesDoNotReplace) {
+    const std::wstring curves =
+        L"<command><parameters><int id=\"CurveControlWidthEx\">10</int><int id=\"CurveControlHeightEx\">10</int>"
+        L"<int id=\"NumRGBNodesEx\">3</int><int id=\"NumRedNodesEx\">2</int><int id=\"NumGreenNodesEx\">2</int>"
+        L"<int id=\"NumBlueNodesEx\">2</int></parameters></command>";
+    IDP_RawInfo record{};
+    record.cameraValues[1] = 4000;
+    const float crop[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    struct Row {
+        const char* name;
+        bool page;
+        const void* data;
+        const float* crop;
+        std::wstring profile;
+        int result;
+        bool rawKept, cropKept, curvesKept;
+    };
+    const Row rows[] = {
+        {"all three", false, &record, crop, curves, 0, false, false, false},
+        {"null record and rectangle", false, nullptr, nullptr, curves, 0, true, true, false},
+        {"empty profile", false, &record, crop, L"", 0, false, false, true},
+        {"the page takes them", true, &record, crop, curves, 1, false, false, false},
+    };
+    for (const Row& row : rows) {
+        Developing bench;
+        if (row.page) bench.OpenPage();
+        IDP_RawInfo first{};
+        first.cameraValues[1] = 99;
+        const float firstCrop[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+        bench.manager.DevelopModeSetRAWDecodeData(&first, firstCrop, L"<Develop/>");
+        const std::wstring firstProfile = bench.manager.GetRawProfile();
+        const DevelopToneCurveBlock firstCurves = bench.manager.GetDevelopRunState().toneCurves;
+        EXPECT_EQ(bench.manager.DevelopModeSetRAWDecodeData(row.data, row.crop, row.profile), row.result) << row.name;
+        const CDevelopRunState& state = bench.manager.GetDevelopRunState();
+        EXPECT_EQ(state.rawData.cameraValues[1], row.rawKept ? 99 : 4000) << row.name;
+        EXPECT_FLOAT_EQ(float(bench.manager.GetRawCrop()[1]), row.cropKept ? 0.2f : 0.5f) << row.name;
+        EXPECT_EQ(bench.manager.GetRawProfile() == firstProfile, row.curvesKept) << row.name;
+        EXPECT_EQ(state.toneCurves == firstCurves, row.curvesKept) << row.name;
+        if (row.page) {
+            EXPECT_EQ(bench.page.curvesGiven, curves) << row.name;
+        }
+    }
+}
+
+TEST(EditMgrDevelopTest, NormalizeForDevelopTakesTheFourPipelineFormats) {
+    auto grey = [](bool identity) {
+        CDIBPtr image = GetDIBManager()->CreateDIB(4, 2, 8, 256);
+        RGBQUAD* palette = image->GetPalette();
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t level = uint8_t(identity ? i : 255 - i);
+            palette[i] = {level, level, level, 0};
+        }
+        std::memset(image->GetBits(), 10, image->GetImageSize());
+        return image;
+    };
+    auto colours = [] {
+        CDIBPtr image = GetDIBManager()->CreateDIB(4, 2, 8, 256);
+        for (int i = 0; i < 256; ++i) image->GetPalette()[i] = {uint8_t(i), 0, uint8_t(255 - i), 0};
+        return image;
+    };
+    struct Row {
+        const char* name;
+        CDIBPtr image;
+        bool same;
+        int format;
+    };
+    const Row rows[] = {
+        {"RGB 24", testimg::Noise(4, 2, 24), true, PF_RGB24},
+        {"RGB 16 bits a channel", testimg::Noise(4, 2, 64), true, PF_RGB48},
+        {"grey 16", testimg::Noise(4, 2, 16), true, PF_GRAY16},
+        {"grey 8 with the identity ramp", grey(true), true, PF_GRAY8},
+        {"grey 8 with an inverted ramp", grey(false), false, PF_GRAY8},
+        {"8 bits with colours", colours(), false, PF_RGB24},
+    };
+    for (const Row& row : rows) {
+        CDIBPtr image = row.image;
+        ASSERT_EQ(NormalizeForDevelop(image), 1) << row.name;
+        EXPECT_EQ(image == row.image, row.same) << row.name;
+        EXPECT_EQ(image->GetPixelFormat(), row.format) << row.name;
+    }
+    // The inverted ramp's level 10 shows as 245: the conversion keeps the look, not the index.
+    CDIBPtr inverted = grey(false);
+    NormalizeForDevelop(inverted);
+    EXPECT_EQ(inverted->GetBits()[0], 245);
+    EXPECT_EQ(inverted->GetPalette()[200].rgbGreen, 200);
+    CDIBPtr none;
+    EXPECT_EQ(NormalizeForDevelop(none), 0);
+}
