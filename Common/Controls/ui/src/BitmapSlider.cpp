@@ -4,41 +4,9 @@
 #include "ControlsUI/MemDC2.h"
 #include "ControlsUI/ParentBackground.h"
 
-#include <cmath>
-
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
-
-namespace {
-
-// The colour the caption is drawn over: the slider shows its parents' background, so the nearest
-// window with a colour of its own set decides (a group's current-group fill, a dark page), else
-// the toolkit's window colour.
-wxColour BackgroundBehind(const wxWindow* window) {
-    for (const wxWindow* w = window; w; w = w->GetParent()) {
-        if (w->UseBgCol()) return w->GetBackgroundColour();
-        if (w->IsTopLevel()) break;
-    }
-    return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-}
-
-double Luminance(const wxColour& c) {
-    const auto linear = [](unsigned char v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.Red()) + 0.7152 * linear(c.Green()) + 0.0722 * linear(c.Blue());
-}
-
-// Black where it reads, as the captions always were; white on a background too dark for it.
-wxColour CaptionColourOn(const wxColour& back) {
-    const double l = Luminance(back);
-    const double againstBlack = (l + 0.05) / 0.05, againstWhite = 1.05 / (l + 0.05);
-    return againstBlack >= againstWhite ? *wxBLACK : *wxWHITE;
-}
-
-}  // namespace
 
 wxBitmap SliderPictureBitmap(const SliderPicture& picture) {
     if (picture.IsNull())
@@ -216,8 +184,7 @@ void CBitmapSlider::Draw(wxDC& target) {
     if (!caption.empty()) {
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        dc.SetTextForeground(m_enabled ? CaptionColourOn(BackgroundBehind(this))
-                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        dc.SetTextForeground(m_enabled ? *wxBLACK : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
         dc.SetClippingRegion(client.x + 2, client.y + 2, client.width, 18);
         dc.DrawText(caption, client.x + 2, client.y + 2);
         dc.DestroyClippingRegion();

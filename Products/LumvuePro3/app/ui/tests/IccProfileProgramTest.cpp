@@ -64,8 +64,9 @@ TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBe
         ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":2"}).empty()) << Events().Since();
         ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
         Events().Mark();
-        // The item's letter is also Compare's, which comes after it: the first press selects it.
-        Output("xdotool key p Return");
+        // The item has no letter (all of its name's are taken): it follows Batch Processing, whose
+        // letter, shared with Plug-in Help, selects it without running it.
+        Output("xdotool key h Down Return");
         ASSERT_FALSE(WaitForEvent("icc profile wizard shown", {"\"files\":2"}).empty())
             << Events().Since() << ReadFile(log_);
         const std::string wizard = FindWindow(pid, "^Colour Profile Conversion$");

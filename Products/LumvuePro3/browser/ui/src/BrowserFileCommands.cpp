@@ -842,7 +842,8 @@ void AddBatchMenus(MenuModel& menus) {
                                  [](const MenuItem& item) { return item.command == kToolsCompareCommand; });
     const auto batch = tools->items.insert(at, MenuItem::Command(kBatchProcessingCommand, L"Batc&h Processing\u2026"));
     const auto convert = tools->items.insert(batch, MenuItem::Command(kBatchConvertCommand, L"Con&vert\u2026"));
-    tools->items.insert(convert + 2, MenuItem::Command(kColorProfileConversionCommand, L"Colour &Profile Conversion\u2026"));
+    // Every letter of its name is taken in the Tools menu: it has none, so that Compare keeps its own.
+    tools->items.insert(convert + 2, MenuItem::Command(kColorProfileConversionCommand, L"Colour Profile Conversion\u2026"));
 }
 
 void AddPrivateFolderMenus(MenuModel& menus) {

@@ -44,17 +44,16 @@ protected:
 // have given two items one letter before), but for two known pairs: the strip skips disabled
 // items, and Delete Category acts on the category pane, Toggle Tag on the file list, never both
 // at one time; every letter of Selective Browsing is taken in the View menu, so its key reaches
-// it after Calendar's; and every letter of Batch Processing, of Convert and of Colour Profile
-// Conversion is taken in the Tools menu, so they share Plug-in Help's, the video disc wizard's and
-// Compare's (the conversion comes first, so its key reaches it at once).
+// it after Calendar's; and every letter of Batch Processing and of Convert is taken in the Tools
+// menu, so they share Plug-in Help's and the video disc wizard's (Colour Profile Conversion, whose
+// letters are all taken too, has none: Compare keeps its own).
 TEST_F(BrowserChrome, EachMenuGivesEveryAccessLetterToOneItem) {
     auto* browser = new CBrowser("letters", kKey);
     browser->Show();
     Settle(3);
     EXPECT_EQ(browser->MenuStrip()->GetMenus().AccessLetterClashes(),
               (std::vector<std::wstring>{L"&Edit \u203a De&lete Category", L"&View \u203a Se&lective Browsing",
-                                        L"&Tools \u203a Con&vert\u2026", L"&Tools \u203a Com&pare",
-                                        L"&Tools \u203a Plug-in &Help"}));
+                                        L"&Tools \u203a Con&vert\u2026", L"&Tools \u203a Plug-in &Help"}));
     Close(browser);
 }
 
