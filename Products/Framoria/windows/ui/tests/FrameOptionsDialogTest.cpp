@@ -33,6 +33,7 @@
 #include "FramoriaWindowsUI/HideWnd.h"
 #include "ImageLib/DIBManager.h"
 #include "PickerAnswer.h"
+#include "PumpUntil.h"
 #include "ProgramTesting/ControlEvents.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "ProgramTesting/ScreenArea.h"
@@ -54,24 +55,8 @@ inline bool Composited();
 namespace {
 
 
-void Pump(std::chrono::milliseconds time = 50ms) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(2ms);
-    }
-}
-
-// Pumps the toolkit until `done`, at most `within`.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 10s) {
-    const auto end = std::chrono::steady_clock::now() + within;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Pump(20ms);
-    }
-    return true;
-}
+using framoria_testing::Pump;
+using framoria_testing::PumpUntil;
 
 wxDialog* OpenDialog(int id) {
     for (wxWindow* top : wxTopLevelWindows)

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "FramoriaWindowsUI/WindowBase.h"
+#include "PumpUntil.h"
 #include "ProgramTesting/ProgramHarness.h"
 
 using namespace std::chrono_literals;
@@ -31,17 +32,7 @@ public:
     int hovers = 0, leaves = 0, ticks = 0;
 };
 
-// Pumps the toolkit until `done`, at most `within`.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds within = 10s) {
-    const auto end = std::chrono::steady_clock::now() + within;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using framoria_testing::PumpUntil;
 
 void MovePointer(int x, int y) { Output("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
