@@ -545,20 +545,25 @@ TEST_F(BatchOutputWriterTest, KilledWriterLeavesTheOldOrTheNewFile) {
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_TRUE(ReadBytes(out) == written);
+    // The kills fall anywhere from the start to a little past the measured write; a busy machine
+    // makes later writes slower than the measured one, so the range follows what the kills find:
+    // it grows after a kill that left the old file and shrinks after one that found the new.
     std::mt19937 random(253);
     int oldSeen = 0, newSeen = 0;
-    for (int round = 0; round < 50; ++round) {
+    double reach = double(took.count()) * 6 / 5;
+    for (int round = 0; round < 400 && (round < 50 || !oldSeen || !newSeen); ++round) {
         SCOPED_TRACE(round);
         profiletest::WriteBytes(out, old);
         const pid_t child = writeInChild();
         ASSERT_GT(child, 0);
-        std::uniform_int_distribution<long> at(0, long(took.count()) * 6 / 5);
+        std::uniform_int_distribution<long> at(0, long(reach));
         ::usleep(useconds_t(at(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         const std::string now = ReadBytes(out);
         ASSERT_TRUE(now == old || now == written) << "a partial file";
         (now == old ? oldSeen : newSeen)++;
+        reach *= now == old ? 1.1 : 0.97;
         for (const auto& entry : fs::directory_iterator(scratch.path))
             if (entry.path().filename().string()[0] == '.') fs::remove(entry.path());  // a killed writer's leftover
     }

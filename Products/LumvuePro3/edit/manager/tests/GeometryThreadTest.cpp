@@ -5,6 +5,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "EditManagerFakes.h"
 #include "ImageLibTesting/TestImages.h"
@@ -72,7 +73,11 @@ struct Threaded : ManagerOverFakes {
 
 class GeometryThreadTest : public ::testing::Test {
 protected:
-    void SetUp() override { threadsBefore_ = ThreadCount(); }
+    void SetUp() override {
+        // A first thread makes a sanitizer start its own helper thread: let that happen before counting.
+        std::thread([] {}).join();
+        threadsBefore_ = ThreadCount();
+    }
     void TearDown() override { EXPECT_EQ(ThreadCount(), threadsBefore_) << "a geometry thread outlived its test"; }
     int threadsBefore_ = 0;
 };
