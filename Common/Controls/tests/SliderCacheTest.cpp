@@ -94,6 +94,30 @@ std::vector<uint8_t> FileBytes(const fs::path& path) {
 
 }  // namespace
 
+// What a caption is read against: the colour most of its box shows, the channel's own pixels,
+// see-through ones and the area past the picture showing the colour behind, half-transparent ones
+// blended; a thin light rail across a dark box does not make it light.
+TEST(SliderPictures, TypicalColourUnderIsWhatMostOfTheBoxShows) {
+    const COLORREF dark = RGB(40, 60, 80), rail = RGB(250, 250, 250), white = RGB(255, 255, 255);
+    SliderPicture picture;
+    picture.width = 4;
+    picture.height = 5;
+    picture.pixels.assign(20, dark);
+    for (int x = 0; x < 4; ++x) picture.pixels[2 * 4 + x] = rail;  // one row of five is the rail
+    struct Row { const char* what; std::vector<uint8_t> mask, alpha; int left, width; COLORREF typical; } rows[] = {
+        {"a dark box with a light rail", {}, {}, 0, 4, dark},
+        {"every pixel a key pixel", std::vector<uint8_t>(20, 1), {}, 0, 4, white},
+        {"half transparent, blended", {}, std::vector<uint8_t>(20, 128), 0, 4, RGB(147, 157, 167)},
+        {"mostly past the edge", {}, {}, 3, 9, white},
+    };
+    for (const Row& row : rows) {
+        picture.mask = row.mask;
+        picture.alpha = row.alpha;
+        EXPECT_EQ(TypicalColourUnder(picture, row.left, 0, row.width, 5, white), row.typical) << row.what;
+    }
+    EXPECT_EQ(TypicalColourUnder(SliderPicture{}, 0, 0, 4, 4, RGB(1, 2, 3)), RGB(1, 2, 3));
+}
+
 TEST(SliderPictures, MaskGreyAndEqualActiveChannel) {
     SliderPicture picture = PictureFromImage(*Picture(6, 2));
     PrepareMask(picture, kSliderKeyPixel, 0, 0);

@@ -1,5 +1,7 @@
 #include "Controls/sliders/SliderBitmaps.h"
 
+#include <algorithm>
+
 #include "Controls/ResourceReaders.h"
 
 SliderPicture PictureFromImage(const CDIB& image) {
@@ -58,6 +60,30 @@ SliderPicture GreyPicture(const SliderPicture& picture) {
         pixel = RGB(g, g, g);
     }
     return grey;
+}
+
+COLORREF TypicalColourUnder(const SliderPicture& picture, int left, int top, int width, int height, COLORREF behind) {
+    struct Shown { double brightness; COLORREF colour; };
+    std::vector<Shown> shown;
+    shown.reserve(size_t(std::max(width, 0)) * size_t(std::max(height, 0)));
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            const bool inside = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
+            const size_t i = inside ? size_t(y) * size_t(picture.width) + size_t(x) : 0;
+            const double a = !inside || (!picture.mask.empty() && picture.mask[i]) ? 0.0
+                             : picture.alpha.empty()                               ? 1.0
+                                                                                   : picture.alpha[i] / 255.0;
+            const COLORREF own = inside ? picture.pixels[i] : behind;
+            const auto blend = [&](BYTE o, BYTE b) { return BYTE(a * o + (1 - a) * b + 0.5); };
+            const COLORREF c = RGB(blend(GetRValue(own), GetRValue(behind)), blend(GetGValue(own), GetGValue(behind)),
+                                   blend(GetBValue(own), GetBValue(behind)));
+            shown.push_back({0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c), c});
+        }
+    if (shown.empty()) return behind;
+    const auto middle = shown.begin() + std::ptrdiff_t(shown.size() / 2);
+    std::nth_element(shown.begin(), middle, shown.end(),
+                     [](const Shown& l, const Shown& r) { return l.brightness < r.brightness; });
+    return middle->colour;
 }
 
 bool CSliderBitmaps::Load(UINT id, const BitmapSliderStyle* style, SliderPicture& out, bool& frame,

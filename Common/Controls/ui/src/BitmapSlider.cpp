@@ -4,9 +4,55 @@
 #include "ControlsUI/MemDC2.h"
 #include "ControlsUI/ParentBackground.h"
 
+#include "Foundation/BitmapHelpers.h"
+
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+
+namespace {
+
+// The colour behind the slider where its caption goes. A parent that paints its own background
+// (a group's dark row) is asked to paint that box off screen, since the toolkit cannot read a
+// window's pixels; otherwise the slider shows its parents' background, so the nearest window with
+// a colour of its own set decides (a group's current-group fill, a dark page), else the toolkit's
+// window colour.
+wxColour BackgroundBehind(wxWindow* slider, const wxRect& box) {
+    if (dynamic_cast<IParentBackground*>(slider->GetParent()) && box.width > 0 && box.height > 0) {
+        wxBitmap painted(box.width, box.height, 24);
+        {
+            wxMemoryDC dc(painted);
+            dc.SetDeviceOrigin(-box.x, -box.y);
+            PaintParentBackground(slider, dc, box);
+        }
+        const wxImage image = painted.ConvertToImage();
+        SliderPicture picture;
+        picture.width = image.GetWidth();
+        picture.height = image.GetHeight();
+        const unsigned char* rgb = image.GetData();
+        for (int i = 0; i < picture.width * picture.height; ++i, rgb += 3)
+            picture.pixels.push_back(RGB(rgb[0], rgb[1], rgb[2]));
+        const COLORREF c = TypicalColourUnder(picture, 0, 0, picture.width, picture.height, RGB(0, 0, 0));
+        return wxColour(GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+    for (const wxWindow* w = slider; w; w = w->GetParent()) {
+        if (w->UseBgCol()) return w->GetBackgroundColour();
+        if (w->IsTopLevel()) break;
+    }
+    return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+}
+
+// Black where it reads, as the captions always were; white over a channel or background too dark
+// for it (the caption is read against what its box shows: the channel over the parents' colour).
+wxColour CaptionColourOver(const SliderPicture& channel, const wxRect& box, const wxColour& behind) {
+    const COLORREF back = TypicalColourUnder(channel, box.x, box.y, box.width, box.height,
+                                          RGB(behind.Red(), behind.Green(), behind.Blue()));
+    const COLORREF text = ReadableTextOn(back, RGB(0, 0, 0));
+    return wxColour(GetRValue(text), GetGValue(text), GetBValue(text));
+}
+
+}  // namespace
 
 wxBitmap SliderPictureBitmap(const SliderPicture& picture) {
     if (picture.IsNull())
@@ -184,8 +230,10 @@ void CBitmapSlider::Draw(wxDC& target) {
     if (!caption.empty()) {
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        dc.SetTextForeground(m_enabled ? *wxBLACK : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-        dc.SetClippingRegion(client.x + 2, client.y + 2, client.width, 18);
+        const wxRect box(client.x + 2, client.y + 2, client.width, 18);
+        dc.SetTextForeground(m_enabled ? CaptionColourOver(m_bitmaps.Channel(), box, BackgroundBehind(this, box))
+                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        dc.SetClippingRegion(box);
         dc.DrawText(caption, client.x + 2, client.y + 2);
         dc.DestroyClippingRegion();
     }

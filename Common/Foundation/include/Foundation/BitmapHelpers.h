@@ -1,5 +1,6 @@
 // Free functions over bitmaps and colours: colour-table sizes of packed bitmaps, copies of
-// bitmap rectangles, alpha handling in 32-bit sections, lightening a colour, rectangle helpers.
+// bitmap rectangles, alpha handling in 32-bit sections, lightening a colour, text
+// that reads on a fill, rectangle helpers.
 #pragma once
 
 #include "Foundation/DibSection.h"
@@ -32,6 +33,12 @@ inline BOOL SetAlphaChannel(HBITMAP bitmap, BYTE alpha) { return SetAlpha(bitmap
 
 // Each channel c becomes round(c + factor x (255 - c)) for 0 < factor <= 1; else unchanged.
 COLORREF LightenColor(COLORREF colour, double factor);
+
+// Text drawn on `fill`: `preferred` where it stands out from the fill (a contrast of 4.5:1, as
+// normal text needs), else black or white, whichever stands out more. A scheme's text colour and
+// its selection fill were chosen apart: white text on the dark scheme's light selection would be
+// hard to read.
+COLORREF ReadableTextOn(COLORREF fill, COLORREF preferred);
 // Each channel is (int)(weight x first + (1 - weight) x second), truncated.
 COLORREF BlendColors(COLORREF first, COLORREF second, double weight);
 // The colour of a cell with colour label `label` (0 for none) over `back` for highlight style

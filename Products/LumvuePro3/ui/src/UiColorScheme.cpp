@@ -407,28 +407,3 @@ COLORREF GetUiPathBarColor14() { return 0xe2e2e2; }
 COLORREF GetUiPathBarColor15() { return 0xffffff; }
 COLORREF GetUiFixedRedColor1() { return 0x0000ff; }
 COLORREF GetUiFixedRedColor2() { return 0x0000ff; }
-
-namespace {
-
-// The relative luminance of an sRGB colour and the contrast of two (WCAG 2).
-double Luminance(COLORREF c) {
-    const auto channel = [](unsigned v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
-}
-
-double Contrast(COLORREF a, COLORREF b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
-
-COLORREF ReadableTextOn(COLORREF fill, COLORREF preferred) {
-    constexpr double kReadable = 4.5;
-    if (Contrast(preferred, fill) >= kReadable) return preferred;
-    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
-    return Contrast(black, fill) >= Contrast(white, fill) ? black : white;
-}

@@ -34,6 +34,11 @@ SliderPicture PictureFromImage(const CDIB& image);
 void PrepareMask(SliderPicture& picture, COLORREF colour, int x, int y);
 // The disabled look: black (key) pixels stay, others become g = 0.587 G + 0.299 R + 0.114 B.
 SliderPicture GreyPicture(const SliderPicture& picture);
+// The colour most of the rectangle shows, the median by brightness of its pixels as they show:
+// the picture's pixels blended over `behind` by their alpha, `behind` where they are key pixels or
+// outside the picture. A caption drawn there is read against it: a thin light rail under a
+// caption on a dark page must not count as a light background.
+COLORREF TypicalColourUnder(const SliderPicture& picture, int left, int top, int width, int height, COLORREF behind);
 
 // Styled channels. The cache lives in $XDG_CACHE_HOME/Vyk Systems/SliderCache/Lumvue Pro/3.0;
 // a file is named by id, kind and colour kept apart ("%d-%d-%06X.bmp"), so no two looks share

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 
+#include "Foundation/BitmapHelpers.h"  // ReadableTextOn
 #include "Win/WinTypes.h"
 
 inline constexpr int kUiColorSchemeCount = 4;
@@ -73,12 +74,6 @@ COLORREF GetUiColorCell(int scheme, int entry);
 // The background a menu strip or tool bar asks for: 0, 1, 2 name `GetUiBarBack1Color` to
 // `GetUiBarBack3Color`; any other choice gives none (-1).
 COLORREF GetUiBarBackgroundChoice(int choice);
-
-// Text drawn on `fill` in a scheme's colours: `preferred` where it stands out from the fill
-// (a contrast of 4.5:1, as normal text needs), else black or white, whichever stands out more.
-// A scheme's text colour and its selection fill were chosen apart: white text on the dark
-// scheme's light selection would be hard to read.
-COLORREF ReadableTextOn(COLORREF fill, COLORREF preferred);
 
 // Forgets the table, the scheme and the flags as at process start (for tests).
 void ResetUiColorSchemeForTesting();
