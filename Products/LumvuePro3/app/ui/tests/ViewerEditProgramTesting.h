@@ -8,7 +8,9 @@
 
 #include <wx/image.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -38,8 +40,9 @@ inline const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
 // The Retouch tab and its "Repair Brush" and "Text Bubble" links.
 inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254);
-// The repair page's OK button: the page is short enough for its group's band to show unscrolled.
-inline const wxPoint kRepairOK(215, 524);
+// The OK button of a short page (the repair and the red-eye page), whose group's band shows
+// unscrolled.
+inline const wxPoint kShortPageOK(215, 524);
 // The unsaved-changes question's Discard button.
 inline const wxPoint kQueryDiscard(246, 109);
 inline const wxPoint kGroupPage(250, 420), kLensBarrel(38, 285), kGroupOK(215, 533), kGroupCancel(261, 533), kGroupHelp(21, 533);
@@ -53,6 +56,10 @@ inline const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
 inline const wxPoint kLceAutomatic(37, 270);
 inline const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
 inline const wxRect kBorderCanvas(310, 40, 700, 490);
+// A 240 x 160 picture shown at 1:1 on the edit canvas: the window pixel of its top-left pixel.
+inline const wxPoint kSmallPictureOrigin(544, 206);
+// The repair page's "Clone brush" choice.
+inline const wxPoint kCloneBrushChoice(38, 203);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -196,6 +203,79 @@ protected:
     // How many pixels differ between two files as ImageMagick reads them.
     static long DifferingPixels(const fs::path& a, const fs::path& b) {
         return std::atol(Output("compare -metric AE '" + a.string() + "' '" + b.string() + "' null: 2>&1").c_str());
+    }
+    // The same in one rectangle of both pictures (an ImageMagick geometry, "WxH+X+Y"), and in
+    // two rectangles of the same size, `crop` of `a` beside `otherCrop` of `b`; `fuzz` (a percent)
+    // lets shades within it count as equal.
+    long DifferingPixelsIn(const fs::path& a, const fs::path& b, const std::string& crop, std::string otherCrop = {},
+                           int fuzz = 0) const {
+        if (otherCrop.empty()) otherCrop = crop;
+        const fs::path left = root_ / "crop-a.png", right = root_ / "crop-b.png";
+        return std::atol(Output("convert '" + a.string() + "' -crop " + crop + " +repage " + left.string() + " && convert '" +
+                                b.string() + "' -crop " + otherCrop + " +repage " + right.string() + " && compare -fuzz " +
+                                std::to_string(fuzz) + "% -metric AE " + left.string() + " " + right.string() +
+                                " null: 2>&1")
+                             .c_str());
+    }
+    // The colour of pixel (x, y) of a file as ImageMagick reads it: red, green and blue, 0 to 255.
+    static std::array<int, 3> PixelOf(const fs::path& file, int x, int y) {
+        const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+        const std::string text = Output("convert '" + file.string() + "' -format '%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" +
+                                        p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)]' info: 2>&1");
+        std::array<int, 3> colour{-1, -1, -1};
+        std::sscanf(text.c_str(), "%d %d %d", &colour[0], &colour[1], &colour[2]);
+        return colour;
+    }
+    // A left-button drag on `window` from `from` to `to` in small steps, as a hand makes it.
+    static void DragIn(const std::string& window, wxPoint from, wxPoint to, int steps = 4) {
+        const auto at = [&](wxPoint p) {
+            return " mousemove --window " + window + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+        };
+        std::string keys = "xdotool" + at(from) + " sleep 0.2 mousedown 1 sleep 0.1";
+        for (int i = 1; i <= steps; ++i) keys += at(from + (to - from) * i / steps) + " sleep 0.1";
+        Output(keys + " mouseup 1");
+    }
+    // Image › Adjust › Red-eye… of `viewer`: true once the group opened.
+    bool OpenRedEyeTool(const std::string& viewer) {
+        if (OpenAdjustMenu(viewer).empty()) return false;
+        // "e" marks Exposure… as well: where both are offered it only moves to the next of them, so
+        // further presses and Return take Red-eye….
+        events_.Mark();
+        Output("xdotool key e");
+        bool opened = !events_.WaitFor("filter group opened", {"\"group\":\"REDEYE\""}, 2s).empty();
+        for (const char* key : {"e", "Return"}) {
+            if (opened) break;
+            Output(std::string("xdotool key ") + key);
+            opened = !events_.WaitFor("filter group opened", {"\"group\":\"REDEYE\""}, 2s).empty();
+        }
+        return opened;
+    }
+    // Image › Edit Image of `viewer`, the edit-mode page's Retouch tab and its link at `link`:
+    // the `group`'s opening event, empty (and the step that did not come reported) otherwise.
+    std::string OpenRetouchLink(const std::string& viewer, wxPoint link, const std::string& group) {
+        const wxImage viewMode = SettledShot(viewer);
+        events_.Mark();
+        ClickAt(viewer, kEditModeImageTitle);
+        if (events_.WaitFor("menu opened", {"\"title\":\"Image\""}).empty()) {
+            ADD_FAILURE() << "the Image menu\n" << events_.Since();
+            return {};
+        }
+        Output("xdotool key e");
+        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; })) {
+            ADD_FAILURE() << "the edit-mode page\n" << events_.Since();
+            return {};
+        }
+        const wxImage editPage = SettledShot(viewer);
+        ClickAt(viewer, kRetouchTab);
+        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, editPage, kPagePanel) > 300; })) {
+            ADD_FAILURE() << "the Retouch tab";
+            return {};
+        }
+        events_.Mark();
+        ClickAt(viewer, link);
+        const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""});
+        if (opened.empty()) ADD_FAILURE() << "the group " << group << "\n" << events_.Since();
+        return opened;
     }
 
     TestEventLog events_{fs::path()};  // the program's test event log
