@@ -88,14 +88,6 @@ protected:
         ClickAt(viewer, kDoneButton);
         return SaveTheEditAs(pid, saved, questionShot);
     }
-    // Image › Adjust, then `keys`: the group `group` once it has opened. (A letter that marks
-    // more than one entry only moves to the next of them; Return takes it.)
-    bool OpenFromAdjustMenu(const std::string& viewer, const std::string& keys, const std::string& group) {
-        if (OpenAdjustMenu(viewer).empty()) return false;
-        events_.Mark();
-        Output("xdotool key " + keys);
-        return !events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""}).empty();
-    }
     // A number ImageMagick computes from `expression` (its fx) over the files.
     static double Measured(const std::string& files, const std::string& expression) {
         double value = -1;

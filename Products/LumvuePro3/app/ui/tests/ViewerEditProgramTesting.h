@@ -40,7 +40,7 @@ inline const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
 // The Retouch tab and its "Repair Brush" and "Text Bubble" links.
 inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254);
-// The OK button of a short page (the repair and the red-eye page), whose group's band shows
+// The OK button of a short page (the repair, red-eye and rotate pages), whose group's band shows
 // unscrolled.
 inline const wxPoint kShortPageOK(215, 524);
 // The unsaved-changes question's Discard button.
@@ -58,6 +58,8 @@ inline const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBla
 inline const wxRect kBorderCanvas(310, 40, 700, 490);
 // A 240 x 160 picture shown at 1:1 on the edit canvas: the window pixel of its top-left pixel.
 inline const wxPoint kSmallPictureOrigin(544, 206);
+// The rotate page's "Horizontal" straighten button.
+inline const wxPoint kStraightenHorizontal(183, 331);
 // The repair page's "Clone brush" choice.
 inline const wxPoint kCloneBrushChoice(38, 203);
 
@@ -234,6 +236,14 @@ protected:
         std::string keys = "xdotool" + at(from) + " sleep 0.2 mousedown 1 sleep 0.1";
         for (int i = 1; i <= steps; ++i) keys += at(from + (to - from) * i / steps) + " sleep 0.1";
         Output(keys + " mouseup 1");
+    }
+    // Image › Adjust of `viewer`, then `keys`: true once the group `group` opened. (A letter that
+    // marks more than one entry only moves to the next of them; Return takes it.)
+    bool OpenFromAdjustMenu(const std::string& viewer, const std::string& keys, const std::string& group) {
+        if (OpenAdjustMenu(viewer).empty()) return false;
+        events_.Mark();
+        Output("xdotool key " + keys);
+        return !events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""}).empty();
     }
     // Image › Adjust › Red-eye… of `viewer`: true once the group opened.
     bool OpenRedEyeTool(const std::string& viewer) {

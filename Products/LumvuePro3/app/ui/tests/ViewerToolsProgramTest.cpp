@@ -285,3 +285,55 @@ TEST_F(ViewerToolsProgramTest, ARedEyeBoxDraggedAroundAnEyeCorrectsItAndUndoes) 
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+// Image › Adjust › Rotate… on a picture whose black bar climbs 40 pixels over 200: the page's
+// "Horizontal" straighten button, then a line drawn along the bar on the canvas, turn the preview
+// so that the bar lies level; OK and the save write it. In the saved file, as ImageMagick finds
+// the bar's dark rows, the bar's middle is at the same height at both quarters of the width.
+TEST_F(ViewerToolsProgramTest, ALineDrawnAlongATiltedBarStraightensThePicture) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const fs::path picture = folder / "tilted.png";
+    const wxPoint from(20, 100), to(220, 60);
+    Output("convert -size 240x160 xc:white -stroke black -strokewidth 9 -draw 'line " + std::to_string(from.x) + "," +
+           std::to_string(from.y) + " " + std::to_string(to.x) + "," + std::to_string(to.y) + "' PNG24:" + picture.string());
+    const fs::path log = root_ / "straighten.log";
+    events_.Mark();
+    const pid_t pid = Start({"tilted.png"}, log, folder);
+    const std::string viewer = FindWindow(pid, "^tilted\\.png - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"tilted.png\""}).empty()) << events_.Since();
+    ASSERT_TRUE(OpenFromAdjustMenu(viewer, "o Return", "ROTATE")) << events_.Since() << ReadFile(log);
+    const wxImage page = SettledShot(viewer);
+    KeepForReader(page, "viewer-straighten-page.png");
+    ClickAt(viewer, kStraightenHorizontal);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 20; }))
+        << "the button held down";
+    const wxImage armed = SettledShot(viewer);
+    KeepForReader(armed, "viewer-straighten-armed.png");
+    DragIn(viewer, kSmallPictureOrigin + from + wxPoint(10, -2), kSmallPictureOrigin + to - wxPoint(10, -2), 8);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, armed, kCanvasArea) > 1000; }))
+        << "the preview turns\n" << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-straightened.png");
+    ClickAt(viewer, kShortPageOK);
+    const fs::path saved = root_ / "straightened.png";
+    ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+    testing_program::WaitUntil([&] { return PixelOf(saved, 0, 0)[0] >= 0; }, 10s, 200ms);
+    const std::string size = Output("identify -format '%w %h' '" + saved.string() + "'");
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%d %d", &width, &height), 2) << size;
+    // The middle of the dark rows of one column, from ImageMagick's trim box of its dark pixels.
+    const auto barMiddle = [&](int x) {
+        const std::string box = Output("convert '" + saved.string() + "' -crop 1x" + std::to_string(height) + "+" +
+                                       std::to_string(x) + "+0 +repage -colorspace Gray -threshold 50% -format '%@' info:");
+        int w = 0, h = 0, left = 0, top = 0;
+        return std::sscanf(box.c_str(), "%dx%d+%d+%d", &w, &h, &left, &top) == 4 ? top + h / 2.0 : -1.0;
+    };
+    const double leftMiddle = barMiddle(width / 4), rightMiddle = barMiddle(width * 3 / 4);
+    ASSERT_GT(leftMiddle, 0);
+    ASSERT_GT(rightMiddle, 0);
+    EXPECT_NEAR(leftMiddle, rightMiddle, 1.5) << "the bar lies level";
+    KeepForReader(SettledShot(viewer), "viewer-straighten-saved.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
