@@ -38,9 +38,11 @@ inline const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
 // A group in the edit panel: a point over its page where no control is, and once the filter host
 // is scrolled to its end (its tall page is longer than the panel) the lens distortion page's
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
+// The edit-mode page's Adjust tab (the one it opens on): its Exposure group's four links.
+inline const wxPoint kBrightnessLink(60, 150), kLevelsLink(60, 176), kCurvesLink(60, 202), kAutomaticLink(60, 228);
 // The Retouch tab and its "Repair Brush" and "Text Bubble" links.
 inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254);
-// The OK button of a short page (the repair, red-eye and rotate pages), whose group's band shows
+// The OK button of a short page (the repair, red-eye, rotate and levels pages), whose group's band shows
 // unscrolled.
 inline const wxPoint kShortPageOK(215, 524);
 // The unsaved-changes question's Discard button.
@@ -60,6 +62,10 @@ inline const wxRect kBorderCanvas(310, 40, 700, 490);
 inline const wxPoint kSmallPictureOrigin(544, 206);
 // The rotate page's "Horizontal" straighten button.
 inline const wxPoint kStraightenHorizontal(183, 331);
+// The levels page's white-point eyedropper.
+inline const wxPoint kLevelsWhitePicker(266, 157);
+// The levels page's readout of the colour under the pointer.
+inline const wxRect kLevelsReadout(30, 357, 248, 16);
 // The repair page's "Clone brush" choice.
 inline const wxPoint kCloneBrushChoice(38, 203);
 
@@ -162,11 +168,7 @@ protected:
     // Image › Edit Image from the keyboard, then the edit-mode page's Geometry tab: true once the
     // tab shows its links.
     bool OpenTheGeometryTab(const std::string& viewer) {
-        const wxImage viewMode = SettledShot(viewer);
-        if (!events_.OpenMenu(viewer, "alt+i", "Image")) return false;
-        Output("xdotool key e");
-        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; }))
-            return false;
+        if (!EnterEditMode(viewer)) return false;
         const wxImage adjust = SettledShot(viewer);
         ClickAt(viewer, kGeometryTab);
         return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; });
@@ -260,18 +262,27 @@ protected:
         }
         return opened;
     }
+    // Image › Edit Image from the keyboard: true once the edit-mode page shows, on its Adjust tab.
+    bool EnterEditMode(const std::string& viewer) {
+        const wxImage viewMode = SettledShot(viewer);
+        if (!events_.OpenMenu(viewer, "alt+i", "Image")) return false;
+        Output("xdotool key e");
+        return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; });
+    }
+    // A click on one of the page's exposure links: the group's page once it shows.
+    wxImage OpenExposureLink(const std::string& viewer, wxPoint link) {
+        const wxImage page = SettledShot(viewer);
+        events_.Mark();
+        ClickAt(viewer, link);
+        if (events_.WaitFor("filter group opened", {"\"group\":\"EXPOSURE\""}).empty()) return wxImage();
+        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
+            return wxImage();
+        return SettledShot(viewer);
+    }
     // Image › Edit Image of `viewer`, the edit-mode page's Retouch tab and its link at `link`:
     // the `group`'s opening event, empty (and the step that did not come reported) otherwise.
     std::string OpenRetouchLink(const std::string& viewer, wxPoint link, const std::string& group) {
-        const wxImage viewMode = SettledShot(viewer);
-        events_.Mark();
-        ClickAt(viewer, kEditModeImageTitle);
-        if (events_.WaitFor("menu opened", {"\"title\":\"Image\""}).empty()) {
-            ADD_FAILURE() << "the Image menu\n" << events_.Since();
-            return {};
-        }
-        Output("xdotool key e");
-        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; })) {
+        if (!EnterEditMode(viewer)) {
             ADD_FAILURE() << "the edit-mode page\n" << events_.Since();
             return {};
         }

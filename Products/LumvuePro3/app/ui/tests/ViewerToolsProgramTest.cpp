@@ -5,6 +5,7 @@
 // the picture the test made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -334,6 +335,63 @@ TEST_F(ViewerToolsProgramTest, ALineDrawnAlongATiltedBarStraightensThePicture) {
     ASSERT_GT(rightMiddle, 0);
     EXPECT_NEAR(leftMiddle, rightMiddle, 1.5) << "the bar lies level";
     KeepForReader(SettledShot(viewer), "viewer-straighten-saved.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The edit-mode page's Levels link on a grey ramp that stops at 200: the page's white-point
+// eyedropper (clicked twice: pending, then taking picks), then a click on the ramp's light end,
+// makes that shade the white point and shows it in the readout: the preview and the saved picture
+// are white there, and the saved shades are the generated ones stretched by 255 over the picked
+// one.
+TEST_F(ViewerToolsProgramTest, TheLevelsEyedropperMakesTheClickedShadeWhite) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const fs::path picture = folder / "ramp.png";
+    Output("convert -size 160x240 gradient:'#c8c8c8-#282828' -rotate 90 PNG24:" + picture.string());
+    const fs::path original = root_ / "original-ramp.png";
+    fs::copy_file(picture, original, fs::copy_options::overwrite_existing);
+    const wxPoint light(232, 80), dark(8, 80);
+    ASSERT_NEAR(PixelOf(original, light.x, light.y)[0], 197, 4);
+    const fs::path log = root_ / "levels-picker.log";
+    events_.Mark();
+    const pid_t pid = Start({"ramp.png"}, log, folder);
+    const std::string viewer = FindWindow(pid, "^ramp\\.png - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"ramp.png\""}).empty()) << events_.Since();
+    ASSERT_TRUE(EnterEditMode(viewer)) << ReadFile(log);
+    const wxImage page = OpenExposureLink(viewer, kLevelsLink);
+    ASSERT_TRUE(page.IsOk()) << events_.Since() << ReadFile(log);
+    KeepForReader(page, "viewer-levels-picker-page.png");
+    // The first click makes the eyedropper pending (its button held down), the second takes picks.
+    ClickAt(viewer, kLevelsWhitePicker);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 10; }))
+        << "the eyedropper held down";
+    SettledShot(viewer);
+    ClickAt(viewer, kLevelsWhitePicker);
+    const wxImage armed = SettledShot(viewer);
+    KeepForReader(armed, "viewer-levels-picker-armed.png");
+    const wxPoint onLight = kSmallPictureOrigin + light;
+    ClickAt(viewer, onLight);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return ShotPixel(shot, onLight - wxPoint(4, 0))[0] > 245; }))
+        << "the light end turns white\n" << ReadFile(log);
+    const wxImage picked = SettledShot(viewer);
+    KeepForReader(picked, "viewer-levels-picked.png");
+    EXPECT_GT(DifferingIn(picked, page, kLevelsReadout), 10) << "the readout shows the picked colour";
+    ClickAt(viewer, kShortPageOK);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
+        << "the links again after OK\n" << ReadFile(log);
+    ClickAt(viewer, kDoneButton);
+    const fs::path saved = root_ / "levelled.png";
+    ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+    testing_program::WaitUntil([&] { return PixelOf(saved, 0, 0)[0] >= 0; }, 10s, 200ms);
+    EXPECT_GE(PixelOf(saved, light.x, light.y)[0], 250) << "the picked shade is white";
+    // The picked shade becomes 255, black stays 0: every shade is stretched by 255 / picked.
+    const double shade = PixelOf(original, light.x, light.y)[0];
+    for (const int x : {dark.x, 60, 120, 180}) {
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(PixelOf(saved, x, 80)[0], std::min(255.0, PixelOf(original, x, 80)[0] * 255 / shade), 3);
+    }
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
