@@ -29,11 +29,11 @@ using namespace std::chrono_literals;
 // Where the edit-mode page shows in the viewer window of the program's first start: its tabs'
 // panel, the Geometry tab and that tab's "Perspective" and "Lens Distortion" links, the Done
 // button, the undo button (once there is a step) and the "Select" toggle; and the edit-mode menu
-// bar's Edit and Image titles and the mode bar's View button.
+// bar's Edit, View and Image titles and the mode bar's View button.
 inline const wxRect kPagePanel(4, 110, 290, 350);
 inline const wxPoint kGeometryTab(168, 97), kPerspectiveLink(60, 312), kLensLink(60, 339), kDoneButton(149, 543),
     kUndoButton(75, 517), kSelectToggle(150, 485);
-inline const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
+inline const wxPoint kEditModeEditTitle(20, 15), kEditModeViewTitle(66, 15), kEditModeImageTitle(118, 15),
     kViewModeButton(kModeButtonX[1], kModeButtonY);
 // A group in the edit panel: a point over its page where no control is, and once the filter host
 // is scrolled to its end (its tall page is longer than the panel) the lens distortion page's

@@ -395,3 +395,54 @@ TEST_F(ViewerToolsProgramTest, TheLevelsEyedropperMakesTheClickedShadeWhite) {
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+// Image › Edit Image, then View › Zoom In four times (4/1) on a picture larger than the canvas at
+// that zoom: turns of the wheel over the picture scroll the edit view down (the toolkit's own
+// scrolling: the view has no wheel behaviour of its own) and as many back up again, the red square
+// in the picture's middle moving up on the screen and back, keeping its zoomed size.
+TEST_F(ViewerToolsProgramTest, TheWheelScrollsTheZoomedEditView) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 xc:'#3050a0' -fill '#e02020' -draw 'rectangle 110,70 129,89' PNG24:" +
+           (folder / "square.png").string());
+    const fs::path log = root_ / "wheel.log";
+    events_.Mark();
+    const pid_t pid = Start({"square.png"}, log, folder);
+    const std::string viewer = FindWindow(pid, "^square\\.png - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"square.png\""}).empty()) << events_.Since();
+    ASSERT_TRUE(EnterEditMode(viewer)) << ReadFile(log);
+    // The red square on the canvas: the box of its reddish pixels.
+    const auto square = [&](const wxImage& shot) {
+        wxRect box;
+        for (int y = kCanvasArea.y; y < kCanvasArea.GetBottom(); ++y)
+            for (int x = kCanvasArea.x; x < kCanvasArea.GetRight(); ++x)
+                if (Reddish(ShotPixel(shot, {x, y}))) box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
+        return box;
+    };
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return square(shot).width == 20; })) << "1:1";
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(ChooseByTitle(viewer, kEditModeViewTitle, "View", "i")) << events_.Since();
+    wxRect zoomed;
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return zoomed = square(shot), zoomed.width == 80; }))
+        << "4/1: " << zoomed.width << "\n" << ReadFile(log);
+    const wxImage before = SettledShot(viewer);
+    zoomed = square(before);
+    KeepForReader(before, "edit-view-wheel-zoomed.png");
+
+    const std::string over = "xdotool mousemove --window " + viewer + " " + std::to_string(kCanvasArea.x + 100) + " " +
+                             std::to_string(kCanvasArea.y + 100);
+    Output(over + " click --repeat 3 --delay 80 5");
+    wxRect down;
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return down = square(shot), down.y <= zoomed.y - 3; }))
+        << "the view scrolls down: the square moves up\n" << down.y << " from " << zoomed.y << ReadFile(log);
+    down = square(SettledShot(viewer));
+    KeepForReader(SettledShot(viewer), "edit-view-wheel-down.png");
+    EXPECT_EQ(down.x, zoomed.x) << "no sideways scroll";
+    EXPECT_EQ(down.GetSize(), zoomed.GetSize()) << "the zoom stays";
+    Output(over + " click --repeat 3 --delay 80 4");
+    EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return square(shot) == zoomed; }))
+        << "as many turns up bring it back\n" << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "edit-view-wheel-up.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
