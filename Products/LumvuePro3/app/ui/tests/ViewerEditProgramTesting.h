@@ -292,6 +292,8 @@ protected:
             ADD_FAILURE() << "the Retouch tab";
             return {};
         }
+        // The tab's links hold still before one is clicked.
+        SettledShot(viewer);
         events_.Mark();
         ClickAt(viewer, link);
         const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""});

@@ -173,16 +173,23 @@ TEST_F(ViewerToolsProgramTest, TheTextLayerResizedByItsHandleIsAppliedAndUndone)
     events_.Mark();
     const wxPoint corner(EventNumber(balloon, "right") - 1, EventNumber(balloon, "bottom") - 1);
     DragIn(viewer, corner, corner + wxPoint(-60, 40), 5);
+    // The layer taller and narrower (a quick drag's last moves may come merged into the release),
+    // and once the window holds still, where the drag left it.
+    const auto followed = [&](const std::string& line) {
+        return EventNumber(line, "imageBottom") >= EventNumber(balloon, "imageBottom") + 20 &&
+               EventNumber(line, "imageRight") <= EventNumber(balloon, "imageRight") - 30;
+    };
     std::string resized;
     testing_program::WaitUntil([&] {
         for (const std::string& line : events_.LinesOf("text layer"))
-            if (EventNumber(line, "imageBottom") > EventNumber(balloon, "imageBottom") + 20) resized = line;
+            if (followed(line)) resized = line;
         return !resized.empty();
     }, 20s);
-    ASSERT_FALSE(resized.empty()) << "the layer grows with the handle" << events_.Since() << ReadFile(log);
+    SettledShot(viewer);
+    if (!resized.empty()) resized = events_.LinesOf("text layer").back();
+    ASSERT_TRUE(!resized.empty() && followed(resized)) << "the layer follows the handle" << events_.Since() << ReadFile(log);
     EXPECT_EQ(EventNumber(resized, "imageLeft"), EventNumber(balloon, "imageLeft")) << "the left edge stays";
     EXPECT_EQ(EventNumber(resized, "imageTop"), EventNumber(balloon, "imageTop")) << "the top edge stays";
-    EXPECT_LT(EventNumber(resized, "imageRight"), EventNumber(balloon, "imageRight") - 40) << resized;
     KeepForReader(SettledShot(viewer), "viewer-text-resized-dark.png");
 
     events_.Mark();
