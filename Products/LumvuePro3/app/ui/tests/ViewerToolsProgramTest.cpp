@@ -294,7 +294,8 @@ TEST_F(ViewerToolsProgramTest, ARedEyeBoxDraggedAroundAnEyeCorrectsItAndUndoes) 
     Wait(pid);
 }
 
-// Image › Adjust › Rotate… on a picture whose black bar climbs 40 pixels over 200: the page's
+// Image › Adjust › Rotate… on a picture whose black bar climbs 40 pixels over 200, in the light
+// scheme: the page's
 // "Horizontal" straighten button, then a line drawn along the bar on the canvas, turn the preview
 // so that the bar lies level; OK and the save write it. In the saved file, as ImageMagick finds
 // the bar's dark rows, the bar's middle is at the same height at both quarters of the width.
@@ -305,6 +306,7 @@ TEST_F(ViewerToolsProgramTest, ALineDrawnAlongATiltedBarStraightensThePicture) {
     const wxPoint from(20, 100), to(220, 60);
     Output("convert -size 240x160 xc:white -stroke black -strokewidth 9 -draw 'line " + std::to_string(from.x) + "," +
            std::to_string(from.y) + " " + std::to_string(to.x) + "," + std::to_string(to.y) + "' PNG24:" + picture.string());
+    StoreColorScheme(kAppKey, DWORD(0));
     const fs::path log = root_ / "straighten.log";
     events_.Mark();
     const pid_t pid = Start({"tilted.png"}, log, folder);
@@ -346,7 +348,7 @@ TEST_F(ViewerToolsProgramTest, ALineDrawnAlongATiltedBarStraightensThePicture) {
     Wait(pid);
 }
 
-// The edit-mode page's Levels link on a grey ramp that stops at 200: the page's white-point
+// The edit-mode page's Levels link on a grey ramp that stops at 200, in the light scheme: the page's white-point
 // eyedropper (clicked twice: pending, then taking picks), then a click on the ramp's light end,
 // makes that shade the white point and shows it in the readout: the preview and the saved picture
 // are white there, and the saved shades are the generated ones stretched by 255 over the picked
@@ -360,6 +362,7 @@ TEST_F(ViewerToolsProgramTest, TheLevelsEyedropperMakesTheClickedShadeWhite) {
     fs::copy_file(picture, original, fs::copy_options::overwrite_existing);
     const wxPoint light(232, 80), dark(8, 80);
     ASSERT_NEAR(PixelOf(original, light.x, light.y)[0], 197, 4);
+    StoreColorScheme(kAppKey, DWORD(0));
     const fs::path log = root_ / "levels-picker.log";
     events_.Mark();
     const pid_t pid = Start({"ramp.png"}, log, folder);
