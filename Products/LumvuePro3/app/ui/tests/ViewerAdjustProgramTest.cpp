@@ -23,9 +23,7 @@ using namespace viewer_edit_testing;
 
 namespace {
 
-// The edit-mode page's Adjust tab (the one it opens on): its Exposure group's four links, and the
-// title a page of the exposure group shows at its top.
-const wxPoint kBrightnessLink(60, 150), kLevelsLink(60, 176), kCurvesLink(60, 202), kAutomaticLink(60, 228);
+// The title a page of the exposure group shows at its top.
 const wxRect kPageTitle(12, 62, 260, 22);
 // The curves page's control: the diagonal's middle; the levels page's black marker.
 const wxPoint kCurveMiddle(159, 243), kLevelsBlackMarker(39, 285);
@@ -47,23 +45,6 @@ protected:
         const std::string viewer = FindWindow(pid, "^" + title + " - Lumvue Pro$");
         if (viewer.empty() || events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) return {};
         return viewer;
-    }
-    // Image › Edit Image from the keyboard: true once the edit-mode page shows, on its Adjust tab.
-    bool EnterEditMode(const std::string& viewer) {
-        const wxImage viewMode = SettledShot(viewer);
-        if (!events_.OpenMenu(viewer, "alt+i", "Image")) return false;
-        Output("xdotool key e");
-        return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; });
-    }
-    // A click on one of the page's exposure links: the group's page once it shows.
-    wxImage OpenExposureLink(const std::string& viewer, wxPoint link) {
-        const wxImage page = SettledShot(viewer);
-        events_.Mark();
-        ClickAt(viewer, link);
-        if (events_.WaitFor("filter group opened", {"\"group\":\"EXPOSURE\""}).empty()) return wxImage();
-        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
-            return wxImage();
-        return SettledShot(viewer);
     }
     // What tesseract reads in `area` of `shot`.
     std::string TextOf(const wxImage& shot, const wxRect& area) {
@@ -87,14 +68,6 @@ protected:
     bool LeaveAndSave(pid_t pid, const std::string& viewer, const fs::path& saved, const std::string& questionShot) {
         ClickAt(viewer, kDoneButton);
         return SaveTheEditAs(pid, saved, questionShot);
-    }
-    // Image › Adjust, then `keys`: the group `group` once it has opened. (A letter that marks
-    // more than one entry only moves to the next of them; Return takes it.)
-    bool OpenFromAdjustMenu(const std::string& viewer, const std::string& keys, const std::string& group) {
-        if (OpenAdjustMenu(viewer).empty()) return false;
-        events_.Mark();
-        Output("xdotool key " + keys);
-        return !events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""}).empty();
     }
     // A number ImageMagick computes from `expression` (its fx) over the files.
     static double Measured(const std::string& files, const std::string& expression) {

@@ -1123,7 +1123,7 @@ TEST_F(ViewerEditProgramTest, TheRepairBrushHealsSpotsFromTheMenuAndTheEditModeP
 
         // OK keeps the healed picture; the group was opened for one edit, so the viewer goes back
         // to view mode and asks about the change: Discard.
-        Output("xdotool" + at(kRepairOK) + " click 1");
+        Output("xdotool" + at(kShortPageOK) + " click 1");
         const std::string query = FindWindow(pid, "^Unsaved changes$");
         ASSERT_FALSE(query.empty()) << ReadFile(log);
         KeepForReader(SettledShot(query), "viewer-repair-query" + suffix + ".png");
@@ -1175,18 +1175,7 @@ TEST_F(ViewerEditProgramTest, TheRedEyeToolDarkensTheClickedPupilAndSaysWhenNoEy
     pid_t pid = 0;
     const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
     ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-    // "e" marks Exposure… as well: where both are offered it only moves to the next of them, so
-    // further presses and Return take Red-eye….
-    events_.Mark();
-    Output("xdotool key e");
-    bool opened = !events_.WaitFor("filter group opened", {"\"group\":\"REDEYE\""}, 2s).empty();
-    for (const char* key : {"e", "Return"}) {
-        if (opened) break;
-        Output(std::string("xdotool key ") + key);
-        opened = !events_.WaitFor("filter group opened", {"\"group\":\"REDEYE\""}, 2s).empty();
-    }
-    ASSERT_TRUE(opened) << events_.Since() << ReadFile(log);
+    ASSERT_TRUE(OpenRedEyeTool(viewer)) << events_.Since() << ReadFile(log);
 
     // The pupils as the window shows them: the red pixels left and right of the picture's middle.
     const auto isPupil = [](const wxImage& shot, int x, int y) {
@@ -1639,13 +1628,7 @@ TEST_F(ViewerEditProgramTest, TheTextBubbleLinkTypesABalloonThatOKApplies) {
     const fs::path saved = folder / ("saved-" + file);
     ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
     // Pixels that differ in a band of both files, as ImageMagick crops and compares them.
-    const auto differing = [&](const std::string& crop) {
-        return std::atol(Output("convert '" + original.string() + "' -crop " + crop + " +repage " +
-                                (root_ / "a.png").string() + " && convert '" + saved.string() + "' -crop " + crop +
-                                " +repage " + (root_ / "b.png").string() + " && compare -metric AE '" +
-                                (root_ / "a.png").string() + "' '" + (root_ / "b.png").string() + "' null: 2>&1")
-                             .c_str());
-    };
+    const auto differing = [&](const std::string& crop) { return DifferingPixelsIn(original, saved, crop); };
     testing_program::WaitUntil([&] { return differing("400x400+0+0") > 0; }, 10s, 200ms);
     EXPECT_GT(differing("400x" + std::to_string(180) + "+0+" + std::to_string(top)), 500) << "the balloon in its layer";
     EXPECT_EQ(differing("400x60+0+0"), 0) << "far above the layer";

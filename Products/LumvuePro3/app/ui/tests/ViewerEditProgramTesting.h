@@ -8,7 +8,9 @@
 
 #include <wx/image.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -27,19 +29,22 @@ using namespace std::chrono_literals;
 // Where the edit-mode page shows in the viewer window of the program's first start: its tabs'
 // panel, the Geometry tab and that tab's "Perspective" and "Lens Distortion" links, the Done
 // button, the undo button (once there is a step) and the "Select" toggle; and the edit-mode menu
-// bar's Edit and Image titles and the mode bar's View button.
+// bar's Edit, View and Image titles and the mode bar's View button.
 inline const wxRect kPagePanel(4, 110, 290, 350);
 inline const wxPoint kGeometryTab(168, 97), kPerspectiveLink(60, 312), kLensLink(60, 339), kDoneButton(149, 543),
     kUndoButton(75, 517), kSelectToggle(150, 485);
-inline const wxPoint kEditModeEditTitle(20, 15), kEditModeImageTitle(118, 15),
+inline const wxPoint kEditModeEditTitle(20, 15), kEditModeViewTitle(66, 15), kEditModeImageTitle(118, 15),
     kViewModeButton(kModeButtonX[1], kModeButtonY);
 // A group in the edit panel: a point over its page where no control is, and once the filter host
 // is scrolled to its end (its tall page is longer than the panel) the lens distortion page's
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
+// The edit-mode page's Adjust tab (the one it opens on): its Exposure group's four links.
+inline const wxPoint kBrightnessLink(60, 150), kLevelsLink(60, 176), kCurvesLink(60, 202), kAutomaticLink(60, 228);
 // The Retouch tab and its "Repair Brush" and "Text Bubble" links.
 inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254);
-// The repair page's OK button: the page is short enough for its group's band to show unscrolled.
-inline const wxPoint kRepairOK(215, 524);
+// The OK button of a short page (the repair, red-eye, rotate and levels pages), whose group's band shows
+// unscrolled.
+inline const wxPoint kShortPageOK(215, 524);
 // The unsaved-changes question's Discard button.
 inline const wxPoint kQueryDiscard(246, 109);
 inline const wxPoint kGroupPage(250, 420), kLensBarrel(38, 285), kGroupOK(215, 533), kGroupCancel(261, 533), kGroupHelp(21, 533);
@@ -53,6 +58,16 @@ inline const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
 inline const wxPoint kLceAutomatic(37, 270);
 inline const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
 inline const wxRect kBorderCanvas(310, 40, 700, 490);
+// A 240 x 160 picture shown at 1:1 on the edit canvas: the window pixel of its top-left pixel.
+inline const wxPoint kSmallPictureOrigin(544, 206);
+// The rotate page's "Horizontal" straighten button.
+inline const wxPoint kStraightenHorizontal(183, 331);
+// The levels page's white-point eyedropper.
+inline const wxPoint kLevelsWhitePicker(266, 157);
+// The levels page's readout of the colour under the pointer.
+inline const wxRect kLevelsReadout(30, 357, 248, 16);
+// The repair page's "Clone brush" choice.
+inline const wxPoint kCloneBrushChoice(38, 203);
 
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -153,11 +168,7 @@ protected:
     // Image › Edit Image from the keyboard, then the edit-mode page's Geometry tab: true once the
     // tab shows its links.
     bool OpenTheGeometryTab(const std::string& viewer) {
-        const wxImage viewMode = SettledShot(viewer);
-        if (!events_.OpenMenu(viewer, "alt+i", "Image")) return false;
-        Output("xdotool key e");
-        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; }))
-            return false;
+        if (!EnterEditMode(viewer)) return false;
         const wxImage adjust = SettledShot(viewer);
         ClickAt(viewer, kGeometryTab);
         return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjust, kPagePanel) > 300; });
@@ -196,6 +207,98 @@ protected:
     // How many pixels differ between two files as ImageMagick reads them.
     static long DifferingPixels(const fs::path& a, const fs::path& b) {
         return std::atol(Output("compare -metric AE '" + a.string() + "' '" + b.string() + "' null: 2>&1").c_str());
+    }
+    // The same in one rectangle of both pictures (an ImageMagick geometry, "WxH+X+Y"), and in
+    // two rectangles of the same size, `crop` of `a` beside `otherCrop` of `b`; `fuzz` (a percent)
+    // lets shades within it count as equal.
+    long DifferingPixelsIn(const fs::path& a, const fs::path& b, const std::string& crop, std::string otherCrop = {},
+                           int fuzz = 0) const {
+        if (otherCrop.empty()) otherCrop = crop;
+        const fs::path left = root_ / "crop-a.png", right = root_ / "crop-b.png";
+        return std::atol(Output("convert '" + a.string() + "' -crop " + crop + " +repage " + left.string() + " && convert '" +
+                                b.string() + "' -crop " + otherCrop + " +repage " + right.string() + " && compare -fuzz " +
+                                std::to_string(fuzz) + "% -metric AE " + left.string() + " " + right.string() +
+                                " null: 2>&1")
+                             .c_str());
+    }
+    // The colour of pixel (x, y) of a file as ImageMagick reads it: red, green and blue, 0 to 255.
+    static std::array<int, 3> PixelOf(const fs::path& file, int x, int y) {
+        const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+        const std::string text = Output("convert '" + file.string() + "' -format '%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" +
+                                        p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)]' info: 2>&1");
+        std::array<int, 3> colour{-1, -1, -1};
+        std::sscanf(text.c_str(), "%d %d %d", &colour[0], &colour[1], &colour[2]);
+        return colour;
+    }
+    // A left-button drag on `window` from `from` to `to` in small steps, as a hand makes it.
+    static void DragIn(const std::string& window, wxPoint from, wxPoint to, int steps = 4) {
+        const auto at = [&](wxPoint p) {
+            return " mousemove --window " + window + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+        };
+        std::string keys = "xdotool" + at(from) + " sleep 0.2 mousedown 1 sleep 0.1";
+        for (int i = 1; i <= steps; ++i) keys += at(from + (to - from) * i / steps) + " sleep 0.1";
+        Output(keys + " mouseup 1");
+    }
+    // Image › Adjust of `viewer`, then `keys`: true once the group `group` opened. (A letter that
+    // marks more than one entry only moves to the next of them; Return takes it.)
+    bool OpenFromAdjustMenu(const std::string& viewer, const std::string& keys, const std::string& group) {
+        if (OpenAdjustMenu(viewer).empty()) return false;
+        events_.Mark();
+        Output("xdotool key " + keys);
+        return !events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""}).empty();
+    }
+    // Image › Adjust › Red-eye… of `viewer`: true once the group opened.
+    bool OpenRedEyeTool(const std::string& viewer) {
+        if (OpenAdjustMenu(viewer).empty()) return false;
+        // "e" marks Exposure… as well: where both are offered it only moves to the next of them, so
+        // further presses and Return take Red-eye….
+        events_.Mark();
+        Output("xdotool key e");
+        bool opened = !events_.WaitFor("filter group opened", {"\"group\":\"REDEYE\""}, 2s).empty();
+        for (const char* key : {"e", "Return"}) {
+            if (opened) break;
+            Output(std::string("xdotool key ") + key);
+            opened = !events_.WaitFor("filter group opened", {"\"group\":\"REDEYE\""}, 2s).empty();
+        }
+        return opened;
+    }
+    // Image › Edit Image from the keyboard: true once the edit-mode page shows, on its Adjust tab.
+    bool EnterEditMode(const std::string& viewer) {
+        const wxImage viewMode = SettledShot(viewer);
+        if (!events_.OpenMenu(viewer, "alt+i", "Image")) return false;
+        Output("xdotool key e");
+        return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; });
+    }
+    // A click on one of the page's exposure links: the group's page once it shows.
+    wxImage OpenExposureLink(const std::string& viewer, wxPoint link) {
+        const wxImage page = SettledShot(viewer);
+        events_.Mark();
+        ClickAt(viewer, link);
+        if (events_.WaitFor("filter group opened", {"\"group\":\"EXPOSURE\""}).empty()) return wxImage();
+        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
+            return wxImage();
+        return SettledShot(viewer);
+    }
+    // Image › Edit Image of `viewer`, the edit-mode page's Retouch tab and its link at `link`:
+    // the `group`'s opening event, empty (and the step that did not come reported) otherwise.
+    std::string OpenRetouchLink(const std::string& viewer, wxPoint link, const std::string& group) {
+        if (!EnterEditMode(viewer)) {
+            ADD_FAILURE() << "the edit-mode page\n" << events_.Since();
+            return {};
+        }
+        const wxImage editPage = SettledShot(viewer);
+        ClickAt(viewer, kRetouchTab);
+        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, editPage, kPagePanel) > 300; })) {
+            ADD_FAILURE() << "the Retouch tab";
+            return {};
+        }
+        // The tab's links hold still before one is clicked.
+        SettledShot(viewer);
+        events_.Mark();
+        ClickAt(viewer, link);
+        const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""});
+        if (opened.empty()) ADD_FAILURE() << "the group " << group << "\n" << events_.Since();
+        return opened;
     }
 
     TestEventLog events_{fs::path()};  // the program's test event log

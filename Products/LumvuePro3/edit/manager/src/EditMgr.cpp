@@ -767,8 +767,21 @@ void CEditMgr::SetImage(const CDIBPtr& image) {
     SetImage(record);
 }
 
+bool CEditMgr::HasOwnUndoStep() { return KeepsOwnHistory() && m_undoHistory.UndoCount() > 0; }
+
+// Once the host has undone steps of its own, they are redone first.
+bool CEditMgr::HasOwnRedoStep() { return KeepsOwnHistory() && m_undoHistory.RedoCount() > 0 && m_undoBalance >= 0; }
+
+void CEditMgr::UndoOwnStep() {
+    if (HasOwnUndoStep()) Undo();
+}
+
+void CEditMgr::RedoOwnStep() {
+    if (HasOwnRedoStep()) Redo();
+}
+
 void CEditMgr::Undo() {
-    if (KeepsOwnHistory() && m_undoHistory.UndoCount() > 0) {
+    if (HasOwnUndoStep()) {
         const bool last = m_undoHistory.UndoCount() == 1;
         CDIBPtr previous = m_undoHistory.UndoRegion(m_working);
         // The first step goes back to the picture the dialog opened on, exactly.
@@ -782,8 +795,7 @@ void CEditMgr::Undo() {
 }
 
 void CEditMgr::Redo() {
-    // Once the host has undone steps of its own, they are redone first.
-    if (KeepsOwnHistory() && m_undoHistory.RedoCount() > 0 && m_undoBalance >= 0) {
+    if (HasOwnRedoStep()) {
         ShowStep(m_undoHistory.RedoRegion(m_working));
     } else {
         if (m_host) m_host->Redo();

@@ -160,6 +160,8 @@ void CBubbleTextTool::ReportLayer() const {
         .Add("bottom", origin.y + int(b.y))
         .Add("imageLeft", int(r.left))
         .Add("imageTop", int(r.top))
+        .Add("imageRight", int(r.right))
+        .Add("imageBottom", int(r.bottom))
         .Add("balloon", m_params->applyBubble ? m_params->bubbleStyle : 0)
         .Add("paints", m_renderer.GetPaintCount());
 }

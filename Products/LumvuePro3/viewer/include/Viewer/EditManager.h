@@ -66,4 +66,10 @@ public:
     virtual void ApplyOpenFilter() = 0;
     virtual void DropPreview() = 0;
     virtual void Refresh() = 0;
+    // The open group's own steps (a drawing tool's strokes): while it has one, Edit › Undo and
+    // Redo take that step rather than one of the viewer's edits.
+    virtual bool HasOwnUndoStep() { return false; }
+    virtual bool HasOwnRedoStep() { return false; }
+    virtual void UndoOwnStep() {}
+    virtual void RedoOwnStep() {}
 };

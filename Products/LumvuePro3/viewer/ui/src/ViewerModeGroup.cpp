@@ -164,6 +164,16 @@ void ViewerModeGroup::OnModeCommand(int command) {
         case kCommandUndoAll:
         case kCommandRedo: {
             if (!m_host.Modes().editMode || m_host.Modes().developMode || !m_host.EditManager()) break;
+            // A stroke of the open drawing tool is the open group's own step, not one of the
+            // viewer's edits yet.
+            if (command == kCommandUndo && m_host.EditManager()->HasOwnUndoStep()) {
+                m_host.EditManager()->UndoOwnStep();
+                break;
+            }
+            if (command == kCommandRedo && m_host.EditManager()->HasOwnRedoStep()) {
+                m_host.EditManager()->RedoOwnStep();
+                break;
+            }
             CImagePtr image = command == kCommandRedo  ? m_host.ImageCommands().QuickEdits().Redo()
                               : command == kCommandUndo ? m_host.ImageCommands().QuickEdits().Undo()
                                                         : m_host.ImageCommands().QuickEdits().UndoAll();
@@ -187,8 +197,14 @@ bool ViewerModeGroup::IsModeCommandEnabled(int command) {
         case kCommandEdit: return m_host.Modes().developMode || (!m_host.Modes().editMode && canEnter);
         case kCommandLeaveEdit: return m_host.Modes().editMode && !m_host.Modes().unappliedEdit;
         case kCommandUndo:
-        case kCommandUndoAll: return m_host.Modes().editMode && !m_host.Modes().developMode && m_host.ImageCommands().QuickEdits().GetCount() > 0;
-        case kCommandRedo: return m_host.Modes().editMode && !m_host.Modes().developMode && m_host.ImageCommands().QuickEdits().CanRedo();
+        case kCommandUndoAll: {
+            if (!m_host.Modes().editMode || m_host.Modes().developMode) return false;
+            const bool ownStep = command == kCommandUndo && m_host.EditManager() && m_host.EditManager()->HasOwnUndoStep();
+            return ownStep || m_host.ImageCommands().QuickEdits().GetCount() > 0;
+        }
+        case kCommandRedo:
+            return m_host.Modes().editMode && !m_host.Modes().developMode &&
+                   ((m_host.EditManager() && m_host.EditManager()->HasOwnRedoStep()) || m_host.ImageCommands().QuickEdits().CanRedo());
         default: return false;
     }
 }

@@ -702,6 +702,36 @@ TEST_F(ViewerModes, LeavingWithEditsAsksAndCancelKeepsEditMode) {
     viewer->Destroy();
 }
 
+// While the open group holds strokes of its own (a drawing tool's), Edit › Undo and Redo take
+// those first and leave the viewer's applied edits; with none left they go to the viewer's edits.
+TEST_F(ViewerModes, EditUndoAndRedoTakeTheOpenGroupsOwnStepsFirst) {
+    Viewer* viewer = MakeViewer();
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    IHostAppCB* host = viewer->EditMode().GetHostCallbacks();
+    EXPECT_FALSE(Enabled(viewer, kCommandUndo));
+    editor_.ownUndoSteps = 1;
+    EXPECT_TRUE(Enabled(viewer, kCommandUndo)) << "a stroke alone is something to undo";
+    host->OnFilterApplied(Picture(96, 64), CImagePtr(), L"Sharpen", 0);
+    ASSERT_EQ(host->GetUndoPosition(), 1);
+    editor_.calls.clear();
+
+    Run(viewer, kCommandUndo);
+    EXPECT_EQ(editor_.calls, std::vector<std::string>{"own undo"});
+    EXPECT_EQ(host->GetUndoPosition(), 1) << "the applied edit stays";
+    EXPECT_TRUE(Enabled(viewer, kCommandRedo));
+    Run(viewer, kCommandRedo);
+    EXPECT_EQ(editor_.calls, (std::vector<std::string>{"own undo", "own redo"}));
+    EXPECT_EQ(host->GetUndoPosition(), 1);
+
+    // Without strokes, the viewer's own edit is undone.
+    editor_.ownUndoSteps = editor_.ownRedoSteps = 0;
+    Run(viewer, kCommandUndo);
+    EXPECT_EQ(host->GetUndoPosition(), 0);
+    EXPECT_EQ(editor_.calls.size(), 2u);
+    viewer->Destroy();
+}
+
 // Online mode has no frame yet: its button is disabled, and its message leaves the viewer shown
 // (from edit mode, in view mode) with nothing stopped for good.
 TEST_F(ViewerModes, OnlineModeKeepsTheViewerShown) {

@@ -368,6 +368,10 @@ public:
     void Redo() override;
     int CanUndo() override;
     int CanRedo() override;
+    bool HasOwnUndoStep() override;
+    bool HasOwnRedoStep() override;
+    void UndoOwnStep() override;
+    void RedoOwnStep() override;
     const wchar_t* GetUndoText() override;
     const wchar_t* GetRedoText() override;
     // `image` is the picture after a step that changed `rect`; the step keeps the pixels of the

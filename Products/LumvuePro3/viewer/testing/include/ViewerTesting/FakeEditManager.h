@@ -72,4 +72,10 @@ public:
     void ApplyOpenFilter() override { calls.push_back("apply"); }
     void DropPreview() override { calls.push_back("drop preview"); }
     void Refresh() override { ++refreshes; }
+    // The open group's own steps (a drawing tool's strokes): undone and redone one at a time.
+    int ownUndoSteps = 0, ownRedoSteps = 0;
+    bool HasOwnUndoStep() override { return ownUndoSteps > 0; }
+    bool HasOwnRedoStep() override { return ownRedoSteps > 0; }
+    void UndoOwnStep() override { --ownUndoSteps, ++ownRedoSteps, calls.push_back("own undo"); }
+    void RedoOwnStep() override { --ownRedoSteps, ++ownUndoSteps, calls.push_back("own redo"); }
 };
