@@ -33,15 +33,16 @@ namespace {
 std::shared_ptr<OsFile::Releases> ReleasesOf(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return std::make_shared<OsFile::Releases>();
-    static std::mutex mutex;
-    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<OsFile::Releases>> files;
-    std::lock_guard<std::mutex> hold(mutex);
-    std::weak_ptr<OsFile::Releases>& entry = files[{st.st_dev, st.st_ino}];
+    // Never destroyed: a table may still be opened while the program's statics go.
+    static auto* mutex = new std::mutex;
+    static auto* files = new std::map<std::pair<dev_t, ino_t>, std::weak_ptr<OsFile::Releases>>;
+    std::lock_guard<std::mutex> hold(*mutex);
+    std::weak_ptr<OsFile::Releases>& entry = (*files)[{st.st_dev, st.st_ino}];
     std::shared_ptr<OsFile::Releases> releases = entry.lock();
     if (!releases) {
         releases = std::make_shared<OsFile::Releases>();
         entry = releases;
-        std::erase_if(files, [](const auto& file) { return file.second.expired(); });
+        std::erase_if(*files, [](const auto& file) { return file.second.expired(); });
     }
     return releases;
 }
