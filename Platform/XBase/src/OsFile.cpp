@@ -1,7 +1,11 @@
 #include "OsFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -9,6 +13,48 @@
 #include <unistd.h>
 
 namespace xbase {
+
+struct OsFile::Releases {
+    std::mutex mutex;
+    std::condition_variable released;
+    std::atomic<uint64_t> count{0};  // changed under the mutex
+    int waiting = 0;
+
+    void note() {
+        std::lock_guard<std::mutex> hold(mutex);
+        count.fetch_add(1, std::memory_order_release);
+        if (waiting) released.notify_all();
+    }
+};
+
+namespace {
+
+// The releases of each file (device and inode) some handle of this process has open.
+std::shared_ptr<OsFile::Releases> ReleasesOf(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return std::make_shared<OsFile::Releases>();
+    // Never destroyed: a table may still be opened while the program's statics go.
+    static auto* mutex = new std::mutex;
+    static auto* files = new std::map<std::pair<dev_t, ino_t>, std::weak_ptr<OsFile::Releases>>;
+    std::lock_guard<std::mutex> hold(*mutex);
+    std::weak_ptr<OsFile::Releases>& entry = (*files)[{st.st_dev, st.st_ino}];
+    std::shared_ptr<OsFile::Releases> releases = entry.lock();
+    if (!releases) {
+        releases = std::make_shared<OsFile::Releases>();
+        entry = releases;
+        std::erase_if(*files, [](const auto& file) { return file.second.expired(); });
+    }
+    return releases;
+}
+
+}  // namespace
+
+void OsFile::opened(int fd, bool readOnly, const std::string& path) {
+    fd_ = fd;
+    readOnly_ = readOnly;
+    path_ = path;
+    releases_ = ReleasesOf(fd);
+}
 
 int OsFile::open(const std::string& path, bool readOnly, bool fallBackToReadOnly) {
     close();
@@ -20,9 +66,7 @@ int OsFile::open(const std::string& path, bool readOnly, bool fallBackToReadOnly
         ro = true;
     }
     if (fd < 0) return errno;
-    fd_ = fd;
-    readOnly_ = ro;
-    path_ = path;
+    opened(fd, ro, path);
     return 0;
 }
 
@@ -31,15 +75,17 @@ int OsFile::create(const std::string& path, bool mustNotExist, bool privateFile)
     const int how = mustNotExist || privateFile ? O_EXCL | O_NOFOLLOW : O_TRUNC;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | how, privateFile ? 0600 : 0666);
     if (fd < 0) return errno;
-    fd_ = fd;
-    readOnly_ = false;
-    path_ = path;
+    opened(fd, false, path);
     return 0;
 }
 
 void OsFile::close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        ::close(fd_);  // lets go of the descriptor's locks
+        releases_->note();
+    }
     fd_ = -1;
+    releases_.reset();
 }
 
 bool OsFile::readAt(uint64_t pos, void* buffer, size_t len) const {
@@ -143,6 +189,21 @@ void OsFile::unlock(uint64_t start, uint64_t len) {
     fl.l_len = static_cast<off_t>(len);
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
     }
+    if (releases_) releases_->note();
+}
+
+uint64_t OsFile::releases() const {
+    return releases_ ? releases_->count.load(std::memory_order_acquire) : 0;
+}
+
+bool OsFile::waitForRelease(uint64_t seen, std::chrono::microseconds most) const {
+    if (!releases_) return false;
+    Releases& r = *releases_;
+    std::unique_lock<std::mutex> hold(r.mutex);
+    ++r.waiting;
+    const bool released = r.released.wait_for(hold, most, [&] { return r.count.load() != seen; });
+    --r.waiting;
+    return released;
 }
 
 std::string ResolveCaseInsensitive(const std::string& path) {

@@ -3,7 +3,9 @@
 // conflict and closing one descriptor keeps the other's locks), and durability.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -44,6 +46,15 @@ public:
     // Byte-range locks. `wait` blocks until granted; otherwise one attempt.
     bool lock(uint64_t start, uint64_t len, bool exclusive, bool wait);
     void unlock(uint64_t start, uint64_t len);
+    // How many times a handle of this process let go of a lock of this file (an unlock or a
+    // close of any descriptor of it). Read before an attempt that may fail, then handed to
+    // waitForRelease, so that a release between the two is not missed.
+    uint64_t releases() const;
+    // Waits until a handle of this process releases a lock of this file after `seen`, or until
+    // `most` passes: a waiter retries as soon as a writer beside it in this process lets go,
+    // instead of sleeping past it. Another process's releases are not heard (the bound serves).
+    // True when a release came.
+    bool waitForRelease(uint64_t seen, std::chrono::microseconds most) const;
     // The range [from, to) of a lock another handle holds that is in the way of locking
     // [start, start + len); false when none is, or when the kernel cannot say (`known` false).
     bool conflictingLock(uint64_t start, uint64_t len, bool exclusive, uint64_t& from, uint64_t& to,
@@ -52,8 +63,13 @@ public:
     // Moves the file to `newPath` (same file system), keeping this descriptor.
     void renamed(const std::string& newPath) { path_ = newPath; }
 
+    struct Releases;
+
 private:
+    void opened(int fd, bool readOnly, const std::string& path);
+
     int fd_ = -1;
+    std::shared_ptr<Releases> releases_;  // shared by every handle of this file in the process
     bool readOnly_ = false;
     bool written_ = false;  // since the last sync
     std::string path_;

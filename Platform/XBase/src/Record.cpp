@@ -325,13 +325,16 @@ long LockAttempt(DATA4* d, uint64_t start, uint64_t len) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitShort);
     auto backOff = std::chrono::microseconds(500);
     for (int i = 0;; ++i) {
+        const uint64_t seen = d->dbf.releases();
         if (d->dbf.lock(start, len, exclusive, false)) return 0;
-        // Another writer's single change ends within milliseconds: waited for, with a growing
-        // pause, until the bound; a batch's table lock gets the attempts only.
+        // Another writer's single change ends within milliseconds: waited for until the bound,
+        // retried at once when a handle of this process lets go of this file's lock and after a
+        // growing pause otherwise (another program's release is not heard); a batch's table
+        // lock gets the attempts only.
         if (waitShort > 0 && std::chrono::steady_clock::now() < deadline &&
             !HeldByTableLock(d, start, len, exclusive)) {
-            std::this_thread::sleep_for(backOff);
-            backOff = std::min(backOff * 2, std::chrono::microseconds(16000));
+            if (!d->dbf.waitForRelease(seen, backOff))
+                backOff = std::min(backOff * 2, std::chrono::microseconds(16000));
             --i;
             continue;
         }

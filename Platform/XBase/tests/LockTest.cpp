@@ -1,5 +1,7 @@
 #include "TestUtil.h"
 
+#include "../src/OsFile.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -406,3 +408,34 @@ TEST_F(LockTest, TwoProcessesAppendWhileAThirdWatches) {
 }
 
 }  // namespace
+
+// A waiter beside the holder in this process hears the release of the file's lock (an unlock or
+// the close of the holder's descriptor) and retries at once; a release made between reading the
+// count and waiting is not missed; another file's releases do not wake it.
+TEST(OsFileReleases, AWaiterHearsThisFilesReleasesOnly) {
+    const ScratchDir dir;
+    const std::string path = dir.File("file"), other = dir.File("other");
+    for (const char* how : {"unlock", "close", "unlock before the wait"}) {
+        SCOPED_TRACE(how);
+        const std::string h = how;
+        xbase::OsFile holder, waiter, elsewhere;
+        ASSERT_EQ(holder.create(path, false), 0);
+        ASSERT_EQ(waiter.open(path, false, false), 0);
+        ASSERT_EQ(elsewhere.create(other, false), 0);
+        ASSERT_TRUE(holder.lock(7, 1, true, false));
+        ASSERT_TRUE(elsewhere.lock(7, 1, true, false));
+        const uint64_t seen = waiter.releases();
+        EXPECT_FALSE(waiter.lock(7, 1, true, false));
+        elsewhere.unlock(7, 1);
+        EXPECT_FALSE(waiter.waitForRelease(seen, std::chrono::milliseconds(20)));
+        if (h == "unlock before the wait") holder.unlock(7, 1);
+        std::thread releaser([&] {
+            if (h == "unlock") holder.unlock(7, 1);
+            if (h == "close") holder.close();
+        });
+        // The bound is far beyond the release: false only when the release went unheard.
+        EXPECT_TRUE(waiter.waitForRelease(seen, std::chrono::seconds(30)));
+        releaser.join();
+        EXPECT_TRUE(waiter.lock(7, 1, true, false));
+    }
+}

@@ -10,6 +10,7 @@
 #include <memory>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "AssetTestFixture.h"
 #include "Catalog/connection/AssetChangeWatcher.h"
@@ -151,6 +152,42 @@ TEST_F(AssetChangeWatcherTest, AnAssetAddedByAnotherProcessIsReported) {
     ASSERT_EQ(adder.Run(), 0);
     ASSERT_EQ(assets->FindAssetByName(folderA, L"new.jpg", &added), CDBS_SUCCESS);
     EXPECT_TRUE(reports.WaitFor(added));
+}
+
+// A table replaced by a new file under its name (as a repair leaves it) is followed on: another
+// process's writes to the new file are reported. The other process rates the asset again and
+// again until told that the watcher heard it, since a write made before the watcher moved to the
+// new file is only that file's starting point.
+TEST_F(AssetChangeWatcherTest, AReplacedTableIsFollowedOn) {
+    int64_t id = 0;
+    ASSERT_EQ(Add(L"kept.jpg", &id), CDBS_SUCCESS);
+    const fs::path heard = folder / "heard";
+    OtherProcess rater([this, id, heard] {
+        CDBConnection other;
+        if (other.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) return 2;
+        CDBAssetTable* table = other.GetCore().GetTableManager()->GetAssetTable();
+        for (int i = 0; i < 1500 && !fs::exists(heard); ++i) {
+            CDBAssetRec rec;
+            if (table->AssetExists(id) != CDBS_SUCCESS || table->ReadAssetFields(&rec, kEverything, kAllSecond) != CDBS_SUCCESS)
+                return 3;
+            rec.Rating = 1 + i % 5;
+            rec.ChangedMask[0] = AssetMask1::Rating;
+            if (table->EditRecord(rec) != CDBS_SUCCESS) return 4;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        other.Disconnect();
+        return fs::exists(heard) ? 0 : 6;
+    });
+    Reports reports;
+    auto watcher = Watch(reports);
+    fs::copy_file(folder / "Asset.dbf", folder / "Asset.dbf.new");
+    fs::rename(folder / "Asset.dbf.new", folder / "Asset.dbf");
+    std::thread run([&] { EXPECT_EQ(rater.Run(), 0); });
+    const bool reported = reports.WaitFor(id);
+    std::ofstream(heard).put('1');
+    run.join();
+    EXPECT_TRUE(reported);
+    watcher->Stop();
 }
 
 // A damaged header's record count is taken only as far as the file holds records: a look costs

@@ -91,6 +91,12 @@ bool CAssetChangeWatcher::Follow() {
     if (m_table.empty() || stat(m_table.c_str(), &st) != 0) return false;
     m_device = uint64_t(st.st_dev);
     m_inode = uint64_t(st.st_ino);
+    // The writes are heard from the file itself: a watch of the folder's writes would wake this
+    // thread, and cost every writer in the kernel, for each write to any of the catalog's files.
+    const int watch = inotify_add_watch(m_inotify, m_table.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
+    if (watch < 0) return false;
+    if (m_tableWatch >= 0 && m_tableWatch != watch) inotify_rm_watch(m_inotify, m_tableWatch);
+    m_tableWatch = watch;
     code4followOwnWrites(m_device, m_inode, 1);
     m_following = true;
     m_stamps.clear();
@@ -107,9 +113,8 @@ bool CAssetChangeWatcher::Start() {
     if (m_thread.joinable()) return true;
     m_inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    // The folder, not the file: a repaired table is a new file under the same name.
-    if (m_inotify < 0 || m_wake < 0 ||
-        inotify_add_watch(m_inotify, m_folder.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE) < 0 ||
+    // The folder as well as the file: a repaired table is a new file under the same name.
+    if (m_inotify < 0 || m_wake < 0 || inotify_add_watch(m_inotify, m_folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0 ||
         !Follow()) {
         Stop();
         return false;
@@ -127,7 +132,7 @@ void CAssetChangeWatcher::Stop() {
     Unfollow();
     if (m_inotify >= 0) close(m_inotify);
     if (m_wake >= 0) close(m_wake);
-    m_inotify = m_wake = -1;
+    m_inotify = m_wake = m_tableWatch = -1;
 }
 
 std::vector<int64_t> CAssetChangeWatcher::LookForChanges() {
@@ -192,9 +197,12 @@ void CAssetChangeWatcher::Run() {
                 for (ssize_t at = 0; at < got;) {
                     const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
                     at += ssize_t(sizeof(inotify_event) + event->len);
-                    if (event->len == 0 || strcasecmp(event->name, kAssetTableFile) != 0) continue;
-                    touched = true;
-                    if (event->mask & (IN_CREATE | IN_MOVED_TO)) replaced = true;
+                    if (event->wd == m_tableWatch && (event->mask & (IN_MODIFY | IN_CLOSE_WRITE))) {
+                        touched = true;
+                    } else if (event->len != 0 && strcasecmp(event->name, kAssetTableFile) == 0 &&
+                               (event->mask & (IN_CREATE | IN_MOVED_TO))) {
+                        replaced = true;
+                    }
                 }
         }
         if (replaced) Follow();  // a new file: its records are the new starting point

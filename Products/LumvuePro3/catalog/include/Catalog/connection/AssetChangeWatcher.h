@@ -44,6 +44,7 @@ private:
     int m_settleMs;
     int m_inotify = -1;
     int m_wake = -1;
+    int m_tableWatch = -1;  // the watch of the table file (the folder's watch hears new files)
     uint64_t m_device = 0, m_inode = 0;
     bool m_following = false;
     std::vector<int64_t> m_stamps;  // by record number - 1
