@@ -6,6 +6,7 @@
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserUI/BrowserViewCommands.h"
+#include "BrowserUI/BrowserNavigationCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -212,6 +213,7 @@ void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
         sources.customizing = Commands<CBarAndDialogMessages>().IsCustomizing();
         Commands<CPlugInCommands>().AddMenuSources(sources);
         Commands<CViewCommands>().AddMenuSources(sources);
+        Commands<CNavigationCommands>().AddMenuSources(sources);
         sources.syncJobs = Commands<CSyncCommands>().SyncJobs();
         sources.syncCards = Commands<CSyncCommands>().SyncCards();
         sources.photoFrameInstalled = PhotoFrameInstalled();
