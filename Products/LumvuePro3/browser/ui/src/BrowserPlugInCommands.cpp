@@ -7,6 +7,7 @@
 #include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserUI/BrowserViewCommands.h"
 #include "BrowserUI/BrowserNavigationCommands.h"
+#include "BrowserUI/PopupTemplate.h"
 
 #include <algorithm>
 #include <array>
@@ -214,6 +215,7 @@ void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
         Commands<CPlugInCommands>().AddMenuSources(sources);
         Commands<CViewCommands>().AddMenuSources(sources);
         Commands<CNavigationCommands>().AddMenuSources(sources);
+        sources.modifyMenu = PopupTemplate(kModifyTemplateMenu, 0);
         sources.syncJobs = Commands<CSyncCommands>().SyncJobs();
         sources.syncCards = Commands<CSyncCommands>().SyncCards();
         sources.photoFrameInstalled = PhotoFrameInstalled();
