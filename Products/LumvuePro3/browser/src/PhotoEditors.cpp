@@ -171,6 +171,15 @@ std::wstring EditorMenuText(int index, const std::wstring& name) {
     return text;
 }
 
+void FillEditorsMenu(std::vector<MenuItem>& popup, const PhotoEditorList& editors, int firstItemId, int lastItemId) {
+    std::vector<MenuItem> entries;
+    if (editors.GetCount() > 0) entries.push_back(MenuItem::Separator());
+    for (int i = 0; i < editors.GetCount() && firstItemId + i <= lastItemId; ++i)
+        entries.push_back(MenuItem::Command(firstItemId + i, EditorMenuText(i, editors.EntryAt(i)->name)));
+    const auto defaultEntry = std::ranges::find(popup, PhotoEditorList::kDefaultEditorCommand, &MenuItem::command);
+    popup.insert(defaultEntry == popup.end() ? popup.begin() : defaultEntry + 1, entries.begin(), entries.end());
+}
+
 EditorLaunch PlanEditorLaunch(const PhotoEditor& editor, const std::vector<std::wstring>& paths) {
     EditorLaunch launch;
     const std::string program = win::WideToUtf8(editor.path);

@@ -215,3 +215,35 @@ TEST(PhotoEditorListEdits, RemovingAndReplacingKeepTheDefaultWithItsEntry) {
     EXPECT_FALSE(list.Remove(0));
     EXPECT_FALSE(list.Replace(0, SingleFile()));
 }
+
+// The editors follow the default editor, led by a separator, numbered for their keys, each with
+// its menu id; the template's own items keep their places; ids past the last are not given.
+TEST(PhotoEditorListMenu, TheEditorsFollowTheDefaultEditorInTheTemplate) {
+    const std::vector<MenuItem> editorsTemplate = {MenuItem::Command(PhotoEditorList::kDefaultEditorCommand, L"&Default"),
+                                                   MenuItem::Separator(), MenuItem::Command(2184, L"&Configure...")};
+    PhotoEditorList two;
+    ASSERT_TRUE(two.Add({L"Paint & Draw", L"/opt/paint"}));
+    ASSERT_TRUE(two.Add({L"Batch", L"/opt/batch"}));
+    const PhotoEditorList none;
+    struct Case {
+        const char* what;
+        std::vector<MenuItem> popup;
+        const PhotoEditorList* editors;
+        int lastId;
+        std::vector<int> ids;  // -1 a separator
+    } cases[] = {
+        {"no editors: the template as it is", editorsTemplate, &none, 31999, {2138, -1, 2184}},
+        {"two editors", editorsTemplate, &two, 31999, {2138, -1, 31000, 31001, -1, 2184}},
+        {"the ids run out after the first", editorsTemplate, &two, 31000, {2138, -1, 31000, -1, 2184}},
+        {"no default editor: first", {MenuItem::Command(2184, L"&Configure...")}, &two, 31999, {-1, 31000, 31001, 2184}},
+    };
+    for (Case& c : cases) {
+        FillEditorsMenu(c.popup, *c.editors, 31000, c.lastId);
+        std::vector<int> ids;
+        for (const MenuItem& item : c.popup) ids.push_back(item.separator ? -1 : item.command);
+        EXPECT_EQ(ids, c.ids) << c.what;
+    }
+    std::vector<MenuItem> popup = editorsTemplate;
+    FillEditorsMenu(popup, two, 31000, 31999);
+    EXPECT_EQ(popup[2].text, L"&1 Paint && Draw") << "a name is text, never an access letter";
+}

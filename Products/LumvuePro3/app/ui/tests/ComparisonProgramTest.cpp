@@ -19,6 +19,7 @@
 #include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -700,6 +701,106 @@ TEST_F(ComparisonProgramTest, TheButtonsAndTheHistogramChannelsAreKeptAcrossARes
         EXPECT_FALSE(buttonsShown(compare)) << "the buttons came back";
         EXPECT_EQ(StoredNumber(L"CompareHistRed"), 0);
         Keep(compare, "restarted" + suffix + ".png");
+        CloseComparisonAndEnd(pid, frame, compare);
+    }
+}
+
+namespace {
+
+// A text value under the application key, for the program the test starts next.
+void StoreUserString(const wchar_t* name, const std::wstring& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    // The store keeps strings as UTF-16LE bytes.
+    const std::vector<uint8_t> bytes = win::WideToUtf16LE(value, true);
+    RegSetValueExW(key, name, 0, REG_SZ, bytes.data(), DWORD(bytes.size()));
+    RegCloseKey(key);
+    registry::CloseHives();
+}
+
+// The colour `hex` (an sRGB colour) as ImageMagick's colour management sends it to a monitor of
+// the `monitor` profile: what a colour-managed place must show.
+wxColour ThroughMonitorProfile(const char* hex, const std::string& monitor) {
+    const std::string text = Output(std::string("convert -size 1x1 xc:'") + hex +
+                                    "' -profile /usr/share/color/icc/sRGB.icc -profile '" + monitor +
+                                    "' -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:");
+    int r = -1, g = -1, b = -1;
+    std::istringstream(text) >> r >> g >> b;
+    return r < 0 ? wxColour() : wxColour(r, g, b);
+}
+
+// Whether `colour` covers a picture's area in the left or the right half of the places.
+bool HalfShows(const wxImage& shot, bool right, const wxColour& colour) {
+    int samples = 0;
+    const int from = right ? shot.GetWidth() / 2 : 0, to = right ? shot.GetWidth() : shot.GetWidth() / 2;
+    for (int y = 40; y < shot.GetHeight() - 300; y += 6)
+        for (int x = from; x < to; x += 6) {
+            const wxColour c = looks::PixelAt(shot, x, y);
+            samples += std::abs(c.Red() - colour.Red()) < 12 && std::abs(c.Green() - colour.Green()) < 12 &&
+                       std::abs(c.Blue() - colour.Blue()) < 12;
+        }
+    return samples > 100;
+}
+
+}  // namespace
+
+// The tool bar's Colour Management button opens the active place's own colour settings: with the
+// monitor's profile set to Adobe RGB, ticking "Use color management" makes the red picture on the
+// left show through the profile while the green one on the right keeps its numbers, and the
+// right place's settings still have the switch off.
+TEST_F(ComparisonProgramTest, ColourManagementShowsTheActivePictureThroughTheMonitorProfile) {
+    const std::string monitor = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+    ASSERT_TRUE(fs::exists(monitor));
+    const wxColour red(kPictures[0][1]), green(kPictures[1][1]);
+    const wxColour managedRed = ThroughMonitorProfile(kPictures[0][1], monitor);
+    ASSERT_TRUE(managedRed.IsOk());
+    for (const DWORD scheme : {0u, 2u}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, scheme);
+        StoreUserDword(kAppKey, L"ColorMgt-Enabled", 0);
+        StoreUserString(L"ColorMgt-MonitorProfile", std::wstring(monitor.begin(), monitor.end()));
+        const std::string suffix = scheme == 0 ? "-light" : "-dark";
+        pid_t pid = 0;
+        std::string frame;
+        const std::string compare = StartComparing(pid, frame, 2);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        const wxImage before = Shot(compare);
+        ASSERT_TRUE(HalfShows(before, false, red) && HalfShows(before, true, green));
+        // The button stands after Buttons; the left place is the active one.
+        Click(compare, {kButtonsButton.x + 23, kButtonsButton.y});
+        const std::string settings = OtherWindow(pid, {frame, compare});
+        ASSERT_FALSE(settings.empty()) << "no settings dialog";
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return IsViewable(settings); }, 5s));
+        ShotForReader(settings, "comparison-colour-settings" + suffix + ".png");
+        // The switch stands at its top left, OK in its bottom row left of Cancel and Help.
+        std::istringstream geometry(Output("xdotool getwindowgeometry --shell " + settings));
+        int width = 0, height = 0;
+        for (std::string line; std::getline(geometry, line);) {
+            if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+        }
+        ASSERT_GT(width, 300);
+        Click(settings, {16, 22});
+        Click(settings, {width - 230, height - 22});
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(settings); }, 5s)) << "the dialog stayed";
+        EXPECT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(compare);
+            return HalfShows(shot, false, managedRed) && HalfShows(shot, true, green);
+        }, 5s)) << "the left picture is not shown through the profile";
+        Keep(compare, "colour-managed" + suffix + ".png");
+        // The right place has settings of its own: its dialog (the switch off, as the shot shows)
+        // cancelled, both places show as before.
+        Click(compare, {Shot(compare).GetWidth() * 3 / 4, 200});
+        Click(compare, {kButtonsButton.x + 23, kButtonsButton.y});
+        const std::string other = OtherWindow(pid, {frame, compare});
+        ASSERT_FALSE(other.empty()) << "no settings dialog for the right place";
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return IsViewable(other); }, 5s));
+        ShotForReader(other, "comparison-colour-settings-right" + suffix + ".png");
+        Output("xdotool windowfocus --sync " + other + " key Escape");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(other); }, 5s)) << "the dialog stayed";
+        const wxImage after = Shot(compare);
+        EXPECT_TRUE(HalfShows(after, false, managedRed) && HalfShows(after, true, green));
         CloseComparisonAndEnd(pid, frame, compare);
     }
 }

@@ -1,8 +1,8 @@
 // The frame's organise commands in the started program: Ctrl+3 and Ctrl+4 rate the selection in
 // the catalog and Edit › Captions sets a caption (both read after exit by Debian's dbfread), and
-// Tools › Rotate Clockwise turns the file and its thumbnail. Edit › Set Keywords, View › Properties
-// Pane Tabs and Edit › New Category and Delete Category reach the properties pane and the category
-// tree, whose changes dbfread reads in the catalog.
+// Tools › Rotate Clockwise turns the file and its thumbnail, as the picture menu's Modify pop-up
+// does. Edit › Set Keywords, View › Properties Pane Tabs and Edit › New Category and Delete Category
+// reach the properties pane and the category tree, whose changes dbfread reads in the catalog.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -270,4 +270,49 @@ TEST_F(OrganiseProgramTest, TheEditorsDialogOpensFromTheEditorMenu) {
 TEST_F(OrganiseProgramTest, ASlideShowWithoutAnEngineSaysSoAndEnds) {
     // Tools › Slide Shows › Start Slide Show.
     ExpectMenuOpensAWindow("t", {"i", "s"}, "^Slide Show$", "organise-no-slide-show.png", "Return");
+}
+
+// A picture's menu in the file list carries Modify, which opens as the bundle's Modify template:
+// its Rotate Counter-clockwise stands the wide picture up (file and thumbnail), and in the next
+// start its Rotate Clockwise lays it down again; in the light scheme, then the dark.
+TEST_F(OrganiseProgramTest, ThePicturesModifyMenuRotatesIt) {
+    const fs::path wide = root_ / "pictures" / "a-wide.jpg";
+    const auto sizeIs = [&](const char* size) {
+        return fs::exists(wide) && Output("identify -format '%w %h' '" + wide.string() + "'") == size;
+    };
+    struct Step {
+        DWORD scheme;
+        int cell;          // the wide picture's cell: after the first turn the originals' folder leads
+        const char* key;   // the rotation's letter in the Modify pop-up
+        const char* size;  // the file's size afterwards
+        bool standsUp;     // the thumbnail's red band afterwards
+    } steps[] = {{0, 0, "u", "120 480", true}, {2, 1, "c", "480 120", false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        StoreColorScheme(kAppKey, step.scheme);
+        pid_t pid = Start({}, log_);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        ASSERT_TRUE(WaitFor([&] { return Red(At(frame, step.cell, 50, 37)); })) << "the thumbnail\n" << ReadFile(log_);
+        Select(frame, step.cell);
+        Events().Mark();
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + kCellPitch * step.cell + 50) +
+               " " + std::to_string(kFirstCell.y + 37) + " click 3");
+        ASSERT_FALSE(WaitForEvent("menu shown", {"\"menu\":410,\"submenu\":0"}).empty()) << Events().Since();
+        ASSERT_TRUE(ActAndWaitForPopup([] { Output("xdotool key m"); })) << "the Modify pop-up";
+        const std::string shot = std::string("modify-menu-") + (step.scheme ? "dark" : "light") + ".png";
+        Output("import -window root '" + (root_ / shot).string() + "'");
+        KeepForReader(LoadShot(root_ / shot), shot);
+        Events().Mark();
+        Output("xdotool key " + std::string(step.key));
+        EXPECT_FALSE(WaitForEvent("menu closed", {"\"menu\":410"}).empty()) << Events().Since();
+        EXPECT_TRUE(WaitFor([&] { return sizeIs(step.size); })) << ReadFile(log_);
+        EXPECT_TRUE(WaitFor([&] {
+            const bool up = Red(At(frame, step.cell, 50, 8)) && !Red(At(frame, step.cell, 12, 37));
+            const bool down = !Red(At(frame, step.cell, 50, 8)) && Red(At(frame, step.cell, 12, 37));
+            return step.standsUp ? up : down;
+        })) << "the thumbnail follows";
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
 }

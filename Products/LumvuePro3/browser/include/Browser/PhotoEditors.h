@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Chrome/MenuModel.h"
+
 struct PhotoEditor {
     std::wstring name;
     std::wstring path;  // the editor's program
@@ -77,6 +79,11 @@ bool CanOpenInEditor(const PhotoEditor* editor, const std::vector<EditorCandidat
 // An editor's menu text: its name as it is (an '&' doubled), after its number (the first nine
 // are keys).
 std::wstring EditorMenuText(int index, const std::wstring& name);
+
+// Puts the user's editors into an editors' pop-up: after its default editor (2138; its start
+// without one), a separator and one item per editor, with the menu id `firstItemId` + its index
+// (the toolkit's ids end below the commands' 33000 + n).
+void FillEditorsMenu(std::vector<MenuItem>& popup, const PhotoEditorList& editors, int firstItemId, int lastItemId);
 
 // How one editor is started: its argument vector (the program first) and its working folder;
 // `listFileText` is the text of the list file to make first (its name follows "/FileList").

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the templates that the browser frame's pop-ups are filled from as they open into the
-resource bundle: 400 (its second pop-up, the View menu's display styles) and 413 (its first,
-the Sort By menu's items after the file list's columns, which the frame puts before them).
+resource bundle: 400 (its second pop-up, the View menu's display styles), 413 (its first,
+the Sort By menu's items after the file list's columns, which the frame puts before them) and
+412 (its first, the pictures' Modify pop-up of the file list's menu) and 419 (its first, Tools ›
+Open in Photo Editor: the editors' list puts the user's editors after its separator).
 A command that shows a tick carries MF_CHECKED in the template.
 
 Run from the repository root: python3 Products/LumvuePro3/browser/ui/resources/popup_templates.py
@@ -40,10 +42,26 @@ ARRANGE_MENU = ("Arrange", [
     ("&Pick Field...", 2422, False),
 ])
 
+MODIFY_MENU = ("Modify", [
+    ("Rotate &Clockwise", 2155, False),
+    ("Rotate Co&unter-clockwise", 2156, False),
+    ("&Automatic Rotation", 11014, False),
+    None,
+    ("Auto &Exposure", 2163, False),
+    ("Restore &Original", 21485, False),
+])
+
+EDITORS_MENU = ("Editors", [
+    ("&Default Editor", 2138, False),
+    None,
+    ("&Configure Editors...", 2184, False),
+])
+
 
 def main():
     bundle = Path(sys.argv[1] if len(sys.argv) > 1 else "Resources/1033")
-    for number, menu in ((400, [GO_MENU, STYLES_MENU]), (413, [ARRANGE_MENU])):
+    for number, menu in ((400, [GO_MENU, STYLES_MENU]), (412, [MODIFY_MENU]), (413, [ARRANGE_MENU]),
+                         (419, [EDITORS_MENU])):
         (bundle / "menus" / f"{number}.menu").write_bytes(struct.pack("<HH", 0, 0) + items(menu))
 
 

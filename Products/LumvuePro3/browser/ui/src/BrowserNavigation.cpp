@@ -11,11 +11,13 @@
 #include <wx/utils.h>
 
 #include "Browser/NavigationRules.h"
+#include "Browser/PopupMenuHook.h"
 #include "BrowserNavigation/CatalogRequest.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/OrphanHandler.h"
 #include "BrowserUI/ScanWizard.h"
 #include "BrowserUI/ConfigPhotoEditors.h"
+#include "BrowserUI/PopupTemplate.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/Asset.h"
 #include "Data/DirEntry.h"
@@ -128,12 +130,11 @@ CNavigationCommands::CNavigationCommands(IBrowserCommandHost& host) : CBoundComm
         e.Check(options && options->GetFileListOptions().Lock()->m_autoRefresh != 0);
     }, kAutoCheckNewFilesCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kDefaultEditorCommand);
-    // The editors dialog; the menu shows the list as the dialog leaves it, whatever its end.
+    // The editors dialog; the menu, filled as it opens, shows the list as the dialog leaves it.
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              CConfigPhotoEditors dialog(host_.Window(), photoEditors_);
              dialog.ShowModal();
-             FillEditorMenu();
          },
          kConfigureEditorsCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OpenInPhotoEditor(e.GetId()); }, PhotoEditorList::kFirstEditorCommand,
@@ -394,17 +395,16 @@ void CNavigationCommands::FillEditorMenu() {
     MenuItem* tools = FindMenu(menus, L"&Tools");
     if (!tools) return;
     std::erase_if(tools->items, [](const MenuItem& m) { return m.popup && m.text == kEditorMenu; });
-    std::vector<MenuItem> entries = {MenuItem::Command(PhotoEditorList::kDefaultEditorCommand, L"&Default Editor")};
-    if (photoEditors_.GetCount() > 0) entries.push_back(MenuItem::Separator());
-    for (int i = 0; i < photoEditors_.GetCount() && kEditorMenuFirstId + i <= kEditorMenuLastId; ++i)
-        entries.push_back(MenuItem::Command(kEditorMenuFirstId + i, EditorMenuText(i, photoEditors_.EntryAt(i)->name)));
-    entries.push_back(MenuItem::Separator());
-    entries.push_back(MenuItem::Command(kConfigureEditorsCommand, L"&Configure Editors..."));
-    // Before the separator that leads to the options.
+    // Before the separator that leads to the options; the pop-up hook fills it (AddMenuSources).
     auto at = std::find_if(tools->items.rbegin(), tools->items.rend(), [](const MenuItem& m) { return m.separator; });
     tools->items.insert(at == tools->items.rend() ? tools->items.end() : (at + 1).base(),
-                        MenuItem::Popup(kEditorMenu, std::move(entries)));
+                        MenuItem::Popup(kEditorMenu, {MenuItem::Command(kEditorsMarker, L" ")}));
     host_.SetMenus(menus);
+}
+
+void CNavigationCommands::AddMenuSources(PopupMenuSources& sources) const {
+    sources.editorsMenu = PopupTemplate(kEditorsTemplateMenu, 0);
+    FillEditorsMenu(sources.editorsMenu, photoEditors_, kEditorMenuFirstId, kEditorMenuLastId);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserUI/BrowserViewCommands.h"
+#include "BrowserUI/BrowserNavigationCommands.h"
+#include "BrowserUI/PopupTemplate.h"
 
 #include <algorithm>
 #include <array>
@@ -212,6 +214,8 @@ void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
         sources.customizing = Commands<CBarAndDialogMessages>().IsCustomizing();
         Commands<CPlugInCommands>().AddMenuSources(sources);
         Commands<CViewCommands>().AddMenuSources(sources);
+        Commands<CNavigationCommands>().AddMenuSources(sources);
+        sources.modifyMenu = PopupTemplate(kModifyTemplateMenu, 0);
         sources.syncJobs = Commands<CSyncCommands>().SyncJobs();
         sources.syncCards = Commands<CSyncCommands>().SyncCards();
         sources.photoFrameInstalled = PhotoFrameInstalled();

@@ -18,6 +18,7 @@
 #include "BrowserUI/BrowserViewCommands.h"
 #include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/ImageBasket.h"
+#include "BrowserUI/PopupTemplate.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -106,27 +107,6 @@ MenuItem* FindPopup(std::vector<MenuItem>& items, const std::wstring& text) {
 }
 
 // What follows the sort columns: the direction, the custom order and the picked field.
-// The items of pop-up `submenu` of the bundle's menu `menuId`, one level deep; a command that
-// the template marks checked shows a tick. Empty where the bundle has no such pop-up.
-std::vector<MenuItem> PopupTemplate(UINT menuId, int submenu) {
-    std::vector<MenuItem> items;
-    const auto stream = LoadMenuTemplate(GetDefaultResourceModule(), menuId);
-    if (!stream) return items;
-    int popup = -1;
-    for (const MenuTemplateItem& item : *stream) {
-        if (item.level == 0 && ++popup > submenu) break;
-        if (popup != submenu || item.level != 1) continue;
-        if (item.flags & MF_POPUP) continue;  // the templates hold no deeper pop-ups
-        if (item.command == 0 || (item.flags & MF_SEPARATOR)) {
-            items.push_back(MenuItem::Separator());
-            continue;
-        }
-        MenuItem command = MenuItem::Command(int(item.command), item.text);
-        command.checkable = (item.flags & MF_CHECKED) != 0;
-        items.push_back(std::move(command));
-    }
-    return items;
-}
 
 // The calendar's date field, then its options page.
 std::vector<MenuItem> CalendarFieldItems() {

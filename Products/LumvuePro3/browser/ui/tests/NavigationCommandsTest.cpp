@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Browser/PopupMenuHook.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserNavigationCommands.h"
@@ -108,7 +109,8 @@ TEST_F(NavigationCommands, CataloguingIsRefusedBeforeAnythingStopsWhileSeveralFr
 }
 
 // The Tools menu gets the editors' pop-up before the separator that leads to the options, once,
-// however often it is filled; with nothing selected no editor is offered.
+// however often it is placed, holding the marker the pop-up hook fills it by; with nothing
+// selected no editor is offered.
 TEST_F(NavigationCommands, TheToolsMenuGetsTheEditorsPopUpOnce) {
     CNavigationCommands group(host_);
     group.FillEditorMenu();
@@ -117,6 +119,8 @@ TEST_F(NavigationCommands, TheToolsMenuGetsTheEditorsPopUpOnce) {
     EXPECT_EQ(tools[0].command, 2155);
     EXPECT_TRUE(tools[1].popup);
     EXPECT_EQ(tools[1].text, L"Open in Photo Edito&r");
+    ASSERT_EQ(tools[1].items.size(), 1u);
+    EXPECT_EQ(tools[1].items[0].command, kEditorsMarker);
     EXPECT_TRUE(tools[2].separator);
     EXPECT_EQ(tools[3].command, 2100);
     EXPECT_FALSE(::Enabled(group, PhotoEditorList::kDefaultEditorCommand));

@@ -1,6 +1,7 @@
 // The View menu's display styles and its Sort By menu are filled from the bundle's templates as
 // they open: the styles tick and restyle the list, Sort By lists the file list's columns of the
 // moment before the template's items, and a column chosen there becomes the list's sort field.
+// Tools › Open in Photo Editor is its template with the user's editors of the moment.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "Browser/PopupMenuHook.h"
 #include "Browser/ViewCommands.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserNavigationCommands.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
@@ -88,15 +90,16 @@ protected:
         ::unsetenv("LUMVUE_REGISTRY_DIR");
         fs::remove_all(folder_);
     }
-    // A pop-up of the View menu as it opens, after the frame's hook.
-    std::vector<MenuItem> OpenedViewPopup(const wchar_t* text) {
+    std::vector<MenuItem> OpenedViewPopup(const wchar_t* text) { return OpenedPopup(L"&View", text); }
+    // A pop-up of a top-level menu as it opens, after the frame's hook.
+    std::vector<MenuItem> OpenedPopup(const wchar_t* menu, const wchar_t* text) {
         CLumvueMenuBar* strip = nullptr;
         for (wxWindow* child : frame_->GetChildren())
             if (auto* bar = dynamic_cast<CLumvueMenuBar*>(child)) strip = bar;
         if (!strip) return {};
         const std::vector<MenuItem>& menus = strip->GetMenus().menus;
         for (size_t i = 0; i < menus.size(); ++i) {
-            if (!menus[i].popup || menus[i].text != L"&View") continue;
+            if (!menus[i].popup || menus[i].text != menu) continue;
             for (const MenuItem& item : strip->PrepareMenuItems(i))
                 if (item.popup && item.text == text) return item.items;
         }
@@ -172,4 +175,20 @@ TEST_F(PopupTemplates, SortByListsTheColumnsAndAColumnChosenBecomesTheSortField)
     wxUpdateUIEvent update(modified->command);
     frame_->ProcessWindowEvent(update);
     EXPECT_TRUE(update.GetChecked()) << "the column sorted by shows its tick";
+}
+
+TEST_F(PopupTemplates, OpenInPhotoEditorListsTheEditorsOfTheMomentBetweenTheTemplatesItems) {
+    constexpr int kConfigureEditorsCommand = 2184;
+    const std::vector<MenuItem> bare = OpenedPopup(L"&Tools", L"Open in Photo Edito&r");
+    EXPECT_EQ(Ids(bare), (std::vector<int>{PhotoEditorList::kDefaultEditorCommand, -1, kConfigureEditorsCommand}))
+        << "no editors: the template as it is";
+    // An editor added (as the editors dialog does) shows at the next opening, and its item is
+    // enabled for the selected picture.
+    PhotoEditorList& editors = frame_->Commands<CNavigationCommands>().PhotoEditors();
+    ASSERT_TRUE(editors.Add({L"Paint", L"/usr/bin/true"}));
+    const std::vector<MenuItem> listed = OpenedPopup(L"&Tools", L"Open in Photo Edito&r");
+    EXPECT_EQ(Ids(listed), (std::vector<int>{PhotoEditorList::kDefaultEditorCommand, -1, kEditorMenuFirstId, -1,
+                                             kConfigureEditorsCommand}));
+    ASSERT_EQ(listed.size(), 5u);
+    EXPECT_EQ(listed[2].text, L"&1 Paint");
 }

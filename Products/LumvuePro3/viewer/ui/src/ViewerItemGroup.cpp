@@ -799,13 +799,11 @@ void ViewerItemGroup::AddMenuFillers() {
     // The editors' entries follow the default editor in the pop-up that holds the editors dialog.
     m_host.MenuStrip()->AddMenuFiller([this](std::vector<MenuItem>& popup) {
         if (std::ranges::find(popup, kConfigureEditorsCommand, &MenuItem::command) == popup.end()) return;
+        // The entries of the last opening and the separator that led them go first.
+        const auto firstEntry = std::ranges::find_if(popup, [](const MenuItem& m) { return m.command >= kEditorMenuFirstId && m.command <= kEditorMenuLastId; });
+        if (firstEntry != popup.begin() && firstEntry != popup.end() && (firstEntry - 1)->separator) popup.erase(firstEntry - 1);
         std::erase_if(popup, [](const MenuItem& m) { return m.command >= kEditorMenuFirstId && m.command <= kEditorMenuLastId; });
-        const auto defaultEntry = std::ranges::find(popup, kDefaultEditorCommand, &MenuItem::command);
-        std::vector<MenuItem> entries;
-        if (m_photoEditors.GetCount() > 0) entries.push_back(MenuItem::Separator());
-        for (int i = 0; i < m_photoEditors.GetCount() && kEditorMenuFirstId + i <= kEditorMenuLastId; ++i)
-            entries.push_back(MenuItem::Command(kEditorMenuFirstId + i, EditorMenuText(i, m_photoEditors.EntryAt(i)->name)));
-        popup.insert(defaultEntry == popup.end() ? popup.begin() : defaultEntry + 1, entries.begin(), entries.end());
+        FillEditorsMenu(popup, m_photoEditors, kEditorMenuFirstId, kEditorMenuLastId);
     });
 }
 

@@ -8,6 +8,8 @@
 #include "Browser/PhotoEditors.h"
 #include "BrowserUI/BrowserCommandGroup.h"
 
+struct PopupMenuSources;
+
 class CNavigationCommands : public CBoundCommandGroup {
 public:
     // Binds the handlers; the editors' list is read from under the frame's key.
@@ -34,8 +36,9 @@ public:
     bool OpenInPhotoEditor(int command);
     bool CanOpenInPhotoEditor(int command);
     PhotoEditorList& PhotoEditors() { return photoEditors_; }
-    // The Tools menu's editor entries, from the list.
+    // The Tools menu's editors' pop-up: the editors' template, filled from the list as it opens.
     void FillEditorMenu();
+    void AddMenuSources(PopupMenuSources& sources) const;
     // The folders command 21993 (the folder tree's) or 22005 (the selection's) catalogues.
     CDirRefTable CatalogueFolderList(int command);
     // The folder scan wizard on `folders` (null: its last run's), with the frame's browsing,
