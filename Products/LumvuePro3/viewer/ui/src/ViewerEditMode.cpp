@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
@@ -461,7 +463,17 @@ int ViewerEditMode::LoadEditImage() {
     m_host.Modes().developImageArrived = document && !m_host.Modes().pageModified &&
                                   m_host.Documents().IsSameSize(document, image->GetWidth(), image->GetHeight());
     m_editor->SetWorkingImage(m_host.ImageCommands().QuickEdits().GetCount() ? m_host.ImageCommands().QuickEdits().Current() : image);
+    if (m_openWithPicture) std::exchange(m_openWithPicture, nullptr)();
     return 1;
+}
+
+void ViewerEditMode::OpenWithThePicture(std::function<void()> open) {
+    m_openWithPicture = nullptr;
+    if (!m_host.Modes().editMode) return;
+    if (CurrentDisplayImage().IsNull())
+        m_openWithPicture = std::move(open);
+    else
+        open();
 }
 
 void ViewerEditMode::OnEditItemShown() {
@@ -559,6 +571,7 @@ int ViewerEditMode::LeaveEditMode() {
 }
 
 void ViewerEditMode::TearDownEditMode() {
+    m_openWithPicture = nullptr;
     if (m_editor) m_editor->ClearImages();
     if (!m_editPanel) return;
     SaveChromeState(m_host.KeyPath(), kEditModeChrome,
