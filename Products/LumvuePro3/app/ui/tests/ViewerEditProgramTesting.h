@@ -112,6 +112,16 @@ protected:
         return !events_.WaitFor("menu closed", {"\"title\":\"" + name + "\""}).empty();
     }
 
+    // The test's pictures folder with `file` in it, made by ImageMagick's convert from `made`:
+    // its arguments, which the output file follows directly (they end in a blank or in a format
+    // prefix such as "BMP3:").
+    fs::path MakeTestPicture(const std::string& file, const std::string& made) {
+        const fs::path folder = root_ / "pictures";
+        fs::create_directories(folder);
+        Output("convert " + made + "'" + (folder / file).string() + "'");
+        return folder;
+    }
+
     // The program started on `file` of `folder` (made by the test): its viewer window once the
     // picture has painted; empty when it did not.
     std::string StartOn(const fs::path& folder, const std::string& file, const fs::path& log, pid_t& pid) {

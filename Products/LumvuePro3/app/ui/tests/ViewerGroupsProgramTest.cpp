@@ -6,9 +6,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 #include "ViewerEditProgramTesting.h"
 
 namespace fs = std::filesystem;
@@ -17,8 +20,15 @@ using namespace viewer_edit_testing;
 
 namespace {
 
-// The simple sharpen page's slider: its thumb at 0, and a place further right on its track.
-const wxPoint kSharpenThumb(111, 157), kSharpenTrackRight(200, 157);
+// The simple sharpen page's slider: its thumb at 0, and its track's right end (strength 100); the
+// preset strip's list and its save button above it.
+const wxPoint kSharpenThumb(111, 157), kSharpenTrackRight(200, 157), kPresetList(90, 96), kPresetSave(197, 96);
+const wxRect kPresetStrip(12, 86, 150, 20);
+// Grey squares of 15 pixels with hard edges, which the sharpen page's preview visibly changes: the
+// picture fits the canvas at 1:1.
+const std::string kSquares = "-size 600x400 pattern:checkerboard -level 25%,75% -type TrueColor BMP3:";
+// The third entry of the strip's list while it is open below the strip.
+const wxPoint kPresetListLast(90, 153);
 
 // The number after `"name":` in an event line (or in a settings text quoted inside it), -1 when
 // there is none.
@@ -29,6 +39,33 @@ int NumberAfter(const std::string& line, const std::string& name) {
 
 // The sharpen strength a "filter preview" line's settings text holds.
 int StrengthOf(const std::string& preview) { return NumberAfter(preview, "<int id=\\\"Strength\\\">"); }
+
+// The stored text of the filter page preset `name`, from whichever set under the presets key
+// holds it, as the registry's own reader finds it in the program's hive; nothing when none does.
+std::optional<std::string> StoredPreset(const wchar_t* name) {
+    registry::CloseHives();
+    std::optional<std::string> found;
+    HKEY presets = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\Corvelle\\Presets", 0, KEY_READ, &presets) == ERROR_SUCCESS) {
+        wchar_t set[1100];
+        for (DWORD index = 0, size = 1100; !found && RegEnumKeyExW(presets, index, set, &size, nullptr, nullptr, nullptr,
+                                                                    nullptr) == ERROR_SUCCESS;
+             ++index, size = 1100) {
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(presets, set, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+            DWORD type = 0, bytes = 0;
+            if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
+                std::string data(bytes, '\0');
+                RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &bytes);
+                found = data.substr(0, data.find('\0'));
+            }
+            RegCloseKey(key);
+        }
+        RegCloseKey(presets);
+    }
+    registry::CloseHives();
+    return found;
+}
 
 class ViewerGroupsProgramTest : public ViewerEditProgramTest {
 protected:
@@ -53,10 +90,7 @@ protected:
 // ran meanwhile carries the strength the slider had then; the last one the strength it was let go
 // at. In the light and the dark scheme.
 TEST_F(ViewerGroupsProgramTest, TheSharpenPreviewFollowsTheSliderBeforeItIsReleased) {
-    const fs::path folder = root_ / "pictures";
-    fs::create_directories(folder);
-    Output("convert -size 600x400 pattern:checkerboard -level 25%,75% -type TrueColor BMP3:" +
-           (folder / "squares.bmp").string());
+    const fs::path folder = MakeTestPicture("squares.bmp", kSquares);
     for (const int scheme : {0, 2}) {
         const std::string suffix = scheme ? "-dark" : "-light";
         SCOPED_TRACE(suffix);
@@ -106,9 +140,7 @@ TEST_F(ViewerGroupsProgramTest, TheSharpenPreviewFollowsTheSliderBeforeItIsRelea
 // at its full size. Image › Adjust › Sharpen… given meanwhile opens its group once that decode has
 // arrived, and the group's first preview runs on the whole picture, not on the screen's copy.
 TEST_F(ViewerGroupsProgramTest, AGroupAskedForOnAPictureShownReducedOpensOnceItIsWhole) {
-    const fs::path folder = root_ / "pictures";
-    fs::create_directories(folder);
-    Output("convert -size 600x400 pattern:checkerboard -scale 400% -type TrueColor BMP3:" + (folder / "large.bmp").string());
+    const fs::path folder = MakeTestPicture("large.bmp", "-size 600x400 pattern:checkerboard -scale 400% -type TrueColor BMP3:");
     const fs::path log = root_ / "large-sharpen.log";
     pid_t pid = 0;
     const std::string viewer = StartOn(folder, "large.bmp", log, pid);
@@ -122,6 +154,62 @@ TEST_F(ViewerGroupsProgramTest, AGroupAskedForOnAPictureShownReducedOpensOnceItI
     EXPECT_EQ(NumberAfter(preview, "\"sourceWidth\":"), 2400) << preview;
     EXPECT_EQ(NumberAfter(preview, "\"sourceHeight\":"), 1600) << preview;
     KeepForReader(SettledShot(viewer), "viewer-sharpen-large.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The preset strip of the sharpen page: the slider taken to 100 and saved as "Crisp" with the
+// strip's save button, the group cancelled with Escape and opened again at strength 0, "Crisp"
+// chosen from the strip's list brings the slider's 100 back (the preview runs at it); the hive
+// holds the preset's text.
+TEST_F(ViewerGroupsProgramTest, APresetSavedOnTheSharpenPageComesBackFromTheStripsList) {
+    const fs::path folder = MakeTestPicture("squares.bmp", kSquares);
+    const fs::path log = root_ / "sharpen-preset.log";
+    pid_t pid = 0;
+    const std::string viewer = StartWithGroupOpen(folder, "squares.bmp", "s", "SHARPNESS", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">0<"}).empty()) << events_.Since();
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    events_.Mark();
+    Output("xdotool" + at(kSharpenThumb) + " mousedown 1 sleep 0.1" + at(kSharpenTrackRight) + " sleep 0.1 mouseup 1");
+    ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">100<"}).empty()) << events_.Since();
+
+    ClickAt(viewer, kPresetSave);
+    const std::string naming = FindWindow(pid, "^Save Preset$");
+    ASSERT_FALSE(naming.empty()) << ReadFile(log);
+    Output("xdotool windowfocus --sync " + naming + " type Crisp");
+    KeepForReader(SettledShot(naming), "viewer-preset-name.png");
+    const wxImage beforeSave = Shot(viewer);
+    Output("xdotool windowfocus --sync " + naming + " key Return");
+    // The strip shows the new name in its list.
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, beforeSave, kPresetStrip) > 20; }))
+        << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-preset-saved.png");
+
+    // Escape cancels the group, whose page stores its set as it goes; opened again, the page
+    // starts at 0.
+    // The one-shot edit ends with its group: the viewer's panes are fed again in view mode.
+    events_.Mark();
+    Output("xdotool windowfocus --sync " + viewer + " key Escape");
+    ASSERT_FALSE(events_.WaitFor("properties shown").empty()) << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-preset-cancelled.png");
+    // Back in view mode the frame's Alt keys reach its menus only once the picture has the focus
+    // again (a click on it gives it).
+    ClickAt(viewer, wxPoint(450, 180));
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return StoredPreset(L"Crisp").has_value(); }, 10s, 200ms)) << ReadFile(log);
+    EXPECT_NE(StoredPreset(L"Crisp")->find("<int id=\"Strength\">100</int>"), std::string::npos) << *StoredPreset(L"Crisp");
+    ASSERT_FALSE(OpenFromAdjustMenu(viewer, "s", "SHARPNESS").empty()) << events_.Since() << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">0<"}).empty()) << events_.Since();
+    const wxImage reopened = SettledShot(viewer);
+    events_.Mark();
+    ClickAt(viewer, kPresetList);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, reopened, wxRect(0, 0, 300, 300)) > 200; }))
+        << "the list opens";
+    KeepForReader(SettledShot(viewer), "viewer-preset-list.png");
+    // Past the two built-in presets, the saved one is the list's last entry.
+    ClickAt(viewer, kPresetListLast);
+    EXPECT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">100<"}).empty()) << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-preset-chosen.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
