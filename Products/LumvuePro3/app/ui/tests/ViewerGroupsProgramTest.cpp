@@ -193,9 +193,7 @@ TEST_F(ViewerGroupsProgramTest, APresetSavedOnTheSharpenPageComesBackFromTheStri
     Output("xdotool windowfocus --sync " + viewer + " key Escape");
     ASSERT_FALSE(events_.WaitFor("properties shown").empty()) << events_.Since();
     KeepForReader(SettledShot(viewer), "viewer-preset-cancelled.png");
-    // Back in view mode the frame's Alt keys reach its menus only once the picture has the focus
-    // again (a click on it gives it).
-    ClickAt(viewer, wxPoint(450, 180));
+    // Back in view mode, the keys open the frame's menus again at once.
     ASSERT_TRUE(testing_program::WaitUntil([&] { return StoredPreset(L"Crisp").has_value(); }, 10s, 200ms)) << ReadFile(log);
     EXPECT_NE(StoredPreset(L"Crisp")->find("<int id=\"Strength\">100</int>"), std::string::npos) << *StoredPreset(L"Crisp");
     ASSERT_FALSE(OpenFromAdjustMenu(viewer, "s", "SHARPNESS").empty()) << events_.Since() << ReadFile(log);

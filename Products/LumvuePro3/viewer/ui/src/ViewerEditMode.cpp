@@ -564,6 +564,9 @@ int ViewerEditMode::LeaveEditMode() {
             break;
         default:
             if (m_editFromFullScreen) m_host.Chrome().SetFullScreen(true, true);
+            // The keys had been in the edit panel, now hidden: the picture takes them again, or
+            // the frame's menus and keys would wait for a click on it.
+            if (m_host.ImageWindow()) m_host.ImageWindow()->SetFocus();
             break;
     }
     m_editFromFullScreen = false;
