@@ -27,6 +27,8 @@ const wxRect kPresetStrip(12, 86, 150, 20);
 // Grey squares of 15 pixels with hard edges, which the sharpen page's preview visibly changes: the
 // picture fits the canvas at 1:1.
 const std::string kSquares = "-size 600x400 pattern:checkerboard -level 25%,75% -type TrueColor BMP3:";
+// The rotate page's "Show the alignment grid" box.
+const wxPoint kRotateGridBox(38, 278);
 // The third entry of the strip's list while it is open below the strip.
 const wxPoint kPresetListLast(90, 153);
 
@@ -210,4 +212,56 @@ TEST_F(ViewerGroupsProgramTest, APresetSavedOnTheSharpenPageComesBackFromTheStri
     KeepForReader(SettledShot(viewer), "viewer-preset-chosen.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// The columns of `area` where the rotate page's grid darkens a white picture from `row` down
+// over four rows: its vertical dark lines, which blend black at half strength over white (a
+// horizontal line is one row deep).
+std::vector<int> GridColumns(const wxImage& shot, const wxRect& area, int row) {
+    const auto dark = [&](int x, int y) { return shot.GetRed(x, y) > 100 && shot.GetRed(x, y) < 160; };
+    std::vector<int> columns;
+    for (int x = area.x; x < area.GetRight(); ++x)
+        if (dark(x, row) && dark(x, row + 3)) columns.push_back(x);
+    return columns;
+}
+
+// Image › Adjust › Rotate… on a white picture shows the page's alignment grid over it: dark lines
+// every 50 pixels across the picture. The page's "Show the alignment grid" box, cleared, takes
+// them away, and the page remembers it: opened again (in the dark scheme) it starts without the
+// grid, and the box ticked brings it back.
+TEST_F(ViewerGroupsProgramTest, TheRotatePagesAlignmentGridShowsOverThePicture) {
+    const fs::path folder = MakeTestPicture("white.bmp", "-size 600x400 xc:white -type TrueColor BMP3:");
+    // Inside the picture, which the canvas shows at 1:1 from (364, 86); a row between the
+    // grid's horizontal lines.
+    const wxRect picture(370, 92, 588, 388);
+    const int row = picture.y + 20;
+    const auto expectGrid = [&](const wxImage& shot) {
+        const std::vector<int> columns = GridColumns(shot, picture, row);
+        ASSERT_GE(columns.size(), 10u) << "the grid's dark lines";
+        for (size_t i = 1; i < columns.size(); ++i) EXPECT_EQ(columns[i] - columns[i - 1], 50) << i;
+    };
+    for (const int scheme : {0, 2}) {
+        const bool first = scheme == 0;
+        const std::string suffix = first ? "-light.png" : "-dark.png";
+        SCOPED_TRACE(suffix);
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("rotate-grid" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartWithGroupOpen(folder, "white.bmp", "o Return", "ROTATE", log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        const wxImage opened = SettledShot(viewer);
+        KeepForReader(opened, "viewer-rotate-opened" + suffix);
+        if (first)
+            expectGrid(opened);
+        else
+            EXPECT_TRUE(GridColumns(opened, picture, row).empty()) << "the cleared box is remembered";
+        ClickAt(viewer, kRotateGridBox);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return GridColumns(shot, picture, row).empty() == first; }))
+            << "the grid follows its box";
+        const wxImage toggled = SettledShot(viewer);
+        KeepForReader(toggled, "viewer-rotate-toggled" + suffix);
+        if (!first) expectGrid(toggled);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
 }
