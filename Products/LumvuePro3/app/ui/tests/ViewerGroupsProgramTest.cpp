@@ -1,7 +1,9 @@
 // The viewer's filter groups in the started program, opened from Image › Adjust as a person opens
-// them: the preview follows the sharpen slider while it is still held, and a group asked for on a
-// picture the viewer shows reduced opens once the picture is whole. The test event log's
-// "filter preview" lines say what each preview ran on.
+// them: the preview follows the sharpen slider while it is still held; a group asked for on a
+// picture the viewer shows reduced opens once the picture is whole; a preset saved with the
+// page's strip comes back from its list and is in the hive; the rotate page's alignment grid
+// shows over the picture and follows its box. The test event log's "filter preview" lines say
+// what each preview ran on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -71,6 +73,12 @@ std::optional<std::string> StoredPreset(const wchar_t* name) {
 
 class ViewerGroupsProgramTest : public ViewerEditProgramTest {
 protected:
+    // StartWithGroupOpen in colour scheme `scheme`, the program's output to `log`.
+    std::string StartInScheme(int scheme, const fs::path& folder, const std::string& file, const std::string& keys,
+                              const std::string& group, const fs::path& log, pid_t& pid) {
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        return StartWithGroupOpen(folder, file, keys, group, log, pid);
+    }
     // The "filter preview" lines since the last mark.
     std::vector<std::string> PreviewsSinceMark() const {
         std::vector<std::string> previews;
@@ -96,10 +104,9 @@ TEST_F(ViewerGroupsProgramTest, TheSharpenPreviewFollowsTheSliderBeforeItIsRelea
     for (const int scheme : {0, 2}) {
         const std::string suffix = scheme ? "-dark" : "-light";
         SCOPED_TRACE(suffix);
-        StoreColorScheme(kAppKey, DWORD(scheme));
         const fs::path log = root_ / ("sharpen-slider" + suffix + ".log");
         pid_t pid = 0;
-        const std::string viewer = StartWithGroupOpen(folder, "squares.bmp", "s", "SHARPNESS", log, pid);
+        const std::string viewer = StartInScheme(scheme, folder, "squares.bmp", "s", "SHARPNESS", log, pid);
         ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
         // The page's first preview, at strength 0, shows the picture as it is.
         ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">0<"}).empty()) << events_.Since();
@@ -244,10 +251,9 @@ TEST_F(ViewerGroupsProgramTest, TheRotatePagesAlignmentGridShowsOverThePicture) 
         const bool first = scheme == 0;
         const std::string suffix = first ? "-light.png" : "-dark.png";
         SCOPED_TRACE(suffix);
-        StoreColorScheme(kAppKey, DWORD(scheme));
         const fs::path log = root_ / ("rotate-grid" + suffix + ".log");
         pid_t pid = 0;
-        const std::string viewer = StartWithGroupOpen(folder, "white.bmp", "o Return", "ROTATE", log, pid);
+        const std::string viewer = StartInScheme(scheme, folder, "white.bmp", "o Return", "ROTATE", log, pid);
         ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
         const wxImage opened = SettledShot(viewer);
         KeepForReader(opened, "viewer-rotate-opened" + suffix);
