@@ -35,17 +35,6 @@ const wxPoint kFineAngle(230, 190), kGroupApply(170, 524), kVignetteTab(178, 101
 
 class ViewerAdjustProgramTest : public ViewerEditProgramTest {
 protected:
-    // The program started on `file` of `folder` (made by the test): its viewer window once the
-    // picture has painted; empty when it did not.
-    std::string StartOn(const fs::path& folder, const std::string& file, const fs::path& log, pid_t& pid) {
-        events_.Mark();
-        pid = Start({file}, log, folder);
-        std::string title = file;
-        title.insert(title.find('.'), "\\");
-        const std::string viewer = FindWindow(pid, "^" + title + " - Lumvue Pro$");
-        if (viewer.empty() || events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) return {};
-        return viewer;
-    }
     // What tesseract reads in `area` of `shot`.
     std::string TextOf(const wxImage& shot, const wxRect& area) {
         const fs::path file = root_ / "text-shot.png";
@@ -271,9 +260,8 @@ TEST_F(ViewerAdjustProgramTest, RotateFromTheAdjustMenuTurnsThePictureByTheFineA
            (folder / "bar.bmp").string());
     const fs::path log = root_ / "rotate.log";
     pid_t pid = 0;
-    const std::string viewer = StartOn(folder, "bar.bmp", log, pid);
+    const std::string viewer = StartWithGroupOpen(folder, "bar.bmp", "o Return", "ROTATE", log, pid);
     ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-    ASSERT_TRUE(OpenFromAdjustMenu(viewer, "o Return", "ROTATE")) << events_.Since() << ReadFile(log);
     const wxImage page = SettledShot(viewer);
     KeepForReader(page, "viewer-rotate-page.png");
     Output("xdotool mousemove --window " + viewer + " " + std::to_string(kFineAngle.x) + " " + std::to_string(kFineAngle.y) +
@@ -322,9 +310,8 @@ TEST_F(ViewerAdjustProgramTest, RedEyeFromTheAdjustMenuMendsTheClickedPupilInThe
     const wxRect leftPupil(73, 63, 15, 15), rightPupil(153, 63, 15, 15);
     const fs::path log = root_ / "redeye.log";
     pid_t pid = 0;
-    const std::string viewer = StartOn(folder, "face.bmp", log, pid);
+    const std::string viewer = StartWithGroupOpen(folder, "face.bmp", "e e Return", "REDEYE", log, pid);
     ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-    ASSERT_TRUE(OpenFromAdjustMenu(viewer, "e e Return", "REDEYE")) << events_.Since() << ReadFile(log);
     // The picture on the canvas, zoomed to fit: its left pupil the middle of the shot's red
     // pixels left of the middle of them all.
     wxImage before;
@@ -388,14 +375,10 @@ TEST_F(ViewerAdjustProgramTest, TheBordersGroupsSecondTabIsTheVignetteThatOKAppl
     fs::copy_file(folder / "grey.bmp", original, fs::copy_options::overwrite_existing);
     const fs::path log = root_ / "vignette.log";
     pid_t pid = 0;
-    const std::string viewer = StartOn(folder, "grey.bmp", log, pid);
-    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-    events_.Mark();
     // Borders… is the one before Add Text…, the last entry.
-    Output("xdotool key End Up Return");
-    const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"BORDERS\""});
-    ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+    std::string opened;
+    const std::string viewer = StartWithGroupOpen(folder, "grey.bmp", "End Up Return", "BORDERS", log, pid, &opened);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
     EXPECT_NE(opened.find("\"pages\":2"), std::string::npos) << opened;
     const wxImage border = SettledShot(viewer);
     ClickAt(viewer, kVignetteTab);

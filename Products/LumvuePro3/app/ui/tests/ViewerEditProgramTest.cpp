@@ -1100,10 +1100,7 @@ TEST_F(ViewerEditProgramTest, TheRepairBrushHealsSpotsFromTheMenuAndTheEditModeP
         };
 
         // Image › Adjust › Repair Brush...: the drawing-tool group with its page.
-        ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-        events_.Mark();
-        Output("xdotool key p");
-        const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"HEALING_BRUSH\""});
+        const std::string opened = OpenFromAdjustMenu(viewer, "p", "HEALING_BRUSH");
         ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
         EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
         const wxImage page = SettledShot(viewer);
@@ -1253,10 +1250,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOpensTheColourGroupOnOnePage) {
             pid_t pid = 0;
             const std::string viewer = StartOnRedPicture(folder, scheme, log, pid);
             ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-            ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-            events_.Mark();
-            Output(std::string("xdotool key ") + key);
-            const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"COLOR\""});
+            const std::string opened = OpenFromAdjustMenu(viewer, key, "COLOR");
             ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
             EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
             if (std::string_view(name) == "hsl") {
@@ -1289,11 +1283,8 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
     pid_t pid = 0;
     const std::string viewer = StartOnRedPicture(folder, 0, log, pid);
     ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-    events_.Mark();
     // Borders… is the one before Add Text…, the last entry.
-    Output("xdotool key End Up Return");
-    const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"BORDERS\""});
+    const std::string opened = OpenFromAdjustMenu(viewer, "End Up Return", "BORDERS");
     ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
     EXPECT_EQ(opened.find("\"pages\":0"), std::string::npos) << opened;
     KeepForReader(SettledShot(viewer), "viewer-border-page.png");
@@ -1350,18 +1341,9 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
         const fs::path original = root_ / ("original-" + file);
         fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
         const fs::path log = root_ / (std::string("saved-") + command.name + ".log");
-        events_.Mark();
-        const pid_t pid = Start({file}, log, folder);
-        std::string title = file;
-        title.insert(title.find('.'), "\\");
-        const std::string viewer = FindWindow(pid, "^" + title + " - Lumvue Pro$");
-        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-        ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
-        ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-        events_.Mark();
-        Output(std::string("xdotool key ") + command.key);
-        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"" + std::string(command.group) + "\""}).empty())
-            << events_.Since() << ReadFile(log);
+        pid_t pid = 0;
+        const std::string viewer = StartWithGroupOpen(folder, file, command.key, command.group, log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
         KeepForReader(SettledShot(viewer), std::string("viewer-") + command.name + "-page.png");
         ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
         // The edit is applied; the copy is saved beside the picture.
@@ -1393,17 +1375,10 @@ TEST_F(ViewerEditProgramTest, LocalContrastFromTheAdjustMenuChangesTheSavedPixel
     const fs::path original = root_ / ("original-" + file);
     fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
     const fs::path log = root_ / "saved-local-contrast.log";
-    events_.Mark();
-    const pid_t pid = Start({file}, log, folder);
-    const std::string viewer = FindWindow(pid, "^contrast\\.bmp - Lumvue Pro$");
-    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
-    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-    events_.Mark();
     // Local Contrast… is two above the last entry (Borders…, Add Text…).
-    Output("xdotool key End Up Up Return");
-    const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"LCE\""});
-    ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+    pid_t pid = 0;
+    const std::string viewer = StartWithGroupOpen(folder, file, "End Up Up Return", "LCE", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
     const wxImage page = SettledShot(viewer);
     KeepForReader(page, "viewer-local-contrast-page.png");
     // The automatic values change the preview.
@@ -1434,10 +1409,7 @@ TEST_F(ViewerEditProgramTest, DiscardingAnAdjustmentShowsThePictureAsItWas) {
     ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"squares.bmp\""}).empty()) << events_.Since();
     const wxImage before = SettledShot(viewer);
     const wxRect picture = wxRect(wxPoint(0, 0), before.GetSize()).Deflate(before.GetWidth() / 4, before.GetHeight() / 4);
-    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-    events_.Mark();
-    Output("xdotool key b");
-    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"SHARPNESS\""}).empty()) << events_.Since();
+    ASSERT_FALSE(OpenFromAdjustMenu(viewer, "b", "SHARPNESS").empty()) << events_.Since();
     ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
     const std::string query = FindWindow(pid, "^Unsaved changes$");
     ASSERT_FALSE(query.empty()) << events_.Since() << ReadFile(log);
@@ -1521,10 +1493,7 @@ TEST_F(ViewerEditProgramTest, CropAndResizeFromTheAdjustMenuChangeTheSavedSize) 
 
 void ViewerEditProgramTest::ResizeHalf(pid_t pid, const std::string& viewer, const fs::path& resized, const fs::path& log) {
     const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
-    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-    events_.Mark();
-    Output("xdotool key r");
-    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"RESIZE\""}).empty()) << events_.Since() << ReadFile(log);
+    ASSERT_FALSE(OpenFromAdjustMenu(viewer, "r", "RESIZE").empty()) << events_.Since() << ReadFile(log);
     const wxImage resize = SettledShot(viewer);
     KeepForReader(resize, "viewer-resize-page.png");
     ClickAt(viewer, kResizePercent);
@@ -1649,16 +1618,9 @@ TEST_F(ViewerEditProgramTest, TheUserDefinedConvolutionChangesTheSavedPixels) {
     const fs::path original = root_ / ("original-" + file);
     fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
     const fs::path log = root_ / "saved-kernel.log";
-    events_.Mark();
-    const pid_t pid = Start({file}, log, folder);
-    const std::string viewer = FindWindow(pid, "^kernel\\.bmp - Lumvue Pro$");
-    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
-    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-    events_.Mark();
-    Output("xdotool key d");
-    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"USER_DEFINED\""}).empty())
-        << events_.Since() << ReadFile(log);
+    pid_t pid = 0;
+    const std::string viewer = StartWithGroupOpen(folder, file, "d", "USER_DEFINED", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
     const std::string placed = events_.WaitFor("convolution page placed", {});
     ASSERT_FALSE(placed.empty()) << events_.Since();
     const auto typeAt = [&](wxPoint at, const char* text) {
@@ -1697,16 +1659,9 @@ TEST_F(ViewerEditProgramTest, TheEffectsBrowserAppliesNegativeAtOnce) {
     const fs::path original = root_ / ("original-" + file);
     fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
     const fs::path log = root_ / "saved-effects.log";
-    events_.Mark();
-    const pid_t pid = Start({file}, log, folder);
-    const std::string viewer = FindWindow(pid, "^effects\\.bmp - Lumvue Pro$");
-    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
-    ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-    events_.Mark();
-    Output("xdotool key f");
-    ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty())
-        << events_.Since() << ReadFile(log);
+    pid_t pid = 0;
+    const std::string viewer = StartWithGroupOpen(folder, file, "f", "EFFECTS", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
     const std::string placed = events_.WaitFor("effects browser placed", {});
     ASSERT_FALSE(placed.empty()) << events_.Since();
     KeepForReader(SettledShot(viewer), "viewer-effects-browser.png");
@@ -1748,16 +1703,9 @@ TEST_F(ViewerEditProgramTest, TheEffectsBrowserOpensTheWindPageAndOKStreaksThePi
         const std::string suffix = scheme == 0 ? "" : "-dark";
         StoreColorScheme(kAppKey, DWORD(scheme));
         const fs::path log = root_ / ("wind" + suffix + ".log");
-        events_.Mark();
-        const pid_t pid = Start({file}, log, folder);
-        const std::string viewer = FindWindow(pid, "^edges\\.png - Lumvue Pro$");
-        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-        ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) << events_.Since();
-        ASSERT_FALSE(OpenAdjustMenu(viewer).empty()) << events_.Since();
-        events_.Mark();
-        Output("xdotool key f");
-        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty())
-            << events_.Since() << ReadFile(log);
+        pid_t pid = 0;
+        const std::string viewer = StartWithGroupOpen(folder, file, "f", "EFFECTS", log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
         const std::string placed = events_.WaitFor("effects browser placed", {});
         ASSERT_FALSE(placed.empty()) << events_.Since();
         const wxImage browser = SettledShot(viewer);

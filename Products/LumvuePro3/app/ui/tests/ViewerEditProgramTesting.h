@@ -127,15 +127,32 @@ protected:
         return !events_.WaitFor("menu closed", {"\"title\":\"" + name + "\""}).empty();
     }
 
+    // The test's pictures folder with `file` in it, made by ImageMagick's convert from `made`:
+    // its arguments, which the output file follows directly (they end in a blank or in a format
+    // prefix such as "BMP3:").
+    fs::path MakeTestPicture(const std::string& file, const std::string& made) {
+        const fs::path folder = root_ / "pictures";
+        fs::create_directories(folder);
+        Output("convert " + made + "'" + (folder / file).string() + "'");
+        return folder;
+    }
+
+    // The program started on `file` of `folder` (made by the test): its viewer window once the
+    // picture has painted; empty when it did not.
+    std::string StartOn(const fs::path& folder, const std::string& file, const fs::path& log, pid_t& pid) {
+        events_.Mark();
+        pid = Start({file}, log, folder);
+        std::string title = file;
+        title.insert(title.find('.'), "\\");
+        const std::string viewer = FindWindow(pid, "^" + title + " - Lumvue Pro$");
+        if (viewer.empty() || events_.WaitFor("image painted", {"\"item\":\"" + file + "\""}).empty()) return {};
+        return viewer;
+    }
     // The program started on red.jpg of `folder` in colour scheme `scheme`: its viewer window once
     // the picture has painted; empty when it did not.
     std::string StartOnRedPicture(const fs::path& folder, int scheme, const fs::path& log, pid_t& pid) {
         StoreColorScheme(kAppKey, DWORD(scheme));
-        events_.Mark();
-        pid = Start({"red.jpg"}, log, folder);
-        const std::string viewer = FindWindow(pid, "^red\\.jpg - Lumvue Pro$");
-        if (viewer.empty() || events_.WaitFor("image painted", {"\"item\":\"red.jpg\""}).empty()) return {};
-        return viewer;
+        return StartOn(folder, "red.jpg", log, pid);
     }
 
     // Image › Adjust of `window`, opened with the keys: the submenu's event, empty when it did not
@@ -146,6 +163,28 @@ protected:
         events_.Mark();
         Output("xdotool key j");
         return events_.WaitFor("submenu opened");
+    }
+
+    // Image › Adjust, then `keys`: the edit manager's "filter group opened" event of `group`, empty
+    // when the group did not open. (A letter that marks more than one entry only moves to the next
+    // of them; Return takes it.)
+    std::string OpenFromAdjustMenu(const std::string& viewer, const std::string& keys, const std::string& group) {
+        if (OpenAdjustMenu(viewer).empty()) return {};
+        events_.Mark();
+        Output("xdotool key " + keys);
+        return events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""});
+    }
+
+    // The program started on `file` of `folder` (a picture the test made) with Image › Adjust ›
+    // `keys` opening `group` on it: the viewer window, empty when it or the group did not come;
+    // the group's opened event in `opened`.
+    std::string StartWithGroupOpen(const fs::path& folder, const std::string& file, const std::string& keys,
+                                   const std::string& group, const fs::path& log, pid_t& pid, std::string* opened = nullptr) {
+        const std::string viewer = StartOn(folder, file, log, pid);
+        if (viewer.empty()) return {};
+        const std::string event = OpenFromAdjustMenu(viewer, keys, group);
+        if (opened) *opened = event;
+        return event.empty() ? std::string() : viewer;
     }
 
     // Whether the edit-mode menu bar's Edit › Undo is enabled, as the menu shows it (closed
@@ -238,14 +277,6 @@ protected:
         std::string keys = "xdotool" + at(from) + " sleep 0.2 mousedown 1 sleep 0.1";
         for (int i = 1; i <= steps; ++i) keys += at(from + (to - from) * i / steps) + " sleep 0.1";
         Output(keys + " mouseup 1");
-    }
-    // Image › Adjust of `viewer`, then `keys`: true once the group `group` opened. (A letter that
-    // marks more than one entry only moves to the next of them; Return takes it.)
-    bool OpenFromAdjustMenu(const std::string& viewer, const std::string& keys, const std::string& group) {
-        if (OpenAdjustMenu(viewer).empty()) return false;
-        events_.Mark();
-        Output("xdotool key " + keys);
-        return !events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""}).empty();
     }
     // Image › Adjust › Red-eye… of `viewer`: true once the group opened.
     bool OpenRedEyeTool(const std::string& viewer) {

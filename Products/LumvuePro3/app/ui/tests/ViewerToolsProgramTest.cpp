@@ -313,7 +313,7 @@ TEST_F(ViewerToolsProgramTest, ALineDrawnAlongATiltedBarStraightensThePicture) {
     const std::string viewer = FindWindow(pid, "^tilted\\.png - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"tilted.png\""}).empty()) << events_.Since();
-    ASSERT_TRUE(OpenFromAdjustMenu(viewer, "o Return", "ROTATE")) << events_.Since() << ReadFile(log);
+    ASSERT_FALSE(OpenFromAdjustMenu(viewer, "o Return", "ROTATE").empty()) << events_.Since() << ReadFile(log);
     const wxImage page = SettledShot(viewer);
     KeepForReader(page, "viewer-straighten-page.png");
     ClickAt(viewer, kStraightenHorizontal);

@@ -10,11 +10,13 @@
 #include "Edit/PagePresets.h"
 #include "Edit/PreviewStep.h"
 #include "EditEngines/MaskBlur.h"
+#include "Foundation/TestEvents.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/GeometryOps.h"
 #include "ImageOps/OperationNames.h"
 #include "Viewer/HostCallbacks.h"
 #include "Win/MulDiv.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -563,6 +565,24 @@ int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality
                         requested.right, requested.bottom, double(num) / den, sameSize && !visible ? 1 : 0,
                         reduced ? 1 : 0);
     }
+    // What the run was, for a test watching the started program: which view, the settings it
+    // showed, whether it ran on the reduced copy and on the visible part only (the area in the
+    // source's pixels), the adaptive step, the pass and whether the last render served it.
+    if (test_events::Enabled())
+        test_events::Event("filter preview")
+            .Add("view", view == m_barView ? "bar" : "main")
+            .Add("settings", win::WideToUtf8(SettingsText()))
+            .Add("reduced", reduced)
+            .Add("visible", visible)
+            .Add("step", factor)
+            .Add("sourceWidth", wholeSource->GetWidth())
+            .Add("sourceHeight", wholeSource->GetHeight())
+            .Add("left", int(requested.left))
+            .Add("top", int(requested.top))
+            .Add("right", int(requested.right))
+            .Add("bottom", int(requested.bottom))
+            .Add("highQuality", highQuality != 0)
+            .Add("cached", fromCache);
     // Where the result lands: its first column and row, and its pixels for each image pixel.
     const int fullWidth = requested.left == 0 ? 1 : 0, fullHeight = requested.top == 0 ? 1 : 0;
     const int shownNum = reduced ? num : 1, shownDen = reduced ? den * factor : 1;

@@ -9,6 +9,7 @@
 
 #include "ControlsUI/ResourceImages.h"
 #include "ControlsUI/WheelRouting.h"
+#include "CanvasOutline.h"
 #include "Edit/FilterGrid.h"
 #include "EditManager/EditMgr.h"
 #include "EditUI/EditViewTool.h"
@@ -192,6 +193,17 @@ void CEditDIBView::Paint(wxDC& dc, const wxRect& area) {
     if (m_fit) DrawFitted(dc);
     else DrawPreview(dc, area);
     CountPaint();
+}
+
+void CEditDIBView::PaintOverPicture(const CanvasPixels& pixels) {
+    if (!m_grid || !m_grid->IsShown()) return;
+    const RECT& area = pixels.area;
+    const wxSize client = GetClientSize();
+    // The lines keep their window places: the grid counts from the client's corner, here taken
+    // to the written area's own.
+    const RECT clientRect{-area.left, -area.top, client.x - area.left, client.y - area.top};
+    m_grid->DrawGrid(reinterpret_cast<uint8_t*>(pixels.Row(area.top) + area.left), area.right - area.left,
+                     area.bottom - area.top, ptrdiff_t(pixels.stride), 4, &clientRect);
 }
 
 const CDIBPtr& CEditDIBView::DisplayPreview() {

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
@@ -461,7 +463,17 @@ int ViewerEditMode::LoadEditImage() {
     m_host.Modes().developImageArrived = document && !m_host.Modes().pageModified &&
                                   m_host.Documents().IsSameSize(document, image->GetWidth(), image->GetHeight());
     m_editor->SetWorkingImage(m_host.ImageCommands().QuickEdits().GetCount() ? m_host.ImageCommands().QuickEdits().Current() : image);
+    if (m_openWithPicture) std::exchange(m_openWithPicture, nullptr)();
     return 1;
+}
+
+void ViewerEditMode::OpenWithThePicture(std::function<void()> open) {
+    m_openWithPicture = nullptr;
+    if (!m_host.Modes().editMode) return;
+    if (CurrentDisplayImage().IsNull())
+        m_openWithPicture = std::move(open);
+    else
+        open();
 }
 
 void ViewerEditMode::OnEditItemShown() {
@@ -552,6 +564,9 @@ int ViewerEditMode::LeaveEditMode() {
             break;
         default:
             if (m_editFromFullScreen) m_host.Chrome().SetFullScreen(true, true);
+            // The keys had been in the edit panel, now hidden: the picture takes them again, or
+            // the frame's menus and keys would wait for a click on it.
+            if (m_host.ImageWindow()) m_host.ImageWindow()->SetFocus();
             break;
     }
     m_editFromFullScreen = false;
@@ -559,6 +574,7 @@ int ViewerEditMode::LeaveEditMode() {
 }
 
 void ViewerEditMode::TearDownEditMode() {
+    m_openWithPicture = nullptr;
     if (m_editor) m_editor->ClearImages();
     if (!m_editPanel) return;
     SaveChromeState(m_host.KeyPath(), kEditModeChrome,

@@ -637,8 +637,11 @@ void ViewerImageGroup::OnFilterGroupCommand(int command) {
     m_host.Modes().oneShot = true;
     m_host.EnterEditMode();
     if (!m_host.Modes().editMode) return;
-    m_host.EditManager()->SetDisplayFlags(FilterGroupFirstDisplayFlag(command), 1);
-    m_host.EditManager()->OpenFilterGroup(found->group, found->page, found->flag, 0);
+    m_host.EditMode().OpenWithThePicture([this, found, command] {
+        if (!m_host.EditManager()) return;
+        m_host.EditManager()->SetDisplayFlags(FilterGroupFirstDisplayFlag(command), 1);
+        m_host.EditManager()->OpenFilterGroup(found->group, found->page, found->flag, 0);
+    });
 }
 
 void ViewerImageGroup::OnEditToolCommand(int command) {
@@ -649,6 +652,9 @@ void ViewerImageGroup::OnEditToolCommand(int command) {
     // The exposure page follows the format of the picture the editor took.
     const std::optional<EditToolCommand> tool = FindEditToolCommand(command, ShownPixelFormat());
     if (!tool) return;
-    if (tool->setDisplayFlags) m_host.EditManager()->SetDisplayFlags(1, 1);
-    m_host.EditManager()->OpenFilterGroup(tool->group, tool->page, 0, 0);
+    m_host.EditMode().OpenWithThePicture([this, tool = *tool] {
+        if (!m_host.EditManager()) return;
+        if (tool.setDisplayFlags) m_host.EditManager()->SetDisplayFlags(1, 1);
+        m_host.EditManager()->OpenFilterGroup(tool.group, tool.page, 0, 0);
+    });
 }

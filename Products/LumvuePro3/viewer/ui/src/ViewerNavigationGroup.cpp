@@ -427,6 +427,8 @@ void ViewerNavigationGroup::OnNextImageReady(wxThreadEvent& event) {
     if (!m_host.Documents().OnWorkerFinished(run)) return;  // a report of an earlier run
     if (display) {
         if (m_host.ImageWindow()) m_host.ImageWindow()->Refresh();
+        // Edit mode decodes a picture shown reduced again at its full size: the editor takes it.
+        if (m_host.Modes().editMode && !m_host.Modes().developMode) m_host.LoadEditImage();
         return;
     }
     m_host.Advance().OnNextImageReady(event.GetInt() != 0);

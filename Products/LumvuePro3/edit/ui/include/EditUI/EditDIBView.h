@@ -127,6 +127,8 @@ public:
     void OnHScroll(int action, int thumb) override;
     void OnVScroll(int action, int thumb) override;
     void Paint(wxDC& dc, const wxRect& area) override;
+    // The guide grid over the plain picture, as over a preview.
+    void PaintOverPicture(const CanvasPixels& pixels) override;
 
     // Whether the zoomed image exceeds the window (also the router's question).
     bool IsScrollable() override { return CLayerView::IsScrollable() != 0; }

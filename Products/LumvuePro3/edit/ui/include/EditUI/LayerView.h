@@ -220,6 +220,8 @@ protected:
     // drag's start point moves by it), and a change of the selection tool (the running gesture
     // ends). A subclass that overrides one of the last three calls this class's own.
     virtual void DrawSelectionOverlay(wxDC& dc) {}
+    // What a view draws into the painted pixels over its plain picture (a filter's guide grid).
+    virtual void PaintOverPicture(const CanvasPixels& pixels) {}
     virtual void OnOutlineTimer();
     virtual void OnViewScrolled(int dx, int dy);
     virtual void ResetSelectionTool();

@@ -4,6 +4,7 @@
 // the frame's (ViewerModeState), which every group reads; this class changes them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,10 @@ public:
     CImagePtr ItemPicture() const;
     // Edit or develop mode shows another item: the editor gets it, develop mode asks its decode.
     void OnEditItemShown();
+    // `open` (a group or tool asked for from a menu) once the editor has its picture: at once when
+    // it has, else when the picture arrives. A picture decoded for the screen is decoded again at
+    // its full size on entering edit mode, and a command given meanwhile would find no picture.
+    void OpenWithThePicture(std::function<void()> open);
     // A result of the background decoder while develop mode runs.
     void OnDevelopDecoderEvent(CViewerHelperEvent& event);
 
@@ -107,6 +112,7 @@ private:
     CHistogramBar* m_histogram = nullptr;
     CViewTabManager* m_tabs = nullptr;  // made with the edit windows when the own editor runs
     bool m_canvasShown = false;
+    std::function<void()> m_openWithPicture;  // waits for the picture (OpenWithThePicture)
     wxString m_viewPerspective;  // view mode's layout while edit mode runs
     bool m_editFromFullScreen = false;
     DevelopRequest m_lastDevelopRequest;

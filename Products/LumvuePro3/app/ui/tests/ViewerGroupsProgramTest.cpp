@@ -1,0 +1,273 @@
+// The viewer's filter groups in the started program, opened from Image › Adjust as a person opens
+// them: the preview follows the sharpen slider while it is still held; a group asked for on a
+// picture the viewer shows reduced opens once the picture is whole; a preset saved with the
+// page's strip comes back from its list and is in the hive; the rotate page's alignment grid
+// shows over the picture and follows its box. The test event log's "filter preview" lines say
+// what each preview ran on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+#include "ViewerEditProgramTesting.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace viewer_edit_testing;
+
+namespace {
+
+// The simple sharpen page's slider: its thumb at 0, and its track's right end (strength 100); the
+// preset strip's list and its save button above it.
+const wxPoint kSharpenThumb(111, 157), kSharpenTrackRight(200, 157), kPresetList(90, 96), kPresetSave(197, 96);
+const wxRect kPresetStrip(12, 86, 150, 20);
+// Grey squares of 15 pixels with hard edges, which the sharpen page's preview visibly changes: the
+// picture fits the canvas at 1:1.
+const std::string kSquares = "-size 600x400 pattern:checkerboard -level 25%,75% -type TrueColor BMP3:";
+// The rotate page's "Show the alignment grid" box.
+const wxPoint kRotateGridBox(38, 278);
+// The third entry of the strip's list while it is open below the strip.
+const wxPoint kPresetListLast(90, 153);
+
+// The number after `"name":` in an event line (or in a settings text quoted inside it), -1 when
+// there is none.
+int NumberAfter(const std::string& line, const std::string& name) {
+    const size_t at = line.find(name);
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + name.size());
+}
+
+// The sharpen strength a "filter preview" line's settings text holds.
+int StrengthOf(const std::string& preview) { return NumberAfter(preview, "<int id=\\\"Strength\\\">"); }
+
+// The stored text of the filter page preset `name`, from whichever set under the presets key
+// holds it, as the registry's own reader finds it in the program's hive; nothing when none does.
+std::optional<std::string> StoredPreset(const wchar_t* name) {
+    registry::CloseHives();
+    std::optional<std::string> found;
+    HKEY presets = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\Corvelle\\Presets", 0, KEY_READ, &presets) == ERROR_SUCCESS) {
+        wchar_t set[1100];
+        for (DWORD index = 0, size = 1100; !found && RegEnumKeyExW(presets, index, set, &size, nullptr, nullptr, nullptr,
+                                                                    nullptr) == ERROR_SUCCESS;
+             ++index, size = 1100) {
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(presets, set, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+            DWORD type = 0, bytes = 0;
+            if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
+                std::string data(bytes, '\0');
+                RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &bytes);
+                found = data.substr(0, data.find('\0'));
+            }
+            RegCloseKey(key);
+        }
+        RegCloseKey(presets);
+    }
+    registry::CloseHives();
+    return found;
+}
+
+class ViewerGroupsProgramTest : public ViewerEditProgramTest {
+protected:
+    // StartWithGroupOpen in colour scheme `scheme`, the program's output to `log`.
+    std::string StartInScheme(int scheme, const fs::path& folder, const std::string& file, const std::string& keys,
+                              const std::string& group, const fs::path& log, pid_t& pid) {
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        return StartWithGroupOpen(folder, file, keys, group, log, pid);
+    }
+    // The "filter preview" lines since the last mark.
+    std::vector<std::string> PreviewsSinceMark() const {
+        std::vector<std::string> previews;
+        const std::string since = events_.Since();
+        for (size_t start = 0, end; start < since.size(); start = end + 1) {
+            end = since.find('\n', start);
+            if (end == std::string::npos) end = since.size();
+            const std::string line = since.substr(start, end - start);
+            if (line.find("\"event\":\"filter preview\"") != std::string::npos) previews.push_back(line);
+        }
+        return previews;
+    }
+};
+
+}  // namespace
+
+// Image › Adjust › Sharpen… on a picture of soft squares: with the slider's thumb held and moved,
+// the picture beside the page changes before the button comes up, and each preview the manager
+// ran meanwhile carries the strength the slider had then; the last one the strength it was let go
+// at. In the light and the dark scheme.
+TEST_F(ViewerGroupsProgramTest, TheSharpenPreviewFollowsTheSliderBeforeItIsReleased) {
+    const fs::path folder = MakeTestPicture("squares.bmp", kSquares);
+    for (const int scheme : {0, 2}) {
+        const std::string suffix = scheme ? "-dark" : "-light";
+        SCOPED_TRACE(suffix);
+        const fs::path log = root_ / ("sharpen-slider" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartInScheme(scheme, folder, "squares.bmp", "s", "SHARPNESS", log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        // The page's first preview, at strength 0, shows the picture as it is.
+        ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">0<"}).empty()) << events_.Since();
+        const wxImage before = SettledShot(viewer);
+        KeepForReader(before, "viewer-sharpen-slider" + suffix + ".png");
+
+        events_.Mark();
+        const auto at = [&](wxPoint p) {
+            return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+        };
+        Output("xdotool" + at(kSharpenThumb) + " mousedown 1 sleep 0.1" +
+               at(kSharpenThumb + (kSharpenTrackRight - kSharpenThumb) / 2) + " sleep 0.1" + at(kSharpenTrackRight));
+        const bool followed =
+            WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, before, kCanvasArea) > 300; });
+        const wxImage held = SettledShot(viewer);
+        const std::vector<std::string> whileHeld = PreviewsSinceMark();
+        Output("xdotool mouseup 1");
+        KeepForReader(held, "viewer-sharpen-held" + suffix + ".png");
+        EXPECT_TRUE(followed) << "the picture changes while the slider is held\n" << events_.Since();
+        ASSERT_FALSE(whileHeld.empty()) << events_.Since();
+        int last = 0;
+        for (const std::string& preview : whileHeld) {
+            EXPECT_GT(StrengthOf(preview), last) << preview;
+            last = StrengthOf(preview);
+            // The main view, on the picture itself: it fits the canvas, so nothing is reduced.
+            EXPECT_NE(preview.find("\"view\":\"main\""), std::string::npos) << preview;
+            EXPECT_NE(preview.find("\"reduced\":false"), std::string::npos) << preview;
+            EXPECT_EQ(NumberAfter(preview, "\"sourceWidth\":"), 600) << preview;
+        }
+        // Let go, the last preview holds the strength the page shows: no later one is needed.
+        const wxImage released = SettledShot(viewer);
+        EXPECT_EQ(StrengthOf(PreviewsSinceMark().back()), last) << events_.Since();
+        EXPECT_LT(DifferingIn(released, held, kCanvasArea), 50) << "the released picture is the one shown while held";
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
+// A picture larger than the canvas is shown decoded for the screen, and edit mode decodes it again
+// at its full size. Image › Adjust › Sharpen… given meanwhile opens its group once that decode has
+// arrived, and the group's first preview runs on the whole picture, not on the screen's copy.
+TEST_F(ViewerGroupsProgramTest, AGroupAskedForOnAPictureShownReducedOpensOnceItIsWhole) {
+    const fs::path folder = MakeTestPicture("large.bmp", "-size 600x400 pattern:checkerboard -scale 400% -type TrueColor BMP3:");
+    const fs::path log = root_ / "large-sharpen.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOn(folder, "large.bmp", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    // The viewer painted a copy reduced for its window.
+    const std::string painted = events_.WaitFor("image painted", {"\"item\":\"large.bmp\""});
+    EXPECT_LT(NumberAfter(painted, "\"width\":"), 2400) << painted;
+    ASSERT_FALSE(OpenFromAdjustMenu(viewer, "s", "SHARPNESS").empty()) << events_.Since() << ReadFile(log);
+    const std::string preview = events_.WaitFor("filter preview");
+    ASSERT_FALSE(preview.empty()) << events_.Since();
+    EXPECT_EQ(NumberAfter(preview, "\"sourceWidth\":"), 2400) << preview;
+    EXPECT_EQ(NumberAfter(preview, "\"sourceHeight\":"), 1600) << preview;
+    KeepForReader(SettledShot(viewer), "viewer-sharpen-large.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The preset strip of the sharpen page: the slider taken to 100 and saved as "Crisp" with the
+// strip's save button, the group cancelled with Escape and opened again at strength 0, "Crisp"
+// chosen from the strip's list brings the slider's 100 back (the preview runs at it); the hive
+// holds the preset's text.
+TEST_F(ViewerGroupsProgramTest, APresetSavedOnTheSharpenPageComesBackFromTheStripsList) {
+    const fs::path folder = MakeTestPicture("squares.bmp", kSquares);
+    const fs::path log = root_ / "sharpen-preset.log";
+    pid_t pid = 0;
+    const std::string viewer = StartWithGroupOpen(folder, "squares.bmp", "s", "SHARPNESS", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">0<"}).empty()) << events_.Since();
+    const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    events_.Mark();
+    Output("xdotool" + at(kSharpenThumb) + " mousedown 1 sleep 0.1" + at(kSharpenTrackRight) + " sleep 0.1 mouseup 1");
+    ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">100<"}).empty()) << events_.Since();
+
+    ClickAt(viewer, kPresetSave);
+    const std::string naming = FindWindow(pid, "^Save Preset$");
+    ASSERT_FALSE(naming.empty()) << ReadFile(log);
+    Output("xdotool windowfocus --sync " + naming + " type Crisp");
+    KeepForReader(SettledShot(naming), "viewer-preset-name.png");
+    const wxImage beforeSave = Shot(viewer);
+    Output("xdotool windowfocus --sync " + naming + " key Return");
+    // The strip shows the new name in its list.
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, beforeSave, kPresetStrip) > 20; }))
+        << ReadFile(log);
+    KeepForReader(SettledShot(viewer), "viewer-preset-saved.png");
+
+    // Escape cancels the group, whose page stores its set as it goes; opened again, the page
+    // starts at 0.
+    // The one-shot edit ends with its group: the viewer's panes are fed again in view mode.
+    events_.Mark();
+    Output("xdotool windowfocus --sync " + viewer + " key Escape");
+    ASSERT_FALSE(events_.WaitFor("properties shown").empty()) << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-preset-cancelled.png");
+    // Back in view mode, the keys open the frame's menus again at once.
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return StoredPreset(L"Crisp").has_value(); }, 10s, 200ms)) << ReadFile(log);
+    EXPECT_NE(StoredPreset(L"Crisp")->find("<int id=\"Strength\">100</int>"), std::string::npos) << *StoredPreset(L"Crisp");
+    ASSERT_FALSE(OpenFromAdjustMenu(viewer, "s", "SHARPNESS").empty()) << events_.Since() << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">0<"}).empty()) << events_.Since();
+    const wxImage reopened = SettledShot(viewer);
+    events_.Mark();
+    ClickAt(viewer, kPresetList);
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, reopened, wxRect(0, 0, 300, 300)) > 200; }))
+        << "the list opens";
+    KeepForReader(SettledShot(viewer), "viewer-preset-list.png");
+    // Past the two built-in presets, the saved one is the list's last entry.
+    ClickAt(viewer, kPresetListLast);
+    EXPECT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">100<"}).empty()) << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-preset-chosen.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The columns of `area` where the rotate page's grid darkens a white picture from `row` down
+// over four rows: its vertical dark lines, which blend black at half strength over white (a
+// horizontal line is one row deep).
+std::vector<int> GridColumns(const wxImage& shot, const wxRect& area, int row) {
+    const auto dark = [&](int x, int y) { return shot.GetRed(x, y) > 100 && shot.GetRed(x, y) < 160; };
+    std::vector<int> columns;
+    for (int x = area.x; x < area.GetRight(); ++x)
+        if (dark(x, row) && dark(x, row + 3)) columns.push_back(x);
+    return columns;
+}
+
+// Image › Adjust › Rotate… on a white picture shows the page's alignment grid over it: dark lines
+// every 50 pixels across the picture. The page's "Show the alignment grid" box, cleared, takes
+// them away, and the page remembers it: opened again (in the dark scheme) it starts without the
+// grid, and the box ticked brings it back.
+TEST_F(ViewerGroupsProgramTest, TheRotatePagesAlignmentGridShowsOverThePicture) {
+    const fs::path folder = MakeTestPicture("white.bmp", "-size 600x400 xc:white -type TrueColor BMP3:");
+    // Inside the picture, which the canvas shows at 1:1 from (364, 86); a row between the
+    // grid's horizontal lines.
+    const wxRect picture(370, 92, 588, 388);
+    const int row = picture.y + 20;
+    const auto expectGrid = [&](const wxImage& shot) {
+        const std::vector<int> columns = GridColumns(shot, picture, row);
+        ASSERT_GE(columns.size(), 10u) << "the grid's dark lines";
+        for (size_t i = 1; i < columns.size(); ++i) EXPECT_EQ(columns[i] - columns[i - 1], 50) << i;
+    };
+    for (const int scheme : {0, 2}) {
+        const bool first = scheme == 0;
+        const std::string suffix = first ? "-light.png" : "-dark.png";
+        SCOPED_TRACE(suffix);
+        const fs::path log = root_ / ("rotate-grid" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartInScheme(scheme, folder, "white.bmp", "o Return", "ROTATE", log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        const wxImage opened = SettledShot(viewer);
+        KeepForReader(opened, "viewer-rotate-opened" + suffix);
+        if (first)
+            expectGrid(opened);
+        else
+            EXPECT_TRUE(GridColumns(opened, picture, row).empty()) << "the cleared box is remembered";
+        ClickAt(viewer, kRotateGridBox);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return GridColumns(shot, picture, row).empty() == first; }))
+            << "the grid follows its box";
+        const wxImage toggled = SettledShot(viewer);
+        KeepForReader(toggled, "viewer-rotate-toggled" + suffix);
+        if (!first) expectGrid(toggled);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
