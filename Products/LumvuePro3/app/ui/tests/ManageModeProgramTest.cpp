@@ -72,7 +72,7 @@ protected:
     // The window of the browser once its first picture's thumbnail shows.
     std::string StartWithThumbnails() {
         pid_ = Start({}, log_);
-        const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid_);
         if (frame.empty()) return {};
         if (WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s)) return frame;
         KeepShot(frame, "no-thumbnails.png");
@@ -181,7 +181,7 @@ protected:
 // it maps, as a window manager gives it, and never again; the test event log tells the selection.
 TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
     pid_ = Start({}, log_);
-    const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid_);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     Output("timeout 5 xdotool windowfocus --sync " + frame);
     ASSERT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s));
@@ -322,7 +322,7 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
     // the rating given and the copied picture from the same catalog.
     events_.Mark();
     pid_ = Start({}, log_);
-    const std::string again = FindWindow(pid_, "^Lumvue Pro$");
+    const std::string again = FindFrame(pid_);
     ASSERT_FALSE(again.empty()) << ReadFile(log_);
     EXPECT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + (pictures / "Trip").string() + "\""}).empty())
         << events_.Since();
