@@ -426,6 +426,31 @@ TEST_F(ViewerEndToEndProgramTest, TheTitleNamesTheListedFolder) {
     }
 }
 
+// A first start shows the frame maximised; un-maximised as a window manager's button does it, the
+// frame comes back at its normal size, not at the smallest it allows.
+TEST_F(ViewerEndToEndProgramTest, AFirstMaximisedFrameUnMaximisesToItsNormalSize) {
+    if (Output("command -v openbox").empty() || Output("command -v wmctrl").empty()) GTEST_SKIP() << "openbox or wmctrl missing";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegDeleteValueW(key, L"ModeWndPos");  // no placement stored yet
+    RegCloseKey(key);
+    registry::CloseHives();
+    const std::string manager = Output("openbox >/dev/null 2>&1 & echo $!");
+    const fs::path log = root_ / "maximised.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const auto state = [&] { return Output("xprop -id " + frame + " _NET_WM_STATE"); };
+    EXPECT_TRUE(WaitFor([&] { return state().find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos; })) << state();
+    Output("wmctrl -i -r " + frame + " -b remove,maximized_vert,maximized_horz");
+    EXPECT_TRUE(WaitFor([&] { return state().find("MAXIMIZED") == std::string::npos; })) << state();
+    const auto geometry = [&] { return Output("xdotool getwindowgeometry " + frame); };
+    EXPECT_TRUE(WaitFor([&] { return geometry().find("Geometry: 1024x700") != std::string::npos; })) << geometry();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    Output("kill " + manager);
+}
+
 TEST_F(ViewerEndToEndProgramTest, TheMenusOfferWhatWorksWithASelectionAndWithout) {
     MakePictures();
     const fs::path log = root_ / "program.log";
