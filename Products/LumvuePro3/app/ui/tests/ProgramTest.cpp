@@ -1296,16 +1296,15 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
         return closed;
     };
     ASSERT_TRUE(closes(dialog));
-    // The frame says the workspace was saved in a box of its own title, which Return closes.
+    // The frame says the workspace was saved in a box of the frame's title, which Return closes.
+    const std::string title = Output("xdotool getwindowname " + frame);
     std::string box;
     for (int i = 0; i < 100 && box.empty(); ++i) {
-        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                      " --name '^Lumvue Pro$' 2>/dev/null"));
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty() && id != frame) box = id;
+        for (const std::string& id : Windows(pid))
+            if (id != frame && Output("xdotool getwindowname " + id) == title) box = id;
         if (box.empty()) std::this_thread::sleep_for(100ms);
     }
-    ASSERT_FALSE(box.empty()) << ReadFile(log);
+    ASSERT_FALSE(box.empty()) << title << ReadFile(log);
     wxImage told;
     WaitForShot(box, [&](const wxImage& shot) {
         told = shot;
