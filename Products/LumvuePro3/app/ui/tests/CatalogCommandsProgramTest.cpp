@@ -53,13 +53,15 @@ protected:
         pid = Start({}, log);
         return FindFrame(pid);
     }
-    // The visible windows of `pid` titled `title`.
+    // The visible windows of `pid` titled `title` besides its frames (a frame's title is the
+    // program's name alone until it lists a folder).
     int CountWindows(pid_t pid, const std::string& title) {
         const std::string ids = Output("timeout 2 xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
                                        " --name '" + title + "' 2>/dev/null");
         std::istringstream lines(ids);
         int count = 0;
-        for (std::string line; std::getline(lines, line);) count += !line.empty() && testing_program::WindowRole(line) != kFrameRole;
+        for (std::string line; std::getline(lines, line);)
+            count += !line.empty() && testing_program::WindowRole(line) != kFrameRole;
         return count;
     }
     // Alt and the menu's key, then the item's key, as a person chooses it.

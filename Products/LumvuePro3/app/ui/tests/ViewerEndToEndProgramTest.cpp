@@ -429,7 +429,8 @@ TEST_F(ViewerEndToEndProgramTest, TheTitleNamesTheListedFolder) {
 // A first start shows the frame maximised; un-maximised as a window manager's button does it, the
 // frame comes back at its normal size, not at the smallest it allows.
 TEST_F(ViewerEndToEndProgramTest, AFirstMaximisedFrameUnMaximisesToItsNormalSize) {
-    if (Output("command -v openbox").empty() || Output("command -v wmctrl").empty()) GTEST_SKIP() << "openbox or wmctrl missing";
+    if (Output("command -v openbox").empty() || Output("command -v wmctrl").empty())
+        GTEST_SKIP() << "openbox or wmctrl missing";
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     RegDeleteValueW(key, L"ModeWndPos");  // no placement stored yet

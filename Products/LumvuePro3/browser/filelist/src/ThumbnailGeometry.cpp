@@ -75,7 +75,8 @@ RECT ThumbTextRect(const ThumbLayoutSwitches& sw, int w, int h, int mode, const 
             return sw.thumbsText ? S : kEmpty;
         default: {
             if (!sw.thumbsText) return kEmpty;
-            if (sw.labels && sw.labelUnderPicture) return {S.left, ThumbLabelRect(sw, w, h, mode, S).bottom, S.right, S.bottom};
+            if (sw.labels && sw.labelUnderPicture)
+                return {S.left, ThumbLabelRect(sw, w, h, mode, S).bottom, S.right, S.bottom};
             const ThumbSizes z = GetThumbSizes(sw, w, h);
             const RECT F = ThumbFrameRect(sw, w, h, mode);
             return {S.left, F.bottom + z.shadow + z.margin, S.right, S.bottom};
