@@ -37,3 +37,7 @@ void KeepProgramClass(const char* name) {
     g_set_prgname(name);
     gdk_set_program_class(name);
 }
+
+void SetWindowRole(void* window, const char* role) {
+    if (window && GTK_IS_WINDOW(window)) gtk_window_set_role(GTK_WINDOW(window), role);
+}

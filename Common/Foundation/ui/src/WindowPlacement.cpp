@@ -3,6 +3,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include <gtk/gtk.h>
+
 #include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
@@ -62,6 +64,20 @@ void PutLE(std::vector<uint8_t>& out, uint32_t v) {
 uint32_t GetLE(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
 std::wstring ColumnKey(const wchar_t* subKey) { return std::wstring(L"Software\\Vyk Systems\\") + (subKey ? subKey : L""); }
+
+// A window first shown maximised gives the window manager no size of its own to come back to
+// when un-maximised: the toolkit makes its X window at the smallest size it allows and leaves the
+// maximised one to the window manager, which then restores that. Made now at the window's normal
+// size, it has one.
+void KeepNormalSizeForRestore(wxTopLevelWindow& window) {
+    auto* widget = static_cast<GtkWidget*>(window.GetHandle());
+    if (!widget || !GTK_IS_WINDOW(widget) || window.IsShown()) return;
+    int width = 0, height = 0;
+    gtk_window_get_default_size(GTK_WINDOW(widget), &width, &height);
+    if (width <= 0 || height <= 0) return;
+    gtk_widget_realize(widget);
+    if (GdkWindow* made = gtk_widget_get_window(widget)) gdk_window_resize(made, width, height);
+}
 
 }  // namespace
 
@@ -143,7 +159,10 @@ void ShowWindow(wxWindow* window, int show) {
             window->Show();
             return;
         case SW_SHOWMAXIMIZED:
-            if (tlw) tlw->Maximize(true);
+            if (tlw) {
+                KeepNormalSizeForRestore(*tlw);
+                tlw->Maximize(true);
+            }
             window->Show();
             return;
         default:

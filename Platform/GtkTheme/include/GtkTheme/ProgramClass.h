@@ -7,3 +7,8 @@
 // top-level window's creation (a translated title, the same for no entry); this writes `name`
 // on each window once it is realised, before it is shown. Call once, after the toolkit is started.
 void KeepProgramClass(const char* name);
+
+// Names what kind of window `window` (a GtkWindow*) is in its X role (WM_WINDOW_ROLE): unlike the
+// title, which follows the shown folder or picture, it stays, so that a window manager's session
+// and whoever drives the program from outside tell the frames apart by it. Call before it is shown.
+void SetWindowRole(void* window, const char* role);

@@ -309,7 +309,7 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
     // 8. Enter with LumvuePro3 running hands the file to it; the viewer closes.
     const fs::path mainLog = root_ / "main.log";
     const pid_t mainProgram = Start({}, mainLog, {}, LUMVUE_MAIN_PROGRAM);
-    ASSERT_FALSE(FindWindow(mainProgram, "^Lumvue Pro$").empty()) << ReadFile(mainLog);
+    ASSERT_FALSE(FindWindowOfRole(mainProgram, "browser").empty()) << ReadFile(mainLog);  // its frame
     Keys(frame, "Return");
     const std::string handed = "[cmd-line(/si \"" + Photo("more/200_0001.jpg") + "\")]";
     EXPECT_TRUE(WaitUntil([&] { return ReadFile(mainLog).find(handed) != std::string::npos; }, 10s)) << ReadFile(mainLog);

@@ -183,7 +183,7 @@ void BM_GThumbFirstStartUntilIdle(benchmark::State& state) {
 
 // Ctrl+Q in the browser frame: File > Exit, which keeps the catalog.
 void QuitProgram(pid_t pid) {
-    const std::string frame = running::FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = running::FindWindow(pid, "Lumvue Pro$");  // the only window: the frame on its folder
     running::Output("timeout 5 xdotool windowfocus --sync " + frame + " key ctrl+q");
 }
 

@@ -153,7 +153,7 @@ std::vector<double> ScrollPages(std::vector<std::string> args, int pages, bool f
     running::EventLog log(events);
     std::string screen = log.WaitFor("first screen painted", {}, std::chrono::seconds(300));
     const std::string window =
-        screen.empty() ? std::string() : running::FindWindow(program.Pid(), "^Lumvue Pro$|^Plain thumbnail list$");
+        screen.empty() ? std::string() : running::FindWindow(program.Pid(), "Lumvue Pro$|^Plain thumbnail list$");
     running::Input& input = running::SharedInput();
     if (window.empty() || !input.Ok()) return {-1};
     running::Input::Focus(window);

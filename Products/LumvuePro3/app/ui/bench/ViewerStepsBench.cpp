@@ -237,7 +237,8 @@ void BM_ViewerOpenByDoubleClickWarm(benchmark::State& state) {
         state.SkipWithError(("the thumbnails never showed: " + running::ReadLog(home.Log())).c_str());
         return;
     }
-    const std::string browser = running::FindWindow(program.Pid(), "^Lumvue Pro$");
+    // The frame on its folder, no viewer yet.
+    const std::string browser = running::FindWindow(program.Pid(), "Lumvue Pro$");
     // Opens the first picture; the double-click to its paint, or a negative time.
     const auto open = [&]() -> double {
         running::RunUntilQuiet(program.Pid(), 300ms, 60s, 2);  // the browser's 200 ms timer may take a tick

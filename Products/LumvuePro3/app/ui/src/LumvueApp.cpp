@@ -26,6 +26,7 @@
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ControlsUI/AboutBox.h"
 #include "ChromeUI/UiDrawing.h"
+#include "GtkTheme/ProgramClass.h"
 #include "DataUI/ArchiveDialogs.h"
 #include "DataUI/DiscDialogs.h"
 #include "Data/ArchiveFolder.h"
@@ -400,6 +401,7 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     FollowUiColorSchemeInToolkit(scheme);
     SetUiColorScheme(scheme);
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
+    SetWindowRole(browser->GetHandle(), kBrowserWindowRole);
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
     // The browser's open-viewer request hands the window to the record's viewer.
     browser->Bind(wxEVT_MENU, [this, browser](wxCommandEvent&) { OpenComparisonFromBrowser(browser); }, kToolsCompareCommand);

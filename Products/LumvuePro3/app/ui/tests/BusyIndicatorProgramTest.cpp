@@ -65,7 +65,7 @@ protected:
 TEST_P(BusyIndicatorProgramTest, ALargeFolderShowsTheSpinnerUntilAClickStopsTheWork) {
     const fs::path log = root_ / "program.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::optional<wxPoint> spinner;
     ASSERT_TRUE(testing_program::WaitUntil([&] { return (spinner = FindSpinner(Shot(frame))).has_value(); },

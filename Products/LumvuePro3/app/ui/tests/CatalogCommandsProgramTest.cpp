@@ -51,15 +51,17 @@ protected:
     std::string StartOver(const fs::path& pictures, const fs::path& log, pid_t& pid) {
         std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
         pid = Start({}, log);
-        return FindWindow(pid, "^Lumvue Pro$");
+        return FindFrame(pid);
     }
-    // The visible windows of `pid` titled `title`.
+    // The visible windows of `pid` titled `title` besides its frames (a frame's title is the
+    // program's name alone until it lists a folder).
     int CountWindows(pid_t pid, const std::string& title) {
         const std::string ids = Output("timeout 2 xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
                                        " --name '" + title + "' 2>/dev/null");
         std::istringstream lines(ids);
         int count = 0;
-        for (std::string line; std::getline(lines, line);) count += !line.empty();
+        for (std::string line; std::getline(lines, line);)
+            count += !line.empty() && testing_program::WindowRole(line) != kFrameRole;
         return count;
     }
     // Alt and the menu's key, then the item's key, as a person chooses it.
@@ -101,19 +103,19 @@ TEST_P(CatalogCommandsSchemeTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {
            std::to_string(kFirstCell.y + 30) + " click 1");
     ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"one.jpg\""}).empty()) << Events().Since();
     Choose(frame, 'f', 'n');
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s))
-        << ReadFile(log);
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return Frames(pid).size() == 2; }, 10s)) << ReadFile(log);
     // The second frame painted: it no longer takes the focus from the first.
-    SettledShot(OtherWindow(pid, "^Lumvue Pro$", frame));
-    const std::vector<std::string> frames = Windows(pid);
+    const std::vector<std::string> frames = Frames(pid);
+    SettledShot(frames[0] == frame ? frames[1] : frames[0]);
     Choose(frame, 'd', 'o');  // Database › Optimize
     // The message comes under the program's name beside the two frames.
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 3; }, 10s))
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 10s))
         << ReadFile(log);
     SettledShot(NewWindow(pid, frames));
     Output("import -window root " + (fs::current_path() / ("several-frames-message-" + std::to_string(GetParam()) + ".png")).string());
     Output("xdotool key Return");
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s));
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 0; }, 10s));
+    EXPECT_EQ(Frames(pid).size(), 2u);
     EXPECT_EQ(ReadFile(log).find("restart"), std::string::npos) << "nothing else ran";
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
@@ -133,12 +135,12 @@ TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarant
     ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
 
     Choose(frame, 'd', 'n');  // Database › Embed Catalog Information
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 10s))
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 10s))
         << ReadFile(log);
-    SettledShot(OtherWindow(pid, "^Lumvue Pro$", frame));
+    SettledShot(FindWindow(pid, "^Lumvue Pro$"));
     Output("import -window root " + (fs::current_path() / ("nothing-to-embed-message-" + std::to_string(GetParam()) + ".png")).string());
     Output("xdotool key Return");
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 10s));
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 0; }, 10s));
 
     Choose(frame, 'd', 'q');  // Database › Quarantined Plug-ins
     const std::string quarantine = FindWindow(pid, "^Disabled plug-ins$");
@@ -175,13 +177,13 @@ TEST_P(CatalogCommandsSchemeTest, BackupCopiesTheCatalogWhichTheRestoreJobTakesB
     SettledShot(chooser);
     ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, backups)) << ReadFile(log);
     // The result under the program's name beside the frame.
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 2; }, 30s))
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 30s))
         << ReadFile(log);
-    SettledShot(OtherWindow(pid, "^Lumvue Pro$", frame));
+    SettledShot(FindWindow(pid, "^Lumvue Pro$"));
     Output("import -window root " +
            (fs::current_path() / ("backup-done-message-" + std::to_string(GetParam()) + ".png")).string());
     Output("xdotool key Return");
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 10s));
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 0; }, 10s));
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 

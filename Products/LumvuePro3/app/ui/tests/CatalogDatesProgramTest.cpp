@@ -66,7 +66,7 @@ protected:
     }
     // The listing of Pictures once its first screen of thumbnails is painted.
     std::string ListingOfTheStart(pid_t pid) {
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         if (frame.empty()) return "no frame:\n" + ReadFile(log_);
         const std::string listing =
             events_.WaitFor("listing complete", {"\"folder\":\"" + (root_ / "pictures").string() + "\""}, 30s);
@@ -87,14 +87,14 @@ protected:
     }
     // Ends the program as File › Exit does, so that the catalog is closed.
     int Quit(pid_t pid) {
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         Output("timeout 5 xdotool windowfocus --sync " + frame + " key ctrl+q");
         return Wait(pid);
     }
 
     // What the status bar reads once it names the date taken of the focused picture.
     std::string StatusBarOnceDated(pid_t pid, const std::string& year) {
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         std::string status;
         testing_program::WaitUntil([&] {
             Shot(frame, "status.png");
@@ -170,7 +170,7 @@ TEST_F(CatalogDatesProgramTest, ADayClickedInTheCalendarListsThatDaysPicturesOnl
     MakePicture("e-next.jpg", taken(day + 1, "00:00:00"), "2019-11-20 16:45:00");
     const pid_t pid = Start({}, log_);
     ASSERT_EQ(ListingOfTheStart(pid).find("no "), std::string::npos) << events_.Since();
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
 
     // The calendar stands behind the folder tree's tab: View › Calendar hides it, and the second
     // time shows it in front. Each toggle is done once the menu has closed and the panes' new
@@ -258,7 +258,7 @@ TEST_F(CatalogDatesProgramTest, TheExposureValuesAreShownAtTheFirstStartAndAgain
 
     const pid_t first = Start({}, log_);
     ASSERT_EQ(ListingOfTheStart(first).find("no "), std::string::npos) << events_.Since();
-    const std::string frame = FindWindow(first, "^Lumvue Pro$");
+    const std::string frame = FindFrame(first);
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 47) + " " +
            std::to_string(kFirstCell.y + 38) + " click 1");
     EXPECT_EQ(PreviewLinesOf(events_, picture), expected) << "the first start";
@@ -268,7 +268,7 @@ TEST_F(CatalogDatesProgramTest, TheExposureValuesAreShownAtTheFirstStartAndAgain
     events_.Mark();
     const pid_t again = Start({}, log_);
     ASSERT_EQ(ListingOfTheStart(again).find("no "), std::string::npos) << events_.Since();
-    Output("xdotool mousemove --window " + FindWindow(again, "^Lumvue Pro$") + " " + std::to_string(kFirstCell.x + 47) +
+    Output("xdotool mousemove --window " + FindFrame(again) + " " + std::to_string(kFirstCell.x + 47) +
            " " + std::to_string(kFirstCell.y + 38) + " click 1");
     EXPECT_EQ(PreviewLinesOf(events_, picture), expected) << "the start after the restart";
     EXPECT_EQ(Quit(again), 0) << ReadFile(log_);

@@ -139,7 +139,7 @@ protected:
     // Starts the program and waits for its frame; the frame's window id.
     std::string StartFrame(const fs::path& log, pid_t& pid) {
         pid = Start({}, log);
-        return FindWindow(pid, "^Lumvue Pro$");
+        return FindFrame(pid);
     }
 };
 

@@ -61,7 +61,7 @@ protected:
         std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
         Events().Mark();
         pid = Start({}, log);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         if (frame.empty()) return frame;
         // The tree opens at the listed Pictures.
         EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();

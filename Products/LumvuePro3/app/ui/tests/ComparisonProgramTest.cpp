@@ -48,7 +48,7 @@ protected:
     // Starts the program and waits for the first thumbnail; the frame's window.
     std::string StartWithThumbnails(pid_t& pid) {
         pid = Start({}, log_);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         if (frame.empty()) return {};
         const bool shown = testing_program::WaitUntil([&] {
             const wxColour last = looks::PixelAt(Shot(frame), Cell(3).x, Cell(3).y);

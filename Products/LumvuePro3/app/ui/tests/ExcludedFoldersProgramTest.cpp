@@ -127,7 +127,7 @@ TEST_P(ExcludedFoldersProgramTest, AFolderPickedInTheDialogIsKeptOutOfTheCatalog
     std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
     const fs::path log = root_ / "program.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
 
     const std::string dialog = OpenFromMenu(pid, frame, 't', 'x', kDialogTitle);  // Excluded Folders...

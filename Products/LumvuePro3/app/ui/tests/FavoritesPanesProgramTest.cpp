@@ -64,7 +64,7 @@ TEST_F(FavoritesPanesProgramTest, ThePanesComeFromTheViewMenuTakeADropAndAskTheP
         const fs::path log = root_ / "program.log";
         Events().Mark();
         const pid_t pid = Start({}, log);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         ASSERT_FALSE(WaitForEvent("first screen painted").empty()) << ReadFile(log);
         // The favourites pane stands in the folders' group behind its tab: the first command

@@ -72,7 +72,7 @@ TEST_F(FileListAreaProgramTest, TheCompleteAreaInTheLightAndTheDarkScheme) {
         SetValue(L"ColorScheme", DWORD(scheme));
         const fs::path log = root_ / ("area" + std::to_string(scheme) + ".log");
         const pid_t pid = Start({}, log);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         // The pictures arrive with their thumbnails; one missing differs by about 7,500 pixels.
         const double tolerated = 400;
@@ -91,7 +91,7 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
     SetValue(L"ColorScheme", 2);
     const fs::path log = root_ / "bars.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
@@ -118,7 +118,7 @@ TEST_F(FileListAreaProgramTest, TheBarsMenuOfARightClickHidesTheBarAboveTheList)
     SetValue(L"ColorScheme", 2);
     const fs::path log = root_ / "barsmenu.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
@@ -172,7 +172,7 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
     SetValue(L"ColorScheme", 2);
     const fs::path log = root_ / "slider.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
@@ -212,7 +212,7 @@ TEST_F(FileListAreaProgramTest, TheSlidersLargestSizeMakesThePicturesAtTheCellSi
     TestEventLog events(root_ / "events.jsonl");
     const fs::path log = root_ / "largest.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_FALSE(events.WaitFor("first screen painted", {"\"cells\":4"}).empty()) << events.Since();
     events.Mark();
@@ -261,7 +261,7 @@ TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSe
         const fs::path log = root_ / ("filmstrip" + std::to_string(scheme) + ".log");
         Events().Mark();
         const pid_t pid = Start({}, log);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         const double tolerated = 400;
         const std::string reference =

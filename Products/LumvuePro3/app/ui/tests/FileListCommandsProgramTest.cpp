@@ -61,7 +61,7 @@ protected:
     // Starts the program and waits for both thumbnails; the frame's window.
     std::string StartWithThumbnails(pid_t& pid) {
         pid = Start({}, log_);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         if (frame.empty()) return {};
         for (int i = 0; i < 200; ++i) {
             const wxImage shot = Shot(frame);
@@ -124,7 +124,7 @@ TEST_F(FileListCommandsProgramTest, EnterAndADoubleClickOpenTheFocusedPictureInT
     // Back to the browser; a double click opens the viewer again.
     Events().Mark();
     Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(0) + " click 1");
-    ASSERT_TRUE(WaitFor([&] { return FindWindow(pid, "^Lumvue Pro$") == frame; }));
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(pid) == frame; }));
     // The browser takes clicks once it is back and painted.
     EXPECT_FALSE(WaitForEvent("mode switched", {"\"to\":\"manage\""}).empty()) << Events().Since();
     SettledShot(frame);

@@ -75,7 +75,7 @@ protected:
 TEST_F(FileListDragProgramTest, ThumbnailsDraggedFromTheListJoinTheImageBasketSelected) {
     const fs::path log = root_ / "program.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const auto cellPixel = [&](const wxImage& shot, int cell) {
         return looks::PixelAt(shot, kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37);
@@ -185,7 +185,7 @@ protected:
 TEST_P(CustomOrderDragProgramTest, TwoThumbnailsDraggedToTheFrontShowTheMarkAndKeepTheirPlaces) {
     const fs::path log = root_ / "program.log";
     pid_t pid = Start({}, log);
-    std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(WaitForShot(frame, [&](const wxImage& shot) { return IsRed(Cell(shot, 0)) && IsBlue(Cell(shot, 2)); }))
         << ReadFile(log);
@@ -251,7 +251,7 @@ TEST_P(CustomOrderDragProgramTest, TwoThumbnailsDraggedToTheFrontShowTheMarkAndK
     EXPECT_EQ(places, "b-green.jpg 1\nd-yellow.jpg 2\na-red.jpg 3\nc-blue.jpg 4\n");
     events_.Mark();
     pid = Start({}, log);
-    frame = FindWindow(pid, "^Lumvue Pro$");
+    frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     EXPECT_EQ(NextListing(), DraggedOrder());
     EXPECT_TRUE(ShowsTheDraggedOrder(frame));

@@ -71,7 +71,7 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
                                        {"c-blue", "#2040d0"}});
     const fs::path log = root_ / "tips.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // The overlays are on by default: each untagged picture shows its empty tag box in the
     // picture's bottom-right corner and its type icon in the top-right one.

@@ -83,7 +83,7 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     // in every run.
     const fs::path log = root_ / "filepage.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);

@@ -72,7 +72,7 @@ protected:
 TEST_F(FilterStripProgramTest, TypedFolderIsListedAndStaysInTheHistoryAcrossARestart) {
     const fs::path log = root_ / "strip.log";
     pid_t pid = Start({}, log);
-    std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(WaitFor([&] { return ListsPictures(frame); })) << ReadFile(log);
 
@@ -108,7 +108,7 @@ TEST_F(FilterStripProgramTest, TypedFolderIsListedAndStaysInTheHistoryAcrossARes
     ExpectClosesAndEnds(frame, pid, log);
 
     pid = Start({}, log);
-    frame = FindWindow(pid, "^Lumvue Pro$");
+    frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(WaitFor([&] { return ListsPictures(frame); })) << ReadFile(log);
     ClickInto(frame, kPathBox);
@@ -124,7 +124,7 @@ TEST_F(FilterStripProgramTest, TypedFolderIsListedAndStaysInTheHistoryAcrossARes
 TEST_F(FilterStripProgramTest, WordTypedInTheQuickSearchBoxListsThePictureItNames) {
     const fs::path log = root_ / "quick.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // Listed, and so catalogued by the listing's scan.
     ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();

@@ -62,7 +62,7 @@ protected:
     std::string StartFrame(const fs::path& log, pid_t& pid) {
         Events().Mark();
         pid = Start({}, log);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         if (frame.empty()) return frame;
         EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
         SettledShot(frame);

@@ -73,7 +73,7 @@ TEST_F(FolderTreeMenuProgramTest, AddToFavouritesFromTheTreesMenuMakesALinkToThe
         const fs::path log = root_ / "favourites.log";
         Events().Mark();
         const pid_t pid = Start({}, log);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         // The tree opens at the listed Pictures.
         ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();

@@ -44,7 +44,7 @@ protected:
     // Starts the program and waits for both thumbnails.
     std::string StartWithThumbnails(pid_t& pid) {
         pid = Start({}, log_);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         if (frame.empty()) return {};
         const bool shown = WaitFor([&] {
             const wxImage shot = Shot(frame);

@@ -58,7 +58,7 @@ TEST_F(HandOversProgramTest, APicturesSoundPlaysAndStopsAndHelpOpensTheBook) {
         const fs::path log = root_ / ("program" + suffix + ".log");
         events_.Mark();
         const pid_t pid = Start({}, log);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         ASSERT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + pictures.string() + "\""}, 30s).empty())
             << events_.Since();

@@ -123,7 +123,7 @@ TEST_F(ImageBasketProgramTest, ViewImageBasketShowsTheStoredItemsAgainAfterARest
     const fs::path log = root_ / "basket.log";
     Events().Mark();
     pid_t pid = Start({}, log);
-    std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // The frame has shown its first listing, so a basket it restored would be on the screen.
     ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
@@ -154,7 +154,7 @@ TEST_F(ImageBasketProgramTest, ViewImageBasketShowsTheStoredItemsAgainAfterARest
 
     // Started again, the pane comes back with the frame's layout and shows the same five.
     pid = Start({}, log);
-    frame = FindWindow(pid, "^Lumvue Pro$");
+    frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     EXPECT_EQ(waitForOrder(frame, "blue red green yellow purple -"), "blue red green yellow purple -");
     ExpectClosesAndEnds(frame, pid, log);
@@ -172,7 +172,7 @@ TEST_F(ImageBasketProgramTest, EditMenuSelectsInTheBasketWhileItHasTheFocus) {
     Output("convert -size 480x360 xc:'#2040d0' " + (root_ / "pictures" / "blue.jpg").string());
     const fs::path log = root_ / "basket.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ViewImageBasket(frame);
     // The cell's ground above its picture shows its selection.

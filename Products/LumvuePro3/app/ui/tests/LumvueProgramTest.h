@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ProgramTesting/ProgramHarness.h"
 
@@ -15,6 +16,11 @@ class LumvueProgramTest : public testing_program::ProgramHarness {
 protected:
     explicit LumvueProgramTest(std::string prefix = "program-test") : ProgramHarness(LUMVUE_PROGRAM, std::move(prefix)) {}
 
-    // The program's frame, found by its title as a person would find it; empty after 10 s without.
-    std::string FindFrame(pid_t pid) { return FindWindow(pid, "^Lumvue Pro$"); }
+    // The program's browser frame, found by its role (its title names the shown folder); empty
+    // after 10 s without.
+    static std::string FindFrame(pid_t pid) { return FindWindowOfRole(pid, kFrameRole); }
+    // The program's browser frames shown now.
+    static std::vector<std::string> Frames(pid_t pid) { return WindowsOfRole(pid, kFrameRole); }
+    // The role the program gives its browser frames.
+    static constexpr const char* kFrameRole = "browser";
 };

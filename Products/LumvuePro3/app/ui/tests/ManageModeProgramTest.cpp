@@ -72,7 +72,7 @@ protected:
     // The window of the browser once its first picture's thumbnail shows.
     std::string StartWithThumbnails() {
         pid_ = Start({}, log_);
-        const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid_);
         if (frame.empty()) return {};
         if (WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s)) return frame;
         KeepShot(frame, "no-thumbnails.png");
@@ -90,7 +90,8 @@ protected:
                " " + std::to_string(kFirstCell.y + kRowPitch * (cell / 4) + 37) + " click 1");
         EXPECT_FALSE(events_.WaitFor("selection changed", {"\"focused\":\"" + name + "\""}).empty()) << events_.Since();
     }
-    // How many pixels of text one line of a cell's caption holds: line 0 the date, 1 the rating.
+    // How many pixels of text one line of a cell's caption holds: line 0 the name, 1 the date, 2 the
+    // rating.
     int CaptionInk(const std::string& window, int cell, int line) {
         const wxImage shot = Shot(window);
         const int left = kFirstCell.x + kCellPitch * (cell % 4), top = kFirstCell.y + kRowPitch * (cell / 4) + 84 + 20 * line;
@@ -181,7 +182,7 @@ protected:
 // it maps, as a window manager gives it, and never again; the test event log tells the selection.
 TEST_F(ManageModeProgramTest, TheKeysReachTheFileListWithoutAClick) {
     pid_ = Start({}, log_);
-    const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid_);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     Output("timeout 5 xdotool windowfocus --sync " + frame);
     ASSERT_TRUE(WaitFor([&] { return Red(Cell(frame, 1)) && Red(Cell(frame, kLastShownPicture)); }, 20s));
@@ -213,15 +214,16 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
     EXPECT_FALSE(events_.WaitFor("first screen painted", {"\"first\":\"Trip\""}).empty()) << events_.Since();
     KeepShot(frame, "start.png");
     // The path, the folder's date under it and the status bar's date name this run's folder.
-    const std::vector<wxRect> ofThisRun = {kPathBoxText, wxRect(kFirstCell.x, kFirstCell.y + 84, kCellPitch, 16),
+    const std::vector<wxRect> ofThisRun = {kPathBoxText, wxRect(kFirstCell.x, kFirstCell.y + 104, kCellPitch, 16),
                                            wxRect(0, 678, 1024, 22)};
     const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/manage-mode-start.png", 400, ofThisRun);
     EXPECT_GE(differing, 0) << "the reference";
     EXPECT_LT(differing, 400);
     // A new installation shows the date line under each picture, and no rating on an unrated one.
-    EXPECT_GT(CaptionInk(frame, 1, 0), 20) << "the date line";
-    EXPECT_EQ(CaptionInk(frame, 1, 1), 0) << "no rating line before rating";
-    EXPECT_GT(CaptionInk(frame, 5, 1), 5) << "the rating exiftool embedded";
+    EXPECT_GT(CaptionInk(frame, 1, 0), 20) << "the name under the picture";
+    EXPECT_GT(CaptionInk(frame, 1, 1), 20) << "the date line";
+    EXPECT_EQ(CaptionInk(frame, 1, 2), 0) << "no rating line before rating";
+    EXPECT_GT(CaptionInk(frame, 5, 2), 5) << "the rating exiftool embedded";
 
     // Browse: a click into the list, then Home goes to the folder, which comes first; Return lists
     // its three pictures and BackSpace comes back to Pictures with the folder selected.
@@ -276,7 +278,7 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
     events_.Mark();
     Key(frame, "ctrl+3");
     EXPECT_FALSE(events_.WaitFor("rating written", {R"("item":"01.jpg","value":3})"}).empty()) << events_.Since();
-    EXPECT_TRUE(WaitFor([&] { return CaptionInk(frame, 1, 1) > 5; })) << "the rating line";
+    EXPECT_TRUE(WaitFor([&] { return CaptionInk(frame, 1, 2) > 5; })) << "the rating line";
     KeepShot(frame, "rated.png");
 
     // Open: Return shows the picture in the viewer at its place among the twelve pictures (the
@@ -322,7 +324,7 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
     // the rating given and the copied picture from the same catalog.
     events_.Mark();
     pid_ = Start({}, log_);
-    const std::string again = FindWindow(pid_, "^Lumvue Pro$");
+    const std::string again = FindFrame(pid_);
     ASSERT_FALSE(again.empty()) << ReadFile(log_);
     EXPECT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + (pictures / "Trip").string() + "\""}).empty())
         << events_.Since();
@@ -333,7 +335,7 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
     // Names, dates taken and ratings as the catalog keeps them (the copied picture has no date
     // taken: its file's date stands for it).
     EXPECT_EQ(events_.ListedItems(back), ExpectedListing(pictures, {{"01.jpg", 3}, {"05.jpg", 4}})) << events_.Since();
-    EXPECT_TRUE(WaitFor([&] { return CaptionInk(again, 2, 1) > 5; })) << "the rating line of 01.jpg";
+    EXPECT_TRUE(WaitFor([&] { return CaptionInk(again, 2, 2) > 5; })) << "the rating line of 01.jpg";
     KeepShot(again, "restart.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);

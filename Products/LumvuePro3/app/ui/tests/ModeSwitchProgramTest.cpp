@@ -45,7 +45,7 @@ protected:
     // Starts the program and waits for the first two thumbnails; the frame's window.
     std::string StartWithThumbnails() {
         pid_ = Start({}, log_);
-        const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid_);
         if (frame.empty()) return {};
         return WaitFor([&] { return ThumbnailsShown(frame); }, 10s) ? frame : std::string();
     }
@@ -109,7 +109,7 @@ protected:
     // Starts the program and waits until its frame maps; the frame's window, empty when it did not.
     std::string StartMapped() {
         pid_ = Start({}, log_);
-        const std::string frame = FindWindow(pid_, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid_);
         return !frame.empty() && WaitFor([&] { return IsMapped(frame); }) ? frame : std::string();
     }
     void Click(const std::string& window, const wxPoint& at) {

@@ -74,7 +74,7 @@ protected:
 
 TEST_P(MoveCopyProgramTest, CopyToFolderCopiesTheSelectionIntoANewTypedFolder) {
     const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     ASSERT_TRUE(WaitFor([&] {
         const wxColour first = Cell(frame, 0), second = Cell(frame, 1);
@@ -132,7 +132,7 @@ TEST_P(MoveCopyProgramTest, ExtractToFolderListsTheBrokenMemberAndExtractsTheOth
            "open(sys.argv[1], 'wb').write(data)\" '" + archive.string() + "'");
     ASSERT_TRUE(fs::exists(archive));
     const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     ASSERT_FALSE(WaitForEvent("first screen painted").empty()) << Events().Since();
     Events().Mark();

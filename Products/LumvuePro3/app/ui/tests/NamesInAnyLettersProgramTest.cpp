@@ -73,7 +73,7 @@ TEST_F(NamesInAnyLettersProgramTest, TheFolderIsListedAPictureOpensAndTheCatalog
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
     const fs::path log = root_ / "program.log";
     const pid_t pid = Start({}, log);
-    const std::string browser = FindWindow(pid, "^Lumvue Pro$");
+    const std::string browser = FindFrame(pid);
     ASSERT_FALSE(browser.empty()) << ReadFile(log);
 
     // The red and the green picture are among the first three cells; the red one's cell is kept.

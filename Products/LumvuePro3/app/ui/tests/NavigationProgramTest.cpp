@@ -93,7 +93,7 @@ protected:
 TEST_F(NavigationProgramTest, TheNavigationCommandsBrowseAndTheEditorGetsThePicture) {
     const fs::path log = root_ / "program.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << ReadFile(log);
 
@@ -198,7 +198,7 @@ protected:
 TEST_P(NavigationMenusProgramTest, TheGoAndEditorMenusTakeTheSchemesColours) {
     const fs::path log = root_ / "program.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(WaitFor([&] { return ShowsPictures(frame); })) << ReadFile(log);
     ClickCell(frame, 0, "trip");

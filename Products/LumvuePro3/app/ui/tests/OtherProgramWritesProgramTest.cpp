@@ -89,7 +89,7 @@ TEST_F(OtherProgramWritesProgramTest, ARatingWrittenThroughAnotherConnectionShow
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
     if (Output("command -v tesseract").empty()) GTEST_SKIP() << "tesseract-ocr missing";
     const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     ASSERT_FALSE(events_.WaitFor("listing complete", {"harbour.jpg"}, 30s).empty()) << events_.Since();
     ASSERT_FALSE(events_.WaitFor("first screen painted", {}, 30s).empty()) << events_.Since();

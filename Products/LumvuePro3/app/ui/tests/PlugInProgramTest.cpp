@@ -49,7 +49,7 @@ protected:
 TEST_F(PlugInProgramTest, TheCreateMenuRunsTheCommandAndViewShowsThePaneDocked) {
     events_.Mark();
     const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     ASSERT_FALSE(events_.WaitFor("listing complete", {"\"count\":2"}).empty()) << events_.Since();
     events_.Mark();

@@ -46,7 +46,7 @@ TEST_F(PlugInSettingsProgramTest, TheSettingsDialogsHelpOpensTheProgramsHelp) {
         const fs::path log = root_ / "settings.log";
         events_.Mark();
         const pid_t pid = Start({}, log);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         // Tools › Plug-in Settings... by its letter; the dialog keeps the menu's command running.
         std::string dialog;

@@ -44,7 +44,7 @@ TEST_F(PreviewFieldsProgramTest, AFieldChosenInTheInformationsPickerShowsItsLine
     Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
     const fs::path log = root_ / "preview-fields.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(WaitUntil([&] {
         const wxColour cell = looks::PixelAt(Shot(frame), kFirstCell.x + 47, kFirstCell.y + 38);

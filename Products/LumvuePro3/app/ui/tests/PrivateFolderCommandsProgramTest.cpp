@@ -82,7 +82,7 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
         const fs::path log = root_ / "program.log";
         Events().Mark();
         const pid_t pid = Start({}, log);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         ASSERT_FALSE(WaitForEvent("first screen painted").empty()) << ReadFile(log);
 
@@ -119,7 +119,7 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
         Output("xdotool mousemove --window " + refused + " 170 57 click --repeat 3 1");
         Output("xdotool type --delay 30 '/nowhere/at all'");
         Output("xdotool key Return");
-        // The message has the frame's title: the other window of that title.
+        // The message bears the program's name: the window of that title besides the frame.
         std::string message;
         const auto findMessage = [&] {
             std::istringstream found(

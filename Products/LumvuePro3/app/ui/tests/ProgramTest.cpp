@@ -454,7 +454,7 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
     const pid_t first = Start({}, log);
     const std::string frame = FindFrame(first);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    // The message box bears the program's name, as the frame does: it is the other window of that name.
+    // The message box bears the program's name.
     std::string message;
     for (int i = 0; i < 100 && message.empty(); ++i) {
         std::istringstream windows(Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) +
@@ -610,9 +610,7 @@ TEST_F(ProgramTest, PictureTypeQuestionIsInTheFrameAndKillEndsIt) {
     EXPECT_TRUE(testing_program::WaitUntil(
         [&] { return ReadFile(events).find(R"("event":"question shown")") != std::string::npos; }, 10s, 50ms))
         << ReadFile(events) << ReadFile(log);
-    const std::string windows = Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) +
-                                       " --name '^Lumvue Pro$' 2>/dev/null");
-    EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
+    EXPECT_EQ(Windows(first), std::vector{FindFrame(first)});
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
@@ -1298,16 +1296,15 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
         return closed;
     };
     ASSERT_TRUE(closes(dialog));
-    // The frame says the workspace was saved in a box of its own title, which Return closes.
+    // The frame says the workspace was saved in a box of the frame's title, which Return closes.
+    const std::string title = Output("xdotool getwindowname " + frame);
     std::string box;
     for (int i = 0; i < 100 && box.empty(); ++i) {
-        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                      " --name '^Lumvue Pro$' 2>/dev/null"));
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty() && id != frame) box = id;
+        for (const std::string& id : Windows(pid))
+            if (id != frame && Output("xdotool getwindowname " + id) == title) box = id;
         if (box.empty()) std::this_thread::sleep_for(100ms);
     }
-    ASSERT_FALSE(box.empty()) << ReadFile(log);
+    ASSERT_FALSE(box.empty()) << title << ReadFile(log);
     wxImage told;
     WaitForShot(box, [&](const wxImage& shot) {
         told = shot;
@@ -1749,11 +1746,9 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     EXPECT_LT(differing, tolerated);
     EXPECT_TRUE(Near(MiddleOf(Shot(viewer)), green));
     // The browser frame exists but is not mapped.
-    const std::string browser = Output("xdotool search --all --pid " + std::to_string(first) + " --name '^Lumvue Pro$' | head -1");
-    if (!browser.empty()) {
-        const std::string info = Output("xwininfo -id " + browser.substr(0, browser.find('\n')));
-        EXPECT_EQ(info.find("IsViewable"), std::string::npos) << info;
-    }
+    std::istringstream windows(Output("xdotool search --pid " + std::to_string(first) + " 2>/dev/null"));
+    for (std::string id; std::getline(windows, id);)
+        EXPECT_FALSE(testing_program::WindowRole(id) == kFrameRole && testing_program::IsViewable(id)) << id;
 
     // Right and Left step through the folder, sorted by name.
     PressKeys(viewer, "Right");

@@ -82,7 +82,7 @@ protected:
     std::string StartAndPickTheFolder(pid_t& pid) {
         Events().Mark();
         pid = Start({}, log_);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         if (frame.empty()) return {};
         // The folder's cell shows once the list has its items.
         EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
@@ -174,7 +174,7 @@ TEST_F(ScanWizardProgramTest, ThreePickedFoldersAreCataloguedWithTheirThirtyPict
         }
     }
     pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
     // The three folders come first in the list, before the other folder and the pictures; the

@@ -152,7 +152,7 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
     Output("convert -size 480x360 xc:'#2040d0' " + (root_ / "home" / "holiday" / "c-blue.jpg").string());
     const fs::path log = root_ / "search-folders.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const auto shot = [&](const std::string& window, const char* name) {
         KeepForReader(Shot(window), name);

@@ -79,7 +79,7 @@ protected:
 
 TEST_F(SelectiveBrowsingProgramTest, TheViewMenuShowsThePaneAndItsFolderEntrySelectsTheFolder) {
     const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     const int row = kRow;
     const int before = ShowThePane(frame);
@@ -133,7 +133,7 @@ protected:
 // takes the folder out of the combination, and the list empties.
 TEST_P(SelectiveBrowsingMenuProgramTest, TheMenusTakeTheFoldersOutOfTheViewAndTheFolderOutOfTheSelection) {
     const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     const int before = ShowThePane(frame);
     ASSERT_GE(before, 0) << ReadFile(log_);
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, SelectiveBrowsingMenuProgramTest, testing::Val
 // and the category pane no longer selects it.
 TEST_F(SelectiveBrowsingProgramTest, TheCategoryEntrysMenuTakesTheCategoryOutAndTheCategoryPaneFollows) {
     const pid_t pid = Start({}, log_);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     const int before = ShowThePane(frame);
     ASSERT_GE(before, 0) << ReadFile(log_);

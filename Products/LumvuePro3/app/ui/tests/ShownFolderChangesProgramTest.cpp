@@ -73,7 +73,7 @@ protected:
 TEST_F(ShownFolderChangesProgramTest, PicturesCopiedInAndRemovedByAnotherProgramComeAndGoAndTheSelectionStays) {
     const fs::path log = root_ / "program.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(WaitFor([&] {
         const wxImage shot = Shot(frame);

@@ -66,7 +66,7 @@ TEST_F(TakenAndRatedProgramTest, TheThumbnailAndTheStatusBarSayWhenItWasTakenAnd
               "2024:05:03 10:13:00\n4\n");
     const fs::path log = root_ / "program.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // The thumbnail shows with its two lines.
     std::string dateLine;
@@ -108,7 +108,7 @@ TEST_F(TakenAndRatedProgramTest, TheThumbnailAndTheStatusBarSayWhenItWasTakenAnd
     EXPECT_NE(viewerStatus.find("10:13"), std::string::npos) << viewerStatus;
     EXPECT_EQ(viewerStatus.find("2019"), std::string::npos) << "the file's date: " << viewerStatus;
     Output("timeout 5 xdotool windowfocus --sync " + viewer + " key Escape");
-    ASSERT_EQ(FindWindow(pid, "^Lumvue Pro$"), frame) << "back in the browser";
+    ASSERT_EQ(FindFrame(pid), frame) << "back in the browser";
 
     // Ended, the catalog holds the rating the file carried.
     Output("xdotool windowfocus --sync " + frame + " key ctrl+q");

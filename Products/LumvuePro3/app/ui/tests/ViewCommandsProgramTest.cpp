@@ -118,7 +118,7 @@ protected:
     }
     std::string Start(pid_t& pid) {
         pid = testing_program::ProgramHarness::Start({}, log_);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         if (frame.empty() || !WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); })) return {};
         return frame;
     }
@@ -514,7 +514,7 @@ TEST_F(ViewCommandsProgramTest, CustomOrderTakesADraggedPictureAndTheCatalogKeep
 
     // After a new start the folder comes back in its custom order, read from the catalog's places;
     // deleting the custom order then takes the places out of the catalog.
-    frame = FindWindow(pid = testing_program::ProgramHarness::Start({}, log_), "^Lumvue Pro$");
+    frame = FindFrame(pid = testing_program::ProgramHarness::Start({}, log_));
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     ASSERT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) || IsGreen(Cell(frame, 0)); }));
     EXPECT_TRUE(WaitFor([&] { return IsGreen(Cell(frame, 0)) && IsRed(Cell(frame, 1)); })) << "the dragged order again";

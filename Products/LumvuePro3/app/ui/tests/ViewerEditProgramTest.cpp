@@ -278,7 +278,7 @@ TEST_F(ViewerEditProgramTest, TheModeBarsEditButtonAndTheEditPageRunInTheShownPi
     Output("xdotool windowfocus --sync " + viewer + " key Escape");
     ASSERT_TRUE(until([&] { return Output("xwininfo -id " + viewer + " 2>&1").find("IsViewable") == std::string::npos; }))
         << ReadFile(log);
-    const std::string browser = FindWindow(pid, "^Lumvue Pro$");
+    const std::string browser = FindFrame(pid);
     ASSERT_FALSE(browser.empty()) << ReadFile(log);
     EXPECT_NE(Output("xwininfo -id " + browser).find("IsViewable"), std::string::npos);
     EXPECT_EQ(Run({"/kill"}), 0);

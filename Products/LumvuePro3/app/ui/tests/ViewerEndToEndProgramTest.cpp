@@ -103,7 +103,7 @@ TEST_F(ViewerEndToEndProgramTest, DoubleClickArrowsEscapeEnterAndFullScreen) {
     const fs::path events = root_ / "events.jsonl";
     SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
     const pid_t pid = Start({}, log);
-    const std::string browser = FindWindow(pid, "^Lumvue Pro$");
+    const std::string browser = FindFrame(pid);
     ASSERT_FALSE(browser.empty()) << ReadFile(log);
     // The third thumbnail (blue) is listed.
     const wxPoint third(kFirstCell.x + 2 * kCellPitch + 50, kFirstCell.y + 12);
@@ -271,7 +271,7 @@ TEST_F(ViewerEndToEndProgramTest, AMissingFileArgumentStartsTheBrowserAlone) {
     const pid_t pid = Start({(root_ / "missing.jpg").string()}, log);
     // The one window is the browser, not an empty viewer: a picture handed over later opens in
     // a window of its own.
-    const std::string first = FindWindow(pid, "^Lumvue Pro$");
+    const std::string first = FindFrame(pid);
     ASSERT_FALSE(first.empty()) << ReadFile(log);
     EXPECT_NE(ReadFile(log).find("missing.jpg: there is no such file"), std::string::npos) << ReadFile(log);
     EXPECT_EQ(Run({picture.string()}), 0) << ReadFile(root_ / "second.log");
@@ -305,7 +305,7 @@ TEST_F(ViewerEndToEndProgramTest, AFirstStartAsksInItsFrameAndEndsWhateverIsOpen
     SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
     TestEventLog eventLog(events);
     pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // The question is in the frame's bar; the frame is the only window and takes the keys.
     EXPECT_FALSE(eventLog.WaitFor("question shown", {"JPEG"}).empty()) << eventLog.Since() << ReadFile(log);
@@ -343,7 +343,7 @@ TEST_F(ViewerEndToEndProgramTest, FolderArgumentsAndAFolderEnteredFromTheList) {
     TestEventLog eventLog(events);
     // A folder argument lists that folder; a later start's folder is listed by the running one.
     const pid_t pid = Start({trip.string() + "/"}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     EXPECT_FALSE(eventLog.WaitFor("listing complete", {"\"folder\":\"" + trip.string() + "\"", R"("count":2)"}).empty())
         << eventLog.Since();
@@ -402,6 +402,56 @@ TEST_F(ViewerEndToEndProgramTest, FolderArgumentsAndAFolderEnteredFromTheList) {
 // their entries stand when they open: the commands on a selection are off, then on; the commands
 // that wait for a window of their own are off either way; what always works is on. (That every
 // entry shown has a command group to run it is the frame's command table test.)
+// The frame's title names the listed folder before the program's name, as the window list shows
+// it; "Show the full path in the title bar" gives the folder's whole path instead.
+TEST_F(ViewerEndToEndProgramTest, TheTitleNamesTheListedFolder) {
+    const fs::path trip = root_ / "pictures" / "a trip";
+    fs::create_directories(trip);
+    Output("convert -size 300x200 xc:'#2040c0' '" + (trip / "wide.jpg").string() + "'");
+    struct Row {
+        DWORD fullPath;
+        std::string title;
+    };
+    for (const Row& row : {Row{0, "a trip - Lumvue Pro"}, Row{1, trip.string() + " - Lumvue Pro"}}) {
+        SCOPED_TRACE(row.title);
+        StoreUserDword(kAppKey, L"ShowFullPathInTitle", row.fullPath);
+        const fs::path log = root_ / ("title-" + std::to_string(row.fullPath) + ".log");
+        const pid_t pid = Start({trip.string()}, log);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        const auto title = [&] { return Output("xdotool getwindowname " + frame + " 2>/dev/null"); };
+        EXPECT_TRUE(WaitFor([&] { return title() == row.title + "\n"; })) << title();
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    }
+}
+
+// A first start shows the frame maximised; un-maximised as a window manager's button does it, the
+// frame comes back at its normal size, not at the smallest it allows.
+TEST_F(ViewerEndToEndProgramTest, AFirstMaximisedFrameUnMaximisesToItsNormalSize) {
+    if (Output("command -v openbox").empty() || Output("command -v wmctrl").empty())
+        GTEST_SKIP() << "openbox or wmctrl missing";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegDeleteValueW(key, L"ModeWndPos");  // no placement stored yet
+    RegCloseKey(key);
+    registry::CloseHives();
+    const std::string manager = Output("openbox >/dev/null 2>&1 & echo $!");
+    const fs::path log = root_ / "maximised.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const auto state = [&] { return Output("xprop -id " + frame + " _NET_WM_STATE"); };
+    EXPECT_TRUE(WaitFor([&] { return state().find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos; })) << state();
+    Output("wmctrl -i -r " + frame + " -b remove,maximized_vert,maximized_horz");
+    EXPECT_TRUE(WaitFor([&] { return state().find("MAXIMIZED") == std::string::npos; })) << state();
+    const auto geometry = [&] { return Output("xdotool getwindowgeometry " + frame); };
+    EXPECT_TRUE(WaitFor([&] { return geometry().find("Geometry: 1024x700") != std::string::npos; })) << geometry();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    Output("kill " + manager);
+}
+
 TEST_F(ViewerEndToEndProgramTest, TheMenusOfferWhatWorksWithASelectionAndWithout) {
     MakePictures();
     const fs::path log = root_ / "program.log";
@@ -409,7 +459,7 @@ TEST_F(ViewerEndToEndProgramTest, TheMenusOfferWhatWorksWithASelectionAndWithout
     SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
     TestEventLog eventLog(events);
     const pid_t pid = Start({}, log);
-    const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+    const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_FALSE(eventLog.WaitFor("first screen painted").empty()) << eventLog.Since();
     const std::vector<std::string> titles = {"File", "Edit", "View", "Go", "Database", "Tools", "Help"};
@@ -494,7 +544,7 @@ TEST_F(ViewerEndToEndProgramTest, TheFrameThePromptAndTheViewerReadWellInEitherT
         SetEnvironment("LUMVUE_TEST_EVENTS", events.string());
         TestEventLog eventLog(events);
         const pid_t pid = Start({}, log);
-        const std::string frame = FindWindow(pid, "^Lumvue Pro$");
+        const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         ASSERT_FALSE(eventLog.WaitFor("first screen painted").empty()) << eventLog.Since();
         eventLog.Mark();

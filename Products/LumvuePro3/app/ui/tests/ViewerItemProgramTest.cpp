@@ -123,7 +123,7 @@ TEST_F(ViewerItemProgramTest, RenameDeleteToTheTrashAndRatingFromTheKeys) {
     // The viewer has the keys again once the caption's dialog has gone.
     EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(caption); }, 10s, 50ms));
     Output("xdotool key Escape");
-    EXPECT_FALSE(FindWindow(pid, "^Lumvue Pro$").empty()) << ReadFile(log);
+    EXPECT_FALSE(FindFrame(pid).empty()) << ReadFile(log);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     const std::string ratings = CatalogRatings(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");

@@ -19,7 +19,7 @@ ThumbSizes GetThumbSizes(const ThumbLayoutSwitches& sw, int w, int h) {
     return z;
 }
 
-RECT ThumbItemSize(const ThumbLayoutSwitches& sw, int w, int h, int mode, bool labelTerm) {
+RECT ThumbItemSize(const ThumbLayoutSwitches& sw, int w, int h, int mode) {
     const ThumbSizes z = GetThumbSizes(sw, w, h);
     const int frame = 2 * z.border + z.shadow + 2 * z.margin;
     switch (mode) {
@@ -30,7 +30,7 @@ RECT ThumbItemSize(const ThumbLayoutSwitches& sw, int w, int h, int mode, bool l
         default: {
             int height = h + z.overlay + frame;
             if (sw.thumbsText) height += sw.thumbsLines * sw.infoHeight + 2;
-            if (sw.labels && labelTerm) height += int(1.5 * sw.labelHeight + 0.5);
+            if (sw.labels) height += int(1.5 * sw.labelHeight + 0.5);
             return {0, 0, w + frame, height};
         }
     }
@@ -56,6 +56,10 @@ RECT ThumbLabelRect(const ThumbLayoutSwitches& sw, int w, int h, int mode, const
         return {F.right + z.shadow + z.margin, F.top + z.overlay + z.margin, S.right,
                 F.top + z.overlay + (sw.labels ? int(1.6 * sw.labelHeight) + 1 : 0)};
     }
+    if (mode == kThumbModeThumbnails && sw.labels && sw.labelUnderPicture) {
+        const int top = ThumbFrameRect(sw, w, h, mode).bottom + GetThumbSizes(sw, w, h).shadow;
+        return {S.left, top, S.right, top + int(1.5 * sw.labelHeight)};
+    }
     if (mode == kThumbModeThumbnails && sw.labels)
         return {S.left, S.bottom, S.right, S.bottom + int(1.5 * sw.labelHeight)};
     return kEmpty;
@@ -71,6 +75,8 @@ RECT ThumbTextRect(const ThumbLayoutSwitches& sw, int w, int h, int mode, const 
             return sw.thumbsText ? S : kEmpty;
         default: {
             if (!sw.thumbsText) return kEmpty;
+            if (sw.labels && sw.labelUnderPicture)
+                return {S.left, ThumbLabelRect(sw, w, h, mode, S).bottom, S.right, S.bottom};
             const ThumbSizes z = GetThumbSizes(sw, w, h);
             const RECT F = ThumbFrameRect(sw, w, h, mode);
             return {S.left, F.bottom + z.shadow + z.margin, S.right, S.bottom};
@@ -86,7 +92,8 @@ RECT ThumbInfoColumnRect(const ThumbLayoutSwitches& sw, int w, int h, int mode, 
 
 RECT ThumbBoundsRect(const ThumbLayoutSwitches& sw, int w, int h, int mode, const RECT& S) {
     RECT bounds = S;
-    if (mode == kThumbModeThumbnails && sw.labels) bounds.bottom = ThumbLabelRect(sw, w, h, mode, S).bottom;
+    if (mode == kThumbModeThumbnails && sw.labels)
+        bounds.bottom = std::max<LONG>(bounds.bottom, ThumbLabelRect(sw, w, h, mode, S).bottom);
     return bounds;
 }
 

@@ -93,16 +93,28 @@ TEST(ThumbnailGeometry, TilesWithoutLabelsPlaceTheTextBelowAnEmptyLabel) {
     EXPECT_EQ(ThumbBoundsRect(sw, 100, 75, kThumbModeThumbnails, s0), s0);
 }
 
-TEST(ThumbnailGeometry, TheLabelTermCanBeLeftOutAndTheRestFollowsTheGivenSize) {
-    const ThumbLayoutSwitches sw = FullSwitches();
-    const RECT without = ThumbItemSize(sw, 100, 75, kThumbModeThumbnails, false);
-    EXPECT_EQ(without, (RECT{0, 0, 118, 151 - 20}));
-    // Tiles and details have no label term.
-    EXPECT_EQ(ThumbItemSize(sw, 100, 75, kThumbModeTiles, false), ThumbItemSize(sw, 100, 75, kThumbModeTiles));
-    EXPECT_EQ(ThumbItemSize(sw, 100, 75, kThumbModeDetailsCell, false),
-              ThumbItemSize(sw, 100, 75, kThumbModeDetailsCell));
-    EXPECT_EQ(ThumbLabelRect(sw, 100, 75, kThumbModeThumbnails, without), (RECT{0, 131, 118, 150}));
-    EXPECT_EQ(ThumbTextRect(sw, 100, 75, kThumbModeThumbnails, without).bottom, 131);
+// The file list's items keep the name right under its picture, the text lines below it, all
+// inside the item: a name is nearer its own picture than the next row's, whose frame starts
+// below the rest of this item, with or without the text lines.
+TEST(ThumbnailGeometry, TheLabelUnderThePictureIsNearerItsOwnPictureThanTheNextRow) {
+    for (const bool text : {true, false}) {
+        SCOPED_TRACE(text ? "with text lines" : "without text lines");
+        ThumbLayoutSwitches sw = FullSwitches();
+        sw.thumbsText = text;
+        sw.labelUnderPicture = true;
+        const RECT s = ThumbItemSize(sw, 100, 75, kThumbModeThumbnails);
+        const RECT frame = ThumbFrameRect(sw, 100, 75, kThumbModeThumbnails);
+        const RECT label = ThumbLabelRect(sw, 100, 75, kThumbModeThumbnails, s);
+        EXPECT_EQ(s, (RECT{0, 0, 118, text ? 151 : 151 - 2 * 13 - 2}));  // the label band inside
+        EXPECT_EQ(label, (RECT{0, 94 + 4, 118, 94 + 4 + 19}));  // under the frame and its shadow
+        EXPECT_EQ(ThumbBoundsRect(sw, 100, 75, kThumbModeThumbnails, s), s);
+        const RECT lines = ThumbTextRect(sw, 100, 75, kThumbModeThumbnails, s);
+        if (text) {
+            EXPECT_EQ(lines, (RECT{0, label.bottom, 118, s.bottom}));
+            EXPECT_GE(Height(lines), 2 * 13 + 2);  // both lines still fit
+        }
+        EXPECT_LT(label.top - frame.bottom, s.bottom - label.bottom + frame.top);
+    }
 }
 
 TEST(ThumbnailGeometry, HitTestTakesTheFirstZoneAndLeavesTheRectangleOnAMiss) {

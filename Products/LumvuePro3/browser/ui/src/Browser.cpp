@@ -32,6 +32,7 @@
 #include "Browser/ToolRules.h"
 #include "Browser/OptionsHandOver.h"
 #include "Browser/Rotate.h"
+#include "Browser/FrameRules.h"
 #include "Options/FileListOptions.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
@@ -200,14 +201,16 @@ MenuModel SkeletonMenus() {
     AddSyncMenus(m);
     return m;
 }
-// The frame's title: the program's name, after the listed folder's whole path when the options
-// ask for it ("Show the full path in the title bar").
+// The frame's title: the listed folder's name, or its whole path when the options ask for it
+// ("Show the full path in the title bar"), before the program's name; the program's name alone
+// while no one folder is listed.
 void TitleWithFolder(CBrowser& browser) {
     const wxString program = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
     const std::wstring& folder = browser.GetBrowsedFolder();
     bool fullPath = false;
     if (COptions* options = browser.GetOptions()) fullPath = options->GetBrowserOptions().Lock()->m_showFullPathInTitle != 0;
-    const wxString title = fullPath && !folder.empty() ? wxString(folder) + " - " + program : program;
+    const wxString title =
+        folder.empty() ? program : wxString(MakeFrameTitle(folder, true, fullPath, program.ToStdWstring()));
     if (!program.empty() && browser.GetTitle() != title) browser.SetTitle(title);
 }
 

@@ -46,9 +46,9 @@ namespace testing_program {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Both strings of an X window's WM_CLASS (instance, class) as xprop prints them, "" without it.
-inline std::pair<std::string, std::string> WindowClass(const std::string& window) {
-    const std::string text = Output("xprop -id " + window + " WM_CLASS");
+// The quoted strings of an X window's text property `property` as xprop prints them.
+inline std::vector<std::string> WindowStrings(const std::string& window, const std::string& property) {
+    const std::string text = Output("xprop -id " + window + " " + property);
     std::vector<std::string> quoted;
     for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
         const size_t close = text.find('"', open + 1);
@@ -56,7 +56,19 @@ inline std::pair<std::string, std::string> WindowClass(const std::string& window
         quoted.push_back(text.substr(open + 1, close - open - 1));
         open = close;
     }
+    return quoted;
+}
+
+// Both strings of an X window's WM_CLASS (instance, class), "" without it.
+inline std::pair<std::string, std::string> WindowClass(const std::string& window) {
+    const std::vector<std::string> quoted = WindowStrings(window, "WM_CLASS");
     return quoted.size() == 2 ? std::pair(quoted[0], quoted[1]) : std::pair<std::string, std::string>{};
+}
+
+// An X window's role (WM_WINDOW_ROLE): what kind of window it is, "" without one.
+inline std::string WindowRole(const std::string& window) {
+    const std::vector<std::string> quoted = WindowStrings(window, "WM_WINDOW_ROLE");
+    return quoted.size() == 1 ? quoted[0] : std::string();
 }
 
 // The value of `key` in the [Desktop Entry] group of a desktop entry file, "" when missing.
@@ -306,6 +318,20 @@ protected:
             std::this_thread::sleep_for(50ms);
         }
         return {};
+    }
+
+    // The visible windows of `pid` whose role is `role`, as they are now.
+    static std::vector<std::string> WindowsOfRole(pid_t pid, const std::string& role) {
+        std::vector<std::string> found = Windows(pid);
+        std::erase_if(found, [&](const std::string& id) { return WindowRole(id) != role; });
+        return found;
+    }
+    // A visible window of `pid` whose role is `role`: a frame found by what it is, whatever its
+    // title says of what it shows; empty after 10 s without one.
+    static std::string FindWindowOfRole(pid_t pid, const std::string& role) {
+        std::vector<std::string> found;
+        WaitUntil([&] { return !(found = WindowsOfRole(pid, role)).empty(); }, 10s);
+        return found.empty() ? std::string() : found.front();
     }
 
     // Asks `window` to close as its close button does (WM_DELETE_WINDOW); false when the display

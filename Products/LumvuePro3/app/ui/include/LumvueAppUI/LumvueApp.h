@@ -39,6 +39,10 @@ class CPlugInManager;
 class IBrowser;
 class wxWindow;
 
+// The X role of every browser frame (its title names the shown folder); the viewer's is the
+// toolkit's default.
+inline constexpr const char* kBrowserWindowRole = "browser";
+
 // What the program's main prepares before the toolkit starts (steps 1 to 4 of start-up).
 struct LumvueStart {
     std::vector<std::wstring> args;  // file arguments already absolute

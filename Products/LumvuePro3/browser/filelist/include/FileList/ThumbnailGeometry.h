@@ -21,6 +21,9 @@ struct ThumbLayoutSwitches {
     int thumbsLines = 0;      // GetThumbsModeLineCount
     int infoHeight = 0;       // L, the height of the text lines' font
     int labelHeight = 0;      // H, the height of the label font
+    // Thumbnails mode: the label right under the picture inside the item, the text lines below
+    // it, so that a name is nearer its own picture than the next row's (the file list's items).
+    bool labelUnderPicture = false;
 };
 
 // The sizes every rectangle is built from, for a box of w x h pixels.
@@ -33,9 +36,8 @@ struct ThumbSizes {
 };
 ThumbSizes GetThumbSizes(const ThumbLayoutSwitches& switches, int w, int h);
 
-// The item at origin (0, 0) as {0, 0, width, height}; `labelTerm` false leaves out the
-// thumbnails-mode label height (the grouped list puts the label inside its cell).
-RECT ThumbItemSize(const ThumbLayoutSwitches& switches, int w, int h, int mode, bool labelTerm = true);
+// The item at origin (0, 0) as {0, 0, width, height}.
+RECT ThumbItemSize(const ThumbLayoutSwitches& switches, int w, int h, int mode);
 RECT ThumbFrameRect(const ThumbLayoutSwitches& switches, int w, int h, int mode);
 RECT ThumbImageRect(const ThumbLayoutSwitches& switches, int w, int h, int mode);
 // The rectangles below take the item size S from the caller, so a renderer's own size rule

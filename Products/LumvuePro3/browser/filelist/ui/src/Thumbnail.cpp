@@ -112,6 +112,7 @@ ThumbLayoutSwitches CThumbnail::Switches() {
     ThumbLayoutSwitches sw;
     sw.infoHeight = m_infoFont.height;
     sw.labelHeight = m_labelFont.height;
+    sw.labelUnderPicture = m_labelUnderPicture;
     if (!m_controller) return sw;
     sw.border = m_controller->GetShowThumbBorder() != 0;
     sw.shadow = m_controller->GetShowDropShadow() != 0;
@@ -131,7 +132,7 @@ RECT CThumbnail::GetImageRect(int w, int h, int mode) { return ThumbImageRect(Sw
 SIZE CThumbnail::GetCellSize(int w, int h, int mode, bool labels) {
     const RECT r = GetItemSize(w, h, mode);
     int bottom = r.bottom;
-    if (mode == kThumbModeThumbnails && labels) bottom = std::max<int>(bottom, GetLabelRect(w, h, mode).bottom);
+    if (mode == kThumbModeThumbnails && labels) bottom = std::max<int>(bottom, GetBoundsRect(w, h, mode).bottom);
     return SIZE{r.right - r.left, bottom - r.top};
 }
 RECT CThumbnail::GetTextRect(int w, int h, int mode) {
@@ -532,7 +533,8 @@ int CAFLThumbnail::Init(IAFLThumnailController* itemController, IThumbnailInterf
     return CThumbnail::Init(controller, infoFont, labelFont, gamma, overlays);
 }
 
-RECT CAFLThumbnail::GetItemSize(int w, int h, int mode) { return ThumbItemSize(Switches(), w, h, mode, false); }
+// The label is inside the item, under the picture.
+RECT CAFLThumbnail::GetItemSize(int w, int h, int mode) { return ThumbItemSize(Switches(), w, h, mode); }
 RECT CAFLThumbnail::GetItemRect() {
     return RectOffset(GetItemSize(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY);
 }

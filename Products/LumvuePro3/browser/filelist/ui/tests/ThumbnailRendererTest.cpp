@@ -234,7 +234,7 @@ TEST_F(Renderer, ListPainterTakesTheHeightReductionOffThumbnailCells) {
     }
 }
 
-TEST_F(Renderer, GeometryFollowsTheOwnersSwitchesAndTheGroupedListLeavesOutTheLabel) {
+TEST_F(Renderer, GeometryFollowsTheOwnersSwitchesAndTheFileListsNameIsUnderItsPicture) {
     EXPECT_TRUE(renderer.IsInitialised());
     EXPECT_FALSE(CThumbnail().IsInitialised());
     owner.thumbsText = owner.overlays = 1;
@@ -249,10 +249,13 @@ TEST_F(Renderer, GeometryFollowsTheOwnersSwitchesAndTheGroupedListLeavesOutTheLa
     ItemController items;
     grouped.Init(&items, &owner, nullptr, TestFont(), TestFont(), 1.0, nullptr);
     const RECT groupedItem = grouped.GetItemSize(100, 75, kThumbModeThumbnails);
-    EXPECT_EQ(groupedItem.bottom, item.bottom - int(1.5 * H + 0.5));
-    // The label, text and bounds follow the grouped list's own size.
-    EXPECT_EQ(grouped.GetLabelRect(100, 75, kThumbModeThumbnails).top, groupedItem.bottom);
-    EXPECT_EQ(grouped.GetTextRect(100, 75, kThumbModeThumbnails).bottom, groupedItem.bottom);
+    EXPECT_EQ(groupedItem, item);
+    // The file list's name right under the picture and its shadow, the text lines below it, all
+    // inside the item, which is the whole cell.
+    const RECT groupedLabel = grouped.GetLabelRect(100, 75, kThumbModeThumbnails);
+    EXPECT_EQ(groupedLabel.top, 94 + 4);
+    EXPECT_EQ(grouped.GetTextRect(100, 75, kThumbModeThumbnails), (RECT{0, groupedLabel.bottom, 118, item.bottom}));
+    EXPECT_EQ(grouped.GetCellSize(100, 75, kThumbModeThumbnails, true).cy, item.bottom);
 
     // Geometry at an origin, and the hit test moving it.
     renderer.SetDrawState(kThumbModeThumbnails, 100, 75);

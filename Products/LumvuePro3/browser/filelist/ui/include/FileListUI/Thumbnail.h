@@ -166,6 +166,7 @@ protected:
     void DrawOffscreen(wxDC& dc, int x, int y, int width, int height, int copyWidth, int copyHeight, Body body);
 
     int m_initialised = 0;
+    bool m_labelUnderPicture = false;  // ThumbLayoutSwitches::labelUnderPicture
     uint64_t m_picturesDrawn = 0;
     SIZE m_lastPictureSize{0, 0};
     int m_mode = 0;
@@ -206,7 +207,7 @@ private:
 
 class CAFLThumbnail : public CThumbnail {
 public:
-    CAFLThumbnail() = default;
+    CAFLThumbnail() { m_labelUnderPicture = true; }
     ~CAFLThumbnail() override = default;
 
     int Init(IAFLThumnailController* itemController, IThumbnailInterface* controller, COptions* options,
