@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -103,5 +104,36 @@ void WaitForPicture(Viewer* viewer) {
     // Long enough for the refined paint that follows a zoom above 100 %.
     Settle(25);
 }
+
+// A RAW processing profile as the profile folders hold one: UTF-16 little-endian text with its
+// byte order mark.
+inline void WriteRawProfile(const fs::path& path, const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) bytes += c, bytes += '\0';
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The user's data folder (where the user's profile folder lies) is `folder` while this lives.
+class ScopedDataHome {
+public:
+    explicit ScopedDataHome(const fs::path& folder) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        m_had = xdg != nullptr;
+        if (xdg) m_saved = xdg;
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~ScopedDataHome() {
+        if (m_had)
+            ::setenv("XDG_DATA_HOME", m_saved.c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_saved;
+};
 
 }  // namespace
