@@ -124,6 +124,12 @@ protected:
         SettledShot(frame);
         return OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     }
+    // Tools > Options... in the frame of the started program `pid`: the dialog's window, empty when
+    // the frame or the dialog did not come.
+    std::string OpenOptionsOf(pid_t pid) {
+        const std::string frame = FindFrame(pid);
+        return frame.empty() ? std::string() : OpenOptions(pid, frame);
+    }
     // The program started on the file `name` of the folder "shots": its viewer's window.
     std::string StartViewerOn(const std::string& name, const fs::path& log, pid_t& pid) {
         pid = Start({name}, log, root_ / "shots");
@@ -1337,9 +1343,7 @@ TEST_F(ProgramTest, KillEndsTheProgramWithTheOptionsDialogOpen) {
     StoreNormalPlacement();
     const fs::path log = root_ / "kill.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const std::string dialog = OpenOptions(pid, frame);
+    const std::string dialog = OpenOptionsOf(pid);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     EXPECT_EQ(Run({"/kill"}), 0) << ReadFile(root_ / "second.log");
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
@@ -1349,10 +1353,8 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     StoreNormalPlacement();
     const fs::path log = root_ / "options.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // Tools > Options... from the keyboard, as a person would.
-    const std::string dialog = OpenOptions(pid, frame);
+    const std::string dialog = OpenOptionsOf(pid);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     const wxImage shot = SettledShot(dialog);
     ASSERT_TRUE(shot.IsOk());
@@ -1404,9 +1406,7 @@ TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
     fs::copy_file("/usr/share/color/icc/sRGB.icc", root_ / "data/icc/AMade.icc");
     const fs::path log = root_ / "colour.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const std::string dialog = OpenOptions(pid, frame);
+    const std::string dialog = OpenOptionsOf(pid);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     SettledShot(dialog);
     ClickIn(dialog, kColourPageItem);
@@ -1444,9 +1444,7 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
     const fs::path log = root_ / "tray-option.log";
     const pid_t pid = Start({}, log);
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const std::string dialog = OpenOptions(pid, frame);
+    const std::string dialog = OpenOptionsOf(pid);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     const wxImage shot = SettledShot(dialog);
     ASSERT_TRUE(shot.IsOk());
