@@ -36,6 +36,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include "BrowserTesting/UriListDrop.h"
 #include "BrowserUI/DropTarget.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "Win/UriList.h"
@@ -91,23 +92,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A drag's data that offers the files as the desktop's file list.
-class UriListDrop : public IDropDataSource {
-public:
-    explicit UriListDrop(const std::vector<std::wstring>& paths) : m_text(win::WriteUriList(paths)) {}
-    bool HasFormat(const std::string& format) override { return format == "text/uri-list"; }
-    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
-        if (!HasFormat(format)) return std::nullopt;
-        return std::vector<uint8_t>(m_text.begin(), m_text.end());
-    }
-
-private:
-    std::string m_text;
-};
-
-}  // namespace
+using testing_browser::UriListDrop;
 
 namespace {
 
