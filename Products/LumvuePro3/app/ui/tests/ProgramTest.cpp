@@ -91,14 +91,7 @@ protected:
     }
     void SetVerifyFileAssocs(DWORD value) { StoreAppValue(L"VerifyFileAssocs", value); }
     // A number stored under the program's key before it starts.
-    void StoreAppValue(const wchar_t* name, DWORD value) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-        RegCloseKey(key);
-        registry::CloseHives();
-    }
+    void StoreAppValue(const wchar_t* name, DWORD value) { StoreUserDword(kAppKey, name, value); }
 
     // A menu item chosen from the keyboard (Alt and the menu's key, then the item's key), as a
     // person would; the window titled `title` it opens, empty when none came after three tries.
