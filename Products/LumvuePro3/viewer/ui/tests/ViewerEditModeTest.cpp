@@ -97,11 +97,7 @@ protected:
     ViewerModes() : FrameHarness("viewer-modes") {}
     void SetUp() override {
         FrameHarness::SetUp();
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        std::wstring error;
-        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
+        ASSERT_NO_FATAL_FAILURE(UseViewerBundle(bundle_));
         options_ = std::make_unique<COptions>(kKey);
         LoadCodecPlugIns(folder_ / "journal");
         owner_.browser = new wxFrame(nullptr, wxID_ANY, "Browser");

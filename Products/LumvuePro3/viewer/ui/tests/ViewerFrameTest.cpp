@@ -202,12 +202,7 @@ protected:
     ViewerFrame() : FrameHarness("viewer-frame") {}
     void SetUp() override {
         FrameHarness::SetUp();
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        std::wstring error;
-        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
-        // The program starts in the stored scheme: the default one here.
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
+        ASSERT_NO_FATAL_FAILURE(UseViewerBundle(bundle_));
         options_ = std::make_unique<COptions>(kKey);
     }
     void TearDown() override {

@@ -15,7 +15,9 @@
 
 #include <wx/image.h>
 
+#include "Chrome/UiColorScheme.h"
 #include "Data/DirEntry.h"
+#include "Foundation/ResourceModule.h"
 #include "Develop/RegisterAllFilters.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -80,6 +82,16 @@ void LoadCodecPlugIns(const fs::path& journal) {
         return plugIns;
     }();
     (void)manager;
+}
+
+// What a viewer frame test starts from: the PNG reader (the artwork's format), the bundle's
+// artwork in `bundle`, and the default colour scheme, in which the program starts.
+inline void UseViewerBundle(ResourceModule& bundle) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+    FillUiColorSchemeTable();
+    SetUiColorScheme(GetDefaultUiColorScheme());
 }
 
 wxImage Capture(wxWindow* window) {
