@@ -7,6 +7,7 @@
 #include "Sound/Sound.h"
 
 #include "MenuFixtures.h"
+#include "ProgramTesting/ToolkitWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -27,30 +28,12 @@
 
 using namespace menufixtures;
 
+using namespace std::chrono_literals;
+
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-// Runs the event loop until `done` holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
+using testing_program::Output;
+using testing_frame::PumpUntil;
 
 // A frame with a button whose menu posts its commands to the panel.
 class MenuButtonTest : public ::testing::Test {
@@ -76,15 +59,15 @@ protected:
         panel_->Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) { opens_ += event.Message() == 0x0400 + 30; });
         frame_->Show();
         PumpUntil([this] { return button_->IsShownOnScreen(); });
-        PumpUntil([] { return false; }, 200);
-        const std::string id = Shell("xdotool search --all --pid " + std::to_string(getpid()) + " --name 'menu button'");
-        Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
+        PumpUntil([] { return false; }, 200ms);
+        const std::string id = Output("xdotool search --all --pid " + std::to_string(getpid()) + " --name 'menu button'");
+        Output("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
     }
 
     void TearDown() override {
         if (frame_)
             frame_->Destroy();
-        PumpUntil([] { return false; }, 50);
+        PumpUntil([] { return false; }, 50ms);
         CButtonST::SetResourceModule(nullptr);
         BCMenu::ResetProcessState();
     }
@@ -101,16 +84,16 @@ protected:
             if (button_->IsMenuShown() && ++ticksShown >= 2) shown = true;
         });
         probe.Start(20);
-        Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+        Output("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
         std::thread typist([then, &shown] {
             for (int i = 0; i < 250 && !shown; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            Shell("xdotool " + then);
+            Output("xdotool " + then);
         });
         const int before = opens_;
         const bool closed = PumpUntil([&] { return opens_ > before && !button_->IsMenuShown(); });
         typist.join();
         probe.Stop();
-        PumpUntil([] { return false; }, 100);
+        PumpUntil([] { return false; }, 100ms);
         return closed;
     }
 
@@ -159,7 +142,7 @@ TEST_F(MenuButtonTest, ClosingTheWindowEndsTheMenu) {
     });
     timer.StartOnce(700);
     const wxPoint at = button_->GetScreenPosition() + wxPoint(20, 10);
-    Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    Output("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
     EXPECT_TRUE(PumpUntil([this] { return opens_ > 0 && !frame_ && !ActiveMenuPopup(); }));
     EXPECT_TRUE(commands_.empty());
 }
@@ -168,9 +151,9 @@ TEST_F(MenuButtonTest, DisabledButtonHandsTheFocusOn) {
     auto* next = new CButtonST;
     next->Create(panel_, 78, "Next", wxPoint(20, 60), wxSize(100, 30));
     button_->SetFocus();
-    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == button_; }, 2000));
+    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == button_; }, 2000ms));
     button_->Disable();
-    EXPECT_TRUE(PumpUntil([next] { return wxWindow::FindFocus() == next; }, 2000));
+    EXPECT_TRUE(PumpUntil([next] { return wxWindow::FindFocus() == next; }, 2000ms));
 }
 
 namespace {
@@ -205,15 +188,15 @@ TEST(ButtonInput, PressMessageAndClickSound) {
     ASSERT_EQ(button->SetSound(L"/tmp/lumvue-click.wav", nullptr, true), BTNST_OK);
     frame->Show();
     PumpUntil([&] { return button->IsShownOnScreen(); });
-    PumpUntil([] { return false; }, 200);
+    PumpUntil([] { return false; }, 200ms);
     const wxPoint at = button->GetScreenPosition() + wxPoint(30, 12);
-    Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    Output("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return clicks == 1 && presses.size() == 2; }));
     EXPECT_EQ(presses, (std::vector<std::pair<long, long>>{{88, 1}, {88, 0}}));
     EXPECT_EQ(player->files, std::vector<std::string>{"/tmp/lumvue-click.wav"});
     SetSoundPlayer(nullptr);
     frame->Destroy();
-    PumpUntil([] { return false; }, 50);
+    PumpUntil([] { return false; }, 50ms);
 }
 
 TEST(ButtonInput, ClicksToggleCheckBoxesAndOpenLinks) {

@@ -22,8 +22,15 @@
 
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
+
+using namespace std::chrono_literals;
 
 namespace {
+
+using testing_program::Output;
+using testing_frame::Pump;
+using testing_frame::PumpUntil;
 
 // A list that draws its items with their state and names its groups, as the subclasses do.
 class DemoList : public CGroupingListCtrl {
@@ -98,30 +105,6 @@ DemoList* MakeList(wxWindow* parent, const wxSize& size) {
     return list;
 }
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
-void Pump(int milliseconds) {
-    PumpUntil([] { return false; }, milliseconds);
-}
-
 std::string At(const wxWindow* window, wxPoint client) {
     const wxPoint p = window->ClientToScreen(client);
     return std::to_string(p.x) + " " + std::to_string(p.y);
@@ -184,16 +167,16 @@ TEST(GroupingListWindow, GalleryOfModesAndToc) {
 class GroupingListInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+        if (Output("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
         frame_ = new wxFrame(nullptr, wxID_ANY, "grouping input", wxPoint(40, 40), wxSize(400, 360));
         list_ = MakeList(frame_, frame_->GetClientSize());
         frame_->Show();
         ASSERT_TRUE(PumpUntil([this] { return frame_->IsShownOnScreen(); }));
-        Pump(200);
+        Pump(200ms);
         list_->SetSize(frame_->GetClientSize());
         list_->SetRows(Groups({30, 30, 30}), true);
         list_->SetFocus();
-        Pump(100);
+        Pump(100ms);
     }
     void TearDown() override {
         if (frame_) frame_->Destroy();
@@ -209,51 +192,51 @@ TEST_F(GroupingListInput, BandAutoScrollsAndSelectsBelow) {
     const int lastInView = m.LastVisibleRow();
     // Free space right of the cells of the first line.
     const int x = m.CellsPerLine() * 75 + 5;
-    Shell("xdotool mousemove " + At(list_, {x, 40}) + " mousedown 1");
-    Pump(100);
-    Shell("xdotool mousemove " + At(list_, {x - 20, 60}));
-    Pump(50);
-    Shell("xdotool mousemove " + At(list_, {40, list_->GetClientSize().y + 40}));
+    Output("xdotool mousemove " + At(list_, {x, 40}) + " mousedown 1");
+    Pump(100ms);
+    Output("xdotool mousemove " + At(list_, {x - 20, 60}));
+    Pump(50ms);
+    Output("xdotool mousemove " + At(list_, {40, list_->GetClientSize().y + 40}));
     EXPECT_TRUE(PumpUntil([&] { return m.VScroll().pos > 100; }));
-    Shell("xdotool mouseup 1");
-    Pump(100);
+    Output("xdotool mouseup 1");
+    Pump(100ms);
     EXPECT_FALSE(m.IsBandActive());
     EXPECT_GT(*m.SelectedRows().rbegin(), lastInView);
 }
 
 TEST_F(GroupingListInput, KeysWheelAndGroupNavigation) {
     CGroupingListModel& m = list_->Model();
-    const std::string id = Shell("xdotool search --all --pid " + std::to_string(getpid()) + " --name 'grouping input'");
-    Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
-    Shell("xdotool mousemove " + At(list_, {30, 60}) + " click 1");
+    const std::string id = Output("xdotool search --all --pid " + std::to_string(getpid()) + " --name 'grouping input'");
+    Output("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
+    Output("xdotool mousemove " + At(list_, {30, 60}) + " click 1");
     ASSERT_TRUE(PumpUntil([&] { return m.GetFocusedRow() == 1; }));
-    Shell("xdotool key shift+Right shift+Right");
+    Output("xdotool key shift+Right shift+Right");
     EXPECT_TRUE(PumpUntil([&] { return m.GetSelectedCount() == 3; }));
-    Shell("xdotool key ctrl+Right");
+    Output("xdotool key ctrl+Right");
     EXPECT_TRUE(PumpUntil([&] { return m.GetFocusedRow() == 4; }));
     EXPECT_EQ(m.GetSelectedCount(), 3);  // Ctrl moves the focus only
-    Shell("xdotool key Down");
+    Output("xdotool key Down");
     EXPECT_TRUE(PumpUntil([&] { return m.GetSelectedCount() == 1 && m.GetFocusedRow() > 4; }));
 
-    Shell("xdotool mousemove " + At(list_, {100, 150}) + " click 5");
+    Output("xdotool mousemove " + At(list_, {100, 150}) + " click 5");
     EXPECT_TRUE(PumpUntil([&] { return m.VScroll().pos > 0; }));
-    Shell("xdotool click 4");
+    Output("xdotool click 4");
     EXPECT_TRUE(PumpUntil([&] { return m.VScroll().pos == 0; }));
 
     // The next-group button scrolls the second header to the top.
     auto centre = [](wxWindow* w) { return w->GetPosition() + wxPoint(w->GetSize().x / 2, w->GetSize().y / 2); };
     ASSERT_TRUE(list_->NextGroupButton()->IsShown());
-    Shell("xdotool mousemove " + At(list_, centre(list_->NextGroupButton())) + " click 1");
+    Output("xdotool mousemove " + At(list_, centre(list_->NextGroupButton())) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return m.FirstVisibleRow() == 31; }));
-    Shell("xdotool mousemove " + At(list_, centre(list_->PreviousGroupButton())) + " click 1");
+    Output("xdotool mousemove " + At(list_, centre(list_->PreviousGroupButton())) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return m.FirstVisibleRow() == 0; }));
 
     // The table of contents opens; choosing the third group scrolls it to the top and hides it.
-    Shell("xdotool mousemove " + At(list_, centre(list_->TocButton())) + " click 1");
+    Output("xdotool mousemove " + At(list_, centre(list_->TocButton())) + " click 1");
     ASSERT_TRUE(PumpUntil([&] { return list_->TocWindow()->IsShown(); }));
     CTOCListBox* toc = list_->TocWindow()->GetListBox();
-    Pump(100);
-    Shell("xdotool mousemove " + At(toc, {60, 2 * CTocState::kEntryHeight + 10}) + " click 1");
+    Pump(100ms);
+    Output("xdotool mousemove " + At(toc, {60, 2 * CTocState::kEntryHeight + 10}) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return m.FirstVisibleRow() == 62 && !list_->TocWindow()->IsShown(); }));
 }
 
@@ -354,25 +337,25 @@ TEST_F(GroupingListInput, HeaderHotTracksThePointer) {
     const wxColour face = colourAt(130);
 
     // The pointer's arrival from outside the header lights the column at once.
-    Shell("xdotool mousemove " + At(header, {130, 10}));
+    Output("xdotool mousemove " + At(header, {130, 10}));
     ASSERT_TRUE(PumpUntil([&] { return header->HotColumn() == 1; }));
     EXPECT_EQ(colourAt(130), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT));
     EXPECT_EQ(colourAt(50), face);
     // A path in steps, as a hand moves: the toolkit holds back a motion until the next comes.
     for (int x : {90, 70, 50}) {
-        Shell("xdotool mousemove " + At(header, {x, 10}));
-        Pump(50);
+        Output("xdotool mousemove " + At(header, {x, 10}));
+        Pump(50ms);
     }
     EXPECT_TRUE(PumpUntil([&] { return header->HotColumn() == 0; }));
-    Shell("xdotool mousemove " + At(list_, {50, 150}));
+    Output("xdotool mousemove " + At(list_, {50, 150}));
     EXPECT_TRUE(PumpUntil([&] { return header->HotColumn() == -1; }));
     EXPECT_EQ(colourAt(50), face);
 
-    Shell("xdotool mousemove " + At(header, {100, 10}) + " mousedown 1");
-    Pump(50);
-    Shell("xdotool mousemove " + At(header, {120, 10}));
-    Pump(50);
-    Shell("xdotool mousemove " + At(header, {130, 10}) + " mouseup 1");
+    Output("xdotool mousemove " + At(header, {100, 10}) + " mousedown 1");
+    Pump(50ms);
+    Output("xdotool mousemove " + At(header, {120, 10}));
+    Pump(50ms);
+    Output("xdotool mousemove " + At(header, {130, 10}) + " mouseup 1");
     EXPECT_TRUE(PumpUntil([&] { return header->GetColumnWidth(0) == 130; }));
     EXPECT_EQ(list_->Model().Row(1).right - list_->Model().Row(1).left, 190);
     EXPECT_EQ(header->GetOrder(), (std::vector<int>{0, 1}));
@@ -404,13 +387,13 @@ TEST_F(GroupingListInput, TocArrowsScrollAndLeavingHides) {
     const size_t top = list->GetVisibleRowsBegin();
     const wxPoint down = toc->DownButton()->GetPosition() + wxPoint(20, 9);
     // From the list onto the arrow: the pop-up stays; resting there scrolls the entries.
-    Shell("xdotool mousemove " + At(toc, {20, 100}));
-    Pump(100);
-    Shell("xdotool mousemove " + At(toc, down));
+    Output("xdotool mousemove " + At(toc, {20, 100}));
+    Pump(100ms);
+    Output("xdotool mousemove " + At(toc, down));
     EXPECT_TRUE(PumpUntil([&] { return list->GetVisibleRowsBegin() > top + 2; }));
     EXPECT_TRUE(toc->IsShown());
     EXPECT_TRUE(toc->UpButton()->IsActive());
     // Leaving the window tells the list, which hides it.
-    Shell("xdotool mousemove " + At(toc, {-60, down.y}));
+    Output("xdotool mousemove " + At(toc, {-60, down.y}));
     EXPECT_TRUE(PumpUntil([&] { return !toc->IsShown(); }));
 }

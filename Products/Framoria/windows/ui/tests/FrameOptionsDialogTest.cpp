@@ -33,10 +33,10 @@
 #include "FramoriaWindowsUI/HideWnd.h"
 #include "ImageLib/DIBManager.h"
 #include "PickerAnswer.h"
-#include "PumpUntil.h"
 #include "ProgramTesting/ControlEvents.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "ProgramTesting/ScreenArea.h"
+#include "ProgramTesting/ToolkitWaits.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -55,8 +55,8 @@ inline bool Composited();
 namespace {
 
 
-using framoria_testing::Pump;
-using framoria_testing::PumpUntil;
+using testing_frame::Pump;
+using testing_frame::PumpUntil;
 
 wxDialog* OpenDialog(int id) {
     for (wxWindow* top : wxTopLevelWindows)

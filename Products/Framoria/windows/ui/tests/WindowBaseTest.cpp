@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "FramoriaWindowsUI/WindowBase.h"
-#include "PumpUntil.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "ProgramTesting/ToolkitWaits.h"
 
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -32,7 +32,7 @@ public:
     int hovers = 0, leaves = 0, ticks = 0;
 };
 
-using framoria_testing::PumpUntil;
+using testing_frame::PumpUntil;
 
 void MovePointer(int x, int y) { Output("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 

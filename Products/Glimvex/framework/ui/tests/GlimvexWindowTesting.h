@@ -20,6 +20,8 @@
 
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
+#include "ProgramTesting/Commands.h"
+#include "ProgramTesting/ToolkitWaits.h"
 
 namespace glimvex_testing {
 
@@ -45,24 +47,11 @@ inline wxImage Grab(wxWindow* window) {
     return shot.ConvertToImage();
 }
 
-inline std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
+// The window-test library's command output and toolkit wait, under the names these tests use.
+inline std::string Shell(const std::string& command) { return testing_program::Output(command); }
 
 inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
+    return testing_frame::PumpUntil(done, std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace glimvex_testing

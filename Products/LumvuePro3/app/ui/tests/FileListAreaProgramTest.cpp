@@ -54,14 +54,7 @@ protected:
                 Output(std::string("convert -size 240x180 xc:'") + letters[l].second + "' " +
                        (root_ / "pictures" / (std::string(letters[l].first) + std::to_string(i + 1))).string() + ".jpg");
     }
-    void SetValue(const wchar_t* name, DWORD value) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-        RegCloseKey(key);
-        registry::CloseHives();
-    }
+    void SetValue(const wchar_t* name, DWORD value) { StoreUserDword(kAppKey, name, value); }
 };
 
 }  // namespace

@@ -91,14 +91,7 @@ protected:
     }
     void SetVerifyFileAssocs(DWORD value) { StoreAppValue(L"VerifyFileAssocs", value); }
     // A number stored under the program's key before it starts.
-    void StoreAppValue(const wchar_t* name, DWORD value) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-        RegCloseKey(key);
-        registry::CloseHives();
-    }
+    void StoreAppValue(const wchar_t* name, DWORD value) { StoreUserDword(kAppKey, name, value); }
 
     // A menu item chosen from the keyboard (Alt and the menu's key, then the item's key), as a
     // person would; the window titled `title` it opens, empty when none came after three tries.
@@ -123,6 +116,12 @@ protected:
     std::string OpenOptions(pid_t pid, const std::string& frame) {
         SettledShot(frame);
         return OpenFromMenu(pid, frame, 't', 'o', "^Options$");
+    }
+    // Tools > Options... in the frame of the started program `pid`: the dialog's window, empty when
+    // the frame or the dialog did not come.
+    std::string OpenOptionsOf(pid_t pid) {
+        const std::string frame = FindFrame(pid);
+        return frame.empty() ? std::string() : OpenOptions(pid, frame);
     }
     // The program started on the file `name` of the folder "shots": its viewer's window.
     std::string StartViewerOn(const std::string& name, const fs::path& log, pid_t& pid) {
@@ -1334,9 +1333,7 @@ TEST_F(ProgramTest, KillEndsTheProgramWithTheOptionsDialogOpen) {
     StoreNormalPlacement();
     const fs::path log = root_ / "kill.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const std::string dialog = OpenOptions(pid, frame);
+    const std::string dialog = OpenOptionsOf(pid);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     EXPECT_EQ(Run({"/kill"}), 0) << ReadFile(root_ / "second.log");
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
@@ -1346,10 +1343,8 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
     StoreNormalPlacement();
     const fs::path log = root_ / "options.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // Tools > Options... from the keyboard, as a person would.
-    const std::string dialog = OpenOptions(pid, frame);
+    const std::string dialog = OpenOptionsOf(pid);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     const wxImage shot = SettledShot(dialog);
     ASSERT_TRUE(shot.IsOk());
@@ -1401,9 +1396,7 @@ TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
     fs::copy_file("/usr/share/color/icc/sRGB.icc", root_ / "data/icc/AMade.icc");
     const fs::path log = root_ / "colour.log";
     const pid_t pid = Start({}, log);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const std::string dialog = OpenOptions(pid, frame);
+    const std::string dialog = OpenOptionsOf(pid);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     SettledShot(dialog);
     ClickIn(dialog, kColourPageItem);
@@ -1441,9 +1434,7 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
     const fs::path log = root_ / "tray-option.log";
     const pid_t pid = Start({}, log);
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    const std::string dialog = OpenOptions(pid, frame);
+    const std::string dialog = OpenOptionsOf(pid);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     const wxImage shot = SettledShot(dialog);
     ASSERT_TRUE(shot.IsOk());

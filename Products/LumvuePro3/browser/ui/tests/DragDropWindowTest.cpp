@@ -24,45 +24,18 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "ProgramTesting/ToolkitWaits.h"
 #include "Win/UriList.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
 
+using namespace std::chrono_literals;
+
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 8000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
-// Runs a shell command beside the toolkit's loop (a drag or a selection request needs it).
-std::string RunBeside(const std::string& command, int milliseconds = 15000) {
-    std::atomic<bool> finished{false};
-    std::string out;
-    std::thread runner([&] {
-        out = Shell(command);
-        finished = true;
-    });
-    PumpUntil([&] { return finished.load(); }, milliseconds);
-    runner.join();
-    return out;
-}
+using testing_frame::PumpUntil;
+using testing_frame::RunBeside;
 
 // Starts a drag of its items when the pointer moves with a button held.
 class SourcePanel : public wxPanel {
@@ -170,7 +143,7 @@ protected:
         script += " mouseup " + std::to_string(button);
         if (!keys.empty()) script += " keyup " + keys;
         RunBeside(script);
-        PumpUntil([&] { return source_->ended; }, 5000);
+        PumpUntil([&] { return source_->ended; }, 5000ms);
     }
 
     fs::path root_;

@@ -11,11 +11,9 @@
 // Needs a display: run under xvfb-run.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,52 +22,24 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
-#include "Chrome/UiColorScheme.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
 #include "FileList/FileListFrame.h"
 #include "ImageDocument/Image.h"
-#include "ImageLib/DIBManager.h"
 #include "Options/Options.h"
-#include "PlugIns/PlugInManager.h"
 #include "ViewerUI/RawProcessFileList.h"
-#include "Win/TextCodec.h"
+#include "ViewerBenching.h"
 
 namespace {
 
 constexpr int kItems = 10000, kPage = 24;
 const std::wstring kKey = L"Software\\Vyk Systems\\FilmstripBench";
 
+// The toolkit and the codec plug-ins the strip lists with, started once for the process.
 bool StartToolkit() {
-    static const bool started = [] {
-        const auto root = std::filesystem::temp_directory_path() / ("filmstrip-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root);
-        ::setenv("LUMVUE_REGISTRY_DIR", root.c_str(), 1);
-        ::setenv("GDK_BACKEND", "x11", 1);
-        static int argc = 1;
-        static char name[] = "FilmstripBench";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        if (!wxEntryStart(argc, argv)) return false;
-        wxTheApp->CallOnInit();
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
-        InitDIBManager();
-        static CPlugInManager plugIns;  // the strip lists what a decoder reads
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Bench";
-        host.defaultFolders = false;
-        host.journalFolder = (root / "journal").string();
-        plugIns.Init(host, 1);
-        plugIns.SetQuietMode();
-        plugIns.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        plugIns.LoadPlugIns();
-        SetImagePlugInManager(&plugIns);
-        return true;
-    }();
-    return started;
+    static const viewer_bench::Setting setting("filmstrip-bench");
+    return setting.ok;
 }
 
 void Turn() {

@@ -31,6 +31,8 @@ namespace viewer_bench {
 namespace fs = std::filesystem;
 
 inline constexpr int kPictureWidth = 6000, kPictureHeight = 4000;
+// The frames and views measure at the size of a full HD screen.
+inline constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 
 // The toolkit, the bundle and the codec plug-ins of one bench, in a folder named after it; `ok`
 // false without a display or when the toolkit could not start.

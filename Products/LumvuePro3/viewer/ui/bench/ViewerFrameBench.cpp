@@ -3,11 +3,9 @@
 // the toolkit's default art) in the same run. Needs a display: run under xvfb-run.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include <wx/app.h>
@@ -16,36 +14,23 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
-#include "Chrome/UiColorScheme.h"
 #include "Foundation/ResourceModule.h"
 #include "Options/Options.h"
-#include "Registry/RegistryStore.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerBenching.h"
 
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewerFrameBench";
 
-// The toolkit, started once for the process.
-bool StartToolkit() {
-    static const bool started = [] {
-        const auto root = std::filesystem::temp_directory_path() / ("viewer-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root);
-        ::setenv("LUMVUE_REGISTRY_DIR", root.c_str(), 1);
-        ::setenv("GDK_BACKEND", "x11", 1);
-        static int argc = 1;
-        static char name[] = "ViewerFrameBench";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        if (!wxEntryStart(argc, argv)) return false;
-        wxTheApp->CallOnInit();
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
-        return true;
-    }();
-    return started;
+// The toolkit and the language bundle, started once for the process.
+const viewer_bench::Setting& Started() {
+    static const viewer_bench::Setting setting("viewer-frame-bench");
+    return setting;
 }
+
+bool StartToolkit() { return Started().ok; }
 
 // Runs the toolkit until `done` is set.
 void RunUntil(const bool& done) {
@@ -63,15 +48,7 @@ void Settle() {
     }
 }
 
-const ResourceModule& Bundle() {
-    static const ResourceModule module = [] {
-        ResourceModule m;
-        std::wstring error;
-        LoadResourceFiles(LUMVUE_BUNDLE, m, error);
-        return m;
-    }();
-    return module;
-}
+const ResourceModule& Bundle() { return Started().bundle; }
 
 void BM_ViewerFrameToFirstPaint(benchmark::State& state) {
     if (!std::getenv("DISPLAY") || !StartToolkit()) {

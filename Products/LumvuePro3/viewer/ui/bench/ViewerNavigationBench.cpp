@@ -69,8 +69,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewerNavigationBench";
-constexpr int kWidth = viewer_bench::kPictureWidth, kHeight = viewer_bench::kPictureHeight, kFrameWidth = 1920,
-              kFrameHeight = 1080;
+using viewer_bench::kPictureHeight, viewer_bench::kPictureWidth, viewer_bench::kScreenHeight, viewer_bench::kScreenWidth;
 
 // The bench's setting and its two JPEGs of the same picture.
 struct Setup : viewer_bench::Setting {
@@ -107,7 +106,7 @@ Viewer* EmptyViewer(COptions& options) {
     options.GetViewerOptions().Lock()->SetViewerZoomMode(3);
     auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
     viewer->LoadFrame(kViewerMenu, &S().bundle);
-    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
+    viewer->SetSize(0, 0, kScreenWidth, kScreenHeight);
     viewer->Show();
     for (int i = 0; i < 20; ++i) Turn();
     return viewer;
@@ -127,7 +126,7 @@ void ViewerNext(benchmark::State& state, bool readAhead) {
     }
     auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
     viewer->LoadFrame(kViewerMenu, &S().bundle);
-    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
+    viewer->SetSize(0, 0, kScreenWidth, kScreenHeight);
     viewer->Show();
     bool painted = false, decoded = false;
     viewer->Windows().imageWindow->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
@@ -179,7 +178,7 @@ struct PeerWindow {
     bool painted = false;
 
     explicit PeerWindow(const char* title)
-        : frame(new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight))),
+        : frame(new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(kScreenWidth, kScreenHeight))),
           panel(new wxPanel(frame)) {
         panel->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxPaintDC dc(panel);
@@ -205,8 +204,8 @@ struct PeerWindow {
 wxSize DctScaledSize() {
     int num = 1;
     for (; num < 8; ++num)
-        if ((kWidth * num + 7) / 8 >= kFrameWidth || (kHeight * num + 7) / 8 >= kFrameHeight) break;
-    return wxSize((kWidth * num + 7) / 8, (kHeight * num + 7) / 8);
+        if ((kPictureWidth * num + 7) / 8 >= kScreenWidth || (kPictureHeight * num + 7) / 8 >= kScreenHeight) break;
+    return wxSize((kPictureWidth * num + 7) / 8, (kPictureHeight * num + 7) / 8);
 }
 
 // The plain peer: each step decodes the file at the nearest DCT scaling factor covering the
@@ -237,13 +236,13 @@ void BM_PeerFullDecodeBilinearNext(benchmark::State& state) {
     PeerWindow peer("Full");
     tjhandle tj = tjInitDecompress();
     const wxSize client = peer.panel->GetClientSize();
-    const double fit = std::min(double(client.x) / kWidth, double(client.y) / kHeight);
-    const int w = int(kWidth * fit), h = int(kHeight * fit);
+    const double fit = std::min(double(client.x) / kPictureWidth, double(client.y) / kPictureHeight);
+    const int w = int(kPictureWidth * fit), h = int(kPictureHeight * fit);
     for (auto _ : state) {
-        auto* out = static_cast<unsigned char*>(std::malloc(size_t(kWidth) * size_t(kHeight) * 3));
-        if (tjDecompress2(tj, bytes.data(), bytes.size(), out, kWidth, 0, kHeight, TJPF_RGB, 0) != 0)
+        auto* out = static_cast<unsigned char*>(std::malloc(size_t(kPictureWidth) * size_t(kPictureHeight) * 3));
+        if (tjDecompress2(tj, bytes.data(), bytes.size(), out, kPictureWidth, 0, kPictureHeight, TJPF_RGB, 0) != 0)
             state.SkipWithError("tjDecompress2 failed");
-        const wxImage image(kWidth, kHeight, out);  // takes the buffer
+        const wxImage image(kPictureWidth, kPictureHeight, out);  // takes the buffer
         peer.Paint(image.Scale(w, h, wxIMAGE_QUALITY_BILINEAR));
     }
     state.SetLabel(std::to_string(w) + " x " + std::to_string(h));
@@ -385,7 +384,7 @@ void BM_PeerPlainStatusBarTexts(benchmark::State& state) {
         texts[size_t(item)] = viewer->Status().LastStatusLayout().texts;
     }
     viewer->Destroy();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(kScreenWidth, kScreenHeight));
     wxStatusBar* bar = frame->CreateStatusBar(kViewerStatusPanes);
     frame->Show();
     for (int i = 0; i < 20; ++i) Turn();
@@ -577,8 +576,8 @@ BENCHMARK(BM_PeerJpegtranRotate90CopyAll)->Unit(benchmark::kMillisecond)->UseRea
 const fs::path& DevelopDng() {
     static const fs::path path = [] {
         SyntheticDngDescription spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
+        spec.width = kPictureWidth;
+        spec.height = kPictureHeight;
         const fs::path file = S().folder / "develop.dng";
         return WriteBayerDng(file.string(), spec) ? file : fs::path();
     }();
@@ -667,7 +666,7 @@ void BM_ViewerDeleteToTrashAndShowNext(benchmark::State& state) {
     CImageCache cache(nullptr, 64ull << 20);
     auto* viewer = new Viewer(nullptr, &options, nullptr, &dataManager, nullptr, &cache, kKey);
     viewer->LoadFrame(kViewerMenu, &S().bundle);
-    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
+    viewer->SetSize(0, 0, kScreenWidth, kScreenHeight);
     viewer->Show();
     bool painted = false;
     viewer->Windows().imageWindow->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
@@ -752,7 +751,7 @@ void BM_CompareStepSlotCached(benchmark::State& state) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "compare", wxPoint(0, 0));
     auto* bar = new CImageBar;
     bar->CreateImageBar(frame, &host, &options);
-    frame->SetClientSize(kFrameWidth, kFrameHeight);
+    frame->SetClientSize(kScreenWidth, kScreenHeight);
     frame->Show();
     bar->SetSize(frame->GetClientSize());
     bar->LayoutSlots(1);

@@ -57,8 +57,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewerZoomBench";
-constexpr int kWidth = viewer_bench::kPictureWidth, kHeight = viewer_bench::kPictureHeight, kViewWidth = 1920,
-              kViewHeight = 1080;
+using viewer_bench::kPictureHeight, viewer_bench::kPictureWidth, viewer_bench::kScreenHeight, viewer_bench::kScreenWidth;
 
 // The bench's setting, its JPEG, and the picture the peers draw from.
 struct Setup : viewer_bench::Setting {
@@ -98,11 +97,11 @@ struct ShownViewer {
             wxCommandEvent toggle(wxEVT_MENU, command);
             if (pane && viewer->Manager().GetPane(pane).IsShown()) viewer->ProcessWindowEvent(toggle);
         }
-        viewer->SetSize(0, 0, kViewWidth, kViewHeight);
+        viewer->SetSize(0, 0, kScreenWidth, kScreenHeight);
         viewer->Show();
         for (int i = 0; i < 20; ++i) Turn();
         const wxSize client = viewer->Windows().imageWindow->GetClientSize();
-        viewer->SetSize(0, 0, kViewWidth * 2 - client.x, kViewHeight * 2 - client.y);
+        viewer->SetSize(0, 0, kScreenWidth * 2 - client.x, kScreenHeight * 2 - client.y);
         for (int i = 0; i < 20; ++i) Turn();
         CDirRefTable items;
         FindData data;
@@ -145,7 +144,7 @@ struct PlainPeer {
     bool painted = false;
     PlainPeer() {
         bitmap = wxBitmap(S().picture);
-        frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxPoint(0, 0), wxSize(kViewWidth, kViewHeight));
+        frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxPoint(0, 0), wxSize(kScreenWidth, kScreenHeight));
         window = new wxWindow(frame, wxID_ANY);
         window->SetBackgroundStyle(wxBG_STYLE_PAINT);
         window->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
@@ -162,7 +161,7 @@ struct PlainPeer {
         frame->Show();
         for (int i = 0; i < 20; ++i) Turn();
         const wxSize client = window->GetClientSize();
-        frame->SetSize(0, 0, kViewWidth * 2 - client.x, kViewHeight * 2 - client.y);
+        frame->SetSize(0, 0, kScreenWidth * 2 - client.x, kScreenHeight * 2 - client.y);
         for (int i = 0; i < 20; ++i) Turn();
     }
     ~PlainPeer() {
@@ -198,7 +197,7 @@ void BM_PeerBitmapBlitPan16(benchmark::State& state) {
     PlainPeer peer;
     peer.zoom = state.range(0) / 100.0;
     int direction = 16;
-    const int limit = int(kWidth * peer.zoom) - peer.window->GetClientSize().x;
+    const int limit = int(kPictureWidth * peer.zoom) - peer.window->GetClientSize().x;
     for (auto _ : state) {
         if (peer.scroll.x + direction > limit || peer.scroll.x + direction < 0) direction = -direction;
         peer.Pan(direction);
@@ -231,7 +230,7 @@ void BM_PeerBilinearScaleZoomStep(benchmark::State& state) {
     if (!viewer_bench::Ready(S(), state)) return;
     PlainPeer peer;
     const wxSize size = peer.window->GetClientSize();
-    const double fit = std::min(double(size.x) / kWidth, double(size.y) / kHeight);
+    const double fit = std::min(double(size.x) / kPictureWidth, double(size.y) / kPictureHeight);
     const double from = state.range(0) == 0 ? fit : 1.0;
     const double to = NextZoomPercent(from, true) / 100.0;
     wxBitmap scaled;
@@ -243,8 +242,8 @@ void BM_PeerBilinearScaleZoomStep(benchmark::State& state) {
     });
     for (auto _ : state) {
         // The visible part of the picture at the new zoom, around the centre.
-        const int w = std::min(kWidth, int(size.x / to)), h = std::min(kHeight, int(size.y / to));
-        const wxImage part = S().picture.GetSubImage(wxRect((kWidth - w) / 2, (kHeight - h) / 2, w, h));
+        const int w = std::min(kPictureWidth, int(size.x / to)), h = std::min(kPictureHeight, int(size.y / to));
+        const wxImage part = S().picture.GetSubImage(wxRect((kPictureWidth - w) / 2, (kPictureHeight - h) / 2, w, h));
         scaled = wxBitmap(part.Scale(int(w * to), int(h * to), wxIMAGE_QUALITY_BILINEAR));
         peer.painted = false;
         peer.window->Refresh(false);
@@ -420,7 +419,7 @@ void BM_PeerTimerBlitScroll2s(benchmark::State& state) {
     });
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (peer.scroll.x + 16 < kWidth - peer.window->GetClientSize().x) peer.Pan(16);
+        if (peer.scroll.x + 16 < kPictureWidth - peer.window->GetClientSize().x) peer.Pan(16);
     });
     double seconds = 0;
     for (auto _ : state) {

@@ -69,6 +69,8 @@
 #include "Viewer/ZoomSteps.h"
 #include "ViewerUI/ViewModeToolbar.h"
 #include "ViewerUI/ViewerDevelopCommands.h"
+#include "ViewerUI/ViewerDevelopGroup.h"
+#include "ViewerUI/ViewerFrameCommands.h"
 #include "ChromeUI/SoundAnnotationPlayer.h"
 #include "ViewerUI/ViewerEditor.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
@@ -310,7 +312,7 @@ public:
     AutoAdvance& Advance() override { return *m_viewer.m_advance; }
     ImageList& Images() override { return m_viewer.m_list; }
     DirEntryRefCountPtr CurrentItem() override { return m_viewer.GetCurrentDirEntry(); }
-    std::wstring DefaultRawProfile() override { return m_viewer.GetDefaultRawProfile(); }
+    std::wstring DefaultRawProfile() override { return m_viewer.m_developGroup->DefaultRawProfile(); }
     bool PlugInViewShowsItem() override { return m_viewer.IsPlugInViewShowingItem(); }
     int RunModal(wxDialog& dialog) override {
         m_viewer.m_bModalDialogOpen = true;
@@ -379,7 +381,7 @@ public:
     void Notify(std::unique_ptr<UpdateType> update) override { m_viewer.Notify(std::move(update)); }
     void ApplyBackground(bool fullScreen) override { m_viewer.m_chrome->ApplyBackground(fullScreen); }
     void ToggleFullScreen() override { m_viewer.m_chrome->OnToggleFullScreen(); }
-    void ApplyAlwaysOnTop() override { m_viewer.ApplyAlwaysOnTop(); }
+    void ApplyAlwaysOnTop() override { m_viewer.m_frameCommands->ApplyAlwaysOnTop(); }
     void ApplyColorManagement(Image* image) override { m_viewer.ApplyColorManagement(image); }
     ViewerZoomGroup& Zoom() override { return *m_viewer.m_zoomCommands; }
     ViewerItemGroup& ItemCommands() override { return *m_viewer.m_itemCommands; }
@@ -440,116 +442,6 @@ public:
     void OnPicturePainted() override { m_viewer.m_navigation->OnPicturePainted(); }
 
 private:
-    Viewer& m_viewer;
-};
-
-// The export of the developed picture.
-constexpr int kExportDevelopedCommand = 21949;
-
-// The develop settings commands: presets, copy and paste, restore original and develop. Their
-// rules and handlers are made at the first of them.
-class ViewerDevelopGroup : public ViewerCommandGroup {
-public:
-    explicit ViewerDevelopGroup(Viewer& viewer) : m_viewer(viewer) {}
-
-    const char* GroupName() const override { return "develop"; }
-    std::vector<ViewerCommandRange> CommandRanges() const override {
-        std::vector<ViewerCommandRange> ranges =
-            SingleCommands({kCopyDevelopSettingsCommand, kPasteDevelopSettingsCommand, kReapplyDevelopSettingsCommand,
-                            kRestoreOriginalCommand, kRestoreOriginalMenuCommand, kDevelopCommand,
-                            kExportDevelopedCommand});
-        ranges.push_back({kFirstDevelopPresetCommand, kLastDevelopPresetCommand});
-        return ranges;
-    }
-    bool OnCommand(int command) override {
-        return command == kExportDevelopedCommand || m_viewer.DevelopCommands().OnCommand(command);
-    }
-    bool OnUpdate(wxUpdateUIEvent& event) override {
-        // The export runs through the batch RAW export's options and processing, which are not
-        // built: the command stays off until they come.
-        if (event.GetId() == kExportDevelopedCommand) {
-            event.Enable(false);
-            return true;
-        }
-        return m_viewer.DevelopCommands().OnUpdate(event);
-    }
-
-private:
-    Viewer& m_viewer;
-};
-
-// The commands the frame carries out itself: always on top, customising, the about box, exit.
-class ViewerFrameCommands : public ViewerCommandGroup {
-public:
-    explicit ViewerFrameCommands(Viewer& viewer) : m_viewer(viewer) {}
-
-    const char* GroupName() const override { return "frame"; }
-    std::vector<ViewerCommandRange> CommandRanges() const override {
-        return SingleCommands(
-            {kViewerAlwaysOnTopCommand, kViewerCustomizeCommand, kViewerAboutCommand, wxID_EXIT});
-    }
-    bool OnCommand(int command) override {
-        switch (command) {
-            case kViewerAlwaysOnTopCommand:
-                if (m_viewer.m_pOptions) {
-                    auto options = m_viewer.m_pOptions->GetViewerOptions();
-                    auto locked = options.Lock();
-                    locked->SetViewerAlwaysOnTop(!locked->GetViewerAlwaysOnTop());
-                }
-                m_viewer.ApplyAlwaysOnTop();
-                break;
-            case kViewerCustomizeCommand: Customize(); break;
-            case kViewerAboutCommand: OnAbout(); break;
-            case wxID_EXIT: m_viewer.Close(); break;
-            default: return false;
-        }
-        return true;
-    }
-    bool OnUpdate(wxUpdateUIEvent& event) override {
-        const int command = event.GetId();
-        switch (command) {
-            case kViewerCustomizeCommand:
-            case wxID_EXIT: event.Enable(true); break;
-            case kViewerAlwaysOnTopCommand:
-                event.Enable(true);
-                event.Check(m_viewer.m_pOptions && m_viewer.m_pOptions->GetViewerOptions().Lock()->GetViewerAlwaysOnTop());
-                break;
-            case kViewerAboutCommand: event.Enable(true); break;
-            default: return false;
-        }
-        return true;
-    }
-
-private:
-    void Customize() {
-        // The menu bar stays hidden while the dialog runs; it comes back when customisation ends.
-        if (m_viewer.m_manager.GetPane(m_viewer.m_wndMenuBar).IsShown()) {
-            m_viewer.m_manager.GetPane(m_viewer.m_wndMenuBar).Hide();
-            m_viewer.m_manager.Update();
-            m_viewer.m_bMenuBarHidden = true;
-        }
-        m_viewer.m_bModalDialogOpen = true;
-        CLumvueToolbarCustomize dialog(&m_viewer, m_viewer.m_wndMenuBar->GetMenus(), {}, {}, m_viewer.m_shortcuts->Get(), 1,
-                                       [this](int, const std::vector<ShortcutEntry>& shared) {
-                                           if (m_viewer.m_owner) m_viewer.m_owner->ShareKeyboardShortcuts(&m_viewer, shared);
-                                       });
-        dialog.ShowModal();
-        m_viewer.m_bModalDialogOpen = false;
-        m_viewer.m_shortcuts->Set(dialog.GetShortcuts());
-        if (m_viewer.m_bMenuBarHidden) {
-            m_viewer.m_bMenuBarHidden = false;
-            m_viewer.m_manager.GetPane(m_viewer.m_wndMenuBar).Show();
-            m_viewer.m_manager.Update();
-        }
-        m_viewer.SaveBarState();
-    }
-    void OnAbout() {
-        const bool running = m_viewer.m_advance->IsRunning();
-        if (running) m_viewer.m_advance->StopAutoAdvance();
-        if (m_viewer.m_owner) m_viewer.m_owner->ShowAboutBox(&m_viewer);
-        if (running) m_viewer.m_advance->StartAutoAdvance();
-    }
-
     Viewer& m_viewer;
 };
 
@@ -728,7 +620,7 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     m_pPlugInView = new CPlugInView(this, browserOptions, false);
     m_manager.AddPane(m_pPlugInView, wxAuiPaneInfo().Name(kPlugInViewName).CenterPane().Hide());
 
-    ApplyAlwaysOnTop();
+    m_frameCommands->ApplyAlwaysOnTop();
     UpdateTitle();
     if (standalone) LoadBarState();
     m_manager.Update();
@@ -904,36 +796,6 @@ int Viewer::ShowFrame() {
 }
 
 DirEntryRefCountPtr Viewer::GetCurrentDirEntry() const { return m_list.GetCurrentDirEntry(); }
-
-std::wstring Viewer::GetDefaultRawProfile() {
-    const DirEntryRefCountPtr item = GetCurrentDirEntry();
-    if (!item) return {};
-    const std::wstring path = item->GetPath();
-    std::wstring defaults;
-    if (m_developDefaultsReader) {
-        defaults = m_developDefaultsReader(path);
-    } else {
-        // A fresh document: the shown one may be a reduced decode without the file's metadata.
-        Image document(path.c_str());
-        if (const wchar_t* text = document.GetEmbeddedDevelopDefaults(0)) defaults = text;
-    }
-    if (defaults.empty()) return {};
-    std::wstring plugInFolder;
-    const CPlugInManager* plugIns = m_pDataManager ? m_pDataManager->GetPlugInManager() : nullptr;
-    if (!plugIns) plugIns = GetImagePlugInManager();
-    for (int i = 0; plugIns && i < plugIns->GetDecoderCount() && plugInFolder.empty(); ++i)
-        if (const ID_PlugIn* decoder = plugIns->GetDecoder(i); IsRawDecoderPlugIn(decoder))
-            plugInFolder = std::filesystem::path(decoder->GetFilePath()).parent_path().wstring();
-    std::error_code error;
-    const std::filesystem::path userFolder = GetUserPlugInFolder(error);
-    return LoadDefaultRawProfile(defaults, plugInFolder, error ? std::wstring() : (userFolder / "RAW Defaults").wstring());
-}
-
-void Viewer::ApplyAlwaysOnTop() {
-    const bool onTop = m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerAlwaysOnTop();
-    // Position and size stay; Wayland ignores the request.
-    SetWindowStyleFlag(onTop ? GetWindowStyleFlag() | wxSTAY_ON_TOP : GetWindowStyleFlag() & ~wxSTAY_ON_TOP);
-}
 
 void Viewer::Notify(std::unique_ptr<UpdateType> update) {
     if (!update) return;

@@ -97,11 +97,7 @@ protected:
     ViewerModes() : FrameHarness("viewer-modes") {}
     void SetUp() override {
         FrameHarness::SetUp();
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        std::wstring error;
-        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
+        ASSERT_NO_FATAL_FAILURE(UseViewerBundle(bundle_));
         options_ = std::make_unique<COptions>(kKey);
         LoadCodecPlugIns(folder_ / "journal");
         owner_.browser = new wxFrame(nullptr, wxID_ANY, "Browser");
@@ -1243,16 +1239,9 @@ TEST_F(ViewerModes, DevelopModeStartsARawPictureFromTheProfileItsDefaultsName) {
     fs::create_directories(pictures);
     fs::create_directories(profiles);
     fs::create_directories(folder_ / "elsewhere");
-    const auto writeProfile = [](const fs::path& path, const std::string& ascii) {
-        std::string bytes = "\xFF\xFE";
-        for (char c : ascii) bytes += c, bytes += '\0';
-        std::ofstream(path, std::ios::binary) << bytes;
-    };
-    writeProfile(profiles / "Vivid.xml", "vivid");
-    writeProfile(folder_ / "elsewhere" / "Secret.xml", "secret");
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const std::string savedXdg = xdg ? xdg : "";
-    ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+    WriteRawProfile(profiles / "Vivid.xml", "vivid");
+    WriteRawProfile(folder_ / "elsewhere" / "Secret.xml", "secret");
+    const ScopedDataHome dataHome(folder_ / "data");
 
     const std::wstring jpeg = WriteJpegs(pictures, {"a.jpg"}).front();
     SyntheticDngDescription spec;
@@ -1309,8 +1298,4 @@ TEST_F(ViewerModes, DevelopModeStartsARawPictureFromTheProfileItsDefaultsName) {
     WaitForPicture(viewer);
     EXPECT_EQ(editor_.rawProfile, L"vivid");
     viewer->Destroy();
-    if (xdg)
-        ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
 }

@@ -36,6 +36,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include "BrowserTesting/UriListDrop.h"
 #include "BrowserUI/DropTarget.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "Win/UriList.h"
@@ -91,23 +92,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A drag's data that offers the files as the desktop's file list.
-class UriListDrop : public IDropDataSource {
-public:
-    explicit UriListDrop(const std::vector<std::wstring>& paths) : m_text(win::WriteUriList(paths)) {}
-    bool HasFormat(const std::string& format) override { return format == "text/uri-list"; }
-    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
-        if (!HasFormat(format)) return std::nullopt;
-        return std::vector<uint8_t>(m_text.begin(), m_text.end());
-    }
-
-private:
-    std::string m_text;
-};
-
-}  // namespace
+using testing_browser::UriListDrop;
 
 namespace {
 
@@ -217,12 +202,7 @@ protected:
     ViewerFrame() : FrameHarness("viewer-frame") {}
     void SetUp() override {
         FrameHarness::SetUp();
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        std::wstring error;
-        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
-        // The program starts in the stored scheme: the default one here.
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
+        ASSERT_NO_FATAL_FAILURE(UseViewerBundle(bundle_));
         options_ = std::make_unique<COptions>(kKey);
     }
     void TearDown() override {

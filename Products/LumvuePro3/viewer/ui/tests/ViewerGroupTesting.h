@@ -1,9 +1,8 @@
-// The fixture of the command groups' tests: a viewer frame on the bundle's menus over a private
-// registry, with or without a picture shown, and a group's update rule and command as the
-// frame's command table hands them over.
+// The fixture of the command groups' tests: a viewer frame on the bundle's menus over a registry
+// in a folder of the test's own (the window-test library's frame harness), with or without a
+// picture shown, and a group's update rule and command as the frame's command table hands them
+// over.
 #pragma once
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,10 +12,8 @@
 
 #include <wx/event.h>
 
-#include "Chrome/UiColorScheme.h"
-#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
 #include "Options/Options.h"
-#include "Registry/RegistryStore.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewerCommandGroup.h"
@@ -24,28 +21,19 @@
 
 namespace {
 
-class ViewerGroupTest : public testing::Test {
+class ViewerGroupTest : public testing_frame::FrameHarness {
 protected:
-    explicit ViewerGroupTest(const char* name) : name_(name) {}
+    explicit ViewerGroupTest(const char* name) : FrameHarness(name) {}
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / (name_ + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
-        registry::CloseHives();
-        std::wstring error;
-        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
+        FrameHarness::SetUp();
+        ASSERT_NO_FATAL_FAILURE(UseViewerBundle(bundle_));
         options_ = std::make_unique<COptions>(key_);
     }
     void TearDown() override {
         if (viewer_) viewer_->Destroy();
         Settle(3);
         options_.reset();
-        registry::CloseHives();
-        ::unsetenv("LUMVUE_REGISTRY_DIR");
-        std::filesystem::remove_all(folder_);
+        FrameHarness::TearDown();
     }
     // The frame, shown, without a picture.
     Viewer& MakeViewer() {
@@ -82,9 +70,7 @@ protected:
         viewer_->ProcessWindowEvent(event);
     }
 
-    std::string name_;
     std::wstring key_ = L"Software\\Vyk Systems\\ViewerGroupTest";
-    std::filesystem::path folder_;
     ResourceModule bundle_;
     std::unique_ptr<COptions> options_;
     Viewer* viewer_ = nullptr;

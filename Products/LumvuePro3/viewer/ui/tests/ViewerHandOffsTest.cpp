@@ -61,12 +61,9 @@ protected:
     void SetUp() override {
         FrameHarness::SetUp();
         dark_ = UseShotTheme();
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        ASSERT_NO_FATAL_FAILURE(UseViewerBundle(bundle_));
         std::wstring error;
-        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
         ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
         options_ = std::make_unique<COptions>(kKey);
         LoadCodecPlugIns(folder_ / "journal");
         SetWallpaperBackend(&desktop_);

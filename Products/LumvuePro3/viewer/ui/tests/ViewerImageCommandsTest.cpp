@@ -82,12 +82,9 @@ protected:
     ViewerImageCommands() : FrameHarness("viewer-image-commands") {}
     void SetUp() override {
         FrameHarness::SetUp();
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        ASSERT_NO_FATAL_FAILURE(UseViewerBundle(bundle_));
         std::wstring error;
-        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
         ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
-        FillUiColorSchemeTable();
-        SetUiColorScheme(GetDefaultUiColorScheme());
         options_ = std::make_unique<COptions>(kKey);
         LoadCodecPlugIns(folder_ / "journal");
         previousBoxes_ = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {

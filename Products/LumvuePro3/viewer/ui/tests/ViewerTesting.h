@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 
 #include <wx/image.h>
 
+#include "Chrome/UiColorScheme.h"
 #include "Data/DirEntry.h"
+#include "Foundation/ResourceModule.h"
 #include "Develop/RegisterAllFilters.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -81,6 +84,16 @@ void LoadCodecPlugIns(const fs::path& journal) {
     (void)manager;
 }
 
+// What a viewer frame test starts from: the PNG reader (the artwork's format), the bundle's
+// artwork in `bundle`, and the default colour scheme, in which the program starts.
+inline void UseViewerBundle(ResourceModule& bundle) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+    FillUiColorSchemeTable();
+    SetUiColorScheme(GetDefaultUiColorScheme());
+}
+
 wxImage Capture(wxWindow* window) {
     const wxPoint at = window->GetScreenPosition();
     const wxSize size = window->GetSize();
@@ -103,5 +116,36 @@ void WaitForPicture(Viewer* viewer) {
     // Long enough for the refined paint that follows a zoom above 100 %.
     Settle(25);
 }
+
+// A RAW processing profile as the profile folders hold one: UTF-16 little-endian text with its
+// byte order mark.
+inline void WriteRawProfile(const fs::path& path, const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) bytes += c, bytes += '\0';
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The user's data folder (where the user's profile folder lies) is `folder` while this lives.
+class ScopedDataHome {
+public:
+    explicit ScopedDataHome(const fs::path& folder) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        m_had = xdg != nullptr;
+        if (xdg) m_saved = xdg;
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~ScopedDataHome() {
+        if (m_had)
+            ::setenv("XDG_DATA_HOME", m_saved.c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_saved;
+};
 
 }  // namespace

@@ -34,49 +34,21 @@
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
+#include "ProgramTesting/ToolkitWaits.h"
 #include "RealCatalog.h"
 #include "ReferenceImage.h"
 #include "ScreenCapture.h"
 #include "Win/UriList.h"
 #include "WindowTesting.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 namespace fs = std::filesystem;
 using Node = CCategoryTree::CCategoryTreeNode;
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 8000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
-// A selection request of xclip needs our loop running beside it.
-std::string RunBeside(const std::string& command) {
-    std::atomic<bool> finished{false};
-    std::string out;
-    std::thread runner([&] {
-        out = Shell(command);
-        finished = true;
-    });
-    PumpUntil([&] { return finished.load(); }, 15000);
-    runner.join();
-    return out;
-}
+using testing_frame::PumpUntil;
+using testing_frame::RunBeside;
 
 // What a drag carries, as our own data objects or another program hand it over.
 class Carried : public IDropDataSource {
@@ -408,7 +380,7 @@ TEST_F(CategoryDrops, HoveringASecondOverAClosedCategoryOpensIt) {
     EXPECT_TRUE(control->IsDragExpandPending());
     Settle(3);
     EXPECT_FALSE(control->IsItemExpanded(control->FindCategoryItem(people))) << "not before the second";
-    PumpUntil([&] { return control->IsItemExpanded(control->FindCategoryItem(people)); }, 1600);
+    PumpUntil([&] { return control->IsItemExpanded(control->FindCategoryItem(people)); }, 1600ms);
     EXPECT_TRUE(control->IsItemExpanded(control->FindCategoryItem(people)));
     // The drop-highlighted row as the tree draws it, in a light and a dark scheme.
     ASSERT_EQ(control->GetDropHilightItem(), control->FindCategoryItem(people));

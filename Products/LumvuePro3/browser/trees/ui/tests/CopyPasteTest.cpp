@@ -18,44 +18,15 @@
 #include "Browser/DropRules.h"
 #include "Browser/IBrowser.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "ProgramTesting/ToolkitWaits.h"
 #include "TreeTestSupport.h"
 #include "Win/UriList.h"
 #include "WindowTesting.h"
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 8000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
-// A selection request of xclip needs our loop running beside it.
-std::string RunBeside(const std::string& command) {
-    std::atomic<bool> finished{false};
-    std::string out;
-    std::thread runner([&] {
-        out = Shell(command);
-        finished = true;
-    });
-    PumpUntil([&] { return finished.load(); }, 15000);
-    runner.join();
-    return out;
-}
+using testing_frame::PumpUntil;
+using testing_frame::RunBeside;
 
 std::string Quoted(const std::string& text) {
     std::string out = "'";

@@ -83,7 +83,7 @@ protected:
         return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
     }
     uint32_t Over(const TreeItem& item, uint32_t keys, std::vector<std::wstring> dragged) {
-        UriListSource data(std::move(dragged));
+        UriListDrop data(std::move(dragged));
         CMyDropTargetHandler& handler = tree_->GetDropHandler();
         const uint32_t effect = handler.OnDragEnter(tree_, &data, keys | kKeyLeftButton, Middle(item));
         handler.OnDragLeave(tree_);
@@ -146,7 +146,7 @@ TEST_F(FolderTreeDragDrop, RestingASecondOverACollapsedFolderExpandsItAShorterRe
     tree_->Expand(plain, CTreeCtrl::ExpandCode::Collapse);
     Settle(3);
     ASSERT_FALSE(tree_->IsItemExpanded(plain));
-    UriListSource data({(m_scratch.Path() / "elsewhere/photo.jpg").wstring()});
+    UriListDrop data({(m_scratch.Path() / "elsewhere/photo.jpg").wstring()});
     CMyDropTargetHandler& handler = tree_->GetDropHandler();
 
     // Half a second, then the drag leaves: nothing opens.

@@ -10,6 +10,7 @@
 #include <wx/uiaction.h>
 
 #include "Browser/IBrowser.h"
+#include "BrowserTesting/UriListDrop.h"
 #include "BrowserTreesUI/FavoritesTreeCtrl.h"
 #include "BrowserUI/DropTarget.h"
 #include "ChromeUI/UiDrawing.h"
@@ -18,19 +19,7 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
-// A drag's data: a uri-list of the given paths.
-class UriListSource : public IDropDataSource {
-public:
-    explicit UriListSource(std::vector<std::wstring> paths) : m_text(win::WriteUriList(paths)) {}
-    bool HasFormat(const std::string& format) override { return format == dropformat::kUriList; }
-    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
-        if (format != dropformat::kUriList) return std::nullopt;
-        return std::vector<uint8_t>(m_text.begin(), m_text.end());
-    }
-
-private:
-    std::string m_text;
-};
+using testing_browser::UriListDrop;
 
 // A window of the toolkit's own that takes dropped files and keeps their names.
 class FileDropWindow : public wxFileDropTarget {
@@ -148,14 +137,14 @@ protected:
     // Far below the last row.
     static wxPoint Empty(CFavoritesTreeCtrl* tree) { return wxPoint(20, tree->GetClientSize().y - 10); }
     uint32_t Over(CFavoritesTreeCtrl* tree, wxPoint at, uint32_t keys, std::vector<std::wstring> dragged) {
-        UriListSource data(std::move(dragged));
+        UriListDrop data(std::move(dragged));
         CMyDropTargetHandler& handler = tree->GetDropHandler();
         const uint32_t effect = handler.OnDragEnter(tree, &data, keys | kKeyLeftButton, at);
         handler.OnDragLeave(tree);
         return effect;
     }
     bool Drop(CFavoritesTreeCtrl* tree, wxPoint at, uint32_t effect, std::vector<std::wstring> dragged) {
-        UriListSource data(std::move(dragged));
+        UriListDrop data(std::move(dragged));
         CMyDropTargetHandler& handler = tree->GetDropHandler();
         handler.OnDragEnter(tree, &data, kKeyLeftButton, at);
         return handler.OnDrop(tree, &data, effect, at);

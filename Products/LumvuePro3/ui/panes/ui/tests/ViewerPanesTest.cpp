@@ -15,6 +15,7 @@
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
+#include "BrowserTesting/UriListDrop.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "HelpTesting.h"
 #include "Options/ViewerOptions.h"
@@ -32,23 +33,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A drag's data that offers the files as the desktop's file list.
-class UriListDrop : public IDropDataSource {
-public:
-    explicit UriListDrop(const std::vector<std::wstring>& paths) : m_text(win::WriteUriList(paths)) {}
-    bool HasFormat(const std::string& format) override { return format == "text/uri-list"; }
-    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
-        if (!HasFormat(format)) return std::nullopt;
-        return std::vector<uint8_t>(m_text.begin(), m_text.end());
-    }
-
-private:
-    std::string m_text;
-};
-
-}  // namespace
+using testing_browser::UriListDrop;
 
 namespace {
 

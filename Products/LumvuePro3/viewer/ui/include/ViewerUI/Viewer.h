@@ -227,11 +227,8 @@ public:
     // The five panes' commands and what they are given (ViewerPaneGroup.h).
     ViewerPaneGroup& Panes() { return *m_panes; }
     DirEntryRefCountPtr GetCurrentDirEntry() const;
-    // The text of the default RAW processing profile that the current item's embedded develop
-    // defaults name, read from the "RAW Defaults" folder beside the RAW decoder plug-in or the
-    // user's own; empty when there is none. Develop mode starts a RAW picture from it.
-    std::wstring GetDefaultRawProfile();
-    // Reads a picture file's embedded develop defaults (page 0); by default its image document.
+    // Reads a picture file's embedded develop defaults (page 0), from which develop mode finds a
+    // RAW picture's default profile (ViewerDevelopGroup.h); by default its image document.
     using DevelopDefaultsReader = std::function<std::wstring(const std::wstring& path)>;
     void SetDevelopDefaultsReader(DevelopDefaultsReader reader) { m_developDefaultsReader = std::move(reader); }
 
@@ -276,8 +273,6 @@ public:
     // The colour manager prepares the image shown when colour management is on: the view then
     // paints through its display transform (none when it is off).
     void ApplyColorManagement(Image* image);
-    CDBNotificationHandlers* GetNotificationHandlers() const { return nullptr; }  // the viewer hands none on
-    void SetNotificationHandlers(CDBNotificationHandlers* handlers) { m_pNotificationHandlers = handlers; }
 
     // Observer: kind 43 schedules the category accelerators; every other kind is ignored.
     int32_t Update(Observable* source, UpdateType* update) override;
@@ -291,7 +286,6 @@ public:
     ViewerWindows Windows() const;
     // The keyboard shortcuts and the category keys (ViewerShortcuts.h).
     ViewerShortcuts& Shortcuts() { return *m_shortcuts; }
-    const DevelopGroupSelection& DevelopGroups() const { return m_developGroups; }
     // Presets, paste, copy, restore original and develop (ViewerDevelopCommands.h).
     ViewerDevelopCommands& DevelopCommands();
     // A menu of the bundle as the strip's model; empty when the bundle has none.
@@ -344,7 +338,6 @@ private:
     CLumvueDockingControlBar* MakePane(wxWindow* parent, const wxString& name);
     CLumvueDockingControlBar* PaneWindow(int command) const;
     void LoadBarState();
-    void ApplyAlwaysOnTop();
     void NotifyNow(UpdateType* update);
     void StartTimer(int id, int periodMs);
     void OnTimer(wxTimerEvent& event);

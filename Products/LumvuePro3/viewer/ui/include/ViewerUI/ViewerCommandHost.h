@@ -115,7 +115,7 @@ public:
     // The list the viewer steps through and its current item (null when the list is empty).
     virtual ImageList& Images() = 0;
     virtual DirEntryRefCountPtr CurrentItem() = 0;
-    // The current item's default RAW processing profile (Viewer::GetDefaultRawProfile).
+    // The current item's default RAW processing profile (ViewerDevelopGroup::DefaultRawProfile).
     virtual std::wstring DefaultRawProfile() = 0;
     // A pane plug-in shows the current item in the image window's place.
     virtual bool PlugInViewShowsItem() = 0;
