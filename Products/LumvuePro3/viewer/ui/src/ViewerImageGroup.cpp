@@ -373,11 +373,15 @@ int ViewerImageGroup::SaveImage(int useDefaults, const std::wstring& fileName, c
     const DirEntryRefCountPtr item = m_host.CurrentItem();
     if (item.IsNull()) return 0;
     const std::wstring oldPath = item->GetPath(true);
-    // A picture shown developed is written developed: its document is the shown one's source (a
-    // kept original, undeveloped, for an edited file) with the shown settings.
+    // A picture shown developed is written developed: its document is the shown one's source
+    // with the shown settings (a kept original, undeveloped, for an edited file), or a developed
+    // version as it is, whose settings are already in its pixels.
     IViewerDocument* shown = m_host.ShownDocument();
-    const std::wstring shownSettings = shown && shown->HasDevelopSettings() ? shown->GetDevelopSettings() : std::wstring();
-    auto document = std::make_unique<Image>((shownSettings.empty() ? oldPath : shown->GetFilePath()).c_str());
+    const bool developedVersion = shown && shown->HasAlternativeSource() && !shown->IsKeptOriginal();
+    const std::wstring shownSettings =
+        shown && !developedVersion && shown->HasDevelopSettings() ? shown->GetDevelopSettings() : std::wstring();
+    const std::wstring source = developedVersion || !shownSettings.empty() ? shown->GetFilePath() : oldPath;
+    auto document = std::make_unique<Image>(source.c_str());
     if (document->ReadAllPageInfo() != 0) return 0;
     if (!shownSettings.empty()) document->SetDevelopSettings(shownSettings.c_str(), int(shownSettings.size()));
 
