@@ -433,6 +433,34 @@ TEST(DevelopSettingsReader, OlderFormWithoutItsExposureLeavesTheRecord) {
     EXPECT_EQ(p.rotate90, 0);
 }
 
+// Text that is not well formed is no settings document: the record and the groups stay as they
+// were, even where the lenient reading would have found whole parameters.
+TEST(DevelopSettingsReader, TextThatIsNotWellFormedLeavesTheRecord) {
+    const std::wstring exposure = L"<float id=\"Exposure.Exposure\">1.000000</float>";
+    const std::wstring cases[] = {
+        L"<a></b>",
+        Document(exposure).substr(0, Document(exposure).size() - std::wstring(L"</command>").size()),  // command unclosed
+        Document(L"<float id=\"Exposure.Exposure\">1.000000</int>"),                                    // closed by another name
+        kHead + exposure + L"</command></parameters>",                                                   // crossed closings
+        Document(exposure) + L"</command>",                                                              // one closing too many
+    };
+    for (const std::wstring& text : cases) {
+        SCOPED_TRACE(win::WideToUtf8(text));
+        CDevelopParams p;
+        p.exposure = 0.25;
+        const CDevelopParams before(p);
+        DevelopGroupSelection groups = Only({kDevelopGroupCrop});
+        EXPECT_FALSE(ReadDevelopSettingsXml(text.c_str(), p, groups));
+        EXPECT_TRUE(p.IsSame(before));
+        EXPECT_EQ(PackDevelopGroups(groups), PackDevelopGroups(Only({kDevelopGroupCrop})));
+    }
+    // The same text well formed is read.
+    CDevelopParams p;
+    DevelopGroupSelection groups;
+    ASSERT_TRUE(ReadDevelopSettingsXml(Document(exposure).c_str(), p, groups));
+    EXPECT_DOUBLE_EQ(p.exposure, 1.0);
+}
+
 TEST(DevelopGroupSelection, MasksKeepTheirBits) {
     EXPECT_EQ(PackDevelopGroups(Only({kDevelopGroupCrop, kDevelopGroupAdvancedHSL})), (1u << 19) | (1u << 20));
     EXPECT_FALSE(UnpackDevelopGroups(0x30).Any());

@@ -264,6 +264,8 @@ int CXMLParser::Parse(const wchar_t* source) {
         if (declaration) tag = Trim(tag, L"?");
         if (!tag.empty() && tag[0] == L'/') {
             if (open.empty()) return 0;
+            if (m_wellFormed && (open.back()->IsDeclaration() || Trim(tag.substr(1), kBlankSet) != open.back()->GetName()))
+                return 0;
             open.pop_back();
             continue;
         }
@@ -295,6 +297,8 @@ int CXMLParser::Parse(const wchar_t* source) {
             open.push_back(raw);
         }
     }
+    if (m_wellFormed && std::any_of(open.begin(), open.end(), [](const CXMLNode* node) { return !node->IsDeclaration(); }))
+        return 0;
     if (topLevel.empty()) {
         SetRoot(nullptr);
     } else {

@@ -57,16 +57,19 @@ void CMemDC::Begin(const wxColour& fill, bool direct) {
         const int width = std::max(1, m_target.LogicalToDeviceXRel(m_rect.width));
         const int height = std::max(1, m_target.LogicalToDeviceYRel(m_rect.height));
         SharedBuffer& shared = Shared();
+        // The memory DC takes the shared bitmap itself: selecting a second reference to it would
+        // make the DC unshare it, a fresh copy of the whole bitmap for every paint.
+        wxBitmap* bitmap = &m_bitmap;
         if (!shared.inUse) {
             if (!shared.bitmap.IsOk() || shared.bitmap.GetWidth() < width || shared.bitmap.GetHeight() < height)
                 shared.bitmap.Create(std::max(width, shared.bitmap.IsOk() ? shared.bitmap.GetWidth() : 0),
                                      std::max(height, shared.bitmap.IsOk() ? shared.bitmap.GetHeight() : 0), 24);
             shared.inUse = m_usesShared = true;
-            m_bitmap = shared.bitmap;
+            bitmap = &shared.bitmap;
         } else {
             m_bitmap.Create(width, height, 24);
         }
-        m_memory = std::make_unique<wxMemoryDC>(m_bitmap);
+        m_memory = std::make_unique<wxMemoryDC>(*bitmap);
         // The same logical coordinates as the target: its scale, and the rectangle's corner at 0.
         double sx = 1, sy = 1;
         m_target.GetUserScale(&sx, &sy);
@@ -74,7 +77,11 @@ void CMemDC::Begin(const wxColour& fill, bool direct) {
         m_memory->SetLogicalOrigin(m_rect.x, m_rect.y);
         m_memory->SetFont(m_target.GetFont());
     }
-    if (m_memory) {  // the bitmap is ours alone: clearing it all is the quickest fill
+    // A bitmap of the rectangle's size is ours alone: clearing it all is the quickest fill. The
+    // shared one keeps the largest size asked so far, and clearing all of it for every small
+    // control's paint was most of that paint's time: only the rectangle is filled then.
+    if (m_memory && m_memory->GetSize() == wxSize(m_memory->LogicalToDeviceXRel(m_rect.width),
+                                                   m_memory->LogicalToDeviceYRel(m_rect.height))) {
         m_memory->SetBackground(wxBrush(fill));
         m_memory->Clear();
         return;

@@ -12,6 +12,10 @@
 
 class CEITCCXMLParser : public CXMLParser {
 public:
+    // Only the program writes these documents, and a half-read one must change nothing: text
+    // that is not well formed does not parse.
+    CEITCCXMLParser() { RequireWellFormed(); }
+
     // The element types of the parameters.
     static constexpr const wchar_t* kInt = L"int";
     static constexpr const wchar_t* kFloat = L"float";

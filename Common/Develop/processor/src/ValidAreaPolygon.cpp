@@ -8,14 +8,35 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 constexpr int kBisectionSteps = 40;  // far below a pixel on any picture size
 
+// Squared lengths throughout: this runs for every edge at every point asked, and a square root per
+// edge was most of the time of the crop tools' questions.
 bool OnSegment(const POINT& a, const POINT& b, double x, double y) {
     const double abx = b.x - a.x, aby = b.y - a.y, apx = x - a.x, apy = y - a.y;
     const double cross = abx * apy - aby * apx;
-    const double length = std::hypot(abx, aby);
-    if (length == 0) return std::hypot(apx, apy) <= kEpsilon;
-    if (std::fabs(cross) / length > kEpsilon) return false;
+    const double squared = abx * abx + aby * aby;
+    if (squared == 0) return apx * apx + apy * apy <= kEpsilon * kEpsilon;
+    if (cross * cross > kEpsilon * kEpsilon * squared) return false;
     const double along = abx * apx + aby * apy;
-    return along >= -kEpsilon && along <= length * length + kEpsilon;
+    return along >= -kEpsilon && along <= squared + kEpsilon;
+}
+
+// The distance from the origin to the segment a-b in the box metric max(|x|, q |y|): the half
+// width of the largest box of ratio q about the origin whose inside the segment does not enter.
+// The metric is convex along the segment, so its least value is at an end or where |x| = q |y|.
+double BoxDistance(double ax, double ay, double bx, double by, double q) {
+    const auto at = [&](double t) {
+        return std::max(std::fabs(ax + t * (bx - ax)), q * std::fabs(ay + t * (by - ay)));
+    };
+    double least = std::min(at(0), at(1));
+    const double dx = bx - ax, dy = q * (by - ay), x0 = ax, y0 = q * ay;
+    for (const double sign : {1.0, -1.0}) {
+        // x0 + t dx = sign (y0 + t dy)
+        const double slope = dx - sign * dy;
+        if (slope == 0) continue;
+        const double t = (sign * y0 - x0) / slope;
+        if (t > 0 && t < 1) least = std::min(least, at(t));
+    }
+    return least;
 }
 
 // Whether the segment a-b has a point strictly inside the rectangle: the part of it that the
@@ -189,14 +210,25 @@ bool LargestRectInPolygon(const POINT* points, int count, int mode, POINT anchor
         Span(anchor.y, 0.5, 2 * halfWidth / q, &r.top, &r.bottom);
         return r;
     };
-    double low = 0, high = std::max(boundsWidth, boundsHeight * q);
-    for (int i = 0; i < kBisectionSteps; ++i) {
-        const double middle = (low + high) / 2;
-        if (RectInPolygon(points, count, mode, at(middle))) low = middle;
-        else high = middle;
+    // With the anchor inside and no edge through its inside, a box lies wholly inside whatever
+    // the fill rule: the largest is as wide as the nearest edge in the box metric allows.
+    double reach = std::max(boundsWidth, boundsHeight * q);
+    for (int i = 0; i < count; ++i) {
+        const POINT& a = points[i];
+        const POINT& c = points[(i + 1) % count];
+        reach = std::min(reach, BoxDistance(a.x - anchor.x, a.y - anchor.y, c.x - anchor.x, c.y - anchor.y, q));
     }
-    const RECT best = at(low);
-    if (!RectInPolygon(points, count, mode, best)) return false;
-    *out = best;
-    return true;
+    // Whole pixels about the anchor may stand half a pixel past that box: such a rectangle steps
+    // down until it lies within.
+    const double left = anchor.x - reach - kEpsilon, right = anchor.x + reach + kEpsilon;
+    const double top = anchor.y - reach / q - kEpsilon, bottom = anchor.y + reach / q + kEpsilon;
+    for (double half = reach; half > 0; half -= 0.5) {
+        const RECT r = at(half);
+        if (r.right <= r.left || r.bottom <= r.top) return false;
+        if (r.left >= left && r.right <= right && r.top >= top && r.bottom <= bottom) {
+            *out = r;
+            return true;
+        }
+    }
+    return false;
 }

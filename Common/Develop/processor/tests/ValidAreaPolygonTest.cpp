@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -131,4 +132,27 @@ TEST(ValidAreaPolygon, LargestRectangleOfARatioFromTheAnchor) {
     EXPECT_LT(Area(wider), Area(r));
 
     EXPECT_FALSE(LargestRectInPolygon(kL.data(), 6, kPolygonAlternate, {100, 100}, 1, 1.5, &r)) << "anchor in the notch";
+}
+
+// Star-shaped outlines about (500, 500), seeded: the rectangle found lies inside as RectInPolygon
+// sees it, and one that is six pixels wider about the same anchor, of the same ratio, does not.
+TEST(ValidAreaPolygon, LargestRectangleIsInsideAndTheNextSizeIsNot) {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> radius(150, 450), ratio(0.5, 2.0);
+    for (int round = 0; round < 200; ++round) {
+        const int count = 3 + round % 61;
+        std::vector<POINT> outline;
+        for (int i = 0; i < count; ++i) {
+            const double angle = 2 * M_PI * i / count, r = radius(random);
+            outline.push_back({LONG(std::lround(500 + r * std::cos(angle))), LONG(std::lround(500 + r * std::sin(angle)))});
+        }
+        const double q = ratio(random);
+        RECT r{};
+        ASSERT_TRUE(LargestRectInPolygon(outline.data(), count, kPolygonWinding, {500, 500}, 1, q, &r)) << round;
+        EXPECT_TRUE(RectInPolygon(outline.data(), count, kPolygonWinding, r)) << round;
+        const double half = (r.right - r.left) / 2.0 + 3;
+        const RECT larger{LONG(std::lround(500 - half)), LONG(std::lround(500 - half / q)), LONG(std::lround(500 + half)),
+                          LONG(std::lround(500 + half / q))};
+        EXPECT_FALSE(RectInPolygon(outline.data(), count, kPolygonWinding, larger)) << round;
+    }
 }

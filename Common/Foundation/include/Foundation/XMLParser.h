@@ -137,9 +137,15 @@ public:
     // Hook for element text while parsing: true replaces the text with `out`.
     virtual bool TranslateText(const wchar_t* text, std::wstring& out);
 
+protected:
+    // Documents of a kind only the program writes: Parse also fails on a closing tag that names
+    // another element than the open one and on an element left open at the end.
+    void RequireWellFormed() { m_wellFormed = true; }
+
 private:
     static void WriteOpening(std::wstring& out, const CXMLNode& node);
     static void WriteClosing(std::wstring& out, const CXMLNode& node);
 
     CXMLNode* m_root = nullptr;
+    bool m_wellFormed = false;
 };

@@ -34,6 +34,9 @@ public:
     // The repeat step of the next timer tick: the increment, growing by one every 5 ticks.
     int RepeatStep() const { return m_step * (1 + m_ticks / 5); }
     void Draw(wxDC& dc);
+    // Painted entirely here: the toolkit's spin button style, which GTK works out anew for every
+    // paint DC of a control, adds nothing to the plain window defaults.
+    wxVisualAttributes GetDefaultAttributes() const override { return wxWindow::GetClassDefaultAttributes(); }
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -779,3 +779,63 @@ TEST_F(DevelopPageProgramTest, TheGeometryTabStraightensByADrawnLineAndCropsToAC
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+// Leaving develop mode with changed settings shows them on the item everywhere: the developed
+// version is written beside the file (identify reads it brighter than the file, at its size), the
+// catalog's thumbnail becomes the developed one, and File › Save As in view mode then writes the
+// developed picture, which compare finds equal to the stored rendering within JPEG's loss.
+TEST_F(DevelopPageProgramTest, DoneStoresTheRenderingAndTheThumbnailAndSaveAsWritesTheDevelopedPicture) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const fs::path file = folder / "stored.jpg";
+    Output("convert -size 640x480 xc:'#606060' " + file.string());
+    const fs::path log = root_ / "develop-stored.log";
+    Events().Mark();
+    const pid_t pid = Start({"stored.jpg"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^stored\\.jpg - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(layout, "controlX") + EventNumber(layout, "controlWidth") / 8, EventNumber(layout, "controlY")});
+    ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
+
+    Events().Mark();
+    ClickDone(viewer);
+    ASSERT_FALSE(WaitForEvent("develop settings stored", {"\"item\":true"}).empty()) << Events().Since() << ReadFile(log);
+    const std::string rendering = WaitForEvent("develop rendering stored", {"\"stored\":true"});
+    ASSERT_FALSE(rendering.empty()) << Events().Since() << ReadFile(log);
+    const fs::path developed = folder / "[Developed]" / "stored.jpg";
+    EXPECT_NE(rendering.find(developed.string()), std::string::npos) << rendering;
+    ASSERT_TRUE(fs::exists(developed)) << rendering;
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + developed.string() + "'"), "640x480");
+    const auto meanOf = [](const fs::path& picture) {
+        return std::atof(Output("identify -format '%[fx:mean*255]' '" + picture.string() + "'").c_str());
+    };
+    EXPECT_GT(meanOf(developed), meanOf(file) + 10) << "the rendering is the developed picture";
+    const std::string thumbnail = WaitForEvent("develop thumbnail replaced", {"\"stored\":true"});
+    EXPECT_FALSE(thumbnail.empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-done-developed.png");
+
+    // Back in view mode: File › Save As writes the picture the viewer shows, the developed one.
+    const fs::path saved = folder / "saved.jpg";
+    // The develop panel held the focus: the menus' keys reach the frame again.
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+f", "File")) << Events().Since();
+    Output("xdotool key a");
+    const std::string chooser = FindWindow(pid, "^Save As$");
+    ASSERT_FALSE(chooser.empty()) << ReadFile(log);
+    SettledShot(chooser);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
+        << Events().Since();
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 20s));
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(chooser); }, 20s));
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + saved.string() + "'"), "640x480");
+    // Root mean square difference in [0, 1]: two encodings of one picture differ by a few levels.
+    const std::string difference =
+        Output("compare -metric RMSE '" + saved.string() + "' '" + developed.string() + "' null: 2>&1");
+    const size_t open = difference.find('(');
+    ASSERT_NE(open, std::string::npos) << difference;
+    EXPECT_LT(std::atof(difference.c_str() + open + 1), 0.02) << difference;
+    EXPECT_GT(meanOf(saved), meanOf(file) + 10) << "the saved picture is the developed one";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}

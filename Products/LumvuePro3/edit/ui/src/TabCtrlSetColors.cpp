@@ -32,11 +32,10 @@ void Fill(wxDC& dc, COLORREF colour, const wxRect& rect) {
     dc.DrawRectangle(rect);
 }
 
-// One line of text centred in `rect`, drawn over what is there.
-void CentredText(wxDC& dc, const std::wstring& text, COLORREF colour, const wxRect& rect) {
+// One line of text of that extent centred in `rect`, drawn over what is there.
+void CentredText(wxDC& dc, const std::wstring& text, const wxSize& extent, COLORREF colour, const wxRect& rect) {
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(SchemeColour(colour));
-    const wxSize extent = dc.GetTextExtent(text);
     dc.DrawText(text, rect.x + (rect.width - extent.x) / 2, rect.y + (rect.height - extent.y) / 2);
 }
 
@@ -110,7 +109,7 @@ int CTabCtrlSetColors::GetRowHeight() const { return GetCharHeight() + 9; }
 
 int CTabCtrlSetColors::InsertItem(int index, const std::wstring& text, const TabColourRecord* data) {
     index = std::clamp(index, 0, GetItemCount());
-    m_tabs.insert(m_tabs.begin() + index, Tab{text, data});
+    m_tabs.insert(m_tabs.begin() + index, Tab{text, data, wxSize()});
     if (m_selection >= index) ++m_selection;
     if (m_selection < 0) m_selection = 0;
     LayoutTabs();
@@ -185,7 +184,11 @@ void CTabCtrlSetColors::LayoutTabs() {
     {
         wxClientDC dc(this);
         dc.SetFont(GetFont());
-        for (const Tab& tab : m_tabs) widths.push_back(dc.GetTextExtent(tab.text).x);
+        // Measured once here: every paint centres the texts again.
+        for (Tab& tab : m_tabs) {
+            tab.extent = dc.GetTextExtent(tab.text);
+            widths.push_back(tab.extent.x);
+        }
     }
     m_layout = LayoutTabStrip(widths, GetClientSize().x, GetRowHeight(), m_layout.first, m_metrics);
     if (m_spin) {
@@ -273,7 +276,7 @@ void CTabCtrlSetColors::Draw(wxDC& dc) {
         if (m_buttons) Line(dc, frame, l, b, rt + 1, b);
         const TabColourRecord* data = m_tabs[i].data;
         const COLORREF ink = data && (data->flags & 1) ? data->textColour : isSelected ? text : dimmed;
-        CentredText(dc, m_tabs[i].text, ink, r);
+        CentredText(dc, m_tabs[i].text, m_tabs[i].extent, ink, r);
     }
     if (!m_buttons) {
         Fill(dc, tab, wxRect(0, client.y - 2, client.x, 2));
@@ -323,7 +326,7 @@ void CTabCtrlSetGroupColors::Draw(wxDC& dc) {
                              : PointerOverArrows()    ? dimmed
                              : i == HotTab()          ? text
                                                       : dimmed;
-        CentredText(dc, m_tabs[i].text, ink, r);
+        CentredText(dc, m_tabs[i].text, m_tabs[i].extent, ink, r);
     }
     if (!m_buttons) Fill(dc, back, wxRect(0, client.y - 2, client.x, 2));
 }

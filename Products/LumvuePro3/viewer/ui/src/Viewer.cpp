@@ -279,6 +279,7 @@ public:
     IViewerFrameOwner* Owner() override { return m_viewer.m_owner; }
     const std::wstring& KeyPath() override { return m_viewer.m_keyPath; }
     CDataManager* DataManager() override { return m_viewer.m_pDataManager; }
+    CImageCache* ImageCache() override { return m_viewer.m_pImageCache; }
     COptions* Options() override { return m_viewer.m_pOptions; }
     const ResourceModule* Resources() override { return m_viewer.m_resources; }
     ViewerModeState& Modes() override { return m_viewer.m_modes; }

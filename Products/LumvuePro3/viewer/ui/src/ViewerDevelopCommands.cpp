@@ -40,6 +40,16 @@ DevelopCopyGroupsDialog& CopyGroupsDialog() {
 
 void SetDevelopCopyGroupsDialog(DevelopCopyGroupsDialog dialog) { CopyGroupsDialog() = std::move(dialog); }
 
+bool StoreItemDevelopSettings(CDataManager* manager, CImageCache* cache, const DirEntryRefCountPtr& item,
+                              const std::wstring& text) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    if (!asset) return false;
+    if (!text.empty() && itemquery::IsSavableFormat(*item.GetPointer()) &&
+        !COriginalsController(manager).KeepOriginal(item->GetPath(), nullptr, true))
+        return false;
+    return asset->SetDevelopSettings(text, cache);
+}
+
 class ViewerDevelopHost : public IDevelopSettingsHost {
     static CBackgroundEngine* Engine() {
         const auto hook = GetDataManagerHooks().GetBackgroundEngine;
@@ -77,14 +87,7 @@ public:
         return text;
     }
     bool StoreSettingsText(const DirEntryRefCountPtr& item, const std::wstring& text) override {
-        const std::shared_ptr<CAsset> asset = item->GetAsset();
-        if (!asset) return false;
-        // A savable file's settings live in its kept original's sidecar, which is read through
-        // that original: it is kept first (once), so that the settings read back.
-        if (!text.empty() && IsSavable(item) &&
-            !COriginalsController(m_viewer.m_pDataManager).KeepOriginal(item->GetPath(), nullptr, true))
-            return false;
-        return asset->SetDevelopSettings(text, m_viewer.m_pImageCache);
+        return StoreItemDevelopSettings(m_viewer.m_pDataManager, m_viewer.m_pImageCache, item, text);
     }
     bool StorageModelWarns(const DirEntryRefCountPtr& item) override {
         return itemquery::StorageModelQuery(*item.GetPointer()) != 0;

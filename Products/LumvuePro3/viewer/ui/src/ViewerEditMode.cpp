@@ -20,8 +20,12 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/LumvueStatusBar.h"
+#include "Data/Asset.h"
 #include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
+#include "Data/ImageCache.h"
 #include "Data/ItemQueries.h"
+#include "Data/Originals.h"
 #include "Edit/FilterGroupKeys.h"
 #include "Edit/ViewTabIndex.h"
 #include "Edit/ZoomLevels.h"
@@ -30,6 +34,7 @@
 #include "EditUI/ViewTabManager.h"
 #include "Foundation/DeltaTimer.h"
 #include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageView.h"
@@ -43,10 +48,12 @@
 #include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
+#include "ViewerUI/ViewerDevelopCommands.h"
 #include "ViewerUI/ViewerEditor.h"
 #include "ViewerUI/ViewerHostCallbacks.h"
 #include "ViewerUI/ViewerModeGroup.h"
 #include "ViewerUI/ViewModeToolbar.h"
+#include "ViewerUI/ViewerThumbnailListWrapper.h"
 
 namespace {
 
@@ -177,18 +184,40 @@ public:
     }
     void StoreRawParameters(const std::wstring& settings) override {
         if (IViewerDocument* document = m_host.ShownDocument()) document->SetDevelopSettings(settings);
-        test_events::Event("develop settings stored").Add("chars", int(settings.size()));
+        const bool stored = StoreItemDevelopSettings(m_host.DataManager(), m_host.ImageCache(), m_host.CurrentItem(), settings);
+        test_events::Event("develop settings stored").Add("chars", int(settings.size())).Add("item", stored);
     }
-    int MaxDisplayThumbSize() override { return 320; }
+    int MaxDisplayThumbSize() override {
+        COptions* options = m_host.Options();
+        if (!options) return 320;
+        auto thumbnails = options->GetThumbnailOptions();
+        auto locked = thumbnails.Lock();
+        return locked.Get() ? locked->m_maxDisplayThumbSize : 320;
+    }
     CImagePtr GetDevelopedImage() override {
         const wxSize area = m_host.ImageWindow() ? m_host.ImageWindow()->GetClientSize() : wxSize();
         const CImagePtr developed = m_mode.GetEditManager() ? m_mode.GetEditManager()->GetDevelopedImage(area.x, area.y) : CImagePtr();
         NoteDevelopedImage(developed);
         return developed;
     }
-    bool RenderingExcluded() override { return true; }
-    // The catalog's rendering store comes with the data manager's rendering records.
-    void StoreRendering(const CImagePtr&, const std::wstring&, int) override {}
+    // An item outside the catalog keeps no rendering.
+    bool RenderingExcluded() override {
+        const DirEntryRefCountPtr item = m_host.CurrentItem();
+        return !item || !m_host.DataManager() || item->IsExcluded();
+    }
+    // The developed version goes beside the file, with its settings; the catalog's thumbnail
+    // follows in ReplaceCatalogPreview.
+    void StoreRendering(const CImagePtr& image, const std::wstring& settings, int) override {
+        DevelopResult result;
+        result.image = image.GetDIB();
+        result.settings = settings;
+        result.item = m_host.CurrentItem();
+        result.keepMetadata = true;
+        const bool stored = CDevelopedController(m_host.DataManager()).StoreDevelopResult(result);
+        std::wstring path;
+        if (stored) CDevelopedController(m_host.DataManager()).GetDevelopedPathOfTarget(result.item, path);
+        test_events::Event("develop rendering stored").Add("stored", stored).Add("path", win::WideToUtf8(path));
+    }
     void RecordChangedItem() override {
         if (const DirEntryRefCountPtr item = m_host.CurrentItem()) m_host.RecordChangedItem(item, itemquery::IsSavableFormat(*item.GetPointer()));
     }
@@ -198,12 +227,52 @@ public:
         shown->SetFromDIB(image.GetDIB());
         m_host.GetImageView()->SetImage(shown, 0);
     }
-    void ReplaceCatalogPreview(const CImagePtr&) override {}
-    void StampFileTimes() override {}
-    void LeaveEditMode() override { m_mode.LeaveEditMode(); }
+    // The catalog's thumbnail and reduced picture become the developed ones, and the item's cells
+    // show them.
+    void ReplaceCatalogPreview(const CImagePtr& image) override {
+        const DirEntryRefCountPtr item = m_host.CurrentItem();
+        CImageCache* cache = m_host.ImageCache();
+        if (!item || !cache || !m_host.Options()) return;
+        ThumbSize cell;
+        int largest = 0;
+        {
+            auto thumbnails = m_host.Options()->GetThumbnailOptions();
+            auto locked = thumbnails.Lock();
+            if (!locked.Get()) return;
+            cell = locked->GetThumbSize(0);
+            largest = locked->m_maxDisplayThumbSize;
+        }
+        const bool stored = cache->StoreScaledImage(item, cell.cx, cell.cy, largest, image.GetDIB(), true, 0, true, false);
+        if (CViewerThumbnailListWrapper* strip = m_host.Filmstrip()) strip->RedrawStripItem(m_host.Images().Current());
+        test_events::Event("develop thumbnail replaced").Add("stored", stored).Add("width", cell.cx).Add("height", cell.cy);
+    }
+    // The file (and its sidecar) were written: the item's times are the disk's again, for this
+    // frame's views and the others'.
+    void StampFileTimes() override {
+        const DirEntryRefCountPtr item = m_host.CurrentItem();
+        if (!item) return;
+        CDirRefTable changed;
+        for (const DirEntryRefCountPtr& entry : {item, SidecarOf(item)}) {
+            if (!entry || !entry->RefreshFindData()) continue;
+            if (const std::shared_ptr<CAsset> asset = entry->GetAsset()) asset->RefreshFromFileSystem();
+            changed.Add(entry);
+        }
+        if (changed.GetCount() && m_host.Owner()) m_host.Owner()->PostItemsToFrames(changed);
+    }
+    // The develop panel held the focus and is gone: the picture takes it, so that the frame's keys
+    // (the menus' Alt letters among them) work again.
+    void LeaveEditMode() override {
+        m_mode.LeaveEditMode();
+        if (m_host.ImageWindow()) m_host.ImageWindow()->SetFocus();
+    }
     void Trace(const wchar_t* label) override { m_timer.Trace(label, true, true); }
 
 private:
+    static DirEntryRefCountPtr SidecarOf(const DirEntryRefCountPtr& item) {
+        const std::shared_ptr<CAsset> asset = item->GetAsset();
+        return asset && asset->XmpSidecarExists(true) ? asset->GetXmpSidecarItem() : DirEntryRefCountPtr();
+    }
+
     IViewerCommandHost& m_host;
     ViewerEditMode& m_mode;
     DeltaTimer m_timer;

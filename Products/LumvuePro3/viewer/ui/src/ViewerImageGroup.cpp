@@ -39,6 +39,7 @@
 #include "Viewer/HostCallbacks.h"
 #include "Viewer/ImageCommands.h"
 #include "Viewer/SavePlan.h"
+#include "Viewer/ViewerDocument.h"
 #include "ViewerHelpersUI/TextOverlaysDlg.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
@@ -372,8 +373,17 @@ int ViewerImageGroup::SaveImage(int useDefaults, const std::wstring& fileName, c
     const DirEntryRefCountPtr item = m_host.CurrentItem();
     if (item.IsNull()) return 0;
     const std::wstring oldPath = item->GetPath(true);
-    auto document = std::make_unique<Image>(oldPath.c_str());
+    // A picture shown developed is written developed: its document is the shown one's source
+    // with the shown settings (a kept original, undeveloped, for an edited file), or a developed
+    // version as it is, whose settings are already in its pixels.
+    IViewerDocument* shown = m_host.ShownDocument();
+    const bool developedVersion = shown && shown->HasAlternativeSource() && !shown->IsKeptOriginal();
+    const std::wstring shownSettings =
+        shown && !developedVersion && shown->HasDevelopSettings() ? shown->GetDevelopSettings() : std::wstring();
+    const std::wstring source = developedVersion || !shownSettings.empty() ? shown->GetFilePath() : oldPath;
+    auto document = std::make_unique<Image>(source.c_str());
     if (document->ReadAllPageInfo() != 0) return 0;
+    if (!shownSettings.empty()) document->SetDevelopSettings(shownSettings.c_str(), int(shownSettings.size()));
 
     // Develop mode writes in the output profile its settings name.
     std::wstring developProfile;

@@ -51,6 +51,9 @@ public:
     CTabCtrlSetColors(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                       const wxSize& size = wxDefaultSize, bool buttons = false);
     ~CTabCtrlSetColors() override;
+    // Painted entirely here: the toolkit's control style, which GTK works out anew for every
+    // paint DC of a control, adds nothing to the plain window defaults.
+    wxVisualAttributes GetDefaultAttributes() const override { return wxWindow::GetClassDefaultAttributes(); }
 
     virtual int IsThemed() { return m_themed; }
     virtual void SetThemed(int themed) {
@@ -95,6 +98,7 @@ protected:
     struct Tab {
         std::wstring text;
         const TabColourRecord* data = nullptr;
+        wxSize extent;  // of the text in the strip's font, measured when the tabs are laid out
     };
     void LayoutTabs();
     // After each insertion: takes the arrows over the first time the tabs overflow.

@@ -14,6 +14,7 @@
 
 class AutoAdvance;
 class CDataManager;
+class CImageCache;
 class CDirRefTable;
 class CHistogramBar;
 class CLumvueDockingControlBar;
@@ -71,6 +72,7 @@ public:
     // The application key the dialogs keep their settings under.
     virtual const std::wstring& KeyPath() = 0;
     virtual CDataManager* DataManager() = 0;
+    virtual CImageCache* ImageCache() = 0;
     // Null without options (some frame tests).
     virtual COptions* Options() = 0;
     virtual const ResourceModule* Resources() = 0;
