@@ -20,6 +20,7 @@
 #include <functional>
 #include <thread>
 
+#include "ProgramTesting/PumpUntil.h"
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
@@ -108,19 +109,9 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
-void Pump(int milliseconds) {
-    PumpUntil([] { return false; }, milliseconds);
-}
+using testing_frame::PumpFor;
+using testing_frame::PumpUntil;
+using namespace std::chrono_literals;
 
 std::string At(const wxWindow* window, wxPoint client) {
     const wxPoint p = window->ClientToScreen(client);
@@ -189,11 +180,14 @@ protected:
         list_ = MakeList(frame_, frame_->GetClientSize());
         frame_->Show();
         ASSERT_TRUE(PumpUntil([this] { return frame_->IsShownOnScreen(); }));
-        Pump(200);
         list_->SetSize(frame_->GetClientSize());
         list_->SetRows(Groups({30, 30, 30}), true);
         list_->SetFocus();
-        Pump(100);
+        // The clicks and keys of the tests go to the list once it is on the screen at its size
+        // and has the keys.
+        ASSERT_TRUE(PumpUntil([this] {
+            return list_->IsShownOnScreen() && list_->GetClientSize() == frame_->GetClientSize() && list_->HasFocus();
+        }));
     }
     void TearDown() override {
         if (frame_) frame_->Destroy();
@@ -210,14 +204,13 @@ TEST_F(GroupingListInput, BandAutoScrollsAndSelectsBelow) {
     // Free space right of the cells of the first line.
     const int x = m.CellsPerLine() * 75 + 5;
     Shell("xdotool mousemove " + At(list_, {x, 40}) + " mousedown 1");
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return m.IsBandActive() && list_->HasCapture(); })) << "the press on free space";
     Shell("xdotool mousemove " + At(list_, {x - 20, 60}));
-    Pump(50);
+    PumpFor(50ms);  // the pointer's pace, as a hand moves
     Shell("xdotool mousemove " + At(list_, {40, list_->GetClientSize().y + 40}));
     EXPECT_TRUE(PumpUntil([&] { return m.VScroll().pos > 100; }));
     Shell("xdotool mouseup 1");
-    Pump(100);
-    EXPECT_FALSE(m.IsBandActive());
+    EXPECT_TRUE(PumpUntil([&] { return !m.IsBandActive(); }));
     EXPECT_GT(*m.SelectedRows().rbegin(), lastInView);
 }
 
@@ -252,7 +245,7 @@ TEST_F(GroupingListInput, KeysWheelAndGroupNavigation) {
     Shell("xdotool mousemove " + At(list_, centre(list_->TocButton())) + " click 1");
     ASSERT_TRUE(PumpUntil([&] { return list_->TocWindow()->IsShown(); }));
     CTOCListBox* toc = list_->TocWindow()->GetListBox();
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return toc->IsShownOnScreen(); }));
     Shell("xdotool mousemove " + At(toc, {60, 2 * CTocState::kEntryHeight + 10}) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return m.FirstVisibleRow() == 62 && !list_->TocWindow()->IsShown(); }));
 }
@@ -361,7 +354,7 @@ TEST_F(GroupingListInput, HeaderHotTracksThePointer) {
     // A path in steps, as a hand moves: the toolkit holds back a motion until the next comes.
     for (int x : {90, 70, 50}) {
         Shell("xdotool mousemove " + At(header, {x, 10}));
-        Pump(50);
+        PumpFor(50ms);
     }
     EXPECT_TRUE(PumpUntil([&] { return header->HotColumn() == 0; }));
     Shell("xdotool mousemove " + At(list_, {50, 150}));
@@ -369,9 +362,9 @@ TEST_F(GroupingListInput, HeaderHotTracksThePointer) {
     EXPECT_EQ(colourAt(50), face);
 
     Shell("xdotool mousemove " + At(header, {100, 10}) + " mousedown 1");
-    Pump(50);
+    ASSERT_TRUE(PumpUntil([&] { return header->HasCapture(); })) << "the press on the column's edge";
     Shell("xdotool mousemove " + At(header, {120, 10}));
-    Pump(50);
+    PumpFor(50ms);  // the drag's pace, as a hand moves
     Shell("xdotool mousemove " + At(header, {130, 10}) + " mouseup 1");
     EXPECT_TRUE(PumpUntil([&] { return header->GetColumnWidth(0) == 130; }));
     EXPECT_EQ(list_->Model().Row(1).right - list_->Model().Row(1).left, 190);
@@ -405,7 +398,7 @@ TEST_F(GroupingListInput, TocArrowsScrollAndLeavingHides) {
     const wxPoint down = toc->DownButton()->GetPosition() + wxPoint(20, 9);
     // From the list onto the arrow: the pop-up stays; resting there scrolls the entries.
     Shell("xdotool mousemove " + At(toc, {20, 100}));
-    Pump(100);
+    PumpFor(100ms);  // the pointer's pace: it passes over the list on its way
     Shell("xdotool mousemove " + At(toc, down));
     EXPECT_TRUE(PumpUntil([&] { return list->GetVisibleRowsBegin() > top + 2; }));
     EXPECT_TRUE(toc->IsShown());
