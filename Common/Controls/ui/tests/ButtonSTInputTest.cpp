@@ -7,6 +7,7 @@
 #include "Sound/Sound.h"
 
 #include "MenuFixtures.h"
+#include "ProgramTesting/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +41,18 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
-// Runs the event loop until `done` holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
+using testing_frame::PumpFor;
+using testing_frame::PumpUntil;
+using namespace std::chrono_literals;
+
+// The frame titled `title` as xdotool finds it, once it does: the keys are given to it.
+std::string XWindowTitled(const std::string& title) {
+    std::string id;
+    PumpUntil([&] {
+        id = Shell("xdotool search --all --pid " + std::to_string(getpid()) + " --name '" + title + "'");
+        return !id.empty();
+    });
+    return id.substr(0, id.find('\n'));
 }
 
 // A frame with a button whose menu posts its commands to the panel.
@@ -75,16 +78,15 @@ protected:
         button_->SetMenuCallback(panel_, 0x0400 + 30);
         panel_->Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) { opens_ += event.Message() == 0x0400 + 30; });
         frame_->Show();
-        PumpUntil([this] { return button_->IsShownOnScreen(); });
-        PumpUntil([] { return false; }, 200);
-        const std::string id = Shell("xdotool search --all --pid " + std::to_string(getpid()) + " --name 'menu button'");
-        Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
+        ASSERT_TRUE(PumpUntil([this] { return button_->IsShownOnScreen(); }));
+        Shell("xdotool windowfocus --sync " + XWindowTitled("menu button") + " 2>/dev/null");
     }
 
     void TearDown() override {
         if (frame_)
             frame_->Destroy();
-        PumpUntil([] { return false; }, 50);
+        // The frame's deletion comes at the next idle time.
+        PumpUntil([] { return wxTopLevelWindows.IsEmpty(); });
         CButtonST::SetResourceModule(nullptr);
         BCMenu::ResetProcessState();
     }
@@ -110,7 +112,9 @@ protected:
         const bool closed = PumpUntil([&] { return opens_ > before && !button_->IsMenuShown(); });
         typist.join();
         probe.Stop();
-        PumpUntil([] { return false; }, 100);
+        // The command the menu posted reaches the panel; a menu closed without one posts nothing,
+        // which leaves no state to wait for.
+        PumpFor(100ms);
         return closed;
     }
 
@@ -168,9 +172,9 @@ TEST_F(MenuButtonTest, DisabledButtonHandsTheFocusOn) {
     auto* next = new CButtonST;
     next->Create(panel_, 78, "Next", wxPoint(20, 60), wxSize(100, 30));
     button_->SetFocus();
-    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == button_; }, 2000));
+    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == button_; }));
     button_->Disable();
-    EXPECT_TRUE(PumpUntil([next] { return wxWindow::FindFocus() == next; }, 2000));
+    EXPECT_TRUE(PumpUntil([next] { return wxWindow::FindFocus() == next; }));
 }
 
 namespace {
@@ -204,8 +208,9 @@ TEST(ButtonInput, PressMessageAndClickSound) {
     SetSoundPlayer(player);
     ASSERT_EQ(button->SetSound(L"/tmp/lumvue-click.wav", nullptr, true), BTNST_OK);
     frame->Show();
-    PumpUntil([&] { return button->IsShownOnScreen(); });
-    PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
+    // The click lands on the button once the X server has the frame where the toolkit put it.
+    XWindowTitled(std::string(frame->GetTitle().utf8_str()));
     const wxPoint at = button->GetScreenPosition() + wxPoint(30, 12);
     Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return clicks == 1 && presses.size() == 2; }));
@@ -213,7 +218,7 @@ TEST(ButtonInput, PressMessageAndClickSound) {
     EXPECT_EQ(player->files, std::vector<std::string>{"/tmp/lumvue-click.wav"});
     SetSoundPlayer(nullptr);
     frame->Destroy();
-    PumpUntil([] { return false; }, 50);
+    PumpUntil([] { return wxTopLevelWindows.IsEmpty(); });
 }
 
 TEST(ButtonInput, ClicksToggleCheckBoxesAndOpenLinks) {
