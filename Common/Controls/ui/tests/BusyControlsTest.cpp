@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramTesting/ToolkitWaits.h"
 #include "ReferenceImage.h"
 
 extern char** environ;
@@ -67,13 +68,7 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
-void Pump(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+using testing_frame::PumpUntil;
 
 // The opacity property of this process's window that has one; -1 when none has.
 double CoverOpacity() {
@@ -229,7 +224,7 @@ TEST(FaderWindow, MonitorRectangle) {
 TEST(FaderWindow, WithoutTranslucencyEndsAtOnce) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "fader", wxPoint(10, 10), wxSize(100, 80));
     frame->Show();
-    Pump(50);
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
     if (frame->CanSetTransparent()) GTEST_SKIP() << "the display composites";
     Listener listener(frame);
     {
@@ -255,11 +250,7 @@ TEST(FaderWindow, FadesUnderACompositor) {
     auto* edit = new wxTextCtrl(frame, wxID_ANY, "focus");
     frame->Show();
     edit->SetFocus();
-    bool composited = false;
-    for (int i = 0; i < 100 && !composited; ++i) {
-        Pump(20);
-        composited = frame->CanSetTransparent();
-    }
+    const bool composited = PumpUntil([&] { return frame->CanSetTransparent(); });
     if (composited) {
         const std::string focusBefore = Shell("xdotool getwindowfocus");
         Listener listener(frame);

@@ -28,12 +28,22 @@
 
 using namespace menufixtures;
 
-using namespace std::chrono_literals;
-
 namespace {
 
+using testing_frame::Pump;
 using testing_program::Output;
 using testing_frame::PumpUntil;
+using namespace std::chrono_literals;
+
+// The frame titled `title` as xdotool finds it, once it does: the keys are given to it.
+std::string XWindowTitled(const std::string& title) {
+    std::string id;
+    PumpUntil([&] {
+        id = Output("xdotool search --all --pid " + std::to_string(getpid()) + " --name '" + title + "'");
+        return !id.empty();
+    });
+    return id.substr(0, id.find('\n'));
+}
 
 // A frame with a button whose menu posts its commands to the panel.
 class MenuButtonTest : public ::testing::Test {
@@ -58,16 +68,15 @@ protected:
         button_->SetMenuCallback(panel_, 0x0400 + 30);
         panel_->Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) { opens_ += event.Message() == 0x0400 + 30; });
         frame_->Show();
-        PumpUntil([this] { return button_->IsShownOnScreen(); });
-        PumpUntil([] { return false; }, 200ms);
-        const std::string id = Output("xdotool search --all --pid " + std::to_string(getpid()) + " --name 'menu button'");
-        Output("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
+        ASSERT_TRUE(PumpUntil([this] { return button_->IsShownOnScreen(); }));
+        Output("xdotool windowfocus --sync " + XWindowTitled("menu button") + " 2>/dev/null");
     }
 
     void TearDown() override {
         if (frame_)
             frame_->Destroy();
-        PumpUntil([] { return false; }, 50ms);
+        // The frame's deletion comes at the next idle time.
+        PumpUntil([] { return wxTopLevelWindows.IsEmpty(); });
         CButtonST::SetResourceModule(nullptr);
         BCMenu::ResetProcessState();
     }
@@ -93,7 +102,9 @@ protected:
         const bool closed = PumpUntil([&] { return opens_ > before && !button_->IsMenuShown(); });
         typist.join();
         probe.Stop();
-        PumpUntil([] { return false; }, 100ms);
+        // The command the menu posted reaches the panel; a menu closed without one posts nothing,
+        // which leaves no state to wait for.
+        Pump(100ms);
         return closed;
     }
 
@@ -151,9 +162,9 @@ TEST_F(MenuButtonTest, DisabledButtonHandsTheFocusOn) {
     auto* next = new CButtonST;
     next->Create(panel_, 78, "Next", wxPoint(20, 60), wxSize(100, 30));
     button_->SetFocus();
-    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == button_; }, 2000ms));
+    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == button_; }));
     button_->Disable();
-    EXPECT_TRUE(PumpUntil([next] { return wxWindow::FindFocus() == next; }, 2000ms));
+    EXPECT_TRUE(PumpUntil([next] { return wxWindow::FindFocus() == next; }));
 }
 
 namespace {
@@ -187,8 +198,9 @@ TEST(ButtonInput, PressMessageAndClickSound) {
     SetSoundPlayer(player);
     ASSERT_EQ(button->SetSound(L"/tmp/lumvue-click.wav", nullptr, true), BTNST_OK);
     frame->Show();
-    PumpUntil([&] { return button->IsShownOnScreen(); });
-    PumpUntil([] { return false; }, 200ms);
+    ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
+    // The click lands on the button once the X server has the frame where the toolkit put it.
+    XWindowTitled(std::string(frame->GetTitle().utf8_str()));
     const wxPoint at = button->GetScreenPosition() + wxPoint(30, 12);
     Output("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return clicks == 1 && presses.size() == 2; }));
@@ -196,7 +208,7 @@ TEST(ButtonInput, PressMessageAndClickSound) {
     EXPECT_EQ(player->files, std::vector<std::string>{"/tmp/lumvue-click.wav"});
     SetSoundPlayer(nullptr);
     frame->Destroy();
-    PumpUntil([] { return false; }, 50ms);
+    PumpUntil([] { return wxTopLevelWindows.IsEmpty(); });
 }
 
 TEST(ButtonInput, ClicksToggleCheckBoxesAndOpenLinks) {

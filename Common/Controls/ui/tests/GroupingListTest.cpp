@@ -20,17 +20,11 @@
 #include <functional>
 #include <thread>
 
+#include "ProgramTesting/ToolkitWaits.h"
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
-#include "ProgramTesting/ToolkitWaits.h"
-
-using namespace std::chrono_literals;
 
 namespace {
-
-using testing_program::Output;
-using testing_frame::Pump;
-using testing_frame::PumpUntil;
 
 // A list that draws its items with their state and names its groups, as the subclasses do.
 class DemoList : public CGroupingListCtrl {
@@ -105,6 +99,11 @@ DemoList* MakeList(wxWindow* parent, const wxSize& size) {
     return list;
 }
 
+using testing_frame::Pump;
+using testing_program::Output;
+using testing_frame::PumpUntil;
+using namespace std::chrono_literals;
+
 std::string At(const wxWindow* window, wxPoint client) {
     const wxPoint p = window->ClientToScreen(client);
     return std::to_string(p.x) + " " + std::to_string(p.y);
@@ -172,11 +171,14 @@ protected:
         list_ = MakeList(frame_, frame_->GetClientSize());
         frame_->Show();
         ASSERT_TRUE(PumpUntil([this] { return frame_->IsShownOnScreen(); }));
-        Pump(200ms);
         list_->SetSize(frame_->GetClientSize());
         list_->SetRows(Groups({30, 30, 30}), true);
         list_->SetFocus();
-        Pump(100ms);
+        // The clicks and keys of the tests go to the list once it is on the screen at its size
+        // and has the keys.
+        ASSERT_TRUE(PumpUntil([this] {
+            return list_->IsShownOnScreen() && list_->GetClientSize() == frame_->GetClientSize() && list_->HasFocus();
+        }));
     }
     void TearDown() override {
         if (frame_) frame_->Destroy();
@@ -193,14 +195,13 @@ TEST_F(GroupingListInput, BandAutoScrollsAndSelectsBelow) {
     // Free space right of the cells of the first line.
     const int x = m.CellsPerLine() * 75 + 5;
     Output("xdotool mousemove " + At(list_, {x, 40}) + " mousedown 1");
-    Pump(100ms);
+    ASSERT_TRUE(PumpUntil([&] { return m.IsBandActive() && list_->HasCapture(); })) << "the press on free space";
     Output("xdotool mousemove " + At(list_, {x - 20, 60}));
-    Pump(50ms);
+    Pump(50ms);  // the pointer's pace, as a hand moves
     Output("xdotool mousemove " + At(list_, {40, list_->GetClientSize().y + 40}));
     EXPECT_TRUE(PumpUntil([&] { return m.VScroll().pos > 100; }));
     Output("xdotool mouseup 1");
-    Pump(100ms);
-    EXPECT_FALSE(m.IsBandActive());
+    EXPECT_TRUE(PumpUntil([&] { return !m.IsBandActive(); }));
     EXPECT_GT(*m.SelectedRows().rbegin(), lastInView);
 }
 
@@ -235,7 +236,7 @@ TEST_F(GroupingListInput, KeysWheelAndGroupNavigation) {
     Output("xdotool mousemove " + At(list_, centre(list_->TocButton())) + " click 1");
     ASSERT_TRUE(PumpUntil([&] { return list_->TocWindow()->IsShown(); }));
     CTOCListBox* toc = list_->TocWindow()->GetListBox();
-    Pump(100ms);
+    ASSERT_TRUE(PumpUntil([&] { return toc->IsShownOnScreen(); }));
     Output("xdotool mousemove " + At(toc, {60, 2 * CTocState::kEntryHeight + 10}) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return m.FirstVisibleRow() == 62 && !list_->TocWindow()->IsShown(); }));
 }
@@ -352,9 +353,9 @@ TEST_F(GroupingListInput, HeaderHotTracksThePointer) {
     EXPECT_EQ(colourAt(50), face);
 
     Output("xdotool mousemove " + At(header, {100, 10}) + " mousedown 1");
-    Pump(50ms);
+    ASSERT_TRUE(PumpUntil([&] { return header->HasCapture(); })) << "the press on the column's edge";
     Output("xdotool mousemove " + At(header, {120, 10}));
-    Pump(50ms);
+    Pump(50ms);  // the drag's pace, as a hand moves
     Output("xdotool mousemove " + At(header, {130, 10}) + " mouseup 1");
     EXPECT_TRUE(PumpUntil([&] { return header->GetColumnWidth(0) == 130; }));
     EXPECT_EQ(list_->Model().Row(1).right - list_->Model().Row(1).left, 190);
@@ -388,7 +389,7 @@ TEST_F(GroupingListInput, TocArrowsScrollAndLeavingHides) {
     const wxPoint down = toc->DownButton()->GetPosition() + wxPoint(20, 9);
     // From the list onto the arrow: the pop-up stays; resting there scrolls the entries.
     Output("xdotool mousemove " + At(toc, {20, 100}));
-    Pump(100ms);
+    Pump(100ms);  // the pointer's pace: it passes over the list on its way
     Output("xdotool mousemove " + At(toc, down));
     EXPECT_TRUE(PumpUntil([&] { return list->GetVisibleRowsBegin() > top + 2; }));
     EXPECT_TRUE(toc->IsShown());

@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,12 +16,20 @@ TEST(IndefiniteProgressDialog, EndsWhenTheWorkerSetsTheFlag) {
     auto* dialog = new CIndefiniteProgressDialog("Working", "Please wait", nullptr, true);
     EXPECT_EQ(dialog->Snake()->GetMax(), 150);
     EXPECT_FALSE(dialog->FindWindow(wxID_CANCEL)->IsShown());
-    std::thread worker([quit = dialog->GetQuitRecord()] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The worker sets the flag once the bar has run (a timer of the dialog's loop looks), so that
+    // the bar's run is seen however slowly a loaded machine shows the dialog.
+    std::atomic<bool> barRan{false};
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { barRan = barRan || dialog->Snake()->GetPos() > 0; });
+    watch.Start(10);
+    std::thread worker([quit = dialog->GetQuitRecord(), &barRan] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!barRan && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         quit->SetQuitRequested(1);
     });
     EXPECT_EQ(dialog->ShowModal(), 0);
-    EXPECT_GT(dialog->Snake()->GetPos(), 0);  // the bar ran meanwhile
+    watch.Stop();
+    EXPECT_TRUE(barRan) << "the bar ran meanwhile";
     worker.join();
     dialog->Destroy();
     wxTheApp->Yield(true);

@@ -18,28 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramTesting/ToolkitWaits.h"
 #include "ProgramTesting/ScreenArea.h"
 
 extern char** environ;
 
 namespace {
 
-void Pump(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-// Pumps until `done` holds, for at most ten seconds.
-bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        Pump(20);
-    }
-    return done();
-}
+using testing_frame::PumpUntil;
 
 bool ScreenComposited() { return gdk_screen_is_composited(gdk_screen_get_default()); }
 
@@ -87,7 +73,7 @@ int WorstDifference(const wxImage& shot, const std::function<std::array<int, 3>(
 // in LUMVUE_SHOT_DIR as `name`.
 void ExpectScreen(const wxRect& place, const std::function<std::array<int, 3>(int, int)>& expected, const char* name) {
     wxImage shot;
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(PumpUntil([&] {
         shot = CaptureScreenArea(place);
         return shot.IsOk() && WorstDifference(shot, expected) <= 2;
     })) << name << ": worst difference " << (shot.IsOk() ? WorstDifference(shot, expected) : -1);
@@ -116,7 +102,7 @@ TEST(LayeredWindow, BlendsOverTheDesktopUnderACompositorAndLetsClicksThroughItsT
     char* argv[] = {arg0, nullptr};
     ASSERT_EQ(posix_spawnp(&compositor, "xcompmgr", nullptr, nullptr, argv, environ), 0) << "xcompmgr missing";
     Below below;
-    const bool composited = WaitFor(ScreenComposited);
+    const bool composited = PumpUntil(ScreenComposited);
     if (!composited) {
         kill(compositor, SIGTERM);
         waitpid(compositor, nullptr, 0);
@@ -134,16 +120,16 @@ TEST(LayeredWindow, BlendsOverTheDesktopUnderACompositorAndLetsClicksThroughItsT
 
     // A click on a fully transparent corner reaches the window below; one inside does not.
     std::system("xdotool mousemove 103 103 click 1");
-    EXPECT_TRUE(WaitFor([&] { return below.clicks == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return below.clicks == 1; }));
     std::system("xdotool mousemove 160 140 click 1");
-    EXPECT_TRUE(WaitFor([&] { return clicks == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
     EXPECT_EQ(below.clicks, 1);
     layered->Destroy();
 
     // Without a compositor the window shows opaque, cut to its pixels that are not transparent.
     kill(compositor, SIGTERM);
     waitpid(compositor, nullptr, 0);
-    ASSERT_TRUE(WaitFor([] { return !ScreenComposited(); }));
+    ASSERT_TRUE(PumpUntil([] { return !ScreenComposited(); }));
     wxFrame* opaque = layered::LayeredWindow::Create(nullptr, "opaque");
     EXPECT_FALSE(layered::LayeredWindow::IsComposited(opaque));
     ASSERT_TRUE(layered::LayeredWindow::Update(opaque, place.GetPosition(), place.GetSize(), rows.data(), kWidth * 4, 200));

@@ -13,7 +13,7 @@
 
 #include "FoundationUI/WindowPlacement.h"
 #include "LooksRight.h"
-#include "LumvueProgramTest.h"
+#include "FolderTreeSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -24,8 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The frame at 1024 × 700: Pictures's expand button in the tree, and its first sub-folder's row.
-const wxPoint kPicturesExpander(49, 143);
+// The frame at 1024 × 700: the first sub-folder's row of Pictures in the tree.
 const wxRect kFirstSubFolderRow(96, 154, 36, 20);
 // The replace dialog's "Apply to all" box and its Skip button.
 const wxPoint kApplyToAll(19, 502), kSkip(231, 538);
@@ -33,9 +32,9 @@ const wxPoint kApplyToAll(19, 502), kSkip(231, 538);
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class ClipboardProgramTest : public LumvueProgramTest {
+class ClipboardProgramTest : public FolderTreeProgramTest {
 protected:
-    ClipboardProgramTest() : LumvueProgramTest() {}
+    ClipboardProgramTest() : FolderTreeProgramTest() {}
     void SetUp() override {
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
@@ -65,13 +64,12 @@ protected:
         if (frame.empty()) return frame;
         // The tree opens at the listed Pictures.
         EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
-        SettledShot(frame);
         // The keys go to the frame with the focus; its activation gives the focus to the file
         // list, so the frame is activated before the tree is clicked.
         Output("xdotool windowfocus --sync " + frame);
-        ClickAt(frame, kPicturesExpander);
         // The folder's children are listed on a worker: the rows are clicked once they are drawn.
-        EXPECT_TRUE(WaitForShot(frame, [](const wxImage& shot) { return looks::TextIsReadable(shot, kFirstSubFolderRow); }))
+        EXPECT_TRUE(OpenPicturesInTheTree(
+            frame, [](const wxImage& shot) { return looks::TextIsReadable(shot, kFirstSubFolderRow); }))
             << "the sub-folders' rows";
         return frame;
     }

@@ -682,10 +682,11 @@ TEST_F(ComparisonProgramTest, TheButtonsAndTheHistogramChannelsAreKeptAcrossARes
                std::to_string(kButtonsButton.y) + " click 1");
         EXPECT_TRUE(testing_program::WaitUntil([&] { return !buttonsShown(compare); }, 5s)) << "the buttons stayed";
         Keep(compare, "no-buttons" + suffix + ".png");
-        // The arrow beside the histogram button: its menu's Red.
-        Output("xdotool mousemove --window " + compare + " " + std::to_string(kChannelsButton.x) + " " +
-               std::to_string(kChannelsButton.y) + " click 1");
-        std::this_thread::sleep_for(800ms);
+        // The arrow beside the histogram button: its menu's Red, once the menu is on the screen.
+        ASSERT_TRUE(ActAndWaitForPopup([&] {
+            Output("xdotool mousemove --window " + compare + " " + std::to_string(kChannelsButton.x) + " " +
+                   std::to_string(kChannelsButton.y) + " click 1");
+        })) << "no channel menu";
         Output("import -window root '" + (root_ / "channels.png").string() + "'");
         KeepForReader(LoadShot(root_ / "channels.png"), "comparison-channels" + suffix + ".png");
         Output("xdotool key r");
@@ -697,8 +698,8 @@ TEST_F(ComparisonProgramTest, TheButtonsAndTheHistogramChannelsAreKeptAcrossARes
         // After a restart the places open without their buttons.
         compare = StartComparing(pid, frame, 2);
         ASSERT_FALSE(compare.empty()) << ReadFile(log_);
-        std::this_thread::sleep_for(1s);
-        EXPECT_FALSE(buttonsShown(compare)) << "the buttons came back";
+        // The pictures are shown; buttons that must not come are looked for once the window holds still.
+        EXPECT_LT(SlotButton(SettledShot(compare), 6).x, 0) << "the buttons came back";
         EXPECT_EQ(StoredNumber(L"CompareHistRed"), 0);
         Keep(compare, "restarted" + suffix + ".png");
         CloseComparisonAndEnd(pid, frame, compare);

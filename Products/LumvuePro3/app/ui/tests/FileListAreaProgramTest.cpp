@@ -171,23 +171,12 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
     ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
     Events().Mark();
     DragSizeSlider(frame, 760, 5);
-    // The size let go of is kept and the folder listed again at it; the look is compared once the
-    // screen shows every picture made at the cell's size (292 × 219, the reference's), not one
-    // of the smaller ones the drag passed through.
+    // The size let go of is kept and the folder listed again at it: the look is compared once the
+    // list has painted a whole screen at the cell's size (292 x 219, the reference's). Which size
+    // the one-colour pictures were decoded at does not show (a screen of the same items at the
+    // same size is told once, so the drag's own screen at that size may be the last one told).
     ASSERT_FALSE(WaitForEvent("listing complete", {}, 30s).empty()) << Events().Since();
-    EXPECT_TRUE(testing_program::WaitUntil(
-        [&] {
-            const std::vector<std::string> screens = Events().LinesOf("first screen painted");
-            if (screens.empty()) return false;
-            const std::string& last = screens.back();
-            const std::string made = "\"width\":240,\"height\":180}";
-            size_t pictures = 0, madeAtTheSize = 0;
-            for (size_t at = last.find("\"name\":"); at != std::string::npos; at = last.find("\"name\":", at + 1)) ++pictures;
-            for (size_t at = last.find(made); at != std::string::npos; at = last.find(made, at + 1)) ++madeAtTheSize;
-            return last.find("\"thumbWidth\":292,") != std::string::npos && pictures > 0 && madeAtTheSize == pictures;
-        },
-        30s, 100ms))
-        << Events().Since();
+    EXPECT_FALSE(WaitForEvent("first screen painted", {"\"thumbWidth\":292,"}, 30s).empty()) << Events().Since();
     ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-larger.png", tolerated, {kPathBoxVaries});
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

@@ -14,7 +14,7 @@
 
 #include "DiscImportSteps.h"
 #include "LooksRight.h"
-#include "LumvueProgramTest.h"
+#include "FolderTreeSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -24,18 +24,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The frame at 1024 × 700: Pictures's expand button, its first sub-folder's row, and the
-// catalogued discs' row while Pictures is closed.
-const wxPoint kPicturesExpander(49, 143);
+// The frame at 1024 × 700: Pictures' first sub-folder's row, and the catalogued discs' row while
+// Pictures is closed.
 const wxPoint kFirstSubFolder(106, 164);
 const wxPoint kDiscsRow(100, 185);
 
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class FolderTreeCatalogProgramTest : public LumvueProgramTest {
+class FolderTreeCatalogProgramTest : public FolderTreeProgramTest {
 protected:
-    FolderTreeCatalogProgramTest() : LumvueProgramTest("folder-tree-catalog") {}
+    FolderTreeCatalogProgramTest() : FolderTreeProgramTest("folder-tree-catalog") {}
     void SetUp() override {
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
@@ -65,16 +64,13 @@ protected:
         const std::string frame = FindFrame(pid);
         if (frame.empty()) return frame;
         EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
-        SettledShot(frame);
+        EXPECT_TRUE(WaitForPicturesInTheTree(frame)) << "the tree without Pictures";
         Output("xdotool windowfocus --sync " + frame);
         return frame;
     }
     std::string WaitForWindowGone(pid_t pid, const std::string& title) {
-        std::string window = FindWindow(pid, title);
-        for (int i = 0; i < 100 && !window.empty(); ++i) {
-            std::this_thread::sleep_for(100ms);
-            window = FindWindow(pid, title);
-        }
+        std::string window;
+        testing_program::WaitUntil([&] { return (window = FindWindow(pid, title)).empty(); }, 10s);
         return window;
     }
     fs::path pictures_;
@@ -93,10 +89,9 @@ TEST_F(FolderTreeCatalogProgramTest, ExcludeFromCatalogInTheTreesMenuKeepsTheFol
         pid_t pid = 0;
         const std::string frame = StartFrame(log, pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        ClickAt(frame, kPicturesExpander);
         // The folder's children are listed on a worker: its row is clicked once it is drawn.
         const wxPoint row = kFirstSubFolder + wxPoint(0, 21 * int(run));
-        EXPECT_TRUE(WaitForShot(frame, [&](const wxImage& shot) {
+        EXPECT_TRUE(OpenPicturesInTheTree(frame, [&](const wxImage& shot) {
             return looks::TextIsReadable(shot, wxRect(96, row.y - 10, 30, 20));
         })) << "the sub-folder's row";
         // The folder's menu; its mnemonic chooses the entry, and the frame asks first.

@@ -12,7 +12,7 @@
 
 #include "Foundation/ItemIdList.h"
 #include "LooksRight.h"
-#include "LumvueProgramTest.h"
+#include "FolderTreeSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -21,8 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The frame at 1024 × 700: Pictures's expand button in the tree, and its first sub-folder's row.
-const wxPoint kPicturesExpander(49, 143);
+// The frame at 1024 × 700: the first sub-folder's row of Pictures in the tree.
 const wxRect kFirstSubFolderRow(96, 154, 36, 20);
 // Until Pictures opens, Favourites' name fills that row from further left: the sub-folder's row is
 // indented past this corner, which shows no text once the sub-folder is listed.
@@ -33,29 +32,18 @@ const wxRect kPathText(46, 18, 340, 30);
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class FolderTreeMenuProgramTest : public LumvueProgramTest {
+class FolderTreeMenuProgramTest : public FolderTreeProgramTest {
 protected:
-    FolderTreeMenuProgramTest() : LumvueProgramTest() {}
+    FolderTreeMenuProgramTest() : FolderTreeProgramTest() {}
     void SetUp() override {
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
-    // Pictures opened by its expand button, as a person opens it; true once its first
-    // sub-folder's row is drawn. The children are listed on a worker, and a click that comes
-    // while the tree still fills its first rows is lost: it is given again.
+    // Pictures opened in the Folders pane; true once its first sub-folder's row is drawn.
     bool OpenPictures(const std::string& frame) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            ClickAt(frame, kPicturesExpander);
-            if (testing_program::WaitUntil(
-                    [&] {
-                        const wxImage shot = Shot(frame);
-                        return looks::TextIsReadable(shot, kFirstSubFolderRow) &&
-                               !looks::TextIsReadable(shot, kFavouritesNameStart);
-                    },
-                    10s, 200ms))
-                return true;
-        }
-        return false;
+        return OpenPicturesInTheTree(frame, [](const wxImage& shot) {
+            return looks::TextIsReadable(shot, kFirstSubFolderRow) && !looks::TextIsReadable(shot, kFavouritesNameStart);
+        });
     }
 };
 

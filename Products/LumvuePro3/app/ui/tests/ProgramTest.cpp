@@ -36,7 +36,7 @@
 #include "ProgramTesting/FakeTrayPanel.h"
 #include "LumvueApp/CommandLine.h"
 #include "LumvueApp/StartupSteps.h"
-#include "LumvueProgramTest.h"
+#include "FolderTreeSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 #include "Registry/Registry.h"
@@ -50,7 +50,6 @@ using namespace std::chrono_literals;
 namespace {
 
 // The row of the Pictures folder's sub-folder "trip" in the Folders pane, in frame coordinates.
-const wxPoint kPicturesExpander(49, 143);
 const wxRect kTripRow(96, 154, 36, 20);
 // Until Pictures opens, Favourites' name fills that row from further left: trip's row is indented
 // past this corner, which shows no text once the sub-folder is listed.
@@ -63,9 +62,9 @@ using testing_program::Output;
 using testing_program::ReadFile;
 using testing_program::WaitUntil;
 
-class ProgramTest : public LumvueProgramTest {
+class ProgramTest : public FolderTreeProgramTest {
 protected:
-    ProgramTest() : LumvueProgramTest() {}
+    ProgramTest() : FolderTreeProgramTest() {}
 
     // Starts the program (its log in `logName`), opens Tools > Options... from the keyboard, runs
     // `steps` on the dialog's window, clicks OK and ends the program; then the rows that `query`
@@ -79,16 +78,8 @@ protected:
         LumvueProgramTest::SetUp();
         SetVerifyFileAssocs(0);
     }
-    // Pictures opened by its expand button in the Folders pane, as a person opens it; true once
-    // its sub-folder's row is drawn. The children are listed on a worker, and a click that comes
-    // while the tree still fills its first rows is lost: it is given again.
-    bool OpenPictures(const std::string& frame) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            ClickAt(frame, kPicturesExpander);
-            if (WaitUntil([&] { return TripRowShown(Shot(frame)); }, 10s, 200ms)) return true;
-        }
-        return false;
-    }
+    // Pictures opened in the Folders pane; true once its sub-folder's row is drawn.
+    bool OpenPictures(const std::string& frame) { return OpenPicturesInTheTree(frame, TripRowShown); }
     void SetVerifyFileAssocs(DWORD value) { StoreAppValue(L"VerifyFileAssocs", value); }
     // A number stored under the program's key before it starts.
     void StoreAppValue(const wchar_t* name, DWORD value) { StoreUserDword(kAppKey, name, value); }
@@ -867,15 +858,9 @@ TEST_F(ProgramTest, BackAndForwardStepThroughFoldersAndTheLastOneComesBack) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(waitFor(frame, isRed)) << "the Pictures folder first";
     ASSERT_TRUE(OpenPictures(frame)) << "the sub-folder's name in the tree";
-    // A click that comes while the tree still lays out the rows it has just added is lost: it
-    // is given again until trip is listed.
-    bool tripListed = false;
-    for (int attempt = 0; attempt < 3 && !tripListed; ++attempt) {
-        Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
-               std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
-        tripListed = waitFor(frame, isYellow);
-    }
-    ASSERT_TRUE(tripListed) << "trip listed";
+    Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
+           std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
+    ASSERT_TRUE(waitFor(frame, isYellow)) << "trip listed";
 
     PressKeys(frame, "alt+Left");
     EXPECT_TRUE(waitFor(frame, isRed)) << "Back lists Pictures again";

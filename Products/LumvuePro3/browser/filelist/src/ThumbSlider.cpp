@@ -66,7 +66,7 @@ ThumbSliderModel::Answer ThumbSliderModel::Press(int x, int y) {
     const bool onThumb = Inside(ThumbRect(), x, y);
     if (!onThumb && !Inside(TrackRect(), x, y)) return answer;
     m_dragging = true;
-    m_pressX = x;
+    m_pressX = m_lastX = x;
     m_pressY = y;
     m_pressPos = m_pos;
     if (onThumb) {
@@ -83,6 +83,7 @@ ThumbSliderModel::Answer ThumbSliderModel::Press(int x, int y) {
 
 ThumbSliderModel::Answer ThumbSliderModel::Move(int x, int y) {
     if (!m_dragging || (x - m_grab == m_pressX && y == m_pressY)) return {};
+    m_lastX = x;
     return TakeX(x - m_grab) ? Answer{kSliderTrack, true} : Answer{};
 }
 
@@ -90,6 +91,9 @@ ThumbSliderModel::Answer ThumbSliderModel::Release(int x, int y) {
     Answer answer;
     if (m_dragging) {
         m_dragging = false;
+        // The drag ends where the pointer was let go, also when the last moves never came (a
+        // loaded machine drops pointer motion, never the button's release).
+        if (x != m_lastX) TakeX(x - m_grab);
         // A drag that came back to its press point still changed the size when the position
         // moved meanwhile: that change is committed too.
         const bool ends = x != m_pressX || y != m_pressY || m_movedByTrackClick || m_pos != m_pressPos;

@@ -77,6 +77,9 @@ TEST(ThumbSliderTest, MouseRules) {
          {{Step::kPress, 54, 7, 0}, {Step::kMove, 90, 7, kSliderTrack}, {Step::kMove, 54, 7, kSliderTrack},
           {Step::kRelease, 54, 7, kSliderEnd}},
          25 + int(50.0f / 200.0f * 295.0f)},
+        {"a drag whose last moves never came ends where it was let go",
+         {{Step::kPress, 54, 7, 0}, {Step::kMove, 90, 7, kSliderTrack}, {Step::kRelease, 104, 7, kSliderEnd}},
+         25 + int(100.0f / 200.0f * 295.0f)},
         {"a press outside the track band", {{Step::kPress, 150, 14, 0}, {Step::kMove, 180, 14, 0},
                                              {Step::kRelease, 180, 14, 0}}, 100},
     };

@@ -51,6 +51,7 @@ private:
     int m_min = 0, m_max = 100, m_pos = 0;
     int m_width = 0, m_height = 0;
     int m_pressX = 0, m_pressY = 0, m_pressPos = 0;
+    int m_lastX = 0;  // where the press or the last move of the drag was
     int m_grab = 0;
     bool m_dragging = false;
     bool m_movedByTrackClick = false;
