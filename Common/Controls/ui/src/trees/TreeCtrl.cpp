@@ -1154,6 +1154,10 @@ void CTreeCtrl::NotifyRowsMoved() {
 }
 
 void CTreeCtrl::BeginPaint() {
+    ++m_paintCount;
+    // A draw of the toolkit's own (rows it has just placed) is no event of ours: the idle turn
+    // after it lets windows beside the tree look at the rows again.
+    wxWakeUpIdle();
     // Read once per paint, for every row of it.
     m_paint.focused = HasFocus();
     m_paint.text = m_textColour.IsOk() ? m_textColour : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);

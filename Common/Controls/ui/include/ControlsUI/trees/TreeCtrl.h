@@ -363,6 +363,9 @@ public:
 
     // Row movement news (expand, collapse, row height, scroll) for windows beside the tree.
     void SetRowsMovedHandler(std::function<void()> handler) { m_rowsMoved = std::move(handler); }
+    // How many times the tree has drawn: rows can only have moved on screen when it has drawn
+    // since a window beside it last looked (the toolkit places new rows in its idle time).
+    unsigned long PaintCount() const { return m_paintCount; }
 
     // The GtkTreeView (a GtkWidget*).
     void* TreeViewWidget() const;
@@ -437,6 +440,7 @@ private:
     int m_frozen = 0;
     bool m_programmaticExpand = false;
     bool m_paintStages = false;
+    unsigned long m_paintCount = 0;
     wxColour m_backColour, m_textColour, m_lineColour;
     std::function<wxString(const TreeItem&)> m_tooltips;
     std::function<void()> m_rowsMoved;

@@ -54,7 +54,11 @@ CTreeCtrlSelector::CTreeCtrlSelector(wxWindow* parent, wxWindowID id, const Reso
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { wxWindow::Refresh(false); });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
-        if (m_tree && IsShownOnScreen() && Drawn(VisibleRows()) != m_drawn) wxWindow::Refresh(false);
+        // Rows only move on screen when the tree draws; each look costs round trips to the display.
+        if (!m_tree || m_tree->PaintCount() == m_lookedAtPaint || !IsShownOnScreen()) return;
+        m_lookedAtPaint = m_tree->PaintCount();
+        ++m_idleLooks;
+        if (Drawn(VisibleRows()) != m_drawn) wxWindow::Refresh(false);
     });
 }
 

@@ -205,6 +205,26 @@ TEST_F(Strip, RowsPaintedBeforeTheyAreMeasuredGetTheirMarkersLater) {
     }
 }
 
+// Looking at the rows costs round trips to the display server for each one: idle turns with the
+// tree not drawn since the last look leave them alone, and the first after a draw looks again.
+TEST_F(Strip, IdleTurnsLookAtTheRowsOnlyAfterTheTreeDrew) {
+    Fill(5);
+    for (int i = 0; i < 5; ++i) Settle(5);
+    const unsigned long paintsSettled = tree->PaintCount();
+    const size_t looks = strip->IdleLooks();
+    for (int i = 0; i < 50; ++i) wxTheApp->ProcessIdle();
+    ASSERT_EQ(tree->PaintCount(), paintsSettled) << "the tree drew on its own; the case needs a still tree";
+    EXPECT_EQ(strip->IdleLooks(), looks);
+
+    tree->Refresh(false);
+    tree->Update();
+    ASSERT_GT(tree->PaintCount(), paintsSettled);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(strip->IdleLooks(), looks + 1);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(strip->IdleLooks(), looks + 1);
+}
+
 TEST_F(Strip, TooltipIsCutTo79Characters) {
     strip->SetTooltip(wxString('x', 120), true);
     EXPECT_EQ(strip->GetTooltipText().length(), 79u);

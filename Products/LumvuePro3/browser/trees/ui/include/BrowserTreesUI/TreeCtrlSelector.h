@@ -42,6 +42,8 @@ public:
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // The row at strip y, or none.
     TreeItem ItemAt(int y) const;
+    // How many idle turns compared the drawn rows with the tree's (only those after it drew).
+    size_t IdleLooks() const { return m_idleLooks; }
 
     static constexpr int kMarkerSize = 16;
 
@@ -63,5 +65,8 @@ private:
     // What the last paint drew (row, top, selected): the rows moving without a word to the strip
     // are seen when the program is idle, and the strip paints again.
     std::vector<std::tuple<TreeNode*, int, bool>> m_drawn;
+    // The tree's paint count when the idle turn last compared the rows, and how often it has.
+    unsigned long m_lookedAtPaint = 0;
+    size_t m_idleLooks = 0;
     std::vector<std::tuple<TreeNode*, int, bool>> Drawn(const std::vector<Row>& rows) const;
 };
