@@ -7,6 +7,7 @@
 #include <wx/dcclient.h>
 #include <wx/region.h>
 
+#include "CanvasOutline.h"
 #include "ControlsUI/ResourceImages.h"
 #include "ControlsUI/WheelRouting.h"
 #include "Edit/FilterGrid.h"
@@ -192,6 +193,21 @@ void CEditDIBView::Paint(wxDC& dc, const wxRect& area) {
     if (m_fit) DrawFitted(dc);
     else DrawPreview(dc, area);
     CountPaint();
+}
+
+// The plain picture, shown while a page has changed nothing yet, takes the grid as the preview
+// does: over the picture only, on the same window-pixel lines, so ticking the grid shows it
+// before any change.
+void CEditDIBView::PaintOverPicture(const CanvasPixels& pixels, const RECT& picture) {
+    if (!m_grid || !m_grid->IsShown()) return;
+    const RECT& area = pixels.area;
+    const RECT clip{std::max(area.left, picture.left), std::max(area.top, picture.top),
+                    std::min(area.right, picture.right), std::min(area.bottom, picture.bottom)};
+    if (clip.right <= clip.left || clip.bottom <= clip.top) return;
+    const wxSize client = GetClientSize();
+    const RECT lines{-clip.left, -clip.top, client.x - clip.left, client.y - clip.top};
+    m_grid->DrawGrid(reinterpret_cast<uint8_t*>(pixels.Row(clip.top) + clip.left), clip.right - clip.left,
+                     clip.bottom - clip.top, ptrdiff_t(pixels.stride), 4, &lines);
 }
 
 const CDIBPtr& CEditDIBView::DisplayPreview() {

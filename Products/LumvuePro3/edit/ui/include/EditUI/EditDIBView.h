@@ -142,6 +142,7 @@ protected:
     void OnKeyMessage(wxKeyEvent& event) override;
     void OnSizeChanged() override;
     void OnMouseLeftWindow() override;
+    void PaintOverPicture(const CanvasPixels& pixels, const RECT& picture) override;
 
 private:
     void Init();
