@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ViewerEditProgramTesting.h"
 
@@ -42,6 +43,21 @@ wxRect SpanOf(const wxImage& shot, const std::array<int, 3>& colour, const wxRec
         for (int x = area.x; x < area.GetRight(); ++x)
             if (ShotPixel(shot, {x, y}) == colour) box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
     return box;
+}
+
+// The columns of `area` (over a white part of the picture) that a vertical grid line greys from
+// top to bottom: a horizontal line crossing the area greys only one row of the others.
+std::vector<int> GreyColumns(const wxImage& shot, const wxRect& area) {
+    std::vector<int> columns;
+    for (int x = area.x; x < area.GetRight(); ++x) {
+        int grey = 0;
+        for (int y = area.y; y < area.GetBottom(); ++y) {
+            const std::array<int, 3> c = ShotPixel(shot, {x, y});
+            grey += std::all_of(c.begin(), c.end(), [](int v) { return v > 96 && v < 160; });
+        }
+        if (grey * 10 >= area.height * 9) columns.push_back(x);
+    }
+    return columns;
 }
 
 std::string Geometry(int width, int height, int x, int y) {
@@ -295,7 +311,7 @@ TEST_F(ViewerToolsProgramTest, ARedEyeBoxDraggedAroundAnEyeCorrectsItAndUndoes) 
 }
 
 // Image › Adjust › Rotate… on a picture whose black bar climbs 40 pixels over 200, in the light
-// scheme: the page's
+// scheme: the page shows its ticked alignment grid over the picture; its
 // "Horizontal" straighten button, then a line drawn along the bar on the canvas, turn the preview
 // so that the bar lies level; OK and the save write it. In the saved file, as ImageMagick finds
 // the bar's dark rows, the bar's middle is at the same height at both quarters of the width.
@@ -316,6 +332,12 @@ TEST_F(ViewerToolsProgramTest, ALineDrawnAlongATiltedBarStraightensThePicture) {
     ASSERT_FALSE(OpenFromAdjustMenu(viewer, "o Return", "ROTATE").empty()) << events_.Since() << ReadFile(log);
     const wxImage page = SettledShot(viewer);
     KeepForReader(page, "viewer-straighten-page.png");
+    // The page opens with its alignment grid ticked: the lines lie over the picture before
+    // anything is turned, every 50 pixels.
+    const std::vector<int> lines = GreyColumns(page, wxRect(kSmallPictureOrigin + wxPoint(0, 5), wxSize(240, 35)));
+    ASSERT_GE(lines.size(), 4u) << "the grid over the unturned picture";
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i] - lines[i - 1], 50) << "line " << i;
     ClickAt(viewer, kStraightenHorizontal);
     ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 20; }))
         << "the button held down";

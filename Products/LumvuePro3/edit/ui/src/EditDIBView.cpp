@@ -7,9 +7,9 @@
 #include <wx/dcclient.h>
 #include <wx/region.h>
 
+#include "CanvasOutline.h"
 #include "ControlsUI/ResourceImages.h"
 #include "ControlsUI/WheelRouting.h"
-#include "CanvasOutline.h"
 #include "Edit/FilterGrid.h"
 #include "EditManager/EditMgr.h"
 #include "EditUI/EditViewTool.h"
@@ -195,15 +195,19 @@ void CEditDIBView::Paint(wxDC& dc, const wxRect& area) {
     CountPaint();
 }
 
-void CEditDIBView::PaintOverPicture(const CanvasPixels& pixels) {
+// The plain picture, shown while a page has changed nothing yet, takes the grid as the preview
+// does: over the picture only, on the same window-pixel lines, so ticking the grid shows it
+// before any change.
+void CEditDIBView::PaintOverPicture(const CanvasPixels& pixels, const RECT& picture) {
     if (!m_grid || !m_grid->IsShown()) return;
     const RECT& area = pixels.area;
+    const RECT clip{std::max(area.left, picture.left), std::max(area.top, picture.top),
+                    std::min(area.right, picture.right), std::min(area.bottom, picture.bottom)};
+    if (clip.right <= clip.left || clip.bottom <= clip.top) return;
     const wxSize client = GetClientSize();
-    // The lines keep their window places: the grid counts from the client's corner, here taken
-    // to the written area's own.
-    const RECT clientRect{-area.left, -area.top, client.x - area.left, client.y - area.top};
-    m_grid->DrawGrid(reinterpret_cast<uint8_t*>(pixels.Row(area.top) + area.left), area.right - area.left,
-                     area.bottom - area.top, ptrdiff_t(pixels.stride), 4, &clientRect);
+    const RECT lines{-clip.left, -clip.top, client.x - clip.left, client.y - clip.top};
+    m_grid->DrawGrid(reinterpret_cast<uint8_t*>(pixels.Row(clip.top) + clip.left), clip.right - clip.left,
+                     clip.bottom - clip.top, ptrdiff_t(pixels.stride), 4, &lines);
 }
 
 const CDIBPtr& CEditDIBView::DisplayPreview() {

@@ -814,7 +814,7 @@ void CLayerView::Paint(wxDC& dc, const wxRect& area) {
                 !DrawRows(shown, target.pixels, client, &dest, s.x, s.y, m_geometry.Num(), m_geometry.Den()))
                 dest = {};
             FillBackground(target.pixels, dest);
-            PaintOverPicture(target.pixels);
+            PaintOverPicture(target.pixels, dest);
             if (m_settings.showOutline) PaintOutline(target.pixels);
             if (m_settings.brushCursor && m_brushDrawn && m_tracking && m_brushAllowed) InvertBrushCursor(target.pixels);
         }

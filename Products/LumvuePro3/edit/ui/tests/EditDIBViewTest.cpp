@@ -294,6 +294,35 @@ TEST_F(EditViewTest, NothingIsPaintedUntilBothPaintFlagsAreSet) {
     EXPECT_NE(At(Painted(), 150, 100), wxColour(1, 2, 3));
 }
 
+// A page that shows the grid before it changes anything has no preview yet: the plain picture
+// takes the same grid lines as a preview of that picture would (over the picture, not the
+// background around it), and none once it is hidden.
+TEST_F(EditViewTest, TheGridShowsOverThePictureWithoutAPreview) {
+    ShowImage(view, Pattern(240, 160));
+    view->SetBackgroundColour(0x00404040);
+    const wxImage plain = Painted();
+    CFilterGrid grid;
+    view->SetFilterGrid(&grid);
+    grid.ShowGrid(1);
+    const wxImage gridded = Painted();
+    EXPECT_NE(At(gridded, 50, 120), At(plain, 50, 120)) << "a dark line at x 50";
+    EXPECT_NE(At(gridded, 51, 120), At(plain, 51, 120)) << "its light line beside it";
+    EXPECT_EQ(At(gridded, 75, 120), At(plain, 75, 120)) << "between the lines";
+    EXPECT_EQ(At(gridded, 5, 100), At(plain, 5, 100)) << "the background beside the picture keeps its colour";
+
+    view->SetPreviewImage(view->GetImage(), 1, 1, 1);
+    const wxImage previewed = Painted();
+    ASSERT_EQ(previewed.GetSize(), gridded.GetSize());
+    EXPECT_EQ(memcmp(previewed.GetData(), gridded.GetData(), size_t(gridded.GetWidth()) * gridded.GetHeight() * 3), 0)
+        << "the lines lie where the preview's do";
+
+    view->SetPreviewImage(CDIBPtr(), 0, 0, 0);
+    grid.ShowGrid(0);
+    const wxImage hidden = Painted();
+    EXPECT_EQ(memcmp(hidden.GetData(), plain.GetData(), size_t(plain.GetWidth()) * plain.GetHeight() * 3), 0);
+    view->SetFilterGrid(nullptr);
+}
+
 TEST_F(EditViewTest, LinkedViewsScrollOnceEachAndTheGridComesBack) {
     auto* second = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 210), wxSize(300, 150));
     ASSERT_TRUE(Pump([&] { return second->IsShownOnScreen(); }));

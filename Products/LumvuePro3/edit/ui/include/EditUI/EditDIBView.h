@@ -127,8 +127,6 @@ public:
     void OnHScroll(int action, int thumb) override;
     void OnVScroll(int action, int thumb) override;
     void Paint(wxDC& dc, const wxRect& area) override;
-    // The guide grid over the plain picture, as over a preview.
-    void PaintOverPicture(const CanvasPixels& pixels) override;
 
     // Whether the zoomed image exceeds the window (also the router's question).
     bool IsScrollable() override { return CLayerView::IsScrollable() != 0; }
@@ -144,6 +142,8 @@ protected:
     void OnKeyMessage(wxKeyEvent& event) override;
     void OnSizeChanged() override;
     void OnMouseLeftWindow() override;
+    // The guide grid over the plain picture, as over a preview.
+    void PaintOverPicture(const CanvasPixels& pixels, const RECT& picture) override;
 
 private:
     void Init();

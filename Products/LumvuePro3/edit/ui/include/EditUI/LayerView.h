@@ -220,8 +220,9 @@ protected:
     // drag's start point moves by it), and a change of the selection tool (the running gesture
     // ends). A subclass that overrides one of the last three calls this class's own.
     virtual void DrawSelectionOverlay(wxDC& dc) {}
-    // What a view draws into the painted pixels over its plain picture (a filter's guide grid).
-    virtual void PaintOverPicture(const CanvasPixels& pixels) {}
+    // What a subclass blends into the painted picture (`picture`, window pixels, within the
+    // writable `pixels.area`) before the outline and the overlays: the edit view's guide grid.
+    virtual void PaintOverPicture(const CanvasPixels& /*pixels*/, const RECT& /*picture*/) {}
     virtual void OnOutlineTimer();
     virtual void OnViewScrolled(int dx, int dy);
     virtual void ResetSelectionTool();
