@@ -131,7 +131,9 @@ bool CBatchOutputWriter::GetOutputPath(int fileIndex, const std::wstring& inputP
     std::wstring folder;
     if (option.GetDestinationOption() == CBatchOutputOption::kSourceFolder) {
         folder = FolderOf(inputPath);
-        if (option.GetCreateSubFolder()) {
+        // An empty sub-folder name passes the options page and is stored so: the outputs then go
+        // to the input's folder itself rather than failing every file of the run.
+        if (option.GetCreateSubFolder() && !option.GetSubFolder().empty()) {
             if (!IsOneComponent(option.GetSubFolder())) return false;
             folder += L"/" + option.GetSubFolder();
         }

@@ -142,6 +142,7 @@ TEST_F(BatchOutputWriterTest, PathsFollowTheOutputOption) {
         {"another spelling of the same format", 2, nullptr, nullptr, nullptr, 0, "p.jpeg", 0, "p.jpeg"},
         {"to PNG", 2, nullptr, nullptr, nullptr, kPng, "p.JPG", 0, "p.png"},
         {"a sub-folder, created", 2, "out", nullptr, nullptr, 0, "a.png", 0, "out/a.jpg"},
+        {"an emptied sub-folder name is the input's folder", 2, "", nullptr, nullptr, 0, "a.png", 0, "a.jpg"},
         {"a sub-folder may not climb", 2, "..", nullptr, nullptr, 0, "a.png", 0, ""},
         {"a sub-folder is one component", 2, "a/b", nullptr, nullptr, 0, "a.png", 0, ""},
         {"a missing specific folder is created", 3, "ignored", "made/deep", nullptr, 0, "a.png", 0, "made/deep/a.jpg"},

@@ -169,7 +169,6 @@ bool CBatchOutputOption::SetSpecificFolder(const std::wstring& folder) {
 }
 
 bool CBatchOutputOption::SetSubFolder(const std::wstring& folder) {
-    if (folder.empty()) return false;
     m_strSubFolder = folder;
     return true;
 }

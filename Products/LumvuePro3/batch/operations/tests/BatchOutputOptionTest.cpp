@@ -216,8 +216,23 @@ TEST(BatchOutputOption, UnknownNamesFallBack) {
     EXPECT_TRUE(option.SetPixelFormatByName(L"Keep the original pixel format"));
     EXPECT_EQ(option.GetPixelFormat(), -1);
     EXPECT_FALSE(option.SetTemplate(L""));
-    EXPECT_FALSE(option.SetSubFolder(L""));
     EXPECT_FALSE(option.SetSpecificFolder(L""));
+}
+
+// The options page lets the user empty the sub-folder name; the set keeps it empty, also through
+// a profile, rather than the name that was there before.
+TEST(BatchOutputOption, AnEmptiedSubFolderNameIsKept) {
+    CBatchOutputOption written(&CodecPlugIns());
+    written.SetCreateSubFolder(1);
+    ASSERT_TRUE(written.SetSubFolder(L"out"));
+    EXPECT_TRUE(written.SetSubFolder(L""));
+    EXPECT_EQ(written.GetSubFolder(), L"");
+
+    CBatchOutputOption read(&CodecPlugIns());
+    ASSERT_TRUE(read.SetSubFolder(L"out"));
+    Read(written.GetXML(12), read, &CodecPlugIns());
+    EXPECT_EQ(read.GetSubFolder(), L"");
+    EXPECT_EQ(read.GetCreateSubFolder(), 1);
 }
 
 TEST(BatchOutputOption, ExistFlags) {

@@ -241,6 +241,25 @@ TEST_F(BatchOptionTest, SubFolderAndTemplateChecks) {
     EXPECT_EQ(text, std::u16string(u"trip_##\0\0", 9));
 }
 
+// An emptied sub-folder name passes and is stored empty (the run then writes beside the sources),
+// not left at the name the box held before.
+TEST_F(BatchOptionTest, AnEmptiedSubFolderNameIsStoredEmpty) {
+    MakePictures(1);
+    OnOptionPage([&](Wizard& wizard, CBatchProcessOption& option) {
+        Tick(&option, kOptionSubFolderCheck, true);
+        option.GetSubFolderBox()->SetValue(L"done");
+        option.Back();
+        ASSERT_EQ(option.GetOutputSettings()->GetSubFolder(), L"done");
+        option.GetSubFolderBox()->SetValue(L"");
+        EXPECT_EQ(option.Check(), 0u);
+        Press(wizard, wxID_BACKWARD);
+        EXPECT_NE(wizard.GetCurrentPage(), static_cast<wxWizardPage*>(&option));
+        EXPECT_TRUE(messages_.empty());
+        EXPECT_EQ(option.GetOutputSettings()->GetSubFolder(), L"");
+        EXPECT_EQ(option.GetOutputSettings()->GetCreateSubFolder(), 1);
+    });
+}
+
 TEST_F(BatchOptionTest, SequenceDigitsForNinetyNineFilesShowTheFirstName) {
     MakePictures(99, 8, 8);
     OnOptionPage([&](Wizard&, CBatchProcessOption& option) {

@@ -11,6 +11,7 @@
 #include "BatchClassicUI/BatchRunPages.h"
 #include "BatchClassicUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
+#include "Foundation/TestEvents.h"
 #include "ImageDocument/Image.h"
 #include "PlugIns/PlugInManager.h"
 
@@ -45,6 +46,11 @@ public:
                 click.SetEventObject(next);
                 next->GetEventHandler()->ProcessEvent(click);
             }
+        });
+        Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent& event) {
+            event.Skip();
+            if (event.GetPage() == this)
+                test_events::Event("convert wizard shown").Add("files", m_convert.GetItemCount());
         });
         Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
             if (event.GetPage() != this || !event.GetDirection()) return event.Skip();
@@ -112,6 +118,7 @@ protected:
         progress.pump = [this] { return Pump(); };
         m_convert.ConvertFile(index, progress, this);
         if (IsCancelled()) m_convert.AbortOutput();
+        test_events::Event("convert item").Add("index", index).Add("outputs", int(m_convert.OutputPaths.size()));
     }
 
 private:
@@ -140,5 +147,9 @@ bool RunBatchConvert(wxWindow* parent, IBrowser* browser, CDirRefTable* items, C
     const bool finished = sheet.RunWizard(format);
     convert.AbortOutput();
     if (finished && convert.RememberSettings) convert.SaveSettings();
+    test_events::Event("batch convert")
+        .Add("finished", finished)
+        .Add("converted", int(convert.OutputPaths.size()))
+        .Add("log", int(convert.GetLog().size()));
     return finished;
 }

@@ -83,8 +83,10 @@ public:
 
     // The empty text is refused (false; the field keeps its value).
     bool SetSpecificFolder(const std::wstring& folder);
-    bool SetSubFolder(const std::wstring& folder);
     bool SetTemplate(const std::wstring& text);
+    // Taken as given, also empty: a user who empties the name on the options page has it stored so,
+    // and an empty sub-folder is the input's own folder (see the output writer).
+    bool SetSubFolder(const std::wstring& folder);
     std::wstring GetSpecificFolder() const { return m_strSpecificFolder; }
     std::wstring GetSubFolder() const { return m_strSubFolder; }
     std::wstring GetTemplate() const { return m_strTemplate; }

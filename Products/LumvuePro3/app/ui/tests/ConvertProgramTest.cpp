@@ -1,0 +1,89 @@
+// Tools › Convert in the started program: three JPEGs selected, the conversion wizard opens on them
+// with PNG chosen, Next to the options (next to each source), Next runs it; the three PNGs are there
+// as identify reads them and the frame lists them. Both schemes, with the pages kept for the reader.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "LumvueProgramTest.h"
+#include "PlugInABI/PlugInCommon.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+// The wizard's Next button, which is Finish once the run ended.
+const wxPoint kNextButton(297, 357);
+
+class ConvertProgramTest : public LumvueProgramTest {
+protected:
+    ConvertProgramTest() : LumvueProgramTest("convert") {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2020d0"}}, {}, "96x64");
+        StoreUserDword(kAppKey, L"BatchConvertFormatID", PI_FORMAT_ID('P', 'N', 'G', 0));
+    }
+    fs::path log_;
+};
+
+}  // namespace
+
+TEST_F(ConvertProgramTest, ToolsConvertWritesPngsBesideTheSourcesAndTheFrameListsThem) {
+    const char* outputs[] = {"a-red.png", "b-green.png", "c-blue.png"};
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        StoreColorScheme(kAppKey, scheme);
+        for (const char* name : outputs) fs::remove(root_ / "pictures" / name);
+        Events().Mark();
+        const pid_t pid = Start({}, log_);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":3"}).empty()) << Events().Since();
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
+               std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
+        WaitForEvent("selection changed", {}, 3s);
+        Events().Mark();
+        Output("xdotool key ctrl+a");
+        ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":3"}).empty()) << Events().Since();
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
+        Events().Mark();
+        // Convert stands just above Batch Processing, whose letter selects it without running it.
+        Output("xdotool key h Up Return");
+        ASSERT_FALSE(WaitForEvent("convert wizard shown", {"\"files\":3"}).empty()) << Events().Since() << ReadFile(log_);
+        const std::string wizard = FindWindow(pid, "^Convert");
+        ASSERT_FALSE(wizard.empty());
+        KeepForReader(SettledShot(wizard), "convert-format" + suffix + ".png");
+        const auto pressNext = [&] {
+            Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
+                   std::to_string(kNextButton.x) + " " + std::to_string(kNextButton.y) + " click 1");
+        };
+        pressNext();
+        KeepForReader(SettledShot(wizard), "convert-options" + suffix + ".png");
+        Events().Mark();
+        pressNext();
+        ASSERT_FALSE(WaitForEvent("convert item", {"\"index\":2", "\"outputs\":3"}, 60s).empty())
+            << Events().Since() << ReadFile(log_);
+        KeepForReader(SettledShot(wizard), "convert-progress" + suffix + ".png");
+        // A clean run without auto-close waits on its Finish button.
+        pressNext();
+        ASSERT_FALSE(WaitForEvent("batch convert", {"\"finished\":true", "\"converted\":3", "\"log\":0"}, 60s).empty())
+            << Events().Since() << ReadFile(log_);
+        EXPECT_FALSE(WaitForEvent("listing complete", {"a-red.png", "b-green.png", "c-blue.png"}).empty())
+            << Events().Since();
+        for (const char* name : outputs)
+            EXPECT_EQ(Output("identify -format '%w %h %m' '" + (root_ / "pictures" / name).string() + "'"), "96 64 PNG")
+                << name;
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
