@@ -46,7 +46,7 @@ int32_t CBatchFilterLCE::StoredCompression(double suggested) {
 int32_t CBatchFilterLCE::Apply(const CDIBPtr& source, CDIBPtr& target, int32_t, int32_t, int32_t, int32_t, int32_t,
                                const SIZE*, PixelProgressFunc progress, void* progressContext,
                                CBatchProOperation* settings, DirEntryRefCountPtr, const CBrowserOptions*) {
-    auto* lce = dynamic_cast<CBatchLCE*>(settings);
+    const auto* lce = dynamic_cast<const CBatchLCE*>(settings);
     if (source.IsNull() || !source->GetBits() || !lce) return 0;
     // The maps are keyed on their radius and size, not on the pixels: another picture of the same
     // size comes with stale automatic settings, and then they are made anew.
@@ -68,19 +68,23 @@ int32_t CBatchFilterLCE::Apply(const CDIBPtr& source, CDIBPtr& target, int32_t, 
         m_autoSettings.SetColorBoost(kAutoColorBoost);
         m_autoStale = false;
     }
+    // The engine's workers share one record per run, so the automatic values go into a copy: each
+    // picture is enhanced with its own, and no worker writes what another reads.
+    CBatchLCE values;
+    values.CopyFrom(lce);
     if (lce->GetUseAutoSettings()) {
-        lce->SetDarkeningCompression(m_autoSettings.GetDarkeningCompression());
-        lce->SetBrighteningCompression(m_autoSettings.GetBrighteningCompression());
-        lce->SetDarkeningLevel(m_autoSettings.GetDarkeningLevel());
-        lce->SetBrighteningLevel(m_autoSettings.GetBrighteningLevel());
-        lce->SetColorBoost(m_autoSettings.GetColorBoost());
+        values.SetDarkeningCompression(m_autoSettings.GetDarkeningCompression());
+        values.SetBrighteningCompression(m_autoSettings.GetBrighteningCompression());
+        values.SetDarkeningLevel(m_autoSettings.GetDarkeningLevel());
+        values.SetBrighteningLevel(m_autoSettings.GetBrighteningLevel());
+        values.SetColorBoost(m_autoSettings.GetColorBoost());
     }
     const auto strength = [](int32_t compression) { return (compression / 100.0) * (compression / 100.0); };
-    m_curve.BuildAutomaticBrighteningCurve(strength(lce->GetBrighteningCompression()), kBrighteningPrecision,
-                                           CurveLevel(lce->GetBrighteningEnable(), lce->GetBrighteningLevel()),
+    m_curve.BuildAutomaticBrighteningCurve(strength(values.GetBrighteningCompression()), kBrighteningPrecision,
+                                           CurveLevel(values.GetBrighteningEnable(), values.GetBrighteningLevel()),
                                            kCurveBands);
-    m_curve.BuildAutomaticDarkeningCurve(strength(lce->GetDarkeningCompression()), kDarkeningPrecision,
-                                         CurveLevel(lce->GetDarkeningEnable(), lce->GetDarkeningLevel()), kCurveBands);
+    m_curve.BuildAutomaticDarkeningCurve(strength(values.GetDarkeningCompression()), kDarkeningPrecision,
+                                         CurveLevel(values.GetDarkeningEnable(), values.GetDarkeningLevel()), kCurveBands);
     std::array<double, 256> brightening, darkening;
     brightening.fill(1.0);
     darkening.fill(1.0);
@@ -92,7 +96,7 @@ int32_t CBatchFilterLCE::Apply(const CDIBPtr& source, CDIBPtr& target, int32_t, 
     params.darkeningCurve = darkening.data();
     params.maxRadius = radius;
     params.minRadius = radius;
-    params.amount = lce->GetColorBoost();
+    params.amount = values.GetColorBoost();
     params.showClipping = lce->GetExposureWarningInEffect();
     params.progressFunc = progress;
     params.progressData = progressContext;

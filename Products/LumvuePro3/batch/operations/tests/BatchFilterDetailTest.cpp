@@ -158,13 +158,16 @@ TEST(BatchFilterLCE, CurveLevelsAndStoredCompressions) {
         EXPECT_EQ(CBatchFilterLCE::StoredCompression(row.suggested), row.stored) << row.suggested;
 }
 
-TEST(BatchFilterLCE, AutomaticSettingsOverwriteTheRecordOnEveryRunAndStayUntilReset) {
+// With UseAutoSettings every picture is enhanced with the automatic values, exactly as a record
+// holding them would be; the record itself is left alone (the engine's workers share it).
+TEST(BatchFilterLCE, AutomaticSettingsStandInForTheRecordsAndStayUntilReset) {
     CBatchFilterLCE filter;
     CBatchLCE lce;
     lce.SetUseAutoSettings(1);
     SetOddValues(lce);
-    CDIBPtr target;
-    ASSERT_EQ(ApplyAt(filter, DarkAndBright(20), target, &lce), 1);
+    const CDIBPtr dark = DarkAndBright(20);
+    CDIBPtr automaticResult;
+    ASSERT_EQ(ApplyAt(filter, dark, automaticResult, &lce), 1);
     const auto* automatic = dynamic_cast<const CBatchLCE*>(filter.GetAutoSettings());
     ASSERT_NE(automatic, nullptr);
     const AutoValues first = ValuesOf(*automatic);
@@ -172,27 +175,24 @@ TEST(BatchFilterLCE, AutomaticSettingsOverwriteTheRecordOnEveryRunAndStayUntilRe
     EXPECT_EQ(first.darkeningLevel, 100);
     EXPECT_EQ(first.colorBoost, 67);
     EXPECT_GT(first.brighteningCompression, 0);
-    EXPECT_EQ(ValuesOf(lce), first);
+    EXPECT_EQ(lce.GetColorBoost(), 10) << "the record is not written";
 
-    // The record is overwritten again on the next run; another picture without a reset keeps the
-    // first picture's values, as the preview's zoom steps do.
-    SetOddValues(lce);
+    CBatchLCE manual;
+    manual.SetBrighteningCompression(first.brighteningCompression);
+    manual.SetDarkeningCompression(first.darkeningCompression);
+    CBatchFilterLCE fresh;
+    CDIBPtr manualResult;
+    ASSERT_EQ(ApplyAt(fresh, dark, manualResult, &manual), 1);
+    EXPECT_TRUE(SameBytes(automaticResult, manualResult));
+
+    // Another picture without a reset keeps the first picture's values, as the preview's zoom
+    // steps do; after the reset it has its own.
+    CDIBPtr target;
     ASSERT_EQ(ApplyAt(filter, DarkAndBright(120), target, &lce), 1);
-    EXPECT_EQ(ValuesOf(lce), first);
     EXPECT_EQ(ValuesOf(*automatic), first);
-
     filter.ResetAuto();
     ASSERT_EQ(ApplyAt(filter, DarkAndBright(120), target, &lce), 1);
     EXPECT_NE(ValuesOf(*automatic).brighteningCompression, first.brighteningCompression);
-    EXPECT_EQ(ValuesOf(lce), ValuesOf(*automatic));
-
-    // Without UseAutoSettings the record keeps its own values.
-    CBatchLCE manual;
-    SetOddValues(manual);
-    filter.ResetAuto();
-    ASSERT_EQ(ApplyAt(filter, DarkAndBright(20), target, &manual), 1);
-    EXPECT_EQ(manual.GetColorBoost(), 10);
-    EXPECT_EQ(manual.GetBrighteningLevel(), 150);
 }
 
 TEST(BatchFilterLCE, BrighteningLiftsTheDarkHalfAndOffSidesLeaveItAlone) {

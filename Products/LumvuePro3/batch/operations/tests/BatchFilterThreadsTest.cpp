@@ -32,8 +32,8 @@ struct Settings {
         exposure.SetControlWidth(255);
         exposure.SetControlHeight(255);
         exposure.SetCurvePoints(CBatchExposure::kRGB, {{0, 255}, {128, 100}, {255, 0}});
-        lce.SetBrighteningCompression(60);
-        lce.SetDarkeningCompression(40);
+        // Each picture with its own automatic values, though the workers share the record.
+        lce.SetUseAutoSettings(1);
         sharpness.SetRadius(2);
         sharpness.SetAmount(150);
     }

@@ -30,7 +30,8 @@ public:
     static int32_t StoredCompression(double suggested);
 
     // Uses the source, the target, the progress function and `settings`, which must be a
-    // CBatchLCE; with its UseAutoSettings set, the automatic values are written into it first.
+    // CBatchLCE and stays as it is; with its UseAutoSettings set, the picture is enhanced with the
+    // automatic values in place of the record's compressions, levels and colour boost.
     int32_t Apply(const CDIBPtr& source, CDIBPtr& target, int32_t scaleNumerator, int32_t scaleDenominator,
                   int32_t unused, int32_t referenceWidth, int32_t referenceHeight, const SIZE* boundingSize,
                   PixelProgressFunc progress, void* progressContext, CBatchProOperation* settings,
