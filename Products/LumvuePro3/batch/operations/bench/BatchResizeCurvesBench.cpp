@@ -18,6 +18,7 @@
 #include "BatchOperations/BatchFilterExposure.h"
 #include "BatchOperations/BatchFilterGeometry.h"
 #include "BatchOperations/BatchProResize.h"
+#include "FilterFixture.h"
 #include "ImageLib/DIBManager.h"
 
 namespace fs = std::filesystem;
@@ -84,14 +85,7 @@ Picture& SixteenBit() {
 void BM_BatchResizeLanczosTo1600(benchmark::State& state) {
     Picture& p = EightBit();
     if (!p.ok) return state.SkipWithError("no image");
-    CBatchProResize resize;
-    resize.SetType(CBatchProResize::kPixelDimensions);
-    resize.SetPixelWidth(kResizedWidth);
-    resize.SetPixelHeight(kResizedWidth);
-    resize.SetFit(CBatchProResize::kFitWidthAndHeight);
-    resize.SetReduceEnlarge(CBatchProResize::kReduceOrEnlarge);
-    resize.SetAspectHandling(CBatchProResize::kOriginal);
-    resize.SetResampling(CBatchProResize::kLanczos);
+    CBatchProResize resize = filtertest::PixelBox(kResizedWidth, kResizedWidth, CBatchProResize::kOriginal);
     CBatchFilterResize filter;
     for (auto _ : state) {
         CDIBPtr target;
