@@ -164,14 +164,13 @@ private:
 CBatchEngine::CBatchEngine(IBrowser* frame, CDataManager* data)
     : m_pFrame(frame), m_pData(data), m_writer(data, frame), m_stopAwarePrompt(new StopAwarePrompt(*this)) {
     m_writer.SetPrompt(m_stopAwarePrompt.get());
-    // The local contrast and image overlay filters are not there yet: their
-    // operations pass the image on unchanged.
+    // The image overlay filter is not there yet: its operation passes the image on unchanged.
     m_filters[kThruFilter] = std::make_unique<CBatchFilterThru>();
     m_filters[CBatchProfile::kCrop] = std::make_unique<CBatchFilterCrop>();
     m_filters[CBatchProfile::kResize] = std::make_unique<CBatchFilterResize>();
     m_filters[CBatchProfile::kRotate] = std::make_unique<CBatchFilterRotate>();
     m_filters[CBatchProfile::kExposure] = std::make_unique<CBatchFilterExposure>();
-    m_filters[CBatchProfile::kLCE] = std::make_unique<CBatchFilterThru>();
+    m_filters[CBatchProfile::kLCE] = std::make_unique<CBatchFilterLCE>();
     m_filters[CBatchProfile::kChannelMixer] = std::make_unique<CBatchFilterChannelMixer>();
     m_filters[CBatchProfile::kSepia] = std::make_unique<CBatchFilterSepia>();
     m_filters[CBatchProfile::kVignette] = std::make_unique<CBatchFilterVignette>();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BatchEngine/BatchEngine.h"
+#include "BatchOperations/BatchDetail.h"
 #include "BatchOperations/BatchFilterGeometry.h"
 #include "BatchProfileSet/BatchProfile.h"
 #include "Data/Asset.h"
@@ -462,9 +463,22 @@ bool CBatchPreviewRenderer::RunFilter(Render& render, int type, const CDIBPtr& s
         std::lock_guard lock(m_lock);
         zoom = std::min(m_nZoom, 100);
     }
+    const bool lce = type == CBatchProfile::kLCE;
+    if (lce && m_bLceAutoReset.exchange(false, std::memory_order_acq_rel)) filter->ResetAuto();
     const int32_t ok = filter->Apply(source, result, zoom, 100, 0, reference.cx, reference.cy, nullptr,
                                      &CBatchPreviewRenderer::RenderProgress, this, settings, render.item, nullptr);
-    return ok == 1 && !result.IsNull() && !Abandoned();
+    if (ok != 1 || result.IsNull() || Abandoned()) return false;
+    // The page shows the values on the tab; the filter's record stays the render thread's.
+    if (const auto* automatic = lce ? dynamic_cast<const CBatchLCE*>(filter->GetAutoSettings()) : nullptr;
+        automatic && m_pSink) {
+        auto copy = std::make_shared<CBatchLCE>();
+        copy->CopyFrom(automatic);
+        BatchPreviewEvent event;
+        event.kind = BatchPreviewEvent::kLceAutoValues;
+        event.lceAuto = std::move(copy);
+        m_pSink->OnPreviewEvent(event);
+    }
+    return true;
 }
 
 void CBatchPreviewRenderer::Post(BatchPreviewEvent::Kind kind, const CDIBPtr& image) {

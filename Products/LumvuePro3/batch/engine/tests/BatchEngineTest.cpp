@@ -17,6 +17,12 @@
 #include <thread>
 
 #include "BatchEngine/BatchEngine.h"
+#include "BatchOperations/BatchFilterColor.h"
+#include "BatchOperations/BatchFilterDetail.h"
+#include "BatchOperations/BatchFilterExposure.h"
+#include "BatchOperations/BatchFilterGeometry.h"
+#include "BatchOperations/BatchFilterTextOverlay.h"
+#include "BatchOperations/BatchFilterVignette.h"
 #include "BatchProfileSet/BatchProfile.h"
 #include "Browser/FileCommands.h"
 #include "Data/DataManager.h"
@@ -223,6 +229,27 @@ TEST(BatchEngineCallbackParam, NamesOfTheActions) {
     EXPECT_EQ(Param::GetActionName(19), L"ID_ENGINE_DETECTED_ERRORS");
     EXPECT_EQ(Param::GetActionName(20), L"");
     EXPECT_EQ(Param::GetActionName(0), L"");
+}
+
+// The engine's filters stand at their operations' ids; the image overlay passes the picture on
+// until its filter comes.
+TEST(BatchEngineFilters, EachOperationIdHoldsItsFilter) {
+    CDataManager data;
+    CBatchEngine engine(nullptr, &data);
+    const auto is = [&]<class Filter>(int id) { return dynamic_cast<const Filter*>(engine.GetFilter(id)) != nullptr; };
+    EXPECT_TRUE(is.operator()<CBatchFilterRotate>(CBatchProfile::kRotate));
+    EXPECT_TRUE(is.operator()<CBatchFilterCrop>(CBatchProfile::kCrop));
+    EXPECT_TRUE(is.operator()<CBatchFilterResize>(CBatchProfile::kResize));
+    EXPECT_TRUE(is.operator()<CBatchFilterColor>(CBatchProfile::kColor));
+    EXPECT_TRUE(is.operator()<CBatchFilterChannelMixer>(CBatchProfile::kChannelMixer));
+    EXPECT_TRUE(is.operator()<CBatchFilterSepia>(CBatchProfile::kSepia));
+    EXPECT_TRUE(is.operator()<CBatchFilterExposure>(CBatchProfile::kExposure));
+    EXPECT_TRUE(is.operator()<CBatchFilterLCE>(CBatchProfile::kLCE));
+    EXPECT_TRUE(is.operator()<CBatchFilterSharpness>(CBatchProfile::kSharpness));
+    EXPECT_TRUE(is.operator()<CBatchFilterNoiseRemoval>(CBatchProfile::kNoiseRemoval));
+    EXPECT_TRUE(is.operator()<CBatchFilterVignette>(CBatchProfile::kVignette));
+    EXPECT_TRUE(is.operator()<CBatchFilterTextOverlay>(CBatchProfile::kTextOverlay));
+    EXPECT_TRUE(is.operator()<CBatchFilterThru>(CBatchProfile::kImageOverlay));
 }
 
 TEST_F(BatchEngineTest, AnEmptyListStartsAndStopsAndWritesNothing) {

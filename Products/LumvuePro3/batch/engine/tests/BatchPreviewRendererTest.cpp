@@ -17,6 +17,7 @@
 
 #include "BatchEngine/BatchEngine.h"
 #include "BatchEngine/BatchPreviewRenderer.h"
+#include "BatchOperations/BatchDetail.h"
 #include "BatchProfileSet/BatchProfile.h"
 #include "Data/DataManager.h"
 #include "ImageLib/DIBManager.h"
@@ -43,6 +44,10 @@ public:
         for (const Event& event : m_events)
             if (event.kind == Event::kRenderEnded) ended.push_back(event.completed);
         return ended;
+    }
+    std::vector<Event> Events() const {
+        std::lock_guard lock(m_lock);
+        return m_events;
     }
     std::vector<Event::Kind> Kinds() const {
         std::lock_guard lock(m_lock);
@@ -634,3 +639,62 @@ TEST_F(BatchPreviewRendererTest, TheReducedChainMatchesTheFullSizeChain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A local contrast filter that counts its resets into the automatic values it reports.
+class CountingAutoFilter : public CBatchFilterThru {
+public:
+    CBatchProOperation* GetAutoSettings() override { return &m_auto; }
+    void Invalidate() override { m_auto.SetBrighteningCompression(m_auto.GetBrighteningCompression() + 1); }
+    std::unique_ptr<CBatchBaseFilter> Clone() const override { return std::make_unique<CountingAutoFilter>(); }
+
+private:
+    CBatchLCE m_auto;
+};
+
+}  // namespace
+
+// Every render through the local contrast step hands its automatic values on; a reset the page
+// asks for reaches the filter on the render thread before its next step, once.
+TEST_F(BatchPreviewRendererTest, TheLocalContrastStepHandsOnItsAutomaticValues) {
+    engine_->SetFilter(CBatchProfile::kLCE, std::make_unique<CountingAutoFilter>());
+    MakeRenderer();
+    profile_.GetLCE().SetEnabled(1);
+    renderer_->SelectRow(CBatchProfile::kLCE);
+    renderer_->SetPreviewItem(Item("a.jpg"));
+    const auto lastResets = [&] {
+        int resets = -1;
+        for (const Event& event : sink_.Events())
+            if (event.kind == Event::kLceAutoValues && event.lceAuto) resets = event.lceAuto->GetBrighteningCompression();
+        return resets;
+    };
+    ASSERT_TRUE(Fire());
+    Settle();
+    EXPECT_EQ(lastResets(), 1) << "the new picture reset it";
+    renderer_->RequestRender(0, 0, 1, 0);
+    ASSERT_TRUE(Fire());
+    Settle();
+    EXPECT_EQ(lastResets(), 1) << "a render of the same picture keeps the values";
+    renderer_->ResetLceAutoValues();
+    renderer_->RequestRender(0, 0, 1, 0);
+    ASSERT_TRUE(Fire());
+    Settle();
+    EXPECT_EQ(lastResets(), 2);
+    renderer_->RequestRender(0, 0, 1, 0);
+    ASSERT_TRUE(Fire());
+    Settle();
+    EXPECT_EQ(lastResets(), 2);
+    const auto handedOn = [&] {
+        const std::vector<Event::Kind> kinds = sink_.Kinds();
+        return std::count(kinds.begin(), kinds.end(), Event::kLceAutoValues);
+    };
+    EXPECT_EQ(handedOn(), 4);
+
+    // With the operation off no step runs and nothing is handed on.
+    profile_.GetLCE().SetEnabled(0);
+    renderer_->RequestRender(0, 0, 1, 0);
+    ASSERT_TRUE(Fire());
+    Settle();
+    EXPECT_EQ(handedOn(), 4);
+}

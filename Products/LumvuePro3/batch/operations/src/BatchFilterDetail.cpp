@@ -1,6 +1,9 @@
 #include "BatchOperations/BatchFilterDetail.h"
 
-#include "BatchOperations/BatchDetail.h"
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "Develop/MedianFilter.h"
 #include "ImageLib/DIBManager.h"
 
@@ -18,7 +21,88 @@ CDIBPtr Median(const CDIBPtr& source, int32_t shape, PixelProgressFunc progress,
     return filter.Run(source, params);
 }
 
+// The level maps' colour priority and min-max method, and the curve bands, as the editor's local
+// contrast pages use them.
+constexpr int kLevelMethod = 1, kMinMaxMode = 2, kNoStretch = 0, kCurveBands = 5;
+// The clip fractions the automatic curves aim at: brightening may clip more than darkening.
+constexpr double kBrighteningPrecision = 0.01, kDarkeningPrecision = 0.001;
+// The automatic settings besides the two compressions.
+constexpr int32_t kAutoLevel = 100, kAutoColorBoost = 67;
+
 }  // namespace
+
+double CBatchFilterLCE::CurveLevel(int32_t enable, int32_t level) {
+    if (!enable) return 0.0;
+    const double x = level / 100.0;
+    return x <= 1.0 ? x : (x - 1.0) * 4.0 + 1.0;
+}
+
+int32_t CBatchFilterLCE::StoredCompression(double suggested) {
+    // The curve answers -1 without histograms: no suggestion rather than a NaN.
+    if (!(suggested > 0.0)) return 0;
+    return int32_t(std::lround(100.0 * std::sqrt(suggested)));
+}
+
+int32_t CBatchFilterLCE::Apply(const CDIBPtr& source, CDIBPtr& target, int32_t, int32_t, int32_t, int32_t, int32_t,
+                               const SIZE*, PixelProgressFunc progress, void* progressContext,
+                               CBatchProOperation* settings, DirEntryRefCountPtr, const CBrowserOptions*) {
+    const auto* lce = dynamic_cast<const CBatchLCE*>(settings);
+    if (source.IsNull() || !source->GetBits() || !lce) return 0;
+    // The maps are keyed on their radius and size, not on the pixels: another picture of the same
+    // size comes with stale automatic settings, and then they are made anew.
+    m_filter.SetKeepState(m_autoStale ? 0 : 1);
+    const int32_t radius = std::min(source->GetWidth(), source->GetHeight()) / 2;
+    if (!m_filter.PrepareMinMax(source, radius, radius, kLevelMethod, kMinMaxMode, kNoStretch, progress,
+                                progressContext) ||
+        !m_filter.CreateMinMaxHistograms(source))
+        return 0;
+    m_curve.SetHistograms(m_filter.GetWhiteHistogram(), m_filter.GetBlackHistogram());
+    if (m_autoStale) {
+        m_autoSettings.SetDefaults();
+        m_autoSettings.SetBrighteningCompression(
+            StoredCompression(m_curve.GetAutomaticBrighteningCompression(kBrighteningPrecision)));
+        m_autoSettings.SetDarkeningCompression(
+            StoredCompression(m_curve.GetAutomaticDarkeningCompression(kDarkeningPrecision)));
+        m_autoSettings.SetBrighteningLevel(kAutoLevel);
+        m_autoSettings.SetDarkeningLevel(kAutoLevel);
+        m_autoSettings.SetColorBoost(kAutoColorBoost);
+        m_autoStale = false;
+    }
+    // The engine's workers share one record per run, so the automatic values go into a copy: each
+    // picture is enhanced with its own, and no worker writes what another reads.
+    CBatchLCE values;
+    values.CopyFrom(lce);
+    if (lce->GetUseAutoSettings()) {
+        values.SetDarkeningCompression(m_autoSettings.GetDarkeningCompression());
+        values.SetBrighteningCompression(m_autoSettings.GetBrighteningCompression());
+        values.SetDarkeningLevel(m_autoSettings.GetDarkeningLevel());
+        values.SetBrighteningLevel(m_autoSettings.GetBrighteningLevel());
+        values.SetColorBoost(m_autoSettings.GetColorBoost());
+    }
+    const auto strength = [](int32_t compression) { return (compression / 100.0) * (compression / 100.0); };
+    m_curve.BuildAutomaticBrighteningCurve(strength(values.GetBrighteningCompression()), kBrighteningPrecision,
+                                           CurveLevel(values.GetBrighteningEnable(), values.GetBrighteningLevel()),
+                                           kCurveBands);
+    m_curve.BuildAutomaticDarkeningCurve(strength(values.GetDarkeningCompression()), kDarkeningPrecision,
+                                         CurveLevel(values.GetDarkeningEnable(), values.GetDarkeningLevel()), kCurveBands);
+    std::array<double, 256> brightening, darkening;
+    brightening.fill(1.0);
+    darkening.fill(1.0);
+    m_curve.GetBrighteningCurve(brightening.data());
+    m_curve.GetDarkeningCurve(darkening.data());
+
+    CLCEParams params;
+    params.brighteningCurve = brightening.data();
+    params.darkeningCurve = darkening.data();
+    params.maxRadius = radius;
+    params.minRadius = radius;
+    params.amount = values.GetColorBoost();
+    params.showClipping = lce->GetExposureWarningInEffect();
+    params.progressFunc = progress;
+    params.progressData = progressContext;
+    target = m_filter.Run(source, params);
+    return target.IsNull() ? 0 : 1;
+}
 
 std::optional<CPyramidNoiseRemovalParams> CBatchFilterNoiseRemoval::HybridParamsOf(const CBatchNoiseRemoval& settings,
                                                                                    int32_t scaleNumerator,

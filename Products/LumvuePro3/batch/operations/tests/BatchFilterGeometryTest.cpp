@@ -293,22 +293,6 @@ TEST(BatchFilterResize, MethodsOfTheSettings) {
     for (const auto& row : rows) EXPECT_EQ(CBatchFilterResize::ResampleMethodOf(row.resampling), row.method) << row.resampling;
 }
 
-namespace {
-
-CBatchProResize PixelBox(int32_t width, int32_t height, int32_t aspect) {
-    CBatchProResize resize;
-    resize.SetType(CBatchProResize::kPixelDimensions);
-    resize.SetPixelWidth(width);
-    resize.SetPixelHeight(height);
-    resize.SetFit(CBatchProResize::kFitWidthAndHeight);
-    resize.SetReduceEnlarge(CBatchProResize::kReduceOrEnlarge);
-    resize.SetAspectHandling(aspect);
-    resize.SetResampling(CBatchProResize::kLanczos);
-    return resize;
-}
-
-}  // namespace
-
 TEST(BatchFilterResize, ResamplesLikeImageMagick) {
     if (ToolOutput("convert -version 2>/dev/null").find("ImageMagick") == std::string::npos)
         GTEST_SKIP() << "ImageMagick is not installed";

@@ -1,5 +1,5 @@
-// Two workers, each with its own set of filters cloned from one, run rotate, exposure curves and
-// sharpness on the same settings at once, as the engine's workers do: every result equals the
+// Two workers, each with its own set of filters cloned from one, run rotate, exposure curves,
+// local contrast enhancement and sharpness on the same settings at once, as the engine's workers do: every result equals the
 // one a single set gives (run under ThreadSanitizer).
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@ namespace {
 struct Settings {
     CBatchProRotate rotate;
     CBatchExposure exposure;
+    CBatchLCE lce;
     CBatchSharpness sharpness;
     Settings() {
         rotate.SetOption(CBatchProRotate::kCustomAngle);
@@ -31,19 +32,27 @@ struct Settings {
         exposure.SetControlWidth(255);
         exposure.SetControlHeight(255);
         exposure.SetCurvePoints(CBatchExposure::kRGB, {{0, 255}, {128, 100}, {255, 0}});
+        // Each picture with its own automatic values, though the workers share the record.
+        lce.SetUseAutoSettings(1);
         sharpness.SetRadius(2);
         sharpness.SetAmount(150);
     }
 };
 
-using FilterSet = std::array<std::unique_ptr<CBatchBaseFilter>, 3>;
+using FilterSet = std::array<std::unique_ptr<CBatchBaseFilter>, 4>;
 
-FilterSet CloneOf(const FilterSet& set) { return {set[0]->Clone(), set[1]->Clone(), set[2]->Clone()}; }
+FilterSet CloneOf(const FilterSet& set) {
+    FilterSet clone;
+    for (size_t i = 0; i < set.size(); ++i) clone[i] = set[i]->Clone();
+    return clone;
+}
 
 CDIBPtr RunChain(FilterSet& filters, Settings& settings, const CDIBPtr& source) {
-    CBatchProOperation* records[3] = {&settings.rotate, &settings.exposure, &settings.sharpness};
+    CBatchProOperation* records[] = {&settings.rotate, &settings.exposure, &settings.lce, &settings.sharpness};
     CDIBPtr image = source;
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < filters.size(); ++i) {
+        // As the engine does before every file: nothing of the previous picture is kept.
+        filters[i]->ResetAuto();
         CDIBPtr next;
         if (!filters[i]->Apply(image, next, 1, 1, 0, image->GetWidth(), image->GetHeight(), nullptr, nullptr, nullptr,
                                records[i], {}, nullptr))
@@ -59,7 +68,7 @@ TEST(BatchFilterThreads, TwoWorkersWithTheirOwnSetsGiveTheSingleSetsResults) {
     RegisterBlurFilters();
     Settings settings;
     FilterSet prototype{std::make_unique<CBatchFilterRotate>(), std::make_unique<CBatchFilterExposure>(),
-                        std::make_unique<CBatchFilterSharpness>()};
+                        std::make_unique<CBatchFilterLCE>(), std::make_unique<CBatchFilterSharpness>()};
     constexpr int kImages = 12;
     std::vector<CDIBPtr> sources, expected;
     for (int i = 0; i < kImages; ++i) {

@@ -182,8 +182,18 @@ void CBatchProcessMainPage::BuildControls() {
     row->Add(m_pageTabs, 0, wxEXPAND);
     m_preview = MakeBatchPreview(this, m_context);
     // The tabs that show the preview picture's histogram count it again.
+    // A new picture has automatic local contrast values of its own (the preview's filter forgets
+    // the old ones with the picture).
     m_preview->SetSourceChangedHandler([this] {
         if (CTabFilterPageEx* tab = m_tabs.GetCurrent()) tab->SourceImageChanged();
+        if (CTabFilterPageEx* lce = m_tabs.Find(CBatchProfile::kLCE)) lce->ResetAutoValues();
+        m_lceAutoHeld = false;
+    });
+    // The tab keeps the first values it is handed until they are reset: the page holds them.
+    m_preview->SetLceAutoValuesHandler([this](const CBatchLCE& values) {
+        if (!m_lceAutoHeld) m_lceAuto.CopyFrom(&values);
+        m_lceAutoHeld = true;
+        if (CTabFilterPageEx* lce = m_tabs.Find(CBatchProfile::kLCE)) lce->SetAutoValues(&m_lceAuto);
     });
     // A tab whose tool shows the operation's input places it once the views settled.
     m_preview->SetToolRefreshHandler([this] {
@@ -321,10 +331,16 @@ void CBatchProcessMainPage::ShowOperation(int type) {
     m_operationsTab->Layout();
     m_caption->Update();
     if (type == CBatchProfile::kChannelMixer) m_mixerOrLceShown = 1;
-    if (type == CBatchProfile::kLCE && tab) tab->ResetAutoValues();
+    if (type == CBatchProfile::kLCE) ResetLceAutoValues();
     BatchRenderRequest request;
     request.resultWanted = true;
     m_preview->RequestRender(request, false);
+}
+
+void CBatchProcessMainPage::ResetLceAutoValues() {
+    if (CTabFilterPageEx* lce = m_tabs.Find(CBatchProfile::kLCE)) lce->ResetAutoValues();
+    m_preview->ResetLceAutoValues();
+    m_lceAutoHeld = false;
 }
 
 void CBatchProcessMainPage::EnableZoomFor(CTabFilterPageEx* tab, int type) {
@@ -335,7 +351,7 @@ void CBatchProcessMainPage::EnableZoomFor(CTabFilterPageEx* tab, int type) {
 void CBatchProcessMainPage::OnCheckBox(const CControlEvent& event) {
     const int row = int(event.First());
     m_mixerOrLceShown = 1;
-    if (CTabFilterPageEx* lce = m_tabs.Find(CBatchProfile::kLCE)) lce->ResetAutoValues();
+    ResetLceAutoValues();
     const int type = TypeOfRow(row);
     CBatchProOperation* operation = GetOperation(type);
     if (!operation) return;

@@ -258,6 +258,8 @@ void CBatchRenderingPreview::ShowToolPicture() {
 
 void CBatchRenderingPreview::SetFileCount(int count) { m_renderer->SetHasFiles(count > 0); }
 
+void CBatchRenderingPreview::ResetLceAutoValues() { m_renderer->ResetLceAutoValues(); }
+
 // ---- The render thread's side --------------------------------------------------------------
 
 void CBatchRenderingPreview::OnPreviewEvent(BatchPreviewEvent event) {
@@ -317,6 +319,9 @@ void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
         case BatchPreviewEvent::kSourceView: m_source->SetImage(record.image); break;
         case BatchPreviewEvent::kResultView: m_result->SetImage(record.image); break;
         case BatchPreviewEvent::kProgress: m_popup->SetProgress(record.percent); break;
+        case BatchPreviewEvent::kLceAutoValues:
+            if (record.lceAuto) LceAutoValuesDue(*record.lceAuto);
+            break;
         case BatchPreviewEvent::kRenderEnded:
             if (!m_renderer->IsCancelRequested()) m_popup->Hide();
             test_events::Event("batch preview rendered").Add("completed", record.completed ? 1 : 0).Add("row", m_row);

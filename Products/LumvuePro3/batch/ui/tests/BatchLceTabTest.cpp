@@ -1,7 +1,7 @@
 // The light and contrast tab inside the batch wizard: opened from the operation list it loads
 // its record; a slider moved with automatic settings on ends them in the live record at once,
-// automatic values are taken once until they are reset, the boxes drive the sliders' enabling,
-// and the reset shows the defaults.
+// automatic values are taken once until they are reset (handed on by the page from its preview),
+// the boxes drive the sliders' enabling, and the reset shows the defaults.
 #include <gtest/gtest.h>
 
 #include <wx/tglbtn.h>
@@ -81,6 +81,33 @@ TEST_F(BatchLceTabTest, AutomaticValuesAreTakenOnceUntilTheyAreReset) {
             EXPECT_EQ(tab->GetSlider(slider)->GetValue(), value) << slider;
         EXPECT_EQ(record->GetColorBoost(), 67) << "the refresh after the reset stores it";
         EXPECT_EQ(record->GetUseAutoSettings(), 0);
+    });
+}
+
+// The page hands the preview's automatic values to the tab and keeps the first until the row is
+// shown again, which resets the preview's filter as well.
+TEST_F(BatchLceTabTest, ThePreviewsAutomaticValuesReachTheTabUntilTheRowIsShownAgain) {
+    RunWizard([&](Wizard&, Page& page) {
+        auto* tab = Open<Tab>(page, CBatchProfile::kLCE);
+        ASSERT_NE(tab, nullptr);
+        const int resetsOnOpen = preview_->lceResets;
+        EXPECT_GE(resetsOnOpen, 1) << "showing the row resets the preview's filter";
+        tab->ClickBox(Tab::kAutomatic);
+        CBatchLCE first, second;
+        first.SetBrighteningLevel(140);
+        second.SetBrighteningLevel(60);
+        preview_->LceAutoValuesDue(first);
+        EXPECT_EQ(tab->GetSlider(Tab::kBrighteningLevel)->GetValue(), 140);
+        preview_->LceAutoValuesDue(second);
+        EXPECT_EQ(tab->GetSlider(Tab::kBrighteningLevel)->GetValue(), 140) << "the first values are kept";
+
+        page.SelectRow(RowOfType(CBatchProfile::kSepia));
+        Settle(3);
+        ASSERT_EQ(Open<Tab>(page, CBatchProfile::kLCE), tab);
+        EXPECT_GT(preview_->lceResets, resetsOnOpen);
+        ASSERT_TRUE(tab->GetBox(Tab::kAutomatic)->GetValue());
+        preview_->LceAutoValuesDue(second);
+        EXPECT_EQ(tab->GetSlider(Tab::kBrighteningLevel)->GetValue(), 60);
     });
 }
 

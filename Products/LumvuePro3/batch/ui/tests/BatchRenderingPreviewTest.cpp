@@ -129,12 +129,16 @@ TEST_F(BatchRenderingPreviewTest, TheSepiaResultIsShownAndZShowsTheSource) {
             wxCommandEvent click(wxEVT_BUTTON, next->GetId());
             click.SetEventObject(next);
             next->GetEventHandler()->ProcessEvent(click);
-            ASSERT_TRUE(SettleUntil([&] {
-                return preview->GetPreviewItem() == items_.GetAt(1) && Idle(*preview) &&
-                       !preview->GetSourcePane()->GetImage().IsNull() &&
-                       Middle(preview->GetSourcePane()->GetImage())[2] > 30;
-            }));
-            EXPECT_GT(Middle(preview->GetResultPane()->GetImage())[2], Middle(preview->GetResultPane()->GetImage())[0]);
+            // The new picture's decode shows it in both views first; its sepia result comes with a
+            // later event, so the wait is for the sepia result itself.
+            EXPECT_TRUE(SettleUntil([&] {
+                if (preview->GetPreviewItem() != items_.GetAt(1) || !Idle(*preview) ||
+                    preview->GetSourcePane()->GetImage().IsNull() ||
+                    Middle(preview->GetSourcePane()->GetImage())[2] <= 30)
+                    return false;
+                const auto result = Middle(preview->GetResultPane()->GetImage());
+                return result[2] > result[0];
+            })) << "the second picture's result is sepia";
         });
     }
     ApplyUiColorScheme(0);

@@ -66,10 +66,11 @@ public:
     }
     CDIBPtr GetPreviewImage() override { return image; }
     void Stop() override { ++stops; }
+    void ResetLceAutoValues() override { ++lceResets; }
 
     std::vector<BatchRenderRequest> renders;
     std::vector<bool> views;  // true: the source view
-    int delayedRenders = 0, stops = 0;
+    int delayedRenders = 0, stops = 0, lceResets = 0;
     CDIBPtr image;
 };
 

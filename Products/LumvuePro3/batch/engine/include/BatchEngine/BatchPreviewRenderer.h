@@ -26,6 +26,7 @@
 #include "Win/WinTypes.h"
 
 class CBatchEngine;
+class CBatchLCE;
 class CBatchProfile;
 
 // What the render thread hands to the page, in the order it happens.
@@ -38,9 +39,11 @@ struct BatchPreviewEvent {
         kResultView,    // `image` into the result view (an operation's result, or the final one)
         kProgress,      // `percent` of the running step, for the progress popup
         kRenderEnded,   // `completed`: every wanted image was made (not abandoned, nothing failed)
+        kLceAutoValues, // `lceAuto`: the local contrast filter's automatic values after its step
     };
     Kind kind = kRenderEnded;
     CDIBPtr image;
+    std::shared_ptr<const CBatchLCE> lceAuto;
     int zoom = 100;
     int percent = 0;
     bool completed = false;
@@ -113,6 +116,9 @@ public:
     // The zoom or the scroll changed: re-renders for a zoom change, and for a scroll only where the
     // shown operation's result depends on the visible part (noise removal, sharpness).
     void ViewChanged(int zoomPercent, POINT scroll);
+    // The local contrast filter works its automatic values out again at its next step (the page
+    // asks when the operation is ticked or its row shown).
+    void ResetLceAutoValues() { m_bLceAutoReset.store(true, std::memory_order_release); }
     // Ends the preview once: no render starts any more and the running one ends at its next report.
     void StopPreview();
     // The page becomes active again after a stop.
@@ -194,6 +200,8 @@ private:
     mutable std::mutex m_lock;
     bool m_bSourceChanged = false, m_bInputChanged = false, m_bResultWanted = false, m_bFinalWanted = false;
     bool m_bToolRefreshPending = false;
+    // Set on the user-interface thread, taken by the render thread, which owns the filter.
+    std::atomic<bool> m_bLceAutoReset{false};
     int m_nZoom = 100;  // percent
     DirEntryRefCountPtr m_item;
     CDIBPtr m_slots[kSlotCount];

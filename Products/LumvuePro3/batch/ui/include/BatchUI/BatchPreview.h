@@ -15,6 +15,7 @@
 #include "ImageLib/DIB.h"
 
 class CBatchContext;
+class CBatchLCE;
 class CEditViewTool;
 class wxButton;
 class wxStaticText;
@@ -85,8 +86,20 @@ public:
         if (m_sourceChanged) m_sourceChanged();
     }
 
+    // The local contrast filter of the preview works its automatic values out again at its next
+    // render; previews without filters ignore it.
+    virtual void ResetLceAutoValues() {}
+    // Called on the user-interface thread with the local contrast filter's automatic values after
+    // a render ran it.
+    using LceAutoValues = std::function<void(const CBatchLCE&)>;
+    void SetLceAutoValuesHandler(LceAutoValues handler) { m_lceAutoValues = std::move(handler); }
+    void LceAutoValuesDue(const CBatchLCE& values) {
+        if (m_lceAutoValues) m_lceAutoValues(values);
+    }
+
 private:
     PixelPicked m_picked;
+    LceAutoValues m_lceAutoValues;
     std::function<void()> m_sourceChanged;
     std::function<void()> m_toolRefresh;
 };

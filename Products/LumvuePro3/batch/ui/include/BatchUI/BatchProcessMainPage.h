@@ -11,6 +11,7 @@
 
 #include <wx/wizard.h>
 
+#include "BatchOperations/BatchDetail.h"
 #include "BatchUI/BatchPreview.h"
 #include "BatchUI/BatchTabPageMap.h"
 #include "BatchWizard/BatchHostInterfaces.h"
@@ -202,6 +203,8 @@ private:
     // A render after the preset or the whole list changed.
     void RenderAfterListChange();
     void EnableZoomFor(CTabFilterPageEx* tab, int type);
+    // The local contrast tab and the preview's filter forget their automatic values.
+    void ResetLceAutoValues();
     void DeactivateCurrentTool();
     void ToggleView();
     int CurrentType() const { return m_tabs.GetCurrentType(); }
@@ -235,6 +238,9 @@ private:
     int m_selectedRow = -1;
     bool m_showingSource = false, m_showingFinal = false;
     int m_mixerOrLceShown = 0;
+    // The first automatic local contrast values since the last reset, which the tab points at.
+    CBatchLCE m_lceAuto;
+    bool m_lceAutoHeld = false;
     bool m_toolInstalled = false;
     CHeldKeyToggle m_z;
     bool m_initialised = false;

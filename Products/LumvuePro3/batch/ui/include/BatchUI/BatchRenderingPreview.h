@@ -81,6 +81,7 @@ public:
     void EnablePreviousNext(bool previous, bool next) override;
     void SelectRow(int row, bool tabHasTool) override;
     void SetFileCount(int count) override;
+    void ResetLceAutoValues() override;
     void SetViewTool(CEditViewTool* tool) override;
 
     // ---- For the tests ----
