@@ -91,6 +91,16 @@ protected:
         }
         return previews;
     }
+    // The sharpen slider of `viewer` taken from 0 to its track's right end (strength 100): the
+    // preview line that ran at it; empty when none did.
+    std::string SharpenToTheFull(const std::string& viewer) {
+        const auto at = [&](wxPoint p) {
+            return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+        };
+        events_.Mark();
+        Output("xdotool" + at(kSharpenThumb) + " mousedown 1 sleep 0.1" + at(kSharpenTrackRight) + " sleep 0.1 mouseup 1");
+        return events_.WaitFor("filter preview", {"Strength\\\">100<"});
+    }
 };
 
 }  // namespace
@@ -147,7 +157,8 @@ TEST_F(ViewerGroupsProgramTest, TheSharpenPreviewFollowsTheSliderBeforeItIsRelea
 
 // A picture larger than the canvas is shown decoded for the screen, and edit mode decodes it again
 // at its full size. Image › Adjust › Sharpen… given meanwhile opens its group once that decode has
-// arrived, and the group's first preview runs on the whole picture, not on the screen's copy.
+// arrived, and the group's first preview runs on the copy reduced from the whole picture for the
+// fitted view (its sides in the picture's proportion), not on the screen's copy.
 TEST_F(ViewerGroupsProgramTest, AGroupAskedForOnAPictureShownReducedOpensOnceItIsWhole) {
     const fs::path folder = MakeTestPicture("large.bmp", "-size 600x400 pattern:checkerboard -scale 400% -type TrueColor BMP3:");
     const fs::path log = root_ / "large-sharpen.log";
@@ -160,9 +171,71 @@ TEST_F(ViewerGroupsProgramTest, AGroupAskedForOnAPictureShownReducedOpensOnceItI
     ASSERT_FALSE(OpenFromAdjustMenu(viewer, "s", "SHARPNESS").empty()) << events_.Since() << ReadFile(log);
     const std::string preview = events_.WaitFor("filter preview");
     ASSERT_FALSE(preview.empty()) << events_.Since();
-    EXPECT_EQ(NumberAfter(preview, "\"sourceWidth\":"), 2400) << preview;
-    EXPECT_EQ(NumberAfter(preview, "\"sourceHeight\":"), 1600) << preview;
+    EXPECT_NE(preview.find("\"reduced\":true"), std::string::npos) << preview;
+    EXPECT_NEAR(NumberAfter(preview, "\"sourceWidth\":") * 2, NumberAfter(preview, "\"sourceHeight\":") * 3, 3) << preview;
     KeepForReader(SettledShot(viewer), "viewer-sharpen-large.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The soft squares four times larger than the canvas, which shows them fitted.
+const std::string kLargeSquares = "-size 600x400 pattern:checkerboard -level 25%,75% -scale 400% -type TrueColor BMP3:";
+
+// The sharpen slider of `viewer` taken from 0 to its right end (strength 100), and the preview
+// line that ran at it; empty when none did.
+
+// Image › Adjust › Sharpen… on a picture larger than the canvas. Fitted, each preview runs on the
+// reduced copy of the picture; View › Zoom In to 1/1 and the wheel's scroll, on the visible part
+// of the picture itself only. OK sharpens the whole picture at its full size: the saved copy has
+// the picture's size, and its corners, which no visible part held, are sharpened.
+TEST_F(ViewerGroupsProgramTest, APreviewRunsOnTheReducedCopyOrTheVisiblePartAndOKOnTheWholePicture) {
+    const fs::path folder = MakeTestPicture("large.bmp", kLargeSquares);
+    const fs::path log = root_ / "large-preview.log";
+    pid_t pid = 0;
+    const std::string viewer = StartWithGroupOpen(folder, "large.bmp", "s", "SHARPNESS", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    const std::string fitted = events_.WaitFor("filter preview", {"Strength\\\">0<"});
+    ASSERT_FALSE(fitted.empty()) << events_.Since();
+    EXPECT_NE(fitted.find("\"reduced\":true"), std::string::npos) << fitted;
+    EXPECT_LT(NumberAfter(fitted, "\"sourceWidth\":"), 2400) << fitted;
+    KeepForReader(SettledShot(viewer), "viewer-sharpen-fitted.png");
+
+    // View › Zoom In until the view is at 1/1: the picture itself, only the part that shows.
+    std::string whole;
+    for (int i = 0; i < 6 && whole.empty(); ++i) {
+        events_.Mark();
+        ASSERT_TRUE(ChooseByTitle(viewer, kEditModeViewTitle, "View", "i")) << events_.Since();
+        const std::string preview = events_.WaitFor("filter preview");
+        if (preview.find("\"reduced\":false") != std::string::npos) whole = preview;
+    }
+    ASSERT_FALSE(whole.empty()) << events_.Since();
+    EXPECT_EQ(NumberAfter(whole, "\"sourceWidth\":"), 2400) << whole;
+    EXPECT_NE(whole.find("\"visible\":true"), std::string::npos) << whole;
+    EXPECT_LT(NumberAfter(whole, "\"right\":") - NumberAfter(whole, "\"left\":"), 2400) << whole;
+    EXPECT_LT(NumberAfter(whole, "\"bottom\":") - NumberAfter(whole, "\"top\":"), 1600) << whole;
+    KeepForReader(SettledShot(viewer), "viewer-sharpen-zoomed.png");
+
+    // Scrolled down with the wheel, the next preview runs on the rows now shown.
+    events_.Mark();
+    Output("xdotool mousemove --window " + viewer + " " + std::to_string(kCanvasArea.x + 100) + " " +
+           std::to_string(kCanvasArea.y + 100) + " click --repeat 3 --delay 80 5");
+    const std::string scrolled = events_.WaitFor("filter preview");
+    ASSERT_FALSE(scrolled.empty()) << events_.Since();
+    EXPECT_GT(NumberAfter(scrolled, "\"top\":"), NumberAfter(whole, "\"top\":")) << whole << "\n" << scrolled;
+    EXPECT_NE(scrolled.find("\"reduced\":false"), std::string::npos) << scrolled;
+
+    const std::string strong = SharpenToTheFull(viewer);
+    ASSERT_FALSE(strong.empty()) << events_.Since();
+    EXPECT_NE(strong.find("\"visible\":true"), std::string::npos) << strong;
+    KeepForReader(SettledShot(viewer), "viewer-sharpen-strong.png");
+    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    const fs::path saved = folder / "saved-large.bmp";
+    ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+    EXPECT_EQ(Output("identify -format '%w %h' '" + saved.string() + "'"), "2400 1600");
+    // Each corner holds an edge of a square 60 pixels long, which the sharpening outlines with a
+    // brighter and a darker band.
+    for (const char* corner : {"60x60+0+0", "60x60+2340+0", "60x60+0+1540", "60x60+2340+1540"})
+        EXPECT_GE(DifferingPixelsIn(folder / "large.bmp", saved, corner), 60) << corner;
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

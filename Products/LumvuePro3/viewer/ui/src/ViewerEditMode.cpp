@@ -404,8 +404,12 @@ void ViewerEditMode::ShowCanvas(bool show) {
         for (int code = 0; code < 3; ++code) m_tabs->GetView(code)->SetEditMgr(m_ownEditor.get());
         // The split compare shows the histogram pane, which the viewer does not toggle yet.
         if (wxWindow* split = m_tabs->FindWindow(CViewTabManager::kSplitId)) split->Disable();
-        // A zoom change of the views shows in the status bar.
-        m_host.Frame().Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent&) { m_host.UpdateStatusBar(); }, kZoomChangedMessage);
+        // A zoom change of the views shows in the status bar, and the open group's preview is made
+        // again for the new zoom and visible part.
+        m_host.Frame().Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent&) {
+            m_host.UpdateStatusBar();
+            if (m_ownEditor && m_ownEditor->GetOpenFilter()) m_ownEditor->RequestPreview(1, 0, 0, 0);
+        }, kZoomChangedMessage);
         // A brush pressed before its source was picked says how to pick one.
         m_host.Frame().Bind(EVT_CANVAS_MESSAGE, [this](wxCommandEvent&) {
             wxMessageBox(LoadResourceString(nullptr, 26954), LoadResourceString(nullptr, 26955), wxOK | wxICON_INFORMATION,

@@ -164,8 +164,38 @@ SIZE CViewerEditor::GetClientSize() {
 }
 
 void CViewerEditor::SetPreviewImage(const CDIBPtr& preview) {
+    // A whole picture replaces the shown one; the drawn-over preview goes either way.
+    if (CEditDIBView* view = PreviewView(); view && !view->GetPreviewImage().IsNull()) view->SetPreviewImage({}, 1, 1, 1);
     m_preview = preview;
     ShowAgain();
+}
+
+CEditDIBView* CViewerEditor::PreviewView() const {
+    return DevelopPageOpen() ? nullptr : dynamic_cast<CEditDIBView*>(m_surface.Canvas());
+}
+
+void CViewerEditor::GetZoom(int* num, int* den) {
+    if (CEditDIBView* view = PreviewView()) return view->GetZoom(num, den);
+    IEditCanvas::GetZoom(num, den);
+}
+
+RECT CViewerEditor::GetVisibleImageRect() {
+    CEditDIBView* view = PreviewView();
+    if (!view) return IEditCanvas::GetVisibleImageRect();
+    RECT rect{};
+    view->GetVisibleImageRect(&rect);
+    return rect;
+}
+
+void CViewerEditor::ShowPreview(const CDIBPtr& preview, int fullWidth, int fullHeight, int num, int den) {
+    CEditDIBView* view = PreviewView();
+    if (!view || preview.IsNull()) return SetPreviewImage(preview);
+    if (!m_preview.IsNull()) {
+        m_preview = {};
+        ShowAgain();
+    }
+    view->SetPreviewZoom(num, den);
+    view->SetPreviewImage(preview, fullWidth, fullHeight, 0);
 }
 
 void* CViewerEditor::CreateTool(const ToolGuid& id, IFilterCB* manager) {

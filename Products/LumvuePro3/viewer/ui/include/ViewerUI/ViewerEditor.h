@@ -18,6 +18,7 @@
 #include "EditUI/EditViewTools.h"
 #include "Viewer/EditManager.h"
 
+class CEditDIBView;
 class CEditPanelDlg;
 class CFilterDlg;
 class CLayerView;
@@ -66,6 +67,13 @@ public:
     SIZE GetClientSize() override;
     void SetPreviewImage(const CDIBPtr& preview) override;
     CDIBPtr GetPreviewImage() override { return m_preview; }
+    // The edited view's zoom and visible part, so that a preview runs on what shows; develop mode
+    // and a surface without the canvas report the whole picture at 1/1.
+    void GetZoom(int* num, int* den) override;
+    RECT GetVisibleImageRect() override;
+    // A preview of part of the picture, or reduced, is drawn over the edited view at its scale;
+    // the picture itself stays the working one, so what is applied never comes from a preview.
+    void ShowPreview(const CDIBPtr& preview, int fullWidth, int fullHeight, int num, int den) override;
     // The dialogs' tool and grid live on the canvas while it shows the picture.
     void* CreateTool(const ToolGuid& id, IFilterCB* manager) override;
     void* GetTool() override { return m_tools.Get(); }
@@ -117,6 +125,8 @@ private:
     // The edit-mode page's undo and redo buttons follow the history.
     void RefreshPageButtons();
     void Show(const CImagePtr& picture);
+    // The edited view a preview is drawn over; null in develop mode or without the canvas.
+    CEditDIBView* PreviewView() const;
     // The canvas's selection of the canvas's picture: an empty mask of the picture's size when
     // there is none or it has another size.
     void FitSelection(CLayerView& canvas);
