@@ -142,7 +142,7 @@ void CAdvancedFileListCtrl::AttachController(CFileListControllerBase* controller
                    m_controller ? m_controller->GetDisplayGamma() : 1.0, &m_overlayImages);
     // The pictures and rows were the previous controller's.
     m_bitmaps.Clear();
-    m_shownThumbnails.clear();
+    ForgetShownThumbnails();
     SetRows({}, false);
     m_ranges.Set({});
     m_collapsedGroups.clear();
@@ -174,7 +174,7 @@ void CAdvancedFileListCtrl::Shutdown() {
     m_painter.Init(nullptr, nullptr, nullptr, MakeThumbFontRecord(m_labelFont), MakeThumbFontRecord(m_listFontCopy), 1.0,
                    &m_overlayImages);
     SetRows({}, false);
-    m_shownThumbnails.clear();
+    ForgetShownThumbnails();
 }
 
 // ---------------------------------------------------------------- colours and styles
@@ -272,13 +272,20 @@ void CAdvancedFileListCtrl::BuildRows(CGroupTable* groups) {
     ReportVisibleRanges();
 }
 
+// A new listing paints every thumbnail again: its whole screen is a screen of its own, even with
+// the same items at the same size.
+void CAdvancedFileListCtrl::ForgetShownThumbnails() {
+    m_shownThumbnails.clear();
+    m_wholeScreen.clear();
+}
+
 void CAdvancedFileListCtrl::ClearRows() {
     // The edit is committed while its row still names its item.
     EndLabelEdit(false);
     m_renameTimer.Stop();
     m_labelClickRow = -1;
     SetRows({}, false);
-    m_shownThumbnails.clear();
+    ForgetShownThumbnails();
     m_ranges.Set({});
 }
 

@@ -25,6 +25,7 @@
 #include "Registry/RegistryStore.h"
 #include "Registry/Registry.h"
 #include "WindowTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
 
 namespace {
 
@@ -304,7 +305,8 @@ TEST_F(SelectiveBrowsing, AnAutoHidePaneSlidesOpenAndClosedInStepsOneAtATime) {
     mouse.MouseDown();
     Settle(3);
     mouse.MouseMove(frame->ClientToScreen(wxPoint(180, 410)));
-    for (int i = 0; i < 100; ++i) Settle(2), wxMilliSleep(20);  // longer than the 1200 ms check
+    // No slide may start: nothing to wait for, so the loop runs longer than the 1200 ms check.
+    testing_frame::Pump(std::chrono::milliseconds(2000));
     EXPECT_EQ(pane->GetSize().x, 120) << "no slide while the edge is dragged";
     mouse.MouseUp();
     for (int i = 0; i < 600 && !pane->State().IsCollapsed(); ++i) Settle(2);
