@@ -142,7 +142,8 @@ void CAdvancedFileListCtrl::AttachController(CFileListControllerBase* controller
                    m_controller ? m_controller->GetDisplayGamma() : 1.0, &m_overlayImages);
     // The pictures and rows were the previous controller's.
     m_bitmaps.Clear();
-    ForgetShownThumbnails();
+    m_shownThumbnails.clear();
+    m_wholeScreen.clear();  // the next whole screen is another, even of the same items
     SetRows({}, false);
     m_ranges.Set({});
     m_collapsedGroups.clear();
@@ -174,7 +175,8 @@ void CAdvancedFileListCtrl::Shutdown() {
     m_painter.Init(nullptr, nullptr, nullptr, MakeThumbFontRecord(m_labelFont), MakeThumbFontRecord(m_listFontCopy), 1.0,
                    &m_overlayImages);
     SetRows({}, false);
-    ForgetShownThumbnails();
+    m_shownThumbnails.clear();
+    m_wholeScreen.clear();  // the next whole screen is another, even of the same items
 }
 
 // ---------------------------------------------------------------- colours and styles
@@ -272,20 +274,14 @@ void CAdvancedFileListCtrl::BuildRows(CGroupTable* groups) {
     ReportVisibleRanges();
 }
 
-// A new listing paints every thumbnail again: its whole screen is a screen of its own, even with
-// the same items at the same size.
-void CAdvancedFileListCtrl::ForgetShownThumbnails() {
-    m_shownThumbnails.clear();
-    m_wholeScreen.clear();
-}
-
 void CAdvancedFileListCtrl::ClearRows() {
     // The edit is committed while its row still names its item.
     EndLabelEdit(false);
     m_renameTimer.Stop();
     m_labelClickRow = -1;
     SetRows({}, false);
-    ForgetShownThumbnails();
+    m_shownThumbnails.clear();
+    m_wholeScreen.clear();  // the next whole screen is another, even of the same items
     m_ranges.Set({});
 }
 

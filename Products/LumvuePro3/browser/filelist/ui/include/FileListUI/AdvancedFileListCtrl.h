@@ -217,7 +217,6 @@ private:
     void ReportVisibleRanges();
     // After a paint: whether the screen now shows every visible thumbnail, noted once per screen.
     void NoteWholeScreen();
-    void ForgetShownThumbnails();
     void NoteInsertionMark();
     int Style();
     int CellKind();
