@@ -217,7 +217,8 @@ TEST_F(WorkerMessages, AFolderReportedTwiceWaitsOnceForTheTimer) {
     PostFolderChange(*frame_, L"/photos", 1);
     EXPECT_EQ(frame_->Commands<CWorkerMessages>().ChangedFolders().Paths(), std::vector<std::wstring>{L"/photos"});
     EXPECT_TRUE(frame_->Commands<CWorkerMessages>().IsChangedFoldersTimerRunning());
-    // A non-zero mode waits for a second of quiet.
+    // A non-zero mode waits for a second of quiet: nothing is to happen before, so there is no
+    // state to wait for, only a while well inside that second.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Settle(1);
     EXPECT_EQ(frame_->Commands<CWorkerMessages>().ChangedFolders().Paths().size(), 1u);

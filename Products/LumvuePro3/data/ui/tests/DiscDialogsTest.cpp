@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -19,9 +20,12 @@
 #include "Data/CatalogSeam.h"
 #include "Data/DiscIdentity.h"
 #include "LooksRight.h"
+#include "ProgramTesting/ToolkitWaits.h"
 #include "ReferenceImage.h"
 
 namespace {
+
+using testing_frame::PumpUntil;
 
 struct RootCatalog : CNullCatalog {
     int32_t GetFolderRootList(std::vector<CDBFolderRootRec>& out) override { return out = roots, kCatalogCreated; }
@@ -88,8 +92,7 @@ TEST(DiscDialogs, RebindKeepsOkDisabledUntilADiscIsChosen) {
     EXPECT_EQ(dialog->List()->GetItemText(1, 1), L"0000-0002");
     EXPECT_FALSE(dialog->FindWindow(wxID_OK)->IsEnabled());
     dialog->List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    wxYield();
-    EXPECT_TRUE(dialog->FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_TRUE(PumpUntil([&] { return dialog->FindWindow(wxID_OK)->IsEnabled(); }));
     Press(dialog, wxID_OK);
     ASSERT_NE(dialog->GetChosenRoot(), nullptr);
     EXPECT_EQ(dialog->GetChosenRoot()->Name, L"Winter");
@@ -126,15 +129,25 @@ TEST(DiscDialogs, FolderTreeChecksAsTheModelSays) {
     dialog->Tree()->ExpandAll();
     dialog->SetPosition(wxPoint(40, 40));
     dialog->Show();
-    for (int i = 0; i < 30; ++i) wxYield(), wxMilliSleep(10);
-    const wxRect shown = dialog->Tree()->GetScreenRect();
-    wxBitmap shot(shown.width, shown.height, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, shown.width, shown.height, &screen, shown.x, shown.y);
-    }
-    const wxImage tree = shot.ConvertToImage();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Tree()->IsShownOnScreen(); }));
+    const auto grab = [&] {
+        const wxRect shown = dialog->Tree()->GetScreenRect();
+        wxBitmap shot(shown.width, shown.height, 24);
+        {
+            wxScreenDC screen;
+            wxMemoryDC memory(shot);
+            memory.Blit(0, 0, shown.width, shown.height, &screen, shown.x, shown.y);
+        }
+        return shot.ConvertToImage();
+    };
+    // The tree is drawn once two grabs in a row show the same rows with their check marks.
+    wxImage tree = grab();
+    ASSERT_TRUE(PumpUntil([&] {
+        const wxImage previous = tree;
+        tree = grab();
+        return looks::TextIsReadable(tree, wxRect(tree.GetSize())) &&
+               std::equal(tree.GetData(), tree.GetData() + tree.GetWidth() * tree.GetHeight() * 3, previous.GetData());
+    }));
     EXPECT_TRUE(MatchesReference(tree, "disc-folder-tree"));
     // The folder names read well on the tree, and the dialog's controls lie inside it.
     EXPECT_TRUE(looks::TextIsReadable(tree, wxRect(tree.GetSize())));
@@ -215,7 +228,7 @@ TEST(DiscDialogs, InsertPromptRebindsThePickedDisc) {
         if (auto* rebind = dynamic_cast<CRebindNorrithDlg*>(&dialog))
             rebind->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         dialog.Show();
-        wxYield();
+        PumpUntil([&] { return dialog.FindWindow(wxID_OK)->IsEnabled(); });
         Press(&dialog, wxID_OK);
         return dialog.IsShown() ? int(wxID_CANCEL) : int(wxID_OK);  // OK ends it
     };
@@ -244,14 +257,17 @@ TEST(DiscDialogs, InsertPromptRebindsThePickedDisc) {
 
 TEST(DiscDialogs, InsertPromptClosesWhenTheDiscAppears) {
     bool inserted = false;
-    auto* dialog = new CInsertNorrithDlg(L"0012-ABCD", L"HOLIDAY", L"Summer", [&] { return inserted; }, nullptr,
-                                         nullptr);
+    int asked = 0;  // how often the prompt looked for the disc
+    auto* dialog = new CInsertNorrithDlg(L"0012-ABCD", L"HOLIDAY", L"Summer", [&] {
+        ++asked;
+        return inserted;
+    }, nullptr, nullptr);
     dialog->Show();
-    for (int i = 0; i < 30; ++i) wxYield(), wxMilliSleep(20);
+    // Looked for twice and not found: the prompt stays.
+    ASSERT_TRUE(PumpUntil([&] { return asked >= 2; }));
     EXPECT_TRUE(dialog->IsShown());
     inserted = true;
-    for (int i = 0; i < 100 && dialog->IsShown(); ++i) wxYield(), wxMilliSleep(20);
-    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsShown(); }));
     EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
     dialog->Destroy();
 }

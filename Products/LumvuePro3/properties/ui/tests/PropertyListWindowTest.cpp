@@ -379,7 +379,7 @@ TEST_F(PropertyListWindow, ADoubleClickOnAHeaderLeavesItToggled) {
     w.Send(wxEVT_LEFT_DCLICK, 50, 5);
     w.Send(wxEVT_LEFT_UP, 50, 5);
     EXPECT_FALSE(header->IsCollapsed());
-    // Two clicks apart are two toggles.
+    // Two clicks apart are two toggles: the pause paces them further apart than a double click.
     w.Send(wxEVT_LEFT_DOWN, 50, 5);
     wxMilliSleep(700);
     w.Send(wxEVT_LEFT_DOWN, 50, 5);

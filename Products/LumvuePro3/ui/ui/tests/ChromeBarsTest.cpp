@@ -23,6 +23,7 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
 
 namespace {
 
@@ -257,14 +258,11 @@ TEST(ChromeBars, APanesTipComesWithTheRestingPointerAndGoesWhenItLeaves) {
     status->SetPaneTip(0, "the first pane");
     f.frame->SetStatusBar(status);
     f.frame->Show();
-    Settle();
+    ASSERT_TRUE(testing_frame::PumpUntil([&] { return status->IsShownOnScreen(); }));
     wxMouseEvent motion(wxEVT_MOTION);
     motion.SetPosition(wxPoint(5, 5));
     status->GetEventHandler()->ProcessEvent(motion);
-    for (int waited = 0; waited < 3000 && !status->GetToolTip(); waited += 10) {
-        wxMilliSleep(10);
-        Settle(1);
-    }
+    testing_frame::PumpUntil([&] { return status->GetToolTip() != nullptr; });
     ASSERT_NE(status->GetToolTip(), nullptr);
     EXPECT_EQ(status->GetToolTipText(), "the first pane");
     wxMouseEvent leave(wxEVT_LEAVE_WINDOW);

@@ -51,6 +51,7 @@
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "Data/DirEntry.h"
 #include "LooksRight.h"
+#include "ProgramTesting/ToolkitWaits.h"
 #include "ShotTheme.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/DisplayOptions.h"
@@ -530,11 +531,10 @@ TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDial
     // Timer 100 steps forward and wraps: a, b, c, a.
     std::vector<int> seen{viewer->Images().Current()};
     // Each step waits for its picture to be decoded, which a loaded machine can slow down.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (seen.size() < 4 && std::chrono::steady_clock::now() < deadline) {
-        Settle(1);
+    testing_frame::PumpUntil([&] {
         if (viewer->Images().Current() != seen.back()) seen.push_back(viewer->Images().Current());
-    }
+        return seen.size() >= 4;
+    }, std::chrono::seconds(20));
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
     // The next item is read ahead.
     EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, StepFrom(viewer));
@@ -1710,24 +1710,13 @@ TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
     wxUIActionSimulator mouse;
     const wxPoint centre = picture->GetScreenRect().GetPosition() + wxPoint(150, 100);
     mouse.MouseMove(centre);
-    Settle(5);
-    for (int i = 0; i < 100 && !viewer->Chrome().IsPointerHidden(); ++i) {
-        wxMilliSleep(20);
-        Settle(1);
-    }
-    EXPECT_TRUE(viewer->Chrome().IsPointerHidden());
-    // A loaded machine delivers the moves late: each is given time to arrive.
-    auto settleFor = [](int ms, const std::function<bool()>& done = {}) {
-        for (int waited = 0; waited < ms && !(done && done()); waited += 20) {
-            wxMilliSleep(20);
-            Settle(1);
-        }
-    };
+    EXPECT_TRUE(testing_frame::PumpUntil([&] { return viewer->Chrome().IsPointerHidden(); }));
+    // A move that must change nothing has no state to wait for: the loop runs a while for it.
     mouse.MouseMove(centre + wxPoint(3, -3));
-    settleFor(300);
+    testing_frame::Pump(std::chrono::milliseconds(300));
     EXPECT_TRUE(viewer->Chrome().IsPointerHidden()) << "3 pixels keep it hidden";
     mouse.MouseMove(centre + wxPoint(4, 0));
-    settleFor(3000, [&] { return !viewer->Chrome().IsPointerHidden(); });
+    testing_frame::PumpUntil([&] { return !viewer->Chrome().IsPointerHidden(); });
     EXPECT_FALSE(viewer->Chrome().IsPointerHidden()) << "4 pixels bring it back";
     middle();
     EXPECT_FALSE(viewer->IsFullScreen());
@@ -1736,10 +1725,8 @@ TEST_F(ViewerFrame, MiddleButtonTogglesFullScreenAndThePointerHides) {
     middle();
     ASSERT_TRUE(viewer->IsFullScreen());
     mouse.MouseMove(centre);
-    for (int i = 0; i < 70; ++i) {
-        wxMilliSleep(20);
-        Settle(1);
-    }
+    // The pointer must stay: the loop runs past the second after which it would have gone.
+    testing_frame::Pump(std::chrono::milliseconds(1500));
     EXPECT_FALSE(viewer->Chrome().IsPointerHidden());
     Destroy(viewer);
 }
@@ -2154,27 +2141,6 @@ TEST_F(ViewerFrame, WatchedFolderBringsItsNewPicturesIn) {
 
 namespace {
 
-// Runs a shell command on a thread while the toolkit's loop turns (a drag and a selection request
-// need the loop).
-std::string RunBesideLoop(const std::string& command) {
-    std::atomic<bool> finished{false};
-    std::string out;
-    std::thread runner([&] {
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-            ::pclose(pipe);
-        }
-        finished = true;
-    });
-    for (int round = 0; round < 3000 && !finished; ++round) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    runner.join();
-    return out;
-}
-
 // A plain drop target of the toolkit: it takes the desktop's file list.
 class FileListTarget : public wxFileDropTarget {
 public:
@@ -2205,7 +2171,7 @@ TEST_F(ViewerFrame, CutAndDragOutHandTheFileToTheDesktop) {
     Run(viewer, kCutFileCommand);
     EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ");
     EXPECT_TRUE(fs::exists(paths[0])) << "the paste moves it, not the cut";
-    const std::string copied = RunBesideLoop("timeout 10 xclip -selection clipboard -t x-special/gnome-copied-files -o");
+    const std::string copied = testing_frame::RunBeside("timeout 10 xclip -selection clipboard -t x-special/gnome-copied-files -o");
     EXPECT_EQ(copied.rfind("cut\nfile://", 0), 0u) << copied;
     EXPECT_NE(copied.find("/a.jpg"), std::string::npos) << copied;
     WaitForPicture(viewer);
@@ -2216,16 +2182,18 @@ TEST_F(ViewerFrame, CutAndDragOutHandTheFileToTheDesktop) {
     auto* target = new FileListTarget;
     targetWindow->SetDropTarget(target);
     targetFrame->Show();
-    Settle(20);
+    ASSERT_TRUE(testing_frame::PumpUntil([&] { return targetWindow->IsShownOnScreen(); }));
     wxWindow* picture = viewer->Windows().imageView->GetImageWindow();
     const wxSize size = picture->GetClientSize();
     std::string script = "xdotool mousemove " + ScreenPoint(picture, size.x / 2, size.y / 2) + " sleep 0.2 mousedown 3";
     for (int step = 1; step <= 4; ++step)
         script += " mousemove " + ScreenPoint(picture, size.x / 2 + 10 * step, size.y / 2) + " sleep 0.1";
     for (int step = 1; step <= 4; ++step) script += " mousemove " + ScreenPoint(targetWindow, 150 - 10 * step, 100) + " sleep 0.15";
+    // The pauses pace the drag as a hand does: the toolkit starts it only after the press has
+    // rested and the pointer has moved on, and the target must see the pointer enter.
     script += " mousemove " + ScreenPoint(targetWindow, 100, 101) + " sleep 0.3 mouseup 3";
-    RunBesideLoop(script);
-    for (int round = 0; round < 200 && target->files.empty(); ++round) Settle(1);
+    testing_frame::RunBeside(script);
+    testing_frame::PumpUntil([&] { return !target->files.empty(); });
     ASSERT_EQ(target->files.size(), 1u);
     EXPECT_EQ(target->files[0], paths[1]);
     EXPECT_EQ(ListNames(viewer), L"b.jpg c.jpg ") << "a copying drop keeps the item";

@@ -143,6 +143,7 @@ void CAdvancedFileListCtrl::AttachController(CFileListControllerBase* controller
     // The pictures and rows were the previous controller's.
     m_bitmaps.Clear();
     m_shownThumbnails.clear();
+    m_wholeScreen.clear();  // the next whole screen is another, even of the same items
     SetRows({}, false);
     m_ranges.Set({});
     m_collapsedGroups.clear();
@@ -175,6 +176,7 @@ void CAdvancedFileListCtrl::Shutdown() {
                    &m_overlayImages);
     SetRows({}, false);
     m_shownThumbnails.clear();
+    m_wholeScreen.clear();  // the next whole screen is another, even of the same items
 }
 
 // ---------------------------------------------------------------- colours and styles
@@ -279,6 +281,7 @@ void CAdvancedFileListCtrl::ClearRows() {
     m_labelClickRow = -1;
     SetRows({}, false);
     m_shownThumbnails.clear();
+    m_wholeScreen.clear();  // the next whole screen is another, even of the same items
     m_ranges.Set({});
 }
 

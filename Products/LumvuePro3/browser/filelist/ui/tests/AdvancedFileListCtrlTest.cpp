@@ -26,6 +26,7 @@
 #include "Options/ThumbnailOptions.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
+#include "ProgramTesting/ToolkitWaits.h"
 #include "ReferenceImage.h"
 
 namespace {
@@ -431,6 +432,30 @@ TEST(AdvancedFileListWindow, EachPictureIsConvertedOnceWhileScrollingAndAgainAft
     EXPECT_EQ(cache.Size(), 0u);
     paint();
     EXPECT_GT(cache.Conversions(), before);
+}
+
+// A repaint of the same screen is not another whole screen; the same items listed again are.
+TEST(AdvancedFileListWindow, TheSameItemsListedAgainAreANewWholeScreen) {
+    CAdvancedFileListCtrl::WatchWholeScreens();
+    Fixture f(wxSize(360, 400));
+    f.Style(0);
+    f.Build();
+    const auto repaint = [&] {
+        const int paints = f.list->PaintCount();
+        f.list->Refresh();
+        return testing_frame::PumpUntil([&] { return f.list->PaintCount() > paints; });
+    };
+    ASSERT_TRUE(repaint());
+    ASSERT_TRUE(testing_frame::PumpUntil([&] { return f.list->CountWholeScreens() > 0; }));
+    const int screens = f.list->CountWholeScreens();
+    const std::vector<int32_t> screen = f.list->LastWholeScreen();
+    ASSERT_TRUE(repaint());
+    EXPECT_EQ(f.list->CountWholeScreens(), screens);
+    f.list->ClearRows();
+    f.Build();
+    ASSERT_TRUE(repaint());
+    EXPECT_TRUE(testing_frame::PumpUntil([&] { return f.list->CountWholeScreens() == screens + 1; }));
+    EXPECT_EQ(f.list->LastWholeScreen(), screen);
 }
 
 TEST(AdvancedFileListWindow, ListRowsAnswerForTheirItems) {

@@ -21,6 +21,7 @@
 #include "Foundation/ThreadLib.h"
 #include "Registry/RegistryStore.h"
 #include "FakeCatalog.h"
+#include "ProgramTesting/ToolkitWaits.h"
 
 namespace fs = std::filesystem;
 
@@ -319,10 +320,7 @@ TEST(FileListControllerBaseTest, MadeThumbnailsReachTheListAsRedrawsOfTheirItems
         Controller controller(frame);
         FakeList list;
         RequestAColumnOfTwenty(controller, list, window);
-        for (int i = 0; i < 400 && list.now.size() < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testing_frame::PumpUntil([&] { return list.now.size() >= 5; });
         // Only the visible items are redrawn, each at once in the thumbnail view.
         std::sort(list.now.begin(), list.now.end());
         list.now.erase(std::unique(list.now.begin(), list.now.end()), list.now.end());
@@ -342,6 +340,7 @@ TEST(FileListControllerBaseTest, AControllerDestroyedMidDecodeWaitsForItsFetcher
     std::atomic<bool> entered{false}, left{false};
     frame.cache.SetLoader([&](const DirEntryRefCountPtr&, int32_t w, int32_t h) {
         entered = true;
+        // A slow decode: the controller goes while it runs.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         left = true;
         return GetDIBManager()->CreateDIB(std::max(1, w), std::max(1, h), 24);

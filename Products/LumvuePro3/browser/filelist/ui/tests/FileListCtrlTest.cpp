@@ -33,6 +33,7 @@
 #include "Foundation/ResourceModule.h"
 #include "ReferenceImage.h"
 #include "Options/Options.h"
+#include "ProgramTesting/ToolkitWaits.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -275,8 +276,7 @@ TEST_F(FileListCtrlInput, TypedLettersSelectTheNameTheyBeginAndAPauseStartsAnew)
     type("5");
     EXPECT_EQ(Selected(), (std::vector<int>{35}));
     EXPECT_EQ(list->GetFocusedItem(), 35);
-    wxMilliSleep(700);
-    Settle(5);
+    ASSERT_TRUE(testing_frame::PumpUntil([&] { return !list->IsTypingAhead(); }));
     type("item1");  // from the focus on, then from the top
     EXPECT_EQ(Selected(), (std::vector<int>{1}));
     type("x");  // "item1x" begins no name: the selection stays

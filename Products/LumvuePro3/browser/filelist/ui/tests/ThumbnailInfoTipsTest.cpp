@@ -15,6 +15,7 @@
 #include "DataUI/IconBitmaps.h"
 #include "FileListUI/ThumbnailInfoTips.h"
 #include "ReferenceImage.h"
+#include "ProgramTesting/ToolkitWaits.h"
 
 namespace {
 
@@ -182,16 +183,12 @@ TEST(ThumbnailInfoTips, ASecondShowRestartsTheAutoHide) {
         CThumbnailInfoTips tips;
         const Clock::time_point first = Clock::now();
         ASSERT_EQ(tips.ShowTip(L"first", {}, {100, 50}, true, false, true, false, frame, wxImage()), 1);
+        // The time between the shows is what the test measures: a pause with the loop held.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         ASSERT_TRUE(tips.IsTipShown());
         const Clock::time_point second = Clock::now();
         ASSERT_EQ(tips.ShowTip(L"second", {}, {100, 50}, true, false, true, false, frame, wxImage()), 1);
-        const Clock::time_point limit = second + std::chrono::seconds(60);
-        while (tips.IsTipShown() && Clock::now() < limit) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        testing_frame::PumpUntil([&] { return !tips.IsTipShown(); }, std::chrono::seconds(60));
         const Clock::time_point hidden = Clock::now();
         EXPECT_FALSE(tips.IsTipShown());
         EXPECT_GE(hidden - second, std::chrono::milliseconds(kAutoHideMsForTest - 100));

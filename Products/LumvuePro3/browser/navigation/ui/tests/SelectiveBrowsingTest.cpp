@@ -25,6 +25,7 @@
 #include "Registry/RegistryStore.h"
 #include "Registry/Registry.h"
 #include "WindowTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(SelectiveBrowsing, ClicksSelectTheEntrysItemsAndEmptySpaceClears) {
     mouse.MouseMove(tree->ClientToScreen(CentreOf(tree->FindEntry("Beach"))));
     Settle(5);
     mouse.MouseClick();
-    for (int i = 0; i < 50 && list.calls.back() != L"folder /photos/Beach"; ++i) Settle(2);
+    testing_frame::PumpUntil([&] { return list.calls.back() == L"folder /photos/Beach"; });
     EXPECT_EQ(list.calls.back(), L"folder /photos/Beach");
 
     // Below the last row: the current entry goes and the list's match marking is cleared.
@@ -269,7 +270,7 @@ TEST_F(SelectiveBrowsing, AnAutoHidePaneSlidesOpenAndClosedInStepsOneAtATime) {
         e.Skip();
     });
     auto waitForWidth = [&](int width) {
-        for (int i = 0; i < 600 && pane->GetSize().x != width; ++i) Settle(2);
+        testing_frame::PumpUntil([&] { return pane->GetSize().x == width; });
         return pane->GetSize().x;
     };
     // The cursor rests on the pane's strip: after a second it opens.
@@ -280,7 +281,7 @@ TEST_F(SelectiveBrowsing, AnAutoHidePaneSlidesOpenAndClosedInStepsOneAtATime) {
         mouse.MouseMove(pane->ClientToScreen(wxPoint(3, 200)));
     };
     restOnTheStrip();
-    for (int i = 0; i < 600 && pane->GetSize().x == 7; ++i) Settle(2);
+    testing_frame::PumpUntil([&] { return pane->GetSize().x != 7; });
     // While it slides the other pane stays where it is.
     other->StartExpanding();
     EXPECT_EQ(waitForWidth(120), 120);
@@ -292,7 +293,7 @@ TEST_F(SelectiveBrowsing, AnAutoHidePaneSlidesOpenAndClosedInStepsOneAtATime) {
     EXPECT_EQ(waitForWidth(7), 7);
     EXPECT_EQ(widths, (std::vector<int>{70, 20, 7}));
     // The step after the last ends the slide: another pane may slide again.
-    for (int i = 0; i < 200 && !pane->State().IsCollapsed(); ++i) Settle(2);
+    testing_frame::PumpUntil([&] { return pane->State().IsCollapsed(); });
     EXPECT_TRUE(pane->State().IsCollapsed());
 
     // Open again; while its edge is dragged it stays open with the cursor outside, and closes
@@ -304,10 +305,11 @@ TEST_F(SelectiveBrowsing, AnAutoHidePaneSlidesOpenAndClosedInStepsOneAtATime) {
     mouse.MouseDown();
     Settle(3);
     mouse.MouseMove(frame->ClientToScreen(wxPoint(180, 410)));
-    for (int i = 0; i < 100; ++i) Settle(2), wxMilliSleep(20);  // longer than the 1200 ms check
+    // No slide may start: nothing to wait for, so the loop runs longer than the 1200 ms check.
+    testing_frame::Pump(std::chrono::milliseconds(2000));
     EXPECT_EQ(pane->GetSize().x, 120) << "no slide while the edge is dragged";
     mouse.MouseUp();
-    for (int i = 0; i < 600 && !pane->State().IsCollapsed(); ++i) Settle(2);
+    testing_frame::PumpUntil([&] { return pane->State().IsCollapsed(); });
     EXPECT_TRUE(pane->State().IsCollapsed());
     other->Destroy();
 }
@@ -452,8 +454,9 @@ TEST_F(SelectiveBrowsing, TheMenusHoldTheirKindsCommandsAndTheFrameRunsTheChosen
     mouse.MouseMove(tree->ClientToScreen(CentreOf(dates)));
     Settle(5);
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-    for (int i = 0; i < 50 && ran.size() < 2; ++i) Settle(2);
-    Settle(10);
+    testing_frame::PumpUntil([&] { return ran.size() >= 2; });
+    // A second menu for the same click must not follow: the loop runs a while for it.
+    testing_frame::Pump(std::chrono::milliseconds(100));
     ASSERT_EQ(ran.size(), 2u) << "one menu for one click";
     EXPECT_EQ(ran[1], (std::pair<int, std::wstring>(2456, L"2008/03")));
     EXPECT_EQ(list.calls, std::vector<std::wstring>{}) << "a right click selects no items";

@@ -70,6 +70,8 @@ public:
     // Type-ahead: `c` appended to the text typed in the last 600 ms; the first item whose name
     // starts with it becomes the only selected and focused one. True when one was found.
     bool TypeAhead(wchar_t c);
+    // Whether a key typed now extends the text typed before (the 600 ms have not passed).
+    bool IsTypingAhead() const { return m_typeTimer.IsRunning(); }
     // The pointer rests at `point` (Ctrl held or not): the hot item follows it for the
     // controller while hot tracking is on and Ctrl is down, and the item's info tip is asked for.
     void TrackPointer(const wxPoint& point, bool ctrl);
