@@ -2,12 +2,15 @@
 // on the clipboard: Image › Develop › Paste gives the shown picture the settings another program
 // offers in the "Lumvue Develop Settings" format, Copy Develop Settings puts them back there
 // (read by xclip and xmllint), and Paste on the next picture gives it the same settings, read
-// back from the pictures' XMP sidecars by exiftool.
+// back from the pictures' XMP sidecars by exiftool. A picture given +1 EV that way shows
+// brighter than its untouched twin in the viewer and in the browser's thumbnails, measured on the
+// screen by ImageMagick.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,6 +65,27 @@ protected:
         ChooseFromDevelopMenu(viewer, key);
         ASSERT_FALSE(WaitForEvent("menu closed", {"\"title\":\"Image\""}).empty()) << Events().Since();
     }
+    // xclip offers `settings` (the parameters' elements) in our format, with its terminator.
+    void OfferSettings(const std::string& settings) {
+        const fs::path block = root_ / "offered.bin";
+        Output("printf '%s' '<?xml version=\"1.0\"?><command><name>Develop</name><parameters>" + settings +
+               "</parameters></command>' | iconv -f UTF-8 -t UTF-16LE > " + block.string() + " && printf '\\0\\0' >> " +
+               block.string());
+        // In the foreground (-quiet), so that its id is the serving process's.
+        xclip_ = std::stoi(Output("xclip -quiet -selection clipboard -t " + kTarget + " -i " + block.string() +
+                                  " >/dev/null 2>&1 & echo $!"));
+    }
+    // The mean grey (0 to 255) ImageMagick reads in the `size` box of `shot` whose middle is `at`.
+    double MeanGrey(const std::string& shot, wxPoint at, int size = 16) {
+        return std::stod("0" + Output("convert " + (root_ / shot).string() + " -crop " + std::to_string(size) + "x" +
+                                      std::to_string(size) + "+" + std::to_string(at.x - size / 2) + "+" +
+                                      std::to_string(at.y - size / 2) + " -colorspace gray -format '%[fx:255*mean]' info:"));
+    }
+    // The mean grey in the middle of the viewer's picture pane (left of the properties pane,
+    // above the histogram in this start's layout), from a shot kept as `name`.
+    double ViewerMiddle(const std::string& viewer, const std::string& name) {
+        return Shot(viewer, name).IsOk() ? MeanGrey(name, wxPoint(459, 177)) : -1;
+    }
     fs::path folder_;
     pid_t xclip_ = -1;
 };
@@ -70,13 +94,7 @@ protected:
 
 TEST_F(ViewerDevelopSettingsProgramTest, CopyThenPasteOnTheNextPictureCarriesTheSettings) {
     // Another program offers an exposure of 0.65 as a block with its terminator.
-    const fs::path block = root_ / "offered.bin";
-    Output("printf '%s' '<?xml version=\"1.0\"?><command><name>Develop</name><parameters><int id=\"Exposure.Active\">1</int>"
-           "<float id=\"Exposure.Exposure\">0.65</float></parameters></command>' | iconv -f UTF-8 -t UTF-16LE > " +
-           block.string() + " && printf '\\0\\0' >> " + block.string());
-    // In the foreground (-quiet), so that its id is the serving process's.
-    xclip_ = std::stoi(Output("xclip -quiet -selection clipboard -t " + kTarget + " -i " + block.string() +
-                              " >/dev/null 2>&1 & echo $!"));
+    OfferSettings("<int id=\"Exposure.Active\">1</int><float id=\"Exposure.Exposure\">0.65</float>");
     ASSERT_GT(xclip_, 0);
 
     const fs::path log = root_ / "program.log";
@@ -121,6 +139,75 @@ TEST_F(ViewerDevelopSettingsProgramTest, CopyThenPasteOnTheNextPictureCarriesThe
     ASSERT_TRUE(WaitUntil([&] { return (b = SidecarSettings("b.jpg")).find("0.65") != std::string::npos; }, 10s, 100ms))
         << b << ReadFile(log);
     EXPECT_EQ(b.substr(b.find(':')), a.substr(a.find(':'))) << "the same settings";
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Off until pasting on a savable picture renders it: the settings reach the kept original's
+// sidecar, but the file, its thumbnail and the viewer still show the picture as it was (the
+// three brightness checks fail; the rest holds).
+TEST_F(ViewerDevelopSettingsProgramTest, DISABLED_APictureGivenOneStopMoreShowsBrighterThanItsTwin) {
+    // Twins of one mid grey; a.jpg takes +1 EV from the clipboard through the viewer's Paste.
+    for (const char* name : {"a.jpg", "b.jpg"})
+        Output("convert -size 300x200 xc:'#606060' -quality 95 " + (folder_ / name).string());
+    OfferSettings("<int id=\"Exposure.Active\">1</int><float id=\"Exposure.Exposure\">1.0</float>");
+    ASSERT_GT(xclip_, 0);
+
+    const fs::path log = root_ / "program.log";
+    Events().Mark();
+    pid_t pid = Start({"a.jpg"}, log, folder_);
+    std::string viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\""}).empty()) << ReadFile(log);
+    const double plain = ViewerMiddle(viewer, "viewer-plain.png");
+    EXPECT_NEAR(plain, 0x60, 6) << "the picture as it was made";
+    DevelopMenu(viewer, "p");
+    std::string a;
+    ASSERT_TRUE(WaitUntil([&] { return (a = SidecarSettings("a.jpg")).find("Exposure.Exposure") != std::string::npos; },
+                          10s, 100ms))
+        << a << ReadFile(log);
+
+    // The viewer shows the developed picture: one stop more light than the twin.
+    double developed = -1;
+    EXPECT_TRUE(WaitUntil([&] { return (developed = ViewerMiddle(viewer, "viewer-developed.png")) > plain + 25; }, 10s,
+                          200ms))
+        << developed << " beside " << plain;
+    KeepForReader(LoadShot(root_ / "viewer-developed.png"), "develop-one-stop-viewer.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+    ::kill(xclip_, SIGTERM);
+    xclip_ = -1;
+
+    // The browser on the pictures folder: behind the kept originals' folder, a.jpg's thumbnail is
+    // the brighter one.
+    Events().Mark();
+    pid = Start({}, log);
+    const std::string browser = FindFrame(pid);
+    ASSERT_FALSE(browser.empty()) << ReadFile(log);
+    const wxPoint first(kFirstCell.x + kCellPitch + 50, kFirstCell.y + 30), second(first.x + kCellPitch, first.y);
+    double thumbA = -1, thumbB = -1;
+    EXPECT_TRUE(WaitForShot(browser, [&](const wxImage& shot) {
+        shot.SaveFile((root_ / "browser.png").string(), wxBITMAP_TYPE_PNG);
+        thumbA = MeanGrey("browser.png", first, 8);
+        thumbB = MeanGrey("browser.png", second, 8);
+        return std::abs(thumbB - 0x60) < 8 && thumbA > thumbB + 25;
+    })) << thumbA << " beside " << thumbB << ReadFile(log);
+    KeepForReader(LoadShot(root_ / "browser.png"), "develop-one-stop-thumbnails.png");
+
+    // A double-click on it opens the viewer on the developed picture, then Right shows the twin.
+    Events().Mark();
+    Output("xdotool mousemove --window " + browser + " " + std::to_string(first.x) + " " + std::to_string(first.y) +
+           " click --repeat 2 --delay 80 1");
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\""}).empty()) << Events().Since();
+    viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty());
+    EXPECT_TRUE(WaitUntil([&] { return (developed = ViewerMiddle(viewer, "opened.png")) > plain + 25; }, 10s, 200ms))
+        << developed;
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + viewer + " key Right");
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"b.jpg\""}).empty()) << Events().Since();
+    EXPECT_NEAR(ViewerMiddle(viewer, "twin.png"), plain, 6) << "the twin without settings";
 
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
