@@ -248,15 +248,22 @@ TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSe
         const double tolerated = 400;
         const std::string reference =
             std::string(LUMVUE_TEST_DATA "/browser-film-strip-scheme") + std::to_string(scheme) + ".png";
-        // A click before the pictures are listed chooses nothing: it comes once they are, and is
-        // made again when the look does not come.
+        // The first screen can be painted before the listing has made its letter groups: the
+        // strip's cells then stand one group header further left, and a click there chooses the
+        // next picture. The click comes once the listing is complete, and is made again when it
+        // chose nothing; it chooses the first picture of the strip in either scheme, so that no
+        // reference records another.
         EXPECT_FALSE(WaitForEvent("first screen painted").empty()) << Events().Since();
-        double differing = -1;
-        for (int attempt = 0; attempt < 2 && !(differing >= 0 && differing < tolerated); ++attempt) {
+        EXPECT_FALSE(WaitForEvent("listing complete", {R"("count":12)"}).empty()) << Events().Since();
+        std::string chosen;
+        for (int attempt = 0; attempt < 2 && chosen.empty(); ++attempt) {
+            Events().Mark();
             Output("xdotool mousemove --window " + frame + " " + std::to_string(kFilmStripCell.x) + " " +
                    std::to_string(kFilmStripCell.y) + " click 1");
-            differing = WaitForLookOutside(frame, reference, tolerated, kPathBoxText);
+            chosen = WaitForEvent("selection changed", {R"("count":1)"}, 5s);
         }
+        EXPECT_NE(chosen.find(R"("focused":"a1.jpg")"), std::string::npos) << chosen;
+        const double differing = WaitForLookOutside(frame, reference, tolerated, kPathBoxText);
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);
         if (scheme == 2) {

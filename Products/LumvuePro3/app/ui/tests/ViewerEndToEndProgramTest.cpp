@@ -529,8 +529,7 @@ TEST_F(ViewerEndToEndProgramTest, TheMenusOfferWhatWorksWithASelectionAndWithout
 
 // The frame, its properties pane, the delete prompt and the viewer under the light and the dark
 // theme, the program's colours following it, each kept for a reader (LUMVUE_SHOT_DIR): the prompt
-// asks its question, and every word tesseract reads on them stands out from its ground by 4.5:1
-// but for two findings named below.
+// asks its question, and every word tesseract reads on them stands out from its ground by 4.5:1.
 TEST_F(ViewerEndToEndProgramTest, TheFrameThePromptAndTheViewerReadWellInEitherTheme) {
     MakePictures();
     // The program's colours follow the desktop's theme.
@@ -553,9 +552,7 @@ TEST_F(ViewerEndToEndProgramTest, TheFrameThePromptAndTheViewerReadWellInEitherT
         ASSERT_FALSE(eventLog.WaitFor("status shown", {R"("item":"a.jpg")"}).empty()) << eventLog.Since();
         const wxImage shown = SettledShot(frame);
         KeepForReader(shown, "end-to-end-frame-" + look + ".png");
-        // FINDING, known (faint-text.txt): the quick search box's hint is 3.0:1 to 4.4:1.
-        const wxRect quickSearchHint(640, 66, 110, 28);
-        EXPECT_TRUE(looks::ShotTextIsReadable(shown, {quickSearchHint})) << "the frame";
+        EXPECT_TRUE(looks::ShotTextIsReadable(shown)) << "the frame";
 
         // Delete asks first; nothing has gone while it is open.
         Output("timeout 5 xdotool windowfocus --sync " + frame + " key Delete");
@@ -580,9 +577,7 @@ TEST_F(ViewerEndToEndProgramTest, TheFrameThePromptAndTheViewerReadWellInEitherT
         ASSERT_FALSE(viewer.empty()) << ReadFile(log);
         const wxImage viewed = SettledShot(viewer);
         KeepForReader(viewed, "end-to-end-viewer-" + look + ".png");
-        // FINDING: the properties pane's catalog page labels are 4.0:1 on the dark scheme's page.
-        const wxRect catalogLabels(716, 56, 70, 230);
-        EXPECT_TRUE(looks::ShotTextIsReadable(viewed, {catalogLabels})) << "the viewer";
+        EXPECT_TRUE(looks::ShotTextIsReadable(viewed)) << "the viewer";
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }

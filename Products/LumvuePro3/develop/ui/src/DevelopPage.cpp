@@ -77,8 +77,8 @@ const char* ActionName(DevelopKeyAction action) {
 
 }  // namespace
 
-// The stand-in for the thread's keyboard hook: every key event of the program passes here first,
-// and the page takes those of its frame that are develop keys.
+// The program-wide key filter (the toolkit has no thread keyboard hook): every key event of the
+// program passes here first, and the page takes those of its frame that are develop keys.
 class CDevelopPage::KeyFilter : public wxEventFilter {
 public:
     explicit KeyFilter(CDevelopPage& page) : m_page(page) { wxEvtHandler::AddFilter(this); }

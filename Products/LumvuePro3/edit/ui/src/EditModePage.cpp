@@ -206,10 +206,10 @@ void CEditModePage::Relayout() {
     redo->SetSize(w - stepWidth - kMargin, stepTop, stepWidth, stepHeight);
 
     int tabsBottom = h - stepHeight - menuHeight - 3 * kMargin;
-    if (m_standIn) {
-        const int standInHeight = m_standIn->GetBestSize().y;
-        tabsBottom -= standInHeight + kMargin;
-        m_standIn->SetSize(kMargin, tabsBottom + kMargin, std::max(0, w - 2 * kMargin), standInHeight);
+    if (m_toolRow) {
+        const int toolRowHeight = m_toolRow->GetBestSize().y;
+        tabsBottom -= toolRowHeight + kMargin;
+        m_toolRow->SetSize(kMargin, tabsBottom + kMargin, std::max(0, w - 2 * kMargin), toolRowHeight);
     }
     const int tabsTop = kMargin + topHeight + kMargin;
     m_tabControl->SetSize(kMargin, tabsTop, std::max(0, w - 2 * kMargin), std::max(0, tabsBottom - tabsTop));
@@ -219,8 +219,8 @@ void CEditModePage::Relayout() {
         if (tab) tab->SetSize(display.left, display.top, display.right - display.left, display.bottom - display.top);
 }
 
-void CEditModePage::SetStandInWindow(wxWindow* window) {
-    m_standIn = window;
+void CEditModePage::SetToolRowWindow(wxWindow* window) {
+    m_toolRow = window;
     Relayout();
 }
 

@@ -6,9 +6,14 @@
 #include <wx/textctrl.h>
 
 #include "ChromeUI/UiDrawing.h"
+#include "Foundation/BitmapHelpers.h"
 #include "PropertiesUI/PropertyBar2.h"
 
 namespace {
+// The dark scheme's label colour is 4:1 on its page, short of what text needs: there the labels
+// are white (or black) instead.
+wxColour PageLabelColour() { return UiColour(ReadableTextOn(GetUiPropertyBackColor(), GetUiPropertyLabelColor())); }
+
 void ColourChildren(wxWindow* window) {
     for (wxWindow* child : window->GetChildren()) {
         if (dynamic_cast<wxTextCtrl*>(child)) {
@@ -16,7 +21,7 @@ void ColourChildren(wxWindow* window) {
             child->SetForegroundColour(UiColour(GetUiPropertyEditTextColor()));
         } else {
             child->SetBackgroundColour(UiColour(GetUiPropertyBackColor()));
-            child->SetForegroundColour(UiColour(GetUiPropertyLabelColor()));
+            child->SetForegroundColour(PageLabelColour());
         }
         ColourChildren(child);
     }
@@ -48,7 +53,7 @@ int CPropertyDialog::GetPageHeight() {
 
 void CPropertyDialog::ApplyPageColours() {
     SetBackgroundColour(UiColour(GetUiPropertyBackColor()));
-    SetForegroundColour(UiColour(GetUiPropertyLabelColor()));
+    SetForegroundColour(PageLabelColour());
     ColourChildren(this);
     wxPanel::Refresh();
 }

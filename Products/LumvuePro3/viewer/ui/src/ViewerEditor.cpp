@@ -95,7 +95,7 @@ void CViewerEditor::BuildPage() {
     // Until the selection tools have their own page, one toggle draws rectangles on the canvas.
     m_select = new wxToggleButton(parent, wxID_ANY, Text(kSelectLabel, L"Select"));
     m_select->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) { SetSelecting(event.IsChecked()); });
-    if (page) page->SetStandInWindow(m_select);
+    if (page) page->SetToolRowWindow(m_select);
     // The canvas hands its new masks to the page (its message target).
     parent->Bind(EVT_CANVAS_MESSAGE, &CViewerEditor::OnCanvasMessage, this, kCanvasNewMaskMessage);
     m_maskTarget = parent;
@@ -134,7 +134,7 @@ void CViewerEditor::ShowPage(int page) {
     // The develop source is another picture: the selection of the working one goes.
     if (develop) EndSelection();
     m_select->Show(!develop);
-    if (auto* editPage = dynamic_cast<CEditModePage*>(m_page)) editPage->SetStandInWindow(develop ? nullptr : m_select);
+    if (auto* editPage = dynamic_cast<CEditModePage*>(m_page)) editPage->SetToolRowWindow(develop ? nullptr : m_select);
 }
 
 void CViewerEditor::NoteDevelopDone() {

@@ -9,6 +9,7 @@
 #include "ChromeUI/LumvueVisualStyle.h"
 #include "ChromeUI/UiDrawing.h"
 #include "DataUI/IconBitmaps.h"
+#include "Foundation/BitmapHelpers.h"
 
 namespace {
 
@@ -202,4 +203,8 @@ void CMyComboBoxEx::OnHotTimer(wxTimerEvent&) {
 
 CQSComboBoxEx::CQSComboBoxEx() { SetColors(new CQSCustomColors); }
 
-COLORREF CQSComboBoxEx::GetEditTextColor() const { return GetUiQuickSearchTextColor(); }
+// The schemes give the box a faint text colour (3:1 on its field in the light scheme): where it
+// does not stand out from the field as text must, the field's text is black or white instead.
+COLORREF CQSComboBoxEx::GetEditTextColor() const {
+    return ReadableTextOn(GetColors().GetBackColor(), GetUiQuickSearchTextColor());
+}

@@ -201,7 +201,7 @@ public:
     // The RAW decoder's record (copied whole), its crop rectangle and its profile text; null or
     // empty values keep what is stored. 1 when the develop page took them.
     int DevelopModeSetRAWDecodeData(const void* decodeData, const float* cropRect, const std::wstring& rawProfile) override;
-    // A reduced stand-in for the source shown until the source is decoded.
+    // A reduced copy of the source, shown until the source itself is decoded.
     void DevelopModeSetProxyDIB(const CImagePtr& proxy);
     // The geometry of the current settings over the untransformed source: at the view's size at
     // once when the source is larger, at full size on the geometry thread. 1 with a source.
@@ -318,7 +318,7 @@ public:
     int RequestPreview(int main, int bar, int clear, int restart);
     int RefreshPreview(int main, int bar);
     // One filtering pass for one view; mode 0x1 records it in the view's preview cache, 0x2 lets
-    // the developed image cache stand in for the run. 1 when a preview was shown.
+    // the developed image cache serve the run. 1 when a preview was shown.
     int FilterView(IEditCanvas* view, int visibleOnly, int highQuality, int mode);
     // The steps of a pass, public for the tests of their arithmetic.
     // The source of a view's preview and the rectangle on it (in: the view's visible part).

@@ -70,7 +70,7 @@ public:
     void ShowTab(int index);
     // A window of the owner's in its own row above the undo and redo buttons: the viewer's
     // selection toggle, until the selection tools have a page of their own. Null removes the row.
-    void SetStandInWindow(wxWindow* window);
+    void SetToolRowWindow(wxWindow* window);
 
     int GetTabCount() const { return int(m_tabs.size()); }
     // Null for a tab whose window could not be made.
@@ -102,5 +102,5 @@ private:
     CEditMgr* m_manager = nullptr;
     int m_filterContext = 0;
     std::wstring m_undoLabel, m_redoLabel;
-    wxWindow* m_standIn = nullptr;
+    wxWindow* m_toolRow = nullptr;
 };

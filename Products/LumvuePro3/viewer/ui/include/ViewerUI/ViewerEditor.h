@@ -149,8 +149,8 @@ private:
     CEditViewToolSlot m_tools;
 };
 
-// The frame's edit manager: the edit view's zoom and fit are the surface's, and the develop
-// stand-in's end hands the develop source back to the frame.
+// The frame's edit manager: the edit view's zoom and fit are the surface's, and the end of
+// develop mode hands the develop source back to the frame.
 class CViewerEditMgr : public CEditMgr {
 public:
     explicit CViewerEditMgr(IEditSurface& surface);
