@@ -9,6 +9,7 @@
 
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageSaving/ImageSaver.h"
 #include "Shell/Folders.h"
 #include "Win/ByteCursor.h"
@@ -63,16 +64,6 @@ bool ReadGreyBmpSize(const fs::path& path, int& width, int& height) {
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) got = ::pread(fd, bytes, sizeof bytes, 0);
     ::close(fd);
     return got > 0 && ReadGreyBmpSize(bytes, size_t(got), uint64_t(info.st_size), width, height);
-}
-
-bool IsGreyPalette(const CDIBPtr& picture) {
-    const RGBQUAD* palette = picture->GetPalette();
-    if (!palette) return false;
-    const uint32_t used = picture->GetBitmapInfo()->bmiHeader.biClrUsed;
-    const int entries = used == 0 || used > 256 ? 256 : int(used);
-    for (int i = 0; i < entries; ++i)
-        if (palette[i].rgbBlue != palette[i].rgbGreen || palette[i].rgbGreen != palette[i].rgbRed) return false;
-    return true;
 }
 
 }  // namespace
@@ -145,9 +136,23 @@ SavedSelectionResult SavedSelectionStore::Load(const std::wstring& name, int wid
     if (!document.Decode(options)) return SavedSelectionResult::NotAMask;
     CDIBPtr picture = document.GetPageDIB();
     document.Reset(false);
-    if (picture.IsNull() || picture->GetBitCount() != 8 || !IsGreyPalette(picture)) return SavedSelectionResult::NotAMask;
+    if (picture.IsNull() || picture->GetBitCount() != 8 || !picture->IsGrayscale()) return SavedSelectionResult::NotAMask;
     if (picture->GetWidth() != width || picture->GetHeight() != height) return SavedSelectionResult::WrongSize;
-    mask = picture;
+    // The selection reads the bytes as grey levels; another program's file may order its grey
+    // palette otherwise, so each index becomes the level it stands for.
+    CDIBPtr grey = GetDIBManager()->CreateGrayDIB(width, height);
+    if (grey.IsNull()) return SavedSelectionResult::NotAMask;
+    const RGBQUAD* palette = picture->GetPalette();
+    const int colours = picture->GetNumColors();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = picture->GetScanLine(picture->MemoryRowOf(y));
+        uint8_t* to = grey->GetScanLine(grey->MemoryRowOf(y));
+        for (int x = 0; x < width; ++x) {
+            if (from[x] >= colours) return SavedSelectionResult::NotAMask;  // an index past the palette
+            to[x] = palette[from[x]].rgbRed;
+        }
+    }
+    mask = grey;
     return SavedSelectionResult::Done;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,24 @@ std::string CommandOutput(const std::string& command) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// An uncompressed 8-bit BMP of `width` x 1 whose pixel x is index x and whose palette entry i is
+// the grey level 255 - i: the reverse of the order our own masks are written in.
+void WriteReversedPaletteBmp(const fs::path& path, int width) {
+    const int stride = (width + 3) & ~3;
+    std::string bytes(14 + 40 + 1024 + stride, '\0');
+    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) bytes[at + i] = char(v >> (8 * i)); };
+    bytes[0] = 'B', bytes[1] = 'M';
+    put32(2, uint32_t(bytes.size()));
+    put32(10, 14 + 40 + 1024);
+    put32(14, 40);
+    put32(18, uint32_t(width));
+    put32(22, 1);
+    bytes[26] = 1, bytes[28] = 8;
+    for (int i = 0; i < 256; ++i) bytes[54 + 4 * i] = bytes[55 + 4 * i] = bytes[56 + 4 * i] = char(255 - i);
+    for (int x = 0; x < width; ++x) bytes[1078 + x] = char(x);
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 class SavedSelectionStoreTest : public testing::Test {
@@ -117,6 +136,27 @@ TEST_F(SavedSelectionStoreTest, ASavedSelectionIsAnEightBitGreyBmpToOtherReaders
     EXPECT_EQ(CommandOutput("identify -format '%w %h %r %z' '" + file.string() + "'"), "16 12 PseudoClass Gray  8");
     // The pixel at (3, 2) is in the rectangle, (0, 0) is not.
     EXPECT_EQ(CommandOutput("convert '" + file.string() + "' -format '%[fx:int(255*p{3,2}.r)] %[fx:int(255*p{0,0}.r)]' info:"), "255 0");
+}
+
+// Masks another program wrote, one by ImageMagick and one with its grey palette in the reverse
+// order: the loaded levels are the ones ImageMagick reads.
+TEST_F(SavedSelectionStoreTest, GreyBmpsOfOtherWritersLoadWithTheirLevels) {
+    fs::create_directories(folder_);
+    ASSERT_EQ(std::system(("convert -size 1x256 gradient: -rotate 90 -colorspace gray -depth 8 -type Palette "
+                           "-compress None 'BMP3:" + (folder_ / "ramp.bmp").string() + "'").c_str()), 0);
+    WriteReversedPaletteBmp(folder_ / "reversed.bmp", 256);
+    SavedSelectionStore store(folder_);
+    ASSERT_EQ(store.List(256, 1), (std::vector<std::wstring>{L"ramp", L"reversed"}));
+    for (const std::wstring name : {L"ramp", L"reversed"}) {
+        const fs::path file = folder_ / (win::WideToUtf8(name) + ".bmp");
+        CDIBPtr mask;
+        ASSERT_EQ(store.Load(name, 256, 1, mask), SavedSelectionResult::Done);
+        for (int x : {0, 1, 100, 200, 255}) {
+            const std::string level = CommandOutput("convert '" + file.string() + "' -format '%[fx:int(255*p{" +
+                                                    std::to_string(x) + ",0}.r+0.5)]' info:");
+            EXPECT_EQ(std::to_string(mask->GetScanLine(0)[x]), level) << file << " x " << x;
+        }
+    }
 }
 
 TEST_F(SavedSelectionStoreTest, OnlyMasksOfTheImageSizeAreListed) {
