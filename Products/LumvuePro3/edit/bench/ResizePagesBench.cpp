@@ -21,7 +21,7 @@
 #include "ImageLib/FilterParams.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
-#include "Win/TextCodec.h"
+#include "../tests/EditCodecPlugIns.h"
 
 namespace {
 
@@ -39,17 +39,7 @@ struct Setup {
             ::setenv("LUMVUE_REGISTRY_DIR", pattern, 1);
             registry::CloseHives();
         }
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Bench";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = std::string(pattern) + "/journal";
-        manager.Init(host, 1);
-        manager.SetQuietMode();
-        manager.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        manager.LoadPlugIns();
-        SetImagePlugInManager(&manager);
+        LoadCodecPlugIns(manager, std::string(pattern) + "/journal");
     }
 };
 
