@@ -274,7 +274,11 @@ CImagePtr CEditMgr::GetDevelopedImage(int, int) {
         if (m_geometryJob->Result()) CollectGeometryResult();
     }
     CDIBPtr image = m_working;
-    if (!m_developSourceBefore.IsNull() && DevelopPageMode() != 2) {
+    if (!m_developSourceBefore.IsNull() && !m_developNotGeometryTab) {
+        // On the Geometry tab the page develops in its geometry mode, which straightens and cuts
+        // what it is given: the source as it was, or the geometry would be applied twice.
+        image = m_developSourceBefore;
+    } else if (!m_developSourceBefore.IsNull() && DevelopPageMode() != 2) {
         // The working image may be the view-sized preview of the geometry: the stored picture is
         // transformed from the source at full size.
         const CDevelopParams params = CurrentDevelopParams();

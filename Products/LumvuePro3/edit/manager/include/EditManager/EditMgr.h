@@ -246,6 +246,8 @@ public:
     void EnableZoom(int) override {}
     void GetDisplayImage(CDIBPtr* out, int convert) override;
     void GetSourceImage(CDIBPtr* out) override;
+    // The develop page tells which tab it shows: the Geometry tab's own mode transforms the source.
+    void SetNotGeometryTab(int notGeometry) override { m_developNotGeometryTab = notGeometry; }
     // The edit view's tool and grid, for the open dialog; both go when the dialog does.
     void* CreateTool(ToolGuid tool, const ToolInfo* info) override;
     void* GetTool() override;
@@ -550,6 +552,7 @@ private:
     int32_t m_refreshSuspended = 0;
     IEditCanvas* m_barView = nullptr;
     int32_t m_developImageReady = 1;
+    int32_t m_developNotGeometryTab = 1;
     std::function<int()> m_developCanDemosaic;
     std::array<int, 2> m_demosaicCell{1, 1};
     // Which view and area the developed image cache was made for (it stands in only there).
