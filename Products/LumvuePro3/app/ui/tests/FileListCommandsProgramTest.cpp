@@ -230,11 +230,11 @@ TEST_F(FileListCommandsProgramTest, AClickOnTheSelectedNameRenamesAndTypingFinds
     Click(frame, 0, 1);
     // Longer than the toolkit's double-click time (400 ms) since the first click.
     std::this_thread::sleep_for(700ms);
-    // The name's line below the picture, in the pointer's frame coordinates; the editor takes the
+    // The name's line right under the picture, in the pointer's frame coordinates; the editor takes the
     // keys once it is on the screen.
     ActAndSettle(frame, [&] {
         Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) + " " +
-               std::to_string(kFirstCell.y + 131) + " click 1");
+               std::to_string(kFirstCell.y + 91) + " click 1");
     });
     Output("xdotool key ctrl+a");
     Output("xdotool type trip.jpg");

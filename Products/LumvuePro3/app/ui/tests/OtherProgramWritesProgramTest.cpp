@@ -26,7 +26,7 @@ using testing_program::ReadFile;
 namespace {
 
 // The rating line under the first cell's picture, in the frame of QuietStart.h.
-const wxRect kRatingLine(kFirstCell.x, kFirstCell.y + 104, kCellPitch - 10, 14);
+const wxRect kRatingLine(kFirstCell.x, kFirstCell.y + 124, kCellPitch - 10, 14);
 
 class OtherProgramWritesProgramTest : public LumvueProgramTest {
 protected:
