@@ -199,6 +199,9 @@ TEST_F(ViewerGroupsProgramTest, APreviewRunsOnTheReducedCopyOrTheVisiblePartAndO
     EXPECT_NE(fitted.find("\"reduced\":true"), std::string::npos) << fitted;
     EXPECT_LT(NumberAfter(fitted, "\"sourceWidth\":"), 2400) << fitted;
     KeepForReader(SettledShot(viewer), "viewer-sharpen-fitted.png");
+    // The group's preview bar has been given no picture: its floating pane stays hidden rather
+    // than standing as an unpainted black window over the canvas.
+    EXPECT_EQ(Output("xdotool search --onlyvisible --name '^Preview$'"), "");
 
     // View › Zoom In until the view is at 1/1: the picture itself, only the part that shows.
     std::string whole;

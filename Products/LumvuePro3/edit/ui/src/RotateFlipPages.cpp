@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kLeft = 14, kTop = 60, kWidth = 240, kRow = 24;
-constexpr int kSliderLayout = 0;  // the filter pages' slider look
+constexpr int kSliderLayout = 33;  // caption framed above the channel, so the angle text never covers it
 
 std::wstring Text(UINT id) { return LoadResourceString(nullptr, id); }
 
