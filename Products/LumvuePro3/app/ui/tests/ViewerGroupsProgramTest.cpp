@@ -30,7 +30,7 @@ const wxRect kPresetStrip(12, 86, 150, 20);
 // picture fits the canvas at 1:1.
 const std::string kSquares = "-size 600x400 pattern:checkerboard -level 25%,75% -type TrueColor BMP3:";
 // The rotate page's "Show the alignment grid" box.
-const wxPoint kRotateGridBox(38, 278);
+const wxPoint kRotateGridBox(38, 298);
 // The third entry of the strip's list while it is open below the strip.
 const wxPoint kPresetListLast(90, 153);
 
