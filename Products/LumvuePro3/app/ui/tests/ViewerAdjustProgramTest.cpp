@@ -31,7 +31,7 @@ const wxPoint kCurveMiddle(159, 243), kLevelsBlackMarker(39, 285);
 const wxPoint kAutomaticExposure(37, 271);
 const wxRect kBrightnessRow(14, 146, 266, 24), kContrastRow(14, 184, 266, 24), kFillLightRow(14, 222, 266, 24);
 // The rotate page's fine angle edit and the group band's Apply; the border group's second tab.
-const wxPoint kFineAngle(230, 190), kGroupApply(170, 524), kVignetteTab(178, 101);
+const wxPoint kFineAngle(230, 210), kGroupApply(170, 524), kVignetteTab(178, 101);
 
 class ViewerAdjustProgramTest : public ViewerEditProgramTest {
 protected:

@@ -30,7 +30,7 @@ const wxRect kPresetStrip(12, 86, 150, 20);
 // picture fits the canvas at 1:1.
 const std::string kSquares = "-size 600x400 pattern:checkerboard -level 25%,75% -type TrueColor BMP3:";
 // The rotate page's "Show the alignment grid" box.
-const wxPoint kRotateGridBox(38, 278);
+const wxPoint kRotateGridBox(38, 298);
 // The third entry of the strip's list while it is open below the strip.
 const wxPoint kPresetListLast(90, 153);
 
@@ -199,6 +199,9 @@ TEST_F(ViewerGroupsProgramTest, APreviewRunsOnTheReducedCopyOrTheVisiblePartAndO
     EXPECT_NE(fitted.find("\"reduced\":true"), std::string::npos) << fitted;
     EXPECT_LT(NumberAfter(fitted, "\"sourceWidth\":"), 2400) << fitted;
     KeepForReader(SettledShot(viewer), "viewer-sharpen-fitted.png");
+    // The group's preview bar has been given no picture: its floating pane stays hidden rather
+    // than standing as an unpainted black window over the canvas.
+    EXPECT_EQ(Output("xdotool search --onlyvisible --name '^Preview$'"), "");
 
     // View › Zoom In until the view is at 1/1: the picture itself, only the part that shows.
     std::string whole;

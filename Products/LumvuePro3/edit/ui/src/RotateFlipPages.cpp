@@ -58,6 +58,8 @@ void CRotateAngleDlg::OnInitDialog() {
                               i == 0 ? wxRB_GROUP : 0);
     }
     y += kRow + 8;
+    m_caption = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(kLeft, y), wxSize(kWidth, 18));
+    y += 20;
     m_slider = new CSafeFancySlider;
     m_slider->wxWindow::Create(this, kSlider, wxPoint(kLeft, y), wxSize(kWidth, 46));
     FancySliderParams params;
@@ -176,8 +178,8 @@ std::wstring CRotateAngleDlg::FineAngleCaption() const {
 }
 
 void CRotateAngleDlg::UpdateCaption() {
-    if (m_slider && m_slider->GetBitmapSlider())
-        m_slider->GetBitmapSlider()->SetLabel(FineAngleCaption());
+    if (m_caption)
+        m_caption->SetLabel(FineAngleCaption());
 }
 
 void CRotateAngleDlg::SetSliderQuietly(int tenths) {

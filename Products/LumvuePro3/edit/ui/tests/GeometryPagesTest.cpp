@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <wx/stattext.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -378,7 +379,10 @@ TEST_F(GeometryPagesTest, TheRotatePageStraightensByADrawnLine) {
     ASSERT_NE(page, nullptr);
     auto* tool = dynamic_cast<CRotateAngleTool*>(host->own.get());
     ASSERT_NE(tool, nullptr) << "the page's activation made the angle tool";
-    EXPECT_EQ(page->GetSlider()->GetBitmapSlider()->GetLabel(), "Fine angle: none");
+    ASSERT_NE(page->GetFineAngleCaption(), nullptr);
+    EXPECT_EQ(page->GetFineAngleCaption()->GetLabel(), "Fine angle: none");
+    EXPECT_FALSE(page->GetFineAngleCaption()->GetRect().Intersects(page->GetSlider()->GetRect()))
+        << "the angle text stands clear of the slider it names";
 
     // A real click on the button: it takes its check state, then tells the page.
     CVykButtonST* straighten = page->GetStraightenButton(StraightenMode::Horizontal);
@@ -397,6 +401,8 @@ TEST_F(GeometryPagesTest, TheRotatePageStraightensByADrawnLine) {
     EXPECT_EQ(page->GetAngle().quarter, 0);
     EXPECT_NEAR(page->GetAngle().fine, -line, 1e-9);
     EXPECT_EQ(page->GetSlider()->GetValue(), FineAngleTenths(-line));
+    EXPECT_EQ(page->GetFineAngleCaption()->GetLabel().ToStdWstring(), page->FineAngleCaption());
+    EXPECT_NE(page->GetFineAngleCaption()->GetLabel(), "Fine angle: none");
     EXPECT_EQ(page->GetStraightenButton(StraightenMode::Horizontal)->GetCheck(), 0);
     ASSERT_NE(host->grid, nullptr);
     EXPECT_EQ(host->grid->IsShown(), 1) << "the grid comes back after the line";

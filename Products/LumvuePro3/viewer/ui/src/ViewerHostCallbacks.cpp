@@ -114,7 +114,8 @@ int ViewerHostCallbacks::ShowPreviewWindow(int show) {
     AssertUiThread();
     CPreviewWnd* preview = m_viewer.m_editMode->PreviewWindow();
     if (!preview) return 0;
-    m_viewer.Manager().GetPane(preview).Show(show != 0);
+    // An empty bar would stand as an unpainted black window over the canvas.
+    m_viewer.Manager().GetPane(preview).Show(show != 0 && preview->GetBar().HasImage());
     m_viewer.Manager().Update();
     return 1;
 }

@@ -1207,6 +1207,13 @@ TEST_F(ViewerModes, AnOpenGroupShowsInTheEditPanelsFilterHostDialog) {
         shot.SaveFile(std::string(dir) + (dark ? "/viewer-filter-host-dark.png" : "/viewer-filter-host.png"), wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(looks::ControlsInsideTheirWindows(viewer));
 
+    // The bar has no picture yet: the toggle is remembered, but no empty window stands over the canvas.
+    ASSERT_TRUE(press(filterhost::kPreviewToggle));
+    EXPECT_FALSE(previewShown());
+    EXPECT_EQ(StoredBarState(L"Noise Test"), 1);
+    ASSERT_TRUE(press(filterhost::kPreviewToggle));
+    // Given a picture, the toggle shows it.
+    viewer->EditMode().PreviewWindow()->GetBar().SetBeforeImage(CDIBPtr(GetDIBManager()->CreateDIB(40, 30, 24)));
     ASSERT_TRUE(press(filterhost::kPreviewToggle));
     EXPECT_TRUE(previewShown());
     EXPECT_EQ(viewer->EditMode().PreviewWindow()->GetId(), 252);

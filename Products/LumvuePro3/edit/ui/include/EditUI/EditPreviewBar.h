@@ -33,6 +33,8 @@ public:
     // 48- and 64-bit images and 16-bit grey are shown as 24-bit.
     BOOL SetBeforeImage(CDIBPtr image);
     BOOL SetAfterImage(CDIBPtr image);
+    // Until a picture is given the bar has nothing to draw, and its pane stays hidden.
+    bool HasImage() const { return !m_before.IsNull(); }
     // A level (clamped to 0 ... 34) or kFitZoomRequest.
     void SetZoomLevel(int index);
     int GetZoomLevel() const { return m_level; }

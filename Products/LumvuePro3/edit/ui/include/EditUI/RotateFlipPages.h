@@ -17,6 +17,7 @@ class CSurveyButton;
 class CVykButtonST;
 class wxRadioButton;
 class wxCheckBox;
+class wxStaticText;
 
 class CRotateAngleDlg : public CTabFilterPage {
 public:
@@ -60,13 +61,14 @@ public:
     int GetShowGrid() const { return m_showGrid; }
     bool IsAutoCrop() const;
     CSafeFancySlider* GetSlider() const { return m_slider; }
+    wxStaticText* GetFineAngleCaption() const { return m_caption; }
     wxRadioButton* GetQuarterRadio(int quarter) const { return m_quarters[size_t(quarter & 3)]; }
     wxRadioButton* GetAutoCropRadio() const { return m_autoCrop; }
     wxRadioButton* GetFillRadio() const { return m_fillRadio; }
     CColorPicker* GetColourPicker() const { return m_picker; }
     wxCheckBox* GetGridBox() const { return m_grid; }
     CVykButtonST* GetStraightenButton(StraightenMode mode) const;
-    // The slider's caption for the present fine angle.
+    // The text above the slider for the present fine angle.
     std::wstring FineAngleCaption() const;
 
 private:
@@ -92,6 +94,7 @@ private:
 
     std::array<wxRadioButton*, 4> m_quarters{};
     CSafeFancySlider* m_slider = nullptr;
+    wxStaticText* m_caption = nullptr;  // the angle text, above the slider: drawn on it, it covers the thumb
     wxRadioButton* m_autoCrop = nullptr;
     wxRadioButton* m_fillRadio = nullptr;
     CColorPicker* m_picker = nullptr;
