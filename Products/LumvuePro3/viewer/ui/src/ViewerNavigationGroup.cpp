@@ -10,6 +10,7 @@
 
 #include "BrowserUI/DropTarget.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/ItemQueries.h"
 #include "Foundation/ResourceModule.h"
@@ -259,6 +260,13 @@ int ViewerNavigationGroup::ShowItemAt(int index, int flag) {
             if (!previous) ShowUnavailable();
             return 0;
         }
+        // A savable file keeps its pixels as they are and its settings beside the kept original:
+        // its decode applies them, so the viewer shows what the settings make of it.
+        const std::shared_ptr<CAsset> asset = item->GetAsset();
+        std::wstring settings;
+        if (asset && itemquery::IsSavableFormat(*item.GetPointer()) && asset->GetOriginalDevelopSettings(settings) &&
+            !settings.empty())
+            made->SetDevelopSettings(settings);
     }
     // The item left is kept for going back; each slot operation frees what no slot holds, so the
     // document to show is in a slot before the next one runs.
