@@ -186,6 +186,8 @@ protected:
     }
     wxFrame* frame_ = nullptr;
     DemoList* list_ = nullptr;
+    // Paints a test counts: a member, since the list may still paint while the frame goes.
+    int paints_ = 0;
 };
 
 TEST_F(GroupingListInput, BandAutoScrollsAndSelectsBelow) {
@@ -244,7 +246,7 @@ TEST_F(GroupingListInput, KeysWheelAndGroupNavigation) {
 TEST_F(GroupingListInput, CollapseAndExpandAnimateOnScreen) {
     CGroupingListModel& m = list_->Model();
     m.m_bAnimate = true;
-    int frames = 0;
+    int& frames = paints_;
     list_->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         ++frames;
         e.Skip();
@@ -266,7 +268,7 @@ TEST_F(GroupingListInput, TwoBandCollapseOnScreen) {
     const int pos = m.VScroll().pos;
     const auto bands = m.GroupCollapseBands(31);
     ASSERT_GT(bands.above, 0);
-    int frames = 0;
+    int& frames = paints_;
     list_->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         ++frames;
         e.Skip();

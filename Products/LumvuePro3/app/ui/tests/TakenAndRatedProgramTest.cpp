@@ -21,8 +21,8 @@ using testing_program::ReadFile;
 
 namespace {
 
-// The lines under the first cell's picture (its name, the date taken, then the rating) and the status bar's strip,
-// in the frame of QuietStart.h.
+// The lines under the first cell's picture (its name, the date taken, then the rating) and the
+// status bar's strip, in the frame of QuietStart.h.
 const wxRect kDateLine(kFirstCell.x, kFirstCell.y + 104, kCellPitch - 10, 14);
 const wxRect kRatingLine(kFirstCell.x, kFirstCell.y + 124, kCellPitch - 10, 14);
 const wxRect kStatusBar(0, 679, 1024, 20);
