@@ -61,7 +61,7 @@ inline const wxRect kBorderCanvas(310, 40, 700, 490);
 // A 240 x 160 picture shown at 1:1 on the edit canvas: the window pixel of its top-left pixel.
 inline const wxPoint kSmallPictureOrigin(544, 206);
 // The rotate page's "Horizontal" straighten button.
-inline const wxPoint kStraightenHorizontal(183, 331);
+inline const wxPoint kStraightenHorizontal(183, 351);
 // The levels page's white-point eyedropper.
 inline const wxPoint kLevelsWhitePicker(266, 157);
 // The levels page's readout of the colour under the pointer.
