@@ -63,9 +63,11 @@ TEST_F(ConvertProgramTest, ToolsConvertWritesPngsBesideTheSourcesAndTheFrameList
         const std::string wizard = FindWindow(pid, "^Convert");
         ASSERT_FALSE(wizard.empty());
         KeepForReader(SettledShot(wizard), "convert-format" + suffix + ".png");
+        // The pointer comes to the button from outside it each time: GTK does not take a click on a
+        // button that became sensitive under a pointer resting on it (the run's Close).
         const auto pressNext = [&] {
-            Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
-                   std::to_string(kNextButton.x) + " " + std::to_string(kNextButton.y) + " click 1");
+            Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " 1 1 mousemove --window " +
+                   wizard + " " + std::to_string(kNextButton.x) + " " + std::to_string(kNextButton.y) + " click 1");
         };
         pressNext();
         KeepForReader(SettledShot(wizard), "convert-options" + suffix + ".png");
@@ -75,6 +77,8 @@ TEST_F(ConvertProgramTest, ToolsConvertWritesPngsBesideTheSourcesAndTheFrameList
             << Events().Since() << ReadFile(log_);
         KeepForReader(SettledShot(wizard), "convert-progress" + suffix + ".png");
         // A clean run without auto-close waits on its Finish button.
+        // The page refuses a press while its run goes on: the button is pressed once the run ended.
+        ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":3"}, 60s).empty()) << Events().Since();
         pressNext();
         ASSERT_FALSE(WaitForEvent("batch convert", {"\"finished\":true", "\"converted\":3", "\"log\":0"}, 60s).empty())
             << Events().Since() << ReadFile(log_);

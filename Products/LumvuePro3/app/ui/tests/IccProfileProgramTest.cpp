@@ -73,18 +73,28 @@ TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBe
         ASSERT_FALSE(wizard.empty());
         KeepForReader(SettledShot(wizard), std::string("icc-profile-options") + (scheme ? "-dark" : "") + ".png");
         Events().Mark();
+        // The pointer comes to the button from outside it each time: GTK does not take a click on a
+        // button that became sensitive under a pointer resting on it (the run's Close).
         const auto pressNext = [&] {
-            Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
-                   std::to_string(kNextButton.x) + " " + std::to_string(kNextButton.y) + " click 1");
+            Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " 1 1 mousemove --window " +
+                   wizard + " " + std::to_string(kNextButton.x) + " " + std::to_string(kNextButton.y) + " click 1");
         };
         pressNext();
         // The run ends on the progress page; its Close finishes it.
         ASSERT_FALSE(WaitForEvent("icc profile item", {"\"index\":1", "\"converted\":true"}, 60s).empty())
             << Events().Since() << ReadFile(log_);
         KeepForReader(SettledShot(wizard), std::string("icc-profile-progress") + (scheme ? "-dark" : "") + ".png");
-        pressNext();
-        ASSERT_FALSE(WaitForEvent("icc profile conversion", {"\"converted\":2", "\"log\":0"}, 60s).empty())
-            << Events().Since() << ReadFile(log_);
+        // The page refuses a press while its run goes on: the button is pressed once the run ended.
+        ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":2"}, 60s).empty()) << Events().Since();
+        // Close ends the wizard. Under load GTK now and then drops the first press on the button it
+        // has just made sensitive; a dropped press changes nothing, so Close is pressed again until
+        // the wizard has ended (never once it has).
+        std::string conversion;
+        for (int press = 0; press < 5 && conversion.empty(); ++press) {
+            pressNext();
+            conversion = WaitForEvent("icc profile conversion", {"\"converted\":2", "\"log\":0"}, 10s);
+        }
+        ASSERT_FALSE(conversion.empty()) << Events().Since() << ReadFile(log_);
         EXPECT_FALSE(WaitForEvent("listing complete", {"a-red_converted.jpg", "b-green_converted.jpg"}).empty())
             << Events().Since();
         for (const char* name : {"a-red_converted.jpg", "b-green_converted.jpg"})

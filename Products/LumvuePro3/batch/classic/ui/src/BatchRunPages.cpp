@@ -10,6 +10,7 @@
 
 #include "BatchClassic/BatchOperation.h"
 #include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ void CBatchProgressPage::Walk() {
     }
     m_running = false;
     m_ran = true;
+    // From here the page takes its buttons again (a press during the walk is refused).
+    test_events::Event("batch run ended").Add("processed", m_processed).Add("cancelled", m_cancelled);
     EndWalk();
 }
 
