@@ -17,6 +17,7 @@
 #include "Browser/CatalogCommands.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserCatalogCommands.h"
+#include "BrowserUI/RPPImportExportSummaryDlg.h"
 #include "ChromeUI/DockingPanes.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
@@ -32,6 +33,7 @@
 #include "FileListUI/FileListController.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/ProgressWindow.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Options/BrowserOptions.h"
@@ -359,8 +361,9 @@ std::vector<RppItem> RppItemsOf(const CDirRefTable& selected) {
 }  // namespace
 
 void CCatalogCommands::ShowRppSummary(UINT title, const std::vector<RppLogLine>& log) {
-    // The summary dialog of its own comes later; the log shows in a message meanwhile.
-    wxMessageBox(FormatRppLog(log, nullptr), Text(title), wxOK | wxICON_INFORMATION, host_.Window());
+    CRPPImportExportSummaryDlg dialog(FormatRppLog(log, nullptr), Text(title).ToStdWstring(), host_.Window());
+    test_events::Event("rpp summary shown").Add("title", Text(title).ToStdString(wxConvUTF8));
+    dialog.ShowModal();
 }
 
 void CCatalogCommands::ImportRppFiles() {

@@ -30,6 +30,7 @@
 #include "BatchClassicUI/ConvertWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
 #include "BrowserUI/BrowserFileCommands.h"
+#include "BrowserUI/GenerateFileList.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "ControlsUI/NoShowMessageBox.h"
@@ -796,6 +797,17 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
         e.Enable(ToolCommandRule(kBatchProcessingCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
                      .value_or(true));
     }, kBatchProcessingCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { GenerateFileList(); }, kGenerateFileListCommand);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, kGenerateFileListCommand);
+}
+
+bool CFileCommands::GenerateFileList() {
+    // The image basket's items when it has the focus, else what the file list shows.
+    CImageBasket* basket = host_.FocusedPaneKind() == kPaneImageBasket ? host_.ImageBasket() : nullptr;
+    CFileListControllerBase* rows = basket ? static_cast<CFileListControllerBase*>(basket) : host_.FileListController();
+    if (!rows) return false;
+    CGenerateFileList listing(*rows, &host_.Browser(), host_.Window(), basket != nullptr);
+    return listing.Generate();
 }
 
 bool CFileCommands::IsFileCommandEnabled(int command) {
@@ -843,7 +855,9 @@ void AddBatchMenus(MenuModel& menus) {
     const auto batch = tools->items.insert(at, MenuItem::Command(kBatchProcessingCommand, L"Batc&h Processing\u2026"));
     const auto convert = tools->items.insert(batch, MenuItem::Command(kBatchConvertCommand, L"Con&vert\u2026"));
     // Every letter of its name is taken in the Tools menu: it has none, so that Compare keeps its own.
-    tools->items.insert(convert + 2, MenuItem::Command(kColorProfileConversionCommand, L"Colour Profile Conversion\u2026"));
+    const auto profiles =
+        tools->items.insert(convert + 2, MenuItem::Command(kColorProfileConversionCommand, L"Colour Profile Conversion\u2026"));
+    tools->items.insert(profiles + 1, MenuItem::Command(kGenerateFileListCommand, L"Genera&te File List"));
 }
 
 void AddPrivateFolderMenus(MenuModel& menus) {

@@ -167,7 +167,7 @@ void AddOrganiseMenus(MenuModel& menus);
 MenuItem* FindMenu(MenuModel& menus, const std::wstring& text);
 // The File menu's private folder commands (where private folders are allowed).
 void AddPrivateFolderMenus(MenuModel& menus);
-// The Tools menu's batch processing (BrowserFileCommands.cpp).
+// The Tools menu's batch processing and the folder contents listing (BrowserFileCommands.cpp).
 void AddBatchMenus(MenuModel& menus);
 // The Tools menu's wallpaper and plug-in settings commands.
 void AddPlugInMenus(MenuModel& menus);

@@ -48,6 +48,9 @@ public:
     // Batch processing (10576): the batch wizard over the file list's selected pictures, as a
     // batch run, so that every frame hears of its outputs.
     void RunBatchWizard();
+    // Tools › Generate File List (2048): the listing of the image basket when it has the focus,
+    // else of the file list, written and opened; true when it was.
+    bool GenerateFileList();
     // A pane beside the file list carries out a file command on its own selection.
     void RunPaneFileCommand(int pane, int command);
     // The private folder's own folder object; null where private folders are not allowed.
