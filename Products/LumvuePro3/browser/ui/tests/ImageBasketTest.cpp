@@ -3,6 +3,9 @@
 // the list's keys, Shift and Ctrl clicks and type-ahead, and notifications from a worker thread
 // while the basket is reordered.
 #include "BrowserUI/ImageBasket.h"
+#include "BrowserUI/GenerateFileList.h"
+#include "FoundationUI/ProgressWindow.h"
+#include "Win/TextCodec.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -25,6 +28,7 @@
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/BrowserOptions.h"
+#include "Options/FileListOptions.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
@@ -468,4 +472,61 @@ TEST_F(ImageBasketTest, ChangedThumbnailSettingsReshapeTheCells) {
     EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(basket_->Count(), 2);
+}
+
+// The basket's listing names the basket, lists its pictures and hands the file on; a folder that
+// cannot take the file shows why and opens nothing, and a cancelled listing writes nothing.
+TEST_F(ImageBasketTest, ItsFileListNamesTheBasketAndAFailureOpensNothing) {
+    // The program's texts, and details columns of the name and the size.
+    ResourceModule bundle;
+    std::wstring loadError;
+    ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle, loadError));
+    const ResourceModule* previous = GetDefaultResourceModule();
+    SetDefaultResourceModule(&bundle);
+    struct Restore {
+        const ResourceModule* module;
+        ~Restore() { SetDefaultResourceModule(module); }
+    } restore{previous};
+    ColumnInfoTable columns;
+    for (int32_t tag : {4, 8}) columns.Add(new ColumnInfo{tag, 1, -1});
+    options_->GetFileListOptions().Lock()->SetColumns(columns);
+    basket_->AddItems(Pictures("ab"));
+    struct Case {
+        const char* what;
+        fs::path folder;
+        bool cancel;
+        bool written;
+    } cases[] = {
+        {"written and opened", dir_ / "listing", false, true},
+        // A file where the folder should be refuses the file, whoever runs the test.
+        {"a folder that cannot take it", dir_ / "pics" / "a.jpg" / "below", false, false},
+        {"cancelled", dir_ / "cancelled", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(dir_ / "listing");
+        fs::create_directories(dir_ / "cancelled");
+        CGenerateFileList listing(*basket_, &frame_, window_, true);
+        listing.folder = c.folder;
+        std::vector<std::wstring> opened, errors;
+        listing.open = [&](const std::wstring& path, const std::wstring&) {
+            opened.push_back(path);
+            return 0;
+        };
+        listing.showError = [&](const std::wstring& text) { errors.push_back(text); };
+        if (c.cancel) listing.Progress().Cancel();
+        EXPECT_EQ(listing.Generate(), c.written);
+        EXPECT_EQ(opened.size(), c.written ? 1u : 0u);
+        EXPECT_EQ(errors.size(), !c.written && !c.cancel ? 1u : 0u);
+        EXPECT_EQ(fs::exists(c.folder / "Folder-Contents.txt"), c.written);
+        if (!c.written) continue;
+        std::ifstream in(c.folder / "Folder-Contents.txt", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::wstring text;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += wchar_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+        EXPECT_NE(text.find(L"Image Basket"), std::wstring::npos) << win::WideToUtf8(text);
+        EXPECT_NE(text.find(L"a.jpg"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(L"b.jpg"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(L"2 files"), std::wstring::npos) << text;
+    }
 }
