@@ -188,13 +188,28 @@ bool CAsset::Get(T CDBAssetRec::*member, Column column, Source source, int mode,
     return mode == 3 || known;
 }
 
+bool CAsset::CanTakeCatalogInformation() const {
+    // A sidecar, a file without a folder, or one in an archive, on a catalogued disc or on an
+    // optical drive is never written.
+    const std::shared_ptr<CVirtualFolder> parent = Parent();
+    if (IsXmpFile() || !parent) return false;
+    const int32_t kind = parent->GetKind();
+    if (kind == FolderKindArchive || kind == FolderKindPrivateArchive || kind == FolderKindNorrith) return false;
+    return parent->GetDriveType() != kDriveCdRom;
+}
+
+void CAsset::ClearCatalogDiffers() {
+    std::lock_guard lock(m_lock);
+    if (IsExcluded()) return;
+    m_record.DatabaseUpdateOff = kDBNo;
+    m_record.PresentMask[1] |= AssetMask2::DatabaseUpdateOff;
+    m_record.ChangedMask[1] |= AssetMask2::DatabaseUpdateOff;
+    Write(false);
+}
+
 void CAsset::MarkCatalogDiffersFromFile() {
     // Files that cannot carry the information, or whose folder cannot be written, stay unmarked.
-    const std::shared_ptr<CVirtualFolder> parent = Parent();
-    if (IsXmpFile() || !parent) return;
-    const int32_t kind = parent->GetKind();
-    if (kind == FolderKindArchive || kind == FolderKindPrivateArchive || kind == FolderKindNorrith) return;
-    if (parent->GetDriveType() == kDriveCdRom) return;
+    if (!CanTakeCatalogInformation()) return;
     m_record.DatabaseUpdateOff = kDBYes;
     m_record.PresentMask[1] |= AssetMask2::DatabaseUpdateOff;
     m_record.ChangedMask[1] |= AssetMask2::DatabaseUpdateOff;

@@ -144,6 +144,12 @@ public:
     bool IsCatalogDifferentFromFile(bool& differs, int mode);
     // Marks it (where the file could hold it) and writes the record of a catalogued asset.
     void MarkCatalogDiffers();
+    // The information is in the file now: the mark goes, and the record of a catalogued asset is
+    // written.
+    void ClearCatalogDiffers();
+    // Whether the file can take the catalog's information at all: not a sidecar, and in a folder
+    // that is no archive, catalogued disc or optical drive.
+    bool CanTakeCatalogInformation() const;
     // The ID the asset has without asking the catalog (0 while unknown).
     int64_t GetKnownAssetID();
     // Mode 0 the known ID, 1 looked up, 2 looked up and the file added when the catalog lacks it

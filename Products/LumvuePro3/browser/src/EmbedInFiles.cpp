@@ -1,0 +1,122 @@
+#include "Browser/EmbedInFiles.h"
+
+#include <chrono>
+#include <thread>
+
+#include "Data/Asset.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataValue.h"
+#include "Data/MetadataWriteBack.h"
+#include "Win/CaseFold.h"
+
+namespace {
+
+constexpr int32_t kKeywordsField = 22;
+constexpr int32_t kCategoriesField = 23;
+
+// A photo editor's own document is never written.
+bool IsEditorDocument(const std::wstring& name) {
+    const size_t dot = name.rfind(L'.');
+    return dot != std::wstring::npos && win::EqualsNoCase(name.substr(dot + 1), L"apd");
+}
+
+class ItemEmbedFile final : public IEmbedFile {
+public:
+    ItemEmbedFile(DirEntryRefCountPtr item, CDataManager& manager)
+        : item_(std::move(item)), asset_(item_->GetAsset()), manager_(manager) {}
+
+    std::wstring Path() override { return item_->GetPath(); }
+    std::wstring FileName() override { return item_->GetName(); }
+    std::wstring Folder() override { return asset_ ? asset_->GetFolderPath() : std::wstring(); }
+    std::optional<bool> IsPending() override {
+        bool differs = false;
+        if (!asset_ || !asset_->IsCatalogDifferentFromFile(differs, 1)) return std::nullopt;
+        return differs;
+    }
+    bool CanTakeInformation() override { return asset_ && asset_->CanTakeCatalogInformation(); }
+    void ClearPending() override {
+        if (asset_) asset_->ClearCatalogDiffers();
+    }
+    bool IsVolumeMounted() override { return !asset_ || !asset_->IsOnUnmountedVolume(); }
+
+    std::optional<int> Write(bool writeSidecars, const std::function<bool()>& stop) override {
+        CMetadataHandler* handler = manager_.GetMetadataHandler();
+        if (!handler || !asset_) return kEmbedWriteFailed;
+        std::vector<MetadataValue> values;
+        for (const int32_t field : kEmbeddedFields) {
+            MetadataValue value;
+            if (!item_->GetMetadataValue(field, value, 1, false)) value.SetField(handler->GetField(field));
+            values.push_back(std::move(value));
+            if ((field == kKeywordsField || field == kCategoriesField) && stop()) return std::nullopt;
+        }
+        int32_t error = kOwnFieldsWritten;
+        try {
+            if (WriteVykFields(Path(), kEmbeddedFields, values, *handler, writeSidecars, false, error, false,
+                               asset_->GetXmpSidecarPath()))
+                return 0;
+        } catch (...) {
+            return kEmbedWriteFailed;
+        }
+        return error == kOwnFieldsWritten ? int(kEmbedWriteFailed) : int(error);
+    }
+
+private:
+    DirEntryRefCountPtr item_;
+    std::shared_ptr<CAsset> asset_;
+    CDataManager& manager_;
+};
+
+}  // namespace
+
+std::shared_ptr<IEmbedFile> MakeEmbedFile(const DirEntryRefCountPtr& item, CDataManager& manager) {
+    if (item.IsNull()) return nullptr;
+    return std::make_shared<ItemEmbedFile>(item, manager);
+}
+
+CEmbedWorker::CEmbedWorker(std::vector<std::shared_ptr<IEmbedFile>> local,
+                           std::vector<std::shared_ptr<IEmbedFile>> remote, bool writeSidecars, bool selectionMode)
+    : local_(std::move(local)), remote_(std::move(remote)), writeSidecars_(writeSidecars), selectionMode_(selectionMode) {}
+
+void CEmbedWorker::Run(const Events& events) {
+    int done = 0;
+    for (const auto* table : {&local_, &remote_})
+        for (const std::shared_ptr<IEmbedFile>& file : *table) {
+            if (IsCancelled()) return;
+            if (file) {
+                if (events.current) events.current(file->Path());
+                Embed(*file);
+            }
+            if (events.progress) events.progress(++done);
+        }
+    if (IsCancelled()) return;
+    if (events.progress) events.progress(Total());
+    std::this_thread::sleep_for(fullBarPause);
+    if (events.done) events.done();
+}
+
+void CEmbedWorker::Embed(IEmbedFile& file) {
+    // Of the given items, only those whose information waits are written (unknown counts as waiting).
+    if (selectionMode_) {
+        const std::optional<bool> pending = file.IsPending();
+        if (pending && !*pending) return;
+    }
+    const auto fail = [&](int code) { failures_.push_back({file.FileName(), code, file.Folder()}); };
+    if (IsEditorDocument(file.FileName())) {
+        ++attempted_;
+        fail(kEmbedEditorDocument);
+        return;
+    }
+    if (!file.CanTakeInformation()) {
+        file.ClearPending();
+        return;
+    }
+    const std::optional<int> written = file.Write(writeSidecars_, [this] { return IsCancelled(); });
+    if (!written) return;
+    if (*written == 0) file.ClearPending();
+    ++attempted_;
+    if (*written == 0) return;
+    // A missing file on a volume that is not mounted: its drive is not there.
+    fail(*written == kEmbedFileMissing && !file.IsVolumeMounted() ? int(kEmbedVolumeMissing) : *written);
+}
