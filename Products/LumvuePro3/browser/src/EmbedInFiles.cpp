@@ -1,20 +1,30 @@
 #include "Browser/EmbedInFiles.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <map>
 #include <thread>
 
+#include "Browser/CatalogCommands.h"
 #include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
 #include "Data/MetadataWriteBack.h"
+#include "ImageSaving/MetadataWriter.h"
+#include "Win/TextCodec.h"
 #include "Win/CaseFold.h"
 
 namespace {
 
 constexpr int32_t kKeywordsField = 22;
 constexpr int32_t kCategoriesField = 23;
+// What the collector reads of each record: its folder and root, name, catalog date, image type,
+// caption, author, notes and rating; and its tag.
+constexpr uint32_t kEmbedRecordMask1 = 0x43E02006, kEmbedRecordMask2 = 0x1;
 
 // A photo editor's own document is never written.
 bool IsEditorDocument(const std::wstring& name) {
@@ -68,7 +78,62 @@ private:
     CDataManager& manager_;
 };
 
+// The catalog record's folder in normal form, then the file's name.
+std::wstring RecordPath(const CDBAssetRec& record) {
+    std::wstring path = record.FullPath;
+    if (path.empty() || path.back() != L'/') path += L'/';
+    return path + record.Name;
+}
+
+// Where the information would go cannot be written: the file where its format holds it, else its
+// sidecar.
+bool IsTargetReadOnly(const std::wstring& path, CAsset& asset, CDataManager& manager) {
+    const auto readOnly = [](const std::wstring& file) {
+        struct stat st {};
+        return ::stat(win::WideToUtf8(file).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+    };
+    if (CanWriteVykFields(path.c_str()) == 1 && !manager.UsesRawSidecarRule(path)) return readOnly(path);
+    const std::wstring sidecar = asset.GetXmpSidecarPath();
+    return !sidecar.empty() && asset.XmpSidecarExists(true) && readOnly(sidecar);
+}
+
 }  // namespace
+
+std::optional<EmbedCollection> CollectPendingEmbedFiles(CDataManager& manager, const std::function<bool()>& quit) {
+    CAssetStore* store = manager.GetAssetStore();
+    CMetadataHandler* handler = manager.GetMetadataHandler();
+    if (!store) return std::nullopt;
+    std::vector<int64_t> fields;
+    if (const MetadataField* keywords = handler ? handler->GetField(kKeywordsField) : nullptr; keywords && keywords->GetDBID() > 0)
+        fields.push_back(keywords->GetDBID());
+    AssetRecordList records;
+    if (!store->GetOfflineEditList(true, kEmbedRecordMask1, kEmbedRecordMask2, fields, records)) return std::nullopt;
+    EmbedCollection collection;
+    std::map<int64_t, bool> remoteRoots;  // each root looked up once
+    for (const std::unique_ptr<CDBAssetRec>& record : records) {
+        if (quit && quit()) return std::nullopt;
+        if (!record || record->FolderRootID == 0) continue;
+        const std::wstring path = RecordPath(*record);
+        const DirEntryRefCountPtr item = manager.GetDirEntry(path);
+        if (item.IsNull() || item->IsFolder()) continue;
+        const std::shared_ptr<CAsset> asset = item->GetAsset();
+        if (!asset || asset->IsOnUnmountedVolume()) continue;
+        if (!asset->CanTakeCatalogInformation()) {
+            asset->ClearCatalogDiffers();
+            continue;
+        }
+        if (!asset->Exists(true) || IsTargetReadOnly(path, *asset, manager)) continue;
+        auto root = remoteRoots.find(record->FolderRootID);
+        if (root == remoteRoots.end()) {
+            CDBFolderRootRec rootRecord;
+            const bool remote = store->GetFolderRootRec(record->FolderRootID, rootRecord) &&
+                                rootRecord.RootType == kRemoteFolderRootType;
+            root = remoteRoots.emplace(record->FolderRootID, remote).first;
+        }
+        (root->second ? collection.remote : collection.local).push_back(item);
+    }
+    return collection;
+}
 
 std::shared_ptr<IEmbedFile> MakeEmbedFile(const DirEntryRefCountPtr& item, CDataManager& manager) {
     if (item.IsNull()) return nullptr;

@@ -1,11 +1,25 @@
 // The embedding's worker over made files: which files it writes, counts and logs with which code,
-// what it reports, and where a cancel stops it.
+// what it reports, and where a cancel stops it; and the collector of the catalog's waiting files.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <thread>
 
+#include "Browser/CatalogCommands.h"
 #include "Browser/EmbedInFiles.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/MetadataHandler.h"
+#include "FakeCatalog.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -142,6 +156,102 @@ TEST(EmbedWorker, ACancelFromAnotherThreadStopsTheRun) {
     run.join();
     EXPECT_EQ(worker.Attempted(), 4);
     EXPECT_FALSE(ended.load());
+}
+
+}  // namespace
+
+// -- The collector over the fake catalog and a temporary tree ------------------------------------
+
+namespace {
+
+// The fake catalog with the asset records' own requests: a file item finds its record by its path,
+// and what it writes back reaches the waiting list.
+struct EmbedCatalog : FakeCatalog {
+    std::map<std::wstring, int64_t> byPath;  // the assets' files
+    int32_t LoadAsset(const std::wstring& path, uint32_t, uint32_t, CDBAssetRec& record) override {
+        const auto found = byPath.find(path);
+        if (found == byPath.end()) return 512;
+        record.AssetID = found->second;
+        return kCatalogCreated;
+    }
+    int32_t WriteAsset(CDBAssetRec& record, bool) override {
+        return EditAsset(record) == kCatalogCreated ? kCatalogCreated : 512;
+    }
+};
+
+// Every folder lies under a catalogued root, so that items find their catalog records.
+struct Rooted : CDataManager {
+    using CDataManager::CDataManager;
+    int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 1; }
+};
+
+class EmbedCollectorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "embed-collect-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(t.data()));
+        root_ = t;
+        fs::create_directories(root_ / "pics");
+        fs::create_directories(root_ / "share");
+        manager_ = std::make_unique<Rooted>(&catalog_, L"/cat/embed");
+        manager_->GetMetadataHandler()->Load({});
+        local_ = catalog_.AddRoot(L"Local", L"pics");
+        remote_ = catalog_.AddRoot(kRemoteFolderRootType, L"share");
+    }
+    void TearDown() override {
+        manager_.reset();
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    // A waiting asset of `folder` under `root`; made on disk unless `onDisk` is false.
+    int64_t Waiting(const std::string& folder, const std::string& name, int64_t root, bool onDisk = true,
+                    fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+        const fs::path file = root_ / folder / name;
+        if (onDisk) {
+            std::ofstream(file) << "picture";
+            fs::permissions(file, perms);
+        }
+        const int64_t id = catalog_.AddAssetRecord(win::Utf8ToWide((root_ / folder).string()), win::Utf8ToWide(name));
+        catalog_.offlineEdited.insert(id);
+        catalog_.byPath[win::Utf8ToWide(file.string())] = id;
+        catalog_.assetRoots[id] = root;
+        return id;
+    }
+    static std::vector<std::string> Names(const std::vector<DirEntryRefCountPtr>& items) {
+        std::vector<std::string> names;
+        for (const DirEntryRefCountPtr& item : items) names.push_back(win::WideToUtf8(item->GetName()));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path root_;
+    EmbedCatalog catalog_;
+    std::unique_ptr<CDataManager> manager_;
+    int64_t local_ = 0, remote_ = 0;
+};
+
+TEST_F(EmbedCollectorTest, SplitsTheWaitingFilesByTheirRootAndLeavesOutWhatCannotBeWritten) {
+    Waiting("pics", "a.jpg", local_);
+    Waiting("pics", "b.jpg", local_);
+    Waiting("share", "c.jpg", remote_);
+    Waiting("pics", "gone.jpg", local_, false);
+    Waiting("pics", "locked.jpg", local_, true, fs::perms::owner_read);
+    Waiting("pics", "rootless.jpg", 0);
+    const int64_t sidecar = Waiting("pics", "a.xmp", local_);
+    const std::optional<EmbedCollection> collected = CollectPendingEmbedFiles(*manager_, nullptr);
+    ASSERT_TRUE(collected);
+    EXPECT_EQ(Names(collected->local), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(Names(collected->remote), std::vector<std::string>{"c.jpg"});
+    // A sidecar never takes the information: its mark goes.
+    EXPECT_FALSE(catalog_.offlineEdited.contains(sidecar));
+    // Each root was looked up once.
+    EXPECT_EQ(catalog_.Count("GetFolderRootRec"), 2);
+}
+
+TEST_F(EmbedCollectorTest, AQuitEndsItWithNothing) {
+    Waiting("pics", "a.jpg", local_);
+    EXPECT_FALSE(CollectPendingEmbedFiles(*manager_, [] { return true; }));
+    catalog_.Script("GetOfflineEditList", 1017);
+    EXPECT_FALSE(CollectPendingEmbedFiles(*manager_, nullptr));
 }
 
 }  // namespace

@@ -76,13 +76,14 @@ int64_t FakeCatalog::AddFileTypeRecord(const std::wstring& name, const std::wstr
     return record.ID;
 }
 
-void FakeCatalog::AddRoot(const std::wstring& type, const std::wstring& name) {
+int64_t FakeCatalog::AddRoot(const std::wstring& type, const std::wstring& name) {
     std::lock_guard lock(m_mutex);
     CDBFolderRootRec root;
     root.ID = NextID();
     root.RootType = type;
     root.Name = root.SysPath = name;
     roots.push_back(root);
+    return root.ID;
 }
 
 int64_t FakeCatalog::AddAssetRecord(const std::wstring& folder, const std::wstring& name,
@@ -143,6 +144,10 @@ int32_t FakeCatalog::EditAsset(CDBAssetRec& record) {
     auto it = m_assets.find(record.AssetID);
     if (it == m_assets.end()) return 1017;
     if (record.ChangedMask[0] & AssetMask1::Name) it->second.name = record.Name;
+    if (record.ChangedMask[1] & AssetMask2::DatabaseUpdateOff) {
+        if (record.DatabaseUpdateOff == kDBYes) offlineEdited.insert(record.AssetID);
+        else offlineEdited.erase(record.AssetID);
+    }
     return kOK;
 }
 
@@ -716,9 +721,22 @@ int32_t FakeCatalog::GetOfflineEditList(bool edited, uint32_t, uint32_t, const s
         auto record = std::make_unique<CDBAssetRec>();
         record->AssetID = id;
         record->Name = asset.name;
+        record->FullPath = asset.folder;
+        const auto root = assetRoots.find(id);
+        record->FolderRootID = root == assetRoots.end() ? 1 : root->second;
         assets.push_back(std::move(record));
     }
     return kOK;
+}
+
+int32_t FakeCatalog::GetFolderRootRec(int64_t rootID, CDBFolderRootRec& record) {
+    ENTER("GetFolderRootRec");
+    for (const CDBFolderRootRec& root : roots)
+        if (root.ID == rootID) {
+            record = root;
+            return kOK;
+        }
+    return 1017;
 }
 
 int32_t FakeCatalog::GetThumbnailSizes(std::vector<ThumbnailSizeItem>& items) {

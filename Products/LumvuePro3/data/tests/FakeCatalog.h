@@ -28,7 +28,8 @@ public:
     // Seeding.
     int64_t AddCategoryRecord(int64_t parentID, const std::wstring& name, int64_t rootID = 1);
     int64_t AddFileTypeRecord(const std::wstring& name, const std::wstring& extensions);
-    void AddRoot(const std::wstring& type, const std::wstring& name);
+    // The new root's ID.
+    int64_t AddRoot(const std::wstring& type, const std::wstring& name);
     int64_t AddAssetRecord(const std::wstring& folder, const std::wstring& name, std::vector<int64_t> categories = {});
 
     // What the store sent.
@@ -78,6 +79,7 @@ public:
     std::map<std::tuple<int64_t, int64_t, std::wstring>, CDBFolderRec> folders;
     std::map<int64_t, int32_t> ratings;                             // by asset ID
     std::set<int64_t> offlineEdited;                                // assets edited while offline
+    std::map<int64_t, int64_t> assetRoots;                          // by asset ID; 1 when not given
     std::map<int64_t, std::vector<std::wstring>> autoCategoryItems;  // by field ID
     std::vector<std::pair<CDBAssetRec*, ScanInfoRequest>> scans;
     uint16_t scanState = 0;  // the state word GetScanInfo answers for every record
@@ -98,6 +100,7 @@ public:
     int32_t GetFolderInfo(int64_t rootID, int64_t parentID, const std::wstring& name, bool create, bool excluded,
                           CDBFolderRec&) override;
     int32_t GetFolderRootList(std::vector<CDBFolderRootRec>&) override;
+    int32_t GetFolderRootRec(int64_t rootID, CDBFolderRootRec&) override;
     int32_t EditFolderRoot(const CDBFolderRootRec&) override;
     int32_t GetAssetTypeList(std::vector<CDBAssetTypeRec>&) override;
     int32_t AddAssetType(CDBAssetTypeRec&) override;

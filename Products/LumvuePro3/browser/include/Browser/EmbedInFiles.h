@@ -43,6 +43,16 @@ public:
     virtual std::optional<int> Write(bool writeSidecars, const std::function<bool()>& stop) = 0;
 };
 
+// The catalog's files whose information waits, split by their folder root's volume kind: those on
+// "Remote" volumes apart. Left out: files that are gone, on a volume not mounted, or read-only
+// where the information would go (the file, or its sidecar); a file that can never take it
+// (a sidecar, a file in an archive, on a catalogued disc or an optical drive) loses its mark.
+struct EmbedCollection {
+    std::vector<DirEntryRefCountPtr> local, remote;
+};
+// Nothing when `quit` said stop before the end, or the catalog could not be read.
+std::optional<EmbedCollection> CollectPendingEmbedFiles(CDataManager& manager, const std::function<bool()>& quit);
+
 // A file item of the data manager as the worker's file.
 std::shared_ptr<IEmbedFile> MakeEmbedFile(const DirEntryRefCountPtr& item, CDataManager& manager);
 
