@@ -257,9 +257,10 @@ void DevelopPageCore::GetSourceImage(CDIBPtr& out) {
 
 void DevelopPageCore::GetViewImage(CDIBPtr& out) {
     out.Release();
-    // On the Geometry tab the view shows the render, not the edit manager's picture: what the
-    // crop tool draws on must be the frame the crop is cut from.
-    if (m_currentTab == kGeometryTab && !m_geometryRender.IsNull()) out = m_geometryRender;
+    // On the Geometry tab the view shows the render, not the edit manager's picture, which is
+    // not turned: what the crop tool draws on must be the frame the crop is cut from, so until
+    // the tab's first render there is none.
+    if (m_currentTab == kGeometryTab) out = m_geometryRender;
     else if (m_host) m_host->GetViewImage(&out);
 }
 

@@ -512,7 +512,8 @@ TEST_F(DevelopPageTest, APictureWithAColourTableDevelopsInItsColours) {
 
 // The crop's fractions are taken of the picture turned but not yet cut: on the Geometry tab the
 // picture the view shows (the crop tool draws and measures on it) is that render, at the size the
-// free-angle rotation gives, uncut however the crop is set; the other tabs show the edit manager's.
+// free-angle rotation gives, uncut however the crop is set, and none before it; the other tabs
+// show the edit manager's.
 TEST_F(DevelopPageTest, OnTheGeometryTabTheViewImageIsTheTurnedUncutRender) {
     host.source = Grey(60, 40);
     CDevelopParams straightened;
@@ -529,7 +530,7 @@ TEST_F(DevelopPageTest, OnTheGeometryTabTheViewImageIsTheTurnedUncutRender) {
     page.OnTabChanged(kGeometryTab);
     CDIBPtr shown;
     page.GetViewImage(shown);
-    EXPECT_TRUE(shown == host.source) << "before a render the edit manager's picture";
+    EXPECT_TRUE(shown.IsNull()) << "the edit manager's picture is not turned: none before a render";
     CDIBPtr preview;
     ASSERT_TRUE(page.RenderFilteredImage(host.source, &preview, host.source->GetRect(), 1, 1, 0));
     page.GetViewImage(shown);
@@ -538,11 +539,12 @@ TEST_F(DevelopPageTest, OnTheGeometryTabTheViewImageIsTheTurnedUncutRender) {
     EXPECT_EQ(shown->GetWidth(), turned.cx);
     EXPECT_EQ(shown->GetHeight(), turned.cy);
 
-    for (const int tab : {kTuneTab, kGeometryTab}) {
-        SCOPED_TRACE(tab);
-        page.OnTabChanging();
-        page.OnTabChanged(tab);
-        page.GetViewImage(shown);
-        EXPECT_TRUE(shown == host.source) << "a render of another visit is not shown";
-    }
+    page.OnTabChanging();
+    page.OnTabChanged(kTuneTab);
+    page.GetViewImage(shown);
+    EXPECT_TRUE(shown == host.source);
+    page.OnTabChanging();
+    page.OnTabChanged(kGeometryTab);
+    page.GetViewImage(shown);
+    EXPECT_TRUE(shown.IsNull()) << "a render of another visit is not shown";
 }
