@@ -594,7 +594,8 @@ void DevelopPageCore::OnTabChanging() {
 
 void DevelopPageCore::OnTabChanged(int place) {
     m_currentTab = place;
-    // Another tab's renders carry the geometry already: the next visit renders anew.
+    // A render of an earlier visit may show settings changed since: the tab's next render gives
+    // the frame again.
     m_geometryRender.Release();
     if (place == kGeometryTab) m_geometryPending = 1;
     if (m_host) m_host->SetNotGeometryTab(place != kGeometryTab);
