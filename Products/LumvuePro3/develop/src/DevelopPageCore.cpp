@@ -257,7 +257,11 @@ void DevelopPageCore::GetSourceImage(CDIBPtr& out) {
 
 void DevelopPageCore::GetViewImage(CDIBPtr& out) {
     out.Release();
-    if (m_host) m_host->GetViewImage(&out);
+    // On the Geometry tab the view shows the render, not the edit manager's picture, which is
+    // not turned: what the crop tool draws on must be the frame the crop is cut from, so until
+    // the tab's first render there is none.
+    if (m_currentTab == kGeometryTab) out = m_geometryRender;
+    else if (m_host) m_host->GetViewImage(&out);
 }
 
 bool DevelopPageCore::GetProcessedSize(int& width, int& height) {
@@ -513,6 +517,7 @@ bool DevelopPageCore::RenderFilteredImage(const CDIBPtr& given, CDIBPtr* result,
     m_renderStatus = m_processor->GetStatus();
     m_busy = 0;
     const bool rendered = !result->IsNull();
+    if (rendered && m_currentTab == kGeometryTab) m_geometryRender = *result;
     if ((rendered || m_renderStatus == 2) && m_window) m_window->PostRefreshTab();
     if (!rendered || m_renderStatus != 1) return false;
     if (!detailShown) RenderDetailPreview(nullptr);
@@ -589,6 +594,9 @@ void DevelopPageCore::OnTabChanging() {
 
 void DevelopPageCore::OnTabChanged(int place) {
     m_currentTab = place;
+    // A render of an earlier visit may show settings changed since: the tab's next render gives
+    // the frame again.
+    m_geometryRender.Release();
     if (place == kGeometryTab) m_geometryPending = 1;
     if (m_host) m_host->SetNotGeometryTab(place != kGeometryTab);
     DeactivateViewTool();
@@ -608,6 +616,7 @@ void DevelopPageCore::ResetForNewImage() {
     m_haveMultipliers = m_haveDecodeRecord = m_haveCameraCurves = 0;
     m_runState.hasRawData = 0;
     m_lastSource.Release();
+    m_geometryRender.Release();
     m_currentParams = CDevelopParams();
     m_sourceWidth = m_sourceHeight = 0;
     m_imageReady = 0;

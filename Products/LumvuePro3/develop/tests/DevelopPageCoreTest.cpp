@@ -1,10 +1,11 @@
 // The develop page's logic without windows: the camera's as-shot values, what counts as neutral,
 // the developed size, the modified state, loading settings, the menu's commands with their undo
-// states, a render refused while one runs, and the keys.
+// states, a render refused while one runs, the picture the Geometry tab shows, and the keys.
 #include "DevelopMode/DevelopPageCore.h"
 
 #include <gtest/gtest.h>
 
+#include "Develop/FreeAngleRotate.h"
 #include "DevelopMode/DevelopKeys.h"
 #include "DevelopMode/DevelopMenuPlan.h"
 #include "DevelopMode/DevelopPageLayout.h"
@@ -507,4 +508,43 @@ TEST_F(DevelopPageTest, APictureWithAColourTableDevelopsInItsColours) {
     const CDIBPtr developed = page.GetDevelopedImage(indexed, indexed, 1.0, nullptr, nullptr);
     ASSERT_FALSE(developed.IsNull());
     EXPECT_EQ(developed->GetBitCount(), 24);
+}
+
+// The crop's fractions are taken of the picture turned but not yet cut: on the Geometry tab the
+// picture the view shows (the crop tool draws and measures on it) is that render, at the size the
+// free-angle rotation gives, uncut however the crop is set, and none before it; the other tabs
+// show the edit manager's.
+TEST_F(DevelopPageTest, OnTheGeometryTabTheViewImageIsTheTurnedUncutRender) {
+    host.source = Grey(60, 40);
+    CDevelopParams straightened;
+    straightened.rotationActive = 1, straightened.straightenAngle = -30;
+    straightened.cropActive = 1;
+    straightened.cropLeft = straightened.cropTop = 0.25, straightened.cropRight = straightened.cropBottom = 0.75;
+    page.SetParams(straightened, nullptr);
+    CFreeAngleRotateParams rotate;
+    rotate.angle = 330;
+    const SIZE turned = CFreeAngleRotate().GetOutputSize(host.source, rotate);
+    ASSERT_GT(turned.cx, 60);
+    ASSERT_GT(turned.cy, 40);
+
+    page.OnTabChanged(kGeometryTab);
+    CDIBPtr shown;
+    page.GetViewImage(shown);
+    EXPECT_TRUE(shown.IsNull()) << "the edit manager's picture is not turned: none before a render";
+    CDIBPtr preview;
+    ASSERT_TRUE(page.RenderFilteredImage(host.source, &preview, host.source->GetRect(), 1, 1, 0));
+    page.GetViewImage(shown);
+    ASSERT_FALSE(shown.IsNull());
+    EXPECT_TRUE(shown == preview);
+    EXPECT_EQ(shown->GetWidth(), turned.cx);
+    EXPECT_EQ(shown->GetHeight(), turned.cy);
+
+    page.OnTabChanging();
+    page.OnTabChanged(kTuneTab);
+    page.GetViewImage(shown);
+    EXPECT_TRUE(shown == host.source);
+    page.OnTabChanging();
+    page.OnTabChanged(kGeometryTab);
+    page.GetViewImage(shown);
+    EXPECT_TRUE(shown.IsNull()) << "a render of another visit is not shown";
 }

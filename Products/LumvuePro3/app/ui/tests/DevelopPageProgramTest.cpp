@@ -8,13 +8,15 @@
 // the dark scheme. The lighting group switches to LightEQ and its bands follow drags on the curve
 // display and on the picture. On the Tune tab a curve node dragged up brightens the preview and a
 // display profile is picked from the colour-profile group. Each tab's own buttons undo, redo and
-// open the help window, and the Geometry tab's turn reaches the developed picture.
+// open the help window, and the Geometry tab's turn reaches the developed picture, as does the
+// crop drawn on a straightened picture.
 #include <gtest/gtest.h>
 
 #include <lcms2.h>
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,6 +24,7 @@
 
 #include <wx/image.h>
 
+#include "Develop/FreeAngleRotate.h"
 #include "Develop/RegisterCorrectionFilters.h"
 #include "DevelopProcessor/DevelopProcessor.h"
 #include "Effects/RegisterBlurFilters.h"
@@ -111,6 +114,10 @@ protected:
         return !WaitForEvent("develop group toggled", {"\"group\":\"" + group + "\"", "\"expanded\":false"}).empty();
     }
 };
+
+// The same in the light (0) and the dark (2) scheme, each run with a registry of its own: the page
+// keeps its groups open or closed from run to run.
+class DevelopGeometryProgramTest : public DevelopPageProgramTest, public testing::WithParamInterface<int> {};
 
 // The develop processor's own picture of an 8-bit grey source with these settings, as the page
 // renders the final image on the tab of `mode` (1 Tune, 2 Detail): the grey at the centre.
@@ -698,17 +705,23 @@ TEST_F(DevelopPageProgramTest, TheTabsButtonsUndoAndRedoTheirHelpOpensAndTheGeom
 
 // The Geometry tab from the running viewer: the rotation group's line button puts the line tool on
 // the picture, a line drawn 30 degrees below the horizontal straightens the picture by as much the
-// other way, and a ratio chosen from the crop group's list puts a crop rectangle of that ratio on
-// the straightened picture, inside it. Kept for a person to look at.
-TEST_F(DevelopPageProgramTest, TheGeometryTabStraightensByADrawnLineAndCropsToAChosenRatio) {
+// other way, and "2 x 3" chosen from the crop group's list puts a 3:2 rectangle on the straightened
+// picture, inside it. The crop tool measures in the turned picture the crop is cut from: Done
+// develops exactly that rectangle of it, 3:2 within a pixel. In the light and the dark scheme, kept
+// for a person to look at.
+TEST_P(DevelopGeometryProgramTest, TheGeometryTabStraightensByADrawnLineAndDoneCutsTheChosenRatio) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
-    Output("convert -size 640x480 gradient:'#4060a0-#a0a060' " + (folder / "horizon.jpg").string());
-    const fs::path log = root_ / "develop-geometry.log";
+    const std::string suffix = GetParam() ? "dark" : "light";
+    StoreColorScheme(kAppKey, DWORD(GetParam()));
+    const std::string name = "horizon-" + suffix;
+    const fs::path file = folder / (name + ".jpg");
+    Output("convert -size 640x480 gradient:'#4060a0-#a0a060' " + file.string());
+    const fs::path log = root_ / ("develop-geometry-" + suffix + ".log");
     Events().Mark();
-    const pid_t pid = Start({"horizon.jpg"}, log, folder);
+    const pid_t pid = Start({file.filename().string()}, log, folder);
     std::string layout;
-    const std::string viewer = EnterDevelopMode(pid, "^horizon\\.jpg - Lumvue Pro$", layout);
+    const std::string viewer = EnterDevelopMode(pid, "^" + name + "\\.jpg - Lumvue Pro$", layout);
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
     Events().Mark();
     ClickAt(viewer, {EventNumber(layout, "geometryTabX"), EventNumber(layout, "geometryTabY")});
@@ -735,12 +748,12 @@ TEST_F(DevelopPageProgramTest, TheGeometryTabStraightensByADrawnLineAndCropsToAC
     const std::string straightened = WaitForEvent("develop straightened");
     ASSERT_FALSE(straightened.empty()) << Events().Since();
     EXPECT_NEAR(EventNumber(straightened, "lineTenths"), 300, 5) << straightened;
-    EXPECT_EQ(EventNumber(straightened, "angleTenths"), -EventNumber(straightened, "lineTenths")) << straightened;
+    const int angleTenths = EventNumber(straightened, "angleTenths");
+    EXPECT_EQ(angleTenths, -EventNumber(straightened, "lineTenths")) << straightened;
     ASSERT_FALSE(WaitForEvent("develop tab buttons", {"\"undo\":\"Undo Rotation\""}).empty()) << Events().Since();
     ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-geometry-straightened-" + suffix + ".png");
 
-    // The third entry of the crop group's list: a stored ratio, the crop on and its rectangle shown.
-    KeepForReader(SettledShot(viewer), "develop-geometry-straightened.png");
     // The crop group is below the column's end: closing the rotation group brings it up.
     Events().Mark();
     ClickAt(viewer, {EventNumber(line, "expanderX"), EventNumber(line, "expanderY")});
@@ -752,18 +765,18 @@ TEST_F(DevelopPageProgramTest, TheGeometryTabStraightensByADrawnLineAndCropsToAC
         ClickAt(viewer, {EventNumber(crop, "controlX") + EventNumber(crop, "controlWidth") / 2,
                          EventNumber(crop, "controlY") + EventNumber(crop, "controlHeight") / 2});
     })) << Events().Since();
-    // The list opens below the field; 50 pixels down is its third row whatever the rows' height
-    // between 17 and 25 pixels.
+    // The list opens below the field; 50 pixels down is its third row, "2 x 3", whatever the
+    // rows' height between 17 and 25 pixels.
     SettledShot(viewer);
     Events().Mark();
     ClickAt(viewer, {EventNumber(crop, "controlX") + EventNumber(crop, "controlWidth") / 2,
                      EventNumber(crop, "controlY") + EventNumber(crop, "controlHeight") + 50});
-    const std::string shown = WaitForEvent("develop crop shown");
-    ASSERT_FALSE(shown.empty()) << Events().Since() << ReadFile(log);
-    const int num = EventNumber(shown, "num"), den = EventNumber(shown, "den");
-    EXPECT_GT(num, 0) << shown;
-    EXPECT_GT(den, 0) << shown;
-    EXPECT_NE(num * 480, den * 640) << "a stored ratio, not the picture's own: " << shown;
+    ASSERT_FALSE(WaitForEvent("develop crop shown").empty()) << Events().Since() << ReadFile(log);
+    // The crop as the last render left it, once the view has settled.
+    KeepForReader(SettledShot(viewer), "develop-geometry-straightened-crop-" + suffix + ".png");
+    const std::string shown = Events().LinesOf("develop crop shown").back();
+    EXPECT_EQ(EventNumber(shown, "num"), 3) << "\"2 x 3\" on a landscape rectangle: " << shown;
+    EXPECT_EQ(EventNumber(shown, "den"), 2) << shown;
     const int left = EventNumber(shown, "left"), right = EventNumber(shown, "right");
     const int top = EventNumber(shown, "top"), bottom = EventNumber(shown, "bottom");
     EXPECT_GE(left, 0) << shown;
@@ -775,10 +788,31 @@ TEST_F(DevelopPageProgramTest, TheGeometryTabStraightensByADrawnLineAndCropsToAC
     EXPECT_LT(bottom - top, 990) << shown;
     EXPECT_GT(right - left, 100) << shown;
     EXPECT_GT(bottom - top, 100) << shown;
-    KeepForReader(SettledShot(viewer), "develop-geometry-straightened-crop.png");
+
+    // Done cuts the rectangle out of the whole picture turned by the straighten angle.
+    Events().Mark();
+    ClickDone(viewer);
+    const std::string rendering = WaitForEvent("develop rendering stored", {"\"stored\":true"});
+    ASSERT_FALSE(rendering.empty()) << Events().Since() << ReadFile(log);
+    const fs::path developed = folder / "[Developed]" / file.filename();
+    ASSERT_TRUE(fs::exists(developed)) << rendering;
+    const std::string size = Output("identify -format '%w %h' '" + developed.string() + "'");
+    int cutWidth = 0, cutHeight = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%d %d", &cutWidth, &cutHeight), 2) << size;
+    CDIBManager::CreateInstance();
+    CFreeAngleRotateParams rotate;
+    rotate.angle = angleTenths < 0 ? angleTenths / 10.0 + 360 : angleTenths / 10.0;
+    const SIZE turned = CFreeAngleRotate().GetOutputSize(GetDIBManager()->CreateDIB(640, 480, 24), rotate);
+    // The event's thousandths hold the fractions to less than a pixel of the turned picture.
+    EXPECT_NEAR(cutWidth, (right - left) / 1000.0 * turned.cx, 1.0) << size << " " << shown;
+    EXPECT_NEAR(cutHeight, (bottom - top) / 1000.0 * turned.cy, 1.0) << size << " " << shown;
+    EXPECT_NEAR(cutWidth, 1.5 * cutHeight, 1.0) << "3:2 within a pixel: " << size;
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, DevelopGeometryProgramTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param ? "dark" : "light"; });
 
 // Leaving develop mode with changed settings shows them on the item everywhere: the developed
 // version is written beside the file (identify reads it brighter than the file, at its size), the

@@ -219,6 +219,9 @@ private:
     int m_autoCollapse = 1;
     int m_currentTab = kTuneTab;
     CDIBPtr m_lastSource;
+    // The Geometry tab's last render: the picture turned and corrected but not cut, the frame the
+    // crop's fractions are taken in.
+    CDIBPtr m_geometryRender;
     int m_imageReady = 0;
     // The display profile last handed to the view (none at first).
     bool m_viewProfileOn = false;

@@ -371,8 +371,10 @@ void CDevelopCropGroup::ShowOutline(CGeometryCropTool& tool, const CDevelopParam
 
 void CDevelopCropGroup::OnImageRendered() {
     CGeometryCropTool* tool = Tool();
-    if (!m_active || !tool) return;
+    if (!tool) return;
+    // The picture and its outline also while the crop is off: a new crop is drawn on them.
     ShowOutline(*tool, CurrentParams(), CropMustStayOn(CurrentParams()));
+    if (!m_active) return;
     if (m_automatic) tool->AutoCrop();
     else tool->RestoreCrop();
     m_cropRect = tool->Model().GetCrop();

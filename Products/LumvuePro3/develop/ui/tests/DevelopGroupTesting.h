@@ -41,6 +41,7 @@ struct RecordingPage : IDevelopCallback {
     CEditViewToolSlot tools;
     int activations = 0, deactivations = 0, renders = 0;  // of the view tool; renders asked
     std::function<void()> onRender;  // what a render does besides counting
+    CDIBPtr viewImage;  // the picture the view shows, when it is not the edit view's own (a render)
 
     void Note(const std::wstring& call) { calls.push_back(call); }
     size_t Count(const std::wstring& prefix) const {
@@ -98,7 +99,7 @@ struct RecordingPage : IDevelopCallback {
     void GetDevelopedSize(int out[2]) override { out[0] = out[1] = 0; }
     int GetAutoCollapse() override { return 1; }
     void SetAutoCollapse(int, int) override {}
-    void GetViewImage(CDIBPtr& out) override { out = editView ? editView->GetImage() : CDIBPtr(); }
+    void GetViewImage(CDIBPtr& out) override { out = !viewImage.IsNull() ? viewImage : editView ? editView->GetImage() : CDIBPtr(); }
     void SelectTab(int) override {}
     bool IsPreviewIdle() override { return idle; }
     int ConvertRawSample(const uint16_t[4], uint8_t[3]) override { return 0; }

@@ -27,6 +27,7 @@
 #include "ControlsUI/FlatComboBox.h"
 #include <wx/checkbox.h>
 #include "EditUI/FilterControls.h"
+#include "EditUI/GeometryCropTool.h"
 #include "EditUI/PickerTools.h"
 #include "ImageLib/DIBManager.h"
 #include "ControlsUI/ButtonST.h"
@@ -744,4 +745,45 @@ TEST_F(DevelopGroupWindowTest, TheCropGroupsRatiosMenuAndSwap) {
     crop->ReadParams(loaded, nullptr);
     EXPECT_EQ(list->GetSelection(), 0);
     EXPECT_EQ(crop->Ratio(), (CropRatioPair{3000, 2000}));
+}
+
+// A stored crop is read as fractions of the turned picture: the crop tool, handed the picture
+// before the turn and then the render turned by the straighten angle (another size), keeps the
+// fractions as they were stored, and the group writes them back unchanged.
+TEST_F(DevelopGroupWindowTest, AStoredCropKeepsItsFractionsWhenTheTurnedPictureArrives) {
+    CDIBManager::CreateInstance();
+    auto* view = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 400));
+    view->SetImage(GetDIBManager()->CreateDIB(64, 48, 24));
+    view->SetZoom(1, 1);
+    SizedPage sized;
+    sized.editView = view;
+    CDevelopParams& stored = sized.params;
+    stored.rotationActive = 1, stored.straightenAngle = -30;
+    stored.cropActive = 1, stored.cropAutomatic = 0, stored.proportionConstrained = 0;
+    stored.cropLeft = 0.2, stored.cropTop = 0.3, stored.cropRight = 0.7, stored.cropBottom = 0.8;
+    auto* crop = new CDevelopCropGroup;
+    ASSERT_TRUE(crop->Create(frame));
+    crop->Move(400, 0);
+    crop->SetCallback(&sized);
+    crop->ReadParams(stored, nullptr);
+    ASSERT_NE(crop->ActivateTool(true), nullptr);
+    auto* tool = dynamic_cast<CGeometryCropTool*>(static_cast<CSubject*>(sized.GetViewTool()));
+    ASSERT_NE(tool, nullptr);
+    const auto expectStored = [&](const NormalizedRect& r) {
+        EXPECT_NEAR(r.left, 0.2, 1e-9);
+        EXPECT_NEAR(r.top, 0.3, 1e-9);
+        EXPECT_NEAR(r.right, 0.7, 1e-9);
+        EXPECT_NEAR(r.bottom, 0.8, 1e-9);
+    };
+    for (const CDIBPtr& shown : {CDIBPtr(), GetDIBManager()->CreateDIB(87, 80, 24)}) {
+        SCOPED_TRACE(shown.IsNull() ? "the picture before the turn" : "the turned render");
+        sized.viewImage = shown;
+        crop->OnImageRendered();
+        EXPECT_EQ(tool->Model().PreviewWidth(), shown.IsNull() ? 64 : 87);
+        expectStored(tool->Model().GetCrop());
+    }
+    CDevelopParams written = stored;
+    crop->WriteParams(written);
+    EXPECT_EQ(written.cropActive, 1);
+    expectStored({written.cropLeft, written.cropTop, written.cropRight, written.cropBottom});
 }
