@@ -315,10 +315,10 @@ bool EmbedCatalogInfo(IEmbedCatalogHost& host, int mode, const std::vector<Embed
         if (participants == 0) {
             if (asked) host.ShowNothingToEmbed();
         } else {
-            std::vector<std::wstring> errors;
-            const int written =
-                host.EmbedInFiles(split, choices.includeNetwork, choices.writeSidecars, items != nullptr, errors);
-            host.ShowSummary(participants, written, errors);
+            std::vector<EmbedErrorRecord> failures;
+            const int attempted =
+                host.EmbedInFiles(split, choices.includeNetwork, choices.writeSidecars, items != nullptr, failures);
+            host.ShowSummary(participants, attempted, failures);
             ran = true;
         }
     }

@@ -78,13 +78,6 @@ private:
     CDataManager& manager_;
 };
 
-// The catalog record's folder in normal form, then the file's name.
-std::wstring RecordPath(const CDBAssetRec& record) {
-    std::wstring path = record.FullPath;
-    if (path.empty() || path.back() != L'/') path += L'/';
-    return path + record.Name;
-}
-
 // Where the information would go cannot be written: the file where its format holds it, else its
 // sidecar.
 bool IsTargetReadOnly(const std::wstring& path, CAsset& asset, CDataManager& manager) {
@@ -113,7 +106,7 @@ std::optional<EmbedCollection> CollectPendingEmbedFiles(CDataManager& manager, c
     for (const std::unique_ptr<CDBAssetRec>& record : records) {
         if (quit && quit()) return std::nullopt;
         if (!record || record->FolderRootID == 0) continue;
-        const std::wstring path = RecordPath(*record);
+        const std::wstring path = CAssetQueries::JoinAssetPath(record->FullPath, record->Name);
         const DirEntryRefCountPtr item = manager.GetDirEntry(path);
         if (item.IsNull() || item->IsFolder()) continue;
         const std::shared_ptr<CAsset> asset = item->GetAsset();

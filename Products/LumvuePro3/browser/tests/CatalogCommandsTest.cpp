@@ -409,15 +409,15 @@ public:
         choices = chosen;
         return confirm;
     }
-    int EmbedInFiles(const EmbedSplit& split, bool withNetwork, bool, bool, std::vector<std::wstring>& errors) override {
+    int EmbedInFiles(const EmbedSplit& split, bool withNetwork, bool, bool, std::vector<EmbedErrorRecord>& failures) override {
         embedded = split;
         embeddedWithNetwork = withNetwork;
-        errors.push_back(L"one failed");
+        failures.push_back({L"one.jpg", kEmbedWriteFailed, L"/p"});
         return int(split.local.size() + (withNetwork ? split.network.size() : 0)) - 1;
     }
-    void ShowSummary(int participants, int written, const std::vector<std::wstring>& errors) override {
-        shown.push_back("summary " + std::to_string(participants) + "/" + std::to_string(written) + "/" +
-                        std::to_string(errors.size()));
+    void ShowSummary(int participants, int attempted, const std::vector<EmbedErrorRecord>& failures) override {
+        shown.push_back("summary " + std::to_string(participants) + "/" + std::to_string(attempted) + "/" +
+                        std::to_string(failures.size()));
     }
 };
 

@@ -221,19 +221,6 @@ int32_t CRequestLayerCatalog::GetRatingStatusList(const std::vector<int64_t>& as
     return status;
 }
 
-int32_t CRequestLayerCatalog::GetOfflineEditList(bool edited, uint32_t word1, uint32_t word2,
-                                                 const std::vector<int64_t>& fieldIDs, AssetRecordList& out) {
-    Collection<CDBAssetRec> assets;
-    CDBIDVector fields;
-    for (int64_t id : fieldIDs) fields.Add(id);
-    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
-        return r.GetOfflineEditList(db, &assets, edited ? 1 : 0, word1, word2, &fields);
-    });
-    out.clear();
-    if (status == CDBR_SUCCESS) out = assets.Release();
-    return status;
-}
-
 // ---- thumbnails ----
 
 int32_t CRequestLayerCatalog::DoesThumbnailExist(int64_t assetID, int32_t kind, bool& exists) {

@@ -157,6 +157,22 @@ int32_t CRequestLayerCatalog::PostAssetQuery(const std::wstring& catalog, const 
     return m_requests.AsyncGetAssetList(handle, SearchArgsOf(query));
 }
 
+int32_t CRequestLayerCatalog::GetOfflineEditList(bool edited, uint32_t word1, uint32_t word2,
+                                                 const std::vector<int64_t>& fieldIDs, AssetRecordList& out) {
+    Collection<CDBAssetRec> assets;
+    CDBIDVector fields;
+    for (int64_t id : fieldIDs) fields.Add(id);
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
+        return r.GetOfflineEditList(db, &assets, edited ? 1 : 0, word1, word2, &fields);
+    });
+    out.clear();
+    if (status != CDBR_SUCCESS) return status;
+    out = assets.Release();
+    // The folders as the file system names them, as the other asset lists give them.
+    if (word1 & AssetMask1::FullPath) ToLocalPaths(LocalRootPaths(), out);
+    return status;
+}
+
 int32_t CRequestLayerCatalog::GetAssetInfoByKey(uint64_t key, uint32_t word1, uint32_t word2,
                                                 CollectionClass<CDBAssetRec>& out) {
     // The key is a folder's: its assets, read with the caller's columns.

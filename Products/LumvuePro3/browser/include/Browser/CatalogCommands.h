@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "Browser/EmbedErrorLog.h"
+
 class ResourceModule;
 
 // -- The commands of the Database menu ----------------------------------------------------------
@@ -249,10 +251,10 @@ public:
     // The confirmation dialog: true on OK, `choices` as the user left them either way.
     virtual bool ConfirmEmbedding(int total, int network, EmbedChoices& choices, int mode, bool itemsGiven) = 0;
     // Writes the information into the files (the network ones only `withNetwork`): the number
-    // of files written, and a line in `errors` for each failure.
+    // of files attempted, and a record in `failures` for each failure.
     virtual int EmbedInFiles(const EmbedSplit& split, bool withNetwork, bool writeSidecars, bool itemsGiven,
-                             std::vector<std::wstring>& errors) = 0;
-    virtual void ShowSummary(int participants, int written, const std::vector<std::wstring>& errors) = 0;
+                             std::vector<EmbedErrorRecord>& failures) = 0;
+    virtual void ShowSummary(int participants, int attempted, const std::vector<EmbedErrorRecord>& failures) = 0;
 };
 
 // Writes the catalog information into the files of `items`, or of every catalogued item whose

@@ -17,7 +17,10 @@
 #include "Browser/CatalogCommands.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserCatalogCommands.h"
+#include "BrowserUI/EmbedDialogs.h"
 #include "BrowserUI/RPPImportExportSummaryDlg.h"
+#include "Browser/EmbedInFiles.h"
+#include "BrowserTreesUI/GenericProgressDlg.h"
 #include "ChromeUI/DockingPanes.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
@@ -480,13 +483,26 @@ void CCatalogCommands::ImportCataloguedDiscs() {
 
 namespace {
 
-// The frame's catalog and options as the embedding sees them. The catalog records no
-// information waiting to be written into files yet, so nothing is collected and no item waits:
-// the embedding says there is nothing to embed (or stays silent), and its dialogs are never
-// reached.
+// The collector's record under the progress dialog.
+struct EmbedCollectRecord {
+    GenericProgressRecord progress;
+    CDataManager* manager = nullptr;
+    std::optional<EmbedCollection> collected;
+
+    static uint32_t Run(void* record) {
+        auto& r = *static_cast<EmbedCollectRecord*>(record);
+        r.collected = CollectPendingEmbedFiles(*r.manager, [&r] { return r.progress.QuitRequested(); });
+        r.progress.Post(r.collected ? kProgressDoneMessage : kProgressCancelledMessage);
+        return r.collected ? 1 : 0;
+    }
+};
+
+// The frame's catalog, options and dialogs as the embedding sees them. The split's positions are
+// those of `items_`: the given items, else what the collector gathered (local ones first).
 class FrameEmbedHost : public IEmbedCatalogHost {
 public:
-    FrameEmbedHost(IBrowserCommandHost& host, COptions& options) : m_host(host), m_options(options) {}
+    FrameEmbedHost(IBrowserCommandHost& host, COptions& options, std::vector<DirEntryRefCountPtr> items)
+        : m_host(host), m_options(options), items_(std::move(items)) {}
     bool IsRestartPending() override {
         const ILumvueApp* app = GetLumvueApp();
         return app && app->IsRestartPending();
@@ -499,9 +515,22 @@ public:
     }
     bool CollectItemsToEmbed(EmbedSplit& split) override {
         split = {};
+        CDataManager* manager = m_host.DataManager();
+        if (!manager || !manager->HasAssetStore()) return true;
+        EmbedCollectRecord record;
+        record.manager = manager;
+        CGenericProgressDlg dialog(m_host.Window(), 0, 0, &EmbedCollectRecord::Run, &record, 0);
+        if (dialog.ShowModal() != wxID_OK || !record.collected) return false;
+        items_ = record.collected->local;
+        for (size_t i = 0; i < items_.size(); ++i) split.local.push_back(int(i));
+        for (const DirEntryRefCountPtr& item : record.collected->remote) {
+            split.network.push_back(int(items_.size()));
+            items_.push_back(item);
+        }
         return true;
     }
     void ShowNothingToEmbed() override {
+        test_events::Event("nothing to embed");
         ShowMessageFromIds(m_host.Window(), 1034, kNothingToEmbedMessage, MB_OK | MB_ICONINFORMATION);
     }
     EmbedChoices LoadChoices() override {
@@ -517,26 +546,71 @@ public:
         locked->m_dontShowEmbedVykInfo = choices.dontShow;
         locked->m_writeSidecarFiles = choices.writeSidecars;
     }
-    bool ConfirmEmbedding(int, int, EmbedChoices&, int, bool) override { return false; }
-    int EmbedInFiles(const EmbedSplit&, bool, bool, bool, std::vector<std::wstring>&) override { return 0; }
-    void ShowSummary(int, int, const std::vector<std::wstring>&) override {}
+    bool ConfirmEmbedding(int total, int network, EmbedChoices& choices, int mode, bool itemsGiven) override {
+        CEmbedVykInfoDialog dialog(m_host.Window(), total, network, choices.includeNetwork, choices.dontShow,
+                                   mode != 0, choices.writeSidecars, itemsGiven);
+        test_events::Event("embed confirmation shown").Add("total", total).Add("network", network);
+        const bool confirmed = dialog.ShowModal() == wxID_OK;
+        choices = {dialog.includeRemote, dialog.dontPrompt, dialog.writeSidecars};
+        return confirmed;
+    }
+    int EmbedInFiles(const EmbedSplit& split, bool withNetwork, bool writeSidecars, bool itemsGiven,
+                     std::vector<EmbedErrorRecord>& failures) override {
+        CDataManager* manager = m_host.DataManager();
+        if (!manager) return 0;
+        const auto files = [&](const std::vector<int>& positions) {
+            std::vector<std::shared_ptr<IEmbedFile>> out;
+            for (const int at : positions)
+                out.push_back(size_t(at) < items_.size() ? MakeEmbedFile(items_[size_t(at)], *manager) : nullptr);
+            return out;
+        };
+        CEmbedWorker worker(files(split.local), withNetwork ? files(split.network) : std::vector<std::shared_ptr<IEmbedFile>>{},
+                            writeSidecars, itemsGiven);
+        CEmbedVykInfoInFiles dialog(m_host.Window(), worker);
+        dialog.ShowModal();
+        failures = worker.Failures();
+        return worker.Attempted();
+    }
+    void ShowSummary(int participants, int attempted, const std::vector<EmbedErrorRecord>& failures) override {
+        CEmbedSummary dialog(m_host.Window(), participants, attempted, failures);
+        test_events::Event("embed summary shown")
+            .Add("total", participants)
+            .Add("attempted", attempted)
+            .Add("failed", int(failures.size()));
+        dialog.ShowModal();
+    }
 
 private:
     IBrowserCommandHost& m_host;
     COptions& m_options;
+    std::vector<DirEntryRefCountPtr> items_;
 };
 
 }  // namespace
 
 bool CCatalogCommands::EmbedCatalogInfo(int mode, const CDirRefTable* items) {
-    FrameEmbedHost host(host_, *host_.Browser().GetOptions());
-    if (!items) return ::EmbedCatalogInfo(host, mode, nullptr);
+    if (!items) {
+        FrameEmbedHost host(host_, *host_.Browser().GetOptions(), {});
+        return ::EmbedCatalogInfo(host, mode, nullptr);
+    }
+    // The given items, shortcuts resolved: each with its folder root and whether its information waits.
+    std::vector<DirEntryRefCountPtr> given;
     std::vector<EmbedItem> facts;
     for (int i = 0; i < items->GetCount(); ++i) {
         DirEntryRefCountPtr item = items->GetAt(i);
         if (item && item->IsShortcut()) item = item->ResolveShortcut();
-        if (item) facts.push_back({});  // no root is known and nothing waits (see FrameEmbedHost)
+        if (!item) continue;
+        EmbedItem fact;
+        if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
+            bool differs = false;
+            fact.waiting = asset->IsCatalogDifferentFromFile(differs, 1) && differs;
+            if (const std::shared_ptr<CVirtualFolder> parent = asset->GetParentFolder())
+                fact.rootId = parent->GetFolderRootID(false);
+        }
+        given.push_back(item);
+        facts.push_back(fact);
     }
+    FrameEmbedHost host(host_, *host_.Browser().GetOptions(), std::move(given));
     return ::EmbedCatalogInfo(host, mode, &facts);
 }
 

@@ -27,7 +27,7 @@ std::wstring Text(unsigned id, const wchar_t* fallback) {
 
 // A string of the bundle with one number put in ("%d"), or the fallback with it.
 std::wstring Counted(unsigned id, const wchar_t* fallback, int count) {
-    wchar_t text[512];
+    wchar_t text[512] = L"";
     FormatStringID(text, 512, nullptr, id, count);
     if (text[0]) return text;
     std::wstring format = fallback;
@@ -137,7 +137,7 @@ CEmbedVykInfoInFiles::~CEmbedVykInfoInFiles() {
 }
 
 std::wstring CEmbedVykInfoInFiles::ProgressLine(int done, int total) {
-    wchar_t text[256];
+    wchar_t text[256] = L"";
     const int percent = total > 0 ? done * 100 / total : 0;
     FormatStringID(text, 256, nullptr, kEmbedProgressText, done, total, percent);
     if (text[0]) return text;
