@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cwchar>
+#include <utility>
 
 #include "Data/DataManager.h"
 #include "Data/MetadataImport.h"
@@ -124,7 +125,9 @@ bool CAsset::WriteRecord(bool add, bool withFields) {
     // A column write leaves the field values out for the call and keeps them changed.
     std::unique_ptr<CDBFieldValueRecMap> values;
     if (!withFields) values = std::move(m_record.FieldValues);
-    const bool written = store->GetCatalog().WriteAsset(m_record, add) == kCatalogCreated;
+    ICatalog& catalog = store->GetCatalog();
+    const bool lacking = std::exchange(m_catalogLacksAsset, false) && add && m_record.AssetID == 0;
+    const bool written = (lacking ? catalog.AddNewAsset(m_record) : catalog.WriteAsset(m_record, add)) == kCatalogCreated;
     if (!withFields) m_record.FieldValues = std::move(values);
     if (!written) return false;
     m_record.ChangedMask[0] = m_record.ChangedMask[1] = 0;

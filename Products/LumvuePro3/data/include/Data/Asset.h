@@ -404,6 +404,9 @@ private:
     Place m_place;
     std::recursive_mutex m_lock;  // the record; held across the catalog's requests
     CDBAssetRec m_record;
+    // The catalog's scan check found no asset of this folder and name (under m_lock): the next
+    // add skips the look-up it would repeat.
+    bool m_catalogLacksAsset = false;
     std::optional<bool> m_sidecarExists;  // cached answer of XmpSidecarExists
     mutable std::atomic<int8_t> m_isFolder{0};  // 0 unknown, 1 yes, -1 no
     std::atomic<int8_t> m_exists{0};             // the same convention
