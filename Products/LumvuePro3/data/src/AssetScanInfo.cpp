@@ -24,6 +24,11 @@ bool CAsset::RequestScanInfo(const ScanInfoRequest& request, uint16_t& state) {
     return true;
 }
 
+void CAsset::EndScanCheck() {
+    std::lock_guard lock(m_lock);
+    m_catalogLacksAsset = false;
+}
+
 bool CAsset::SetDecodedImageProperties(Image& image, std::optional<bool> thumbnailRotated) {
     if (image.GetFormatID() == 0) return false;
     DetectImageType(image);

@@ -590,7 +590,8 @@ struct FieldData {
 }  // namespace
 
 // A file the scan check found missing from the catalog is added without the look-up the write
-// would make first; only that one write skips it, and a file the catalog holds is written as ever.
+// would make first, and reads of its catalog columns until then ask the catalog nothing; only
+// that one add skips the look-up, and a file the catalog holds is read and written as ever.
 TEST(CAsset, AFileTheScanFoundMissingIsAddedWithoutAnotherLookUp) {
     Catalogued data;
     AssetCatalog& catalog = data.catalog;
@@ -607,6 +608,14 @@ TEST(CAsset, AFileTheScanFoundMissingIsAddedWithoutAnotherLookUp) {
         uint16_t state = 0;
         ASSERT_TRUE(asset.RequestScanInfo(ScanInfoRequest{}, state));
         EXPECT_EQ((state & kStateWrite) != 0, test.newAdds != 0);
+        const int asked = catalog.requests;
+        int32_t rating = -1;
+        EXPECT_EQ(asset.GetRating(rating, 1), test.newAdds == 0);  // what a missing asset answers
+        if (test.newAdds == 0) {
+            EXPECT_EQ(rating, 3);
+        }
+        EXPECT_EQ(asset.GetAssetID(1), test.newAdds ? 0 : 5);
+        EXPECT_EQ(catalog.requests - asked, test.newAdds ? 0 : 1);
         ASSERT_TRUE(asset.WriteRecord(true, true));
         EXPECT_EQ(catalog.newAdds, test.newAdds);
         EXPECT_EQ(asset.GetAssetID(0), test.id);
@@ -614,6 +623,14 @@ TEST(CAsset, AFileTheScanFoundMissingIsAddedWithoutAnotherLookUp) {
         EXPECT_EQ(catalog.newAdds, test.newAdds);
         EXPECT_EQ(catalog.rows.at(data.folder.Path(test.name)).id, test.id);
     }
+    // A scan step that ends without adding lets go of the answer: the next read asks the catalog.
+    std::ofstream(data.folder.root / "c.jpg") << "c";
+    CAsset later(data.manager, data.folder.Path("c.jpg"), data.parent);
+    uint16_t state = 0;
+    ASSERT_TRUE(later.RequestScanInfo(ScanInfoRequest{}, state));
+    catalog.rows[data.folder.Path("c.jpg")] = {7, 4, L"Elsewhere"};  // another writer adds it
+    later.EndScanCheck();
+    EXPECT_EQ(later.GetAssetID(1), 7);
 }
 
 TEST(CAsset, FieldValuesByModeAndKind) {
