@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cwchar>
+#include <utility>
 
 #include "Data/DataManager.h"
 #include "Data/MetadataImport.h"
@@ -67,13 +68,14 @@ bool CAsset::Load(Column column) {
     const uint32_t word1 = column.word == 0 ? column.bit : 0;
     const uint32_t word2 = column.word == 1 ? column.bit : 0;
     std::lock_guard lock(m_lock);
+    if (CatalogLacksAsset()) return false;
     KnowCatalogFolder();
     return store->GetCatalog().LoadAsset(GetPath(), word1, word2, m_record) == kCatalogCreated && Known(column);
 }
 
 int64_t CAsset::GetAssetID() {
     std::lock_guard lock(m_lock);
-    if (m_record.AssetID == 0 && !IsExcluded())
+    if (m_record.AssetID == 0 && !IsExcluded() && !m_catalogLacksAsset)
         if (CAssetStore* store = m_manager.GetAssetStore()) {
             KnowCatalogFolder();
             store->GetCatalog().LoadAsset(GetPath(), 0, 0, m_record);
@@ -113,6 +115,7 @@ bool CAsset::WriteRecord(bool add, bool withFields) {
     std::lock_guard lock(m_lock);
     if (IsExcluded()) return false;
     if (!add && GetAssetID() == 0) return false;  // only an asset the catalog holds
+    const bool lacking = std::exchange(m_catalogLacksAsset, false) && m_record.AssetID == 0;
     CAssetStore* store = m_manager.GetAssetStore();
     if (!store) return false;
     GetFileTypeID();
@@ -124,7 +127,9 @@ bool CAsset::WriteRecord(bool add, bool withFields) {
     // A column write leaves the field values out for the call and keeps them changed.
     std::unique_ptr<CDBFieldValueRecMap> values;
     if (!withFields) values = std::move(m_record.FieldValues);
-    const bool written = store->GetCatalog().WriteAsset(m_record, add) == kCatalogCreated;
+    ICatalog& catalog = store->GetCatalog();
+    const bool written =
+        (lacking && add ? catalog.AddNewAsset(m_record) : catalog.WriteAsset(m_record, add)) == kCatalogCreated;
     if (!withFields) m_record.FieldValues = std::move(values);
     if (!written) return false;
     m_record.ChangedMask[0] = m_record.ChangedMask[1] = 0;

@@ -5,6 +5,7 @@
 #include "Data/CatalogSeam.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
+#include "Data/Thumbnails.h"
 #include "ImageDocument/Image.h"
 
 bool CAsset::RequestScanInfo(const ScanInfoRequest& request, uint16_t& state) {
@@ -16,9 +17,16 @@ bool CAsset::RequestScanInfo(const ScanInfoRequest& request, uint16_t& state) {
     // The catalog finds the record by folder and name.
     KnowCatalogFolder();
     m_record.UpdateStatus = 0;
+    m_catalogLacksAsset = false;
     if (!store->GetScanInfo({&m_record}, request)) return false;
     state = m_record.UpdateStatus;
+    m_catalogLacksAsset = (state & kStateWrite) != 0 && m_record.AssetID == 0;
     return true;
+}
+
+void CAsset::EndScanCheck() {
+    std::lock_guard lock(m_lock);
+    m_catalogLacksAsset = false;
 }
 
 bool CAsset::SetDecodedImageProperties(Image& image, std::optional<bool> thumbnailRotated) {

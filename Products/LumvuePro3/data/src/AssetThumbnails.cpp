@@ -110,8 +110,7 @@ bool CAssetThumbnails::StoreThumbnails(int64_t assetID, const CDIBPtr& small, in
         return false;
     fill(largeRecord, large, kLarge, largeBytes);
     largeRecord.ColorTransform = m_link.colorTransform;
-    return m_link.catalog.SetThumbnailInfo(largeRecord) == kCatalogCreated &&
-           m_link.catalog.SetThumbnailInfo(smallRecord) == kCatalogCreated;
+    return m_link.catalog.SetThumbnailPair(largeRecord, smallRecord) == kCatalogCreated;
 }
 
 bool CAssetThumbnails::StoreLargeThumbnail(int64_t assetID, const CDIBPtr& image, int32_t embedded) {

@@ -183,13 +183,17 @@ std::optional<fs::path> PictureFile(const Norrith& disc, const PictItem& item) {
     return FindPathNoCase(disc.Drive().root, item.path);
 }
 
-int64_t AssetFor(CAssetStore& store, int64_t folderID, const std::wstring& name) {
+// The asset of the name in the folder, added where the catalog lacks it. Below a root just made
+// the add comes first, and only a refused one (a name the disc holds twice) looks the asset up.
+int64_t AssetFor(CAssetStore& store, int64_t folderID, const std::wstring& name, bool newRoot) {
     int64_t id = 0;
     int32_t found = 0;
-    if (store.GetAssetID(folderID, name, 0, id, found) == kCatalogCreated && found) return id;
+    const auto lookUp = [&] { return store.GetAssetID(folderID, name, 0, id, found) == kCatalogCreated && found; };
+    if (!newRoot && lookUp()) return id;
     const size_t dot = name.rfind(L'.');
     const int64_t type = dot == std::wstring::npos ? 0 : store.FindFileTypeByExtension(name.substr(dot + 1));
-    return store.AddAsset(name, folderID, type, id) ? id : 0;
+    if (store.AddAsset(name, folderID, type, id)) return id;
+    return newRoot && lookUp() ? id : 0;
 }
 
 // The folder nodes of the disc with every node that holds pictures selected.
@@ -250,7 +254,7 @@ CDIBPtr MakeThumbnailPicture(const DiscThumbnail& thumb) {
 }
 
 int CataloguePictures(CAssetStore& store, const std::wstring& name, int64_t rootID, CDiscContent& record,
-                      Norrith* disc, const ScanProgress& progress) {
+                      Norrith* disc, const ScanProgress& progress, bool newRoot) {
     int result = kCatalogueDone;
     auto& items = record.Items();
     const int count = static_cast<int>(items.size());
@@ -260,7 +264,7 @@ int CataloguePictures(CAssetStore& store, const std::wstring& name, int64_t root
         const auto split = SplitPicture(record, item, MountOf(disc));
         if (!split) continue;
         const int64_t folderID = GetCatalogFolderID(store, rootID, split->folder);
-        const int64_t assetID = folderID ? AssetFor(store, folderID, split->name) : 0;
+        const int64_t assetID = folderID ? AssetFor(store, folderID, split->name, newRoot) : 0;
         if (!assetID) continue;
 
         CDBAssetRec asset;
@@ -350,7 +354,8 @@ std::optional<std::wstring> CreateNorrith(CAssetStore& store, Norrith& disc, con
         if (imported || rootID) DeleteNorrith(store, name);
         return std::nullopt;
     }
-    if (CataloguePictures(store, name, rootID, record, &disc, ui.progress) == kCatalogueCancelled) {
+    // A disc whose own catalog was not imported has a root of nothing but these pictures.
+    if (CataloguePictures(store, name, rootID, record, &disc, ui.progress, !imported) == kCatalogueCancelled) {
         DeleteNorrith(store, name);
         return std::nullopt;
     }

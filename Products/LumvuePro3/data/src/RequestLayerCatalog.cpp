@@ -4,6 +4,8 @@
 
 #include "Catalog/connection/DBAssetInterface.h"
 #include "Catalog/connection/DBQueryInterface.h"
+#include "Catalog/connection/DBThumbnailInterface.h"
+#include "Catalog/records/DBStatus.h"
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/TypeRecords.h"
@@ -144,6 +146,20 @@ int32_t CRequestLayerCatalog::WriteAsset(CDBAssetRec& record, bool add) {
     return EditAsset(record);
 }
 
+int32_t CRequestLayerCatalog::AddNewAsset(CDBAssetRec& record) {
+    if (record.AssetID != 0 || record.FolderID == 0) return WriteAsset(record, true);
+    // The add checks the name itself; an asset that another writer added since the caller asked
+    // answers 1016 and is edited instead, with the columns the caller changed (the add marks them
+    // all).
+    const uint32_t changed[2] = {record.ChangedMask[0], record.ChangedMask[1]};
+    int64_t id = 0;
+    const int32_t status = AddAsset(record, id);
+    if (status != CDBS_ALREADY_EXISTS) return status;
+    record.ChangedMask[0] = changed[0];
+    record.ChangedMask[1] = changed[1];
+    return WriteAsset(record, true);
+}
+
 int32_t CRequestLayerCatalog::AddAsset(CDBAssetRec& record, int64_t& id) {
     const int32_t status = Run([&](Requests& r, CLocalDatabase* db) { return r.AddAsset(db, &record); });
     id = status == CDBR_SUCCESS ? record.AssetID : 0;
@@ -239,6 +255,18 @@ int32_t CRequestLayerCatalog::GetThumbnailInfo(int64_t assetID, int32_t kind, CD
 
 int32_t CRequestLayerCatalog::SetThumbnailInfo(CDBThumbnailRec& record) {
     return Run([&](Requests& r, CLocalDatabase* db) { return r.SetThumbnailInfo(db, &record); });
+}
+
+int32_t CRequestLayerCatalog::SetThumbnailPair(CDBThumbnailRec& large, CDBThumbnailRec& small) {
+    // One connection taken and given back for both records, as a scan stores them together.
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        return r.GetLocalProtocols().Run(
+            db, [](CDBConnection* connection) { return connection->GetThumbnailInterface(); },
+            [&](CDBThumbnailInterface* thumbnails) {
+                const int status = thumbnails->SetThumbnailInfo(&large);
+                return status == CDBS_SUCCESS ? thumbnails->SetThumbnailInfo(&small) : status;
+            });
+    });
 }
 
 int32_t CRequestLayerCatalog::DeleteThumbnail(int64_t thumbnailID) {

@@ -443,6 +443,25 @@ bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& it
     return kind == FolderKindArchive || kind == FolderKindFile;
 }
 
+namespace {
+
+// The catalog's answer that CatalogStep leaves with the item's asset lasts until the step that
+// asked has made the item (or passed it over).
+class ScanCheckScope {
+public:
+    explicit ScanCheckScope(const DirEntryRefCountPtr& item) : asset_(item ? item->GetAsset() : nullptr) {}
+    ~ScanCheckScope() {
+        if (asset_) asset_->EndScanCheck();
+    }
+    ScanCheckScope(const ScanCheckScope&) = delete;
+    ScanCheckScope& operator=(const ScanCheckScope&) = delete;
+
+private:
+    std::shared_ptr<CAsset> asset_;
+};
+
+}  // namespace
+
 CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& item, int32_t mode, uint32_t& flag) {
     CatalogAnswers answers;
     const std::shared_ptr<CAsset> asset = item->GetAsset();
@@ -605,6 +624,7 @@ bool SidecarChanged(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
     CScanThreadParam sidecarParam = param;
     sidecarParam.thumbnailsShown = 0;
     uint32_t unused = 0;
+    const ScanCheckScope check(sidecar);
     if (!CatalogStep(sidecarParam, sidecar, kCatalogStepFull, unused).makeNow) return false;
     ScanSidecar(param, sidecar);
     return true;
@@ -648,6 +668,7 @@ int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item,
     switches.create = param.task && param.task->GetDeliver() && !inUnavailable;
     const int32_t mode = inUnavailable ? kCatalogStepUnavailable : kind;
     if (mode == kCatalogStepCheck && !refreshed) return 0;
+    const ScanCheckScope check(item);
     CatalogAnswers answers = CatalogStep(param, item, mode, flag);
     if (!answers.makeNow && !(param.task && param.task->IsCancelled()) && SidecarChanged(param, item))
         answers.makeNow = true;

@@ -16,6 +16,7 @@
 #include "Data/FileFolder.h"
 #include "Data/FolderFactory.h"
 #include "Data/MetadataValue.h"
+#include "Data/Thumbnails.h"
 #include "Foundation/ResourceModule.h"
 #include "Metadata/MetadataKinds.h"
 #include "Win/TextCodec.h"
@@ -81,6 +82,19 @@ struct AssetCatalog : CNullCatalog {
         ++writes;
         return kCatalogCreated;
     }
+    // The scan check: a row's ID, or the "no such asset" bit.
+    int32_t GetScanInfo(const std::vector<CDBAssetRec*>& records, const ScanInfoRequest&) override {
+        for (CDBAssetRec* record : records) {
+            auto it = rows.find(record->FullPath);
+            if (it == rows.end()) record->UpdateStatus |= kStateWrite;
+            else record->AssetID = it->second.id;
+        }
+        return kCatalogCreated;
+    }
+    int32_t AddNewAsset(CDBAssetRec& record) override {
+        ++newAdds;
+        return WriteAsset(record, true);
+    }
     int32_t SetSortOrder(int64_t container, int64_t asset, int32_t order) override {
         sortOrders[{container, asset}] = order;
         return kCatalogCreated;
@@ -99,7 +113,7 @@ struct AssetCatalog : CNullCatalog {
         CDBTimestamp exifDate;
     } lastWritten;
     std::map<std::pair<int64_t, int64_t>, int32_t> sortOrders;
-    int requests = 0, writes = 0;
+    int requests = 0, writes = 0, newAdds = 0;
     int64_t nextID = 900;
 };
 
@@ -574,6 +588,50 @@ struct FieldData {
 };
 
 }  // namespace
+
+// A file the scan check found missing from the catalog is added without the look-up the write
+// would make first, and reads of its catalog columns until then ask the catalog nothing; only
+// that one add skips the look-up, and a file the catalog holds is read and written as ever.
+TEST(CAsset, AFileTheScanFoundMissingIsAddedWithoutAnotherLookUp) {
+    Catalogued data;
+    AssetCatalog& catalog = data.catalog;
+    std::ofstream(data.folder.root / "b.jpg") << "b";
+    const struct Case {
+        const char* name;
+        int newAdds;  // after the first write
+        int64_t id;
+    } cases[] = {{"a.jpg", 0, 5}, {"b.jpg", 1, 900}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        catalog.newAdds = 0;
+        CAsset asset(data.manager, data.folder.Path(test.name), data.parent);
+        uint16_t state = 0;
+        ASSERT_TRUE(asset.RequestScanInfo(ScanInfoRequest{}, state));
+        EXPECT_EQ((state & kStateWrite) != 0, test.newAdds != 0);
+        const int asked = catalog.requests;
+        int32_t rating = -1;
+        EXPECT_EQ(asset.GetRating(rating, 1), test.newAdds == 0);  // what a missing asset answers
+        if (test.newAdds == 0) {
+            EXPECT_EQ(rating, 3);
+        }
+        EXPECT_EQ(asset.GetAssetID(1), test.newAdds ? 0 : 5);
+        EXPECT_EQ(catalog.requests - asked, test.newAdds ? 0 : 1);
+        ASSERT_TRUE(asset.WriteRecord(true, true));
+        EXPECT_EQ(catalog.newAdds, test.newAdds);
+        EXPECT_EQ(asset.GetAssetID(0), test.id);
+        ASSERT_TRUE(asset.WriteRecord(true, true));
+        EXPECT_EQ(catalog.newAdds, test.newAdds);
+        EXPECT_EQ(catalog.rows.at(data.folder.Path(test.name)).id, test.id);
+    }
+    // A scan step that ends without adding lets go of the answer: the next read asks the catalog.
+    std::ofstream(data.folder.root / "c.jpg") << "c";
+    CAsset later(data.manager, data.folder.Path("c.jpg"), data.parent);
+    uint16_t state = 0;
+    ASSERT_TRUE(later.RequestScanInfo(ScanInfoRequest{}, state));
+    catalog.rows[data.folder.Path("c.jpg")] = {7, 4, L"Elsewhere"};  // another writer adds it
+    later.EndScanCheck();
+    EXPECT_EQ(later.GetAssetID(1), 7);
+}
 
 TEST(CAsset, FieldValuesByModeAndKind) {
     FieldData data;

@@ -23,6 +23,7 @@ public:
     std::vector<CDBFolderRootRec> roots;
     std::map<int64_t, CDBFolderRec> folders;
     std::map<int64_t, Asset> assets;
+    int lookUps = 0;  // asset look-ups by folder and name
     std::vector<std::wstring> importedFrom;
     std::set<int64_t> thumbnails;  // assets with a thumbnail
 
@@ -81,6 +82,7 @@ public:
         return kCatalogCreated;
     }
     int32_t GetAssetID(int64_t folder, const std::wstring& name, int32_t, int64_t& id) override {
+        ++lookUps;
         for (const auto& [key, a] : assets)
             if (a.folder == folder && a.name == name) return id = key, kCatalogCreated;
         return 1017;

@@ -129,6 +129,8 @@ TEST_F(NorrithCataloguingTest, CreateCataloguesTheChosenFolders) {
     EXPECT_TRUE(a->hasExifScan);
     EXPECT_EQ(catalog_.thumbnails.size(), 2u);
     EXPECT_TRUE(warnings_.empty());
+    // A disc catalogued for the first time holds only new pictures: none is looked up first.
+    EXPECT_EQ(catalog_.lookUps, 0);
 }
 
 TEST_F(NorrithCataloguingTest, CreateFailuresLeaveNoCataloguedDisc) {

@@ -236,6 +236,36 @@ TYPED_TEST(CatalogRequestsTest, ThumbnailRecords) {
     EXPECT_FALSE(exists);
 }
 
+// An asset's two thumbnails in one request: both kinds are stored, and a second pair replaces
+// both.
+TYPED_TEST(CatalogRequestsTest, AThumbnailPairStoresAndReplacesBothKinds) {
+    CAssetStore& store = this->store;
+    ICatalog& catalog = this->backend.Catalog();
+    const int64_t asset = this->backend.Asset(this->backend.Folder(), L"a.jpg");
+    const auto record = [&](int64_t kind, int32_t width, uint8_t mark) {
+        CDBThumbnailRec r;
+        r.AssetID = asset;
+        r.ThumbDefnID = kind;
+        r.Width = width;
+        r.Height = width / 2;
+        const uint8_t bytes[] = {mark, 2, 3};
+        r.SetData(bytes, sizeof bytes);
+        return r;
+    };
+    for (const auto& [largeWidth, smallWidth, mark] : {std::tuple{320, 160, uint8_t(7)}, {640, 200, uint8_t(9)}}) {
+        CDBThumbnailRec large = record(2, largeWidth, mark), small = record(1, smallWidth, mark + 1);
+        ASSERT_EQ(catalog.SetThumbnailPair(large, small), 513);
+        for (const auto& [isLarge, width, first] :
+             {std::tuple{true, largeWidth, mark}, {false, smallWidth, uint8_t(mark + 1)}}) {
+            CDBThumbnailRec read;
+            ASSERT_TRUE(store.GetThumbnailRecord(asset, isLarge, read)) << isLarge;
+            EXPECT_EQ(read.Width, width) << isLarge;
+            ASSERT_EQ(read.GetDataSize(), 3u) << isLarge;
+            EXPECT_EQ(read.GetData()[0], first) << isLarge;
+        }
+    }
+}
+
 std::vector<std::wstring> SortedNames(const AssetRecordList& records) {
     std::vector<std::wstring> names;
     for (const auto& record : records) names.push_back(record ? record->Name : L"(null)");
@@ -794,6 +824,59 @@ TEST(RequestLayerCatalog, WrittenAssetKeepsItsTagBesideTheEditedColumns) {
         EXPECT_EQ(stored.Tagged, tagged);
         EXPECT_EQ(stored.ThumbnailRotated, tagged);
         EXPECT_EQ(stored.Rating, tagged == kDBYes ? 4 : 2);
+    }
+}
+
+// An asset the caller was told is missing is added without a look-up. One that another writer
+// added meanwhile answers as the look-up and edit would (1031: the caller has not seen that
+// record), is never added twice nor overwritten, and the caller's record keeps its own marks.
+TEST(RequestLayerCatalog, ANewAssetIsAddedAndOneAddedMeanwhileIsNeverAddedTwice) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    const int64_t folder = backend.Folder();
+    ASSERT_NE(backend.Asset(folder, L"first.jpg"), 0);  // makes the file type
+    CDBAssetRec other;
+    other.FolderID = folder;
+    other.FileTypeID = backend.fileType;
+    other.Name = L"b.jpg";
+    other.Caption = L"kept";
+    int64_t existing = 0;
+    ASSERT_EQ(catalog.AddAsset(other, existing), 513);
+
+    const struct Case {
+        const wchar_t* name;
+        int32_t status, rating;
+        const wchar_t* caption;
+    } cases[] = {{L"a.jpg", 513, 3, L""}, {L"b.jpg", 1031, 0, L"kept"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CDBAssetRec rec;
+        rec.FolderID = folder;
+        rec.FileTypeID = backend.fileType;
+        rec.Name = test.name;
+        rec.Rating = 3;
+        rec.ChangedMask[0] = AssetMask1::Rating;
+        ASSERT_EQ(catalog.AddNewAsset(rec), test.status);
+        if (test.status != 513) {
+            EXPECT_EQ(rec.ChangedMask[0], AssetMask1::Rating);
+            EXPECT_EQ(rec.ChangedMask[1], 0u);
+        }
+        AssetQuery query;
+        query.folderIDs = {folder};
+        AssetRecordList listed;
+        ASSERT_EQ(catalog.GetAssetList(query, listed), 513);
+        EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [&](const auto& a) { return a->Name == test.name; }), 1);
+        int64_t id = 0;
+        ASSERT_EQ(catalog.GetAssetID(folder, test.name, 0, id), 513);
+        if (test.status == 513) {
+            EXPECT_EQ(rec.AssetID, id);
+        } else {
+            EXPECT_EQ(id, existing);
+        }
+        CDBAssetRec stored;
+        ASSERT_EQ(catalog.GetAssetRecord(id, stored), 513);
+        EXPECT_EQ(stored.Rating, test.rating);
+        EXPECT_EQ(stored.Caption, test.caption);
     }
 }
 

@@ -247,8 +247,12 @@ public:
     bool RefreshFromFileSystem();
     // The catalog's scan-info request for the record (AssetScanInfo.cpp): the catalog's data of
     // the file goes into the record and its state word into `state`. False, `state` 0, when the
-    // item is excluded or the catalog did not answer.
+    // item is excluded or the catalog did not answer. When the catalog has no such asset, the
+    // asset holds that answer until its next add or EndScanCheck: reads of catalog columns ask the
+    // catalog nothing meanwhile, and the add does not look the asset up again.
     bool RequestScanInfo(const ScanInfoRequest& request, uint16_t& state);
+    // The scan step that asked ends: the catalog's answer is no longer held.
+    void EndScanCheck();
     bool GetAccessedTime(CDBTimestamp& time, int mode);
     bool IsHidden(bool& hidden, int mode);
 
@@ -410,6 +414,10 @@ private:
     Place m_place;
     std::recursive_mutex m_lock;  // the record; held across the catalog's requests
     CDBAssetRec m_record;
+    // The catalog's scan check found no asset of this folder and name (under m_lock; see
+    // RequestScanInfo).
+    bool m_catalogLacksAsset = false;
+    bool CatalogLacksAsset() const { return m_catalogLacksAsset && m_record.AssetID == 0; }
     std::optional<bool> m_sidecarExists;  // cached answer of XmpSidecarExists
     mutable std::atomic<int8_t> m_isFolder{0};  // 0 unknown, 1 yes, -1 no
     std::atomic<int8_t> m_exists{0};             // the same convention

@@ -136,6 +136,12 @@ public:
     virtual int32_t GetThumbnailInfo(int64_t /*assetID*/, int32_t /*kind*/, CDBThumbnailRec&) { return 512; }
     virtual int32_t GetThumbnailInfoByKey(int64_t /*assetID*/, int64_t /*key*/, CDBThumbnailRec&) { return 512; }
     virtual int32_t SetThumbnailInfo(CDBThumbnailRec&) { return 512; }
+    // An asset's large and small thumbnail records, the large first, in one request where the
+    // catalog can take them so.
+    virtual int32_t SetThumbnailPair(CDBThumbnailRec& large, CDBThumbnailRec& small) {
+        const int32_t status = SetThumbnailInfo(large);
+        return status == 513 ? SetThumbnailInfo(small) : status;
+    }
     virtual int32_t DeleteThumbnail(int64_t /*thumbnailID*/) { return 512; }
     virtual int32_t DoAnyThumbnailsExistInFolder(int64_t /*folderID*/, bool&) { return 512; }
     virtual int32_t DeleteThumbnailsInFolder(int64_t /*folderID*/) { return 512; }

@@ -112,6 +112,9 @@ public:
     // Writes the changed columns of the record; with `add` a missing asset is added (and
     // its ID filled).
     virtual int32_t WriteAsset(CDBAssetRec&, bool /*add*/) { return kCatalogNoDatabase; }
+    // Adds an asset the catalog was just asked about and lacked, without looking it up again;
+    // one that another writer added meanwhile is written as WriteAsset(record, true) writes it.
+    virtual int32_t AddNewAsset(CDBAssetRec& record) { return WriteAsset(record, true); }
     virtual int32_t AddFileType(const std::wstring& /*name*/, const std::wstring& /*extension*/,
                                 const std::vector<int64_t>& /*fieldSets*/, int64_t& /*id*/) {
         return kCatalogNoDatabase;

@@ -59,9 +59,10 @@ constexpr int kCatalogueDone = 0, kCatalogueMissingThumbnail = 1, kCatalogueCanc
 constexpr int kThumbnailBox = 160;
 // Writes one asset per picture of the record below the catalogued disc `name` (root `rootID`).
 // With a disc, properties and thumbnails come from its files; without one, from the record.
-// Pictures whose stored path would leave the disc are passed over.
+// Pictures whose stored path would leave the disc are passed over. `newRoot`: the root was just
+// made and holds no asset yet, so each picture is added without being looked up first.
 int CataloguePictures(CAssetStore& store, const std::wstring& name, int64_t rootID, CDiscContent& record,
-                      Norrith* disc, const ScanProgress& progress);
+                      Norrith* disc, const ScanProgress& progress, bool newRoot = false);
 
 // The paths probed for a catalog carried on a disc, in order; the first that exists is it.
 std::optional<std::filesystem::path> FindDiscCatalog(const std::filesystem::path& driveRoot);

@@ -42,6 +42,7 @@ public:
     int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec&) override;
     int32_t LoadAssetFields(const std::wstring& path, const std::vector<int64_t>& fieldIDs, CDBAssetRec&) override;
     int32_t WriteAsset(CDBAssetRec&, bool add) override;
+    int32_t AddNewAsset(CDBAssetRec&) override;
     int32_t AddAsset(CDBAssetRec&, int64_t& id) override;
     int32_t GetAssetID(int64_t folderID, const std::wstring& name, int32_t flag, int64_t& id) override;
     int32_t EditAsset(CDBAssetRec&) override;
@@ -71,6 +72,7 @@ public:
     int32_t DoesThumbnailExist(int64_t assetID, int32_t kind, bool&) override;
     int32_t GetThumbnailInfo(int64_t assetID, int32_t kind, CDBThumbnailRec&) override;
     int32_t SetThumbnailInfo(CDBThumbnailRec&) override;
+    int32_t SetThumbnailPair(CDBThumbnailRec& large, CDBThumbnailRec& small) override;
     int32_t DeleteThumbnail(int64_t thumbnailID) override;
     int32_t DoAnyThumbnailsExistInFolder(int64_t folderID, bool&) override;
     int32_t DeleteThumbnailsInFolder(int64_t folderID) override;
