@@ -3,8 +3,8 @@
 // offers in the "Lumvue Develop Settings" format, Copy Develop Settings puts them back there
 // (read by xclip and xmllint), and Paste on the next picture gives it the same settings, read
 // back from the pictures' XMP sidecars by exiftool. A picture given +1 EV that way shows
-// brighter than its untouched twin in the viewer and in the browser's thumbnails, measured on the
-// screen by ImageMagick.
+// brighter than its untouched twin in the viewer, in the browser's thumbnails after a restart and
+// in the viewer opened again (from its read-ahead), measured on the screen by ImageMagick.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -144,10 +144,7 @@ TEST_F(ViewerDevelopSettingsProgramTest, CopyThenPasteOnTheNextPictureCarriesThe
     Wait(pid);
 }
 
-// Off until pasting on a savable picture renders it: the settings reach the kept original's
-// sidecar, but the file, its thumbnail and the viewer still show the picture as it was (the
-// three brightness checks fail; the rest holds).
-TEST_F(ViewerDevelopSettingsProgramTest, DISABLED_APictureGivenOneStopMoreShowsBrighterThanItsTwin) {
+TEST_F(ViewerDevelopSettingsProgramTest, APictureGivenOneStopMoreShowsBrighterThanItsTwin) {
     // Twins of one mid grey; a.jpg takes +1 EV from the clipboard through the viewer's Paste.
     for (const char* name : {"a.jpg", "b.jpg"})
         Output("convert -size 300x200 xc:'#606060' -quality 95 " + (folder_ / name).string());
@@ -167,6 +164,9 @@ TEST_F(ViewerDevelopSettingsProgramTest, DISABLED_APictureGivenOneStopMoreShowsB
     ASSERT_TRUE(WaitUntil([&] { return (a = SidecarSettings("a.jpg")).find("Exposure.Exposure") != std::string::npos; },
                           10s, 100ms))
         << a << ReadFile(log);
+    // The catalog's thumbnail of a.jpg is made from its kept original and the settings at once.
+    EXPECT_FALSE(WaitForEvent("develop thumbnail rendered", {"\"item\":\"a.jpg\"", "\"made\":true"}).empty())
+        << Events().Since();
 
     // The viewer shows the developed picture: one stop more light than the twin.
     double developed = -1;
@@ -179,13 +179,13 @@ TEST_F(ViewerDevelopSettingsProgramTest, DISABLED_APictureGivenOneStopMoreShowsB
     ::kill(xclip_, SIGTERM);
     xclip_ = -1;
 
-    // The browser on the pictures folder: behind the kept originals' folder, a.jpg's thumbnail is
-    // the brighter one.
+    // The browser on the pictures folder: behind the folders of the developed versions and of the
+    // kept originals, a.jpg's thumbnail is the brighter one.
     Events().Mark();
     pid = Start({}, log);
     const std::string browser = FindFrame(pid);
     ASSERT_FALSE(browser.empty()) << ReadFile(log);
-    const wxPoint first(kFirstCell.x + kCellPitch + 50, kFirstCell.y + 30), second(first.x + kCellPitch, first.y);
+    const wxPoint first(kFirstCell.x + 2 * kCellPitch + 50, kFirstCell.y + 30), second(first.x + kCellPitch, first.y);
     double thumbA = -1, thumbB = -1;
     EXPECT_TRUE(WaitForShot(browser, [&](const wxImage& shot) {
         shot.SaveFile((root_ / "browser.png").string(), wxBITMAP_TYPE_PNG);
@@ -195,19 +195,26 @@ TEST_F(ViewerDevelopSettingsProgramTest, DISABLED_APictureGivenOneStopMoreShowsB
     })) << thumbA << " beside " << thumbB << ReadFile(log);
     KeepForReader(LoadShot(root_ / "browser.png"), "develop-one-stop-thumbnails.png");
 
-    // A double-click on it opens the viewer on the developed picture, then Right shows the twin.
+    // A double-click on the twin opens the viewer on it as it was made; Left shows the developed
+    // picture from the read-ahead, and Right the twin again from the slot kept for going back.
     Events().Mark();
-    Output("xdotool mousemove --window " + browser + " " + std::to_string(first.x) + " " + std::to_string(first.y) +
+    Output("xdotool mousemove --window " + browser + " " + std::to_string(second.x) + " " + std::to_string(second.y) +
            " click --repeat 2 --delay 80 1");
-    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\""}).empty()) << Events().Since();
-    viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"b.jpg\""}).empty()) << Events().Since();
+    viewer = FindWindow(pid, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty());
-    EXPECT_TRUE(WaitUntil([&] { return (developed = ViewerMiddle(viewer, "opened.png")) > plain + 25; }, 10s, 200ms))
+    EXPECT_NEAR(ViewerMiddle(viewer, "twin.png"), plain, 6) << "the twin without settings";
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + viewer + " key Left");
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\"", "\"readAhead\":true"}).empty())
+        << Events().Since();
+    EXPECT_TRUE(WaitUntil([&] { return (developed = ViewerMiddle(viewer, "read-ahead.png")) > plain + 25; }, 10s, 200ms))
         << developed;
+    KeepForReader(LoadShot(root_ / "read-ahead.png"), "develop-one-stop-read-ahead.png");
     Events().Mark();
     Output("xdotool windowfocus --sync " + viewer + " key Right");
     ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"b.jpg\""}).empty()) << Events().Since();
-    EXPECT_NEAR(ViewerMiddle(viewer, "twin.png"), plain, 6) << "the twin without settings";
+    EXPECT_NEAR(ViewerMiddle(viewer, "twin-again.png"), plain, 6) << "the twin from the kept slot";
 
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);

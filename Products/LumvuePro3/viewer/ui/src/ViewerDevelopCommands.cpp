@@ -12,10 +12,15 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
+#include "Data/ImageCache.h"
+#include "Data/ImageProxyUtil.h"
 #include "Data/ItemQueries.h"
 #include "Data/Originals.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
+#include "FoundationUI/ProgressWindow.h"
 #include "Options/Options.h"
+#include "Win/TextCodec.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageView.h"
@@ -47,7 +52,9 @@ bool StoreItemDevelopSettings(CDataManager* manager, CImageCache* cache, const D
     if (!text.empty() && itemquery::IsSavableFormat(*item.GetPointer()) &&
         !COriginalsController(manager).KeepOriginal(item->GetPath(), nullptr, true))
         return false;
-    return asset->SetDevelopSettings(text, cache);
+    // A developed version made with the settings before no longer matches: it goes, and is made
+    // again from the new ones.
+    return asset->SetDevelopSettings(text, cache, true);
 }
 
 class ViewerDevelopHost : public IDevelopSettingsHost {
@@ -87,7 +94,9 @@ public:
         return text;
     }
     bool StoreSettingsText(const DirEntryRefCountPtr& item, const std::wstring& text) override {
-        return StoreItemDevelopSettings(m_viewer.m_pDataManager, m_viewer.m_pImageCache, item, text);
+        if (!StoreItemDevelopSettings(m_viewer.m_pDataManager, m_viewer.m_pImageCache, item, text)) return false;
+        ForgetReadDocumentsOf(item);
+        return true;
     }
     bool StorageModelWarns(const DirEntryRefCountPtr& item) override {
         return itemquery::StorageModelQuery(*item.GetPointer()) != 0;
@@ -114,9 +123,37 @@ public:
         }
         engine->QueueRipGeneration(item, width, quality, 0, 0);
     }
-    // No settings text can be written without the settings documents: the thumbnail is drawn
-    // again when the item shows again.
-    void RenderThumbnailNow(const DirEntryRefCountPtr&) override {}
+    // The developed picture of a savable file is made from its kept original and its settings at
+    // once, and the catalog keeps it as the item's thumbnail and reduced picture; the views then
+    // read it from there.
+    void RenderThumbnailNow(const DirEntryRefCountPtr& item) override {
+        ThumbSize cell;
+        int quality = 0, largest = 0;
+        if (COptions* options = m_viewer.GetOptions()) {
+            auto thumbnails = options->GetThumbnailOptions();
+            auto lock = thumbnails.Lock();
+            if (lock.Get())
+                cell = lock->GetThumbSize(0), quality = lock->GetThumbHighQualityScaling(),
+                largest = lock->m_maxDisplayThumbSize;
+        }
+        bool made = false;
+        {
+            ProgressWindow progress(nullptr, &m_viewer, 0, 0, 0, 0, 1);
+            progress.SetTitle(Text(kThumbnailRenderTitleID, L"Develop Settings").c_str());
+            progress.SetText(Text(kThumbnailRenderTextID, L"Processing picture").c_str());
+            progress.ShowCancelButton(0);
+            progress.SetProgress(0, 100);
+            progress.Show();
+            made = cell.cx > 0 && CImageProxyUtil(m_viewer.m_pDataManager)
+                                      .MakeProxy(item, cell.cx, quality, cell.cy, largest, ProgressCallback, &progress);
+        }
+        if (made && m_viewer.m_pImageCache) m_viewer.m_pImageCache->Remove(item);
+        test_events::Event("develop thumbnail rendered")
+            .Add("item", win::WideToUtf8(item->GetName()))
+            .Add("made", made)
+            .Add("width", cell.cx)
+            .Add("height", cell.cy);
+    }
 
     // The viewer's documents are opened from their items' files.
     bool ShownDocumentFromFile() override { return m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage(); }
@@ -188,6 +225,17 @@ public:
     }
 
 private:
+    // A document read ahead or kept for going back carries the settings it was opened with: one
+    // of an item whose settings changed goes, and the item is opened afresh when it is shown.
+    void ForgetReadDocumentsOf(const DirEntryRefCountPtr& item) {
+        ViewerDocuments& documents = m_viewer.Documents();
+        const auto holds = [&](int index, IViewerDocument* document) {
+            return document && document != documents.m_pImage && m_viewer.Images().GetAt(index) == item;
+        };
+        if (holds(documents.m_nReadAheadIndex, documents.m_pReadAheadImage)) documents.ReleaseReadAheadDocument();
+        if (holds(documents.m_nCachedIndex, documents.m_pCachedImage)) documents.ReleaseKeptDocument();
+    }
+
     Viewer& m_viewer;
     bool m_reopen = false;
 };
