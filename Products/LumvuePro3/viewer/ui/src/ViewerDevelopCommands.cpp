@@ -146,7 +146,11 @@ public:
             progress.Show();
             made = cell.cx > 0 && CImageProxyUtil(m_viewer.m_pDataManager)
                                       .MakeProxy(item, cell.cx, quality, cell.cy, largest, ProgressCallback, &progress);
+            progress.Hide();
         }
+        // The window manager gave the progress window the focus: the frame's keys work again.
+        m_viewer.Raise();
+        m_viewer.SetFocus();
         if (made && m_viewer.m_pImageCache) m_viewer.m_pImageCache->Remove(item);
         test_events::Event("develop thumbnail rendered")
             .Add("item", win::WideToUtf8(item->GetName()))
