@@ -123,10 +123,26 @@ public:
         }
         engine->QueueRipGeneration(item, width, quality, 0, 0);
     }
-    // The developed picture of a savable file is made from its kept original and its settings at
-    // once, and the catalog keeps it as the item's thumbnail and reduced picture; the views then
-    // read it from there.
+    // A savable file's thumbnail is made at once, behind a progress window without Cancel.
     void RenderThumbnailNow(const DirEntryRefCountPtr& item) override {
+        {
+            ProgressWindow progress(nullptr, &m_viewer, 0, 0, 0, 0, 1);
+            progress.SetTitle(Text(kThumbnailRenderTitleID, L"Develop Settings").c_str());
+            progress.SetText(Text(kThumbnailRenderTextID, L"Processing picture").c_str());
+            progress.ShowCancelButton(0);
+            progress.SetProgress(0, 100);
+            progress.Show();
+            MakeDevelopedThumbnail(item, ProgressCallback, &progress);
+            progress.Hide();
+        }
+        // The window manager gave the progress window the focus: the frame's keys work again.
+        m_viewer.Raise();
+        m_viewer.SetFocus();
+    }
+    // The developed picture is made from the item's kept original (or its file) and its settings;
+    // the catalog keeps it as the item's developed version, thumbnail and reduced picture, and
+    // the views read it from there.
+    bool MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, PI_ProgressCallback progress, void* context) {
         ThumbSize cell;
         int quality = 0, largest = 0;
         if (COptions* options = m_viewer.GetOptions()) {
@@ -136,27 +152,15 @@ public:
                 cell = lock->GetThumbSize(0), quality = lock->GetThumbHighQualityScaling(),
                 largest = lock->m_maxDisplayThumbSize;
         }
-        bool made = false;
-        {
-            ProgressWindow progress(nullptr, &m_viewer, 0, 0, 0, 0, 1);
-            progress.SetTitle(Text(kThumbnailRenderTitleID, L"Develop Settings").c_str());
-            progress.SetText(Text(kThumbnailRenderTextID, L"Processing picture").c_str());
-            progress.ShowCancelButton(0);
-            progress.SetProgress(0, 100);
-            progress.Show();
-            made = cell.cx > 0 && CImageProxyUtil(m_viewer.m_pDataManager)
-                                      .MakeProxy(item, cell.cx, quality, cell.cy, largest, ProgressCallback, &progress);
-            progress.Hide();
-        }
-        // The window manager gave the progress window the focus: the frame's keys work again.
-        m_viewer.Raise();
-        m_viewer.SetFocus();
+        const bool made = cell.cx > 0 && CImageProxyUtil(m_viewer.m_pDataManager)
+                                             .MakeProxy(item, cell.cx, quality, cell.cy, largest, progress, context);
         if (made && m_viewer.m_pImageCache) m_viewer.m_pImageCache->Remove(item);
         test_events::Event("develop thumbnail rendered")
             .Add("item", win::WideToUtf8(item->GetName()))
             .Add("made", made)
             .Add("width", cell.cx)
             .Add("height", cell.cy);
+        return made;
     }
 
     // The viewer's documents are opened from their items' files.
@@ -248,7 +252,7 @@ private:
 // records, the current one is the develop page's.
 class StripDevelopApply : public filmstrip::IDevelopApplyHost {
 public:
-    StripDevelopApply(CChangedItems& changed, IDevelopSettingsHost& host, DevelopSettingsCommands& commands,
+    StripDevelopApply(CChangedItems& changed, ViewerDevelopHost& host, DevelopSettingsCommands& commands,
                       const CDevelopParams& params, const DevelopGroupSelection& groups)
         : m_changed(changed), m_host(host), m_commands(commands), m_params(params), m_groups(groups) {}
 
@@ -266,15 +270,18 @@ public:
     bool TakesDevelopSettings(const DirEntryRefCountPtr& item) override {
         return m_host.IsSavable(item) || m_host.IsRaw(item);
     }
-    // Storing the settings dropped the cached picture: the strip fetches its thumbnails again.
-    void RebuildThumbnail(const DirEntryRefCountPtr&) override { m_thumbnailsDropped = true; }
+    // The item's developed thumbnail is made now; the strip fetches its thumbnails again.
+    void RebuildThumbnail(const DirEntryRefCountPtr& item) override {
+        m_host.MakeDevelopedThumbnail(item, nullptr, nullptr);
+        m_thumbnailsDropped = true;
+    }
     void RecordChanged(const DirEntryRefCountPtr& item) override { m_changed.RecordChangedItem(item, false); }
 
     bool ThumbnailsDropped() const { return m_thumbnailsDropped; }
 
 private:
     CChangedItems& m_changed;
-    IDevelopSettingsHost& m_host;
+    ViewerDevelopHost& m_host;
     DevelopSettingsCommands& m_commands;
     const CDevelopParams& m_params;
     const DevelopGroupSelection& m_groups;
