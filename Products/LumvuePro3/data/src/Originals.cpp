@@ -583,3 +583,24 @@ bool CCatalogDevelopedStore::Save(const DirEntryRefCountPtr& item, const CDIBPtr
 
 // Both saves record the developed version they wrote.
 void CCatalogDevelopedStore::Refresh(const DirEntryRefCountPtr&) {}
+
+// ---- develop settings of an item ----
+
+std::wstring ReadItemDevelopSettings(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    std::wstring text;
+    const bool read = asset && (itemquery::IsSavableFormat(*item.GetPointer()) ? asset->GetOriginalDevelopSettings(text)
+                                                                               : asset->GetDevelopSettings(text, 0));
+    if (!read) text.clear();
+    return text;
+}
+
+bool StoreItemDevelopSettings(CDataManager* manager, CImageCache* cache, const DirEntryRefCountPtr& item,
+                              const std::wstring& text) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    if (!asset) return false;
+    if (!text.empty() && itemquery::IsSavableFormat(*item.GetPointer()) &&
+        !COriginalsController(manager).KeepOriginal(item->GetPath(), nullptr, true))
+        return false;
+    return asset->SetDevelopSettings(text, cache, true);
+}

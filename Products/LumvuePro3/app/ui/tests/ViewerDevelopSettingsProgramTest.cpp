@@ -75,6 +75,12 @@ protected:
         xclip_ = std::stoi(Output("xclip -quiet -selection clipboard -t " + kTarget + " -i " + block.string() +
                                   " >/dev/null 2>&1 & echo $!"));
     }
+    // a.jpg and b.jpg twins of one mid grey, and one stop more exposure offered on the clipboard.
+    void OfferOneStopOnGreyTwins() {
+        for (const char* name : {"a.jpg", "b.jpg"})
+            Output("convert -size 300x200 xc:'#606060' -quality 95 " + (folder_ / name).string());
+        OfferSettings("<int id=\"Exposure.Active\">1</int><float id=\"Exposure.Exposure\">1.0</float>");
+    }
     // The mean grey (0 to 255) ImageMagick reads in the `size` box of `shot` whose middle is `at`.
     double MeanGrey(const std::string& shot, wxPoint at, int size = 16) {
         return std::stod("0" + Output("convert " + (root_ / shot).string() + " -crop " + std::to_string(size) + "x" +
@@ -145,10 +151,8 @@ TEST_F(ViewerDevelopSettingsProgramTest, CopyThenPasteOnTheNextPictureCarriesThe
 }
 
 TEST_F(ViewerDevelopSettingsProgramTest, APictureGivenOneStopMoreShowsBrighterThanItsTwin) {
-    // Twins of one mid grey; a.jpg takes +1 EV from the clipboard through the viewer's Paste.
-    for (const char* name : {"a.jpg", "b.jpg"})
-        Output("convert -size 300x200 xc:'#606060' -quality 95 " + (folder_ / name).string());
-    OfferSettings("<int id=\"Exposure.Active\">1</int><float id=\"Exposure.Exposure\">1.0</float>");
+    // a.jpg takes +1 EV from the clipboard through the viewer's Paste.
+    OfferOneStopOnGreyTwins();
     ASSERT_GT(xclip_, 0);
 
     const fs::path log = root_ / "program.log";
@@ -215,6 +219,62 @@ TEST_F(ViewerDevelopSettingsProgramTest, APictureGivenOneStopMoreShowsBrighterTh
     Output("xdotool windowfocus --sync " + viewer + " key Right");
     ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"b.jpg\""}).empty()) << Events().Since();
     EXPECT_NEAR(ViewerMiddle(viewer, "twin-again.png"), plain, 6) << "the twin from the kept slot";
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// In manage mode the file list's menu pastes the settings another program offers on the selected
+// picture (Modify › Paste Develop Settings): its settings are kept beside its original, and its
+// thumbnail, made at once, shows one stop more light than its untouched twin.
+TEST_F(ViewerDevelopSettingsProgramTest, TheFileListsMenuPastesOnTheSelectedPicture) {
+    OfferOneStopOnGreyTwins();
+    ASSERT_GT(xclip_, 0);
+
+    const fs::path log = root_ / "program.log";
+    const pid_t pid = Start({}, log);
+    const std::string browser = FindFrame(pid);
+    ASSERT_FALSE(browser.empty()) << ReadFile(log);
+    const auto cell = [](int index) { return wxPoint(kFirstCell.x + index * kCellPitch + 50, kFirstCell.y + 30); };
+    double thumbA = -1, thumbB = -1;
+    const auto thumbnails = [&](int first, const char* shot) {
+        return WaitForShot(browser, [&](const wxImage& image) {
+            image.SaveFile((root_ / shot).string(), wxBITMAP_TYPE_PNG);
+            thumbA = MeanGrey(shot, cell(first), 8);
+            thumbB = MeanGrey(shot, cell(first + 1), 8);
+            return std::abs(thumbB - 0x60) < 8 && std::abs(thumbA - thumbB) > (first ? 25 : -1) &&
+                   (first || std::abs(thumbA - 0x60) < 8);
+        });
+    };
+    ASSERT_TRUE(thumbnails(0, "before.png")) << thumbA << " beside " << thumbB << ReadFile(log);
+
+    // a.jpg selected, then its menu › Modify › Paste Develop Settings.
+    Events().Mark();
+    Output("xdotool mousemove --window " + browser + " " + std::to_string(cell(0).x) + " " + std::to_string(cell(0).y) +
+           " click 1");
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"a.jpg\""}).empty()) << Events().Since();
+    Events().Mark();
+    Output("xdotool mousemove --window " + browser + " " + std::to_string(cell(0).x) + " " + std::to_string(cell(0).y) +
+           " click 3");
+    ASSERT_FALSE(WaitForEvent("menu shown", {"\"menu\":410,\"submenu\":0"}).empty()) << Events().Since();
+    ASSERT_TRUE(ActAndWaitForPopup([] { Output("xdotool key m"); })) << "the Modify pop-up";
+    Output("import -window root '" + (root_ / "modify-menu.png").string() + "'");
+    KeepForReader(LoadShot(root_ / "modify-menu.png"), "develop-paste-modify-menu.png");
+    Events().Mark();
+    Output("xdotool key p");
+    EXPECT_FALSE(WaitForEvent("menu closed", {"\"menu\":410"}).empty()) << Events().Since();
+
+    std::string a;
+    ASSERT_TRUE(WaitUntil([&] { return (a = SidecarSettings("a.jpg")).find("Exposure.Exposure") != std::string::npos; },
+                          10s, 100ms))
+        << a << ReadFile(log);
+    EXPECT_EQ(SidecarSettings("b.jpg"), "") << "only the selected picture";
+    // The folders of the developed versions and of the kept originals now lead the list. The
+    // pointer leaves, so that no tip covers the cells.
+    Output("xdotool mousemove --window " + browser + " 600 500");
+    EXPECT_TRUE(thumbnails(2, "after.png")) << thumbA << " beside " << thumbB << ReadFile(log);
+    EXPECT_GT(thumbA, thumbB + 25) << "the pasted picture is the brighter one";
+    KeepForReader(LoadShot(root_ / "after.png"), "develop-paste-thumbnails.png");
 
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);

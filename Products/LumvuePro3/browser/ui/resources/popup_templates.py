@@ -49,6 +49,8 @@ MODIFY_MENU = ("Modify", [
     None,
     ("Auto &Exposure", 2163, False),
     ("Restore &Original", 21485, False),
+    None,
+    ("&Paste Develop Settings", 21974, False),
 ])
 
 EDITORS_MENU = ("Editors", [

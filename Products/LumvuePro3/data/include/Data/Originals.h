@@ -159,6 +159,18 @@ private:
     std::function<bool(const std::wstring&)> m_editable;
 };
 
+class CImageCache;
+
+// The develop settings of `item`: a savable file's are kept beside its kept original, not in its
+// record. Empty when it has none that can be read.
+std::wstring ReadItemDevelopSettings(const DirEntryRefCountPtr& item);
+// Stores `text` as the develop settings of `item` and drops its decoded picture from `cache`. A
+// savable file's original is kept first (once), so that the settings read back. A developed
+// version made with the earlier settings goes (it is made again from the new ones). False when
+// nothing was stored.
+bool StoreItemDevelopSettings(CDataManager* manager, CImageCache* cache, const DirEntryRefCountPtr& item,
+                              const std::wstring& text);
+
 // The developed-versions store of the catalog each item belongs to (its data manager), which the
 // program gives its data managers. An editable file keeps its settings with its kept original and
 // is developed from that original. Both saves write the developed version (with the file's

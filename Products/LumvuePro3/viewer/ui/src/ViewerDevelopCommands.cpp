@@ -45,18 +45,6 @@ DevelopCopyGroupsDialog& CopyGroupsDialog() {
 
 void SetDevelopCopyGroupsDialog(DevelopCopyGroupsDialog dialog) { CopyGroupsDialog() = std::move(dialog); }
 
-bool StoreItemDevelopSettings(CDataManager* manager, CImageCache* cache, const DirEntryRefCountPtr& item,
-                              const std::wstring& text) {
-    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
-    if (!asset) return false;
-    if (!text.empty() && itemquery::IsSavableFormat(*item.GetPointer()) &&
-        !COriginalsController(manager).KeepOriginal(item->GetPath(), nullptr, true))
-        return false;
-    // A developed version made with the settings before no longer matches: it goes, and is made
-    // again from the new ones.
-    return asset->SetDevelopSettings(text, cache, true);
-}
-
 class ViewerDevelopHost : public IDevelopSettingsHost {
     static CBackgroundEngine* Engine() {
         const auto hook = GetDataManagerHooks().GetBackgroundEngine;
@@ -84,15 +72,7 @@ public:
 
     bool IsSavable(const DirEntryRefCountPtr& item) override { return itemquery::IsSavableFormat(*item.GetPointer()); }
     bool IsRaw(const DirEntryRefCountPtr& item) override { return itemquery::IsRaw(*item.GetPointer()); }
-    std::wstring SettingsText(const DirEntryRefCountPtr& item) override {
-        const std::shared_ptr<CAsset> asset = item->GetAsset();
-        std::wstring text;
-        // A savable file's settings are stored beside its kept original, not in its record.
-        const bool read = asset && (IsSavable(item) ? asset->GetOriginalDevelopSettings(text)
-                                                    : asset->GetDevelopSettings(text, 0));
-        if (!read) text.clear();
-        return text;
-    }
+    std::wstring SettingsText(const DirEntryRefCountPtr& item) override { return ReadItemDevelopSettings(item); }
     bool StoreSettingsText(const DirEntryRefCountPtr& item, const std::wstring& text) override {
         if (!StoreItemDevelopSettings(m_viewer.m_pDataManager, m_viewer.m_pImageCache, item, text)) return false;
         ForgetReadDocumentsOf(item);
