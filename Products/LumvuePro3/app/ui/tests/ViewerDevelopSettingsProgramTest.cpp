@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -226,8 +227,10 @@ TEST_F(ViewerDevelopSettingsProgramTest, APictureGivenOneStopMoreShowsBrighterTh
 
 // In manage mode the file list's menu pastes the settings another program offers on the selected
 // picture (Modify › Paste Develop Settings): its settings are kept beside its original, and its
-// thumbnail, made at once, shows one stop more light than its untouched twin.
-TEST_F(ViewerDevelopSettingsProgramTest, TheFileListsMenuPastesOnTheSelectedPicture) {
+// thumbnail, made at once, shows one stop more light than its untouched twin. Modify › Copy
+// Develop Settings… then puts that picture's settings on the clipboard (read by xclip), and a
+// paste on the twin makes it as bright.
+TEST_F(ViewerDevelopSettingsProgramTest, TheFileListsMenuCopiesAndPastesDevelopSettings) {
     OfferOneStopOnGreyTwins();
     ASSERT_GT(xclip_, 0);
 
@@ -237,44 +240,75 @@ TEST_F(ViewerDevelopSettingsProgramTest, TheFileListsMenuPastesOnTheSelectedPict
     ASSERT_FALSE(browser.empty()) << ReadFile(log);
     const auto cell = [](int index) { return wxPoint(kFirstCell.x + index * kCellPitch + 50, kFirstCell.y + 30); };
     double thumbA = -1, thumbB = -1;
-    const auto thumbnails = [&](int first, const char* shot) {
+    // a.jpg's and b.jpg's thumbnails from `first` on, until `settled` holds of them.
+    const auto thumbnails = [&](int first, const char* shot, const std::function<bool()>& settled) {
+        // The pointer leaves, so that no tip covers the cells.
+        Output("xdotool mousemove --window " + browser + " 600 500");
         return WaitForShot(browser, [&](const wxImage& image) {
             image.SaveFile((root_ / shot).string(), wxBITMAP_TYPE_PNG);
             thumbA = MeanGrey(shot, cell(first), 8);
             thumbB = MeanGrey(shot, cell(first + 1), 8);
-            return std::abs(thumbB - 0x60) < 8 && std::abs(thumbA - thumbB) > (first ? 25 : -1) &&
-                   (first || std::abs(thumbA - 0x60) < 8);
+            return settled();
         });
     };
-    ASSERT_TRUE(thumbnails(0, "before.png")) << thumbA << " beside " << thumbB << ReadFile(log);
+    const auto plain = [](double grey) { return std::abs(grey - 0x60) < 8; };
+    ASSERT_TRUE(thumbnails(0, "before.png", [&] { return plain(thumbA) && plain(thumbB); }))
+        << thumbA << " beside " << thumbB << ReadFile(log);
+    // The picture in cell `index` selected, then its menu › Modify › the entry of `key`.
+    const auto modify = [&](int index, const std::string& name, const char* key) {
+        Events().Mark();
+        const std::string at = std::to_string(cell(index).x) + " " + std::to_string(cell(index).y);
+        Output("xdotool mousemove --window " + browser + " " + at + " click 1");
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"" + name + "\""}).empty()) << Events().Since();
+        Events().Mark();
+        Output("xdotool mousemove --window " + browser + " " + at + " click 3");
+        EXPECT_FALSE(WaitForEvent("menu shown", {"\"menu\":410,\"submenu\":0"}).empty()) << Events().Since();
+        EXPECT_TRUE(ActAndWaitForPopup([] { Output("xdotool key m"); })) << "the Modify pop-up";
+        Output("import -window root '" + (root_ / "modify-menu.png").string() + "'");
+        Events().Mark();
+        Output("xdotool key " + std::string(key));
+    };
 
-    // a.jpg selected, then its menu › Modify › Paste Develop Settings.
-    Events().Mark();
-    Output("xdotool mousemove --window " + browser + " " + std::to_string(cell(0).x) + " " + std::to_string(cell(0).y) +
-           " click 1");
-    ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"a.jpg\""}).empty()) << Events().Since();
-    Events().Mark();
-    Output("xdotool mousemove --window " + browser + " " + std::to_string(cell(0).x) + " " + std::to_string(cell(0).y) +
-           " click 3");
-    ASSERT_FALSE(WaitForEvent("menu shown", {"\"menu\":410,\"submenu\":0"}).empty()) << Events().Since();
-    ASSERT_TRUE(ActAndWaitForPopup([] { Output("xdotool key m"); })) << "the Modify pop-up";
-    Output("import -window root '" + (root_ / "modify-menu.png").string() + "'");
+    modify(0, "a.jpg", "p");
     KeepForReader(LoadShot(root_ / "modify-menu.png"), "develop-paste-modify-menu.png");
-    Events().Mark();
-    Output("xdotool key p");
     EXPECT_FALSE(WaitForEvent("menu closed", {"\"menu\":410"}).empty()) << Events().Since();
-
     std::string a;
     ASSERT_TRUE(WaitUntil([&] { return (a = SidecarSettings("a.jpg")).find("Exposure.Exposure") != std::string::npos; },
                           10s, 100ms))
         << a << ReadFile(log);
     EXPECT_EQ(SidecarSettings("b.jpg"), "") << "only the selected picture";
-    // The folders of the developed versions and of the kept originals now lead the list. The
-    // pointer leaves, so that no tip covers the cells.
-    Output("xdotool mousemove --window " + browser + " 600 500");
-    EXPECT_TRUE(thumbnails(2, "after.png")) << thumbA << " beside " << thumbB << ReadFile(log);
-    EXPECT_GT(thumbA, thumbB + 25) << "the pasted picture is the brighter one";
-    KeepForReader(LoadShot(root_ / "after.png"), "develop-paste-thumbnails.png");
+    // The folders of the developed versions and of the kept originals now lead the list.
+    EXPECT_TRUE(thumbnails(2, "pasted.png", [&] { return plain(thumbB) && thumbA > thumbB + 25; }))
+        << thumbA << " beside " << thumbB << ReadFile(log);
+    KeepForReader(LoadShot(root_ / "pasted.png"), "develop-paste-thumbnails.png");
+
+    // Copy from a.jpg: the copy dialog with every group ticked; OK puts them on the clipboard.
+    modify(2, "a.jpg", "y");
+    const std::string shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    Output("xdotool mousemove " + std::to_string(EventNumber(shown, "okX")) + " " + std::to_string(EventNumber(shown, "okY")) +
+           " click 1");
+    ASSERT_FALSE(WaitForEvent("dialog closed", {"\"dialog\":\"copy settings\"", "\"ok\":true"}).empty()) << Events().Since();
+    std::string copied;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            copied = Output("xclip -selection clipboard -t " + kTarget + " -o 2>/dev/null | iconv -f UTF-16LE -t UTF-8 | "
+                            "tr -d '\\000' | xmllint --xpath 'string(//float[@id=\"Exposure.Exposure\"])' - 2>&1");
+            return copied == "1.000000\n";
+        },
+        10s, 200ms))
+        << copied << ReadFile(log);
+
+    // Paste on b.jpg: the twins are alike again, both a stop brighter.
+    modify(3, "b.jpg", "p");
+    EXPECT_FALSE(WaitForEvent("menu closed", {"\"menu\":410"}).empty()) << Events().Since();
+    std::string b;
+    EXPECT_TRUE(WaitUntil([&] { return (b = SidecarSettings("b.jpg")).find("Exposure.Exposure") != std::string::npos; },
+                          10s, 100ms))
+        << b << ReadFile(log);
+    EXPECT_TRUE(thumbnails(2, "both.png", [&] { return !plain(thumbB) && std::abs(thumbA - thumbB) < 6; }))
+        << thumbA << " beside " << thumbB << ReadFile(log);
+    KeepForReader(LoadShot(root_ / "both.png"), "develop-copy-paste-thumbnails.png");
 
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);

@@ -39,6 +39,7 @@
 #include "Data/Originals.h"
 #include "Data/VirtualFolder.h"
 #include "Develop/DevelopSettingsDocument.h"
+#include "DevelopModeUI/DevelopPageServices.h"
 #include "EditUI/DevelopSettingsClipboard.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
@@ -324,6 +325,12 @@ COrganiseCommands::COrganiseCommands(IBrowserCommandHost& host) : CBoundCommandG
     }
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreDevelopedImages(); }, kRestoreDevelopedCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyDevelopSettings(); }, kCopyDevelopCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             e.Enable(CanCopyDevelopSettings(host_.SelectedListItems().GetCount(), IsDeveloped(host_.FocusedListItem())));
+         },
+         kCopyDevelopCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { PasteDevelopSettings(); }, kPasteDevelopCommand);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(IsDevelopSettingsOnClipboard() != 0); }, kPasteDevelopCommand);
     enableForAny(kRestoreDevelopedCommand, IsRestorableDeveloped);
@@ -653,6 +660,18 @@ void COrganiseCommands::RestoreDevelopedImages() {
         MakeDevelopedThumbnail(item, progress);
     });
     host_.Browser().RefreshView();
+}
+
+void COrganiseCommands::CopyDevelopSettings() {
+    const DirEntryRefCountPtr item = host_.FocusedListItem();
+    if (!item || item->IsFolder()) return;
+    CDevelopParams params;
+    const std::wstring text = ReadItemDevelopSettings(item);
+    if (text.empty() || !ReadDevelopSettingsXmlAll(text.c_str(), params)) return;
+    DevelopGroupSelection groups = UnpackDevelopGroups(copyGroups_);
+    if (!CDevelopDialogs(host_.Window()).ChooseCopyGroups(groups)) return;
+    copyGroups_ = PackDevelopGroups(groups);
+    CopyDevelopSettingsToClipboard(&params, &groups);
 }
 
 void COrganiseCommands::PasteDevelopSettings() {

@@ -5,6 +5,7 @@
 // selection; the decisions are OrganiseRules'.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "BrowserUI/BrowserCommandGroup.h"
@@ -41,6 +42,9 @@ public:
     // Tools > Restore Developed: the selected edited pictures go back to their developed state
     // (their settings applied to the kept original again), with progress.
     void RestoreDevelopedImages();
+    // Copy Develop Settings (21973): the focused picture's settings, of the groups chosen in the
+    // copy dialog (the choice kept for the next copy), on the clipboard.
+    void CopyDevelopSettings();
     // Paste Develop Settings (21974): the clipboard's settings, of the groups it holds, go over
     // the selected pictures' own settings; a savable picture's developed thumbnail is made at once.
     void PasteDevelopSettings();
@@ -70,4 +74,5 @@ private:
     void MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, ProgressWindow& progress);
 
     std::function<bool(CSetCaptionDlg&)> captionDialogHook_;
+    uint32_t copyGroups_ = 0;  // the groups the last copy took (packed); none before the first
 };
