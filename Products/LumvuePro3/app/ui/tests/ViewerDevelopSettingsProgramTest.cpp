@@ -76,6 +76,20 @@ protected:
         xclip_ = std::stoi(Output("xclip -quiet -selection clipboard -t " + kTarget + " -i " + block.string() +
                                   " >/dev/null 2>&1 & echo $!"));
     }
+    // The copy dialog shown, with every group ticked the first time: OK pressed, and the dialog
+    // closed with it.
+    bool AcceptCopyDialog() {
+        const std::string shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
+        if (shown.empty()) return false;
+        Output("xdotool mousemove " + std::to_string(EventNumber(shown, "okX")) + " " +
+               std::to_string(EventNumber(shown, "okY")) + " click 1");
+        return !WaitForEvent("dialog closed", {"\"dialog\":\"copy settings\"", "\"ok\":true"}).empty();
+    }
+    // The exposure of the settings on the clipboard in our format, as xclip and xmllint read it.
+    std::string ClipboardExposure() {
+        return Output("xclip -selection clipboard -t " + kTarget + " -o 2>/dev/null | iconv -f UTF-16LE -t UTF-8 | "
+                      "tr -d '\\000' | xmllint --xpath 'string(//float[@id=\"Exposure.Exposure\"])' - 2>&1");
+    }
     // a.jpg and b.jpg twins of one mid grey, and one stop more exposure offered on the clipboard.
     void OfferOneStopOnGreyTwins() {
         for (const char* name : {"a.jpg", "b.jpg"})
@@ -122,19 +136,9 @@ TEST_F(ViewerDevelopSettingsProgramTest, CopyThenPasteOnTheNextPictureCarriesThe
     // clipboard is ours now, with a.jpg's settings of the pasted group written by us (xclip
     // offered "0.65").
     ChooseFromDevelopMenu(viewer, "c");
-    const std::string shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    Output("xdotool mousemove " + std::to_string(EventNumber(shown, "okX")) + " " + std::to_string(EventNumber(shown, "okY")) +
-           " click 1");
-    ASSERT_FALSE(WaitForEvent("dialog closed", {"\"dialog\":\"copy settings\"", "\"ok\":true"}).empty()) << Events().Since();
+    ASSERT_TRUE(AcceptCopyDialog());
     std::string copied;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            copied = Output("xclip -selection clipboard -t " + kTarget + " -o 2>/dev/null | iconv -f UTF-16LE -t UTF-8 | "
-                            "tr -d '\\000' | xmllint --xpath 'string(//float[@id=\"Exposure.Exposure\"])' - 2>&1");
-            return copied == "0.650000\n";
-        },
-        10s, 200ms))
+    ASSERT_TRUE(WaitUntil([&] { return (copied = ClipboardExposure()) == "0.650000\n"; }, 10s, 200ms))
         << copied << ReadFile(log);
 
     // The next picture, then Paste: b.jpg has the same settings.
@@ -284,19 +288,9 @@ TEST_F(ViewerDevelopSettingsProgramTest, TheFileListsMenuCopiesAndPastesDevelopS
 
     // Copy from a.jpg: the copy dialog with every group ticked; OK puts them on the clipboard.
     modify(2, "a.jpg", "y");
-    const std::string shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    Output("xdotool mousemove " + std::to_string(EventNumber(shown, "okX")) + " " + std::to_string(EventNumber(shown, "okY")) +
-           " click 1");
-    ASSERT_FALSE(WaitForEvent("dialog closed", {"\"dialog\":\"copy settings\"", "\"ok\":true"}).empty()) << Events().Since();
+    ASSERT_TRUE(AcceptCopyDialog());
     std::string copied;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            copied = Output("xclip -selection clipboard -t " + kTarget + " -o 2>/dev/null | iconv -f UTF-16LE -t UTF-8 | "
-                            "tr -d '\\000' | xmllint --xpath 'string(//float[@id=\"Exposure.Exposure\"])' - 2>&1");
-            return copied == "1.000000\n";
-        },
-        10s, 200ms))
+    EXPECT_TRUE(WaitUntil([&] { return (copied = ClipboardExposure()) == "1.000000\n"; }, 10s, 200ms))
         << copied << ReadFile(log);
 
     // Paste on b.jpg: the twins are alike again, both a stop brighter.
