@@ -560,9 +560,12 @@ std::wstring CCatalogDevelopedStore::GetProcessingParameters(const DirEntryRefCo
     return parameters;
 }
 
-bool CCatalogDevelopedStore::SaveScaled(const CDIBPtr& picture, const std::wstring&, const DirEntryRefCountPtr& item,
-                                        int32_t width, int32_t value4, int32_t value3, int32_t, int32_t) {
-    if (!item || width <= 0) return false;
+bool CCatalogDevelopedStore::SaveScaled(const CDIBPtr& picture, const std::wstring& settings,
+                                        const DirEntryRefCountPtr& item, int32_t width, int32_t value4, int32_t value3,
+                                        int32_t, int32_t) {
+    // A picture decoded without settings or parameters is the file as it is: no developed version
+    // (which would mark the item developed) is made of it.
+    if (!item || width <= 0 || settings.empty()) return false;
     CDataManager* manager = item->GetCatalogManager();
     // The developed version is what the catalog's scans show for the file from now on, also for
     // a file the catalog keeps no record of yet.

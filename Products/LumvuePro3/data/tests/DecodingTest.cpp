@@ -880,6 +880,15 @@ TEST_F(Decoding, TheCatalogStoreDevelopsAnEditedPictureFromItsOriginal) {
     ASSERT_EQ(sizes.count(1), 1u) << "the catalog's thumbnail was replaced at once";
     EXPECT_EQ(sizes.at(1), std::make_pair(160, 120));
 
+    // A RAW file without processing parameters is shown as it is: no developed version is made.
+    fs::rename(MakeJpeg("raw.jpg", 320, 240, kMain), folder_ / "IMG_0004.cr2");
+    const DirEntryRefCountPtr raw = scan.Item(folder_ / "IMG_0004.cr2");
+    ASSERT_TRUE(raw);
+    EXPECT_FALSE(CImageProxyUtil(&scan.manager).MakeProxy(raw, 160, 0, 120, 0, nullptr, nullptr));
+    std::wstring rawDeveloped;
+    ASSERT_TRUE(CDevelopedController(&scan.manager).GetDevelopedPath(raw, rawDeveloped));
+    EXPECT_FALSE(fs::exists(win::WideToUtf8(rawDeveloped)));
+
     // The next scan of the item shows the developed picture, not the file.
     scan.cache.RemoveAll();
     FirstThumbnail(*scan.param, item, true);
