@@ -289,19 +289,30 @@ int32_t CImageCache::PrepareImage(const DirEntryRefCountPtr& item, int32_t width
 bool CImageCache::StoreScaledImage(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight,
                                    int32_t largest, const CDIBPtr& image, bool store, int32_t value, bool replace,
                                    bool evict) {
-    if (!item || image.IsNull()) return false;
+    const CDIBPtr scaled = StoreScaledInCatalog(m_manager, item, thumbWidth, thumbHeight, largest, image, value);
+    return !scaled.IsNull() && store && Store(item, scaled, replace, evict);
+}
+
+CDIBPtr CImageCache::StoreScaledInCatalog(CDataManager* manager, const DirEntryRefCountPtr& item, int32_t thumbWidth,
+                                          int32_t thumbHeight, int32_t largest, const CDIBPtr& image, int32_t value,
+                                          bool* kept) {
+    if (kept) *kept = false;
+    if (!item || image.IsNull()) return {};
     CDIBPtr reduced = image;
     if (largest > 0 && (image->GetWidth() > largest || image->GetHeight() > largest) &&
         !FitImageInBox(image, 0, 0, largest, true, reduced))
-        return false;
+        return {};
     CDIBPtr scaled;
-    if (!FitImageInBox(reduced, std::max(1, thumbWidth), std::max(1, thumbHeight), 0, false, scaled)) return false;
+    if (!FitImageInBox(reduced, std::max(1, thumbWidth), std::max(1, thumbHeight), 0, false, scaled)) return {};
     // The reduced picture stays as decoded; the thumbnail is shown as the display wants it.
-    if (m_manager) m_manager->ApplyColorManagement(scaled, item, true);
+    if (manager) manager->ApplyColorManagement(scaled, item, true);
     // The catalog keeps both sizes, so that a later browse of the unavailable files finds them.
     int64_t assetID = 0;
-    if (CAssetStore* catalog = CatalogOf(item, assetID)) catalog->StoreThumbnails(assetID, scaled, value, reduced);
-    return store && Store(item, scaled, replace, evict);
+    if (CAssetStore* catalog = CatalogOf(item, assetID)) {
+        const bool stored = catalog->StoreThumbnails(assetID, scaled, value, reduced);
+        if (kept) *kept = stored;
+    }
+    return scaled;
 }
 
 bool CImageCache::StoreImage(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool store, int32_t value,

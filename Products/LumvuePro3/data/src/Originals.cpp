@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -13,6 +14,8 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
+#include "Data/ImageCache.h"
+#include "Data/ItemQueries.h"
 #include "DevelopedImage.h"
 #include "Data/Sidecar.h"
 #include "Foundation/ResourceModule.h"
@@ -529,4 +532,78 @@ bool CDevelopedController::ApplyDevelopedVersion(const DirEntryRefCountPtr& item
     asset.SetDevelopSettingsUsed(false, 2);
     asset.SetRawDate(CDBTimestamp(), 0);
     return true;
+}
+
+// ---- the catalog's developed-versions store ----
+
+bool CCatalogDevelopedStore::IsEditableFormat(const DirEntryRefCountPtr& item) {
+    return item && itemquery::IsSavableFormat(*item.GetPointer());
+}
+
+std::wstring CCatalogDevelopedStore::GetDevelopSettings(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    std::wstring settings;
+    if (!asset || !asset->GetOriginalDevelopSettings(settings)) settings.clear();
+    return settings;
+}
+
+std::wstring CCatalogDevelopedStore::GetOriginalPath(const DirEntryRefCountPtr& item) {
+    if (!item) return {};
+    const std::wstring file = item->GetPath();
+    return COriginalsController::HasOriginal(file) ? COriginalsController::GetOriginalPath(file) : std::wstring();
+}
+
+std::wstring CCatalogDevelopedStore::GetProcessingParameters(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    std::wstring parameters;
+    if (!asset || !asset->GetDevelopSettings(parameters, 0)) parameters.clear();
+    return parameters;
+}
+
+bool CCatalogDevelopedStore::SaveScaled(const CDIBPtr& picture, const std::wstring& settings,
+                                        const DirEntryRefCountPtr& item, int32_t width, int32_t value4, int32_t value3,
+                                        int32_t, int32_t) {
+    // A picture decoded without settings or parameters is the file as it is: no developed version
+    // (which would mark the item developed) is made of it.
+    if (!item || width <= 0 || settings.empty()) return false;
+    CDataManager* manager = item->GetCatalogManager();
+    // The developed version is what the catalog's scans show for the file from now on, also for
+    // a file the catalog keeps no record of yet.
+    CDIBPtr written;
+    if (!CDevelopedController(manager).SaveDevelopedVersion(item, picture, true, &written)) return false;
+    if (written.IsNull()) written = ToJpegDepth(picture);
+    const int32_t height = value3 > 0 ? value3 : width;
+    // Without a size for the reduced picture it is the thumbnail's: never the whole developed
+    // picture in the catalog.
+    const int32_t largest = value4 > 0 ? value4 : std::max(width, height);
+    CImageCache::StoreScaledInCatalog(manager, item, width, height, largest, written, 0);
+    return true;
+}
+
+bool CCatalogDevelopedStore::Save(const DirEntryRefCountPtr& item, const CDIBPtr& picture, int32_t) {
+    return item && CDevelopedController(item->GetCatalogManager()).SaveDevelopedVersion(item, picture, true, nullptr);
+}
+
+// Both saves record the developed version they wrote.
+void CCatalogDevelopedStore::Refresh(const DirEntryRefCountPtr&) {}
+
+// ---- develop settings of an item ----
+
+std::wstring ReadItemDevelopSettings(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    std::wstring text;
+    const bool read = asset && (itemquery::IsSavableFormat(*item.GetPointer()) ? asset->GetOriginalDevelopSettings(text)
+                                                                               : asset->GetDevelopSettings(text, 0));
+    if (!read) text.clear();
+    return text;
+}
+
+bool StoreItemDevelopSettings(CDataManager* manager, CImageCache* cache, const DirEntryRefCountPtr& item,
+                              const std::wstring& text) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    if (!asset) return false;
+    if (!text.empty() && itemquery::IsSavableFormat(*item.GetPointer()) &&
+        !COriginalsController(manager).KeepOriginal(item->GetPath(), nullptr, true))
+        return false;
+    return asset->SetDevelopSettings(text, cache, true);
 }

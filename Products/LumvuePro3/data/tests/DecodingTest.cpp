@@ -26,6 +26,7 @@
 #include "Data/Asset.h"
 #include "Data/Thumbnails.h"
 #include "FakeCatalog.h"
+#include "ImageDocument/DevelopProcessing.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/DIBManager.h"
@@ -625,8 +626,9 @@ struct ScanCatalog : FakeCatalog {
 };
 
 // A scan over a catalogued folder of the test's own data manager, with its own cache.
-struct CataloguedScan {
-    explicit CataloguedScan(const fs::path& folder, int32_t kind, CPlugInManager* plugIns) {
+template <class Catalog>
+struct CataloguedScanOver {
+    explicit CataloguedScanOver(const fs::path& folder, int32_t kind, CPlugInManager* plugIns) {
         manager.SetImageTest([plugIns](const std::wstring& name) {
             return plugIns->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
         });
@@ -650,7 +652,7 @@ struct CataloguedScan {
         return picture;
     }
 
-    ScanCatalog catalog;
+    Catalog catalog;
     CDataManager manager{&catalog};
     IdentifiedVolume volume{manager};
     std::shared_ptr<CVirtualFolder> listing;  // held, so that its catalogued state stays
@@ -658,6 +660,7 @@ struct CataloguedScan {
     std::shared_ptr<CBrowseScanTask> task;
     std::unique_ptr<CScanThreadParam> param;
 };
+using CataloguedScan = CataloguedScanOver<ScanCatalog>;
 
 // A first thumbnail goes into the catalog as the asset's small and large thumbnail where the catalog keeps
 // the item, and into the cache when the task delivers to a view.
@@ -810,6 +813,94 @@ TEST_F(Decoding, ImageProxyDevelopsIntoTheStore) {
 // DNG without a colour filter array, which the RAW plug-in leaves to the TIFF decoder), editable
 // files by encoder; and the image properties an asset reads through the decoder, against ImageMagick's
 // `identify`.
+namespace {
+// A develop step that stands for the real one: the picture's colour inverted, and the settings
+// it was given kept.
+std::wstring g_developedWith;
+void InvertingDevelop(CDIBPtr& result, const CDIBPtr& picture, int, const float*, const IDP_RawInfo*, const wchar_t*,
+                      const wchar_t* settings, PI_ProgressCallback, void*) {
+    g_developedWith = settings ? settings : L"";
+    uint8_t bgr[3] = {};
+    picture->GetPixelRGB(0, 0, bgr);
+    result = GetDIBManager()->CreateDIB(picture->GetWidth(), picture->GetHeight(), 24);
+    const COLORREF inverted = COLORREF(255 - bgr[0]) | COLORREF(255 - bgr[1]) << 8 | COLORREF(255 - bgr[2]) << 16;
+    for (int y = 0; y < result->GetHeight(); ++y)
+        for (int x = 0; x < result->GetWidth(); ++x) result->SetPixelRGB(x, y, inverted);
+}
+}  // namespace
+
+// The program's developed-versions store: an edited picture is developed from its kept original
+// with the settings kept there; the developed version (read by ImageMagick) and the catalog's
+// thumbnail are the developed picture, and the item scan shows it from then on.
+TEST_F(Decoding, TheCatalogStoreDevelopsAnEditedPictureFromItsOriginal) {
+    // The scheme's fields, so that the settings can be kept with the original.
+    struct SettingsCatalog : ScanCatalog {
+        int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap& fields, vClientID2LookupListID& lists) override {
+            return scheme.GetFieldSetFieldIDsOrderByClientID(fields, lists);
+        }
+        SchemeCatalog scheme;
+    };
+    CataloguedScanOver<SettingsCatalog> scan(folder_, 0, plugIns_);
+    DataManagerHooks hooks{};
+    hooks.CanOpenCatalog = [] { return true; };
+    SetDataManagerHooks(hooks);
+    scan.manager.OpenDatabase();
+    ASSERT_TRUE(scan.manager.GetMetadataHandler());
+    CCatalogDevelopedStore store;
+    scan.manager.SetDevelopedStore(&store);
+    SetDevelopProcessing(InvertingDevelop);
+    // The file and its kept original differ, so that the picture shows which one was developed.
+    const DirEntryRefCountPtr item = scan.Item(MakeJpeg("p.jpg", 640, 480, kThumb));
+    ASSERT_TRUE(item);
+    const fs::path original = COriginalsController::GetOriginalPath(item->GetPath());
+    fs::create_directories(original.parent_path());
+    ToolOutput("convert -size 640x480 xc:'" + Hex(kMain) + "' '" + original.string() + "'");
+    const Colour developed{255 - kMain.r, 255 - kMain.g, 255 - kMain.b};
+
+    // Without settings there is nothing to develop.
+    EXPECT_FALSE(CImageProxyUtil(&scan.manager).MakeProxy(item, 160, 0, 120, 0, nullptr, nullptr));
+    const std::wstring settings = L"<?xml version=\"1.0\"?><command><name>Develop</name><parameters /></command>";
+    ASSERT_TRUE(item->GetAsset()->SetDevelopSettings(settings));
+    ASSERT_TRUE(CImageProxyUtil(&scan.manager).MakeProxy(item, 160, 0, 120, 0, nullptr, nullptr));
+    EXPECT_EQ(g_developedWith, settings);
+
+    std::wstring path;
+    ASSERT_TRUE(CDevelopedController(&scan.manager).GetDevelopedPath(item, path));
+    const std::string means = ToolOutput("convert '" + win::WideToUtf8(path) +
+                                         "' -format '%[fx:int(255*mean.r+.5)] %[fx:int(255*mean.g+.5)] "
+                                         "%[fx:int(255*mean.b+.5)] %w %h' info:");
+    int r = -1, g = -1, b = -1, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(means.c_str(), "%d %d %d %d %d", &r, &g, &b, &width, &height), 5) << means;
+    EXPECT_NEAR(r, developed.r, 3);
+    EXPECT_NEAR(g, developed.g, 3);
+    EXPECT_NEAR(b, developed.b, 3);
+    EXPECT_EQ(width, 640) << "the developed version is the whole picture";
+    EXPECT_EQ(height, 480);
+    const auto sizes = scan.catalog.Sizes(scan.catalog.assetID);
+    ASSERT_EQ(sizes.count(1), 1u) << "the catalog's thumbnail was replaced at once";
+    EXPECT_EQ(sizes.at(1), std::make_pair(160, 120));
+
+    // A RAW file without processing parameters is shown as it is: no developed version is made.
+    fs::rename(MakeJpeg("raw.jpg", 320, 240, kMain), folder_ / "IMG_0004.cr2");
+    const DirEntryRefCountPtr raw = scan.Item(folder_ / "IMG_0004.cr2");
+    ASSERT_TRUE(raw);
+    EXPECT_FALSE(CImageProxyUtil(&scan.manager).MakeProxy(raw, 160, 0, 120, 0, nullptr, nullptr));
+    std::wstring rawDeveloped;
+    ASSERT_TRUE(CDevelopedController(&scan.manager).GetDevelopedPath(raw, rawDeveloped));
+    EXPECT_FALSE(fs::exists(win::WideToUtf8(rawDeveloped)));
+
+    // The next scan of the item shows the developed picture, not the file.
+    scan.cache.RemoveAll();
+    FirstThumbnail(*scan.param, item, true);
+    const CDIBPtr shown = scan.Cached(item);
+    ASSERT_FALSE(shown.IsNull());
+    EXPECT_TRUE(Near(shown, 80, 60, developed));
+
+    SetDevelopProcessing(nullptr);
+    scan.manager.SetDevelopedStore(nullptr);
+    SetDataManagerHooks(DataManagerHooks{});
+}
+
 TEST_F(Decoding, PlugInTestsAndImageProperties) {
     CDataManager manager;
     manager.UsePlugInTests(plugIns_);

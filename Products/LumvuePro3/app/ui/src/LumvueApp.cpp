@@ -292,6 +292,8 @@ CDataManager* CLumvueApp::CatalogDataManager() {
     dataManager->SetHighQualityThumbnails(highQuality != 0);
     // The image, RAW sidecar and editable tests ask the image plug-ins.
     dataManager->UsePlugInTests(m_plugIns.get());
+    // Develop settings stored on a picture make its developed thumbnail through this store.
+    dataManager->SetDevelopedStore(&m_developedStore);
     m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
     // Steps 5 to 7: the background engine, its tasks saved for this catalog restored.
     m_backgroundEngine.Start(m_dataManager);

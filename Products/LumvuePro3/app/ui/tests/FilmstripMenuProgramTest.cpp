@@ -207,6 +207,9 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
     EXPECT_NE(settings.find("a.jpg.xmp"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("b.jpg.xmp"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("c.jpg.xmp"), std::string::npos) << settings;
+    // Its developed version, from which its thumbnail comes, is made with the settings at once.
+    EXPECT_TRUE(fs::exists(folder_ / "[Developed]" / "a.jpg"));
+    EXPECT_FALSE(fs::exists(folder_ / "[Developed]" / "c.jpg"));
     EXPECT_TRUE(shows(kGreen)) << "the menu moves no picture";
     EXPECT_FALSE(FindWindow(pid, "^b\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
 

@@ -3,8 +3,8 @@
 // offers in the "Lumvue Develop Settings" format, Copy Develop Settings puts them back there
 // (read by xclip and xmllint), and Paste on the next picture gives it the same settings, read
 // back from the pictures' XMP sidecars by exiftool. A picture given +1 EV that way shows
-// brighter than its untouched twin in the viewer and in the browser's thumbnails, measured on the
-// screen by ImageMagick.
+// brighter than its untouched twin in the viewer, in the browser's thumbnails after a restart and
+// in the viewer opened again (from its read-ahead), measured on the screen by ImageMagick.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -75,6 +76,26 @@ protected:
         xclip_ = std::stoi(Output("xclip -quiet -selection clipboard -t " + kTarget + " -i " + block.string() +
                                   " >/dev/null 2>&1 & echo $!"));
     }
+    // The copy dialog shown, with every group ticked the first time: OK pressed, and the dialog
+    // closed with it.
+    bool AcceptCopyDialog() {
+        const std::string shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
+        if (shown.empty()) return false;
+        Output("xdotool mousemove " + std::to_string(EventNumber(shown, "okX")) + " " +
+               std::to_string(EventNumber(shown, "okY")) + " click 1");
+        return !WaitForEvent("dialog closed", {"\"dialog\":\"copy settings\"", "\"ok\":true"}).empty();
+    }
+    // The exposure of the settings on the clipboard in our format, as xclip and xmllint read it.
+    std::string ClipboardExposure() {
+        return Output("xclip -selection clipboard -t " + kTarget + " -o 2>/dev/null | iconv -f UTF-16LE -t UTF-8 | "
+                      "tr -d '\\000' | xmllint --xpath 'string(//float[@id=\"Exposure.Exposure\"])' - 2>&1");
+    }
+    // a.jpg and b.jpg twins of one mid grey, and one stop more exposure offered on the clipboard.
+    void OfferOneStopOnGreyTwins() {
+        for (const char* name : {"a.jpg", "b.jpg"})
+            Output("convert -size 300x200 xc:'#606060' -quality 95 " + (folder_ / name).string());
+        OfferSettings("<int id=\"Exposure.Active\">1</int><float id=\"Exposure.Exposure\">1.0</float>");
+    }
     // The mean grey (0 to 255) ImageMagick reads in the `size` box of `shot` whose middle is `at`.
     double MeanGrey(const std::string& shot, wxPoint at, int size = 16) {
         return std::stod("0" + Output("convert " + (root_ / shot).string() + " -crop " + std::to_string(size) + "x" +
@@ -115,19 +136,9 @@ TEST_F(ViewerDevelopSettingsProgramTest, CopyThenPasteOnTheNextPictureCarriesThe
     // clipboard is ours now, with a.jpg's settings of the pasted group written by us (xclip
     // offered "0.65").
     ChooseFromDevelopMenu(viewer, "c");
-    const std::string shown = WaitForEvent("dialog shown", {"\"dialog\":\"copy settings\""});
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    Output("xdotool mousemove " + std::to_string(EventNumber(shown, "okX")) + " " + std::to_string(EventNumber(shown, "okY")) +
-           " click 1");
-    ASSERT_FALSE(WaitForEvent("dialog closed", {"\"dialog\":\"copy settings\"", "\"ok\":true"}).empty()) << Events().Since();
+    ASSERT_TRUE(AcceptCopyDialog());
     std::string copied;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            copied = Output("xclip -selection clipboard -t " + kTarget + " -o 2>/dev/null | iconv -f UTF-16LE -t UTF-8 | "
-                            "tr -d '\\000' | xmllint --xpath 'string(//float[@id=\"Exposure.Exposure\"])' - 2>&1");
-            return copied == "0.650000\n";
-        },
-        10s, 200ms))
+    ASSERT_TRUE(WaitUntil([&] { return (copied = ClipboardExposure()) == "0.650000\n"; }, 10s, 200ms))
         << copied << ReadFile(log);
 
     // The next picture, then Paste: b.jpg has the same settings.
@@ -144,14 +155,9 @@ TEST_F(ViewerDevelopSettingsProgramTest, CopyThenPasteOnTheNextPictureCarriesThe
     Wait(pid);
 }
 
-// Off until pasting on a savable picture renders it: the settings reach the kept original's
-// sidecar, but the file, its thumbnail and the viewer still show the picture as it was (the
-// three brightness checks fail; the rest holds).
-TEST_F(ViewerDevelopSettingsProgramTest, DISABLED_APictureGivenOneStopMoreShowsBrighterThanItsTwin) {
-    // Twins of one mid grey; a.jpg takes +1 EV from the clipboard through the viewer's Paste.
-    for (const char* name : {"a.jpg", "b.jpg"})
-        Output("convert -size 300x200 xc:'#606060' -quality 95 " + (folder_ / name).string());
-    OfferSettings("<int id=\"Exposure.Active\">1</int><float id=\"Exposure.Exposure\">1.0</float>");
+TEST_F(ViewerDevelopSettingsProgramTest, APictureGivenOneStopMoreShowsBrighterThanItsTwin) {
+    // a.jpg takes +1 EV from the clipboard through the viewer's Paste.
+    OfferOneStopOnGreyTwins();
     ASSERT_GT(xclip_, 0);
 
     const fs::path log = root_ / "program.log";
@@ -167,6 +173,9 @@ TEST_F(ViewerDevelopSettingsProgramTest, DISABLED_APictureGivenOneStopMoreShowsB
     ASSERT_TRUE(WaitUntil([&] { return (a = SidecarSettings("a.jpg")).find("Exposure.Exposure") != std::string::npos; },
                           10s, 100ms))
         << a << ReadFile(log);
+    // The catalog's thumbnail of a.jpg is made from its kept original and the settings at once.
+    EXPECT_FALSE(WaitForEvent("develop thumbnail rendered", {"\"item\":\"a.jpg\"", "\"made\":true"}).empty())
+        << Events().Since();
 
     // The viewer shows the developed picture: one stop more light than the twin.
     double developed = -1;
@@ -179,13 +188,13 @@ TEST_F(ViewerDevelopSettingsProgramTest, DISABLED_APictureGivenOneStopMoreShowsB
     ::kill(xclip_, SIGTERM);
     xclip_ = -1;
 
-    // The browser on the pictures folder: behind the kept originals' folder, a.jpg's thumbnail is
-    // the brighter one.
+    // The browser on the pictures folder: behind the folders of the developed versions and of the
+    // kept originals, a.jpg's thumbnail is the brighter one.
     Events().Mark();
     pid = Start({}, log);
     const std::string browser = FindFrame(pid);
     ASSERT_FALSE(browser.empty()) << ReadFile(log);
-    const wxPoint first(kFirstCell.x + kCellPitch + 50, kFirstCell.y + 30), second(first.x + kCellPitch, first.y);
+    const wxPoint first(kFirstCell.x + 2 * kCellPitch + 50, kFirstCell.y + 30), second(first.x + kCellPitch, first.y);
     double thumbA = -1, thumbB = -1;
     EXPECT_TRUE(WaitForShot(browser, [&](const wxImage& shot) {
         shot.SaveFile((root_ / "browser.png").string(), wxBITMAP_TYPE_PNG);
@@ -195,19 +204,105 @@ TEST_F(ViewerDevelopSettingsProgramTest, DISABLED_APictureGivenOneStopMoreShowsB
     })) << thumbA << " beside " << thumbB << ReadFile(log);
     KeepForReader(LoadShot(root_ / "browser.png"), "develop-one-stop-thumbnails.png");
 
-    // A double-click on it opens the viewer on the developed picture, then Right shows the twin.
+    // A double-click on the twin opens the viewer on it as it was made; Left shows the developed
+    // picture from the read-ahead, and Right the twin again from the slot kept for going back.
     Events().Mark();
-    Output("xdotool mousemove --window " + browser + " " + std::to_string(first.x) + " " + std::to_string(first.y) +
+    Output("xdotool mousemove --window " + browser + " " + std::to_string(second.x) + " " + std::to_string(second.y) +
            " click --repeat 2 --delay 80 1");
-    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\""}).empty()) << Events().Since();
-    viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"b.jpg\""}).empty()) << Events().Since();
+    viewer = FindWindow(pid, "^b\\.jpg - Lumvue Pro$");
     ASSERT_FALSE(viewer.empty());
-    EXPECT_TRUE(WaitUntil([&] { return (developed = ViewerMiddle(viewer, "opened.png")) > plain + 25; }, 10s, 200ms))
+    EXPECT_NEAR(ViewerMiddle(viewer, "twin.png"), plain, 6) << "the twin without settings";
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + viewer + " key Left");
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\"", "\"readAhead\":true"}).empty())
+        << Events().Since();
+    EXPECT_TRUE(WaitUntil([&] { return (developed = ViewerMiddle(viewer, "read-ahead.png")) > plain + 25; }, 10s, 200ms))
         << developed;
+    KeepForReader(LoadShot(root_ / "read-ahead.png"), "develop-one-stop-read-ahead.png");
     Events().Mark();
     Output("xdotool windowfocus --sync " + viewer + " key Right");
     ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"b.jpg\""}).empty()) << Events().Since();
-    EXPECT_NEAR(ViewerMiddle(viewer, "twin.png"), plain, 6) << "the twin without settings";
+    EXPECT_NEAR(ViewerMiddle(viewer, "twin-again.png"), plain, 6) << "the twin from the kept slot";
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// In manage mode the file list's menu pastes the settings another program offers on the selected
+// picture (Modify › Paste Develop Settings): its settings are kept beside its original, and its
+// thumbnail, made at once, shows one stop more light than its untouched twin. Modify › Copy
+// Develop Settings… then puts that picture's settings on the clipboard (read by xclip), and a
+// paste on the twin makes it as bright.
+TEST_F(ViewerDevelopSettingsProgramTest, TheFileListsMenuCopiesAndPastesDevelopSettings) {
+    OfferOneStopOnGreyTwins();
+    ASSERT_GT(xclip_, 0);
+
+    const fs::path log = root_ / "program.log";
+    const pid_t pid = Start({}, log);
+    const std::string browser = FindFrame(pid);
+    ASSERT_FALSE(browser.empty()) << ReadFile(log);
+    const auto cell = [](int index) { return wxPoint(kFirstCell.x + index * kCellPitch + 50, kFirstCell.y + 30); };
+    double thumbA = -1, thumbB = -1;
+    // a.jpg's and b.jpg's thumbnails from `first` on, until `settled` holds of them.
+    const auto thumbnails = [&](int first, const char* shot, const std::function<bool()>& settled) {
+        // The pointer leaves, so that no tip covers the cells.
+        Output("xdotool mousemove --window " + browser + " 600 500");
+        return WaitForShot(browser, [&](const wxImage& image) {
+            image.SaveFile((root_ / shot).string(), wxBITMAP_TYPE_PNG);
+            thumbA = MeanGrey(shot, cell(first), 8);
+            thumbB = MeanGrey(shot, cell(first + 1), 8);
+            return settled();
+        });
+    };
+    const auto plain = [](double grey) { return std::abs(grey - 0x60) < 8; };
+    ASSERT_TRUE(thumbnails(0, "before.png", [&] { return plain(thumbA) && plain(thumbB); }))
+        << thumbA << " beside " << thumbB << ReadFile(log);
+    // The picture in cell `index` selected, then its menu › Modify › the entry of `key`.
+    const auto modify = [&](int index, const std::string& name, const char* key) {
+        Events().Mark();
+        const std::string at = std::to_string(cell(index).x) + " " + std::to_string(cell(index).y);
+        Output("xdotool mousemove --window " + browser + " " + at + " click 1");
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"" + name + "\""}).empty()) << Events().Since();
+        Events().Mark();
+        Output("xdotool mousemove --window " + browser + " " + at + " click 3");
+        EXPECT_FALSE(WaitForEvent("menu shown", {"\"menu\":410,\"submenu\":0"}).empty()) << Events().Since();
+        EXPECT_TRUE(ActAndWaitForPopup([] { Output("xdotool key m"); })) << "the Modify pop-up";
+        Output("import -window root '" + (root_ / "modify-menu.png").string() + "'");
+        Events().Mark();
+        Output("xdotool key " + std::string(key));
+    };
+
+    modify(0, "a.jpg", "p");
+    KeepForReader(LoadShot(root_ / "modify-menu.png"), "develop-paste-modify-menu.png");
+    EXPECT_FALSE(WaitForEvent("menu closed", {"\"menu\":410"}).empty()) << Events().Since();
+    std::string a;
+    ASSERT_TRUE(WaitUntil([&] { return (a = SidecarSettings("a.jpg")).find("Exposure.Exposure") != std::string::npos; },
+                          10s, 100ms))
+        << a << ReadFile(log);
+    EXPECT_EQ(SidecarSettings("b.jpg"), "") << "only the selected picture";
+    // The folders of the developed versions and of the kept originals now lead the list.
+    EXPECT_TRUE(thumbnails(2, "pasted.png", [&] { return plain(thumbB) && thumbA > thumbB + 25; }))
+        << thumbA << " beside " << thumbB << ReadFile(log);
+    KeepForReader(LoadShot(root_ / "pasted.png"), "develop-paste-thumbnails.png");
+
+    // Copy from a.jpg: the copy dialog with every group ticked; OK puts them on the clipboard.
+    modify(2, "a.jpg", "y");
+    ASSERT_TRUE(AcceptCopyDialog());
+    std::string copied;
+    EXPECT_TRUE(WaitUntil([&] { return (copied = ClipboardExposure()) == "1.000000\n"; }, 10s, 200ms))
+        << copied << ReadFile(log);
+
+    // Paste on b.jpg: the twins are alike again, both a stop brighter.
+    modify(3, "b.jpg", "p");
+    EXPECT_FALSE(WaitForEvent("menu closed", {"\"menu\":410"}).empty()) << Events().Since();
+    std::string b;
+    EXPECT_TRUE(WaitUntil([&] { return (b = SidecarSettings("b.jpg")).find("Exposure.Exposure") != std::string::npos; },
+                          10s, 100ms))
+        << b << ReadFile(log);
+    EXPECT_TRUE(thumbnails(2, "both.png", [&] { return !plain(thumbB) && std::abs(thumbA - thumbB) < 6; }))
+        << thumbA << " beside " << thumbB << ReadFile(log);
+    KeepForReader(LoadShot(root_ / "both.png"), "develop-copy-paste-thumbnails.png");
 
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);

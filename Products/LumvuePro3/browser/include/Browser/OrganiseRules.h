@@ -53,6 +53,7 @@ inline constexpr int kRestoreDevelopedCommand = 21901, kRestoreOriginalCommand =
 inline constexpr unsigned kRestrictedText = 597, kRotateFailedText = 1528, kRotateCaption = 1034;
 inline constexpr unsigned kAutoRotateQuestion = 11005, kDontAskAgainText = 165;
 inline constexpr unsigned kCannotOpenOneText = 285, kCannotOpenAnyText = 284;
+inline constexpr unsigned kNotDevelopableText = 22022;
 // The progress of developing pictures: its title, and the line "%1 %2 %3 %4" of the word, the
 // picture's number, "of" and the count.
 inline constexpr unsigned kDevelopProgressTitle = 22002, kDevelopProgressFormat = 22020, kDevelopProgressItem = 11152,

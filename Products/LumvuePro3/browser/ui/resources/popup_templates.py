@@ -49,6 +49,9 @@ MODIFY_MENU = ("Modify", [
     None,
     ("Auto &Exposure", 2163, False),
     ("Restore &Original", 21485, False),
+    None,
+    ("Cop&y Develop Settings...", 21973, False),
+    ("&Paste Develop Settings", 21974, False),
 ])
 
 EDITORS_MENU = ("Editors", [

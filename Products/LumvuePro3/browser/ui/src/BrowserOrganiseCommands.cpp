@@ -38,6 +38,9 @@
 #include "Data/Mounts.h"
 #include "Data/Originals.h"
 #include "Data/VirtualFolder.h"
+#include "Develop/DevelopSettingsDocument.h"
+#include "DevelopModeUI/DevelopPageServices.h"
+#include "EditUI/DevelopSettingsClipboard.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FileListUI/FileListWindows.h"
@@ -322,6 +325,14 @@ COrganiseCommands::COrganiseCommands(IBrowserCommandHost& host) : CBoundCommandG
     }
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreDevelopedImages(); }, kRestoreDevelopedCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyDevelopSettings(); }, kCopyDevelopCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             e.Enable(CanCopyDevelopSettings(host_.SelectedListItems().GetCount(), IsDeveloped(host_.FocusedListItem())));
+         },
+         kCopyDevelopCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PasteDevelopSettings(); }, kPasteDevelopCommand);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(IsDevelopSettingsOnClipboard() != 0); }, kPasteDevelopCommand);
     enableForAny(kRestoreDevelopedCommand, IsRestorableDeveloped);
     BindAutoLevelsCommand(host_, *this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
@@ -605,6 +616,33 @@ void COrganiseCommands::RestoreOriginals() {
     }
 }
 
+void COrganiseCommands::ForEachWithDevelopProgress(
+    const CDirRefTable& items, const std::function<void(const DirEntryRefCountPtr&, ProgressWindow&)>& step) {
+    ProgressWindow progress(nullptr, host_.Window(), 0, 0, 0, 0, 1);
+    progress.SetTitle(Text(kDevelopProgressTitle, L"Developing Pictures").wc_str());
+    progress.Show();
+    const std::wstring format = Text(kDevelopProgressFormat, L"%1 %2 %3 %4").ToStdWstring();
+    const std::wstring word = Text(kDevelopProgressItem, L"Picture").ToStdWstring();
+    const std::wstring of = Text(kDevelopProgressOf, L"of").ToStdWstring();
+    for (int i = 0; i < items.GetCount() && !progress.IsCancelled(); ++i) {
+        progress.SetText(
+            filmstrip::FormatInserts(format, {word, std::to_wstring(i + 1), of, std::to_wstring(items.GetCount())})
+                .c_str());
+        step(items.GetAt(i), progress);
+        progress.SetProgress(i + 1, items.GetCount());
+    }
+}
+
+void COrganiseCommands::MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, ProgressWindow& progress) {
+    int width = host_.ThumbnailWidth(), quality = 0;
+    {
+        auto thumbnails = host_.Browser().GetOptions()->GetThumbnailOptions();
+        auto lock = thumbnails.Lock();
+        if (lock.Get()) width = lock->GetThumbSize(0).cx, quality = lock->GetThumbHighQualityScaling();
+    }
+    CImageProxyUtil(host_.DataManager()).MakeProxy(item, width, quality, 0, 0, ProgressCallback, &progress);
+}
+
 void COrganiseCommands::RestoreDevelopedImages() {
     CDirRefTable selected;
     host_.Browser().GetItems(kSourceFocusedPane, selected, true);
@@ -612,35 +650,75 @@ void COrganiseCommands::RestoreDevelopedImages() {
     for (int i = 0; i < selected.GetCount(); ++i)
         if (IsRestorableDeveloped(selected.GetAt(i))) items.Add(selected.GetAt(i));
     if (items.GetCount() == 0) return;
-    int width = host_.ThumbnailWidth(), quality = 0;
-    {
-        auto thumbnails = host_.Browser().GetOptions()->GetThumbnailOptions();
-        auto lock = thumbnails.Lock();
-        if (lock.Get()) width = lock->GetThumbSize(0).cx, quality = lock->GetThumbHighQualityScaling();
-    }
-    {
-        ProgressWindow progress(nullptr, host_.Window(), 0, 0, 0, 0, 1);
-        progress.SetTitle(Text(kDevelopProgressTitle, L"Developing Pictures").wc_str());
-        progress.Show();
-        const std::wstring format = Text(kDevelopProgressFormat, L"%1 %2 %3 %4").ToStdWstring();
-        const std::wstring word = Text(kDevelopProgressItem, L"Picture").ToStdWstring();
-        const std::wstring of = Text(kDevelopProgressOf, L"of").ToStdWstring();
-        for (int i = 0; i < items.GetCount() && !progress.IsCancelled(); ++i) {
-            const DirEntryRefCountPtr item = items.GetAt(i);
-            progress.SetText(filmstrip::FormatInserts(format, {word, std::to_wstring(i + 1), of,
-                                                               std::to_wstring(items.GetCount())})
-                                 .c_str());
-            // The settings kept with the original, stored again, put the developed picture back
-            // over later edits. Empty settings would delete them: those are left alone.
-            const std::shared_ptr<CAsset> asset = item->GetAsset();
-            std::wstring settings;
-            if (asset && asset->GetOriginalDevelopSettings(settings) && !settings.empty())
-                asset->SetDevelopSettings(settings, host_.Browser().GetImageCache());
-            CImageProxyUtil(host_.DataManager()).MakeProxy(item, width, quality, 0, 0, ProgressCallback, &progress);
-            progress.SetProgress(i + 1, items.GetCount());
-        }
-    }
+    ForEachWithDevelopProgress(items, [&](const DirEntryRefCountPtr& item, ProgressWindow& progress) {
+        // The settings kept with the original, stored again, put the developed picture back
+        // over later edits. Empty settings would delete them: those are left alone.
+        const std::shared_ptr<CAsset> asset = item->GetAsset();
+        std::wstring settings;
+        if (asset && asset->GetOriginalDevelopSettings(settings) && !settings.empty())
+            asset->SetDevelopSettings(settings, host_.Browser().GetImageCache());
+        MakeDevelopedThumbnail(item, progress);
+    });
     host_.Browser().RefreshView();
+}
+
+void COrganiseCommands::CopyDevelopSettings() {
+    const DirEntryRefCountPtr item = host_.FocusedListItem();
+    if (!item || item->IsFolder()) return;
+    CDevelopParams params;
+    const std::wstring text = ReadItemDevelopSettings(item);
+    if (text.empty() || !ReadDevelopSettingsXmlAll(text.c_str(), params)) return;
+    DevelopGroupSelection groups = UnpackDevelopGroups(copyGroups_);
+    if (!CDevelopDialogs(host_.Window()).ChooseCopyGroups(groups)) return;
+    copyGroups_ = PackDevelopGroups(groups);
+    CopyDevelopSettingsToClipboard(&params, &groups);
+}
+
+void COrganiseCommands::PasteDevelopSettings() {
+    CDevelopParams params;
+    DevelopGroupSelection groups;
+    if (ReadDevelopSettingsFromClipboard(&params, &groups)) ApplyDevelopSettings(params, groups);
+}
+
+void COrganiseCommands::ApplyDevelopSettings(const CDevelopParams& params, const DevelopGroupSelection& groups) {
+    CDirRefTable selected;
+    host_.Browser().GetItems(kSourceFocusedPane, selected, true);
+    // Pictures a decoder reads, not sounds or films; savable ones first, at once.
+    CDirRefTable savable, others;
+    std::vector<std::wstring> refused;
+    for (int i = 0; i < selected.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = selected.GetAt(i);
+        if (!item || item->IsFolder(true, true)) continue;
+        const std::shared_ptr<CAsset> asset = item->GetAsset();
+        if (!asset || !asset->IsReadableImage() || asset->HasFormatFlag4Or8()) continue;
+        if (item->IsRestricted()) refused.push_back(item->GetName());
+        else (asset->IsEditable() ? savable : others).Add(item);
+    }
+    // The chosen groups go over each picture's own settings (ones that do not read count as the
+    // defaults); its other groups stay as they were.
+    const auto store = [&](const DirEntryRefCountPtr& item) {
+        CDevelopParams merged, present;
+        const std::wstring text = ReadItemDevelopSettings(item);
+        if (!text.empty() && ReadDevelopSettingsXmlAll(text.c_str(), present)) merged = present;
+        CopyDevelopGroups(params, merged, groups);
+        std::wstring written;
+        return WriteDevelopSettingsXmlAll(merged, written) && !written.empty() &&
+               StoreItemDevelopSettings(host_.DataManager(), host_.Browser().GetImageCache(), item, written);
+    };
+    if (savable.GetCount() > 0)
+        ForEachWithDevelopProgress(savable, [&](const DirEntryRefCountPtr& item, ProgressWindow& progress) {
+            if (store(item)) MakeDevelopedThumbnail(item, progress);
+        });
+    // The others' thumbnails follow their next scan.
+    for (int i = 0; i < others.GetCount(); ++i) store(others.GetAt(i));
+    if (!refused.empty()) {
+        std::wstring names;
+        for (const std::wstring& name : refused) names += L"\n" + name;
+        wxMessageBox(Text(kNotDevelopableText, L"Develop settings can be given only to a picture that can be developed.") +
+                         names,
+                     Text(2, L"Lumvue Pro"), wxOK | wxICON_EXCLAMATION, host_.Window());
+    }
+    if (savable.GetCount() + others.GetCount() > 0) host_.Browser().RefreshView();
 }
 
 void CBrowser::CommandHost::RefreshChangedFile(const DirEntryRefCountPtr& item) {

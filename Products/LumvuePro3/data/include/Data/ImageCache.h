@@ -79,6 +79,12 @@ public:
     // the thumbnail-sized picture goes into the cache; the answer is Store's (false without).
     bool StoreScaledImage(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight, int32_t largest,
                           const CDIBPtr& image, bool store, int32_t value, bool replace, bool evict);
+    // The thumbnail and reduced picture StoreScaledImage makes of `image`, handed to a catalogued
+    // item's catalog (`kept` tells whether it took them); the thumbnail is returned, empty when
+    // the picture could not be fitted. Nothing is cached.
+    static CDIBPtr StoreScaledInCatalog(CDataManager* manager, const DirEntryRefCountPtr& item, int32_t thumbWidth,
+                                        int32_t thumbHeight, int32_t largest, const CDIBPtr& image, int32_t value,
+                                        bool* kept = nullptr);
     // A picture already at the thumbnail size: a catalogued item's catalog keeps it as its
     // thumbnail (`value` as above); with `store` it goes into the cache, and the answer is Store's.
     bool StoreImage(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool store, int32_t value, bool replace,

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Data/DirEntryRefCountPtr.h"
+#include "Data/ImageProxyUtil.h"
 #include "ImageLib/DIB.h"
 #include "ImageSaving/ClientFinalize.h"
 
@@ -156,4 +157,34 @@ public:
 private:
     CDataManager* m_manager;
     std::function<bool(const std::wstring&)> m_editable;
+};
+
+class CImageCache;
+
+// The develop settings of `item`: a savable file's are kept beside its kept original, not in its
+// record. Empty when it has none that can be read.
+std::wstring ReadItemDevelopSettings(const DirEntryRefCountPtr& item);
+// Stores `text` as the develop settings of `item` and drops its decoded picture from `cache`. A
+// savable file's original is kept first (once), so that the settings read back. A developed
+// version made with the earlier settings goes (it is made again from the new ones). False when
+// nothing was stored.
+bool StoreItemDevelopSettings(CDataManager* manager, CImageCache* cache, const DirEntryRefCountPtr& item,
+                              const std::wstring& text);
+
+// The developed-versions store of the catalog each item belongs to (its data manager), which the
+// program gives its data managers. An editable file keeps its settings with its kept original and
+// is developed from that original. Both saves write the developed version (with the file's
+// metadata), which the catalog's scans show for the file; the scaled one also gives a catalogued
+// item its thumbnail and reduced picture at once: `width` by `value3` (0: square), the reduced one
+// at most `value4` on its longer side (0: the thumbnail's size); `value2`, the quality, is unused.
+class CCatalogDevelopedStore : public CDevelopedStore {
+public:
+    bool IsEditableFormat(const DirEntryRefCountPtr& item) override;
+    std::wstring GetDevelopSettings(const DirEntryRefCountPtr& item) override;
+    std::wstring GetOriginalPath(const DirEntryRefCountPtr& item) override;
+    std::wstring GetProcessingParameters(const DirEntryRefCountPtr& item) override;
+    bool SaveScaled(const CDIBPtr& picture, const std::wstring& settings, const DirEntryRefCountPtr& item,
+                    int32_t width, int32_t value4, int32_t value3, int32_t value2, int32_t flag) override;
+    bool Save(const DirEntryRefCountPtr& item, const CDIBPtr& picture, int32_t flag) override;
+    void Refresh(const DirEntryRefCountPtr& item) override;
 };

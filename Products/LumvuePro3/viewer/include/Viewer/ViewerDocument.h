@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Data/DirEntryRefCountPtr.h"
 #include "ImageDocument/ImageLoadOptions.h"
 
 class Image;
@@ -103,6 +104,11 @@ private:
     bool m_keptOriginal = false;
     std::wstring m_alternativeSource;
 };
+
+// A new document of `item`'s file. A savable file keeps its pixels as they are and its develop
+// settings beside its kept original: the document carries those, so that its decode shows what
+// they make of the picture, whichever slot it is shown from.
+std::unique_ptr<ImageViewerDocument> OpenItemDocument(const DirEntryRefCountPtr& item);
 
 // The same file: the paths compared exactly (two names that differ in case are two files).
 bool IsSameFile(const std::wstring& a, const std::wstring& b);

@@ -230,9 +230,7 @@ public:
     IViewerDocument* OpenReadAheadDocument(int index) override {
         const DirEntryRefCountPtr item = m_viewer.m_list.GetAt(index);
         if (!item) return nullptr;
-        const std::wstring path = item->GetPath();
-        auto image = std::make_unique<Image>(path.c_str());
-        return m_viewer.m_documents->Adopt(std::make_unique<ImageViewerDocument>(std::move(image)));
+        return m_viewer.m_documents->Adopt(OpenItemDocument(item));
     }
     BackgroundDecodeFacts DecodeFacts(IViewerDocument& readAhead) const override {
         BackgroundDecodeFacts facts;

@@ -12,10 +12,15 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
+#include "Data/ImageCache.h"
+#include "Data/ImageProxyUtil.h"
 #include "Data/ItemQueries.h"
 #include "Data/Originals.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
+#include "FoundationUI/ProgressWindow.h"
 #include "Options/Options.h"
+#include "Win/TextCodec.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageView.h"
@@ -39,16 +44,6 @@ DevelopCopyGroupsDialog& CopyGroupsDialog() {
 }  // namespace
 
 void SetDevelopCopyGroupsDialog(DevelopCopyGroupsDialog dialog) { CopyGroupsDialog() = std::move(dialog); }
-
-bool StoreItemDevelopSettings(CDataManager* manager, CImageCache* cache, const DirEntryRefCountPtr& item,
-                              const std::wstring& text) {
-    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
-    if (!asset) return false;
-    if (!text.empty() && itemquery::IsSavableFormat(*item.GetPointer()) &&
-        !COriginalsController(manager).KeepOriginal(item->GetPath(), nullptr, true))
-        return false;
-    return asset->SetDevelopSettings(text, cache);
-}
 
 class ViewerDevelopHost : public IDevelopSettingsHost {
     static CBackgroundEngine* Engine() {
@@ -77,17 +72,11 @@ public:
 
     bool IsSavable(const DirEntryRefCountPtr& item) override { return itemquery::IsSavableFormat(*item.GetPointer()); }
     bool IsRaw(const DirEntryRefCountPtr& item) override { return itemquery::IsRaw(*item.GetPointer()); }
-    std::wstring SettingsText(const DirEntryRefCountPtr& item) override {
-        const std::shared_ptr<CAsset> asset = item->GetAsset();
-        std::wstring text;
-        // A savable file's settings are stored beside its kept original, not in its record.
-        const bool read = asset && (IsSavable(item) ? asset->GetOriginalDevelopSettings(text)
-                                                    : asset->GetDevelopSettings(text, 0));
-        if (!read) text.clear();
-        return text;
-    }
+    std::wstring SettingsText(const DirEntryRefCountPtr& item) override { return ReadItemDevelopSettings(item); }
     bool StoreSettingsText(const DirEntryRefCountPtr& item, const std::wstring& text) override {
-        return StoreItemDevelopSettings(m_viewer.m_pDataManager, m_viewer.m_pImageCache, item, text);
+        if (!StoreItemDevelopSettings(m_viewer.m_pDataManager, m_viewer.m_pImageCache, item, text)) return false;
+        ForgetReadDocumentsOf(item);
+        return true;
     }
     bool StorageModelWarns(const DirEntryRefCountPtr& item) override {
         return itemquery::StorageModelQuery(*item.GetPointer()) != 0;
@@ -114,9 +103,45 @@ public:
         }
         engine->QueueRipGeneration(item, width, quality, 0, 0);
     }
-    // No settings text can be written without the settings documents: the thumbnail is drawn
-    // again when the item shows again.
-    void RenderThumbnailNow(const DirEntryRefCountPtr&) override {}
+    // A savable file's thumbnail is made at once, behind a progress window without Cancel.
+    void RenderThumbnailNow(const DirEntryRefCountPtr& item) override {
+        {
+            ProgressWindow progress(nullptr, &m_viewer, 0, 0, 0, 0, 1);
+            progress.SetTitle(Text(kThumbnailRenderTitleID, L"Develop Settings").c_str());
+            progress.SetText(Text(kThumbnailRenderTextID, L"Processing picture").c_str());
+            progress.ShowCancelButton(0);
+            progress.SetProgress(0, 100);
+            progress.Show();
+            MakeDevelopedThumbnail(item, ProgressCallback, &progress);
+            progress.Hide();
+        }
+        // The window manager gave the progress window the focus: the frame's keys work again.
+        m_viewer.Raise();
+        m_viewer.SetFocus();
+    }
+    // The developed picture is made from the item's kept original (or its file) and its settings;
+    // the catalog keeps it as the item's developed version, thumbnail and reduced picture, and
+    // the views read it from there.
+    bool MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, PI_ProgressCallback progress, void* context) {
+        ThumbSize cell;
+        int quality = 0, largest = 0;
+        if (COptions* options = m_viewer.GetOptions()) {
+            auto thumbnails = options->GetThumbnailOptions();
+            auto lock = thumbnails.Lock();
+            if (lock.Get())
+                cell = lock->GetThumbSize(0), quality = lock->GetThumbHighQualityScaling(),
+                largest = lock->m_maxDisplayThumbSize;
+        }
+        const bool made = cell.cx > 0 && CImageProxyUtil(m_viewer.m_pDataManager)
+                                             .MakeProxy(item, cell.cx, quality, cell.cy, largest, progress, context);
+        if (made && m_viewer.m_pImageCache) m_viewer.m_pImageCache->Remove(item);
+        test_events::Event("develop thumbnail rendered")
+            .Add("item", win::WideToUtf8(item->GetName()))
+            .Add("made", made)
+            .Add("width", cell.cx)
+            .Add("height", cell.cy);
+        return made;
+    }
 
     // The viewer's documents are opened from their items' files.
     bool ShownDocumentFromFile() override { return m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage(); }
@@ -188,6 +213,17 @@ public:
     }
 
 private:
+    // A document read ahead or kept for going back carries the settings it was opened with: one
+    // of an item whose settings changed goes, and the item is opened afresh when it is shown.
+    void ForgetReadDocumentsOf(const DirEntryRefCountPtr& item) {
+        ViewerDocuments& documents = m_viewer.Documents();
+        const auto holds = [&](int index, IViewerDocument* document) {
+            return document && document != documents.m_pImage && m_viewer.Images().GetAt(index) == item;
+        };
+        if (holds(documents.m_nReadAheadIndex, documents.m_pReadAheadImage)) documents.ReleaseReadAheadDocument();
+        if (holds(documents.m_nCachedIndex, documents.m_pCachedImage)) documents.ReleaseKeptDocument();
+    }
+
     Viewer& m_viewer;
     bool m_reopen = false;
 };
@@ -196,7 +232,7 @@ private:
 // records, the current one is the develop page's.
 class StripDevelopApply : public filmstrip::IDevelopApplyHost {
 public:
-    StripDevelopApply(CChangedItems& changed, IDevelopSettingsHost& host, DevelopSettingsCommands& commands,
+    StripDevelopApply(CChangedItems& changed, ViewerDevelopHost& host, DevelopSettingsCommands& commands,
                       const CDevelopParams& params, const DevelopGroupSelection& groups)
         : m_changed(changed), m_host(host), m_commands(commands), m_params(params), m_groups(groups) {}
 
@@ -214,15 +250,18 @@ public:
     bool TakesDevelopSettings(const DirEntryRefCountPtr& item) override {
         return m_host.IsSavable(item) || m_host.IsRaw(item);
     }
-    // Storing the settings dropped the cached picture: the strip fetches its thumbnails again.
-    void RebuildThumbnail(const DirEntryRefCountPtr&) override { m_thumbnailsDropped = true; }
+    // The item's developed thumbnail is made now; the strip fetches its thumbnails again.
+    void RebuildThumbnail(const DirEntryRefCountPtr& item) override {
+        m_host.MakeDevelopedThumbnail(item, nullptr, nullptr);
+        m_thumbnailsDropped = true;
+    }
     void RecordChanged(const DirEntryRefCountPtr& item) override { m_changed.RecordChangedItem(item, false); }
 
     bool ThumbnailsDropped() const { return m_thumbnailsDropped; }
 
 private:
     CChangedItems& m_changed;
-    IDevelopSettingsHost& m_host;
+    ViewerDevelopHost& m_host;
     DevelopSettingsCommands& m_commands;
     const CDevelopParams& m_params;
     const DevelopGroupSelection& m_groups;

@@ -10,7 +10,6 @@
 
 #include "BrowserUI/DropTarget.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
-#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/ItemQueries.h"
 #include "Foundation/ResourceModule.h"
@@ -254,19 +253,12 @@ int ViewerNavigationGroup::ShowItemAt(int index, int flag) {
     std::unique_ptr<IViewerDocument> made;
     if (source == ShowSource::open) {
         const DirEntryRefCountPtr item = m_host.Images().GetAt(index);
-        made = std::make_unique<ImageViewerDocument>(std::make_unique<Image>(item->GetPath().c_str()));
+        made = OpenItemDocument(item);
         if (made->GetFileWidth() <= 0 || made->GetFileHeight() <= 0) {
             // The medium is gone or the file unreadable: the picture shown stays.
             if (!previous) ShowUnavailable();
             return 0;
         }
-        // A savable file keeps its pixels as they are and its settings beside the kept original:
-        // its decode applies them, so the viewer shows what the settings make of it.
-        const std::shared_ptr<CAsset> asset = item->GetAsset();
-        std::wstring settings;
-        if (asset && itemquery::IsSavableFormat(*item.GetPointer()) && asset->GetOriginalDevelopSettings(settings) &&
-            !settings.empty())
-            made->SetDevelopSettings(settings);
     }
     // The item left is kept for going back; each slot operation frees what no slot holds, so the
     // document to show is in a slot before the next one runs.

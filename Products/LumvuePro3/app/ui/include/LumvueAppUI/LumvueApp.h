@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include "Data/CatalogAccess.h"
+#include "Data/Originals.h"
 #include "Foundation/ResourceModule.h"
 #include "Instance/Instance.h"
 #include "Shell/AssociationCheck.h"
@@ -250,6 +251,7 @@ private:
     // Hand-overs taken and not yet run: a flood of later starts waits instead of burying a close.
     instance::HandOverBacklog m_handOverBacklog;
     CWindowRegistry m_windows;
+    CCatalogDevelopedStore m_developedStore;  // every data manager's; outlives the records that own them
     CFrameRecords m_records{m_windows};
     // Made with the catalog's data manager, gone before it.
     CBackgroundEngineHost m_backgroundEngine{[this] { return GetFrameWindows(); }};

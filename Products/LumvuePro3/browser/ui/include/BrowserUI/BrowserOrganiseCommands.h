@@ -5,11 +5,15 @@
 // selection; the decisions are OrganiseRules'.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "BrowserUI/BrowserCommandGroup.h"
 
+class CDevelopParams;
 class CSetCaptionDlg;
+class ProgressWindow;
+struct DevelopGroupSelection;
 
 class COrganiseCommands : public CBoundCommandGroup {
 public:
@@ -38,6 +42,13 @@ public:
     // Tools > Restore Developed: the selected edited pictures go back to their developed state
     // (their settings applied to the kept original again), with progress.
     void RestoreDevelopedImages();
+    // Copy Develop Settings (21973): the focused picture's settings, of the groups chosen in the
+    // copy dialog (the choice kept for the next copy), on the clipboard.
+    void CopyDevelopSettings();
+    // Paste Develop Settings (21974): the clipboard's settings, of the groups it holds, go over
+    // the selected pictures' own settings; a savable picture's developed thumbnail is made at once.
+    void PasteDevelopSettings();
+    void ApplyDevelopSettings(const CDevelopParams& params, const DevelopGroupSelection& groups);
     // The baskets' services for the viewer frame. There is no burn basket: it holds nothing and
     // takes nothing.
     void RemoveFromImageBasket(const CDirRefTable& items);
@@ -55,6 +66,13 @@ public:
 
 private:
     bool RotateItemFile(const DirEntryRefCountPtr& item, unsigned angle);
+    // `step` for each of `items` under the develop progress window (a line per picture), which
+    // it hands on as the progress of the thumbnail it makes.
+    void ForEachWithDevelopProgress(const CDirRefTable& items,
+                                    const std::function<void(const DirEntryRefCountPtr&, ProgressWindow&)>& step);
+    // A developed thumbnail at the thumbnail options' cell width and quality.
+    void MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, ProgressWindow& progress);
 
     std::function<bool(CSetCaptionDlg&)> captionDialogHook_;
+    uint32_t copyGroups_ = 0;  // the groups the last copy took (packed); none before the first
 };

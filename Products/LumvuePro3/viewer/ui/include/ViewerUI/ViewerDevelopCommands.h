@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "Data/Originals.h"
 #include "Viewer/DevelopPresets.h"
 #include "Viewer/DevelopSettingsCommands.h"
 #include "ViewerUI/ClipboardDevelopSettingsDocuments.h"
@@ -24,13 +25,6 @@ class wxWindow;
 // develop mode, which builds on the viewer. Without one a copy takes the remembered groups.
 using DevelopCopyGroupsDialog = std::function<bool(wxWindow* parent, DevelopGroupSelection& groups)>;
 void SetDevelopCopyGroupsDialog(DevelopCopyGroupsDialog dialog);
-
-// Stores `text` as the develop settings of `item` and drops its decoded picture from `cache`. A
-// savable file's settings live in its kept original's sidecar, which is read through that
-// original: it is kept first (once), so that the settings read back. False when nothing was
-// stored.
-bool StoreItemDevelopSettings(CDataManager* manager, CImageCache* cache, const DirEntryRefCountPtr& item,
-                              const std::wstring& text);
 
 class ViewerDevelopCommands {
 public:
