@@ -248,6 +248,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterBatchGeometryTabs();
     RegisterBatchDetailTabs();
     RegisterBatchVignetteTab();
+    RegisterBatchWatermarkTab();
     RegisterBatchLceTab();
     RegisterBatchChannelMixerTab();
     RegisterBatchExposureTab();

@@ -253,17 +253,6 @@ CDialogBatchProcessExposure::~CDialogBatchProcessExposure() {
 
 std::wstring CDialogBatchProcessExposure::LoadTitle(int) { return Text(kTitle); }
 
-int CDialogBatchProcessExposure::CreatePage(wxWindow* parent) {
-    if (!CreatePanel(parent)) return 0;
-    SetSize(parent->GetClientSize());
-    // The tab area grows with the wizard: the tab fills it.
-    parent->Bind(wxEVT_SIZE, [this, parent](wxSizeEvent& event) {
-        event.Skip();
-        SetSize(parent->GetClientSize());
-    });
-    return 1;
-}
-
 void CDialogBatchProcessExposure::OnInitDialog() {
     ready = 0;
     m_tabs = new wxNotebook(this, kTabs, wxPoint(0, 0), GetParent()->GetClientSize());

@@ -240,7 +240,8 @@ public:
     CDialogBatchProcessExposure();
     ~CDialogBatchProcessExposure() override;
 
-    int CreatePage(wxWindow* parent) override;
+    // The tab area grows with the wizard: the tab fills it.
+    int CreatePage(wxWindow* parent) override { return CreateFillingPanel(parent); }
     void OnInitDialog() override;
     std::wstring LoadTitle(int flag) override;
     int GetHelpContextId() override { return kHelpTopic; }
