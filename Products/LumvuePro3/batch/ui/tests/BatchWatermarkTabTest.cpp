@@ -208,6 +208,9 @@ TEST_F(BatchWatermarkTabTest, ThePagesLookAsTheirReferences) {
             const std::string suffix = scheme == 0 ? "" : "-dark";
             for (const int sub : {0, 1}) {
                 tab->SelectSubPage(sub);
+                // The focus on the tab strip: a focused edit's blinking caret would differ from
+                // shot to shot.
+                tab->GetTabs()->SetFocus();
                 tab->GetParent()->GetParent()->Raise();
                 Settle(20);
                 const wxImage shot = CaptureFromScreen(tab);
