@@ -21,6 +21,8 @@
 #include "BatchUI/BatchLceTab.h"
 #include "BatchUI/BatchChannelMixerTab.h"
 #include "BatchUI/BatchVignetteTab.h"
+#include "BatchUI/BatchWatermarkTab.h"
+#include "BatchUI/BatchColorTab.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
 #include "EditUI/ColourCorrectionPages.h"
@@ -249,6 +251,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterBatchDetailTabs();
     RegisterBatchVignetteTab();
     RegisterBatchWatermarkTab();
+    RegisterBatchColorTab();
     RegisterBatchLceTab();
     RegisterBatchChannelMixerTab();
     RegisterBatchExposureTab();

@@ -205,22 +205,8 @@ TEST_F(BatchWatermarkTabTest, ThePagesLookAsTheirReferences) {
         RunWizard([&](Wizard&, Page& page) {
             auto* tab = Open<Tab>(page, CBatchProfile::kImageOverlay);
             ASSERT_NE(tab, nullptr);
-            const std::string suffix = scheme == 0 ? "" : "-dark";
-            for (const int sub : {0, 1}) {
-                tab->SelectSubPage(sub);
-                // The focus on the tab strip: a focused edit's blinking caret would differ from
-                // shot to shot.
-                tab->GetTabs()->SetFocus();
-                tab->GetParent()->GetParent()->Raise();
-                Settle(20);
-                const wxImage shot = CaptureFromScreen(tab);
-                ASSERT_TRUE(shot.IsOk());
-                const std::string name = std::string(sub == 0 ? "batch-watermark-image" : "batch-watermark-misc") + suffix;
-                if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/" + name + ".png");
-                if (scheme == 0) {
-                    EXPECT_TRUE(MatchesReference(shot, name)) << name;
-                }
-            }
+            ShootSubPages(tab, tab->GetTabs(), {"batch-watermark-image", "batch-watermark-misc"},
+                          scheme == 0 ? "" : "-dark", scheme == 0);
         });
     }
     ApplyUiColorScheme(0);
