@@ -256,49 +256,13 @@ void CDialogBatchSaturation::Reset() { MoveSlider(0); }
 // ---------------------------------------------------------------- the container
 
 CDialogBatchColor::CDialogBatchColor()
-    : CTabFilterPageEx(kTemplate), m_cast(new CDialogBatchColorCast(this)), m_saturation(new CDialogBatchSaturation(this)) {}
-
-CDialogBatchColor::~CDialogBatchColor() {
-    // Sub-pages that became windows go with the notebook; the others are objects only.
-    if (!m_made)
-        for (CTabFilterPageEx* page : Pages()) delete page;
+    : CBatchSubPageContainer(kTemplate, kTabs),
+      m_cast(new CDialogBatchColorCast(this)),
+      m_saturation(new CDialogBatchSaturation(this)) {
+    SetSubPages({m_cast, m_saturation});
 }
 
 std::wstring CDialogBatchColor::LoadTitle(int) { return TextOr(kTitle, L"Color").ToStdWstring(); }
-
-void CDialogBatchColor::OnInitDialog() {
-    ready = 0;
-    m_tabs = new wxNotebook(this, kTabs, wxPoint(0, 0), GetParent()->GetClientSize());
-    for (CTabFilterPageEx* page : Pages()) {
-        FilterTabInfo info;
-        page->AttachHost(&info, m_host);
-        page->SetBatchHost(GetBatchHost());
-        page->SetThemed(IsThemed());
-        page->CreatePage(m_tabs);
-    }
-    m_made = true;
-    for (CTabFilterPageEx* page : Pages()) m_tabs->AddPage(page, page->LoadTitle(0));
-    m_tabs->SetSelection(0);
-    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
-        event.Skip();
-        RefreshPreview();
-    });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        if (m_tabs) m_tabs->SetSize(GetClientSize());
-    });
-    ready = 1;
-}
-
-void CDialogBatchColor::RefreshPreview() {
-    if (ready && m_host) m_host->UpdatePreview(0);
-}
-
-void CDialogBatchColor::SelectSubPage(int page) {
-    if (m_tabs && page >= 0 && page < int(m_tabs->GetPageCount())) m_tabs->SetSelection(size_t(page));
-}
-
-int CDialogBatchColor::GetSelectedSubPage() const { return m_tabs ? m_tabs->GetSelection() : wxNOT_FOUND; }
 
 void CDialogBatchColor::LoadFromOperation(CBatchProOperation* operation, int initial) {
     CBatchColor* color = Color(operation);
@@ -313,7 +277,7 @@ void CDialogBatchColor::LoadFromOperation(CBatchProOperation* operation, int ini
 }
 
 void CDialogBatchColor::StoreToOperation(CBatchProOperation* operation) {
-    CTabFilterPageEx::StoreToOperation(operation);
+    CBatchSubPageContainer::StoreToOperation(operation);
     CBatchColor* color = Color(operation);
     if (!color || !m_tabs || !ready) return;
     color->SetPageFlag(1);

@@ -492,44 +492,13 @@ void CDialogBatchProcessWaterMarkEffect::Reset() {
 // ---------------------------------------------------------------- the container
 
 CDialogBatchProcessWaterMarkMain::CDialogBatchProcessWaterMarkMain()
-    : CTabFilterPageEx(kTemplate),
+    : CBatchSubPageContainer(kTemplate, kTabs),
       m_image(new CDialogBatchProcessWatermark(this)),
-      m_misc(new CDialogBatchProcessWaterMarkEffect(this)) {}
-
-CDialogBatchProcessWaterMarkMain::~CDialogBatchProcessWaterMarkMain() {
-    // Sub-pages that became windows go with the notebook; the others are objects only.
-    if (!m_made)
-        for (CBatchWatermarkSubPage* page : Pages()) delete page;
+      m_misc(new CDialogBatchProcessWaterMarkEffect(this)) {
+    SetSubPages({m_image, m_misc});
 }
 
 std::wstring CDialogBatchProcessWaterMarkMain::LoadTitle(int) { return TextOr(kTitle, L"Watermark").ToStdWstring(); }
-
-void CDialogBatchProcessWaterMarkMain::OnInitDialog() {
-    ready = 0;
-    m_tabs = new wxNotebook(this, kTabs, wxPoint(0, 0), GetParent()->GetClientSize());
-    for (CBatchWatermarkSubPage* page : Pages()) {
-        FilterTabInfo info;
-        page->AttachHost(&info, m_host);
-        page->SetBatchHost(GetBatchHost());
-        page->SetThemed(IsThemed());
-    }
-    // The misc page first: the image page's first load places the watermark on it.
-    m_misc->CreatePage(m_tabs);
-    m_image->CreatePage(m_tabs);
-    m_made = true;
-    m_tabs->AddPage(m_image, m_image->LoadTitle(0));
-    m_tabs->AddPage(m_misc, m_misc->LoadTitle(0));
-    m_tabs->SetSelection(0);
-    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
-        event.Skip();
-        RefreshPreview();
-    });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        if (m_tabs) m_tabs->SetSize(GetClientSize());
-    });
-    ready = 1;
-}
 
 SIZE CDialogBatchProcessWaterMarkMain::InputSize() {
     SIZE size{0, 0};
@@ -538,18 +507,6 @@ SIZE CDialogBatchProcessWaterMarkMain::InputSize() {
 }
 
 void CDialogBatchProcessWaterMarkMain::PictureLoaded(int width, int height) { m_misc->Centre(width, height); }
-
-void CDialogBatchProcessWaterMarkMain::RefreshPreview() {
-    if (ready && m_host) m_host->UpdatePreview(0);
-}
-
-void CDialogBatchProcessWaterMarkMain::SelectSubPage(int page) {
-    if (m_tabs && page >= 0 && page < int(m_tabs->GetPageCount())) m_tabs->SetSelection(size_t(page));
-}
-
-int CDialogBatchProcessWaterMarkMain::GetSelectedSubPage() const {
-    return m_tabs ? m_tabs->GetSelection() : wxNOT_FOUND;
-}
 
 void CDialogBatchProcessWaterMarkMain::LoadFromOperation(CBatchProOperation* operation, int initial) {
     CBatchImageOverlay* overlay = Overlay(operation);
@@ -564,7 +521,7 @@ void CDialogBatchProcessWaterMarkMain::LoadFromOperation(CBatchProOperation* ope
 }
 
 void CDialogBatchProcessWaterMarkMain::StoreToOperation(CBatchProOperation* operation) {
-    CTabFilterPageEx::StoreToOperation(operation);
+    CBatchSubPageContainer::StoreToOperation(operation);
     CBatchImageOverlay* overlay = Overlay(operation);
     if (!overlay || !m_tabs || !ready) return;
     overlay->SetModified(1);

@@ -89,13 +89,15 @@ protected:
     }
     CBatchProOperation* Operation(CBatchProcessMainPage& page, int type) { return page.GetOperation(type); }
     // Shoots each page of a tab's notebook, `names` in page order with `suffix` after each, and
-    // compares the shots with their references when `compare`. The focus is on the tab strip: a
-    // focused edit's blinking caret would differ from shot to shot.
+    // compares the shots with their references when `compare`. The focus is on the tab strip and
+    // the pointer on the wizard's heading: a focused edit's blinking caret, or a control under
+    // the pointer drawn hovered, would differ from shot to shot.
     void ShootSubPages(wxWindow* tab, wxNotebook* pages, const std::vector<std::string>& names,
                        const std::string& suffix, bool compare) {
         for (size_t page = 0; page < names.size() && page < pages->GetPageCount(); ++page) {
             pages->SetSelection(page);
             pages->SetFocus();
+            wxGetTopLevelParent(tab)->WarpPointer(4, 4);
             tab->GetParent()->GetParent()->Raise();
             Settle(20);
             const wxImage shot = CaptureFromScreen(tab);

@@ -6,8 +6,7 @@
 // BatchWizard/BatchColorTabRules.h.
 #pragma once
 
-#include <array>
-
+#include "BatchUI/BatchSubPageContainer.h"
 #include "BatchUI/TabFilterPageEx.h"
 #include "Develop/ColorTemperature.h"
 
@@ -15,7 +14,6 @@ class CBatchColor;
 class CDialogBatchColor;
 class CSafeFancySlider;
 class wxChoice;
-class wxNotebook;
 class wxPanel;
 class wxScrolledWindow;
 class wxStaticText;
@@ -94,17 +92,13 @@ private:
     CSafeFancySlider* m_saturation = nullptr;
 };
 
-class CDialogBatchColor : public CTabFilterPageEx {
+class CDialogBatchColor : public CBatchSubPageContainer {
 public:
     static constexpr int kTemplate = 10761, kTabs = 10814;
     static constexpr UINT kTitle = 21324;
     static constexpr int kHelpTopic = 1650;
 
     CDialogBatchColor();
-    ~CDialogBatchColor() override;
-    // The tab area grows with the wizard: the tab fills it.
-    int CreatePage(wxWindow* parent) override { return CreateFillingPanel(parent); }
-    void OnInitDialog() override;
     std::wstring LoadTitle(int flag) override;
     int GetHelpContextId() override { return kHelpTopic; }
     void LoadFromOperation(CBatchProOperation* operation, int initial) override;
@@ -112,21 +106,12 @@ public:
     void OnActivate() override {}
     void OnDeactivate() override {}
 
-    void RefreshPreview();
-    void SelectSubPage(int page);
-    int GetSelectedSubPage() const;
-    wxNotebook* GetTabs() const { return m_tabs; }
     CDialogBatchColorCast* GetColorCastPage() const { return m_cast; }
     CDialogBatchSaturation* GetSaturationPage() const { return m_saturation; }
 
 private:
-    std::array<CTabFilterPageEx*, 2> Pages() const { return {m_cast, m_saturation}; }
-
-    wxNotebook* m_tabs = nullptr;
-    // Windows inside the notebook once made; until then owned here.
     CDialogBatchColorCast* m_cast;
     CDialogBatchSaturation* m_saturation;
-    bool m_made = false;
 };
 
 // Registers the tab under its class name for the main page's tab map ("CDialogBatchColor").

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BatchOperations/BatchImageOverlay.h"
+#include "BatchUI/BatchSubPageContainer.h"
 #include "BatchUI/TabFilterPageEx.h"
 
 class CDialogBatchProcessWaterMarkMain;
@@ -21,7 +22,6 @@ class CSafeFancySlider;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
-class wxNotebook;
 class wxScrolledWindow;
 class wxSpinCtrl;
 class wxStaticBitmap;
@@ -161,17 +161,13 @@ private:
     wxSpinCtrl* m_verticalValue = nullptr;
 };
 
-class CDialogBatchProcessWaterMarkMain : public CTabFilterPageEx {
+class CDialogBatchProcessWaterMarkMain : public CBatchSubPageContainer {
 public:
     static constexpr int kTemplate = 10770, kTabs = 10773;
     static constexpr UINT kTitle = 10636;
     static constexpr int kHelpTopic = 1850;
 
     CDialogBatchProcessWaterMarkMain();
-    ~CDialogBatchProcessWaterMarkMain() override;
-    // The tab area grows with the wizard: the tab fills it.
-    int CreatePage(wxWindow* parent) override { return CreateFillingPanel(parent); }
-    void OnInitDialog() override;
     std::wstring LoadTitle(int flag) override;
     int GetHelpContextId() override { return kHelpTopic; }
     void LoadFromOperation(CBatchProOperation* operation, int initial) override;
@@ -181,24 +177,14 @@ public:
 
     // A picture was loaded at this size (input pixels): the watermark takes it and is centred.
     void PictureLoaded(int width, int height);
-    // Asks the host for a new preview, when the tab is not filling its controls.
-    void RefreshPreview();
     SIZE InputSize();
 
-    void SelectSubPage(int page);
-    int GetSelectedSubPage() const;
-    wxNotebook* GetTabs() const { return m_tabs; }
     CDialogBatchProcessWatermark* GetImagePage() const { return m_image; }
     CDialogBatchProcessWaterMarkEffect* GetMiscPage() const { return m_misc; }
 
 private:
-    std::array<CBatchWatermarkSubPage*, 2> Pages() const { return {m_image, m_misc}; }
-
-    wxNotebook* m_tabs = nullptr;
-    // Windows inside the notebook once made; until then owned here.
     CDialogBatchProcessWatermark* m_image;
     CDialogBatchProcessWaterMarkEffect* m_misc;
-    bool m_made = false;
 };
 
 // Registers the tab under its class name for the main page's tab map.
