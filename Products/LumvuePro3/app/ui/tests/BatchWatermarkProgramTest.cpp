@@ -7,14 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
-#include <wx/string.h>
-
-#include "BatchProfileSet/BatchProfile.h"
-#include "BatchWizard/BatchWizardRules.h"
-#include "Foundation/ResourceBundle.h"
-#include "Foundation/ResourceModule.h"
+#include "BatchPresetTesting.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -48,22 +42,12 @@ protected:
     // The preset "Out" as the last used one: the outputs in the sub-folder "out" of the picture's
     // folder, nothing else on.
     void StorePreset() {
-        ResourceModule texts;
-        std::wstring error;
-        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", texts, error));
-        const ResourceModule* savedTexts = GetDefaultResourceModule();
-        SetDefaultResourceModule(&texts);
-        CBatchProfile set;
-        SetDefaultResourceModule(savedTexts);
-        CBatchOutputOption& output = set.GetOutputOption();
-        output.SetDestinationOption(CBatchOutputOption::kSourceFolder);
-        output.SetCreateSubFolder(1);
-        output.SetSubFolder(L"out");
-        const fs::path folder = root_ / "data" / "Vyk Systems" / "BatchProcess" / "Profile";
-        fs::create_directories(folder);
-        std::ofstream(folder / "Out.xml") << wxString(set.GetXML()).utf8_string();
-        ASSERT_TRUE(WriteLastUsedPreset(kAppKey, L"Out"));
-        registry::CloseHives();
+        StoreLastUsedBatchPreset(root_, L"Out", [](CBatchProfile& set) {
+            CBatchOutputOption& output = set.GetOutputOption();
+            output.SetDestinationOption(CBatchOutputOption::kSourceFolder);
+            output.SetCreateSubFolder(1);
+            output.SetSubFolder(L"out");
+        });
     }
     void Click(const std::string& window, wxPoint at) {
         Output("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " + std::to_string(at.x) +
