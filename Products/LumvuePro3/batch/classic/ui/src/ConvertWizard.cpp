@@ -1,17 +1,19 @@
 #include "BatchClassicUI/ConvertWizard.h"
 
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 #include "BatchClassic/BatchConvert.h"
 #include "BatchClassicUI/BatchRunPages.h"
 #include "BatchClassicUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
 #include "Foundation/TestEvents.h"
+#include "FoundationUI/WindowPlacement.h"
 #include "ImageDocument/Image.h"
 #include "PlugIns/PlugInManager.h"
 
@@ -68,22 +70,43 @@ private:
 
 class CConvertOptionsDialog : public wxWizardPageSimple {
 public:
-    enum : int { kNextToSource = 4291, kInFolder = 4292, kFolder = 4293, kOverwrite = 4294 };
+    enum : int {
+        kNextToSource = 4291, kInFolder = 4292, kFolder = 4293, kOverwrite = 4294, kKeepTimeStamps = 4295,
+        kCatalogInfo = 4296, kMetadata = 4297, kReplaceOriginals = 4298
+    };
+    // The output folders used before, newest first.
+    static constexpr unsigned kFolderHistory = 12;
     CConvertOptionsDialog(wxWizard* sheet, CBatchConvert& convert) : wxWizardPageSimple(sheet), m_convert(convert) {
         SetName("ConvertOptionsDialog");
         auto* body = new wxBoxSizer(wxVERTICAL);
         m_nextToSource = new wxRadioButton(this, kNextToSource, L"&Next to each source", wxDefaultPosition,
                                            wxDefaultSize, wxRB_GROUP);
         m_inFolder = new wxRadioButton(this, kInFolder, L"In this &folder:");
-        m_folder = new wxTextCtrl(this, kFolder, convert.OutputFolder);
+        m_folder = new wxComboBox(this, kFolder);
+        LoadComboHistory(m_folder, convert.RegistryKeyPath.c_str(), convert.HistoryValueName.c_str());
+        m_folder->SetValue(convert.OutputFolder);
         body->Add(m_nextToSource, 0, wxBOTTOM, FromDIP(4));
         body->Add(m_inFolder, 0, wxBOTTOM, FromDIP(4));
         body->Add(m_folder, 0, wxEXPAND | wxBOTTOM, FromDIP(12));
         const wxString modes[] = {L"Ask", L"Skip the file", L"Replace it", L"Add a number"};
         m_overwrite = new wxRadioBox(this, kOverwrite, L"When an output file exists", wxDefaultPosition, wxDefaultSize,
-                                     4, modes, 1);
+                                     4, modes, 2);
         m_overwrite->SetSelection(std::clamp(convert.OverwriteMode, 0, 3));
-        body->Add(m_overwrite, 0, wxEXPAND);
+        body->Add(m_overwrite, 0, wxEXPAND | wxBOTTOM, FromDIP(8));
+        const struct {
+            int id;
+            const wchar_t* text;
+            int32_t CBatchConvert::*setting;
+        } boxes[] = {{kKeepTimeStamps, L"Keep the &time stamps of the sources", &CBatchConvert::PreserveTimeStamps},
+                     {kCatalogInfo, L"Carry the &catalog information over", &CBatchConvert::SaveDBInfo},
+                     {kMetadata, L"Save the &metadata", &CBatchConvert::SaveMetadata},
+                     {kReplaceOriginals, L"&Replace the originals", &CBatchConvert::ReplaceOriginals}};
+        for (const auto& box : boxes) {
+            auto* check = new wxCheckBox(this, box.id, box.text);
+            check->SetValue(convert.*box.setting != 0);
+            body->Add(check, 0, wxBOTTOM, FromDIP(4));
+            m_boxes.emplace_back(check, box.setting);
+        }
         SetSizer(body);
         (convert.UseOutputFolder ? m_inFolder : m_nextToSource)->SetValue(true);
         Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
@@ -91,8 +114,19 @@ public:
             m_convert.UseOutputFolder = m_inFolder->GetValue();
             m_convert.OutputFolder = m_folder->GetValue().ToStdWstring();
             m_convert.OverwriteMode = m_overwrite->GetSelection();
+            for (const auto& [check, setting] : m_boxes) m_convert.*setting = check->GetValue() ? 1 : 0;
             if (m_convert.UseOutputFolder && !m_convert.ValidateOutputFolder(m_convert.OutputFolder, this))
                 return event.Veto();
+            // A folder written into heads the list.
+            if (m_convert.UseOutputFolder)
+                SaveComboHistory(m_folder, true, kFolderHistory, 0, m_convert.RegistryKeyPath.c_str(),
+                                 m_convert.HistoryValueName.c_str());
+            test_events::Event("convert options")
+                .Add("inFolder", m_convert.UseOutputFolder != 0)
+                .Add("keepTimeStamps", m_convert.PreserveTimeStamps)
+                .Add("catalogInfo", m_convert.SaveDBInfo)
+                .Add("metadata", m_convert.SaveMetadata)
+                .Add("replaceOriginals", m_convert.ReplaceOriginals);
             event.Skip();
         });
     }
@@ -101,8 +135,9 @@ private:
     CBatchConvert& m_convert;
     wxRadioButton* m_nextToSource = nullptr;
     wxRadioButton* m_inFolder = nullptr;
-    wxTextCtrl* m_folder = nullptr;
+    wxComboBox* m_folder = nullptr;
     wxRadioBox* m_overwrite = nullptr;
+    std::vector<std::pair<wxCheckBox*, int32_t CBatchConvert::*>> m_boxes;
 };
 
 class CConvertProgressDialog : public CBatchProgressPage {

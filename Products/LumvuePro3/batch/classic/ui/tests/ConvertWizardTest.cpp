@@ -9,10 +9,13 @@
 #include <functional>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/wizard.h>
 
+#include "BatchClassic/BatchConvert.h"
 #include "BatchClassic/BatchOperation.h"
 #include "BatchClassicUI/ConvertWizard.h"
 #include "ChromeUI/UiDrawing.h"
@@ -77,5 +80,76 @@ TEST(ConvertWizardTest, ThreeJpegsToPngNextToTheSources) {
             EXPECT_EQ(Shell("identify -format '%m %wx%h' '" + (root / name).string() + "'"), "PNG 48x32") << name;
     }
     ApplyUiColorScheme(0);
+    fs::remove_all(root);
+}
+
+// The options page's boxes reach the run and the stored settings: into a folder typed in the
+// folder box, without the sources' time stamps, the originals replaced. The PNGs are in the
+// folder, the JPEGs are gone once their PNGs are complete, and the folder heads the history that
+// the next run's folder box lists.
+TEST(ConvertWizardTest, TheOptionsPagesBoxesReachTheRunAndTheStoredSettings) {
+    CodecPlugIns();
+    std::string t = (fs::current_path() / "convopt-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(t.data()), nullptr);
+    const fs::path root = t, out = root / "out";
+    fs::create_directories(out);
+    FakeCatalog catalog;
+    CDataManager manager(&catalog);
+    CDirRefTable items, changed, added, removed;
+    for (const char* name : {"one.jpg", "two.jpg"}) {
+        ASSERT_EQ(Shell("/usr/bin/convert -size 48x32 gradient:navy-orange '" + (root / name).string() + "'"), "");
+        items.Add(manager.GetDirEntry(win::Utf8ToWide((root / name).string())));
+    }
+    const std::wstring key = L"Software\\Vyk Systems\\ConvertOptionsTest";
+    for (const int run : {0, 1}) {
+        SCOPED_TRACE(run);
+        wxString listed;
+        wxTheApp->CallAfter([&] {
+            ASSERT_TRUE(SettleUntil([] { return Wizard() && Wizard()->IsModal(); }));
+            wxWizard* wizard = Wizard();
+            auto* formats = dynamic_cast<wxListBox*>(wizard->FindWindow(4290));
+            ASSERT_NE(formats, nullptr);
+            formats->SetSelection(formats->FindString(L"Portable Network Graphics"));
+            Press(wizard->FindWindow(wxID_FORWARD));
+            Settle(3);
+            auto* folder = dynamic_cast<wxComboBox*>(wizard->FindWindow(4293));
+            ASSERT_NE(folder, nullptr);
+            if (folder->GetCount() > 0) listed = folder->GetString(0);
+            if (run == 1) {
+                // Cancelled on the options page: only the history is looked at.
+                Press(wizard->FindWindow(wxID_CANCEL));
+                return;
+            }
+            dynamic_cast<wxRadioButton*>(wizard->FindWindow(4292))->SetValue(true);
+            folder->SetValue(out.string());
+            dynamic_cast<wxCheckBox*>(wizard->FindWindow(4295))->SetValue(false);
+            dynamic_cast<wxCheckBox*>(wizard->FindWindow(4298))->SetValue(true);
+            Press(wizard->FindWindow(wxID_FORWARD));
+            SettleUntil([&] { return !wizard->FindWindow(wxID_CANCEL)->IsEnabled(); });
+            Press(wizard->FindWindow(wxID_FORWARD));
+        });
+        const bool finished = RunBatchConvert(nullptr, nullptr, &items, &changed, &added, &removed, key,
+                                              win::Utf8ToWide(root.string()));
+        if (run == 1) {
+            EXPECT_FALSE(finished);
+            EXPECT_EQ(listed.ToStdString(), out.string()) << "the folder heads the next run's history";
+            continue;
+        }
+        EXPECT_TRUE(finished);
+        for (const char* name : {"one", "two"}) {
+            EXPECT_EQ(Shell("identify -format '%m %wx%h' '" + (out / (std::string(name) + ".png")).string() + "'"),
+                      "PNG 48x32")
+                << name;
+            EXPECT_FALSE(fs::exists(root / (std::string(name) + ".jpg"))) << "the original is replaced";
+        }
+        CBatchConvert stored(nullptr, nullptr, nullptr, nullptr, L"");
+        CDirRefTable none;
+        stored.LoadSettings(key, L"", &none);
+        EXPECT_EQ(stored.PreserveTimeStamps, 0);
+        EXPECT_EQ(stored.ReplaceOriginals, 1);
+        EXPECT_EQ(stored.UseOutputFolder, 1);
+        EXPECT_EQ(stored.SaveMetadata, 1);
+        EXPECT_EQ(stored.SaveDBInfo, 1);
+    }
     fs::remove_all(root);
 }
