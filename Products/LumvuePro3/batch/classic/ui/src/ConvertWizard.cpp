@@ -24,13 +24,17 @@ constexpr uint32_t kConvertHelpContext = 300;
 
 class CConvertFormatDialog : public wxWizardPageSimple {
 public:
-    enum : int { kFormatList = 4290 };
+    enum : int { kFormatList = 4290, kSkipOptions = 4289 };
     CConvertFormatDialog(wxWizard* sheet, CBatchConvert& convert) : wxWizardPageSimple(sheet), m_convert(convert) {
         SetName("ConvertFormatDialog");
         auto* body = new wxBoxSizer(wxVERTICAL);
         body->Add(new wxStaticText(this, wxID_ANY, L"Convert the selected files to this format:"), 0, wxBOTTOM, FromDIP(6));
         m_list = new wxListBox(this, kFormatList);
-        body->Add(m_list, 1, wxEXPAND);
+        body->Add(m_list, 1, wxEXPAND | wxBOTTOM, FromDIP(6));
+        m_skipOptions = new wxCheckBox(this, kSkipOptions, L"&Skip the options page");
+        m_skipOptions->SetValue(convert.SkipOptions != 0);
+        m_skipOptions->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_convert.SkipOptions = m_skipOptions->GetValue(); });
+        body->Add(m_skipOptions, 0);
         SetSizer(body);
         if (CPlugInManager* manager = GetImagePlugInManager())
             for (int e = 0; e < manager->GetEncoderCount(); ++e)
@@ -62,9 +66,16 @@ public:
         });
     }
 
+    // With the options skipped, Next goes from here to the page after the options page.
+    wxWizardPage* GetNext() const override {
+        wxWizardPage* options = wxWizardPageSimple::GetNext();
+        return m_convert.SkipOptions && options ? options->GetNext() : options;
+    }
+
 private:
     CBatchConvert& m_convert;
     wxListBox* m_list = nullptr;
+    wxCheckBox* m_skipOptions = nullptr;
     std::vector<uint32_t> m_formats;
 };
 

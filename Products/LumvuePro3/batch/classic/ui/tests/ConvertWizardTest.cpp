@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -151,5 +153,52 @@ TEST(ConvertWizardTest, TheOptionsPagesBoxesReachTheRunAndTheStoredSettings) {
         EXPECT_EQ(stored.SaveMetadata, 1);
         EXPECT_EQ(stored.SaveDBInfo, 1);
     }
+    fs::remove_all(root);
+}
+
+// "Skip the options page" on the format page: Next goes straight to the run, which writes next to
+// the sources (the stored choice), and the next run's box is ticked.
+TEST(ConvertWizardTest, SkippingTheOptionsGoesStraightToTheRun) {
+    CodecPlugIns();
+    std::string t = (fs::current_path() / "convskip-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(t.data()), nullptr);
+    const fs::path root = t;
+    FakeCatalog catalog;
+    CDataManager manager(&catalog);
+    CDirRefTable items, changed, added, removed;
+    ASSERT_EQ(Shell("/usr/bin/convert -size 48x32 gradient:navy-orange '" + (root / "one.jpg").string() + "'"), "");
+    items.Add(manager.GetDirEntry(win::Utf8ToWide((root / "one.jpg").string())));
+    const std::wstring key = L"Software\\Vyk Systems\\ConvertSkipTest";
+    std::vector<std::string> shown;
+    bool ticked = false;
+    for (const int run : {0, 1}) {
+        wxTheApp->CallAfter([&, run] {
+            ASSERT_TRUE(SettleUntil([] { return Wizard() && Wizard()->IsModal(); }));
+            wxWizard* wizard = Wizard();
+            auto* skip = dynamic_cast<wxCheckBox*>(wizard->FindWindow(4289));
+            ASSERT_NE(skip, nullptr);
+            if (run == 1) {
+                ticked = skip->GetValue();
+                Press(wizard->FindWindow(wxID_CANCEL));
+                return;
+            }
+            auto* formats = dynamic_cast<wxListBox*>(wizard->FindWindow(4290));
+            formats->SetSelection(formats->FindString(L"Portable Network Graphics"));
+            skip->SetValue(true);
+            wxCommandEvent toggled(wxEVT_CHECKBOX, skip->GetId());
+            toggled.SetEventObject(skip);
+            toggled.SetInt(1);
+            skip->GetEventHandler()->ProcessEvent(toggled);
+            Press(wizard->FindWindow(wxID_FORWARD));
+            Settle(3);
+            shown.push_back(wizard->GetCurrentPage()->GetName().ToStdString());
+            SettleUntil([&] { return !wizard->FindWindow(wxID_CANCEL)->IsEnabled(); });
+            Press(wizard->FindWindow(wxID_FORWARD));
+        });
+        RunBatchConvert(nullptr, nullptr, &items, &changed, &added, &removed, key, win::Utf8ToWide(root.string()));
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"ConvertProgressDialog"});
+    EXPECT_EQ(Shell("identify -format '%m' '" + (root / "one.png").string() + "'"), "PNG");
+    EXPECT_TRUE(ticked) << "the choice is stored";
     fs::remove_all(root);
 }
