@@ -43,6 +43,7 @@ public:
                         const std::string name(format.description, strnlen(format.description, sizeof format.description));
                         m_list->Append(wxString::FromUTF8(name));
                         m_formats.push_back(format.formatId);
+                        m_formatFlags.push_back(format.flags);
                         if (format.formatId == convert.FormatID) m_list->SetSelection(m_list->GetCount() - 1);
                     }
         if (m_list->GetSelection() == wxNOT_FOUND && !m_formats.empty()) m_list->SetSelection(0);
@@ -62,6 +63,7 @@ public:
             if (event.GetPage() != this || !event.GetDirection()) return event.Skip();
             const int chosen = m_list->GetSelection();
             if (chosen == wxNOT_FOUND || !m_convert.SetFormat(m_formats[size_t(chosen)])) return event.Veto();
+            m_convert.MultiPageOutputPossible = (m_formatFlags[size_t(chosen)] & IEP_FORMAT_PAGES) != 0;
             event.Skip();
         });
     }
@@ -77,6 +79,7 @@ private:
     wxListBox* m_list = nullptr;
     wxCheckBox* m_skipOptions = nullptr;
     std::vector<uint32_t> m_formats;
+    std::vector<uint32_t> m_formatFlags;
 };
 
 class CConvertOptionsDialog : public wxWizardPageSimple {
@@ -142,6 +145,13 @@ public:
         });
     }
 
+    // The pages page only when a source has several pages and the format can write several.
+    wxWizardPage* GetNext() const override {
+        wxWizardPage* pages = wxWizardPageSimple::GetNext();
+        const bool ask = m_convert.MultiPageOutputPossible && m_convert.AnySourceHasPages();
+        return !ask && pages ? pages->GetNext() : pages;
+    }
+
 private:
     CBatchConvert& m_convert;
     wxRadioButton* m_nextToSource = nullptr;
@@ -149,6 +159,40 @@ private:
     wxComboBox* m_folder = nullptr;
     wxRadioBox* m_overwrite = nullptr;
     std::vector<std::pair<wxCheckBox*, int32_t CBatchConvert::*>> m_boxes;
+};
+
+class CConvertPagesDialog : public wxWizardPageSimple {
+public:
+    enum : int { kPageSelection = 4300, kPageMode = 4301 };
+    CConvertPagesDialog(wxWizard* sheet, CBatchConvert& convert) : wxWizardPageSimple(sheet), m_convert(convert) {
+        SetName("ConvertPagesDialog");
+        auto* body = new wxBoxSizer(wxVERTICAL);
+        const wxString selections[] = {L"The &first page only", L"&All pages"};
+        m_selection = new wxRadioBox(this, kPageSelection, L"Pages of each source", wxDefaultPosition, wxDefaultSize,
+                                     2, selections, 1);
+        m_selection->SetSelection(convert.PageSelection == CBatchConvert::kFirstPage ? 0 : 1);
+        const wxString modes[] = {L"One file for each &source", L"One file for each &page",
+                                  L"One file for all the sources"};
+        m_mode = new wxRadioBox(this, kPageMode, L"Output files", wxDefaultPosition, wxDefaultSize, 3, modes, 1);
+        m_mode->SetSelection(std::clamp(convert.PageMode - 1, 0, 2));
+        body->Add(m_selection, 0, wxEXPAND | wxBOTTOM, FromDIP(8));
+        body->Add(m_mode, 0, wxEXPAND);
+        SetSizer(body);
+        Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
+            if (event.GetPage() != this || !event.GetDirection()) return event.Skip();
+            m_convert.PageSelection = m_selection->GetSelection() == 0 ? CBatchConvert::kFirstPage : CBatchConvert::kAllPages;
+            m_convert.PageMode = m_mode->GetSelection() + 1;
+            test_events::Event("convert pages")
+                .Add("selection", m_convert.PageSelection)
+                .Add("mode", m_convert.PageMode);
+            event.Skip();
+        });
+    }
+
+private:
+    CBatchConvert& m_convert;
+    wxRadioBox* m_selection = nullptr;
+    wxRadioBox* m_mode = nullptr;
 };
 
 class CConvertProgressDialog : public CBatchProgressPage {
@@ -185,9 +229,10 @@ bool RunBatchConvert(wxWindow* parent, IBrowser* browser, CDirRefTable* items, C
     sheet.SetName("ConvertWizard");
     auto* format = new CConvertFormatDialog(&sheet, convert);
     auto* options = new CConvertOptionsDialog(&sheet, convert);
+    auto* pages = new CConvertPagesDialog(&sheet, convert);
     auto* progress = new CConvertProgressDialog(&sheet, convert);
     auto* finish = new CBatchFinishPage(&sheet, convert);
-    format->Chain(options).Chain(progress).Chain(finish);
+    format->Chain(options).Chain(pages).Chain(progress).Chain(finish);
     sheet.GetPageAreaSizer()->Add(format);
     sheet.SetPageSize(sheet.FromDIP(wxSize(420, 300)));
     const bool finished = sheet.RunWizard(format);

@@ -14,6 +14,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/wizard.h>
 
@@ -200,5 +201,68 @@ TEST(ConvertWizardTest, SkippingTheOptionsGoesStraightToTheRun) {
     EXPECT_EQ(shown, std::vector<std::string>{"ConvertProgressDialog"});
     EXPECT_EQ(Shell("identify -format '%m' '" + (root / "one.png").string() + "'"), "PNG");
     EXPECT_TRUE(ticked) << "the choice is stored";
+    fs::remove_all(root);
+}
+
+// A two-page TIFF: written as TIFF, whose encoder writes pages, the pages page comes after the
+// options and its "first page only" writes one page; written as PNG, which writes one page a
+// file, no pages page comes and each page is a file of its own.
+TEST(ConvertWizardTest, ThePagesPageComesForASourceOfPagesAndAFormatOfPages) {
+    CodecPlugIns();
+    std::string t = (fs::current_path() / "convpages-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(t.data()), nullptr);
+    const fs::path root = t;
+    FakeCatalog catalog;
+    CDataManager manager(&catalog);
+    CDirRefTable items, changed, added, removed;
+    const fs::path source = root / "two.tiff";
+    ASSERT_EQ(Shell("/usr/bin/convert -size 40x30 xc:red xc:blue '" + source.string() + "'"), "");
+    ASSERT_EQ(Shell("identify -format '%p ' '" + source.string() + "'"), "0 1 ");
+    items.Add(manager.GetDirEntry(win::Utf8ToWide(source.string())));
+    const std::wstring key = L"Software\\Vyk Systems\\ConvertPagesTest";
+    const struct {
+        const wchar_t* format;
+        const char* extension;
+        int scheme;  // the pages page is shot in it
+        std::vector<std::string> shown;
+        std::vector<std::string> written;
+    } rows[] = {
+        {L"Tagged Image File Format", "tif", 0, {"ConvertOptionsDialog", "ConvertPagesDialog", "ConvertProgressDialog"}, {"two.tif"}},
+        {L"Tagged Image File Format", "tif", 2, {"ConvertOptionsDialog", "ConvertPagesDialog", "ConvertProgressDialog"}, {"two.tif"}},
+        {L"Portable Network Graphics", "png", 0, {"ConvertOptionsDialog", "ConvertProgressDialog"}, {"two_p1.png", "two_p2.png"}},
+    };
+    LetToolkitFollowUiColorScheme();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.extension);
+        ApplyUiColorScheme(row.scheme);
+        for (const std::string& name : row.written) fs::remove(root / name);
+        std::vector<std::string> shown;
+        wxTheApp->CallAfter([&] {
+            ASSERT_TRUE(SettleUntil([] { return Wizard() && Wizard()->IsModal(); }));
+            wxWizard* wizard = Wizard();
+            auto* formats = dynamic_cast<wxListBox*>(wizard->FindWindow(4290));
+            const int chosen = formats->FindString(row.format);
+            ASSERT_GE(chosen, 0);
+            formats->SetSelection(chosen);
+            for (int step = 0; step < 4; ++step) {
+                Press(wizard->FindWindow(wxID_FORWARD));
+                Settle(3);
+                const std::string name = wizard->GetCurrentPage()->GetName().ToStdString();
+                shown.push_back(name);
+                if (name == "ConvertPagesDialog") {
+                    dynamic_cast<wxRadioBox*>(wizard->FindWindow(4300))->SetSelection(0);
+                    Shoot(wizard, "convert-pages", row.scheme);
+                }
+                if (name == "ConvertProgressDialog") break;
+            }
+            SettleUntil([&] { return !wizard->FindWindow(wxID_CANCEL)->IsEnabled(); });
+            Press(wizard->FindWindow(wxID_FORWARD));
+        });
+        RunBatchConvert(nullptr, nullptr, &items, &changed, &added, &removed, key, win::Utf8ToWide(root.string()));
+        EXPECT_EQ(shown, row.shown);
+        for (const std::string& name : row.written)
+            EXPECT_EQ(Shell("identify -format '%wx%h ' '" + (root / name).string() + "'"), "40x30 ") << name;
+    }
+    ApplyUiColorScheme(0);
     fs::remove_all(root);
 }
