@@ -21,6 +21,8 @@
 #include "BatchUI/BatchLceTab.h"
 #include "BatchUI/BatchChannelMixerTab.h"
 #include "BatchUI/BatchVignetteTab.h"
+#include "BatchUI/BatchWatermarkTab.h"
+#include "BatchUI/BatchColorTab.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
 #include "EditUI/ColourCorrectionPages.h"
@@ -248,6 +250,8 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterBatchGeometryTabs();
     RegisterBatchDetailTabs();
     RegisterBatchVignetteTab();
+    RegisterBatchWatermarkTab();
+    RegisterBatchColorTab();
     RegisterBatchLceTab();
     RegisterBatchChannelMixerTab();
     RegisterBatchExposureTab();

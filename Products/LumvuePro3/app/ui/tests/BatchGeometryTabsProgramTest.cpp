@@ -33,6 +33,8 @@ const wxPoint kSepiaRow(100, 294), kNoiseRemovalRow(100, 360), kSharpnessRow(100
 const wxPoint kSharpnessAmountTrack(120, 652), kHybridButton(60, 762), kAutomaticBox(40, 652);
 // The channel mixer row (5).
 const wxPoint kMixerRow(100, 272);
+// The colour row (4), its light-source list on the colour cast page and its saturation tab.
+const wxPoint kColorRow(100, 250), kLightSourceList(84, 786), kSaturationTab(150, 652);
 const wxPoint kProportionList(200, 683), kTypeList(150, 657), kWidthEdit(108, 697), kAngleEdit(75, 785);
 
 class BatchGeometryTabsProgramTest : public LumvueProgramTest {
@@ -240,6 +242,36 @@ TEST_F(BatchGeometryTabsProgramTest, TheChannelMixerRowOpensItsTabAndTheRedSlide
     EXPECT_FALSE(WaitForEvent("batch mixer stored").empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":4"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-mixer-tab-red.png");
+
+    Click(wizard, kCancelButton);
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// The colour row opens its tab on the colour cast page; the tungsten light source is stored with
+// its temperature and tint and the preview renders the warmer light's correction; the saturation
+// page's tab opens it.
+TEST_F(BatchGeometryTabsProgramTest, TheColorRowsTungstenLightReachesThePreview) {
+    pid_t pid = 0;
+    std::string wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizard(pid, wizard));
+
+    ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kColorRow, 3));
+    KeepForReader(SettledShot(wizard), "batch-color-tab-opened.png");
+    Events().Mark();
+    Click(wizard, kLightSourceList);
+    Output("xdotool sleep 0.5 key Down Down Down Down Return");
+    EXPECT_FALSE(WaitForEvent("batch color stored", {"\"tab\":7", "\"temperature\":2850", "\"tint\":0", "\"whitePoint\":4"})
+                     .empty())
+        << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":3"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-color-tab-tungsten.png");
+
+    Events().Mark();
+    Click(wizard, kSaturationTab);
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":3"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-saturation-tab.png");
 
     Click(wizard, kCancelButton);
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();

@@ -19,10 +19,12 @@
 #include <wx/string.h>
 
 #include "BatchOperations/BatchProResize.h"
+#include "BatchOperations/BatchProRotate.h"
 #include "BatchProfileSet/BatchProfile.h"
 #include "BatchWizard/BatchWizardRules.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
+#include "BatchPresetTesting.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -122,35 +124,67 @@ protected:
     // The preset "Half" as the last used one: the resize on, 240 × 180 pixels, and the outputs
     // in the sub-folder "out" of each picture's folder.
     void StorePreset() {
-        // The output option writes its choices by their names in the program's texts: with the
-        // program's texts here, the file says what the program reads ("ask" stays "ask").
-        ResourceModule texts;
-        std::wstring error;
-        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", texts, error));
-        const ResourceModule* savedTexts = GetDefaultResourceModule();
-        SetDefaultResourceModule(&texts);
-        CBatchProfile set;
-        SetDefaultResourceModule(savedTexts);
-        auto* resize = static_cast<CBatchProResize*>(set.GetOperation(CBatchProfile::kResize));
-        resize->SetEnabled(1);
-        resize->SetType(3);
-        resize->SetPixelWidth(240);
-        resize->SetPixelHeight(180);
-        CBatchOutputOption& output = set.GetOutputOption();
-        output.SetDestinationOption(CBatchOutputOption::kSourceFolder);
-        output.SetCreateSubFolder(1);
-        output.SetSubFolder(L"out");
-        const fs::path folder = root_ / "data" / "Vyk Systems" / "BatchProcess" / "Profile";
-        fs::create_directories(folder);
-        std::ofstream(folder / "Half.xml") << wxString(set.GetXML()).utf8_string();
-        ASSERT_TRUE(WriteLastUsedPreset(kAppKey, L"Half"));
-        registry::CloseHives();
+        StoreLastUsedBatchPreset(root_, L"Half", [](CBatchProfile& set) {
+            auto* resize = static_cast<CBatchProResize*>(set.GetOperation(CBatchProfile::kResize));
+            resize->SetEnabled(1);
+            resize->SetType(3);
+            resize->SetPixelWidth(240);
+            resize->SetPixelHeight(180);
+            CBatchOutputOption& output = set.GetOutputOption();
+            output.SetDestinationOption(CBatchOutputOption::kSourceFolder);
+            output.SetCreateSubFolder(1);
+            output.SetSubFolder(L"out");
+        });
     }
     // The whole run in colour scheme `scheme`; the shots carry `suffix`.
     void RunTheBatch(DWORD scheme, const std::string& suffix);
 };
 
+// A 3000 × 2000 JPEG alone, and the preset "Turn" as the last used one: a right quarter turn, then
+// a resize to fit 800 × 800 with the proportions kept, into the sub-folder "out".
+class BatchTurnProgramTest : public BatchWizardProgramTest {
+protected:
+    void SetUp() override {
+        BatchWizardProgramTest::SetUp();
+        for (const char* name : {"a-red.jpg", "b-green.jpg", "c-blue.jpg"}) fs::remove(root_ / "pictures" / name);
+        Output("convert -size 3000x2000 gradient:'#3060c0'-'#f0d040' '" + (root_ / "pictures" / "wide.jpg").string() + "'");
+        StoreLastUsedBatchPreset(root_, L"Turn", [](CBatchProfile& set) {
+            auto* rotate = static_cast<CBatchProRotate*>(set.GetOperation(CBatchProfile::kRotate));
+            rotate->SetEnabled(1);
+            rotate->SetOption(CBatchProRotate::kRight90);
+            rotate->SetAngle(90);
+            auto* resize = static_cast<CBatchProResize*>(set.GetOperation(CBatchProfile::kResize));
+            resize->SetEnabled(1);
+            resize->SetType(CBatchProResize::kPixelDimensions);
+            resize->SetPixelWidth(800);
+            resize->SetPixelHeight(800);
+            resize->SetFit(CBatchProResize::kFitWidthAndHeight);
+            resize->SetReduceEnlarge(CBatchProResize::kReduceOrEnlarge);
+            resize->SetAspectHandling(CBatchProResize::kOriginal);
+            CBatchOutputOption& output = set.GetOutputOption();
+            output.SetDestinationOption(CBatchOutputOption::kSourceFolder);
+            output.SetCreateSubFolder(1);
+            output.SetSubFolder(L"out");
+        });
+    }
+};
+
 }  // namespace
+
+// The turn comes first: the 2000 × 3000 picture fits 800 × 800 as 533 × 800.
+TEST_F(BatchTurnProgramTest, ARightTurnThenAFitInto800Gives533By800) {
+    StoreColorScheme(kAppKey, 0);
+    pid_t pid = 0;
+    const std::string wizard = OpenWizard(pid, 1);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+    Output("xdotool sleep 0.5 key alt+n");
+    ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":1", "\"done\":1", "\"failed\":0"}, 60s).empty())
+        << Events().Since() << ReadFile(log_);
+    EXPECT_EQ(Output("identify -format '%w %h' '" + (root_ / "pictures" / "out" / "wide.jpg").string() + "'"), "533 800");
+    Finish(pid);
+}
 
 void BatchRunProgramTest::RunTheBatch(DWORD scheme, const std::string& suffix) {
     StoreColorScheme(kAppKey, scheme);

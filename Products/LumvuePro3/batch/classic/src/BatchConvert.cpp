@@ -102,6 +102,18 @@ bool CBatchConvert::SaveSettings() const {
     return ok;
 }
 
+bool CBatchConvert::AnySourceHasPages() const {
+    for (int index = 0; index < GetItemCount(); ++index) {
+        const DirEntryRefCountPtr item = GetItem(index);
+        if (item.IsNull()) continue;
+        Image image(item->GetPath().c_str());
+        if (image.GetFormatID() == 0) continue;
+        image.ReadAllPageInfo();
+        if (image.GetPageCount() > 1) return true;
+    }
+    return false;
+}
+
 // ---- Format --------------------------------------------------------------------------------
 
 bool CBatchConvert::SetFormat(uint32_t formatId) {

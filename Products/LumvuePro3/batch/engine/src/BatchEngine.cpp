@@ -10,6 +10,7 @@
 #include "BatchOperations/BatchFilterDetail.h"
 #include "BatchOperations/BatchFilterExposure.h"
 #include "BatchOperations/BatchFilterGeometry.h"
+#include "BatchOperations/BatchFilterImageOverlay.h"
 #include "BatchOperations/BatchFilterTextOverlay.h"
 #include "BatchOperations/BatchFilterVignette.h"
 #include "BatchProfileSet/BatchProfile.h"
@@ -120,6 +121,8 @@ struct CBatchEngine::Run {
     std::vector<DirEntryRefCountPtr> files;
     bool shrinkOnLoad = false;
     bool killed = false;  // ID_ENGINE_KILLED went out; under the order lock
+    // The image overlay without a picture passes every image on; the log says so once a run.
+    std::atomic<bool> overlayMissingLogged{false};
 
     bool Quit() const { return quit->IsQuitRequested() != 0; }
 
@@ -164,7 +167,6 @@ private:
 CBatchEngine::CBatchEngine(IBrowser* frame, CDataManager* data)
     : m_pFrame(frame), m_pData(data), m_writer(data, frame), m_stopAwarePrompt(new StopAwarePrompt(*this)) {
     m_writer.SetPrompt(m_stopAwarePrompt.get());
-    // The image overlay filter is not there yet: its operation passes the image on unchanged.
     m_filters[kThruFilter] = std::make_unique<CBatchFilterThru>();
     m_filters[CBatchProfile::kCrop] = std::make_unique<CBatchFilterCrop>();
     m_filters[CBatchProfile::kResize] = std::make_unique<CBatchFilterResize>();
@@ -178,7 +180,7 @@ CBatchEngine::CBatchEngine(IBrowser* frame, CDataManager* data)
     m_filters[CBatchProfile::kSharpness] = std::make_unique<CBatchFilterSharpness>();
     m_filters[CBatchProfile::kTextOverlay] = std::make_unique<CBatchFilterTextOverlay>();
     m_filters[CBatchProfile::kNoiseRemoval] = std::make_unique<CBatchFilterNoiseRemoval>();
-    m_filters[CBatchProfile::kImageOverlay] = std::make_unique<CBatchFilterThru>();
+    m_filters[CBatchProfile::kImageOverlay] = std::make_unique<CBatchFilterImageOverlay>();
 }
 
 CBatchEngine::~CBatchEngine() { StopAll(true); }
@@ -751,6 +753,10 @@ void CBatchEngine::RunOperationList(Run& run, FileJob& job, Filters& filters, co
             return;
         }
         Notify(run, job, Param::ID_ABOUT_TO_STOP_OPERATION);
+        if (id == CBatchProfile::kImageOverlay &&
+            !CBatchFilterImageOverlay::HasOverlayPicture(run.settings->GetImageOverlay()) &&
+            !run.overlayMissingLogged.exchange(true))
+            Log(run, job, kNoticeKind, name, Text(kFailureMessages[id]));
         if (run.Quit()) {
             batch::Trace(L"[BatchEngine 1694] ** thread is about quit after %ls is done", name.c_str());
             SetStatus(run, job, kStatusFailed);

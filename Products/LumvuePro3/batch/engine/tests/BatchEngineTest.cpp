@@ -21,6 +21,7 @@
 #include "BatchOperations/BatchFilterDetail.h"
 #include "BatchOperations/BatchFilterExposure.h"
 #include "BatchOperations/BatchFilterGeometry.h"
+#include "BatchOperations/BatchFilterImageOverlay.h"
 #include "BatchOperations/BatchFilterTextOverlay.h"
 #include "BatchOperations/BatchFilterVignette.h"
 #include "BatchProfileSet/BatchProfile.h"
@@ -32,6 +33,7 @@
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/RowThreads.h"
+#include "ImageOps/CanvasOps.h"
 #include "PlugInABI/PlugInCommon.h"
 #include "ProfileSetFixture.h"
 #include "Win/FileFaults.h"
@@ -231,8 +233,7 @@ TEST(BatchEngineCallbackParam, NamesOfTheActions) {
     EXPECT_EQ(Param::GetActionName(0), L"");
 }
 
-// The engine's filters stand at their operations' ids; the image overlay passes the picture on
-// until its filter comes.
+// The engine's filters stand at their operations' ids.
 TEST(BatchEngineFilters, EachOperationIdHoldsItsFilter) {
     CDataManager data;
     CBatchEngine engine(nullptr, &data);
@@ -249,7 +250,39 @@ TEST(BatchEngineFilters, EachOperationIdHoldsItsFilter) {
     EXPECT_TRUE(is.operator()<CBatchFilterNoiseRemoval>(CBatchProfile::kNoiseRemoval));
     EXPECT_TRUE(is.operator()<CBatchFilterVignette>(CBatchProfile::kVignette));
     EXPECT_TRUE(is.operator()<CBatchFilterTextOverlay>(CBatchProfile::kTextOverlay));
-    EXPECT_TRUE(is.operator()<CBatchFilterThru>(CBatchProfile::kImageOverlay));
+    EXPECT_TRUE(is.operator()<CBatchFilterImageOverlay>(CBatchProfile::kImageOverlay));
+}
+
+// A picture laid in the corner shows in every output; a picture that cannot be read passes every
+// file on as it was and the log says so once for the run.
+TEST_F(BatchEngineTest, TheImageOverlayIsLaidOnEveryFileOrMissesOnceForTheRun) {
+    const Folder scratch("engine-overlay");
+    const auto inputs = MakeInputs(scratch.path, 3);
+    AddFiles(inputs);
+    CBatchImageOverlay& overlay = profile_->GetImageOverlay();
+    overlay.SetEnabled(1);
+    const CDIBPtr red = GetDIBManager()->CreateDIB(6, 4, 24);
+    ASSERT_EQ(FillRectColor(red, RECT{0, 0, 6, 4}, RGB(255, 0, 0)), 1);
+    overlay.GetImage().SetColorImage(red);
+    overlay.GetMisc().SetHorizontalOption(CBatchImageOverlayMisc::kPixelsFromLeft);
+    overlay.GetMisc().SetVerticalOption(CBatchImageOverlayMisc::kPixelsFromTop);
+    overlay.GetMisc().SetHorizontalValue(0), overlay.GetMisc().SetVerticalValue(0);
+    overlay.GetMisc().SetWidth(6), overlay.GetMisc().SetHeight(4), overlay.GetMisc().SetOpacity(100);
+    Run(2);
+    for (const fs::path& input : inputs) {
+        EXPECT_EQ(Shell("convert " + Quote(OutputOf(input)) + " -format '%[pixel:p{5,3}] %[pixel:p{6,4}]' info:"),
+                  "srgb(255,0,0) " + Shell("convert " + Quote(input) + " -format '%[pixel:p{6,4}]' info:"));
+    }
+
+    overlay.GetImage().SetPath((scratch.path / "no such logo.png").wstring());
+    ASSERT_FALSE(CBatchFilterImageOverlay::HasOverlayPicture(overlay));
+    Run(2);
+    int told = 0;
+    for (const fs::path& input : inputs) {
+        EXPECT_EQ(Pixels(OutputOf(input)), Pixels(input));
+        for (const auto& [title, message] : Entries(input)) told += message == Text(21028);
+    }
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(BatchEngineTest, AnEmptyListStartsAndStopsAndWritesNothing) {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 
 #include "BatchOperations/BatchCrop.h"
 #include "BatchOperations/BatchFilterGeometry.h"
@@ -36,17 +35,6 @@ CBatchProRotate RotateBy(double angle, int32_t automaticCropping = 0,
     return rotate;
 }
 
-// A 24-bit picture whose red grows to the right and green downwards, blue fixed.
-CDIBPtr Gradient24(int width, int height) {
-    CDIBPtr image = Blank(width, height, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = P24(image, x, y);
-            p[0] = 96, p[1] = uint8_t(y * 255 / (height - 1)), p[2] = uint8_t(x * 255 / (width - 1));
-        }
-    return image;
-}
-
 // Whether canvas point (x, y) lies on the w × h picture turned by `angle` into a W × H canvas,
 // within `slack` pixels: the point turned back about the canvas centre must lie in the picture.
 bool OnTurnedPicture(double x, double y, int w, int h, int W, int H, double angle, double slack) {
@@ -61,35 +49,6 @@ double InnerScale(int w, int h, double angle) {
     const double a = std::fabs(std::remainder(angle, 180.0)) * kPi / 180;
     const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
     return std::min(w / (w * c + h * s), h / (h * c + w * s));
-}
-
-std::string Ppm(const CDIBPtr& image) {
-    std::string bytes = "P6\n" + std::to_string(image->GetWidth()) + " " + std::to_string(image->GetHeight()) + "\n255\n";
-    for (int y = 0; y < image->GetHeight(); ++y)
-        for (int x = 0; x < image->GetWidth(); ++x) {
-            const uint8_t* p = P24(image, x, y);
-            bytes += char(p[2]), bytes += char(p[1]), bytes += char(p[0]);
-        }
-    return bytes;
-}
-
-// A binary PPM as a 24-bit picture; empty when it is not one.
-CDIBPtr FromPpm(const std::string& bytes) {
-    std::istringstream in(bytes);
-    std::string magic;
-    int width = 0, height = 0, maximum = 0;
-    in >> magic >> width >> height >> maximum;
-    in.get();
-    if (magic != "P6" || width < 1 || height < 1 || maximum != 255) return {};
-    CDIBPtr image = Blank(width, height, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            char rgb[3];
-            if (!in.read(rgb, 3)) return {};
-            uint8_t* p = P24(image, x, y);
-            p[0] = uint8_t(rgb[2]), p[1] = uint8_t(rgb[1]), p[2] = uint8_t(rgb[0]);
-        }
-    return image;
 }
 
 }  // namespace

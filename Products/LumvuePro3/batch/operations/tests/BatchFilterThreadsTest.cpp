@@ -1,5 +1,6 @@
 // Two workers, each with its own set of filters cloned from one, run rotate, exposure curves,
-// local contrast enhancement and sharpness on the same settings at once, as the engine's workers do: every result equals the
+// local contrast enhancement, sharpness and the image overlay (whose placed picture each filter
+// keeps) on the same settings at once, as the engine's workers do: every result equals the
 // one a single set gives (run under ThreadSanitizer).
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "BatchOperations/BatchFilterDetail.h"
 #include "BatchOperations/BatchFilterExposure.h"
 #include "BatchOperations/BatchFilterGeometry.h"
+#include "BatchOperations/BatchFilterImageOverlay.h"
 #include "BatchOperations/BatchProRotate.h"
 #include "Effects/RegisterBlurFilters.h"
 #include "ImageLibTesting/TestImages.h"
@@ -24,6 +26,7 @@ struct Settings {
     CBatchExposure exposure;
     CBatchLCE lce;
     CBatchSharpness sharpness;
+    CBatchImageOverlay overlay;
     Settings() {
         rotate.SetOption(CBatchProRotate::kCustomAngle);
         rotate.SetAngle(10);
@@ -36,10 +39,14 @@ struct Settings {
         lce.SetUseAutoSettings(1);
         sharpness.SetRadius(2);
         sharpness.SetAmount(150);
+        overlay.GetImage().SetColorImage(Noise(12, 8, 24, 99));
+        overlay.GetImage().SetAlphaImage(Noise(12, 8, 24, 98));
+        overlay.GetImage().SetApplyAlphaChannel(1);
+        overlay.GetMisc().SetWidth(20), overlay.GetMisc().SetHeight(10), overlay.GetMisc().SetOpacity(70);
     }
 };
 
-using FilterSet = std::array<std::unique_ptr<CBatchBaseFilter>, 4>;
+using FilterSet = std::array<std::unique_ptr<CBatchBaseFilter>, 5>;
 
 FilterSet CloneOf(const FilterSet& set) {
     FilterSet clone;
@@ -48,7 +55,8 @@ FilterSet CloneOf(const FilterSet& set) {
 }
 
 CDIBPtr RunChain(FilterSet& filters, Settings& settings, const CDIBPtr& source) {
-    CBatchProOperation* records[] = {&settings.rotate, &settings.exposure, &settings.lce, &settings.sharpness};
+    CBatchProOperation* records[] = {&settings.rotate, &settings.exposure, &settings.lce, &settings.sharpness,
+                                     &settings.overlay};
     CDIBPtr image = source;
     for (size_t i = 0; i < filters.size(); ++i) {
         // As the engine does before every file: nothing of the previous picture is kept.
@@ -68,7 +76,8 @@ TEST(BatchFilterThreads, TwoWorkersWithTheirOwnSetsGiveTheSingleSetsResults) {
     RegisterBlurFilters();
     Settings settings;
     FilterSet prototype{std::make_unique<CBatchFilterRotate>(), std::make_unique<CBatchFilterExposure>(),
-                        std::make_unique<CBatchFilterLCE>(), std::make_unique<CBatchFilterSharpness>()};
+                        std::make_unique<CBatchFilterLCE>(), std::make_unique<CBatchFilterSharpness>(),
+                        std::make_unique<CBatchFilterImageOverlay>()};
     constexpr int kImages = 12;
     std::vector<CDIBPtr> sources, expected;
     for (int i = 0; i < kImages; ++i) {

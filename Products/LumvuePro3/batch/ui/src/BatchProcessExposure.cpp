@@ -239,60 +239,15 @@ void CDialogBatchProcessExposureAuto::Reset() {
 // ---------------------------------------------------------------- the container
 
 CDialogBatchProcessExposure::CDialogBatchProcessExposure()
-    : CTabFilterPageEx(kTemplate),
+    : CBatchSubPageContainer(kTemplate, kTabs),
       m_bright(new CDialogBatchProcessExposureBright(this)),
       m_levels(new CDialogBatchProcessExposureLevels(this)),
       m_auto(new CDialogBatchProcessExposureAuto(this)),
-      m_curves(new CDialogBatchProcessExposureCurves(this)) {}
-
-CDialogBatchProcessExposure::~CDialogBatchProcessExposure() {
-    // Sub-pages that became windows go with the notebook; the others are objects only.
-    if (!m_made)
-        for (CBatchExposureSubPage* page : Pages()) delete page;
+      m_curves(new CDialogBatchProcessExposureCurves(this)) {
+    SetSubPages({m_bright, m_levels, m_auto, m_curves});
 }
 
 std::wstring CDialogBatchProcessExposure::LoadTitle(int) { return Text(kTitle); }
-
-int CDialogBatchProcessExposure::CreatePage(wxWindow* parent) {
-    if (!CreatePanel(parent)) return 0;
-    SetSize(parent->GetClientSize());
-    // The tab area grows with the wizard: the tab fills it.
-    parent->Bind(wxEVT_SIZE, [this, parent](wxSizeEvent& event) {
-        event.Skip();
-        SetSize(parent->GetClientSize());
-    });
-    return 1;
-}
-
-void CDialogBatchProcessExposure::OnInitDialog() {
-    ready = 0;
-    m_tabs = new wxNotebook(this, kTabs, wxPoint(0, 0), GetParent()->GetClientSize());
-    for (CBatchExposureSubPage* page : Pages()) {
-        FilterTabInfo info;
-        page->AttachHost(&info, m_host);
-        page->SetBatchHost(GetBatchHost());
-        page->SetThemed(IsThemed());
-    }
-    for (CBatchExposureSubPage* page : Pages()) page->CreatePage(m_tabs);
-    m_made = true;
-    for (CBatchExposureSubPage* page : Pages()) m_tabs->AddPage(page, page->LoadTitle(0));
-    m_tabs->SetSelection(0);
-    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
-        event.Skip();
-        if (ready && m_host) m_host->UpdatePreview(0);
-    });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        if (m_tabs) m_tabs->SetSize(GetClientSize());
-    });
-    ready = 1;
-}
-
-void CDialogBatchProcessExposure::SelectSubPage(int page) {
-    if (m_tabs && page >= 0 && page < int(m_tabs->GetPageCount())) m_tabs->SetSelection(size_t(page));
-}
-
-int CDialogBatchProcessExposure::GetSelectedSubPage() const { return m_tabs ? m_tabs->GetSelection() : wxNOT_FOUND; }
 
 void CDialogBatchProcessExposure::LoadFromOperation(CBatchProOperation* operation, int initial) {
     auto* exposure = dynamic_cast<CBatchExposure*>(operation);
@@ -306,7 +261,7 @@ void CDialogBatchProcessExposure::LoadFromOperation(CBatchProOperation* operatio
 }
 
 void CDialogBatchProcessExposure::StoreToOperation(CBatchProOperation* operation) {
-    CTabFilterPageEx::StoreToOperation(operation);
+    CBatchSubPageContainer::StoreToOperation(operation);
     auto* exposure = dynamic_cast<CBatchExposure*>(operation);
     if (!exposure || !m_tabs) return;
     exposure->SetCurrentTab(ExposureModeOfPage(GetSelectedSubPage()));

@@ -37,26 +37,6 @@ namespace {
 using Page = CBatchProcessMainPage;
 using Wizard = CBatchProcessWizard;
 
-// Runs `step` once a modal window of type T is up.
-template <class T>
-class WhenModal : public wxTimer {
-public:
-    explicit WhenModal(std::function<void(T*)> step) : m_step(std::move(step)) { Start(20); }
-    void Notify() override {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal()) {
-                Stop();
-                ran = true;
-                m_step(dialog);
-                return;
-            }
-    }
-    bool ran = false;
-
-private:
-    std::function<void(T*)> m_step;
-};
-
 IEP_FormatInfo Format(uint32_t flags, uint32_t id, const char* shortName, const char* description) {
     IEP_FormatInfo format{};
     format.flags = flags;

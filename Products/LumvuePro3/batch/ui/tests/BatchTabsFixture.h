@@ -7,6 +7,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 
@@ -16,6 +17,8 @@
 #include "BatchUI/BatchLceTab.h"
 #include "BatchUI/BatchChannelMixerTab.h"
 #include "BatchUI/BatchVignetteTab.h"
+#include "BatchUI/BatchWatermarkTab.h"
+#include "BatchUI/BatchColorTab.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "BatchWizardFixture.h"
 #include "Foundation/ResourceBundle.h"
@@ -43,6 +46,8 @@ protected:
         RegisterBatchVignetteTab();
         RegisterBatchLceTab();
         RegisterBatchChannelMixerTab();
+        RegisterBatchWatermarkTab();
+        RegisterBatchColorTab();
         MakePictures(1, 3000, 2000);
     }
     void TearDown() override {
@@ -83,6 +88,27 @@ protected:
         list->GetEventHandler()->ProcessEvent(event);
     }
     CBatchProOperation* Operation(CBatchProcessMainPage& page, int type) { return page.GetOperation(type); }
+    // Shoots each page of a tab's notebook, `names` in page order with `suffix` after each, and
+    // compares the shots with their references when `compare`. The focus is on the tab strip and
+    // the pointer on the wizard's heading: a focused edit's blinking caret, or a control under
+    // the pointer drawn hovered, would differ from shot to shot.
+    void ShootSubPages(wxWindow* tab, wxNotebook* pages, const std::vector<std::string>& names,
+                       const std::string& suffix, bool compare) {
+        for (size_t page = 0; page < names.size() && page < pages->GetPageCount(); ++page) {
+            pages->SetSelection(page);
+            pages->SetFocus();
+            wxGetTopLevelParent(tab)->WarpPointer(4, 4);
+            tab->GetParent()->GetParent()->Raise();
+            Settle(20);
+            const wxImage shot = CaptureFromScreen(tab);
+            ASSERT_TRUE(shot.IsOk());
+            const std::string name = names[page] + suffix;
+            if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/" + name + ".png");
+            if (compare) {
+                EXPECT_TRUE(MatchesReference(shot, name)) << name;
+            }
+        }
+    }
     void Shoot(wxWindow* tab, const std::string& name, bool compare) {
         tab->GetParent()->GetParent()->Raise();
         Settle(20);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <wx/image.h>
+#include <wx/timer.h>
 #include <wx/wizard.h>
 
 #include "BatchProfileSet/BatchProfile.h"
@@ -108,6 +109,26 @@ public:
 
 private:
     FakeTabTraits m_traits;
+};
+
+// Runs `step` once a modal window of type T is up.
+template <class T>
+class WhenModal : public wxTimer {
+public:
+    explicit WhenModal(std::function<void(T*)> step) : m_step(std::move(step)) { Start(20); }
+    void Notify() override {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal()) {
+                Stop();
+                ran = true;
+                m_step(dialog);
+                return;
+            }
+    }
+    bool ran = false;
+
+private:
+    std::function<void(T*)> m_step;
 };
 
 class BatchWizardTest : public testing::Test {

@@ -71,6 +71,9 @@ public:
     void ConvertFile(int index, const ConvertProgress& progress, void* owner);
     // Aborts an output still open (a run that was cancelled with pages to come).
     void AbortOutput();
+    // Whether one of the items holds more than one page (the wizard asks what to do with them
+    // then); files that cannot be read count as one page.
+    bool AnySourceHasPages() const;
 
     // The settings, in the order of the settings table.
     int32_t PreserveTimeStamps = 1;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "BatchOperations/BatchCubicCurve.h"
+#include "BatchUI/BatchSubPageContainer.h"
 #include "BatchUI/TabFilterPageEx.h"
 #include "Edit/LevelsState.h"
 #include "ImageLib/HistogramSet.h"
@@ -230,7 +231,7 @@ private:
     wxCheckBox* m_showHistogram = nullptr;
 };
 
-class CDialogBatchProcessExposure : public CTabFilterPageEx {
+class CDialogBatchProcessExposure : public CBatchSubPageContainer {
 public:
     static constexpr int kTemplate = 10761;
     static constexpr UINT kTitle = 10631;
@@ -238,10 +239,6 @@ public:
     static constexpr int kTabs = 10814;
 
     CDialogBatchProcessExposure();
-    ~CDialogBatchProcessExposure() override;
-
-    int CreatePage(wxWindow* parent) override;
-    void OnInitDialog() override;
     std::wstring LoadTitle(int flag) override;
     int GetHelpContextId() override { return kHelpTopic; }
     void LoadFromOperation(CBatchProOperation* operation, int initial) override;
@@ -252,11 +249,7 @@ public:
 
     // Every sub-page's warning button on or off, without notifications.
     void SetExposureWarning(bool on);
-    // Shows a sub-page as a click on its tab does.
-    void SelectSubPage(int page);
-    int GetSelectedSubPage() const;
 
-    wxNotebook* GetTabs() const { return m_tabs; }
     CDialogBatchProcessExposureBright* GetBrightPage() const { return m_bright; }
     CDialogBatchProcessExposureLevels* GetLevelsPage() const { return m_levels; }
     CDialogBatchProcessExposureAuto* GetAutoPage() const { return m_auto; }
@@ -265,13 +258,10 @@ public:
 private:
     std::array<CBatchExposureSubPage*, 4> Pages() const { return {m_bright, m_levels, m_auto, m_curves}; }
 
-    wxNotebook* m_tabs = nullptr;
-    // Windows inside the notebook once made; until then owned here.
     CDialogBatchProcessExposureBright* m_bright;
     CDialogBatchProcessExposureLevels* m_levels;
     CDialogBatchProcessExposureAuto* m_auto;
     CDialogBatchProcessExposureCurves* m_curves;
-    bool m_made = false;
 };
 
 // Registers the tab under its class name for the main page's tab map.
