@@ -83,7 +83,7 @@ struct WatermarkSettings {
     RECT rect = kDefaultWatermarkRect;
     int keepAspect = 0;
 };
-inline constexpr int kWatermarkBlendModes = 16;
+inline constexpr int kWatermarkBlendModes = 16;  // Edit/BlendModeNames.h
 std::wstring WriteWatermarkSettings(const WatermarkSettings& settings);
 // The document's values over the defaults; the defaults alone when the text does not parse.
 WatermarkSettings ReadWatermarkSettings(const std::wstring& text);
