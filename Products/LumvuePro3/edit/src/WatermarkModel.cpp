@@ -9,7 +9,6 @@
 #include "Controls/AlphaBitmapHelper.h"
 #include "Develop/CommandListDocument.h"
 #include "Foundation/DibSection.h"
-#include "Foundation/RegistryKey.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/BitDepth.h"
@@ -18,19 +17,9 @@
 
 namespace {
 
-constexpr wchar_t kHistoryKey[] = L"Software\\Vyk Systems\\Lumvue Pro\\30";
-constexpr wchar_t kHistoryValue[] = L"Watermarks";
-constexpr size_t kLongestHistoryEntry = 32767;
 // The decoders' pixel formats a picture arrives in.
 constexpr int kFormatRgbAlpha = 296;
 constexpr int kFormatRgb = 40;
-
-size_t LastSeparator(const std::wstring& path) { return path.find_last_of(L"/\\"); }
-
-std::wstring FileNameOf(const std::wstring& entry) {
-    const size_t slash = LastSeparator(entry);
-    return slash == std::wstring::npos || slash + 1 == entry.size() ? entry : entry.substr(slash + 1);
-}
 
 CDIBPtr CopyOf(const CDIBPtr& image) {
     CDIBManagerPtr manager = GetDIBManager();
@@ -138,7 +127,7 @@ int ColourTextValue(const std::wstring& text) {
 }
 
 WatermarkHistory::WatermarkHistory(std::vector<std::wstring> entries) : m_entries(std::move(entries)) {
-    if (m_entries.size() > size_t(kWatermarkHistorySize)) m_entries.resize(size_t(kWatermarkHistorySize));
+    if (m_entries.size() > kWatermarkHistoryMax) m_entries.resize(kWatermarkHistoryMax);
 }
 
 int WatermarkHistory::Find(const std::wstring& file) const {
@@ -146,14 +135,7 @@ int WatermarkHistory::Find(const std::wstring& file) const {
     return at == m_entries.end() ? -1 : int(at - m_entries.begin());
 }
 
-int WatermarkHistory::Add(const std::wstring& file) {
-    if (file.empty()) return -1;
-    if (const int known = Find(file); known >= 0) return known;
-    while (Count() >= kWatermarkHistorySize)
-        Remove(m_entries.front() == kBuiltInWatermark ? 1 : 0);
-    m_entries.push_back(file);
-    return Count() - 1;
-}
+int WatermarkHistory::Add(const std::wstring& file) { return AddWatermarkToHistory(m_entries, file); }
 
 void WatermarkHistory::Remove(int index) {
     if (index >= 0 && index < Count()) m_entries.erase(m_entries.begin() + index);
@@ -162,46 +144,11 @@ void WatermarkHistory::Remove(int index) {
 std::wstring WatermarkHistory::ShownName(int index) const {
     if (index < 0 || index >= Count()) return {};
     const std::wstring& entry = m_entries[size_t(index)];
-    const std::wstring name = FileNameOf(entry);
+    const std::wstring name = WatermarkDisplayName(entry);
     const bool shared = std::any_of(m_entries.begin(), m_entries.end(),
-                                    [&](const std::wstring& other) { return other != entry && FileNameOf(other) == name; });
+                                    [&](const std::wstring& other) { return other != entry && WatermarkDisplayName(other) == name; });
     if (!shared || name == entry) return name;
-    return name + L" (" + entry.substr(0, LastSeparator(entry)) + L")";
-}
-
-std::vector<std::wstring> ParseWatermarkHistory(const uint8_t* data, size_t size) {
-    std::vector<std::wstring> entries;
-    if (!data) return entries;
-    const size_t units = size / 2;  // a lone last byte belongs to no entry
-    size_t start = 0;
-    for (size_t i = 0; i < units && entries.size() < size_t(kWatermarkHistorySize); ++i) {
-        if (data[2 * i] != 0 || data[2 * i + 1] != 0) {
-            if (i - start >= kLongestHistoryEntry) break;
-            continue;
-        }
-        if (i == start) break;  // the empty entry ends the list
-        entries.push_back(win::Utf16LEToWide(data + 2 * start, (i - start) * 2));
-        start = i + 1;
-    }
-    return entries;
-}
-
-std::vector<std::wstring> ReadWatermarkHistory() {
-    RegistryKey key;
-    if (key.OpenReadKey(HKEY_CURRENT_USER, kHistoryKey) != 0) return {};
-    DWORD size = 0;
-    std::unique_ptr<BYTE[]> bytes(key.GetBinaryAlloc(kHistoryValue, &size));
-    return bytes ? ParseWatermarkHistory(bytes.get(), size) : std::vector<std::wstring>{};
-}
-
-void StoreWatermarkHistory(const std::vector<std::wstring>& entries) {
-    RegistryKey key;
-    if (key.OpenWriteKey(HKEY_CURRENT_USER, kHistoryKey) != 0) return;
-    std::wstring list;
-    for (const std::wstring& entry : entries)
-        if (!entry.empty()) list += entry + L'\0';
-    list += L'\0';
-    key.SetMultiString(kHistoryValue, list.c_str());
+    return name + L" (" + entry.substr(0, entry.size() - name.size() - 1) + L")";
 }
 
 std::wstring WriteWatermarkSettings(const WatermarkSettings& s) {

@@ -1,12 +1,11 @@
 // The watermark page's rules: placement of the logo, centring, the colour edits, the history of
-// pictures and the registry value it lives in, and the "WaterMark" document.
+// pictures and the stored value it is read from, and the "WaterMark" document.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Edit/WatermarkModel.h"
-#include "ScratchRegistry.h"
 
 using namespace std::string_literals;
 
@@ -108,12 +107,12 @@ TEST(WatermarkModel, TheSameNameInAnotherFolderIsAnotherEntryShownWithItsFolder)
     EXPECT_EQ(history.Add(L"/home/a/logo.png"), 1);
     EXPECT_EQ(history.ShownName(1), L"logo.png") << "no other picture of that name yet";
     EXPECT_EQ(history.Add(L"/home/b/logo.png"), 2);
-    EXPECT_EQ(history.Add(L"/home/a/logo.png"), 1) << "a known path is selected again, not added";
+    EXPECT_EQ(history.Add(L"/home/a/logo.png"), 2) << "a known path becomes the newest, not a second entry";
     EXPECT_EQ(history.Add(L""), -1);
     EXPECT_EQ(history.Count(), 3);
     EXPECT_EQ(history.ShownName(0), L"[Lumvue]");
-    EXPECT_EQ(history.ShownName(1), L"logo.png (/home/a)");
-    EXPECT_EQ(history.ShownName(2), L"logo.png (/home/b)");
+    EXPECT_EQ(history.ShownName(1), L"logo.png (/home/b)");
+    EXPECT_EQ(history.ShownName(2), L"logo.png (/home/a)");
     history.Remove(2);
     EXPECT_EQ(history.ShownName(1), L"logo.png");
 }
@@ -148,15 +147,6 @@ TEST(WatermarkModel, TheStoredHistoryIsReadUpToItsLastCompleteEntry) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(ParseWatermarkHistory(row.bytes.data(), row.bytes.size()), row.entries) << row.name;
-}
-
-class WatermarkHistoryStore : public ScratchRegistryTest {};
-
-TEST_F(WatermarkHistoryStore, TheHistoryIsKeptPerUser) {
-    EXPECT_TRUE(ReadWatermarkHistory().empty()) << "nothing stored yet";
-    const std::vector<std::wstring> entries = {kBuiltInWatermark, L"/home/a/logo.png", L"/home/b/l\u00f6go.png"};
-    StoreWatermarkHistory(entries);
-    EXPECT_EQ(ReadWatermarkHistory(), entries);
 }
 
 TEST(WatermarkModel, SettingsDocumentsAreReadAsOutsideInput) {

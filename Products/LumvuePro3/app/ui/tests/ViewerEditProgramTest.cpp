@@ -991,7 +991,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
         } rows[] = {
             {2370, "Noise...", true},         {2358, "Red-eye...", true}, {2882, "Repair Brush...", true},
             {2359, "Sharpen...", true},       {2360, "Unsharp Mask...", true}, {2361, "Blur...", true},
-            {2369, "Add Noise...", true},     {2898, "Watermark...", false},   {2367, "HSL...", true},
+            {2369, "Add Noise...", true},     {2898, "Watermark...", true},   {2367, "HSL...", true},
             {2368, "RGB Balance...", true},   {2366, "Colour Cast...", true},  {2365, "Automatic Colour...", true},
             {21478, "Borders...", true},
             {10741, "Local Contrast...", true}, {2503, "User-Defined Filter...", true},
@@ -1317,6 +1317,56 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
 
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// Image › Adjust › Watermark… opens the watermark page with the built-in logo placed in the middle
+// of the picture as the view's layer (128 x 128 at 56, 16 on a 240 x 160 picture, shown at 1:1);
+// a drag moves it 40 pixels left and 10 up, OK stamps it and the edit is saved. The saved file,
+// as ImageMagick reads it, has the logo's blue rings where the drag left the logo and the grey
+// untouched around it, also in the logo's transparent corners; in the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheWatermarkFromTheAdjustMenuStampsTheLogoWhereThePagePlacedIt) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string name = scheme ? "dark" : "light";
+        Output("convert -size 240x160 xc:'#808080' -type TrueColor BMP3:" + (folder / "grey.bmp").string());
+        const fs::path log = root_ / ("watermark-" + name + ".log");
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        pid_t pid = 0;
+        std::string opened;
+        const std::string viewer = StartWithGroupOpen(folder, "grey.bmp", "w", "WATERMARK", log, pid, &opened);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+        ASSERT_FALSE(events_.WaitFor("edit view tool", {"\"made\":true"}).empty()) << events_.Since();
+        const wxImage placed = SettledShot(viewer);
+        KeepForReader(placed, "viewer-watermark-page-" + name + ".png");
+        // The logo's middle is the picture's, drawn from its top-left corner at 1:1.
+        const wxPoint middle = kSmallPictureOrigin + wxPoint(120, 80);
+        const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+        std::string moves;
+        for (int step = 1; step <= 4; ++step) moves += at(middle - wxPoint(10 * step, 5 * step / 2));
+        Output("xdotool" + at(middle) + " mousedown 1" + moves + " mouseup 1");
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, placed, kCanvasArea) > 300; }))
+            << "the logo follows the drag" << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "viewer-watermark-dragged-" + name + ".png");
+        ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+        const fs::path saved = folder / ("watermarked-" + name + ".bmp");
+        ASSERT_TRUE(SaveTheEditAs(pid, saved, "viewer-watermark-question-" + name + ".png")) << events_.Since() << ReadFile(log);
+        testing_program::WaitUntil([&] { return DifferingPixels(folder / "grey.bmp", saved) > 0; }, 10s, 200ms);
+        KeepForReader(SettledShot(viewer), "viewer-watermark-saved-" + name + ".png");
+        // The logo now stands at (16, 6): inside its rings blue; its transparent corners and the
+        // picture around it grey.
+        const auto centre = PixelOf(saved, 80, 70);
+        EXPECT_GT(centre[2], centre[0] + 40) << centre[0] << " " << centre[1] << " " << centre[2];
+        for (const wxPoint& grey : {wxPoint(18, 8), wxPoint(141, 131), wxPoint(10, 70), wxPoint(80, 2), wxPoint(150, 70), wxPoint(200, 150)})
+            EXPECT_EQ(PixelOf(saved, grey.x, grey.y), (std::array<int, 3>{128, 128, 128})) << grey.x << ", " << grey.y;
+        EXPECT_GT(DifferingPixelsIn(folder / "grey.bmp", saved, "128x128+16+6"), 128 * 128 / 3);
+        EXPECT_EQ(DifferingPixelsIn(folder / "grey.bmp", saved, "96x160+144+0"), 0) << "nothing right of the logo";
+        EXPECT_EQ(DifferingPixelsIn(folder / "grey.bmp", saved, "240x6+0+0"), 0) << "nothing above the logo";
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
 }
 
 // Image › Adjust › Unsharp Mask…, Blur… and Add Noise… each change the picture they are applied

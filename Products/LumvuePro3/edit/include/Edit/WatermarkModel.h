@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "Edit/WatermarkHistory.h"
 #include "ImageLib/DIB.h"
 #include "Win/WinTypes.h"
 
-// The history entry and settings file name of the built-in logo.
-inline constexpr wchar_t kBuiltInWatermark[] = L"[Lumvue]";
 inline constexpr UINT kWatermarkLogoIcon = 26979;
 inline constexpr int kWatermarkLogoSide = 128;
-inline constexpr int kWatermarkHistorySize = 10;
 // Where a watermark stands before anything placed it.
 inline constexpr RECT kDefaultWatermarkRect{0, 0, kWatermarkLogoSide, kWatermarkLogoSide};
 
@@ -37,9 +35,10 @@ std::optional<std::wstring> CorrectedColourText(const std::wstring& text);
 // The edit's channel value: its number held to 0..255; 0 for an empty or unreadable text.
 int ColourTextValue(const std::wstring& text);
 
-// The pictures used lately, in the order they were added, the logo among them. Two pictures of
-// the same name in different folders are two entries (paths are compared exactly), and their
-// shown names then carry their folders.
+// The watermark page's list of the pictures used lately (Edit/WatermarkHistory.h keeps it), in
+// the order they were last added, the logo among them. Two
+// pictures of the same name in different folders are two entries (paths are compared exactly),
+// and their shown names then carry their folders.
 class WatermarkHistory {
 public:
     WatermarkHistory() = default;
@@ -47,9 +46,8 @@ public:
 
     const std::vector<std::wstring>& Entries() const { return m_entries; }
     int Count() const { return int(m_entries.size()); }
-    // Selects `file`, adding it when it is new: a full history first loses its oldest picture
-    // (the second entry when the logo is first, so that the logo stays). The index selected; -1
-    // for an empty name.
+    // Makes `file` the newest entry (AddWatermarkToHistory): a full history first loses its
+    // oldest picture, never a leading logo. The index selected; -1 for an empty name.
     int Add(const std::wstring& file);
     void Remove(int index);
     int Find(const std::wstring& file) const;
@@ -60,15 +58,6 @@ public:
 private:
     std::vector<std::wstring> m_entries;
 };
-
-// The registry value: each entry as UTF-16 with a closing NUL, then one more NUL. Reading stops
-// at the empty entry, or at the last complete entry when the value is cut short (no final NUL,
-// an odd byte count) or holds an entry longer than 32,767 characters, and keeps ten entries.
-std::vector<std::wstring> ParseWatermarkHistory(const uint8_t* data, size_t size);
-// The history under the key's "Watermarks" value (HKEY_CURRENT_USER\Software\Vyk Systems\Lumvue
-// Pro\30); empty when it is missing or unreadable.
-std::vector<std::wstring> ReadWatermarkHistory();
-void StoreWatermarkHistory(const std::vector<std::wstring>& entries);
 
 // The "WaterMark" document's values. Reading outside text: opacity is held to 1..100, the blend
 // mode to the compositor's modes, the flags to 0 or 1, a rectangle that does not scan to its

@@ -59,7 +59,7 @@ CWatermarkDlg::CWatermarkDlg() : CTabFilterPage(kTemplate), m_timer(this, kUpdat
 
 CWatermarkDlg::~CWatermarkDlg() {
     m_timer.Stop();
-    if (m_reset) StoreWatermarkHistory(m_history.Entries());
+    if (m_reset) WriteWatermarkHistory(m_history.Entries());
 }
 
 int CWatermarkDlg::CreatePage(wxWindow* parent) { return CreatePanel(parent) ? 1 : 0; }
