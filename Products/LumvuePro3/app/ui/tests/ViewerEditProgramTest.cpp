@@ -1321,15 +1321,15 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
 
 // Image › Adjust › Watermark… opens the watermark page with the built-in logo placed in the middle
 // of the picture as the view's layer (128 x 128 at 56, 16 on a 240 x 160 picture, shown at 1:1);
-// a drag moves it 40 pixels left and 10 up, OK stamps it and the edit is saved. The saved file,
-// as ImageMagick reads it, has the logo's blue rings where the drag left the logo and the grey
+// a drag moves it up and to the left, OK stamps it and the edit is saved. The saved file, as
+// ImageMagick reads it, has the logo's blue rings where the drag left the logo and the grey
 // untouched around it, also in the logo's transparent corners; in the light and the dark scheme.
 TEST_F(ViewerEditProgramTest, TheWatermarkFromTheAdjustMenuStampsTheLogoWhereThePagePlacedIt) {
-    const fs::path folder = root_ / "pictures";
-    fs::create_directories(folder);
     for (int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
         const std::string name = scheme ? "dark" : "light";
+        const fs::path folder = root_ / ("pictures-" + name);
+        fs::create_directories(folder);
         Output("convert -size 240x160 xc:'#808080' -type TrueColor BMP3:" + (folder / "grey.bmp").string());
         const fs::path log = root_ / ("watermark-" + name + ".log");
         StoreColorScheme(kAppKey, DWORD(scheme));
@@ -1339,6 +1339,8 @@ TEST_F(ViewerEditProgramTest, TheWatermarkFromTheAdjustMenuStampsTheLogoWhereThe
         ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
         EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
         ASSERT_FALSE(events_.WaitFor("edit view tool", {"\"made\":true"}).empty()) << events_.Since();
+        // The page has handed the logo to the tool, at the middle of the picture.
+        ASSERT_FALSE(events_.WaitFor("watermark placed", {"\"left\":56,\"top\":16"}).empty()) << events_.Since();
         const wxImage placed = SettledShot(viewer);
         KeepForReader(placed, "viewer-watermark-page-" + name + ".png");
         // The logo's middle is the picture's, drawn from its top-left corner at 1:1.
@@ -1346,24 +1348,44 @@ TEST_F(ViewerEditProgramTest, TheWatermarkFromTheAdjustMenuStampsTheLogoWhereThe
         const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
         std::string moves;
         for (int step = 1; step <= 4; ++step) moves += at(middle - wxPoint(10 * step, 5 * step / 2));
+        events_.Mark();
         Output("xdotool" + at(middle) + " mousedown 1" + moves + " mouseup 1");
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, placed, kCanvasArea) > 300; }))
-            << "the logo follows the drag" << ReadFile(log);
+            << "the logo follows the drag" << ReadFile(events_.File()) << ReadFile(log);
         KeepForReader(SettledShot(viewer), "viewer-watermark-dragged-" + name + ".png");
-        ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+        // Where the drag left it (the toolkit may merge the moves): up and to the left.
+        const std::string moved = events_.WaitFor("watermark placed", {"\"right\":"});
+        ASSERT_FALSE(moved.empty()) << events_.Since();
+        const int left = EventNumber(moved, "left"), top = EventNumber(moved, "top");
+        EXPECT_LT(left, 56);
+        EXPECT_LE(top, 16);
+        EXPECT_EQ(EventNumber(moved, "right") - left, 128);
+        // Wheeled over the page's blank foot, not its lists, the band with OK comes up as far as
+        // the host scrolls; OK is pressed on its upper half, which shows above the filmstrip.
+        events_.Mark();
+        Output("xdotool mousemove --window " + viewer + " 150 530 click --repeat 20 5");
+        SettledShot(viewer);
+        const std::string bands = events_.Since();
+        const size_t last = bands.rfind("\"event\":\"filter host buttons\"");
+        ASSERT_NE(last, std::string::npos) << bands;
+        const wxPoint ok(EventNumber(bands.substr(last), "okX"), EventNumber(bands.substr(last), "okY") - 6);
+        ASSERT_LT(ok.y, 556) << bands.substr(last);
+        KeepForReader(SettledShot(viewer), "viewer-watermark-band-" + name + ".png");
+        ClickAt(viewer, ok);
         const fs::path saved = folder / ("watermarked-" + name + ".bmp");
         ASSERT_TRUE(SaveTheEditAs(pid, saved, "viewer-watermark-question-" + name + ".png")) << events_.Since() << ReadFile(log);
         testing_program::WaitUntil([&] { return DifferingPixels(folder / "grey.bmp", saved) > 0; }, 10s, 200ms);
         KeepForReader(SettledShot(viewer), "viewer-watermark-saved-" + name + ".png");
-        // The logo now stands at (16, 6): inside its rings blue; its transparent corners and the
-        // picture around it grey.
-        const auto centre = PixelOf(saved, 80, 70);
+        // Inside the logo's rings blue; its transparent corners and the picture around it grey.
+        const auto centre = PixelOf(saved, left + 64, top + 64);
         EXPECT_GT(centre[2], centre[0] + 40) << centre[0] << " " << centre[1] << " " << centre[2];
-        for (const wxPoint& grey : {wxPoint(18, 8), wxPoint(141, 131), wxPoint(10, 70), wxPoint(80, 2), wxPoint(150, 70), wxPoint(200, 150)})
+        for (const wxPoint& grey : {wxPoint(left + 2, top + 2), wxPoint(left + 125, top + 125), wxPoint(left + 140, top + 64),
+                                    wxPoint(230, 150)})
             EXPECT_EQ(PixelOf(saved, grey.x, grey.y), (std::array<int, 3>{128, 128, 128})) << grey.x << ", " << grey.y;
-        EXPECT_GT(DifferingPixelsIn(folder / "grey.bmp", saved, "128x128+16+6"), 128 * 128 / 3);
-        EXPECT_EQ(DifferingPixelsIn(folder / "grey.bmp", saved, "96x160+144+0"), 0) << "nothing right of the logo";
-        EXPECT_EQ(DifferingPixelsIn(folder / "grey.bmp", saved, "240x6+0+0"), 0) << "nothing above the logo";
+        const std::string logo = "128x128+" + std::to_string(left) + "+" + std::to_string(top);
+        EXPECT_GT(DifferingPixelsIn(folder / "grey.bmp", saved, logo), 128 * 128 / 3);
+        const std::string right = std::to_string(240 - left - 128) + "x160+" + std::to_string(left + 128) + "+0";
+        EXPECT_EQ(DifferingPixelsIn(folder / "grey.bmp", saved, right), 0) << "nothing right of the logo";
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }

@@ -20,6 +20,7 @@
 #include "EditUI/TabCtrlSetColors.h"
 #include "EditUI/WatermarkColourPicker.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
@@ -31,7 +32,7 @@
 namespace {
 
 // The preset strip takes the page's top-left corner.
-constexpr int kLeft = 14, kTop = 40, kWidth = 240, kRow = 24, kGap = 6, kBox = 100, kEditWidth = 48;
+constexpr int kLeft = 14, kTop = 40, kWidth = 240, kRow = 24, kGap = 4, kBox = 88, kEditWidth = 48;
 constexpr int kSliderLayout = 0;
 const wchar_t* const kChannelNames[3] = {L"Red", L"Green", L"Blue"};
 
@@ -124,12 +125,12 @@ void CWatermarkDlg::OnInitDialog() {
         spin->SetId(kColourSpins[c]);
         spin->SetPosition(wxPoint(kLeft + 84 + kEditWidth + 4, y + 2));
         m_colourSpins[size_t(c)] = spin;
-        y += kRow + 2;
+        y += kRow;
     }
     m_useAlpha = check(kUseAlpha, L"Use the picture's transparency", y);
     y += kRow;
     m_keepAspect = check(kKeepAspect, L"Keep the proportions", y);
-    y += kRow + kGap;
+    y += kRow;
     m_blend = list(kBlend, y, kWidth);
     for (const wchar_t* name : kBlendModeNames) m_blend->Append(name);
     m_blend->SetSelection(0);
@@ -209,6 +210,7 @@ void CWatermarkDlg::RunUpdate() {
     m_updating = true;
     tool->SetWatermarkDescription(std::move(description));
     m_updating = false;
+    TellPlacement();
     // A change made while the tool worked follows at once, so that the watermark shown is the
     // one last chosen.
     if (m_changed) m_timer.StartOnce(kUpdateDelayMs);
@@ -462,7 +464,23 @@ int CWatermarkDlg::HasEffect(int) { return m_picture.colour.IsNull() ? 0 : 1; }
 void CWatermarkDlg::Update(int code, void* data) {
     // The tool keeps the description it was given in step with the layer; the page only follows
     // where the watermark now stands (a resize drag prepares fast until it ends).
-    if (code == CWatermarkTool::kPlacementEvent && data) m_rect = *static_cast<const RECT*>(data);
+    if (code != CWatermarkTool::kPlacementEvent || !data) return;
+    m_rect = *static_cast<const RECT*>(data);
+    TellPlacement();
+}
+
+void CWatermarkDlg::TellPlacement() const {
+    test_events::Event("watermark placed")
+        .Add("left", int(m_rect.left))
+        .Add("top", int(m_rect.top))
+        .Add("right", int(m_rect.right))
+        .Add("bottom", int(m_rect.bottom));
+}
+
+void CWatermarkDlg::OnImageChanged() {
+    // The view's picture was replaced (an edit applied): the layer goes onto the new one.
+    if (CWatermarkTool* tool = WatermarkTool()) tool->SetView(nullptr);
+    ScheduleUpdate();
 }
 
 void CWatermarkDlg::ApplySettingsText(const std::wstring& text) {

@@ -32,6 +32,7 @@
 #include "EditWindowTesting.h"
 #include "FakeFilterHost.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "ImageLib/BitDepth.h"
 #include "ImageLibTesting/TestImages.h"
 #include "PageWindowTesting.h"
 #include "ProgramTesting/ScreenArea.h"
@@ -262,6 +263,16 @@ TEST_F(WatermarkPageTest, APictureWithAlphaAtHalfOpacityBlendsAsImageMagickCompo
     const uint8_t* middle = testimg::P24(applied, 100, 75);
     const uint8_t* under = testimg::P24(photo, 100, 75);
     EXPECT_NEAR(middle[0], (under[0] + 0xe0) / 2, 2) << "half of the disc's blue";
+
+    // A picture of 16 bits a channel takes the watermark widened to its depth.
+    const CDIBPtr deep = ConvertDIBFormat(photo, PF_RGB48);
+    CDIBPtr deepApplied;
+    ASSERT_EQ(group->Run(deep, &deepApplied, deep->GetRect(), 1, 1, nullptr, nullptr, 2), 1);
+    ASSERT_EQ(deepApplied->GetPixelFormat(), PF_RGB48);
+    const CDIBPtr narrowed = ConvertDIBFormat(deepApplied, PF_RGB24);
+    for (const wxPoint& p : {wxPoint(100, 75), wxPoint(90, 70), wxPoint(10, 10)})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(testimg::P24(narrowed, p.x, p.y)[c], testimg::P24(applied, p.x, p.y)[c], 2) << p.x << ", " << p.y;
 }
 
 TEST_F(WatermarkPageTest, PicturesOfOneNameInTwoFoldersStayTwoAndABrokenOneGivesWayToTheLogo) {

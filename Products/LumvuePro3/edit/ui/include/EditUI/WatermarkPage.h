@@ -57,6 +57,7 @@ public:
     int AddDefaultPresets(IDefaultConfigListSet*) override { return 1; }
     void OnActivate() override;
     void Reset() override;
+    void OnImageChanged() override;
     int HasEffect(int flag) override;
     int GetHelpId() override { return int(kHelp); }
     // The tool's word that the user moved or resized the watermark (event 0, the rectangle).
@@ -106,6 +107,8 @@ private:
     void OnColourStep(int channel, int step);
     void ShowColour(COLORREF colour);
     void SayCannotLoad();
+    // Where the watermark stands, for the program's tests.
+    void TellPlacement() const;
     SIZE SourceSize() const;
 
     std::wstring m_file = kBuiltInWatermark;
