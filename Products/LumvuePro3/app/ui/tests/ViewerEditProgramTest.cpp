@@ -1321,9 +1321,10 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
 
 // Image › Adjust › Watermark… opens the watermark page with the built-in logo placed in the middle
 // of the picture as the view's layer (128 x 128 at 56, 16 on a 240 x 160 picture, shown at 1:1);
-// a drag moves it up and to the left, OK stamps it and the edit is saved. The saved file, as
-// ImageMagick reads it, has the logo's blue rings where the drag left the logo and the grey
-// untouched around it, also in the logo's transparent corners; in the light and the dark scheme.
+// a drag moves it up and to the left, its corner handle makes it larger, OK stamps it and the
+// edit is saved. The saved file, as ImageMagick reads it, has the logo's blue rings where the
+// logo was left and the grey untouched around it, also in the logo's transparent corners; in the
+// light and the dark scheme.
 TEST_F(ViewerEditProgramTest, TheWatermarkFromTheAdjustMenuStampsTheLogoWhereThePagePlacedIt) {
     for (int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
@@ -1360,6 +1361,23 @@ TEST_F(ViewerEditProgramTest, TheWatermarkFromTheAdjustMenuStampsTheLogoWhereThe
         EXPECT_LT(left, 56);
         EXPECT_LE(top, 16);
         EXPECT_EQ(EventNumber(moved, "right") - left, 128);
+        // The bottom-right handle dragged out 30 across and 20 down: the logo grows to 158 x 148.
+        const wxImage beforeResize = SettledShot(viewer);
+        const wxPoint corner = kSmallPictureOrigin + wxPoint(left + 128, top + 128);
+        events_.Mark();
+        Output("xdotool" + at(corner) + " mousedown 1" + at(corner + wxPoint(15, 10)) + at(corner + wxPoint(30, 20)) +
+               " mouseup 1");
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, beforeResize, kCanvasArea) > 300; }))
+            << "the logo follows its handle" << events_.Since();
+        std::string resized;
+        ASSERT_TRUE(testing_program::WaitUntil([&] {
+            const std::string since = events_.Since();
+            const size_t last = since.rfind("\"event\":\"watermark placed\"");
+            if (last != std::string::npos) resized = since.substr(last);
+            return !resized.empty() && EventNumber(resized, "right") == left + 158;
+        }, 10s, 100ms)) << events_.Since();
+        EXPECT_EQ(EventNumber(resized, "bottom"), top + 148);
+        KeepForReader(SettledShot(viewer), "viewer-watermark-resized-" + name + ".png");
         // Wheeled over the page's blank foot, not its lists, the band with OK comes up as far as
         // the host scrolls; OK is pressed on its upper half, which shows above the filmstrip.
         events_.Mark();
@@ -1377,14 +1395,14 @@ TEST_F(ViewerEditProgramTest, TheWatermarkFromTheAdjustMenuStampsTheLogoWhereThe
         testing_program::WaitUntil([&] { return DifferingPixels(folder / "grey.bmp", saved) > 0; }, 10s, 200ms);
         KeepForReader(SettledShot(viewer), "viewer-watermark-saved-" + name + ".png");
         // Inside the logo's rings blue; its transparent corners and the picture around it grey.
-        const auto centre = PixelOf(saved, left + 64, top + 64);
+        const auto centre = PixelOf(saved, left + 79, top + 74);
         EXPECT_GT(centre[2], centre[0] + 40) << centre[0] << " " << centre[1] << " " << centre[2];
-        for (const wxPoint& grey : {wxPoint(left + 2, top + 2), wxPoint(left + 125, top + 125), wxPoint(left + 140, top + 64),
-                                    wxPoint(230, 150)})
+        for (const wxPoint& grey : {wxPoint(left + 2, top + 2), wxPoint(left + 155, top + 145), wxPoint(left + 170, top + 64),
+                                    wxPoint(235, 155)})
             EXPECT_EQ(PixelOf(saved, grey.x, grey.y), (std::array<int, 3>{128, 128, 128})) << grey.x << ", " << grey.y;
-        const std::string logo = "128x128+" + std::to_string(left) + "+" + std::to_string(top);
-        EXPECT_GT(DifferingPixelsIn(folder / "grey.bmp", saved, logo), 128 * 128 / 3);
-        const std::string right = std::to_string(240 - left - 128) + "x160+" + std::to_string(left + 128) + "+0";
+        const std::string logo = "158x148+" + std::to_string(left) + "+" + std::to_string(top);
+        EXPECT_GT(DifferingPixelsIn(folder / "grey.bmp", saved, logo), 158 * 148 / 3);
+        const std::string right = std::to_string(240 - left - 158) + "x160+" + std::to_string(left + 158) + "+0";
         EXPECT_EQ(DifferingPixelsIn(folder / "grey.bmp", saved, right), 0) << "nothing right of the logo";
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
