@@ -1321,8 +1321,8 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
 
 // Image › Adjust › Watermark… opens the watermark page with the built-in logo placed in the middle
 // of the picture as the view's layer (128 x 128 at 56, 16 on a 240 x 160 picture, shown at 1:1);
-// a drag moves it up and to the left, its corner handle makes it larger, OK stamps it and the
-// edit is saved. The saved file, as ImageMagick reads it, has the logo's blue rings where the
+// a drag moves it up and to the left, its corner handle makes it larger, Apply stamps it with a
+// step that Edit › Undo takes back, OK stamps it and the edit is saved. The saved file, as ImageMagick reads it, has the logo's blue rings where the
 // logo was left and the grey untouched around it, also in the logo's transparent corners; in the
 // light and the dark scheme.
 TEST_F(ViewerEditProgramTest, TheWatermarkFromTheAdjustMenuStampsTheLogoWhereThePagePlacedIt) {
@@ -1389,6 +1389,16 @@ TEST_F(ViewerEditProgramTest, TheWatermarkFromTheAdjustMenuStampsTheLogoWhereThe
         const wxPoint ok(EventNumber(bands.substr(last), "okX"), EventNumber(bands.substr(last), "okY") - 6);
         ASSERT_LT(ok.y, 556) << bands.substr(last);
         KeepForReader(SettledShot(viewer), "viewer-watermark-band-" + name + ".png");
+        // Apply, left of OK, stamps the logo with a step to undo; Edit › Undo takes it away again,
+        // so that OK stamps it once.
+        EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(false));
+        events_.Mark();
+        ClickAt(viewer, ok - wxPoint(46, 0));
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return UndoOffered(viewer) == std::optional<bool>(true); }, 10s, 300ms))
+            << "Apply gives a step to undo\n" << events_.Since();
+        ASSERT_TRUE(ChooseByTitle(viewer, kEditModeEditTitle, "Edit", "u")) << events_.Since();
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return UndoOffered(viewer) == std::optional<bool>(false); }, 10s, 300ms))
+            << "Edit › Undo took the stamp away\n" << events_.Since();
         ClickAt(viewer, ok);
         const fs::path saved = folder / ("watermarked-" + name + ".bmp");
         ASSERT_TRUE(SaveTheEditAs(pid, saved, "viewer-watermark-question-" + name + ".png")) << events_.Since() << ReadFile(log);
