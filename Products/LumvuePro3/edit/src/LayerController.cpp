@@ -92,6 +92,11 @@ void CLayerController::OnLButtonDown(int flags, int x, int y) {
 }
 
 void CLayerController::OnMouseMove(int flags, int x, int y) {
+    DragTo(x, y);
+    if (m_listener) m_listener->OnMouseMove(flags, x, y);
+}
+
+void CLayerController::DragTo(int x, int y) {
     if (m_dragging && m_current && m_view && m_manager) {
         POINT p{};
         m_view->WindowToImage(&p, x, y);
@@ -121,10 +126,11 @@ void CLayerController::OnMouseMove(int flags, int x, int y) {
             m_last = p;
         }
     }
-    if (m_listener) m_listener->OnMouseMove(flags, x, y);
 }
 
 void CLayerController::OnLButtonUp(int flags, int x, int y) {
+    // The toolkit may merge the last motions into the release: the drag ends where it is.
+    DragTo(x, y);
     m_dragging = FALSE;
     if (m_captured) {
         if (m_view) m_view->ReleaseCanvasMouse();

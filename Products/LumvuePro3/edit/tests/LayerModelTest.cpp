@@ -382,6 +382,20 @@ TEST(LayerCompose, NoVisibleLayerLeavesTheDirtyAreaBlack) {
 // A press on a movable layer selects it alone and starts a move; a drag moves it and its frame;
 // the release ends the move. A press on a handle of the current layer resizes it; a press on a
 // layer that cannot move only selects, and its release still ends as a move.
+// A release away from the last motion (the toolkit merged the motions into it) ends the drag
+// where the pointer is.
+TEST(LayerController, AReleaseElsewhereEndsTheDragThere) {
+    LayerStack s;
+    RecordingHandler handler;
+    CLayer* a = s.Add(Noise(20, 16, 24), CDIBPtr(), 10, 10, kLayerMovable | kLayerResizable);
+    a->SetHandler(&handler);
+    CLayerController& c = *s.manager.GetController();
+    c.OnLButtonDown(1, 15, 15);
+    c.OnLButtonUp(0, 25, 20);
+    EXPECT_EQ(a->GetRect(), (RECT{20, 15, 40, 31}));
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"begin-move 10,10,30,26", "move 20,15,40,31", "end-move 20,15,40,31"}));
+}
+
 TEST(LayerController, PressDragAndReleaseReachTheHandler) {
     LayerStack s;
     RecordingHandler ha, hb;

@@ -40,6 +40,7 @@
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
 #include "EditUI/BorderPage.h"
+#include "EditUI/WatermarkPage.h"
 #include "EditUI/VignettePage.h"
 #include "EditUI/BubbleTextDlg.h"
 #include "DevelopModeUI/DevelopPage.h"
@@ -237,6 +238,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterVignettePage();
     RegisterBubbleTextPage();
     RegisterBorderPage();
+    RegisterWatermarkPage();
     RegisterDevelopPage();
     SetDevelopCopyGroupsDialog([](wxWindow* parent, DevelopGroupSelection& groups) { return CDevelopDialogs(parent).ChooseCopyGroups(groups); });
     RegisterExposureBrightnessAutoPages();

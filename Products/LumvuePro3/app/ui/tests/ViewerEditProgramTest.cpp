@@ -991,7 +991,7 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
         } rows[] = {
             {2370, "Noise...", true},         {2358, "Red-eye...", true}, {2882, "Repair Brush...", true},
             {2359, "Sharpen...", true},       {2360, "Unsharp Mask...", true}, {2361, "Blur...", true},
-            {2369, "Add Noise...", true},     {2898, "Watermark...", false},   {2367, "HSL...", true},
+            {2369, "Add Noise...", true},     {2898, "Watermark...", true},   {2367, "HSL...", true},
             {2368, "RGB Balance...", true},   {2366, "Colour Cast...", true},  {2365, "Automatic Colour...", true},
             {21478, "Borders...", true},
             {10741, "Local Contrast...", true}, {2503, "User-Defined Filter...", true},
@@ -1317,6 +1317,106 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
 
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// Image › Adjust › Watermark… opens the watermark page with the built-in logo placed in the middle
+// of the picture as the view's layer (128 x 128 at 56, 16 on a 240 x 160 picture, shown at 1:1);
+// a drag moves it up and to the left, its corner handle makes it larger, Apply stamps it with a
+// step that Edit › Undo takes back, OK stamps it and the edit is saved. The saved file, as ImageMagick reads it, has the logo's blue rings where the
+// logo was left and the grey untouched around it, also in the logo's transparent corners; in the
+// light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheWatermarkFromTheAdjustMenuStampsTheLogoWhereThePagePlacedIt) {
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string name = scheme ? "dark" : "light";
+        const fs::path folder = root_ / ("pictures-" + name);
+        fs::create_directories(folder);
+        Output("convert -size 240x160 xc:'#808080' -type TrueColor BMP3:" + (folder / "grey.bmp").string());
+        const fs::path log = root_ / ("watermark-" + name + ".log");
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        pid_t pid = 0;
+        std::string opened;
+        const std::string viewer = StartWithGroupOpen(folder, "grey.bmp", "w", "WATERMARK", log, pid, &opened);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+        ASSERT_FALSE(events_.WaitFor("edit view tool", {"\"made\":true"}).empty()) << events_.Since();
+        // The page has handed the logo to the tool, at the middle of the picture.
+        ASSERT_FALSE(events_.WaitFor("watermark placed", {"\"left\":56,\"top\":16"}).empty()) << events_.Since();
+        const wxImage placed = SettledShot(viewer);
+        KeepForReader(placed, "viewer-watermark-page-" + name + ".png");
+        // The logo's middle is the picture's, drawn from its top-left corner at 1:1.
+        const wxPoint middle = kSmallPictureOrigin + wxPoint(120, 80);
+        const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+        std::string moves;
+        for (int step = 1; step <= 4; ++step) moves += at(middle - wxPoint(10 * step, 5 * step / 2));
+        events_.Mark();
+        Output("xdotool" + at(middle) + " mousedown 1" + moves + " mouseup 1");
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, placed, kCanvasArea) > 300; }))
+            << "the logo follows the drag" << ReadFile(events_.File()) << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "viewer-watermark-dragged-" + name + ".png");
+        // Where the drag left it (the toolkit may merge the moves): up and to the left.
+        const std::string moved = events_.WaitFor("watermark placed", {"\"right\":"});
+        ASSERT_FALSE(moved.empty()) << events_.Since();
+        const int left = EventNumber(moved, "left"), top = EventNumber(moved, "top");
+        EXPECT_LT(left, 56);
+        EXPECT_LE(top, 16);
+        EXPECT_EQ(EventNumber(moved, "right") - left, 128);
+        // The bottom-right handle dragged out 30 across and 20 down: the logo grows to 158 x 148.
+        const wxImage beforeResize = SettledShot(viewer);
+        const wxPoint corner = kSmallPictureOrigin + wxPoint(left + 128, top + 128);
+        events_.Mark();
+        Output("xdotool" + at(corner) + " mousedown 1" + at(corner + wxPoint(15, 10)) + at(corner + wxPoint(30, 20)) +
+               " mouseup 1");
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, beforeResize, kCanvasArea) > 300; }))
+            << "the logo follows its handle" << events_.Since();
+        std::string resized;
+        ASSERT_TRUE(testing_program::WaitUntil([&] {
+            const std::string since = events_.Since();
+            const size_t last = since.rfind("\"event\":\"watermark placed\"");
+            if (last != std::string::npos) resized = since.substr(last);
+            return !resized.empty() && EventNumber(resized, "right") == left + 158;
+        }, 10s, 100ms)) << events_.Since();
+        EXPECT_EQ(EventNumber(resized, "bottom"), top + 148);
+        KeepForReader(SettledShot(viewer), "viewer-watermark-resized-" + name + ".png");
+        // Wheeled over the page's blank foot, not its lists, the band with OK comes up as far as
+        // the host scrolls; OK is pressed on its upper half, which shows above the filmstrip.
+        events_.Mark();
+        Output("xdotool mousemove --window " + viewer + " 150 530 click --repeat 20 5");
+        SettledShot(viewer);
+        const std::string bands = events_.Since();
+        const size_t last = bands.rfind("\"event\":\"filter host buttons\"");
+        ASSERT_NE(last, std::string::npos) << bands;
+        const wxPoint ok(EventNumber(bands.substr(last), "okX"), EventNumber(bands.substr(last), "okY") - 6);
+        ASSERT_LT(ok.y, 556) << bands.substr(last);
+        KeepForReader(SettledShot(viewer), "viewer-watermark-band-" + name + ".png");
+        // Apply, left of OK, stamps the logo with a step to undo; Edit › Undo takes it away again,
+        // so that OK stamps it once.
+        EXPECT_EQ(UndoOffered(viewer), std::optional<bool>(false));
+        events_.Mark();
+        ClickAt(viewer, ok - wxPoint(46, 0));
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return UndoOffered(viewer) == std::optional<bool>(true); }, 10s, 300ms))
+            << "Apply gives a step to undo\n" << events_.Since();
+        ASSERT_TRUE(ChooseByTitle(viewer, kEditModeEditTitle, "Edit", "u")) << events_.Since();
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return UndoOffered(viewer) == std::optional<bool>(false); }, 10s, 300ms))
+            << "Edit › Undo took the stamp away\n" << events_.Since();
+        ClickAt(viewer, ok);
+        const fs::path saved = folder / ("watermarked-" + name + ".bmp");
+        ASSERT_TRUE(SaveTheEditAs(pid, saved, "viewer-watermark-question-" + name + ".png")) << events_.Since() << ReadFile(log);
+        testing_program::WaitUntil([&] { return DifferingPixels(folder / "grey.bmp", saved) > 0; }, 10s, 200ms);
+        KeepForReader(SettledShot(viewer), "viewer-watermark-saved-" + name + ".png");
+        // Inside the logo's rings blue; its transparent corners and the picture around it grey.
+        const auto centre = PixelOf(saved, left + 79, top + 74);
+        EXPECT_GT(centre[2], centre[0] + 40) << centre[0] << " " << centre[1] << " " << centre[2];
+        for (const wxPoint& grey : {wxPoint(left + 2, top + 2), wxPoint(left + 155, top + 145), wxPoint(left + 170, top + 64),
+                                    wxPoint(235, 155)})
+            EXPECT_EQ(PixelOf(saved, grey.x, grey.y), (std::array<int, 3>{128, 128, 128})) << grey.x << ", " << grey.y;
+        const std::string logo = "158x148+" + std::to_string(left) + "+" + std::to_string(top);
+        EXPECT_GT(DifferingPixelsIn(folder / "grey.bmp", saved, logo), 158 * 148 / 3);
+        const std::string right = std::to_string(240 - left - 158) + "x160+" + std::to_string(left + 158) + "+0";
+        EXPECT_EQ(DifferingPixelsIn(folder / "grey.bmp", saved, right), 0) << "nothing right of the logo";
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
 }
 
 // Image › Adjust › Unsharp Mask…, Blur… and Add Noise… each change the picture they are applied

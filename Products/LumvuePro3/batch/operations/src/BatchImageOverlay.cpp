@@ -1,14 +1,10 @@
 #include "BatchOperations/BatchImageOverlay.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "BatchOperations/BatchOutputOption.h"
 #include "BatchProfiles/BatchParser.h"
-#include "Controls/AlphaBitmapHelper.h"
-#include "Foundation/DibSection.h"
-#include "ImageDocument/Image.h"
+#include "Edit/WatermarkModel.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 #include "Options/EqualsUtf8.h"
@@ -24,37 +20,9 @@ using overlayxml::StoreByName;
 namespace {
 
 const std::wstring kImageOverlayPrefix = std::wstring(kBatchProcessKeyPath) + L".ImageOverlay";
-// The decoders' pixel formats the picture arrives in.
-constexpr int kFormatRgbAlpha = 296;
-constexpr int kFormatRgb = 40;
-
 CDIBPtr CopyOf(const CDIBPtr& image) {
     CDIBManagerPtr manager = GetDIBManager();
     return manager ? manager->CopyDIB(image) : CDIBPtr();
-}
-
-// A bottom-up 32-bit section with the picture's rows, for the alpha helper, which splits
-// sections; null when it cannot be made.
-HBITMAP SectionOf(const CDIBPtr& image) {
-    const int width = image->GetWidth(), height = image->GetHeight();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(&info, &bits);
-    if (!section) return nullptr;
-    const size_t stride = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(static_cast<uint8_t*>(bits) + size_t(height - 1 - y) * stride,
-                    image->GetBits() + size_t(image->MemoryRowOf(y)) * image->GetBytesPerLine(), stride);
-    return section;
-}
-
-bool TooLarge(int64_t width, int64_t height) {
-    return width <= 0 || height <= 0 || width * height > CBatchImageOverlayImage::kMaxPicturePixels;
 }
 
 }  // namespace
@@ -190,54 +158,19 @@ void CBatchImageOverlayImage::LoadPicture() {
     // A picture that cannot be loaded leaves nothing behind: the run must not lay the one held
     // before (the built-in logo, in a freshly loaded set) in its place.
     DropPictures();
-    m_failure = m_strPath == kBuiltInLogo ? LoadLogo() : LoadFile();
-    if (m_failure != PictureFailure::None) DropPictures();
-}
-
-CBatchImageOverlayImage::PictureFailure CBatchImageOverlayImage::LoadLogo() {
-    CAlphaBitmapHelper helper;
-    HBITMAP bitmap = helper.LoadIconBitmap(nullptr, kLogoIconId, kLogoSize, kLogoSize, false);
-    if (!bitmap) return PictureFailure::NoLogo;
-    const int split = helper.SetFromBitmap(bitmap, 0, 0, 0, 0);
-    DeleteObject(bitmap);
-    if (!split) return PictureFailure::NoLogo;
-    SetColorImage(helper.GetColorImage());
-    SetAlphaImage(helper.GetAlphaImage());
-    return m_colorImage.IsNull() ? PictureFailure::NoLogo : PictureFailure::None;
-}
-
-CBatchImageOverlayImage::PictureFailure CBatchImageOverlayImage::LoadFile() {
-    // A pipe or a device would block the thread that loads the profile; a folder opens nothing.
-    // Paths are UTF-8 bytes here, whatever the process's locale.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(win::WideToUtf8(m_strPath)), error))
-        return PictureFailure::NotARegularFile;
-    Image image(m_strPath.c_str());
-    if (!image.CanOpen()) return PictureFailure::CannotOpen;
-    if (TooLarge(image.GetFileWidth(-1), image.GetFileHeight(-1))) return PictureFailure::TooLarge;
-    ImageLoadOptions options;
-    options.bitsPerPixel = 32;
-    options.decoderOption4 = 1;
-    if (!image.Decode(options)) return PictureFailure::CannotDecode;
-    CDIBPtr picture = image.GetPageDIB();
-    image.Reset(true);
-    if (picture.IsNull()) return PictureFailure::CannotDecode;
-    // The decoder may deliver more than its header said.
-    if (TooLarge(picture->GetWidth(), picture->GetHeight())) return PictureFailure::TooLarge;
-    if (picture->GetPixelFormat() == kFormatRgbAlpha) {
-        HBITMAP section = SectionOf(picture);
-        CAlphaBitmapHelper helper;
-        const int split = section && helper.SetFromBitmap(section, 0, 0, 0, 0);
-        if (section) DeleteObject(section);
-        if (!split) return PictureFailure::CannotDecode;
-        SetAlphaImage(helper.GetAlphaImage());
-        picture = helper.GetColorImage();
-    } else if (picture->GetPixelFormat() != kFormatRgb) {
-        picture = ConvertDIBFormat(picture, kFormatRgb);
-        if (picture.IsNull()) return PictureFailure::CannotDecode;
+    const WatermarkPicture picture = LoadWatermarkPicture(m_strPath);
+    using Loaded = WatermarkPicture::Failure;
+    switch (picture.failure) {
+    case Loaded::None: m_failure = PictureFailure::None; break;
+    case Loaded::NotAFile: m_failure = PictureFailure::NotARegularFile; break;
+    case Loaded::CannotOpen: m_failure = PictureFailure::CannotOpen; break;
+    case Loaded::TooLarge: m_failure = PictureFailure::TooLarge; break;
+    case Loaded::CannotDecode: m_failure = PictureFailure::CannotDecode; break;
+    case Loaded::NoLogo: m_failure = PictureFailure::NoLogo; break;
     }
-    SetColorImage(picture);
-    return m_colorImage.IsNull() ? PictureFailure::CannotDecode : PictureFailure::None;
+    if (m_failure != PictureFailure::None) return;
+    m_colorImage = picture.colour;
+    m_alphaImage = picture.alpha;
 }
 
 std::wstring CBatchImageOverlayImage::GetXML(int indent) {

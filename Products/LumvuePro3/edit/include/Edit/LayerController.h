@@ -71,6 +71,8 @@ public:
     void OnLayerRemoved(CLayer* layer);
 
 private:
+    // The move or resize step of a drag to the window point (x, y); nothing without a drag.
+    void DragTo(int x, int y);
     ILayerCanvas* m_view = nullptr;
     CLayerManager* m_manager = nullptr;
     POINT m_last{};

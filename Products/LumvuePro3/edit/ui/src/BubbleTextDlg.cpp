@@ -19,6 +19,7 @@
 #include "ControlsUI/FontComboBox.h"
 #include "ControlsUI/choosers/AngleControl.h"
 #include "ControlsUI/choosers/ColorPicker.h"
+#include "Edit/BlendModeNames.h"
 #include "Edit/FilterCB.h"
 #include "Edit/FilterPageFactory.h"
 #include "EditUI/BubbleTextTool.h"
@@ -41,13 +42,10 @@ constexpr int kSliderIds[12] = {CBubbleTextDlg::kSize,     CBubbleTextDlg::kOpac
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
-// The effect list in index order, and the blend modes of the compositor in theirs.
+// The effect list in index order.
 const wchar_t* const kEffectNames[kBubbleEffectCount] = {L"Dauber",  L"Scattered tiles", L"Blur",   L"Spread",
                                                          L"Furry edges", L"Ripple",     L"Shift",  L"Swirl",
                                                          L"Blinds", L"Pixelate",       L"Weave"};
-const wchar_t* const kBlendNames[] = {L"Normal",  L"Screen",    L"Multiply", L"Dodge",      L"Burn",  L"Overlay",
-                                      L"Difference", L"Darken", L"Lighten",  L"Hard light", L"Soft light", L"Hue",
-                                      L"Saturation", L"Colour", L"Luminosity", L"Dissolve"};
 // The face the page starts with where it is installed; else the desktop's own face or a common
 // sans face, so that the first family in the alphabet (often a symbol or mathematics face) is the
 // last resort.
@@ -116,7 +114,7 @@ void CBubbleTextDlg::OnInitDialog() {
     m_textColour = new CColorPicker(this, kTextColour, wxPoint(kMargin, y + 2), wxSize(80, 22));
     m_blend = new CFlatComboBox;
     m_blend->Create(this, kBlend, wxPoint(kMargin + 90, y), wxSize(kWidth - 90, 26));
-    for (const wchar_t* name : kBlendNames) m_blend->Append(name);
+    for (const wchar_t* name : kBlendModeNames) m_blend->Append(name);
     m_blend->SetFlat(true);
     m_blend->SetOwnForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     y += 32;
@@ -332,7 +330,7 @@ void CBubbleTextDlg::SetValues(const BubbleTextControls& v) {
     m_justify[std::clamp(v.justification, 0, 2)]->SetValue(true);
     m_textColour->SetColor(false, v.textColor);
     put(kSizeS, v.fontSize), put(kOpacityS, v.opacity);
-    m_blend->SetSelection(std::clamp(v.blendMode, 0, int(std::size(kBlendNames)) - 1));
+    m_blend->SetSelection(std::clamp(v.blendMode, 0, int(std::size(kBlendModeNames)) - 1));
     m_applyEffect->SetValue(v.applyEffect != 0), m_applyShadow->SetValue(v.applyShadow != 0);
     m_applyBevel->SetValue(v.applyBevel != 0), m_applyBubble->SetValue(v.applyBubble != 0);
     m_effectList->SetSelection(std::clamp(v.effect, 0, kBubbleEffectCount - 1));

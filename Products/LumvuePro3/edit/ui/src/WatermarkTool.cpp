@@ -97,6 +97,15 @@ bool CWatermarkTool::IsPreparedWherever(const WatermarkDescription& d) const {
 void CWatermarkTool::UpdateWatermark(bool fromDescription, bool fast, bool force) {
     if (!m_ready || !m_layer)
         return;
+    // The view was given its picture again since the stack was made (the viewer does so once its
+    // panes are laid out): the stack goes over what it shows now, or the watermark stays unseen.
+    // A drag under way keeps its layer and where the user has it.
+    const bool dragging = m_moving || m_resizing;
+    if (!dragging && m_view && !m_view->GetImage().IsNull() &&
+        !m_view->GetImage().IsSameBlock(m_stack->GetLayers().GetComposite()))
+        SetView(nullptr);
+    if (dragging)
+        fromDescription = false;
     bool rebuilt = false;
     if (m_description) {
         WatermarkDescription& d = *m_description;
@@ -132,7 +141,10 @@ void CWatermarkTool::UpdateWatermark(bool fromDescription, bool fast, bool force
     m_stack->GetLayers().Compose();
 }
 
-void CWatermarkTool::OnEndMove(const RECT*) { NotifyPlacement(); }
+void CWatermarkTool::OnEndMove(const RECT*) {
+    m_moving = false;
+    NotifyPlacement();
+}
 
 void CWatermarkTool::OnResize(const RECT*) { NotifyPlacement(); }
 

@@ -17,6 +17,7 @@
 
 #include "BatchProfiles/BatchProOperation.h"
 #include "BatchProfiles/BatchReader.h"
+#include "Edit/WatermarkModel.h"
 #include "ImageLib/DIB.h"
 #include "Win/WinTypes.h"
 
@@ -71,12 +72,12 @@ private:
 class CBatchImageOverlayImage : public CBatchProOperation {
 public:
     // The path of the built-in logo, icon 26979 of the resources.
-    static constexpr wchar_t kBuiltInLogo[] = L"[Lumvue]";
-    static constexpr UINT kLogoIconId = 26979;
-    static constexpr int kLogoSize = 128;
+    static constexpr const wchar_t* kBuiltInLogo = kBuiltInWatermark;
+    static constexpr UINT kLogoIconId = kWatermarkLogoIcon;
+    static constexpr int kLogoSize = kWatermarkLogoSide;
     // Pictures above this many pixels are not decoded: the split doubles them, and a profile
     // from elsewhere could name any file.
-    static constexpr int64_t kMaxPicturePixels = 64LL * 1024 * 1024;
+    static constexpr int64_t kMaxPicturePixels = kMaxWatermarkPixels;
 
     // Why the picture of the path is not held.
     enum class PictureFailure {
@@ -132,8 +133,6 @@ public:
 
 private:
     void DropPictures();
-    PictureFailure LoadLogo();
-    PictureFailure LoadFile();
 
     CDIBPtr m_colorImage;
     CDIBPtr m_alphaImage;

@@ -46,6 +46,7 @@ public:
     // resize with kept proportions goes on.
     void Resize(int width, int height) override;
     // The layer's handler.
+    void OnBeginMove(const RECT*) override { m_moving = true; }
     void OnEndMove(const RECT* layerRect) override;
     void OnBeginResize(const RECT*) override { m_resizing = true; }
     void OnResize(const RECT* layerRect) override;
@@ -66,6 +67,7 @@ private:
     int m_width = 100, m_height = 100;
     CLayer* m_layer = nullptr;
     bool m_resizing = false;
+    bool m_moving = false;
     bool m_ready = false;
     std::unique_ptr<CToolLayerStack> m_stack;
 };

@@ -1,4 +1,4 @@
-#include "BatchWizard/WatermarkHistory.h"
+#include "Edit/WatermarkHistory.h"
 
 #include <algorithm>
 
@@ -15,6 +15,7 @@ std::vector<std::wstring> ParseWatermarkHistory(const uint8_t* data, size_t size
     for (size_t at = 0; at + 1 < size && paths.size() < kWatermarkHistoryMax; at += 2) {
         const char16_t unit = char16_t(data[at] | (data[at + 1] << 8));
         if (unit != 0) {
+            if (current.size() == kLongestWatermarkPath) break;  // no path is this long
             current += unit;
             continue;
         }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "BatchWizard/WatermarkHistory.h"
+#include "Edit/WatermarkHistory.h"
 #include "Foundation/RegistryKey.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/Registry.h"

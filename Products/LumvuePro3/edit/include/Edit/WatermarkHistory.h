@@ -1,4 +1,5 @@
-// The watermark tab's list of recent watermark files: at most ten full paths ("[Lumvue]" standing
+// The list of recent watermark files that the batch watermark tab and the watermark page share: at
+// most ten full paths ("[Lumvue]" standing
 // for the built-in logo), oldest first, kept in the value "Watermarks" under the application key
 // as UTF-16 strings each ended by a NUL, with an empty string after the last.
 //
@@ -14,9 +15,11 @@
 inline constexpr const wchar_t* kWatermarkHistoryValue = L"Watermarks";
 inline constexpr const wchar_t* kBuiltInWatermark = L"[Lumvue]";
 inline constexpr size_t kWatermarkHistoryMax = 10;
+inline constexpr size_t kLongestWatermarkPath = 32767;
 
-// The stored bytes' strings up to the empty one; a value cut short (odd length, no final NUL) gives
-// the strings that are whole. More than kWatermarkHistoryMax strings: the first ones.
+// The stored bytes' strings up to the empty one; a value cut short (odd length, no final NUL) or
+// holding a string longer than kLongestWatermarkPath gives the strings before. More than
+// kWatermarkHistoryMax strings: the first ones.
 std::vector<std::wstring> ParseWatermarkHistory(const uint8_t* data, size_t size);
 std::vector<uint8_t> FormatWatermarkHistory(const std::vector<std::wstring>& paths);
 
