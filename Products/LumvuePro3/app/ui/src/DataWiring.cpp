@@ -35,6 +35,7 @@
 #include "EditUI/CropPage.h"
 #include "EditUI/ResizePage.h"
 #include "EditUI/RepairToolPage.h"
+#include "EditUI/SelectionToolsPage.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
 #include "EditUI/BorderPage.h"
@@ -244,6 +245,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterEdgeEffectPages();
     RegisterEffectsBrowserPage();
     RegisterRepairToolPage();
+    RegisterSelectionToolsPage();
     RegisterLocalContrastPages();
     RegisterBatchGeometryTabs();
     RegisterBatchDetailTabs();
