@@ -24,6 +24,7 @@
 #include "EditUI/SchemeBrushes.h"
 #include "EditUI/ViewTabManager.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Viewer/DrawingToolSettings.h"
 #include "Viewer/HostCallbacks.h"
@@ -152,9 +153,35 @@ void CSelectionToolsDlg::OnInitDialog() {
         ApplyColours();
     });
 
+    if (test_events::Enabled()) Bind(wxEVT_IDLE, &CSelectionToolsDlg::NoteControlPlaces, this);
     if (CViewTabManager* tabs = ViewTabManagerOf(m_host)) tabs->SelectTab(EditedTabIndex(), TRUE);
     ApplyChoices(ReadSelectionPageChoices());
     ListSavedSelections();
+}
+
+void CSelectionToolsDlg::NoteControlPlaces(wxIdleEvent& event) {
+    event.Skip();
+    // Once on the screen, the test event log says where the controls are on the frame.
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (!top || !IsShownOnScreen()) return;
+    Unbind(wxEVT_IDLE, &CSelectionToolsDlg::NoteControlPlaces, this);
+    test_events::Event note("selection page controls");
+    const auto add = [&](const char* name, wxWindow* control, bool radio) {
+        const wxRect rect = control->GetScreenRect();
+        const wxPoint at = wxPoint(radio ? rect.x + CVykRadioButton::MarkWidth / 2 : rect.x + rect.width / 2,
+                                   rect.y + rect.height / 2) - top->GetScreenPosition();
+        note.Add((std::string(name) + "X").c_str(), at.x).Add((std::string(name) + "Y").c_str(), at.y);
+    };
+    add("lasso", m_free, true);
+    add("rectangle", m_rectangle, true);
+    add("wand", m_wand, true);
+    add("invert", m_invert, false);
+    add("clear", m_clear, false);
+    add("swap", m_swap, false);
+    add("showMask", m_showMask, false);
+    add("list", m_savedList, false);
+    add("save", m_save, false);
+    add("delete", m_delete, false);
 }
 
 void CSelectionToolsDlg::ApplyColours() {

@@ -75,28 +75,14 @@ struct RepairToolPageWindowTest : ::testing::Test {
     void OpenFrame(int scheme = 0) {
         frame = ShowPageFrame("repair", wxPoint(0, 0), wxSize(320, 640), scheme);
         ASSERT_NE(frame, nullptr);
-        tabs = new CViewTabManager;
-        ASSERT_TRUE(tabs->Create(frame));
-        tabs->CreateControls(0);
-        tabs->SetSize(0, 0, 300, 200);
-        tabs->SetHost(&app);
-        const CDIBPtr image = testimg::Noise(120, 80, 24);
-        tabs->SetOriginalImage(image);
-        tabs->SetEditedImage(image, 120);
-        ASSERT_TRUE(Pump([&] { return tabs->GetEditedView()->GetImageWidth() == 120; }));
+        tabs = ShowViewTabs(frame, app, testimg::Noise(120, 80, 24), wxSize(300, 200));
+        ASSERT_NE(tabs, nullptr);
     }
     void OpenGroup(int pixelFormat = 40) {
         group = std::make_unique<CDrawingToolDlgParent>(pixelFormat, 0, -1);
-        FilterInfo info;
-        group->GetFilterInfo(&info, &host);
-        if (group->GetPageCount() == 0) return;
-        wxWindow* window = nullptr;
-        ASSERT_EQ(group->CreateSheet(frame, &window), 1);
-        window->SetSize(0, 210, 300, 400);
-        ASSERT_TRUE(Pump([&] {
-            auto* page = dynamic_cast<wxWindow*>(group->GetCurrentPage());
-            return page && page->IsShownOnScreen();
-        }));
+        if (!ShowGroupSheet(*group, host, frame, 0, wxRect(0, 210, 300, 400))) {
+            ASSERT_EQ(group->GetPageCount(), 0);
+        }
     }
     void Close() {
         group.reset();

@@ -118,30 +118,17 @@ struct SelectionToolsPageWindowTest : ::testing::Test {
     void OpenFrame(int scheme = 0) {
         frame = ShowPageFrame("selections", wxPoint(0, 0), wxSize(320, 760), scheme);
         ASSERT_NE(frame, nullptr);
-        tabs = new CViewTabManager;
-        ASSERT_TRUE(tabs->Create(frame));
-        tabs->CreateControls(0);
-        tabs->SetSize(0, 0, 300, 180);
-        tabs->SetHost(&app);
         host.source = testimg::Noise(kWidth, kHeight, 24);
-        tabs->SetOriginalImage(host.source);
-        tabs->SetEditedImage(host.source, kWidth);
-        ASSERT_TRUE(Pump([&] { return tabs->GetEditedView()->GetImageWidth() == kWidth; }));
+        tabs = ShowViewTabs(frame, app, host.source, wxSize(300, 180));
+        ASSERT_NE(tabs, nullptr);
         app.view = tabs->GetEditedView();
         View()->SetSelectionMask(&mask);
     }
     void OpenGroup(int pixelFormat = 40) {
         group = std::make_unique<CSelectionsDlg>(pixelFormat, -1);
-        FilterInfo info;
-        group->GetFilterInfo(&info, &host);
-        if (group->GetPageCount() == 0) return;
-        wxWindow* window = nullptr;
-        ASSERT_EQ(group->CreateSheet(frame, &window), 1);
-        window->SetSize(0, 190, 300, 560);
-        ASSERT_TRUE(Pump([&] {
-            auto* page = dynamic_cast<wxWindow*>(group->GetCurrentPage());
-            return page && page->IsShownOnScreen();
-        }));
+        if (!ShowGroupSheet(*group, host, frame, 0, wxRect(0, 190, 300, 560))) {
+            ASSERT_EQ(group->GetPageCount(), 0);
+        }
     }
     void Close() {
         group.reset();

@@ -20,6 +20,7 @@ class CLayerView;
 class CSafeFancySlider;
 class CVykButtonST;
 class CVykRadioButton;
+class wxIdleEvent;
 class wxStaticText;
 struct EditMaskBuffer;
 
@@ -104,6 +105,7 @@ private:
     void ApplyChoices(const SelectionPageChoices& choices);
     void ShowToolControls();
     void ApplyColours();
+    void NoteControlPlaces(wxIdleEvent& event);
     // The edited view and its selection; null without them.
     CLayerView* WorkingView() const;
     EditMaskBuffer* WorkingMask() const;
