@@ -483,6 +483,7 @@ TEST_F(ViewerToolsProgramTest, TheWheelScrollsTheZoomedEditView) {
 // selection is saved as "sky" (ImageMagick reads an 8-bit grey mask with the rectangle's pixels
 // white), held "Show Mask" shows it, Clear empties it; after the group was closed and opened
 // again, "sky" chosen in the list is the selection again: saved once more, it is the same file.
+// A lasso then replaces it, Swap brings it back and Invert turns it inside out.
 TEST_F(ViewerToolsProgramTest, TheWandsSelectionIsSavedAndComesBackAfterTheGroupIsOpenedAgain) {
     const fs::path folder = MakeTestPicture("wand.png", "-size 240x160 xc:'#3060a0' -fill '#e02020' -draw 'rectangle 40,40 99,89' PNG24:");
     const fs::path saved = root_ / "data" / "Vyk Systems" / "Saved Selections";
@@ -571,6 +572,37 @@ TEST_F(ViewerToolsProgramTest, TheWandsSelectionIsSavedAndComesBackAfterTheGroup
         ASSERT_TRUE(saveAs(controls, "again")) << events_.Since();
         EXPECT_EQ(DifferingPixels(sky, saved / "again.bmp"), 0) << "the selection loaded is the one saved";
         KeepForReader(SettledShot(viewer), "viewer-selection-loaded" + suffix);
+
+        // A lasso around part of the blue replaces it; Swap brings "sky" back, Invert turns it
+        // inside out.
+        events_.Mark();
+        ClickAt(viewer, at(controls, "lasso"));
+        ASSERT_FALSE(events_.WaitFor("edit tool", {"\"tool\":4"}).empty()) << "the lasso chosen\n" << events_.Since();
+        std::string lasso = "xdotool";
+        const auto to = [&](wxPoint p) {
+            p += kSmallPictureOrigin;
+            return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.1";
+        };
+        lasso += to({150, 100}) + " mousedown 1";
+        for (wxPoint p : {wxPoint(160, 100), wxPoint(190, 100), wxPoint(220, 100), wxPoint(220, 125), wxPoint(220, 150),
+                          wxPoint(185, 150), wxPoint(150, 150), wxPoint(150, 125), wxPoint(150, 102)})
+            lasso += to(p);
+        lasso += " mouseup 1";
+        events_.Mark();
+        Output(lasso);
+        ASSERT_FALSE(events_.WaitFor("selection changed", {"\"empty\":false"}).empty()) << "the lasso's selection\n" << events_.Since();
+        KeepForReader(SettledShot(viewer), "viewer-lasso-selection" + suffix);
+        ASSERT_TRUE(saveAs(controls, "lasso")) << events_.Since();
+        EXPECT_GT(whitePixels("lasso"), 2000);
+        EXPECT_EQ(PixelOf(saved / "lasso.bmp", 185, 125)[0], 255);
+        EXPECT_EQ(PixelOf(saved / "lasso.bmp", 70, 65)[0], 0);
+        ClickAt(viewer, at(controls, "swap"));
+        ASSERT_TRUE(saveAs(controls, "swapped")) << events_.Since();
+        EXPECT_EQ(DifferingPixels(sky, saved / "swapped.bmp"), 0) << "Swap brings back the selection the lasso replaced";
+        ClickAt(viewer, at(controls, "invert"));
+        ASSERT_TRUE(saveAs(controls, "inverted")) << events_.Since();
+        EXPECT_EQ(whitePixels("inverted"), 240 * 160 - 3000);
+        KeepForReader(SettledShot(viewer), "viewer-selection-inverted" + suffix);
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
