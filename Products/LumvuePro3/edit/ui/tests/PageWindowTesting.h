@@ -27,6 +27,7 @@
 #include "EditUI/SchemeBrushes.h"
 #include "EditUI/TabFilterSheet.h"
 #include "EditUI/EditSlotView.h"
+#include "EditUI/LayerView.h"
 #include "EditUI/ViewTabManager.h"
 #include "Registry/RegistryStore.h"
 #include "EditWindowTesting.h"
@@ -116,6 +117,19 @@ inline CViewTabManager* ShowViewTabs(wxWindow* frame, IHostAppCB& app, const CDI
     tabs->SetOriginalImage(picture);
     tabs->SetEditedImage(picture, picture->GetWidth());
     return Pump([&] { return tabs->GetEditedView()->GetImageWidth() == picture->GetWidth(); }) ? tabs : nullptr;
+}
+
+// The selection outline flag of a view, and a new one for it.
+inline int OutlineFlagOf(const CLayerView* view) {
+    CanvasSettings settings;
+    view->GetViewSettings(&settings);
+    return settings.showOutline;
+}
+inline void SetOutlineFlagOf(CLayerView* view, int show) {
+    CanvasSettings settings;
+    view->GetViewSettings(&settings);
+    settings.showOutline = show;
+    view->SetViewSettings(settings);
 }
 
 // A click at `at` (the middle by default) of the window's client area.

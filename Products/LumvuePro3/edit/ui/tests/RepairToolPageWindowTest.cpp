@@ -13,6 +13,7 @@
 
 #include <wx/frame.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/FancySlider.h"
@@ -92,17 +93,8 @@ struct RepairToolPageWindowTest : ::testing::Test {
         wxTheApp->ProcessIdle();
     }
     CRepairToolDlg* Page() { return dynamic_cast<CRepairToolDlg*>(group->FindMember("CRepairToolDlg")); }
-    int Outline() {
-        CanvasSettings settings;
-        tabs->GetEditedView()->GetViewSettings(&settings);
-        return settings.showOutline;
-    }
-    void SetOutline(int show) {
-        CanvasSettings settings;
-        tabs->GetEditedView()->GetViewSettings(&settings);
-        settings.showOutline = show;
-        tabs->GetEditedView()->SetViewSettings(settings);
-    }
+    int Outline() { return OutlineFlagOf(tabs->GetEditedView()); }
+    void SetOutline(int show) { SetOutlineFlagOf(tabs->GetEditedView(), show); }
     // A value typed into a slider's edit, as the user does: the slider tells the page.
     static void Type(CSafeFancySlider* slider, int value) {
         ASSERT_NE(slider->GetEdit(), nullptr);
@@ -280,6 +272,8 @@ TEST_F(RepairToolPageWindowTest, ThePagesPicture) {
         OpenGroup();
         auto* page = dynamic_cast<wxWindow*>(group->GetCurrentPage());
         ASSERT_NE(page, nullptr);
+        // The pointer an earlier click left over a control would show it hot.
+        wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
         const wxImage shot = PageShot(page, frame);
         KeepShot(shot, name);
         // The fancy slider draws its caption black in every scheme (docs/filter-pages.md).

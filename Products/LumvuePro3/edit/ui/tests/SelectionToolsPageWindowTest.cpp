@@ -139,17 +139,8 @@ struct SelectionToolsPageWindowTest : ::testing::Test {
     }
     CSelectionToolsDlg* Page() { return dynamic_cast<CSelectionToolsDlg*>(group->FindMember("CSelectionToolsDlg")); }
     CLayerView* View() { return tabs->GetEditedView(); }
-    int Outline() {
-        CanvasSettings settings;
-        View()->GetViewSettings(&settings);
-        return settings.showOutline;
-    }
-    void SetOutline(int show) {
-        CanvasSettings settings;
-        View()->GetViewSettings(&settings);
-        settings.showOutline = show;
-        View()->SetViewSettings(settings);
-    }
+    int Outline() { return OutlineFlagOf(View()); }
+    void SetOutline(int show) { SetOutlineFlagOf(View(), show); }
     static void ClickRadio(CVykRadioButton* radio) {
         ClickWindow(radio, wxPoint(CVykRadioButton::MarkWidth / 2, radio->GetClientSize().y / 2));
     }
@@ -475,6 +466,8 @@ TEST_F(SelectionToolsPageWindowTest, ThePagesPicture) {
         OpenGroup();
         auto* page = dynamic_cast<wxWindow*>(group->GetCurrentPage());
         ASSERT_NE(page, nullptr);
+        // The pointer an earlier click left over a control would show it hot.
+        wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
         const wxImage shot = PageShot(page, frame);
         KeepShot(shot, name);
         // The fancy slider draws its caption black in every scheme (docs/filter-pages.md).
