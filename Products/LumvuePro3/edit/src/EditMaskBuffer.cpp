@@ -66,6 +66,25 @@ EditMaskBuffer::EditMaskBuffer(const EditMaskBuffer& other) {
 
 EditMaskBuffer::~EditMaskBuffer() = default;
 
+void EditMaskBuffer::Swap(EditMaskBuffer& other) noexcept {
+    using std::swap;
+    swap(m_combineMode, other.m_combineMode);
+    swap(m_width, other.m_width);
+    swap(m_height, other.m_height);
+    swap(m_lasso, other.m_lasso);
+    swap(m_columnRuns, other.m_columnRuns);
+    swap(m_rowRuns, other.m_rowRuns);
+    swap(m_mask, other.m_mask);
+    swap(m_bounds, other.m_bounds);
+    swap(m_dash1, other.m_dash1);
+    swap(m_dash2, other.m_dash2);
+    swap(m_rowCursor, other.m_rowCursor);
+    swap(m_columnCursor, other.m_columnCursor);
+    swap(m_phase, other.m_phase);
+    swap(m_calls, other.m_calls);
+    swap(m_passComplete, other.m_passComplete);
+}
+
 void EditMaskBuffer::Init(int width, int height) {
     m_width = std::max(0, width);
     m_height = std::max(0, height);

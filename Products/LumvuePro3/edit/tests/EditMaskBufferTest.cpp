@@ -458,3 +458,25 @@ TEST(EditMaskBuffer, AlternatingPixelsOnALargeMask) {
 }
 
 }  // namespace
+
+// A swap exchanges everything, so that a mask held by one owner can take another selection in
+// place: sizes, bits, runs and bounds go together, and each outline still describes its mask.
+TEST(EditMaskBuffer, SwapExchangesTheSelectionsWhole) {
+    EditMaskBuffer held(30, 20), other(12, 10);
+    held.DrawShape(3, 4, 9, 8, 0, 1);
+    other.Invert();
+    const EditMaskBuffer heldCopy(held);
+    held.Swap(other);
+    EXPECT_EQ(held.GetWidth(), 12);
+    EXPECT_EQ(held.GetHeight(), 10);
+    EXPECT_TRUE(held.ContainsPoint(11, 9));
+    EXPECT_EQ(other.GetWidth(), 30);
+    EXPECT_EQ(At(other, 5, 5), 255);
+    EXPECT_EQ(At(other, 20, 15), 0);
+    RECT a, b;
+    other.GetBounds(&a);
+    heldCopy.GetBounds(&b);
+    EXPECT_EQ(a, b);
+    ExpectRunsDescribe(held, EditMaskBuffer::kDefaultThreshold);
+    ExpectRunsDescribe(other, EditMaskBuffer::kDefaultThreshold);
+}

@@ -37,6 +37,7 @@
 #include "EditUI/CropPage.h"
 #include "EditUI/ResizePage.h"
 #include "EditUI/RepairToolPage.h"
+#include "EditUI/SelectionToolsPage.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SliderTabFilterPage.h"
 #include "EditUI/BorderPage.h"
@@ -248,6 +249,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterEdgeEffectPages();
     RegisterEffectsBrowserPage();
     RegisterRepairToolPage();
+    RegisterSelectionToolsPage();
     RegisterLocalContrastPages();
     RegisterBatchGeometryTabs();
     RegisterBatchDetailTabs();

@@ -40,8 +40,9 @@ inline const wxPoint kEditModeEditTitle(20, 15), kEditModeViewTitle(66, 15), kEd
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
 // The edit-mode page's Adjust tab (the one it opens on): its Exposure group's four links.
 inline const wxPoint kBrightnessLink(60, 150), kLevelsLink(60, 176), kCurvesLink(60, 202), kAutomaticLink(60, 228);
-// The Retouch tab and its "Repair Brush" and "Text Bubble" links.
+// The Retouch tab and its "Repair Brush", "Selections" and "Text Bubble" links.
 inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254);
+inline const wxPoint kSelectionsLink(60, 202);
 // The OK button of a short page (the repair, red-eye, rotate and levels pages), whose group's band shows
 // unscrolled.
 inline const wxPoint kShortPageOK(215, 524);

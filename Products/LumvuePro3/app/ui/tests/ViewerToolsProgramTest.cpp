@@ -478,3 +478,132 @@ TEST_F(ViewerToolsProgramTest, TheWheelScrollsTheZoomedEditView) {
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+// The Retouch tab's "Selections": the magic wand picks a red rectangle on a blue picture, the
+// selection is saved as "sky" (ImageMagick reads an 8-bit grey mask with the rectangle's pixels
+// white), held "Show Mask" shows it, Clear empties it; after the group was closed and opened
+// again, "sky" chosen in the list is the selection again: saved once more, it is the same file.
+// A lasso then replaces it, Swap brings it back and Invert turns it inside out.
+TEST_F(ViewerToolsProgramTest, TheWandsSelectionIsSavedAndComesBackAfterTheGroupIsOpenedAgain) {
+    const fs::path folder = MakeTestPicture("wand.png", "-size 240x160 xc:'#3060a0' -fill '#e02020' -draw 'rectangle 40,40 99,89' PNG24:");
+    const fs::path saved = root_ / "data" / "Vyk Systems" / "Saved Selections";
+    const wxPoint inside = kSmallPictureOrigin + wxPoint(70, 65), outside = kSmallPictureOrigin + wxPoint(150, 120);
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme == 0 ? ".png" : "-dark.png";
+        fs::remove_all(saved);
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("wand" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartOn(folder, "wand.png", log, pid);
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        // The page's controls: where the test event log says they are.
+        const auto at = [](const std::string& controls, const std::string& name) {
+            return wxPoint(EventNumber(controls, name + "X"), EventNumber(controls, name + "Y"));
+        };
+        // `name` typed into the name dialog of the page's save button: true once the file is there.
+        const auto saveAs = [&](const std::string& controls, const std::string& name) {
+            ClickAt(viewer, at(controls, "save"));
+            const std::string dialog = FindWindow(pid, "^Save Selection$");
+            if (dialog.empty()) return false;
+            Output("xdotool windowfocus --sync " + dialog + " type --delay 50 " + name);
+            Output("xdotool windowfocus --sync " + dialog + " key Return");
+            return testing_program::WaitUntil([&] { return fs::exists(saved / (name + ".bmp")); }, 10s, 100ms);
+        };
+        const auto whitePixels = [&](const std::string& name) {
+            return std::atol(Output("convert '" + (saved / (name + ".bmp")).string() + "' -format '%[fx:int(mean*w*h+0.5)]' info:").c_str());
+        };
+
+        std::string controls;
+        if (!OpenRetouchLink(viewer, kSelectionsLink, "SELECTIONS").empty()) controls = events_.WaitFor("selection page controls");
+        ASSERT_FALSE(controls.empty()) << events_.Since() << ReadFile(log);
+        events_.Mark();
+        ClickAt(viewer, at(controls, "wand"));
+        ASSERT_FALSE(events_.WaitFor("edit tool", {"\"tool\":1"}).empty()) << "the wand chosen\n" << events_.Since();
+        events_.Mark();
+        ClickAt(viewer, inside);
+        ASSERT_FALSE(events_.WaitFor("selection changed", {"\"selected\":3000"}).empty())
+            << "the wand takes the red rectangle, 60 x 50\n" << events_.Since() << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "viewer-wand-selection" + suffix);
+
+        ASSERT_TRUE(saveAs(controls, "sky")) << events_.Since() << ReadFile(log);
+        const fs::path sky = saved / "sky.bmp";
+        EXPECT_EQ(Output("identify -format '%w %h %r %z' '" + sky.string() + "'"), "240 160 PseudoClass Gray  8");
+        EXPECT_EQ(whitePixels("sky"), 3000);
+        EXPECT_EQ(PixelOf(sky, 70, 65)[0], 255);
+        EXPECT_EQ(PixelOf(sky, 150, 120)[0], 0);
+
+        // Held, the button shows the mask in the picture's place: white inside, black outside.
+        const wxPoint show = at(controls, "showMask");
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(show.x) + " " + std::to_string(show.y) +
+               " sleep 0.2 mousedown 1");
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            return ShotPixel(shot, inside) == std::array<int, 3>{255, 255, 255} && ShotPixel(shot, outside) == std::array<int, 3>{0, 0, 0};
+        })) << "the mask shown";
+        KeepForReader(SettledShot(viewer), "viewer-selection-mask-held" + suffix);
+        Output("xdotool mouseup 1");
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return Reddish(ShotPixel(shot, inside)); })) << "the picture again";
+
+        ClickAt(viewer, at(controls, "clear"));
+        ASSERT_TRUE(saveAs(controls, "cleared")) << events_.Since();
+        EXPECT_EQ(whitePixels("cleared"), 0);
+
+        // The group closed with OK and opened again: "sky" from the list is the selection again.
+        const wxImage page = SettledShot(viewer);
+        events_.Mark();
+        ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
+            << "the edit-mode page again";
+        const wxImage editPage = SettledShot(viewer);
+        ClickAt(viewer, kRetouchTab);
+        WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, editPage, kPagePanel) > 300; });
+        SettledShot(viewer);
+        events_.Mark();
+        ClickAt(viewer, kSelectionsLink);
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"SELECTIONS\""}).empty()) << events_.Since();
+        controls = events_.WaitFor("selection page controls");
+        ASSERT_FALSE(controls.empty()) << events_.Since() << ReadFile(log);
+        ClickAt(viewer, at(controls, "list"));
+        SettledShot(viewer);
+        KeepForReader(SettledShot(viewer), "viewer-selection-list" + suffix);
+        // The list's second entry ("cleared" sorts before "sky"), in the list dropped under it.
+        const wxPoint list = at(controls, "list");
+        ClickAt(viewer, list + wxPoint(0, 12 + 17 + 8));
+        ASSERT_TRUE(saveAs(controls, "again")) << events_.Since();
+        EXPECT_EQ(DifferingPixels(sky, saved / "again.bmp"), 0) << "the selection loaded is the one saved";
+        KeepForReader(SettledShot(viewer), "viewer-selection-loaded" + suffix);
+
+        // A lasso around part of the blue replaces it; Swap brings "sky" back, Invert turns it
+        // inside out.
+        events_.Mark();
+        ClickAt(viewer, at(controls, "lasso"));
+        ASSERT_FALSE(events_.WaitFor("edit tool", {"\"tool\":4"}).empty()) << "the lasso chosen\n" << events_.Since();
+        std::string lasso = "xdotool";
+        const auto to = [&](wxPoint p) {
+            p += kSmallPictureOrigin;
+            return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.1";
+        };
+        lasso += to({150, 100}) + " mousedown 1";
+        for (wxPoint p : {wxPoint(160, 100), wxPoint(190, 100), wxPoint(220, 100), wxPoint(220, 125), wxPoint(220, 150),
+                          wxPoint(185, 150), wxPoint(150, 150), wxPoint(150, 125), wxPoint(150, 102)})
+            lasso += to(p);
+        lasso += " mouseup 1";
+        events_.Mark();
+        Output(lasso);
+        ASSERT_FALSE(events_.WaitFor("selection changed", {"\"empty\":false"}).empty()) << "the lasso's selection\n" << events_.Since();
+        KeepForReader(SettledShot(viewer), "viewer-lasso-selection" + suffix);
+        ASSERT_TRUE(saveAs(controls, "lasso")) << events_.Since();
+        EXPECT_GT(whitePixels("lasso"), 2000);
+        EXPECT_EQ(PixelOf(saved / "lasso.bmp", 185, 125)[0], 255);
+        EXPECT_EQ(PixelOf(saved / "lasso.bmp", 70, 65)[0], 0);
+        ClickAt(viewer, at(controls, "swap"));
+        ASSERT_TRUE(saveAs(controls, "swapped")) << events_.Since();
+        EXPECT_EQ(DifferingPixels(sky, saved / "swapped.bmp"), 0) << "Swap brings back the selection the lasso replaced";
+        ClickAt(viewer, at(controls, "invert"));
+        ASSERT_TRUE(saveAs(controls, "inverted")) << events_.Since();
+        EXPECT_EQ(whitePixels("inverted"), 240 * 160 - 3000);
+        KeepForReader(SettledShot(viewer), "viewer-selection-inverted" + suffix);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}

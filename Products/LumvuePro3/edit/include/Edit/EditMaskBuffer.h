@@ -54,6 +54,9 @@ struct EditMaskBuffer {
     ~EditMaskBuffer();
 
     void Init(int width, int height);
+    // Exchanges everything two buffers hold, so that a buffer someone else owns can take another
+    // selection in place.
+    void Swap(EditMaskBuffer& other) noexcept;
 
     bool IsEmpty() const { return m_rowRuns.empty() && m_columnRuns.empty(); }
     int GetWidth() const;

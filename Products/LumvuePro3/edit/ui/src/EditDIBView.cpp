@@ -210,6 +210,13 @@ void CEditDIBView::PaintOverPicture(const CanvasPixels& pixels, const RECT& pict
                      clip.bottom - clip.top, ptrdiff_t(pixels.stride), 4, &lines);
 }
 
+const CDIBPtr& CEditDIBView::PaintedImage() const {
+    const CDIBPtr& image = CLayerView::PaintedImage();
+    const bool fits = !m_overlayImage.IsNull() && !image.IsNull() && m_overlayImage->GetWidth() == image->GetWidth() &&
+                      m_overlayImage->GetHeight() == image->GetHeight();
+    return fits ? m_overlayImage : image;
+}
+
 const CDIBPtr& CEditDIBView::DisplayPreview() {
     // 16 bits per channel show their high bytes: the canvas reads 64-bit pixels so in place, and
     // 16-bit grey is converted once per preview.

@@ -802,7 +802,7 @@ void CLayerView::DrawFrame(wxDC& dc) {
 
 void CLayerView::Paint(wxDC& dc, const wxRect& area) {
     const RECT client = Meet(ToRect(area), ToRect(wxRect(GetClientSize())));
-    CDIBPtr shown = m_image;
+    CDIBPtr shown = PaintedImage();
     if (!shown.IsNull() && shown->GetBitCount() == 64 && !m_show16Bit) return;  // not painted at all
     if (!shown.IsNull() && shown->GetBitCount() == 16 && shown->IsGrayscale()) shown = ConvertGray16To24(shown);
     {

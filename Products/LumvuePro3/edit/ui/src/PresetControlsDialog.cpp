@@ -236,9 +236,12 @@ CPresetControlsDialog::~CPresetControlsDialog() {
 // ---- the name dialog ------------------------------------------------------------------------
 
 CPresetNameDlg::CPresetNameDlg(wxWindow* parent, std::wstring& buffer)
-    : wxDialog(parent, kTemplateId, "Save Preset"), m_buffer(buffer) {
+    : CPresetNameDlg(parent, buffer, "Save Preset", "&Name of the preset:") {}
+
+CPresetNameDlg::CPresetNameDlg(wxWindow* parent, std::wstring& buffer, const wxString& title, const wxString& prompt)
+    : wxDialog(parent, kTemplateId, title), m_buffer(buffer) {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(this, wxID_ANY, "&Name of the preset:"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    column->Add(new wxStaticText(this, wxID_ANY, prompt), 0, wxLEFT | wxRIGHT | wxTOP, 10);
     m_edit = new wxTextCtrl(this, kNameEditId, wxString(buffer), wxDefaultPosition, wxSize(260, -1));
     m_edit->SetMaxLength(kNameBufferChars - 1);
     column->Add(m_edit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);

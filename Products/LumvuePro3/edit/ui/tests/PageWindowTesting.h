@@ -26,6 +26,9 @@
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/SchemeBrushes.h"
 #include "EditUI/TabFilterSheet.h"
+#include "EditUI/EditSlotView.h"
+#include "EditUI/LayerView.h"
+#include "EditUI/ViewTabManager.h"
 #include "Registry/RegistryStore.h"
 #include "EditWindowTesting.h"
 #include "FakeFilterHost.h"
@@ -88,19 +91,45 @@ inline wxFrame* ShowPageFrame(const char* title, wxPoint at, wxSize size, int sc
     return Pump([&] { return frame->IsShownOnScreen(); }) ? frame : nullptr;
 }
 
-// The group's sheet made in `frame`, filling it, on page `tab`: true once that page is on the
-// screen.
-inline bool ShowGroupSheet(CTabFilterSheet& group, IFilterCB& host, wxWindow* frame, int tab) {
+// The group's sheet made in `frame`, filling it (or at `place`), on page `tab`: true once that
+// page is on the screen, false at once for a group without pages.
+inline bool ShowGroupSheet(CTabFilterSheet& group, IFilterCB& host, wxWindow* frame, int tab, wxRect place = {}) {
     FilterInfo info;
     group.GetFilterInfo(&info, &host);
     wxWindow* window = nullptr;
-    if (group.CreateSheet(frame, &window) != 1 || !window) return false;
-    window->SetSize(frame->GetClientSize());
+    if (group.GetPageCount() == 0 || group.CreateSheet(frame, &window) != 1 || !window) return false;
+    window->SetSize(place.IsEmpty() ? wxRect(frame->GetClientSize()) : place);
     group.SelectPage(tab);
     return Pump([&] {
         auto* page = dynamic_cast<wxWindow*>(group.GetCurrentPage());
         return page && page->IsShownOnScreen();
     });
+}
+
+// A view tab manager at the top of `frame`, `size` large, answering `app`, that shows `picture`
+// as the original and the edited image: null when the edited view never took it.
+inline CViewTabManager* ShowViewTabs(wxWindow* frame, IHostAppCB& app, const CDIBPtr& picture, wxSize size) {
+    auto* tabs = new CViewTabManager;
+    if (!tabs->Create(frame)) return nullptr;
+    tabs->CreateControls(0);
+    tabs->SetSize(wxRect(size));
+    tabs->SetHost(&app);
+    tabs->SetOriginalImage(picture);
+    tabs->SetEditedImage(picture, picture->GetWidth());
+    return Pump([&] { return tabs->GetEditedView()->GetImageWidth() == picture->GetWidth(); }) ? tabs : nullptr;
+}
+
+// The selection outline flag of a view, and a new one for it.
+inline int OutlineFlagOf(const CLayerView* view) {
+    CanvasSettings settings;
+    view->GetViewSettings(&settings);
+    return settings.showOutline;
+}
+inline void SetOutlineFlagOf(CLayerView* view, int show) {
+    CanvasSettings settings;
+    view->GetViewSettings(&settings);
+    settings.showOutline = show;
+    view->SetViewSettings(settings);
 }
 
 // A click at `at` (the middle by default) of the window's client area.

@@ -30,6 +30,7 @@
 #include "EditUI/PresetControlsDialog.h"
 #include "EditUI/TabFilterPage.h"
 #include "FakeFilterHost.h"
+#include "ModalTesting.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -99,34 +100,6 @@ bool Pump(Done done) {
         wxMilliSleep(1);
     }
     return done();
-}
-
-template <class T>
-T* ModalDialog() {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal() && dialog->IsShownOnScreen()) return dialog;
-    return nullptr;
-}
-
-// Runs `steps` inside the modal loop of the next T that opens, once it is on the screen, unless
-// the returned flag was cleared before. A timer looks for it (timers run in modal loops too).
-template <class T>
-std::shared_ptr<bool> WhenModal(std::function<void(T&)> steps) {
-    auto waiting = std::make_shared<bool>(true);
-    auto* timer = new wxTimer;
-    timer->Bind(wxEVT_TIMER, [timer, steps, waiting](wxTimerEvent&) {
-        T* dialog = *waiting ? ModalDialog<T>() : nullptr;
-        if (*waiting && !dialog) return;
-        timer->Stop();
-        // The timer, with this handler, goes at the next pending events; the steps run from a copy.
-        const std::function<void(T&)> run = *waiting ? steps : nullptr;
-        wxTheApp->CallAfter([timer] { delete timer; });
-        if (!run) return;
-        *waiting = false;
-        run(*dialog);
-    });
-    timer->Start(10);
-    return waiting;
 }
 
 void KeepShot(const wxImage& image, const std::string& name) {

@@ -13,6 +13,7 @@
 
 #include <wx/frame.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/FancySlider.h"
@@ -75,28 +76,14 @@ struct RepairToolPageWindowTest : ::testing::Test {
     void OpenFrame(int scheme = 0) {
         frame = ShowPageFrame("repair", wxPoint(0, 0), wxSize(320, 640), scheme);
         ASSERT_NE(frame, nullptr);
-        tabs = new CViewTabManager;
-        ASSERT_TRUE(tabs->Create(frame));
-        tabs->CreateControls(0);
-        tabs->SetSize(0, 0, 300, 200);
-        tabs->SetHost(&app);
-        const CDIBPtr image = testimg::Noise(120, 80, 24);
-        tabs->SetOriginalImage(image);
-        tabs->SetEditedImage(image, 120);
-        ASSERT_TRUE(Pump([&] { return tabs->GetEditedView()->GetImageWidth() == 120; }));
+        tabs = ShowViewTabs(frame, app, testimg::Noise(120, 80, 24), wxSize(300, 200));
+        ASSERT_NE(tabs, nullptr);
     }
     void OpenGroup(int pixelFormat = 40) {
         group = std::make_unique<CDrawingToolDlgParent>(pixelFormat, 0, -1);
-        FilterInfo info;
-        group->GetFilterInfo(&info, &host);
-        if (group->GetPageCount() == 0) return;
-        wxWindow* window = nullptr;
-        ASSERT_EQ(group->CreateSheet(frame, &window), 1);
-        window->SetSize(0, 210, 300, 400);
-        ASSERT_TRUE(Pump([&] {
-            auto* page = dynamic_cast<wxWindow*>(group->GetCurrentPage());
-            return page && page->IsShownOnScreen();
-        }));
+        if (!ShowGroupSheet(*group, host, frame, 0, wxRect(0, 210, 300, 400))) {
+            ASSERT_EQ(group->GetPageCount(), 0);
+        }
     }
     void Close() {
         group.reset();
@@ -106,17 +93,8 @@ struct RepairToolPageWindowTest : ::testing::Test {
         wxTheApp->ProcessIdle();
     }
     CRepairToolDlg* Page() { return dynamic_cast<CRepairToolDlg*>(group->FindMember("CRepairToolDlg")); }
-    int Outline() {
-        CanvasSettings settings;
-        tabs->GetEditedView()->GetViewSettings(&settings);
-        return settings.showOutline;
-    }
-    void SetOutline(int show) {
-        CanvasSettings settings;
-        tabs->GetEditedView()->GetViewSettings(&settings);
-        settings.showOutline = show;
-        tabs->GetEditedView()->SetViewSettings(settings);
-    }
+    int Outline() { return OutlineFlagOf(tabs->GetEditedView()); }
+    void SetOutline(int show) { SetOutlineFlagOf(tabs->GetEditedView(), show); }
     // A value typed into a slider's edit, as the user does: the slider tells the page.
     static void Type(CSafeFancySlider* slider, int value) {
         ASSERT_NE(slider->GetEdit(), nullptr);
@@ -294,6 +272,8 @@ TEST_F(RepairToolPageWindowTest, ThePagesPicture) {
         OpenGroup();
         auto* page = dynamic_cast<wxWindow*>(group->GetCurrentPage());
         ASSERT_NE(page, nullptr);
+        // The pointer an earlier click left over a control would show it hot.
+        wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
         const wxImage shot = PageShot(page, frame);
         KeepShot(shot, name);
         // The fancy slider draws its caption black in every scheme (docs/filter-pages.md).

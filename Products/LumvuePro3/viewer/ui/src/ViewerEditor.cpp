@@ -1,6 +1,7 @@
 #include "ViewerUI/ViewerEditor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/tglbtn.h>
@@ -447,10 +448,24 @@ void CViewerEditor::OnCanvasMessage(wxCommandEvent& event) {
 }
 
 void CViewerEditor::ReplaceSelection(CLayerView& canvas, std::unique_ptr<EditMaskBuffer> mask) {
-    // The canvas shows the new mask before the old one is freed.
+    // The canvas shows the new mask before the old one goes; the manager hands the replaced one
+    // to the selections page, which keeps it to swap back to, or frees it.
     canvas.SetSelectionMask(mask.get());
-    m_mask = std::move(mask);
+    std::unique_ptr<EditMaskBuffer> replaced = std::exchange(m_mask, std::move(mask));
     NoteSelection(m_mask.get());
+    if (replaced) m_manager.FreeMaskBuffer(replaced.release());
+}
+
+void CViewerEditor::UseSelectionTool(int canvasTool) {
+    CLayerView* canvas = m_surface.Canvas();
+    if (!canvas || DevelopPageOpen() || canvas->GetImage().IsNull()) return;
+    FitSelection(*canvas);
+    CanvasSettings settings;
+    canvas->GetViewSettings(&settings);
+    settings.selectionTool = canvasTool;
+    settings.showOutline = 1;
+    canvas->SetViewSettings(settings);
+    test_events::Event("edit tool").Add("tool", settings.selectionTool);
 }
 
 void CViewerEditor::TakeSelection(const EditMaskBuffer& mask) {

@@ -173,7 +173,7 @@ void ViewerHostCallbacks::SetFixedZoom(int value) {
     if (!m_viewer.m_modes.developMode) m_viewer.m_zoomCommands->State().fixedZoom = value != 0;
 }
 
-int ViewerHostCallbacks::SelectEditTool(int tool, int) {
+int ViewerHostCallbacks::SelectEditTool(int tool, int flags) {
     m_toolActive = m_viewer.m_modes.developMode ? 1 : 0;
     m_toolKind = tool;
     if (tool == 19 || tool == 24) m_toolActive = 1;
@@ -184,13 +184,13 @@ int ViewerHostCallbacks::SelectEditTool(int tool, int) {
         // The edit view hands its mouse to the tool; the rectangle and free-hand tools are the
         // view's own selection gestures.
         if (auto* view = dynamic_cast<CEditDIBView*>(canvas)) view->SetForwardToHost(m_drawingTools->GetTool() && tool != 0);
-        CanvasSettings settings;
-        canvas->GetViewSettings(&settings);
-        if (tool == CDrawingTool::kRectSelect || tool == CDrawingTool::kFreeSelect) {
-            settings.selectionTool = tool == CDrawingTool::kRectSelect ? 3 : 4;
-            canvas->SetViewSettings(settings);
-        }
     }
+    // The selection tools draw into the editor's selection; the rectangle's option 1 is its
+    // ellipse form.
+    CViewerEditor* editor = m_viewer.m_editMode->OwnEditor();
+    if (editor && tool == CDrawingTool::kRectSelect) editor->UseSelectionTool(flags == 1 ? 8 : 3);
+    if (editor && tool == CDrawingTool::kFreeSelect) editor->UseSelectionTool(4);
+    if (editor && tool == CDrawingTool::kMagicWand) editor->UseSelectionTool(1);
     return 0;
 }
 

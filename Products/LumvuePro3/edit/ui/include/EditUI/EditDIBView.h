@@ -66,7 +66,8 @@ public:
     // one replaced is neither told nor deleted.
     void SetViewTool(CEditViewTool* tool) { SetTool(tool); }
     CEditViewTool* GetViewTool() const { return m_tool; }
-    // A picture laid over the image by the tools that keep one.
+    // A picture laid over the image by the tools that keep one (the selection page's mask, shown
+    // while its button is held); the paint shows it in the image's place when it has its size.
     void SetOverlayImage(CDIBPtr image) { m_overlayImage = std::move(image); }
     int HasOverlayImage() const { return m_overlayImage.IsNull() ? 0 : 1; }
     // The caption the view shows at its top while its caption is shown.
@@ -144,6 +145,7 @@ protected:
     void OnMouseLeftWindow() override;
     // The guide grid over the plain picture, as over a preview.
     void PaintOverPicture(const CanvasPixels& pixels, const RECT& picture) override;
+    const CDIBPtr& PaintedImage() const override;
 
 private:
     void Init();

@@ -223,6 +223,8 @@ protected:
     // What a subclass blends into the painted picture (`picture`, window pixels, within the
     // writable `pixels.area`) before the outline and the overlays: the edit view's guide grid.
     virtual void PaintOverPicture(const CanvasPixels& /*pixels*/, const RECT& /*picture*/) {}
+    // The picture the paint shows: the image, unless a subclass lays another of its size over it.
+    virtual const CDIBPtr& PaintedImage() const { return m_image; }
     virtual void OnOutlineTimer();
     virtual void OnViewScrolled(int dx, int dy);
     virtual void ResetSelectionTool();

@@ -93,6 +93,8 @@ public:
     static constexpr size_t kNameBufferChars = 500;
 
     CPresetNameDlg(wxWindow* parent, std::wstring& buffer);
+    // The same dialog naming something else than a preset (a saved selection).
+    CPresetNameDlg(wxWindow* parent, std::wstring& buffer, const wxString& title, const wxString& prompt);
     wxTextCtrl* NameEdit() const { return m_edit; }
 
 private:

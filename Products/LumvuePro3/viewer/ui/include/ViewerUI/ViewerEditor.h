@@ -118,6 +118,10 @@ public:
     void EndSelection();
     // A drawing tool's new selection (the magic wand's): a copy is shown with its outline.
     void TakeSelection(const EditMaskBuffer& mask);
+    // A selection tool of the selections page: the canvas keeps a selection of its picture and
+    // shows its outline, and its own gesture is `canvasTool` (3 rectangle, 4 lasso, 8 ellipse,
+    // 1 none: the magic wand's clicks go to the drawing tool).
+    void UseSelectionTool(int canvasTool);
 
 private:
     void BuildPage();
