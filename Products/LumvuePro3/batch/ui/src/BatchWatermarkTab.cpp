@@ -17,7 +17,7 @@
 #include "BatchUI/BatchGeometryTabs.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "BatchWizard/TextOverlayPlacement.h"
-#include "BatchWizard/WatermarkHistory.h"
+#include "Edit/WatermarkHistory.h"
 #include "ControlsUI/ControlEvents.h"
 #include "Edit/FilterCB.h"
 #include "Edit/FilterPageFactory.h"

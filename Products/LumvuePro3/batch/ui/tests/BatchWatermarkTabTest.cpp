@@ -14,7 +14,7 @@
 #include "BatchOperations/BatchImageOverlay.h"
 #include "BatchTabsFixture.h"
 #include "BatchWizard/TextOverlayPlacement.h"
-#include "BatchWizard/WatermarkHistory.h"
+#include "Edit/WatermarkHistory.h"
 #include "ChromeUI/UiDrawing.h"
 #include "EditUI/FilterControls.h"
 #include "ImageLibUI/ImageOpenDialog.h"
