@@ -291,10 +291,9 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
          kPathBoxListCommand);
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(); }, kToolsOptionsCommand);
     // The options dialogs stand above the frame: the program installs them.
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(GetOptionsDialogs() != nullptr); },
-         kToolsOptionsCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(GetOptionsDialogs() != nullptr); },
-         kExcludedFoldersCommand);
+    const auto optionsInstalled = [](wxUpdateUIEvent& e) { e.Enable(GetOptionsDialogs() != nullptr); };
+    for (int command : {kToolsOptionsCommand, kExcludedFoldersCommand})
+        frameCommands_->Bind(wxEVT_UPDATE_UI, optionsInstalled, command);
     frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanCompareSelection(&GetFileListSelectionProperties())); },
          kToolsCompareCommand);
     frameCommands_->Bind(wxEVT_MENU,
