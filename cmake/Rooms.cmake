@@ -43,11 +43,13 @@ lumvue_room(models ON records FOLDERS
 # exit steps, without its windows.
 lumvue_room(app ON models FOLDERS Products/LumvuePro3/app)
 # The windows every frame is made of: bars, panes, the viewer's helper windows, the edit canvas,
-# the data layer's dialogs, the develop page.
+# the data layer's dialogs with drag and drop of file items, the develop page, the thumbnail
+# renderer.
 lumvue_room(chrome ON app FOLDERS
   Products/LumvuePro3/batch/background/ui
   Products/LumvuePro3/develop/ui
   Products/LumvuePro3/edit/ui
+  Products/LumvuePro3/browser/filelist/thumbnail/ui
   Products/LumvuePro3/ui/ui
   Products/LumvuePro3/ui/panes/ui
   Products/LumvuePro3/ui/viewer/ui
@@ -74,11 +76,5 @@ lumvue_room(program ON optionsdialog FOLDERS
   Products/LumvuePro3/app/ui
   Products/LumvuePro3/desktop)
 
-# Climbs that are known and left for later, each with its reason. The check fails once one of them
-# is gone, so that this list only gets shorter.
-lumvue_room_allow(BrowserUI TO OptionsDialogUI BECAUSE
-  "Tools › Options runs the dialog from the frame; the application could open it for the frames, as it shows the about box")
-lumvue_room_allow(ViewerUI TO OptionsDialogUI BECAUSE
-  "the viewer's options command runs the dialog from the frame, as the browser's does")
-lumvue_room_allow(ViewerPanesUI TO FileListUI BrowserUI BECAUSE
-  "the thumbnail and page views draw the file list's thumbnails, and the image view takes drops through the browser's drop target")
+# No climb is allowed today; lumvue_room_allow (cmake/RoomCheck.cmake) would list a known one with
+# its reason.

@@ -43,6 +43,18 @@ wxColour BackgroundBehind(wxWindow* slider, const wxRect& box) {
     return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
 }
 
+// What the colour behind the caption depends on: the background of the slider and of each window it
+// stands in up to its top-level window (whether set there, and the colour), and the toolkit's window
+// colour (a scheme change).
+std::vector<std::pair<bool, wxColour>> BackgroundsBehind(const wxWindow* slider) {
+    std::vector<std::pair<bool, wxColour>> backgrounds{{false, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)}};
+    for (const wxWindow* w = slider; w; w = w->GetParent()) {
+        backgrounds.emplace_back(w->UseBgCol(), w->GetBackgroundColour());
+        if (w->IsTopLevel()) break;
+    }
+    return backgrounds;
+}
+
 // Black where it reads, as the captions always were; white over a channel or background too dark
 // for it (the caption is read against what its box shows: the channel over the parents' colour).
 wxColour CaptionColourOver(const SliderPicture& channel, const wxRect& box, const wxColour& behind) {
@@ -137,6 +149,7 @@ bool CBitmapSlider::SetChannelBitmaps(UINT channelId, UINT activeId, bool transp
     m_channel = SliderPictureBitmap(m_bitmaps.Channel());
     m_activeChannel = SliderPictureBitmap(m_bitmaps.ActiveChannel());
     m_greyChannel = wxBitmap();  // built again from the new channel
+    m_caption = {};              // and the caption judged again over it
     if (m_bitmaps.ChannelLoaded()) {
         m_core.SetSize(m_bitmaps.Channel().width, m_bitmaps.Channel().height);
         SetSize(m_bitmaps.Channel().width, m_bitmaps.Channel().height);
@@ -231,12 +244,18 @@ void CBitmapSlider::Draw(wxDC& target) {
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         const wxRect box(client.x + 2, client.y + 2, client.width, 18);
-        dc.SetTextForeground(m_enabled ? CaptionColourOver(m_bitmaps.Channel(), box, BackgroundBehind(this, box))
-                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        dc.SetTextForeground(m_enabled ? CaptionColour(box) : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
         dc.SetClippingRegion(box);
         dc.DrawText(caption, client.x + 2, client.y + 2);
         dc.DestroyClippingRegion();
     }
+}
+
+wxColour CBitmapSlider::CaptionColour(const wxRect& box) {
+    std::vector<std::pair<bool, wxColour>> backgrounds = BackgroundsBehind(this);
+    if (!m_caption.colour.IsOk() || m_caption.box != box || m_caption.backgrounds != backgrounds)
+        m_caption = {box, std::move(backgrounds), CaptionColourOver(m_bitmaps.Channel(), box, BackgroundBehind(this, box))};
+    return m_caption.colour;
 }
 
 void CBitmapSlider::OnPaint(wxPaintEvent&) {

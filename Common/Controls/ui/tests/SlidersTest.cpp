@@ -97,7 +97,47 @@ void DrawFancy(CFancySlider* slider, wxDC& dc, wxPoint at) {
     dc.SetDeviceOrigin(0, 0);
 }
 
+// A fancy slider that counts how often its bitmap slider asks it to paint the caption's box (the
+// 18-pixel strip at the slider's top) off screen.
+class CountingFancySlider : public CFancySlider {
+public:
+    using CFancySlider::CFancySlider;
+    void PaintBackgroundFor(wxWindow* child, wxDC& dc, const wxRect& rect) override {
+        if (rect.height == 18) ++captionBoxesPainted;
+        CFancySlider::PaintBackgroundFor(child, dc, rect);
+    }
+    int captionBoxesPainted = 0;
+};
+
 }  // namespace
+
+// The caption's colour is judged over what its box shows once: painted again, the slider does not
+// ask its parent again; a changed background behind it or a changed size is judged anew.
+TEST_F(Sliders, CaptionColourIsJudgedAgainOnlyWhenWhatItShowsOverChanges) {
+    auto* fancy = new CountingFancySlider(&Bundle());
+    fancy->wxWindow::Create(panel, wxID_ANY, wxPoint(10, 10), wxSize(240, 24));
+    fancy->SetParams({L"Amount", 0, 100, 30, 0});
+    ASSERT_TRUE(fancy->Create(0));
+    CBitmapSlider* slider = fancy->GetBitmapSlider();
+    ASSERT_FALSE(slider->Core().Caption().empty());
+    const auto paint = [slider] {
+        wxBitmap canvas(slider->GetClientSize().x, slider->GetClientSize().y, 24);
+        wxMemoryDC dc(canvas);
+        slider->Draw(dc);
+    };
+    paint();
+    EXPECT_EQ(fancy->captionBoxesPainted, 1);
+    paint();
+    EXPECT_EQ(fancy->captionBoxesPainted, 1) << "painted again over the same background";
+    panel->SetBackgroundColour(wxColour(30, 30, 30));
+    paint();
+    EXPECT_EQ(fancy->captionBoxesPainted, 2) << "the panel behind the fancy slider turned dark";
+    paint();
+    EXPECT_EQ(fancy->captionBoxesPainted, 2);
+    slider->SetSize(slider->GetSize().x - 20, slider->GetSize().y);
+    paint();
+    EXPECT_EQ(fancy->captionBoxesPainted, 3) << "a narrower caption box";
+}
 
 TEST_F(Sliders, GalleryOfEveryLookAndTheZoomSlider) {
     wxBitmap canvas(2 * 250, 40 * 56 + 30 + 40, 24);

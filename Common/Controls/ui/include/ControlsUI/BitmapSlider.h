@@ -7,7 +7,11 @@
 #include "Controls/sliders/BitmapSliderCore.h"
 #include "Controls/sliders/SliderBitmaps.h"
 
+#include <utility>
+#include <vector>
+
 #include <wx/bitmap.h>
+#include <wx/colour.h>
 #include <wx/window.h>
 
 class CBitmapSlider : public wxWindow {
@@ -66,6 +70,17 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnFocus(wxFocusEvent& event);
+    // The caption's colour over `box`: judged once and kept while the box, the channel and the
+    // backgrounds behind the slider stay as they were, since judging it can ask the parent to paint
+    // the box off screen.
+    wxColour CaptionColour(const wxRect& box);
+
+    // What the kept caption colour was judged over.
+    struct JudgedCaption {
+        wxRect box;
+        std::vector<std::pair<bool, wxColour>> backgrounds;  // the slider's and its parents': own colour set, colour
+        wxColour colour;                                     // not ok: judged again at the next paint
+    };
 
     CBitmapSliderCore m_core;
     CSliderBitmaps m_bitmaps;
@@ -74,6 +89,7 @@ private:
     bool m_drawFocusRect = true;
     bool m_frame = false;
     bool m_frameClosed = false;
+    JudgedCaption m_caption;
 };
 
 // A toolkit bitmap of a slider picture; masked pixels are fully transparent.

@@ -54,6 +54,7 @@
 #include "Metadata/MetadataStrings.h"
 #include "Online/OnlineOptions.h"
 #include "OptionsDialogUI/OptionsColorMgtDlg.h"
+#include "OptionsDialogUI/OptionsDlg.h"
 #include "Options/AppHooks.h"
 #include "Options/GenericOptions.h"
 #include "Options/GlobalOptions.h"
@@ -193,6 +194,8 @@ bool CLumvueApp::OnInit() {
     SetColorManagement();
     RegisterOnlineOptions<COnlineOptions>();
     InstallColorOptionsDialog();
+    m_optionsDialogs = std::make_unique<COptionsDialogs>();
+    SetOptionsDialogs(m_optionsDialogs.get());
     // The image library's save-as operation asks for the target through its dialog.
     InstallSaveAsDialog(nullptr);
     // The plug-in manager's settings, quarantine and progress dialogs.
@@ -903,6 +906,7 @@ int CLumvueApp::OnExit() {
     // options, the XML parser.
     SetUiThreadShuttingDown(true);
     SetLumvueApp(nullptr);
+    SetOptionsDialogs(nullptr);
     // Browsing decodes on workers; a picture opened here held the window still while it decoded.
     if (const int opens = DecoderOpensOnWatchedThread())
         startup::LogLine(L"the user-interface thread opened " + std::to_wstring(opens) + L" pictures");

@@ -74,19 +74,8 @@ protected:
     // Starts the program, selects every picture (`count` of them) and opens the wizard from the
     // Tools menu; the wizard's window.
     std::string OpenWizard(pid_t& pid, int count = 3) {
-        const std::string counted = "\"count\":" + std::to_string(count);
-        Events().Mark();
-        pid = Start({}, log_);
-        const std::string frame = FindFrame(pid);
+        const std::string frame = StartAndSelectAll(log_, count, pid);
         if (frame.empty()) return {};
-        EXPECT_FALSE(WaitForEvent("listing complete", {counted}).empty()) << Events().Since();
-        Events().Mark();
-        Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
-               std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
-        WaitForEvent("selection changed", {}, 3s);
-        Events().Mark();
-        Output("xdotool key ctrl+a");
-        EXPECT_FALSE(WaitForEvent("selection changed", {counted}).empty()) << Events().Since();
         if (!Events().OpenMenu(frame, "alt+t", "Tools")) {
             ADD_FAILURE() << "the Tools menu\n" << Events().Since();
             return {};

@@ -31,6 +31,7 @@
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
+#include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsExclusionListDlg.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "Registry/RegistryStore.h"
@@ -86,6 +87,7 @@ protected:
         });
         records = std::make_unique<CFrameRecords>(windows);
         InstallDataLayerHooks(windows, *records, L"Software\\Test");
+        SetOptionsDialogs(&optionsDialogs);  // as the program installs them
         data = records->AdoptDataManager(std::make_unique<ExclusionManager>(&catalog));
         browser = new CBrowser("Lumvue Pro", L"Software\\Test");
         records->Add(browser, data);
@@ -101,6 +103,7 @@ protected:
         browser->Destroy();
         wxTheApp->ProcessIdle();
         RemoveDataLayerHooks();
+        SetOptionsDialogs(nullptr);
         records.reset();
         SetMessageBoxHandler(messages);
         ThreadLib::Shutdown();
@@ -118,6 +121,7 @@ protected:
     fs::path pictures;
     MessageBoxHandler messages;
     CWindowRegistry windows;
+    COptionsDialogs optionsDialogs;
     std::unique_ptr<CFrameRecords> records;
     ExclusionCatalog catalog;
     CDataManager* data = nullptr;

@@ -50,18 +50,9 @@ TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBe
         SCOPED_TRACE(scheme);
         StoreColorScheme(kAppKey, scheme);
         for (const char* name : {"a-red_converted.jpg", "b-green_converted.jpg"}) fs::remove(root_ / "pictures" / name);
-        Events().Mark();
-        const pid_t pid = Start({}, log_);
-        const std::string frame = FindFrame(pid);
-        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-        ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":2"}).empty()) << Events().Since();
-        Events().Mark();
-        Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
-               std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
-        WaitForEvent("selection changed", {}, 3s);
-        Events().Mark();
-        Output("xdotool key ctrl+a");
-        ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":2"}).empty()) << Events().Since();
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 2, pid);
+        ASSERT_FALSE(frame.empty());
         ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
         Events().Mark();
         // The item has no letter (all of its name's are taken): it follows Batch Processing, whose
@@ -73,12 +64,8 @@ TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBe
         ASSERT_FALSE(wizard.empty());
         KeepForReader(SettledShot(wizard), std::string("icc-profile-options") + (scheme ? "-dark" : "") + ".png");
         Events().Mark();
-        // The pointer comes to the button from outside it each time: GTK does not take a click on a
-        // button that became sensitive under a pointer resting on it (the run's Close).
-        const auto pressNext = [&] {
-            Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " 1 1 mousemove --window " +
-                   wizard + " " + std::to_string(kNextButton.x) + " " + std::to_string(kNextButton.y) + " click 1");
-        };
+        // From outside the button each time, for the run's Close.
+        const auto pressNext = [&] { ClickFromOutside(wizard, kNextButton); };
         pressNext();
         // The run ends on the progress page; its Close finishes it.
         ASSERT_FALSE(WaitForEvent("icc profile item", {"\"index\":1", "\"converted\":true"}, 60s).empty())

@@ -4,10 +4,14 @@
 // settings key.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
 
 // The program's settings key, where the tests store what it reads at its start.
 inline constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
@@ -23,4 +27,41 @@ protected:
     static std::vector<std::string> Frames(pid_t pid) { return WindowsOfRole(pid, kFrameRole); }
     // The role the program gives its browser frames.
     static constexpr const char* kFrameRole = "browser";
+
+    // Starts the program (its log in `log`) on its folder of `count` pictures and selects them all
+    // as a person does: a click on the first once the list is complete, then Ctrl+A. The frame's
+    // window, or empty (the failure added) when the frame, the list or the selection did not come.
+    std::string StartAndSelectAll(const std::filesystem::path& log, int count, pid_t& pid) {
+        using namespace std::chrono_literals;
+        const std::string counted = "\"count\":" + std::to_string(count);
+        Events().Mark();
+        pid = Start({}, log);
+        const std::string frame = FindFrame(pid);
+        if (frame.empty()) {
+            ADD_FAILURE() << "no frame\n" << testing_program::ReadFile(log);
+            return {};
+        }
+        if (WaitForEvent("listing complete", {counted}).empty()) {
+            ADD_FAILURE() << "the list of " << count << "\n" << Events().Since();
+            return {};
+        }
+        Events().Mark();
+        testing_program::Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
+                                std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
+        WaitForEvent("selection changed", {}, 3s);
+        Events().Mark();
+        testing_program::Output("xdotool key ctrl+a");
+        if (WaitForEvent("selection changed", {counted}).empty()) {
+            ADD_FAILURE() << "the selection of " << count << "\n" << Events().Since();
+            return {};
+        }
+        return frame;
+    }
+    // A click at `at` in `window` with the pointer coming from outside the control there: GTK takes
+    // no click on a button that became sensitive under a pointer resting on it.
+    static void ClickFromOutside(const std::string& window, const wxPoint& at) {
+        testing_program::Output("xdotool windowfocus --sync " + window + " mousemove --window " + window +
+                                " 1 1 mousemove --window " + window + " " + std::to_string(at.x) + " " +
+                                std::to_string(at.y) + " click 1");
+    }
 };

@@ -1,9 +1,9 @@
 // The viewer's commands on the shown file in the started program: Tools › Open in Photo Editor
 // hands the file to a configured editor as its one argument, Image › Sound Clip › Delete takes the
 // picture's sound away and leaves the picture, the magnifier's power keys step its power, and
-// File › Move to Private Folder takes the picture into the private folder. In the manage mode the
-// file list marks the picture whose sound plays, and Tools › Options by Page opens the options at
-// the page of each command.
+// File › Move to Private Folder takes the picture into the private folder, and Tools › Options…
+// opens the options dialog. In the manage mode the file list marks the picture whose sound plays,
+// and Tools › Options by Page opens the options at the page of each command.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -278,6 +278,30 @@ TEST_F(ViewerFileCommandsProgramTest, TheFileListMarksThePictureWhoseSoundPlays)
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
+}
+
+// Tools › Options… of the viewer opens the program's options dialog on its default page (the
+// viewer's options are edited from there as the browser frame's are); Escape closes it and the
+// viewer takes its keys again.
+TEST_F(ViewerFileCommandsProgramTest, ToolsOptionsOfTheViewerOpensTheOptionsDialog) {
+    const fs::path shots = root_ / "shots";
+    fs::create_directories(shots);
+    MakePicture(shots / "a.jpg", "#3060c0");
+    const fs::path log = root_ / "viewer-options.log";
+    pid_t pid = -1;
+    const std::string viewer = StartViewer(shots, "a.jpg", log, pid);
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
+    Events().Mark();
+    Output("xdotool key n");  // Optio&ns...
+    EXPECT_FALSE(WaitForEvent("options page shown").empty()) << Events().Since();
+    const std::string dialog = FindWindow(pid, "^Options$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    KeepForReader(SettledShot(dialog), "viewer-options.png");
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 10s));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }
 
 TEST_F(ViewerFileCommandsProgramTest, OptionsByPageOpensTheOptionsAtEachPage) {

@@ -1,6 +1,6 @@
 // What a drag of file items hands out, without a window: the effects the items allow, the path
 // each format gives per item, and whether the items lie in one folder. The data object of the
-// windows (BrowserUI/DropTarget.h) serves its formats from here.
+// windows (DataUI/DropTarget.h) serves its formats from here.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 inline constexpr uint32_t kOptionsChangedTray = 0x40;               // tray window, fatal-signal handler, colours
 inline constexpr uint32_t kOptionsChangedView = 0x400;              // view settings
 inline constexpr uint32_t kOptionsChangedThumbnailSettings = 0x1000;
+inline constexpr uint32_t kOptionsChangedFileList = kOptionsChangedThumbnailSettings;  // the file list page's bit, its filters too
 inline constexpr uint32_t kOptionsChangedViewSettings = 0x2000;     // the file list's view settings
 inline constexpr uint32_t kOptionsChangedListing = 0x400000;        // the listing must be made again
 inline constexpr uint32_t kOptionsChangedThumbnailSize = 0x800000;

@@ -30,6 +30,7 @@
 #include <wx/utils.h>
 
 #include "Browser/ToolRules.h"
+#include "Browser/OptionsDialogs.h"
 #include "Browser/OptionsHandOver.h"
 #include "Browser/Rotate.h"
 #include "Browser/FrameRules.h"
@@ -43,7 +44,6 @@
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
 #include "BrowserUI/FilmStripPreview.h"
-#include "OptionsDialogUI/OptionsExclusionListDlg.h"
 #include "BrowserUI/PreviewBar.h"
 #include "BrowserUI/ScanWizard.h"
 #include "BrowserSearch/SearchUpdated.h"
@@ -80,7 +80,6 @@
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "PropertiesUI/PropertyBar2.h"
-#include "OptionsDialogUI/OptionsDlg.h"
 
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
@@ -291,12 +290,18 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
          },
          kPathBoxListCommand);
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowOptionsDialog(); }, kToolsOptionsCommand);
+    // The options dialogs stand above the frame: the program installs them.
+    const auto optionsInstalled = [](wxUpdateUIEvent& e) { e.Enable(GetOptionsDialogs() != nullptr); };
+    for (int command : {kToolsOptionsCommand, kExcludedFoldersCommand})
+        frameCommands_->Bind(wxEVT_UPDATE_UI, optionsInstalled, command);
     frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanCompareSelection(&GetFileListSelectionProperties())); },
          kToolsCompareCommand);
     frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              // A change repaints the list (its items' exclusion marks).
-             if (RunExclusionListDialog(options_.get(), this) && fileListController_) fileListController_->InvalidateList();
+             IOptionsDialogs* dialogs = GetOptionsDialogs();
+             if (dialogs && dialogs->RunExcludedFolders(options_.get(), this) && fileListController_)
+                 fileListController_->InvalidateList();
          },
          kExcludedFoldersCommand);
     Bind(EVT_CUT_PASTED, [this](wxCommandEvent& e) { StopTimer(e.GetInt()); });
@@ -546,16 +551,18 @@ constexpr int kQuickSearchOptionsPage = 10543;
 void CBrowserHub::ShowQuickSearchOptions() { ShowOptionsDialog(kQuickSearchOptionsPage); }
 
 void CBrowserHub::ShowOptionsDialog(int page) {
+    IOptionsDialogs* dialogs = GetOptionsDialogs();
+    if (!dialogs) return;
     // Browse work stops while the options may change under it; a stopped listing comes back after.
     const bool stopped = StopBrowsing();
-    const OptionsDialogOutcome outcome = RunOptionsDialog(*this, *frame_.options_, 1, page);
+    const OptionsDialogOutcome outcome = dialogs->RunOptions(*this, *frame_.options_, 1, page);
     const bool ok = outcome.result == kOptionsDlgOK;
     // The filters dialog opened from the file list page changes the options at its own OK; a
     // filter change alone ends the options dialog with Cancel and still counts: stored and told.
     if (!ok && outcome.filtersChanged) {
         frame_.options_->SaveAll();
         if (ILumvueApp* app = GetLumvueApp()) app->OptionsStored();
-        OnOptionsUpdated(kChangeFileList, false);
+        OnOptionsUpdated(kOptionsChangedFileList, false);
     }
     const OptionsDialogReport report{ok, uint32_t(outcome.changeFlags), outcome.fieldsChanged != 0, false};
     const bool refreshed = ApplyOptionsDialogReport(report, stopped);

@@ -10,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "Browser/OptionsDialogs.h"
 #include "Browser/PopupMenuHook.h"
 #include "Browser/ViewCommands.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
@@ -476,6 +477,10 @@ CViewCommands::CViewCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { host_.ShowOptionsDialog(kCalendarOptionsPage); }, kCalendarOptionsCommand);
     for (const auto& [command, page] : kOptionsPageCommands)
         Bind(wxEVT_MENU, [this, page](wxCommandEvent&) { host_.ShowOptionsDialog(page); }, command);
+    // The options dialog is the program's to install.
+    const auto optionsInstalled = [](wxUpdateUIEvent& e) { e.Enable(GetOptionsDialogs() != nullptr); };
+    Bind(wxEVT_UPDATE_UI, optionsInstalled, kCalendarOptionsCommand);
+    for (const auto& [command, page] : kOptionsPageCommands) Bind(wxEVT_UPDATE_UI, optionsInstalled, command);
     Bind(wxEVT_MENU,
          [this, options](wxCommandEvent&) {
              if (!options) return;

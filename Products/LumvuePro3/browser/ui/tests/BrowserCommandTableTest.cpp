@@ -13,6 +13,8 @@
 #include <string>
 
 #include "BrowserUI/Browser.h"
+#include "Browser/OptionsDialogs.h"
+#include "Browser/ViewCommands.h"
 #include "BrowserUI/BrowserCommandGroup.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "FakeCommandHost.h"
@@ -20,6 +22,20 @@
 #include "WindowTesting.h"
 
 namespace {
+
+// Options dialogs that record how the frame opens them and answer Cancel.
+struct RecordedOptionsDialogs : IOptionsDialogs {
+    OptionsDialogOutcome RunOptions(IBrowser&, COptions&, int fromBrowser, int initialPage) override {
+        opened.emplace_back(fromBrowser, initialPage);
+        return {};
+    }
+    bool RunExcludedFolders(COptions*, IBrowser*) override {
+        ++excludedFolders;
+        return false;
+    }
+    std::vector<std::pair<int, int>> opened;  // from the browser, page
+    int excludedFolders = 0;
+};
 
 // A group of fixed ranges that records the commands it runs.
 struct RangeGroup : CBrowserCommandGroup {
@@ -135,4 +151,45 @@ TEST_F(BrowserCommandTable, TheLastBoundHandlerOfAnIdRunsFirstAndSkippingPassesI
     group.UpdateUI(update);
     EXPECT_FALSE(update.GetEnabled());
     EXPECT_EQ(group.Commands().size(), 3u);
+}
+
+// The options dialogs stand above the frame: until the program installs them, every command that
+// opens one is disabled; installed, each opens its dialog at its page (0: the remembered one).
+TEST_F(BrowserCommandTable, TheOptionsCommandsOpenTheInstalledDialogs) {
+    auto* frame = new CBrowser("options", L"Software\\Vyk Systems\\BrowserCommandTableTest");
+    const auto enabled = [frame](int command) {
+        wxUpdateUIEvent event(command);
+        frame->ProcessWindowEvent(event);
+        return event.GetEnabled();
+    };
+    const auto run = [frame](int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        frame->ProcessWindowEvent(event);
+    };
+    struct Row {
+        int command;
+        int page;  // -1: the excluded-folders dialog
+    };
+    const Row rows[] = {{2100, 0}, {2540, -1}, {kCalendarOptionsCommand, 131}, {10660, 134},
+                        {11179, 10546}, {11140, 124}, {11142, 172}};
+    for (const Row& row : rows) EXPECT_FALSE(enabled(row.command)) << row.command << " without the dialogs";
+    RecordedOptionsDialogs dialogs;
+    SetOptionsDialogs(&dialogs);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        EXPECT_TRUE(enabled(row.command));
+        dialogs.opened.clear();
+        dialogs.excludedFolders = 0;
+        run(row.command);
+        if (row.page < 0) {
+            EXPECT_EQ(dialogs.excludedFolders, 1);
+            EXPECT_TRUE(dialogs.opened.empty());
+        } else {
+            EXPECT_EQ(dialogs.opened, (std::vector<std::pair<int, int>>{{1, row.page}}));
+            EXPECT_EQ(dialogs.excludedFolders, 0);
+        }
+    }
+    SetOptionsDialogs(nullptr);
+    frame->Close(true);
+    Settle(3);
 }

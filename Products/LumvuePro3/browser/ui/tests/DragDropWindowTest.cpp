@@ -20,7 +20,7 @@
 #include <wx/scrolwin.h>
 
 #include "Browser/DropFormats.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "FoundationUI/WindowHelpers.h"

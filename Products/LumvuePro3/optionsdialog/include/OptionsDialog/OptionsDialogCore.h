@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "Browser/OptionsDialogs.h"
 #include "OptionsDialog/IOptionsPage.h"
 #include "OptionsDialog/OptionsPageTable.h"
 #include "Win/WinTypes.h"
@@ -14,10 +15,6 @@
 // Registry values beside the option groups, under the application key.
 inline constexpr const wchar_t* kLastOptionPageValue = L"LastOptionPage";
 inline constexpr const wchar_t* kLastOptionPageNameValue = L"LastOptionPageName";
-
-// The dialog's results as the opener reads them.
-inline constexpr int kOptionsDlgOK = 1;
-inline constexpr int kOptionsDlgCancel = 2;
 
 // The tree's items in insertion order, each with its parent; items are indexes.
 class COptionsPageTree {

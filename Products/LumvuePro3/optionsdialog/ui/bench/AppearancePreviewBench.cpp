@@ -8,7 +8,7 @@
 #include <wx/settings.h>
 
 #include "BenchToolkit.h"
-#include "FileListUI/DropShadow.h"
+#include "ThumbnailUI/DropShadow.h"
 #include "OptionsDialogUI/OptionsThumbnailAppearance.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Options/GlobalOptions.h"
+#include "OptionsDialogUI/OptionsExclusionListDlg.h"
 #include "Options/Options.h"
 
 namespace {
@@ -262,3 +263,9 @@ OptionsDialogOutcome RunOptionsDialog(IBrowser& frame, COptions& options, int fr
     if (initialPage != 0) dialog.SetInitialPage(initialPage);
     return RunOptionsDialog(dialog, frame, options);
 }
+
+OptionsDialogOutcome COptionsDialogs::RunOptions(IBrowser& frame, COptions& options, int fromBrowser, int initialPage) {
+    return RunOptionsDialog(frame, options, fromBrowser, initialPage);
+}
+
+bool COptionsDialogs::RunExcludedFolders(COptions* options, IBrowser* frame) { return RunExclusionListDialog(options, frame); }

@@ -10,7 +10,7 @@
 #include <wx/stattext.h>
 
 #include "ControlsUI/MemDC.h"
-#include "FileListUI/DropShadow.h"
+#include "ThumbnailUI/DropShadow.h"
 #include "OptionsDialog/OptionsPageTable.h"
 
 namespace {

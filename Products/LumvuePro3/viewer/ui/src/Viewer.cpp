@@ -57,7 +57,7 @@
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/PlugInView.h"
 #include "ViewerPanesUI/SurveyBar.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "ViewerHelpers/FlipDelay.h"
 #include "ViewerHelpers/FolderWatcher.h"

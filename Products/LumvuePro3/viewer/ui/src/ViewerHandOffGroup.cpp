@@ -29,7 +29,6 @@
 #include "Notify/ViewerUpdates.h"
 #include "Options/GlobalOptions.h"
 #include "Options/Options.h"
-#include "OptionsDialogUI/OptionsDlg.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
 #include "Shell/AssociationCheck.h"
@@ -373,7 +372,7 @@ bool ViewerHandOffGroup::OnUpdate(wxUpdateUIEvent& event) {
         event.Enable(!m_host.Modes().editMode && m_printer->Available() && any);
         return true;
     }
-    case kOptionsCommand: event.Enable(m_host.Options() != nullptr); return true;
+    case kOptionsCommand: event.Enable(CanShowOptionsDialog()); return true;
     case kColourManagementCommand: {
         event.Enable(true);
         bool on = false;
@@ -597,15 +596,20 @@ void ViewerHandOffGroup::ApplyOptionChanges(const ViewerOptionSnapshot& before, 
     if (m_host.GetImageView()->IsEnhancementOn() != a.sharpen) m_host.GetImageView()->SetEnhancement(a.sharpen);
 }
 
+bool ViewerHandOffGroup::CanShowOptionsDialog() const {
+    return m_host.Options() && (m_optionsDialog || GetOptionsDialogs());
+}
+
 void ViewerHandOffGroup::ShowOptionsDialog(int page) {
-    if (!m_host.Options()) return;
+    if (!CanShowOptionsDialog()) return;
     m_host.Options()->SaveAll();
     const bool advancing = m_host.Advance().IsRunning();
     if (advancing) m_host.Advance().StopAutoAdvance();
     const ViewerOptionSnapshot before = OptionSnapshot();
     m_host.SetModalDialogOpen(true);
     const OptionsDialogOutcome outcome =
-        m_optionsDialog ? m_optionsDialog(m_host.Browser(), *m_host.Options(), page) : RunOptionsDialog(m_host.Browser(), *m_host.Options(), 0, page < 0 ? 0 : page);
+        m_optionsDialog ? m_optionsDialog(m_host.Browser(), *m_host.Options(), page)
+                        : GetOptionsDialogs()->RunOptions(m_host.Browser(), *m_host.Options(), 0, page < 0 ? 0 : page);
     m_host.SetModalDialogOpen(false);
     if (outcome.result == kOptionsDlgOK) {
         const uint32_t flags = uint32_t(outcome.changeFlags);

@@ -26,7 +26,7 @@
 #include "Data/VirtualFolder.h"
 #include "Foundation/TestEvents.h"
 #include "Viewer/PrivateFolderMove.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "Data/Asset.h"
 #include "Data/AssetStore.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"

@@ -8,7 +8,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 #include "Data/DataManager.h"
 #include "Data/ItemQueries.h"

@@ -37,7 +37,7 @@
 #include <wx/weakref.h>
 
 #include "BrowserTesting/UriListDrop.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "Win/UriList.h"
 #include "Chrome/UiColorScheme.h"

@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "Browser/OptionsDialogs.h"
 #include "Data/CatalogAccess.h"
 #include "Data/Originals.h"
 #include "Foundation/ResourceModule.h"
@@ -257,6 +258,8 @@ private:
     CBackgroundEngineHost m_backgroundEngine{[this] { return GetFrameWindows(); }};
     // What every viewer's batch commands run.
     CBatchWizardOperations m_batchOperations;
+    // The options dialogs the frames open from their Tools menus; installed for them at start.
+    std::unique_ptr<IOptionsDialogs> m_optionsDialogs;
     wxWeakRef<CTrayWnd> m_trayWnd;  // the hidden main window; the toolkit owns it
     shell::AssociationCheck m_associationCheck;
     bool m_trayFromCommandLine = false;

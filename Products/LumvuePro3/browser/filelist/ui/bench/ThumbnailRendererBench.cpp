@@ -10,7 +10,7 @@
 
 #include "BenchToolkit.h"
 #include "ControlsUI/grouping/GroupingListCtrl.h"
-#include "FileListUI/Thumbnail.h"
+#include "ThumbnailUI/Thumbnail.h"
 #include "ImageLib/DIBManager.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"

@@ -17,7 +17,7 @@
 #include "Browser/DropFormats.h"
 #include "Browser/DropRules.h"
 #include "Browser/IBrowser.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"

@@ -13,7 +13,7 @@
 #include "BrowserTrees/CategoryDrop.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "CategoryTreeDropHandler.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"

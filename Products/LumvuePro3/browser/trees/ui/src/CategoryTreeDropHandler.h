@@ -4,7 +4,7 @@
 
 #include "Browser/DropData.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 
 class CCategoryTreeCtrl::DropHandler : public CMyDropTargetHandler {
 public:

@@ -17,7 +17,7 @@
 #include "BrowserTrees/FolderTree.h"
 #include "BrowserTrees/FolderTreeStateRecord.h"
 #include "BrowserTreesUI/CopyPaste.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/NorrithCataloguing.h"

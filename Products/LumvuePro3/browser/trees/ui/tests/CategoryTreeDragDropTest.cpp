@@ -24,7 +24,7 @@
 #include "BrowserTrees/CategoryDrop.h"
 #include "BrowserTreesUI/CategoryDialogs.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DirEntry.h"

@@ -7,7 +7,7 @@
 #include <wx/frame.h>
 
 #include "Browser/IBrowser.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "SmallTreePaneTest.h"
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"

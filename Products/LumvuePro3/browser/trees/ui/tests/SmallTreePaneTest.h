@@ -12,7 +12,7 @@
 #include "Browser/IBrowser.h"
 #include "BrowserTesting/UriListDrop.h"
 #include "BrowserTreesUI/FavoritesTreeCtrl.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/ResourceBundle.h"
 #include "Win/UriList.h"

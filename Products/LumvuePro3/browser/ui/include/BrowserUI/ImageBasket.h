@@ -15,7 +15,7 @@
 
 #include "Browser/FrameRules.h"
 #include "Browser/SelectionProperties.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "Chrome/MenuModel.h"
 #include "ChromeUI/DockingPanes.h"
 #include "FileListUI/FileListController.h"

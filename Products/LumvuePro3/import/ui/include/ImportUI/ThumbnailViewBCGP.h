@@ -14,8 +14,8 @@
 #include <wx/panel.h>
 
 #include "Data/DirRefTable.h"
-#include "FileListUI/Thumbnail.h"
-#include "FileListUI/ThumbnailInterface.h"
+#include "ThumbnailUI/Thumbnail.h"
+#include "ThumbnailUI/ThumbnailInterface.h"
 #include "Options/CompareOptions.h"
 #include "ViewerPanes/PageWorker.h"
 #include "ViewerPanesUI/IconGrid.h"

@@ -99,16 +99,16 @@ private:
     bool m_bDestroying = false;
 };
 
-// What the opener reads after the dialog.
-struct OptionsDialogOutcome {
-    int result = kOptionsDlgCancel;  // kOptionsDlgOK when a page saved a change
-    int changeFlags = 0;
-    int fieldsChanged = 0;
-    int filtersChanged = 0;
-};
-
 // The opener of both frames: saves every option group, runs the dialog (at `initialPage` when not
 // 0), saves again after OK and tells the frame's observers what changed (update kind 36).
 OptionsDialogOutcome RunOptionsDialog(IBrowser& frame, COptions& options, int fromBrowser, int initialPage = 0);
 // The same over a dialog the caller made.
 OptionsDialogOutcome RunOptionsDialog(COptionsDlg& dialog, IBrowser& frame, COptions& options);
+
+// The options and excluded-folders dialogs as the frames open them: the program owns one and
+// installs it (SetOptionsDialogs) at start.
+class COptionsDialogs : public IOptionsDialogs {
+public:
+    OptionsDialogOutcome RunOptions(IBrowser& frame, COptions& options, int fromBrowser, int initialPage) override;
+    bool RunExcludedFolders(COptions* options, IBrowser* frame) override;
+};

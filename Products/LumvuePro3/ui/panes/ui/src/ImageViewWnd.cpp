@@ -2,7 +2,7 @@
 
 #include <wx/dcbuffer.h>
 
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ImageLibUI/ImageView.h"
 #include "Options/ViewerOptions.h"

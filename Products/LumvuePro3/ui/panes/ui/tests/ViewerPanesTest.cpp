@@ -22,7 +22,7 @@
 #include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "Win/UriList.h"
 #include "ViewerPanesUI/MagnifyBar.h"
 #include "ViewerPanesUI/PageView.h"

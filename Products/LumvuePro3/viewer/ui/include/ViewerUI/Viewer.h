@@ -96,7 +96,6 @@ class CPlugInManager;
 class CCmdExtList;
 class wxContextMenuEvent;
 class wxMenu;
-struct OptionsDialogOutcome;
 struct SaveDevelopData;
 class CBackgroundDecoder;
 class CDataFolderLister;

@@ -13,6 +13,7 @@
 
 #include <wx/gdicmn.h>
 
+#include "Browser/OptionsDialogs.h"
 #include "Chrome/MenuModel.h"
 #include "Data/DirEntry.h"
 #include "Shell/Associations.h"
@@ -27,7 +28,6 @@ class IViewerCommandHost;
 class PlugIn;
 class wxContextMenuEvent;
 class wxMenu;
-struct OptionsDialogOutcome;
 
 // The program's help file beside it (its book is the same path with ".htb").
 std::wstring ProgramHelpFile();
@@ -62,6 +62,8 @@ public:
 
     // Options dialog (page -1: its default page), and what changed applied without a restart.
     void ShowOptionsDialog(int page);
+    // The frame has options, and a dialog to edit them (the program's, or the tests' own).
+    bool CanShowOptionsDialog() const;
     ViewerOptionSnapshot OptionSnapshot() const;
     void ApplyOptionChanges(const ViewerOptionSnapshot& before, uint32_t flags);
     void ToggleColorManagement();

@@ -22,8 +22,8 @@
 #include "FileList/AdvancedFileListLayout.h"
 #include "FileList/AdvancedFileListView.h"
 #include "FileList/FileListInput.h"
-#include "FileListUI/DeviceBitmapCache.h"
-#include "FileListUI/Thumbnail.h"
+#include "ThumbnailUI/DeviceBitmapCache.h"
+#include "ThumbnailUI/Thumbnail.h"
 
 class CLabelEdit;
 class CFileListControllerBase;

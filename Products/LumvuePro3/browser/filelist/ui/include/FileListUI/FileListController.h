@@ -24,7 +24,7 @@
 
 #include "Browser/SelectionProperties.h"
 #include "Chrome/MenuModel.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "ControlsUI/WindowFader.h"
 #include "Data/DirRefTable.h"
 #include "FileList/AFLDirEntryMap.h"
@@ -32,7 +32,7 @@
 #include "FileList/FileListViewState.h"
 #include "FileList/OverlayHotSpots.h"
 #include "FileList/SavedSelection.h"
-#include "FileListUI/AFLThumbnailController.h"
+#include "ThumbnailUI/AFLThumbnailController.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "BrowserNavigationUI/SelectiveBrowsingTree.h"

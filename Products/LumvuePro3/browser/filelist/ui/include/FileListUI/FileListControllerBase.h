@@ -29,7 +29,7 @@
 #include "FileList/FileListView.h"
 #include "FileList/IdMap.h"
 #include "FileList/ThumbnailFetcher.h"
-#include "FileListUI/ThumbnailInterface.h"
+#include "ThumbnailUI/ThumbnailInterface.h"
 #include "Options/Options.h"
 
 class CDataManager;

@@ -10,9 +10,9 @@
 
 #include "Browser/RequestObjects.h"
 #include "FileListUI/GroupingFileListView.h"
-#include "FileListUI/DeviceBitmapCache.h"
+#include "ThumbnailUI/DeviceBitmapCache.h"
 #include "FileListUI/ListBusyBar.h"
-#include "FileListUI/Thumbnail.h"
+#include "ThumbnailUI/Thumbnail.h"
 
 class CFileListControllerBase;
 class CListViewEdit;

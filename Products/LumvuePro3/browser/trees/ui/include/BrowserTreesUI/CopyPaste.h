@@ -12,7 +12,7 @@
 #include <wx/event.h>
 
 #include "Browser/FileCommands.h"
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 #include "Data/DirEntryRefCountPtr.h"
 
 class CDataManager;

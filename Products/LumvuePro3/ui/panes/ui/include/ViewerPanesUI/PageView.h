@@ -13,7 +13,7 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "ViewerPanes/PageWorker.h"
 #include "ViewerPanesUI/IconGrid.h"
-#include "FileListUI/Thumbnail.h"
+#include "ThumbnailUI/Thumbnail.h"
 #include "ViewerPanesUI/ViewerPane.h"
 
 class CViewerOptions;

@@ -17,7 +17,7 @@
 
 #include "Data/DirEntryRefCountPtr.h"
 #include "ImageOps/ImagePtr.h"
-#include "FileListUI/ThumbnailInterface.h"
+#include "ThumbnailUI/ThumbnailInterface.h"
 #include "ViewerPanesUI/IconGrid.h"
 
 class IThumbnailView {

@@ -1,4 +1,4 @@
-#include "BrowserUI/DropTarget.h"
+#include "DataUI/DropTarget.h"
 
 #include <glib.h>
 #include <gio/gdesktopappinfo.h>

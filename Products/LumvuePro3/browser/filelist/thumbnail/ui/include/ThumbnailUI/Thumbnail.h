@@ -16,10 +16,10 @@
 #include <wx/imaglist.h>
 
 #include "FileList/ThumbnailGeometry.h"
-#include "FileListUI/AFLThumbnailController.h"
-#include "FileListUI/DeviceBitmapCache.h"
-#include "FileListUI/DropShadow.h"
-#include "FileListUI/ThumbnailInterface.h"
+#include "ThumbnailUI/AFLThumbnailController.h"
+#include "ThumbnailUI/DeviceBitmapCache.h"
+#include "ThumbnailUI/DropShadow.h"
+#include "ThumbnailUI/ThumbnailInterface.h"
 
 class COptions;
 

@@ -1,4 +1,4 @@
-#include "FileListUI/ThumbnailText.h"
+#include "ThumbnailUI/ThumbnailText.h"
 
 #include <algorithm>
 #include <array>

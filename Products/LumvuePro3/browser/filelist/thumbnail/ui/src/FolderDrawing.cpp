@@ -1,4 +1,4 @@
-#include "FileListUI/FolderDrawing.h"
+#include "ThumbnailUI/FolderDrawing.h"
 
 #include <algorithm>
 #include <array>

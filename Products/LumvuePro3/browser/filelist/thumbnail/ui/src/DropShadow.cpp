@@ -1,4 +1,4 @@
-#include "FileListUI/DropShadow.h"
+#include "ThumbnailUI/DropShadow.h"
 
 #include <wx/rawbmp.h>
 

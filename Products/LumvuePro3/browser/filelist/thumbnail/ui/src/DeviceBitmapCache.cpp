@@ -1,4 +1,4 @@
-#include "FileListUI/DeviceBitmapCache.h"
+#include "ThumbnailUI/DeviceBitmapCache.h"
 
 const wxBitmap* CDeviceBitmapCache::Find(const Key& key) {
     auto it = m_entries.find(key);

@@ -1,4 +1,4 @@
-#include "FileListUI/ThumbnailInterface.h"
+#include "ThumbnailUI/ThumbnailInterface.h"
 
 #include "Chrome/UiColorScheme.h"
 

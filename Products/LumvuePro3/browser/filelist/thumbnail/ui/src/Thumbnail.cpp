@@ -1,4 +1,4 @@
-#include "FileListUI/Thumbnail.h"
+#include "ThumbnailUI/Thumbnail.h"
 
 #include <cmath>
 
@@ -12,9 +12,9 @@
 #include "Develop/Gamma.h"
 #include "FileList/OpenFolderGeometry.h"
 #include "FileList/ThumbnailPixels.h"
-#include "FileListUI/FolderDrawing.h"
+#include "ThumbnailUI/FolderDrawing.h"
 #include "DataUI/IconBitmaps.h"
-#include "FileListUI/ThumbnailText.h"
+#include "ThumbnailUI/ThumbnailText.h"
 #include "Foundation/BitmapHelpers.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLibUI/DrawDIB.h"
