@@ -21,6 +21,7 @@
 #include "BatchUI/BatchLceTab.h"
 #include "BatchUI/BatchChannelMixerTab.h"
 #include "BatchUI/BatchVignetteTab.h"
+#include "BatchUI/BatchTextOverlayTab.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
 #include "EditUI/ColourCorrectionPages.h"
@@ -251,6 +252,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterBatchLceTab();
     RegisterBatchChannelMixerTab();
     RegisterBatchExposureTab();
+    RegisterBatchTextOverlayTab();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

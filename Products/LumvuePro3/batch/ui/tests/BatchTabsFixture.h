@@ -16,6 +16,7 @@
 #include "BatchUI/BatchLceTab.h"
 #include "BatchUI/BatchChannelMixerTab.h"
 #include "BatchUI/BatchVignetteTab.h"
+#include "BatchUI/BatchTextOverlayTab.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "BatchWizardFixture.h"
 #include "Foundation/ResourceBundle.h"
@@ -43,6 +44,7 @@ protected:
         RegisterBatchVignetteTab();
         RegisterBatchLceTab();
         RegisterBatchChannelMixerTab();
+        RegisterBatchTextOverlayTab();
         MakePictures(1, 3000, 2000);
     }
     void TearDown() override {
