@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/toplevel.h>
 
 #include "BatchTools/BatchPreviewToolLayout.h"
@@ -38,6 +39,9 @@ CLayer* AddCompanion(CLayerManager& layers, CLayerContent* content, CLayerHandle
 CBatchTextTool::CBatchTextTool() = default;
 
 CBatchTextTool::~CBatchTextTool() {
+    // The worker stops first: nothing it draws reaches the layers being taken down.
+    m_worker.reset();
+    m_alive.reset();
     if (m_stack && !m_view) m_stack->ForgetCanvas();
     m_boxShadow.reset();
     m_textShadow.reset();
@@ -120,10 +124,23 @@ void CBatchTextTool::Redraw(bool reposition, bool reset) {
         }
         if (!m_drawnOnce || !SameSize(r.box.rcBox, m_drawn.box.rcBox) || !r.box.IsEqual(m_drawn.box)) m_boxDirty = true;
         ++m_textDraws;
-        textMask = m_renderer.RenderText(r, 1, reset ? 1 : 0);
-        const CDIBPtr colour = textMask.IsNull() ? CDIBPtr() : m_renderer.RenderText(r, 0);
         m_layer->SetOpacity(std::clamp(r.text.nOpacity, 0, 100), FALSE);
-        if (!textMask.IsNull() && !colour.IsNull()) SetImages(colour, textMask);
+        if (int64_t(Width(r.box.rcBox)) * Height(r.box.rcBox) > kWorkerPixels && wxTheApp) {
+            // Large: drawn off this thread; the layer keeps its picture until the result comes.
+            if (!m_worker)
+                m_worker = std::make_unique<CTextRenderWorker>(
+                    [this, alive = std::weak_ptr<int>(m_alive)](CTextRenderWorker::Result result) {
+                        wxTheApp->CallAfter([this, alive, result = std::move(result)]() mutable {
+                            if (alive.lock()) TakeWorkerResult(std::move(result));
+                        });
+                    });
+            m_pendingSerial = m_worker->Post(r, reset);
+        } else {
+            m_pendingSerial = 0;
+            textMask = m_renderer.RenderText(r, 1, reset ? 1 : 0);
+            const CDIBPtr colour = textMask.IsNull() ? CDIBPtr() : m_renderer.RenderText(r, 0);
+            if (!textMask.IsNull() && !colour.IsNull()) SetImages(colour, textMask);
+        }
     }
     // Nothing drawn yet (no record, or no text): a clear picture keeps the layer's place and size.
     const CDIBPtr shown = m_layer->GetImage();
@@ -167,6 +184,24 @@ void CBatchTextTool::Redraw(bool reposition, bool reset) {
     }
     PlaceCompanions();
     layers.Compose();
+    ShowLayers();
+    ReportLayer();
+}
+
+void CBatchTextTool::TakeWorkerResult(CTextRenderWorker::Result result) {
+    // An older record's picture, or one of another size than the layer now has, is not shown.
+    if (result.serial != m_pendingSerial || !m_attached || !m_layer || !m_stack) return;
+    m_pendingSerial = 0;
+    if (result.picture.IsNull() || result.picture->GetWidth() != m_width || result.picture->GetHeight() != m_height)
+        return;
+    SetImages(result.picture, result.mask);
+    if (m_textShadow) {
+        m_textShadow->SetShadowSource(result.mask);
+        m_textShadow->MarkShapeDirty();
+        m_textShadow->RenderShadow();
+    }
+    PlaceCompanions();
+    m_stack->GetLayers().Compose();
     ShowLayers();
     ReportLayer();
 }
@@ -287,5 +322,6 @@ void CBatchTextTool::ReportLayer() const {
         .Add("imageLeft", int(r.left))
         .Add("imageTop", int(r.top))
         .Add("imageRight", int(r.right))
-        .Add("imageBottom", int(r.bottom));
+        .Add("imageBottom", int(r.bottom))
+        .Add("pictureWidth", m_stack && m_stack->HasPicture() ? m_stack->GetPicture()->GetWidth() : 0);
 }

@@ -12,6 +12,7 @@
 
 #include "BatchOperations/OverlayDrawParams.h"
 #include "BatchOperations/TextOverlayRenderer.h"
+#include "BatchTools/TextRenderWorker.h"
 #include "Edit/FilterCB.h"
 #include "Edit/Layer.h"
 #include "Edit/OverlayLayers.h"
@@ -56,6 +57,10 @@ public:
     int GetBoxDrawCount() const { return m_boxDraws; }
     int GetTextShadowDrawCount() const { return m_textShadow ? m_textShadow->GetBlurCount() : 0; }
     int GetBoxShadowDrawCount() const { return m_boxShadow ? m_boxShadow->GetBlurCount() : 0; }
+    // Whether a large text is being drawn off this thread and not shown yet.
+    bool IsTextPending() const { return m_pendingSerial != 0; }
+    // Texts of more pixels than this are drawn by the worker; smaller ones at once.
+    static constexpr int64_t kWorkerPixels = 250'000;
 
     // The text layer's content: a new size (0 becomes 1) is drawn at once while a resize goes on.
     void Resize(int width, int height) override;
@@ -80,6 +85,8 @@ private:
     bool BoxShows() const { return m_record && (m_record->box.bFill || m_record->box.bBorder); }
     void ShowLayers();
     void ReportLayer() const;
+    // On this thread, the worker's result: shown when it is the last record's and fits the layer.
+    void TakeWorkerResult(CTextRenderWorker::Result result);
 
     std::unique_ptr<TextOverlayDrawParams> m_record;
     TextOverlayDrawParams m_drawn;
@@ -100,4 +107,9 @@ private:
     bool m_frameShown = false, m_frameHandles = false;
     bool m_pointerNear = false;
     int m_textDraws = 0, m_boxDraws = 0;
+    // The worker's results come back through the application's queue; one that arrives after the
+    // tool went finds its token gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    uint64_t m_pendingSerial = 0;
+    std::unique_ptr<CTextRenderWorker> m_worker;  // made with the first large text
 };
