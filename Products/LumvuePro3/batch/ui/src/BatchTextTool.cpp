@@ -25,6 +25,18 @@ bool SameSize(const RECT& a, const RECT& b) { return Width(a) == Width(b) && Hei
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 RECT Inflated(RECT r, int dx, int dy) { return {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
 
+// Equal but for where the box stands: moving it draws nothing again.
+bool SameBoxButPlace(const BoxDrawParams& a, const BoxDrawParams& b) {
+    if (!SameSize(a.rcBox, b.rcBox)) return false;
+    BoxDrawParams moved = b;
+    moved.rcBox = a.rcBox;
+    return a.IsEqual(moved);
+}
+bool SameButPlace(const TextOverlayDrawParams& a, const TextOverlayDrawParams& b) {
+    return SameBoxButPlace(a.box, b.box) && a.text.IsEqual(b.text) && a.nEffectMarginX == b.nEffectMarginX &&
+           a.nEffectMarginY == b.nEffectMarginY;
+}
+
 CLayer* AddCompanion(CLayerManager& layers, CLayerContent* content, CLayerHandler* handler) {
     CLayer* layer = layers.AddLayer(content, handler, FALSE);
     layer->SetFlags(kLayerMovable | kLayerResizable, 0);
@@ -91,7 +103,14 @@ void CBatchTextTool::SetView(CEditDIBView* view) {
 
 void CBatchTextTool::SetTextOverlay(std::unique_ptr<TextOverlayDrawParams> record) {
     if (!record) return;
-    const TextToolRedraws redraws = m_record ? TextToolChanges(*m_record, *record) : TextToolRedraws{true, true, true, true, true};
+    if (m_record && m_drawnOnce && m_layer && SameButPlace(*m_record, *record)) {
+        // Only moved: the layers keep their pictures and go to the new place.
+        m_record = std::move(record);
+        MoveToRecord();
+        return;
+    }
+    TextToolRedraws redraws = m_record ? TextToolChanges(*m_record, *record) : TextToolRedraws{true, true, true, true, true};
+    if (m_record && SameBoxButPlace(m_record->box, record->box)) redraws.box = redraws.boxShadow = false;
     m_record = std::move(record);
     if (redraws.box) m_boxDirty = true;
     if (redraws.boxShadow && m_boxShadow) m_boxShadow->MarkShapeDirty();
@@ -107,22 +126,12 @@ void CBatchTextTool::Redraw(bool reposition, bool reset) {
     if (m_record) {
         TextOverlayDrawParams& r = *m_record;
         if (reposition) {
-            const RECT old = GetTextRect();
-            m_view->SetFrameRect(nullptr, FALSE);
-            m_view->InvalidateImageRectInflated(&old);
-            RECT place = r.box.rcBox;
-            if (Width(place) < 1) place.right = place.left + 1;
-            if (Height(place) < 1) place.bottom = place.top + 1;
-            m_layer->SetPosition(place.left, place.top);
-            m_width = Width(place);
-            m_height = Height(place);
-            m_frameShown = m_frameHandles = false;
-            SetFrameState(m_pointerNear || !BoxShows(), m_pointerNear);
+            PlaceAtRecord();
         } else {
             // The layer's place is the truth: a move or resize the record has not heard of yet.
             r.box.rcBox = GetTextRect();
         }
-        if (!m_drawnOnce || !SameSize(r.box.rcBox, m_drawn.box.rcBox) || !r.box.IsEqual(m_drawn.box)) m_boxDirty = true;
+        if (!m_drawnOnce || !SameBoxButPlace(r.box, m_drawn.box)) m_boxDirty = true;
         ++m_textDraws;
         m_layer->SetOpacity(std::clamp(r.text.nOpacity, 0, 100), FALSE);
         if (int64_t(Width(r.box.rcBox)) * Height(r.box.rcBox) > kWorkerPixels && wxTheApp) {
@@ -184,6 +193,30 @@ void CBatchTextTool::Redraw(bool reposition, bool reset) {
     }
     PlaceCompanions();
     layers.Compose();
+    ShowLayers();
+    ReportLayer();
+}
+
+void CBatchTextTool::PlaceAtRecord() {
+    const RECT old = GetTextRect();
+    m_view->SetFrameRect(nullptr, FALSE);
+    m_view->InvalidateImageRectInflated(&old);
+    RECT place = m_record->box.rcBox;
+    if (Width(place) < 1) place.right = place.left + 1;
+    if (Height(place) < 1) place.bottom = place.top + 1;
+    m_layer->SetPosition(place.left, place.top);
+    m_width = Width(place);
+    m_height = Height(place);
+    m_frameShown = m_frameHandles = false;
+    SetFrameState(m_pointerNear || !BoxShows(), m_pointerNear);
+}
+
+void CBatchTextTool::MoveToRecord() {
+    if (!m_attached || !m_view || !m_stack) return;
+    PlaceAtRecord();
+    m_drawn.box.rcBox = m_record->box.rcBox;
+    PlaceCompanions();
+    m_stack->GetLayers().Compose();
     ShowLayers();
     ReportLayer();
 }

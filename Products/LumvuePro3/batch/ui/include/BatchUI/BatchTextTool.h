@@ -79,6 +79,10 @@ private:
     // Brings the layers up to date with the record: `reposition` moves the text layer to the
     // record's box, else the record takes the layer's place; `reset` draws the text afresh.
     void Redraw(bool reposition, bool reset);
+    // The text layer at the record's box, its frame as the box and the pointer ask.
+    void PlaceAtRecord();
+    // A record that only moved the box: every layer to its new place, nothing drawn again.
+    void MoveToRecord();
     // The three companions at their places beside the text layer.
     void PlaceCompanions();
     void SetFrameState(bool shown, bool handles);
