@@ -1,26 +1,18 @@
 // The batch wizard's text overlay tab in the started program, on one generated 3000 × 2000 JPEG
-// whose camera model exiftool wrote: Tools › Batch Processing… opens the wizard, the Text overlay
-// row opens its tab, a caption with the model's field and a
-// per cent sign typed into the text switches the operation on and the text tool draws it over
-// the preview with the model filled in, and a drag of the box on the
-// preview moves it and sets the sides. Next, Next runs the batch into "out": ImageMagick finds the
-// written picture changed where the text went and as it was far from it.
+// whose camera model exiftool wrote: Tools › Batch Processing… opens the wizard and the Text
+// overlay row its tab; a caption with the model's field and a per cent sign typed into the text
+// switches the operation on, and the text tool draws it over the preview with the model filled in;
+// a drag of the box on the preview moves it and sets the sides. Next, Next runs the batch into
+// "out": ImageMagick finds the written picture changed where the text went and as it was far from
+// it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
-#include <wx/string.h>
-
-#include "BatchProfileSet/BatchProfile.h"
-#include "BatchWizard/BatchWizardRules.h"
-#include "Foundation/ResourceBundle.h"
-#include "Foundation/ResourceModule.h"
-#include "LumvueProgramTest.h"
-#include "ProgramTesting/ProgramHarness.h"
+#include "BatchWizardProgramTesting.h"
 #include "ProgramTesting/TestEventLog.h"
-#include "QuietStart.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -34,59 +26,23 @@ namespace {
 const wxPoint kTextOverlayRow(100, 426), kTextEdit(200, 680), kNextButton(731, 870);
 constexpr int kWidth = 3000, kHeight = 2000;
 
-class BatchTextOverlayProgramTest : public LumvueProgramTest, public ::testing::WithParamInterface<int> {
+class BatchTextOverlayProgramTest : public BatchWizardProgramFixture, public ::testing::WithParamInterface<int> {
 protected:
-    BatchTextOverlayProgramTest() : LumvueProgramTest("batch-text") {}
+    BatchTextOverlayProgramTest() : BatchWizardProgramFixture("batch-text") {}
 
     void SetUp() override {
-        LumvueProgramTest::SetUp();
-        log_ = root_ / "program.log";
-        StoreQuietNormalStart(kAppKey);
+        BatchWizardProgramFixture::SetUp();
         source_ = root_ / "pictures" / "dunes.jpg";
         Output("convert -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
                " gradient:'#3060c0'-'#f0d040' -quality 95 '" + source_.string() + "'");
         Output("exiftool -q -overwrite_original -Model='Dune Camera 7' '" + source_.string() + "'");
-        StorePreset();
-    }
-    // The last used preset writes into the sub-folder "out" of the picture's folder.
-    void StorePreset() {
-        ResourceModule texts;
-        std::wstring error;
-        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", texts, error));
-        const ResourceModule* savedTexts = GetDefaultResourceModule();
-        SetDefaultResourceModule(&texts);
-        CBatchProfile set;
-        SetDefaultResourceModule(savedTexts);
-        CBatchOutputOption& output = set.GetOutputOption();
-        output.SetDestinationOption(CBatchOutputOption::kSourceFolder);
-        output.SetCreateSubFolder(1);
-        output.SetSubFolder(L"out");
-        const fs::path folder = root_ / "data" / "Vyk Systems" / "BatchProcess" / "Profile";
-        fs::create_directories(folder);
-        std::ofstream(folder / "Out.xml") << wxString(set.GetXML()).utf8_string();
-        ASSERT_TRUE(WriteLastUsedPreset(kAppKey, L"Out"));
-        registry::CloseHives();
-    }
-    void Click(const std::string& window, wxPoint at) {
-        Output("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " + std::to_string(at.x) +
-               " " + std::to_string(at.y) + " click 1");
-    }
-    void OpenWizard(pid_t& pid, std::string& wizard) {
-        StoreColorScheme(kAppKey, DWORD(GetParam()));
-        Events().Mark();
-        pid = Start({}, log_);
-        const std::string frame = FindFrame(pid);
-        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-        ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":1"}).empty()) << Events().Since();
-        Events().Mark();
-        Click(frame, wxPoint(kFirstCell.x + 50, kFirstCell.y + 37));
-        ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
-        ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
-        Events().Mark();
-        Output("xdotool key h Return");
-        ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
-        wizard = FindWindow(pid, "^Batch Processing$");
-        ASSERT_FALSE(wizard.empty());
+        // The run writes into the sub-folder "out" of the picture's folder.
+        StoreLastUsedPreset(L"Out", [](CBatchProfile& set) {
+            CBatchOutputOption& output = set.GetOutputOption();
+            output.SetDestinationOption(CBatchOutputOption::kSourceFolder);
+            output.SetCreateSubFolder(1);
+            output.SetSubFolder(L"out");
+        });
     }
     std::string Shot(const char* what) const {
         return std::string("batch-text-") + what + (GetParam() == 2 ? "-dark" : "-light") + ".png";
@@ -101,7 +57,7 @@ protected:
         return std::atof(text.c_str());
     }
 
-    fs::path log_, source_;
+    fs::path source_;
 };
 
 TEST_P(BatchTextOverlayProgramTest, ACaptionWithTheCameraModelIsDraggedOnThePreviewAndWrittenIntoThePicture) {
@@ -110,7 +66,7 @@ TEST_P(BatchTextOverlayProgramTest, ACaptionWithTheCameraModelIsDraggedOnThePrev
     model.pop_back();  // the line's end
     pid_t pid = 0;
     std::string wizard;
-    ASSERT_NO_FATAL_FAILURE(OpenWizard(pid, wizard));
+    ASSERT_NO_FATAL_FAILURE(OpenWizard(pid, wizard, DWORD(GetParam())));
 
     Events().Mark();
     Click(wizard, kTextOverlayRow);
@@ -131,17 +87,19 @@ TEST_P(BatchTextOverlayProgramTest, ACaptionWithTheCameraModelIsDraggedOnThePrev
     ASSERT_FALSE(drawn.empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), Shot("typed"));
 
-    // The box dragged up and left by a quarter of its place.
-    const wxPoint centre((EventNumber(drawn, "left") + EventNumber(drawn, "right")) / 2,
+    // The box taken a quarter along (away from the frame's handles, which sit at the corners and
+    // the middles of the edges) and dragged up.
+    const wxPoint centre((3 * EventNumber(drawn, "left") + EventNumber(drawn, "right")) / 4,
                          (EventNumber(drawn, "top") + EventNumber(drawn, "bottom")) / 2);
     Events().Mark();
     const auto at = [&](wxPoint p) {
         return " mousemove --window " + wizard + " " + std::to_string(p.x) + " " + std::to_string(p.y);
     };
-    std::string keys = "xdotool" + at(centre) + " sleep 0.3 mousedown 1 sleep 0.1";
-    for (int i = 1; i <= 5; ++i) keys += at(centre + wxPoint(-20 * i, -20 * i)) + " sleep 0.1";
+    std::string keys = "xdotool windowfocus --sync " + wizard + at(centre) + " sleep 0.3 mousedown 1 sleep 0.1";
+    for (int i = 1; i <= 5; ++i) keys += at(centre + wxPoint(0, -30 * i)) + " sleep 0.1";
     Output(keys + " mouseup 1");
-    ASSERT_FALSE(WaitForEvent("batch text dragged").empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("batch text dragged").empty()) << "pressed at " << centre.x << "," << centre.y << "\n"
+                                                             << drawn << "\n" << Events().Since();
     const std::string moved = WaitForEvent("batch text stored", {"\"text\":\"Shot on <Camera:Camera model> 100%\""});
     ASSERT_FALSE(moved.empty()) << Events().Since();
     std::string placed;

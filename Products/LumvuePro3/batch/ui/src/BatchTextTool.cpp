@@ -341,17 +341,13 @@ void CBatchTextTool::ReportLayer() const {
     if (!test_events::Enabled() || !m_view || !m_record) return;
     // Where the text is on the screen, in the top window's coordinates, as a test drags it there.
     const RECT r = GetTextRect();
-    POINT a{}, b{};
-    m_view->ImageToWindow(&a, r.left, r.top);
-    m_view->ImageToWindow(&b, r.right, r.bottom);
-    const wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(m_view.get()));
-    const wxPoint origin = m_view->GetScreenPosition() - (top ? top->GetScreenPosition() : wxPoint());
+    const RECT screen = ImageRectInTopWindow(*m_view, r);
     test_events::Event("batch text tool")
         .Add("text", wxString(m_record->text.strText).utf8_string())
-        .Add("left", origin.x + int(a.x))
-        .Add("top", origin.y + int(a.y))
-        .Add("right", origin.x + int(b.x))
-        .Add("bottom", origin.y + int(b.y))
+        .Add("left", int(screen.left))
+        .Add("top", int(screen.top))
+        .Add("right", int(screen.right))
+        .Add("bottom", int(screen.bottom))
         .Add("imageLeft", int(r.left))
         .Add("imageTop", int(r.top))
         .Add("imageRight", int(r.right))

@@ -147,17 +147,13 @@ void CBubbleTextTool::ReportLayer() const {
     if (!test_events::Enabled() || !m_view || !m_params) return;
     // Where the layer is on the screen, in the top window's coordinates, as a test clicks there.
     const RECT r = GetBubbleRect();
-    POINT a{}, b{};
-    m_view->ImageToWindow(&a, r.left, r.top);
-    m_view->ImageToWindow(&b, r.right, r.bottom);
-    const wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(m_view.get()));
-    const wxPoint origin = m_view->GetScreenPosition() - (top ? top->GetScreenPosition() : wxPoint());
+    const RECT screen = ImageRectInTopWindow(*m_view, r);
     test_events::Event("text layer")
         .Add("text", wxString(m_params->text).utf8_string())
-        .Add("left", origin.x + int(a.x))
-        .Add("top", origin.y + int(a.y))
-        .Add("right", origin.x + int(b.x))
-        .Add("bottom", origin.y + int(b.y))
+        .Add("left", int(screen.left))
+        .Add("top", int(screen.top))
+        .Add("right", int(screen.right))
+        .Add("bottom", int(screen.bottom))
         .Add("imageLeft", int(r.left))
         .Add("imageTop", int(r.top))
         .Add("imageRight", int(r.right))
