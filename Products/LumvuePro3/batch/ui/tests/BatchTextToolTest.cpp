@@ -1,14 +1,18 @@
 // The text overlay's preview tool on an edit view: a drag of the text tells the observers once,
 // at its end; setting the tool again keeps the text's place; a box with neither fill nor border
 // shows the text's frame; a record changed only in the fill colour draws the box, its shadow and
-// the text's shadow again, and a layer made 0 wide is 1 wide.
+// the text's shadow again, one that only moves the box draws nothing again; a layer made 0 wide is
+// 1 wide; on a large preview 200 rapid changes end with the last record's text shown.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "BatchUI/BatchTextTool.h"
 #include "CanvasWindowTest.h"
+#include "BatchOperations/TextOverlayRenderer.h"
 #include "ImageLibTesting/TestImages.h"
+#include "WindowTesting.h"
 
 namespace {
 
@@ -105,11 +109,52 @@ TEST_F(BatchTextToolTest, AFillColourChangeDrawsTheBoxItsShadowAndTheTextsShadow
     EXPECT_GT(tool.GetTextShadowDrawCount(), textShadows);
 }
 
+TEST_F(BatchTextToolTest, AMovedBoxDrawsNothingAgain) {
+    tool.SetTextOverlay(Overlay({40, 40, 200, 90}, true));
+    const int texts = tool.GetTextDrawCount(), boxes = tool.GetBoxDrawCount(), shadows = tool.GetTextShadowDrawCount();
+    tool.SetTextOverlay(Overlay({60, 70, 220, 120}, true));
+    EXPECT_EQ(tool.GetTextRect(), (RECT{60, 70, 220, 120}));
+    EXPECT_EQ(tool.GetTextDrawCount(), texts);
+    EXPECT_EQ(tool.GetBoxDrawCount(), boxes);
+    EXPECT_EQ(tool.GetTextShadowDrawCount(), shadows);
+    EXPECT_EQ(tool.GetTextLayer()->GetPosition().x, 60);
+}
+
 TEST_F(BatchTextToolTest, ALayerMadeNoWideIsOneWide) {
     tool.SetTextOverlay(Overlay({40, 40, 200, 90}, true));
     tool.Resize(0, 30);
     EXPECT_EQ(tool.GetTextRect().right - tool.GetTextRect().left, 1);
     EXPECT_EQ(tool.GetTextRect().bottom - tool.GetTextRect().top, 30);
+}
+
+// A preview large enough for the worker: the pictures come back through the event loop, and only
+// the last record's is shown.
+struct BatchTextToolLargeTest : EditViewToolTest {};
+
+TEST_F(BatchTextToolLargeTest, RapidChangesEndWithTheLastRecordsTextShown) {
+    OpenEditView("large text tool", testimg::Blank(1600, 1067, 24));
+    CBatchTextTool tool;
+    edit->SetTool(&tool);
+    const auto record = [](int step) {
+        auto r = Overlay({100, 300, 1500, 700}, false);
+        r->text.nSize = 60 + step % 40;
+        r->text.strText = L"Dunes " + std::to_wstring(step);
+        return r;
+    };
+    for (int step = 1; step <= 200; ++step) tool.SetTextOverlay(record(step));
+    EXPECT_TRUE(tool.IsTextPending()) << "a text this large is drawn off the window's thread";
+    for (int round = 0; round < 500 && tool.IsTextPending(); ++round) Settle(1);
+    ASSERT_FALSE(tool.IsTextPending());
+    CTextOverlayRenderer fresh;
+    const CDIBPtr expected = fresh.RenderText(*record(200), 1);
+    const CDIBPtr shown = tool.GetTextLayer()->GetMask();
+    ASSERT_FALSE(shown.IsNull());
+    ASSERT_EQ(shown->GetWidth(), expected->GetWidth());
+    bool same = shown->GetHeight() == expected->GetHeight();
+    for (int y = 0; same && y < shown->GetHeight(); ++y)
+        same = std::memcmp(shown->GetScanLine(y), expected->GetScanLine(y), size_t(shown->GetWidth())) == 0;
+    EXPECT_TRUE(same) << "the mask shown is the last record's";
+    edit->SetTool(nullptr);
 }
 
 }  // namespace
