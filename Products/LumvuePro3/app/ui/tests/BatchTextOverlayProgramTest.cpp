@@ -23,7 +23,7 @@ namespace {
 
 // The Text overlay row of the operation list (row 12), the text edit at the top of the tab area and
 // the wizard's Next button.
-const wxPoint kTextOverlayRow(100, 426), kTextEdit(200, 680), kNextButton(731, 870);
+const wxPoint kTextOverlayRow(100, 426), kTextEdit(200, 705), kNextButton(731, 870);
 constexpr int kWidth = 3000, kHeight = 2000;
 
 class BatchTextOverlayProgramTest : public BatchWizardProgramFixture, public ::testing::WithParamInterface<int> {

@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/notebook.h>
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -16,6 +17,7 @@
 #include "BatchOperations/BatchFilterTextOverlay.h"
 #include "BatchUI/BatchGeometryTabs.h"
 #include "BatchUI/BatchProcessWizard.h"
+#include "BatchUI/BatchTextOverlayEffectPage.h"
 #include "BatchUI/BatchTextTool.h"
 #include "Controls/sliders/FancySliderCore.h"
 #include "ControlsUI/ControlEvents.h"
@@ -75,7 +77,24 @@ std::wstring CDialogBatchProcessTextOverlay::LoadTitle(int) { return BatchText(k
 
 void CDialogBatchProcessTextOverlay::OnInitDialog() {
     ready = 0;
-    m_body = MakeScrollingTabBody(this);
+    // The text page and the box's and the text's effect pages.
+    m_pages = new wxNotebook(this, kPages);
+    auto* pages = new wxBoxSizer(wxVERTICAL);
+    pages->Add(m_pages, 1, wxEXPAND);
+    SetSizer(pages);
+    auto* textPage = new wxPanel(m_pages, wxID_ANY);
+    textPage->SetBackgroundColour(GetBackgroundColour());
+    textPage->SetForegroundColour(GetForegroundColour());
+    m_body = MakeScrollingTabBody(textPage);
+    m_pages->AddPage(textPage, L"Text");
+    m_boxEffects = new CDialogBatchProcessTextOverlayEffectBase(m_pages, true, [this] { ScheduleUpdate(); });
+    m_pages->AddPage(m_boxEffects, L"Box effects");
+    m_textEffects = new CDialogBatchProcessTextOverlayEffectBase(m_pages, false, [this] { ScheduleUpdate(); });
+    m_pages->AddPage(m_textEffects, L"Text effects");
+    m_pages->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (ready && m_host) m_host->UpdatePreview(0);
+    });
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_text = new wxTextCtrl(m_body, kText, wxString(), wxDefaultPosition, wxSize(-1, 60), wxTE_MULTILINE);
     top->Add(m_text, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
@@ -323,6 +342,8 @@ void CDialogBatchProcessTextOverlay::FillText(CBatchTextOverlayText& text) const
 CBatchTextOverlay CDialogBatchProcessTextOverlay::ShownSettings() const {
     CBatchTextOverlay settings = m_settings;
     FillText(settings.GetText());
+    m_boxEffects->StoreEffect(settings.GetBoxEffects());
+    m_textEffects->StoreEffect(settings.GetTextEffects());
     return settings;
 }
 
@@ -487,7 +508,12 @@ void CDialogBatchProcessTextOverlay::LoadFromOperation(CBatchProOperation* opera
     if (!overlay) return;
     ready = 0;
     m_settings = *overlay;
+    // Tab 1 the text, 2 the box's effects, any other the text's effects.
+    const int tab = overlay->GetCurrentTab();
+    m_pages->ChangeSelection(tab == 1 ? 0 : tab == 2 ? 1 : 2);
     ShowSettings(overlay->GetText());
+    m_boxEffects->LoadEffect(overlay->GetBoxEffects());
+    m_textEffects->LoadEffect(overlay->GetTextEffects());
     if (!initial && GetTool() && !m_pushing) m_toolTimer.StartOnce(1);
     ready = 1;
 }
@@ -497,9 +523,10 @@ void CDialogBatchProcessTextOverlay::StoreToOperation(CBatchProOperation* operat
     auto* overlay = dynamic_cast<CBatchTextOverlay*>(operation);
     if (!overlay || !ready) return;
     FillText(overlay->GetText());
-    // The text page is the first of the record's tabs.
-    overlay->SetCurrentTab(1);
-    m_settings.GetText() = overlay->GetText();
+    m_boxEffects->StoreEffect(overlay->GetBoxEffects());
+    m_textEffects->StoreEffect(overlay->GetTextEffects());
+    overlay->SetCurrentTab(m_pages->GetSelection() + 1);
+    m_settings = *overlay;
     const CBatchTextOverlayText& text = overlay->GetText();
     test_events::Event("batch text stored")
         .Add("text", wxString(text.GetText()).utf8_string())

@@ -1,16 +1,22 @@
 // The text overlay tab inside the batch wizard over a 300 × 200 preview of a 3000 × 2000 picture:
 // typed text is stored and asks for one refresh; the text tool's drag notice turns into the sides'
 // kinds and values,; the size type
-// keeps the drawn size; a value typed outside its range is pulled back; the tab's looks in the
-// light and the dark scheme.
+// keeps the drawn size; a value typed outside its range is pulled back; the effect pages store only
+// the chosen distortion's values and the bevel's angle within a turn, and an unknown distortion or
+// tab changes nothing of what is shown; the tab's pages in the light and the dark scheme.
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include "BatchOperations/BatchTextOverlay.h"
 #include "BatchTabsFixture.h"
+#include "BatchUI/BatchTextOverlayEffectPage.h"
 #include "BatchUI/BatchTextTool.h"
+#include "ControlsUI/choosers/AngleControl.h"
 #include "ChromeUI/UiDrawing.h"
 #include "EditUI/FilterControls.h"
 
@@ -145,14 +151,73 @@ TEST_F(BatchTextOverlayTabTest, TheSizeTypeKeepsTheDrawnSizeAndValuesArePulledIn
     });
 }
 
-TEST_F(BatchTextOverlayTabTest, TheTabLooksAsItsReferenceInBothSchemes) {
+using EffectPage = CDialogBatchProcessTextOverlayEffectBase;
+
+TEST_F(BatchTextOverlayTabTest, TheEffectPagesStoreOnlyTheChosenDistortion) {
+    RunWizard([&](Wizard&, Page& page) {
+        CBatchTextOverlay* record = Record(page);
+        record->GetTextEffects().GetEffects().GetDauber().SetIntensity(123);
+        record->SetCurrentTab(7);  // no such tab: the text's effects
+        Tab* tab = OpenText(page);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->GetPages()->GetSelection(), 2);
+        EffectPage* effects = tab->GetEffectPage(false);
+
+        // Swirl, its strength moved: only the swirl's value is written, the dauber's stays.
+        effects->ChooseEffect(7);
+        effects->GetSlider(EffectPage::kFirstValue)->SetValue(-90);
+        CControlEvent moved(WM_FANCYSLIDER_CHANGED, effects->GetSlider(EffectPage::kFirstValue));
+        effects->GetEventHandler()->ProcessEvent(moved);
+        ASSERT_TRUE(WaitForStore(record));
+        const CBatchOverlayEffects& stored = record->GetTextEffects().GetEffects();
+        EXPECT_EQ(stored.GetEffect(), 8);
+        EXPECT_EQ(stored.GetApply(), 1);
+        EXPECT_EQ(stored.GetSwirl().GetStrength(), -90);
+        EXPECT_EQ(stored.GetDauber().GetIntensity(), 123);
+
+        // A bevel dial turned past a full turn is kept within one.
+        effects->ReportAngle(EffectPage::kBevelAngle, 400);
+        EXPECT_TRUE(effects->GetEnableBox(EffectPage::kBevel)->GetValue());
+        CBatchTextOverlayTextEffect out;
+        effects->StoreEffect(out);
+        EXPECT_EQ(out.GetBevel().GetAngle(), 40);
+
+        // Pixelate: both sliders and the square cells box, no angle.
+        effects->ChooseEffect(9);
+        EXPECT_TRUE(effects->GetSlider(EffectPage::kFirstValue)->IsShown());
+        EXPECT_TRUE(effects->GetSlider(EffectPage::kSecondValue)->IsShown());
+        EXPECT_TRUE(effects->GetEffectCheck()->IsShown());
+        EXPECT_EQ(effects->GetEffectCheck()->GetLabel(), L"Square cells");
+        EXPECT_FALSE(effects->GetEffectAngle()->IsShown());
+
+        // A record whose option no distortion has leaves pixelate shown.
+        CBatchTextOverlayTextEffect unknown;
+        unknown.GetEffects().SetEffect(12);
+        effects->LoadEffect(unknown);
+        EXPECT_EQ(effects->GetCurrentEffect(), 9);
+        EXPECT_EQ(effects->GetEffectList()->GetSelection(), 9);
+    });
+}
+
+TEST_F(BatchTextOverlayTabTest, ThePagesLookAsTheirReferencesInBothSchemes) {
     for (const int scheme : {0, 2}) {
         ApplyUiColorScheme(scheme);
-        RunWizard([&](Wizard&, Page& page) {
+        RunWizard([&](Wizard& wizard, Page& page) {
             Tab* tab = OpenText(page);
             ASSERT_NE(tab, nullptr);
             tab->GetTextEdit()->ChangeValue(L"Dunes at dawn");
-            Shoot(tab, scheme == 0 ? "batch-text-overlay-tab" : "batch-text-overlay-tab-dark", true);
+            for (const auto& [number, name] : {std::pair{0, std::string("batch-text-overlay-tab")},
+                                              std::pair{1, std::string("batch-text-overlay-box-effects")},
+                                              std::pair{2, std::string("batch-text-overlay-text-effects")}}) {
+                tab->GetPages()->ChangeSelection(size_t(number));
+                wizard.Raise();
+                Settle(20);
+                const wxImage shot = CaptureFromScreen(tab);
+                ASSERT_TRUE(shot.IsOk());
+                const std::string file = scheme == 0 ? name : name + "-dark";
+                if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/" + file + ".png");
+                EXPECT_TRUE(MatchesReference(shot, file)) << file;
+            }
         });
     }
     ApplyUiColorScheme(0);

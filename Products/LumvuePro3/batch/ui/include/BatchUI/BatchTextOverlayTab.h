@@ -1,6 +1,6 @@
 // The text overlay operation's tab: the text (metadata fields in it are filled per file), its
 // font, size, opacity, style, alignment, colour and angle, the box's border and fill, and where
-// the box's four sides stand on the picture. While the tab is shown the text tool draws the
+// the box's four sides stand on the picture; two more pages hold the box's and the text's effects. While the tab is shown the text tool draws the
 // overlay over the preview's input; dragging or resizing its box there sets the sides, which the
 // tab works out from the dragged rectangle.
 #pragma once
@@ -15,6 +15,8 @@
 #include "BatchWizard/TextOverlayPlacement.h"
 
 class CColorPicker;
+class CDialogBatchProcessTextOverlayEffectBase;
+class wxNotebook;
 class CFontComboBox;
 class CSafeFancySlider;
 class wxCheckBox;
@@ -29,7 +31,7 @@ public:
     static constexpr int kTemplate = 10760, kText = 10761, kFont = 10762, kSize = 10763, kSizeType = 10764,
                          kOpacity = 10765, kBold = 10766, kItalic = 10767, kUnderline = 10768, kColour = 10769,
                          kAngle = 10770, kBorder = 10771, kBorderOpacity = 10772, kBorderColour = 10773,
-                         kFill = 10774, kFillOpacity = 10775, kFillColour = 10776, kReset = 10777;
+                         kFill = 10774, kFillOpacity = 10775, kFillColour = 10776, kReset = 10777, kPages = 10778;
     static constexpr int kFirstAlignment = 10780;  // nine buttons, top left to bottom right
     static constexpr int kFirstSideKind = 10790, kFirstSideValue = 10794;  // left, right, top, bottom
     // Timer 3500 hands the tool its record, 3501 refreshes the preview.
@@ -73,6 +75,8 @@ public:
     TextBoxSides GetSides() const;
 
     wxTextCtrl* GetTextEdit() const { return m_text; }
+    wxNotebook* GetPages() const { return m_pages; }
+    CDialogBatchProcessTextOverlayEffectBase* GetEffectPage(bool box) const { return box ? m_boxEffects : m_textEffects; }
     wxChoice* GetSizeTypeList() const { return m_sizeType; }
     CSafeFancySlider* GetSizeSlider() const { return m_size; }
     wxChoice* GetSideKindList(int side) const { return m_sideKind[size_t(side)]; }
@@ -93,7 +97,10 @@ private:
     void PushToTool();
     SIZE InputSize();
 
-    CBatchTextOverlay m_settings;  // the effects and whatever the controls do not show
+    CBatchTextOverlay m_settings;  // what the controls do not show
+    wxNotebook* m_pages = nullptr;
+    CDialogBatchProcessTextOverlayEffectBase* m_boxEffects = nullptr;
+    CDialogBatchProcessTextOverlayEffectBase* m_textEffects = nullptr;
     wxScrolledWindow* m_body = nullptr;
     wxTextCtrl* m_text = nullptr;
     CFontComboBox* m_font = nullptr;
