@@ -87,11 +87,7 @@ void CBatchTextTool::SetView(CEditDIBView* view) {
     m_boxLayer = AddCompanion(layers, &m_box, nullptr);
     m_textShadow = std::make_unique<CDropShadowLayer>();
     m_textShadow->AttachToLayers(&layers);
-    m_layer = layers.AddLayer(this, this, FALSE);
-    m_layer->SetFlags(kLayerMovable | kLayerResizable, kLayerMovable | kLayerResizable);
-    // The whole box takes the mouse, also between the letters.
-    m_layer->SetPreciseHitTest(FALSE);
-    m_layer->SetSelectable(TRUE);
+    m_layer = AddTextToolLayer(layers, this, this);
     m_layer->SetPosition(keep.x, keep.y);
     layers.GetController()->SelectLayer(m_layer);
     m_attached = true;

@@ -83,11 +83,7 @@ void CBubbleTextTool::SetView(CEditDIBView* view) {
     }
     m_shadow = std::make_unique<CDropShadowLayer>();
     m_shadow->AttachToLayers(&layers);
-    m_layer = layers.AddLayer(this, this, FALSE);
-    m_layer->SetFlags(kLayerMovable | kLayerResizable, kLayerMovable | kLayerResizable);
-    // The whole rectangle takes the mouse, also between the letters.
-    m_layer->SetPreciseHitTest(FALSE);
-    m_layer->SetSelectable(TRUE);
+    m_layer = AddTextToolLayer(layers, this, this);
     if (!placed) {
         const int w = m_stack->GetPicture()->GetWidth(), h = m_stack->GetPicture()->GetHeight();
         place = {w / 4, h / 4, w / 2 + w / 4, h / 2 + h / 4};
