@@ -65,6 +65,14 @@ CBoxLayer::CBoxLayer() { InitBoxStyle(&m_style); }
 
 CBoxLayer::~CBoxLayer() { RemoveOverlayLayer(m_layers, m_layer); }
 
+CLayer* AddTextToolLayer(CLayerManager& layers, CLayerContent* content, CLayerHandler* handler) {
+    CLayer* layer = layers.AddLayer(content, handler, FALSE);
+    layer->SetFlags(kLayerMovable | kLayerResizable, kLayerMovable | kLayerResizable);
+    layer->SetPreciseHitTest(FALSE);
+    layer->SetSelectable(TRUE);
+    return layer;
+}
+
 void CBoxLayer::AttachToLayers(CLayerManager* layers) {
     m_layers = layers;
     m_layer = AddOverlayLayer(layers, this, this);

@@ -23,6 +23,7 @@
 #include "BatchUI/BatchVignetteTab.h"
 #include "BatchUI/BatchWatermarkTab.h"
 #include "BatchUI/BatchColorTab.h"
+#include "BatchUI/BatchTextOverlayTab.h"
 #include "EditEngines/RegisterEditEngines.h"
 #include "EditUI/ImageStrip.h"
 #include "EditUI/ColourCorrectionPages.h"
@@ -259,6 +260,7 @@ std::unique_ptr<CPlugInManager> StartImagePlugIns() {
     RegisterBatchLceTab();
     RegisterBatchChannelMixerTab();
     RegisterBatchExposureTab();
+    RegisterBatchTextOverlayTab();
 #if LUMVUE_IMAGE_STRIP
     // A debug build shows the engines' intermediate images when the debug setting asks for it.
     InstallImageStrip();

@@ -9,9 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "LumvueProgramTest.h"
-#include "ProgramTesting/ProgramHarness.h"
-#include "QuietStart.h"
+#include "BatchWizardProgramTesting.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -37,23 +35,16 @@ const wxPoint kMixerRow(100, 272);
 const wxPoint kColorRow(100, 250), kLightSourceList(84, 786), kSaturationTab(150, 652);
 const wxPoint kProportionList(200, 683), kTypeList(150, 657), kWidthEdit(108, 697), kAngleEdit(75, 785);
 
-class BatchGeometryTabsProgramTest : public LumvueProgramTest {
+class BatchGeometryTabsProgramTest : public BatchWizardProgramFixture {
 protected:
-    BatchGeometryTabsProgramTest() : LumvueProgramTest("batch-geometry") {}
+    BatchGeometryTabsProgramTest() : BatchWizardProgramFixture("batch-geometry") {}
 
     void SetUp() override {
-        LumvueProgramTest::SetUp();
-        log_ = root_ / "program.log";
-        StoreQuietNormalStart(kAppKey);
+        BatchWizardProgramFixture::SetUp();
         // A picture with something to see turned and cut: a gradient with a bar across it.
         Output("convert -size 3000x2000 gradient:'#3060c0'-'#f0d040' -fill '#c02020' -draw 'rectangle 0,900 3000,1100' '" +
                (root_ / "pictures" / "wide.jpg").string() + "'");
     }
-    void Click(const std::string& window, wxPoint at) {
-        Output("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " + std::to_string(at.x) +
-               " " + std::to_string(at.y) + " click 1");
-    }
-
     // A click on the row at `at`, and the preview's render of operation `row`.
     void ShowRow(const std::string& wizard, wxPoint at, int row) {
         Events().Mark();
@@ -61,27 +52,6 @@ protected:
         ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":" + std::to_string(row)}).empty())
             << Events().Since();
     }
-    // Starts the program, in the colour scheme given, selects the one picture and opens Tools › Batch Processing… on it.
-    void OpenWizard(pid_t& pid, std::string& wizard, DWORD scheme = 0) {
-        StoreColorScheme(kAppKey, scheme);
-        Events().Mark();
-        pid = Start({}, log_);
-        const std::string frame = FindFrame(pid);
-        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-        ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":1"}).empty()) << Events().Since();
-        Events().Mark();
-        Click(frame, wxPoint(kFirstCell.x + 50, kFirstCell.y + 37));
-        ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
-        ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
-        Events().Mark();
-        // The item's letter is also Plug-in Help's: the first press selects it, Return runs it.
-        Output("xdotool key h Return");
-        ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
-        wizard = FindWindow(pid, "^Batch Processing$");
-        ASSERT_FALSE(wizard.empty());
-    }
-
-    fs::path log_;
 };
 
 TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndTheirChangesReachThePreview) {

@@ -21,6 +21,7 @@
 #include "BatchUI/BatchProfileSaveAsDlg.h"
 #include "BatchUI/BatchResizeTab.h"
 #include "BatchUI/BatchResizeTool.h"
+#include "BatchUI/BatchTextTool.h"
 #include "BatchUI/TabFilterPageEx.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "Browser/IBrowser.h"
@@ -604,6 +605,8 @@ void* CBatchProcessMainPage::CreateTool(ToolGuid tool, const ToolInfo*) {
         m_viewTool = std::make_unique<CBatchCropTool>();
     else if (tool == CDialogBatchProcessResize::kResizeToolId)
         m_viewTool = std::make_unique<CBatchResizeTool>();
+    else if (tool == CBatchTextTool::kId)
+        m_viewTool = std::make_unique<CBatchTextTool>();
     else
         return nullptr;
     m_toolInstalled = true;

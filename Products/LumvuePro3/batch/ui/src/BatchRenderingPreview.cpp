@@ -243,8 +243,9 @@ void CBatchRenderingPreview::SetViewTool(CEditViewTool* tool) {
     if (tool == m_tool) return;
     m_toolView->SetTool(nullptr);
     m_tool = tool;
-    if (m_tool) ShowToolPicture();
+    // Shown and laid out first: the picture is fitted to the view's size.
     ShowViews();
+    if (m_tool) ShowToolPicture();
     test_events::Event("batch preview tool").Add("set", m_tool ? 1 : 0).Add("row", m_row);
 }
 
@@ -252,7 +253,18 @@ void CBatchRenderingPreview::ShowToolPicture() {
     if (!m_tool) return;
     // The tool builds its layers over the picture the view holds when it is set.
     m_toolView->SetTool(nullptr);
-    m_toolView->SetImage(GetPreviewImage());
+    const CDIBPtr picture = GetPreviewImage();
+    m_toolView->SetImage(picture);
+    // The input may come unscaled from a render of the operations before the tab's: a picture
+    // larger than the view is shown whole, so that the tool's box can be reached.
+    // A view not laid out yet (no size) keeps its zoom.
+    const wxSize client = m_toolView->GetClientSize();
+    if (!picture.IsNull() && client.x > 5 && client.y > 5) {
+        if (picture->GetWidth() > client.x || picture->GetHeight() > client.y)
+            m_toolView->ZoomToFit();
+        else
+            m_toolView->SetZoom(1, 1);
+    }
     m_toolView->SetTool(m_tool);
 }
 

@@ -19,6 +19,7 @@
 #include "BatchUI/BatchVignetteTab.h"
 #include "BatchUI/BatchWatermarkTab.h"
 #include "BatchUI/BatchColorTab.h"
+#include "BatchUI/BatchTextOverlayTab.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "BatchWizardFixture.h"
 #include "Foundation/ResourceBundle.h"
@@ -48,6 +49,7 @@ protected:
         RegisterBatchChannelMixerTab();
         RegisterBatchWatermarkTab();
         RegisterBatchColorTab();
+        RegisterBatchTextOverlayTab();
         MakePictures(1, 3000, 2000);
     }
     void TearDown() override {

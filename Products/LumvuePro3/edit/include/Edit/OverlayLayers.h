@@ -43,6 +43,10 @@ private:
     BoxVisibility m_visibility;
 };
 
+// The text tools' own layer on top of `layers`: movable and resizable, selectable, and taking the
+// mouse over its whole rectangle, also between the letters.
+CLayer* AddTextToolLayer(CLayerManager& layers, CLayerContent* content, CLayerHandler* handler);
+
 // The inset rectangle of a box of this size; inverted insets give an empty rectangle.
 RECT BoxInsetRect(int width, int height, int insetX, int insetY);
 // The box's outline: a solid pen of `width` along the rectangle's edge, as wide inside as

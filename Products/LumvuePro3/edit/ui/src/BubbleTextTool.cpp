@@ -83,11 +83,7 @@ void CBubbleTextTool::SetView(CEditDIBView* view) {
     }
     m_shadow = std::make_unique<CDropShadowLayer>();
     m_shadow->AttachToLayers(&layers);
-    m_layer = layers.AddLayer(this, this, FALSE);
-    m_layer->SetFlags(kLayerMovable | kLayerResizable, kLayerMovable | kLayerResizable);
-    // The whole rectangle takes the mouse, also between the letters.
-    m_layer->SetPreciseHitTest(FALSE);
-    m_layer->SetSelectable(TRUE);
+    m_layer = AddTextToolLayer(layers, this, this);
     if (!placed) {
         const int w = m_stack->GetPicture()->GetWidth(), h = m_stack->GetPicture()->GetHeight();
         place = {w / 4, h / 4, w / 2 + w / 4, h / 2 + h / 4};
@@ -147,17 +143,13 @@ void CBubbleTextTool::ReportLayer() const {
     if (!test_events::Enabled() || !m_view || !m_params) return;
     // Where the layer is on the screen, in the top window's coordinates, as a test clicks there.
     const RECT r = GetBubbleRect();
-    POINT a{}, b{};
-    m_view->ImageToWindow(&a, r.left, r.top);
-    m_view->ImageToWindow(&b, r.right, r.bottom);
-    const wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(m_view.get()));
-    const wxPoint origin = m_view->GetScreenPosition() - (top ? top->GetScreenPosition() : wxPoint());
+    const RECT screen = ImageRectInTopWindow(*m_view, r);
     test_events::Event("text layer")
         .Add("text", wxString(m_params->text).utf8_string())
-        .Add("left", origin.x + int(a.x))
-        .Add("top", origin.y + int(a.y))
-        .Add("right", origin.x + int(b.x))
-        .Add("bottom", origin.y + int(b.y))
+        .Add("left", int(screen.left))
+        .Add("top", int(screen.top))
+        .Add("right", int(screen.right))
+        .Add("bottom", int(screen.bottom))
         .Add("imageLeft", int(r.left))
         .Add("imageTop", int(r.top))
         .Add("imageRight", int(r.right))

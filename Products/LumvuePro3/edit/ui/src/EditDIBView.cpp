@@ -502,3 +502,12 @@ void CEditDIBView::ScrollLinkedView(int dx, int dy) {
 void CEditDIBView::TellScrollListener() {
     if (m_scrollListener) m_scrollListener->OnViewScrolled(this);
 }
+
+RECT ImageRectInTopWindow(const CEditDIBView& view, const RECT& image) {
+    POINT a{}, b{};
+    view.ImageToWindow(&a, image.left, image.top);
+    view.ImageToWindow(&b, image.right, image.bottom);
+    const wxWindow* top = wxGetTopLevelParent(const_cast<CEditDIBView*>(&view));
+    const wxPoint origin = view.GetScreenPosition() - (top ? top->GetScreenPosition() : wxPoint());
+    return {origin.x + a.x, origin.y + a.y, origin.x + b.x, origin.y + b.y};
+}

@@ -246,3 +246,7 @@ private:
     wxWindow* m_focusWindow = nullptr;  // the window taking the focus, while it is routed
     std::vector<CEditDIBView*> m_partneredBy;  // the views whose partner this one is
 };
+
+// Where the image rectangle shows on the screen, in the coordinates of the view's top window (as a
+// program test clicks there).
+RECT ImageRectInTopWindow(const CEditDIBView& view, const RECT& image);
