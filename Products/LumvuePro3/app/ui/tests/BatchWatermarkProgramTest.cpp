@@ -85,11 +85,11 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkTabsPictureIsStampedInTheMiddleOfT
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":12"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-watermark-tab-opened.png");
 
-    // Browse: the chooser sits inside our own dialog, where Ctrl+L is the dialog's: a "/" typed on
+    // Browse: the chooser (titled with the page's name, 26986) sits inside our own dialog, where Ctrl+L is the dialog's: a "/" typed on
     // its list opens the location line, into which the path is pasted whole.
     Events().Mark();
     Click(wizard, kBrowseButton);
-    const std::string chooser = FindWindow(pid, "^Choose a watermark$");
+    const std::string chooser = FindWindow(pid, "^Watermark$");
     ASSERT_FALSE(chooser.empty()) << Events().Since() << ReadFile(log_);
     Output("printf '%s' '" + logo_.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
     Output("xdotool windowfocus --sync " + chooser + " mousemove --window " + chooser + " 300 250 click 1");

@@ -40,16 +40,6 @@ protected:
             << " %u\nMimeType=text/plain;\n";
         std::ofstream(root_ / "config" / "mimeapps.list") << "[Default Applications]\ntext/plain=lumvue-test-text.desktop\n";
     }
-    // Clicks the first picture, then selects all.
-    void SelectAll(const std::string& frame) {
-        Events().Mark();
-        Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
-               std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
-        WaitForEvent("selection changed", {}, 3s);
-        Events().Mark();
-        Output("xdotool key ctrl+a");
-        ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":2"}).empty()) << Events().Since();
-    }
     fs::path log_, record_;
 };
 
@@ -61,16 +51,15 @@ TEST_F(FileListingProgramTest, GenerateFileListOpensTheListingAndExportEndsInThe
         const std::string suffix = scheme ? "-dark" : "";
         StoreColorScheme(kAppKey, scheme);
         fs::remove(record_);
-        Events().Mark();
-        const pid_t pid = Start({}, log_);
-        const std::string frame = FindFrame(pid);
-        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-        ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":2"}).empty()) << Events().Since();
+        pid_t pid = -1;
+        const std::string frame = StartAndSelectAll(log_, 2, pid);
+        ASSERT_FALSE(frame.empty());
 
-        // Tools › Generate File List by its letter.
+        // Tools › Generate File List has no letter of its own: it stands two below Batch Processing,
+        // whose letter selects it without running it.
         ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
         Events().Mark();
-        Output("xdotool key t");
+        Output("xdotool key h Down Down Return");
         const std::string written = WaitForEvent("file list written", {"\"files\":2", "\"folders\":0"}, 20s);
         ASSERT_FALSE(written.empty()) << Events().Since() << ReadFile(log_);
         ASSERT_TRUE(testing_program::WaitUntil([&] { return !ReadFile(record_).empty(); }, 20s)) << ReadFile(log_);
@@ -90,7 +79,6 @@ TEST_F(FileListingProgramTest, GenerateFileListOpensTheListingAndExportEndsInThe
         EXPECT_NE(text.find("2 files    0 folders"), std::string::npos) << text;
 
         // Database › Export RAW Parameters of both pictures ends in the summary dialog.
-        SelectAll(frame);
         ASSERT_TRUE(Events().OpenMenu(frame, "alt+d", "Database")) << Events().Since();
         Events().Mark();
         Output("xdotool key w");

@@ -15,6 +15,7 @@
 #include "BatchTabsFixture.h"
 #include "BatchWizard/TextOverlayPlacement.h"
 #include "Edit/WatermarkHistory.h"
+#include "Win/TextCodec.h"
 #include "ChromeUI/UiDrawing.h"
 #include "EditUI/FilterControls.h"
 #include "ImageLibUI/ImageOpenDialog.h"
@@ -129,7 +130,8 @@ TEST_F(BatchWatermarkTabTest, AnUnreadableRecentEntryGivesWayToTheLogoWithAMessa
         pick.SetInt(1);
         image->GetRecentList()->GetEventHandler()->ProcessEvent(pick);
         ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_NE(messages_[0].find(L"cannot be read"), std::wstring::npos);
+        // The bundle's text (26988) or the tab's own: the logo takes the picture's place.
+        EXPECT_NE(messages_[0].find(L"logo"), std::wstring::npos) << win::WideToUtf8(messages_[0]);
         EXPECT_EQ(image->GetPath(), L"[Lumvue]");
         EXPECT_EQ(image->GetHistory(), std::vector<std::wstring>{L"[Lumvue]"});
         EXPECT_EQ(image->GetRecentList()->GetSelection(), 0);

@@ -857,7 +857,8 @@ void AddBatchMenus(MenuModel& menus) {
     // Every letter of its name is taken in the Tools menu: it has none, so that Compare keeps its own.
     const auto profiles =
         tools->items.insert(convert + 2, MenuItem::Command(kColorProfileConversionCommand, L"Colour Profile Conversion\u2026"));
-    tools->items.insert(profiles + 1, MenuItem::Command(kGenerateFileListCommand, L"Genera&te File List"));
+    // Every letter of its name is taken in the Tools menu too.
+    tools->items.insert(profiles + 1, MenuItem::Command(kGenerateFileListCommand, L"Generate File List"));
 }
 
 void AddPrivateFolderMenus(MenuModel& menus) {

@@ -66,8 +66,8 @@ bool CGenerateFileList::Generate() {
     ProgressWindow& progress = *progress_;
     progress.SetTitleID(kListingProgressTitle);
     progress.SetTextID(kListingMeasuringText);
+    // The window shows itself once the listing has taken half a second.
     progress.ShowCancelButton(1);
-    progress.Show();
     const auto step = [&progress](int done, int total) {
         progress.SetProgress(done, total);
         return progress.PumpMessages() != 0;
