@@ -24,6 +24,7 @@
 #include "EditUI/SurveyButton.h"
 #include "EditUI/ViewTabManager.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/BitDepth.h"
@@ -368,6 +369,14 @@ void CBorderDlg::OpenThumbnailPopup(bool edges) {
     popup->Browse(edges ? CThumbnailPopupWnd::kEdges : CThumbnailPopupWnd::kTextures, edges ? m_edges : m_textures);
     // The group dialog may move or change size while the popup is open: it follows.
     m_popupTimer.Start(edges ? 50 : 100);
+    const wxRect at = popup->GetScreenRect();
+    test_events::Event("border thumbnails")
+        .Add("edges", edges ? 1 : 0)
+        .Add("count", int((edges ? m_edges : m_textures).size()))
+        .Add("x", at.x)
+        .Add("y", at.y)
+        .Add("width", at.width)
+        .Add("height", at.height);
 }
 
 void CBorderDlg::KeepPopupOverCover() {
@@ -391,6 +400,7 @@ void CBorderDlg::ChoosePicture(bool edges, const std::wstring& path) {
     if (chosen == Selection(list, index))
         return;
     index = chosen;
+    test_events::Event("border picture").Add("edges", edges ? 1 : 0).Add("index", chosen);
     ShowPictureControls();
     Refresh0();
 }
@@ -585,6 +595,7 @@ int CBorderDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination,
     if (m_resultSize) {
         const SIZE size = CBorder::ComputeOutputSize(whole, params);
         m_resultSize->SetLabel(wxString::Format(L"%s %d x %d", Text(kSizeText), int(size.cx), int(size.cy)));
+        test_events::Event("border size").Add("width", int(size.cx)).Add("height", int(size.cy));
     }
     CDIBPtr result = m_filter->Run(source, params);
     if (result.IsNull())
