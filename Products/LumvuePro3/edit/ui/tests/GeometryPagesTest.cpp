@@ -1175,6 +1175,15 @@ TEST_F(GeometryPagesTest, TheThumbnailPopupPreviewsEachPickAndEscapeGivesBackThe
         KeepShot(shot, name);
         EXPECT_TRUE(MatchesReference(shot, name)) << name;
 
+        // The popup follows the window it covers.
+        wxWindow* cover = page->PopupCover();
+        const wxRect covered = cover->GetScreenRect();
+        cover->SetSize(cover->GetSize() - wxSize(20, 30));
+        EXPECT_TRUE(Pump([&] {
+            return cover->GetScreenRect() != covered && popup->GetScreenRect() == cover->GetScreenRect();
+        }));
+        cover->SetSize(covered.GetSize());
+
         // A pick previews at once; Escape gives back the first.
         host->Clear();
         const auto click = [&](int tile, wxEventType type) {
