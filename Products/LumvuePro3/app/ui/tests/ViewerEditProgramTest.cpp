@@ -1273,8 +1273,10 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOpensTheColourGroupOnOnePage) {
 }
 
 // Image › Adjust › Borders… (the menu's last entry) opens the border page on the picture, whose
-// preview shows the frame; OK lays the frame on the edited picture. The shots are left for a
-// person: the page, the group's band, and the framed picture.
+// preview shows the frame; the texture's browse button opens the thumbnail pop-up over the group,
+// where the arrow key previews the next texture and Enter keeps it; OK lays the frame on the
+// edited picture, and the saved picture has the size the page showed. The shots are left for a
+// person: the page, the pop-up, the group's band, and the framed picture.
 TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
@@ -1297,6 +1299,33 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
         return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, before, kBorderCanvas) > 300; });
     };
     ASSERT_TRUE(clickAndWait(kBorderTexture)) << ReadFile(log);
+    events_.Mark();
+    ClickAt(viewer, kBorderTextureBrowse);
+    const std::string popup = events_.WaitFor("border thumbnails", {"\"edges\":0"});
+    ASSERT_FALSE(popup.empty()) << events_.Since() << ReadFile(log);
+    EXPECT_GE(EventNumber(popup, "count"), 3) << "the shipped textures";
+    const wxImage thumbnails = SettledShot(viewer);
+    const wxRect over = wxRect(EventNumber(popup, "x"), EventNumber(popup, "y"), EventNumber(popup, "width"),
+                               EventNumber(popup, "height")).Intersect(wxRect(thumbnails.GetSize()));
+    // The pop-up is a window of its own over the edit panel: the screen shows it drawn, the panel's
+    // light page colour around its tiles.
+    wxImage screen;
+    ASSERT_TRUE(WaitForShot("root", [&](const wxImage& shot) {
+        screen = shot;
+        int light = 0;
+        for (int y = over.y; y < over.GetBottom(); y += 4)
+            for (int x = over.x; x < over.GetRight(); x += 4)
+                light += shot.GetRed(x, y) > 200 && shot.GetGreen(x, y) > 200;
+        return light > over.width * over.height / 32;
+    })) << events_.Since();
+    KeepForReader(screen.GetSubImage(over), "viewer-border-thumbnails.png");
+    // The first texture is current; the next one previews at once and Enter keeps it and closes.
+    Output("xdotool key Right");
+    ASSERT_FALSE(events_.WaitFor("border picture", {"\"edges\":0,\"index\":1"}).empty()) << events_.Since();
+    Output("xdotool key Return");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, thumbnails, over) > 300; }))
+        << "the pop-up closes" << events_.Since();
+    KeepForReader(SettledShot(viewer), "viewer-border-texture-kept.png");
     ASSERT_TRUE(clickAndWait(kBorderBevel)) << ReadFile(log);
     const wxImage page = SettledShot(viewer);
     KeepForReader(page, "viewer-border-texture-bevel.png");
@@ -1308,12 +1337,24 @@ TEST_F(ViewerEditProgramTest, BordersFromTheAdjustMenuFrameThePicture) {
         << ReadFile(log);
     KeepForReader(SettledShot(viewer), "viewer-border-band.png");
     const wxImage band = SettledShot(viewer);
+    // The page's last size before OK is what the engine makes of the 240 x 160 picture (after OK
+    // the page, still open, offers to frame the framed one).
+    const std::string beforeOk = events_.Since();
     Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupOK.x) + " " +
            std::to_string(kGroupOK.y) + " click 1");
     // The framed picture is the edited one: the page, still open, offers to frame it again.
     ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, band, kBorderCanvas) > 300; }))
         << ReadFile(log);
     KeepForReader(SettledShot(viewer), "viewer-border-applied.png");
+    const size_t last = beforeOk.rfind("\"event\":\"border size\"");
+    ASSERT_NE(last, std::string::npos) << beforeOk;
+    const int width = EventNumber(beforeOk.substr(last), "width"), height = EventNumber(beforeOk.substr(last), "height");
+    EXPECT_GT(width, 240);
+    EXPECT_GT(height, 160);
+    const fs::path saved = folder / "framed.bmp";
+    ASSERT_TRUE(SaveTheEditAs(pid, saved, "viewer-border-question.png")) << events_.Since() << ReadFile(log);
+    EXPECT_EQ(Output("identify -format '%w %h' '" + saved.string() + "'"),
+              std::to_string(width) + " " + std::to_string(height));
 
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);

@@ -58,6 +58,7 @@ inline const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
 // The border page's texture radio and bevel box, and the edit canvas beside the panel.
 inline const wxPoint kLceAutomatic(37, 270);
 inline const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
+inline const wxPoint kBorderTextureBrowse(213, 268);
 inline const wxRect kBorderCanvas(310, 40, 700, 490);
 // A 240 x 160 picture shown at 1:1 on the edit canvas: the window pixel of its top-left pixel.
 inline const wxPoint kSmallPictureOrigin(544, 206);

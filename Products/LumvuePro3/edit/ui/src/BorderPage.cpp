@@ -24,6 +24,7 @@
 #include "EditUI/SurveyButton.h"
 #include "EditUI/ViewTabManager.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/BitDepth.h"
@@ -36,14 +37,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLeft = 14, kTop = 40, kWidth = 240, kRow = 24, kSliderHeight = 44, kButton = 24;
-constexpr int kFrameWidth = 44, kFrameHeight = 24, kBall = 56, kLine = kRow + 4;
+constexpr int kPictureButton = 20, kFrameWidth = 36, kFrameHeight = 24, kBall = 56, kLine = kRow + 4;
 constexpr int kSliderLayout = 0;
 enum Slider { kEdgeBlurSlider, kMarginSlider, kOpacitySlider, kShadowBlurSlider, kBevelSizeSlider, kStrengthSlider };
 constexpr int kSliderIds[6] = {CBorderDlg::kEdgeBlur,      CBorderDlg::kMargin,    CBorderDlg::kShadowOpacity,
                                CBorderDlg::kShadowBlur,    CBorderDlg::kBevelSize, CBorderDlg::kBevelStrength};
-// The thumbnail popups that browse the folders are not there yet: the page shows no button for
-// them.
-enum PictureButton { kEdgePreviousButton, kEdgeNextButton, kTexturePreviousButton, kTextureNextButton };
+enum PictureButton {
+    kEdgePreviousButton, kEdgeNextButton, kEdgeBrowseButton,
+    kTexturePreviousButton, kTextureNextButton, kTextureBrowseButton
+};
 enum DecodedSlot { kEdgeRender, kTextureRender, kEdgeShown, kTextureShown };
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
@@ -103,6 +105,12 @@ CBorderDlg::CBorderDlg()
 }
 
 CBorderDlg::~CBorderDlg() {
+    m_popupTimer.Stop();
+    // A popup still open goes with the page (it lives beside it, over the group dialog).
+    if (m_thumbnailPopup)
+        m_thumbnailPopup->Accept();
+    // The view gets its decorations back when the page goes, also without a deactivation.
+    PrepareView(false);
     if (m_marginPopup)
         m_marginPopup->Destroy();
     if (m_filter)
@@ -169,7 +177,7 @@ void CBorderDlg::OnInitDialog() {
     };
     auto makeButton = [&](int id, const wxString& label, wxPoint at, UINT tip) {
         auto* button = new CSurveyButton;
-        button->Create(this, id, label, at, wxSize(kButton, kButton - 2));
+        button->Create(this, id, label, at, wxSize(kPictureButton, kButton - 2));
         ApplyThemeToButton(button, tip, tip != 0);
         return button;
     };
@@ -178,29 +186,30 @@ void CBorderDlg::OnInitDialog() {
     y += makeSlider(kMarginSlider, 26109, 0, 100, 15, wxPoint(kLeft, y), kWidth) + 4;
 
     // The edge and the background in one frame, a line each: the radio pair, then the picture
-    // with the previous and next buttons (or the colour).
-    const int frameLeft = kLeft + 140, buttonsLeft = frameLeft + kFrameWidth + 4;
+    // with the browse, previous and next buttons (or the colour).
+    const int frameLeft = kLeft + 136, buttonsLeft = frameLeft + kFrameWidth + 3;
     new wxStaticBox(this, wxID_ANY, L"Edge and background", wxPoint(kLeft - 6, y), wxSize(kWidth + 12, 18 + 2 * kLine + 4));
     auto line = [&](int top, int firstId, const wchar_t* first, int secondId, const wchar_t* second,
                     wxRadioButton*& firstRadio, wxRadioButton*& secondRadio) {
-        firstRadio = new wxRadioButton(this, firstId, first, wxPoint(kLeft, top), wxSize(64, kRow), wxRB_GROUP);
-        secondRadio = new wxRadioButton(this, secondId, second, wxPoint(kLeft + 64, top), wxSize(74, kRow));
+        firstRadio = new wxRadioButton(this, firstId, first, wxPoint(kLeft, top), wxSize(66, kRow), wxRB_GROUP);
+        secondRadio = new wxRadioButton(this, secondId, second, wxPoint(kLeft + 66, top), wxSize(70, kRow));
     };
-    auto stepButtons = [&](int previous, int next, int top, PictureButton first) {
-        m_pictureButtons[first] = makeButton(previous, L"<", wxPoint(buttonsLeft, top), 0);
-        m_pictureButtons[first + 1] = makeButton(next, L">", wxPoint(buttonsLeft + kButton + 2, top), 0);
+    auto stepButtons = [&](int previous, int next, int browse, UINT browseTip, int top, PictureButton first) {
+        m_pictureButtons[first + 2] = makeButton(browse, L"\u2026", wxPoint(buttonsLeft, top), browseTip);
+        m_pictureButtons[first] = makeButton(previous, L"<", wxPoint(buttonsLeft + kPictureButton + 2, top), 0);
+        m_pictureButtons[first + 1] = makeButton(next, L">", wxPoint(buttonsLeft + 2 * (kPictureButton + 2), top), 0);
     };
     int top = y + 18;
     line(top, kNoEdge, L"None", kEdgePicture, L"Picture", m_noEdge, m_edgePicture);
     m_edgeFrame = new BorderPictureFrame(this, kEdgeFrame, wxPoint(frameLeft, top),
                                          [this](int w, int h) { return Picture(kEdgeShown, EdgePath(), w, h, false); });
-    stepButtons(kEdgePrevious, kEdgeNext, top, kEdgePreviousButton);
+    stepButtons(kEdgePrevious, kEdgeNext, kEdgeBrowse, kEdgesTip, top, kEdgePreviousButton);
     top += kLine;
     line(top, kColourBackground, L"Colour", kTextureBackground, L"Texture", m_colourBackground, m_textureBackground);
     m_picker = new CColorPicker(this, kColour, wxPoint(frameLeft, top + 2), wxSize(kWidth + kLeft - frameLeft, 20));
     m_textureFrame = new BorderPictureFrame(this, kTextureFrame, wxPoint(frameLeft, top),
                                             [this](int w, int h) { return Picture(kTextureShown, TexturePath(), w, h, false); });
-    stepButtons(kTexturePrevious, kTextureNext, top, kTexturePreviousButton);
+    stepButtons(kTexturePrevious, kTextureNext, kTextureBrowse, kTexturesTip, top, kTexturePreviousButton);
     y += 18 + 2 * kLine + 4 + 6;
 
     // The two effects and the bevel's tint stacked at the left, the light's ball at the right,
@@ -255,9 +264,14 @@ void CBorderDlg::OnInitDialog() {
         case kTextureNext: StepList(false, 1); break;
         case kReset: Reset(); break;
         case kMarginPopup: OpenMarginPopup(); break;
+        case kEdgeBrowse: OpenThumbnailPopup(true); break;
+        case kTextureBrowse: OpenThumbnailPopup(false); break;
         default: e.Skip(); break;
         }
     });
+
+    m_popupTimer.SetOwner(this, kPopupTimer);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { KeepPopupOverCover(); }, kPopupTimer);
 
     FillLists();
     Reset();
@@ -310,6 +324,9 @@ void CBorderDlg::OnControl(wxEvent& event) {
         OnAngle(int(notice.First()));
     } else if (notice.Message() == CAngleControl::ACN_DISTANCE) {
         OnDistance(notice.Value());
+    } else if (notice.Message() == CThumbnailPopupWnd::kEdgeChosen ||
+               notice.Message() == CThumbnailPopupWnd::kTextureChosen) {
+        ChoosePicture(notice.Message() == CThumbnailPopupWnd::kEdgeChosen, notice.Text().ToStdWstring());
     } else if (notice.Message() == CDlgPopupSliders::kChanged) {
         SetPopupMargin(m_values, int(notice.First()), int(notice.Second()));
         Refresh0();
@@ -331,6 +348,61 @@ void CBorderDlg::OpenMarginPopup() {
     const wxPoint pointer = wxGetMousePosition();
     m_marginPopup->ShowAt(button.Contains(pointer) ? pointer : wxPoint(button.x + button.width / 2,
                                                                       button.y + button.height / 2));
+}
+
+wxWindow* CBorderDlg::PopupCover() const {
+    // The group dialog around the page: three levels up, or the top-level window when it is nearer.
+    wxWindow* cover = const_cast<CBorderDlg*>(this);
+    for (int level = 0; level < 3 && cover->GetParent() && !cover->IsTopLevel(); ++level)
+        cover = cover->GetParent();
+    return cover;
+}
+
+void CBorderDlg::OpenThumbnailPopup(bool edges) {
+    if (m_thumbnailPopup)
+        m_thumbnailPopup->Accept();
+    auto* popup = new CThumbnailPopupWnd(this, PopupCover()->GetScreenRect(), m_decode);
+    m_thumbnailPopup = popup;
+    popup->SetInitialName(edges ? EdgePath() : TexturePath());
+    popup->Show();
+    popup->Raise();
+    popup->Browse(edges ? CThumbnailPopupWnd::kEdges : CThumbnailPopupWnd::kTextures, edges ? m_edges : m_textures);
+    // The group dialog may move or change size while the popup is open: it follows.
+    m_popupTimer.Start(edges ? 50 : 100);
+    const wxRect at = popup->GetScreenRect();
+    test_events::Event("border thumbnails")
+        .Add("edges", edges ? 1 : 0)
+        .Add("count", int((edges ? m_edges : m_textures).size()))
+        .Add("x", at.x)
+        .Add("y", at.y)
+        .Add("width", at.width)
+        .Add("height", at.height);
+}
+
+void CBorderDlg::KeepPopupOverCover() {
+    if (!m_thumbnailPopup) {
+        m_popupTimer.Stop();
+        return;
+    }
+    const wxRect cover = PopupCover()->GetScreenRect();
+    if (cover != m_thumbnailPopup->GetScreenRect()) {
+        m_thumbnailPopup->SetSize(cover);
+        m_thumbnailPopup->Update();
+    }
+}
+
+void CBorderDlg::ChoosePicture(bool edges, const std::wstring& path) {
+    // The entry with exactly that path: a prefix would take "a.png" for "a.png.png".
+    const std::vector<std::wstring>& list = edges ? m_edges : m_textures;
+    const auto at = std::find(list.begin(), list.end(), path);
+    int& index = edges ? m_values.edgeIndex : m_values.textureIndex;
+    const int chosen = at == list.end() ? -1 : int(at - list.begin());
+    if (chosen == Selection(list, index))
+        return;
+    index = chosen;
+    test_events::Event("border picture").Add("edges", edges ? 1 : 0).Add("index", chosen);
+    ShowPictureControls();
+    Refresh0();
 }
 
 void CBorderDlg::OnSliderMoved(wxWindow* slider) {
@@ -414,9 +486,9 @@ void CBorderDlg::ShowPictureControls() {
     m_edgeFrame->Show(edge);
     m_textureFrame->Show(texture);
     m_picker->Show(!texture);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         m_pictureButtons[size_t(i)]->Show(edge);
-        m_pictureButtons[size_t(i) + 2]->Show(texture);
+        m_pictureButtons[size_t(i) + 3]->Show(texture);
     }
     const int edgeSelection = Selection(m_edges, m_values.edgeIndex);
     const int textureSelection = Selection(m_textures, m_values.textureIndex);
@@ -424,6 +496,8 @@ void CBorderDlg::ShowPictureControls() {
     m_pictureButtons[kEdgeNextButton]->Enable(CanSelectNext(int(m_edges.size()), edgeSelection));
     m_pictureButtons[kTexturePreviousButton]->Enable(CanSelectPrevious(textureSelection));
     m_pictureButtons[kTextureNextButton]->Enable(CanSelectNext(int(m_textures.size()), textureSelection));
+    m_pictureButtons[kEdgeBrowseButton]->Enable(!m_edges.empty());
+    m_pictureButtons[kTextureBrowseButton]->Enable(!m_textures.empty());
     m_edgeFrame->Refresh();
     m_textureFrame->Refresh();
 }
@@ -521,6 +595,7 @@ int CBorderDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination,
     if (m_resultSize) {
         const SIZE size = CBorder::ComputeOutputSize(whole, params);
         m_resultSize->SetLabel(wxString::Format(L"%s %d x %d", Text(kSizeText), int(size.cx), int(size.cy)));
+        test_events::Event("border size").Add("width", int(size.cx)).Add("height", int(size.cy));
     }
     CDIBPtr result = m_filter->Run(source, params);
     if (result.IsNull())
@@ -557,12 +632,28 @@ void CBorderDlg::GetSettings(std::wstring& text) {
 void CBorderDlg::OnActivate() {
     if (!m_host)
         return;
-    // The whole framed picture in the window.
-    if (IHostAppCB* callback = m_host->GetHost())
-        if (CViewTabManager* tabs = ViewTabManagerAround(static_cast<wxWindow*>(callback->GetEditView())))
-            tabs->ZoomToFit(3, TRUE);
+    PrepareView(true);
     if (!m_values.textureBackground)
         CreatePickTool();
+}
+
+void CBorderDlg::OnDeactivate() {
+    PrepareView(false);
+    CTabFilterPage::OnDeactivate();
+}
+
+void CBorderDlg::PrepareView(bool active) {
+    if (!m_host)
+        return;
+    IHostAppCB* callback = m_host->GetHost();
+    CViewTabManager* tabs =
+        callback ? ViewTabManagerAround(static_cast<wxWindow*>(callback->GetEditView())) : nullptr;
+    if (!tabs)
+        return;
+    // The whole framed picture in the window, without scroll bars while the page is shown.
+    if (active)
+        tabs->ZoomToFit(3, TRUE);
+    tabs->ShowViewDecorations(!active);
 }
 
 void CBorderDlg::CreatePickTool() {

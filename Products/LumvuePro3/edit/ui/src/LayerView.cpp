@@ -195,6 +195,18 @@ void CLayerView::UpdateLayout(const POINT* imageCentre, BOOL redraw) {
     if (m_scrollBars) UpdateScrollBars(redraw);
 }
 
+void CLayerView::ShowScrollBars(bool show) {
+    if (show == m_scrollBars)
+        return;
+    m_scrollBars = show;
+    if (show) {
+        UpdateScrollBars(true);
+    } else {
+        SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+        SetScrollbar(wxVERTICAL, 0, 0, 0);
+    }
+}
+
 void CLayerView::UpdateScrollBars(bool redraw) {
     const POINT s = m_geometry.Scroll();
     SetScrollbar(wxHORIZONTAL, std::max<int>(0, s.x), m_geometry.ClientWidth(), m_geometry.ZoomedWidth(), redraw);

@@ -637,6 +637,12 @@ void CViewTabManager::SetViewsHighQualityZoomOut(int on) {
     if (m_current) m_current->SetHighQualityZoomOut(on);
 }
 
+void CViewTabManager::ShowViewDecorations(bool show) {
+    for (CEditSlotView* view : {m_original, m_edited, m_third})
+        if (view)
+            view->ShowScrollBars(show);
+}
+
 void CViewTabManager::OnTabChanged(wxCommandEvent& event) { SelectTab(m_tabs->GetCurSel(), TRUE), event.Skip(); }
 
 void CViewTabManager::OnTabKey(wxKeyEvent& event) {

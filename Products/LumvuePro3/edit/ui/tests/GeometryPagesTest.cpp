@@ -23,6 +23,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/uiaction.h>
@@ -50,6 +51,7 @@
 #include "EditUI/RedeyeTool.h"
 #include "EditUI/RotateFlipPages.h"
 #include "EditUI/SmallViewTools.h"
+#include "EditUI/ThumbnailPopupWnd.h"
 #include "EditUI/VignettePage.h"
 #include "EditUI/ViewTabManager.h"
 #include "Edit/ViewTabIndex.h"
@@ -1064,7 +1066,8 @@ TEST_F(GeometryPagesTest, TheBorderPagePicturesComeFromItsFolders) {
     wxWindow* next = page->GetControl(CBorderDlg::kEdgeNext);
     EXPECT_FALSE(previous->IsEnabled());
     EXPECT_TRUE(next->IsEnabled());
-    EXPECT_EQ(page->GetControl(CBorderDlg::kEdgeBrowse), nullptr) << "no thumbnail popup yet";
+    EXPECT_TRUE(page->GetControl(CBorderDlg::kEdgeBrowse)->IsEnabled());
+    EXPECT_FALSE(page->GetControl(CBorderDlg::kTextureBrowse)->IsShown());
     Press(next);
     Press(next);
     EXPECT_EQ(page->EdgePath(), (user / "edges" / "c.jpg").wstring());
@@ -1110,4 +1113,169 @@ TEST_F(GeometryPagesTest, TheBorderPagePicturesComeFromItsFolders) {
     page->GetSettings(text);
     ASSERT_TRUE(ReadBorderSettings(text, v));
     EXPECT_EQ(v.edgeIndex, 0);
+}
+
+// The thumbnail popup over the group: the list's pictures as tiles (one that does not decode stays
+// a white tile), the current one selected; each pick reaches the page at once and renders; Escape
+// gives back the picture it opened on, Enter keeps the last pick. With no textures the texture
+// popup cannot be opened. In the light and the dark scheme, against references.
+TEST_F(GeometryPagesTest, TheThumbnailPopupPreviewsEachPickAndEscapeGivesBackTheFirst) {
+    const fs::path edges = dir / "edges", textures = dir / "textures";
+    fs::create_directories(edges);
+    fs::create_directories(textures);
+    const std::vector<std::wstring> paths{(edges / "arch.png").wstring(), (edges / "broken.png").wstring(),
+                                          (edges / "wave.png").wstring()};
+    for (const std::wstring& path : paths)
+        std::ofstream(fs::path(path)) << "x";
+    // Decoded on the popup's loader thread: no shared state.
+    const auto decode = [](const std::wstring& path, int width, int height) -> CDIBPtr {
+        if (path.find(L"broken") != std::wstring::npos)
+            return {};
+        const bool arch = path.find(L"arch") != std::wstring::npos;
+        return testimg::Flat24(width, height, arch ? 40 : 200, arch ? 160 : 80, arch ? 220 : 40);
+    };
+    const CDIBPtr picture = testimg::Noise(120, 80, 24);
+    host->whole = picture;
+    ShowImage(picture);
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        ResetUiColorSchemeForTesting();
+        SetUiColorScheme(scheme);
+        OpenGroup(std::make_unique<CFramesAndBordersDlgParent>(40, -1));
+        auto* page = Current<CBorderDlg>();
+        ASSERT_NE(page, nullptr);
+        page->SetPictureDecoder(decode);
+        page->SetPictureFolders({edges}, {textures});
+        Choose(static_cast<wxRadioButton*>(page->GetControl(CBorderDlg::kTextureBackground)));
+        EXPECT_FALSE(page->GetControl(CBorderDlg::kTextureBrowse)->IsEnabled()) << "no textures to browse";
+        Choose(static_cast<wxRadioButton*>(page->GetControl(CBorderDlg::kColourBackground)));
+        Choose(static_cast<wxRadioButton*>(page->GetControl(CBorderDlg::kEdgePicture)));
+        ASSERT_EQ(page->EdgePath(), paths[0]);
+
+        Press(page->GetControl(CBorderDlg::kEdgeBrowse));
+        CThumbnailPopupWnd* popup = page->GetThumbnailPopup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(Pump([&] { return popup->IsShownOnScreen() && !popup->IsLoading(); }));
+        EXPECT_EQ(popup->GetScreenRect(), page->PopupCover()->GetScreenRect());
+        EXPECT_EQ(popup->GetPaths(), paths);
+        ASSERT_EQ(popup->GetNames(), (std::vector<wxString>{"arch", "broken", "wave"}));
+        EXPECT_EQ(popup->GetSelection(), 0) << "the current edge";
+        // Tiles in rows as wide as the window allows.
+        EXPECT_EQ(popup->TileRect(1).GetTopLeft() - popup->TileRect(0).GetTopLeft(),
+                  wxPoint(CThumbnailPopupWnd::kCellWidth, 0));
+        EXPECT_EQ(popup->GetThumbnailCount(), 2) << "the broken picture keeps its white tile";
+        wxImage shot;
+        Pump([&] {
+            popup->Refresh();
+            popup->Update();
+            shot = CaptureScreenArea(popup->GetScreenRect());
+            return shot.IsOk() && popup->GetButton(CThumbnailPopupWnd::kCancelId)->IsShownOnScreen();
+        });
+        const std::string name = std::string("border-thumbnail-popup") + (scheme ? "-dark" : "-light");
+        KeepShot(shot, name);
+        EXPECT_TRUE(MatchesReference(shot, name)) << name;
+
+        // The popup follows the window it covers.
+        wxWindow* cover = page->PopupCover();
+        const wxRect covered = cover->GetScreenRect();
+        cover->SetSize(cover->GetSize() - wxSize(20, 30));
+        EXPECT_TRUE(Pump([&] {
+            return cover->GetScreenRect() != covered && popup->GetScreenRect() == cover->GetScreenRect();
+        }));
+        cover->SetSize(covered.GetSize());
+
+        // A pick previews at once; Escape gives back the first.
+        host->Clear();
+        const auto click = [&](int tile, wxEventType type) {
+            wxMouseEvent e(type);
+            e.SetPosition(popup->TileRect(tile).GetTopLeft() + wxPoint(10, 10));
+            e.SetEventObject(popup->GetGrid());
+            popup->GetGrid()->GetEventHandler()->ProcessEvent(e);
+        };
+        click(2, wxEVT_LEFT_DOWN);
+        EXPECT_EQ(popup->GetSelection(), 2);
+        EXPECT_EQ(page->EdgePath(), paths[2]);
+        EXPECT_EQ(Refreshes(), 1);
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        popup->GetGrid()->GetEventHandler()->ProcessEvent(escape);
+        EXPECT_EQ(page->EdgePath(), paths[0]);
+        ASSERT_TRUE(Pump([&] { return page->GetThumbnailPopup() == nullptr; }));
+
+        // Enter keeps the last pick.
+        Press(page->GetControl(CBorderDlg::kEdgeBrowse));
+        popup = page->GetThumbnailPopup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(Pump([&] { return popup->IsShownOnScreen(); }));
+        click(1, wxEVT_LEFT_DOWN);
+        wxKeyEvent enter(wxEVT_CHAR_HOOK);
+        enter.m_keyCode = WXK_RETURN;
+        popup->GetGrid()->GetEventHandler()->ProcessEvent(enter);
+        ASSERT_TRUE(Pump([&] { return page->GetThumbnailPopup() == nullptr; }));
+        EXPECT_EQ(page->EdgePath(), paths[1]);
+        // The picture that does not decode frames as none: the render still succeeds.
+        CDIBPtr rendered;
+        EXPECT_EQ(group->Run(picture, &rendered, picture->GetRect(), 1, 1, nullptr, nullptr, 0), 1);
+
+        // Closing the group with a popup open closes the popup.
+        Press(page->GetControl(CBorderDlg::kEdgeBrowse));
+        wxWeakRef<CThumbnailPopupWnd> open = page->GetThumbnailPopup();
+        ASSERT_TRUE(open);
+        group.reset();
+        EXPECT_TRUE(Pump([&] { return !open; }));
+    }
+    ResetUiColorSchemeForTesting();
+}
+
+// While the border page is shown the edit view fits the whole framed picture and has no scroll
+// bars, also when zoomed in (its whole window shows the picture); leaving the page, or closing the
+// group on it, gives them back.
+TEST_F(GeometryPagesTest, TheBorderPageHidesTheViewScrollBarsWhileShown) {
+    auto* tabs = new CViewTabManager;
+    ASSERT_TRUE(tabs->Create(frame));
+    tabs->CreateControls(1);
+    tabs->SetSize(0, 210, 300, 400);
+    struct Host : PlainHostCallbacks {
+        wxWindow* view = nullptr;
+        HostWindowHandle GetEditView() override { return view; }
+    } callbacks;
+    tabs->SetHost(&callbacks);
+    const CDIBPtr image = testimg::Noise(800, 600, 24);
+    tabs->SetOriginalImage(image);
+    tabs->SetEditedImage(image, 800);
+    tabs->SelectTab(EditedTabIndex(), TRUE);
+    ASSERT_TRUE(Pump([&] { return tabs->GetEditedView()->GetImageWidth() == 800; }));
+    CEditSlotView* edited = tabs->GetEditedView();
+    // The bars take room from the window: zoomed in, its client area is smaller than when the whole
+    // picture fits.
+    ASSERT_EQ(tabs->ZoomToFit(3, TRUE), 1);
+    ASSERT_TRUE(Pump([&] { return edited->GetClientSize().x > 0; }));
+    const wxSize bare = edited->GetClientSize();
+    const auto zoomIn = [&] { tabs->SetZoom(2, 1, FALSE, FALSE, FALSE); };
+    zoomIn();
+    ASSERT_TRUE(Pump([&] { return edited->GetClientSize() != bare; })) << "at 200 % the bars show";
+    callbacks.view = edited;
+    host->app = &callbacks;
+    for (bool closeOnPage : {false, true}) {
+        SCOPED_TRACE(closeOnPage);
+        OpenGroup(std::make_unique<CFramesAndBordersDlgParent>(40, -1));
+        ASSERT_NE(Current<CBorderDlg>(), nullptr);
+        EXPECT_LE(tabs->GetZoomPercent(), 100);
+        EXPECT_FALSE(edited->AreScrollBarsShown());
+        zoomIn();
+        EXPECT_EQ(tabs->GetZoomPercent(), 200);
+        EXPECT_LE(edited->GetScrollRange(wxHORIZONTAL), 1) << "no bars, even zoomed in";
+        EXPECT_TRUE(Pump([&] { return edited->GetClientSize() == bare; }));
+        if (!closeOnPage) {
+            group->OnSelChanging();
+            group->OnSelChange(1);
+            EXPECT_TRUE(edited->AreScrollBarsShown());
+        }
+        group.reset();
+        EXPECT_TRUE(edited->AreScrollBarsShown());
+        zoomIn();
+        EXPECT_GT(edited->GetScrollRange(wxHORIZONTAL), 1);
+        EXPECT_TRUE(Pump([&] { return edited->GetClientSize() != bare; })) << "the bars are back";
+    }
+    host->app = nullptr;
 }

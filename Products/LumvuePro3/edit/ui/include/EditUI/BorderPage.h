@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "Edit/BorderModel.h"
 #include "EditUI/DlgPopupSliders.h"
 #include "EditUI/TabFilterPage.h"
+#include "EditUI/ThumbnailPopupWnd.h"
 
 class CAngleControl;
 class CBorder;
@@ -41,7 +43,7 @@ public:
     static constexpr int kColouredBevel = 27316, kMarginPopup = 27314, kReset = 27315, kResultSize = 27304;
     static constexpr UINT kName = 26097, kSizeText = 26098, kHelp = 13060, kResetTip = 26121;
     static constexpr UINT kMarginsTip = 26099, kEdgesTip = 26100, kTexturesTip = 26111;
-    static constexpr int kMarginPopupId = 5322;
+    static constexpr int kMarginPopupId = 5322, kPopupTimer = 9325;
 
     // A picture file decoded to a size at 24 bits; empty when it cannot be opened or decoded.
     using PictureDecoder = std::function<CDIBPtr(const std::wstring& path, int width, int height)>;
@@ -61,6 +63,7 @@ public:
     void GetSettings(std::wstring& text) override;
     int AddDefaultPresets(IDefaultConfigListSet*) override { return 1; }
     void OnActivate() override;
+    void OnDeactivate() override;
     void OnImageChanged() override;
     void Reset() override;
     int GetHelpId() override { return int(kHelp); }
@@ -85,6 +88,10 @@ public:
     wxString GetResultSizeText() const;
     // The margin popup last opened, while it exists.
     CDlgPopupSliders* GetMarginPopup() const { return m_marginPopup.get(); }
+    // The thumbnail popup of the edges (browse button 27296) or textures (27311), while it is open.
+    CThumbnailPopupWnd* GetThumbnailPopup() const { return m_thumbnailPopup.get(); }
+    // The window the thumbnail popup covers, and follows while it is open.
+    wxWindow* PopupCover() const;
 
 private:
     void Refresh0();
@@ -107,6 +114,10 @@ private:
     CDIBPtr Picture(int slot, const std::wstring& path, int width, int height, bool grey);
     void CreatePickTool();
     void OpenMarginPopup();
+    void OpenThumbnailPopup(bool edges);
+    void ChoosePicture(bool edges, const std::wstring& path);
+    void KeepPopupOverCover();
+    void PrepareView(bool active);
 
     BorderValues m_values;
     std::unique_ptr<CBorder> m_filter;
@@ -129,9 +140,11 @@ private:
     wxStaticBox *m_effectFrame = nullptr, *m_angleFrame = nullptr;
     wxWindow *m_edgeFrame = nullptr, *m_textureFrame = nullptr;
     wxStaticText* m_resultSize = nullptr;
-    std::array<CSurveyButton*, 4> m_pictureButtons{};  // edge previous, next; texture the same
+    std::array<CSurveyButton*, 6> m_pictureButtons{};  // edge previous, next, browse; texture the same
     CSurveyButton *m_marginButton = nullptr, *m_reset = nullptr;
     wxWeakRef<CDlgPopupSliders> m_marginPopup;
+    wxWeakRef<CThumbnailPopupWnd> m_thumbnailPopup;
+    wxTimer m_popupTimer;
     bool m_quiet = false;
 };
 

@@ -92,6 +92,9 @@ public:
     CDIBPtr* GetImageCopy(CDIBPtr* out) const;
     const CDIBPtr& GetImage() const { return m_image; }
 
+    // The scroll bars shown (as the picture's size asks) or hidden; the view scrolls either way.
+    void ShowScrollBars(bool show);
+    bool AreScrollBarsShown() const { return m_scrollBars; }
     // Keeps the image point at the visible centre where it is; nothing when unchanged.
     void SetZoom(int num, int den, BOOL updateBrush = FALSE);
     void GetZoom(int* num, int* den) const;

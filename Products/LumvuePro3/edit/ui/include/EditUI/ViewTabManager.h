@@ -105,6 +105,9 @@ public:
     void SetToolInfo(const ViewToolInfoRecord* info);
     void ShowToolInfo(BOOL showDefault);
     void SetViewsHighQualityZoomOut(int on);
+    // The views' scroll bars (the decorations the views have), hidden while a page needs the
+    // whole window for the picture.
+    void ShowViewDecorations(bool show);
     void LayoutViewTabs(const wxRect& client);
 
     // For the viewer and the tests.
