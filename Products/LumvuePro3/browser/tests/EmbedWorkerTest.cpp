@@ -20,7 +20,7 @@
 #include "Data/Asset.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
-#include "FakeCatalog.h"
+#include "EmbedCatalog.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -168,41 +168,6 @@ TEST(EmbedWorker, ACancelFromAnotherThreadStopsTheRun) {
 
 namespace {
 
-// The fake catalog with the asset records' own requests: a file item finds its record by its path,
-// and what it writes back reaches the waiting list.
-struct EmbedCatalog : FakeCatalog {
-    std::map<std::wstring, int64_t> byPath;  // the assets' files
-    // The columns the assets wrote, read back as the catalog holds them.
-    struct Kept {
-        std::wstring caption, author, notes;
-        int32_t rating = 0;
-    };
-    std::map<int64_t, Kept> kept;
-    int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec& record) override {
-        const auto found = byPath.find(path);
-        if (found == byPath.end()) return 512;
-        record.AssetID = found->second;
-        if (const auto k = kept.find(found->second); k != kept.end()) {
-            record.Caption = k->second.caption, record.Author = k->second.author, record.Notes = k->second.notes;
-            record.Rating = k->second.rating;
-        }
-        if (word2 & AssetMask2::DatabaseUpdateOff)
-            record.DatabaseUpdateOff = offlineEdited.contains(found->second) ? kDBYes : kDBNo;
-        record.MarkRead(word1, word2);
-        return kCatalogCreated;
-    }
-    int32_t WriteAsset(CDBAssetRec& record, bool) override {
-        kept[record.AssetID] = {record.Caption, record.Author, record.Notes, record.Rating};
-        return EditAsset(record) == kCatalogCreated ? kCatalogCreated : 512;
-    }
-};
-
-// Every folder lies under a catalogued root, so that items find their catalog records.
-struct Rooted : CDataManager {
-    using CDataManager::CDataManager;
-    int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 1; }
-};
-
 class EmbedCollectorTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -211,7 +176,7 @@ protected:
         root_ = t;
         fs::create_directories(root_ / "pics");
         fs::create_directories(root_ / "share");
-        manager_ = std::make_unique<Rooted>(&catalog_, L"/cat/embed");
+        manager_ = std::make_unique<RootedDataManager>(&catalog_, L"/cat/embed");
         manager_->GetMetadataHandler()->Load({});
         local_ = catalog_.AddRoot(L"Local", L"pics");
         remote_ = catalog_.AddRoot(kRemoteFolderRootType, L"share");
@@ -234,13 +199,6 @@ protected:
         catalog_.byPath[win::Utf8ToWide(file.string())] = id;
         catalog_.assetRoots[id] = root;
         return id;
-    }
-    // The kinds the program's catalog gives the eight fields written (the fake catalog lists none).
-    void GiveTheFieldsTheirKinds() {
-        for (const auto& [field, kind] : {std::pair{17, MetadataField::kText}, {18, MetadataField::kDateTime},
-                                         {19, MetadataField::kText}, {20, MetadataField::kText}, {21, MetadataField::kInteger},
-                                         {22, MetadataField::kOpenList}, {23, MetadataField::kText}, {24, MetadataField::kYesNo}})
-            manager_->GetMetadataHandler()->GetField(field)->SetKind(kind);
     }
     static std::vector<std::string> Names(const std::vector<DirEntryRefCountPtr>& items) {
         std::vector<std::string> names;
@@ -272,24 +230,12 @@ TEST_F(EmbedCollectorTest, SplitsTheWaitingFilesByTheirRootAndLeavesOutWhatCanno
     EXPECT_EQ(catalog_.Count("GetFolderRootRec"), 2);
 }
 
-// What exiftool reads of a tag of `file` (-n: numbers as stored, list items joined by ", ").
-std::string ExiftoolRead(const fs::path& file, const std::string& tag) {
-    std::string out;
-    if (FILE* pipe = ::popen(("exiftool -s3 -n -sep ', ' -" + tag + " '" + file.string() + "'").c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
 // The whole run as the frame's host makes it: the caption, rating and keywords set in the catalog
 // reach the JPEGs' own XMP, and a RAW file's sidecar, where the XMP mapping names them
 // (lumvue:caption, lumvue:rating, the bag lumvue:keywords), as exiftool reads them.
 TEST_F(EmbedCollectorTest, TheCatalogsInformationIsWhatExiftoolReadsInTheFilesAndASidecar) {
     manager_->SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".CR2"); });
-    GiveTheFieldsTheirKinds();
+    GiveTheFieldsTheirKinds(*manager_->GetMetadataHandler());
     struct Picture {
         std::string name, caption;
         int rating;
@@ -348,7 +294,7 @@ TEST_F(EmbedCollectorTest, TheCatalogsInformationIsWhatExiftoolReadsInTheFilesAn
 // The given files of a selection, as the catalog and the disk hold them: each written, left out,
 // or attempted and logged with the code its case has; the marks of those not written stay.
 TEST_F(EmbedCollectorTest, GivenFilesAreWrittenOrLoggedByWhatTheDiskAndTheCatalogSay) {
-    GiveTheFieldsTheirKinds();
+    GiveTheFieldsTheirKinds(*manager_->GetMetadataHandler());
     struct Case {
         const char* name;
         bool waiting;
