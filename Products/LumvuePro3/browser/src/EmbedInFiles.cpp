@@ -115,8 +115,9 @@ bool IsTargetReadOnly(const std::wstring& path, CAsset& asset, CDataManager& man
         return ::stat(win::WideToUtf8(file).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
     };
     if (CanWriteVykFields(path.c_str()) == 1 && !manager.UsesRawSidecarRule(path)) return readOnly(path);
+    // One look at the sidecar: a missing one is no read-only one.
     const std::wstring sidecar = asset.GetXmpSidecarPath();
-    return !sidecar.empty() && asset.XmpSidecarExists(true) && readOnly(sidecar);
+    return !sidecar.empty() && readOnly(sidecar);
 }
 
 }  // namespace

@@ -219,10 +219,17 @@ TEST_F(EmbedCollectorTest, SplitsTheWaitingFilesByTheirRootAndLeavesOutWhatCanno
     Waiting("pics", "gone.jpg", local_, false);
     Waiting("pics", "locked.jpg", local_, true, fs::perms::owner_read);
     Waiting("pics", "rootless.jpg", 0);
+    // A RAW file takes the information in its sidecar; a read-only sidecar leaves it out, a missing
+    // one does not.
+    manager_->SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".CR2"); });
+    Waiting("pics", "dunes.CR2", local_);
+    Waiting("pics", "tide.CR2", local_);
+    std::ofstream(root_ / "pics" / "tide.xmp") << "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+    fs::permissions(root_ / "pics" / "tide.xmp", fs::perms::owner_read);
     const int64_t sidecar = Waiting("pics", "a.xmp", local_);
     const std::optional<EmbedCollection> collected = CollectPendingEmbedFiles(*manager_, nullptr);
     ASSERT_TRUE(collected);
-    EXPECT_EQ(Names(collected->local), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(Names(collected->local), (std::vector<std::string>{"a.jpg", "b.jpg", "dunes.CR2"}));
     EXPECT_EQ(Names(collected->remote), std::vector<std::string>{"c.jpg"});
     // A sidecar never takes the information: its mark goes.
     EXPECT_FALSE(catalog_.offlineEdited.contains(sidecar));
