@@ -28,11 +28,23 @@ namespace {
 
 constexpr int kPictures = 1000, kCatalogued = 100000, kWaiting = 1000;
 
+// The files' formats are told and their own blocks read and written through the codec plug-ins,
+// as in the program.
+void InstallCodecPlugIns() {
+    static const std::unique_ptr<CPlugInManager> plugIns = [] {
+        InitDIBManager();
+        auto made = MakeCodecPlugInManager(fs::temp_directory_path() / ("embedbench-journal-" + std::to_string(::getpid())));
+        SetImagePlugInManager(made.get());
+        return made;
+    }();
+}
+
 struct Catalogued {
     fs::path root;
     EmbedCatalog catalog;
     std::unique_ptr<CDataManager> manager;
     explicit Catalogued(const char* name) {
+        InstallCodecPlugIns();
         std::string t = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
         if (!::mkdtemp(t.data())) std::abort();
         root = t;
@@ -60,12 +72,7 @@ struct Catalogued {
 struct Pictures : Catalogued {
     std::vector<std::shared_ptr<IEmbedFile>> files;
     fs::path arguments;
-    std::unique_ptr<CPlugInManager> plugIns;
-    // The JPEG's own block is read and written through the codec plug-ins, as in the program.
     Pictures() : Catalogued("embedbench") {
-        InitDIBManager();
-        plugIns = MakeCodecPlugInManager(root / "journal");
-        SetImagePlugInManager(plugIns.get());
         fs::create_directories(root / "copies");
         const fs::path first = root / "pics" / "p0.jpg";
         if (std::system(("convert -size 320x240 gradient:'#3060c0'-'#c06030' -quality 85 '" + first.string() + "'").c_str()))
@@ -99,7 +106,6 @@ struct Pictures : Catalogued {
                "  caption => { Name => 'Caption' }, rating => { Name => 'Rating' },\n"
                "  keywords => { Name => 'Keywords', List => 'Bag' } );\n1;\n";
     }
-    ~Pictures() { SetImagePlugInManager(nullptr); }
 };
 
 Pictures& SharedPictures() {
