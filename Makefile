@@ -95,6 +95,7 @@ ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|V
 # run's worker (its notifications wait for the user-interface thread until a stop lets them go).
 TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests
 TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.|FrameWorkersThreadsTest\.|$\
+  EmbedProgressThreadsTest\.|$\
   LoaderTest\.|PViewFolder\.|PViewWindow\.FirstPictureFittedThenKeysStepThroughTheFolder|$\
   ViewerFrame\.(BackgroundDecoderCompletesAWaitingPrepareStep|DestroyedWhileItsWorkerDecodes)|$\
   ImageBarTest\.(OneDroppedFileLoads|SteppingSkips|ACachedDocumentShown|AStepThatOvertakesADecode)|$\

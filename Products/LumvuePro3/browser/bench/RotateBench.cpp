@@ -15,6 +15,7 @@
 
 #include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
+#include "CodecPlugIns.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "ImageDocument/Image.h"
@@ -31,7 +32,7 @@ struct Pictures {
         char tmpl[] = "/tmp/lumvue-rotate-bench-XXXXXX";
         folder = ::mkdtemp(tmpl);
         InitDIBManager();
-        manager = MakeManager();
+        manager = MakeCodecPlugInManager(folder / "journal");
         SetImagePlugInManager(manager.get());
         // 6000 x 4000 of smooth gradients and noise, as a camera's picture compresses.
         const std::string jpeg = (folder / "master.jpg").string(), png = (folder / "master.png").string();
@@ -47,23 +48,6 @@ struct Pictures {
         SetImagePlugInManager(nullptr);
         manager.reset();
         fs::remove_all(folder);
-    }
-    // The program's manager over the codec plug-ins, its calls in worker processes as the
-    // program makes them.
-    std::unique_ptr<CPlugInManager> MakeManager() const {
-        auto m = std::make_unique<CPlugInManager>();
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Bench";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (folder / "journal").string();
-        m->Init(host, 1);
-        m->SetQuietMode();
-        m->SetHandleExceptions(true);
-        m->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        m->LoadPlugIns();
-        return m;
     }
     static void Shell(const std::string& command) {
         if (std::system(command.c_str()) != 0) std::abort();

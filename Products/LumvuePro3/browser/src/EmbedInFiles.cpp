@@ -32,6 +32,35 @@ bool IsEditorDocument(const std::wstring& name) {
     return dot != std::wstring::npos && win::EqualsNoCase(name.substr(dot + 1), L"apd");
 }
 
+// What a field the catalog holds nothing in is written as: the empty value of its kind, so that a
+// picture without keywords (or without a date) still takes the rest and the file loses what the
+// catalog no longer has.
+MetadataValue EmptyValue(const MetadataField* field) {
+    MetadataValue value;
+    if (!field) return value;
+    switch (field->GetKind()) {
+    case MetadataField::kClosedList:
+    case MetadataField::kOpenList:
+    case MetadataField::kOpenList2:
+        value.SetList(field, {});
+        break;
+    case MetadataField::kText:
+    case MetadataField::kText2:
+        value.SetString(field, L"");
+        break;
+    case MetadataField::kInteger:
+    case MetadataField::kYesNo:
+        value.SetInt(field, 0);
+        break;
+    case MetadataField::kDateTime:
+        value.SetInt64(field, 0, 0);
+        break;
+    default:
+        value.SetField(field);
+    }
+    return value;
+}
+
 class ItemEmbedFile final : public IEmbedFile {
 public:
     ItemEmbedFile(DirEntryRefCountPtr item, CDataManager& manager)
@@ -57,7 +86,7 @@ public:
         std::vector<MetadataValue> values;
         for (const int32_t field : kEmbeddedFields) {
             MetadataValue value;
-            if (!item_->GetMetadataValue(field, value, 1, false)) value.SetField(handler->GetField(field));
+            if (!item_->GetMetadataValue(field, value, 1, false)) value = EmptyValue(handler->GetField(field));
             values.push_back(std::move(value));
             if ((field == kKeywordsField || field == kCategoriesField) && stop()) return std::nullopt;
         }
@@ -86,8 +115,9 @@ bool IsTargetReadOnly(const std::wstring& path, CAsset& asset, CDataManager& man
         return ::stat(win::WideToUtf8(file).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
     };
     if (CanWriteVykFields(path.c_str()) == 1 && !manager.UsesRawSidecarRule(path)) return readOnly(path);
+    // One look at the sidecar: a missing one is no read-only one.
     const std::wstring sidecar = asset.GetXmpSidecarPath();
-    return !sidecar.empty() && asset.XmpSidecarExists(true) && readOnly(sidecar);
+    return !sidecar.empty() && readOnly(sidecar);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -15,8 +17,10 @@
 #include "Browser/EmbedInFiles.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/Asset.h"
 #include "Data/MetadataHandler.h"
-#include "FakeCatalog.h"
+#include "Data/MetadataValue.h"
+#include "EmbedCatalog.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -164,27 +168,6 @@ TEST(EmbedWorker, ACancelFromAnotherThreadStopsTheRun) {
 
 namespace {
 
-// The fake catalog with the asset records' own requests: a file item finds its record by its path,
-// and what it writes back reaches the waiting list.
-struct EmbedCatalog : FakeCatalog {
-    std::map<std::wstring, int64_t> byPath;  // the assets' files
-    int32_t LoadAsset(const std::wstring& path, uint32_t, uint32_t, CDBAssetRec& record) override {
-        const auto found = byPath.find(path);
-        if (found == byPath.end()) return 512;
-        record.AssetID = found->second;
-        return kCatalogCreated;
-    }
-    int32_t WriteAsset(CDBAssetRec& record, bool) override {
-        return EditAsset(record) == kCatalogCreated ? kCatalogCreated : 512;
-    }
-};
-
-// Every folder lies under a catalogued root, so that items find their catalog records.
-struct Rooted : CDataManager {
-    using CDataManager::CDataManager;
-    int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 1; }
-};
-
 class EmbedCollectorTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -193,7 +176,7 @@ protected:
         root_ = t;
         fs::create_directories(root_ / "pics");
         fs::create_directories(root_ / "share");
-        manager_ = std::make_unique<Rooted>(&catalog_, L"/cat/embed");
+        manager_ = std::make_unique<RootedDataManager>(&catalog_, L"/cat/embed");
         manager_->GetMetadataHandler()->Load({});
         local_ = catalog_.AddRoot(L"Local", L"pics");
         remote_ = catalog_.AddRoot(kRemoteFolderRootType, L"share");
@@ -236,15 +219,145 @@ TEST_F(EmbedCollectorTest, SplitsTheWaitingFilesByTheirRootAndLeavesOutWhatCanno
     Waiting("pics", "gone.jpg", local_, false);
     Waiting("pics", "locked.jpg", local_, true, fs::perms::owner_read);
     Waiting("pics", "rootless.jpg", 0);
+    // A RAW file takes the information in its sidecar; a read-only sidecar leaves it out, a missing
+    // one does not.
+    manager_->SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".CR2"); });
+    Waiting("pics", "dunes.CR2", local_);
+    Waiting("pics", "tide.CR2", local_);
+    std::ofstream(root_ / "pics" / "tide.xmp") << "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+    fs::permissions(root_ / "pics" / "tide.xmp", fs::perms::owner_read);
     const int64_t sidecar = Waiting("pics", "a.xmp", local_);
     const std::optional<EmbedCollection> collected = CollectPendingEmbedFiles(*manager_, nullptr);
     ASSERT_TRUE(collected);
-    EXPECT_EQ(Names(collected->local), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(Names(collected->local), (std::vector<std::string>{"a.jpg", "b.jpg", "dunes.CR2"}));
     EXPECT_EQ(Names(collected->remote), std::vector<std::string>{"c.jpg"});
     // A sidecar never takes the information: its mark goes.
     EXPECT_FALSE(catalog_.offlineEdited.contains(sidecar));
     // Each root was looked up once.
     EXPECT_EQ(catalog_.Count("GetFolderRootRec"), 2);
+}
+
+// The whole run as the frame's host makes it: the caption, rating and keywords set in the catalog
+// reach the JPEGs' own XMP, and a RAW file's sidecar, where the XMP mapping names them
+// (lumvue:caption, lumvue:rating, the bag lumvue:keywords), as exiftool reads them.
+TEST_F(EmbedCollectorTest, TheCatalogsInformationIsWhatExiftoolReadsInTheFilesAndASidecar) {
+    manager_->SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".CR2"); });
+    GiveTheFieldsTheirKinds(*manager_->GetMetadataHandler());
+    struct Picture {
+        std::string name, caption;
+        int rating;
+        std::vector<const wchar_t*> keywords;
+    } pictures[] = {{"harbour.jpg", "Harbour at dawn", 4, {L"sea", L"boats"}},
+                    {"pier.jpg", "Pier, at noon", 2, {L"pier"}},
+                    {"IMG_0001.CR2", "Raw dunes", 5, {L"dunes", L"sand"}}};
+    for (const Picture& p : pictures) {
+        const fs::path file = root_ / "pics" / p.name;
+        if (p.name.ends_with(".jpg")) {
+            ASSERT_EQ(std::system(("convert -size 24x16 xc:'#3060c0' '" + file.string() + "'").c_str()), 0);
+        } else {
+            std::ofstream(file) << "raw bytes no plug-in reads";
+        }
+        Waiting("pics", p.name, local_, false);
+        const DirEntryRefCountPtr item = manager_->GetDirEntry(win::Utf8ToWide(file.string()));
+        ASSERT_FALSE(item.IsNull());
+        const std::shared_ptr<CAsset> asset = item->GetAsset();
+        ASSERT_TRUE(asset);
+        // The catalog-only setters, as the frame's rating keys and caption dialog use them.
+        ASSERT_TRUE(asset->SetCaption(win::Utf8ToWide(p.caption), 1));
+        ASSERT_TRUE(asset->SetRating(p.rating, 1));
+        MetadataValueArray entries;
+        for (const wchar_t* keyword : p.keywords) entries.emplace_back().Value = keyword;
+        MetadataValue keywords;
+        ASSERT_TRUE(keywords.SetList(manager_->GetMetadataHandler()->GetField(22), entries));
+        ASSERT_TRUE(item->SetMetadataValue(22, keywords, 1, false));
+    }
+    const std::optional<EmbedCollection> collected = CollectPendingEmbedFiles(*manager_, nullptr);
+    ASSERT_TRUE(collected);
+    ASSERT_EQ(collected->local.size(), 3u);
+    std::vector<std::shared_ptr<IEmbedFile>> files;
+    for (const DirEntryRefCountPtr& item : collected->local) files.push_back(MakeEmbedFile(item, *manager_));
+    CEmbedWorker worker(files, {}, true, false);
+    worker.fullBarPause = {};
+    worker.Run({});
+    EXPECT_EQ(worker.Attempted(), 3);
+    EXPECT_TRUE(worker.Failures().empty()) << worker.Failures()[0].code;
+
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.name);
+        const fs::path raw = root_ / "pics" / p.name;
+        const fs::path holder = p.name.ends_with(".CR2") ? root_ / "pics" / "IMG_0001.xmp" : raw;
+        ASSERT_TRUE(fs::exists(holder));
+        EXPECT_EQ(ExiftoolRead(holder, "XMP-lumvue:Caption"), p.caption);
+        EXPECT_EQ(ExiftoolRead(holder, "XMP-lumvue:Rating"), std::to_string(p.rating));
+        std::string keywords;
+        for (const wchar_t* keyword : p.keywords) keywords += (keywords.empty() ? "" : ", ") + win::WideToUtf8(keyword);
+        EXPECT_EQ(ExiftoolRead(holder, "XMP-lumvue:Keywords"), keywords);
+    }
+    // The RAW file itself is untouched, and nothing waits any more.
+    EXPECT_EQ(ExiftoolRead(root_ / "pics" / "IMG_0001.CR2", "XMP:all"), "");
+    EXPECT_TRUE(catalog_.offlineEdited.empty());
+}
+
+// The given files of a selection, as the catalog and the disk hold them: each written, left out,
+// or attempted and logged with the code its case has; the marks of those not written stay.
+TEST_F(EmbedCollectorTest, GivenFilesAreWrittenOrLoggedByWhatTheDiskAndTheCatalogSay) {
+    GiveTheFieldsTheirKinds(*manager_->GetMetadataHandler());
+    struct Case {
+        const char* name;
+        bool waiting;
+        enum { kKept, kGone, kLocked } disk;
+        int code;  // 0: written, -1: left out silently
+    } cases[] = {
+        {"sea.jpg", true, Case::kKept, 0},
+        {"calm.jpg", false, Case::kKept, -1},
+        {"photo.apd", true, Case::kKept, kEmbedEditorDocument},
+        {"gone.jpg", true, Case::kGone, kEmbedFileMissing},
+        {"locked.jpg", true, Case::kLocked, 7},
+    };
+    std::vector<std::shared_ptr<IEmbedFile>> files;
+    std::map<std::string, int64_t> ids;
+    for (const Case& c : cases) {
+        const fs::path file = root_ / "pics" / c.name;
+        ASSERT_EQ(std::system(("convert -size 16x16 xc:'#c06030' 'jpeg:" + file.string() + "'").c_str()), 0);
+        ids[c.name] = Waiting("pics", c.name, local_, false);
+        if (!c.waiting) catalog_.offlineEdited.erase(ids[c.name]);
+        const DirEntryRefCountPtr item = manager_->GetDirEntry(win::Utf8ToWide(file.string()));
+        ASSERT_FALSE(item.IsNull()) << c.name;
+        files.push_back(MakeEmbedFile(item, *manager_));
+        if (c.disk == Case::kGone) fs::remove(file);
+        if (c.disk == Case::kLocked) fs::permissions(file, fs::perms::owner_read);
+    }
+    const auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string lockedBefore = bytes(root_ / "pics" / "locked.jpg");
+    // A file of a volume that is not mounted, as the catalog lists it.
+    const DirEntryRefCountPtr far(new CDirEntry(L"<Unmounted [3]>/pics/far.jpg", FindData{L"far.jpg"}, manager_.get()));
+    files.push_back(MakeEmbedFile(far, *manager_));
+    CEmbedWorker worker(files, {}, false, true);
+    worker.fullBarPause = {};
+    worker.Run({});
+    std::map<std::wstring, int> logged;
+    for (const EmbedErrorRecord& failure : worker.Failures()) {
+        logged[failure.fileName] = failure.code;
+        EXPECT_EQ(failure.folder, failure.fileName == L"far.jpg" ? std::wstring(L"<Unmounted [3]>/pics")
+                                                                  : win::Utf8ToWide((root_ / "pics").string()));
+    }
+    int attempted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = logged.find(win::Utf8ToWide(c.name));
+        EXPECT_EQ(found == logged.end() ? 0 : found->second, std::max(c.code, 0));
+        attempted += c.code >= 0;
+        // Only a written file loses its mark.
+        EXPECT_EQ(catalog_.offlineEdited.contains(ids[c.name]), c.waiting && c.code != 0);
+    }
+    EXPECT_EQ(worker.Attempted(), attempted + 1);
+    EXPECT_EQ(ExiftoolRead(root_ / "pics" / "sea.jpg", "XMP-lumvue:Rating"), "0");
+    EXPECT_EQ(ExiftoolRead(root_ / "pics" / "calm.jpg", "XMP:all"), "");
+    EXPECT_EQ(bytes(root_ / "pics" / "locked.jpg"), lockedBefore);
+    EXPECT_EQ(logged[L"far.jpg"], kEmbedVolumeMissing);
 }
 
 TEST_F(EmbedCollectorTest, AQuitEndsItWithNothing) {
