@@ -23,6 +23,7 @@
 #include "BrowserCommandHost.h"
 #include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/ImageBasket.h"
+#include "BatchBackground/BackgroundEngine.h"
 #include "BrowserUI/SetCaptionDlg.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -31,6 +32,7 @@
 #include "Data/Asset.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
@@ -642,14 +644,25 @@ void COrganiseCommands::ForEachWithDevelopProgress(
     }
 }
 
-void COrganiseCommands::MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, ProgressWindow& progress) {
+std::pair<int, int> COrganiseCommands::ThumbnailWidthAndQuality() {
     int width = host_.ThumbnailWidth(), quality = 0;
-    {
-        auto thumbnails = host_.Browser().GetOptions()->GetThumbnailOptions();
-        auto lock = thumbnails.Lock();
-        if (lock.Get()) width = lock->GetThumbSize(0).cx, quality = lock->GetThumbHighQualityScaling();
-    }
+    auto thumbnails = host_.Browser().GetOptions()->GetThumbnailOptions();
+    auto lock = thumbnails.Lock();
+    if (lock.Get()) width = lock->GetThumbSize(0).cx, quality = lock->GetThumbHighQualityScaling();
+    return {width, quality};
+}
+
+void COrganiseCommands::MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, ProgressWindow& progress) {
+    const auto [width, quality] = ThumbnailWidthAndQuality();
     CImageProxyUtil(host_.DataManager()).MakeProxy(item, width, quality, 0, 0, ProgressCallback, &progress);
+}
+
+void COrganiseCommands::QueueDevelopedThumbnail(const DirEntryRefCountPtr& item) {
+    const auto hook = GetDataManagerHooks().GetBackgroundEngine;
+    CBackgroundEngine* engine = hook ? static_cast<CBackgroundEngine*>(hook()) : nullptr;
+    if (!engine) return;
+    const auto [width, quality] = ThumbnailWidthAndQuality();
+    engine->QueueRipGeneration(item, width, quality, 0, 0);
 }
 
 void COrganiseCommands::RestoreDevelopedImages() {
@@ -746,8 +759,9 @@ void COrganiseCommands::ApplyDevelopSettings(const CDevelopParams& params, const
         ForEachWithDevelopProgress(savable, [&](const DirEntryRefCountPtr& item, ProgressWindow& progress) {
             if (store(item)) MakeDevelopedThumbnail(item, progress);
         });
-    // The others' thumbnails follow their next scan.
-    for (int i = 0; i < others.GetCount(); ++i) store(others.GetAt(i));
+    // The others' (RAW pictures') thumbnails are rendered from their new settings in the background.
+    for (int i = 0; i < others.GetCount(); ++i)
+        if (store(others.GetAt(i))) QueueDevelopedThumbnail(others.GetAt(i));
     if (const std::vector<CBatchOutputOption::_LogItem> entries = log.GetLogItems(); !entries.empty()) {
         CBatchProcessFinishLog dialog(host_.Window());
         dialog.SetTitle(Text(kDevelopLogCaption, L"Develop Settings Not Applied").ToStdWstring());

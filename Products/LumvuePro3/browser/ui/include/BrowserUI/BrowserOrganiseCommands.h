@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BrowserUI/BrowserCommandGroup.h"
@@ -81,6 +82,10 @@ private:
                                     const std::function<void(const DirEntryRefCountPtr&, ProgressWindow&)>& step);
     // A developed thumbnail at the thumbnail options' cell width and quality.
     void MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, ProgressWindow& progress);
+    // The same, as a task of the background engine (none without the engine).
+    void QueueDevelopedThumbnail(const DirEntryRefCountPtr& item);
+    // The thumbnail options' cell width and scaling quality.
+    std::pair<int, int> ThumbnailWidthAndQuality();
 
     std::function<bool(CSetCaptionDlg&)> captionDialogHook_;
     CDevelopPresetList presets_;
