@@ -76,16 +76,17 @@ TEST_P(ManageModeDevelopPresetsProgramTest, APresetFromTheFileListsMenuDevelopsT
     ASSERT_TRUE(thumbnails(0, "before.png", [&] { return plain(thumbA) && plain(thumbB); }))
         << thumbA << " beside " << thumbB << ReadFile(log);
 
-    // Both pictures selected, then the menu of b.jpg's cell › Modify › Develop Presets.
+    // Both pictures selected, then the list's menu by its key › Modify › Develop Presets. The
+    // pointer leaves the cells, whose tip would count as the next pop-up.
     const std::string at = std::to_string(Cell(1).x) + " " + std::to_string(Cell(1).y);
     Events().Mark();
-    Output("xdotool mousemove --window " + browser + " " + at + " click 1");
+    Output("xdotool mousemove --window " + browser + " " + at + " click 1 mousemove --window " + browser + " 600 500");
     ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"b.jpg\""}).empty()) << Events().Since();
     Events().Mark();
     Output("xdotool key ctrl+a");
     ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":2"}).empty()) << Events().Since();
     Events().Mark();
-    Output("xdotool mousemove --window " + browser + " " + at + " click 3");
+    Output("xdotool key Menu");
     ASSERT_FALSE(WaitForEvent("menu shown", {"\"menu\":410,\"submenu\":0"}).empty()) << Events().Since();
     ASSERT_TRUE(ActAndWaitForPopup([] { Output("xdotool key m"); })) << "the Modify pop-up";
     ASSERT_TRUE(ActAndWaitForPopup([] { Output("xdotool key s"); })) << "the presets' pop-up";
@@ -94,9 +95,9 @@ TEST_P(ManageModeDevelopPresetsProgramTest, APresetFromTheFileListsMenuDevelopsT
     KeepForReader(LoadShot(menu), Suffixed("manage-develop-presets-menu"));
     EXPECT_EQ(SidecarSettings("a.jpg") + SidecarSettings("b.jpg"), "");
 
-    // Return on the first preset, which the keys opened the pop-up at.
+    // The registry lists the presets by name: Darker, then One Stop Brighter, which the keys choose.
     Events().Mark();
-    Output("xdotool key Return");
+    Output("xdotool key Down Return");
     ASSERT_FALSE(WaitForEvent("menu closed", {"\"menu\":410"}).empty()) << Events().Since();
     for (const char* name : {"a.jpg", "b.jpg"}) {
         std::string settings;
@@ -106,8 +107,9 @@ TEST_P(ManageModeDevelopPresetsProgramTest, APresetFromTheFileListsMenuDevelopsT
         EXPECT_NE(settings.find("1.0"), std::string::npos) << name << ": " << settings;
     }
     // The folders of the developed versions and of the kept originals now lead the list; both
-    // thumbnails show a stop more light.
-    EXPECT_TRUE(thumbnails(2, "developed.png", [&] { return thumbA > 0x60 + 25 && std::abs(thumbA - thumbB) < 6; }))
+    // thumbnails show a stop more light (and are not the list's background, lighter or darker).
+    const auto brighter = [](double grey) { return grey > 0x60 + 25 && grey < 200; };
+    EXPECT_TRUE(thumbnails(2, "developed.png", [&] { return brighter(thumbA) && std::abs(thumbA - thumbB) < 6; }))
         << thumbA << " beside " << thumbB << ReadFile(log);
     KeepForReader(LoadShot(root_ / "developed.png"), Suffixed("manage-develop-presets-thumbnails"));
 
