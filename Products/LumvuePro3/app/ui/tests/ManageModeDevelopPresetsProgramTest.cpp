@@ -105,6 +105,11 @@ TEST_P(ManageModeDevelopPresetsProgramTest, APresetFromTheFileListsMenuDevelopsT
                               10s, 100ms))
             << name << ": " << settings << ReadFile(log);
         EXPECT_NE(settings.find("1.0"), std::string::npos) << name << ": " << settings;
+        // The document the preset wrote is well formed, as xmllint reads it.
+        EXPECT_EQ(Output("find " + folder_.string() + " -name '" + name + ".xmp' -print0 | xargs -0 -r exiftool -q -m -s3 "
+                         "-XMP:all | grep Exposure.Exposure | xmllint --noout - 2>&1 && echo well-formed"),
+                  "well-formed\n")
+            << name;
     }
     // The folders of the developed versions and of the kept originals now lead the list; both
     // thumbnails show a stop more light (and are not the list's background, lighter or darker).
