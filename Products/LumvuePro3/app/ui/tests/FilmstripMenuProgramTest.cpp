@@ -15,14 +15,11 @@
 
 #include <wx/image.h>
 
+#include "DevelopPresetTesting.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
-#include "Registry/Registry.h"
-#include "Registry/RegistryStore.h"
-#include "Viewer/DevelopPresets.h"
 #include "Viewer/Filmstrip.h"
-#include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -30,11 +27,6 @@ using testing_program::Output;
 using testing_program::ReadFile;
 
 namespace {
-
-std::wstring DevelopDocument(const std::wstring& exposure) {
-    return L"<?xml version=\"1.0\"?><command><name>Develop</name><parameters><int id=\"Exposure.Active\">1</int>"
-           L"<float id=\"Exposure.Exposure\">" + exposure + L"</float></parameters></command>";
-}
 
 // Every value of the develop settings that exiftool finds in the XMP sidecars under `folder`,
 // with the file it came from.
@@ -89,19 +81,8 @@ protected:
         StoreQuietNormalStart(kAppKey);
         StoreColorScheme(kAppKey, DWORD(GetParam()));
         // Two develop presets, listed in the registry's order, each of the exposure group only.
-        for (const auto& [name, exposure] : {std::pair{std::wstring(L"Bright & Warm"), L"0.650000"}, {L"Cool", L"-0.400000"}}) {
-            const std::wstring path = std::wstring(kGlobalDevelopPresetsKey) + L"\\" + name;
-            HKEY key = nullptr;
-            ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                      nullptr),
-                      ERROR_SUCCESS);
-            const std::wstring settings = DevelopDocument(exposure);
-            // The store keeps strings as UTF-16LE bytes.
-            const std::vector<uint8_t> bytes = win::WideToUtf16LE(settings, true);
-            RegSetValueExW(key, L"", 0, REG_SZ, bytes.data(), DWORD(bytes.size()));
-            RegCloseKey(key);
-        }
-        registry::CloseHives();
+        StoreGlobalDevelopPreset(L"Bright & Warm", ExposureDevelopDocument(L"0.650000"));
+        StoreGlobalDevelopPreset(L"Cool", ExposureDevelopDocument(L"-0.400000"));
         folder_ = root_ / "pictures";
         for (const auto& [name, colour] : {std::pair{"a.jpg", "#c82828"}, {"b.jpg", "#28c828"}, {"c.jpg", "#2828c8"}})
             Output("convert -size 480x320 xc:'" + std::string(colour) + "' -quality 95 " + (folder_ / name).string());

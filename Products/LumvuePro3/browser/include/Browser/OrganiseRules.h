@@ -54,6 +54,9 @@ inline constexpr unsigned kRestrictedText = 597, kRotateFailedText = 1528, kRota
 inline constexpr unsigned kAutoRotateQuestion = 11005, kDontAskAgainText = 165;
 inline constexpr unsigned kCannotOpenOneText = 285, kCannotOpenAnyText = 284;
 inline constexpr unsigned kNotDevelopableText = 22022;
+// The log of pictures whose develop settings were left as they were: its caption, the entries'
+// kind and why a read-only picture was left.
+inline constexpr unsigned kDevelopLogCaption = 22023, kDevelopLogErrorText = 3137, kDevelopRefusedText = 22021;
 // The progress of developing pictures: its title, and the line "%1 %2 %3 %4" of the word, the
 // picture's number, "of" and the count.
 inline constexpr unsigned kDevelopProgressTitle = 22002, kDevelopProgressFormat = 22020, kDevelopProgressItem = 11152,

@@ -2,7 +2,8 @@
 """Writes the templates that the browser frame's pop-ups are filled from as they open into the
 resource bundle: 400 (its second pop-up, the View menu's display styles), 413 (its first,
 the Sort By menu's items after the file list's columns, which the frame puts before them) and
-412 (its first, the pictures' Modify pop-up of the file list's menu) and 419 (its first, Tools ›
+412 (its first, the pictures' Modify pop-up of the file list's menu, with the develop presets'
+pop-up) and 419 (its first, Tools ›
 Open in Photo Editor: the editors' list puts the user's editors after its separator).
 A command that shows a tick carries MF_CHECKED in the template.
 
@@ -52,6 +53,8 @@ MODIFY_MENU = ("Modify", [
     None,
     ("Cop&y Develop Settings...", 21973, False),
     ("&Paste Develop Settings", 21974, False),
+    # The develop presets, listed as the pop-up opens (its marker stands in for them).
+    ("Develop Pre&sets", [(" ", 21078, False)]),
 ])
 
 EDITORS_MENU = ("Editors", [

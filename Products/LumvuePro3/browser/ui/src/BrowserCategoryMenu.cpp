@@ -62,10 +62,16 @@ void CCategoryMenuCommands::UpdateUI(wxUpdateUIEvent& event) {
     event.Check(state != maps.categoryStates.end() && state->second == 1);
 }
 
-void CCategoryMenuCommands::FillCategoryMenuSources(PopupMenuSources& sources) {
+bool CCategoryMenuCommands::HasCategoryModel() {
     CCategoryTreeCtrl* control = host_.CategoryTree();
     const std::shared_ptr<CCategoryTree> tree = control ? control->GetCategoryTree() : nullptr;
-    if (!tree || !tree->GetRoot()) return;
+    return tree && tree->GetRoot();
+}
+
+void CCategoryMenuCommands::FillCategoryMenuSources(PopupMenuSources& sources) {
+    if (!HasCategoryModel()) return;
+    CCategoryTreeCtrl* control = host_.CategoryTree();
+    const std::shared_ptr<CCategoryTree> tree = control->GetCategoryTree();
     sources.categoryTreeReady = true;
     // The marks of the selection as the menu opens.
     control->RefreshAssignmentMarks(0, 0);

@@ -12,6 +12,7 @@
 #include <wx/textentry.h>
 #include <wx/utils.h>
 
+#include "BatchUI/BatchProcessFinishLog.h"
 #include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
@@ -22,6 +23,7 @@
 #include "BrowserCommandHost.h"
 #include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/ImageBasket.h"
+#include "BatchBackground/BackgroundEngine.h"
 #include "BrowserUI/SetCaptionDlg.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -30,6 +32,7 @@
 #include "Data/Asset.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
@@ -333,6 +336,14 @@ COrganiseCommands::COrganiseCommands(IBrowserCommandHost& host) : CBoundCommandG
          kCopyDevelopCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { PasteDevelopSettings(); }, kPasteDevelopCommand);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(IsDevelopSettingsOnClipboard() != 0); }, kPasteDevelopCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ApplyDevelopPreset(e.GetId()); }, kFirstPresetCommand,
+         kLastPresetCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this, facts](wxUpdateUIEvent& e) {
+             presets_.LoadIfNeeded();
+             e.Enable(size_t(e.GetId() - kFirstPresetCommand) < presets_.GetCount() && CanApplyDevelopPreset(facts()));
+         },
+         kFirstPresetCommand, kLastPresetCommand);
     enableForAny(kRestoreDevelopedCommand, IsRestorableDeveloped);
     BindAutoLevelsCommand(host_, *this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreOriginals(); }, kRestoreOriginalCommand);
@@ -633,14 +644,25 @@ void COrganiseCommands::ForEachWithDevelopProgress(
     }
 }
 
-void COrganiseCommands::MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, ProgressWindow& progress) {
+std::pair<int, int> COrganiseCommands::ThumbnailWidthAndQuality() {
     int width = host_.ThumbnailWidth(), quality = 0;
-    {
-        auto thumbnails = host_.Browser().GetOptions()->GetThumbnailOptions();
-        auto lock = thumbnails.Lock();
-        if (lock.Get()) width = lock->GetThumbSize(0).cx, quality = lock->GetThumbHighQualityScaling();
-    }
+    auto thumbnails = host_.Browser().GetOptions()->GetThumbnailOptions();
+    auto lock = thumbnails.Lock();
+    if (lock.Get()) width = lock->GetThumbSize(0).cx, quality = lock->GetThumbHighQualityScaling();
+    return {width, quality};
+}
+
+void COrganiseCommands::MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, ProgressWindow& progress) {
+    const auto [width, quality] = ThumbnailWidthAndQuality();
     CImageProxyUtil(host_.DataManager()).MakeProxy(item, width, quality, 0, 0, ProgressCallback, &progress);
+}
+
+void COrganiseCommands::QueueDevelopedThumbnail(const DirEntryRefCountPtr& item) {
+    const auto hook = GetDataManagerHooks().GetBackgroundEngine;
+    CBackgroundEngine* engine = hook ? static_cast<CBackgroundEngine*>(hook()) : nullptr;
+    if (!engine) return;
+    const auto [width, quality] = ThumbnailWidthAndQuality();
+    engine->QueueRipGeneration(item, width, quality, 0, 0);
 }
 
 void COrganiseCommands::RestoreDevelopedImages() {
@@ -680,19 +702,43 @@ void COrganiseCommands::PasteDevelopSettings() {
     if (ReadDevelopSettingsFromClipboard(&params, &groups)) ApplyDevelopSettings(params, groups);
 }
 
+std::vector<std::wstring> COrganiseCommands::DevelopPresetNames() {
+    presets_.LoadIfNeeded();
+    std::vector<std::wstring> names;
+    for (size_t i = 0; i < presets_.GetCount(); ++i) names.push_back(presets_.GetAt(i)->name);
+    return names;
+}
+
+void COrganiseCommands::ApplyDevelopPreset(int command) {
+    if (command < kFirstPresetCommand || command > kLastPresetCommand) return;
+    presets_.LoadIfNeeded();
+    const DevelopPreset* preset = presets_.GetAt(size_t(command - kFirstPresetCommand));
+    if (!preset || preset->settings.empty()) return;
+    // A preset carries the groups its document holds; one that does not read changes nothing.
+    CDevelopParams params;
+    DevelopGroupSelection groups;
+    if (ReadDevelopSettingsXml(preset->settings.c_str(), params, groups)) ApplyDevelopSettings(params, groups);
+}
+
 void COrganiseCommands::ApplyDevelopSettings(const CDevelopParams& params, const DevelopGroupSelection& groups) {
     CDirRefTable selected;
     host_.Browser().GetItems(kSourceFocusedPane, selected, true);
     // Pictures a decoder reads, not sounds or films; savable ones first, at once.
     CDirRefTable savable, others;
-    std::vector<std::wstring> refused;
+    // What was left as it was, with why: read-only pictures, and stores that failed.
+    CBatchOutputOption log;
+    const std::wstring error = Text(kDevelopLogErrorText, L"Error").ToStdWstring();
     for (int i = 0; i < selected.GetCount(); ++i) {
         const DirEntryRefCountPtr item = selected.GetAt(i);
         if (!item || item->IsFolder(true, true)) continue;
         const std::shared_ptr<CAsset> asset = item->GetAsset();
         if (!asset || !asset->IsReadableImage() || asset->HasFormatFlag4Or8()) continue;
-        if (item->IsRestricted()) refused.push_back(item->GetName());
-        else (asset->IsEditable() ? savable : others).Add(item);
+        if (item->IsRestricted())
+            log.AddLogItem(error, item->GetPath(true), Text(kDevelopRefusedText, L"The picture is read-only.").ToStdWstring(),
+                           Text(kNotDevelopableText, L"Develop settings can be given only to a picture that can be developed.")
+                               .ToStdWstring());
+        else
+            (asset->IsEditable() ? savable : others).Add(item);
     }
     // The chosen groups go over each picture's own settings (ones that do not read count as the
     // defaults); its other groups stay as they were.
@@ -702,21 +748,25 @@ void COrganiseCommands::ApplyDevelopSettings(const CDevelopParams& params, const
         if (!text.empty() && ReadDevelopSettingsXmlAll(text.c_str(), present)) merged = present;
         CopyDevelopGroups(params, merged, groups);
         std::wstring written;
-        return WriteDevelopSettingsXmlAll(merged, written) && !written.empty() &&
-               StoreItemDevelopSettings(host_.DataManager(), host_.Browser().GetImageCache(), item, written);
+        if (WriteDevelopSettingsXmlAll(merged, written) && !written.empty() &&
+            StoreItemDevelopSettings(host_.DataManager(), host_.Browser().GetImageCache(), item, written))
+            return true;
+        log.AddLogItem(error, item->GetPath(true), L"The develop settings could not be stored.",
+                       L"The picture and its thumbnail are as they were.");
+        return false;
     };
     if (savable.GetCount() > 0)
         ForEachWithDevelopProgress(savable, [&](const DirEntryRefCountPtr& item, ProgressWindow& progress) {
             if (store(item)) MakeDevelopedThumbnail(item, progress);
         });
-    // The others' thumbnails follow their next scan.
-    for (int i = 0; i < others.GetCount(); ++i) store(others.GetAt(i));
-    if (!refused.empty()) {
-        std::wstring names;
-        for (const std::wstring& name : refused) names += L"\n" + name;
-        wxMessageBox(Text(kNotDevelopableText, L"Develop settings can be given only to a picture that can be developed.") +
-                         names,
-                     Text(2, L"Lumvue Pro"), wxOK | wxICON_EXCLAMATION, host_.Window());
+    // The others' (RAW pictures') thumbnails are rendered from their new settings in the background.
+    for (int i = 0; i < others.GetCount(); ++i)
+        if (store(others.GetAt(i))) QueueDevelopedThumbnail(others.GetAt(i));
+    if (const std::vector<CBatchOutputOption::_LogItem> entries = log.GetLogItems(); !entries.empty()) {
+        CBatchProcessFinishLog dialog(host_.Window());
+        dialog.SetTitle(Text(kDevelopLogCaption, L"Develop Settings Not Applied").ToStdWstring());
+        dialog.SetEntries(&entries);
+        dialog.ShowModal();
     }
     if (savable.GetCount() + others.GetCount() > 0) host_.Browser().RefreshView();
 }

@@ -7,6 +7,7 @@
 #include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserUI/BrowserViewCommands.h"
 #include "BrowserUI/BrowserNavigationCommands.h"
+#include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/PopupTemplate.h"
 
 #include <algorithm>
@@ -220,9 +221,15 @@ void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
         sources.syncCards = Commands<CSyncCommands>().SyncCards();
         sources.photoFrameInstalled = PhotoFrameInstalled();
         sources.privateFoldersAvailable = ArePrivateFoldersAllowed();
+        const auto carries = [&popup](int marker) {
+            return std::any_of(popup.begin(), popup.end(), [marker](const MenuItem& i) { return !i.popup && i.command == marker; });
+        };
         // Only the category menu asks the catalog, for the selection's categories.
-        if (std::any_of(popup.begin(), popup.end(), [](const MenuItem& i) { return !i.popup && i.command == kCategoryMenuMarker; }))
-            Commands<CCategoryMenuCommands>().FillCategoryMenuSources(sources);
+        if (carries(kCategoryMenuMarker)) Commands<CCategoryMenuCommands>().FillCategoryMenuSources(sources);
+        if (carries(kDevelopPresetsMarker)) {
+            sources.categoryTreeReady = Commands<CCategoryMenuCommands>().HasCategoryModel();
+            sources.developPresets = Commands<COrganiseCommands>().DevelopPresetNames();
+        }
         ApplyPopupMenuHook(popup, sources, m_menuMaps);
     }
     Commands<CPlugInCommands>().DropUnloadedPlugInCommands(popup);

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <string_view>
 
+#include <wx/modalhook.h>
 #include <wx/richtext/richtextctrl.h>
 
+#include "BatchUI/BatchProcessFinishLog.h"
 #include "Browser/FrameLayout.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserOrganiseCommands.h"
@@ -27,7 +29,10 @@
 #include "PropertiesUI/PropertyBar2.h"
 #include "PropertiesUI/PropertyTabCtrl.h"
 #include "FrameListing.h"
+#include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "Viewer/DevelopPresets.h"
+#include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -299,6 +304,64 @@ TEST_F(OrganiseCommands, RestoreDevelopedTakesOnlyDevelopedPicturesWithTheirOrig
     EXPECT_TRUE(fs::exists(sidecar)) << "the original's settings are kept";
     EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "the progress window went";
     manager_.SetDevelopedStore(nullptr);
+}
+
+// The finish logs the frame shows, answered at once, with their entries' files.
+struct ShownFinishLogs : wxModalDialogHook {
+    ShownFinishLogs() { Register(); }
+    ~ShownFinishLogs() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        auto* log = dynamic_cast<CBatchProcessFinishLog*>(dialog);
+        if (!log) return wxID_NONE;
+        log->InitDialog();
+        titles.push_back(log->GetTitle().ToStdWstring());
+        for (long i = 0; i < log->GetList()->GetItemCount(); ++i) files.push_back(log->GetList()->GetItemText(i, 2).ToStdWstring());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+    std::vector<std::wstring> titles, files;
+};
+
+// A preset from the menu (21080 the first) on a read-only JPEG file leaves it as it was and names
+// it in the log. The presets are off while a film is among the selected items, and past the
+// list's end.
+TEST_F(OrganiseCommands, APresetLeavesAReadOnlyPictureAsItWasAndNamesItInTheLog) {
+    const std::wstring preset = std::wstring(kGlobalDevelopPresetsKey) + L"\\Brighter";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, preset.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::vector<uint8_t> bytes = win::WideToUtf16LE(
+        L"<?xml version=\"1.0\"?><command><name>Develop</name><parameters><int id=\"Exposure.Active\">1</int>"
+        L"<float id=\"Exposure.Exposure\">1.000000</float></parameters></command>",
+        true);
+    RegSetValueExW(key, L"", 0, REG_SZ, bytes.data(), DWORD(bytes.size()));
+    RegCloseKey(key);
+    std::system(("convert -size 64x48 xc:'#606060' " + (folder_ / "c.jpg").string()).c_str());
+    fs::permissions(folder_ / "c.jpg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    manager_.SetEditableTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    frame_->AttachData(&manager_, nullptr, 0, nullptr);
+    ShowListing(*frame_, items_);
+    Settle(3);
+
+    const auto enabled = [&](int command) {
+        wxUpdateUIEvent event(command);
+        frame_->ProcessWindowEvent(event);
+        return event.GetEnabled();
+    };
+    Select({0, 2});
+    EXPECT_FALSE(enabled(21080)) << "a film is selected";
+    Select({0, 3});
+    EXPECT_TRUE(enabled(21080));
+    EXPECT_FALSE(enabled(21081)) << "one preset only";
+
+    ShownFinishLogs logs;
+    Select({3});
+    Run(21080);
+    EXPECT_EQ(ReadItemDevelopSettings(items_.GetAt(3)), L"");
+    EXPECT_FALSE(fs::exists(folder_ / "[Originals]")) << "nothing kept of it";
+    EXPECT_EQ(logs.files, std::vector<std::wstring>{L"c.jpg"});
+    EXPECT_EQ(logs.titles, std::vector<std::wstring>{L"Develop Settings Not Applied"});
+    fs::permissions(folder_ / "c.jpg", fs::perms::owner_write, fs::perm_options::add);
 }
 
 }  // namespace

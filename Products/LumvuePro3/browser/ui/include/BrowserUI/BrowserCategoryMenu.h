@@ -24,6 +24,8 @@ public:
 
     // The categories and their states for the category menu (the tree's marks, made afresh).
     void FillCategoryMenuSources(PopupMenuSources& sources);
+    // The category tree has its model (the develop presets' menu waits for it too).
+    bool HasCategoryModel();
     // The menus' filler: a top-level menu says the category ids assign, the View By pop-up gets
     // the catalog's categories (from 8000) and says they choose the list's category.
     void FillViewByMenu(std::vector<MenuItem>& popup);

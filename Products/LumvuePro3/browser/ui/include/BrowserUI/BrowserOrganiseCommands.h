@@ -7,8 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "BrowserUI/BrowserCommandGroup.h"
+#include "Viewer/DevelopPresets.h"
 
 class CDevelopParams;
 class CSetCaptionDlg;
@@ -49,6 +53,12 @@ public:
     // the selected pictures' own settings; a savable picture's developed thumbnail is made at once.
     void PasteDevelopSettings();
     void ApplyDevelopSettings(const CDevelopParams& params, const DevelopGroupSelection& groups);
+    // The develop presets' names for their menu (read on first use), in the order of their
+    // commands from 21080.
+    std::vector<std::wstring> DevelopPresetNames();
+    // A preset command (21080 to 21150): the preset's groups go over the selected pictures' own
+    // settings as a paste does. A preset past the list's end or without settings does nothing.
+    void ApplyDevelopPreset(int command);
     // The baskets' services for the viewer frame. There is no burn basket: it holds nothing and
     // takes nothing.
     void RemoveFromImageBasket(const CDirRefTable& items);
@@ -72,7 +82,12 @@ private:
                                     const std::function<void(const DirEntryRefCountPtr&, ProgressWindow&)>& step);
     // A developed thumbnail at the thumbnail options' cell width and quality.
     void MakeDevelopedThumbnail(const DirEntryRefCountPtr& item, ProgressWindow& progress);
+    // The same, as a task of the background engine (none without the engine).
+    void QueueDevelopedThumbnail(const DirEntryRefCountPtr& item);
+    // The thumbnail options' cell width and scaling quality.
+    std::pair<int, int> ThumbnailWidthAndQuality();
 
     std::function<bool(CSetCaptionDlg&)> captionDialogHook_;
+    CDevelopPresetList presets_;
     uint32_t copyGroups_ = 0;  // the groups the last copy took (packed); none before the first
 };
