@@ -2,6 +2,7 @@
 
 #include "Edit/RedEyeBox.h"
 #include "Edit/ToolLayerStack.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -60,6 +61,26 @@ RECT CWatermarkTool::GetWatermarkRect() const {
 void CWatermarkTool::NotifyPlacement() {
     RECT r = GetWatermarkRect();
     Notify(kPlacementEvent, &r);
+}
+
+void CWatermarkTool::ReportShown() const {
+    if (!test_events::Enabled() || !m_view || !m_stack || !m_stack->HasPicture())
+        return;
+    // Where the watermark is on the screen, in the top window's coordinates, as a test drags it
+    // there, and on the view's picture.
+    const RECT r = GetWatermarkRect();
+    const RECT screen = ImageRectInTopWindow(*m_view, r);
+    test_events::Event("watermark tool")
+        .Add("left", int(screen.left))
+        .Add("top", int(screen.top))
+        .Add("right", int(screen.right))
+        .Add("bottom", int(screen.bottom))
+        .Add("imageLeft", int(r.left))
+        .Add("imageTop", int(r.top))
+        .Add("imageRight", int(r.right))
+        .Add("imageBottom", int(r.bottom))
+        .Add("pictureWidth", m_stack->GetPicture()->GetWidth())
+        .Add("dragging", m_moving || m_resizing ? 1 : 0);
 }
 
 void CWatermarkTool::SetWatermarkDescription(std::unique_ptr<WatermarkDescription> description) {
@@ -139,11 +160,13 @@ void CWatermarkTool::UpdateWatermark(bool fromDescription, bool fast, bool force
             SetImages(image, mask);
     }
     m_stack->GetLayers().Compose();
+    ReportShown();
 }
 
 void CWatermarkTool::OnEndMove(const RECT*) {
     m_moving = false;
     NotifyPlacement();
+    ReportShown();
 }
 
 void CWatermarkTool::OnResize(const RECT*) { NotifyPlacement(); }
@@ -151,9 +174,11 @@ void CWatermarkTool::OnResize(const RECT*) { NotifyPlacement(); }
 void CWatermarkTool::OnEndResize(const RECT*) {
     if (!m_resizing)
         return;
-    // The drag prepared fast; the size it ends at is prepared at full quality once.
+    // The drag prepared fast; the size it ends at is prepared at full quality once. Observers
+    // that follow only finished gestures hear the size it ended at.
     m_resizing = false;
     UpdateWatermark(false, false, true);
+    NotifyPlacement();
 }
 
 int CWatermarkTool::OnSetCursor(wxWindow*, int hitTest, int) {

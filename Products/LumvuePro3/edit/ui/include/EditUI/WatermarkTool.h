@@ -3,7 +3,8 @@
 // and mask shown are prepared from the description at the layer's size (Edit/PreparedWatermark.h):
 // again only when the size or the description changed, fast while a resize drag goes on and at
 // full quality when it ends. The observers hear event 0 with the layer's rectangle (image pixels)
-// after a move ends and at every resize step.
+// after a move ends, at every resize step and once more when a resize ends (IsResizing tells the
+// steps from the end).
 #pragma once
 
 #include <memory>
@@ -60,6 +61,7 @@ private:
     // changes nothing of them.
     bool IsPreparedWherever(const WatermarkDescription& description) const;
     void NotifyPlacement();
+    void ReportShown() const;
 
     std::unique_ptr<WatermarkDescription> m_description;
     PreparedWatermark m_prepared;
