@@ -1,8 +1,10 @@
 // The watermark tab in the started program, on one generated 3000 × 2000 picture: Tools › Batch
 // Processing… opens the wizard, the Watermark row opens its tab over the preview with the built-in
-// logo, its Browse button's image open dialog takes a generated PNG with alpha, and the run (the
-// last used preset writes into the sub-folder "out") stamps it in the middle of the output, where
-// ImageMagick finds the PNG's opaque half red and its transparent half showing the picture.
+// logo, its Browse button's image open dialog takes a generated PNG with alpha, which the preview
+// shows in the middle; a drag with the mouse moves it up and to the left, and the run (the last
+// used preset writes into the sub-folder "out") stamps it where it was dropped, where ImageMagick
+// finds the PNG's opaque half red and its transparent half showing the picture, and the middle
+// showing the picture again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,7 +24,7 @@ namespace {
 
 // The Watermark row of the operation list (row 13), the image page's Browse button in the tab
 // area below it.
-const wxPoint kWatermarkRow(100, 448), kBrowseButton(358, 694);
+const wxPoint kWatermarkRow(100, 448), kBrowseButton(358, 694), kNextButton(731, 870);
 
 class BatchWatermarkProgramTest : public LumvueProgramTest {
 protected:
@@ -62,7 +64,7 @@ protected:
     fs::path log_, logo_;
 };
 
-TEST_F(BatchWatermarkProgramTest, TheWatermarkTabsPictureIsStampedInTheMiddleOfTheOutput) {
+TEST_F(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereItWasDropped) {
     StoreColorScheme(kAppKey, 0);
     Events().Mark();
     const pid_t pid = Start({}, log_);
@@ -89,7 +91,8 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkTabsPictureIsStampedInTheMiddleOfT
     // its list opens the location line, into which the path is pasted whole.
     Events().Mark();
     Click(wizard, kBrowseButton);
-    const std::string chooser = FindWindow(pid, "^Choose a watermark$");
+    // Titled with the program's text 26986.
+    const std::string chooser = FindWindow(pid, "^Watermark$");
     ASSERT_FALSE(chooser.empty()) << Events().Since() << ReadFile(log_);
     Output("printf '%s' '" + logo_.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
     Output("xdotool windowfocus --sync " + chooser + " mousemove --window " + chooser + " 300 250 click 1");
@@ -101,18 +104,54 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkTabsPictureIsStampedInTheMiddleOfT
     ASSERT_FALSE(WaitForEvent("batch watermark stored", {"logo.png", "\"width\":300", "\"height\":200"}).empty())
         << Events().Since();
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":12"}).empty()) << Events().Since();
+    // The tool shows the PNG at its size on the preview's scale, in the middle; the last report
+    // says where the laid out view shows it.
+    std::string shown;
+    const auto lastShown = [&] {
+        shown.clear();
+        for (const std::string& line : Events().LinesOf("watermark tool")) {
+            const int width = EventNumber(line, "imageRight") - EventNumber(line, "imageLeft");
+            if (EventNumber(line, "dragging") == 0 && std::abs(width - 300 * EventNumber(line, "pictureWidth") / 3000) <= 1)
+                shown = line;
+        }
+        return !shown.empty();
+    };
+    ASSERT_TRUE(testing_program::WaitUntil(lastShown, 20s)) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-watermark-tab-logo.png");
+    ASSERT_TRUE(lastShown());
+
+    // Taken by its middle (the frame's handles sit at the corners and the middles of the edges)
+    // and dragged up and to the left.
+    const wxPoint middle((EventNumber(shown, "left") + EventNumber(shown, "right")) / 2,
+                         (EventNumber(shown, "top") + EventNumber(shown, "bottom")) / 2);
+    Events().Mark();
+    const auto at = [&](wxPoint p) {
+        return " mousemove --window " + wizard + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+    };
+    std::string keys = "xdotool windowfocus --sync " + wizard + at(middle) + " sleep 0.3 mousedown 1 sleep 0.1";
+    for (int i = 1; i <= 5; ++i) keys += at(middle + wxPoint(-24 * i, -14 * i)) + " sleep 0.1";
+    Output(keys + " mouseup 1");
+    const std::string dropped = WaitForEvent("batch watermark dragged");
+    ASSERT_FALSE(dropped.empty()) << "pressed at " << middle.x << "," << middle.y << "\n" << shown << "\n" << Events().Since();
+    ASSERT_FALSE(WaitForEvent("batch watermark stored", {"logo.png", "\"width\":300", "\"height\":200"}).empty())
+        << Events().Since();
+    const int left = EventNumber(dropped, "left"), top = EventNumber(dropped, "top");
+    ASSERT_LT(left, 1350 - 300) << dropped;
+    ASSERT_LT(top, 900 - 200) << dropped;
+    KeepForReader(SettledShot(wizard), "batch-watermark-tab-dragged.png");
 
     // Next to the options page, Next to the run, which moves on to the finish page by itself.
     Events().Mark();
-    Output("xdotool windowfocus --sync " + wizard + " key alt+n");
-    Output("xdotool sleep 0.5 key alt+n");
+    Click(wizard, kNextButton);
+    ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
+    Click(wizard, kNextButton);
     ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":1", "\"done\":1", "\"failed\":0"}, 60s).empty())
         << Events().Since() << ReadFile(log_);
     const fs::path output = root_ / "pictures" / "out" / "wide.jpg";
     EXPECT_EQ(Output("identify -format '%w %h' '" + output.string() + "'"), "3000 2000");
-    // Centred: (3000 − 300) / 2 = 1350 from the left, (2000 − 200) / 2 = 900 from the top. The
-    // opaque half is red within the JPEG's error; the transparent half shows the source.
+    // Where it was dropped, within the record's whole per cents (30 pixels across, 20 down): the
+    // opaque half is red within the JPEG's error, the transparent half shows the source, and so
+    // does the middle, where it stood before the drag.
     const auto near = [](const std::string& a, const std::string& b) {
         int r1, g1, b1, r2, g2, b2;
         if (std::sscanf(a.c_str(), "%d %d %d", &r1, &g1, &b1) != 3 || std::sscanf(b.c_str(), "%d %d %d", &r2, &g2, &b2) != 3)
@@ -120,9 +159,12 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkTabsPictureIsStampedInTheMiddleOfT
         return std::abs(r1 - r2) <= 12 && std::abs(g1 - g2) <= 12 && std::abs(b1 - b2) <= 12;
     };
     const fs::path source = root_ / "pictures" / "wide.jpg";
-    EXPECT_TRUE(near(PixelOf(output, 1420, 1000), "255 0 0")) << PixelOf(output, 1420, 1000);
-    EXPECT_TRUE(near(PixelOf(output, 1580, 1000), PixelOf(source, 1580, 1000))) << PixelOf(output, 1580, 1000);
-    EXPECT_TRUE(near(PixelOf(output, 1300, 1000), PixelOf(source, 1300, 1000))) << "left of the watermark";
+    EXPECT_TRUE(near(PixelOf(output, left + 75, top + 100), "255 0 0")) << PixelOf(output, left + 75, top + 100);
+    EXPECT_TRUE(near(PixelOf(output, left + 225, top + 100), PixelOf(source, left + 225, top + 100)))
+        << PixelOf(output, left + 225, top + 100);
+    EXPECT_TRUE(near(PixelOf(output, left - 40, top + 100), PixelOf(source, left - 40, top + 100)))
+        << "left of the watermark";
+    EXPECT_TRUE(near(PixelOf(output, 1420, 1000), PixelOf(source, 1420, 1000))) << "where it stood before the drag";
     KeepForReader(SettledShot(wizard), "batch-watermark-run-finished.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);

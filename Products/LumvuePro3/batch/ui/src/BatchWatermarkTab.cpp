@@ -604,9 +604,13 @@ void CDialogBatchProcessWaterMarkMain::Update(int code, void* data) {
     const SIZE preview = PreviewSize();
     if (preview.cx <= 0 || preview.cy <= 0) return;
     KeepInsidePreview(rect, preview.cx, preview.cy);
+    // A side the gesture left as the tab drew it keeps its size on the input: the preview's
+    // rounding would change a moved watermark's size.
+    const RECT drawn = PreviewRect();
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     RECT input{FromPreview(rect.left), FromPreview(rect.top), 0, 0};
-    input.right = input.left + std::max(1, FromPreview(rect.right - rect.left));
-    input.bottom = input.top + std::max(1, FromPreview(rect.bottom - rect.top));
+    input.right = input.left + (width == drawn.right - drawn.left ? m_misc->Width() : std::max(1, FromPreview(width)));
+    input.bottom = input.top + (height == drawn.bottom - drawn.top ? m_misc->Height() : std::max(1, FromPreview(height)));
     m_misc->Place(input);
     test_events::Event("batch watermark dragged")
         .Add("left", int(input.left))

@@ -70,6 +70,7 @@ void CWatermarkTool::ReportShown() const {
     // there, and on the view's picture.
     const RECT r = GetWatermarkRect();
     const RECT screen = ImageRectInTopWindow(*m_view, r);
+    m_reportedOnScreen = screen;
     test_events::Event("watermark tool")
         .Add("left", int(screen.left))
         .Add("top", int(screen.top))
@@ -179,6 +180,16 @@ void CWatermarkTool::OnEndResize(const RECT*) {
     m_resizing = false;
     UpdateWatermark(false, false, true);
     NotifyPlacement();
+}
+
+int CWatermarkTool::OnPaint() {
+    if (test_events::Enabled() && m_view && m_layer) {
+        const RECT screen = ImageRectInTopWindow(*m_view, GetWatermarkRect());
+        if (screen.left != m_reportedOnScreen.left || screen.top != m_reportedOnScreen.top ||
+            screen.right != m_reportedOnScreen.right || screen.bottom != m_reportedOnScreen.bottom)
+            ReportShown();
+    }
+    return 0;
 }
 
 int CWatermarkTool::OnSetCursor(wxWindow*, int hitTest, int) {

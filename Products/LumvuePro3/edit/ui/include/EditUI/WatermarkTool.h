@@ -33,6 +33,8 @@ public:
     // the first time over the middle half of the picture; observers told, the watermark shown.
     void SetView(CEditDIBView* view) override;
     int OnSetCursor(wxWindow* window, int hitTest, int message) override;
+    // Paints nothing itself; reports where the watermark shows when the view's layout moved it.
+    int OnPaint() override;
 
     // Takes the description; the layer moves to its placement and shows it.
     void SetWatermarkDescription(std::unique_ptr<WatermarkDescription> description);
@@ -62,6 +64,7 @@ private:
     bool IsPreparedWherever(const WatermarkDescription& description) const;
     void NotifyPlacement();
     void ReportShown() const;
+    mutable RECT m_reportedOnScreen{};
 
     std::unique_ptr<WatermarkDescription> m_description;
     PreparedWatermark m_prepared;
