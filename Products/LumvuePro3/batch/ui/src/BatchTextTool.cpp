@@ -312,6 +312,16 @@ void CBatchTextTool::OnEndResize(const RECT*) {
     ReportLayer();
 }
 
+void CBatchTextTool::OnCancelDrag(const RECT* layerRect) {
+    if (!layerRect || !m_layer) return;
+    // Put back while still resizing, so that the text is drawn at once at its old size.
+    m_layer->SetRect(layerRect);
+    m_resizing = false;
+    PlaceCompanions();
+    if (m_stack) m_stack->GetLayers().Compose();
+    ReportLayer();
+}
+
 int CBatchTextTool::OnSetCursor(wxWindow*, int hitTest, int) {
     if (!m_view || !m_layer) return 0;
     if (hitTest != kHitClient) {

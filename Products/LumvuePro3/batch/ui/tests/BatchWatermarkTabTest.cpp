@@ -198,6 +198,20 @@ TEST_F(BatchWatermarkTabTest, AMouseDragOnThePreviewMovesTheWatermarkAndThePlace
         EXPECT_EQ(tab->GetTool(), tool) << "the tool stays while the operation is on";
         EXPECT_TRUE(SettleUntil([&] { return Placement(tool) == RECT{160, 100, 200, 140}; }));
         EXPECT_EQ(tool->GetWatermarkRect(), (RECT{160, 100, 200, 140})) << "handed back where it was dropped";
+
+        // Escape during the next drag puts the watermark back; the place stays.
+        mouse(wxEVT_LEFT_DOWN, 175, 115, true);
+        for (int step = 1; step <= 3; ++step) mouse(wxEVT_MOTION, 175 + 10 * step, 115, true);
+        ASSERT_EQ(tool->GetWatermarkRect().left, 190);
+        wxKeyEvent escape(wxEVT_KEY_DOWN);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(escape);
+        EXPECT_EQ(tool->GetWatermarkRect(), (RECT{160, 100, 200, 140}));
+        mouse(wxEVT_LEFT_UP, 205, 115, false);
+        Settle(5);
+        EXPECT_EQ(tool->GetWatermarkRect(), (RECT{160, 100, 200, 140}));
+        EXPECT_EQ(tab->GetMiscPage()->GetRect(), (RECT{1600, 1000, 2000, 1400})) << "a drag given up places nothing";
         view->SetTool(nullptr);
         frame->Destroy();
         Settle(3);

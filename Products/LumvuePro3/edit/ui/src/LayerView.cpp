@@ -568,6 +568,8 @@ void CLayerView::OnKeyMessage(wxKeyEvent& event) {
 void CLayerView::OnCaptureLost(wxMouseCaptureLostEvent&) {
     m_panning = false;
     if (m_captured) EndGesture();
+    // A layer's move or resize that lost the mouse is given up, not finished where it was.
+    if (m_layerController) m_layerController->CancelDrag();
 }
 
 void CLayerView::OnSizeEvent(wxSizeEvent& event) {

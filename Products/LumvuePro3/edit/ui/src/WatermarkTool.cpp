@@ -192,6 +192,18 @@ int CWatermarkTool::OnPaint() {
     return 0;
 }
 
+void CWatermarkTool::OnCancelDrag(const RECT* layerRect) {
+    // The gesture's state goes first: the controller's putting back is then a plain resize, kept
+    // out of proportion steps and prepared at full quality.
+    const bool resized = m_resizing;
+    m_moving = m_resizing = false;
+    if (!layerRect || !m_layer) return;
+    m_layer->SetRect(layerRect);
+    if (resized) UpdateWatermark(false, false, false);
+    if (m_stack) m_stack->GetLayers().Compose();
+    ReportShown();
+}
+
 int CWatermarkTool::OnSetCursor(wxWindow*, int hitTest, int) {
     if (hitTest != kHitClient || !m_view || !m_layer)
         return 0;

@@ -54,6 +54,8 @@ public:
     void OnBeginResize(const RECT*) override { m_resizing = true; }
     void OnResize(const RECT* layerRect) override;
     void OnEndResize(const RECT*) override;
+    // The layer goes back at full quality; nobody is told.
+    void OnCancelDrag(const RECT* layerRect) override;
 
 private:
     // Takes the description's placement (fromDescription) or gives it the layer's rectangle,
