@@ -63,6 +63,7 @@ void CLayerController::BeginResize(int handle, int x, int y) {
 
 void CLayerController::OnLButtonDown(int flags, int x, int y) {
     if (!m_view || !m_manager) return;
+    m_givenUp = FALSE;
     POINT p{};
     m_view->WindowToImage(&p, x, y);
     // A frame without handles (a layer that is not resizable) shows none to grab: its corners
@@ -135,14 +136,15 @@ void CLayerController::DragTo(int x, int y) {
 void CLayerController::OnLButtonUp(int flags, int x, int y) {
     // The toolkit may merge the last motions into the release: the drag ends where it is.
     DragTo(x, y);
-    const BOOL ended = m_dragging;
     m_dragging = FALSE;
     if (m_captured) {
         if (m_view) m_view->ReleaseCanvasMouse();
         m_captured = FALSE;
     }
-    // Only a gesture under way ends: a release after Escape gave it up tells nobody.
-    if (m_current && ended) {
+    // The release after Escape gave the gesture up tells nobody.
+    const BOOL givenUp = m_givenUp;
+    m_givenUp = FALSE;
+    if (m_current && !givenUp) {
         const RECT r = m_current->GetRect();
         if (CLayerHandler* handler = m_current->GetHandler()) {
             if (m_resizing) handler->OnEndResize(&r);
@@ -168,6 +170,7 @@ BOOL CLayerController::CancelDrag() {
     if (!m_dragging) return FALSE;
     m_dragging = FALSE;
     m_resizing = FALSE;
+    m_givenUp = TRUE;
     if (m_captured) {
         if (m_view) m_view->ReleaseCanvasMouse();
         m_captured = FALSE;

@@ -81,6 +81,7 @@ private:
     CLayerManager* m_manager = nullptr;
     POINT m_last{};
     RECT m_gestureStart{};  // the current layer's rectangle when the move or resize began
+    BOOL m_givenUp = FALSE;  // the gesture was given up before its release
     BOOL m_dragging = FALSE;
     BOOL m_resizing = FALSE;
     CLayer* m_current = nullptr;
