@@ -4,7 +4,8 @@
 // shows in the middle; a drag with the mouse moves it up and to the left, and the run (the last
 // used preset writes into the sub-folder "out") stamps it where it was dropped, where ImageMagick
 // finds the PNG's opaque half red and its transparent half showing the picture, and the middle
-// showing the picture again.
+// showing the picture again. A second drag given up with Escape puts it back and leaves the
+// wizard open.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -139,6 +140,24 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereI
     ASSERT_LT(left, 1350 - 300) << dropped;
     ASSERT_LT(top, 900 - 200) << dropped;
     KeepForReader(SettledShot(wizard), "batch-watermark-tab-dragged.png");
+
+    // A second drag given up with Escape: the watermark goes back, the wizard stays, nothing is
+    // placed.
+    ASSERT_TRUE(lastShown());
+    const std::string before = shown;
+    const wxPoint moved((EventNumber(shown, "left") + EventNumber(shown, "right")) / 2,
+                        (EventNumber(shown, "top") + EventNumber(shown, "bottom")) / 2);
+    Events().Mark();
+    keys = "xdotool windowfocus --sync " + wizard + at(moved) + " sleep 0.3 mousedown 1 sleep 0.1";
+    for (int i = 1; i <= 3; ++i) keys += at(moved + wxPoint(30 * i, 20 * i)) + " sleep 0.1";
+    Output(keys + " key Escape sleep 0.2 mouseup 1");
+    ASSERT_TRUE(testing_program::WaitUntil([&] {
+        return lastShown() && EventNumber(shown, "imageLeft") == EventNumber(before, "imageLeft") &&
+               EventNumber(shown, "imageTop") == EventNumber(before, "imageTop");
+    }, 10s)) << "back where it was\n" << Events().Since();
+    EXPECT_TRUE(Events().LinesOf("batch watermark dragged").empty()) << Events().Since();
+    EXPECT_TRUE(Events().LinesOf("watermark tool").size() > 1) << "the drag went on before Escape";
+    ASSERT_FALSE(FindWindow(pid, "^Batch Processing$").empty()) << "Escape gave the drag up, not the wizard";
 
     // Next to the options page, Next to the run, which moves on to the finish page by itself.
     Events().Mark();

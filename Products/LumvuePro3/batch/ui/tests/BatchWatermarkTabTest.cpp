@@ -203,7 +203,8 @@ TEST_F(BatchWatermarkTabTest, AMouseDragOnThePreviewMovesTheWatermarkAndThePlace
         mouse(wxEVT_LEFT_DOWN, 175, 115, true);
         for (int step = 1; step <= 3; ++step) mouse(wxEVT_MOTION, 175 + 10 * step, 115, true);
         ASSERT_EQ(tool->GetWatermarkRect().left, 190);
-        wxKeyEvent escape(wxEVT_KEY_DOWN);
+        // As the toolkit sends it first, before any dialog around the view sees it.
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
         escape.m_keyCode = WXK_ESCAPE;
         escape.SetEventObject(view);
         view->GetEventHandler()->ProcessEvent(escape);
