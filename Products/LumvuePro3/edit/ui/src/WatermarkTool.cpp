@@ -68,19 +68,9 @@ void CWatermarkTool::ReportShown() const {
         return;
     // Where the watermark is on the screen, in the top window's coordinates, as a test drags it
     // there, and on the view's picture.
-    const RECT r = GetWatermarkRect();
-    const RECT screen = ImageRectInTopWindow(*m_view, r);
-    m_reportedOnScreen = screen;
-    test_events::Event("watermark tool")
-        .Add("left", int(screen.left))
-        .Add("top", int(screen.top))
-        .Add("right", int(screen.right))
-        .Add("bottom", int(screen.bottom))
-        .Add("imageLeft", int(r.left))
-        .Add("imageTop", int(r.top))
-        .Add("imageRight", int(r.right))
-        .Add("imageBottom", int(r.bottom))
-        .Add("pictureWidth", m_stack->GetPicture()->GetWidth())
+    test_events::Event event("watermark tool");
+    m_reportedOnScreen = AddImageRectFields(event, *m_view, GetWatermarkRect());
+    event.Add("pictureWidth", m_stack->GetPicture()->GetWidth())
         .Add("dragging", m_moving || m_resizing ? 1 : 0);
 }
 
