@@ -27,7 +27,7 @@ namespace {
 // area below it.
 const wxPoint kWatermarkRow(100, 448), kBrowseButton(358, 694), kNextButton(731, 870);
 
-class BatchWatermarkProgramTest : public LumvueProgramTest {
+class BatchWatermarkProgramTest : public LumvueProgramTest, public ::testing::WithParamInterface<int> {
 protected:
     BatchWatermarkProgramTest() : LumvueProgramTest("batch-watermark") {}
 
@@ -65,8 +65,9 @@ protected:
     fs::path log_, logo_;
 };
 
-TEST_F(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereItWasDropped) {
-    StoreColorScheme(kAppKey, 0);
+TEST_P(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereItWasDropped) {
+    StoreColorScheme(kAppKey, DWORD(GetParam()));
+    const std::string scheme = GetParam() == 2 ? "-dark" : "";
     Events().Mark();
     const pid_t pid = Start({}, log_);
     const std::string frame = FindFrame(pid);
@@ -86,7 +87,7 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereI
     Events().Mark();
     Click(wizard, kWatermarkRow);
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":12"}).empty()) << Events().Since();
-    KeepForReader(SettledShot(wizard), "batch-watermark-tab-opened.png");
+    KeepForReader(SettledShot(wizard), "batch-watermark-tab-opened" + scheme + ".png");
 
     // Browse: the chooser sits inside our own dialog, where Ctrl+L is the dialog's: a "/" typed on
     // its list opens the location line, into which the path is pasted whole.
@@ -118,7 +119,7 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereI
         return !shown.empty();
     };
     ASSERT_TRUE(testing_program::WaitUntil(lastShown, 20s)) << Events().Since();
-    KeepForReader(SettledShot(wizard), "batch-watermark-tab-logo.png");
+    KeepForReader(SettledShot(wizard), "batch-watermark-tab-logo" + scheme + ".png");
     ASSERT_TRUE(lastShown());
 
     // Taken by its middle (the frame's handles sit at the corners and the middles of the edges)
@@ -139,7 +140,7 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereI
     const int left = EventNumber(dropped, "left"), top = EventNumber(dropped, "top");
     ASSERT_LT(left, 1350 - 300) << dropped;
     ASSERT_LT(top, 900 - 200) << dropped;
-    KeepForReader(SettledShot(wizard), "batch-watermark-tab-dragged.png");
+    KeepForReader(SettledShot(wizard), "batch-watermark-tab-dragged" + scheme + ".png");
 
     // A second drag given up with Escape: the watermark goes back, the wizard stays, nothing is
     // placed.
@@ -184,9 +185,12 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereI
     EXPECT_TRUE(near(PixelOf(output, left - 40, top + 100), PixelOf(source, left - 40, top + 100)))
         << "left of the watermark";
     EXPECT_TRUE(near(PixelOf(output, 1420, 1000), PixelOf(source, 1420, 1000))) << "where it stood before the drag";
-    KeepForReader(SettledShot(wizard), "batch-watermark-run-finished.png");
+    KeepForReader(SettledShot(wizard), "batch-watermark-run-finished" + scheme + ".png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, BatchWatermarkProgramTest, ::testing::Values(0, 2),
+                         [](const auto& info) { return info.param == 2 ? "dark" : "light"; });
 
 }  // namespace
