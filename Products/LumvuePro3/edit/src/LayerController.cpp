@@ -1,5 +1,7 @@
 #include "Edit/LayerController.h"
 
+#include <algorithm>
+
 #include "Edit/LayerManager.h"
 
 #include <cstdlib>
@@ -51,6 +53,7 @@ void CLayerController::BeginResize(int handle, int x, int y) {
     m_dragging = TRUE;
     m_resizing = TRUE;
     const RECT r = m_current->GetRect();
+    m_gestureStart = r;
     if (CLayerHandler* handler = m_current->GetHandler()) handler->OnBeginResize(&r);
     if (m_view && !m_captured) {
         m_view->CaptureCanvasMouse();
@@ -60,6 +63,7 @@ void CLayerController::BeginResize(int handle, int x, int y) {
 
 void CLayerController::OnLButtonDown(int flags, int x, int y) {
     if (!m_view || !m_manager) return;
+    m_givenUp = FALSE;
     POINT p{};
     m_view->WindowToImage(&p, x, y);
     // A frame without handles (a layer that is not resizable) shows none to grab: its corners
@@ -80,6 +84,7 @@ void CLayerController::OnLButtonDown(int flags, int x, int y) {
             m_dragging = TRUE;
             m_resizing = FALSE;
             const RECT r = layer->GetRect();
+            m_gestureStart = r;
             if (CLayerHandler* handler = layer->GetHandler()) handler->OnBeginMove(&r);
             if (!m_captured) {
                 m_view->CaptureCanvasMouse();
@@ -136,7 +141,10 @@ void CLayerController::OnLButtonUp(int flags, int x, int y) {
         if (m_view) m_view->ReleaseCanvasMouse();
         m_captured = FALSE;
     }
-    if (m_current) {
+    // The release after Escape gave the gesture up tells nobody.
+    const BOOL givenUp = m_givenUp;
+    m_givenUp = FALSE;
+    if (m_current && !givenUp) {
         const RECT r = m_current->GetRect();
         if (CLayerHandler* handler = m_current->GetHandler()) {
             if (m_resizing) handler->OnEndResize(&r);
@@ -158,7 +166,36 @@ void CLayerController::OnDoubleClick(int flags, int x, int y) {
     if (m_listener) m_listener->OnDoubleClick(flags, x, y);
 }
 
+BOOL CLayerController::CancelDrag() {
+    if (!m_dragging) return FALSE;
+    m_dragging = FALSE;
+    m_resizing = FALSE;
+    m_givenUp = TRUE;
+    if (m_captured) {
+        if (m_view) m_view->ReleaseCanvasMouse();
+        m_captured = FALSE;
+    }
+    if (!m_current) return TRUE;
+    const RECT start = m_gestureStart;
+    if (CLayerHandler* handler = m_current->GetHandler()) handler->OnCancelDrag(&start);
+    const RECT now = m_current->GetRect();
+    if (now.left != start.left || now.top != start.top || now.right != start.right || now.bottom != start.bottom)
+        m_current->SetRect(&start);
+    if (m_manager) m_manager->Compose();
+    UpdateFrame();
+    if (m_view) {
+        const RECT grown{std::min(now.left, start.left), std::min(now.top, start.top), std::max(now.right, start.right),
+                         std::max(now.bottom, start.bottom)};
+        m_view->InvalidateImageRectInflated(&grown);
+        m_view->InvalidateCanvas();
+    }
+    return TRUE;
+}
+
 void CLayerController::OnKeyDown(int key, int repeat, int flags) {
+    // Escape gives up a move or resize under way; otherwise keys go to the listener.
+    constexpr int kEscape = 27;
+    if (key == kEscape && CancelDrag()) return;
     if (m_listener) m_listener->OnKeyDown(key, repeat, flags);
 }
 

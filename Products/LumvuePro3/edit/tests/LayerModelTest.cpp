@@ -67,6 +67,7 @@ struct RecordingHandler : CLayerHandler {
     void OnBeginResize(const RECT* r) override { Note("begin-resize", r); }
     void OnResize(const RECT* r) override { Note("resize", r); }
     void OnEndResize(const RECT* r) override { Note("end-resize", r); }
+    void OnCancelDrag(const RECT* r) override { Note("cancel", r); }
 };
 
 CDIBPtr GreyMask(int width, int height, uint8_t value) {
@@ -448,6 +449,45 @@ TEST(LayerController, PressDragAndReleaseReachTheHandler) {
 
 // A listener hears every input in window coordinates after the controller's own work, and of each
 // selection change; keys go only to it.
+TEST(LayerController, EscapeGivesUpAMoveOrResizeAndTheReleaseEndsNothing) {
+    LayerStack s;
+    RecordingHandler h;
+    CLayer* a = s.Add(Noise(20, 16, 24), CDIBPtr(), 10, 10, kLayerMovable | kLayerResizable);
+    a->SetHandler(&h);
+    CLayerController& c = *s.manager.GetController();
+    constexpr int kEscape = 27;
+    const struct {
+        const char* name;
+        POINT press, to;
+        const char* began;
+    } rows[] = {{"move", {15, 15}, {25, 20}, "begin-move 10,10,30,26"},
+                {"resize", {30, 26}, {40, 30}, "begin-resize 10,10,30,26"}};
+    for (const auto& row : rows) {
+        h.calls.clear();
+        const int releases = s.canvas.releases;
+        c.OnLButtonDown(1, row.press.x, row.press.y);
+        c.OnMouseMove(1, row.to.x, row.to.y);
+        ASSERT_NE(a->GetRect(), (RECT{10, 10, 30, 26})) << row.name;
+        c.OnKeyDown(kEscape, 1, 0);
+        EXPECT_EQ(a->GetRect(), (RECT{10, 10, 30, 26})) << row.name;
+        EXPECT_EQ(s.canvas.frame, (RECT{10, 10, 30, 26})) << row.name;
+        EXPECT_EQ(s.canvas.releases, releases + 1) << row.name << ": the mouse is let go";
+        EXPECT_FALSE(c.IsDragging());
+        c.OnMouseMove(1, row.to.x + 5, row.to.y + 5);
+        c.OnLButtonUp(0, row.to.x + 5, row.to.y + 5);
+        EXPECT_EQ(a->GetRect(), (RECT{10, 10, 30, 26})) << row.name << ": nothing follows the pointer";
+        ASSERT_EQ(h.calls.size(), 3u) << row.name;
+        EXPECT_EQ(h.calls[0], row.began);
+        EXPECT_EQ(h.calls[2], "cancel 10,10,30,26") << row.name << ": no end after the cancel";
+    }
+    EXPECT_FALSE(c.CancelDrag()) << "nothing under way";
+    // The next gesture ends as before.
+    h.calls.clear();
+    c.OnLButtonDown(1, 15, 15);
+    c.OnLButtonUp(0, 15, 15);
+    EXPECT_EQ(h.calls.back(), "end-move 10,10,30,26");
+}
+
 TEST(LayerController, TheListenerHearsTheInputAfterTheController) {
     struct Listener : LayerInputListener {
         std::vector<std::string> calls;

@@ -1,8 +1,11 @@
 // The watermark tab in the started program, on one generated 3000 × 2000 picture: Tools › Batch
 // Processing… opens the wizard, the Watermark row opens its tab over the preview with the built-in
-// logo, its Browse button's image open dialog takes a generated PNG with alpha, and the run (the
-// last used preset writes into the sub-folder "out") stamps it in the middle of the output, where
-// ImageMagick finds the PNG's opaque half red and its transparent half showing the picture.
+// logo, its Browse button's image open dialog takes a generated PNG with alpha, which the preview
+// shows in the middle; a drag with the mouse moves it up and to the left, and the run (the last
+// used preset writes into the sub-folder "out") stamps it where it was dropped, where ImageMagick
+// finds the PNG's opaque half red and its transparent half showing the picture, and the middle
+// showing the picture again. A second drag given up with Escape puts it back and leaves the
+// wizard open.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,9 +25,9 @@ namespace {
 
 // The Watermark row of the operation list (row 13), the image page's Browse button in the tab
 // area below it.
-const wxPoint kWatermarkRow(100, 448), kBrowseButton(358, 694);
+const wxPoint kWatermarkRow(100, 448), kBrowseButton(358, 694), kNextButton(731, 870);
 
-class BatchWatermarkProgramTest : public LumvueProgramTest {
+class BatchWatermarkProgramTest : public LumvueProgramTest, public ::testing::WithParamInterface<int> {
 protected:
     BatchWatermarkProgramTest() : LumvueProgramTest("batch-watermark") {}
 
@@ -62,8 +65,9 @@ protected:
     fs::path log_, logo_;
 };
 
-TEST_F(BatchWatermarkProgramTest, TheWatermarkTabsPictureIsStampedInTheMiddleOfTheOutput) {
-    StoreColorScheme(kAppKey, 0);
+TEST_P(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereItWasDropped) {
+    StoreColorScheme(kAppKey, DWORD(GetParam()));
+    const std::string scheme = GetParam() == 2 ? "-dark" : "";
     Events().Mark();
     const pid_t pid = Start({}, log_);
     const std::string frame = FindFrame(pid);
@@ -83,12 +87,13 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkTabsPictureIsStampedInTheMiddleOfT
     Events().Mark();
     Click(wizard, kWatermarkRow);
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":12"}).empty()) << Events().Since();
-    KeepForReader(SettledShot(wizard), "batch-watermark-tab-opened.png");
+    KeepForReader(SettledShot(wizard), "batch-watermark-tab-opened" + scheme + ".png");
 
     // Browse: the chooser (titled with the page's name, 26986) sits inside our own dialog, where Ctrl+L is the dialog's: a "/" typed on
     // its list opens the location line, into which the path is pasted whole.
     Events().Mark();
     Click(wizard, kBrowseButton);
+    // Titled with the program's text 26986.
     const std::string chooser = FindWindow(pid, "^Watermark$");
     ASSERT_FALSE(chooser.empty()) << Events().Since() << ReadFile(log_);
     Output("printf '%s' '" + logo_.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
@@ -101,18 +106,72 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkTabsPictureIsStampedInTheMiddleOfT
     ASSERT_FALSE(WaitForEvent("batch watermark stored", {"logo.png", "\"width\":300", "\"height\":200"}).empty())
         << Events().Since();
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":12"}).empty()) << Events().Since();
-    KeepForReader(SettledShot(wizard), "batch-watermark-tab-logo.png");
+    // The tool shows the PNG at its size on the preview's scale, in the middle; the last report
+    // says where the laid out view shows it.
+    std::string shown;
+    const auto lastShown = [&] {
+        shown.clear();
+        for (const std::string& line : Events().LinesOf("watermark tool")) {
+            const int width = EventNumber(line, "imageRight") - EventNumber(line, "imageLeft");
+            if (EventNumber(line, "dragging") == 0 && std::abs(width - 300 * EventNumber(line, "pictureWidth") / 3000) <= 1)
+                shown = line;
+        }
+        return !shown.empty();
+    };
+    ASSERT_TRUE(testing_program::WaitUntil(lastShown, 20s)) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-watermark-tab-logo" + scheme + ".png");
+    ASSERT_TRUE(lastShown());
+
+    // Taken by its middle (the frame's handles sit at the corners and the middles of the edges)
+    // and dragged up and to the left.
+    const wxPoint middle((EventNumber(shown, "left") + EventNumber(shown, "right")) / 2,
+                         (EventNumber(shown, "top") + EventNumber(shown, "bottom")) / 2);
+    Events().Mark();
+    const auto at = [&](wxPoint p) {
+        return " mousemove --window " + wizard + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+    };
+    std::string keys = "xdotool windowfocus --sync " + wizard + at(middle) + " sleep 0.3 mousedown 1 sleep 0.1";
+    for (int i = 1; i <= 5; ++i) keys += at(middle + wxPoint(-24 * i, -14 * i)) + " sleep 0.1";
+    Output(keys + " mouseup 1");
+    const std::string dropped = WaitForEvent("batch watermark dragged");
+    ASSERT_FALSE(dropped.empty()) << "pressed at " << middle.x << "," << middle.y << "\n" << shown << "\n" << Events().Since();
+    ASSERT_FALSE(WaitForEvent("batch watermark stored", {"logo.png", "\"width\":300", "\"height\":200"}).empty())
+        << Events().Since();
+    const int left = EventNumber(dropped, "left"), top = EventNumber(dropped, "top");
+    ASSERT_LT(left, 1350 - 300) << dropped;
+    ASSERT_LT(top, 900 - 200) << dropped;
+    KeepForReader(SettledShot(wizard), "batch-watermark-tab-dragged" + scheme + ".png");
+
+    // A second drag given up with Escape: the watermark goes back, the wizard stays, nothing is
+    // placed.
+    ASSERT_TRUE(lastShown());
+    const std::string before = shown;
+    const wxPoint moved((EventNumber(shown, "left") + EventNumber(shown, "right")) / 2,
+                        (EventNumber(shown, "top") + EventNumber(shown, "bottom")) / 2);
+    Events().Mark();
+    keys = "xdotool windowfocus --sync " + wizard + at(moved) + " sleep 0.3 mousedown 1 sleep 0.1";
+    for (int i = 1; i <= 3; ++i) keys += at(moved + wxPoint(30 * i, 20 * i)) + " sleep 0.1";
+    Output(keys + " key Escape sleep 0.2 mouseup 1");
+    ASSERT_TRUE(testing_program::WaitUntil([&] {
+        return lastShown() && EventNumber(shown, "imageLeft") == EventNumber(before, "imageLeft") &&
+               EventNumber(shown, "imageTop") == EventNumber(before, "imageTop");
+    }, 10s)) << "back where it was\n" << Events().Since();
+    EXPECT_TRUE(Events().LinesOf("batch watermark dragged").empty()) << Events().Since();
+    EXPECT_TRUE(Events().LinesOf("watermark tool").size() > 1) << "the drag went on before Escape";
+    ASSERT_FALSE(FindWindow(pid, "^Batch Processing$").empty()) << "Escape gave the drag up, not the wizard";
 
     // Next to the options page, Next to the run, which moves on to the finish page by itself.
     Events().Mark();
-    Output("xdotool windowfocus --sync " + wizard + " key alt+n");
-    Output("xdotool sleep 0.5 key alt+n");
+    Click(wizard, kNextButton);
+    ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
+    Click(wizard, kNextButton);
     ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":1", "\"done\":1", "\"failed\":0"}, 60s).empty())
         << Events().Since() << ReadFile(log_);
     const fs::path output = root_ / "pictures" / "out" / "wide.jpg";
     EXPECT_EQ(Output("identify -format '%w %h' '" + output.string() + "'"), "3000 2000");
-    // Centred: (3000 − 300) / 2 = 1350 from the left, (2000 − 200) / 2 = 900 from the top. The
-    // opaque half is red within the JPEG's error; the transparent half shows the source.
+    // Where it was dropped, within the record's whole per cents (30 pixels across, 20 down): the
+    // opaque half is red within the JPEG's error, the transparent half shows the source, and so
+    // does the middle, where it stood before the drag.
     const auto near = [](const std::string& a, const std::string& b) {
         int r1, g1, b1, r2, g2, b2;
         if (std::sscanf(a.c_str(), "%d %d %d", &r1, &g1, &b1) != 3 || std::sscanf(b.c_str(), "%d %d %d", &r2, &g2, &b2) != 3)
@@ -120,12 +179,18 @@ TEST_F(BatchWatermarkProgramTest, TheWatermarkTabsPictureIsStampedInTheMiddleOfT
         return std::abs(r1 - r2) <= 12 && std::abs(g1 - g2) <= 12 && std::abs(b1 - b2) <= 12;
     };
     const fs::path source = root_ / "pictures" / "wide.jpg";
-    EXPECT_TRUE(near(PixelOf(output, 1420, 1000), "255 0 0")) << PixelOf(output, 1420, 1000);
-    EXPECT_TRUE(near(PixelOf(output, 1580, 1000), PixelOf(source, 1580, 1000))) << PixelOf(output, 1580, 1000);
-    EXPECT_TRUE(near(PixelOf(output, 1300, 1000), PixelOf(source, 1300, 1000))) << "left of the watermark";
-    KeepForReader(SettledShot(wizard), "batch-watermark-run-finished.png");
+    EXPECT_TRUE(near(PixelOf(output, left + 75, top + 100), "255 0 0")) << PixelOf(output, left + 75, top + 100);
+    EXPECT_TRUE(near(PixelOf(output, left + 225, top + 100), PixelOf(source, left + 225, top + 100)))
+        << PixelOf(output, left + 225, top + 100);
+    EXPECT_TRUE(near(PixelOf(output, left - 40, top + 100), PixelOf(source, left - 40, top + 100)))
+        << "left of the watermark";
+    EXPECT_TRUE(near(PixelOf(output, 1420, 1000), PixelOf(source, 1420, 1000))) << "where it stood before the drag";
+    KeepForReader(SettledShot(wizard), "batch-watermark-run-finished" + scheme + ".png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, BatchWatermarkProgramTest, ::testing::Values(0, 2),
+                         [](const auto& info) { return info.param == 2 ? "dark" : "light"; });
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/Subject.h"
 #include "EditUI/PickerTools.h"
+#include "EditUI/WatermarkTool.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
@@ -607,6 +608,8 @@ void* CBatchProcessMainPage::CreateTool(ToolGuid tool, const ToolInfo*) {
         m_viewTool = std::make_unique<CBatchResizeTool>();
     else if (tool == CBatchTextTool::kId)
         m_viewTool = std::make_unique<CBatchTextTool>();
+    else if (tool == CWatermarkTool::kId)
+        m_viewTool = std::make_unique<CWatermarkTool>();
     else
         return nullptr;
     m_toolInstalled = true;

@@ -312,6 +312,16 @@ void CBatchTextTool::OnEndResize(const RECT*) {
     ReportLayer();
 }
 
+void CBatchTextTool::OnCancelDrag(const RECT* layerRect) {
+    if (!layerRect || !m_layer) return;
+    // Put back while still resizing, so that the text is drawn at once at its old size.
+    m_layer->SetRect(layerRect);
+    m_resizing = false;
+    PlaceCompanions();
+    if (m_stack) m_stack->GetLayers().Compose();
+    ReportLayer();
+}
+
 int CBatchTextTool::OnSetCursor(wxWindow*, int hitTest, int) {
     if (!m_view || !m_layer) return 0;
     if (hitTest != kHitClient) {
@@ -336,17 +346,8 @@ int CBatchTextTool::OnSetCursor(wxWindow*, int hitTest, int) {
 void CBatchTextTool::ReportLayer() const {
     if (!test_events::Enabled() || !m_view || !m_record) return;
     // Where the text is on the screen, in the top window's coordinates, as a test drags it there.
-    const RECT r = GetTextRect();
-    const RECT screen = ImageRectInTopWindow(*m_view, r);
-    test_events::Event("batch text tool")
-        .Add("text", wxString(m_record->text.strText).utf8_string())
-        .Add("left", int(screen.left))
-        .Add("top", int(screen.top))
-        .Add("right", int(screen.right))
-        .Add("bottom", int(screen.bottom))
-        .Add("imageLeft", int(r.left))
-        .Add("imageTop", int(r.top))
-        .Add("imageRight", int(r.right))
-        .Add("imageBottom", int(r.bottom))
-        .Add("pictureWidth", m_stack && m_stack->HasPicture() ? m_stack->GetPicture()->GetWidth() : 0);
+    test_events::Event event("batch text tool");
+    event.Add("text", wxString(m_record->text.strText).utf8_string());
+    AddImageRectFields(event, *m_view, GetTextRect());
+    event.Add("pictureWidth", m_stack && m_stack->HasPicture() ? m_stack->GetPicture()->GetWidth() : 0);
 }

@@ -22,6 +22,8 @@
 #include "Edit/FilterCB.h"
 #include "Edit/FilterPageFactory.h"
 #include "EditUI/FilterControls.h"
+#include "EditUI/WatermarkTool.h"
+#include "Edit/PreparedWatermark.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageLibUI/ImageOpenDialog.h"
@@ -72,7 +74,7 @@ CBatchImageOverlay* Overlay(CBatchProOperation* operation) { return dynamic_cast
 // ---------------------------------------------------------------- the pages' base
 
 void CBatchWatermarkSubPage::Changed() {
-    if (ready) m_container->RefreshPreview();
+    if (ready) m_container->ScheduleUpdate();
 }
 
 // ---------------------------------------------------------------- the image page
@@ -401,6 +403,14 @@ void CDialogBatchProcessWaterMarkEffect::Centre(int width, int height) {
     ready = wasReady;
 }
 
+void CDialogBatchProcessWaterMarkEffect::Place(const RECT& rect) {
+    m_rect = rect;
+    const int32_t wasReady = ready;
+    ready = 0;
+    ValuesFromRect();
+    ready = wasReady;
+}
+
 void CDialogBatchProcessWaterMarkEffect::ChooseKind(bool horizontal, int kind) {
     const int position = PositionOfKind(horizontal ? kHorizontalKinds : kVerticalKinds, kind);
     if (position == wxNOT_FOUND) return;
@@ -494,8 +504,17 @@ void CDialogBatchProcessWaterMarkEffect::Reset() {
 CDialogBatchProcessWaterMarkMain::CDialogBatchProcessWaterMarkMain()
     : CBatchSubPageContainer(kTemplate, kTabs),
       m_image(new CDialogBatchProcessWatermark(this)),
-      m_misc(new CDialogBatchProcessWaterMarkEffect(this)) {
+      m_misc(new CDialogBatchProcessWaterMarkEffect(this)),
+      m_toolTimer(this, kToolTimer),
+      m_previewTimer(this, kPreviewTimer) {
     SetSubPages({m_image, m_misc});
+    Bind(wxEVT_TIMER, &CDialogBatchProcessWaterMarkMain::OnTimer, this, kToolTimer);
+    Bind(wxEVT_TIMER, &CDialogBatchProcessWaterMarkMain::OnTimer, this, kPreviewTimer);
+}
+
+CDialogBatchProcessWaterMarkMain::~CDialogBatchProcessWaterMarkMain() {
+    m_toolTimer.Stop();
+    m_previewTimer.Stop();
 }
 
 std::wstring CDialogBatchProcessWaterMarkMain::LoadTitle(int) { return TextOr(kTitle, L"Watermark").ToStdWstring(); }
@@ -508,6 +527,121 @@ SIZE CDialogBatchProcessWaterMarkMain::InputSize() {
 
 void CDialogBatchProcessWaterMarkMain::PictureLoaded(int width, int height) { m_misc->Centre(width, height); }
 
+SIZE CDialogBatchProcessWaterMarkMain::PreviewSize() {
+    CDIBPtr preview;
+    if (m_host) m_host->GetDisplayImage(&preview, 0);
+    if (preview.IsNull()) return {0, 0};
+    return {LONG(preview->GetWidth()), LONG(preview->GetHeight())};
+}
+
+RECT CDialogBatchProcessWaterMarkMain::PreviewRect() {
+    const RECT& input = m_misc->GetRect();
+    RECT rect{ToPreview(input.left), ToPreview(input.top), 0, 0};
+    rect.right = rect.left + std::max(1, ToPreview(m_misc->Width()));
+    rect.bottom = rect.top + std::max(1, ToPreview(m_misc->Height()));
+    return rect;
+}
+
+bool CDialogBatchProcessWaterMarkMain::Describe(WatermarkDescription& d) {
+    const CBatchImageOverlayImage& picture = m_image->GetPicture();
+    const CDIBPtr colour = picture.GetColorImage();
+    const SIZE preview = PreviewSize();
+    if (colour.IsNull() || colour->GetWidth() <= 0 || preview.cx <= 0 || preview.cy <= 0) return false;
+    d.opacity = m_misc->GetOpacitySlider()->GetValue();
+    d.blendMode = std::max(0, m_misc->GetBlendList()->GetSelection());
+    d.useColourKey = m_image->GetColourKeyBox()->GetValue() ? 1 : 0;
+    d.image = colour;
+    d.mask = picture.GetAlphaImage();
+    d.keyColour = COLORREF(m_image->GetColourSpin(0)->GetValue()) | COLORREF(m_image->GetColourSpin(1)->GetValue()) << 8 |
+                  COLORREF(m_image->GetColourSpin(2)->GetValue()) << 16;
+    d.placement = PreviewRect();
+    d.fileName = m_image->GetPath();
+    d.useMask = m_image->GetAlphaBox()->GetValue() && m_image->GetAlphaBox()->IsEnabled() ? 1 : 0;
+    d.keepProportions = m_image->GetAspectBox()->GetValue() ? 1 : 0;
+    d.scale = double(colour->GetHeight()) / colour->GetWidth();
+    return true;
+}
+
+void CDialogBatchProcessWaterMarkMain::ScheduleUpdate() {
+    if (m_pushing) return;
+    // Without a tool on the preview the preview itself shows the change.
+    if (!GetTool()) return RefreshPreview();
+    m_toolTimer.StartOnce(kToolDelayMs);
+    if (ready) m_previewTimer.StartOnce(kPreviewDelayMs);
+}
+
+void CDialogBatchProcessWaterMarkMain::OnTimer(wxTimerEvent& event) {
+    if (event.GetId() == kToolTimer) {
+        m_toolTimer.Stop();
+        PushToTool();
+        return;
+    }
+    m_previewTimer.Stop();
+    if (!m_pushing) RefreshPreview();
+}
+
+void CDialogBatchProcessWaterMarkMain::PushToTool() {
+    auto* tool = dynamic_cast<CWatermarkTool*>(GetTool());
+    if (!tool) return;
+    auto description = std::make_unique<WatermarkDescription>();
+    if (!Describe(*description)) return;
+    m_pushing = true;
+    tool->SetWatermarkDescription(std::move(description));
+    m_pushing = false;
+}
+
+void CDialogBatchProcessWaterMarkMain::Update(int code, void* data) {
+    // Only a finished gesture, never one the tab caused by handing the tool its watermark, and
+    // never while the tab fills its controls.
+    if (code != CWatermarkTool::kPlacementEvent || !data || !ready || m_pushing) return;
+    auto* tool = dynamic_cast<CWatermarkTool*>(GetTool());
+    if (!tool || tool->IsResizing()) return;
+    RECT rect = *static_cast<const RECT*>(data);
+    // A tool set again on a new preview tells where it stands, which is where the tab put it at
+    // the old preview's scale; the tab places it at the new one right after.
+    const WatermarkDescription* shown = tool->GetWatermarkDescription();
+    if (shown && rect == shown->placement) return;
+    const SIZE preview = PreviewSize();
+    if (preview.cx <= 0 || preview.cy <= 0) return;
+    KeepInsidePreview(rect, preview.cx, preview.cy);
+    // A side the gesture left as the tab drew it keeps its size on the input: the preview's
+    // rounding would change a moved watermark's size.
+    const RECT drawn = PreviewRect();
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    RECT input{FromPreview(rect.left), FromPreview(rect.top), 0, 0};
+    input.right = input.left + (width == drawn.right - drawn.left ? m_misc->Width() : std::max(1, FromPreview(width)));
+    input.bottom = input.top + (height == drawn.bottom - drawn.top ? m_misc->Height() : std::max(1, FromPreview(height)));
+    m_misc->Place(input);
+    test_events::Event("batch watermark dragged")
+        .Add("left", int(input.left))
+        .Add("top", int(input.top))
+        .Add("right", int(input.right))
+        .Add("bottom", int(input.bottom));
+    ScheduleUpdate();
+}
+
+void CDialogBatchProcessWaterMarkMain::OnActivate() {
+    if (!m_host) return;
+    m_host->CreateTool(CWatermarkTool::kId, nullptr);
+    if (auto* tool = static_cast<CSubject*>(m_host->GetTool())) {
+        tool->Attach(this);
+        m_tool = tool;
+    }
+    PushToTool();
+}
+
+void CDialogBatchProcessWaterMarkMain::OnDeactivate() {
+    m_toolTimer.Stop();
+    CBatchSubPageContainer::OnDeactivate();
+    m_tool = nullptr;
+}
+
+void CDialogBatchProcessWaterMarkMain::RefreshViewTool() {
+    if (!GetTool()) return OnActivate();
+    // The preview set the tool on its new picture; the watermark follows at the preview's scale.
+    PushToTool();
+}
+
 void CDialogBatchProcessWaterMarkMain::LoadFromOperation(CBatchProOperation* operation, int initial) {
     CBatchImageOverlay* overlay = Overlay(operation);
     if (!overlay || !m_tabs) return;
@@ -517,6 +651,7 @@ void CDialogBatchProcessWaterMarkMain::LoadFromOperation(CBatchProOperation* ope
     m_image->LoadFromOperation(operation, initial);
     m_misc->LoadFromOperation(operation, initial);
     if (!initial && m_host) m_host->UpdatePreview(0);
+    if (GetTool() && !m_pushing) m_toolTimer.StartOnce(1);
     ready = 1;
 }
 

@@ -1,5 +1,6 @@
 // The text overlay's preview tool on an edit view: a drag of the text tells the observers once,
-// at its end; setting the tool again keeps the text's place; a box with neither fill nor border
+// at its end; Escape or a lost mouse capture during a move or a resize puts the text back and
+// tells nobody; setting the tool again keeps the text's place; a box with neither fill nor border
 // shows the text's frame; a record changed only in the fill colour draws the box, its shadow and
 // the text's shadow again, one that only moves the box draws nothing again; a layer made 0 wide is
 // 1 wide; on a large preview 200 rapid changes end with the last record's text shown.
@@ -65,6 +66,51 @@ TEST_F(BatchTextToolTest, ADragOfTheTextTellsTheObserversOnceWithTheNewAndTheOld
     EXPECT_EQ(log.drags[0].after, (RECT{70, 60, 230, 110}));
     EXPECT_EQ(tool.GetTextRect(), log.drags[0].after);
     EXPECT_EQ(tool.GetTextOverlay()->box.rcBox, (RECT{40, 40, 200, 90})) << "the tool changes no settings itself";
+}
+
+// What gives a drag up: Escape pressed on the view, or the mouse taken away from it.
+void GiveUp(CEditDIBView* view, bool escape) {
+    if (escape) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(key);
+    } else {
+        wxMouseCaptureLostEvent lost(view->GetId());
+        lost.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(lost);
+    }
+}
+
+TEST_F(BatchTextToolTest, EscapeOrALostCaptureDuringADragPutsTheTextBackAndTellsNobody) {
+    const RECT start{40, 40, 200, 90};
+    const struct {
+        const char* name;
+        bool escape;
+        wxPoint press;  // image pixels: the text's inside, or its bottom-right handle
+    } rows[] = {{"move, Escape", true, {100, 60}},
+                {"move, capture lost", false, {100, 60}},
+                {"resize, Escape", true, {200, 90}}};
+    for (const auto& row : rows) {
+        tool.SetTextOverlay(Overlay(start, true));
+        log.drags.clear();
+        Mouse(wxEVT_LEFT_DOWN, Client(row.press.x, row.press.y), true);
+        for (int step = 1; step <= 4; ++step)
+            Mouse(wxEVT_MOTION, Client(row.press.x + 8 * step, row.press.y + 5 * step), true);
+        ASSERT_NE(tool.GetTextRect(), start) << row.name << ": the drag went on";
+        GiveUp(edit, row.escape);
+        EXPECT_EQ(tool.GetTextRect(), start) << row.name;
+        // The release that follows ends nothing.
+        Mouse(wxEVT_LEFT_UP, Client(row.press.x + 40, row.press.y + 25), false);
+        EXPECT_EQ(tool.GetTextRect(), start) << row.name;
+        EXPECT_TRUE(log.drags.empty()) << row.name << ": nobody hears of a drag given up";
+    }
+    // A drag after one given up is told as before.
+    Mouse(wxEVT_LEFT_DOWN, Client(100, 60), true);
+    Mouse(wxEVT_MOTION, Client(110, 60), true);
+    Mouse(wxEVT_LEFT_UP, Client(110, 60), false);
+    ASSERT_EQ(log.drags.size(), 1u);
+    EXPECT_EQ(log.drags[0].before, start);
 }
 
 TEST_F(BatchTextToolTest, SettingTheToolAgainKeepsTheTextWhereItWas) {

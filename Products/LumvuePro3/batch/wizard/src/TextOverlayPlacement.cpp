@@ -92,3 +92,15 @@ TextBoxSides SidesAfterDrag(const TextBoxSides& sides, const RECT& after, const 
     axis(2, 3, heightChanged, height, kPixelsFromTop, kPixelsFromBottom, kPercentFromTop, kPercentFromBottom);
     return result;
 }
+
+bool KeepInsidePreview(RECT& rect, int width, int height) {
+    const RECT before = rect;
+    const auto keep = [](LONG& start, LONG& end, int size) {
+        const LONG length = end - start;
+        if (end > size) start = size - length, end = size;
+        if (start < 0) start = 0, end = length;
+    };
+    keep(rect.left, rect.right, width);
+    keep(rect.top, rect.bottom, height);
+    return rect.left != before.left || rect.top != before.top;
+}

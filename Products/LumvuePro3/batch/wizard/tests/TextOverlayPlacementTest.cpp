@@ -84,4 +84,31 @@ TEST(TextOverlayPlacement, DragsBecomeSides) {
     EXPECT_EQ(SidesAfterDrag(pixels, {1, 1, 2, 2}, {0, 0, 1, 1}, 0, 0, 3000, 2000), pixels) << "no preview";
 }
 
+struct KeepInsideRow {
+    const char* name;
+    RECT dragged;
+    RECT kept;
+    bool moved;
+};
+
+class KeepInsidePreviewTest : public ::testing::TestWithParam<KeepInsideRow> {};
+
+// On a 300 × 200 preview; right and bottom are excluded, so the last column is 299.
+TEST_P(KeepInsidePreviewTest, TheDraggedWatermarkStaysOnThePreviewAtItsSize) {
+    const KeepInsideRow& row = GetParam();
+    RECT rect = row.dragged;
+    EXPECT_EQ(KeepInsidePreview(rect, 300, 200), row.moved);
+    EXPECT_EQ(rect, row.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, KeepInsidePreviewTest,
+    ::testing::Values(KeepInsideRow{"Inside", {10, 20, 50, 60}, {10, 20, 50, 60}, false},
+                      KeepInsideRow{"TouchingTheLastColumnAndRow", {260, 160, 300, 200}, {260, 160, 300, 200}, false},
+                      KeepInsideRow{"BeyondTheRightEndsAtTheLastColumn", {280, 20, 320, 60}, {260, 20, 300, 60}, true},
+                      KeepInsideRow{"BeyondTheLeftAndTop", {-15, -5, 25, 35}, {0, 0, 40, 40}, true},
+                      KeepInsideRow{"BeyondTheBottom", {10, 190, 50, 230}, {10, 160, 50, 200}, true},
+                      KeepInsideRow{"WiderThanThePreviewStartsAtTheLeft", {50, 0, 400, 40}, {0, 0, 350, 40}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

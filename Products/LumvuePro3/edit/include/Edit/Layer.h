@@ -67,6 +67,10 @@ public:
     virtual void OnBeginResize(const RECT* layerRect) {}
     virtual void OnResize(const RECT* layerRect) {}
     virtual void OnEndResize(const RECT* layerRect) {}
+    // A move or resize given up (Escape, or the mouse taken away): the layer goes back to
+    // `layerRect`, where it stood when the gesture began, and no placement is told to anyone.
+    // The controller puts the layer back afterwards unless the handler did.
+    virtual void OnCancelDrag(const RECT* layerRect) {}
 
     CLayer* GetLayer() const { return m_layer; }
 

@@ -62,6 +62,10 @@ public:
 
     // Starts resizing the current layer by `handle` from the image point (x, y).
     void BeginResize(int handle, int x, int y);
+    // Gives up a move or resize under way: the layer goes back where the gesture began and its
+    // handler hears OnCancelDrag instead of an end. Escape and a lost mouse capture do this.
+    // False when no gesture was under way.
+    BOOL CancelDrag();
     // Swaps the dragged handle when the rectangle (l, t, r, b) turned inside out.
     void FlipHandle(int l, int t, int r, int b);
     // The listener hears of it; the frame moves to the layer (handles when it is resizable).
@@ -76,6 +80,8 @@ private:
     ILayerCanvas* m_view = nullptr;
     CLayerManager* m_manager = nullptr;
     POINT m_last{};
+    RECT m_gestureStart{};  // the current layer's rectangle when the move or resize began
+    BOOL m_givenUp = FALSE;  // the gesture was given up before its release
     BOOL m_dragging = FALSE;
     BOOL m_resizing = FALSE;
     CLayer* m_current = nullptr;

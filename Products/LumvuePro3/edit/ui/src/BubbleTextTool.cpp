@@ -142,19 +142,10 @@ void CBubbleTextTool::SetBubbleParams(std::unique_ptr<BubbleTextParams> params) 
 void CBubbleTextTool::ReportLayer() const {
     if (!test_events::Enabled() || !m_view || !m_params) return;
     // Where the layer is on the screen, in the top window's coordinates, as a test clicks there.
-    const RECT r = GetBubbleRect();
-    const RECT screen = ImageRectInTopWindow(*m_view, r);
-    test_events::Event("text layer")
-        .Add("text", wxString(m_params->text).utf8_string())
-        .Add("left", int(screen.left))
-        .Add("top", int(screen.top))
-        .Add("right", int(screen.right))
-        .Add("bottom", int(screen.bottom))
-        .Add("imageLeft", int(r.left))
-        .Add("imageTop", int(r.top))
-        .Add("imageRight", int(r.right))
-        .Add("imageBottom", int(r.bottom))
-        .Add("balloon", m_params->applyBubble ? m_params->bubbleStyle : 0)
+    test_events::Event event("text layer");
+    event.Add("text", wxString(m_params->text).utf8_string());
+    AddImageRectFields(event, *m_view, GetBubbleRect());
+    event.Add("balloon", m_params->applyBubble ? m_params->bubbleStyle : 0)
         .Add("paints", m_renderer.GetPaintCount());
 }
 

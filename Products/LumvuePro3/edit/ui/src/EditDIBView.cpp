@@ -1,5 +1,7 @@
 #include "EditUI/EditDIBView.h"
 
+#include "Foundation/TestEvents.h"
+
 #include <algorithm>
 
 #include <cairo.h>
@@ -501,6 +503,19 @@ void CEditDIBView::ScrollLinkedView(int dx, int dy) {
 
 void CEditDIBView::TellScrollListener() {
     if (m_scrollListener) m_scrollListener->OnViewScrolled(this);
+}
+
+RECT AddImageRectFields(test_events::Event& event, const CEditDIBView& view, const RECT& image) {
+    const RECT screen = ImageRectInTopWindow(view, image);
+    event.Add("left", int(screen.left))
+        .Add("top", int(screen.top))
+        .Add("right", int(screen.right))
+        .Add("bottom", int(screen.bottom))
+        .Add("imageLeft", int(image.left))
+        .Add("imageTop", int(image.top))
+        .Add("imageRight", int(image.right))
+        .Add("imageBottom", int(image.bottom));
+    return screen;
 }
 
 RECT ImageRectInTopWindow(const CEditDIBView& view, const RECT& image) {

@@ -99,6 +99,15 @@ void CLayerView::Init() {
     Bind(wxEVT_LEAVE_WINDOW, &CLayerView::OnLeave, this);
     Bind(wxEVT_KEY_DOWN, &CLayerView::OnKey, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CLayerView::OnCaptureLost, this);
+    // Escape during a layer's move or resize gives the gesture up here, before a dialog around
+    // the view takes it as its own cancel.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && m_layerController && m_layerController->IsDragging()) {
+            m_layerController->CancelDrag();
+            return;
+        }
+        event.Skip();
+    });
     Bind(wxEVT_TIMER, &CLayerView::OnTimerEvent, this, kOutlineTimerId);
     Bind(EVT_CANVAS_MESSAGE, &CLayerView::OnMessage, this, kCanvasImageSetMessage);
     Bind(EVT_CANVAS_MESSAGE, &CLayerView::OnMessage, this, kCanvasNeedSourcePointMessage);
@@ -580,6 +589,8 @@ void CLayerView::OnKeyMessage(wxKeyEvent& event) {
 void CLayerView::OnCaptureLost(wxMouseCaptureLostEvent&) {
     m_panning = false;
     if (m_captured) EndGesture();
+    // A layer's move or resize that lost the mouse is given up, not finished where it was.
+    if (m_layerController) m_layerController->CancelDrag();
 }
 
 void CLayerView::OnSizeEvent(wxSizeEvent& event) {

@@ -2,6 +2,7 @@
 
 #include "Edit/RedEyeBox.h"
 #include "Edit/ToolLayerStack.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -60,6 +61,17 @@ RECT CWatermarkTool::GetWatermarkRect() const {
 void CWatermarkTool::NotifyPlacement() {
     RECT r = GetWatermarkRect();
     Notify(kPlacementEvent, &r);
+}
+
+void CWatermarkTool::ReportShown() const {
+    if (!test_events::Enabled() || !m_view || !m_stack || !m_stack->HasPicture())
+        return;
+    // Where the watermark is on the screen, in the top window's coordinates, as a test drags it
+    // there, and on the view's picture.
+    test_events::Event event("watermark tool");
+    m_reportedOnScreen = AddImageRectFields(event, *m_view, GetWatermarkRect());
+    event.Add("pictureWidth", m_stack->GetPicture()->GetWidth())
+        .Add("dragging", m_moving || m_resizing ? 1 : 0);
 }
 
 void CWatermarkTool::SetWatermarkDescription(std::unique_ptr<WatermarkDescription> description) {
@@ -139,11 +151,13 @@ void CWatermarkTool::UpdateWatermark(bool fromDescription, bool fast, bool force
             SetImages(image, mask);
     }
     m_stack->GetLayers().Compose();
+    ReportShown();
 }
 
 void CWatermarkTool::OnEndMove(const RECT*) {
     m_moving = false;
     NotifyPlacement();
+    ReportShown();
 }
 
 void CWatermarkTool::OnResize(const RECT*) { NotifyPlacement(); }
@@ -151,9 +165,33 @@ void CWatermarkTool::OnResize(const RECT*) { NotifyPlacement(); }
 void CWatermarkTool::OnEndResize(const RECT*) {
     if (!m_resizing)
         return;
-    // The drag prepared fast; the size it ends at is prepared at full quality once.
+    // The drag prepared fast; the size it ends at is prepared at full quality once. Observers
+    // that follow only finished gestures hear the size it ended at.
     m_resizing = false;
     UpdateWatermark(false, false, true);
+    NotifyPlacement();
+}
+
+int CWatermarkTool::OnPaint() {
+    if (test_events::Enabled() && m_view && m_layer) {
+        const RECT screen = ImageRectInTopWindow(*m_view, GetWatermarkRect());
+        if (screen.left != m_reportedOnScreen.left || screen.top != m_reportedOnScreen.top ||
+            screen.right != m_reportedOnScreen.right || screen.bottom != m_reportedOnScreen.bottom)
+            ReportShown();
+    }
+    return 0;
+}
+
+void CWatermarkTool::OnCancelDrag(const RECT* layerRect) {
+    // The gesture's state goes first: the controller's putting back is then a plain resize, kept
+    // out of proportion steps and prepared at full quality.
+    const bool resized = m_resizing;
+    m_moving = m_resizing = false;
+    if (!layerRect || !m_layer) return;
+    m_layer->SetRect(layerRect);
+    if (resized) UpdateWatermark(false, false, false);
+    if (m_stack) m_stack->GetLayers().Compose();
+    ReportShown();
 }
 
 int CWatermarkTool::OnSetCursor(wxWindow*, int hitTest, int) {

@@ -1,7 +1,8 @@
 // The watermark tool on a real edit view over a 400 x 300 picture: the first placement over the
 // middle half, the description's placement taken, a drag that moves the layer without preparing
 // again, a corner resize with kept proportions where the larger change wins and the release that
-// prepares at full quality once; the colour key shows the picture through; a picture of the
+// prepares at full quality once; Escape during a resize puts the layer back at full quality and
+// tells nobody; the colour key shows the picture through; a picture of the
 // layer in the light and the dark scheme. The colour picker reports the picture's pixel under a
 // click and the border's colour on the border, read from what it painted, also once the page
 // let go of the picture.
@@ -87,6 +88,28 @@ struct WatermarkToolTest : EditViewToolTest {
 };
 
 }  // namespace
+
+TEST_F(WatermarkToolTest, EscapeDuringAResizePutsTheLayerBackAtFullQualityAndTellsNobody) {
+    edit->SetTool(&tool);
+    tool.SetWatermarkDescription(Description({100, 75, 300, 175}));
+    Mouse(wxEVT_LEFT_DOWN, Client(300, 175), true);
+    Mouse(wxEVT_MOTION, Client(340, 185), true);
+    ASSERT_TRUE(tool.IsResizing());
+    ASSERT_EQ(tool.GetWatermarkRect(), (RECT{100, 75, 340, 195}));
+    page.events.clear();
+    wxKeyEvent escape(wxEVT_KEY_DOWN);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(edit);
+    edit->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_FALSE(tool.IsResizing());
+    EXPECT_EQ(tool.GetWatermarkRect(), (RECT{100, 75, 300, 175}));
+    EXPECT_EQ(tool.GetWatermarkLayer()->GetRect(), (RECT{100, 75, 300, 175}));
+    EXPECT_FALSE(tool.GetPrepared().WasFast());
+    EXPECT_EQ(tool.GetPrepared().GetImage()->GetWidth(), 200);
+    Mouse(wxEVT_LEFT_UP, Client(340, 185), false);
+    EXPECT_EQ(tool.GetWatermarkRect(), (RECT{100, 75, 300, 175})) << "the release ends nothing";
+    EXPECT_TRUE(page.events.empty()) << "nobody hears of a resize given up";
+}
 
 TEST_F(WatermarkToolTest, TheLayerMovesAndResizesInProportionAndPreparesOnceAtTheEnd) {
     edit->SetTool(&tool);

@@ -71,6 +71,8 @@ public:
     void OnBeginResize(const RECT* layerRect) override;
     void OnResize(const RECT* layerRect) override;
     void OnEndResize(const RECT* layerRect) override;
+    // The text and its companions go back where the gesture began; nobody is told.
+    void OnCancelDrag(const RECT* layerRect) override;
 
 private:
     // The picture of the box layer; the tool sizes it.

@@ -7,11 +7,16 @@
 //
 // The watermark's size and place are kept in input pixels (the misc page's rectangle): a picture
 // loaded takes its own size, the logo a fifth of the input's shorter side, and both are centred.
+// While the tab is shown the editor's watermark tool draws the watermark over the preview's input,
+// and the user moves and resizes it there: the preview follows the pointer, the misc page's
+// place and size follow once the gesture ends.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
+
+#include <wx/timer.h>
 
 #include "BatchOperations/BatchImageOverlay.h"
 #include "BatchUI/BatchSubPageContainer.h"
@@ -19,6 +24,7 @@
 
 class CDialogBatchProcessWaterMarkMain;
 class CSafeFancySlider;
+struct WatermarkDescription;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -38,7 +44,7 @@ public:
     void OnDeactivate() override {}
 
 protected:
-    // Asks for a new preview, when the page is not filling its controls.
+    // Shows the change on the preview, when the page is not filling its controls.
     void Changed();
 
     CDialogBatchProcessWaterMarkMain* m_container;
@@ -128,6 +134,8 @@ public:
 
     // The watermark takes this size (input pixels) and lands in the middle of the input.
     void Centre(int width, int height);
+    // The watermark takes this place and size (input pixels); the values follow.
+    void Place(const RECT& rect);
     void Centre() { Centre(Width(), Height()); }
     // What the user does.
     void ChooseKind(bool horizontal, int kind);
@@ -166,25 +174,51 @@ public:
     static constexpr int kTemplate = 10770, kTabs = 10773;
     static constexpr UINT kTitle = 10636;
     static constexpr int kHelpTopic = 1850;
+    // Timer 200 hands the tool its watermark, 201 refreshes the preview.
+    static constexpr int kToolTimer = 200, kPreviewTimer = 201;
+    static constexpr int kToolDelayMs = 10, kPreviewDelayMs = 15;
 
     CDialogBatchProcessWaterMarkMain();
+    ~CDialogBatchProcessWaterMarkMain() override;
     std::wstring LoadTitle(int flag) override;
     int GetHelpContextId() override { return kHelpTopic; }
     void LoadFromOperation(CBatchProOperation* operation, int initial) override;
     void StoreToOperation(CBatchProOperation* operation) override;
-    void OnActivate() override {}
-    void OnDeactivate() override {}
+    int HasPreviewTool() override { return 1; }
+    // The preview shows the input; the tool draws the watermark over it.
+    int PreviewShowsResult() override { return 0; }
+    // Installs the watermark tool on the preview, observes it and hands it the watermark.
+    void OnActivate() override;
+    void OnDeactivate() override;
+    // After a render: the tool is set on the new preview and takes the watermark at its scale.
+    void RefreshViewTool() override;
+    // The tool's notice: event 0 with the watermark's rectangle on the preview once a move or a
+    // resize ended.
+    void Update(int code, void* data) override;
 
     // A picture was loaded at this size (input pixels): the watermark takes it and is centred.
     void PictureLoaded(int width, int height);
     SIZE InputSize();
+    // The pages call this after every change: the tool and the preview follow shortly.
+    void ScheduleUpdate();
+    // What the tool is handed: the pages' watermark at the misc page's place on the preview.
+    // False without a preview picture or a picture to lay.
+    bool Describe(WatermarkDescription& description);
 
     CDialogBatchProcessWatermark* GetImagePage() const { return m_image; }
     CDialogBatchProcessWaterMarkEffect* GetMiscPage() const { return m_misc; }
 
 private:
+    void OnTimer(wxTimerEvent& event);
+    void PushToTool();
+    // The misc page's rectangle on the preview picture, and the preview's size.
+    RECT PreviewRect();
+    SIZE PreviewSize();
+
     CDialogBatchProcessWatermark* m_image;
     CDialogBatchProcessWaterMarkEffect* m_misc;
+    wxTimer m_toolTimer, m_previewTimer;
+    bool m_pushing = false;
 };
 
 // Registers the tab under its class name for the main page's tab map.

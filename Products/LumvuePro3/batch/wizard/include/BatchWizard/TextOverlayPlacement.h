@@ -45,3 +45,8 @@ struct TextBoxSides {
 // still automatic gives way to the nearer edge in percent.
 TextBoxSides SidesAfterDrag(const TextBoxSides& sides, const RECT& after, const RECT& before, int previewWidth,
                             int previewHeight, int width, int height);
+
+// A watermark dragged on a preview of `width` × `height` back inside it, keeping its size: one
+// past either edge moves it so that it starts at the first or ends at the last column or row (the
+// start edge wins when it is larger than the preview). Whether it had to move.
+bool KeepInsidePreview(RECT& rect, int width, int height);

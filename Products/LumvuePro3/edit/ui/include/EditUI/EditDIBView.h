@@ -19,6 +19,9 @@
 #include "Edit/EditViewRouting.h"
 #include "EditUI/LayerView.h"
 
+namespace test_events {
+class Event;
+}
 class CEditMgr;
 class CEditViewTool;
 class CFilterGrid;
@@ -250,3 +253,7 @@ private:
 // Where the image rectangle shows on the screen, in the coordinates of the view's top window (as a
 // program test clicks there).
 RECT ImageRectInTopWindow(const CEditDIBView& view, const RECT& image);
+// Adds to a tool's test event where its image rectangle shows ("left", "top", "right", "bottom":
+// ImageRectInTopWindow) and the rectangle itself ("imageLeft" … "imageBottom"); the screen
+// rectangle is returned.
+RECT AddImageRectFields(test_events::Event& event, const CEditDIBView& view, const RECT& image);

@@ -3,7 +3,8 @@
 // and mask shown are prepared from the description at the layer's size (Edit/PreparedWatermark.h):
 // again only when the size or the description changed, fast while a resize drag goes on and at
 // full quality when it ends. The observers hear event 0 with the layer's rectangle (image pixels)
-// after a move ends and at every resize step.
+// after a move ends, at every resize step and once more when a resize ends (IsResizing tells the
+// steps from the end).
 #pragma once
 
 #include <memory>
@@ -32,6 +33,8 @@ public:
     // the first time over the middle half of the picture; observers told, the watermark shown.
     void SetView(CEditDIBView* view) override;
     int OnSetCursor(wxWindow* window, int hitTest, int message) override;
+    // Paints nothing itself; reports where the watermark shows when the view's layout moved it.
+    int OnPaint() override;
 
     // Takes the description; the layer moves to its placement and shows it.
     void SetWatermarkDescription(std::unique_ptr<WatermarkDescription> description);
@@ -51,6 +54,8 @@ public:
     void OnBeginResize(const RECT*) override { m_resizing = true; }
     void OnResize(const RECT* layerRect) override;
     void OnEndResize(const RECT*) override;
+    // The layer goes back at full quality; nobody is told.
+    void OnCancelDrag(const RECT* layerRect) override;
 
 private:
     // Takes the description's placement (fromDescription) or gives it the layer's rectangle,
@@ -60,6 +65,8 @@ private:
     // changes nothing of them.
     bool IsPreparedWherever(const WatermarkDescription& description) const;
     void NotifyPlacement();
+    void ReportShown() const;
+    mutable RECT m_reportedOnScreen{};
 
     std::unique_ptr<WatermarkDescription> m_description;
     PreparedWatermark m_prepared;
