@@ -104,6 +104,7 @@ private:
     bool OpensOutput(int index, int page) const;
     bool ClosesOutput(int index, int page, int lastPage) const;
     bool CloseOutput(const std::wstring& sourcePath);
+    void CarryCatalogInfo(const DirEntryRefCountPtr& output);
     void LogSaverError(int code, const std::wstring& sourcePath);
 
     std::wstring m_extension;
