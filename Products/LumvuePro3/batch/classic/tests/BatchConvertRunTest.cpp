@@ -22,6 +22,7 @@
 #include "Data/DataManager.h"
 #include "BatchTestTools.h"
 #include "FakeCatalog.h"
+#include "InfoCatalog.h"
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
 
@@ -261,4 +262,38 @@ TEST_F(BatchConvertRunTest, AnOutputFolderThatCannotBeWrittenIsLogged) {
     EXPECT_EQ(std::count(unprivileged.begin(), unprivileged.end(), '\n'), 1) << unprivileged;
     EXPECT_TRUE(fs::is_empty(out));
     if (mounted == "no mount") GTEST_SKIP() << "no mount namespace for the read-only mount";
+}
+
+// The output's catalog record gets the source's caption, rating and categories, or with "save
+// catalog info" off loses what an older file of its name had.
+TEST_F(BatchConvertRunTest, CatalogInformationGoesToTheOutputWhenAsked) {
+    for (const int32_t save : {1, 0}) {
+        SCOPED_TRACE(save);
+        InfoData data;
+        for (const char* name : {"a.jpg", "a.png"})
+            ASSERT_EQ(Shell("/usr/bin/convert -size 16x16 xc:teal '" + (data.root / name).string() + "'"), "");
+        data.catalog.rows[data.Path("a.jpg")] = InfoCatalog::Row(11, L"Harbour", L"low tide", L"Ann", 4);
+        data.catalog.rows[data.Path("a.png")] = InfoCatalog::Row(12, L"Old", L"", L"", 1);
+        data.catalog.joins = {{1, {11}}, {2, {11}}, {3, {12}}};
+        CDirRefTable items, changed, added, removed;
+        items.Add(data.manager.GetDirEntry(data.Path("a.jpg")));
+        CBatchConvert convert(nullptr, &changed, &added, &removed, L"LumvuePro3.chm");
+        convert.SetItems(&items);
+        convert.DataManager = &data.manager;
+        ASSERT_TRUE(convert.SetFormat(kPNG));
+        convert.SaveMetadata = 0;
+        convert.SaveDBInfo = save;
+        convert.OverwriteMode = CBatchConvert::kOverwriteReplace;
+        RunAll(convert);
+        EXPECT_EQ(convert.GetLog(), std::vector<std::wstring>{});
+        EXPECT_EQ(changed.GetCount(), 1);
+        const InfoCatalog::Row& output = data.catalog.rows[data.Path("a.png")];
+        EXPECT_EQ(output.caption, save ? L"Harbour" : L"");
+        EXPECT_EQ(output.author, save ? L"Ann" : L"");
+        EXPECT_EQ(output.rating, save ? 4 : 0);
+        EXPECT_EQ(data.catalog.CategoriesOf(output.id), (save ? std::set<int64_t>{1, 2} : std::set<int64_t>{}));
+        // The source keeps its own.
+        EXPECT_EQ(data.catalog.rows[data.Path("a.jpg")].caption, L"Harbour");
+        EXPECT_EQ(data.catalog.CategoriesOf(11), (std::set<int64_t>{1, 2}));
+    }
 }
