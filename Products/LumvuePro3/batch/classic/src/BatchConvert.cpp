@@ -15,6 +15,7 @@
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageSaving/ImageSaver.h"
+#include "ImageSaving/SaveAs.h"
 #include "Metadata/MetadataList.h"
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInManager.h"
@@ -46,6 +47,7 @@ constexpr DwordSetting kDwordSettings[] = {
 };
 constexpr const wchar_t* kFormatValue = L"BatchConvertFormatID";
 constexpr const wchar_t* kOutputFolderValue = L"BatchConvertOutputFolder";
+constexpr const wchar_t* kEncoderParamsValue = L"BatchConvertEncoderParams";
 
 std::string Narrow(const std::wstring& path) { return win::WideToUtf8(path); }
 std::wstring Wide(const fs::path& path) { return win::Utf8ToWide(path.string()); }
@@ -131,10 +133,24 @@ bool CBatchConvert::SetFormat(uint32_t formatId) {
 }
 
 void CBatchConvert::SetFormat(uint32_t formatId, const std::wstring& extension) {
+    if (formatId != FormatID) m_encoderParams.reset();
     FormatID = formatId;
     m_extension = extension;
     std::transform(m_extension.begin(), m_extension.end(), m_extension.begin(),
                    [](wchar_t c) { return wchar_t(std::towlower(c)); });
+}
+
+void* CBatchConvert::GetEncoderParams() {
+    if (!m_encoderParams && FormatID)
+        m_encoderParams.reset(LoadEncoderSettings(RegistryKeyPath.c_str(), kEncoderParamsValue, FormatID, HKEY_CURRENT_USER));
+    return m_encoderParams.get();
+}
+
+bool CBatchConvert::StoreEncoderParamsIfDefault() {
+    // A block starts with its size and its flags; bit 0 of the flags is "save as default".
+    const auto* words = static_cast<const uint32_t*>(m_encoderParams.get());
+    if (!words || words[0] < 2 * sizeof(uint32_t) || !(words[1] & 1)) return false;
+    return SaveEncoderSettings(RegistryKeyPath.c_str(), kEncoderParamsValue, FormatID, words, HKEY_CURRENT_USER) != 0;
 }
 
 // ---- Output names --------------------------------------------------------------------------
@@ -376,7 +392,7 @@ void CBatchConvert::ConvertFile(int index, const ConvertProgress& progress, void
             // The decoder has turned the pixels upright already; the tag must not turn them again.
             if (GetExifRotateSetting() != 0 || IsRawDecoderPlugIn(image.GetDecoder())) MarkExifUpright(metadata);
         }
-        const int written = m_saver->WritePage(m_pagesWritten, 1, &record, nullptr, nullptr, nullptr, 1);
+        const int written = m_saver->WritePage(m_pagesWritten, 1, &record, GetEncoderParams(), nullptr, nullptr, 1);
         if (metadata) metadata->Release();
         image.ReleasePage(page);
         if (written != 0) {

@@ -32,6 +32,7 @@ namespace {
 
 constexpr uint32_t kPNG = PI_FORMAT_ID('P', 'N', 'G', 0);
 constexpr uint32_t kTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
+constexpr uint32_t kJPEG = PI_FORMAT_ID('J', 'P', 'G', 0);
 
 std::wstring W(const fs::path& p) { return win::Utf8ToWide(p.string()); }
 
@@ -296,4 +297,42 @@ TEST_F(BatchConvertRunTest, CatalogInformationGoesToTheOutputWhenAsked) {
         EXPECT_EQ(data.catalog.rows[data.Path("a.jpg")].caption, L"Harbour");
         EXPECT_EQ(data.catalog.CategoriesOf(11), (std::set<int64_t>{1, 2}));
     }
+}
+
+// The JPEG encoder's option block: its size, its flags (bit 0 "save as default"), the quality.
+struct JpegBlock {
+    uint32_t size, flags;
+    int32_t quality;
+};
+
+// Options the encoder's dialog marked as the default are stored and used by the next run;
+// options without the mark serve only the run they were made in.
+TEST_F(BatchConvertRunTest, EncoderOptionsMarkedAsDefaultAreStoredForTheNextRun) {
+    const std::wstring key = L"Software\\Vyk Systems\\Convert Test " + W(root_.filename());
+    const fs::path out = root_ / "out";
+    fs::create_directories(out);
+    CDirRefTable items;
+    items.Add(manager_.GetDirEntry(W(root_ / "b.jpg")));
+    const auto quality = [&](int32_t chosen, bool asDefault) {
+        CBatchConvert convert(nullptr, &changed_, &added_, &removed_, L"LumvuePro3.chm");
+        convert.LoadSettings(key, W(out), &items);
+        convert.UseOutputFolder = 1;
+        convert.OverwriteMode = CBatchConvert::kOverwriteReplace;
+        convert.SaveMetadata = 0;
+        EXPECT_TRUE(convert.SetFormat(kJPEG));
+        auto* block = static_cast<JpegBlock*>(convert.GetEncoderParams());
+        if (!block) return std::string("no options");
+        if (chosen) {
+            block->quality = chosen;
+            block->flags = asDefault ? block->flags | 1 : block->flags & ~1u;
+            EXPECT_EQ(convert.StoreEncoderParamsIfDefault(), asDefault);
+        }
+        RunAll(convert);
+        EXPECT_EQ(convert.GetLog(), std::vector<std::wstring>{});
+        return Shell("identify -format '%Q' '" + (out / "b.jpg").string() + "'");
+    };
+    EXPECT_EQ(quality(30, true), "30");
+    EXPECT_EQ(quality(0, false), "30") << "stored";
+    EXPECT_EQ(quality(55, false), "55");
+    EXPECT_EQ(quality(0, false), "30") << "the options of one run only";
 }
