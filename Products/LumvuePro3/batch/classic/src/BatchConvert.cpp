@@ -147,9 +147,9 @@ void* CBatchConvert::GetEncoderParams() {
 }
 
 bool CBatchConvert::StoreEncoderParamsIfDefault() {
-    // A block starts with its size and its flags; bit 0 of the flags is "save as default".
+    // A block starts with its size and its flags.
     const auto* words = static_cast<const uint32_t*>(m_encoderParams.get());
-    if (!words || words[0] < 2 * sizeof(uint32_t) || !(words[1] & 1)) return false;
+    if (!words || words[0] < 2 * sizeof(uint32_t) || !(words[1] & IEP_PARAMS_STORE_DEFAULT)) return false;
     return SaveEncoderSettings(RegistryKeyPath.c_str(), kEncoderParamsValue, FormatID, words, HKEY_CURRENT_USER) != 0;
 }
 
