@@ -11,8 +11,10 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
-// A manager over the plug-ins of one folder, calls run in this process.
-inline std::unique_ptr<CPlugInManager> MakePlugInManager(const std::filesystem::path& folder) {
+// A manager over the plug-ins of one folder, calls run in this process. The plug-ins of `first`,
+// when given, come before them and win where both handle a format.
+inline std::unique_ptr<CPlugInManager> MakePlugInManager(const std::filesystem::path& folder,
+                                                         const std::filesystem::path& first = {}) {
     // The registry hives and journals of the managers, removed when the program ends.
     struct Folder {
         std::filesystem::path path;
@@ -41,6 +43,7 @@ inline std::unique_ptr<CPlugInManager> MakePlugInManager(const std::filesystem::
     m->Init(host, 1);
     m->SetHandleExceptions(false);  // calls run in this process
     m->SetQuietMode();
+    if (!first.empty()) m->AddPlugInFolder(win::Utf8ToWide(first.string()).c_str());
     m->AddPlugInFolder(win::Utf8ToWide(folder.string()).c_str());
     m->LoadPlugIns();
     return m;

@@ -22,29 +22,14 @@ namespace {
 
 constexpr int kPictures = 50;
 
-// A folder that goes with the run.
-struct TemporaryFolder {
-    fs::path path;
-    ~TemporaryFolder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-};
-
 // The pictures and the two profiles, made once.
 const fs::path& Fixture() {
     static const TemporaryFolder root{[] {
-        std::string t = (fs::temp_directory_path() / "iccbench-XXXXXX").string();
-        if (!::mkdtemp(t.data())) std::abort();
-        const fs::path folder = t;
+        const fs::path folder = MakeTwelveMegapixelJpegs("iccbench", kPictures, 7);
         cmsHPROFILE srgb = cmsCreate_sRGBProfile();
         cmsSaveProfileToFile(srgb, (folder / "srgb.icc").c_str());
         cmsCloseProfile(srgb);
         MakeWideGamutProfile(folder / "wide.icc", "Bench Wide Gamut");
-        fs::create_directories(folder / "in");
-        Shell("/usr/bin/convert -size 4000x3000 plasma:fractal -seed 7 -quality 90 '" + (folder / "in/p0.jpg").string() + "'");
-        for (int i = 1; i < kPictures; ++i)
-            fs::copy_file(folder / "in/p0.jpg", folder / "in" / ("p" + std::to_string(i) + ".jpg"));
         return folder;
     }()};
     return root.path;

@@ -11,9 +11,13 @@
 #include "Browser/ImageOperationHelper.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/MetadataUtility.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageSaving/ImageSaver.h"
+#include "ImageSaving/SaveAs.h"
+#include "Metadata/MetadataList.h"
+#include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryValues.h"
 #include "Win/TextCodec.h"
@@ -43,6 +47,7 @@ constexpr DwordSetting kDwordSettings[] = {
 };
 constexpr const wchar_t* kFormatValue = L"BatchConvertFormatID";
 constexpr const wchar_t* kOutputFolderValue = L"BatchConvertOutputFolder";
+constexpr const wchar_t* kEncoderParamsValue = L"BatchConvertEncoderParams";
 
 std::string Narrow(const std::wstring& path) { return win::WideToUtf8(path); }
 std::wstring Wide(const fs::path& path) { return win::Utf8ToWide(path.string()); }
@@ -128,10 +133,24 @@ bool CBatchConvert::SetFormat(uint32_t formatId) {
 }
 
 void CBatchConvert::SetFormat(uint32_t formatId, const std::wstring& extension) {
+    if (formatId != FormatID) m_encoderParams.reset();
     FormatID = formatId;
     m_extension = extension;
     std::transform(m_extension.begin(), m_extension.end(), m_extension.begin(),
                    [](wchar_t c) { return wchar_t(std::towlower(c)); });
+}
+
+void* CBatchConvert::GetEncoderParams() {
+    if (!m_encoderParams && FormatID)
+        m_encoderParams.reset(LoadEncoderSettings(RegistryKeyPath.c_str(), kEncoderParamsValue, FormatID, HKEY_CURRENT_USER));
+    return m_encoderParams.get();
+}
+
+bool CBatchConvert::StoreEncoderParamsIfDefault() {
+    // A block starts with its size and its flags.
+    const auto* words = static_cast<const uint32_t*>(m_encoderParams.get());
+    if (!words || words[0] < 2 * sizeof(uint32_t) || !(words[1] & IEP_PARAMS_STORE_DEFAULT)) return false;
+    return SaveEncoderSettings(RegistryKeyPath.c_str(), kEncoderParamsValue, FormatID, words, HKEY_CURRENT_USER) != 0;
 }
 
 // ---- Output names --------------------------------------------------------------------------
@@ -235,6 +254,16 @@ void CBatchConvert::LogSaverError(int code, const std::wstring& sourcePath) {
     AddLogLine(sourcePath, text);
 }
 
+void CBatchConvert::CarryCatalogInfo(const DirEntryRefCountPtr& output) {
+    // The output is a new picture: it has the information of the source it was made from, or
+    // none, never what an older file of that name had.
+    CatalogInfoRecord snapshot;
+    if (SaveDBInfo && !m_firstSource.IsNull() && CMetadataUtility::ReadCatalogInfo(m_firstSource, snapshot))
+        CMetadataUtility::WriteCatalogInfo(output, snapshot);
+    else
+        CMetadataUtility::ClearCatalogInfo(output);
+}
+
 bool CBatchConvert::CloseOutput(const std::wstring& sourcePath) {
     const int closed = m_saver->Close(nullptr, nullptr, 0, nullptr, 0);
     if (closed != 0) {
@@ -260,6 +289,7 @@ bool CBatchConvert::CloseOutput(const std::wstring& sourcePath) {
             CDirRefTable* table = m_outputExisted ? ChangedItems : AddedItems;
             if (table) table->Add(output);
             CatalogOutputFile(output, true, true);
+            CarryCatalogInfo(output);
         }
     }
     OutputPaths.push_back(m_finalPath);
@@ -321,7 +351,8 @@ void CBatchConvert::ConvertFile(int index, const ConvertProgress& progress, void
             const bool write = MakeOutputName(index, page, pageCount, writePath, finalPath, owner);
             const std::wstring finalName = fs::path(Narrow(finalPath)).filename().wstring();
             if (IsOnCDROM(Wide(fs::path(Narrow(finalPath)).parent_path()))) {
-                AddLogLine(finalName, BatchText(kTextConvertOnReadOnlyMedium, L"The folder is on a read-only medium."));
+                Log.push_back((finalName + L" - " + BatchText(kTextConvertOnReadOnlyMedium, L"The folder is on a read-only medium."))
+                                  .substr(0, kLogLineLimit));
                 return;
             }
             if (!write) {
@@ -348,18 +379,21 @@ void CBatchConvert::ConvertFile(int index, const ConvertProgress& progress, void
             m_pagesWritten = 0;
         }
         if (!m_saver) return;
-        int written;
-        if (SaveMetadata) {
-            written = m_saver->WritePageFromImage(m_pagesWritten, 1, &image, nullptr, nullptr, nullptr);
-        } else {
-            const CDIBPtr picture = image.GetPageDIB();
-            if (picture.IsNull()) return;
-            IEP_PageW record{};
-            record.header = picture->GetBitmapInfo();
-            record.bits = picture->GetBits();
-            record.pixelFormat = picture->GetPixelFormat();
-            written = m_saver->WritePage(m_pagesWritten, 1, &record, nullptr, nullptr, nullptr, 1);
+        const CDIBPtr picture = image.GetPageDIB();
+        if (picture.IsNull()) return;
+        IEP_PageW record{};
+        record.header = picture->GetBitmapInfo();
+        record.bits = picture->GetBits();
+        record.pixelFormat = picture->GetPixelFormat();
+        CMetadataList* metadata = SaveMetadata ? image.GetPageMetadata(page) : nullptr;
+        if (metadata) {
+            record.flags |= IEP_PAGE_METADATA;
+            record.metadata = metadata;
+            // The decoder has turned the pixels upright already; the tag must not turn them again.
+            if (GetExifRotateSetting() != 0 || IsRawDecoderPlugIn(image.GetDecoder())) MarkExifUpright(metadata);
         }
+        const int written = m_saver->WritePage(m_pagesWritten, 1, &record, GetEncoderParams(), nullptr, nullptr, 1);
+        if (metadata) metadata->Release();
         image.ReleasePage(page);
         if (written != 0) {
             LogSaverError(written, source);

@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +22,7 @@
 #include "Data/DataManager.h"
 #include "BatchTestTools.h"
 #include "FakeCatalog.h"
+#include "InfoCatalog.h"
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
 
@@ -25,11 +32,36 @@ namespace {
 
 constexpr uint32_t kPNG = PI_FORMAT_ID('P', 'N', 'G', 0);
 constexpr uint32_t kTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
+constexpr uint32_t kJPEG = PI_FORMAT_ID('J', 'P', 'G', 0);
 
 std::wstring W(const fs::path& p) { return win::Utf8ToWide(p.string()); }
 
 // The frames of a file as identify reads them: their formats, one a line.
 std::string Frames(const fs::path& file) { return Shell("identify -format '%m\\n' '" + file.string() + "'"); }
+
+std::string Md5(const fs::path& file) { return Shell("md5sum < '" + file.string() + "'"); }
+
+// What `work` answers, run in a child process (whose changes of user or mounts stay its own).
+std::string InChild(const std::function<std::string()>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string answer = work();
+        if (::write(fds[1], answer.data(), answer.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        answer += "child ended with status " + std::to_string(status);
+    return answer;
+}
 
 class BatchConvertRunTest : public testing::Test {
 protected:
@@ -143,4 +175,164 @@ TEST_F(BatchConvertRunTest, UnreadableSourceIsLogged) {
     EXPECT_EQ(convert->GetLog()[0].rfind(L"broken.jpg : ", 0), 0u);
     EXPECT_FALSE(fs::exists(root_ / "broken.png"));
     EXPECT_TRUE(fs::exists(root_ / "a.png"));
+}
+
+// The source's EXIF goes into the output with the orientation 1, since the decoder has turned
+// the pixels upright already; exiftool reads both.
+TEST_F(BatchConvertRunTest, ExifIsCarriedOverWithTheOrientationUpright) {
+    ASSERT_EQ(Shell("exiftool -q -overwrite_original -DateTimeOriginal='2019:05:04 10:11:12' -Orientation#=6 '" +
+                    (root_ / "a.jpg").string() + "'"),
+              "");
+    ASSERT_EQ(Shell("exiftool -s3 -n -Orientation '" + (root_ / "a.jpg").string() + "'"), "6\n");
+    for (const auto& [format, name] : {std::pair{kPNG, "a.png"}, std::pair{kTIFF, "a.tif"}}) {
+        SCOPED_TRACE(name);
+        Answers answers;
+        auto convert = Convert(format, {"a.jpg"});
+        convert->SetQuestions(&answers);
+        convert->SaveMetadata = 1;
+        RunAll(*convert);
+        EXPECT_EQ(convert->GetLog(), std::vector<std::wstring>{});
+        EXPECT_EQ(answers.asked, std::vector<std::wstring>{});
+        const std::string tags = Shell("exiftool -s3 -n -DateTimeOriginal -Orientation '" + (root_ / name).string() + "'");
+        EXPECT_EQ(tags, "2019:05:04 10:11:12\n1\n");
+        // The pixels were turned: the 64 × 48 source is now 48 wide.
+        EXPECT_EQ(Shell("identify -format '%wx%h' '" + (root_ / name).string() + "'"), "48x64");
+    }
+}
+
+// An encoder that fails on the second page's output leaves the file that was at its name as it
+// was and nothing of its own beside it; the first page's output is written.
+TEST_F(BatchConvertRunTest, AFailingEncoderLeavesTheExistingTargetAsItWas) {
+    Make("-size 20x10 xc:green -size 13x10 xc:yellow", "pages.tif", 1'000'000'000);
+    Make("-size 8x8 xc:black", "pages_p2.png", 1'000'000'000);
+    const std::string before = Md5(root_ / "pages_p2.png");
+    const auto failing = MakePlugInManager(LUMVUE_CODEC_PLUGINS, LUMVUE_SAVE_PLUGINS);
+    SetImagePlugInManager(failing.get());
+    auto convert = Convert(kPNG, {"pages.tif"});
+    convert->OverwriteMode = CBatchConvert::kOverwriteReplace;
+    RunAll(*convert);
+    SetImagePlugInManager(&CodecPlugIns());
+    ASSERT_EQ(convert->GetLog().size(), 1u);
+    EXPECT_EQ(convert->GetLog()[0].rfind(L"pages.tif : ", 0), 0u) << win::WideToUtf8(convert->GetLog()[0]);
+    EXPECT_EQ(Md5(root_ / "pages_p2.png"), before);
+    EXPECT_EQ(Shell("cat '" + (root_ / "pages_p1.png").string() + "'"), "part of a picture and the rest of it");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "b.jpg", "pages.tif", "pages_p1.png", "pages_p2.png", "two.tif"}));
+    EXPECT_EQ(convert->OutputPaths, std::vector<std::wstring>{W(root_ / "pages_p1.png")});
+}
+
+// Folders the run cannot write to: one on a read-only mount gives the read-only-medium line, one
+// whose mode lets nobody but its owner write gives the saver's line for a user who is not its
+// owner. Each runs in a child, which may change its mounts or user; nothing is written.
+TEST_F(BatchConvertRunTest, AnOutputFolderThatCannotBeWrittenIsLogged) {
+    const fs::path out = root_ / "out";
+    fs::create_directories(out);
+    // The items are looked up first, as the frame has them before a run starts.
+    const auto run = [&](const std::function<const char*()>& enter) -> std::string {
+        auto convert = Convert(kPNG, {"a.jpg"});
+        convert->UseOutputFolder = 1;
+        convert->OutputFolder = W(out);
+        if (const char* refused = enter()) return refused;
+        RunAll(*convert);
+        std::string log;
+        for (const std::wstring& line : convert->GetLog()) log += win::WideToUtf8(line) + "\n";
+        return log;
+    };
+    const std::string mounted = InChild([&] {
+        return run([&]() -> const char* {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(out.c_str(), out.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, out.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return "no mount";
+            return nullptr;
+        });
+    });
+    if (mounted != "no mount") {
+        EXPECT_EQ(mounted, "a.png - The folder is on a read-only medium.\n");
+    }
+    fs::permissions(out, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(root_, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(root_ / "a.jpg", fs::perms::others_read, fs::perm_options::add);
+    const std::string unprivileged = InChild([&] {
+        return run([]() -> const char* { return ::geteuid() == 0 && ::setuid(65534) != 0 ? "no user" : nullptr; });
+    });
+    EXPECT_EQ(unprivileged.rfind("a.jpg : ", 0), 0u) << unprivileged;
+    EXPECT_EQ(std::count(unprivileged.begin(), unprivileged.end(), '\n'), 1) << unprivileged;
+    EXPECT_TRUE(fs::is_empty(out));
+    if (mounted == "no mount") GTEST_SKIP() << "no mount namespace for the read-only mount";
+}
+
+// The output's catalog record gets the source's caption, rating and categories, or with "save
+// catalog info" off loses what an older file of its name had.
+TEST_F(BatchConvertRunTest, CatalogInformationGoesToTheOutputWhenAsked) {
+    for (const int32_t save : {1, 0}) {
+        SCOPED_TRACE(save);
+        InfoData data;
+        for (const char* name : {"a.jpg", "a.png"})
+            ASSERT_EQ(Shell("/usr/bin/convert -size 16x16 xc:teal '" + (data.root / name).string() + "'"), "");
+        data.catalog.rows[data.Path("a.jpg")] = InfoCatalog::Row(11, L"Harbour", L"low tide", L"Ann", 4);
+        data.catalog.rows[data.Path("a.png")] = InfoCatalog::Row(12, L"Old", L"", L"", 1);
+        data.catalog.joins = {{1, {11}}, {2, {11}}, {3, {12}}};
+        CDirRefTable items, changed, added, removed;
+        items.Add(data.manager.GetDirEntry(data.Path("a.jpg")));
+        CBatchConvert convert(nullptr, &changed, &added, &removed, L"LumvuePro3.chm");
+        convert.SetItems(&items);
+        convert.DataManager = &data.manager;
+        ASSERT_TRUE(convert.SetFormat(kPNG));
+        convert.SaveMetadata = 0;
+        convert.SaveDBInfo = save;
+        convert.OverwriteMode = CBatchConvert::kOverwriteReplace;
+        RunAll(convert);
+        EXPECT_EQ(convert.GetLog(), std::vector<std::wstring>{});
+        EXPECT_EQ(changed.GetCount(), 1);
+        const InfoCatalog::Row& output = data.catalog.rows[data.Path("a.png")];
+        EXPECT_EQ(output.caption, save ? L"Harbour" : L"");
+        EXPECT_EQ(output.author, save ? L"Ann" : L"");
+        EXPECT_EQ(output.rating, save ? 4 : 0);
+        EXPECT_EQ(data.catalog.CategoriesOf(output.id), (save ? std::set<int64_t>{1, 2} : std::set<int64_t>{}));
+        // The source keeps its own.
+        EXPECT_EQ(data.catalog.rows[data.Path("a.jpg")].caption, L"Harbour");
+        EXPECT_EQ(data.catalog.CategoriesOf(11), (std::set<int64_t>{1, 2}));
+    }
+}
+
+// The JPEG encoder's option block: its size, its flags (bit 0 "save as default"), the quality.
+struct JpegBlock {
+    uint32_t size, flags;
+    int32_t quality;
+};
+
+// Options the encoder's dialog marked as the default are stored and used by the next run;
+// options without the mark serve only the run they were made in.
+TEST_F(BatchConvertRunTest, EncoderOptionsMarkedAsDefaultAreStoredForTheNextRun) {
+    const std::wstring key = L"Software\\Vyk Systems\\Convert Test " + W(root_.filename());
+    const fs::path out = root_ / "out";
+    fs::create_directories(out);
+    CDirRefTable items;
+    items.Add(manager_.GetDirEntry(W(root_ / "b.jpg")));
+    const auto quality = [&](int32_t chosen, bool asDefault) {
+        CBatchConvert convert(nullptr, &changed_, &added_, &removed_, L"LumvuePro3.chm");
+        convert.LoadSettings(key, W(out), &items);
+        convert.UseOutputFolder = 1;
+        convert.OverwriteMode = CBatchConvert::kOverwriteReplace;
+        convert.SaveMetadata = 0;
+        EXPECT_TRUE(convert.SetFormat(kJPEG));
+        auto* block = static_cast<JpegBlock*>(convert.GetEncoderParams());
+        if (!block) return std::string("no options");
+        if (chosen) {
+            block->quality = chosen;
+            block->flags = asDefault ? block->flags | 1 : block->flags & ~1u;
+            EXPECT_EQ(convert.StoreEncoderParamsIfDefault(), asDefault);
+        }
+        RunAll(convert);
+        EXPECT_EQ(convert.GetLog(), std::vector<std::wstring>{});
+        return Shell("identify -format '%Q' '" + (out / "b.jpg").string() + "'");
+    };
+    EXPECT_EQ(quality(30, true), "30");
+    EXPECT_EQ(quality(0, false), "30") << "stored";
+    EXPECT_EQ(quality(55, false), "55");
+    EXPECT_EQ(quality(0, false), "30") << "the options of one run only";
 }

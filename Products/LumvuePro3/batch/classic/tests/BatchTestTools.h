@@ -3,13 +3,29 @@
 #pragma once
 
 #include <lcms2.h>
+#include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BatchClassic/BatchQuestions.h"
+
+// A folder that goes with its holder.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    ~TemporaryFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
+// A new folder under the temporary folder, named after `prefix`, whose "in" folder holds
+// `count` copies of one JPEG of 12 megapixels (4000 × 3000, ImageMagick's plasma of `seed`,
+// quality 90), named p0.jpg, p1.jpg and on.
+inline std::filesystem::path MakeTwelveMegapixelJpegs(const std::string& prefix, int count, int seed);
 
 // The command's standard output and error.
 inline std::string Shell(const std::string& command) {
@@ -50,4 +66,16 @@ inline bool MakeWideGamutProfile(const std::filesystem::path& file, const char* 
     cmsCloseProfile(wide);
     cmsFreeToneCurve(gamma);
     return saved;
+}
+
+inline std::filesystem::path MakeTwelveMegapixelJpegs(const std::string& prefix, int count, int seed) {
+    std::string t = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(t.data())) std::abort();
+    const std::filesystem::path folder = t;
+    std::filesystem::create_directories(folder / "in");
+    Shell("/usr/bin/convert -size 4000x3000 plasma:fractal -seed " + std::to_string(seed) + " -quality 90 '" +
+          (folder / "in/p0.jpg").string() + "'");
+    for (int i = 1; i < count; ++i)
+        std::filesystem::copy_file(folder / "in/p0.jpg", folder / "in" / ("p" + std::to_string(i) + ".jpg"));
+    return folder;
 }

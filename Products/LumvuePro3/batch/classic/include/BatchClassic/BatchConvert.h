@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -59,6 +60,12 @@ public:
     void SetFormat(uint32_t formatId, const std::wstring& extension);
     const std::wstring& GetExtension() const { return m_extension; }
 
+    // The chosen format's encoder options, loaded from the settings ("BatchConvertEncoderParams")
+    // when first asked for and dropped when the format changes; null when the encoder has none.
+    void* GetEncoderParams();
+    // Stores the options when the encoder's dialog asked for them to be the default.
+    bool StoreEncoderParamsIfDefault();
+
     // The names of the output of item `index`'s page `page` (of `pageCount`): `finalPath` is the
     // output's name and `writePath` where the saver is opened (the same: the saver keeps its own
     // temporary). True to write it, false to skip it.
@@ -104,9 +111,11 @@ private:
     bool OpensOutput(int index, int page) const;
     bool ClosesOutput(int index, int page, int lastPage) const;
     bool CloseOutput(const std::wstring& sourcePath);
+    void CarryCatalogInfo(const DirEntryRefCountPtr& output);
     void LogSaverError(int code, const std::wstring& sourcePath);
 
     std::wstring m_extension;
+    std::unique_ptr<void, void (*)(void*)> m_encoderParams{nullptr, std::free};
     // The output being written, its names and what its sources were like.
     std::unique_ptr<CImageSaver> m_saver;
     int m_pagesWritten = 0;

@@ -1,5 +1,6 @@
 #include "BatchClassicUI/ConvertWizard.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
@@ -24,13 +25,16 @@ constexpr uint32_t kConvertHelpContext = 300;
 
 class CConvertFormatDialog : public wxWizardPageSimple {
 public:
-    enum : int { kFormatList = 4290, kSkipOptions = 4289 };
+    enum : int { kFormatList = 4290, kSkipOptions = 4289, kEncoderOptions = 4314 };
     CConvertFormatDialog(wxWizard* sheet, CBatchConvert& convert) : wxWizardPageSimple(sheet), m_convert(convert) {
         SetName("ConvertFormatDialog");
         auto* body = new wxBoxSizer(wxVERTICAL);
         body->Add(new wxStaticText(this, wxID_ANY, L"Convert the selected files to this format:"), 0, wxBOTTOM, FromDIP(6));
         m_list = new wxListBox(this, kFormatList);
         body->Add(m_list, 1, wxEXPAND | wxBOTTOM, FromDIP(6));
+        m_encoderOptions = new wxButton(this, kEncoderOptions, L"&Options...");
+        m_encoderOptions->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditEncoderOptions(); });
+        body->Add(m_encoderOptions, 0, wxBOTTOM, FromDIP(6));
         m_skipOptions = new wxCheckBox(this, kSkipOptions, L"&Skip the options page");
         m_skipOptions->SetValue(convert.SkipOptions != 0);
         m_skipOptions->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_convert.SkipOptions = m_skipOptions->GetValue(); });
@@ -47,6 +51,8 @@ public:
                         if (format.formatId == convert.FormatID) m_list->SetSelection(m_list->GetCount() - 1);
                     }
         if (m_list->GetSelection() == wxNOT_FOUND && !m_formats.empty()) m_list->SetSelection(0);
+        m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { EnableEncoderOptions(); });
+        EnableEncoderOptions();
         m_list->Bind(wxEVT_LISTBOX_DCLICK, [sheet](wxCommandEvent&) {
             if (wxWindow* next = sheet->FindWindow(wxID_FORWARD)) {
                 wxCommandEvent click(wxEVT_BUTTON, wxID_FORWARD);
@@ -75,8 +81,32 @@ public:
     }
 
 private:
+    // The encoder of the chosen format when it has an options dialog for it.
+    IE_PlugIn* ChosenEncoderWithOptions(uint32_t& formatId) const {
+        const int chosen = m_list->GetSelection();
+        CPlugInManager* manager = GetImagePlugInManager();
+        if (chosen == wxNOT_FOUND || !manager || !(m_formatFlags[size_t(chosen)] & IEP_FORMAT_DIALOG)) return nullptr;
+        formatId = m_formats[size_t(chosen)];
+        IE_PlugIn* encoder = manager->FindEncoderByFormat(formatId);
+        return encoder && encoder->HasEncodeParamsDialog() ? encoder : nullptr;
+    }
+    void EnableEncoderOptions() {
+        uint32_t formatId = 0;
+        m_encoderOptions->Enable(ChosenEncoderWithOptions(formatId) != nullptr);
+    }
+    void EditEncoderOptions() {
+        uint32_t formatId = 0;
+        IE_PlugIn* encoder = ChosenEncoderWithOptions(formatId);
+        if (!encoder || !m_convert.SetFormat(formatId)) return;
+        void* params = m_convert.GetEncoderParams();
+        if (!params || encoder->ShowEncodeParamsDialog(formatId, static_cast<wxWindow*>(this), params) != 0) return;
+        m_convert.StoreEncoderParamsIfDefault();
+        test_events::Event("convert encoder options").Add("format", static_cast<long long>(formatId));
+    }
+
     CBatchConvert& m_convert;
     wxListBox* m_list = nullptr;
+    wxButton* m_encoderOptions = nullptr;
     wxCheckBox* m_skipOptions = nullptr;
     std::vector<uint32_t> m_formats;
     std::vector<uint32_t> m_formatFlags;

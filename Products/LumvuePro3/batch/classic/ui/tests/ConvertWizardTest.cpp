@@ -16,6 +16,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
+#include <wx/slider.h>
 #include <wx/wizard.h>
 
 #include "BatchClassic/BatchConvert.h"
@@ -265,4 +266,67 @@ TEST(ConvertWizardTest, ThePagesPageComesForASourceOfPagesAndAFormatOfPages) {
     }
     ApplyUiColorScheme(0);
     fs::remove_all(root);
+}
+
+// The format page's Options button opens the encoder's own dialog for the chosen format and is
+// disabled for a format without one; settings the dialog keeps as the default are what the next
+// conversion to that format is loaded with.
+TEST(ConvertWizardTest, TheOptionsButtonKeepsTheEncodersDefaultSettings) {
+    CodecPlugIns();
+    FakeCatalog catalog;
+    CDataManager manager(&catalog);
+    CDirRefTable items, changed, added, removed;
+    const std::wstring key = L"Software\\Vyk Systems\\ConvertEncoderOptionsTest";
+    bool bmpEnabled = true, jpegEnabled = false, dialogShown = false;
+    wxTheApp->CallAfter([&] {
+        ASSERT_TRUE(SettleUntil([] { return Wizard() && Wizard()->IsModal(); }));
+        wxWizard* wizard = Wizard();
+        auto* formats = dynamic_cast<wxListBox*>(wizard->FindWindow(4290));
+        wxWindow* options = wizard->FindWindow(4314);
+        ASSERT_NE(formats, nullptr);
+        ASSERT_NE(options, nullptr);
+        const auto choose = [&](const wchar_t* name) {
+            formats->SetSelection(formats->FindString(name));
+            wxCommandEvent changed(wxEVT_LISTBOX, formats->GetId());
+            changed.SetEventObject(formats);
+            changed.SetInt(formats->GetSelection());
+            formats->GetEventHandler()->ProcessEvent(changed);
+        };
+        choose(L"Windows Bitmap");
+        bmpEnabled = options->IsEnabled();
+        choose(L"JPEG Image");
+        jpegEnabled = options->IsEnabled();
+        // The encoder's dialog is modal: it is filled in once it runs.
+        wxTheApp->CallAfter([&] {
+            SettleUntil([] {
+                for (wxWindow* w : wxTopLevelWindows)
+                    if (auto* d = wxDynamicCast(w, wxDialog); d && d != Wizard() && d->IsModal()) return true;
+                return false;
+            });
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = wxDynamicCast(w, wxDialog); d && d != Wizard() && d->IsModal()) {
+                    dialogShown = true;
+                    for (wxWindow* child : d->GetChildren()) {
+                        if (auto* slider = wxDynamicCast(child, wxSlider)) slider->SetValue(30);
+                        if (auto* box = wxDynamicCast(child, wxCheckBox); box && box->GetLabel().Contains("default"))
+                            box->SetValue(true);
+                    }
+                    Shoot(d, "convert-encoder-options", 0);
+                    Press(d->FindWindow(wxID_OK));
+                    break;
+                }
+        });
+        Press(options);
+        Press(wizard->FindWindow(wxID_CANCEL));
+    });
+    EXPECT_FALSE(RunBatchConvert(nullptr, nullptr, &items, &changed, &added, &removed, key, L"/tmp"));
+    EXPECT_FALSE(bmpEnabled);
+    EXPECT_TRUE(jpegEnabled);
+    EXPECT_TRUE(dialogShown);
+    CBatchConvert next(nullptr, &changed, &added, &removed, L"LumvuePro3.chm");
+    next.LoadSettings(key, L"/tmp", &items);
+    ASSERT_TRUE(next.SetFormat(PI_FORMAT_ID('J', 'P', 'G', 0)));
+    const auto* block = static_cast<const int32_t*>(next.GetEncoderParams());
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[2], 30) << "the quality";
 }
