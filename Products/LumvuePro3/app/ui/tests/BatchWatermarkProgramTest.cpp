@@ -89,7 +89,7 @@ TEST_P(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereI
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":12"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-watermark-tab-opened" + scheme + ".png");
 
-    // Browse: the chooser (titled with the page's name, 26986) sits inside our own dialog, where Ctrl+L is the dialog's: a "/" typed on
+    // Browse: the chooser sits inside our own dialog, where Ctrl+L is the dialog's: a "/" typed on
     // its list opens the location line, into which the path is pasted whole.
     Events().Mark();
     Click(wizard, kBrowseButton);
