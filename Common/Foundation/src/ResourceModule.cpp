@@ -138,6 +138,11 @@ std::wstring LoadResourceString(const ResourceModule* module, UINT id) {
     return text;
 }
 
+std::wstring LoadResourceStringOr(const ResourceModule* module, UINT id, const wchar_t* fallback) {
+    std::wstring text = LoadResourceString(module, id);
+    return text.empty() && fallback ? std::wstring(fallback) : text;
+}
+
 int LoadResourceString(const ResourceModule* module, UINT id, wchar_t* buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = L'\0';

@@ -48,6 +48,8 @@ private:
 int LoadResourceString(const ResourceModule* module, UINT id, wchar_t* buffer, int size);
 // Empty when missing.
 std::wstring LoadResourceString(const ResourceModule* module, UINT id);
+// The string, or `fallback` where the bundle has none (or an empty one).
+std::wstring LoadResourceStringOr(const ResourceModule* module, UINT id, const wchar_t* fallback);
 
 // A copy of the dialog layout block `id` of `module` (null: the default module) in a new movable
 // global-memory block that the caller locks, unlocks and frees; null when there is none.

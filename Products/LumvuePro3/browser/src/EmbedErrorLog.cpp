@@ -10,14 +10,9 @@
 
 namespace {
 
-std::wstring Text(unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? fallback : text;
-}
-
 std::array<std::wstring, 3> Headers() {
-    return {Text(kEmbedLogFileNameHeader, L"File Name"), Text(kEmbedLogProblemHeader, L"Problem"),
-            Text(kEmbedLogFolderHeader, L"Folder")};
+    return {LoadResourceStringOr(nullptr, kEmbedLogFileNameHeader, L"File Name"), LoadResourceStringOr(nullptr, kEmbedLogProblemHeader, L"Problem"),
+            LoadResourceStringOr(nullptr, kEmbedLogFolderHeader, L"Folder")};
 }
 
 std::array<std::wstring, 3> Row(const EmbedErrorRecord& record) {
@@ -59,7 +54,7 @@ std::wstring EmbedErrorMessage(int code) {
         {21838, L"The file is a photo-editor document."},
     };
     if (code < 1 || code > 9) return {};
-    return Text(kMessages[code - 1].id, kMessages[code - 1].fallback);
+    return LoadResourceStringOr(nullptr, kMessages[code - 1].id, kMessages[code - 1].fallback);
 }
 
 std::wstring EmbedLogFileName(const std::wstring& chosen, EmbedLogFilter filter) {

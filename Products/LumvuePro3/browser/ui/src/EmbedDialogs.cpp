@@ -20,11 +20,6 @@ namespace {
 
 constexpr const wchar_t* kTitle = L"Embed Catalog Information";
 
-std::wstring Text(unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? fallback : text;
-}
-
 // A string of the bundle with one number put in ("%d"), or the fallback with it.
 std::wstring Counted(unsigned id, const wchar_t* fallback, int count) {
     wchar_t text[512] = L"";
@@ -52,16 +47,16 @@ CEmbedVykInfoDialog::CEmbedVykInfoDialog(wxWindow* parent, int total, int remote
     : wxDialog(parent, wxID_ANY, kTitle), includeRemote(include), dontPrompt(dontAsk), writeSidecars(sidecars) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     AddText(this, sizer, kIntroText,
-            Text(kEmbedIntroText, L"The catalog keeps information that the files themselves do not hold yet. "
+            LoadResourceStringOr(nullptr, kEmbedIntroText, L"The catalog keeps information that the files themselves do not hold yet. "
                                   L"Lumvue Pro can write it into them, so that other programs see it too."));
     const std::wstring count =
-        selectionMode ? (total == 1 ? Text(kEmbedSelectedFileText, L"One selected file has information waiting.")
+        selectionMode ? (total == 1 ? LoadResourceStringOr(nullptr, kEmbedSelectedFileText, L"One selected file has information waiting.")
                                     : Counted(kEmbedSelectedFilesText, L"%d selected files have information waiting.", total))
-                      : (total == 1 ? Text(kEmbedFileText, L"One file has information waiting.")
+                      : (total == 1 ? LoadResourceStringOr(nullptr, kEmbedFileText, L"One file has information waiting.")
                                     : Counted(kEmbedFilesText, L"%d files have information waiting.", total));
     AddText(this, sizer, kCountText, count);
     AddText(this, sizer, kRemoteText,
-            remoteCount == 1 ? Text(kEmbedRemoteFileText, L"One of them lies on a network volume.")
+            remoteCount == 1 ? LoadResourceStringOr(nullptr, kEmbedRemoteFileText, L"One of them lies on a network volume.")
                              : Counted(kEmbedRemoteFilesText, L"%d of them lie on network volumes.", remoteCount));
     const auto box = [&](int id, const wchar_t* label, bool value) {
         auto* check = new wxCheckBox(this, id, label);
@@ -228,9 +223,9 @@ CEmbedErrorLog::CEmbedErrorLog(wxWindow* parent, const std::vector<EmbedErrorRec
       failures_(failures) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     list_ = new wxListCtrl(this, kList, wxDefaultPosition, FromDIP(wxSize(620, 240)), wxLC_REPORT | wxLC_SINGLE_SEL);
-    list_->AppendColumn(Text(kEmbedLogFileNameHeader, L"File Name"), wxLIST_FORMAT_LEFT, FromDIP(160));
-    list_->AppendColumn(Text(kEmbedLogProblemHeader, L"Problem"), wxLIST_FORMAT_LEFT, FromDIP(200));
-    list_->AppendColumn(Text(kEmbedLogFolderHeader, L"Folder"), wxLIST_FORMAT_LEFT, FromDIP(250));
+    list_->AppendColumn(LoadResourceStringOr(nullptr, kEmbedLogFileNameHeader, L"File Name"), wxLIST_FORMAT_LEFT, FromDIP(160));
+    list_->AppendColumn(LoadResourceStringOr(nullptr, kEmbedLogProblemHeader, L"Problem"), wxLIST_FORMAT_LEFT, FromDIP(200));
+    list_->AppendColumn(LoadResourceStringOr(nullptr, kEmbedLogFolderHeader, L"Folder"), wxLIST_FORMAT_LEFT, FromDIP(250));
     for (const EmbedErrorRecord& failure : failures) {
         const long row = list_->InsertItem(list_->GetItemCount(), failure.fileName);
         list_->SetItem(row, 1, EmbedErrorMessage(failure.code));
@@ -255,8 +250,8 @@ CEmbedErrorLog::CEmbedErrorLog(wxWindow* parent, const std::vector<EmbedErrorRec
 }
 
 void CEmbedErrorLog::Save() {
-    const std::wstring filters = Text(kEmbedLogTextFilter, L"Text files") + L" (*.txt)|*.txt|" +
-                                 Text(kEmbedLogCsvFilter, L"CSV files") + L" (*.csv)|*.csv";
+    const std::wstring filters = LoadResourceStringOr(nullptr, kEmbedLogTextFilter, L"Text files") + L" (*.txt)|*.txt|" +
+                                 LoadResourceStringOr(nullptr, kEmbedLogCsvFilter, L"CSV files") + L" (*.csv)|*.csv";
     wxFileDialog chooser(this, wxEmptyString, wxEmptyString, wxEmptyString, filters, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK) return;
     SaveAs(chooser.GetPath().ToStdWstring(), chooser.GetFilterIndex() == 0 ? EmbedLogFilter::text : EmbedLogFilter::csv);
@@ -265,6 +260,6 @@ void CEmbedErrorLog::Save() {
 bool CEmbedErrorLog::SaveAs(const std::wstring& chosen, EmbedLogFilter filter) {
     std::error_code error;
     if (SaveEmbedErrorLog(EmbedLogFileName(chosen, filter), failures_, filter, error)) return true;
-    wxMessageBox(Text(kEmbedLogNotSaved, L"The log could not be saved."), kTitle, wxOK | wxICON_ERROR, this);
+    wxMessageBox(LoadResourceStringOr(nullptr, kEmbedLogNotSaved, L"The log could not be saved."), kTitle, wxOK | wxICON_ERROR, this);
     return false;
 }
