@@ -31,10 +31,7 @@ enum : UINT {
     kTextExistingIsLarger = 1143,
 };
 
-std::wstring Text(UINT id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(UINT id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 // The text with each "%s" (or "%d") in turn taking the next argument.
 std::wstring Formatted(std::wstring text, std::initializer_list<std::wstring> arguments) {

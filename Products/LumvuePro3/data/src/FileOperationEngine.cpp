@@ -35,8 +35,7 @@ std::string U8(const std::wstring& s) { return win::WideToUtf8(s); }
 fs::path P(const std::wstring& s) { return fs::path(U8(s)); }
 
 std::wstring Text(int32_t id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, UINT(id));
-    return text.empty() ? fallback : text;
+    return LoadResourceStringOr(nullptr, UINT(id), fallback);
 }
 
 bool Exists(const std::wstring& path) {

@@ -12,10 +12,7 @@ std::wstring Joined(std::wstring prefix, const std::wstring& text) {
 
 }  // namespace
 
-std::wstring DevelopText(unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? std::wstring(fallback) : text;
-}
+std::wstring DevelopText(unsigned id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 void CDevelopUndoManager::SetTextSource(DevelopTextSource source) { m_text = std::move(source); }
 

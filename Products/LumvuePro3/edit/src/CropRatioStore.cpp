@@ -23,8 +23,7 @@ bool ReadSide(const RegistryKey& key, const wchar_t* name, int& side) {
 
 // A name string the language library lacks still names its ratio.
 std::wstring NameOr(const ResourceModule* module, UINT id, const wchar_t* fallback) {
-    std::wstring name = LoadResourceString(module, id);
-    return name.empty() ? fallback : name;
+    return LoadResourceStringOr(module, id, fallback);
 }
 
 void WriteDefaults(const ResourceModule* module) {

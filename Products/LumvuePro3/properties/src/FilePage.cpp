@@ -23,8 +23,7 @@ namespace {
 constexpr int kDriveOptical = 5;
 
 std::wstring Str(const ResourceModule* module, UINT id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(module, id);
-    return text.empty() ? std::wstring(fallback) : text;
+    return LoadResourceStringOr(module, id, fallback);
 }
 
 std::wstring ParentPathOf(const std::wstring& path) {

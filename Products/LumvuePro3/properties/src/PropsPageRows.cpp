@@ -25,10 +25,7 @@ constexpr int32_t kIptcRowGroup = 21;
 constexpr int kIptcTextLimit = 3072;
 constexpr int32_t kCatalogTitleString = 17063;
 
-std::wstring Str(int id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, UINT(id));
-    return text.empty() ? std::wstring(fallback) : text;
-}
+std::wstring Str(int id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, unsigned(id), fallback); }
 
 bool IsSummaryField(int32_t id) { return std::ranges::find(kSummaryFields, id) != std::end(kSummaryFields); }
 

@@ -31,8 +31,7 @@ wxBitmap AboutPicture() {
 }
 
 wxString Text(UINT id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(CApp::GetLanguageModule(), id);
-    return wxString(text.empty() ? std::wstring(fallback) : text);
+    return LoadResourceStringOr(CApp::GetLanguageModule(), id, fallback);
 }
 
 }  // namespace

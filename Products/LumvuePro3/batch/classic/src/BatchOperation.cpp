@@ -27,8 +27,7 @@
 namespace fs = std::filesystem;
 
 std::wstring BatchText(uint32_t id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, UINT(id));
-    return text.empty() ? std::wstring(fallback) : text;
+    return LoadResourceStringOr(nullptr, UINT(id), fallback);
 }
 
 namespace {

@@ -45,8 +45,7 @@ bool Exists(const std::wstring& folder, const std::wstring& name) {
 }
 
 std::wstring Text(int32_t id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, UINT(id));
-    return text.empty() ? std::wstring(fallback) : text;
+    return LoadResourceStringOr(nullptr, UINT(id), fallback);
 }
 
 // "vyk" and six random letters or digits: a name no one is likely to hold, taken by a rename that

@@ -12,10 +12,7 @@ namespace AdvancedFileList {
 namespace {
 
 // The string table's text, or the fallback while no bundle is loaded.
-std::wstring Text(UINT id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? std::wstring(fallback) : text;
-}
+std::wstring Text(UINT id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 // A string used as an argument: the short form after a line break when it has one ("tip\nshort").
 std::wstring ArgumentText(UINT id) {

@@ -18,8 +18,7 @@
 namespace {
 
 std::wstring Text(int32_t id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, UINT(id));
-    return text.empty() ? std::wstring(fallback) : text;
+    return LoadResourceStringOr(nullptr, UINT(id), fallback);
 }
 
 const wchar_t* const kCaseModes[] = {

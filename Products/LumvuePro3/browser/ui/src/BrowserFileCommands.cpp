@@ -68,10 +68,7 @@ constexpr unsigned kCopyImageFailedText = 605, kOperationFailedText = 973, kOpen
 constexpr unsigned kPrivateCaptionText = 12240, kPrivateWarningText = 12241, kPrivateCheckText = 12242;
 constexpr int kItemsChangingKind = 46;
 
-std::wstring Text(unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(unsigned id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 template <class Group, class F>
 auto ReadOption(Group group, F read) -> decltype(read(*group.Lock().Get())) {

@@ -56,10 +56,7 @@ constexpr const wchar_t* kCreateMenu = L"&Create";
 constexpr const wchar_t* kPlugInHelpMenu = L"Plug-in &Help";
 constexpr unsigned kNoPlugInHelpText = 714, kNoPlugInHelpCaption = 715;
 
-std::wstring Text(unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(unsigned id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 // The help commands of each plug-in kind: the first id, the sub-menu's title, and the kind's list.
 struct PlugInHelpRange {

@@ -34,8 +34,7 @@ constexpr int kTaskPanePeriodMs = 200;
 const StatusStrings& Strings() {
     static const StatusStrings strings = [] {
         auto text = [](int id, const wchar_t* fallback) {
-            const std::wstring t = LoadResourceString(nullptr, UINT(id));
-            return t.empty() ? std::wstring(fallback) : t;
+            return LoadResourceStringOr(nullptr, UINT(id), fallback);
         };
         StatusStrings s;
         s.oneItem = text(995, L"1 item selected");

@@ -55,10 +55,7 @@ constexpr UINT kRemoveIcon = 301, kHistoryTabIcon = 302, kTreeTabIcon = 303;
 constexpr int kTextEmpty = 972, kTextIntoItself = 625, kTextNoItem = 646, kTextNotAccepted = 973,
               kTextCreate = 975, kTextRemoveTip = 1489, kTextCaption = 100;
 
-std::wstring Text(int id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(nullptr, unsigned(id));
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(int id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, unsigned(id), fallback); }
 
 // String 973 with the destination in place of its "%s".
 std::wstring NotAcceptedText(const std::wstring& destination) {

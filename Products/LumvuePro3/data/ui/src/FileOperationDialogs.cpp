@@ -61,10 +61,7 @@ std::atomic<void (*)(const DirEntryRefCountPtr&)> g_canceller{nullptr};
 std::atomic<COptions*> g_options{nullptr};
 ReplaceFileQuestion g_question;
 
-std::wstring Text(UINT id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(UINT id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 std::wstring Caption() { return Text(kTextCaption, L"Lumvue"); }
 

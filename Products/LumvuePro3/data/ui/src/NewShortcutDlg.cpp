@@ -18,10 +18,7 @@
 
 namespace {
 
-std::wstring Text(int id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(nullptr, UINT(id));
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(int id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, unsigned(id), fallback); }
 
 // The link's default name: the target's file name with its extension replaced by "lnk".
 std::wstring LinkNameFor(std::wstring target) {

@@ -50,10 +50,7 @@ enum : int {
 };
 constexpr double kZoomStep = 1.4142135623730951, kMaxZoom = 100.0, kMinZoom = 0.01;
 
-std::wstring Text(UINT id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(UINT id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 void SplitPath(const std::wstring& path, std::wstring& name, std::wstring& folder) {
     const size_t slash = path.rfind(L'/');

@@ -38,8 +38,7 @@ constexpr ButtonRow kButtonRows[] = {
 };
 
 std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(module, id);
-    return text.empty() ? fallback : text;
+    return LoadResourceStringOr(module, id, fallback);
 }
 
 wxFont BoldFont(int pixelHeight) {

@@ -20,10 +20,7 @@ wxDEFINE_EVENT(EVT_STRIP_NOTIFY, CStripEvent);
 
 namespace {
 
-std::wstring ResourceOr(int id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(nullptr, unsigned(id));
-    return text.empty() ? fallback : text;
-}
+std::wstring ResourceOr(int id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, unsigned(id), fallback); }
 
 // The menu text of a command: the part after the tip's line break.
 std::wstring MenuText(int id, const wchar_t* fallback) {

@@ -13,8 +13,7 @@
 
 namespace {
 std::wstring Caption(const ResourceModule* resources, unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(resources, id);
-    return text.empty() ? fallback : text;
+    return LoadResourceStringOr(resources, id, fallback);
 }
 }  // namespace
 

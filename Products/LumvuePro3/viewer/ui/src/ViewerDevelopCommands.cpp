@@ -32,10 +32,7 @@ namespace {
 // Edit mode's undo-all step.
 constexpr int kUndoAllCommand = 21948;
 
-std::wstring Text(unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(unsigned id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 DevelopCopyGroupsDialog& CopyGroupsDialog() {
     static DevelopCopyGroupsDialog dialog;

@@ -93,7 +93,8 @@ void CViewerEditor::BuildPage() {
     // step through the manager's history and leave through the frame.
     auto* page = dynamic_cast<CEditModePage*>(parent);
     if (page) page->SetEditManager(&m_manager);
-    // Until the selection tools have their own page, one toggle draws rectangles on the canvas.
+    // The tool row's toggle draws rectangles on the canvas at once; the other selection tools
+    // are on the Selections page.
     m_select = new wxToggleButton(parent, wxID_ANY, Text(kSelectLabel, L"Select"));
     m_select->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) { SetSelecting(event.IsChecked()); });
     if (page) page->SetToolRowWindow(m_select);

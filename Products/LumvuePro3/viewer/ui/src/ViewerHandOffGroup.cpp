@@ -54,8 +54,7 @@ constexpr int kShellOpenCommand = 2233, kShellEditCommand = 2334, kAssociationsC
 constexpr const wchar_t* kAssociationFile = L"LumvuePro.sip";
 
 std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(module, id);
-    return text.empty() ? fallback : text;
+    return LoadResourceStringOr(module, id, fallback);
 }
 
 // Whether a slide-show engine can run here: none is built yet, so its commands are off.

@@ -54,8 +54,7 @@
 namespace {
 
 std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(module, id);
-    return text.empty() ? fallback : text;
+    return LoadResourceStringOr(module, id, fallback);
 }
 
 // The progress of a quick edit in the status bar's progress pane; never stops the edit.

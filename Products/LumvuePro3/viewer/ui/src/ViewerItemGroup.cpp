@@ -768,8 +768,7 @@ public:
 
 private:
     static std::wstring Text(unsigned id, const wchar_t* fallback) {
-        std::wstring text = LoadResourceString(nullptr, id);
-        return text.empty() ? fallback : text;
+        return LoadResourceStringOr(nullptr, id, fallback);
     }
     std::shared_ptr<CPrivateFolderRoot> Folder() {
         return m_root ? std::dynamic_pointer_cast<CPrivateFolderRoot>(m_root->GetFolder()) : nullptr;

@@ -37,10 +37,7 @@ constexpr unsigned kNoDateString = 860;
 constexpr unsigned kDateLabelStrings[] = {17059, 17060, 17061, 17074, 861};
 constexpr unsigned kColourLabelStrings[] = {756, 757, 758};
 
-std::wstring Text(unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(unsigned id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 }  // namespace
 
 void ViewerStatus::LoadStrings(const ResourceModule* resources) { m_statusStrings = LoadViewerStatusStrings(resources); }

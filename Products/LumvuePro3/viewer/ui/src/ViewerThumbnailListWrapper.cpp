@@ -21,10 +21,7 @@ namespace {
 
 constexpr unsigned kPreviousTextId = 21332, kNextTextId = 21333;
 
-std::wstring Text(unsigned id, const wchar_t* fallback) {
-    std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? std::wstring(fallback) : text;
-}
+std::wstring Text(unsigned id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 wxRect Wx(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 

@@ -15,10 +15,7 @@
 #include "FoundationUI/WindowHelpers.h"
 
 namespace {
-std::wstring Text(int id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(nullptr, unsigned(id));
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(int id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, unsigned(id), fallback); }
 
 std::wstring Trimmed(const std::wstring& text) {
     const size_t first = text.find_first_not_of(L" \t\r\n");

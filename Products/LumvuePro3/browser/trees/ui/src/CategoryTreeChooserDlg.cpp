@@ -10,10 +10,7 @@
 #include "LumvueApp/ILumvueApp.h"
 
 namespace {
-std::wstring Text(int id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(nullptr, unsigned(id));
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(int id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, unsigned(id), fallback); }
 }  // namespace
 
 CCategoryTreeChooserDlg::CCategoryTreeChooserDlg(IBrowser* frame, wxWindow* parent, std::shared_ptr<CCategoryTree> tree)

@@ -15,10 +15,7 @@
 #include "Options/Options.h"
 
 namespace {
-std::wstring Text(int id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(nullptr, unsigned(id));
-    return text.empty() ? fallback : text;
-}
+std::wstring Text(int id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, unsigned(id), fallback); }
 }  // namespace
 
 CFolderTreeChooserDlg::CFolderTreeChooserDlg(IBrowser* frame, wxWindow* parent, DirEntryRefCountPtr root)

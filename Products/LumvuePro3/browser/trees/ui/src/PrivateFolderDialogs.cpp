@@ -23,10 +23,7 @@
 
 namespace {
 
-std::wstring Text(unsigned id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(nullptr, id);
-    return text.empty() ? std::wstring(fallback) : text;
-}
+std::wstring Text(unsigned id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 void WipeString(std::wstring& text) {
     if (!text.empty()) explicit_bzero(text.data(), text.size() * sizeof(wchar_t));

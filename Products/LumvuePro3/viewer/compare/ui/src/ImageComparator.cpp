@@ -104,10 +104,7 @@ const struct {
                           {kCompareHistGreenCommand, L"&Green"},
                           {kCompareHistBlueCommand, L"&Blue"}};
 
-std::wstring ResourceOr(int id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(nullptr, unsigned(id));
-    return text.empty() ? fallback : text;
-}
+std::wstring ResourceOr(int id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, unsigned(id), fallback); }
 
 // The labels of the panel's rows (texts 12079 to 12083, each ending in ":").
 PropertyTextWords PanelWords() {

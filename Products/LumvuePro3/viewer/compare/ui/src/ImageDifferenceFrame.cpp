@@ -27,10 +27,7 @@ wxWindow* Swatch(wxWindow* parent, int id, const wxColour& colour) {
 
 wxColour Colour(unsigned rgb) { return wxColour((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
 
-std::wstring ResourceOr(int id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(nullptr, unsigned(id));
-    return text.empty() ? fallback : text;
-}
+std::wstring ResourceOr(int id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, unsigned(id), fallback); }
 
 }  // namespace
 

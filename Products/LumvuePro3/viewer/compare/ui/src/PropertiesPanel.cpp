@@ -18,8 +18,7 @@ constexpr int kMinimumRow = 20;
 constexpr int kHistogramTitle = 1000, kSurveyTitle = 1001, kMagnifierTitle = 999;
 
 wxString TabTitle(int id, const wchar_t* fallback) {
-    const std::wstring text = LoadResourceString(nullptr, unsigned(id));
-    return text.empty() ? fallback : text;
+    return LoadResourceStringOr(nullptr, unsigned(id), fallback);
 }
 }  // namespace
 
