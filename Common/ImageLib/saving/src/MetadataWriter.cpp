@@ -167,6 +167,10 @@ int CanWriteMetadataKind(const wchar_t* path, const MetadataKind& kind) {
 int CanWriteExif(const wchar_t* path) { return CanWriteMetadataKind(path, md::kExif); }
 int CanWriteIptc(const wchar_t* path) { return CanWriteMetadataKind(path, md::kIptc); }
 int CanWriteVykFields(const wchar_t* path) { return CanWriteMetadataKind(path, md::kVyk); }
+bool FormatHoldsVykFields(const wchar_t* path) {
+    EncoderChoice choice;
+    return path && ChooseEncoder(path, choice) == 0 && choice.encoder->SupportsMetadata(choice.formatId, md::kVyk);
+}
 int CanWriteAudio(const wchar_t* path) { return CanWriteMetadataKind(path, md::kAudio); }
 int CanWriteTextItem(const wchar_t* path) { return CanWriteMetadataKind(path, md::kText); }
 

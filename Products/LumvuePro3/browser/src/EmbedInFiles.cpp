@@ -107,17 +107,19 @@ private:
     CDataManager& manager_;
 };
 
-// Where the information would go cannot be written: the file where its format holds it, else its
-// sidecar.
-bool IsTargetReadOnly(const std::wstring& path, CAsset& asset, CDataManager& manager) {
-    const auto readOnly = [](const std::wstring& file) {
-        struct stat st {};
-        return ::stat(win::WideToUtf8(file).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
-    };
-    if (CanWriteVykFields(path.c_str()) == 1 && !manager.UsesRawSidecarRule(path)) return readOnly(path);
-    // One look at the sidecar: a missing one is no read-only one.
+bool HasNoWriteBits(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+// Whether the file is there and where its information would go can be written: the file where
+// its format holds it, else its sidecar. One look at the file (a catalog of many thousand
+// pictures is walked here), and one at the sidecar only where the sidecar takes it.
+bool IsWritableTarget(const std::wstring& path, CAsset& asset, CDataManager& manager) {
+    struct stat file {};
+    if (::stat(win::WideToUtf8(path).c_str(), &file) != 0 || S_ISDIR(file.st_mode)) return false;
+    if (FormatHoldsVykFields(path.c_str()) && !manager.UsesRawSidecarRule(path)) return !HasNoWriteBits(file);
+    // A missing sidecar is no read-only one.
     const std::wstring sidecar = asset.GetXmpSidecarPath();
-    return !sidecar.empty() && readOnly(sidecar);
+    struct stat side {};
+    return sidecar.empty() || ::stat(win::WideToUtf8(sidecar).c_str(), &side) != 0 || !HasNoWriteBits(side);
 }
 
 }  // namespace
@@ -145,7 +147,7 @@ std::optional<EmbedCollection> CollectPendingEmbedFiles(CDataManager& manager, c
             asset->ClearCatalogDiffers();
             continue;
         }
-        if (!asset->Exists(true) || IsTargetReadOnly(path, *asset, manager)) continue;
+        if (!IsWritableTarget(path, *asset, manager)) continue;
         auto root = remoteRoots.find(record->FolderRootID);
         if (root == remoteRoots.end()) {
             CDBFolderRootRec rootRecord;

@@ -29,6 +29,9 @@ int CanWriteMetadataKind(const wchar_t* path, const MetadataKind& kind);
 int CanWriteExif(const wchar_t* path);
 int CanWriteIptc(const wchar_t* path);
 int CanWriteVykFields(const wchar_t* path);
+// Whether the encoder for the file's type takes the suite's own fields, asked of the name alone
+// (no look at the file): for callers that already hold what the file system says of it.
+bool FormatHoldsVykFields(const wchar_t* path);
 int CanWriteAudio(const wchar_t* path);
 int CanWriteTextItem(const wchar_t* path);
 
