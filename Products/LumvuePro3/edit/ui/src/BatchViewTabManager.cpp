@@ -246,6 +246,25 @@ void CBatchViewTabManager::PlaceBottomRow() {
     m_survey->Move(row.survey.x, row.survey.y);
     m_stepLeft->Move(row.stepLeft.x, row.stepLeft.y);
     m_stepRight->Move(row.stepRight.x, row.stepRight.y);
+    NoteButtonPlaces();
+}
+
+void CBatchViewTabManager::NoteButtonPlaces() {
+    // The program tests click the buttons where the test event log says they are on the frame.
+    // Summed up the parents, so that a layout before the frame is on the screen counts too.
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (!test_events::Enabled() || !top) return;
+    const auto middle = [top](wxWindow* button) {
+        wxPoint at = button->GetPosition() + wxPoint(button->GetSize().x / 2, button->GetSize().y / 2);
+        for (wxWindow* w = button->GetParent(); w && w != top; w = w->GetParent()) at += w->GetPosition() + w->GetClientAreaOrigin();
+        return at;
+    };
+    const wxPoint compare = middle(m_compare), right = middle(m_stepRight);
+    test_events::Event("batch view tabs laid out")
+        .Add("compareX", compare.x)
+        .Add("compareY", compare.y)
+        .Add("stepRightX", right.x)
+        .Add("stepRightY", right.y);
 }
 
 CEditDIBView* CBatchViewTabManager::GetView(BatchView view) const {

@@ -22,7 +22,7 @@
 #include "EditUI/TabCtrlSetColors.h"
 #include "EditWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
-#include "ProgramTesting/ScreenArea.h"
+#include "WindowShot.h"
 #include "ReferenceImage.h"
 
 using namespace testimg;
@@ -346,18 +346,6 @@ TEST_F(BatchViewTabsWindowTest, WithoutZoomControlsZoomCommandsDoNothing) {
     EXPECT_FALSE(tabs->ToolTipFor(CBatchViewTabManager::kZoomOutId).empty());
     EXPECT_TRUE(tabs->ToolTipFor(CBatchViewTabManager::kTabStripId).empty());
 }
-
-namespace {
-
-wxImage ScreenOf(wxWindow* window) {
-    window->Refresh();
-    window->Update();
-    Pump([&] { return window->IsShownOnScreen(); });
-    for (int i = 0; i < 50; ++i) wxTheApp->Yield(true), wxMilliSleep(2);
-    return CaptureScreenArea(window->GetScreenRect());
-}
-
-}  // namespace
 
 // The window with a picture in its second view and its bottom row, in the light (0) and the dark
 // (2) scheme.

@@ -143,6 +143,7 @@ private:
     void OnSysColours(wxSysColourChangedEvent& event);
     void ApplyColours();
     void PlaceBottomRow();
+    void NoteButtonPlaces();
     void SetTabLabel(BatchView view, const std::wstring& label);
     void KeepTab(BatchView view, int keep);
     void OpenSurvey();
