@@ -234,7 +234,8 @@ TEST_F(BatchWizardProgramTest, ToolsBatchProcessingOpensTheWizardOnTheSelectionA
     }
 }
 
-// The preview renders the ticked and selected sepia row; its next button renders the next file.
+// The preview renders the ticked and selected sepia row; held, its compare button shows the
+// source; its step-right button renders the next file.
 TEST_F(BatchWizardProgramTest, ThePreviewRendersTheSepiaRowAndStepsToTheNextFile) {
     StoreColorScheme(kAppKey, 0);
     const std::map<std::string, size_t> before = Pictures();
@@ -250,8 +251,22 @@ TEST_F(BatchWizardProgramTest, ThePreviewRendersTheSepiaRowAndStepsToTheNextFile
     click(kSepiaText);
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-preview-sepia-first.png");
+    // The last layout of the views, the wizard's opening included.
+    std::string placed;
+    for (const std::string& line : Events().Lines())
+        if (line.find("\"event\":\"batch view tabs laid out\"") != std::string::npos) placed = line;
+    ASSERT_FALSE(placed.empty()) << Events().Since();
+    const wxPoint compare(EventNumber(placed, "compareX"), EventNumber(placed, "compareY"));
+    const wxPoint next(EventNumber(placed, "stepRightX"), EventNumber(placed, "stepRightY"));
     Events().Mark();
-    click(kPreviewNext);
+    Output("xdotool mousemove --window " + wizard + " " + std::to_string(compare.x) + " " + std::to_string(compare.y) +
+           " mousedown 1");
+    EXPECT_FALSE(WaitForEvent("batch view tab", {"\"view\":0"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-preview-compare-held.png");
+    Output("xdotool mouseup 1");
+    EXPECT_FALSE(WaitForEvent("batch view tab", {"\"view\":1"}).empty()) << Events().Since();
+    Events().Mark();
+    click(next);
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-preview-sepia-second.png");
     Output("xdotool windowfocus --sync " + wizard + " key Escape");

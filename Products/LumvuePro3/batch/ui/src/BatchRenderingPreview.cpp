@@ -1,7 +1,5 @@
 #include "BatchUI/BatchRenderingPreview.h"
 
-#include <wx/button.h>
-#include <wx/dcbuffer.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -12,10 +10,10 @@
 #include "BatchEngine/BatchEngine.h"
 #include "BatchProfileSet/BatchProfileManager.h"
 #include "BatchUI/BatchProcessWizard.h"
+#include "EditUI/BatchViewTabManager.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/EditViewTool.h"
 #include "Foundation/TestEvents.h"
-#include "ImageLibUI/DrawDIB.h"
 
 wxDEFINE_EVENT(EVT_BATCH_PREVIEW_RENDERED, wxThreadEvent);
 
@@ -58,46 +56,18 @@ void CBatchProcessPopupProgress::ShowAtCorner() {
     Raise();
 }
 
-// ---------------------------------------------------------------- a view
-
-CBatchPreviewPane::CBatchPreviewPane(wxWindow* parent, const wxString& name)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME | wxFULL_REPAINT_ON_RESIZE) {
-    SetName(name);
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, &CBatchPreviewPane::OnPaint, this);
-}
-
-void CBatchPreviewPane::SetImage(const CDIBPtr& image) {
-    m_image = image;
-    Refresh(false);
-}
-
-void CBatchPreviewPane::OnPaint(wxPaintEvent&) {
-    wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
-    dc.Clear();
-    if (m_image.IsNull()) return;
-    const wxRect r = GetImageRect();
-    DrawDIB(m_image, dc, RECT{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1}, 4);
-}
-
-wxRect CBatchPreviewPane::GetImageRect() const {
-    if (m_image.IsNull() || m_image->GetWidth() <= 0 || m_image->GetHeight() <= 0) return {};
-    // The renders come at the display scale; a larger picture is fitted.
-    const wxSize client = GetClientSize();
-    const double scale = std::min({1.0, double(client.x) / m_image->GetWidth(), double(client.y) / m_image->GetHeight()});
-    const int w = std::max(1, int(m_image->GetWidth() * scale)), h = std::max(1, int(m_image->GetHeight() * scale));
-    return wxRect((client.x - w) / 2, (client.y - h) / 2, w, h);
-}
-
 void CBatchRenderingPreview::OnResultClicked(wxMouseEvent& event) {
     event.Skip();
+    CEditDIBView* view = GetResultView();
     const CDIBPtr picture = GetPreviewImage();
-    const wxRect r = m_result->GetImageRect();
-    if (!GetPixelPicker() || picture.IsNull() || r.IsEmpty() || !r.Contains(event.GetPosition())) return;
+    const CDIBPtr& shown = view->GetImage();
+    if (!GetPixelPicker() || picture.IsNull() || shown.IsNull()) return;
+    POINT at{};
+    view->WindowToImage(&at, event.GetX(), event.GetY());
+    if (at.x < 0 || at.y < 0 || at.x >= shown->GetWidth() || at.y >= shown->GetHeight()) return;
     // The operation's input under the click: the result view shows the same picture's place.
-    const int x = std::clamp(int(int64_t(event.GetX() - r.x) * picture->GetWidth() / r.width), 0, picture->GetWidth() - 1);
-    const int y = std::clamp(int(int64_t(event.GetY() - r.y) * picture->GetHeight() / r.height), 0, picture->GetHeight() - 1);
+    const int x = std::clamp(int(int64_t(at.x) * picture->GetWidth() / shown->GetWidth()), 0, picture->GetWidth() - 1);
+    const int y = std::clamp(int(int64_t(at.y) * picture->GetHeight() / shown->GetHeight()), 0, picture->GetHeight() - 1);
     unsigned char bgr[3] = {0, 0, 0};
     picture->GetPixelRGB(x, y, bgr);
     GetPixelPicker()(bgr);
@@ -116,38 +86,34 @@ CBatchRenderingPreview::CBatchRenderingPreview(wxWindow* parent, CBatchContext* 
     m_label = new wxStaticText(this, wxID_ANY, wxString());
     sizer->Add(m_label, 0, wxALL, FromDIP(6));
     auto* views = new wxBoxSizer(wxHORIZONTAL);
-    m_source = new CBatchPreviewPane(this, "PreviewSource");
-    m_result = new CBatchPreviewPane(this, "PreviewResult");
-    m_result->Bind(wxEVT_LEFT_DOWN, &CBatchRenderingPreview::OnResultClicked, this);
-    views->Add(m_source, 1, wxEXPAND | wxRIGHT, FromDIP(2));
-    views->Add(m_result, 1, wxEXPAND);
+    // As the page sets its preview up: zoom controls, the result's tab, no third tab.
+    m_tabs = new CBatchViewTabManager;
+    m_tabs->Create(this);
+    m_tabs->SetName("BatchViewTabs");
+    m_tabs->CreateControls(1, CBatchViewTabManager::kOwnerSliderMin, CBatchViewTabManager::kOwnerSliderMax,
+                           CBatchViewTabManager::kOwnerSliderPos);
+    m_tabs->SelectTab(m_tabs->GetTabPositions().second, TRUE);
+    m_tabs->KeepThirdTab(0);
+    m_tabs->ShowTabs(1);
+    m_tabs->ShowZoomGroup(1);
+    GetSourceView()->SetName("PreviewSource");
+    GetResultView()->SetName("PreviewResult");
+    GetResultView()->Bind(wxEVT_LEFT_DOWN, &CBatchRenderingPreview::OnResultClicked, this);
+    views->Add(m_tabs, 1, wxEXPAND);
     // The crop and resize tabs draw their tools over the picture on an edit view.
     m_toolView = new CEditDIBView(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, "PreviewTool");
     m_toolView->Hide();
     views->Add(m_toolView, 1, wxEXPAND);
-    sizer->Add(views, 1, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(6));
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    m_previous = new wxButton(this, wxID_ANY, "<", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    m_next = new wxButton(this, wxID_ANY, ">", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    m_previous->SetName("PreviewPrevious");
-    m_next->SetName("PreviewNext");
-    buttons->Add(m_previous, 0, wxRIGHT, FromDIP(4));
-    buttons->Add(m_next);
-    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, FromDIP(6));
+    sizer->Add(views, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(6));
     SetSizer(sizer);
     m_popup = new CBatchProcessPopupProgress(this);
-    m_previous->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxQueueEvent(GetParent(), new wxCommandEvent(EVT_BATCH_PREVIEW_PREVIOUS));
-    });
-    m_next->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxQueueEvent(GetParent(), new wxCommandEvent(EVT_BATCH_PREVIEW_NEXT));
-    });
+    Bind(EVT_CONTROL_NOTIFY, &CBatchRenderingPreview::OnTabsNotice, this);
     Bind(EVT_BATCH_PREVIEW_RENDERED, &CBatchRenderingPreview::OnRendered, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { TimerExpired(event.GetId()); });
     // The views' size decides the preview size: the renderer learns it whenever it changes, and
     // keeps the zoom its last decode fitted.
-    m_result->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        const wxSize size = m_result->GetClientSize();
+    GetResultView()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        const wxSize size = GetResultView()->GetClientSize();
         if (m_renderer) m_renderer->SetView(SIZE{size.x, size.y}, POINT{0, 0}, m_renderer->GetZoom());
         event.Skip();
     });
@@ -166,10 +132,25 @@ CBatchRenderingPreview::~CBatchRenderingPreview() {
     m_toolTimer.Stop();
 }
 
+CEditDIBView* CBatchRenderingPreview::GetSourceView() const { return m_tabs->GetView(kBatchFirstView); }
+
+CEditDIBView* CBatchRenderingPreview::GetResultView() const { return m_tabs->GetView(kBatchSecondView); }
+
+void CBatchRenderingPreview::OnTabsNotice(CControlEvent& event) {
+    if (event.Sender() != m_tabs) return event.Skip();
+    // The stepping buttons move through the page's files.
+    if (event.Message() == kBatchStepLeftMessage)
+        wxQueueEvent(GetParent(), new wxCommandEvent(EVT_BATCH_PREVIEW_PREVIOUS));
+    else if (event.Message() == kBatchStepRightMessage)
+        wxQueueEvent(GetParent(), new wxCommandEvent(EVT_BATCH_PREVIEW_NEXT));
+    else
+        event.Skip();
+}
+
 void CBatchRenderingPreview::SetPreviewItem(const DirEntryRefCountPtr& item) {
     if (item.IsNull()) {
-        m_source->SetImage({});
-        m_result->SetImage({});
+        m_tabs->SetFirstImage({});
+        m_tabs->SetSecondImage({});
     }
     m_renderer->SetPreviewItem(item);
 }
@@ -216,22 +197,29 @@ void CBatchRenderingPreview::ShowSourceView(bool source) {
 }
 
 void CBatchRenderingPreview::ShowViews() {
-    // One view at a time, as the tabs of the edit views: the Z key toggles them; without the
-    // second view (the source and final rows) the label names what the one view shows.
-    m_source->Show(m_showSource);
-    m_result->Show(!m_showSource && !m_tool);
+    // One view at a time on the tabs: the Z key, the tabs and the compare button switch them; a
+    // tab's tool takes the result's place.
+    const BatchTabPositions& at = m_tabs->GetTabPositions();
+    m_tabs->SelectTab(m_showSource ? at.first : at.second, FALSE);
+    m_tabs->Show(m_showSource || !m_tool);
     m_toolView->Show(!m_showSource && m_tool);
     Layout();
 }
+
+bool CBatchRenderingPreview::IsSourceViewShown() const { return m_tabs->GetCurrentRole() == kBatchFirstView; }
 
 void CBatchRenderingPreview::SetViewLabel(const std::wstring& text) {
     m_label->SetLabel(text);
     Layout();
 }
 
+void CBatchRenderingPreview::EnableZoomControls(bool enable) { m_tabs->EnableZoomGroup(enable); }
+
+void CBatchRenderingPreview::EnableCompareButton(bool enable) { m_tabs->EnableCompareButton(enable); }
+
 void CBatchRenderingPreview::EnablePreviousNext(bool previous, bool next) {
-    m_previous->Enable(previous);
-    m_next->Enable(next);
+    m_tabs->EnableStepLeft(previous);
+    m_tabs->EnableStepRight(next);
 }
 
 void CBatchRenderingPreview::SelectRow(int row, bool tabHasTool) {
@@ -318,18 +306,20 @@ void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
     const auto record = event.GetPayload<BatchPreviewEvent>();
     switch (record.kind) {
         case BatchPreviewEvent::kViewsCleared:
-            m_source->SetImage({});
-            m_result->SetImage({});
+            m_tabs->SetFirstImage({});
+            m_tabs->SetSecondImage({});
             break;
         case BatchPreviewEvent::kSourceLoaded:
         case BatchPreviewEvent::kBothViews:
-            m_source->SetImage(record.image);
-            m_result->SetImage(record.image);
+            m_tabs->SetFirstImage(record.image);
+            m_tabs->SetSecondImage(record.image);
+            // The zoom text follows the views' zoom, which a new picture keeps.
+            m_tabs->SetZoom(m_tabs->GetZoomPercent(), 100, FALSE);
             ShowToolPicture();
             SourceChanged();
             break;
-        case BatchPreviewEvent::kSourceView: m_source->SetImage(record.image); break;
-        case BatchPreviewEvent::kResultView: m_result->SetImage(record.image); break;
+        case BatchPreviewEvent::kSourceView: m_tabs->SetFirstImage(record.image); break;
+        case BatchPreviewEvent::kResultView: m_tabs->SetSecondImage(record.image); break;
         case BatchPreviewEvent::kProgress: m_popup->SetProgress(record.percent); break;
         case BatchPreviewEvent::kLceAutoValues:
             if (record.lceAuto) LceAutoValuesDue(*record.lceAuto);

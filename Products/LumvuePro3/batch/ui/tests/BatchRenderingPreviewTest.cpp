@@ -15,6 +15,7 @@
 #include "BatchUI/BatchGeometryTabs.h"
 #include "BatchUI/BatchRenderingPreview.h"
 #include "BatchUI/BatchResizeTool.h"
+#include "EditUI/BatchViewTabManager.h"
 #include "EditUI/EditDIBView.h"
 #include "BatchWizard/BatchOperationRows.h"
 #include "ChromeUI/UiDrawing.h"
@@ -82,7 +83,7 @@ protected:
         return {pixel[0], pixel[1], pixel[2]};
     }
     static bool Idle(CBatchRenderingPreview& preview) {
-        return !preview.GetRenderer()->IsRendering() && !preview.GetResultPane()->GetImage().IsNull();
+        return !preview.GetRenderer()->IsRendering() && !preview.GetResultView()->GetImage().IsNull();
     }
 };
 
@@ -97,17 +98,17 @@ TEST_F(BatchRenderingPreviewTest, TheSepiaResultIsShownAndZShowsTheSource) {
             page.SelectRow(Row(CBatchProfile::kSepia));
             // Until the sepia render has reached the result view.
             const auto warm = [&] {
-                const CDIBPtr shown = preview->GetResultPane()->GetImage();
+                const CDIBPtr shown = preview->GetResultView()->GetImage();
                 return Idle(*preview) && Middle(shown)[2] > Middle(shown)[0];
             };
             ASSERT_TRUE(SettleUntil(warm));
             // The first picture is blue (0, 120, 200); sepia tones are warm.
-            const auto source = Middle(preview->GetSourcePane()->GetImage());
-            const auto result = Middle(preview->GetResultPane()->GetImage());
+            const auto source = Middle(preview->GetSourceView()->GetImage());
+            const auto result = Middle(preview->GetResultView()->GetImage());
             EXPECT_GT(source[0], source[2]) << "the source is blue";
             EXPECT_GT(result[2], result[0]) << "the result is sepia, not the source";
-            EXPECT_TRUE(preview->GetResultPane()->IsShown());
-            EXPECT_FALSE(preview->GetSourcePane()->IsShown());
+            EXPECT_TRUE(preview->GetResultView()->IsShown());
+            EXPECT_FALSE(preview->GetSourceView()->IsShown());
             wizard.Raise();
             Settle(10);
             if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
@@ -117,13 +118,13 @@ TEST_F(BatchRenderingPreviewTest, TheSepiaResultIsShownAndZShowsTheSource) {
             }
             // Z held shows the source, released the result again.
             page.SetZKeyState(0);
-            EXPECT_TRUE(preview->GetSourcePane()->IsShown());
-            EXPECT_FALSE(preview->GetResultPane()->IsShown());
+            EXPECT_TRUE(preview->GetSourceView()->IsShown());
+            EXPECT_FALSE(preview->GetResultView()->IsShown());
             page.SetZKeyState(1);
-            EXPECT_TRUE(preview->GetResultPane()->IsShown());
+            EXPECT_TRUE(preview->GetResultView()->IsShown());
 
-            // The preview's next button: the second picture (60, 120, 150) is rendered.
-            wxWindow* next = preview->FindWindow("PreviewNext");
+            // The views' step-right button: the second picture (60, 120, 150) is rendered.
+            wxWindow* next = preview->GetViewTabs()->GetButton(CBatchViewTabManager::kStepRightId);
             ASSERT_NE(next, nullptr);
             ASSERT_TRUE(next->IsEnabled());
             wxCommandEvent click(wxEVT_BUTTON, next->GetId());
@@ -133,10 +134,10 @@ TEST_F(BatchRenderingPreviewTest, TheSepiaResultIsShownAndZShowsTheSource) {
             // later event, so the wait is for the sepia result itself.
             EXPECT_TRUE(SettleUntil([&] {
                 if (preview->GetPreviewItem() != items_.GetAt(1) || !Idle(*preview) ||
-                    preview->GetSourcePane()->GetImage().IsNull() ||
-                    Middle(preview->GetSourcePane()->GetImage())[2] <= 30)
+                    preview->GetSourceView()->GetImage().IsNull() ||
+                    Middle(preview->GetSourceView()->GetImage())[2] <= 30)
                     return false;
-                const auto result = Middle(preview->GetResultPane()->GetImage());
+                const auto result = Middle(preview->GetResultView()->GetImage());
                 return result[2] > result[0];
             })) << "the second picture's result is sepia";
         });
@@ -199,7 +200,7 @@ TEST_F(BatchRenderingPreviewTest, TheCropAndResizeToolsStandInForTheResultViewWh
         CBatchRenderingPreview* preview = PreviewOf(page);
         ASSERT_NE(preview, nullptr);
         const auto toolShown = [&] {
-            return preview->GetToolView()->IsShown() && !preview->GetResultPane()->IsShown() && Idle(*preview);
+            return preview->GetToolView()->IsShown() && !preview->GetViewTabs()->IsShown() && Idle(*preview);
         };
         page.SelectRow(Row(CBatchProfile::kCrop));
         page.ToggleRow(Row(CBatchProfile::kCrop));
@@ -216,7 +217,7 @@ TEST_F(BatchRenderingPreviewTest, TheCropAndResizeToolsStandInForTheResultViewWh
         })) << "the resize row replaces the crop tool by its own";
 
         page.SelectRow(Row(CBatchProfile::kSepia));
-        ASSERT_TRUE(SettleUntil([&] { return preview->GetResultPane()->IsShown(); }));
+        ASSERT_TRUE(SettleUntil([&] { return preview->GetViewTabs()->IsShown() && preview->GetResultView()->IsShown(); }));
         EXPECT_FALSE(preview->GetToolView()->IsShown());
         EXPECT_EQ(preview->GetToolView()->GetTool(), nullptr) << "a row without a tool gives the result view back";
         EXPECT_EQ(page.GetTool(), nullptr);

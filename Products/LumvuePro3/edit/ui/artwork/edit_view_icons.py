@@ -2,7 +2,8 @@
 """Draws the icons of the preview bar's and the view tabs' buttons, 16-pixel icon groups in the
 resource bundle (docs/resources.md): zoom in 26102 and out 26103, survey 26105, fit 26112, actual
 size 26133, tools 27365, feather 27270, view option 27271, split pressed 27426 and released 27427,
-the feather edge 27434, and the preset strip's save 26106 and delete 26107. Mid greys and the scheme-neutral blue read on the light and the dark
+the feather edge 27434, the batch views' compare 26108 and step left 27093 and right 27094, and the
+preset strip's save 26106 and delete 26107. Mid greys and the scheme-neutral blue read on the light and the dark
 schemes alike. The shapes, sampling and writers are the controls' artwork generator's; every run
 writes the same bytes.
 Usage: edit_view_icons.py <bundle folder, e.g. Resources/1033>
@@ -94,6 +95,23 @@ def feather_edge(size):
     return c
 
 
+def compare(size):
+    # Two pictures side by side, the left one pale: the other view is shown while held.
+    c = art.Canvas(size, size)
+    c.fill(art.box(1, 4, 8, 12), PALE)
+    frame_box(c, 1, 4, 8, 12, 1.2, INK)
+    c.fill(art.box(8, 4, 15, 12), BLUE)
+    frame_box(c, 8, 4, 15, 12, 1.2, INK)
+    return c
+
+
+def step(size, right):
+    c = art.Canvas(size, size)
+    tip, back = (12.5, 4) if right else (3.5, 12)
+    c.fill(art.polygon([(back, 2.5), (tip, 8), (back, 13.5)]), BLUE)
+    return c
+
+
 def save_preset(size):
     c = art.Canvas(size, size)
     # A disk with a pale rim, so that it reads on the dark schemes too: its body, the shutter and
@@ -125,6 +143,9 @@ ICONS = {
     27426: lambda s: split(s, True),
     27427: lambda s: split(s, False),
     27434: feather_edge,
+    26108: compare,
+    27093: lambda s: step(s, False),
+    27094: lambda s: step(s, True),
     26106: save_preset,
     26107: delete_preset,
 }

@@ -13,26 +13,31 @@
 bool CSurveyButton::Create(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
                            DWORD buttonStyle) {
     if (!CVykButtonST::Create(parent, id, label, pos, size, buttonStyle)) return false;
-    Bind(wxEVT_LEFT_DOWN, &CSurveyButton::OnLeftDown, this);
-    Bind(wxEVT_LEFT_UP, &CSurveyButton::OnLeftUp, this);
-    Bind(wxEVT_MOTION, &CSurveyButton::OnMotion, this);
+    BindSurveyHandlers(this);
     return true;
 }
 
-void CSurveyButton::OnLeftDown(wxMouseEvent& event) {
+void CSurveyButtonLink::BindSurveyHandlers(wxWindow* button) {
+    m_button = button;
+    button->Bind(wxEVT_LEFT_DOWN, &CSurveyButtonLink::OnLeftDown, this);
+    button->Bind(wxEVT_LEFT_UP, &CSurveyButtonLink::OnLeftUp, this);
+    button->Bind(wxEVT_MOTION, &CSurveyButtonLink::OnMotion, this);
+}
+
+void CSurveyButtonLink::OnLeftDown(wxMouseEvent& event) {
     m_press = {event.GetX(), event.GetY()};
-    CControlEvent open(kSurveyOpenMessage, this);
+    CControlEvent open(kSurveyOpenMessage, m_button);
     NotifyOwner(open);
     event.Skip();
 }
 
-void CSurveyButton::OnLeftUp(wxMouseEvent& event) {
-    CControlEvent close(kSurveyCloseMessage, this);
+void CSurveyButtonLink::OnLeftUp(wxMouseEvent& event) {
+    CControlEvent close(kSurveyCloseMessage, m_button);
     NotifyOwner(close);
     event.Skip();
 }
 
-void CSurveyButton::OnMotion(wxMouseEvent& event) {
+void CSurveyButtonLink::OnMotion(wxMouseEvent& event) {
     wxWindow* survey = m_survey.get();
     if (survey && survey->IsShown()) {
         wxMouseEvent move(wxEVT_MOTION);
@@ -41,7 +46,7 @@ void CSurveyButton::OnMotion(wxMouseEvent& event) {
         move.m_leftDown = true;
         move.SetEventObject(survey);
         survey->GetEventHandler()->ProcessEvent(move);
-        CControlEvent step(kSurveyDragMessage, this);
+        CControlEvent step(kSurveyDragMessage, m_button);
         step.WithInts(0, 1);
         survey->GetEventHandler()->ProcessEvent(step);
     }
@@ -94,7 +99,7 @@ wxRect CEditSurveyWindow::Frame() const {
     return frame.Intersect(wxRect(GetClientSize()));
 }
 
-void CEditSurveyWindow::OpenAt(wxPoint screen, CSurveyButton& button) {
+void CEditSurveyWindow::OpenAt(wxPoint screen, CSurveyButtonLink& button) {
     const POINT offset = SurveyWindowOffset(Geometry());
     wxPoint place(screen.x - offset.x, screen.y - offset.y);
     // Kept on the screen: above its top the window sits at the top, and the drag still starts

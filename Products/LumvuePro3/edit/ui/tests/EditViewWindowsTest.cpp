@@ -31,7 +31,7 @@
 #include "EditWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
-#include "ProgramTesting/ScreenArea.h"
+#include "WindowShot.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
 using namespace testimg;
@@ -421,19 +421,6 @@ TEST_F(EditWindowsTest, EditPanelShowsOnePageAtATime) {
     EXPECT_FALSE(dialog->GetEditModePage()->IsShown());
     EXPECT_EQ(dialog->GetEditModePage()->GetSize(), dialog->GetClientSize());
 }
-
-namespace {
-
-// The window as the X server shows it once it has painted: read back by ImageMagick's `import`.
-wxImage ScreenOf(wxWindow* window) {
-    window->Refresh();
-    window->Update();
-    Pump([&] { return window->IsShownOnScreen(); });
-    for (int i = 0; i < 50; ++i) wxTheApp->Yield(true), wxMilliSleep(2);
-    return CaptureScreenArea(window->GetScreenRect());
-}
-
-}  // namespace
 
 // The tool row and the blend bar, the preview bar with its two pictures, and the on-screen
 // message's opaque form, in the light (0) and the dark (2) scheme.

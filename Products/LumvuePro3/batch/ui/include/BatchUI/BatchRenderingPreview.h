@@ -1,6 +1,7 @@
-// The batch main page's rendering preview: a source view and a result view filled by the preview
-// renderer's thread through events, the progress popup that a render longer than 750 ms shows,
-// and the previous and next buttons. The renderer and its rules live in the batch engine library;
+// The batch main page's rendering preview: the batch views' tab window, whose first view shows the
+// source and whose second the result, filled by the preview renderer's thread through events; its
+// stepping buttons move through the page's files; the progress popup that a render longer than
+// 750 ms shows. The renderer and its rules live in the batch engine library;
 // this window only owns the timers and puts the images it is handed into its views.
 #pragma once
 
@@ -12,8 +13,10 @@
 
 #include "BatchEngine/BatchPreviewRenderer.h"
 #include "BatchUI/BatchPreview.h"
+#include "ControlsUI/ControlEvents.h"
 
 class CBatchContext;
+class CBatchViewTabManager;
 class CEditDIBView;
 class wxGauge;
 class wxStaticText;
@@ -40,20 +43,6 @@ private:
     wxStaticText* m_text = nullptr;
 };
 
-// A picture drawn centred, or nothing.
-class CBatchPreviewPane : public wxWindow {
-public:
-    CBatchPreviewPane(wxWindow* parent, const wxString& name);
-    void SetImage(const CDIBPtr& image);
-    const CDIBPtr& GetImage() const { return m_image; }
-    // Where the picture is drawn in the client area (empty without one).
-    wxRect GetImageRect() const;
-
-private:
-    void OnPaint(wxPaintEvent& event);
-    CDIBPtr m_image;
-};
-
 class CBatchRenderingPreview : public wxPanel,
                                public IBatchPreview,
                                public IBatchPreviewSink,
@@ -74,10 +63,10 @@ public:
     void Stop() override;
     void SetSecondView(bool shown) override;
     void ShowSourceView(bool source) override;
-    bool IsSourceViewShown() const override { return m_showSource; }
+    bool IsSourceViewShown() const override;
     void SetViewLabel(const std::wstring& text) override;
-    void EnableZoomControls(bool) override {}  // the views fit their pictures: no zoom controls
-    void EnableCompareButton(bool) override {}  // nor a compare button
+    void EnableZoomControls(bool enable) override;
+    void EnableCompareButton(bool enable) override;
     void EnablePreviousNext(bool previous, bool next) override;
     void SelectRow(int row, bool tabHasTool) override;
     void SetFileCount(int count) override;
@@ -87,8 +76,9 @@ public:
     // ---- For the tests ----
     CBatchPreviewRenderer* GetRenderer() const { return m_renderer.get(); }
     CBatchProcessPopupProgress* GetPopup() const { return m_popup; }
-    CBatchPreviewPane* GetSourcePane() const { return m_source; }
-    CBatchPreviewPane* GetResultPane() const { return m_result; }
+    CBatchViewTabManager* GetViewTabs() const { return m_tabs; }
+    CEditDIBView* GetSourceView() const;
+    CEditDIBView* GetResultView() const;
     // The edit view that stands for the result view while a tool is set.
     CEditDIBView* GetToolView() const { return m_toolView; }
     // Another clock for the page's timers (null: the window's own); the test then expires them
@@ -104,6 +94,7 @@ public:
 private:
     void OnRendered(wxThreadEvent& event);
     void OnResultClicked(wxMouseEvent& event);
+    void OnTabsNotice(CControlEvent& event);
     void ShowViews();
     // The tool's view shows the preview picture, and the tool is laid over it again.
     void ShowToolPicture();
@@ -114,12 +105,9 @@ private:
     IBatchPreviewTimers* m_seam = nullptr;
     wxTimer m_startTimer, m_popupTimer, m_toolTimer;
     wxStaticText* m_label = nullptr;
-    CBatchPreviewPane* m_source = nullptr;
-    CBatchPreviewPane* m_result = nullptr;
+    CBatchViewTabManager* m_tabs = nullptr;
     CEditDIBView* m_toolView = nullptr;
     CEditViewTool* m_tool = nullptr;
-    wxWindow* m_previous = nullptr;
-    wxWindow* m_next = nullptr;
     CBatchProcessPopupProgress* m_popup = nullptr;
     bool m_secondView = true;
     int m_row = CBatchPreviewRenderer::kFinalRow;  // the row on show, for the test log

@@ -21,12 +21,12 @@ inline constexpr int kSurveyOpenMessage = 0x0400 + 1;
 inline constexpr int kSurveyCloseMessage = 0x0400 + 2;
 inline constexpr int kSurveyDragMessage = 0x0400 + 28;
 
-class CSurveyButton : public CVykButtonST {
+// What a survey button keeps for the window it drives, whichever button face it has: the survey
+// point the press stands for, the press point and the window. Its handlers run before the
+// button's own, so that a press is recorded and told before the button's capture and repaint.
+class CSurveyButtonLink {
 public:
-    // After the button's own handlers, so that a press is recorded and told before the
-    // button's capture and repaint.
-    bool Create(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize, DWORD buttonStyle = BS_PUSHBUTTON);
+    virtual ~CSurveyButtonLink() = default;
     // The window that gets the moves while it is shown; the parent sets it when it opens it.
     void SetSurveyWindow(wxWindow* window) { m_survey = window; }
     wxWindow* GetSurveyWindow() const { return m_survey.get(); }
@@ -36,13 +36,24 @@ public:
     POINT GetOrigin() const { return m_origin; }
     POINT GetPressPoint() const { return m_press; }
 
+protected:
+    // Called once the button window exists.
+    void BindSurveyHandlers(wxWindow* button);
+
 private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
 
+    wxWindow* m_button = nullptr;
     POINT m_origin{}, m_press{};
     wxWeakRef<wxWindow> m_survey;
+};
+
+class CSurveyButton : public CVykButtonST, public CSurveyButtonLink {
+public:
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, DWORD buttonStyle = BS_PUSHBUTTON);
 };
 
 // The survey window of the edit views: the image at most 200 pixels on its larger side with the
@@ -57,7 +68,7 @@ public:
     void SetView(CEditSlotView* view, const CDIBPtr& picture, wxSize area);
     // Places itself so that the offset of the visible part lies under the screen point, kept on
     // the screen, shows, and gives the button itself and the offset.
-    void OpenAt(wxPoint screen, CSurveyButton& button);
+    void OpenAt(wxPoint screen, CSurveyButtonLink& button);
     SurveyView Geometry() const;
     // The visible part's frame in the window.
     wxRect Frame() const;
