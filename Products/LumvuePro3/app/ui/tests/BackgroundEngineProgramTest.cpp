@@ -105,18 +105,20 @@ TEST_F(BackgroundEngineProgramTest, PastedSettingsOnARawPictureQueueItsThumbnail
     Output("xdotool key p");
     const std::string running = WaitForEvent("background task", {"\"status\":1"});
     ASSERT_FALSE(running.empty()) << Events().Since() << ReadFile(log);
-    // It ends finished (4), or failed (7) while the catalog keeps no developed versions.
+    KeepForReader(Shot(viewer), "background-engine-task-running.png");
+    // The developed version and its thumbnail are made: the task ends finished.
     const size_t at = running.find("\"id\":");
     const std::string id = running.substr(at, running.find(',', at) - at + 1);  // "id":<n>, of this task
     std::string ended;
     ASSERT_TRUE(testing_program::WaitUntil(
         [&] {
-            for (const char* status : {"\"status\":4", "\"status\":7"})
+            for (const char* status : {"\"status\":4", "\"status\":6", "\"status\":7"})
                 if (ended = WaitForEvent("background task", {id, status}, 0ms); !ended.empty()) return true;
             return false;
         },
-        10s, 50ms))
+        20s, 50ms))
         << Events().Since();
+    EXPECT_NE(ended.find("\"status\":4"), std::string::npos) << ended << ReadFile(log);
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
