@@ -261,6 +261,51 @@ TEST_F(BatchIccConversionTest, PixelsMatchImageMagicksConversionAndTheProfileIsE
               std::string::npos);
 }
 
+// A picture of 16 bits a channel keeps them, converted as finely as ImageMagick converts it; with
+// the frames' high depth off it is converted at 8 bits.
+TEST_F(BatchIccConversionTest, SixteenBitPicturesKeepTheirDepth) {
+    const fs::path source = root_ / "deep.tif";
+    ASSERT_EQ(Shell("/usr/bin/convert -size 16x16 gradient:'#102030-#f0e0d0' -type TrueColor -depth 16 -compress none '" +
+                    source.string() + "'"),
+              "");
+    ASSERT_EQ(Shell("identify -format %z '" + source.string() + "'"), "16");
+    Shell("/usr/bin/convert '" + source.string() + "' -intent Perceptual -profile '" + (root_ / "srgb.icc").string() +
+          "' -profile '" + (root_ / "wide.icc").string() + "' '" + (root_ / "ref.tif").string() + "'");
+    // Both read as big-endian 16-bit words, whatever order each file keeps.
+    const auto words = [](const fs::path& file) {
+        return Shell("/usr/bin/convert '" + file.string() + "' -depth 16 -endian MSB rgb:-");
+    };
+    const std::string theirs = words(root_ / "ref.tif");
+    ASSERT_EQ(theirs.size(), 16u * 16u * 3u * 2u);
+    struct Case {
+        int highDepth;
+        const char* depth;
+        int tolerated;  // in 16-bit levels: an eighth of an 8-bit level, or one
+    };
+    for (const Case& c : {Case{1, "16", 32}, Case{0, "8", 257}}) {
+        SCOPED_TRACE(c.highDepth);
+        fs::remove_all(root_ / "out");
+        fs::create_directories(root_ / "out");
+        auto operation = Converter({"deep.tif"});
+        operation->HighDepth = c.highDepth;
+        operation->OutputMode = CBatchIccProfile::kOutputToFolder;
+        operation->OutputFolder = W(root_ / "out");
+        ASSERT_TRUE(operation->ProcessItem(0, {}, nullptr));
+        const fs::path output = root_ / "out/deep.tif";
+        EXPECT_EQ(Shell("identify -format %z '" + output.string() + "'"), c.depth);
+        const std::string ours = words(output);
+        ASSERT_EQ(ours.size(), theirs.size());
+        int worst = 0;
+        for (size_t i = 0; i + 1 < ours.size(); i += 2) {
+            const auto level = [](const std::string& bytes, size_t at) {
+                return int(uint8_t(bytes[at])) << 8 | int(uint8_t(bytes[at + 1]));
+            };
+            worst = std::max(worst, std::abs(level(ours, i) - level(theirs, i)));
+        }
+        EXPECT_LE(worst, c.tolerated);
+    }
+}
+
 TEST_F(BatchIccConversionTest, SameNamedSourcesIntoOneFolderNeverReplaceEachOther) {
     fs::create_directories(root_ / "second");
     fs::copy_file(root_ / "a.tif", root_ / "second/a.tif");
