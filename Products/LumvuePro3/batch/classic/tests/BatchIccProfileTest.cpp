@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BatchClassic/BatchIccProfile.h"
@@ -421,6 +422,70 @@ TEST_F(BatchIccConversionTest, AProcessThatDiesMidWriteLeavesTheSourceByteIdenti
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(Contents(root_ / "a.tif"), before);
+}
+
+// Two runs at once, on two threads, share the process's profile cache: their pictures carry the
+// same embedded profile, whose cache file both look for and write, and each run converts its
+// pictures as it would alone.
+TEST_F(BatchIccConversionTest, TwoRunsOnTwoThreadsShareTheProfileCache) {
+    const std::string cacheBefore = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+    setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+    constexpr int kPictures = 3;
+    struct Run {
+        std::string folder;
+        CDirRefTable items, changed, added, removed;
+        std::unique_ptr<CBatchIccProfile> operation;
+        int converted = 0;
+    };
+    Run runs[2];
+    runs[0].folder = "one";
+    runs[1].folder = "two";
+    for (Run& run : runs) {
+        fs::create_directories(root_ / run.folder / "out");
+        for (int i = 0; i < kPictures; ++i) {
+            const fs::path picture = root_ / run.folder / ("p" + std::to_string(i) + ".tif");
+            ASSERT_EQ(Shell("/usr/bin/convert '" + (root_ / "a.tif").string() + "' -profile '" +
+                            (root_ / "wide.icc").string() + "' '" + picture.string() + "'"),
+                      "");
+            run.items.Add(manager_.GetDirEntry(W(picture)));
+        }
+        run.operation = std::make_unique<CBatchIccProfile>(nullptr, &run.changed, &run.added, &run.removed, L"");
+        run.operation->LoadSettings(kKey, W(root_ / run.folder / "out"), &run.items);
+        run.operation->TargetProfile = W(root_ / "srgb.icc");
+        run.operation->ReadEmbeddedProfile = 1;
+        run.operation->OutputMode = CBatchIccProfile::kOutputToFolder;
+    }
+    {
+        std::vector<std::thread> threads;
+        for (Run& run : runs)
+            threads.emplace_back([&run] {
+                for (int i = 0; i < kPictures; ++i) run.converted += run.operation->ProcessItem(i, {}, nullptr);
+            });
+        for (std::thread& thread : threads) thread.join();
+    }
+    if (cacheBefore.empty()) unsetenv("XDG_CACHE_HOME");
+    else setenv("XDG_CACHE_HOME", cacheBefore.c_str(), 1);
+
+    // Converted from the embedded profile to sRGB as ImageMagick converts them.
+    const fs::path reference = root_ / "ref.tif";
+    Shell("/usr/bin/convert '" + (root_ / "one/p0.tif").string() + "' -intent Perceptual -profile '" +
+          (root_ / "srgb.icc").string() + "' '" + reference.string() + "'");
+    const std::string theirs = Pixels(reference);
+    ASSERT_NE(theirs, Pixels(root_ / "a.tif"));
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.folder);
+        EXPECT_EQ(run.converted, kPictures);
+        EXPECT_TRUE(run.operation->GetLog().empty());
+        for (int i = 0; i < kPictures; ++i) {
+            const std::string ours = Pixels(root_ / run.folder / "out" / ("p" + std::to_string(i) + ".tif"));
+            ASSERT_EQ(ours.size(), theirs.size());
+            int worst = 0;
+            for (size_t b = 0; b < ours.size(); ++b)
+                worst = std::max(worst, std::abs(int(uint8_t(ours[b])) - int(uint8_t(theirs[b]))));
+            EXPECT_LE(worst, 1) << i;
+        }
+    }
+    EXPECT_EQ(Pixels(root_ / "one/out/p0.tif"), Pixels(root_ / "two/out/p2.tif"));
 }
 
 }  // namespace
