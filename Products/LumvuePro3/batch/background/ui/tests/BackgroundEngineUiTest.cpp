@@ -80,6 +80,28 @@ protected:
         ApplyUiColorScheme(0);
         SetDefaultResourceModule(nullptr);
     }
+    // A status bar with the import and engine panes over `face`, the frame's own.
+    CLumvueStatusBar* AddEngineBar(IBackgroundEngineStatus& face) {
+        auto* bar = new CLumvueStatusBar(m_frame);
+        bar->SetPanes({0, CLumvueStatusBar::kImportPane, CLumvueStatusBar::kEnginePane}, {-1, 16, 16});
+        bar->SetStatusText("12 files", 0);
+        bar->SetBackgroundEngine(&face);
+        m_frame->SetStatusBar(bar);
+        m_frame->SendSizeEvent();
+        Settle(5);
+        return bar;
+    }
+    void RemoveBar(CLumvueStatusBar* bar) {
+        bar->SetBackgroundEngine(nullptr);
+        m_frame->SetStatusBar(nullptr);
+        bar->Destroy();
+    }
+    // The middle of the bar's pane `paneId`, for the mouse.
+    static wxPoint PaneMiddle(CLumvueStatusBar* bar, int paneId) {
+        wxRect pane;
+        EXPECT_TRUE(bar->GetFieldRect(bar->FieldOf(paneId), pane));
+        return pane.GetPosition() + wxPoint(pane.width / 2, pane.height / 2);
+    }
     ResourceModule m_bundle;
     wxFrame* m_frame = nullptr;
 };
@@ -190,13 +212,7 @@ TEST_F(EngineWindowsTest, TheStatusBarPaneShowsTheRunningTaskAndThePausedStrip) 
         CBackgroundEngine engine;
         CBackgroundEngineImages images;
         CBackgroundEngineStatusFace face(engine, images);
-        auto* bar = new CLumvueStatusBar(m_frame);
-        bar->SetPanes({0, CLumvueStatusBar::kImportPane, CLumvueStatusBar::kEnginePane}, {-1, 16, 16});
-        bar->SetStatusText("12 files", 0);
-        bar->SetBackgroundEngine(&face);
-        m_frame->SetStatusBar(bar);
-        m_frame->SendSizeEvent();
-        Settle(5);
+        CLumvueStatusBar* bar = AddEngineBar(face);
 
         ASSERT_NE(images.GetStatusImageList(0), nullptr);
         ASSERT_NE(images.GetStatusImageList(2), nullptr);
@@ -214,10 +230,8 @@ TEST_F(EngineWindowsTest, TheStatusBarPaneShowsTheRunningTaskAndThePausedStrip) 
             return picture.list == images.GetStatusImageList(0) && picture.frame >= 2;
         }));
         EXPECT_EQ(bar->EnginePaneShows(CLumvueStatusBar::kImportPane).list, nullptr);  // no import runs
-        wxRect pane;
-        ASSERT_TRUE(bar->GetFieldRect(bar->FieldOf(CLumvueStatusBar::kEnginePane), pane));
         wxMouseEvent motion(wxEVT_MOTION);
-        motion.SetPosition(pane.GetPosition() + wxPoint(pane.width / 2, pane.height / 2));
+        motion.SetPosition(PaneMiddle(bar, CLumvueStatusBar::kEnginePane));
         bar->GetEventHandler()->ProcessEvent(motion);
         ASSERT_FALSE(task->GetText().empty());
         ASSERT_TRUE(SettleUntil([&] { return bar->TipText() == wxString(task->GetText()); }));
@@ -233,9 +247,7 @@ TEST_F(EngineWindowsTest, TheStatusBarPaneShowsTheRunningTaskAndThePausedStrip) 
         ASSERT_TRUE(SettleUntil([&] { return bar->TipText() == pausedTip; }));
         SaveShot(CaptureFromScreen(bar), scheme ? "engine-pane-paused-dark" : "engine-pane-paused-light");
 
-        bar->SetBackgroundEngine(nullptr);
-        m_frame->SetStatusBar(nullptr);
-        bar->Destroy();
+        RemoveBar(bar);
         task->Finish(true);
     }
 }
@@ -261,12 +273,7 @@ TEST_F(EngineWindowsTest, TheStatusWindowOpensFromItsPaneFollowsTheTasksAndCance
         CBackgroundEngineStatusFace face(engine, images);
         auto* status = new CBackgroundEngineDlg(engine);
         engine.SetStatusWindow(status->Target(), [status] { status->ShowStatus(); });
-        auto* bar = new CLumvueStatusBar(m_frame);
-        bar->SetPanes({0, CLumvueStatusBar::kImportPane, CLumvueStatusBar::kEnginePane}, {-1, 16, 16});
-        bar->SetBackgroundEngine(&face);
-        m_frame->SetStatusBar(bar);
-        m_frame->SendSizeEvent();
-        Settle(3);
+        CLumvueStatusBar* bar = AddEngineBar(face);
 
         // Two proxy renders: the first runs (at 40%), the second waits for it.
         auto running = std::make_shared<GateTask>(&engine, kProxyTaskType, 0);
@@ -283,10 +290,8 @@ TEST_F(EngineWindowsTest, TheStatusWindowOpensFromItsPaneFollowsTheTasksAndCance
         EXPECT_FALSE(status->IsShown());  // made hidden with the engine
 
         // A click on pane 1001 shows the window.
-        wxRect pane;
-        ASSERT_TRUE(bar->GetFieldRect(bar->FieldOf(CLumvueStatusBar::kEnginePane), pane));
         wxMouseEvent click(wxEVT_LEFT_DOWN);
-        click.SetPosition(pane.GetPosition() + wxPoint(pane.width / 2, pane.height / 2));
+        click.SetPosition(PaneMiddle(bar, CLumvueStatusBar::kEnginePane));
         bar->GetEventHandler()->ProcessEvent(click);
         ASSERT_TRUE(SettleUntil([&] { return status->IsShown(); }));
         const long waitingRow = status->FindRow(waiting->GetId());
@@ -339,9 +344,7 @@ TEST_F(EngineWindowsTest, TheStatusWindowOpensFromItsPaneFollowsTheTasksAndCance
 
         engine.SetStatusWindow(nullptr, {});
         status->Destroy();
-        bar->SetBackgroundEngine(nullptr);
-        m_frame->SetStatusBar(nullptr);
-        bar->Destroy();
+        RemoveBar(bar);
         Settle(2);
     }
 }
