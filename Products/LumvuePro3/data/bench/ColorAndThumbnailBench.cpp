@@ -59,7 +59,7 @@ const CDIBPtr& Big(int bits) {
 cmsHTRANSFORM DirectTransform(int bits) {
     cmsHPROFILE in = cmsOpenProfileFromFile((Folder() / "srgb.icc").c_str(), "r");
     cmsHPROFILE out = cmsOpenProfileFromFile((Folder() / "wide.icc").c_str(), "r");
-    const cmsUInt32Number format = bits == 24 ? TYPE_BGR_8 : TYPE_BGRA_16;
+    const cmsUInt32Number format = bits == 24 ? TYPE_BGR_8 : TYPE_RGBA_16;
     cmsHTRANSFORM t = cmsCreateTransform(in, format, out, format, 0,
                                          cmsFLAGS_NOCACHE | (bits == 24 ? 0 : cmsFLAGS_COPY_ALPHA));
     cmsCloseProfile(in);

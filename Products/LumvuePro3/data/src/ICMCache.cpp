@@ -371,8 +371,8 @@ int32_t CICMCache::ConvertImage(const CDIBPtr& image, const std::wstring& source
     const int pixelFormat = image->GetPixelFormat();
     switch (pixelFormat) {
     case PF_RGB24: format = TYPE_BGR_8; break;
-    case PF_RGB48:
-        format = TYPE_BGRA_16;
+    case PF_RGB48:  // red, green, blue and alpha words, unlike the 24-bit pixel's blue first
+        format = TYPE_RGBA_16;
         flags |= cmsFLAGS_COPY_ALPHA;
         break;
     case PF_INDEXED8: format = TYPE_BGRA_8; break;  // the palette's RGBQUAD entries

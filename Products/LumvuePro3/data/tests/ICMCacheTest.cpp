@@ -92,7 +92,8 @@ CDIBPtr TestImage(int bits) {
     return image;
 }
 
-// Writes the picture as an RGB(A) TIFF for tificc; our rows are blue, green, red.
+// Writes the picture as an RGB(A) TIFF for tificc; our 24-bit rows are blue, green, red, our
+// 64-bit ones red, green, blue, alpha words (as the image library's depth conversions read them).
 void WriteTiff(const CDIBPtr& image, const fs::path& path) {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tiff, nullptr);
@@ -116,7 +117,7 @@ void WriteTiff(const CDIBPtr& image, const fs::path& path) {
             if (wide) {
                 const auto* p = reinterpret_cast<const uint16_t*>(row) + x * 4;
                 auto* q = reinterpret_cast<uint16_t*>(line.data()) + x * 4;
-                q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = p[3];
+                q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = p[3];
             } else {
                 line[x * 3] = row[x * 3 + 2], line[x * 3 + 1] = row[x * 3 + 1], line[x * 3 + 2] = row[x * 3];
             }
@@ -149,7 +150,7 @@ void ExpectLikeTificc(const CDIBPtr& ours, const CDIBPtr& input, const fs::path&
             for (int c = 0; c < 3; ++c) {
                 int mine, theirs;
                 if (wide) {
-                    mine = reinterpret_cast<const uint16_t*>(row)[x * 4 + (2 - c)];
+                    mine = reinterpret_cast<const uint16_t*>(row)[x * 4 + c];
                     theirs = reinterpret_cast<const uint16_t*>(line.data())[x * 4 + c];
                 } else {
                     mine = row[x * 3 + (2 - c)];

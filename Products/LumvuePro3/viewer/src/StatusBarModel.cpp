@@ -127,7 +127,8 @@ ViewerStatusLayout BuildViewerStatus(const ViewerStatusFacts& f, const ViewerSta
         loadTime = FormatStatusNumbers(s.loadTime, {int(f.decodeTimeMs / 1000), int((f.decodeTimeMs % 1000) / 10)});
     else if (!f.displayable)
         out.progressOff = true;
-    out.widths[kPaneCaption] = measure(f.caption) + kPanePadding;
+    // Without a caption the pane holds the background activity's picture.
+    out.widths[kPaneCaption] = f.caption.empty() ? kActivityPaneWidth : measure(f.caption) + kPanePadding;
     out.widths[kPaneImportActivity] = out.widths[kPaneActivity] = kActivityPaneWidth;
     ShrinkStatusWidths(out.widths, barWidth - reserved, f.caption.empty());
     for (int pane = 0; pane < kPaneStretch; ++pane) out.borderless[size_t(pane)] = out.widths[size_t(pane)] <= 0;

@@ -49,6 +49,7 @@ TEST(ViewerStatus, LoadedPictureTextsAndWidths) {
     EXPECT_EQ(l.widths[kPaneActivity], 20);
     EXPECT_EQ(l.widths[kPaneStretch], 100);
     EXPECT_TRUE(l.activityInCaption);
+    EXPECT_EQ(l.widths[kPaneCaption], 20);  // room for the activity's picture
     EXPECT_TRUE(l.borderless[kPaneCaption]);
     // Pan lock or fit mode 4, a caption, an icon, the background loader.
     f.zoomLocked = true, f.caption = L"Harbour", f.iconWidth = 16, f.loaderBusy = true;

@@ -26,8 +26,10 @@ void CBackgroundEngineHost::Start(CDataManager* manager) {
     m_engine = std::make_unique<CBackgroundEngine>();
     m_face = std::make_unique<CBackgroundEngineStatusFace>(*m_engine, m_images);
     m_engine->AddListener(&m_listener);
-    // The status window comes with the background tasks' windows; until then a click on the
-    // pane shows nothing.
+    // Made hidden with the engine, so that its rows follow every task from the first; a click on
+    // a status bar's pane 1001 shows it.
+    m_status = new CBackgroundEngineDlg(*m_engine);
+    m_engine->SetStatusWindow(m_status->Target(), [status = m_status] { status->ShowStatus(); });
     if (m_pauses > 0) m_engine->Pause();
     g_engine = m_engine.get();
     m_engine->LoadTasks(manager);
@@ -40,6 +42,10 @@ void CBackgroundEngineHost::Stop() {
     for (wxFrame* frame : m_frames())
         if (auto* bar = dynamic_cast<CLumvueStatusBar*>(frame->GetStatusBar())) bar->SetBackgroundEngine(nullptr);
     m_engine->RemoveListener(&m_listener);
+    // Nothing is posted to the window once the engine has let it go.
+    m_engine->SetStatusWindow(nullptr, {});
+    m_status->Destroy();
+    m_status = nullptr;
     m_engine.reset();  // waits for its workers, saves what is unfinished
     m_face.reset();
 }

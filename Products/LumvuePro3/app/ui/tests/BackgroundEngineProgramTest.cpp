@@ -1,6 +1,7 @@
 // The background engine in the started program: develop settings pasted on a RAW picture in the
 // viewer (a file the program cannot write) queue the picture's thumbnail task, which the engine
-// runs and ends; the saved tasks of the program's catalog are restored at the start, those of
+// runs and ends while the status bar's pane shows it, and a click on the pane shows the engine's
+// status window; the saved tasks of the program's catalog are restored at the start, those of
 // another catalog stay.
 #include <gtest/gtest.h>
 
@@ -75,8 +76,9 @@ TEST_F(BackgroundEngineProgramTest, PastedSettingsOnARawPictureQueueItsThumbnail
     registry::CloseHives();
 
     SyntheticDngDescription raw;
-    raw.width = 320;
-    raw.height = 240;
+    // Large enough that its developed thumbnail takes a while: the status bar shows the task.
+    raw.width = 1600;
+    raw.height = 1200;
     ASSERT_TRUE(WriteBayerDng((folder_ / "scene.dng").string(), raw));
     const fs::path block = root_ / "offered.bin";
     Output("printf '%s' '<?xml version=\"1.0\"?><command><name>Develop</name><parameters><int id=\"Exposure.Active\">1</int>"
@@ -105,18 +107,42 @@ TEST_F(BackgroundEngineProgramTest, PastedSettingsOnARawPictureQueueItsThumbnail
     Output("xdotool key p");
     const std::string running = WaitForEvent("background task", {"\"status\":1"});
     ASSERT_FALSE(running.empty()) << Events().Since() << ReadFile(log);
-    // It ends finished (4), or failed (7) while the catalog keeps no developed versions.
+    // Pane 1001 of the viewer's status bar turns while the task runs; a click on it shows the
+    // engine's status window. The bar's panes may move as the picture shows again: the click goes
+    // where the pane was last seen, and once more should it have moved meanwhile.
+    ASSERT_FALSE(WaitForEvent("engine pane shown", {"\"pane\":1001"}).empty()) << Events().Since();
+    KeepForReader(Shot(viewer), "background-engine-task-running.png");
+    std::string shown;
+    for (int click = 0; click < 3 && shown.empty(); ++click) {
+        std::string pane;
+        for (const std::string& line : Events().LinesOf("engine pane shown"))
+            if (line.find("\"pane\":1001") != std::string::npos) pane = line;
+        const auto number = [&](const std::string& key) {
+            const size_t at = pane.find("\"" + key + "\":");
+            return std::stoi(pane.substr(at + key.size() + 3));
+        };
+        Output("xdotool mousemove " + std::to_string(number("x") + number("width") / 2) + " " +
+               std::to_string(number("y") + number("height") / 2) + " click 1");
+        shown = WaitForEvent("background tasks shown", {}, 2s);
+    }
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    const std::string tasksWindow = FindWindow(pid, "^Background Tasks$");
+    ASSERT_FALSE(tasksWindow.empty());
+
+    // The developed version and its thumbnail are made: the task ends finished.
     const size_t at = running.find("\"id\":");
     const std::string id = running.substr(at, running.find(',', at) - at + 1);  // "id":<n>, of this task
     std::string ended;
     ASSERT_TRUE(testing_program::WaitUntil(
         [&] {
-            for (const char* status : {"\"status\":4", "\"status\":7"})
+            for (const char* status : {"\"status\":4", "\"status\":6", "\"status\":7"})
                 if (ended = WaitForEvent("background task", {id, status}, 0ms); !ended.empty()) return true;
             return false;
         },
-        10s, 50ms))
+        20s, 50ms))
         << Events().Since();
+    EXPECT_NE(ended.find("\"status\":4"), std::string::npos) << ended << ReadFile(log);
+    KeepForReader(SettledShot(tasksWindow), "background-engine-status-window.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

@@ -1,7 +1,8 @@
 // The colour-profile conversion in the started program: two sRGB JPEGs selected, Tools › Colour
 // Profile Conversion… opens the wizard with the stored target (a wide-gamut profile the test made
 // with Little CMS); Next converts them beside their sources, the frame lists the outputs, and
-// exiftool finds the target profile's description in both.
+// exiftool finds the target profile's description in both. In the viewer opened on a picture,
+// Tools › Batch › Colour Profile… converts the picture on show the same way.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -91,4 +92,35 @@ TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBe
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
+}
+
+TEST_F(IccProfileProgramTest, TheViewersToolsBatchColourProfileConvertsThePictureOnShow) {
+    const fs::path folder = root_ / "pictures";
+    const fs::path output = folder / "a-red_converted.jpg";
+    Events().Mark();
+    const pid_t pid = Start({"a-red.jpg"}, log_, folder);
+    const std::string viewer = FindWindow(pid, "^a-red\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"a-red.jpg\""}).empty()) << Events().Since();
+
+    // Tools › Batch › Colour Profile…
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
+    PressSubmenuKey("b");
+    Events().Mark();
+    Output("xdotool key p");
+    ASSERT_FALSE(WaitForEvent("icc profile wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+    const std::string wizard = FindWindow(pid, "^Colour Profile Conversion$");
+    ASSERT_FALSE(wizard.empty());
+    KeepForReader(SettledShot(wizard), "icc-profile-viewer-options.png");
+    ClickFromOutside(wizard, kNextButton);
+    ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":1"}, 60s).empty()) << Events().Since() << ReadFile(log_);
+    std::string conversion;
+    for (int press = 0; press < 5 && conversion.empty(); ++press) {
+        ClickFromOutside(wizard, kNextButton);
+        conversion = WaitForEvent("icc profile conversion", {"\"converted\":1", "\"log\":0"}, 10s);
+    }
+    ASSERT_FALSE(conversion.empty()) << Events().Since() << ReadFile(log_);
+    EXPECT_EQ(Output("exiftool -s3 -icc_profile:ProfileDescription '" + output.string() + "'"), "Lumvue Program Wide Gamut\n");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }

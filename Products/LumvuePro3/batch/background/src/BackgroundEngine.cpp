@@ -212,12 +212,14 @@ void CBackgroundEngine::StartWaitingTasks() {
 
 bool CBackgroundEngine::AddTask(BackgroundTaskPtr task) {
     if (!task) return false;
+    bool announce = false;
     {
         std::lock_guard lock(m_lock);
         if (m_shuttingDown) return false;
+        announce = m_statusWindow != nullptr && task->GetType() != kImportTaskType;
     }
-    if (task->GetType() != kImportTaskType)
-        PostToStatusWindow({WM_BGE_TASK_ADDED, 0, task->GetId(), MakeTaskListItem(*task)});
+    // The window's record is made only for a window that lists it.
+    if (announce) PostToStatusWindow({WM_BGE_TASK_ADDED, 0, task->GetId(), MakeTaskListItem(*task)});
     bool started = true;
     {
         std::lock_guard lock(m_lock);

@@ -4,6 +4,7 @@
 
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ItemQueries.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ std::shared_ptr<BackgroundTaskListItem> MakeTaskListItem(const CBackgroundTask& 
     if (const DirEntryRefCountPtr entry = task.GetItem()) {
         const CDataManager* manager = entry->GetDataManager();
         item->isImage = manager && manager->IsImageFile(entry->GetName()) ? 1 : 0;
+        item->writable = itemquery::IsSavableFormat(*entry.GetPointer()) ? 1 : 0;
     }
     return item;
 }

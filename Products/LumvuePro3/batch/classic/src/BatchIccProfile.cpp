@@ -244,6 +244,12 @@ void CBatchIccProfile::SaveProgress(void* context, void*, int done, int total) {
     if (!ProgressCallback(*convert.progress, done, total)) convert.cancelled = true;
 }
 
+int32_t CBatchIccProfile::DecodeProgress(void* context, int32_t position, int32_t range) {
+    auto& convert = *static_cast<ConvertContext*>(context);
+    if (!ProgressCallback(*convert.progress, position, range)) convert.cancelled = true;
+    return convert.cancelled ? 0 : 1;
+}
+
 CDIBPtr CBatchIccProfile::ConvertImageCallback(void* context, int page) {
     auto* convert = static_cast<ConvertContext*>(context);
     if (!convert || !convert->operation || !convert->image || !convert->operation->m_cache) return {};
@@ -257,8 +263,13 @@ CDIBPtr CBatchIccProfile::ConvertImageCallback(void* context, int page) {
     if (page > 0 && image.SetCurrentPage(page) != 0) return {};
     ImageLoadOptions options;
     options.decodeMode = 2;
+    // A picture of 16 bits a channel is converted and written at that depth.
+    options.bitsPerPixel = operation.HighDepth ? 64 : 24;
+    options.highBitDepth = operation.HighDepth ? 1 : 0;
+    options.progress = &DecodeProgress;
+    options.progressContext = convert;
     if (!image.Decode(options)) return {};
-    const CDIBPtr decoded = image.GetPageDIB(page);
+    const CDIBPtr decoded = operation.HighDepth ? image.GetPageBestDIB(page) : image.GetPageDIB(page);
     if (decoded.IsNull()) return {};
 
     // A picture that names no profile is taken to be sRGB.

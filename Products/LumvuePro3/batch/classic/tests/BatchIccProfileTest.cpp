@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BatchClassic/BatchIccProfile.h"
@@ -261,6 +262,51 @@ TEST_F(BatchIccConversionTest, PixelsMatchImageMagicksConversionAndTheProfileIsE
               std::string::npos);
 }
 
+// A picture of 16 bits a channel keeps them, converted as finely as ImageMagick converts it; with
+// the frames' high depth off it is converted at 8 bits.
+TEST_F(BatchIccConversionTest, SixteenBitPicturesKeepTheirDepth) {
+    const fs::path source = root_ / "deep.tif";
+    ASSERT_EQ(Shell("/usr/bin/convert -size 16x16 gradient:'#102030-#f0e0d0' -type TrueColor -depth 16 -compress none '" +
+                    source.string() + "'"),
+              "");
+    ASSERT_EQ(Shell("identify -format %z '" + source.string() + "'"), "16");
+    Shell("/usr/bin/convert '" + source.string() + "' -intent Perceptual -profile '" + (root_ / "srgb.icc").string() +
+          "' -profile '" + (root_ / "wide.icc").string() + "' '" + (root_ / "ref.tif").string() + "'");
+    // Both read as big-endian 16-bit words, whatever order each file keeps.
+    const auto words = [](const fs::path& file) {
+        return Shell("/usr/bin/convert '" + file.string() + "' -depth 16 -endian MSB rgb:-");
+    };
+    const std::string theirs = words(root_ / "ref.tif");
+    ASSERT_EQ(theirs.size(), 16u * 16u * 3u * 2u);
+    struct Case {
+        int highDepth;
+        const char* depth;
+        int tolerated;  // in 16-bit levels: an eighth of an 8-bit level, or one
+    };
+    for (const Case& c : {Case{1, "16", 32}, Case{0, "8", 257}}) {
+        SCOPED_TRACE(c.highDepth);
+        fs::remove_all(root_ / "out");
+        fs::create_directories(root_ / "out");
+        auto operation = Converter({"deep.tif"});
+        operation->HighDepth = c.highDepth;
+        operation->OutputMode = CBatchIccProfile::kOutputToFolder;
+        operation->OutputFolder = W(root_ / "out");
+        ASSERT_TRUE(operation->ProcessItem(0, {}, nullptr));
+        const fs::path output = root_ / "out/deep.tif";
+        EXPECT_EQ(Shell("identify -format %z '" + output.string() + "'"), c.depth);
+        const std::string ours = words(output);
+        ASSERT_EQ(ours.size(), theirs.size());
+        int worst = 0;
+        for (size_t i = 0; i + 1 < ours.size(); i += 2) {
+            const auto level = [](const std::string& bytes, size_t at) {
+                return int(uint8_t(bytes[at])) << 8 | int(uint8_t(bytes[at + 1]));
+            };
+            worst = std::max(worst, std::abs(level(ours, i) - level(theirs, i)));
+        }
+        EXPECT_LE(worst, c.tolerated);
+    }
+}
+
 TEST_F(BatchIccConversionTest, SameNamedSourcesIntoOneFolderNeverReplaceEachOther) {
     fs::create_directories(root_ / "second");
     fs::copy_file(root_ / "a.tif", root_ / "second/a.tif");
@@ -376,6 +422,70 @@ TEST_F(BatchIccConversionTest, AProcessThatDiesMidWriteLeavesTheSourceByteIdenti
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(Contents(root_ / "a.tif"), before);
+}
+
+// Two runs at once, on two threads, share the process's profile cache: their pictures carry the
+// same embedded profile, whose cache file both look for and write, and each run converts its
+// pictures as it would alone.
+TEST_F(BatchIccConversionTest, TwoRunsOnTwoThreadsShareTheProfileCache) {
+    const std::string cacheBefore = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+    setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+    constexpr int kPictures = 3;
+    struct Run {
+        std::string folder;
+        CDirRefTable items, changed, added, removed;
+        std::unique_ptr<CBatchIccProfile> operation;
+        int converted = 0;
+    };
+    Run runs[2];
+    runs[0].folder = "one";
+    runs[1].folder = "two";
+    for (Run& run : runs) {
+        fs::create_directories(root_ / run.folder / "out");
+        for (int i = 0; i < kPictures; ++i) {
+            const fs::path picture = root_ / run.folder / ("p" + std::to_string(i) + ".tif");
+            ASSERT_EQ(Shell("/usr/bin/convert '" + (root_ / "a.tif").string() + "' -profile '" +
+                            (root_ / "wide.icc").string() + "' '" + picture.string() + "'"),
+                      "");
+            run.items.Add(manager_.GetDirEntry(W(picture)));
+        }
+        run.operation = std::make_unique<CBatchIccProfile>(nullptr, &run.changed, &run.added, &run.removed, L"");
+        run.operation->LoadSettings(kKey, W(root_ / run.folder / "out"), &run.items);
+        run.operation->TargetProfile = W(root_ / "srgb.icc");
+        run.operation->ReadEmbeddedProfile = 1;
+        run.operation->OutputMode = CBatchIccProfile::kOutputToFolder;
+    }
+    {
+        std::vector<std::thread> threads;
+        for (Run& run : runs)
+            threads.emplace_back([&run] {
+                for (int i = 0; i < kPictures; ++i) run.converted += run.operation->ProcessItem(i, {}, nullptr);
+            });
+        for (std::thread& thread : threads) thread.join();
+    }
+    if (cacheBefore.empty()) unsetenv("XDG_CACHE_HOME");
+    else setenv("XDG_CACHE_HOME", cacheBefore.c_str(), 1);
+
+    // Converted from the embedded profile to sRGB as ImageMagick converts them.
+    const fs::path reference = root_ / "ref.tif";
+    Shell("/usr/bin/convert '" + (root_ / "one/p0.tif").string() + "' -intent Perceptual -profile '" +
+          (root_ / "srgb.icc").string() + "' '" + reference.string() + "'");
+    const std::string theirs = Pixels(reference);
+    ASSERT_NE(theirs, Pixels(root_ / "a.tif"));
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.folder);
+        EXPECT_EQ(run.converted, kPictures);
+        EXPECT_TRUE(run.operation->GetLog().empty());
+        for (int i = 0; i < kPictures; ++i) {
+            const std::string ours = Pixels(root_ / run.folder / "out" / ("p" + std::to_string(i) + ".tif"));
+            ASSERT_EQ(ours.size(), theirs.size());
+            int worst = 0;
+            for (size_t b = 0; b < ours.size(); ++b)
+                worst = std::max(worst, std::abs(int(uint8_t(ours[b])) - int(uint8_t(theirs[b]))));
+            EXPECT_LE(worst, 1) << i;
+        }
+    }
+    EXPECT_EQ(Pixels(root_ / "one/out/p0.tif"), Pixels(root_ / "two/out/p2.tif"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Controls/AlphaBitmapHelper.h"
 #include "ControlsUI/AlphaBitmap.h"
+#include "Foundation/TestEvents.h"
 #include "Foundation/ResourceModule.h"
 #include "Options/Options.h"
 
@@ -194,7 +195,23 @@ void CLumvueStatusBar::DrawPane(wxDC& dc, int field) {
             list.GetSize(picture.frame, width, height);
             list.Draw(picture.frame, dc, rect.x + (rect.width - width) / 2, rect.y + (rect.height - height) / 2,
                       wxIMAGELIST_DRAW_TRANSPARENT);
-            if (m_engine->GetState() == 0 && !m_engineFrames.IsRunning()) m_engineFrames.Start(kEngineFrameMs);
+            bool started = false;
+            if (m_engine->GetState() == 0 && !m_engineFrames.IsRunning()) {
+                m_engineFrames.Start(kEngineFrameMs);
+                started = true;
+            }
+            // Told when the picture starts to turn and when the pane moves meanwhile.
+            const wxRect onScreen(ClientToScreen(rect.GetPosition()), rect.GetSize());
+            wxRect& told = m_toldEnginePanes[m_ids[size_t(field)]];
+            if (started || told != onScreen) {
+                told = onScreen;
+                test_events::Event("engine pane shown")
+                    .Add("pane", m_ids[size_t(field)])
+                    .Add("x", onScreen.x)
+                    .Add("y", onScreen.y)
+                    .Add("width", onScreen.width)
+                    .Add("height", onScreen.height);
+            }
             return;
         }
     }

@@ -194,7 +194,15 @@ void ViewerStatus::UpdateStatusBar() {
     const int progress = bar->GetPaneProgressPos();
     std::vector<int> ids(std::begin(kViewerStatusIndicatorIds), std::end(kViewerStatusIndicatorIds));
     ids[kPaneStretch] = CLumvueStatusBar::kIndicatorPane;
-    if (bar->GetFieldsCount() != kViewerStatusPanes) {
+    // Outside develop mode the background engine's tasks show in the caption's pane, or after it
+    // while a caption is shown, and its imports between the two; the bar draws them only while
+    // such tasks run.
+    const int enginePane = m_host.Modes().developMode ? -1 : l.activityInCaption ? kPaneCaption : kPaneActivity;
+    if (enginePane >= 0) {
+        ids[size_t(enginePane)] = CLumvueStatusBar::kEnginePane;
+        ids[kPaneImportActivity] = CLumvueStatusBar::kImportPane;
+    }
+    if (bar->GetFieldsCount() != kViewerStatusPanes || bar->FieldOf(CLumvueStatusBar::kEnginePane) != enginePane) {
         bar->SetPanes(ids, std::vector<int>(l.widths.begin(), l.widths.end()));
     } else {
         std::vector<int> widths(l.widths.begin(), l.widths.end());

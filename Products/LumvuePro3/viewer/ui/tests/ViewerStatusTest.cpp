@@ -47,4 +47,18 @@ TEST_F(ViewerStatusTest, PanesAndTitleFollowTheItemMeasuredAsGiven) {
     EXPECT_GT(status.LastStatusLayout().widths[kPaneName], narrow);
 }
 
+// The background engine's panes: a picture without a caption lends the engine its caption pane,
+// the imports the pane after it; the bar draws them while tasks run and a click on the first
+// shows the engine's status window.
+TEST_F(ViewerStatusTest, TheEnginePanesTakeTheCaptionPaneOfAPictureWithoutCaption) {
+    Viewer& viewer = MakeViewer();
+    ShowPictures({"first.jpg"});
+    viewer.Status().UpdateStatusBar();
+    ASSERT_TRUE(viewer.Status().LastStatusLayout().activityInCaption);
+    CLumvueStatusBar* bar = viewer.Windows().statusBar;
+    EXPECT_EQ(bar->FieldOf(CLumvueStatusBar::kEnginePane), kPaneCaption);
+    EXPECT_EQ(bar->FieldOf(CLumvueStatusBar::kImportPane), kPaneImportActivity);
+    EXPECT_EQ(bar->FieldOf(CLumvueStatusBar::kIndicatorPane), kPaneStretch);
+}
+
 }  // namespace

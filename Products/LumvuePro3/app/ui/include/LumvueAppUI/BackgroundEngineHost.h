@@ -11,6 +11,7 @@
 #include <wx/event.h>
 
 #include "BatchBackground/BackgroundEngine.h"
+#include "BatchBackgroundUI/BackgroundEngineDlg.h"
 #include "BatchBackgroundUI/BackgroundEngineEvents.h"
 #include "BatchBackgroundUI/BackgroundEngineImages.h"
 #include "BatchBackgroundUI/BackgroundEngineStatusFace.h"
@@ -31,6 +32,8 @@ public:
     // Waits for the running tasks, saves the unfinished ones and lets the engine go.
     void Stop();
     CBackgroundEngine* Engine() const { return m_engine.get(); }
+    // The engine's status window (hidden until asked for), null without an engine.
+    CBackgroundEngineDlg* StatusWindow() const { return m_status; }
     // Gives every frame's status bar the engine's face (a frame made later calls it again).
     void AttachStatusBars();
     // The viewers' edit and develop modes rest the engine; nested requests count.
@@ -45,6 +48,7 @@ private:
     CBackgroundEngineImages m_images;
     std::unique_ptr<CBackgroundEngine> m_engine;
     std::unique_ptr<CBackgroundEngineStatusFace> m_face;
+    CBackgroundEngineDlg* m_status = nullptr;  // a top-level window: destroyed, not deleted
     int m_pauses = 0;
 };
 

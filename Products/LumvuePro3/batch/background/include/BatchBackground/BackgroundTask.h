@@ -45,6 +45,7 @@ inline constexpr int WM_BGEL_ALL_DONE = 0x81F9;
 struct BackgroundTaskListItem {
     std::wstring text;
     int isImage = 0;  // 0 without a file item
+    int writable = 0;  // its item is a file of a format the program writes: not cancelled from the list
 };
 
 struct BackgroundMessage {

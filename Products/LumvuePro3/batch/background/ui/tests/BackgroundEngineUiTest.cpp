@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
 #include "BackgroundFixture.h"
+#include "BatchBackgroundUI/BackgroundEngineDlg.h"
 #include "BatchBackgroundUI/BackgroundEngineEvents.h"
 #include "BatchBackgroundUI/BackgroundEngineLiteDlg.h"
 #include "BatchBackgroundUI/BackgroundEngineStatusFace.h"
@@ -77,6 +79,28 @@ protected:
         Settle(3);
         ApplyUiColorScheme(0);
         SetDefaultResourceModule(nullptr);
+    }
+    // A status bar with the import and engine panes over `face`, the frame's own.
+    CLumvueStatusBar* AddEngineBar(IBackgroundEngineStatus& face) {
+        auto* bar = new CLumvueStatusBar(m_frame);
+        bar->SetPanes({0, CLumvueStatusBar::kImportPane, CLumvueStatusBar::kEnginePane}, {-1, 16, 16});
+        bar->SetStatusText("12 files", 0);
+        bar->SetBackgroundEngine(&face);
+        m_frame->SetStatusBar(bar);
+        m_frame->SendSizeEvent();
+        Settle(5);
+        return bar;
+    }
+    void RemoveBar(CLumvueStatusBar* bar) {
+        bar->SetBackgroundEngine(nullptr);
+        m_frame->SetStatusBar(nullptr);
+        bar->Destroy();
+    }
+    // The middle of the bar's pane `paneId`, for the mouse.
+    static wxPoint PaneMiddle(CLumvueStatusBar* bar, int paneId) {
+        wxRect pane;
+        EXPECT_TRUE(bar->GetFieldRect(bar->FieldOf(paneId), pane));
+        return pane.GetPosition() + wxPoint(pane.width / 2, pane.height / 2);
     }
     ResourceModule m_bundle;
     wxFrame* m_frame = nullptr;
@@ -188,13 +212,7 @@ TEST_F(EngineWindowsTest, TheStatusBarPaneShowsTheRunningTaskAndThePausedStrip) 
         CBackgroundEngine engine;
         CBackgroundEngineImages images;
         CBackgroundEngineStatusFace face(engine, images);
-        auto* bar = new CLumvueStatusBar(m_frame);
-        bar->SetPanes({0, CLumvueStatusBar::kImportPane, CLumvueStatusBar::kEnginePane}, {-1, 16, 16});
-        bar->SetStatusText("12 files", 0);
-        bar->SetBackgroundEngine(&face);
-        m_frame->SetStatusBar(bar);
-        m_frame->SendSizeEvent();
-        Settle(5);
+        CLumvueStatusBar* bar = AddEngineBar(face);
 
         ASSERT_NE(images.GetStatusImageList(0), nullptr);
         ASSERT_NE(images.GetStatusImageList(2), nullptr);
@@ -212,10 +230,8 @@ TEST_F(EngineWindowsTest, TheStatusBarPaneShowsTheRunningTaskAndThePausedStrip) 
             return picture.list == images.GetStatusImageList(0) && picture.frame >= 2;
         }));
         EXPECT_EQ(bar->EnginePaneShows(CLumvueStatusBar::kImportPane).list, nullptr);  // no import runs
-        wxRect pane;
-        ASSERT_TRUE(bar->GetFieldRect(bar->FieldOf(CLumvueStatusBar::kEnginePane), pane));
         wxMouseEvent motion(wxEVT_MOTION);
-        motion.SetPosition(pane.GetPosition() + wxPoint(pane.width / 2, pane.height / 2));
+        motion.SetPosition(PaneMiddle(bar, CLumvueStatusBar::kEnginePane));
         bar->GetEventHandler()->ProcessEvent(motion);
         ASSERT_FALSE(task->GetText().empty());
         ASSERT_TRUE(SettleUntil([&] { return bar->TipText() == wxString(task->GetText()); }));
@@ -231,10 +247,105 @@ TEST_F(EngineWindowsTest, TheStatusBarPaneShowsTheRunningTaskAndThePausedStrip) 
         ASSERT_TRUE(SettleUntil([&] { return bar->TipText() == pausedTip; }));
         SaveShot(CaptureFromScreen(bar), scheme ? "engine-pane-paused-dark" : "engine-pane-paused-light");
 
-        bar->SetBackgroundEngine(nullptr);
-        m_frame->SetStatusBar(nullptr);
-        bar->Destroy();
+        RemoveBar(bar);
         task->Finish(true);
+    }
+}
+
+void Press(wxButton* button) {
+    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+    press.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(press);
+}
+
+void Select(wxListCtrl* list, long row) {
+    for (long other = 0; other < list->GetItemCount(); ++other)
+        list->SetItemState(other, other == row ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+}
+
+TEST_F(EngineWindowsTest, TheStatusWindowOpensFromItsPaneFollowsTheTasksAndCancelsThem) {
+    LetToolkitFollowUiColorScheme();
+    for (int scheme : {0, 2}) {  // light, dark
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        CBackgroundEngine engine;
+        CBackgroundEngineImages images;
+        CBackgroundEngineStatusFace face(engine, images);
+        auto* status = new CBackgroundEngineDlg(engine);
+        engine.SetStatusWindow(status->Target(), [status] { status->ShowStatus(); });
+        CLumvueStatusBar* bar = AddEngineBar(face);
+
+        // Two proxy renders: the first runs (at 40%), the second waits for it.
+        auto running = std::make_shared<GateTask>(&engine, kProxyTaskType, 0);
+        running->progress = {40};
+        auto waiting = std::make_shared<GateTask>(&engine, kProxyTaskType, 0);
+        ASSERT_TRUE(engine.AddTask(running));
+        ASSERT_TRUE(engine.AddTask(waiting));
+        wxListCtrl* list = status->GetList();
+        ASSERT_TRUE(SettleUntil([&] {
+            const long row = status->FindRow(running->GetId());
+            return list->GetItemCount() == 2 && row >= 0 && list->GetItemText(row, 2) == "40%" &&
+                   list->GetItemText(row, 1) == wxString(LoadResourceString(nullptr, 4695));
+        }));
+        EXPECT_FALSE(status->IsShown());  // made hidden with the engine
+
+        // A click on pane 1001 shows the window.
+        wxMouseEvent click(wxEVT_LEFT_DOWN);
+        click.SetPosition(PaneMiddle(bar, CLumvueStatusBar::kEnginePane));
+        bar->GetEventHandler()->ProcessEvent(click);
+        ASSERT_TRUE(SettleUntil([&] { return status->IsShown(); }));
+        const long waitingRow = status->FindRow(waiting->GetId());
+        ASSERT_GE(waitingRow, 0);
+        EXPECT_EQ(list->GetItemText(waitingRow, 0), wxString(waiting->GetText()));
+        EXPECT_EQ(list->GetItemText(waitingRow, 1), wxString(LoadResourceString(nullptr, 4694)));
+        EXPECT_EQ(list->GetItemText(waitingRow, 2), "0%");
+        EXPECT_TRUE(status->GetCancelAll()->IsEnabled());
+        EXPECT_FALSE(status->GetCancelSelected()->IsEnabled());  // nothing selected
+        Settle(5);
+        SaveShot(CaptureFromScreen(status), scheme ? "engine-status-dark" : "engine-status-light");
+
+        // Cancelling the selected waiting task takes its row away; the running one goes on.
+        Select(list, waitingRow);
+        ASSERT_TRUE(SettleUntil([&] { return status->GetCancelSelected()->IsEnabled(); }));
+        Press(status->GetCancelSelected());
+        ASSERT_TRUE(SettleUntil([&] { return status->FindRow(waiting->GetId()) < 0; }));
+        EXPECT_EQ(list->GetItemCount(), 1);
+        EXPECT_EQ(running->GetStatus(), kTaskStatusRunning);
+
+        // A task on a file the program writes is not cancelled from here: neither button takes it.
+        auto record = std::make_shared<BackgroundTaskListItem>();
+        record->text = L"a picture the program writes";
+        record->writable = 1;
+        constexpr int kWritableId = 1 << 30;
+        status->Target()->Post({WM_BGE_TASK_ADDED, 0, kWritableId, record});
+        ASSERT_TRUE(SettleUntil([&] { return status->FindRow(kWritableId) >= 0; }));
+        Select(list, status->FindRow(kWritableId));
+        Settle(2);
+        EXPECT_FALSE(status->GetCancelSelected()->IsEnabled());
+        EXPECT_FALSE(status->GetCancelAll()->IsEnabled());
+        status->Target()->Post({WM_BGE_TASK_REMOVED, kWritableId, 0, nullptr});
+        status->Target()->Post({WM_BGE_TASK_PROGRESS, kWritableId, 50, nullptr});  // late: nothing to do
+        ASSERT_TRUE(SettleUntil([&] { return status->FindRow(kWritableId) < 0; }));
+        EXPECT_TRUE(status->GetCancelAll()->IsEnabled());
+
+        // Cancel All stops the running task; the list empties and both buttons go grey.
+        Press(status->GetCancelAll());
+        ASSERT_TRUE(SettleUntil([&] { return list->GetItemCount() == 0; }));
+        EXPECT_EQ(running->GetStatus(), kTaskStatusStopped);
+        EXPECT_FALSE(status->GetCancelAll()->IsEnabled());
+        EXPECT_FALSE(status->GetCancelSelected()->IsEnabled());
+
+        // Closing only hides the window; it is shown again by the next click.
+        status->Close();
+        ASSERT_TRUE(SettleUntil([&] { return !status->IsShown(); }));
+        EXPECT_FALSE(status->IsBeingDeleted());
+        bar->GetEventHandler()->ProcessEvent(click);
+        ASSERT_TRUE(SettleUntil([&] { return status->IsShown(); }));
+
+        engine.SetStatusWindow(nullptr, {});
+        status->Destroy();
+        RemoveBar(bar);
+        Settle(2);
     }
 }
 

@@ -90,6 +90,9 @@ public:
     std::wstring SourceProfile;
     std::wstring RegistryKeyPath;
     int32_t SaveSettingsOnFinish = 0;
+    // Pictures of 16 bits a channel are decoded, converted and written at that depth (the frames
+    // keep high depths); 0 converts every picture at 8 bits a channel.
+    int32_t HighDepth = 1;
 
     // The answers that last for the run.
     bool OverwriteYesToAll = false;
@@ -101,6 +104,7 @@ private:
     struct ConvertContext;
     static CDIBPtr ConvertImageCallback(void* context, int page);
     static void SaveProgress(void* context, void* pageContext, int done, int total);
+    static int32_t DecodeProgress(void* context, int32_t position, int32_t range);
 
     int32_t Ask(uint32_t messageID, uint32_t captionID, const std::wstring& path, void* owner);
     bool MayReplaceReadOnly(const std::wstring& source, void* owner);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,6 +155,7 @@ private:
     IBackgroundEngineStatus* m_engine = nullptr;
     wxTimer m_engineFrames;  // runs while an engine pane animates
     int m_engineFrame = 0;
+    std::map<int, wxRect> m_toldEnginePanes;  // by pane id: where the test event log last heard it is
     bool m_readout = false;
     COLORREF m_readoutColor = 0xffffff;
     std::function<std::optional<COLORREF>()> m_probe;
