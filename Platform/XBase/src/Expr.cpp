@@ -21,7 +21,7 @@ enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Contains };
 
 // A number as "%.0f" writes it. Whole numbers (every key of an id or a count) are written as
 // integers: a key is made for every tag at every change, and the formatted print of a double
-// was a tenth of a batch's keys.
+// was about 6 % of a batch of adds.
 std::string WholeText(double n) {
     if (n == std::floor(n) && std::fabs(n) < 9.0e18) {
         char buf[24];
