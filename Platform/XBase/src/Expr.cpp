@@ -4,7 +4,10 @@
 #include "Win/CaseMapping.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -15,6 +18,21 @@ namespace {
 enum class Kind { Field, Str, Num, Calc, Func, Neg, Add, Cmp, Not, And, Or };
 enum class Fn { Upper, Left, Padr, Ltrim, Trim, Strzero, Deleted, Datetime };
 enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Contains };
+
+// A number as "%.0f" writes it. Whole numbers (every key of an id or a count) are written as
+// integers: a key is made for every tag at every change, and the formatted print of a double
+// was about 6 % of a batch of adds.
+std::string WholeText(double n) {
+    if (n == std::floor(n) && std::fabs(n) < 9.0e18) {
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(n)).ptr;
+        // -0.0 prints as "-0".
+        return std::signbit(n) && n == 0 ? std::string("-0") : std::string(buf, end);
+    }
+    char buf[64];  // longer numbers are cut here, as keys always were
+    std::snprintf(buf, sizeof buf, "%.0f", n);
+    return buf;
+}
 
 }  // namespace
 
@@ -139,9 +157,7 @@ std::string ValueToKey(const Value& v, char keyType, int keyLen) {
         } else if (v.type == 'L') {
             s = v.b ? "T" : "F";
         } else {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.0f", v.n);
-            s = buf;
+            s = WholeText(v.n);
         }
         s.resize(static_cast<size_t>(keyLen), ' ');
         return s;
@@ -224,9 +240,7 @@ namespace {
 std::string Strzero(double n, int width) {
     if (width <= 0) return {};
     double r = std::floor(std::fabs(n) + 0.5);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", r);
-    std::string digits = buf;
+    std::string digits = WholeText(r);
     bool neg = n < 0 && r != 0;
     size_t need = digits.size() + (neg ? 1 : 0);
     if (need > static_cast<size_t>(width) || width > 60) return std::string(static_cast<size_t>(width), '*');

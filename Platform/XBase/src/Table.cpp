@@ -530,13 +530,24 @@ int CommitPages(DATA4* d, const std::vector<uint32_t>& targets, const std::vecto
     for (const auto& r : records)
         if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
             return Fail(d->code, e4write, d->path + ": cannot write a record", d->path);
-    // In place, runs of adjacent pages at once; the first page, which commits, last.
+    // In place, runs of adjacent pages in one write each (an edit's pages, held apart in
+    // memory, are gathered first); the first page, which commits, last.
+    std::vector<uint8_t> run;
     for (size_t i = targets.size(); i-- > 0;) {
         size_t first = i;
-        while (first > 0 && targets[first - 1] + kCdxPage == targets[first] && targets[first - 1] != 0 &&
-               pages[first - 1] + kCdxPage == pages[first])
+        bool contiguous = true;
+        while (first > 0 && targets[first - 1] + kCdxPage == targets[first] && targets[first - 1] != 0) {
+            contiguous = contiguous && pages[first - 1] + kCdxPage == pages[first];
             --first;
-        if (!ix->file.writeAt(targets[first], pages[first], (i - first + 1) * kCdxPage)) return failed();
+        }
+        const size_t len = (i - first + 1) * kCdxPage;
+        const uint8_t* bytes = pages[first];
+        if (!contiguous) {
+            run.resize(len);
+            for (size_t k = first; k <= i; ++k) std::memcpy(run.data() + (k - first) * kCdxPage, pages[k], kCdxPage);
+            bytes = run.data();
+        }
+        if (!ix->file.writeAt(targets[first], bytes, len)) return failed();
         i = first;
     }
     d->code->pagesWritten += static_cast<long>(targets.size());
@@ -889,8 +900,16 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
         if (edit.Changed(off)) images[off] = page;
     for (TAG4* t : touched) {
         uint8_t* p = images[t->imageBase].data();
-        if (!ix->file.readAt(t->imageBase, p, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
-        ++d->code->pagesRead;
+        // The header as this handle last read or wrote it (the handle is current under the
+        // lock, and a header another writer changed was dropped when the handle caught up);
+        // read from the file when the cache no longer holds it or holds another change's.
+        const uint8_t* held = d->code->pages.Find(ix, t->imageBase);
+        if (held && win::Load32(held + 8, win::ByteOrder::Little) == t->headerCounter) {
+            std::memcpy(p, held, kCdxPage);
+        } else {
+            if (!ix->file.readAt(t->imageBase, p, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
+            ++d->code->pagesRead;
+        }
         win::Store32(p, t->root, win::ByteOrder::Little);
         win::Store32(p + 8, counter, win::ByteOrder::Little);
     }

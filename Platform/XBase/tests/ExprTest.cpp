@@ -91,6 +91,11 @@ TEST_F(ExprTest, ValuesAndErrorsOnTheFixture) {
         {1, "STRZERO(ID, 10) + STRZERO(NUM,5)", "000000000100005", 0},
         {2, "STRZERO(NUM, 4)", "-003", 0},
         {1, "STRZERO(123456, 3)", "***", 0},
+        {1, "STRZERO(0.4, 3)", "000", 0},
+        {1, "STRZERO(2.5, 3)", "003", 0},  // halves away from zero
+        {1, "STRZERO(1234567890123, 15)", "001234567890123", 0},
+        {1, "STRZERO(9007199254740993, 20)", "00009007199254740992", 0},  // the nearest double
+        {1, "STRZERO(12345678901234567890, 20)", "12345678901234567168", 0},
         {1, "LEFT(UPPER(NAME), 3)", "APP", 0},
         {1, "PADR(TRIM(NAME), 7) + \"|\"", "apple  |", 0},
         {1, "LTRIM('  x')", "x", 0},

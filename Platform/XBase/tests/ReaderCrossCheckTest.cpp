@@ -307,3 +307,69 @@ TEST_F(EngineTest, LongKeysKeepTheirTreesShallow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shared writer of a table with many tags writes each tag's header (its root and counter) at
+// every change. It keeps the headers it wrote: its next append reads the first page and the
+// leaves it does not hold, not a header per tag. A header another context changed in between
+// is read again, so the tags name both writers' records, in order, for the engine's check and
+// for Perl's reader.
+TEST_F(EngineTest, ASharedWriterReadsAgainOnlyTheHeadersAnotherWriterChanged) {
+    const FIELD4INFO f[] = {{"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const std::vector<std::string> exprs = {"NUM", "NUM+1", "NUM+2", "NUM+3", "NUM+4", "NUM+5", "NUM+6", "NUM+7"};
+    std::vector<std::string> names;
+    std::vector<TAG4INFO> t;
+    for (size_t i = 0; i < exprs.size(); ++i) names.push_back("TAG" + std::to_string(i));
+    for (size_t i = 0; i < exprs.size(); ++i) t.push_back({names[i].c_str(), exprs[i].c_str(), nullptr, 0, 0});
+    t.push_back({nullptr, nullptr, nullptr, 0, 0});
+    DATA4* d = d4create(c, F("headers").c_str(), f, t.data());
+    ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+    auto append = [](DATA4* table, long num) {
+        d4appendStart(table, 0);
+        d4blank(table);
+        f4assignLong(d4field(table, "NUM"), num);
+        const int rc = d4append(table);
+        return rc ? rc : d4unlock(table);
+    };
+    for (long i = 0; i < 300; ++i) ASSERT_EQ(append(d, i), 0) << error4text(c, error4code(c));
+    INDEX4STATS s{};
+    code4indexStats(c, &s, 1);
+    ASSERT_EQ(append(d, 300), 0);
+    code4indexStats(c, &s, 1);
+    // The change counter and the first page; every leaf written last time is held.
+    EXPECT_LE(s.pagesRead, 3);
+
+    CODE4* other = code4init();
+    DATA4* beside = d4open(other, F("headers").c_str());
+    ASSERT_NE(beside, nullptr);
+    ASSERT_EQ(append(beside, 301), 0) << error4text(other, error4code(other));
+    ASSERT_EQ(append(d, 302), 0) << error4text(c, error4code(c));
+    code4indexStats(c, &s, 0);
+    EXPECT_GE(s.pagesRead, long(exprs.size()));  // the other's headers, read again
+    d4close(beside);
+    code4initUndo(other);
+
+    ASSERT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(c, error4code(c));
+    d4close(d);
+    CODE4* fresh = code4init();
+    DATA4* reader = d4open(fresh, F("headers").c_str());
+    ASSERT_NE(reader, nullptr);
+    const bool perl = Available("perl -MXBase::Index -e 1") && Available("command -v index_dump");
+    for (size_t i = 0; i < exprs.size(); ++i) {
+        SCOPED_TRACE(exprs[i]);
+        d4tagSelect(reader, d4tag(reader, names[i].c_str()));
+        std::vector<long> walked;
+        for (int rc = d4top(reader); rc == 0; rc = d4skip(reader, 1)) walked.push_back(d4recNo(reader));
+        std::vector<long> order(303);
+        for (long r = 0; r < 303; ++r) order[size_t(r)] = r + 1;
+        EXPECT_EQ(walked, order);
+        if (perl) {
+            EXPECT_EQ(IndexDumpRecords(F("headers.cdx"), names[i], "num"), order);
+        }
+    }
+    d4close(reader);
+    code4initUndo(fresh);
+}
+
+}  // namespace
