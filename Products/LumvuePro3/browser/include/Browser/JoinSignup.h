@@ -38,7 +38,9 @@ struct SignupCheck {
     unsigned textId = 0;
     SignupField focus = SignupField::kNone;
 };
-inline constexpr unsigned kSignupEmptyFieldText = 2124, kSignupBadAddressText = 2121;
+// The bundle's 2120 and 2121 are the preview commands' texts: the sign-up's page address and its
+// address warning have ids of their own.
+inline constexpr unsigned kSignupEmptyFieldText = 2124, kSignupBadAddressText = 2126, kSignupPageAddress = 2125;
 SignupCheck CheckSignupFields(const std::wstring& firstName, const std::wstring& address);
 
 // The sign-up text; '<', '>' and '&' of the first name become '_' (the address cannot hold them).
