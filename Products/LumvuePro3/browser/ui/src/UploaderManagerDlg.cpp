@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -41,6 +42,13 @@ wxListCtrl* MakeList(wxWindow* parent, int id) {
     auto* list = new wxListCtrl(parent, id, wxDefaultPosition, kListSize,
                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
     list->AppendColumn(Text(CUploaderManagerDlg::kColumnTitle), wxLIST_FORMAT_LEFT, kListSize.x - 24);
+    // The list keeps the colours it was made with: a change of scheme gives it the new ones.
+    list->Bind(wxEVT_SYS_COLOUR_CHANGED, [list](wxSysColourChangedEvent& event) {
+        event.Skip();
+        list->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+        list->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+        list->Refresh();
+    });
     return list;
 }
 
@@ -62,9 +70,17 @@ CUploaderManagerDlg::CUploaderManagerDlg(const CDirRefTable& items, IBrowser* fr
       downloader_(setup_.downloadFolder, setup_.programPlugInFolder, setup_.publicKey) {
     if (setup_.plugIns) commands_.Build();
 
-    // The two views stand on hidden places, as their templates lay them out.
-    bannerPlace_ = new wxWindow(this, kBannerPlace, wxDefaultPosition, wxSize(-1, kBannerHeight));
-    infoPlace_ = new wxWindow(this, kInfoPlace, wxDefaultPosition, kInfoSize);
+    // The banner across the top, at most 45 pixels high, and the information view beside the
+    // lists take the places the template gives them.
+    banner_ = std::make_unique<CWebApp>(CWebApp::kNoBorder, nullptr);
+    info_ = std::make_unique<CWebApp>(CWebApp::kNoBorder | CWebApp::kAllowScrollBars, nullptr);
+    for (CWebApp* view : {banner_.get(), info_.get()}) {
+        view->RegisterWindowClass(GetDefaultResourceModule());
+        view->Create(this, true);
+    }
+    banner_->GetWindow()->SetMinSize(wxSize(-1, kBannerHeight));
+    banner_->GetWindow()->SetMaxSize(wxSize(-1, kBannerHeight));
+    info_->GetWindow()->SetMinSize(kInfoSize);
     installed_ = MakeList(this, kInstalledList);
     installable_ = MakeList(this, kInstallableList);
     install_ = new wxButton(this, kInstallButton, "&Install");
@@ -79,28 +95,20 @@ CUploaderManagerDlg::CUploaderManagerDlg(const CDirRefTable& items, IBrowser* fr
     lists->Add(installable_, 1, wxEXPAND);
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
     middle->Add(lists, 0, wxEXPAND | wxRIGHT, 10);
-    middle->Add(infoPlace_, 1, wxEXPAND);
+    middle->Add(info_->GetWindow(), 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(help, 0);
     buttons->AddStretchSpacer();
     for (wxButton* button : {install_, use_, close}) buttons->Add(button, 0, wxLEFT, 6);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(bannerPlace_, 0, wxEXPAND);
+    sizer->Add(banner_->GetWindow(), 0, wxEXPAND);
     sizer->Add(middle, 1, wxEXPAND | wxALL, 10);
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(sizer);
     SetEscapeId(wxID_CANCEL);
-    bannerPlace_->Hide();
-    infoPlace_->Hide();
     install_->Disable();
     use_->Disable();
 
-    banner_ = std::make_unique<CWebApp>(CWebApp::kNoBorder, nullptr);
-    info_ = std::make_unique<CWebApp>(CWebApp::kNoBorder | CWebApp::kAllowScrollBars, nullptr);
-    for (CWebApp* view : {banner_.get(), info_.get()}) {
-        view->RegisterWindowClass(GetDefaultResourceModule());
-        view->Create(this, true);
-    }
     // The bundle's banner page, written where only this user reads it.
     std::vector<uint8_t> page;
     if (const ResourceModule* bundle = GetDefaultResourceModule(); bundle && bundle->LoadData(kBannerPage, page)) {
@@ -112,11 +120,6 @@ CUploaderManagerDlg::CUploaderManagerDlg(const CDirRefTable& items, IBrowser* fr
             banner_->Navigate(win::Utf8ToWide("file://" + bannerFile_.string()));
         }
     }
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        CallAfter([this] { PlaceViews(); });
-    });
-
     installed_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { OnSelected(true); });
     installable_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { OnSelected(false); });
     installed_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
@@ -138,7 +141,6 @@ CUploaderManagerDlg::CUploaderManagerDlg(const CDirRefTable& items, IBrowser* fr
     });
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
         event.Skip();
-        PlaceViews();
         SelectInitialRow();
         test_events::Event("uploader manager shown")
             .Add("installed", int(lists_.installed.size()))
@@ -151,16 +153,6 @@ CUploaderManagerDlg::~CUploaderManagerDlg() {
     info_.reset();
     std::error_code error;
     if (!bannerFile_.empty()) fs::remove(bannerFile_, error);
-}
-
-// The banner takes the width of its place and at most 45 pixels of its height, at the top left;
-// the information view takes its place's rectangle.
-void CUploaderManagerDlg::PlaceViews() {
-    if (banner_ && banner_->GetWindow()) {
-        const wxRect place = bannerPlace_->GetRect();
-        banner_->GetWindow()->SetSize(0, 0, GetClientSize().x, std::min(place.height, kBannerHeight));
-    }
-    if (info_ && info_->GetWindow()) info_->GetWindow()->SetSize(infoPlace_->GetRect());
 }
 
 bool CUploaderManagerDlg::LoadPlugInList(const std::wstring& xml) {

@@ -26,8 +26,8 @@ class wxListCtrl;
 class CUploaderManagerDlg : public wxDialog {
 public:
     static constexpr int kTemplate = 21313;
-    static constexpr int kBannerPlace = 21304, kInstallButton = 21305, kInstallableList = 21307,
-                         kInstalledList = 21308, kInfoPlace = 21310, kUseButton = 21311, kHelpButton = 21312;
+    static constexpr int kInstallButton = 21305, kInstallableList = 21307,
+                         kInstalledList = 21308, kUseButton = 21311, kHelpButton = 21312;
     static constexpr int kColumnTitle = 21316, kInstallTitle = 21400, kUpdateTitle = 21401;
     static constexpr int kHelpContext = 16500;
     // The bundle's banner page (data), at most this high.
@@ -74,7 +74,6 @@ private:
     unsigned InstallRecord(UploaderPlugInInfo& record, int titleId);
     void Warn(unsigned textId);
     DownloadProgress ProgressSink();
-    void PlaceViews();
 
     CDirRefTable items_;
     IBrowser* frame_;
@@ -87,8 +86,6 @@ private:
     wxListCtrl* installed_ = nullptr;
     wxButton* install_ = nullptr;
     wxButton* use_ = nullptr;
-    wxWindow* bannerPlace_ = nullptr;
-    wxWindow* infoPlace_ = nullptr;
     std::unique_ptr<CWebApp> banner_;
     std::unique_ptr<CWebApp> info_;
     std::filesystem::path bannerFile_;
