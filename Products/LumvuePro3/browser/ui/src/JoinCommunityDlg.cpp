@@ -53,8 +53,9 @@ CJoinCommunityDlg::CJoinCommunityDlg(const std::wstring& keyPath, wxWindow* pare
     link_->SetLink(true, false)
         .SetLinkURL(LoadResourceString(nullptr, kSignupPageAddress))
         .SetFontUnderline(true)
-        .SetLinkCursor(wxCursor(wxCURSOR_HAND));
-    link_->SetMinSize(wxSize(220, 20));
+        .SetLinkCursor(wxCursor(wxCURSOR_HAND))
+        .SetTransparent(true);
+    link_->SetMinSize(wxSize(link_->GetTextExtent(link_->GetText()).x + 4, 20));
     sizer->Add(link_, 0, wxLEFT | wxRIGHT | wxTOP, 12);
     dontShowCheck_ = new wxCheckBox(this, kDontShowCheck, "&Do not ask me again");
     sizer->Add(dontShowCheck_, 0, wxALL, 12);
@@ -136,10 +137,11 @@ CNorrithMultisessionDlg::CNorrithMultisessionDlg(wxWindow* frame, std::function<
     sizer->Add(dontShowCheck_, 0, wxLEFT | wxRIGHT, 12);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* options = new wxButton(this, kOptionsButton, "Disc &Options...");
+    // Without the frame's options command the button would do nothing: it is off.
+    options->Enable(bool(showOptions));
     options->Bind(wxEVT_BUTTON, [showOptions = std::move(showOptions)](wxCommandEvent&) {
         if (showOptions) showOptions();
     });
-    options->Enable(bool(showOptions));
     buttons->Add(options, 0);
     buttons->AddStretchSpacer();
     auto* ok = new wxButton(this, wxID_OK, "OK");
