@@ -50,6 +50,17 @@ std::optional<uint32_t> ReadShowSignupFlag(const uint8_t* bytes, size_t size) {
     return flag;
 }
 
+std::wstring SignupLanguageCode(uint16_t languageId) {
+    switch (languageId & 0x3FF) {
+        case 0x09: return L"EN";
+        case 0x0C: return L"FR";
+        case 0x10: return L"IT";
+        case 0x07: return L"DE";
+        case 0x0A: return L"ES";
+        default: return {};
+    }
+}
+
 bool IsSignupLanguage(const std::wstring& language) {
     for (const wchar_t* code : {L"EN", L"FR", L"IT", L"DE", L"ES"})
         if (win::EqualsNoCase(language, code)) return true;
@@ -68,6 +79,12 @@ bool ShouldShowSignup(const std::wstring& language, const std::wstring& keyPath,
     const std::optional<SYSTEMTIME> date = ReadSignupDate(dateValue.bytes.get(), dateValue.size);
     if (!date) return false;
     return (CalendarSeconds(now) - CalendarSeconds(*date)) / kSecondsPerDay > kShownAfterDays;
+}
+
+SYSTEMTIME SignupNow() {
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    return now;
 }
 
 void WriteSignupValues(const std::wstring& keyPath, uint32_t showFlag, const SYSTEMTIME& now) {

@@ -16,6 +16,10 @@ inline constexpr const wchar_t* kShowSignupValue = L"ShowJoinSignup";
 std::optional<SYSTEMTIME> ReadSignupDate(const uint8_t* bytes, size_t size);
 std::optional<uint32_t> ReadShowSignupFlag(const uint8_t* bytes, size_t size);
 
+// The two-letter code of a language id (its primary language: 0x09 "EN", 0x0C "FR", 0x10 "IT",
+// 0x07 "DE", 0x0A "ES"); empty for the others, which the sign-up does not speak.
+std::wstring SignupLanguageCode(uint16_t languageId);
+
 // Whether the program's language is one the sign-up speaks ("EN", "FR", "IT", "DE", "ES", any case).
 bool IsSignupLanguage(const std::wstring& language);
 
@@ -23,6 +27,9 @@ bool IsSignupLanguage(const std::wstring& language);
 // or a missing key; shown when the flag cannot be read; not when it is set or the date cannot be
 // read; else shown once more than six whole days have passed since the date. `now` is UTC.
 bool ShouldShowSignup(const std::wstring& language, const std::wstring& keyPath, const SYSTEMTIME& now);
+
+// The current time as the values store it (UTC).
+SYSTEMTIME SignupNow();
 
 // Writes the flag and the date (the key made when missing).
 void WriteSignupValues(const std::wstring& keyPath, uint32_t showFlag, const SYSTEMTIME& now);

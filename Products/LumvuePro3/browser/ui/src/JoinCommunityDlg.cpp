@@ -13,17 +13,10 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "Win/TextCodec.h"
 #include "Win/CaseFold.h"
-#include "Win/WinTime.h"
 
 namespace {
 
-constexpr unsigned kCaption = 1034, kThanksText = 2123;
-
-SYSTEMTIME Now() {
-    SYSTEMTIME now;
-    GetSystemTime(&now);
-    return now;
-}
+constexpr unsigned kCaption = 1034, kThanksText = 2123, kNoServiceText = 21265;
 
 }  // namespace
 
@@ -80,7 +73,7 @@ CJoinCommunityDlg::CJoinCommunityDlg(const std::wstring& keyPath, wxWindow* pare
 }
 
 bool CJoinCommunityDlg::ShouldShow(const std::wstring& language) const {
-    return ShouldShowSignup(language, keyPath_, Now());
+    return ShouldShowSignup(language, keyPath_, SignupNow());
 }
 
 std::wstring CJoinCommunityDlg::BuildSignupXML() const { return BuildSignupXml(firstName_, email_, newsletters_); }
@@ -103,13 +96,13 @@ void CJoinCommunityDlg::OnOK() {
     if (english_) newsletters_ = newslettersCheck_->GetValue();
     // Signed up: never offered again.
     dontShow_ = true;
-    WriteSignupValues(keyPath_, 1, Now());
+    WriteSignupValues(keyPath_, 1, SignupNow());
     EndModal(wxID_OK);
 }
 
 void CJoinCommunityDlg::OnCancel() {
     ReadFields();
-    WriteSignupValues(keyPath_, dontShow_ ? 1 : 0, Now());
+    WriteSignupValues(keyPath_, dontShow_ ? 1 : 0, SignupNow());
     if (IsModal()) EndModal(wxID_CANCEL);
 }
 
@@ -119,9 +112,13 @@ bool RunJoinCommunity(const std::wstring& keyPath, const std::wstring& language,
     if (!dialog.ShouldShow(language)) return false;
     test_events::Event("signup shown").Add("language", win::WideToUtf8(language));
     if (dialog.ShowModal() != wxID_OK) return true;
-    // Without the news service nothing is sent and nothing is said: it reports its own failures.
-    if (upload && upload(dialog.BuildSignupXML()))
-        MessageBoxIDs(nullptr, parent, kThanksText, kCaption, MB_OK | MB_ICONINFORMATION);
+    // The service reports its own failures; without one the user learns that nothing was sent
+    // (the sign-up is not offered again, as after any OK).
+    if (!upload) {
+        MessageBoxIDs(nullptr, parent, kNoServiceText, kCaption, MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    if (upload(dialog.BuildSignupXML())) MessageBoxIDs(nullptr, parent, kThanksText, kCaption, MB_OK | MB_ICONINFORMATION);
     return true;
 }
 

@@ -53,8 +53,8 @@ private:
 };
 
 // The frame's run of the sign-up at start: the dialog when its rule holds, then the sign-up sent
-// through `upload` (none: no service) and thanked for when the service took it. True when the
-// dialog was shown.
+// through `upload` and thanked for when the service took it; without a service (none) the user
+// is told nothing could be sent. True when the dialog was shown.
 using SignupUpload = std::function<bool(const std::wstring& xml)>;
 bool RunJoinCommunity(const std::wstring& keyPath, const std::wstring& language, wxWindow* parent,
                       const SignupUpload& upload);
