@@ -10,6 +10,8 @@
 #include "ControlsUI/Label.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
+#include "Options/BurnBasketOptions.h"
+#include "Options/Options.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Win/TextCodec.h"
 #include "Win/CaseFold.h"
@@ -150,3 +152,12 @@ CNorrithMultisessionDlg::CNorrithMultisessionDlg(wxWindow* frame, std::function<
 }
 
 bool CNorrithMultisessionDlg::DontShowAgain() const { return dontShowCheck_->GetValue(); }
+
+void ShowMultisessionWarning(COptions& options, wxWindow* frame, std::function<void()> showOptions) {
+    auto burn = options.GetBurnBasketOptions();
+    if (!burn || !burn.Lock()->m_showMultiSessionWarning) return;
+    CNorrithMultisessionDlg dialog(frame, std::move(showOptions));
+    dialog.ShowModal();
+    burn.Lock()->m_showMultiSessionWarning = dialog.DontShowAgain() ? 0 : 1;
+    test_events::Event("multisession warning").Add("again", !dialog.DontShowAgain());
+}

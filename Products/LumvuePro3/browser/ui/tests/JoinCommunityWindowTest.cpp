@@ -24,6 +24,8 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "GtkTheme/ThemeVariant.h"
 #include "LooksRight.h"
+#include "Options/BurnBasketOptions.h"
+#include "Options/Options.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "Registry/RegistryStore.h"
 #include "Win/WinTime.h"
@@ -221,6 +223,38 @@ TEST_F(SignupDialogs, TheMultisessionWarningsBoxAndOptionsButton) {
     });
     EXPECT_EQ(optionsShown, 1);
     EXPECT_TRUE(dialog.DontShowAgain());
+}
+
+// The warning comes while the option is set and never after its box was checked (stored as 0).
+TEST_F(SignupDialogs, TheMultisessionWarningShowsUntilItsBoxIsChecked) {
+    COptions options(kKey);
+    int shown = 0;
+    const auto answer = [&](bool dontShow) {
+        wxTheApp->CallAfter([&shown, dontShow] {
+            for (int i = 0; i < 200; ++i) {
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* dialog = dynamic_cast<CNorrithMultisessionDlg*>(window); dialog && dialog->IsModal()) {
+                        ++shown;
+                        dialog->DontShowCheck()->SetValue(dontShow);
+                        dialog->EndModal(wxID_OK);
+                        return;
+                    }
+                Settle(1);
+            }
+        });
+    };
+    answer(false);
+    ShowMultisessionWarning(options, parent_, {});
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(options.GetBurnBasketOptions().Lock()->m_showMultiSessionWarning, 1);
+    answer(true);
+    ShowMultisessionWarning(options, parent_, {});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(options.GetBurnBasketOptions().Lock()->m_showMultiSessionWarning, 0);
+    answer(false);  // would close a warning that came wrongly
+    ShowMultisessionWarning(options, parent_, {});
+    Settle(20);
+    EXPECT_EQ(shown, 2) << "not again";
 }
 
 // Both dialogs in both schemes: every label readable, every control inside its window.

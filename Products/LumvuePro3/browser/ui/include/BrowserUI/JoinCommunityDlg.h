@@ -72,3 +72,10 @@ public:
 private:
     wxCheckBox* dontShowCheck_ = nullptr;
 };
+
+class COptions;
+
+// Before a disc is catalogued: the warning, shown modally while the disc options'
+// "ShowMultiSessionWarning" is set; its box stores the opposite into the option. `showOptions`
+// runs the frame's command 10532 for the warning's button.
+void ShowMultisessionWarning(COptions& options, wxWindow* frame, std::function<void()> showOptions);
