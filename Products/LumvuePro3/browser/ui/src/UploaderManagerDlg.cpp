@@ -139,6 +139,10 @@ CUploaderManagerDlg::CUploaderManagerDlg(const CDirRefTable& items, IBrowser* fr
     help->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         HtmlHelpW(this, setup_.helpFile.c_str(), HH_HELP_CONTEXT, kHelpContext);
     });
+    // Without the help book there is nothing to open.
+    std::error_code missing;
+    help->Enable(!setup_.helpFile.empty() &&
+                 fs::is_regular_file(win::PathOfWide(HelpBookPath(setup_.helpFile.c_str())), missing));
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
         event.Skip();
         SelectInitialRow();

@@ -23,6 +23,7 @@
 #include "FoundationUI/DesktopOpener.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "GtkTheme/ThemeVariant.h"
+#include "KeptShots.h"
 #include "LooksRight.h"
 #include "Options/BurnBasketOptions.h"
 #include "Options/Options.h"
@@ -39,10 +40,6 @@ using testing_frame::RunModal;
 namespace {
 
 constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\SignupWindowTest";
-
-void Keep(const wxImage& shot, const std::string& name) {
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
 
 class SignupDialogs : public testing::Test {
 protected:
@@ -268,7 +265,7 @@ TEST_F(SignupDialogs, BothDialogsLookRightInBothSchemes) {
             RedoUiColours(&signup);
             Settle(5);
             const wxImage shot = CaptureClient(&signup);
-            Keep(shot, "join-community-" + scheme);
+            KeepShot(shot, "join-community-" + scheme);
             EXPECT_TRUE(looks::ControlsInsideTheirWindows(&signup));
             EXPECT_TRUE(looks::LabelsAreReadable(&signup, shot, signup.GetScreenPosition() + signup.GetClientAreaOrigin()));
         });
@@ -277,7 +274,7 @@ TEST_F(SignupDialogs, BothDialogsLookRightInBothSchemes) {
             RedoUiColours(&warning);
             Settle(5);
             const wxImage shot = CaptureClient(&warning);
-            Keep(shot, "multisession-warning-" + scheme);
+            KeepShot(shot, "multisession-warning-" + scheme);
             EXPECT_TRUE(looks::ControlsInsideTheirWindows(&warning));
             EXPECT_TRUE(looks::LabelsAreReadable(&warning, shot, warning.GetScreenPosition() + warning.GetClientAreaOrigin()));
         });

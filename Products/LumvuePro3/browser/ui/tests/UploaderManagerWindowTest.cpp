@@ -29,6 +29,7 @@
 #include "Foundation/ResourceBundle.h"
 #include "FrameListing.h"
 #include "GtkTheme/ThemeVariant.h"
+#include "KeptShots.h"
 #include "ImageLib/DIBManager.h"
 #include "LoopbackServer.h"
 #include "Options/BrowserOptions.h"
@@ -50,11 +51,6 @@ using testing_frame::PumpUntil;
 namespace {
 
 constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\UploaderTest";
-
-// A picture left for a person to look at, when LUMVUE_SHOT_DIR names a folder.
-void Keep(const wxImage& shot, const std::string& name) {
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
 
 void UseScheme(bool dark) { SetThemeVariant(dark ? ThemeVariant::kDark : ThemeVariant::kLight); }
 
@@ -258,17 +254,20 @@ TEST_F(UploaderManager, ShareOnlineShowsBothListsAndTheirPages) {
         dialog.Refresh();
         Settle(10);
         const wxImage light = CaptureClient(&dialog);
-        Keep(light, "uploader-manager-light");
-        // The web page's own text and the disabled Install button's label are faint by design.
+        KeepShot(light, "uploader-manager-light");
+        // The web page's own text and the labels of the disabled Install and Help (no help book
+        // here) are faint by design.
+        EXPECT_FALSE(dialog.FindWindow(CUploaderManagerDlg::kHelpButton)->IsEnabled());
         EXPECT_TRUE(MatchesReference(light, "uploader-manager-light",
                                      {dialog.InfoView()->GetWindow()->GetRect(),
-                                      dialog.FindWindow(CUploaderManagerDlg::kInstallButton)->GetRect()}));
+                                      dialog.FindWindow(CUploaderManagerDlg::kInstallButton)->GetRect(),
+                                      dialog.FindWindow(CUploaderManagerDlg::kHelpButton)->GetRect()}));
         // The scheme changes as the program changes it: the toolkit's variant, then every window told.
         UseScheme(true);
         Settle(5);
         RedoUiColours(&dialog);
         Settle(20);
-        Keep(CaptureClient(&dialog), "uploader-manager-dark");
+        KeepShot(CaptureClient(&dialog), "uploader-manager-dark");
         UseScheme(false);
     });
     EXPECT_TRUE(shown);
