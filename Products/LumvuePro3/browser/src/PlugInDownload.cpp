@@ -237,6 +237,10 @@ unsigned InstallUploaderPlugIn(UploaderPlugInInfo& record, PlugInDownloader& dow
                         manager.IsPlugInEnabled(record.fileName.c_str()) == 0;
     const PlugInVersion version = loaded ? InstalledPlugInVersion(manager, record.fileName) : PlugInVersion{};
     if (version.IsZero()) return kPlugInNotLoadedText;
+    // The library loaded before is still the one mapped under that path: the program goes on
+    // with it, and saying the update took would only leave the plug-in unusable.
+    if (!record.installed.IsZero() && version == record.installed && !record.IsUpToDate())
+        return kPlugInUpdatedLaterText;
     record.installed = version;
     return 0;
 }

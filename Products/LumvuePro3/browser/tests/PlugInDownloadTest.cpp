@@ -199,3 +199,31 @@ TEST_F(PlugInDownload, RefusedNamesAndUnreachableServers) {
         EXPECT_EQ(downloader.DownloadFile(url, L"Uploader.apl", true, {}), kDownloadCannotOpen);
     EXPECT_FALSE(fs::exists(UserPlugIns() / "Uploader.apl"));
 }
+
+// An update: the loaded plug-in is let go and the newer file replaces it. A library stays mapped
+// under its path once loaded, so the running program keeps the version it had: the update says
+// so instead of reporting a plug-in that is still out of date as installed.
+TEST_F(PlugInDownload, AnUpdateInstallsTheNewerFileForTheNextStart) {
+    LoopbackServer server(root_ / "site", true);
+    ASSERT_GT(server.Port(), 0);
+    auto records = ParseUploaderPlugInList(L"<PlugIns><PlugIn><Name>Uploader.apl</Name><DownloadLocation>" +
+                                           server.Url("Uploader.apl") +
+                                           L"</DownloadLocation><Version>1.2.4</Version></PlugIn></PlugIns>");
+    ASSERT_TRUE(records.has_value());
+    UploaderPlugInInfo& record = (*records)[0];
+    {
+        CPlugInManager manager;
+        PlugInDownloader downloader = Downloader();
+        ASSERT_EQ(InstallUploaderPlugIn(record, downloader, manager, {}), 0u);
+        EXPECT_EQ(record.installed, (PlugInVersion{1, 2, 3}));
+        EXPECT_FALSE(record.IsUpToDate());
+        EXPECT_EQ(SortUploaderPlugIns(*records).installed, std::vector<int>{0}) << "installed, an update waits";
+
+        fs::copy_file(LUMVUE_UPLOAD_PLUGIN_NEXT, Site("Uploader.apl"), fs::copy_options::overwrite_existing);
+        Sign("Uploader.apl");
+        manager.FindCommandExtensionByFileName(L"Uploader.apl")->Unload();
+        EXPECT_EQ(InstallUploaderPlugIn(record, downloader, manager, {}), kPlugInUpdatedLaterText);
+        EXPECT_EQ(record.installed, (PlugInVersion{1, 2, 3})) << "still the running one";
+        EXPECT_TRUE(ReadAll(UserPlugIns() / "Uploader.apl") == ReadAll(Site("Uploader.apl"))) << "the new file is in place";
+    }
+}

@@ -69,12 +69,15 @@ private:
     std::filesystem::path installed_;
 };
 
-// The warning of a plug-in that was copied but does not load or has no version.
-inline constexpr unsigned kPlugInNotLoadedText = 21407;
+// The warning of a plug-in that was copied but does not load or has no version; and the notice
+// of an update whose new file is installed while the running program keeps the code it loaded
+// (a loaded library stays mapped: the new one runs from the next start).
+inline constexpr unsigned kPlugInNotLoadedText = 21407, kPlugInUpdatedLaterText = 21409;
 
 // Installs (or updates) one upload plug-in: its file, then its help file when both of the help
 // fields are set (a help file that fails is let be), then the manager loads the new file as a
 // command extension and the record takes its installed version. 0 when the plug-in is loaded
-// with a version; else the warning's string id.
+// with a version; else the warning's string id (kPlugInUpdatedLaterText when an update still
+// runs the version it had).
 unsigned InstallUploaderPlugIn(UploaderPlugInInfo& record, PlugInDownloader& downloader, CPlugInManager& manager,
                                const DownloadProgress& progress);

@@ -1,9 +1,14 @@
 // An upload plug-in as the service would offer one: a command extension with one command and a
-// file version (1.2.3) that the uploader manager reads once it is loaded.
+// file version (1.2.TP_UPLOADER_BUILD, 1.2.3 unless the build says otherwise) that the uploader
+// manager reads once it is loaded.
 #include <cstring>
 
 #include "Foundation/FileVersion.h"
 #include "PlugInABI/PlugInABI.h"
+
+#ifndef TP_UPLOADER_BUILD
+#define TP_UPLOADER_BUILD 3
+#endif
 
 namespace {
 
@@ -13,7 +18,7 @@ int32_t g_invokedFiles = -1;
 
 const LumvueVersionData g_version{
     sizeof(LumvueVersionData),
-    {VS_FFI_SIGNATURE, 0x10000, (1u << 16) | 2u, 3u << 16, (1u << 16) | 2u, 3u << 16, 0, 0, 0, 2, 0, 0, 0},
+    {VS_FFI_SIGNATURE, 0x10000, (1u << 16) | 2u, unsigned(TP_UPLOADER_BUILD) << 16, (1u << 16) | 2u, unsigned(TP_UPLOADER_BUILD) << 16, 0, 0, 0, 2, 0, 0, 0},
     nullptr, 0};
 
 }  // namespace
