@@ -217,6 +217,7 @@ StartupPlan PlanStartup(const StartupFacts& facts) {
     if (facts.noBarState) return plan;
     plan.timers = true;
     plan.startupWizard = facts.showStartupWizard;
+    plan.signup = facts.signupDue;
     if (facts.firstRun) {
         plan.firstRunWork = true;
         return plan;

@@ -270,14 +270,19 @@ TEST(WorkerRulesTest, TheStartupStepsPlan) {
     struct Case {
         const char* what;
         StartupFacts facts;
-        StartupPlan plan;  // firstRunWork, backupReminder, updateCheck, startupWizard, timers
+        StartupPlan plan;  // firstRunWork, backupReminder, updateCheck, startupWizard, timers, signup
     } cases[] = {
-        {"no bar state does nothing", {true, true, true, true, false, true}, {}},
-        {"first run", {false, true, true, true, false, false}, {true, false, false, false, true}},
-        {"later run, backup due", {false, false, true, true, false, false}, {false, true, false, false, true}},
-        {"later run, reminder off: the update check", {false, false, false, true, false, false},
-         {false, false, true, false, true}},
-        {"updates disabled, the wizard", {false, false, false, false, true, true}, {false, false, false, true, true}},
+        {"no bar state does nothing", {true, true, true, true, false, true, true}, {}},
+        {"first run", {false, true, true, true, false, false, false}, {true, false, false, false, true, false}},
+        {"later run, backup due", {false, false, true, true, false, false, false}, {false, true, false, false, true, false}},
+        {"later run, reminder off: the update check", {false, false, false, true, false, false, false},
+         {false, false, true, false, true, false}},
+        {"updates disabled, the wizard", {false, false, false, false, true, true, false},
+         {false, false, false, true, true, false}},
+        {"the sign-up after the wizard", {false, false, false, false, true, true, true},
+         {false, false, false, true, true, true}},
+        {"the sign-up on a first run too", {false, true, false, false, true, false, true},
+         {true, false, false, false, true, true}},
     };
     for (const Case& c : cases) {
         const StartupPlan plan = PlanStartup(c.facts);
@@ -286,6 +291,7 @@ TEST(WorkerRulesTest, TheStartupStepsPlan) {
         EXPECT_EQ(plan.updateCheck, c.plan.updateCheck) << c.what;
         EXPECT_EQ(plan.startupWizard, c.plan.startupWizard) << c.what;
         EXPECT_EQ(plan.timers, c.plan.timers) << c.what;
+        EXPECT_EQ(plan.signup, c.plan.signup) << c.what;
     }
 }
 

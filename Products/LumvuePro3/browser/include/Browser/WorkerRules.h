@@ -114,6 +114,7 @@ struct StartupFacts {
     bool backupDue = false;          // the maintenance record says so
     bool updatesDisabled = true;     // "DisableSoftwareUpdates" is not 0
     bool showStartupWizard = false;  // the global option
+    bool signupDue = false;          // the newsletter sign-up's rule holds (Browser/JoinSignup.h)
 };
 struct StartupPlan {
     bool firstRunWork = false;      // older catalogs, replaced plug-ins, the metadata key
@@ -121,5 +122,6 @@ struct StartupPlan {
     bool updateCheck = false;       // only when no dialog was shown before it
     bool startupWizard = false;
     bool timers = false;            // timers 9 and 15
+    bool signup = false;            // the newsletter sign-up, after the start-up wizard
 };
 StartupPlan PlanStartup(const StartupFacts& facts);

@@ -18,6 +18,11 @@
 #include <wx/utils.h>
 
 #include "Browser/HandOverRules.h"
+#include "Browser/PlugInDownload.h"
+#include "Browser/SelectionProperties.h"
+#include "BrowserUI/BrowserPlugInCommands.h"
+#include "BrowserUI/UploaderManagerDlg.h"
+#include "PlugIns/PlugInManager.h"
 #include "BrowserNavigation/CatalogRequest.h"
 #include "Browser/IBrowser.h"
 #include "BrowserNavigation/ViewFilter.h"
@@ -49,6 +54,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr unsigned kNoUploadServiceText = 21265;
 constexpr unsigned kPhotoFrameTitleText = 5225, kWizardRunningText = 108,
                    kPageFailedText = 21077, kDeleteSoundText = 1299, kDeleteSoundCaption = 596;
 constexpr const wchar_t* kHelpFile = L"LumvuePro3.chm";
@@ -235,6 +241,44 @@ bool CHandOverCommands::OpenWebPage(int command) {
     MessageBoxIDs(nullptr, host_.Window(), kPageFailedText, 1034, MB_OK | MB_ICONERROR);
     host_.SetModal(false);
     return false;
+}
+
+// ---- Sharing online ----
+
+bool CHandOverCommands::CanShareOnline() {
+    // Pictures of the focused pane, all of them there to be read.
+    const CSelectionProperties& selection = host_.ActiveListSelection();
+    return selection.GetItemCount() > 0 && selection.GetAllImages() && !selection.HasOfflineMediaItems();
+}
+
+bool CHandOverCommands::ShareOnline() {
+    const std::optional<std::wstring> answer =
+        uploadServicesSource_ ? uploadServicesSource_() : std::optional<std::wstring>();
+    const auto noService = [this] {
+        host_.SetModal(true);
+        MessageBoxIDs(nullptr, host_.Window(), kNoUploadServiceText, 1034, MB_OK | MB_ICONWARNING);
+        host_.SetModal(false);
+        return false;
+    };
+    if (!answer || !IsUploadServicesAnswer(*answer)) return noService();
+    CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr;
+    CUploaderManagerDlg::Setup setup;
+    setup.plugIns = plugIns;
+    setup.downloadFolder = PlugInDownloader::DefaultDownloadFolder();
+    if (plugIns && !plugIns->GetPlugInFolders().empty())
+        setup.programPlugInFolder = win::PathOfWide(plugIns->GetPlugInFolders().front());
+    setup.publicKey = TrustedUploaderKey();
+    setup.helpFile = HelpFilePath();
+    // The new plug-in's commands join the frame's menus.
+    setup.plugInsChanged = [this] {
+        if (auto* frame = dynamic_cast<CBrowser*>(host_.Window())) frame->Commands<CPlugInCommands>().FillPlugInMenus();
+    };
+    CUploaderManagerDlg dialog(host_.PaneSelection(host_.ActivePane()), &host_.Browser(), host_.Window(), std::move(setup));
+    if (!dialog.LoadPlugInList(*answer)) return noService();
+    host_.SetModal(true);
+    dialog.ShowModal();
+    host_.SetModal(false);
+    return true;
 }
 
 void CHandOverCommands::CheckFileAssociations() {
@@ -445,9 +489,9 @@ CHandOverCommands::CHandOverCommands(IBrowserCommandHost& host) : CBrowserComman
          [this] { return IsProgramFile(HandOverFolder() / kDeviceDetector); });
     bind(kVideoWizardCommand, [this] { RunVideoWizard(); },
          [this] { return IsRegularFile(HandOverFolder() / kVideoWizardLibrary); });
-    // The screen-capture dialog and the uploader manager are not built yet.
+    // The screen-capture dialog is not built yet.
     bind(kScreenCaptureToolCommand, [] {}, off);
-    bind(kUploaderCommand, [] {}, off);
+    bind(kUploaderCommand, [this] { ShareOnline(); }, [this] { return CanShareOnline(); });
     bind(kSoundPlayCommand, [this] { PlaySound(AudioMode::kPlay); },
          [this] { return HasSoundAnnotation(FocusedSoundItem()); });
     bind(kSoundStopCommand, [this] { PlaySound(AudioMode::kStop); }, [this] { return IsSoundPlaying(); });

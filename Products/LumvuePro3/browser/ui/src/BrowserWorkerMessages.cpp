@@ -9,6 +9,7 @@
 #include <wx/app.h>
 
 #include "Browser/AssetReloadWorker.h"
+#include "Browser/JoinSignup.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserCommandHost.h"
@@ -17,6 +18,7 @@
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
 #include "BrowserUI/FrameNotices.h"
 #include "BrowserUI/ImageBasket.h"
+#include "BrowserUI/JoinCommunityDlg.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
@@ -27,6 +29,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
+#include "Foundation/ThreadLib.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/DisplayOptions.h"
@@ -407,6 +410,9 @@ void CWorkerMessages::RunStartupChecks() {
     facts.backupDue = false;
     facts.updatesDisabled = true;
     facts.showStartupWizard = app && app->GetGlobalOptions() && app->GetGlobalOptions()->m_showStartupWizard != 0;
+    const std::wstring language = SignupLanguageCode(ThreadLib::GetLanguageId());
+    // The sign-up is offered only where it can be sent: with the news and update service.
+    facts.signupDue = signupUpload_ && ShouldShowSignup(language, host_.KeyPath(), SignupNow());
     const StartupPlan plan = PlanStartup(facts);
     if (plan.firstRunWork) {
         if (CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr)
@@ -417,4 +423,9 @@ void CWorkerMessages::RunStartupChecks() {
     // The wizard keeps the focus it took (the frame's activation gives a pane the focus otherwise).
     if (plan.startupWizard && app) app->RunStartupWizard(host_.Window());
     startupPlan_ = plan;
+    if (plan.signup) {
+        host_.SetModal(true);
+        RunJoinCommunity(host_.KeyPath(), language, host_.Window(), signupUpload_);
+        host_.SetModal(false);
+    }
 }

@@ -16,6 +16,7 @@
 #include <wx/modalhook.h>
 
 #include "Browser/BrowserUpdates.h"
+#include "Browser/JoinSignup.h"
 #include "BrowserNavigationUI/ExcludedDriveWarnings.h"
 #include "BrowserNavigationUI/QuickSearch.h"
 #include "BrowserNavigationUI/ViewFilterCtrl.h"
@@ -23,6 +24,7 @@
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserWorkerMessages.h"
+#include "BrowserUI/JoinCommunityDlg.h"
 #include "BrowserUI/FrameNotices.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/BrowseAndScanManager.h"
@@ -30,6 +32,7 @@
 #include "Data/DirEntry.h"
 #include "FileListUI/FileListController.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
 #include "FrameListing.h"
@@ -40,6 +43,7 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 #include "TestVolumes.h"
+#include "Win/WinTime.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -511,4 +515,58 @@ TEST_F(WorkerMessages, TheViewerFrameIsMadeOnceSoonAfterTheStart) {
     Settle(40);
     EXPECT_EQ(app_.viewerFramesMade, 1);
     EXPECT_FALSE(frame_->GetFacts().viewerFrameTimerRunning);
+}
+
+// With the news service, the start-up step offers the sign-up after the wizard when its rule
+// holds (the program's language English, the key's date seven days old) and sends what was typed.
+TEST_F(WorkerMessages, TheStartupStepOffersTheSignUpAfterTheWizard) {
+    app_.global = std::make_unique<CGlobalOptions>(kKey);
+    app_.global->m_showStartupWizard = 1;
+    {
+        RegistryKey key;
+        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kKey.c_str()), ERROR_SUCCESS);
+        const uint32_t again = 0;
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        const FILETIME before = U64ToFileTime(FileTimeToU64(now) - 7ull * 86400 * kFileTimeTicksPerSecond);
+        SYSTEMTIME date;
+        FileTimeToSystemTime(&before, &date);
+        key.SetBinary(kShowSignupValue, &again, sizeof again);
+        key.SetBinary(kSignupDateValue, &date, sizeof date);
+    }
+    CWorkerMessages& worker = frame_->Commands<CWorkerMessages>();
+    std::vector<std::wstring> sent;
+    worker.SetSignupUpload([&](const std::wstring& xml) {
+        sent.push_back(xml);
+        return true;
+    });
+    const MessageBoxHandler previous = SetMessageBoxHandler([](wxWindow*, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
+    size_t wizardsBefore = 0;
+    bool offered = false;
+    wxTheApp->CallAfter([&] {
+        CJoinCommunityDlg* dialog = nullptr;
+        if (!WaitFor([&] {
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* d = dynamic_cast<CJoinCommunityDlg*>(window); d && d->IsModal()) dialog = d;
+                return dialog != nullptr;
+            }))
+            return;
+        offered = true;
+        wizardsBefore = app_.wizardOwners.size();
+        dialog->FirstNameEdit()->ChangeValue("Tom");
+        dialog->EmailEdit()->ChangeValue("tom@example.com");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(dialog->FindWindow(wxID_OK));
+        dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    const size_t wizards = app_.wizardOwners.size();
+    worker.RunStartupChecks();
+    SetMessageBoxHandler(previous);
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(worker.GetStartupPlan().signup);
+    EXPECT_EQ(wizardsBefore, wizards + 1) << "the wizard first";
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find(L"<EmailAddress>tom@example.com</EmailAddress>"), std::wstring::npos);
+    worker.RunStartupChecks();
+    EXPECT_FALSE(worker.GetStartupPlan().signup) << "signed up: not offered again";
 }

@@ -42,6 +42,13 @@ public:
     using PageAddressSource = std::function<std::optional<std::wstring>(int code)>;
     void SetPageAddressSource(PageAddressSource source) { pageAddressSource_ = std::move(source); }
     bool OpenWebPage(int command);
+    // The news and update service's list of upload services (none: no service, or it failed).
+    using UploadServicesSource = std::function<std::optional<std::wstring>()>;
+    void SetUploadServicesSource(UploadServicesSource source) { uploadServicesSource_ = std::move(source); }
+    // Tools › System › Share Online: the uploader manager over the focused pane's selection, run
+    // modally; without the service's list it says so. True when the manager was shown.
+    bool ShareOnline();
+    bool CanShareOnline();
     void SetAssociationQuestion(shell::AssociationQuestion ask) { associationQuestion_ = std::move(ask); }
     void CheckFileAssociations();
     bool RunVideoWizard();
@@ -82,6 +89,7 @@ private:
     std::filesystem::path handOverFolder_;
     int lastHelpTopic_ = 0;
     PageAddressSource pageAddressSource_;
+    UploadServicesSource uploadServicesSource_;
     shell::AssociationQuestion associationQuestion_;
     std::function<bool(const DirEntryRefCountPtr&, const std::wstring&)> soundEditor_;
     ImportRoutine importRoutine_;

@@ -4,7 +4,9 @@
 // command.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/timer.h>
@@ -39,6 +41,8 @@ public:
     bool IsWatchingMounts() const { return mountWatcher_ != nullptr; }
     // What the start-up step decided to do.
     const StartupPlan& GetStartupPlan() const { return startupPlan_; }
+    // The news and update service's upload of a sign-up (true when it took it); none: no service.
+    void SetSignupUpload(std::function<bool(const std::wstring& xml)> upload) { signupUpload_ = std::move(upload); }
 
 private:
     void RefreshChangedFolders();
@@ -51,6 +55,7 @@ private:
     int driveEventsHandled_ = 0;
     int folderSyncs_ = 0;
     StartupPlan startupPlan_;
+    std::function<bool(const std::wstring& xml)> signupUpload_;
     // It posts to the frame from its thread: stopped before the frame goes.
     std::unique_ptr<CMountWatcher> mountWatcher_;
 };

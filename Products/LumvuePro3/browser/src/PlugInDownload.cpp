@@ -1,0 +1,246 @@
+#include "Browser/PlugInDownload.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "Browser/UploaderPlugIns.h"
+#include "Foundation/ElevatedCopy.h"
+#include "Foundation/RegistryKey.h"
+#include "Foundation/ResourceModule.h"
+#include "PlugIns/PlugInManager.h"
+#include "Options/Options.h"
+#include "Win/TempFolder.h"
+#include "Win/TextCodec.h"
+#include "Win/WidePath.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUserAgent = "Uploader PlugIn Download";
+constexpr long kBlockSize = 32000;
+// The bundle's copy of the maker's key.
+constexpr unsigned kMakerKeyData = 21399;
+// An Ed25519 signature is 64 bytes; anything much longer is not one.
+constexpr size_t kMaxSignatureBytes = 1024;
+
+struct CurlDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+
+// A session as the service's downloads want it: our agent, the proxy of the environment (curl
+// reads it), nothing from or into a cache, peers verified, and only web addresses followed (a
+// list sent from outside must not make us read a local file or another protocol).
+CurlHandle OpenSession() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised) return nullptr;
+    CurlHandle curl(curl_easy_init());
+    if (!curl) return nullptr;
+    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, kBlockSize);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    return curl;
+}
+
+struct curl_slist* NoCacheHeaders() {
+    struct curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+    return curl_slist_append(headers, "Pragma: no-cache");
+}
+
+struct FileSink {
+    int fd = -1;
+    bool failed = false;
+    bool started = false;
+    uint64_t done = 0;
+    CURL* curl = nullptr;
+    const DownloadProgress* progress = nullptr;
+    std::wstring fileName;
+};
+
+// The length is known once the first block arrives (the headers are in then): the range is set
+// from it, 0 when the server sent none.
+size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
+    auto& sink = *static_cast<FileSink*>(user);
+    const size_t bytes = size * count;
+    if (!sink.started) {
+        sink.started = true;
+        if (sink.progress->text) sink.progress->text(kDownloadingText, sink.fileName);
+    }
+    size_t written = 0;
+    while (written < bytes) {
+        const ssize_t n = ::write(sink.fd, data + written, bytes - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            sink.failed = true;
+            return 0;  // ends the transfer
+        }
+        written += size_t(n);
+    }
+    sink.done += bytes;
+    if (sink.progress->bytes) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        sink.progress->bytes(sink.done, length > 0 ? uint64_t(length) : 0);
+    }
+    return bytes;
+}
+
+size_t WriteToString(char* data, size_t size, size_t count, void* user) {
+    auto& text = *static_cast<std::string*>(user);
+    const size_t bytes = size * count;
+    if (text.size() + bytes > kMaxSignatureBytes) return 0;
+    text.append(data, bytes);
+    return bytes;
+}
+
+struct KeyDeleter {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct MdDeleter {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+}  // namespace
+
+std::string TrustedUploaderKey() {
+    RegistryKey key;
+    std::wstring pem;
+    if (key.OpenReadKey(HKEY_CURRENT_USER, kLumvueRegistryKeyPath) == ERROR_SUCCESS &&
+        key.QueryStringValue(L"UploaderPublicKey", pem) == ERROR_SUCCESS && !pem.empty())
+        return win::WideToUtf8(pem);
+    std::vector<uint8_t> bytes;
+    const ResourceModule* bundle = GetDefaultResourceModule();
+    if (!bundle || !bundle->LoadData(kMakerKeyData, bytes)) return {};
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool VerifyPlugInSignature(const fs::path& file, const std::string& signature, const std::string& publicKeyPem) {
+    if (signature.empty() || publicKeyPem.empty()) return false;
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(publicKeyPem.data(), int(publicKeyPem.size())),
+                                                  &BIO_free);
+    std::unique_ptr<EVP_PKEY, KeyDeleter> key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+    // Only the maker's kind of key: a key of another kind in the setting is no trust at all.
+    if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_ED25519) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    std::unique_ptr<EVP_MD_CTX, MdDeleter> ctx(EVP_MD_CTX_new());
+    return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+           EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
+}
+
+PlugInDownloader::PlugInDownloader(fs::path downloadFolder, fs::path programPlugInFolder, std::string publicKeyPem)
+    : downloadFolder_(std::move(downloadFolder)),
+      programPlugInFolder_(std::move(programPlugInFolder)),
+      publicKeyPem_(std::move(publicKeyPem)) {}
+
+fs::path PlugInDownloader::DefaultDownloadFolder() {
+    const fs::path temp = win::UserTempFolder();
+    return temp.empty() ? fs::path() : temp / "VykTemp";
+}
+
+DownloadResult PlugInDownloader::Fetch(const std::string& url, const fs::path& target, const std::wstring& fileName,
+                                       const DownloadProgress& progress) {
+    if (progress.text) progress.text(kDownloadConnectingText, L"");
+    CurlHandle curl = OpenSession();
+    if (!curl) return kDownloadNoSession;
+    std::error_code error;
+    if (downloadFolder_.empty()) return kDownloadCannotCreate;
+    fs::create_directories(downloadFolder_, error);
+    // Replacing what is there, never following a link someone left in its place.
+    fs::remove(target, error);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return kDownloadCannotCreate;
+    FileSink sink{fd, false, false, 0, curl.get(), &progress, fileName};
+    std::unique_ptr<struct curl_slist, decltype(&curl_slist_free_all)> headers(NoCacheHeaders(), &curl_slist_free_all);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteToFile);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
+    const CURLcode code = curl_easy_perform(curl.get());
+    const bool closed = ::close(fd) == 0;
+    if (sink.failed || (code == CURLE_OK && !closed)) {
+        fs::remove(target, error);
+        return kDownloadWriteFailed;
+    }
+    if (code != CURLE_OK) {
+        fs::remove(target, error);
+        return kDownloadCannotOpen;
+    }
+    // An empty body still has its range shown (its text too).
+    if (!sink.started && progress.text) progress.text(kDownloadingText, fileName);
+    return kDownloadDone;
+}
+
+bool PlugInDownloader::FetchSignature(const std::string& url, std::string& signature) {
+    CurlHandle curl = OpenSession();
+    if (!curl) return false;
+    std::unique_ptr<struct curl_slist, decltype(&curl_slist_free_all)> headers(NoCacheHeaders(), &curl_slist_free_all);
+    const std::string address = url + ".sig";
+    curl_easy_setopt(curl.get(), CURLOPT_URL, address.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteToString);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &signature);
+    return curl_easy_perform(curl.get()) == CURLE_OK;
+}
+
+DownloadResult PlugInDownloader::DownloadFile(const std::wstring& url, const std::wstring& fileName, bool plugInFile,
+                                              const DownloadProgress& progress) {
+    installed_.clear();
+    // The name is the server's: it must not lead out of our folders (nor be no plug-in at all).
+    if (!IsSafeDownloadName(fileName, plugInFile)) return kDownloadCannotCreate;
+    const std::string address = win::WideToUtf8(url);
+    const fs::path target = downloadFolder_ / win::PathOfWide(fileName);
+    if (const DownloadResult result = Fetch(address, target, fileName, progress); result != kDownloadDone) return result;
+    std::error_code error;
+    if (plugInFile) {
+        std::string signature;
+        if (!FetchSignature(address, signature) || !VerifyPlugInSignature(target, signature, publicKeyPem_)) {
+            fs::remove(target, error);
+            return kDownloadBadSignature;
+        }
+    }
+    installed_ = InstallPlugInFile(target, programPlugInFolder_, fileName);
+    fs::remove(target, error);
+    return installed_.empty() ? kDownloadCannotInstall : kDownloadDone;
+}
+
+unsigned InstallUploaderPlugIn(UploaderPlugInInfo& record, PlugInDownloader& downloader, CPlugInManager& manager,
+                               const DownloadProgress& progress) {
+    if (const DownloadResult result = downloader.DownloadFile(record.downloadLocation, record.fileName, true, progress);
+        result != kDownloadDone)
+        return result;
+    const std::wstring installed = win::WideOfPath(downloader.InstalledPath());
+    if (!record.helpFileLocation.empty() && !record.helpFileName.empty())
+        downloader.DownloadFile(record.helpFileLocation, record.helpFileName, false, progress);
+    const bool loaded = manager.ScanPlugInFile(PI_KIND_COMMAND, installed.c_str()) != 0 ||
+                        manager.IsPlugInEnabled(record.fileName.c_str()) == 0;
+    const PlugInVersion version = loaded ? InstalledPlugInVersion(manager, record.fileName) : PlugInVersion{};
+    if (version.IsZero()) return kPlugInNotLoadedText;
+    // The library loaded before is still the one mapped under that path: the program goes on
+    // with it, and saying the update took would only leave the plug-in unusable.
+    if (!record.installed.IsZero() && version == record.installed && !record.IsUpToDate())
+        return kPlugInUpdatedLaterText;
+    record.installed = version;
+    return 0;
+}

@@ -1,0 +1,68 @@
+// A python3 web server on a free loopback port over a folder the test made, for the downloads of
+// the uploader: with `sendLength` false it leaves out every Content-Length header (the body then
+// ends when the connection closes).
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+extern char** environ;
+
+class LoopbackServer {
+public:
+    LoopbackServer(const std::filesystem::path& root, bool sendLength) {
+        static const char* kScript =
+            "import http.server,sys\n"
+            "root,length=sys.argv[1],sys.argv[2]=='1'\n"
+            "class H(http.server.SimpleHTTPRequestHandler):\n"
+            "  protocol_version='HTTP/1.0'\n"
+            "  def __init__(s,*a,**k): super().__init__(*a,directory=root,**k)\n"
+            "  def log_message(s,*a): pass\n"
+            "  def send_header(s,k,v):\n"
+            "    if length or k.lower()!='content-length': super().send_header(k,v)\n"
+            "srv=http.server.ThreadingHTTPServer(('127.0.0.1',0),H)\n"
+            "print(srv.server_address[1],flush=True)\n"
+            "srv.serve_forever()\n";
+        int out[2];
+        if (::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string rootText = root.string();
+        const char* argv[] = {PYTHON3, "-c", kScript, rootText.c_str(), sendLength ? "1" : "0", nullptr};
+        if (posix_spawn(&pid_, PYTHON3, &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (FILE* read = ::fdopen(out[0], "r")) {
+            if (std::fscanf(read, "%d", &port_) != 1) port_ = 0;
+            std::fclose(read);
+        } else {
+            ::close(out[0]);
+        }
+    }
+    ~LoopbackServer() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int Port() const { return port_; }
+    std::wstring Url(const std::string& name) const {
+        const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
+        return std::wstring(url.begin(), url.end());
+    }
+
+private:
+    pid_t pid_ = 0;
+    int port_ = 0;
+};
