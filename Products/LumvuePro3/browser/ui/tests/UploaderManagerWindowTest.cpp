@@ -255,13 +255,15 @@ TEST_F(UploaderManager, ShareOnlineShowsBothListsAndTheirPages) {
         Settle(10);
         const wxImage light = CaptureClient(&dialog);
         KeepShot(light, "uploader-manager-light");
-        // The web page's own text and the labels of the disabled Install and Help (no help book
-        // here) are faint by design.
-        EXPECT_FALSE(dialog.FindWindow(CUploaderManagerDlg::kHelpButton)->IsEnabled());
-        EXPECT_TRUE(MatchesReference(light, "uploader-manager-light",
+        // Help is enabled only where the help book was built beside the program, so its button
+        // is left out of the comparison. The web page's own text and the disabled Install's label
+        // are faint by design.
+        wxImage compared = light.Copy();
+        const wxRect help = dialog.FindWindow(CUploaderManagerDlg::kHelpButton)->GetRect();
+        compared.SetRGB(help.Intersect(wxRect(compared.GetSize())), 128, 128, 128);
+        EXPECT_TRUE(MatchesReference(compared, "uploader-manager-light",
                                      {dialog.InfoView()->GetWindow()->GetRect(),
-                                      dialog.FindWindow(CUploaderManagerDlg::kInstallButton)->GetRect(),
-                                      dialog.FindWindow(CUploaderManagerDlg::kHelpButton)->GetRect()}));
+                                      dialog.FindWindow(CUploaderManagerDlg::kInstallButton)->GetRect()}));
         // The scheme changes as the program changes it: the toolkit's variant, then every window told.
         UseScheme(true);
         Settle(5);
