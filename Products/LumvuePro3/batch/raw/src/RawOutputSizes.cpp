@@ -37,11 +37,11 @@ double UnitStep(int32_t units) {
     }
 }
 
-std::wstring FormatSize(double value) {
-    // snprintf of "%f" follows the C locale only while the process keeps it; the program never
-    // changes LC_NUMERIC, and the digits are all this writes.
+std::wstring FormatSize(double value, int32_t units) {
+    // snprintf follows the C locale only while the process keeps it; the program never changes
+    // LC_NUMERIC.
     char text[64];
-    std::snprintf(text, sizeof text, "%5.2f", value);
+    std::snprintf(text, sizeof text, "%5.*f", UnitDecimals(units), value);
     return win::Utf8ToWide(text);
 }
 

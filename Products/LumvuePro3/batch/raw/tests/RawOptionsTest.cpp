@@ -116,16 +116,16 @@ TEST(RawOutputSizes, RangesKeepTheProportionAndUnitsConvert) {
         const wchar_t* shown;
     };
     const Unit units[] = {
-        {ProcessingOptions::kPixels, 300, 1, 0, 1, 800, L"800.00"},
+        {ProcessingOptions::kPixels, 300, 1, 0, 1, 800, L"  800"},
         {ProcessingOptions::kInches, 300, 300, 2, 0.25, 900, L" 3.00"},
-        {ProcessingOptions::kCentimetres, 300, 118.1102361, 1, 0.5, 1181.1, L"10.00"},
-        {ProcessingOptions::kMillimetres, 300, 11.81102361, 0, 1, 1181.1, L"100.00"},
+        {ProcessingOptions::kCentimetres, 300, 118.1102361, 1, 0.5, 1181.1, L" 10.0"},
+        {ProcessingOptions::kMillimetres, 300, 11.81102361, 0, 1, 1181.1, L"  100"},
     };
     for (const Unit& u : units) {
         EXPECT_NEAR(UnitFactor(u.units, u.dpi), u.pixelsPerUnit, 1e-6) << u.units;
         EXPECT_EQ(UnitDecimals(u.units), u.decimals) << u.units;
         EXPECT_EQ(UnitStep(u.units), u.step) << u.units;
-        EXPECT_EQ(FormatSize(u.pixels / UnitFactor(u.units, u.dpi)), u.shown) << u.units;
+        EXPECT_EQ(FormatSize(u.pixels / UnitFactor(u.units, u.dpi), u.units), u.shown) << u.units;
     }
 }
 

@@ -20,8 +20,8 @@ double UnitFactor(int32_t units, int32_t dpi);
 // Decimal places and the arrow-key step of an edit in that unit.
 int UnitDecimals(int32_t units);
 double UnitStep(int32_t units);
-// "%5.2f" of a value, in the C locale.
-std::wstring FormatSize(double value);
+// A size as an edit in that unit shows it: at least five characters, the unit's decimal places.
+std::wstring FormatSize(double value, int32_t units);
 // Height of an output `width` pixels wide from a source of that size: width × (height / width)
 // in single precision, rounded up. A source without pixels gives 0.
 int32_t OutputHeightForWidth(float width, int32_t imageWidth, int32_t imageHeight);
