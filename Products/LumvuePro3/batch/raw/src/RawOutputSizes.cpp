@@ -12,7 +12,7 @@ SlotRanges SlotPixelRanges(double imageWidth, double imageHeight) {
     return {kMinSide, kMaxSide * a, kMinSide / a, kMaxSide};
 }
 
-double UnitFactor(int32_t units, int32_t dpi) {
+double SlotUnitFactor(int32_t units, int32_t dpi) {
     switch (units) {
         case ProcessingOptions::kInches: return dpi;
         case ProcessingOptions::kCentimetres: return dpi * 0.393700787;
@@ -21,7 +21,7 @@ double UnitFactor(int32_t units, int32_t dpi) {
     }
 }
 
-int UnitDecimals(int32_t units) {
+int SlotUnitDecimals(int32_t units) {
     switch (units) {
         case ProcessingOptions::kInches: return 2;
         case ProcessingOptions::kCentimetres: return 1;
@@ -29,7 +29,7 @@ int UnitDecimals(int32_t units) {
     }
 }
 
-double UnitStep(int32_t units) {
+double SlotUnitStep(int32_t units) {
     switch (units) {
         case ProcessingOptions::kInches: return 0.25;
         case ProcessingOptions::kCentimetres: return 0.5;
@@ -37,11 +37,11 @@ double UnitStep(int32_t units) {
     }
 }
 
-std::wstring FormatSize(double value, int32_t units) {
+std::wstring FormatSlotSize(double value, int32_t units) {
     // snprintf follows the C locale only while the process keeps it; the program never changes
     // LC_NUMERIC.
     char text[64];
-    std::snprintf(text, sizeof text, "%5.*f", UnitDecimals(units), value);
+    std::snprintf(text, sizeof text, "%5.*f", SlotUnitDecimals(units), value);
     return win::Utf8ToWide(text);
 }
 

@@ -122,10 +122,10 @@ TEST(RawOutputSizes, RangesKeepTheProportionAndUnitsConvert) {
         {ProcessingOptions::kMillimetres, 300, 11.81102361, 0, 1, 1181.1, L"  100"},
     };
     for (const Unit& u : units) {
-        EXPECT_NEAR(UnitFactor(u.units, u.dpi), u.pixelsPerUnit, 1e-6) << u.units;
-        EXPECT_EQ(UnitDecimals(u.units), u.decimals) << u.units;
-        EXPECT_EQ(UnitStep(u.units), u.step) << u.units;
-        EXPECT_EQ(FormatSize(u.pixels / UnitFactor(u.units, u.dpi), u.units), u.shown) << u.units;
+        EXPECT_NEAR(SlotUnitFactor(u.units, u.dpi), u.pixelsPerUnit, 1e-6) << u.units;
+        EXPECT_EQ(SlotUnitDecimals(u.units), u.decimals) << u.units;
+        EXPECT_EQ(SlotUnitStep(u.units), u.step) << u.units;
+        EXPECT_EQ(FormatSlotSize(u.pixels / SlotUnitFactor(u.units, u.dpi), u.units), u.shown) << u.units;
     }
 }
 

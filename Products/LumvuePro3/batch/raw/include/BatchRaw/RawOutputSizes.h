@@ -16,12 +16,12 @@ inline constexpr double kMinSide = 3, kMaxSide = 20000;
 // The pixel ranges of the sliders for a source of that size (a degenerate size counts as square).
 SlotRanges SlotPixelRanges(double imageWidth, double imageHeight);
 // Pixels per unit at `dpi`.
-double UnitFactor(int32_t units, int32_t dpi);
+double SlotUnitFactor(int32_t units, int32_t dpi);
 // Decimal places and the arrow-key step of an edit in that unit.
-int UnitDecimals(int32_t units);
-double UnitStep(int32_t units);
+int SlotUnitDecimals(int32_t units);
+double SlotUnitStep(int32_t units);
 // A size as an edit in that unit shows it: at least five characters, the unit's decimal places.
-std::wstring FormatSize(double value, int32_t units);
+std::wstring FormatSlotSize(double value, int32_t units);
 // Height of an output `width` pixels wide from a source of that size: width × (height / width)
 // in single precision, rounded up. A source without pixels gives 0.
 int32_t OutputHeightForWidth(float width, int32_t imageWidth, int32_t imageHeight);

@@ -29,6 +29,7 @@
 #include "Data/DirRefTable.h"
 #include "DevelopMode/DevelopColorProfiles.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "FoundationUI/WindowPlacement.h"
@@ -374,6 +375,12 @@ void CBatchRawProcessingOptions::OnInitDialog(wxInitDialogEvent& event) {
         m_profiles->Enable(m_profiles->GetCount() > 0);
     }
     RestartRefresh();
+    // What the user finds: the checked formats with their outputs.
+    std::wstring shown;
+    for (size_t row = 0; row < m_sets.size(); ++row)
+        if (RowChecked(int(row)))
+            shown += (shown.empty() ? L"" : L"; ") + SlotSummaryLine(m_sets[row], m_formats[row].extension, L"full");
+    test_events::Event("raw options shown").Add("sets", win::WideToUtf8(shown)).Add("presets", m_presetBar->List().Count());
 }
 
 void CBatchRawProcessingOptions::FillDropDowns() {
@@ -557,7 +564,7 @@ float CBatchRawProcessingOptions::HeightOf(float width) const {
 
 double CBatchRawProcessingOptions::Factor(int slot) const {
     const ProcessingOptions& set = m_sets[size_t(m_current)];
-    return UnitFactor(set.Units[size_t(slot)], set.DPI[size_t(slot)]);
+    return SlotUnitFactor(set.Units[size_t(slot)], set.DPI[size_t(slot)]);
 }
 
 void CBatchRawProcessingOptions::ApplyUnits(int slot) {
@@ -584,8 +591,8 @@ void CBatchRawProcessingOptions::ShowSlotValues(int slot) {
     const ProcessingOptions& set = Current();
     const double f = Factor(slot);
     const int32_t units = set.Units[size_t(slot)];
-    m_slots[slot].widthEdit->ChangeValue(wxString(FormatSize(set.Width[size_t(slot)] / f, units)));
-    m_slots[slot].heightEdit->ChangeValue(wxString(FormatSize(set.Height[size_t(slot)] / f, units)));
+    m_slots[slot].widthEdit->ChangeValue(wxString(FormatSlotSize(set.Width[size_t(slot)] / f, units)));
+    m_slots[slot].heightEdit->ChangeValue(wxString(FormatSlotSize(set.Height[size_t(slot)] / f, units)));
     m_slots[slot].sizeLabel->SetLabel(wxString::Format(L"%d \u00d7 %d", int(set.Width[size_t(slot)]),
                                                        int(set.Height[size_t(slot)])));
     --m_inUpdate;
@@ -642,7 +649,7 @@ void CBatchRawProcessingOptions::OnEditChanged(int slot, bool width) {
 
 void CBatchRawProcessingOptions::OnSpin(int slot, bool width, int direction) {
     const ProcessingOptions& set = Current();
-    const double step = UnitStep(set.Units[size_t(slot)]);
+    const double step = SlotUnitStep(set.Units[size_t(slot)]);
     const double f = Factor(slot);
     const double value = (width ? set.Width[size_t(slot)] : set.Height[size_t(slot)]) / f + direction * step;
     if (width)
