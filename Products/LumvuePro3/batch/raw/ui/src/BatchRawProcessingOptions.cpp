@@ -146,7 +146,7 @@ void CBatchRawProcessingOptions::CreateControls() {
 
     auto* shared = new wxFlexGridSizer(2, 6, 6);
     shared->AddGrowableCol(1);
-    shared->Add(new wxStaticText(this, wxID_ANY, Text(21209, L"Output folder:")), 0, wxALIGN_CENTER_VERTICAL);
+    shared->Add(new wxStaticText(this, wxID_ANY, wxString(L"Output folder:")), 0, wxALIGN_CENTER_VERTICAL);
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
     m_folder = new wxComboBox(this, kFolderBox, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
     m_browse = new wxButton(this, kBrowseButton, L"\u2026", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
@@ -154,19 +154,19 @@ void CBatchRawProcessingOptions::CreateControls() {
     folderRow->Add(m_folder, 1, wxEXPAND | wxRIGHT, 4);
     folderRow->Add(m_browse, 0);
     shared->Add(folderRow, 1, wxEXPAND);
-    shared->Add(new wxStaticText(this, wxID_ANY, Text(21210, L"Name prefix:")), 0, wxALIGN_CENTER_VERTICAL);
+    shared->Add(new wxStaticText(this, wxID_ANY, wxString(L"Name prefix:")), 0, wxALIGN_CENTER_VERTICAL);
     m_prefix = new wxTextCtrl(this, kPrefixEdit);
     m_prefix->SetMaxLength(kMaxPrefixLength);
     shared->Add(m_prefix, 1, wxEXPAND);
-    shared->Add(new wxStaticText(this, wxID_ANY, Text(21211, L"Existing files:")), 0, wxALIGN_CENTER_VERTICAL);
+    shared->Add(new wxStaticText(this, wxID_ANY, wxString(L"Existing files:")), 0, wxALIGN_CENTER_VERTICAL);
     m_existing = new wxChoice(this, kExistingList);
     shared->Add(m_existing, 1, wxEXPAND);
-    m_embed = new wxCheckBox(this, kEmbedBox, Text(21212, L"Embed colour profile:"));
+    m_embed = new wxCheckBox(this, kEmbedBox, wxString(L"Embed colour profile:"));
     shared->Add(m_embed, 0, wxALIGN_CENTER_VERTICAL);
     m_profiles = new wxChoice(this, kProfileList);
     shared->Add(m_profiles, 1, wxEXPAND);
     shared->AddSpacer(0);
-    m_encoder = new wxButton(this, kEncoderButton, Text(21213, L"Format &Settings\u2026"));
+    m_encoder = new wxButton(this, kEncoderButton, wxString(L"Format &Settings\u2026"));
     shared->Add(m_encoder, 0);
     top->Add(shared, 1, wxEXPAND);
     column->Add(top, 0, wxEXPAND | wxALL, 10);
@@ -207,7 +207,7 @@ void CBatchRawProcessingOptions::CreateControls() {
             } else {
                 auto* dpiRow = new wxBoxSizer(wxHORIZONTAL);
                 s.resolution = new wxChoice(parent, kResolutionList + k, wxDefaultPosition, wxDefaultSize, resolutions);
-                s.resolutionLabel = new wxStaticText(parent, kResolutionLabel + 2 * k, Text(21214, L"dpi"));
+                s.resolutionLabel = new wxStaticText(parent, kResolutionLabel + 2 * k, wxString(L"dpi"));
                 dpiRow->Add(s.resolution, 0, wxRIGHT, 4);
                 dpiRow->Add(s.resolutionLabel, 0, wxALIGN_CENTER_VERTICAL);
                 grid->Add(dpiRow, 0);
@@ -248,7 +248,7 @@ void CBatchRawProcessingOptions::CreateControls() {
     }
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* reset = new wxButton(this, kResetButton, Text(21215, L"&Reset"));
+    auto* reset = new wxButton(this, kResetButton, wxString(L"&Reset"));
     buttons->Add(reset, 0, wxRIGHT, 6);
     buttons->AddStretchSpacer();
     m_ok = new wxButton(this, wxID_OK);
@@ -386,9 +386,9 @@ void CBatchRawProcessingOptions::OnInitDialog(wxInitDialogEvent& event) {
 void CBatchRawProcessingOptions::FillDropDowns() {
     m_existing->Clear();
     // Text 4124 names the rename's message caption in this bundle: the second mode has a text of
-    // its own.
+    // the template.
     m_existing->Append(Text(4131, L"Give the output a new name"));
-    m_existing->Append(Text(21216, L"Skip the output"));
+    m_existing->Append(wxString(L"Skip the output"));
     m_existing->SetSelection(0);
 
     m_folder->Clear();
