@@ -177,7 +177,7 @@ void CRawExportRun::ExportSlot(const RawExportFile& file, const RawExportImage& 
     tags.height = height;
     if (!set.FullSize[size_t(slot)] && set.Units[size_t(slot)] != 0 && set.DPI[size_t(slot)] >= 1)
         tags.dpi = set.DPI[size_t(slot)];
-    if (!m_codec.RewriteExif(file_.DescriptorPath(), set, tags))
+    if (!m_codec.RewriteExif(*written, file_.DescriptorPath(), set.FormatID, tags))
         AppendNote(note, L"Its Orientation, pixel size and resolution could not be written.");
     if (set.EmbeddedICC && !set.ICCProfile.empty() && !m_codec.EmbedProfile(file_.DescriptorPath(), set))
         AppendNote(note, L"The colour profile could not be embedded.");

@@ -49,7 +49,7 @@ struct ScriptedCodec : IRawExportCodec {
         if (failEvery && save % failEvery == 0) return 1;  // half-written, then failed
         return out ? 0 : 1;
     }
-    bool RewriteExif(const std::string&, const ProcessingOptions&, const RawOutputTags& t) override {
+    bool RewriteExif(const RawExportImage&, const std::string&, uint32_t, const RawOutputTags& t) override {
         std::lock_guard hold(lock);
         tags.push_back(t);
         return true;

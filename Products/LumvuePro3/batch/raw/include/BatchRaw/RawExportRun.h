@@ -53,7 +53,9 @@ public:
                           std::wstring& error) = 0;
     // Writes the picture to `path` (the output's temporary file). 0 on success.
     virtual int Encode(const RawExportImage& image, const ProcessingOptions& set, const std::string& path) = 0;
-    virtual bool RewriteExif(const std::string& path, const ProcessingOptions& set, const RawOutputTags& tags) = 0;
+    // The source's EXIF data with `tags` set, written into the output at `path`.
+    virtual bool RewriteExif(const RawExportImage& image, const std::string& path, uint32_t formatId,
+                             const RawOutputTags& tags) = 0;
     virtual bool EmbedProfile(const std::string& path, const ProcessingOptions& set) = 0;
 };
 
