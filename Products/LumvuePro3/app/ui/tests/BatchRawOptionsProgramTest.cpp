@@ -11,6 +11,8 @@
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -20,8 +22,8 @@ using testing_program::ReadFile;
 namespace {
 
 // Places in the options dialog (its layout at the program's font).
-const wxPoint kPngRow(60, 102), kSaveButton(185, 20), kSecondSlotBox(22, 444), kSecondFullSize(875, 444),
-    kSecondWidthEdit(720, 480), kOkButton(720, 754);
+const wxPoint kPngRow(60, 102), kSaveButton(195, 21), kSecondSlotBox(22, 444), kSecondWidthEdit(696, 480),
+    kOkButton(693, 754), kCancelButton(783, 754);
 
 class BatchRawOptionsProgramTest : public LumvueProgramTest {
 protected:
@@ -52,6 +54,10 @@ TEST_F(BatchRawOptionsProgramTest, SetsAndPresetsAreBackWhenTheOptionsOpenAgain)
         SCOPED_TRACE(scheme);
         const std::string suffix = scheme ? "-dark" : "";
         StoreColorScheme(kAppKey, scheme);
+        // Each scheme starts without the presets of the one before.
+        registry::CloseHives();
+        RegDeleteKeyW(HKEY_CURRENT_USER, (std::wstring(kAppKey) + L"\\RAW Processing Options").c_str());
+        registry::CloseHives();
         pid_t pid = 0;
         const std::string frame = StartAndSelectAll(log_, 2, pid);
         ASSERT_FALSE(frame.empty());
@@ -61,7 +67,6 @@ TEST_F(BatchRawOptionsProgramTest, SetsAndPresetsAreBackWhenTheOptionsOpenAgain)
         ASSERT_FALSE(dialog.empty());
         ClickFromOutside(dialog, kPngRow);
         ClickFromOutside(dialog, kSecondSlotBox);
-        ClickFromOutside(dialog, kSecondFullSize);
         ClickFromOutside(dialog, kSecondWidthEdit);
         Output("xdotool key ctrl+a type --delay 30 800");
         // The preset bar's save button asks for the name.
@@ -70,6 +75,7 @@ TEST_F(BatchRawOptionsProgramTest, SetsAndPresetsAreBackWhenTheOptionsOpenAgain)
         ASSERT_FALSE(name.empty());
         Output("xdotool windowfocus --sync " + name + " type --delay 30 Web");
         Output("xdotool key Return");
+        KeepForReader(SettledShot(dialog), "raw-output-options-edited" + suffix + ".png");
         Events().Mark();
         ClickFromOutside(dialog, kOkButton);
         ASSERT_FALSE(WaitForEvent("batch raw processing", {"\"ok\":true"}).empty()) << Events().Since();
@@ -79,9 +85,11 @@ TEST_F(BatchRawOptionsProgramTest, SetsAndPresetsAreBackWhenTheOptionsOpenAgain)
         EXPECT_NE(again.find("\"presets\":2"), std::string::npos) << again;
         const std::string reopened = FindWindow(pid, "^RAW Processing Output Options");
         ASSERT_FALSE(reopened.empty());
+        // The first checked format is current; PNG's outputs show once its row is chosen.
+        ClickFromOutside(reopened, kPngRow);
         KeepForReader(SettledShot(reopened), "raw-output-options" + suffix + ".png");
         Events().Mark();
-        Output("xdotool windowfocus --sync " + reopened + " key Escape");
+        ClickFromOutside(reopened, kCancelButton);
         ASSERT_FALSE(WaitForEvent("batch raw processing", {"\"ok\":false"}).empty()) << Events().Since();
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);

@@ -630,20 +630,18 @@ void CBatchRawProcessingOptions::SetSlotHeight(int slot, double height) {
 void CBatchRawProcessingOptions::OnEditChanged(int slot, bool width) {
     if (m_inUpdate || m_sets.empty()) return;
     wxTextCtrl* edit = width ? m_slots[slot].widthEdit : m_slots[slot].heightEdit;
-    const double typed = ParseNumber(edit->GetValue());
+    // The edit keeps what the user types; the size follows it, clamped to the slot's range.
+    const wxString typed = edit->GetValue();
+    const long caret = edit->GetInsertionPoint();
     const SlotRanges ranges = SlotPixelRanges(m_imageWidth, m_imageHeight);
-    const double f = Factor(slot);
-    // A value outside the edit's range is only taken once it is whole: the edit keeps what the
-    // user types, the size follows clamped.
-    const double pixels = typed * f;
+    const double pixels = ParseNumber(typed) * Factor(slot);
     ++m_inUpdate;
-    if (width) {
+    if (width)
         SetSlotWidth(slot, std::clamp(pixels, ranges.minWidth, ranges.maxWidth));
-        m_slots[slot].widthEdit->ChangeValue(edit->GetValue());
-    } else {
+    else
         SetSlotHeight(slot, std::clamp(pixels, ranges.minHeight, ranges.maxHeight));
-        m_slots[slot].heightEdit->ChangeValue(edit->GetValue());
-    }
+    edit->ChangeValue(typed);
+    edit->SetInsertionPoint(caret);
     --m_inUpdate;
 }
 
