@@ -58,6 +58,7 @@ lumvue_room(chrome ON app FOLDERS
 # wizard, and the property pane with its pickers.
 lumvue_room(browser ON chrome FOLDERS
   Products/LumvuePro3/batch/ui
+  Products/LumvuePro3/batch/raw/ui
   Products/LumvuePro3/browser/ui
   Products/LumvuePro3/browser/filelist/ui
   Products/LumvuePro3/browser/navigation/ui

@@ -37,6 +37,17 @@ public:
     void AddEntry(Item* entry) {
         if (entry) entries_.push_back(entry);
     }
+    // Deletes the entries of that key; true when there was one.
+    bool RemoveEntry(Key key) {
+        const auto gone = std::remove_if(entries_.begin(), entries_.end(), [&](Item* e) {
+            if (KeyOf(*e) != key) return false;
+            delete e;
+            return true;
+        });
+        const bool removed = gone != entries_.end();
+        entries_.erase(gone, entries_.end());
+        return removed;
+    }
     void Sort() {
         std::stable_sort(entries_.begin(), entries_.end(), [](const Item* a, const Item* b) { return KeyOf(*a) < KeyOf(*b); });
     }

@@ -210,6 +210,13 @@ void FillOtherMenus(std::vector<MenuItem>& popup, const PopupMenuSources& source
 
 }  // namespace
 
+std::vector<MenuItem> DevelopPresetMenuItems(const std::vector<std::wstring>& names) {
+    std::vector<MenuItem> items;
+    for (size_t i = 0; i < names.size() && int(i) < kMaxDevelopPresets; ++i)
+        items.push_back(MenuItem::Command(kPresetMenuFirstCommand + int(i), MenuText(names[i])));
+    return items;
+}
+
 std::vector<MenuItem> BuildCategoryMenuItems(const std::vector<CategoryMenuNode>& categories, PopupMenuMaps& maps) {
     maps.categoryCommands.clear();
     maps.categoryStates.clear();
@@ -242,9 +249,7 @@ void ApplyPopupMenuHook(std::vector<MenuItem>& popup, const PopupMenuSources& so
         popup.clear();
         maps.categoryCommands.clear();
         maps.categoryStates.clear();
-        if (sources.categoryTreeReady)
-            for (size_t i = 0; i < sources.developPresets.size() && int(i) < kMaxDevelopPresets; ++i)
-                popup.push_back(MenuItem::Command(kPresetMenuFirstCommand + int(i), MenuText(sources.developPresets[i])));
+        if (sources.categoryTreeReady) popup = DevelopPresetMenuItems(sources.developPresets);
     }
     if (Has(popup, kViewPopupMarker))
         popup = sources.viewMenu;

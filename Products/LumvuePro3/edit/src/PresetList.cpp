@@ -103,6 +103,17 @@ int PresetList::Load(const std::wstring& setName, HKEY root) {
     return 1;
 }
 
+void PresetList::Assign(const std::vector<std::pair<std::wstring, std::wstring>>& presets) {
+    Clear();
+    m_hasSetName = false;
+    for (const auto& [name, text] : presets) Append(name, std::vector<wchar_t>(text.begin(), text.end()));
+    if (m_entries.empty())
+        m_comboEnabled = m_deleteEnabled = false;
+    else
+        EnableIfAny();
+    m_selection = -1;
+}
+
 LONG PresetList::Save(HKEY root) const {
     if (!m_hasSetName) return ERROR_INVALID_FUNCTION;
     const std::wstring path = PresetSetPath(m_setName);

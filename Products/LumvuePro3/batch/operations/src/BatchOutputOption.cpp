@@ -314,14 +314,19 @@ void CBatchOutputOption::ClearRecords() {
 
 // ---- Log -------------------------------------------------------------------------------
 
-void CBatchOutputOption::AddLogItem(const std::wstring& kind, const std::wstring& path, const std::wstring& title,
-                                    const std::wstring& message) {
+CBatchOutputOption::_LogItem MakeLogItem(const std::wstring& kind, const std::wstring& path, const std::wstring& title,
+                                         const std::wstring& message) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     wchar_t time[32];
     std::swprintf(time, sizeof time / sizeof time[0], L"%04d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay,
                   now.wHour, now.wMinute, now.wSecond);
-    _LogItem item{time, kind, path, title, message};
+    return {time, kind, path, title, message};
+}
+
+void CBatchOutputOption::AddLogItem(const std::wstring& kind, const std::wstring& path, const std::wstring& title,
+                                    const std::wstring& message) {
+    _LogItem item = MakeLogItem(kind, path, title, message);
     std::lock_guard lock(m_logLock);
     m_logItems.push_back(std::move(item));
 }

@@ -103,6 +103,9 @@ void ApplyPopupMenuHook(std::vector<MenuItem>& popup, const PopupMenuSources& so
 // is a pop-up led by the category itself; names sorted without case.
 std::vector<MenuItem> BuildCategoryMenuItems(const std::vector<CategoryMenuNode>& categories, PopupMenuMaps& maps);
 
+// The develop presets' items: command 21080 + index with the preset's name, at most 70.
+std::vector<MenuItem> DevelopPresetMenuItems(const std::vector<std::wstring>& names);
+
 // The job a synchronisation menu id runs: the one the menu showed, whatever was added since.
 const SyncJobRecord* SyncJobOfCommand(const PopupMenuMaps& maps, int command);
 // The card a device menu id browses, likewise.

@@ -12,6 +12,7 @@
 
 #include "BatchRename/BatchRename.h"
 #include "BatchUI/BatchProcessWizard.h"
+#include "BatchRaw/RawSourceSize.h"
 #include "Browser/BatchItems.h"
 #include "Browser/IsEncodableMap.h"
 #include "Browser/ToolRules.h"
@@ -404,6 +405,24 @@ void CFileCommands::RunBatchWizard() {
     test_events::Event("batch wizard").Add("items", items.GetCount()).Add("refresh", refresh);
 }
 
+void CFileCommands::RunBatchRawProcessing() {
+    const std::optional<CDirRefTable> working = BatchWizardItems(host_.PaneSelection(kActiveFileList));
+    if (!working || working->GetCount() == 0) {
+        test_events::Event("batch raw processing").Add("items", 0).Add("unreadable", !working);
+        return;
+    }
+    CDirRefTable items = *working;
+    const std::wstring key = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
+    if (!rawOptions_) rawOptions_ = new CBatchRawProcessingOptions(host_.Window(), key, nullptr, host_.DataManager(), &host_.Browser());
+    rawOptions_->SetItems(&items);
+    const RawSourceSize size = ReadRawSourceSize(items.GetAt(0)->GetPath());
+    rawOptions_->SetImageSize(size.width, size.height);
+    ModalScope modal(host_);
+    const int answer = rawOptions_->ShowModal();
+    rawOptions_->SetItems(nullptr);
+    test_events::Event("batch raw processing").Add("items", items.GetCount()).Add("ok", answer == wxID_OK);
+}
+
 void CFileCommands::ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged) {
     FrameFileCommandHost host(*this, host_, kActiveFileList);
     results.ApplyByFolder(host, [this](const std::wstring& folder) {
@@ -779,6 +798,11 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
     }
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchRename(); }, kBatchRenameCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchWizard(); }, kBatchProcessingCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchRawProcessing(); }, kBatchRawProcessingCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(ToolCommandRule(kBatchRawProcessingCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
+                     .value_or(true));
+    }, kBatchRawProcessingCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchConvert(); }, kBatchConvertCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchIccProfile(); }, kColorProfileConversionCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
@@ -856,6 +880,10 @@ void AddBatchMenus(MenuModel& menus) {
         tools->items.insert(convert + 2, MenuItem::Command(kColorProfileConversionCommand, L"Colour Profile Conversion\u2026"));
     // Every letter of its name is taken in the Tools menu too.
     tools->items.insert(profiles + 1, MenuItem::Command(kGenerateFileListCommand, L"Generate File List"));
+    // Right after the batch wizard; every letter of its name is taken in the Tools menu too.
+    const auto wizard = std::find_if(tools->items.begin(), tools->items.end(),
+                                     [](const MenuItem& item) { return item.command == kBatchProcessingCommand; });
+    tools->items.insert(wizard + 1, MenuItem::Command(kBatchRawProcessingCommand, L"Batch RAW Processing\u2026"));
 }
 
 void AddPrivateFolderMenus(MenuModel& menus) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Edit/PagePresets.h"
@@ -68,6 +69,9 @@ public:
     // write nothing of it is kept and the stored set stays as it was. ERROR_SUCCESS, the first
     // failure's code, or ERROR_INVALID_FUNCTION before any set was loaded. The list never changes.
     LONG Save(HKEY root = HKEY_CURRENT_USER) const;
+    // Replaces the list with presets kept elsewhere (name, settings text), none selected, enabled
+    // as Load enables it; there is then no stored set of this list's own.
+    void Assign(const std::vector<std::pair<std::wstring, std::wstring>>& presets);
 
     // Puts `data` into the entry named `label` (exactly), which replaces an entry of that name,
     // goes to the end and is selected.

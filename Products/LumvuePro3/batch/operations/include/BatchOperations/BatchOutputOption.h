@@ -183,6 +183,9 @@ private:
 
 // The format id of the JPEG encoder, the default format: the bytes J, P, G, 0.
 uint32_t BatchJpegFormat();
+// A run log entry stamped with the local time now: result, output path, note, planned path.
+CBatchOutputOption::_LogItem MakeLogItem(const std::wstring& kind, const std::wstring& path, const std::wstring& title,
+                                         const std::wstring& message);
 
 // An image format a batch run can write: its id, its text "short name - description" (the value
 // name of the settings and the output page's list item) and the encoder's format flags.

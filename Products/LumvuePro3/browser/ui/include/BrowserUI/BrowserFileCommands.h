@@ -4,6 +4,10 @@
 // to every frame. The decisions are FileCommands' and FileCommandRunner's.
 #pragma once
 
+#include <wx/weakref.h>
+
+#include "BatchRawUI/BatchRawProcessingOptions.h"
+
 #include <functional>
 #include <memory>
 
@@ -48,6 +52,9 @@ public:
     // Batch processing (10576): the batch wizard over the file list's selected pictures, as a
     // batch run, so that every frame hears of its outputs.
     void RunBatchWizard();
+    // Batch RAW processing (11060): the RAW output options over the file list's selected pictures;
+    // the frame keeps the dialog, so its option sets stay between openings.
+    void RunBatchRawProcessing();
     // Tools › Generate File List (2048): the listing of the image basket when it has the focus,
     // else of the file list, written and opened; true when it was.
     bool GenerateFileList();
@@ -64,4 +71,5 @@ private:
     CommandContext commandContext_;
     wxLongLong commandContextTime_ = 0;
     bool clipboardAsked_ = false;
+    wxWeakRef<CBatchRawProcessingOptions> rawOptions_;
 };

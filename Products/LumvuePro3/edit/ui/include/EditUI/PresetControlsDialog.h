@@ -70,8 +70,12 @@ public:
     CVykButtonST* DeleteButton() const { return m_deleteButton; }
     wxString ComboTip() const;
 
-private:
+protected:
+    // For a strip whose presets live elsewhere than a page's preset set.
+    PresetList& MutableList() { return m_list; }
     void ShowList();
+
+private:
     void OnCharHook(wxKeyEvent& event);
 
     PresetList m_list;

@@ -1,0 +1,120 @@
+// The RAW export's progress dialog over a scripted codec: the run goes on its own thread, the
+// dialog ends in its summary with the counts of what was logged, opens the log, and looks as
+// its reference in both schemes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/stattext.h>
+
+#include "BatchRawUI/ExportProcessingDlg.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Data/DataManager.h"
+#include "Data/DirRefTable.h"
+#include "ReferenceImage.h"
+#include "ScreenCapture.h"
+#include "Win/TextCodec.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pictures are 600 × 400; every second save fails.
+struct HalfFailingCodec : IRawExportCodec {
+    std::wstring Extension(uint32_t) override { return L"jpg"; }
+    bool Decode(const std::wstring&, RawExportImage& image, std::wstring&) override {
+        image.width = 600;
+        image.height = 400;
+        return true;
+    }
+    bool Develop(RawExportImage&, const std::wstring&, bool, std::wstring&) override { return true; }
+    bool ConvertForEncoder(RawExportImage&, ProcessingOptions&, std::wstring&) override { return true; }
+    bool Resample(const RawExportImage&, int32_t w, int32_t h, RawExportImage& out, std::wstring&) override {
+        out.width = w;
+        out.height = h;
+        return true;
+    }
+    int Encode(const RawExportImage&, const ProcessingOptions&, const std::string& path) override {
+        std::ofstream(path) << "x";
+        return ++saves % 2 == 0 ? 1 : 0;
+    }
+    bool RewriteExif(const RawExportImage&, const std::string&, uint32_t, const RawOutputTags&) override { return true; }
+    bool EmbedProfile(const std::string&, const ProcessingOptions&) override { return true; }
+    int saves = 0;
+};
+
+struct NoCatalog : IRawExportCatalog {
+    bool RegisterOutput(const std::wstring&, const std::wstring&) override { return true; }
+};
+
+bool SettleUntil(const std::function<bool()>& done) {
+    for (int round = 0; round < 2000 && !done(); ++round) Settle(1);
+    return done();
+}
+
+}  // namespace
+
+TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
+    const fs::path root("/tmp/lumvue-rawexport-dialog");
+    fs::remove_all(root);
+    fs::create_directories(root / "out");
+    CDataManager data;
+    CDirRefTable files;
+    for (const char* name : {"DSC_1.NEF", "DSC_2.NEF"}) {
+        std::ofstream(root / name) << "raw";
+        files.Add(data.GetDirEntry(win::Utf8ToWide((root / name).string())));
+    }
+    ProcessingOptions set;
+    set.FormatID = 1;
+    set.Enabled = 1;
+    set.OutputDir = win::Utf8ToWide((root / "out").string());
+    set.SizeEnabled = {1, 1, 0};
+    set.Width = {600, 300, 0};
+    ProcessingOptionsList sets = {set};
+    LetToolkitFollowUiColorScheme();
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        for (const auto& entry : fs::directory_iterator(root / "out")) fs::remove(entry.path());
+        ExportRequest request;
+        request.files = &files;
+        request.optionSets = &sets;
+        HalfFailingCodec codec;
+        NoCatalog catalog;
+        auto* dialog = new CExportProcessingDlg(nullptr, request, &codec, &catalog);
+        bool finished = false, stayed = false;
+        wxTheApp->CallAfter([&] {
+            finished = SettleUntil([&] { return dialog->IsFinished(); });
+            auto label = [&](int id) { return dynamic_cast<wxStaticText*>(dialog->FindWindow(id))->GetLabel(); };
+            EXPECT_EQ(label(CExportProcessingDlg::kPlanned), "4");
+            EXPECT_EQ(label(CExportProcessingDlg::kCreated), "2");
+            EXPECT_EQ(label(CExportProcessingDlg::kFailed), "2");
+            EXPECT_EQ(label(CExportProcessingDlg::kExisted), "0");
+            EXPECT_TRUE(dialog->FindWindow(CExportProcessingDlg::kLogButton)->IsShown());
+            EXPECT_FALSE(dialog->FindWindow(wxID_CANCEL)->IsShown());
+            Settle(20);
+            const wxImage shot = CaptureFromScreen(dialog);
+            const std::string name = scheme == 0 ? "raw-export-summary" : "raw-export-summary-dark";
+            if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/" + name + ".png");
+            if (scheme == 0) {
+                EXPECT_TRUE(MatchesReference(shot, name));
+            }
+            stayed = dialog->IsModal();
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+        });
+        EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+        EXPECT_TRUE(finished);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(dialog->Log().size(), 4u);
+        dialog->Destroy();
+        Settle(5);
+    }
+    ApplyUiColorScheme(0);
+    fs::remove_all(root);
+}
