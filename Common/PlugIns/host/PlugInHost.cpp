@@ -508,14 +508,54 @@ void WriteKinds(Writer& w, int32_t count, PI_GUID* kinds) {
     std::free(kinds);
 }
 
-void Open(win::ByteCursor& in, Message& message) {
+// The image's information into `body` when the call succeeds; its status. The kinds are always
+// asked for: the caller's side drops them when its caller did not ask.
+int32_t ImageInfo(OpenImage& image, Writer& body) {
+    const Module& m = *image.module;
+    if (!m.getImageInfo) return PI_E_NOT_SUPPORTED;
+    IDP_ImageInfo info{};
+    info.flags = IDP_IMAGE_KINDS;
+    const int32_t r = m.getImageInfo(image.handle, &info);
+    if (r != 0) {
+        std::free(info.kinds);
+        return r;
+    }
+    body.U32(info.flags).U32(info.formatId).I32(info.width).I32(info.height).I32(info.bitsPerSample);
+    body.I32(info.samplesPerPixel).I32(info.pageCount);
+    WriteKinds(body, info.kindCount, info.kinds);
+    return 0;
+}
+
+// The same for a page's information.
+int32_t PageInfo(OpenImage& image, int32_t page, Writer& body) {
+    const Module& m = *image.module;
+    if (!m.getPageInfo) return PI_E_NOT_SUPPORTED;
+    IDP_PageInfo info{};
+    info.flags = IDP_PAGE_KINDS;
+    const int32_t r = m.getPageInfo(image.handle, page, &info);
+    if (r != 0) {
+        std::free(info.kinds);
+        return r;
+    }
+    body.U32(info.flags).I32(info.width).I32(info.height).I32(info.bitsPerSample);
+    body.I32(info.samplesPerPixel).I32(info.frameDelay);
+    for (int32_t f : info.decoderFields) body.I32(f);
+    WriteKinds(body, info.kindCount, info.kinds);
+    return 0;
+}
+
+// `withInfo`: the image's information (and the first page's when asked) follow the handle in
+// the reply, as the calls of their own would answer them.
+void Open(win::ByteCursor& in, Message& message, bool withInfo) {
     const auto module = in.u32();
     const auto flags = in.u32();
     std::string name;
     const auto hasName = in.u32();
     const bool textOk = ReadText(in, name);
     const auto size = in.u64();
-    if (!module || *module >= g_modules.size() || !flags || !hasName || !textOk || !size || *size > UINT32_MAX)
+    const auto askPage = withInfo ? in.u32() : std::optional<uint32_t>(0);
+    if (!module || *module >= g_modules.size() || !flags || !hasName || !textOk || !size || *size > UINT32_MAX ||
+        !askPage)
         return Reply(PI_E_BAD_ARGUMENT);
     const Module& m = g_modules[*module];
     OpenImage image;
@@ -540,9 +580,23 @@ void Open(win::ByteCursor& in, Message& message) {
     }
     if (r != 0) return Reply(r);
     const uint64_t id = g_nextHandle++;
-    g_images.emplace(id, std::move(image));
+    OpenImage& opened = g_images.emplace(id, std::move(image)).first->second;
     Writer body(Op::Reply);
     body.U64(id);
+    if (withInfo) {
+        Writer info(Op::Reply);
+        const int32_t r = ImageInfo(opened, info);
+        body.I32(r);
+        if (r == 0) {
+            body.U32(*askPage ? 1 : 0).Bytes(info.bytes().data() + 4, info.bytes().size() - 4);
+            if (*askPage) {
+                Writer page(Op::Reply);
+                const int32_t p = PageInfo(opened, 0, page);
+                body.I32(p);
+                if (p == 0) body.Bytes(page.bytes().data() + 4, page.bytes().size() - 4);
+            }
+        }
+    }
     Reply(0, &body);
 }
 
@@ -936,7 +990,8 @@ void Serve(Message& message) {
         case Op::Load:
             return Reply(Load(in));
         case Op::Open:
-            return Open(in, message);
+        case Op::OpenWithInfo:
+            return Open(in, message, Op(*op) == Op::OpenWithInfo);
         case Op::Encode:
             return Encode(in, message);
         case Op::JpegTrans:
@@ -982,38 +1037,16 @@ void Serve(Message& message) {
             return Reply(r);
         }
         case Op::ImageInfo: {
-            if (!m.getImageInfo) return Reply(PI_E_NOT_SUPPORTED);
-            // The kinds are always asked for: the caller's side drops them when its caller did not ask.
-            IDP_ImageInfo info{};
-            info.flags = IDP_IMAGE_KINDS;
-            const int32_t r = m.getImageInfo(image->handle, &info);
-            if (r != 0) {
-                std::free(info.kinds);
-                return Reply(r);
-            }
             Writer body(Op::Reply);
-            body.U32(info.flags).U32(info.formatId).I32(info.width).I32(info.height).I32(info.bitsPerSample);
-            body.I32(info.samplesPerPixel).I32(info.pageCount);
-            WriteKinds(body, info.kindCount, info.kinds);
-            return Reply(0, &body);
+            const int32_t r = ImageInfo(*image, body);
+            return r != 0 ? Reply(r) : Reply(0, &body);
         }
         case Op::PageInfo: {
             const auto page = in.i32();
             if (!page) return Reply(PI_E_BAD_ARGUMENT);
-            if (!m.getPageInfo) return Reply(PI_E_NOT_SUPPORTED);
-            IDP_PageInfo info{};
-            info.flags = IDP_PAGE_KINDS;
-            const int32_t r = m.getPageInfo(image->handle, *page, &info);
-            if (r != 0) {
-                std::free(info.kinds);
-                return Reply(r);
-            }
             Writer body(Op::Reply);
-            body.U32(info.flags).I32(info.width).I32(info.height).I32(info.bitsPerSample);
-            body.I32(info.samplesPerPixel).I32(info.frameDelay);
-            for (int32_t f : info.decoderFields) body.I32(f);
-            WriteKinds(body, info.kindCount, info.kinds);
-            return Reply(0, &body);
+            const int32_t r = PageInfo(*image, *page, body);
+            return r != 0 ? Reply(r) : Reply(0, &body);
         }
         case Op::IsAutoRotated:
             return Reply(m.isAutoRotated ? m.isAutoRotated(image->handle) : -1);

@@ -37,6 +37,17 @@ struct ID_PlugIn::WorkerImage {
     std::deque<Fetched> fetched;
     int32_t ended = 0;
     std::vector<uint8_t> current;
+    // The information calls the worker answered with the open, handed to the caller's next calls
+    // in their order; any other call first drops what is left, so that each call the plug-in saw
+    // answers only the call it stood for.
+    struct Early {
+        bool image = false, page = false;
+        int32_t imageStatus = 0, pageStatus = 0;
+        IDP_ImageInfo imageInfo{};
+        IDP_PageInfo pageInfo{};
+        std::vector<PI_GUID> imageKinds, pageKinds;
+    } early;
+    void DropEarly() { early = Early{}; }
 };
 
 namespace {
@@ -77,7 +88,7 @@ int ID_PlugIn::WorkerPidOf(IDP_Handle handle) {
     return image ? int(image->worker->Pid()) : 0;
 }
 
-int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, bool& ran) {
+int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next, bool& ran) {
     ran = false;
     CPlugInManager* manager = GetManager();
     // Sources read through a callback, and plug-ins held in memory, stay in the program.
@@ -109,15 +120,35 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
         segment = SealedSegment(source->data, source->totalSize);
         if (!segment) return PI_E_OUT_OF_MEMORY;
     }
-    Writer open(Op::Open);
+    // The information calls come along only where the plug-in has them, as their own calls would
+    // answer for a missing entry without asking the worker.
+    const bool withInfo = next != InfoNext::None && e_.getImageInfo;
+    const bool withPage = withInfo && next == InfoNext::ImageAndFirstPage && e_.getPageInfo;
+    const Op op = withInfo ? Op::OpenWithInfo : Op::Open;
+    Writer open(op);
     open.U32(uint32_t(module)).U32(source->flags).U32(source->name ? 1 : 0);
     open.Text(source->name ? win::WideToUtf8(source->name) : std::string()).U64(source->totalSize);
+    if (withInfo) open.U32(withPage ? 1 : 0);
     const int fds[1] = {segment.get()};
     CountCall();
-    const int32_t r = isolated::Call(*this, worker, e_.openImageW ? "IDP_OpenImageW" : "IDP_OpenImage", Op::Open, open,
+    const int32_t r = isolated::Call(*this, worker, e_.openImageW ? "IDP_OpenImageW" : "IDP_OpenImage", op, open,
                                  segment ? std::span<const int>(fds) : std::span<const int>(), file, reply);
     if (r != 0) return r;
     image->remote = reply.handle;
+    if (withInfo) {
+        // A page that was not asked for is not the answer of any call to come.
+        WorkerImage::Early& early = image->early;
+        early.image = true;
+        early.imageStatus = reply.imageStatus;
+        early.imageInfo = reply.image;
+        early.imageKinds = std::move(reply.kinds);
+        early.page = withPage && reply.hasPage;
+        early.pageStatus = reply.pageStatus;
+        early.pageInfo = reply.page;
+        early.pageKinds = std::move(reply.pageKinds);
+        CountCall();
+        if (early.page) CountCall();
+    }
     auto* key = static_cast<IDP_Handle>(image.get());
     std::lock_guard<std::mutex> hold(workerImagesLock_);
     workerImages_.emplace(key, std::move(image));
@@ -148,6 +179,20 @@ int32_t ID_PlugIn::ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info) {
     if (!e_.getImageInfo) return MissingCode();
     if (!info) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    // As a decoder in the process: the kinds only when asked for, and then only when there are some.
+    const auto answer = [&](const IDP_ImageInfo& given, const std::vector<PI_GUID>& kinds) {
+        const bool wantKinds = info->flags & IDP_IMAGE_KINDS;
+        *info = given;
+        info->kinds = wantKinds ? KindsCopy(kinds) : nullptr;
+        if (!info->kinds) info->kindCount = 0, info->flags &= ~uint32_t(IDP_IMAGE_KINDS);
+    };
+    if (image.early.image) {
+        image.early.image = false;
+        const int32_t r = image.early.imageStatus;
+        if (r == 0) answer(image.early.imageInfo, image.early.imageKinds);
+        return r;
+    }
+    image.DropEarly();
     Writer request(Op::ImageInfo);
     request.U64(image.remote);
     Reply reply;
@@ -155,11 +200,7 @@ int32_t ID_PlugIn::ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info) {
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetImageInfo", Op::ImageInfo, request, {},
                                  image.hasFile ? &image.file : nullptr, reply);
     if (r != 0) return r;
-    // As a decoder in the process: the kinds only when asked for, and then only when there are some.
-    const bool wantKinds = info->flags & IDP_IMAGE_KINDS;
-    *info = reply.image;
-    info->kinds = wantKinds ? KindsCopy(reply.kinds) : nullptr;
-    if (!info->kinds) info->kindCount = 0, info->flags &= ~uint32_t(IDP_IMAGE_KINDS);
+    answer(reply.image, reply.kinds);
     return 0;
 }
 
@@ -168,6 +209,19 @@ int32_t ID_PlugIn::PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageIn
     if (!e_.getPageInfo) return MissingCode();
     if (!info) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    const auto answer = [&](const IDP_PageInfo& given, const std::vector<PI_GUID>& kinds) {
+        const bool wantKinds = info->flags & IDP_PAGE_KINDS;
+        *info = given;
+        info->kinds = wantKinds ? KindsCopy(kinds) : nullptr;
+        if (!info->kinds) info->kindCount = 0, info->flags &= ~uint32_t(IDP_PAGE_KINDS);
+    };
+    if (page == 0 && image.early.page && !image.early.image) {
+        const int32_t r = image.early.pageStatus;
+        if (r == 0) answer(image.early.pageInfo, image.early.pageKinds);
+        image.DropEarly();
+        return r;
+    }
+    image.DropEarly();
     Writer request(Op::PageInfo);
     request.U64(image.remote).I32(page);
     Reply reply;
@@ -175,10 +229,7 @@ int32_t ID_PlugIn::PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageIn
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetPageInfo", Op::PageInfo, request, {},
                                  image.hasFile ? &image.file : nullptr, reply);
     if (r != 0) return r;
-    const bool wantKinds = info->flags & IDP_PAGE_KINDS;
-    *info = reply.page;
-    info->kinds = wantKinds ? KindsCopy(reply.kinds) : nullptr;
-    if (!info->kinds) info->kindCount = 0, info->flags &= ~uint32_t(IDP_PAGE_KINDS);
+    answer(reply.page, reply.kinds);
     return 0;
 }
 
@@ -186,6 +237,7 @@ int32_t ID_PlugIn::IsAutoRotatedInWorker(WorkerImage& image) {
     if (int32_t r = Ready()) return r;
     if (!e_.isAutoRotated) return -1;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    image.DropEarly();
     Writer request(Op::IsAutoRotated);
     request.U64(image.remote);
     Reply reply;
@@ -199,6 +251,7 @@ int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeReques
     if (!e_.pageDecode) return MissingCode();
     if (!request || !result) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    image.DropEarly();
     Writer w(Op::PageDecode);
     w.U64(image.remote);
     WriteRequest(w, *request);
@@ -232,6 +285,7 @@ int32_t ID_PlugIn::StepStartInWorker(WorkerImage& image, const IDP_DecodeRequest
     if (!e_.pageDecodeStart) return MissingCode();
     if (!request || !header) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    image.DropEarly();
     Writer w(Op::StepStart);
     w.U64(image.remote);
     WriteRequest(w, *request);
@@ -254,6 +308,7 @@ int32_t ID_PlugIn::StepInWorker(WorkerImage& image, IDP_Strip* strip) {
     if (!e_.pageDecodeStep) return MissingCode();
     if (!strip) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    image.DropEarly();
     const PlugInFileKey* file = image.hasFile ? &image.file : nullptr;
     if (image.fetched.empty() && image.ended == 0 && image.stepping) {
         Writer w(Op::Step);
@@ -295,6 +350,7 @@ int32_t ID_PlugIn::StepStopInWorker(WorkerImage& image) {
     if (int32_t r = Ready()) return r;
     if (!e_.pageDecodeStop) return MissingCode();
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    image.DropEarly();
     image.stepping = false;
     image.fetched.clear();
     image.ended = 0;
@@ -311,6 +367,7 @@ int32_t ID_PlugIn::MetadataInWorker(WorkerImage& image, int32_t page, PI_Metadat
     if (!e_.getMetadataList) return MissingCode();
     if (!list) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    image.DropEarly();
     Writer w(Op::Metadata);
     w.U64(image.remote).I32(page);
     Reply reply;
@@ -332,6 +389,7 @@ int32_t ID_PlugIn::ColorProfileInWorker(WorkerImage& image, const IDP_ColorProfi
     if (!e_.getColorProfileW) return MissingCode();
     if (!request) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    image.DropEarly();
     Writer w(Op::ColorProfile);
     w.U64(image.remote).U32(request->path ? 1 : 0);
     w.Text(request->path ? win::WideToUtf8(request->path) : std::string());

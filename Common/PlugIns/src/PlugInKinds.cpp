@@ -143,10 +143,10 @@ void ID_PlugIn::FreeAndUnbind() {
     e_ = Entries{};
 }
 
-int32_t ID_PlugIn::OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
+int32_t ID_PlugIn::OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next) {
     if (int32_t r = Ready()) return r;
     bool ran = false;
-    const int32_t isolated = OpenInWorker(source, handle, ran);
+    const int32_t isolated = OpenInWorker(source, handle, next, ran);
     if (ran) return isolated;
     if (e_.openImageW) return Call(e_.openImageW, "IDP_OpenImageW", [&](auto f) { return f(source, handle); });
     if (!source) return Call(e_.openImage, "IDP_OpenImage", [&](auto f) { return f(nullptr, handle); });

@@ -184,6 +184,18 @@ bool ReadI32(win::ByteCursor& in, T&... out) {
     return ok;
 }
 
+bool ReadImageInfo(win::ByteCursor& in, IDP_ImageInfo& i, std::vector<PI_GUID>& kinds) {
+    return ReadI32(in, i.flags, i.formatId, i.width, i.height, i.bitsPerSample, i.samplesPerPixel, i.pageCount) &&
+           ReadKinds(in, kinds, i.kindCount);
+}
+
+bool ReadPageInfo(win::ByteCursor& in, IDP_PageInfo& p, std::vector<PI_GUID>& kinds) {
+    if (!ReadI32(in, p.flags, p.width, p.height, p.bitsPerSample, p.samplesPerPixel, p.frameDelay)) return false;
+    for (int32_t& f : p.decoderFields)
+        if (!ReadI32(in, f)) return false;
+    return ReadKinds(in, kinds, p.kindCount);
+}
+
 bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
     switch (request) {
         case Op::Load:
@@ -280,18 +292,26 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
             out.handle = *h;
             return true;
         }
-        case Op::ImageInfo: {
-            IDP_ImageInfo& i = out.image;
-            if (!ReadI32(in, i.flags, i.formatId, i.width, i.height, i.bitsPerSample, i.samplesPerPixel, i.pageCount))
-                return false;
-            return ReadKinds(in, out.kinds, i.kindCount);
-        }
-        case Op::PageInfo: {
-            IDP_PageInfo& p = out.page;
-            if (!ReadI32(in, p.flags, p.width, p.height, p.bitsPerSample, p.samplesPerPixel, p.frameDelay)) return false;
-            for (int32_t& f : p.decoderFields)
-                if (!ReadI32(in, f)) return false;
-            return ReadKinds(in, out.kinds, p.kindCount);
+        case Op::ImageInfo:
+            return ReadImageInfo(in, out.image, out.kinds);
+        case Op::PageInfo:
+            return ReadPageInfo(in, out.page, out.kinds);
+        case Op::OpenWithInfo: {
+            // The handle, then each information call's status with its answer when it succeeded.
+            const auto h = in.u64();
+            const auto imageStatus = in.i32();
+            if (!h || *h == 0 || !imageStatus) return false;
+            out.handle = *h;
+            out.imageStatus = *imageStatus;
+            if (out.imageStatus != 0) return true;
+            const auto hasPage = in.u32();
+            if (!ReadImageInfo(in, out.image, out.kinds) || !hasPage || *hasPage > 1) return false;
+            out.hasPage = *hasPage;
+            if (!out.hasPage) return true;
+            const auto pageStatus = in.i32();
+            if (!pageStatus) return false;
+            out.pageStatus = *pageStatus;
+            return out.pageStatus != 0 || ReadPageInfo(in, out.page, out.pageKinds);
         }
         case Op::PageDecode: {
             if (!ReadI32(in, out.resultFlags)) return false;

@@ -138,11 +138,12 @@ protected:
         f->source.totalSize = uint32_t(f->bytes.size());
         return f;
     }
-    // Opens, reads the information and decodes whole and as a 160-pixel thumbnail.
+    // Opens, reads the information and decodes whole and as a 160-pixel thumbnail. The first
+    // information calls follow the open as a document makes them, so a worker answers them with it.
     Decoded Decode(const File& f) {
         Decoded out;
         IDP_Handle h = nullptr;
-        ID_PlugIn* d = Manager().FindAndOpenDecoder(&f.source, nullptr, &h, true);
+        ID_PlugIn* d = Manager().FindAndOpenDecoder(&f.source, nullptr, &h, true, ID_PlugIn::InfoNext::ImageAndFirstPage);
         if (!d) {
             out.open = -1;
             return out;
@@ -315,6 +316,37 @@ TEST_F(IsolationTest, FaultTable) {
     }
 }
 
+// The information calls that come with an open share its request: a fault in them (the worker
+// killed mid-request) fails that open alone, and the file goes to the next decoder. Asked by
+// calls of their own, the open stands and the information call is the one that fails.
+TEST_F(IsolationTest, AFaultInTheInformationThatCameWithTheOpenFailsThatOpenAlone) {
+    Install("faulty", "ID_AFaulty.apl");
+    Install("decoder", "ID_Test.apl");
+    for (const char* fault : {"segv", "throw"}) {
+        SCOPED_TRACE(fault);
+        Reset();
+        Start(TimeoutFor(fault));
+        auto withOpen = Make(std::string("o-") + fault + ".tst", std::string("TST FLT info:") + fault);
+        IDP_Handle h = nullptr;
+        EXPECT_EQ(Faulty()->OpenImage(&withOpen->source, &h, ID_PlugIn::InfoNext::ImageAndFirstPage), -14);
+        EXPECT_EQ(faults_.size(), 1u);
+        EXPECT_EQ(Zombies(), 0);
+        ID_PlugIn* next =
+            Manager().FindAndOpenDecoder(&withOpen->source, nullptr, &h, true, ID_PlugIn::InfoNext::ImageAndFirstPage);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetFileName(), L"ID_Test.apl");
+        IDP_ImageInfo info{};
+        EXPECT_EQ(next->GetImageInfo(h, &info), 0);
+        EXPECT_EQ(next->CloseImage(h), 0);
+
+        auto apart = Make(std::string("a-") + fault + ".tst", std::string("TST FLT info:") + fault);
+        ASSERT_EQ(Faulty()->OpenImage(&apart->source, &h), 0);
+        EXPECT_EQ(Faulty()->GetImageInfo(h, &info), -14);
+        EXPECT_EQ(faults_.size(), 2u);
+        EXPECT_EQ(Zombies(), 0);
+    }
+}
+
 // A worker whose own code a plug-in corrupted can send anything. Each row makes the faulty
 // plug-in send one lying message (see Lie in tp_faulty.cpp) where the mark says; the program must
 // refuse it before using it: the call answers the fault code, the worker is killed, the file is
@@ -356,6 +388,16 @@ Writer InfoAnswer(uint32_t count, uint32_t sent) {
     return w;
 }
 
+// An open's answer with the image's information (`count` kinds announced, `sent` sent) and the
+// first page's flag.
+Writer OpenInfoAnswer(uint32_t count, uint32_t sent, uint32_t hasPage) {
+    Writer w = Ok();
+    w.U64(1).I32(0).U32(hasPage).U32(0).U32(7).I32(4).I32(2).I32(8).I32(3).I32(1).U32(count);
+    const PI_GUID kind{1, 2, 3, {4}};
+    for (uint32_t i = 0; i < sent; ++i) w.Bytes(&kind, sizeof kind);
+    return w;
+}
+
 // One strip of a step's answer, its bytes at `offset` of a segment of `segment` bytes.
 Writer StripAnswer(uint32_t count, int32_t top, int32_t bottom, uint64_t offset, uint64_t bytes, uint64_t segment) {
     Writer w = Ok();
@@ -375,7 +417,7 @@ TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
     IDP_ExtraInfo extra{};
     const std::string twoMembers(2 * sizeof(AMP_FileInfo), '\0');
     // The call that meets the lie.
-    enum Call { Open, Info, Page, StepStart, Step, Metadata, ArchiveOpen, ArchiveInfo, MemberStep, ArchiveAdd };
+    enum Call { Open, OpenInfo, Info, Page, StepStart, Step, Metadata, ArchiveOpen, ArchiveInfo, MemberStep, ArchiveAdd };
     struct Row {
         const char* what;
         Call call;
@@ -385,6 +427,9 @@ TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
     const Row rows[] = {
         {"a fault text longer than its message", Open, "open:lie",
          LieTail(Writer(Op::Fault).U32(0xFFFFFFFF).Bytes("x", 1))},
+        {"an open's information with more kinds than allowed", OpenInfo, "info:lie", LieTail(OpenInfoAnswer(65, 65, 0))},
+        {"an open's information with a first page flag of 2", OpenInfo, "info:lie", LieTail(OpenInfoAnswer(0, 0, 2))},
+        {"an open's first page announced and missing", OpenInfo, "info:lie", LieTail(OpenInfoAnswer(0, 0, 1))},
         {"a negative count of kinds", Info, "info:lie", LieTail(InfoAnswer(0xFFFFFFFF, 0))},
         {"more kinds than allowed", Info, "info:lie", LieTail(InfoAnswer(65, 65))},
         {"a picture header taller than its block", Page, "page:lie", LieTail(DecodeAnswer(64), Dib(200))},
@@ -436,8 +481,9 @@ TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
         if (!archive) {
             ID_PlugIn* faulty = Faulty();
             IDP_Handle h = nullptr;
-            code = faulty->OpenImage(&f->source, &h);
-            if (row.call != Open) {
+            code = faulty->OpenImage(&f->source, &h,
+                                     row.call == OpenInfo ? ID_PlugIn::InfoNext::ImageAndFirstPage : ID_PlugIn::InfoNext::None);
+            if (row.call != Open && row.call != OpenInfo) {
                 ASSERT_EQ(code, 0);
                 IDP_DecodeRequest request{};
                 IDP_StripHeader header{};

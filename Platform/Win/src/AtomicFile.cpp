@@ -121,6 +121,39 @@ bool AtomicFile::OpenUnnamed(const fs::path& target, mode_t mode, std::error_cod
     return Create(target, mode & 07777, error);
 }
 
+namespace {
+
+// The batch living on this thread, innermost.
+thread_local FolderSyncBatch* t_folderSyncs = nullptr;
+
+void SyncFolderOf(const fs::path& target) {
+    const fs::path folder = FolderOf(target);
+    if (!FolderSyncBatch::Defer(folder)) SyncFolder(folder);
+}
+
+}  // namespace
+
+FolderSyncBatch::FolderSyncBatch() : outer_(t_folderSyncs) { t_folderSyncs = this; }
+
+FolderSyncBatch::~FolderSyncBatch() {
+    Flush();
+    t_folderSyncs = outer_;
+}
+
+void FolderSyncBatch::Flush() {
+    if (waiting_.empty()) return;
+    SyncFolder(waiting_);
+    waiting_.clear();
+}
+
+bool FolderSyncBatch::Defer(const fs::path& folder) {
+    FolderSyncBatch* batch = t_folderSyncs;
+    if (!batch) return false;
+    if (batch->waiting_ != folder) batch->Flush();
+    batch->waiting_ = folder;
+    return true;
+}
+
 // Gives the unnamed file a name: the target's, by a link that never replaces; or, to replace
 // the target, a temporary one beside it that the commit then renames like any other.
 int AtomicFile::LinkUnnamed(bool replace) {
@@ -261,7 +294,7 @@ bool AtomicFile::Commit(std::error_code& error, CommitOptions options) {
             error = FromErrno(failure);
             return false;
         }
-        if (options.sync) SyncFolder(FolderOf(target_));
+        if (options.sync) SyncFolderOf(target_);
         return true;
     }
     if (::close(fd_) != 0 && !failure) failure = errno;
@@ -279,7 +312,7 @@ bool AtomicFile::Commit(std::error_code& error, CommitOptions options) {
     temp_.clear();
     // The rename itself is durable only once the folder is. The target is replaced by now, so a
     // folder that cannot be synced (some file systems refuse) does not make this a failure.
-    if (options.sync) SyncFolder(FolderOf(target_));
+    if (options.sync) SyncFolderOf(target_);
     return true;
 }
 

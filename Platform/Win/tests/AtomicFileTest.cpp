@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Win/FileFaults.h"
 #include "WinTesting/FileProbes.h"
@@ -259,6 +260,32 @@ TEST_F(AtomicFileTest, TheFileAndThenItsFolderAreMadeDurable) {
     EXPECT_EQ(failing.result, EIO);
     EXPECT_EQ(Contents(target_), "new");
     EXPECT_EQ(wintest::FolderEntries(dir_), std::vector<std::string>{"photo.dat"});
+}
+
+// In a run of files, each file is still synced before its rename; the folder is synced once for
+// the files of one folder in a row, when the run has gone to another folder and at its end.
+TEST_F(AtomicFileTest, ABatchSyncsEachFolderOnceForItsRunOfFiles) {
+    const fs::path other = dir_ / "other";
+    fs::create_directory(other);
+    const std::vector<fs::path> targets = {dir_ / "a.dat", dir_ / "b.dat", other / "c.dat", target_};
+    for (const fs::path& t : targets) Put(t, "old");
+    const wintest::SyncProbe probe = wintest::ProbeSyncs(target_, [&] {
+        FolderSyncBatch batch;
+        for (const fs::path& t : targets) {
+            std::error_code ec;
+            if (!WriteFileAtomically(t, "new", ec)) return ec.value();
+        }
+        return 0;
+    });
+    ASSERT_TRUE(probe.ran) << "the sync probe needs seccomp on x86-64";
+    EXPECT_EQ(probe.result, 0);
+    EXPECT_TRUE(probe.DurablyReplaced());
+    // f: a file, D: the test's folder, O: the other one. The test's folder is synced once the
+    // commit in the other one has told the batch that its run there ended.
+    std::string order;
+    for (const wintest::SyncCall& c : probe.calls) order += !c.folder ? 'f' : c.synced == probe.folder ? 'D' : 'O';
+    EXPECT_EQ(order, "fffDfOD");
+    for (const fs::path& t : targets) EXPECT_EQ(Contents(t), "new") << t;
 }
 
 // A writer killed at any moment leaves the old file or the whole new one.

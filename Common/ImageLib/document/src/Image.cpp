@@ -135,7 +135,11 @@ int Image::OpenDecoder() {
 
     CPlugInManager* manager = GetImagePlugInManager();
     IDP_Handle handle = nullptr;
-    decoder_ = manager ? manager->FindAndOpenDecoder(&descriptor_, decoder_, &handle, name && *name) : nullptr;
+    // The image's information is asked next, and the first page's when no page is known yet: a
+    // decoder in a worker answers them with the open.
+    const ID_PlugIn::InfoNext next =
+        pages_.GetCount() == 0 ? ID_PlugIn::InfoNext::ImageAndFirstPage : ID_PlugIn::InfoNext::Image;
+    decoder_ = manager ? manager->FindAndOpenDecoder(&descriptor_, decoder_, &handle, name && *name, next) : nullptr;
     if (!decoder_ || !handle) {
         decoder_ = nullptr;
         source_->Close();

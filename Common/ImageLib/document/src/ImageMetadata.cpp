@@ -54,23 +54,24 @@ std::wstring ProfileFromSettings(const std::wstring& text) {
 
 CMetadataList* Image::GetPageMetadata(int page, int count, const MetadataKind* kinds) {
     const int index = PageIndex(page);
-    if (!pages_.GetAt(index)) {
-        const bool opened = !handle_;
-        if (opened) lastError_ = OpenDecoder();
-        ReadPageInfo(index);
-        if (opened) CloseDecoder();
-    }
+    // One open serves the page's record and its list: each open of a decoder in a worker is a
+    // round trip, and so is each close.
+    const IImage::Page* known = pages_.GetAt(index);
+    const bool opened = !handle_ && (!known || !known->metadata);
+    if (opened) lastError_ = OpenDecoder();
+    if (!known) ReadPageInfo(index);
     IImage::Page* p = pages_.GetAt(index);
-    if (!p) return nullptr;
+    if (!p) {
+        if (opened) CloseDecoder();
+        return nullptr;
+    }
     if (!p->metadata) {
         auto* list = new CMetadataList;
-        lastError_ = 0;
-        const bool opened = !handle_;
-        if (opened) lastError_ = OpenDecoder();
+        if (!opened) lastError_ = 0;
         if (lastError_ == 0 && decoder_) lastError_ = decoder_->GetMetadataList(handle_, index, list);
-        if (opened) CloseDecoder();
         p->metadata = list;
     }
+    if (opened) CloseDecoder();
     if (count > 0 && kinds) {
         auto* subset = new CMetadataList;
         for (int i = 0; i < count; ++i) {

@@ -29,8 +29,11 @@ public:
     bool HasPageDecodeStart() const { return e_.pageDecodeStart != nullptr; }
     bool HasOpenImageW() const { return e_.openImageW != nullptr; }
 
+    // The calls a caller makes right after the open, which an image opened in a worker answers with
+    // the open in one round trip: the image's information, and then the first page's.
+    enum class InfoNext { None, Image, ImageAndFirstPage };
     // The wide entry when present, else the 8-bit one with the name converted.
-    int32_t OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle);
+    int32_t OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next = InfoNext::None);
     int32_t OpenImageA(const IDP_SourceDescriptorA* source, IDP_Handle* handle);
     int32_t OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle* handle) { return OpenImage(source, handle); }
     int32_t CloseImage(IDP_Handle handle);
@@ -70,7 +73,7 @@ private:
         void operator()(WorkerImage* image) const;
     };
     WorkerImage* FindWorkerImage(IDP_Handle handle);
-    int32_t OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, bool& ran);
+    int32_t OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next, bool& ran);
     int32_t CloseInWorker(WorkerImage* image);
     int32_t ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info);
     int32_t PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageInfo* info);

@@ -69,6 +69,10 @@ enum class Op : uint32_t {
     ArchiveStepStart = 27,
     ArchiveStep = 28,
     ArchiveStepStop = 29,
+    // Open followed in the worker by the calls its caller makes next: the image's information
+    // and, when asked, the first page's (only after the image's succeeded). One round trip
+    // instead of three; the plug-in sees the same calls in the same order.
+    OpenWithInfo = 30,
     ProgressAnswer = 50,
     PasswordAnswer = 51,
     // worker -> program
@@ -184,6 +188,12 @@ struct Reply {
     IDP_ImageInfo image{};
     IDP_PageInfo page{};
     std::vector<PI_GUID> kinds;
+    // OpenWithInfo: the image's information call's status (its answer in `image` and `kinds`) and,
+    // when it came, the first page's (its answer in `page` and `pageKinds`)
+    int32_t imageStatus = 0;
+    bool hasPage = false;
+    int32_t pageStatus = 0;
+    std::vector<PI_GUID> pageKinds;
     // PageDecode
     uint32_t resultFlags = 0;
     int32_t decoderFields[4] = {};

@@ -5,7 +5,8 @@
 // link that is already there) and opened for reading and writing. It gets the permission bits of
 // the regular file it replaces, else 0666 less the umask (applied by the system, so no thread
 // ever changes the umask). Commit makes the file durable (fsync), renames it over the target and
-// makes the folder durable, so that the rename survives a crash too. On any failure the target is
+// makes the folder durable, so that the rename survives a crash too (see FolderSyncBatch for runs
+// of many files). On any failure the target is
 // left as it was and the temporary file is removed. A crash leaves the old target or the complete
 // new one; at worst a hidden temporary file (".<name>.XXXXXX") stays beside it.
 //
@@ -89,6 +90,27 @@ int NamedDescriptor(const std::filesystem::path& path);
 // Makes the entries of a folder durable (a rename into it, a new file). Some file systems refuse;
 // that is not reported, since the change itself has already been made.
 void SyncFolder(const std::filesystem::path& folder);
+
+// While one lives on a thread, the folder syncs of that thread's commits are shared: a run that
+// replaces many files of one folder syncs it once, when a commit goes to another folder or the
+// batch ends (or Flush is called), instead of once a file. Each file is still synced before its
+// rename, so a crash within the run may lose renames (the old file stays, whole), never a file's
+// contents. A batch inside another one serves until it ends, then hands back to the outer one.
+class FolderSyncBatch {
+public:
+    FolderSyncBatch();
+    ~FolderSyncBatch();
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+    // Syncs the folder whose sync waits, if any.
+    void Flush();
+    // Takes over the sync of `folder` for a commit on this thread; false when no batch lives here.
+    static bool Defer(const std::filesystem::path& folder);
+
+private:
+    FolderSyncBatch* outer_;
+    std::filesystem::path waiting_;
+};
 
 // Writes every byte, retrying short writes; false with errno set (EIO when the
 // device takes nothing).

@@ -15,6 +15,7 @@
 #include "Data/MetadataValue.h"
 #include "Data/MetadataWriteBack.h"
 #include "ImageSaving/MetadataWriter.h"
+#include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
 #include "Win/CaseFold.h"
 
@@ -170,6 +171,9 @@ CEmbedWorker::CEmbedWorker(std::vector<std::shared_ptr<IEmbedFile>> local,
     : local_(std::move(local)), remote_(std::move(remote)), writeSidecars_(writeSidecars), selectionMode_(selectionMode) {}
 
 void CEmbedWorker::Run(const Events& events) {
+    // The files of one folder share its sync: a folder of a thousand pictures is synced once, not
+    // once a picture. Each file is still synced before it replaces the old one.
+    FolderSyncBatch folderSyncs;
     int done = 0;
     for (const auto* table : {&local_, &remote_})
         for (const std::shared_ptr<IEmbedFile>& file : *table) {
@@ -181,6 +185,8 @@ void CEmbedWorker::Run(const Events& events) {
             if (events.progress) events.progress(++done);
         }
     if (IsCancelled()) return;
+    // What the summary reports as written is durable by the time it shows.
+    folderSyncs.Flush();
     if (events.progress) events.progress(Total());
     std::this_thread::sleep_for(fullBarPause);
     if (events.done) events.done();
