@@ -175,17 +175,44 @@ std::unique_ptr<Backend> OpenBackend() {
     return OpenX11Backend();
 }
 
-bool IsAvailable() { return OpenBackend() != nullptr; }
+namespace {
+
+// What the back end of this session offers. The frames ask at every menu update, so the answer
+// is kept (for the back end that LUMVUE_SCREEN_CAPTURE names, which tests change).
+struct Capabilities {
+    bool available = false;
+    bool hotKeys = false;
+    bool sources[kCaptureSourceCount] = {};
+};
+
+Capabilities CurrentCapabilities() {
+    static std::mutex lock;
+    static std::string cachedFor = "\n";  // no variable's value
+    static Capabilities cached;
+    const char* chosen = std::getenv("LUMVUE_SCREEN_CAPTURE");
+    const std::string key = chosen ? chosen : "";
+    std::lock_guard guard(lock);
+    if (key != cachedFor || !cached.available) {
+        cached = Capabilities{};
+        if (const auto backend = OpenBackend()) {
+            cached.available = true;
+            cached.hotKeys = backend->HasHotKeys();
+            for (int source = 0; source < kCaptureSourceCount; ++source) cached.sources[source] = backend->Supports(source);
+        }
+        cachedFor = key;
+    }
+    return cached;
+}
+
+}  // namespace
+
+bool IsAvailable() { return CurrentCapabilities().available; }
 
 bool SupportsSource(int source) {
-    const auto backend = OpenBackend();
-    return backend && backend->Supports(source);
+    return source >= 0 && source < kCaptureSourceCount && CurrentCapabilities().sources[source];
 }
 
-bool SupportsHotKey() {
-    const auto backend = OpenBackend();
-    return backend && backend->HasHotKeys();
-}
+bool SupportsHotKey() { return CurrentCapabilities().hotKeys; }
 
 void SetDispatcher(std::function<void(std::function<void()>)> dispatcher) {
     std::lock_guard lock(g_hooksLock);
