@@ -101,7 +101,13 @@ private:
     HKEY key_ = nullptr;
 };
 
-std::wstring DesktopFolder() { return shell::UserFolderPath(shell::UserFolder::Desktop); }
+// The desktop folder; where a system has none, our temporary folder takes the capture.
+std::wstring DesktopFolder() {
+    const std::wstring desktop = shell::UserFolderPath(shell::UserFolder::Desktop);
+    std::error_code error;
+    if (!desktop.empty() && fs::is_directory(win::PathOfWide(desktop), error)) return desktop;
+    return win::Utf8ToWide(startup::UserTempFolder().string());
+}
 
 std::wstring InFolder(const std::wstring& folder, const std::wstring& name) {
     return win::Utf8ToWide((win::PathOfWide(folder) / win::PathOfWide(name)).string());
@@ -247,8 +253,8 @@ void CScreenCaptureDlg::BuildControls() {
                                         wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         radio->Bind(wxEVT_RADIOBUTTON, [this, source](wxCommandEvent&) { OnSourceClicked(source); });
         sources->Add(radio, 0, wxALL, 3);
-        // Not every back end can do every source: the others stay disabled.
-        radio->Enable(screencap::SupportsSource(source));
+        // Not every back end can do every source: the others are not offered.
+        radio->Show(screencap::SupportsSource(source));
     }
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
     sizeRow->Add(new wxStaticText(sources->GetStaticBox(), wxID_ANY, "Region &size:"), 0,
@@ -278,7 +284,7 @@ void CScreenCaptureDlg::BuildControls() {
             // Where no global hot key exists (the desktop portal) the timer takes its place.
             radio->Enable(screencap::SupportsHotKey());
         } else if (trigger == 1) {
-            m_timer = new wxSpinCtrl(triggers->GetStaticBox(), kTimerEdit, "", wxDefaultPosition, wxSize(80, -1),
+            m_timer = new wxSpinCtrl(triggers->GetStaticBox(), kTimerEdit, "", wxDefaultPosition, wxDefaultSize,
                                      wxSP_ARROW_KEYS, 0, 60, 5);
             triggerGrid->Add(m_timer);
         } else {
@@ -314,12 +320,15 @@ void CScreenCaptureDlg::BuildControls() {
     columns->Add(right, 1, wxEXPAND);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 1, wxEXPAND | wxALL, 12);
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->AddButton(new wxButton(this, kHelpButton, "&Help"));
-    buttons->SetAffirmativeButton(static_cast<wxButton*>(FindWindow(wxID_OK)));
-    buttons->Realize();
+    // Help keeps its own id, so it sits apart from the toolkit's OK and Cancel.
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kHelpButton, "&Help"));
+    buttons->AddStretchSpacer();
+    auto* standard = new wxStdDialogButtonSizer();
+    standard->AddButton(new wxButton(this, wxID_OK));
+    standard->AddButton(new wxButton(this, wxID_CANCEL));
+    standard->Realize();
+    buttons->Add(standard);
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(sizer);
     Bind(wxEVT_BUTTON, &CScreenCaptureDlg::OnOK, this, wxID_OK);
@@ -517,8 +526,7 @@ void CScreenCaptureDlg::StoreSettings() {
     key.Write(L"EDITTimerEnWin", int32_t(m_timerEditEnabled));
     key.Write(L"UDEnWin", int32_t(m_timerSpinEnabled));
     key.Write(L"OpenInEditor", int32_t(m_openInEditor));
-    std::vector<std::wstring> stored = RegionListToStore(RegionEntries(), m_regionSizes->GetSelection());
-    if (!stored.empty()) stored.pop_back();  // the custom-size entry comes from the bundle at each start
+    const std::vector<std::wstring> stored = RegionListToStore(RegionEntries(), m_regionSizes->GetSelection());
     key.WriteBytes(L"CBRegionSize", REG_MULTI_SZ, RegionListBytes(stored));
 }
 
