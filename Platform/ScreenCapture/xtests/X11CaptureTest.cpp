@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,3 +228,20 @@ TEST_F(X11CaptureTest, RecordsOutOfRangeAreRefused) {
 }
 
 }  // namespace
+
+// The record keeps the field order of the capture library's; its pointers make it larger than
+// the 60 bytes of a 32-bit build, so its size follows this build's pointers.
+TEST(ScreenCaptureRecordTest, KeepsItsFieldOrder) {
+    EXPECT_EQ(offsetof(ScreenCaptureRecord, trigger), 4u);
+    EXPECT_EQ(offsetof(ScreenCaptureRecord, includeCursor), 16u);
+    EXPECT_EQ(offsetof(ScreenCaptureRecord, fixedHeight), 32u);
+    EXPECT_EQ(offsetof(ScreenCaptureRecord, hotKeyModifiers), 36u);
+    EXPECT_EQ(offsetof(ScreenCaptureRecord, hotKeyCode), 38u);
+    EXPECT_EQ(offsetof(ScreenCaptureRecord, reserved40), 40u);
+    EXPECT_LT(offsetof(ScreenCaptureRecord, mainWindow), offsetof(ScreenCaptureRecord, reserved48));
+    EXPECT_LT(offsetof(ScreenCaptureRecord, reserved48), offsetof(ScreenCaptureRecord, imageCallback));
+    EXPECT_LT(offsetof(ScreenCaptureRecord, imageCallback), offsetof(ScreenCaptureRecord, finishedCallback));
+    EXPECT_EQ(sizeof(ScreenCaptureRecord), offsetof(ScreenCaptureRecord, finishedCallback) + sizeof(void*));
+    const ScreenCaptureRecord blank;
+    EXPECT_EQ(blank.reserved12 | blank.reserved40 | blank.reserved48, 0);
+}

@@ -87,8 +87,9 @@ TEST(TrayMenu, EnablesTheFrameCommandsAndMakesAboutTheDefault) {
             }
         }
         std::sort(enabled.begin(), enabled.end());
-        EXPECT_EQ(enabled, canCapture ? std::vector<int>{2109, 2110, 2111, 2112, 2113}
-                                      : std::vector<int>{2110, 2111, 2112, 2113});
+        const std::vector<int> expected =
+            canCapture ? std::vector<int>{2109, 2110, 2111, 2112, 2113} : std::vector<int>{2110, 2111, 2112, 2113};
+        EXPECT_EQ(enabled, expected);
         EXPECT_EQ(defaults, 1);
     }
 

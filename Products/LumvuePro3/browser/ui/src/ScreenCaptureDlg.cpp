@@ -118,7 +118,7 @@ void RestoreFrames() {
     for (const auto& frame : state.minimised)
         if (frame) frame->Iconize(false);
     state.minimised.clear();
-    test_events::Event("screen_capture_frames_restored");
+    test_events::Event("screen capture frames restored");
 }
 
 // ---- Key names for the hot-key control ----
@@ -241,8 +241,8 @@ CScreenCaptureDlg::CScreenCaptureDlg(wxWindow* parent)
 
 void CScreenCaptureDlg::BuildControls() {
     const wxString sourceLabels[8] = {"&Whole desktop", "&Active window", "&Picked window (click on it)",
-                                      "&Fixed-size region (click its corner)", "&Rectangle drawn with the mouse",
-                                      "&Monitor under the pointer", "Active window's &contents",
+                                      "Fi&xed-size region (click its corner)", "&Rectangle drawn with the mouse",
+                                      "&Monitor under the pointer", "Active window's co&ntents",
                                       "Window &under the pointer"};
     // Shown in the order of the list, not of the values.
     const int sourceOrder[8] = {0, 5, 1, 6, 7, 2, 3, 4};
@@ -263,7 +263,7 @@ void CScreenCaptureDlg::BuildControls() {
                                    nullptr, wxCB_READONLY);
     m_regionSizes->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnRegionSizeChosen(); });
     sizeRow->Add(m_regionSizes, 1, wxRIGHT, 6);
-    m_deleteSize = new wxButton(sources->GetStaticBox(), kDeleteSizeButton, "&Delete");
+    m_deleteSize = new wxButton(sources->GetStaticBox(), kDeleteSizeButton, "De&lete");
     m_deleteSize->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteSize(); });
     sizeRow->Add(m_deleteSize);
     sources->Add(sizeRow, 0, wxEXPAND | wxALL, 3);
@@ -294,7 +294,7 @@ void CScreenCaptureDlg::BuildControls() {
     triggers->Add(triggerGrid, 0, wxALL, 3);
 
     auto* destinations = new wxStaticBoxSizer(wxVERTICAL, this, "Send the picture to");
-    const wxString destinationLabels[3] = {"The &clipboard", "A &file", "An image &editor"};
+    const wxString destinationLabels[3] = {"The clip&board", "A &file", "An image &editor"};
     for (int destination = 0; destination < 3; ++destination) {
         auto* radio = new wxRadioButton(destinations->GetStaticBox(), kDestinationRadios[destination],
                                         destinationLabels[destination], wxDefaultPosition, wxDefaultSize,
@@ -309,7 +309,7 @@ void CScreenCaptureDlg::BuildControls() {
     for (int i = 0; i < 3; ++i)
         destinations->Add(new wxStaticText(destinations->GetStaticBox(), explanationIds[i], explanations[i]), 0,
                           wxALL, 3);
-    m_openInEditorCheck = new wxCheckBox(destinations->GetStaticBox(), kOpenInEditorCheck, "Open the saved file in the &editor");
+    m_openInEditorCheck = new wxCheckBox(destinations->GetStaticBox(), kOpenInEditorCheck, "Open the saved file in the edi&tor");
     destinations->Add(m_openInEditorCheck, 0, wxALL, 3);
 
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
@@ -322,10 +322,12 @@ void CScreenCaptureDlg::BuildControls() {
     sizer->Add(columns, 1, wxEXPAND | wxALL, 12);
     // Help keeps its own id, so it sits apart from the toolkit's OK and Cancel.
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kHelpButton, "&Help"));
+    buttons->Add(new wxButton(this, kHelpButton, "Help"));
     buttons->AddStretchSpacer();
     auto* standard = new wxStdDialogButtonSizer();
-    standard->AddButton(new wxButton(this, wxID_OK));
+    auto* ok = new wxButton(this, wxID_OK);
+    ok->SetDefault();
+    standard->AddButton(ok);
     standard->AddButton(new wxButton(this, wxID_CANCEL));
     standard->Realize();
     buttons->Add(standard);
@@ -346,7 +348,7 @@ void CScreenCaptureDlg::InitDialog() {
     if (!ReadSettings()) SetUpDefaults();
     // The clipboard takes the picture itself: there is no file to open in the editor.
     if (m_destination == kDestinationLibrary) m_openInEditorCheck->Disable();
-    test_events::Event("screen_capture_dialog_shown");
+    test_events::Event("screen capture dialog shown");
 }
 
 void CScreenCaptureDlg::FillDefaultSizes() {
@@ -579,7 +581,7 @@ void CScreenCaptureDlg::OnOK(wxCommandEvent&) {
         if (wxTheApp) wxTheApp->CallAfter(std::move(call));
     });
     const int started = StartScreenCapture(&m_record);
-    test_events::Event("screen_capture_started").Add("source", m_source).Add("trigger", m_trigger).Add("result", started);
+    test_events::Event("screen capture started").Add("source", m_source).Add("trigger", m_trigger).Add("result", started);
     if (started != kCaptureStarted) RestoreFrames();
     EndModal(wxID_OK);
 }
@@ -622,7 +624,7 @@ int CScreenCaptureDlg::SaveCapture(HGLOBAL image, int) {
     request.settings.formatId = format;
     request.silent = 0;
     const int saved = SaveImageAs(request);
-    test_events::Event("screen_capture_saved").Add("path", win::WideToUtf8(request.path)).Add("result", saved);
+    test_events::Event("screen capture saved").Add("path", win::WideToUtf8(request.path)).Add("result", saved);
     if (saved) {
         CaptureKey store(true);
         if (store) {
