@@ -53,13 +53,17 @@ TEST_F(ScreenCaptureProgramTest, TheBrowsersMenuCapturesTheDesktopAfterOneSecond
         ASSERT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + pictures.string() + "\""}, 30s).empty())
             << events_.Since();
 
+        // Tools › System › Screen Capture…: the menu closes only once the modal set-up has ended,
+        // so the dialog's own event tells that it came.
+        ASSERT_TRUE(events_.OpenMenu(frame, "alt+t", "Tools")) << events_.Since();
         events_.Mark();
-        ASSERT_TRUE(events_.ChooseFromMenu(frame, "alt+t", "Tools", "y c")) << events_.Since();
+        Output("xdotool key y c");
         ASSERT_FALSE(events_.WaitFor("screen capture dialog shown").empty()) << events_.Since() << ReadFile(log);
         const std::string dialog = FindWindow(pid, "^Screen Capture$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        // The whole desktop, the timer at 1 s, a file; Return presses OK.
-        Output("xdotool windowfocus --sync " + dialog + " key alt+w alt+d ctrl+a 1 alt+f");
+        // The hot-key control has the focus and takes every combination as the key: Tab leaves it.
+        // Then the whole desktop, the timer at 1 s, a file; Return presses OK.
+        Output("xdotool windowfocus --sync " + dialog + " key Tab alt+w alt+d ctrl+a 1 alt+f");
         ShotForReader(dialog, "screen-capture-dialog" + suffix + ".png");
         events_.Mark();
         Output("xdotool key Return");

@@ -123,6 +123,11 @@ void RestoreFrames() {
 
 // ---- Key names for the hot-key control ----
 
+// The keys the hot-key control leaves to the dialog.
+bool PassesThrough(int key) {
+    return key == WXK_TAB || key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_ESCAPE;
+}
+
 WORD VirtualKeyOfWxKey(int key) {
     if (key >= 'a' && key <= 'z') return WORD(key - 'a' + 'A');
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return WORD(key);
@@ -135,9 +140,13 @@ WORD VirtualKeyOfWxKey(int key) {
 // ---- CHotKeyCtrl ----
 
 CHotKeyCtrl::CHotKeyCtrl(wxWindow* parent, wxWindowID id)
-    : wxTextCtrl(parent, id, Describe(0, 0), wxDefaultPosition, wxSize(180, -1), wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER) {
+    : wxTextCtrl(parent, id, Describe(0, 0), wxDefaultPosition, wxSize(180, -1)) {
     Bind(wxEVT_KEY_DOWN, &CHotKeyCtrl::OnKeyDown, this);
-    Bind(wxEVT_CHAR, [](wxKeyEvent&) {});  // the text shows the combination, never what was typed
+    // The text shows the combination, never what was typed; Tab, Return and Escape still move on,
+    // press OK and cancel.
+    Bind(wxEVT_CHAR, [](wxKeyEvent& event) {
+        if (PassesThrough(event.GetKeyCode())) event.Skip();
+    });
 }
 
 void CHotKeyCtrl::SetHotKey(WORD virtualKey, WORD modifiers) {
@@ -163,7 +172,7 @@ wxString CHotKeyCtrl::Describe(WORD virtualKey, WORD modifiers) {
 
 void CHotKeyCtrl::OnKeyDown(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
-    if (key == WXK_TAB) return event.Skip();
+    if (PassesThrough(key)) return event.Skip();
     if (key == WXK_BACK || key == WXK_DELETE) return SetHotKey(0, 0);
     const WORD virtualKey = VirtualKeyOfWxKey(key);
     if (!virtualKey) return;  // a modifier alone, or a key that cannot be grabbed
