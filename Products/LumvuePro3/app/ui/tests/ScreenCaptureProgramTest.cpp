@@ -42,16 +42,11 @@ TEST_F(ScreenCaptureProgramTest, TheBrowsersMenuCapturesTheDesktopAfterOneSecond
     Output("convert -size 320x240 xc:'#3060c0' '" + (pictures / "a.jpg").string() + "'");
     for (const int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
-        StoreUserDword(kAppKey, L"ColorScheme", DWORD(scheme));
-        registry::CloseHives();
         const std::string suffix = "-" + std::to_string(scheme);
         const fs::path log = root_ / ("program" + suffix + ".log");
-        events_.Mark();
-        const pid_t pid = Start({}, log);
-        const std::string frame = FindFrame(pid);
-        ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        ASSERT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + pictures.string() + "\""}, 30s).empty())
-            << events_.Since();
+        pid_t pid = 0;
+        const std::string frame = StartInScheme(scheme, log, events_, pictures, pid);
+        ASSERT_FALSE(frame.empty());
 
         // Tools › System › Screen Capture…: the menu closes only once the modal set-up has ended,
         // so the dialog's own event tells that it came.
