@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "ScreenCapture/ScreenCapture.h"
 #include "X11Pixels.h"
@@ -199,21 +200,31 @@ private:
         return clicked;
     }
 
+    // The 32-bit items of a window's property (Xlib hands them over as longs), exactly `count` of
+    // them; empty when the property is missing or of another form.
+    std::vector<long> Property(Window window, const char* name, Atom type, long count) const {
+        const Atom property = XInternAtom(display_, name, True);
+        if (property == None) return {};
+        Atom actualType = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> values;
+        if (XGetWindowProperty(display_, window, property, 0, count, False, type, &actualType, &format, &items, &after,
+                               &data) == Success && data) {
+            if (format == 32 && items == static_cast<unsigned long>(count)) {
+                const auto* longs = reinterpret_cast<const long*>(data);
+                values.assign(longs, longs + count);
+            }
+            XFree(data);
+        }
+        return values;
+    }
+
     // The window manager's active window; without one, the top-level window that holds the focus.
     Window ActiveWindow() const {
-        const Atom active = XInternAtom(display_, "_NET_ACTIVE_WINDOW", True);
-        if (active != None) {
-            Atom type = None;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display_, root_, active, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                                   &data) == Success && data) {
-                const Window window = count == 1 && format == 32 ? *reinterpret_cast<Window*>(data) : 0;
-                XFree(data);
-                if (window) return window;
-            }
-        }
+        const std::vector<long> active = Property(root_, "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+        if (active.size() == 1 && active[0]) return Window(active[0]);
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display_, &focus, &revert);
@@ -244,21 +255,10 @@ private:
         XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
         area = {x, y, attributes.width, attributes.height};
         if (!withFrame) return true;
-        const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", True);
-        if (extents == None) return true;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                               &data) == Success && data) {
-            if (count == 4 && format == 32) {
-                const auto* sides = reinterpret_cast<const long*>(data);  // left, right, top, bottom
-                area = {x - int(sides[0]), y - int(sides[2]), area.width + int(sides[0] + sides[1]),
-                        area.height + int(sides[2] + sides[3])};
-            }
-            XFree(data);
-        }
+        const std::vector<long> sides = Property(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);  // left, right, top, bottom
+        if (sides.size() == 4)
+            area = {x - int(sides[0]), y - int(sides[2]), area.width + int(sides[0] + sides[1]),
+                    area.height + int(sides[2] + sides[3])};
         return true;
     }
 
