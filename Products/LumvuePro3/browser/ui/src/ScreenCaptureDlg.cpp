@@ -612,7 +612,9 @@ int CScreenCaptureDlg::SaveCapture(HGLOBAL image, int) {
         RestoreFrames();
         return 0;
     }
-    const std::wstring fileName = MakeUniqueFileName(InFolder(folder, Text(kSaveFileNameText)), 0, false);
+    // The name has no extension yet (the save dialog adds the format's): it is taken while any
+    // file name begins with it.
+    const std::wstring fileName = MakeUniqueFileName(InFolder(folder, Text(kSaveFileNameText)), 0, true);
     CDIBPtr picture = GetDIBManager()->CreateDIBFromGlobal(image);
     if (picture.IsNull()) GlobalFree(image);
     RestoreFrames();
