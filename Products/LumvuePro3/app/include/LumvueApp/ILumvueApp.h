@@ -66,6 +66,10 @@ public:
     virtual void CountCommand(int command) {}
     // The about box and the start-up wizard over `owner`; false when there is none to show.
     virtual bool ShowAboutBox(wxWindow* owner) { return false; }
+    // The screen-capture set-up over `owner`, with the program's frames; a save goes to
+    // `givenFolder` when `useGivenFolder` is set. Offered where a capture back end answers.
+    virtual bool CanOpenScreenCapture() const { return false; }
+    virtual void OpenScreenCapture(wxWindow* owner, const std::wstring& givenFolder, bool useGivenFolder) {}
     virtual bool RunStartupWizard(wxWindow* owner) { return false; }
     // This is the user's first run of the program ("UserRun" was not "1" at start).
     virtual bool IsFirstRun() { return false; }

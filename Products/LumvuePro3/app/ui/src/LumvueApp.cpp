@@ -17,6 +17,8 @@
 #include "BrowserUI/BatchRenameDlg.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserWorkspaces.h"
+#include "BrowserUI/ScreenCaptureDlg.h"
+#include "Browser/PhotoEditors.h"
 #include "BrowserNavigationUI/FileListImageLists.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "Catalog/connection/AssetChangeWatcher.h"
@@ -877,6 +879,23 @@ void CLumvueApp::ShareKeyboardShortcuts(wxFrame* from, const std::vector<Shortcu
 }
 
 void CLumvueApp::ShowAboutFromTray(wxWindow* owner) { ShowAboutBox(owner); }
+
+bool CLumvueApp::CanOpenScreenCapture() const { return ::CanOpenScreenCapture(); }
+
+void CLumvueApp::OpenScreenCapture(wxWindow* owner, const std::wstring& givenFolder, bool useGivenFolder) {
+    ScreenCaptureContext context;
+    context.showTips = m_globalOptions ? m_globalOptions->m_showScreenCapTips : 1;
+    for (wxFrame* frame : GetFrameWindows()) context.frames.push_back(frame);
+    // The editor the frames' open-in-editor command starts by default.
+    PhotoEditorList editors;
+    editors.Open(GetKeyPath() + L"\\Editors");
+    editors.Load();
+    if (const PhotoEditor* editor = editors.DefaultEntry()) context.editorPath = editor->path;
+    context.givenFolder = givenFolder;
+    context.useGivenFolder = useGivenFolder;
+    context.mainWindow = m_trayWnd.get();
+    RunScreenCaptureDialog(owner, context);
+}
 
 bool CLumvueApp::ShowAboutBox(wxWindow* owner) {
     // The version line reads the program's own version data; the texts and the logo (drawn by

@@ -11,7 +11,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Instance/Instance.h"
 
-std::vector<tray::MenuItem> LoadTrayMenu(const ResourceModule* module) {
+std::vector<tray::MenuItem> LoadTrayMenu(const ResourceModule* module, bool canCapture) {
     std::vector<tray::MenuItem> items;
     const auto stream = LoadMenuTemplate(module, kTrayMenu);
     if (!stream) return items;
@@ -23,8 +23,8 @@ std::vector<tray::MenuItem> LoadTrayMenu(const ResourceModule* module) {
         switch (entry.command) {
             case kTrayNewBrowser:
             case kTrayNewViewer:
-            case kTrayScreenCapture:
             case kTrayExit: entry.enabled = true; break;
+            case kTrayScreenCapture: entry.enabled = canCapture; break;
             case kTrayAbout: entry.isDefault = true; break;
             default: break;
         }
@@ -70,7 +70,7 @@ bool CTrayWnd::AddTrayIcon() {
         tray::Handlers handlers;
         handlers.leftDown = [this] { OnIconLeftDown(); };
         handlers.doubleClick = [this] { OnIconDoubleClick(); };
-        handlers.menu = [this] { return LoadTrayMenu(m_module); };
+        handlers.menu = [this] { return LoadTrayMenu(m_module, m_host.CanOpenScreenCaptureFromTray()); };
         handlers.command = [this](int command) { OnCommand(command); };
         m_icon = m_icons(std::move(handlers));
     }
@@ -98,7 +98,9 @@ void CTrayWnd::OnIconDoubleClick() {
 
 void CTrayWnd::OnCommand(int command) {
     switch (command) {
-        case kTrayScreenCapture: break;  // the screen-capture dialog comes with the browser's helpers
+        case kTrayScreenCapture:
+            if (m_host.CanOpenScreenCaptureFromTray()) m_host.OpenScreenCaptureFromTray(nullptr);
+            break;
         case kTrayExit:
             // A frame that refuses to close keeps the program, and this window, running.
             if (m_host.CloseBrowsersFromTray() && !IsBeingDeleted()) Close(true);

@@ -28,6 +28,28 @@ protected:
     // The role the program gives its browser frames.
     static constexpr const char* kFrameRole = "browser";
 
+    // Starts the program in the colour scheme `scheme` (0 light, 2 dark; its log in `log`) and waits
+    // until its frame has listed `folder`, as `events` sees it. The frame's window, or empty (the
+    // failure added) when the frame or the list did not come.
+    std::string StartInScheme(int scheme, const std::filesystem::path& log, TestEventLog& events,
+                              const std::filesystem::path& folder, pid_t& pid) {
+        using namespace std::chrono_literals;
+        StoreUserDword(kAppKey, L"ColorScheme", DWORD(scheme));
+        registry::CloseHives();
+        events.Mark();
+        pid = Start({}, log);
+        const std::string frame = FindFrame(pid);
+        if (frame.empty()) {
+            ADD_FAILURE() << "no frame\n" << testing_program::ReadFile(log);
+            return {};
+        }
+        if (events.WaitFor("listing complete", {"\"folder\":\"" + folder.string() + "\""}, 30s).empty()) {
+            ADD_FAILURE() << "the listing of " << folder << "\n" << events.Since();
+            return {};
+        }
+        return frame;
+    }
+
     // Starts the program (its log in `log`) on its folder of `count` pictures and selects them all
     // as a person does: a click on the first once the list is complete, then Ctrl+A. The frame's
     // window, or empty (the failure added) when the frame, the list or the selection did not come.

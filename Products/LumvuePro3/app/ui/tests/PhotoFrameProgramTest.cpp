@@ -106,16 +106,11 @@ TEST_F(PhotoFrameProgramTest, ToolsShowInPhotoFrameStartsFramoriaAndHandsTheFold
     for (const int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
         ASSERT_TRUE(instance::IsProgramAbsent(instance::kPhotoFrameInstance));
-        StoreUserDword(kAppKey, L"ColorScheme", DWORD(scheme));
-        registry::CloseHives();
         const std::string suffix = "-" + std::to_string(scheme);
         const fs::path log = root_ / ("program" + suffix + ".log");
-        events_.Mark();
-        const pid_t pid = Start({}, log);
-        const std::string frame = FindFrame(pid);
-        ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        ASSERT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + pictures.string() + "\""}, 30s).empty())
-            << events_.Since();
+        pid_t pid = 0;
+        const std::string frame = StartInScheme(scheme, log, events_, pictures, pid);
+        ASSERT_FALSE(frame.empty());
 
         // Tools lists the command, enabled: the folder is an ordinary one and Framoria lies beside.
         ASSERT_TRUE(events_.OpenMenu(frame, "alt+t", "Tools")) << events_.Since();

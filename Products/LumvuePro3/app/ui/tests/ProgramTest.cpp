@@ -650,7 +650,6 @@ TEST_F(ProgramTest, ViewButtonOpensTheViewerAndBrowseReturns) {
 }
 
 using testing_program::FakeTrayPanel;
-using testing_program::FindMenuItem;
 
 TEST_F(ProgramTest, TrayNewViewerOpensAnEmptyViewer) {
     StoreNormalPlacement();
@@ -664,39 +663,9 @@ TEST_F(ProgramTest, TrayNewViewerOpensAnEmptyViewer) {
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_FALSE(item.empty()) << ReadFile(log);
 
-    GError* error = nullptr;
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        panel.Address().c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    ASSERT_NE(bus, nullptr) << (error ? error->message : "");
-    // The icon names its menu; the menu's "New Viewer Window" item is command 2112.
-    GVariant* menuPath = g_dbus_connection_call_sync(
-        bus, item.c_str(), "/org/ayatana/NotificationItem/lumvue_pro", "org.freedesktop.DBus.Properties", "Get",
-        g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    ASSERT_NE(menuPath, nullptr) << (error ? error->message : "");
-    GVariant* pathValue = nullptr;
-    g_variant_get(menuPath, "(v)", &pathValue);
-    const std::string path = g_variant_get_string(pathValue, nullptr);
-    g_variant_unref(pathValue);
-    g_variant_unref(menuPath);
-    GVariant* layout = g_dbus_connection_call_sync(bus, item.c_str(), path.c_str(), "com.canonical.dbusmenu", "GetLayout",
-                                                   g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)), nullptr,
-                                                   G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    ASSERT_NE(layout, nullptr) << (error ? error->message : "");
-    GVariant* tree = g_variant_get_child_value(layout, 1);
-    const int newViewer = FindMenuItem(tree, "New Viewer Window");
-    g_variant_unref(tree);
-    g_variant_unref(layout);
-    ASSERT_GE(newViewer, 0) << "no New Viewer Window item in the tray menu";
-    GVariant* clicked = g_dbus_connection_call_sync(
-        bus, item.c_str(), path.c_str(), "com.canonical.dbusmenu", "Event",
-        g_variant_new("(isvu)", newViewer, "clicked", g_variant_new_int32(0), 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    EXPECT_NE(clicked, nullptr) << (error ? error->message : "");
-    if (clicked) g_variant_unref(clicked);
-    g_clear_error(&error);
-    g_dbus_connection_close_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
+    // The menu's "New Viewer Window" item is command 2112.
+    const std::string clicked = testing_program::ClickTrayMenuItem(panel.Address(), item, "New Viewer Window");
+    ASSERT_TRUE(clicked.empty()) << clicked;
 
     // An empty viewer shows, found by its exact title; no other window of the program (a toolkit
     // warning box once stood over a start into the tray, when the tray icon could not be written).

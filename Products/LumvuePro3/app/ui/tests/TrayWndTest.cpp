@@ -33,9 +33,11 @@ struct FakeHost : ITrayHost {
     }
     void ProcessHandOver(const std::wstring& commandLine) override { calls.push_back(L"hand-over " + commandLine); }
     bool ShowTrayIconOption() const override { return showIcon; }
+    bool CanOpenScreenCaptureFromTray() const override { return canCapture; }
+    void OpenScreenCaptureFromTray(wxWindow*) override { calls.push_back(L"capture"); }
 
     std::vector<std::wstring> calls;
-    bool framesClose = true, showIcon = false;
+    bool framesClose = true, showIcon = false, canCapture = false;
 };
 
 struct FakeIcon : tray::TrayIcon {
@@ -71,20 +73,25 @@ protected:
 };
 
 TEST(TrayMenu, EnablesTheFrameCommandsAndMakesAboutTheDefault) {
-    const auto items = LoadTrayMenu(&ProgramBundle());
-    ASSERT_FALSE(items.empty());
-    std::vector<int> enabled;
-    int defaults = 0;
-    for (const auto& item : items) {
-        if (item.command && item.enabled) enabled.push_back(item.command);
-        if (item.isDefault) {
-            EXPECT_EQ(item.command, kTrayAbout);
-            ++defaults;
+    // The screen capture is offered only where a capture back end answers.
+    for (const bool canCapture : {true, false}) {
+        const auto items = LoadTrayMenu(&ProgramBundle(), canCapture);
+        ASSERT_FALSE(items.empty());
+        std::vector<int> enabled;
+        int defaults = 0;
+        for (const auto& item : items) {
+            if (item.command && item.enabled) enabled.push_back(item.command);
+            if (item.isDefault) {
+                EXPECT_EQ(item.command, kTrayAbout);
+                ++defaults;
+            }
         }
+        std::sort(enabled.begin(), enabled.end());
+        const std::vector<int> expected =
+            canCapture ? std::vector<int>{2109, 2110, 2111, 2112, 2113} : std::vector<int>{2110, 2111, 2112, 2113};
+        EXPECT_EQ(enabled, expected);
+        EXPECT_EQ(defaults, 1);
     }
-    std::sort(enabled.begin(), enabled.end());
-    EXPECT_EQ(enabled, (std::vector<int>{2109, 2110, 2111, 2112, 2113}));
-    EXPECT_EQ(defaults, 1);
 
     ResourceModule empty;
     EXPECT_TRUE(LoadTrayMenu(&empty).empty());  // no menu: nothing is shown
@@ -120,9 +127,11 @@ TEST_F(TrayWndTest, ClicksHandOverAndCommandsReachTheHost) {
     wxQueueEvent(tray, handOver);
     tray->OnCommand(kTrayNewViewer);
     tray->OnCommand(kTrayAbout);
+    tray->OnCommand(kTrayScreenCapture);  // nothing to capture with: nothing happens
+    host.canCapture = true;
     tray->OnCommand(kTrayScreenCapture);
     Settle(5);
-    EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"activate", L"viewer", L"about", L"browser",
+    EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"activate", L"viewer", L"about", L"capture", L"browser",
                                                      L"hand-over /tray \"/home/a b/pic.jpg\""}));
     tray->Destroy();
     Settle(3);

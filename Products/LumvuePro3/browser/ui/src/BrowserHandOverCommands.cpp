@@ -440,6 +440,19 @@ bool CHandOverCommands::DeleteSound() {
     return deleted;
 }
 
+// ---- Screen capture ----
+
+void CHandOverCommands::OpenScreenCapture() {
+    ILumvueApp* app = GetLumvueApp();
+    if (!app) return;
+    // A saved capture goes into the folder the frame shows, else beside the program.
+    DirEntryRefCountPtr folder;
+    host_.Browser().GetCurrentFolder(folder);
+    const std::wstring given =
+        !folder.IsNull() ? folder->GetPath() : win::Utf8ToWide(shell::AssociationCheck::ProgramFolder().string());
+    app->OpenScreenCapture(host_.Window(), given, true);
+}
+
 // ---- Imports ----
 
 void CHandOverCommands::RunImportCommand(int command) {
@@ -489,8 +502,10 @@ CHandOverCommands::CHandOverCommands(IBrowserCommandHost& host) : CBrowserComman
          [this] { return IsProgramFile(HandOverFolder() / kDeviceDetector); });
     bind(kVideoWizardCommand, [this] { RunVideoWizard(); },
          [this] { return IsRegularFile(HandOverFolder() / kVideoWizardLibrary); });
-    // The screen-capture dialog is not built yet.
-    bind(kScreenCaptureToolCommand, [] {}, off);
+    bind(kScreenCaptureToolCommand, [this] { OpenScreenCapture(); }, [] {
+        const ILumvueApp* app = GetLumvueApp();
+        return app && app->CanOpenScreenCapture();
+    });
     bind(kUploaderCommand, [this] { ShareOnline(); }, [this] { return CanShareOnline(); });
     bind(kSoundPlayCommand, [this] { PlaySound(AudioMode::kPlay); },
          [this] { return HasSoundAnnotation(FocusedSoundItem()); });

@@ -307,7 +307,17 @@ bool ViewerHandOffGroup::OnCommand(int command) {
     case kPrintListCommand: PrintList(); return true;
     case kOptionsCommand: ShowOptionsDialog(-1); return true;
     case kColourManagementCommand: ToggleColorManagement(); return true;
-    case kScreenCaptureCommand: return true;  // the capture tool is not built: its command is disabled
+    case kScreenCaptureCommand: {
+        // A saved capture goes beside the picture shown, else beside the program.
+        ILumvueApp* app = GetLumvueApp();
+        if (!app || !app->CanOpenScreenCapture()) return true;
+        const DirEntryRefCountPtr item = m_host.CurrentItem();
+        const std::wstring folder =
+            item.IsNull() ? win::Utf8ToWide(shell::AssociationCheck::ProgramFolder().string())
+                          : win::Utf8ToWide(win::PathOfWide(item->GetPath(true)).parent_path().string());
+        app->OpenScreenCapture(&m_host.Frame(), folder, true);
+        return true;
+    }
     default: return false;
     }
 }
@@ -383,7 +393,11 @@ bool ViewerHandOffGroup::OnUpdate(wxUpdateUIEvent& event) {
         event.Check(on);
         return true;
     }
-    case kScreenCaptureCommand: event.Enable(false); return true;
+    case kScreenCaptureCommand: {
+        const ILumvueApp* app = GetLumvueApp();
+        event.Enable(app && app->CanOpenScreenCapture());
+        return true;
+    }
     default: return false;
     }
 }

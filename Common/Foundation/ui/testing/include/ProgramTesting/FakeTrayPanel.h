@@ -137,4 +137,66 @@ inline int FindMenuItem(GVariant* layout, const std::string& label) {
     return found;
 }
 
+// Clicks the item labelled `label` of the menu of the icon `item` (a bus name on the panel's bus
+// at `address`), as a panel does; empty on success, else what failed.
+inline std::string ClickTrayMenuItem(const std::string& address, const std::string& item, const std::string& label) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    std::string failure;
+    const auto fail = [&](const std::string& what) {
+        failure = what + (error ? std::string(": ") + error->message : std::string());
+        g_clear_error(&error);
+    };
+    if (!bus) {
+        fail("no bus");
+        return failure;
+    }
+    // The icon names its menu.
+    GVariant* menuPath = g_dbus_connection_call_sync(
+        bus, item.c_str(), "/org/ayatana/NotificationItem/lumvue_pro", "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000,
+        nullptr, &error);
+    std::string path;
+    if (menuPath) {
+        GVariant* pathValue = nullptr;
+        g_variant_get(menuPath, "(v)", &pathValue);
+        path = g_variant_get_string(pathValue, nullptr);
+        g_variant_unref(pathValue);
+        g_variant_unref(menuPath);
+    } else {
+        fail("no menu");
+    }
+    int id = -1;
+    if (!path.empty()) {
+        GVariant* layout = g_dbus_connection_call_sync(bus, item.c_str(), path.c_str(), "com.canonical.dbusmenu",
+                                                       "GetLayout", g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
+                                                       nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+        if (layout) {
+            GVariant* tree = g_variant_get_child_value(layout, 1);
+            id = FindMenuItem(tree, label);
+            g_variant_unref(tree);
+            g_variant_unref(layout);
+            if (id < 0) failure = "no " + label + " item in the tray menu";
+        } else {
+            fail("no menu layout");
+        }
+    }
+    if (id >= 0) {
+        GVariant* clicked = g_dbus_connection_call_sync(
+            bus, item.c_str(), path.c_str(), "com.canonical.dbusmenu", "Event",
+            g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+            &error);
+        if (clicked)
+            g_variant_unref(clicked);
+        else
+            fail("the click was refused");
+    }
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    return failure;
+}
+
 }  // namespace testing_program

@@ -174,6 +174,8 @@ public:
     void ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) override;
     // The common about box with the product's name, version and year, modal over `owner`.
     bool ShowAboutBox(wxWindow* owner) override;
+    bool CanOpenScreenCapture() const override;
+    void OpenScreenCapture(wxWindow* owner, const std::wstring& givenFolder, bool useGivenFolder) override;
     static constexpr unsigned kProductNameText = 100;
     static constexpr int kCopyrightYear = 2026;
     static constexpr unsigned kAboutLogoBitmap = 6510;
@@ -202,6 +204,9 @@ private:
     bool CloseBrowsersFromTray() override;
     void ProcessHandOver(const std::wstring& commandLine) override;
     bool ShowTrayIconOption() const override { return WantsTrayIcon(); }
+    bool CanOpenScreenCaptureFromTray() const override { return CanOpenScreenCapture(); }
+    // The tray gives no folder: a save goes to the last folder.
+    void OpenScreenCaptureFromTray(wxWindow* owner) override { OpenScreenCapture(owner, L"", false); }
     // What the viewer frames ask.
     bool IsBusyWithModalJob() const override { return m_busy; }
     void SetBackgroundEnginePaused(bool paused) override { m_backgroundEngine.SetPaused(paused); }

@@ -37,11 +37,14 @@ public:
     virtual bool CloseBrowsersFromTray() = 0;
     virtual void ProcessHandOver(const std::wstring& commandLine) = 0;
     virtual bool ShowTrayIconOption() const = 0;
+    // The screen-capture set-up, offered where a capture back end answers.
+    virtual bool CanOpenScreenCaptureFromTray() const { return false; }
+    virtual void OpenScreenCaptureFromTray(wxWindow* owner) {}
 };
 
-// The tray menu: menu 403's first popup with 2109 to 2112 enabled and 2113 the default item;
-// empty when the bundle has no such menu.
-std::vector<tray::MenuItem> LoadTrayMenu(const ResourceModule* module);
+// The tray menu: menu 403's first popup with 2110 to 2112 enabled, 2109 where `canCapture`, and
+// 2113 the default item; empty when the bundle has no such menu.
+std::vector<tray::MenuItem> LoadTrayMenu(const ResourceModule* module, bool canCapture = false);
 
 class CTrayWnd : public wxFrame {
 public:

@@ -71,6 +71,8 @@ public:
     using ImportRoutine = std::function<int(IBrowser*, int sourceKind, wxWindow* parent)>;
     void SetImportRoutine(ImportRoutine routine) { importRoutine_ = std::move(routine); }
     void SetScannerAcquisition(std::function<void()> acquire) { scannerAcquisition_ = std::move(acquire); }
+    // The screen-capture set-up, saving into the folder the frame shows.
+    void OpenScreenCapture();
     void RunImportCommand(int command);
 
 private:

@@ -1,0 +1,307 @@
+// The Xlib back end: pictures are read from the root window, so that what the user sees (other
+// windows overlapping, the frame of a window) is what is captured, as a print-screen key does.
+#include <poll.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "ScreenCapture/ScreenCapture.h"
+#include "X11Pixels.h"
+
+namespace screencap {
+namespace {
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Xlib reports a refused grab through the process-wide error handler. Ours takes the errors of
+// our own connection while a grab is checked and passes every other one on (the toolkit's).
+std::mutex g_errorLock;
+Display* g_checkedDisplay = nullptr;
+std::atomic<int> g_checkedError{0};
+XErrorHandler g_previousHandler = nullptr;
+
+int CheckedErrorHandler(Display* display, XErrorEvent* error) {
+    if (display == g_checkedDisplay) {
+        g_checkedError = error->error_code;
+        return 0;
+    }
+    return g_previousHandler ? g_previousHandler(display, error) : 0;
+}
+
+class X11Backend final : public Backend {
+public:
+    explicit X11Backend(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
+        int event = 0, error = 0;
+        hasFixes_ = XFixesQueryExtension(display_, &event, &error);
+        hasRandr_ = XRRQueryExtension(display_, &event, &error);
+    }
+    ~X11Backend() override { XCloseDisplay(display_); }
+
+    const char* Name() const override { return "x11"; }
+    // The rubber band of a drawn region needs a window of the toolkit: not offered here.
+    bool Supports(int source) const override {
+        return source >= 0 && source < kCaptureSourceCount && source != kCaptureDrawnRegion;
+    }
+    bool HasHotKeys() const override { return true; }
+
+    bool WaitForHotKey(WORD modifiers, WORD virtualKey, int cancelled, const std::function<void()>& armed,
+                       bool& taken) override {
+        taken = false;
+        const KeyCode key = XKeysymToKeycode(display_, KeySymOfVirtualKey(virtualKey));
+        if (key == 0) return false;
+        unsigned mask = 0;
+        if (modifiers & MOD_ALT) mask |= Mod1Mask;
+        if (modifiers & MOD_CONTROL) mask |= ControlMask;
+        if (modifiers & MOD_SHIFT) mask |= ShiftMask;
+        // Caps Lock and Num Lock must not stop the key from firing.
+        const unsigned locks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+        if (!Checked([&] {
+                for (unsigned lock : locks) XGrabKey(display_, key, mask | lock, root_, False, GrabModeAsync, GrabModeAsync);
+            })) {
+            taken = true;
+            for (unsigned lock : locks) XUngrabKey(display_, key, mask | lock, root_);
+            XSync(display_, False);
+            return false;
+        }
+        armed();
+        bool pressed = false;
+        WaitForEvents(cancelled, [&](const XEvent& event) {
+            pressed = event.type == KeyPress && event.xkey.keycode == key &&
+                      (event.xkey.state & (ShiftMask | ControlMask | Mod1Mask)) == mask;
+            return pressed;
+        });
+        for (unsigned lock : locks) XUngrabKey(display_, key, mask | lock, root_);
+        XSync(display_, False);
+        return pressed;
+    }
+
+    bool Grab(const ScreenCaptureRecord& record, int cancelled, CapturedPicture& picture) override {
+        Rect area;
+        if (!AreaOf(record, cancelled, area)) return false;
+        area = Clip(area);
+        if (area.width <= 0 || area.height <= 0) return false;
+        XImage* image = XGetImage(display_, root_, area.x, area.y, unsigned(area.width), unsigned(area.height),
+                                  AllPlanes, ZPixmap);
+        if (!image) return false;
+        const bool converted = ConvertXImage(*image, picture);
+        XDestroyImage(image);
+        if (!converted) return false;
+        if (record.includeCursor) DrawCursor(area, picture);
+        return true;
+    }
+
+private:
+    // Runs `grab` and waits for the server's answer; false when it refused with an error.
+    template <class F>
+    bool Checked(F&& grab) {
+        std::lock_guard lock(g_errorLock);
+        XSync(display_, False);
+        g_checkedDisplay = display_;
+        g_checkedError = 0;
+        g_previousHandler = XSetErrorHandler(CheckedErrorHandler);
+        grab();
+        XSync(display_, False);
+        XSetErrorHandler(g_previousHandler);
+        g_checkedDisplay = nullptr;
+        return g_checkedError == 0;
+    }
+
+    // Hands events to `handle` until it answers true (then true) or `cancelled` is readable.
+    template <class F>
+    bool WaitForEvents(int cancelled, F&& handle) {
+        pollfd waiting[2] = {{ConnectionNumber(display_), POLLIN, 0}, {cancelled, POLLIN, 0}};
+        for (;;) {
+            while (XPending(display_)) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (handle(event)) return true;
+            }
+            if (poll(waiting, 2, -1) < 0 && errno != EINTR) return false;
+            if (waiting[1].revents) return false;
+        }
+    }
+
+    Rect Clip(const Rect& area) const {
+        const int width = DisplayWidth(display_, DefaultScreen(display_));
+        const int height = DisplayHeight(display_, DefaultScreen(display_));
+        Rect clipped;
+        clipped.x = std::clamp(area.x, 0, width);
+        clipped.y = std::clamp(area.y, 0, height);
+        clipped.width = std::clamp(area.x + area.width, 0, width) - clipped.x;
+        clipped.height = std::clamp(area.y + area.height, 0, height) - clipped.y;
+        return clipped;
+    }
+
+    Rect ScreenRect() const {
+        return {0, 0, DisplayWidth(display_, DefaultScreen(display_)), DisplayHeight(display_, DefaultScreen(display_))};
+    }
+
+    bool Pointer(int& x, int& y, Window& child) const {
+        Window rootReturn = 0;
+        int windowX = 0, windowY = 0;
+        unsigned state = 0;
+        child = 0;
+        return XQueryPointer(display_, root_, &rootReturn, &child, &x, &y, &windowX, &windowY, &state);
+    }
+
+    bool AreaOf(const ScreenCaptureRecord& record, int cancelled, Rect& area) {
+        switch (record.source) {
+            case kCaptureDesktop: area = ScreenRect(); return true;
+            case kCaptureMonitor: area = MonitorUnderPointer(); return true;
+            case kCaptureActiveWindow: return WindowRect(ActiveWindow(), true, area);
+            case kCaptureActiveClient: return WindowRect(ActiveWindow(), false, area);
+            case kCaptureWindowUnderPointer: {
+                int x = 0, y = 0;
+                Window child = 0;
+                return Pointer(x, y, child) && child && WindowRect(child, true, area);
+            }
+            case kCapturePickedWindow:
+            case kCaptureFixedRegion: {
+                XButtonEvent click{};
+                if (!WaitForClick(cancelled, click)) return false;
+                if (record.source == kCaptureFixedRegion) {
+                    area = {click.x_root, click.y_root, record.fixedWidth, record.fixedHeight};
+                    return true;
+                }
+                return click.subwindow && WindowRect(click.subwindow, true, area);
+            }
+            default: return false;
+        }
+    }
+
+    // The pointer grabbed with a cross-hair until the first button press.
+    bool WaitForClick(int cancelled, XButtonEvent& click) {
+        const Cursor cross = XCreateFontCursor(display_, XC_crosshair);
+        const int grabbed = XGrabPointer(display_, root_, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                                         cross, CurrentTime);
+        bool clicked = false;
+        if (grabbed == GrabSuccess) {
+            clicked = WaitForEvents(cancelled, [&](const XEvent& event) {
+                if (event.type != ButtonPress) return false;
+                click = event.xbutton;
+                return true;
+            });
+            XUngrabPointer(display_, CurrentTime);
+        }
+        XFreeCursor(display_, cross);
+        XSync(display_, False);
+        return clicked;
+    }
+
+    // The 32-bit items of a window's property (Xlib hands them over as longs), exactly `count` of
+    // them; empty when the property is missing or of another form.
+    std::vector<long> Property(Window window, const char* name, Atom type, long count) const {
+        const Atom property = XInternAtom(display_, name, True);
+        if (property == None) return {};
+        Atom actualType = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> values;
+        if (XGetWindowProperty(display_, window, property, 0, count, False, type, &actualType, &format, &items, &after,
+                               &data) == Success && data) {
+            if (format == 32 && items == static_cast<unsigned long>(count)) {
+                const auto* longs = reinterpret_cast<const long*>(data);
+                values.assign(longs, longs + count);
+            }
+            XFree(data);
+        }
+        return values;
+    }
+
+    // The window manager's active window; without one, the top-level window that holds the focus.
+    Window ActiveWindow() const {
+        const std::vector<long> active = Property(root_, "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+        if (active.size() == 1 && active[0]) return Window(active[0]);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus == PointerRoot ? 0 : TopLevelOf(focus);
+    }
+
+    Window TopLevelOf(Window window) const {
+        while (window && window != root_) {
+            Window rootReturn = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display_, window, &rootReturn, &parent, &children, &count)) return 0;
+            if (children) XFree(children);
+            if (parent == root_) return window;
+            window = parent;
+        }
+        return 0;
+    }
+
+    // The window's rectangle on the screen, with the frame the window manager drew around it when
+    // `withFrame` is set (its _NET_FRAME_EXTENTS).
+    bool WindowRect(Window window, bool withFrame, Rect& area) const {
+        if (!window) return false;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return false;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
+        area = {x, y, attributes.width, attributes.height};
+        if (!withFrame) return true;
+        const std::vector<long> sides = Property(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);  // left, right, top, bottom
+        if (sides.size() == 4)
+            area = {x - int(sides[0]), y - int(sides[2]), area.width + int(sides[0] + sides[1]),
+                    area.height + int(sides[2] + sides[3])};
+        return true;
+    }
+
+    Rect MonitorUnderPointer() const {
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!hasRandr_ || !Pointer(x, y, child)) return ScreenRect();
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);
+        Rect found = ScreenRect();
+        for (int i = 0; i < count; ++i) {
+            const XRRMonitorInfo& monitor = monitors[i];
+            if (x >= monitor.x && x < monitor.x + monitor.width && y >= monitor.y && y < monitor.y + monitor.height) {
+                found = {monitor.x, monitor.y, monitor.width, monitor.height};
+                break;
+            }
+        }
+        if (monitors) XRRFreeMonitors(monitors);
+        return found;
+    }
+
+    // The pointer's picture blended over the capture at its place.
+    void DrawCursor(const Rect& area, CapturedPicture& picture) const {
+        if (!hasFixes_) return;
+        XFixesCursorImage* cursor = XFixesGetCursorImage(display_);
+        if (!cursor) return;
+        BlendCursor(cursor->pixels, cursor->width, cursor->height, cursor->x - cursor->xhot - area.x,
+                    cursor->y - cursor->yhot - area.y, picture);
+        XFree(cursor);
+    }
+
+    Display* display_;
+    Window root_;
+    bool hasFixes_ = false;
+    bool hasRandr_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenX11Backend(const char* displayName) {
+    Display* display = XOpenDisplay(displayName);
+    if (!display) return nullptr;
+    return std::make_unique<X11Backend>(display);
+}
+
+}  // namespace screencap
