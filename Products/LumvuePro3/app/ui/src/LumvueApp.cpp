@@ -14,6 +14,7 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "Browser/SyncJobs.h"
 #include "BrowserUI/BatchRenameDlg.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserWorkspaces.h"
@@ -200,6 +201,8 @@ bool CLumvueApp::OnInit() {
     InstallSaveAsDialog(nullptr);
     // The plug-in manager's settings, quarantine and progress dialogs.
     InstallPlugInSettingsDialog();
+    // Synchronisation jobs: their files, timers and program.
+    SetSyncJobLauncher(std::make_shared<CSyncJobLauncher>());
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
     m_optionsMs = MsSince(optionsStart);
@@ -907,6 +910,7 @@ int CLumvueApp::OnExit() {
     SetUiThreadShuttingDown(true);
     SetLumvueApp(nullptr);
     SetOptionsDialogs(nullptr);
+    SetSyncJobLauncher(nullptr);
     // Browsing decodes on workers; a picture opened here held the window still while it decoded.
     if (const int opens = DecoderOpensOnWatchedThread())
         startup::LogLine(L"the user-interface thread opened " + std::to_wstring(opens) + L" pictures");
