@@ -2,7 +2,6 @@
 // runner that records the systemctl commands in place of the user's service manager.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "TaskScheduler/SyncTask.h"
 #include "Win/TextCodec.h"
+#include "WinTesting/RunProgram.h"
 
 namespace fs = std::filesystem;
 using namespace synctask;
@@ -21,28 +21,9 @@ using namespace synctask;
 namespace {
 
 std::string Output(const std::vector<std::string>& arguments, int* exitCode = nullptr) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(fds[1], 1);
-        ::dup2(fds[1], 2);
-        ::close(fds[0]);
-        std::vector<char*> argv;
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return text;
+    const wintest::ProgramRun run = wintest::RunProgram(arguments);
+    if (exitCode) *exitCode = run.exitCode;
+    return run.output;
 }
 
 std::set<std::string> Files(const fs::path& folder) {
