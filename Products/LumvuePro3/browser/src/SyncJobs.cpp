@@ -155,19 +155,40 @@ bool GetSyncTaskCommand(const std::wstring& name, fs::path& program, std::vector
     return true;
 }
 
+bool ScheduleSyncJob(const std::wstring& name, std::wstring* reason) {
+    fs::path program;
+    std::vector<std::wstring> arguments;
+    // Without the program there is nothing a timer could start.
+    if (!GetSyncTaskCommand(name, program, arguments)) return false;
+    return synctask::EditSyncTask(name, program, arguments, reason) == S_OK;
+}
+
+bool MoveSyncJob(const std::wstring& oldName, const std::wstring& newName, const SyncSettings& settings) {
+    if (!WriteSyncJobFile(settings, newName)) return false;
+    const fs::path oldFile = BuildSyncJobFilePath(oldName), newFile = BuildSyncJobFilePath(newName);
+    std::error_code error;
+    if (oldFile != newFile) fs::remove(oldFile, error);
+    if (synctask::RenameSyncTask(oldName, newName) == S_OK) {
+        fs::path program;
+        std::vector<std::wstring> arguments;
+        synctask::TaskObj task(newName, synctask::TaskObj::Open);
+        if (task.Exists() && GetSyncTaskCommand(newName, program, arguments)) {
+            task.SetApplicationName(program);
+            task.SetParameters(arguments);
+            task.Save();
+        }
+    }
+    return true;
+}
+
 bool CSyncJobLauncher::WriteJobFile(const SyncJobRecord& job) {
     const std::optional<SyncSettings> settings = ReadSyncSettings(job.settings);
     return settings && WriteSyncJobFile(*settings, job.name);
 }
 
 bool CSyncJobLauncher::ScheduleJob(const SyncJobRecord& job) {
-    fs::path program;
-    std::vector<std::wstring> arguments;
-    // Without the program there is nothing a timer could start.
-    if (!GetSyncTaskCommand(job.name, program, arguments)) return false;
     scheduleError_.clear();
-    const HRESULT result = synctask::EditSyncTask(job.name, program, arguments, &scheduleError_);
-    return result == S_OK;
+    return ScheduleSyncJob(job.name, &scheduleError_);
 }
 
 bool CSyncJobLauncher::StartJob(const SyncJobRecord& job) {

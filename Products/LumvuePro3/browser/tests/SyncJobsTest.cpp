@@ -220,3 +220,28 @@ TEST_F(SyncJobs, TheLauncherWritesSchedulesAndStarts) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Read(destination / "sub" / "a.jpg"), "picture");
 }
+
+// A rename writes the new file before the old goes, and the job's timer follows with the new
+// file's name; a refused new file leaves the old job as it was.
+TEST_F(SyncJobs, ARenameWritesTheNewFileFirstAndMovesTheTimer) {
+    synctask::SetCommandRunner([](const std::vector<std::string>&) { return synctask::CommandResult{0, {}}; });
+    SyncSettings settings = DefaultSyncSettings(L"/src");
+    SetSyncText(settings.dstpath, L"/dst");
+    ASSERT_TRUE(WriteSyncJobFile(settings, L"Old"));
+    ASSERT_TRUE(ScheduleSyncJob(L"Old"));
+    const fs::path units = root_ / "config" / "systemd" / "user";
+
+    SyncSettings refused = settings;
+    SetSyncText(refused.dstpath, L"/dst\nsyncname=x");
+    EXPECT_FALSE(MoveSyncJob(L"Old", L"New", refused));
+    EXPECT_TRUE(fs::exists(jobs_ / "Old.ini"));
+    EXPECT_FALSE(fs::exists(jobs_ / "New.ini"));
+    EXPECT_TRUE(fs::exists(units / "Vyk_Old.timer"));
+
+    ASSERT_TRUE(MoveSyncJob(L"Old", L"New", settings));
+    EXPECT_FALSE(fs::exists(jobs_ / "Old.ini"));
+    EXPECT_TRUE(fs::exists(jobs_ / "New.ini"));
+    EXPECT_FALSE(fs::exists(units / "Vyk_Old.service"));
+    EXPECT_TRUE(fs::exists(units / "Vyk_New.timer"));
+    EXPECT_NE(Read(units / "Vyk_New.service").find("\"jfmstp\" \"New.ini\""), std::string::npos);
+}

@@ -73,6 +73,15 @@ bool FindSyncProgram(std::filesystem::path& program);
 // emptied, when the program cannot be found.
 bool GetSyncTaskCommand(const std::wstring& name, std::filesystem::path& program, std::vector<std::wstring>& arguments);
 
+// Creates or edits the job's timer for the program; false when the program is missing, the edit
+// was cancelled or no user service manager answers (then `reason` says why).
+bool ScheduleSyncJob(const std::wstring& name, std::wstring* reason = nullptr);
+
+// A job renamed, or its settings changed under a new name: the new job file is written first and
+// only then the old one deleted, and the job's timer follows with its new arguments, so that a
+// failure leaves the job as it was. False, with nothing changed, when the new file is refused.
+bool MoveSyncJob(const std::wstring& oldName, const std::wstring& newName, const SyncSettings& settings);
+
 // The launcher the frame runs jobs through: the job file from the record, the timer through the
 // scheduler, and the program started at once with "jfmstx".
 class CSyncJobLauncher : public SyncJobLauncher {
