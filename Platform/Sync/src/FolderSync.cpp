@@ -104,7 +104,8 @@ private:
     bool MakeFolder(const fs::path& relative, const struct stat& from) {
         const fs::path to = destination_ / relative;
         struct stat st {};
-        if (::lstat(to.c_str(), &st) == 0) {
+        // The destination the job names may be a link to a folder; inside it no link is followed.
+        if ((relative.empty() ? ::stat(to.c_str(), &st) : ::lstat(to.c_str(), &st)) == 0) {
             if (S_ISDIR(st.st_mode)) return true;
             Fail(relative, ERROR_ALREADY_EXISTS);
             return false;

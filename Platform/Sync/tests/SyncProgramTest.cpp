@@ -174,6 +174,16 @@ TEST_F(SyncProgram, ExitCodesAndLogLines) {
     for (const auto& arguments : bad) EXPECT_EQ(RunProgram(arguments, {dataHome_}).exitCode, 2) << arguments.back();
 }
 
+// A destination that is a link to a folder is the folder it names.
+TEST_F(SyncProgram, ADestinationLinkIsTheFolderItNames) {
+    Write(source_ / "a", "a");
+    fs::create_directories(scratch_.root / "real");
+    fs::create_directories(destination_.parent_path());
+    fs::create_directory_symlink(scratch_.root / "real", destination_);
+    EXPECT_EQ(RunJob().exitCode, 0);
+    EXPECT_EQ(Read(scratch_.root / "real" / "a"), "a");
+}
+
 // A job's log goes to "sync.log" in the job folder when the job names none.
 TEST_F(SyncProgram, TheDefaultLogLiesInTheJobFolder) {
     Write(source_ / "a", "a");

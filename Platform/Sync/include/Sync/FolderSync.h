@@ -45,8 +45,8 @@ struct FileEvent {
 using FileEventSink = std::function<void(const FileEvent&)>;
 
 struct SyncResult {
-    // 0, or ERROR_INVALID_PARAMETER when the destination lies in the source (nothing is done),
-    // or the code of the first failure.
+    // 0, or ERROR_INVALID_PARAMETER when the destination lies in the source or no free-name rule
+    // is given (nothing is done), or the code of the first failure.
     DWORD error = 0;
     int failures = 0;
     bool refused = false;
