@@ -115,7 +115,7 @@ bool CSyncCommands::NewSyncJob() {
     std::optional<ISyncJobWizard::Job> job;
     {
         ModalScope modal(host_);
-        job = wizard->Run(host_.Window(), source);
+        job = wizard->Run(host_.Window(), source, host_.DataManager()->GetAssetStore());
     }
     if (!job) return false;
     CDataManager* data = host_.DataManager();

@@ -41,7 +41,7 @@ namespace {
 const std::wstring kKey = L"Software\\Vyk Systems\\SyncCommandsTest";
 
 struct FakeWizard : ISyncJobWizard {
-    std::optional<Job> Run(wxWindow* parent, const std::wstring& proposedSource) override {
+    std::optional<Job> Run(wxWindow* parent, const std::wstring& proposedSource, CAssetStore*) override {
         parents.push_back(parent);
         sources.push_back(proposedSource);
         return answer;
