@@ -1,7 +1,8 @@
 // A synchronisation job in the started program: the test adds a job to the program's catalog
 // over a folder tree it makes; Tools › Synchronisation Jobs › the job runs lumvue-sync on it, after
 // which diff -r finds source and destination equal. A job whose file cannot be written is not
-// started and says so (1512, shot into LUMVUE_SHOT_DIR).
+// started and says so (1512, shot into LUMVUE_SHOT_DIR). New Job runs the wizard through to a job
+// that runs at once and is listed in the menu, in the light and the dark theme.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,12 +58,13 @@ protected:
         SetDefaultResourceModule(saved);
     }
 
-    // Tools › Synchronisation Jobs, then the job's entry: the first one after New Job.
+    // Tools › Synchronisation Jobs, then the job's entry: the first one after New Job, which the
+    // sub-menu opened by its key has selected.
     void ChooseTheJob(const std::string& frame) {
         PressMenuKey(frame, "alt+t");
         PressSubmenuKey("j");
         Events().Mark();
-        Output("xdotool key Down Down Return");
+        Output("xdotool key Down Return");
     }
 };
 
@@ -107,4 +109,55 @@ TEST_F(SyncJobProgramTest, AJobRunsFromItsMenuEntry) {
     EXPECT_FALSE(fs::exists(destination));
     ASSERT_TRUE(CloseWindow(message));
     ExpectClosesAndEnds(frame, pid, second);
+}
+
+TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
+    int run = 0;
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        const std::string suffix = theme == "Adwaita" ? "light" : "dark";
+        SetEnvironment("GTK_THEME", theme);
+        const fs::path source = root_ / ("album-" + suffix), destination = root_ / ("copy-" + suffix);
+        fs::create_directories(source / "inner");
+        std::ofstream(source / "inner" / "c.jpg") << "picture " << suffix;
+        const std::string job = "Job " + std::to_string(++run);
+
+        pid_t pid = 0;
+        const fs::path log = root_ / ("wizard-" + suffix + ".log");
+        const std::string frame = FindFrame(pid = Start({}, log));
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        PressMenuKey(frame, "alt+t");
+        PressSubmenuKey("j");
+        const std::vector<std::string> known = Windows(pid);
+        Output("xdotool key n");
+        const std::string wizard = NewWindow(pid, known);
+        ASSERT_FALSE(wizard.empty()) << Events().Since();
+        SettledShot(wizard);
+        ShotForReader(wizard, "sync-wizard-welcome-" + suffix + ".png");
+        ActAndSettle(wizard, [&] { PressKeys(wizard, "alt+n"); });
+        // The page gives the source field the keys; the first key after the page change may still
+        // go to the page that left, so a select-all that changes nothing goes first.
+        PressKeys(wizard, "ctrl+a");
+        TypeText(wizard, source.string());
+        PressKeys(wizard, "Tab Tab");
+        TypeText(wizard, destination.string());
+        SettledShot(wizard);
+        ShotForReader(wizard, "sync-wizard-settings-" + suffix + ".png");
+        ActAndSettle(wizard, [&] { PressKeys(wizard, "alt+n"); });
+        PressKeys(wizard, "alt+f");
+
+        // The job is stored, written, and its run copies the tree.
+        const fs::path syncLog = JobFolder() / "sync.log";
+        for (int i = 0; i < 200 && ReadFile(syncLog).find("finished\t" + job) == std::string::npos; ++i)
+            std::this_thread::sleep_for(50ms);
+        EXPECT_NE(ReadFile(syncLog).find("finished\t" + job + "\t0 errors"), std::string::npos) << ReadFile(syncLog);
+        EXPECT_EQ(Output("diff -r '" + source.string() + "' '" + destination.string() + "' 2>&1; echo $?"), "0\n");
+        // The menu lists the new job.
+        PressMenuKey(frame, "alt+t");
+        Events().Mark();
+        PressSubmenuKey("j");
+        EXPECT_FALSE(Events().WaitFor("submenu opened", {"\"text\":\"" + job + "\""}).empty()) << Events().Since();
+        Output("xdotool key Escape Escape");
+        ExpectClosesAndEnds(frame, pid, log);
+    }
 }

@@ -75,7 +75,7 @@ public:
     explicit SyncFinish(CSyncWizard* wizard) : wxWizardPageSimple(wizard), wizard_(wizard) {
         SetName("SyncFinish");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(new wxStaticText(this, wxID_ANY, "Job &name:"), 0, wxBOTTOM, 4);
+        sizer->Add(new wxStaticText(this, wxID_ANY, "Job na&me:"), 0, wxBOTTOM, 4);
         name_ = new wxTextCtrl(this, kSyncJobNameEdit);
         name_->SetMaxLength(kSyncTextLength - 1);
         sizer->Add(name_, 0, wxEXPAND | wxBOTTOM, 12);
@@ -132,7 +132,7 @@ CSyncSettingsControls::CSyncSettingsControls(wxWindow* parent, SyncSettings& set
     destination_ = folderRow("&Destination folder:", kSyncDestinationEdit, kSyncDestinationBrowse, SyncText(settings.dstpath));
 
     auto* conflicts = new wxStaticBoxSizer(wxVERTICAL, parent, "When a file differs on both sides, keep under its name");
-    rules_[0] = new wxRadioButton(parent, kSyncRuleNewer, "the &newer version", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    rules_[0] = new wxRadioButton(parent, kSyncRuleNewer, "the ne&wer version", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     rules_[1] = new wxRadioButton(parent, kSyncRuleSource, "the s&ource's version");
     rules_[2] = new wxRadioButton(parent, kSyncRuleDestination, "the des&tination's version");
     for (wxRadioButton* rule : rules_) conflicts->Add(rule, 0, wxALL, 2);
@@ -142,7 +142,7 @@ CSyncSettingsControls::CSyncSettingsControls(wxWindow* parent, SyncSettings& set
     stopOnErrors_ = new wxCheckBox(parent, kSyncStopOnErrors, "Stop on &errors");
     replaceOlder_ = new wxCheckBox(parent, kSyncReplaceOlder, "&Replace older files");
     logDetails_ = new wxCheckBox(parent, kSyncLogDetails, "&Log every file");
-    showCompletion_ = new wxCheckBox(parent, kSyncShowCompletion, "Tell me when it is &done");
+    showCompletion_ = new wxCheckBox(parent, kSyncShowCompletion, "Tell me when it has finis&hed");
     stopOnErrors_->SetValue(settings.StopOnErrors != 0);
     replaceOlder_->SetValue(settings.AutoReplaceOldFiles != 0);
     logDetails_->SetValue(settings.LogFileDetails != 0);
@@ -224,6 +224,9 @@ CSyncWizard::CSyncWizard(wxWindow* parent, const std::wstring& source, SyncRecor
     Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent&) {
         SetTitle(Text(kWizardTitle, L"New Synchronisation Job"));
         if (GetCurrentPage() == finishPage_) static_cast<SyncFinish*>(finishPage_)->Opened();
+        // The keys go to the page's first field, as they would in the dialog it stands for.
+        if (GetCurrentPage() == settingsPage_) settingsPage_->FindWindow(kSyncSourceEdit)->SetFocus();
+        if (GetCurrentPage() == finishPage_) finishPage_->FindWindow(kSyncJobNameEdit)->SetFocus();
         CallAfter([this] { UpdateButtons(); });
     });
     Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
