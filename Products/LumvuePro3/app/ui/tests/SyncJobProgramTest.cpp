@@ -5,6 +5,7 @@
 // that runs at once and is listed in the menu, in the light and the dark theme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -135,16 +136,27 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         SettledShot(wizard);
         ShotForReader(wizard, "sync-wizard-welcome-" + suffix + ".png");
         ActAndSettle(wizard, [&] { PressKeys(wizard, "alt+n"); });
-        // The page gives the source field the keys; the first key after the page change may still
-        // go to the page that left, so a select-all that changes nothing goes first.
+        // The page gives the source field the keys once it holds still on the screen; a key sent
+        // sooner may still go to the page that left, so a select-all that changes nothing goes first.
+        SettledShot(wizard);
         PressKeys(wizard, "ctrl+a");
         TypeText(wizard, source.string());
         PressKeys(wizard, "Tab Tab");
         TypeText(wizard, destination.string());
         SettledShot(wizard);
         ShotForReader(wizard, "sync-wizard-settings-" + suffix + ".png");
-        ActAndSettle(wizard, [&] { PressKeys(wizard, "alt+n"); });
-        PressKeys(wizard, "alt+f");
+        // Return takes the default button, Next and then Finish (the finish page gives the name
+        // field the keys), until the wizard is gone: a key sent while a new page takes the focus
+        // can be lost, and then the wizard is still there to take the next one.
+        const auto shown = [&] {
+            const std::vector<std::string> now = Windows(pid);
+            return std::find(now.begin(), now.end(), wizard) != now.end();
+        };
+        for (int attempt = 0; attempt < 6 && shown(); ++attempt) {
+            PressKeys(wizard, "Return");
+            for (int i = 0; i < 20 && shown(); ++i) std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_FALSE(shown()) << "the wizard finished";
 
         // The job is stored, written, and its run copies the tree.
         const fs::path syncLog = JobFolder() / "sync.log";
