@@ -18,6 +18,7 @@
 #include "BrowserUI/BatchRenameDlg.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserWorkspaces.h"
+#include "BrowserUI/SyncScheduleDialog.h"
 #include "BrowserUI/SyncWizard.h"
 #include "BrowserNavigationUI/FileListImageLists.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
@@ -202,9 +203,10 @@ bool CLumvueApp::OnInit() {
     InstallSaveAsDialog(nullptr);
     // The plug-in manager's settings, quarantine and progress dialogs.
     InstallPlugInSettingsDialog();
-    // Synchronisation jobs: their files, timers and program, and New Job's wizard.
+    // Synchronisation jobs: their files, timers and program, New Job's wizard and the timers' dialog.
     SetSyncJobLauncher(std::make_shared<CSyncJobLauncher>());
     SetSyncJobWizard(std::make_shared<CSyncJobWizard>());
+    InstallSyncScheduleDialog();
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
     m_optionsMs = MsSince(optionsStart);
@@ -914,6 +916,7 @@ int CLumvueApp::OnExit() {
     SetOptionsDialogs(nullptr);
     SetSyncJobLauncher(nullptr);
     SetSyncJobWizard(nullptr);
+    RemoveSyncScheduleDialog();
     // Browsing decodes on workers; a picture opened here held the window still while it decoded.
     if (const int opens = DecoderOpensOnWatchedThread())
         startup::LogLine(L"the user-interface thread opened " + std::to_wstring(opens) + L" pictures");

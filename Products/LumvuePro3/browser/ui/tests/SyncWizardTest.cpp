@@ -1,5 +1,6 @@
 // New Job's wizard driven through its controls: the proposed source, Next only with both folders,
-// the name field's rules and the finish check, and the log button's default path.
+// the name field's rules and the finish check, and the log button's default path; and the timer's
+// schedule dialog that scheduling a job shows.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,7 +13,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BrowserUI/SyncScheduleDialog.h"
 #include "BrowserUI/SyncWizard.h"
+#include "ScreenCapture.h"
+#include "TaskScheduler/SyncTask.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -160,4 +164,63 @@ TEST_F(SyncWizardTest, TheNameFieldAndTheFinishCheck) {
     finish();
     EXPECT_EQ(messages_.size(), 2u);
     EXPECT_EQ(wizard_->GetCurrentPage(), wizard_->FinishPage());
+}
+
+// Scheduling a job shows the schedule dialog over the job's timer; what it holds on OK becomes the
+// timer's triggers and priority, and a cancel writes no timer.
+TEST_F(SyncWizardTest, SchedulingAJobShowsTheScheduleDialog) {
+    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    synctask::SetCommandRunner([](const std::vector<std::string>&) { return synctask::CommandResult{0, {}}; });
+    InstallSyncScheduleDialog();
+    struct EditSchedule : wxModalDialogHook {
+        EditSchedule() { Register(); }
+        ~EditSchedule() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            names.push_back(dialog->GetName());
+            if (!confirm) return wxID_CANCEL;
+            // The first text field holds the triggers.
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
+                    text->SetValue("*-*-* 00:00:00\n\n  Mon *-*-* 06:30:00  \n");
+                    break;
+                }
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        bool confirm = true;
+        std::vector<wxString> names;
+    } hook;
+    SyncSettings settings = DefaultSyncSettings(L"/src");
+    SetSyncText(settings.dstpath, L"/dst");
+    CDBSyncDeviceRec record;
+    MakeSyncJobRecord(L"Nightly", SyncSettingsBlock(settings), 0, record);
+    const SyncJobRecord job{1, record.Name, record.DeviceIdent,
+                            std::vector<uint8_t>(record.GetData(), record.GetData() + record.GetDataSize())};
+    CSyncJobLauncher launcher;
+    hook.confirm = false;
+    EXPECT_FALSE(launcher.ScheduleJob(job));
+    EXPECT_TRUE(launcher.ScheduleError().empty()) << "a cancel is no failure to report";
+    const fs::path units = root_ / "config" / "systemd" / "user";
+    EXPECT_FALSE(fs::exists(units / "Vyk_Nightly.timer"));
+    hook.confirm = true;
+    ASSERT_TRUE(launcher.ScheduleJob(job));
+    EXPECT_EQ(hook.names, (std::vector<wxString>{"SyncSchedule", "SyncSchedule"}));
+    synctask::TaskObj task(L"Nightly", synctask::TaskObj::Open);
+    synctask::TaskSchedule schedule;
+    task.GetSchedule(schedule);
+    EXPECT_EQ(schedule.triggers, (std::vector<std::wstring>{L"*-*-* 00:00:00", L"Mon *-*-* 06:30:00"}));
+
+    // The dialog as it shows the default trigger, for the reader.
+    synctask::TaskSchedule shown;
+    shown.triggers = {synctask::kDefaultTrigger};
+    auto* dialog = new CSyncScheduleDialog(nullptr, L"Nightly", shown);
+    dialog->Show();
+    for (int i = 0; i < 200 && !dialog->IsShownOnScreen(); ++i) Settle(1);
+    Settle(10);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        CaptureFromScreen(dialog).SaveFile((fs::path(dir) / "sync-schedule-dialog.png").string(), wxBITMAP_TYPE_PNG);
+    dialog->Destroy();
+    RemoveSyncScheduleDialog();
+    synctask::SetCommandRunner({});
+    ::unsetenv("XDG_CONFIG_HOME");
 }
