@@ -14,11 +14,14 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "Browser/SyncJobs.h"
 #include "BrowserUI/BatchRenameDlg.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserUI/ScreenCaptureDlg.h"
 #include "Browser/PhotoEditors.h"
+#include "BrowserUI/SyncScheduleDialog.h"
+#include "BrowserUI/SyncWizard.h"
 #include "BrowserNavigationUI/FileListImageLists.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "Catalog/connection/AssetChangeWatcher.h"
@@ -202,6 +205,10 @@ bool CLumvueApp::OnInit() {
     InstallSaveAsDialog(nullptr);
     // The plug-in manager's settings, quarantine and progress dialogs.
     InstallPlugInSettingsDialog();
+    // Synchronisation jobs: their files, timers and program, New Job's wizard and the timers' dialog.
+    SetSyncJobLauncher(std::make_shared<CSyncJobLauncher>());
+    SetSyncJobWizard(std::make_shared<CSyncJobWizard>());
+    InstallSyncScheduleDialog();
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
     m_optionsMs = MsSince(optionsStart);
@@ -926,6 +933,9 @@ int CLumvueApp::OnExit() {
     SetUiThreadShuttingDown(true);
     SetLumvueApp(nullptr);
     SetOptionsDialogs(nullptr);
+    SetSyncJobLauncher(nullptr);
+    SetSyncJobWizard(nullptr);
+    RemoveSyncScheduleDialog();
     // Browsing decodes on workers; a picture opened here held the window still while it decoded.
     if (const int opens = DecoderOpensOnWatchedThread())
         startup::LogLine(L"the user-interface thread opened " + std::to_wstring(opens) + L" pictures");

@@ -54,6 +54,8 @@ public:
     virtual bool WriteJobFile(const SyncJobRecord& job) = 0;
     virtual bool ScheduleJob(const SyncJobRecord& job) = 0;
     virtual bool StartJob(const SyncJobRecord& job) = 0;
+    // Why the last schedule failed, for the user; empty when it was cancelled or not tried.
+    virtual std::wstring ScheduleError() const { return {}; }
 };
 // Process-wide, installed by the program; none until the synchronisation program comes.
 void SetSyncJobLauncher(std::shared_ptr<SyncJobLauncher> launcher);

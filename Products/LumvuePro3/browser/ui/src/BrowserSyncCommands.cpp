@@ -18,12 +18,15 @@
 #include "Data/FolderFactory.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Foundation/ResourceModule.h"
+#include "Win/LastError.h"
 #include "Win/TextCodec.h"
 
 namespace {
 
 constexpr UINT kCaptionString = 1034;
 constexpr UINT kSyncStartFailedText = 1512, kCardNotConnectedText = 15;
+constexpr UINT kJobFileFailedText = 1522, kNotSchedulableText = 42;
 
 std::mutex g_wizardLock;
 std::shared_ptr<ISyncJobWizard> g_wizard;
@@ -112,7 +115,7 @@ bool CSyncCommands::NewSyncJob() {
     std::optional<ISyncJobWizard::Job> job;
     {
         ModalScope modal(host_);
-        job = wizard->Run(host_.Window(), source);
+        job = wizard->Run(host_.Window(), source, host_.DataManager()->GetAssetStore());
     }
     if (!job) return false;
     CDataManager* data = host_.DataManager();
@@ -131,12 +134,26 @@ bool CSyncCommands::NewSyncJob() {
     test_events::Event("sync job added").Add("name", win::WideToUtf8(added.name)).Add("signature", int(signature));
     const std::shared_ptr<SyncJobLauncher> launcher = GetSyncJobLauncher();
     if (launcher) {
-        launcher->WriteJobFile(added);
-        if (job->schedule) launcher->ScheduleJob(added);
+        // A job file that was refused (a line break in a folder name) must not run: the program
+        // would read an older file of that name, or none.
+        if (!launcher->WriteJobFile(added)) {
+            ShowSyncMessage(kJobFileFailedText, win::ErrorText(GetLastError()), MB_ICONERROR);
+            return true;
+        }
+        // Without a user service manager the job stays, to be run from its menu entry.
+        if (job->schedule && !launcher->ScheduleJob(added) && !launcher->ScheduleError().empty())
+            ShowSyncMessage(kNotSchedulableText, launcher->ScheduleError(), MB_ICONWARNING);
     }
     // Its file was just written: the program only starts.
     if (job->runNow && !(launcher && launcher->StartJob(added))) ShowSyncStartFailed();
     return true;
+}
+
+void CSyncCommands::ShowSyncMessage(UINT textId, const std::wstring& reason, UINT icon) {
+    std::wstring text = LoadResourceString(nullptr, textId);
+    if (const size_t slot = text.find(L"%s"); slot != std::wstring::npos) text.replace(slot, 2, reason);
+    ModalScope modal(host_);
+    MessageBoxCaptionID(nullptr, host_.Window(), text.c_str(), kCaptionString, MB_OK | icon);
 }
 
 void CSyncCommands::ShowSyncStartFailed() {

@@ -23,7 +23,7 @@ namespace {
 // A wizard that answers nothing and notes how the frame stood while it ran.
 struct CancelledWizard : ISyncJobWizard {
     explicit CancelledWizard(const FakeCommandHost& host) : host(host) {}
-    std::optional<Job> Run(wxWindow* parent, const std::wstring& proposedSource) override {
+    std::optional<Job> Run(wxWindow* parent, const std::wstring& proposedSource, CAssetStore*) override {
         parents.push_back(parent);
         sources.push_back(proposedSource);
         modalWhileShown.push_back(host.modal);

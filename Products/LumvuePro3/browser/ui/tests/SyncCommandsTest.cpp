@@ -30,6 +30,8 @@
 #include "FrameListing.h"
 #include "Registry/RegistryStore.h"
 #include "TestVolumes.h"
+#include "Win/LastError.h"
+#include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +41,7 @@ namespace {
 const std::wstring kKey = L"Software\\Vyk Systems\\SyncCommandsTest";
 
 struct FakeWizard : ISyncJobWizard {
-    std::optional<Job> Run(wxWindow* parent, const std::wstring& proposedSource) override {
+    std::optional<Job> Run(wxWindow* parent, const std::wstring& proposedSource, CAssetStore*) override {
         parents.push_back(parent);
         sources.push_back(proposedSource);
         return answer;
@@ -62,14 +64,16 @@ struct ShownDialogs : wxModalDialogHook {
 };
 
 struct FakeLauncher : SyncJobLauncher {
-    bool WriteJobFile(const SyncJobRecord& job) override { return Call(L"write", job); }
-    bool ScheduleJob(const SyncJobRecord& job) override { return Call(L"schedule", job); }
+    bool WriteJobFile(const SyncJobRecord& job) override { return Call(L"write", job) && writes; }
+    bool ScheduleJob(const SyncJobRecord& job) override { return Call(L"schedule", job) && scheduleError.empty(); }
+    std::wstring ScheduleError() const override { return scheduleError; }
     bool StartJob(const SyncJobRecord& job) override { return Call(L"start", job) && starts; }
     bool Call(const wchar_t* what, const SyncJobRecord& job) {
         calls.push_back(std::wstring(what) + L" " + job.name);
         return true;
     }
-    bool starts = true;
+    bool starts = true, writes = true;
+    std::wstring scheduleError;
     std::vector<std::wstring> calls;
 };
 
@@ -281,6 +285,32 @@ TEST_F(SyncCommands, ANewJobIsStoredWithItsDestinationsSignature) {
     const size_t records = catalog_.syncDevices.size();
     Run(kNewSyncJobCommand);
     EXPECT_EQ(catalog_.syncDevices.size(), records);
+}
+
+// A job file that was refused starts nothing and says why; a schedule without a service manager
+// says why, and the job still runs now.
+TEST_F(SyncCommands, ARefusedJobFileStartsNothingAndAFailedScheduleIsSaid) {
+    const auto wizard = std::make_shared<FakeWizard>();
+    const auto launcher = std::make_shared<FakeLauncher>();
+    SetSyncJobWizard(wizard);
+    SetSyncJobLauncher(launcher);
+    launcher->writes = false;
+    SetLastError(87);
+    wizard->answer = ISyncJobWizard::Job{L"Refused", L"/net/nas/a", std::vector<uint8_t>(kJobSettingsSize, 1), true, true};
+    Run(kNewSyncJobCommand);
+    EXPECT_EQ(launcher->calls, std::vector<std::wstring>{L"write Refused"});
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find(win::ErrorText(87)), std::wstring::npos) << win::WideToUtf8(messages_[0]);
+    EXPECT_EQ(messages_[0].find(L"%s"), std::wstring::npos);
+
+    launcher->writes = true;
+    launcher->calls.clear();
+    launcher->scheduleError = L"Failed to connect to bus";
+    wizard->answer = ISyncJobWizard::Job{L"Unscheduled", L"/net/nas/b", std::vector<uint8_t>(kJobSettingsSize, 1), true, true};
+    Run(kNewSyncJobCommand);
+    EXPECT_EQ(launcher->calls, (std::vector<std::wstring>{L"write Unscheduled", L"schedule Unscheduled", L"start Unscheduled"}));
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_NE(messages_[1].find(L"(Failed to connect to bus)"), std::wstring::npos) << win::WideToUtf8(messages_[1]);
 }
 
 // A card's command hands the earlier of two mount points with its serial to the acquire

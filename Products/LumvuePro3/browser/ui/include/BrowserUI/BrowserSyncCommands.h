@@ -35,5 +35,7 @@ public:
 
 private:
     void ShowSyncStartFailed();
+    // A message of the string table with the reason put in place of its "%s".
+    void ShowSyncMessage(UINT textId, const std::wstring& reason, UINT icon);
     std::vector<SyncJobRecord> jobs_, cards_;  // as the catalog had them when last read
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class CAssetStore;
 class wxWindow;
 
 class ISyncJobWizard {
@@ -22,10 +23,11 @@ public:
     };
     virtual ~ISyncJobWizard() = default;
     // Runs modally over `parent` with the proposed source folder (may be empty); the job when the
-    // wizard ended with Finish.
-    virtual std::optional<Job> Run(wxWindow* parent, const std::wstring& proposedSource) = 0;
+    // wizard ended with Finish. `store` is the frame's catalog, whose records' names a new job's
+    // name must not take.
+    virtual std::optional<Job> Run(wxWindow* parent, const std::wstring& proposedSource, CAssetStore* store) = 0;
 };
 
-// Process-wide; none until the synchronisation subsystem installs one.
+// Process-wide; the program installs CSyncJobWizard (BrowserUI/SyncWizard.h).
 void SetSyncJobWizard(std::shared_ptr<ISyncJobWizard> wizard);
 std::shared_ptr<ISyncJobWizard> GetSyncJobWizard();

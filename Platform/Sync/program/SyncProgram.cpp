@@ -1,0 +1,116 @@
+// lumvue-sync: runs one folder synchronisation job. The main program starts it with a verb and
+// the job file's name ("jfmstx name.ini" at once, "jfmstp name.ini" from the job's timer), as two
+// arguments; the job file is read from the job folder. It copies the job's source into its
+// destination (one way, never deleting), logs a line per file when the job asks, and shows a
+// desktop notification at the end when asked and a session bus exists.
+//
+// Exit codes: 0 done, 1 done with errors, 2 the job could not be run (arguments, job file, or a
+// destination inside the source).
+#include <gio/gio.h>
+#include <stdio.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "Foundation/FilesAndFolders.h"
+#include "Sync/FolderSync.h"
+#include "Sync/SyncJobFile.h"
+#include "Win/LastError.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+using namespace foldersync;
+
+namespace {
+
+constexpr int kDone = 0, kDoneWithErrors = 1, kBadJob = 2;
+
+void Usage() { fprintf(stderr, "usage: lumvue-sync jfmstx|jfmstp <job>.ini\n"); }
+
+// The job file's name as the program was given it: a plain name in the job folder.
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+std::string Utf8(const std::wstring& text) { return win::WideToUtf8(text); }
+
+void Notify(const std::string& title, const std::string& body) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        if (error) g_error_free(error);
+        return;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+        "Notify", g_variant_new("(susssasa{sv}i)", "Lumvue Sync", 0u, "", title.c_str(), body.c_str(), nullptr, nullptr, -1),
+        nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    if (reply) g_variant_unref(reply);
+    if (error) g_error_free(error);
+    g_object_unref(bus);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::strcmp(argv[1], "jfmstx") != 0 && std::strcmp(argv[1], "jfmstp") != 0) ||
+        !IsPlainFileName(argv[2])) {
+        Usage();
+        return kBadJob;
+    }
+    const fs::path folder = SyncJobFolder();
+    const std::optional<SyncJobValues> job = folder.empty() ? std::nullopt : ReadSyncJobValues(folder / argv[2]);
+    if (!job) {
+        fprintf(stderr, "lumvue-sync: the job file %s cannot be read\n", (folder / argv[2]).c_str());
+        return kBadJob;
+    }
+    if (job->conflictResult < 0 || job->conflictResult > 2) {
+        fprintf(stderr, "lumvue-sync: the job file %s has no conflict rule %d\n", argv[2], job->conflictResult);
+        return kBadJob;
+    }
+
+    FILE* log = nullptr;
+    bool logFailed = false;
+    if (job->logFileDetails) {
+        const fs::path logPath = job->logFilePath.empty() ? DefaultSyncLogPath() : fs::path(job->logFilePath);
+        log = ::fopen(logPath.c_str(), "ae");
+        if (!log) {
+            fprintf(stderr, "lumvue-sync: the log %s cannot be opened: %s\n", logPath.c_str(), std::strerror(errno));
+            logFailed = true;
+        }
+    }
+    if (log) fprintf(log, "started\t%s\n", Utf8(job->name).c_str());
+    const FileEventSink sink = [&](const FileEvent& event) {
+        if (event.action == FileAction::Failed)
+            fprintf(stderr, "lumvue-sync: %s: %s\n", event.path.c_str(), Utf8(win::ErrorText(event.error)).c_str());
+        if (!log) return;
+        fprintf(log, "%s\t%s", FileActionName(event.action), event.path.c_str());
+        if (event.action == FileAction::KeptBoth) fprintf(log, "\t%s", event.aside.c_str());
+        if (event.action == FileAction::Failed) fprintf(log, "\t%s", Utf8(win::ErrorText(event.error)).c_str());
+        fputc('\n', log);
+    };
+
+    SyncOptions options;
+    options.rule = ConflictRule(job->conflictResult);
+    options.autoReplaceOldFiles = job->autoReplaceOldFiles;
+    options.stopOnErrors = job->stopOnErrors;
+    options.freeName = [](const std::wstring& path, const std::function<bool(const std::wstring&)>& taken) {
+        return MakeUniqueFileName(path, 0, taken);
+    };
+    const SyncResult result = SynchroniseFolders(job->sourcePath, job->destinationPath, options, sink);
+    if (result.refused)
+        fprintf(stderr, "lumvue-sync: the destination %s lies inside the source\n", Utf8(job->destinationPath).c_str());
+    if (log) {
+        fprintf(log, "finished\t%s\t%d errors\n", Utf8(job->name).c_str(), result.failures + (result.refused ? 1 : 0));
+        if (::fclose(log) != 0) logFailed = true;
+    }
+    if (job->showCompletionDiag) {
+        const std::string body = result.refused    ? "The destination lies inside the source."
+                                 : result.failures ? std::to_string(result.failures) + " files could not be synchronised."
+                                                   : "Synchronisation complete.";
+        Notify(Utf8(job->name), body);
+    }
+    if (result.refused) return kBadJob;
+    return result.failures || logFailed ? kDoneWithErrors : kDone;
+}

@@ -1,0 +1,175 @@
+// A synchronisation job in the started program: the test adds a job to the program's catalog
+// over a folder tree it makes; Tools › Synchronisation Jobs › the job runs lumvue-sync on it, after
+// which diff -r finds source and destination equal. A job whose file cannot be written is not
+// started and says so (1512, shot into LUMVUE_SHOT_DIR). New Job runs the wizard through to a job
+// that runs at once and is listed in the menu, in the light and the dark theme.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "Browser/SyncJobs.h"
+#include "Catalog/requests/RequestLayer.h"
+#include "Catalog/tables/CatalogStrings.h"
+#include "Data/RequestLayerCatalog.h"
+#include "Foundation/ResourceModule.h"
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+class SyncJobProgramTest : public LumvueProgramTest {
+protected:
+    SyncJobProgramTest() : LumvueProgramTest("sync-job-program") {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        StoreQuietNormalStart(kAppKey);
+    }
+    fs::path Catalog() const { return root_ / "data" / "Vyk Systems" / "Catalogs" / "30ProBeta1" / "Default"; }
+    fs::path JobFolder() const { return root_ / "data" / "Vyk Systems" / "Sync"; }
+
+    // Adds a folder job from `source` to `destination` to the catalog, as the request layer opens
+    // it for the program.
+    void AddJob(const std::wstring& name, const fs::path& source, const fs::path& destination) {
+        ResourceModule strings;
+        AddCatalogStrings(strings);
+        const ResourceModule* saved = GetDefaultResourceModule();
+        SetDefaultResourceModule(&strings);
+        RequestLayer layer{{}};
+        ASSERT_EQ(layer.Start(nullptr), 1) << "the request layer did not start";
+        {
+            CRequestLayerCatalog catalog(layer.Requests(), Catalog().wstring());
+            SyncSettings settings = DefaultSyncSettings(source.wstring());
+            SetSyncText(settings.dstpath, destination.wstring());
+            CDBSyncDeviceRec record;
+            MakeSyncJobRecord(name, SyncSettingsBlock(settings), 0, record);
+            EXPECT_EQ(catalog.AddSyncDevice(record), 513);
+        }
+        layer.Stop();
+        SetDefaultResourceModule(saved);
+    }
+
+    // Tools › Synchronisation Jobs, then the job's entry: the first one after New Job, which the
+    // sub-menu opened by its key has selected.
+    void ChooseTheJob(const std::string& frame) {
+        PressMenuKey(frame, "alt+t");
+        PressSubmenuKey("j");
+        Events().Mark();
+        Output("xdotool key Down Return");
+    }
+};
+
+}  // namespace
+
+TEST_F(SyncJobProgramTest, AJobRunsFromItsMenuEntry) {
+    const fs::path source = root_ / "trip", destination = root_ / "backup" / "trip";
+    fs::create_directories(source / "day 1");
+    std::ofstream(source / "day 1" / "a.jpg") << "first picture";
+    std::ofstream(source / "b.txt") << "notes";
+
+    // The first start makes the catalog.
+    pid_t pid = 0;
+    const fs::path first = root_ / "first.log";
+    std::string frame = FindFrame(pid = Start({}, first));
+    ASSERT_FALSE(frame.empty()) << ReadFile(first);
+    ExpectClosesAndEnds(frame, pid, first);
+    AddJob(L"Trip backup", source, destination);
+
+    const fs::path second = root_ / "second.log";
+    frame = FindFrame(pid = Start({}, second));
+    ASSERT_FALSE(frame.empty()) << ReadFile(second);
+    ChooseTheJob(frame);
+    ASSERT_FALSE(Events().WaitFor("menu closed", {}).empty()) << Events().Since();
+    // The program runs on its own; its log's last line says it has finished.
+    const fs::path log = JobFolder() / "sync.log";
+    for (int i = 0; i < 200 && ReadFile(log).find("finished\tTrip backup") == std::string::npos; ++i)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_NE(ReadFile(log).find("finished\tTrip backup\t0 errors"), std::string::npos) << ReadFile(log);
+    EXPECT_TRUE(fs::exists(JobFolder() / "Trip backup.ini"));
+    EXPECT_EQ(Output("diff -r '" + source.string() + "' '" + destination.string() + "' 2>&1; echo $?"), "0\n");
+
+    // A job folder that cannot be made: the file is not written, nothing starts, 1512 says so.
+    fs::remove_all(JobFolder());
+    std::ofstream(JobFolder()) << "in the way";
+    fs::remove_all(destination);
+    const std::vector<std::string> known = Windows(pid);
+    ChooseTheJob(frame);
+    const std::string message = NewWindow(pid, known);
+    ASSERT_FALSE(message.empty()) << Events().Since();
+    ShotForReader(message, "sync-start-failed.png");
+    EXPECT_FALSE(fs::exists(destination));
+    ASSERT_TRUE(CloseWindow(message));
+    ExpectClosesAndEnds(frame, pid, second);
+}
+
+TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
+    int run = 0;
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        const std::string suffix = theme == "Adwaita" ? "light" : "dark";
+        SetEnvironment("GTK_THEME", theme);
+        const fs::path source = root_ / ("album-" + suffix), destination = root_ / ("copy-" + suffix);
+        fs::create_directories(source / "inner");
+        std::ofstream(source / "inner" / "c.jpg") << "picture " << suffix;
+        const std::string job = "Job " + std::to_string(++run);
+
+        pid_t pid = 0;
+        const fs::path log = root_ / ("wizard-" + suffix + ".log");
+        const std::string frame = FindFrame(pid = Start({}, log));
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        PressMenuKey(frame, "alt+t");
+        PressSubmenuKey("j");
+        const std::vector<std::string> known = Windows(pid);
+        Output("xdotool key n");
+        const std::string wizard = NewWindow(pid, known);
+        ASSERT_FALSE(wizard.empty()) << Events().Since();
+        SettledShot(wizard);
+        ShotForReader(wizard, "sync-wizard-welcome-" + suffix + ".png");
+        ActAndSettle(wizard, [&] { PressKeys(wizard, "alt+n"); });
+        // The page gives the source field the keys once it holds still on the screen; a key sent
+        // sooner may still go to the page that left, so a select-all that changes nothing goes first.
+        SettledShot(wizard);
+        PressKeys(wizard, "ctrl+a");
+        TypeText(wizard, source.string());
+        PressKeys(wizard, "Tab Tab");
+        TypeText(wizard, destination.string());
+        SettledShot(wizard);
+        ShotForReader(wizard, "sync-wizard-settings-" + suffix + ".png");
+        // Return takes the default button, Next and then Finish (the finish page gives the name
+        // field the keys), until the wizard is gone: a key sent while a new page takes the focus
+        // can be lost, and then the wizard is still there to take the next one.
+        const auto shown = [&] {
+            const std::vector<std::string> now = Windows(pid);
+            return std::find(now.begin(), now.end(), wizard) != now.end();
+        };
+        for (int attempt = 0; attempt < 6 && shown(); ++attempt) {
+            PressKeys(wizard, "Return");
+            for (int i = 0; i < 20 && shown(); ++i) std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_FALSE(shown()) << "the wizard finished";
+
+        // The job is stored, written, and its run copies the tree.
+        const fs::path syncLog = JobFolder() / "sync.log";
+        for (int i = 0; i < 200 && ReadFile(syncLog).find("finished\t" + job) == std::string::npos; ++i)
+            std::this_thread::sleep_for(50ms);
+        EXPECT_NE(ReadFile(syncLog).find("finished\t" + job + "\t0 errors"), std::string::npos) << ReadFile(syncLog);
+        EXPECT_EQ(Output("diff -r '" + source.string() + "' '" + destination.string() + "' 2>&1; echo $?"), "0\n");
+        // The menu lists the new job.
+        PressMenuKey(frame, "alt+t");
+        Events().Mark();
+        PressSubmenuKey("j");
+        EXPECT_FALSE(Events().WaitFor("submenu opened", {"\"text\":\"" + job + "\""}).empty()) << Events().Since();
+        Output("xdotool key Escape Escape");
+        ExpectClosesAndEnds(frame, pid, log);
+    }
+}
