@@ -2,6 +2,7 @@
 #include "FramoriaWindows/FrameSlides.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -72,6 +73,7 @@ bool SizePicture(const CDIBPtr& image, int width, int height, SizedPicture& size
 // kByteFields, green and alpha under it once shifted by 8. The fields lie 16 bits apart, so a sum
 // of products of bytes with weights of at most 255 in all never reaches the next field.
 constexpr uint32_t kByteFields = 0x00ff00ffu;
+static_assert(std::endian::native == std::endian::little, "a pixel's word holds blue in its lowest byte");
 
 // Both fields divided by 255, rounded down (exact up to 255 * 255), in shifts and adds.
 inline uint32_t DivideFields(uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & kByteFields)) >> 8) & kByteFields; }
@@ -90,13 +92,16 @@ inline uint32_t LoadPixel(const uint8_t* p) {
 }
 inline void StorePixel(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-// `n` pixels of `step` bytes (3 or 4) copied as colour only: the frame's alpha of them is 0.
+// `n` pixels of `Step` bytes (3 or 4) copied as colour only: the frame's alpha of them is 0. Each
+// is read as a word; the last of three-byte pixels by its bytes, the word reaching past the row.
 template <int Step>
 void CopyColourRow(uint8_t* target, const uint8_t* source, int n) {
+    const int words = Step == 4 ? n : n - 1;
 #pragma omp simd
-    for (int k = 0; k < n; ++k) {
-        target[4 * k] = source[Step * k], target[4 * k + 1] = source[Step * k + 1];
-        target[4 * k + 2] = source[Step * k + 2], target[4 * k + 3] = 0;
+    for (int k = 0; k < words; ++k) StorePixel(target + 4 * k, LoadPixel(source + Step * k) & 0x00ffffffu);
+    if (Step == 3 && n > 0) {
+        const uint8_t* last = source + 3 * (n - 1);
+        StorePixel(target + 4 * (n - 1), uint32_t(last[0]) | uint32_t(last[1]) << 8 | uint32_t(last[2]) << 16);
     }
 }
 
