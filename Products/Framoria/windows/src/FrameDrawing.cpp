@@ -356,20 +356,37 @@ void DrawFrameBorder(CDIB& frame, const STYLERES& theme, const RECT& area) {
             piece(theme.bottom, x, h - Height(theme.bottom));
 }
 
-void Premultiply(CDIB& frame) {
-    const int width = frame.GetWidth(), height = frame.GetHeight();
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = Row(frame, y);
-        // Alpha 255 gives the value itself, so opaque pixels need no exception.
+namespace {
+
+void PremultiplyRow(uint8_t* row, int n) {
+    // Alpha 255 gives the value itself, so opaque pixels need no exception.
 #pragma omp simd
-        for (int k = 0; k < width; ++k) {
-            const uint32_t p = LoadPixel(row + 4 * k), alpha = p >> 24;
-            const uint32_t blueRed = DivideFields((p & kByteFields) * alpha);
-            const uint32_t green = DivideFields(((p >> 8) & 0xffu) * alpha);
-            StorePixel(row + 4 * k, blueRed | (green << 8) | (p & 0xff000000u));
-        }
+    for (int k = 0; k < n; ++k) {
+        const uint32_t p = LoadPixel(row + 4 * k), alpha = p >> 24;
+        const uint32_t blueRed = DivideFields((p & kByteFields) * alpha);
+        const uint32_t green = DivideFields(((p >> 8) & 0xffu) * alpha);
+        StorePixel(row + 4 * k, blueRed | (green << 8) | (p & 0xff000000u));
     }
 }
+
+// Premultiplies all but `opaque`, whose pixels are known to have alpha 255 and so stay as they are.
+void PremultiplyAround(CDIB& frame, const RECT& opaque) {
+    const int width = frame.GetWidth(), height = frame.GetHeight();
+    const RECT r = Clipped(frame, opaque);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = Row(frame, y);
+        if (y < r.top || y >= r.bottom || r.left >= r.right) {
+            PremultiplyRow(row, width);
+            continue;
+        }
+        PremultiplyRow(row, int(r.left));
+        PremultiplyRow(row + size_t(r.right) * 4, width - int(r.right));
+    }
+}
+
+}  // namespace
+
+void Premultiply(CDIB& frame) { PremultiplyAround(frame, {}); }
 
 ComposedFrame ComposeFrame(FrameDrawState& state, int opacity) {
     ComposedFrame result;
@@ -383,7 +400,8 @@ ComposedFrame ComposeFrame(FrameDrawState& state, int opacity) {
     ComposeButtons(frame, state, 255);
     SetPictureAlpha(frame, area, 255);
     if (state.theme) DrawFrameBorder(frame, *state.theme, area);
-    Premultiply(frame);
+    // The border draws over the picture area only where its alpha is 0, and there is none left.
+    PremultiplyAround(frame, area);
     return result;
 }
 
