@@ -105,15 +105,19 @@ void CopyColourRow(uint8_t* target, const uint8_t* source, int n) {
     }
 }
 
-// `n` pixels of `source`, whose alpha bytes are 0, mixed into `target` at a constant alpha: the
-// frame keeps its share of its own alpha.
-void MixRow(uint8_t* target, const uint8_t* source, int n, uint32_t alpha) {
+// x / 255 rounded down for x up to 255 * 255, in 16 bits: a constant mix needs no wider lanes.
+inline uint16_t Divide255(uint16_t x) { return uint16_t((x + 1 + (x >> 8)) >> 8); }
+
+// The `n` bytes of `source` mixed into `target` at a constant alpha. Over pixels whose alpha
+// bytes in `source` are 0 the frame keeps its share of its own alpha.
+void MixBytes(uint8_t* target, const uint8_t* source, int n, uint16_t alpha) {
+    const uint16_t rest = uint16_t(255 - alpha);
 #pragma omp simd
-    for (int k = 0; k < n; ++k) StorePixel(target + 4 * k, MixPixel(LoadPixel(source + 4 * k), LoadPixel(target + 4 * k), alpha, 255 - alpha));
+    for (int k = 0; k < n; ++k) target[k] = uint8_t(Divide255(uint16_t(source[k] * alpha + target[k] * rest)));
 }
 
 // A row of `n` pixels of `step` bytes (3 or 4) drawn as colour only; a mix goes through four-byte
-// pixels of alpha 0 in `spread`, which the mix of whole words needs.
+// pixels of alpha 0 in `spread`, so that the mix runs over bytes alike.
 void DrawColourRow(uint8_t* target, const uint8_t* source, int step, int n, int alpha, std::vector<uint8_t>& spread) {
     uint8_t* copy = target;
     if (alpha < 255) {
@@ -122,7 +126,7 @@ void DrawColourRow(uint8_t* target, const uint8_t* source, int step, int n, int 
     }
     if (step == 3) CopyColourRow<3>(copy, source, n);
     else CopyColourRow<4>(copy, source, n);
-    if (copy != target) MixRow(target, copy, n, uint32_t(alpha));
+    if (copy != target) MixBytes(target, copy, n * 4, uint16_t(alpha));
 }
 
 // Draws `image` stretched into `r` (cut at the frame's edges) with a constant alpha; 255 copies.

@@ -155,6 +155,35 @@ TEST(FrameDrawing, EveryByteAtEveryWeightRoundsDownAsADivisionBy255) {
             wrong += At(*underBorder, x, y) != mixed;
         }
     EXPECT_EQ(wrong, 0);
+
+    // A fade's steps mix a 24-bit picture in at their constant alphas.
+    const CDIBPtr picture = Solid(256, 256, {0, 0, 0}, 24);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            uint8_t* p = picture->GetScanLine(picture->MemoryRowOf(y)) + size_t(x) * 3;
+            p[0] = uint8_t(x), p[1] = uint8_t(255 - x), p[2] = uint8_t(x * 7);
+        }
+    for (int step : {2, 3, 7, 40}) {
+        const int alpha = FadeAlpha(step);
+        const CDIBPtr frame = Solid(256, 256, {0, 0, 0, 0});
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) Put(*frame, x, y, {y, 255 - y, 100, 60});
+        FrameDrawState state;
+        state.width = state.height = 256;
+        state.current = picture;
+        state.transitionStep = step;
+        DrawFade(*frame, state);
+        int wrongAtStep = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const Bgra source{x, 255 - x, x * 7 % 256}, under{y, 255 - y, 100};
+                Bgra mixed{0, 0, 0, 60 * (255 - alpha) / 255};
+                for (int c = 0; c < 3; ++c)
+                    mixed[size_t(c)] = (source[size_t(c)] * alpha + under[size_t(c)] * (255 - alpha)) / 255;
+                wrongAtStep += At(*frame, x, y) != mixed;
+            }
+        EXPECT_EQ(wrongAtStep, 0) << step;
+    }
 }
 
 TEST(FrameDrawing, FadeAlphaAndSlidePositionsPerStep) {
