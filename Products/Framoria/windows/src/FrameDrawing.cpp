@@ -66,8 +66,8 @@ bool SizePicture(const CDIBPtr& image, int width, int height, SizedPicture& size
 }
 
 // The rows below are worked by loops over plain arrays, with no call and no branch per pixel, so
-// that the compiler spreads each over vector lanes: a redraw of a fade runs them some twenty times
-// a second over the whole picture.
+// that the compiler spreads each over vector lanes: a fade redraws with them ten times
+// a second, over the whole picture.
 
 // A pixel is worked as one 32-bit word, two of its bytes at a time: blue and red under
 // kByteFields, green and alpha under it once shifted by 8. The fields lie 16 bits apart, so a sum
