@@ -78,10 +78,15 @@ bool LayeredWindow::Update(wxFrame* frame, wxPoint position, wxSize size, const 
                            uint8_t constantAlpha, bool reshape) {
     LayerState* state = StateOf(frame);
     if (!state || !topRow || size.x <= 0 || size.y <= 0) return false;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return false;
+    // A bitmap of the last one's size is written over it: an animation updates the window many
+    // times a second, and a new surface each time costs more than the copy.
+    cairo_surface_t* surface = state->surface;
+    if (!surface || cairo_image_surface_get_width(surface) != size.x || cairo_image_surface_get_height(surface) != size.y) {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return false;
+        }
     }
     cairo_surface_flush(surface);
     uint8_t* target = cairo_image_surface_get_data(surface);
@@ -89,7 +94,7 @@ bool LayeredWindow::Update(wxFrame* frame, wxPoint position, wxSize size, const 
     for (int y = 0; y < size.y; ++y)
         std::memcpy(target + ptrdiff_t(y) * targetStride, topRow + ptrdiff_t(y) * stride, size_t(size.x) * 4);
     cairo_surface_mark_dirty(surface);
-    if (state->surface) cairo_surface_destroy(state->surface);
+    if (state->surface && state->surface != surface) cairo_surface_destroy(state->surface);
     state->surface = surface;
     state->alpha = constantAlpha / 255.0;
 

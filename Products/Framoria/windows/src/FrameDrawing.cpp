@@ -2,7 +2,10 @@
 #include "FramoriaWindows/FrameSlides.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "Effects/ScaledDrawing.h"
 #include "ImageLib/BitDepth.h"
@@ -18,8 +21,6 @@ int Width(const CDIBPtr& image) { return image.IsNull() ? 0 : image->GetWidth();
 int Height(const CDIBPtr& image) { return image.IsNull() ? 0 : image->GetHeight(); }
 
 RECT Offset(RECT r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // Row y (from the top) of a 32-bit picture, whichever way its rows lie in memory.
 uint8_t* Row(const CDIB& image, int y) { return image.GetScanLine(image.MemoryRowOf(y)); }
@@ -64,6 +65,70 @@ bool SizePicture(const CDIBPtr& image, int width, int height, SizedPicture& size
     return !sized.picture.IsNull();
 }
 
+// The rows below are worked by loops over plain arrays, with no call and no branch per pixel, so
+// that the compiler spreads each over vector lanes: a fade redraws with them ten times
+// a second, over the whole picture.
+
+// A pixel is worked as one 32-bit word, two of its bytes at a time: blue and red under
+// kByteFields, green and alpha under it once shifted by 8. The fields lie 16 bits apart, so a sum
+// of products of bytes with weights of at most 255 in all never reaches the next field.
+constexpr uint32_t kByteFields = 0x00ff00ffu;
+static_assert(std::endian::native == std::endian::little, "a pixel's word holds blue in its lowest byte");
+
+// Both fields divided by 255, rounded down (exact up to 255 * 255), in shifts and adds.
+inline uint32_t DivideFields(uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & kByteFields)) >> 8) & kByteFields; }
+
+// Each byte of `s` times `a` plus the same byte of `t` times `b`, divided by 255; a + b <= 255.
+inline uint32_t MixPixel(uint32_t s, uint32_t t, uint32_t a, uint32_t b) {
+    const uint32_t blueRed = DivideFields((s & kByteFields) * a + (t & kByteFields) * b);
+    const uint32_t greenAlpha = DivideFields(((s >> 8) & kByteFields) * a + ((t >> 8) & kByteFields) * b);
+    return blueRed | (greenAlpha << 8);
+}
+
+inline uint32_t LoadPixel(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void StorePixel(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// `n` pixels of `Step` bytes (3 or 4) copied as colour only: the frame's alpha of them is 0. Each
+// is read as a word; the last of three-byte pixels by its bytes, the word reaching past the row.
+template <int Step>
+void CopyColourRow(uint8_t* target, const uint8_t* source, int n) {
+    const int words = Step == 4 ? n : n - 1;
+#pragma omp simd
+    for (int k = 0; k < words; ++k) StorePixel(target + 4 * k, LoadPixel(source + Step * k) & 0x00ffffffu);
+    if (Step == 3 && n > 0) {
+        const uint8_t* last = source + 3 * (n - 1);
+        StorePixel(target + 4 * (n - 1), uint32_t(last[0]) | uint32_t(last[1]) << 8 | uint32_t(last[2]) << 16);
+    }
+}
+
+// x / 255 rounded down for x up to 255 * 255, in 16 bits: a constant mix needs no wider lanes.
+inline uint16_t Divide255(uint16_t x) { return uint16_t((x + 1 + (x >> 8)) >> 8); }
+
+// The `n` bytes of `source` mixed into `target` at a constant alpha. Over pixels whose alpha
+// bytes in `source` are 0 the frame keeps its share of its own alpha.
+void MixBytes(uint8_t* target, const uint8_t* source, int n, uint16_t alpha) {
+    const uint16_t rest = uint16_t(255 - alpha);
+#pragma omp simd
+    for (int k = 0; k < n; ++k) target[k] = uint8_t(Divide255(uint16_t(source[k] * alpha + target[k] * rest)));
+}
+
+// A row of `n` pixels of `step` bytes (3 or 4) drawn as colour only; a mix goes through four-byte
+// pixels of alpha 0 in `spread`, so that the mix runs over bytes alike.
+void DrawColourRow(uint8_t* target, const uint8_t* source, int step, int n, int alpha, std::vector<uint8_t>& spread) {
+    uint8_t* copy = target;
+    if (alpha < 255) {
+        spread.resize(size_t(n) * 4);
+        copy = spread.data();
+    }
+    if (step == 3) CopyColourRow<3>(copy, source, n);
+    else CopyColourRow<4>(copy, source, n);
+    if (copy != target) MixBytes(target, copy, n * 4, uint16_t(alpha));
+}
+
 // Draws `image` stretched into `r` (cut at the frame's edges) with a constant alpha; 255 copies.
 // Like a device context's blit, colour only: the alpha of a copied pixel is 0, and a blend keeps
 // the frame's share of it.
@@ -75,17 +140,11 @@ void DrawImage(CDIB& frame, const CDIBPtr& image, const RECT& r, int alpha = 255
     SizedPicture sized;
     if (!SizePicture(image, width, height, sized)) return;
     const int step = sized.Step();
+    const int n = visible.right - visible.left;
+    std::vector<uint8_t> spread;
     for (int y = visible.top; y < visible.bottom; ++y) {
         const uint8_t* source = sized.Row(y - r.top) + size_t(visible.left - r.left) * size_t(step);
-        uint8_t* target = Row(frame, y) + size_t(visible.left) * 4;
-        for (int x = visible.left; x < visible.right; ++x, source += step, target += 4) {
-            if (alpha >= 255) {
-                target[0] = source[0], target[1] = source[1], target[2] = source[2], target[3] = 0;
-                continue;
-            }
-            for (int c = 0; c < 3; ++c) target[c] = uint8_t((source[c] * alpha + target[c] * (255 - alpha)) / 255);
-            target[3] = uint8_t(target[3] * (255 - alpha) / 255);
-        }
+        DrawColourRow(Row(frame, y) + size_t(visible.left) * 4, source, step, n, alpha, spread);
     }
 }
 
@@ -93,34 +152,39 @@ void DrawImage(CDIB& frame, const CDIBPtr& image, const RECT& r, int alpha = 255
 // origin, or white.
 void FillBackground(CDIB& frame, const FrameDrawState& state, const RECT& area) {
     const RECT r = Clipped(frame, area);
+    if (r.left >= r.right) return;
     const CDIB* texture = state.theme && !state.theme->background.IsNull() ? state.theme->background.Get() : nullptr;
     const int tw = texture ? texture->GetWidth() : 0, th = texture ? texture->GetHeight() : 0;
+    const bool tiled = tw > 0 && th > 0;
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* target = Row(frame, y) + size_t(r.left) * 4;
-        const uint8_t* source = texture && tw > 0 && th > 0 ? Row(*texture, y % th) : nullptr;
-        for (int x = r.left; x < r.right; ++x, target += 4) {
-            if (source) {
-                const uint8_t* p = source + size_t(x % tw) * 4;
-                target[0] = p[0], target[1] = p[1], target[2] = p[2];
-            } else {
-                target[0] = target[1] = target[2] = 255;
-            }
-            target[3] = 0;
+        if (!tiled) {
+            const int n = r.right - r.left;
+#pragma omp simd
+            for (int k = 0; k < n; ++k)
+                target[4 * k] = target[4 * k + 1] = target[4 * k + 2] = 255, target[4 * k + 3] = 0;
+            continue;
+        }
+        // The texture's row in runs up to its right edge.
+        const uint8_t* source = Row(*texture, y % th);
+        for (int x = r.left; x < r.right;) {
+            const int offset = x % tw, n = std::min(tw - offset, int(r.right - x));
+            CopyColourRow<4>(target, source + size_t(offset) * 4, n);
+            target += size_t(n) * 4, x += n;
         }
     }
 }
 
-// Calls `blend(x, y, image pixel, frame pixel)` for every pixel of a 32-bit `image` placed at
-// `position` that lies in the frame.
-template <typename Blend>
-void ForEachPixelOver(CDIB& frame, const CDIB& image, POINT position, Blend blend) {
+// Calls `draw(y, x0, x1, image row, frame row)` for every row of a 32-bit `image` placed at
+// `position` with the part [x0, x1) of it that lies in the frame; both rows start at x0.
+template <typename DrawRow>
+void ForEachRowOver(CDIB& frame, const CDIB& image, POINT position, DrawRow draw) {
     if (image.GetBitCount() != 32) return;
     const RECT r = Clipped(frame, {position.x, position.y, position.x + image.GetWidth(), position.y + image.GetHeight()});
-    for (int y = r.top; y < r.bottom; ++y) {
-        const uint8_t* source = Row(image, y - position.y) + size_t(r.left - position.x) * 4;
-        uint8_t* target = Row(frame, y) + size_t(r.left) * 4;
-        for (int x = r.left; x < r.right; ++x, source += 4, target += 4) blend(x, y, source, target);
-    }
+    if (r.left >= r.right) return;
+    for (int y = r.top; y < r.bottom; ++y)
+        draw(y, int(r.left), int(r.right), Row(image, y - position.y) + size_t(r.left - position.x) * 4,
+             Row(frame, y) + size_t(r.left) * 4);
 }
 
 int ShiftX(const FrameDrawState& state) { return state.theme ? state.theme->shadowShiftX : 0; }
@@ -225,34 +289,51 @@ void ComposeButtons(CDIB& frame, FrameDrawState& state, int level) {
 }
 
 void BlendButton(CDIB& frame, const CDIB& image, POINT position, int level) {
-    ForEachPixelOver(frame, image, position, [level](int, int, const uint8_t* source, uint8_t* target) {
-        const int t = source[3];
-        if (t == 0) return;
-        const int u = t * level / 255;
-        for (int c = 0; c < 3; ++c) target[c] = uint8_t((u * source[c] + (255 - u) * target[c]) / 255);
-        target[3] = 255;
+    ForEachRowOver(frame, image, position, [level](int, int x0, int x1, const uint8_t* source, uint8_t* target) {
+        const int n = x1 - x0;
+#pragma omp simd
+        for (int k = 0; k < n; ++k) {
+            // A transparent pixel mixes at weight 0, which leaves the colour exactly as it is, and
+            // leaves the frame's alpha too.
+            const uint32_t s = LoadPixel(source + 4 * k), t = LoadPixel(target + 4 * k);
+            const uint32_t u = DivideFields((s >> 24) * uint32_t(level)) & 0xffu;
+            const uint32_t alpha = (s >> 24) != 0 ? 0xff000000u : t & 0xff000000u;
+            StorePixel(target + 4 * k, (MixPixel(s, t, u, 255 - u) & 0x00ffffffu) | alpha);
+        }
     });
 }
 
 void SetPictureAlpha(CDIB& frame, const RECT& area, uint8_t alpha) {
     const RECT r = Clipped(frame, area);
+    const int n = r.right - r.left;
     for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* target = Row(frame, y) + size_t(r.left) * 4 + 3;
-        for (int x = r.left; x < r.right; ++x, target += 4) *target = alpha;
+        uint8_t* target = Row(frame, y) + size_t(r.left) * 4;
+#pragma omp simd
+        for (int k = 0; k < n; ++k) target[4 * k + 3] = alpha;
     }
 }
 
 void DrawBorderPiece(CDIB& frame, const CDIB& image, POINT position, const RECT& area) {
-    ForEachPixelOver(frame, image, position, [&area](int x, int y, const uint8_t* source, uint8_t* target) {
-        if (!Inside(area, x, y)) {
-            // The texture's transparency carries over: shadows and rounded corners.
-            target[0] = source[0], target[1] = source[1], target[2] = source[2], target[3] = source[3];
-            return;
+    ForEachRowOver(frame, image, position, [&area](int y, int x0, int x1, const uint8_t* source, uint8_t* target) {
+        // Outside the picture area the texture's transparency carries over: shadows and rounded
+        // corners. The row splits into the stretches before, over and after the area.
+        const bool rowInside = y >= area.top && y < area.bottom;
+        const int in0 = rowInside ? std::clamp(int(area.left), x0, x1) : x1;
+        const int in1 = rowInside ? std::clamp(int(area.right), in0, x1) : x1;
+        std::memcpy(target, source, size_t(in0 - x0) * 4);
+        std::memcpy(target + size_t(in1 - x0) * 4, source + size_t(in1 - x0) * 4, size_t(x1 - in1) * 4);
+        // Over the area the texture blends only where nothing has been drawn (alpha 0).
+        const uint8_t* s0 = source + size_t(in0 - x0) * 4;
+        uint8_t* t0 = target + size_t(in0 - x0) * 4;
+        const int n = in1 - in0;
+#pragma omp simd
+        for (int k = 0; k < n; ++k) {
+            // Weight 0 (drawn already, or a transparent texel) leaves the pixel exactly as it is.
+            const uint32_t s = LoadPixel(s0 + 4 * k), t = LoadPixel(t0 + 4 * k);
+            const uint32_t a = (t >> 24) == 0 ? s >> 24 : 0;
+            const uint32_t alpha = a != 0 ? 0xff000000u : t & 0xff000000u;
+            StorePixel(t0 + 4 * k, (MixPixel(s, t, a, 255 - a) & 0x00ffffffu) | alpha);
         }
-        const int t = source[3];
-        if (target[3] != 0 || t == 0) return;
-        for (int c = 0; c < 3; ++c) target[c] = uint8_t((t * source[c] + (255 - t) * target[c]) / 255);
-        target[3] = 255;
     });
 }
 
@@ -279,17 +360,37 @@ void DrawFrameBorder(CDIB& frame, const STYLERES& theme, const RECT& area) {
             piece(theme.bottom, x, h - Height(theme.bottom));
 }
 
-void Premultiply(CDIB& frame) {
-    const int width = frame.GetWidth(), height = frame.GetHeight();
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = Row(frame, y);
-        for (int x = 0; x < width; ++x, p += 4) {
-            const int alpha = p[3];
-            if (alpha == 255) continue;  // the value itself
-            for (int c = 0; c < 3; ++c) p[c] = uint8_t(p[c] * alpha / 255);
-        }
+namespace {
+
+void PremultiplyRow(uint8_t* row, int n) {
+    // Alpha 255 gives the value itself, so opaque pixels need no exception.
+#pragma omp simd
+    for (int k = 0; k < n; ++k) {
+        const uint32_t p = LoadPixel(row + 4 * k), alpha = p >> 24;
+        const uint32_t blueRed = DivideFields((p & kByteFields) * alpha);
+        const uint32_t green = DivideFields(((p >> 8) & 0xffu) * alpha);
+        StorePixel(row + 4 * k, blueRed | (green << 8) | (p & 0xff000000u));
     }
 }
+
+// Premultiplies all but `opaque`, whose pixels are known to have alpha 255 and so stay as they are.
+void PremultiplyAround(CDIB& frame, const RECT& opaque) {
+    const int width = frame.GetWidth(), height = frame.GetHeight();
+    const RECT r = Clipped(frame, opaque);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = Row(frame, y);
+        if (y < r.top || y >= r.bottom || r.left >= r.right) {
+            PremultiplyRow(row, width);
+            continue;
+        }
+        PremultiplyRow(row, int(r.left));
+        PremultiplyRow(row + size_t(r.right) * 4, width - int(r.right));
+    }
+}
+
+}  // namespace
+
+void Premultiply(CDIB& frame) { PremultiplyAround(frame, {}); }
 
 ComposedFrame ComposeFrame(FrameDrawState& state, int opacity) {
     ComposedFrame result;
@@ -303,7 +404,8 @@ ComposedFrame ComposeFrame(FrameDrawState& state, int opacity) {
     ComposeButtons(frame, state, 255);
     SetPictureAlpha(frame, area, 255);
     if (state.theme) DrawFrameBorder(frame, *state.theme, area);
-    Premultiply(frame);
+    // The border draws over the picture area only where its alpha is 0, and there is none left.
+    PremultiplyAround(frame, area);
     return result;
 }
 

@@ -123,6 +123,69 @@ TEST(FrameDrawing, PixelPassesAgainstValuesWorkedByHand) {
     EXPECT_EQ(At(*frame, 2, 0), (Bgra{0, 0, 0, 0}));
 }
 
+// The passes work on whole pixels at a time; every byte value at every weight must still round
+// as a division by 255 does, down.
+TEST(FrameDrawing, EveryByteAtEveryWeightRoundsDownAsADivisionBy255) {
+    // Row y holds alpha y, column x the colour bytes x, 255 - x and x / 2.
+    const auto spread = [] {
+        const CDIBPtr image = Solid(256, 256, {0, 0, 0, 0});
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) Put(*image, x, y, {x, 255 - x, x / 2, y});
+        return image;
+    };
+    const CDIBPtr premultiplied = spread();
+    Premultiply(*premultiplied);
+    const CDIBPtr button = spread();
+    const CDIBPtr underButton = Solid(256, 256, {200, 7, 128, 33});
+    BlendButton(*underButton, *button, {0, 0}, 255);
+    const CDIBPtr border = spread();
+    const CDIBPtr underBorder = Solid(256, 256, {200, 7, 128, 0});
+    DrawBorderPiece(*underBorder, *border, {0, 0}, {0, 0, 256, 256});
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Bgra colour{x, 255 - x, x / 2};
+            const Bgra expected{colour[0] * y / 255, colour[1] * y / 255, colour[2] * y / 255, y};
+            wrong += At(*premultiplied, x, y) != expected;
+            const Bgra under{200, 7, 128};
+            Bgra mixed{0, 0, 0, y == 0 ? 33 : 255};
+            for (int c = 0; c < 3; ++c) mixed[size_t(c)] = (y * colour[size_t(c)] + (255 - y) * under[size_t(c)]) / 255;
+            wrong += At(*underButton, x, y) != mixed;
+            mixed[3] = y == 0 ? 0 : 255;
+            wrong += At(*underBorder, x, y) != mixed;
+        }
+    EXPECT_EQ(wrong, 0);
+
+    // A fade's steps mix a 24-bit picture in at their constant alphas.
+    const CDIBPtr picture = Solid(256, 256, {0, 0, 0}, 24);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            uint8_t* p = picture->GetScanLine(picture->MemoryRowOf(y)) + size_t(x) * 3;
+            p[0] = uint8_t(x), p[1] = uint8_t(255 - x), p[2] = uint8_t(x * 7);
+        }
+    for (int step : {2, 3, 7, 40}) {
+        const int alpha = FadeAlpha(step);
+        const CDIBPtr frame = Solid(256, 256, {0, 0, 0, 0});
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) Put(*frame, x, y, {y, 255 - y, 100, 60});
+        FrameDrawState state;
+        state.width = state.height = 256;
+        state.current = picture;
+        state.transitionStep = step;
+        DrawFade(*frame, state);
+        int wrongAtStep = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const Bgra source{x, 255 - x, x * 7 % 256}, under{y, 255 - y, 100};
+                Bgra mixed{0, 0, 0, 60 * (255 - alpha) / 255};
+                for (int c = 0; c < 3; ++c)
+                    mixed[size_t(c)] = (source[size_t(c)] * alpha + under[size_t(c)] * (255 - alpha)) / 255;
+                wrongAtStep += At(*frame, x, y) != mixed;
+            }
+        EXPECT_EQ(wrongAtStep, 0) << step;
+    }
+}
+
 TEST(FrameDrawing, FadeAlphaAndSlidePositionsPerStep) {
     const std::pair<int, int> fades[] = {{-40, 249}, {-20, 243}, {-10, 230}, {-5, 204}, {-2, 128}, {-1, 0}, {0, -1},
                                          {1, 0},     {2, 128},   {5, 204},   {10, 230}, {39, 249}, {40, 249}};
