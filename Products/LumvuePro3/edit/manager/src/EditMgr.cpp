@@ -146,6 +146,8 @@ void CEditMgr::SetImage(const ImageRecord& record) {
     m_unblendedResult = record.unblendedResult;
     m_scaledFactory = std::make_unique<CCachedScaledImageFactory>(m_working, 2);
     m_scaledFactory->m_highQuality = 1;
+    for (IEditCanvas* view : {m_view, m_barView})
+        if (view) view->SetScaledDrawing(1);
     ShowWorkingImage();
     if (!m_working.IsNull()) {
         m_pixelFormat = m_working->GetPixelFormat();

@@ -107,6 +107,8 @@ public:
     void* GetTool() override { return tool.get(); }
     void DeleteTool() override { tool.reset(); }
     void ShowFilterGrid(CFilterGrid* shown) override { grid = shown; }
+    int scaledDrawing = 0;
+    void SetScaledDrawing(int on) override { scaledDrawing = on; }
     std::optional<ToolInfo> toolInfo;
     void ShowToolInfo(const ToolInfo* info) override { toolInfo = info ? std::optional<ToolInfo>(*info) : std::nullopt; }
 };

@@ -73,6 +73,10 @@ public:
     virtual void ShowToolInfo(const ToolInfo* /*info*/) {}
     // The guide grid the manager keeps for the open dialog, drawn over the picture (null: none).
     virtual void ShowFilterGrid(CFilterGrid* /*grid*/) {}
+    // Pictures shown below 100 % drawn averaged (1) instead of by nearest pixels; the manager
+    // switches it on once it keeps reduced copies of the working image, so that the view and the
+    // previews made from those copies look alike.
+    virtual void SetScaledDrawing(int /*on*/) {}
 };
 
 // The edit panel's pages as the manager sees them.
