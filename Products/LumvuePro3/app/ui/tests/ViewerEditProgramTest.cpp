@@ -1275,7 +1275,8 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOpensTheColourGroupOnOnePage) {
 
 // The edit-mode page's "Advanced HSL" link opens the colour group on its advanced HSL page; a drag
 // up over the red half of the picture raises the saturation of the red hues, which OK applies: the
-// saved red half is purer, the blue half keeps its colour. In the light and the dark scheme.
+// saved red half is purer, the blue half keeps its colour. Saved through the page's Menu › Save As
+// in the light scheme, through Done and its question in the dark one.
 TEST_F(ViewerEditProgramTest, ADragOnThePictureInTheAdvancedHslPageSaturatesTheDraggedHue) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
@@ -1315,9 +1316,26 @@ TEST_F(ViewerEditProgramTest, ADragOnThePictureInTheAdvancedHslPageSaturatesTheD
         ASSERT_TRUE(ClickTheGroupsOK(viewer, wxPoint(292, 300), 30)) << events_.Since();
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
             << "the edit-mode page again";
-        ClickAt(viewer, kDoneButton);
         const fs::path saved = folder / ("saved-advanced-hsl" + suffix + ".bmp");
-        ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+        if (scheme == 0) {
+            // The page's Menu › Save As, which asks where; Save (the item can be written back)
+            // is offered too, sending a reduced copy is not.
+            events_.Mark();
+            ClickAt(viewer, kPageMenuButton);
+            const std::string menu = events_.WaitFor("edit page menu opened");
+            ASSERT_FALSE(menu.empty()) << events_.Since();
+            EXPECT_NE(menu.find("\"id\":27224,\"enabled\":true"), std::string::npos) << menu;
+            EXPECT_NE(menu.find("\"id\":27398,\"enabled\":true"), std::string::npos) << menu;
+            EXPECT_NE(menu.find("\"id\":27228,\"enabled\":false"), std::string::npos) << menu;
+            Output("xdotool key a");
+            const std::string chooser = FindWindow(pid, "^Save As$");
+            ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+            ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)));
+        } else {
+            // Done asks about the unsaved change, whose Save asks where.
+            ClickAt(viewer, kDoneButton);
+            ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+        }
         testing_program::WaitUntil([&] { return DifferingPixels(original, saved) > 0; }, 10s, 200ms);
         // Red (192, 64, 64) loses green and blue as its saturation rises; blue is another hue.
         const std::array<int, 3> before = PixelOf(original, 60, 80), after = PixelOf(saved, 60, 80);

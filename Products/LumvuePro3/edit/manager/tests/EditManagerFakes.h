@@ -48,6 +48,15 @@ public:
         Note("applied");
     }
     int OnFilterCancelled() override { return Note("cancelled"), 1; }
+    int savable = -1;  // IsCurrentItemSavable's answer; -1: no current item
+    int IsCurrentItemSavable(int* out) override {
+        if (savable < 0) return 0;
+        *out = savable;
+        return 1;
+    }
+    int SaveImage(int useDefaults, std::wstring, const SaveDevelopData*, int, int, int, int) override {
+        return Note(useDefaults ? "save" : "save as"), 1;
+    }
     IViewTabNavigation* tabs = nullptr;
     IViewTabNavigation* GetViewTabNavigation() override { return tabs; }
     void OnDoneDevelopMode(DevelopDoneResult&) override { Note("done develop"); }
