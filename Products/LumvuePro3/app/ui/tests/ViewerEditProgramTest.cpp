@@ -1006,7 +1006,6 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOffersTheGroupsWhosePagesAreBuilt) {
         ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
         // The command's one page of the group (the selector keeps the others out).
         EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
-        EXPECT_FALSE(events_.WaitFor("filter preview", {"<name>Advanced HSL</name>"}).empty()) << "the advanced HSL page";
         KeepForReader(SettledShot(viewer), opening.shot);
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
@@ -1301,6 +1300,7 @@ TEST_F(ViewerEditProgramTest, ADragOnThePictureInTheAdvancedHslPageSaturatesTheD
         const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"COLOR\""});
         ASSERT_FALSE(opened.empty()) << events_.Since();
         EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+        EXPECT_FALSE(events_.WaitFor("filter preview", {"<name>Advanced HSL</name>"}).empty()) << "the advanced HSL page";
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, editPage, kPagePanel) > 300; }));
         const wxImage page = SettledShot(viewer);
         KeepForReader(page, "viewer-advanced-hsl-page" + suffix + ".png");
