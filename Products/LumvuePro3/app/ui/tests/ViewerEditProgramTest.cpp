@@ -1272,6 +1272,82 @@ TEST_F(ViewerEditProgramTest, TheAdjustMenuOpensTheColourGroupOnOnePage) {
         }
 }
 
+// The edit-mode page's "Advanced HSL" link opens the colour group on its advanced HSL page; a drag
+// up over the red half of the picture raises the saturation of the red hues, which OK applies: the
+// saved red half is purer, the blue half keeps its colour. Saved through the page's Menu › Save As
+// in the light scheme, through Done and its question in the dark one.
+TEST_F(ViewerEditProgramTest, ADragOnThePictureInTheAdvancedHslPageSaturatesTheDraggedHue) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const std::string file = "hues.bmp";
+    Output("convert -size 120x160 xc:'#c04040' -size 120x160 xc:'#4050c0' +append -type TrueColor BMP3:" +
+           (folder / file).string());
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme == 0 ? "" : "-dark";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("advanced-hsl" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartOn(folder, file, log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        ASSERT_TRUE(EnterEditMode(viewer)) << ReadFile(log);
+        const wxImage editPage = SettledShot(viewer);
+        KeepForReader(editPage, "viewer-edit-mode-colour-links" + suffix + ".png");
+        events_.Mark();
+        ClickAt(viewer, kAdvancedHslLink);
+        const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"COLOR\""});
+        ASSERT_FALSE(opened.empty()) << events_.Since();
+        EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+        EXPECT_FALSE(events_.WaitFor("filter preview", {"<name>Advanced HSL</name>"}).empty()) << "the advanced HSL page";
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, editPage, kPagePanel) > 300; }));
+        const wxImage page = SettledShot(viewer);
+        KeepForReader(page, "viewer-advanced-hsl-page" + suffix + ".png");
+
+        // Up from the middle of the red half, on the 1:1 picture.
+        const wxPoint red = kSmallPictureOrigin + wxPoint(60, 120);
+        DragIn(viewer, red, red - wxPoint(0, 90), 6);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 2000; }))
+            << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "viewer-advanced-hsl-dragged" + suffix + ".png");
+        // The page is taller than the panel: the wheel over the host's scroll bar (the page's
+        // sliders would take it) brings the group's buttons up.
+        ASSERT_TRUE(ClickTheGroupsOK(viewer, wxPoint(292, 300), 30)) << events_.Since();
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
+            << "the edit-mode page again";
+        const fs::path saved = folder / ("saved-advanced-hsl" + suffix + ".bmp");
+        if (scheme == 0) {
+            // The page's Menu › Save As, which asks where; Save (the item can be written back)
+            // is offered too, sending a reduced copy is not.
+            events_.Mark();
+            ClickAt(viewer, kPageMenuButton);
+            const std::string menu = events_.WaitFor("edit page menu opened");
+            ASSERT_FALSE(menu.empty()) << events_.Since();
+            EXPECT_NE(menu.find("\"id\":27224,\"enabled\":true"), std::string::npos) << menu;
+            EXPECT_NE(menu.find("\"id\":27398,\"enabled\":true"), std::string::npos) << menu;
+            EXPECT_NE(menu.find("\"id\":27228,\"enabled\":false"), std::string::npos) << menu;
+            Output("xdotool key a");
+            const std::string chooser = FindWindow(pid, "^Save As$");
+            ASSERT_FALSE(chooser.empty()) << events_.Since() << ReadFile(log);
+            ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)));
+        } else {
+            // Done asks about the unsaved change, whose Save asks where.
+            ClickAt(viewer, kDoneButton);
+            ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+        }
+        testing_program::WaitUntil([&] { return DifferingPixels(original, saved) > 0; }, 10s, 200ms);
+        // Red (192, 64, 64) loses green and blue as its saturation rises; blue is another hue.
+        const std::array<int, 3> before = PixelOf(original, 60, 80), after = PixelOf(saved, 60, 80);
+        EXPECT_GT(after[0] - after[1], before[0] - before[1] + 20) << after[0] << " " << after[1] << " " << after[2];
+        EXPECT_EQ(DifferingPixelsIn(original, saved, "100x160+130+0", {}, 3), 0) << "the blue half";
+        EXPECT_EQ(DifferingPixels(original, folder / file), 0) << "the picture itself is left as it was";
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+        fs::remove(saved);
+    }
+}
+
 // Image › Adjust › Borders… (the menu's last entry) opens the border page on the picture, whose
 // preview shows the frame; the texture's browse button opens the thumbnail pop-up over the group,
 // where the arrow key previews the next texture and Enter keeps it; OK lays the frame on the

@@ -43,6 +43,10 @@ inline const wxPoint kBrightnessLink(60, 150), kLevelsLink(60, 176), kCurvesLink
 // The Retouch tab and its "Repair Brush", "Selections" and "Text Bubble" links.
 inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254);
 inline const wxPoint kSelectionsLink(60, 202);
+// The Adjust tab's "Advanced HSL" link, the last of its Colour group.
+inline const wxPoint kAdvancedHslLink(60, 440);
+// The page's Menu button.
+inline const wxPoint kPageMenuButton(33, 543);
 // The OK button of a short page (the repair, red-eye, rotate and levels pages), whose group's band shows
 // unscrolled.
 inline const wxPoint kShortPageOK(215, 524);

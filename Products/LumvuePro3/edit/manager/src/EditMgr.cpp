@@ -146,6 +146,8 @@ void CEditMgr::SetImage(const ImageRecord& record) {
     m_unblendedResult = record.unblendedResult;
     m_scaledFactory = std::make_unique<CCachedScaledImageFactory>(m_working, 2);
     m_scaledFactory->m_highQuality = 1;
+    for (IEditCanvas* view : {m_view, m_barView})
+        if (view) view->SetScaledDrawing(1);
     ShowWorkingImage();
     if (!m_working.IsNull()) {
         m_pixelFormat = m_working->GetPixelFormat();
@@ -303,6 +305,23 @@ int CEditMgr::IsFilterGroupAvailable(const wchar_t* group, int) {
     const int type = group ? KeyToType(group) : -1;
     if (type < 0 || type >= kFilterGroupCount || !m_registry) return 1;
     return m_registry->TypeSupportsFormat(type, m_pixelFormat) ? 1 : 0;
+}
+
+int CEditMgr::CanRunPageCommand(int command) {
+    if (!m_host || m_working.IsNull()) return 0;
+    switch (command) {
+    case kPageSaveAsCommand: return 1;
+    case kPageSaveCommand: {
+        int savable = 0;
+        return m_host->IsCurrentItemSavable(&savable) && savable ? 1 : 0;
+    }
+    default: return 0;
+    }
+}
+
+void CEditMgr::RunPageCommand(int command) {
+    // The menu's state may be older than the item shown now: asked again.
+    if (command == kPageSaveCommand && CanRunPageCommand(command)) m_host->SaveImage(1, L"", nullptr, 0, 0, 0, 0);
 }
 
 bool CEditMgr::OpenFilterGroup(const std::wstring& group, int page, int flag, int force) {

@@ -48,6 +48,15 @@ public:
         Note("applied");
     }
     int OnFilterCancelled() override { return Note("cancelled"), 1; }
+    int savable = -1;  // IsCurrentItemSavable's answer; -1: no current item
+    int IsCurrentItemSavable(int* out) override {
+        if (savable < 0) return 0;
+        *out = savable;
+        return 1;
+    }
+    int SaveImage(int useDefaults, std::wstring, const SaveDevelopData*, int, int, int, int) override {
+        return Note(useDefaults ? "save" : "save as"), 1;
+    }
     IViewTabNavigation* tabs = nullptr;
     IViewTabNavigation* GetViewTabNavigation() override { return tabs; }
     void OnDoneDevelopMode(DevelopDoneResult&) override { Note("done develop"); }
@@ -107,6 +116,8 @@ public:
     void* GetTool() override { return tool.get(); }
     void DeleteTool() override { tool.reset(); }
     void ShowFilterGrid(CFilterGrid* shown) override { grid = shown; }
+    int scaledDrawing = 0;
+    void SetScaledDrawing(int on) override { scaledDrawing = on; }
     std::optional<ToolInfo> toolInfo;
     void ShowToolInfo(const ToolInfo* info) override { toolInfo = info ? std::optional<ToolInfo>(*info) : std::nullopt; }
 };

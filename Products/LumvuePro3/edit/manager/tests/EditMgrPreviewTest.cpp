@@ -519,3 +519,17 @@ TEST(EditMgrPreviewTest, AFailedScaleIsTriedAgainByTheNextPass) {
 }
 
 }  // namespace
+
+// The previews come from averaged reduced copies once the manager keeps them: the main view and
+// the bar draw reduced pictures averaged too, from the first working image on.
+TEST(EditMgrPreviewTest, TheViewsDrawReducedPicturesAveragedOnceTheManagerKeepsReducedCopies) {
+    ManagerOverFakes bench;
+    FakeCanvas bar;
+    bench.manager.SetPreviewBarView(&bar);
+    EXPECT_EQ(bench.canvas.scaledDrawing, 0);
+    EXPECT_EQ(bar.scaledDrawing, 0);
+    bench.manager.SetWorkingImage(testimg::Noise(40, 30, 24, 3));
+    EXPECT_EQ(bench.canvas.scaledDrawing, 1);
+    EXPECT_EQ(bar.scaledDrawing, 1);
+    ASSERT_NE(bench.manager.GetScaledImageFactory(), nullptr);
+}

@@ -41,6 +41,33 @@ TEST(EditMgrTimerTest, PostedCommandsSetTheirTimersAndRunOnceWhenTheyFire) {
     EXPECT_EQ(bench.host.calls, std::vector<std::string>{"go to 17"});
 }
 
+// The edit-mode page's menu: Save As whenever there is a picture, Save only for an item the host
+// can write back, sending a reduced copy never; a command whose answer is no does nothing.
+TEST(EditMgrTimerTest, ThePageMenusSaveCommandsGoToTheHostsSave) {
+    struct Row {
+        int savable;  // -1: no current item
+        bool picture;
+        int saveAs, save, sendCopy;
+    };
+    for (const Row& row : {Row{1, true, 1, 1, 0}, {0, true, 1, 0, 0}, {-1, true, 1, 0, 0}, {1, false, 0, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << row.savable << " " << row.picture);
+        ManagerOverFakes bench;
+        bench.host.savable = row.savable;
+        if (row.picture) bench.manager.SetWorkingImage(testimg::Noise(4, 3, 24, 1));
+        EXPECT_EQ(bench.manager.CanRunPageCommand(CEditMgr::kPageSaveAsCommand), row.saveAs);
+        EXPECT_EQ(bench.manager.CanRunPageCommand(CEditMgr::kPageSaveCommand), row.save);
+        EXPECT_EQ(bench.manager.CanRunPageCommand(CEditMgr::kPageSendCopyCommand), row.sendCopy);
+        bench.manager.RunPageCommand(CEditMgr::kPageSaveCommand);
+        bench.manager.RunPageCommand(CEditMgr::kPageSendCopyCommand);
+        EXPECT_EQ(bench.host.calls, row.save ? std::vector<std::string>{"save"} : std::vector<std::string>{});
+    }
+    // Save As goes through timer 9: the host's save that asks where.
+    Timed bench;
+    bench.manager.PostSaveAs();
+    bench.manager.FilterImage(CEditMgr::kTimerSaveAs);
+    EXPECT_EQ(bench.host.calls, std::vector<std::string>{"save as"});
+}
+
 TEST(EditMgrTimerTest, TimersThatFireDuringARunWorkOnceItHasEnded) {
     Timed bench;
     ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
@@ -60,7 +87,7 @@ TEST(EditMgrTimerTest, TimersThatFireDuringARunWorkOnceItHasEnded) {
     for (int timer : waiting) EXPECT_EQ(bench.manager.TimerRuns(timer), 1) << "timer " << timer;
     EXPECT_EQ(bench.host.calls,
               (std::vector<std::string>{"progress modal", "end progress", "applied", "previous", "next", "go to 0",
-                                        "refresh tools"}));
+                                        "save as", "refresh tools"}));
 }
 
 TEST(EditMgrTimerTest, PreviewAndApplyTimersWhileBusyAskTheRunToStop) {

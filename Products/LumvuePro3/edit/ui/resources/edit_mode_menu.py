@@ -31,7 +31,7 @@ TOOLS = [
             ("Colour Temperature", 27289),
             ("Replace Colour", 27290),
             ("Channel Mixer", 27288),
-            ("Colourize", 27378),
+            ("Advanced HSL", 27378),
         ]),
         ("Detail", [
             ("Sharpen", 27292),

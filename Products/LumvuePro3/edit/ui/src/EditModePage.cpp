@@ -14,6 +14,7 @@
 #include "EditUI/TabCtrlSetColors.h"
 #include "Foundation/BitmapHelpers.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Viewer/HostCallbacks.h"
 
 namespace {
@@ -254,7 +255,7 @@ void CEditModePage::RefreshUndoButtons() {
     }
     RefreshStepButton(undo, kUndoLabel, m_manager->CanUndo() != 0, m_manager->GetUndoText());
     RefreshStepButton(redo, kRedoLabel, m_manager->CanRedo() != 0, m_manager->GetRedoText());
-    // The menu button is for the commands that can act; none of them can yet.
+    // The menu button is for the commands that can act.
     static constexpr int kPageCommands[] = {kSaveAsCommand, kSendCopyCommand, kSaveCommand};
     GetButton(kMenuButton)->Enable(std::any_of(std::begin(kPageCommands), std::end(kPageCommands), [this](int command) {
         return m_manager->CanRunPageCommand(command) != 0;
@@ -317,6 +318,15 @@ std::unique_ptr<wxMenu> CEditModePage::BuildPageMenu() const {
 void CEditModePage::ShowPageMenu() {
     CVykButtonST* button = GetButton(kMenuButton);
     std::unique_ptr<wxMenu> menu = BuildPageMenu();
+    // The test event log hears which commands the open menu offers.
+    menu->Bind(wxEVT_MENU_OPEN, [shown = menu.get()](wxMenuEvent& event) {
+        event.Skip();
+        if (event.GetMenu() != shown || !test_events::Enabled()) return;
+        test_events::List items;
+        for (const wxMenuItem* item : shown->GetMenuItems())
+            if (!item->IsSeparator()) items.Next().Add("id", item->GetId()).Add("enabled", item->IsEnabled());
+        test_events::Event("edit page menu opened").Add("items", items);
+    });
     PopupMenu(menu.get(), button->GetPosition().x, button->GetRect().GetBottom());
 }
 

@@ -29,3 +29,5 @@ void CEditViewCanvas::ShowPreview(const CDIBPtr& preview, int fullWidth, int ful
     m_view.SetPreviewZoom(num, den);
     m_view.SetPreviewImage(preview, fullWidth, fullHeight, 0);
 }
+
+void CEditViewCanvas::SetScaledDrawing(int on) { m_view.SetScaledDrawing(on); }

@@ -172,6 +172,10 @@ void CViewerEditor::SetPreviewImage(const CDIBPtr& preview) {
     ShowAgain();
 }
 
+void CViewerEditor::SetScaledDrawing(int on) {
+    if (CLayerView* canvas = m_surface.Canvas()) canvas->SetHighQualityZoomOut(on);
+}
+
 CEditDIBView* CViewerEditor::PreviewView() const {
     return DevelopPageOpen() ? nullptr : dynamic_cast<CEditDIBView*>(m_surface.Canvas());
 }

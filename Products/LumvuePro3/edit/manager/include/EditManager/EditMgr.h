@@ -73,6 +73,10 @@ public:
     virtual void ShowToolInfo(const ToolInfo* /*info*/) {}
     // The guide grid the manager keeps for the open dialog, drawn over the picture (null: none).
     virtual void ShowFilterGrid(CFilterGrid* /*grid*/) {}
+    // Pictures shown below 100 % drawn averaged (1) instead of by nearest pixels; the manager
+    // switches it on once it keeps reduced copies of the working image, so that the view and the
+    // previews made from those copies look alike.
+    virtual void SetScaledDrawing(int /*on*/) {}
 };
 
 // The edit panel's pages as the manager sees them.
@@ -150,6 +154,8 @@ public:
         kTimerTabCommand4 = 13, kTimerTabCommand7 = 16, kTimerGeometry = 17, kTimerRefreshTools = 18,
         kTimerOutline = 19
     };
+    // The edit-mode page's menu commands.
+    static constexpr int kPageSaveAsCommand = 27224, kPageSendCopyCommand = 27228, kPageSaveCommand = 27398;
     static constexpr int kOutlineDelayMs = 300;
     static constexpr int kFastRunMs = 150;    // runs shorter than this neither report nor pump
     static constexpr int kReportGapMs = 5;    // at most one report in this time
@@ -358,10 +364,12 @@ public:
     // An identifier the manager does not know counts as available, so that opening it says so.
     // `context` is the asking page's and does not narrow the answer yet.
     virtual int IsFilterGroupAvailable(const wchar_t* group, int context);
-    // The edit-mode page's menu commands the manager carries out itself (sending a reduced copy,
-    // saving); none yet, so the page greys them.
-    virtual int CanRunPageCommand(int /*command*/) { return 0; }
-    virtual void RunPageCommand(int /*command*/) {}
+    // The edit-mode page's menu commands: Save As (27224, posted as timer 9) and Save (27398) go
+    // to the host's save of the edited picture, Save only for a current item the host can write
+    // back. Sending a reduced copy (27228) needs a mail or sharing service the program does not
+    // have: it stays greyed.
+    virtual int CanRunPageCommand(int command);
+    virtual void RunPageCommand(int command);
     // Makes the dialog of a group key (matched with case) with the tab asked for; null (after the
     // warning "Not implemented yet!") for an unknown key.
     std::unique_ptr<IFilterBase> CreateFilterGroupDialog(const wchar_t* group, int argument);

@@ -80,6 +80,8 @@ public:
     int IsCaptionShown() const { return m_showText; }
     // ScrollBy; with follow 0 neither the partner nor the scroll listener hears of the scroll.
     void ScrollByEx(int dx, int dy, int follow) { ScrollByUnlinked(dx, dy, follow); }
+    // The averaged drawing of pictures shown below 100 % (the cached drawing starts again).
+    void SetScaledDrawing(int on) { SetHighQualityZoomOut(on); }
     void SetFilterGrid(CFilterGrid* grid) { m_grid = grid; }
     CFilterGrid* GetFilterGrid() const { return m_grid; }
     void SetOverlayText(const std::wstring& text);

@@ -27,6 +27,7 @@ public:
     void* GetTool() override { return m_tools.Get(); }
     void DeleteTool() override { m_tools.Delete(); }
     void ShowFilterGrid(CFilterGrid* grid) override { m_tools.ShowGrid(&m_view, grid); }
+    void SetScaledDrawing(int on) override;
 
 private:
     CEditDIBView& m_view;

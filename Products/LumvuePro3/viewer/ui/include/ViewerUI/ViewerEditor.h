@@ -80,6 +80,8 @@ public:
     void DeleteTool() override { m_tools.Delete(); }
     void ShowFilterGrid(CFilterGrid* grid) override;
     void ShowToolInfo(const ToolInfo* info) override;
+    // The canvas draws pictures shown below 100 % averaged, in view and develop mode alike.
+    void SetScaledDrawing(int on) override;
     // IEditPanelPages: 0 (the open dialog's page) is the filter host dialog with the open group's
     // sheet; the develop page while "DEVELOP" is open; else the edit page.
     void ShowPage(int page) override;
