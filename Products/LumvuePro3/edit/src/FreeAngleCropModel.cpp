@@ -19,8 +19,12 @@ double Length(FreeAnglePoint a) { return std::hypot(a.x, a.y); }
 }  // namespace
 
 void FreeAngleCropModel::SetImageSize(int width, int height) {
-    m_width = std::max(width, 0);
-    m_height = std::max(height, 0);
+    width = std::max(width, 0), height = std::max(height, 0);
+    if (m_width > 0 && m_height > 0)
+        for (FreeAnglePoint& c : m_corners)
+            c = {c.x * width / m_width, c.y * height / m_height};
+    m_width = width;
+    m_height = height;
 }
 
 void FreeAngleCropModel::SetRect(double left, double top, double right, double bottom) {

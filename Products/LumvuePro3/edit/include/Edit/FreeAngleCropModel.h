@@ -15,6 +15,7 @@ public:
     // Corners 0, 2, 4, 6 of the quadrilateral, in image pixels (y down).
     using Corners = std::array<FreeAnglePoint, 4>;
 
+    // A picture of another size keeps the rectangle at the same fractions of it.
     void SetImageSize(int width, int height);
     // An upright rectangle in image pixels.
     void SetRect(double left, double top, double right, double bottom);
