@@ -12,6 +12,7 @@
 #include "ControlsUI/FancySlider.h"
 #include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/PPMessageBox.h"
+#include "Edit/ExposurePages.h"
 #include "Edit/FilterCB.h"
 #include "Edit/FilterPageFactory.h"
 #include "Edit/SizeEstimator.h"
@@ -89,14 +90,17 @@ void CCropDlg::SetFreeAngle(bool on) {
         m_freeCrop.SetImageSize(image.cx, image.cy);
         m_freeCrop.SetRect(m_lastRect.left, m_lastRect.top, m_lastRect.right, m_lastRect.bottom);
         AttachFreeAngleTool();
-        return;
+    } else {
+        AttachTool();
+        if (CCropTool* tool = CropTool()) {
+            tool->SetShadeLevel(m_outside ? m_outside->GetValue() : -40);
+            tool->SetCropRect(m_lastRect.left, m_lastRect.top, m_lastRect.right, m_lastRect.bottom);
+            ShowCropSize();
+        }
     }
-    AttachTool();
-    if (CCropTool* tool = CropTool()) {
-        tool->SetShadeLevel(m_outside ? m_outside->GetValue() : -40);
-        tool->SetCropRect(m_lastRect.left, m_lastRect.top, m_lastRect.right, m_lastRect.bottom);
-        ShowCropSize();
-    }
+    // The view shows the preview under the free-angle tool, which the crop tool painted over.
+    if (m_host)
+        m_host->UpdatePreview(1);
 }
 
 void CCropDlg::EnableRectangleControls(bool enable) {
@@ -477,13 +481,19 @@ std::wstring CCropDlg::GetTitle(int) { return LimitTitle(LoadResourceString(null
 std::wstring CCropDlg::GetDescription() { return LoadResourceString(nullptr, kDescription); }
 
 int CCropDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT, int, int, PixelProgressFunc,
-                                  void*, int) {
+                                  void*, int options) {
     if (m_sourceSize && !source.IsNull()) {
         wchar_t size[64];
         std::swprintf(size, 64, L" %d x %d", source->GetWidth(), source->GetHeight());
         m_sourceSize->SetLabel(Text(kSourceSizeText) + size);
     }
     if (m_freeAngle) {
+        // A preview shows the whole picture under the leaning rectangle, as the crop tool shows
+        // it under its shade; only the final image is cut.
+        if (destination && (options & 0xFF) != kRenderFinalImage) {
+            *destination = source;
+            return source.IsNull() ? 0 : 1;
+        }
         CDIBPtr result;
         if (!destination || !m_host || !FreeAngleTool() || !CutFreeAngleCrop(source, m_freeCrop, result))
             return 0;
