@@ -563,6 +563,14 @@ void CCropDlg::GetSettings(std::wstring& text) {
 }
 
 void CCropDlg::Reset() {
+    if (m_freeAngle) {
+        // Back to the upright rectangle the mode began with.
+        m_freeCrop.SetRect(m_lastRect.left, m_lastRect.top, m_lastRect.right, m_lastRect.bottom);
+        m_freeCrop.WriteQuad(m_quad);
+        if (CFreeAngleCropTool* tool = FreeAngleTool())
+            tool->Redraw();
+        return;
+    }
     if (CCropTool* tool = CropTool()) {
         tool->SetView(nullptr);
         ShowCropSize();

@@ -421,8 +421,8 @@ TEST_F(ResizePageTest, PictureOfThePage) {
 }
 
 // The free-angle box hands the picture to the free-angle crop tool with the rectangle the crop
-// tool had; a drag around it outside turns it, a drag of its corner resizes it, and applying cuts
-// the turned rectangle upright. Unchecked, the crop tool comes back with its rectangle.
+// tool had; a drag around it outside turns it, applying cuts the turned rectangle upright, and
+// Reset stands it upright again. Unchecked, the crop tool comes back with its rectangle.
 TEST_F(CropPageTest, TheFreeAngleModeTurnsTheRectangleAndCutsItUpright) {
     const wxImage before = testing_frame::CaptureClient(view);
     wxUIActionSimulator mouse;
@@ -463,6 +463,11 @@ TEST_F(CropPageTest, TheFreeAngleModeTurnsTheRectangleAndCutsItUpright) {
     ASSERT_FALSE(host->applied.IsNull());
     EXPECT_EQ(host->applied->GetWidth(), 150);
     EXPECT_EQ(host->applied->GetHeight(), 100);
+
+    // Reset stands the rectangle upright again where the mode began.
+    page->Reset();
+    EXPECT_NEAR(page->GetFreeAngleCrop().GetUpright().angle, 0, 1e-9);
+    EXPECT_NEAR(page->GetFreeAngleCrop().GetCorners()[0].x, 75, 1e-9);
 
     page->SetFreeAngle(false);
     ASSERT_NE(page->CropTool(), nullptr);
