@@ -108,9 +108,6 @@ std::optional<RECT> AutoCropRect(int width, int height, double c, SIZE turned) {
     return std::nullopt;
 }
 
-namespace {
-
-// The free rotation of the working picture; other formats go through format 40 and back.
 CDIBPtr RotateFreely(CFreeAngleRotate& filter, const CDIBPtr& image, double angle, const RotateRenderInput& input) {
     CFreeAngleRotateParams params;
     params.angle = angle;
@@ -129,8 +126,6 @@ CDIBPtr RotateFreely(CFreeAngleRotate& filter, const CDIBPtr& image, double angl
         return {};
     return ConvertDIBFormat(turned, format, input.progress, input.context);
 }
-
-}  // namespace
 
 bool RenderRotation(CFreeAngleRotate& filter, const CDIBPtr& source, CDIBPtr& result, const RotateRenderInput& input) {
     if (source.IsNull())

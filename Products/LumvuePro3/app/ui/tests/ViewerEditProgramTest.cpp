@@ -1708,6 +1708,83 @@ TEST_F(ViewerEditProgramTest, CropAndResizeFromTheAdjustMenuChangeTheSavedSize) 
     Wait(pid);
 }
 
+// Image › Adjust › Crop... then the page's "Free angle" box: a drag round the rectangle outside
+// it turns it 20 degrees clockwise, and OK cuts it upright. The saved picture has the rectangle's
+// size (identify) and is the picture ImageMagick turns 20 degrees back and cuts in the middle, not
+// the upright middle half (compare). The picture is square, so that the turn measured over the
+// picture's fractions is the turn on the screen.
+TEST_F(ViewerEditProgramTest, TheCropPagesFreeAngleModeCutsATurnedRectangle) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    const fs::path source = folder / "red.png";
+    Output("convert -size 300x300 gradient:'#e02020-#2020e0' \\( -size 300x300 gradient:black-'#00c000' -rotate 90 \\) "
+           "-compose plus -composite " + source.string());
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme == 0 ? "-light.png" : "-dark.png";
+        const fs::path log = root_ / ("free-angle-" + std::to_string(scheme) + ".log");
+        pid_t pid = 0;
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const std::string viewer = StartOn(folder, "red.png", log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        ASSERT_FALSE(OpenFromAdjustMenu(viewer, "c", "CROP").empty()) << events_.Since() << ReadFile(log);
+        const wxImage page = SettledShot(viewer);
+        KeepForReader(page, "viewer-free-angle-page" + suffix);
+        ClickAt(viewer, kCropFreeAngleBox);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 100; }))
+            << "the size controls grey";
+        const wxImage free = SettledShot(viewer);
+        KeepForReader(free, "viewer-free-angle-mode" + suffix);
+        // Round the canvas's middle (the picture's) at 230 pixels, well outside the rectangle.
+        const wxPoint middle(kCanvasArea.x + kCanvasArea.width / 2, kCanvasArea.y + kCanvasArea.height / 2);
+        const auto at = [&](double degrees) {
+            const double a = degrees * 3.14159265358979 / 180;
+            return " mousemove --window " + viewer + " " +
+                   std::to_string(middle.x + int(std::lround(230 * std::cos(a)))) + " " +
+                   std::to_string(middle.y + int(std::lround(230 * std::sin(a))));
+        };
+        std::string drag = "xdotool" + at(0) + " sleep 0.2 mousedown 1";
+        for (int step = 1; step <= 10; ++step) drag += " sleep 0.05" + at(2.0 * step);
+        Output(drag + " sleep 0.2 mouseup 1");
+        ASSERT_TRUE(
+            WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, free, kCanvasArea) > 200; }))
+            << "the rectangle turns" << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "viewer-free-angle-turned" + suffix);
+        // OK where the host laid it when the group opened.
+        ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+        const fs::path cropped = folder / ("turned-" + std::to_string(scheme) + ".png");
+        ASSERT_TRUE(SaveTheEditAs(pid, cropped)) << events_.Since() << ReadFile(log);
+        testing_program::WaitUntil(
+            [&] { return Output("identify -format '%wx%h' '" + cropped.string() + "' 2>/dev/null") != ""; }, 10s);
+        // The crop tool's rectangle, the middle half within a pixel of the view's mapping.
+        const std::string size = Output("identify -format '%wx%h' '" + cropped.string() + "'");
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(size.c_str(), "%dx%d", &w, &h), 2) << size;
+        EXPECT_NEAR(w, 150, 1);
+        EXPECT_EQ(w, h);
+        const fs::path turned = root_ / "magick-turned.png", upright = root_ / "magick-upright.png";
+        Output("convert " + source.string() + " -background black -rotate -20 +repage -gravity center -crop " + size +
+               "+0+0 +repage " + turned.string());
+        Output("convert " + source.string() + " -crop " + size + "+" + std::to_string((300 - w) / 2) + "+" +
+               std::to_string((300 - h) / 2) + " +repage " + upright.string());
+        const auto rmse = [&](const fs::path& other) {
+            // "absolute (normalized)"; anything else, such as sizes that differ, reads as 1.
+            const std::string text =
+                Output("compare -metric RMSE '" + cropped.string() + "' '" + other.string() + "' null: 2>&1");
+            double absolute = 0, normalized = 1;
+            return std::sscanf(text.c_str(), "%lf (%lf)", &absolute, &normalized) == 2 ? normalized : 1.0;
+        };
+        const double againstTurned = rmse(turned), againstUpright = rmse(upright);
+        EXPECT_LT(againstTurned, 0.01) << "beside ImageMagick's turned cut";
+        RecordProperty("rmse" + std::to_string(scheme),
+                       std::to_string(againstTurned) + " beside " + std::to_string(againstUpright));
+        EXPECT_GT(againstUpright, 4 * againstTurned) << againstUpright << " beside the upright middle";
+        KeepForReader(SettledShot(viewer), "viewer-free-angle-saved" + suffix);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
 void ViewerEditProgramTest::ResizeHalf(pid_t pid, const std::string& viewer, const fs::path& resized, const fs::path& log) {
     const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
     ASSERT_FALSE(OpenFromAdjustMenu(viewer, "r", "RESIZE").empty()) << events_.Since() << ReadFile(log);

@@ -59,6 +59,8 @@ inline const wxPoint kQuadTopLeft(544, 206);
 inline const wxRect kCanvasArea(306, 36, 716, 498);
 // The resize page's Percent choice and its width edit.
 inline const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
+// The crop page's free-angle box.
+inline const wxPoint kCropFreeAngleBox(38, 225);
 // The border page's texture radio and bevel box, and the edit canvas beside the panel.
 inline const wxPoint kLceAutomatic(37, 270);
 inline const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);

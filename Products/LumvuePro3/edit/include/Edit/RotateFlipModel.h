@@ -47,6 +47,9 @@ struct RotateRenderInput {
     PixelProgressFunc progress = nullptr;
     void* context = nullptr;
 };
+// `image` turned by `angle` degrees clockwise with the input's interpolation, fill and progress;
+// formats the filter does not take go through 24-bit and back. Empty on failure.
+CDIBPtr RotateFreely(CFreeAngleRotate& filter, const CDIBPtr& image, double angle, const RotateRenderInput& input);
 // Turns `source` into `result`: whole quarters with RotateDIB and never cropped; otherwise
 // (with auto-crop) the quarter part first, then a free rotation, then the auto-crop rectangle
 // when one fits. False for any failed step or an empty result.

@@ -12,12 +12,14 @@
 #include "ControlsUI/FancySlider.h"
 #include "ControlsUI/FlatComboBox.h"
 #include "ControlsUI/PPMessageBox.h"
+#include "Edit/ExposurePages.h"
 #include "Edit/FilterCB.h"
 #include "Edit/FilterPageFactory.h"
 #include "Edit/SizeEstimator.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterDlg.h"
+#include "EditUI/FreeAngleCropTool.h"
 #include "EditUI/SmallFilterDialogs.h"
 #include "ControlsUI/ButtonST.h"
 #include "EditUI/TabCtrlSetColors.h"
@@ -54,6 +56,69 @@ void CCropDlg::AttachTool() {
     }
 }
 
+void CCropDlg::AttachFreeAngleTool() {
+    if (!m_host)
+        return;
+    m_host->CreateTool(CFreeAngleCropTool::kToolId, nullptr);
+    auto* tool = dynamic_cast<CFreeAngleCropTool*>(static_cast<CEditViewTool*>(m_host->GetTool()));
+    if (!tool)
+        return;
+    tool->Attach(this);
+    m_tool = tool;
+    m_freeCrop.WriteQuad(m_quad);
+    tool->SetOption(CFreeAngleCropTool::kOptionQuad, &m_quad);
+    // The rectangle is there already: the first press grabs, moves or turns it.
+    tool->SetOption(CFreeAngleCropTool::kOptionStarted, nullptr);
+    tool->Redraw();
+}
+
+CFreeAngleCropTool* CCropDlg::FreeAngleTool() const {
+    return dynamic_cast<CFreeAngleCropTool*>(static_cast<CEditViewTool*>(GetTool()));
+}
+
+void CCropDlg::SetFreeAngle(bool on) {
+    if (m_freeAngleBox && m_freeAngleBox->GetValue() != on)
+        m_freeAngleBox->SetValue(on);
+    if (on == m_freeAngle)
+        return;
+    m_freeAngle = on;
+    EnableRectangleControls(!on);
+    if (on) {
+        const SIZE image = SourceSize();
+        m_lastRect = CropTool() ? CropTool()->GetCropRect()
+                                : RECT{image.cx / 4, image.cy / 4, image.cx / 2 + image.cx / 4, image.cy / 2 + image.cy / 4};
+        m_freeCrop.SetImageSize(image.cx, image.cy);
+        m_freeCrop.SetRect(m_lastRect.left, m_lastRect.top, m_lastRect.right, m_lastRect.bottom);
+        AttachFreeAngleTool();
+    } else {
+        AttachTool();
+        if (CCropTool* tool = CropTool()) {
+            tool->SetShadeLevel(m_outside ? m_outside->GetValue() : -40);
+            tool->SetCropRect(m_lastRect.left, m_lastRect.top, m_lastRect.right, m_lastRect.bottom);
+            ShowCropSize();
+        }
+    }
+    // The view shows the preview under the free-angle tool, which the crop tool painted over.
+    if (m_host)
+        m_host->UpdatePreview(1);
+}
+
+void CCropDlg::EnableRectangleControls(bool enable) {
+    for (wxWindow* w : std::initializer_list<wxWindow*>{m_ratioList, m_keep, m_landscape, m_unitList, m_widthEdit,
+                                                        m_heightEdit, m_outside, m_estimateButton})
+        if (w)
+            w->Enable(enable);
+    for (wxWindow* child : GetChildren())
+        if (dynamic_cast<CVykSpinButtonCtrl*>(child))
+            child->Enable(enable);
+    if (m_resolutionEdit)
+        m_resolutionEdit->Enable(enable && m_unit != kCropPixels);
+    if (enable)
+        SetDeleteEnabled();
+    else if (m_delete)
+        m_delete->Enable(false);
+}
+
 SIZE CCropDlg::SourceSize() const {
     if (!m_host)
         return {0, 0};
@@ -80,6 +145,9 @@ void CCropDlg::OnInitDialog() {
     y += kRow + kGap;
     m_keep = new wxCheckBox(this, kKeepProportion, L"Keep proportions", wxPoint(kLeft, y), wxSize(140, kRow));
     m_landscape = new wxCheckBox(this, kLandscape, L"Landscape", wxPoint(kLeft + 145, y), wxSize(kWidth - 145, kRow));
+    y += kRow + kGap;
+    m_freeAngleBox = new wxCheckBox(this, kFreeAngle, L"Free angle (drag outside to turn)", wxPoint(kLeft, y),
+                                    wxSize(kWidth, kRow));
     y += kRow + kGap;
     m_unitList = new CFlatComboBox;
     m_unitList->Create(this, kUnitList, wxPoint(kLeft, y), wxSize(kWidth, kRow));
@@ -143,6 +211,7 @@ void CCropDlg::OnInitDialog() {
     m_resolutionEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnResolutionChanged(); });
     m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSelectedRatio(); });
     m_estimateButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EstimateFileSize(); });
+    m_freeAngleBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetFreeAngle(m_freeAngleBox->GetValue()); });
     m_loading = false;
 }
 
@@ -377,6 +446,13 @@ void CCropDlg::EstimateFileSize() {
 }
 
 void CCropDlg::Update(int kind, void* data) {
+    if (m_freeAngle) {
+        if (CFreeAngleCropTool* tool = FreeAngleTool(); tool && m_freeCrop.Apply(kind, data)) {
+            m_freeCrop.WriteQuad(m_quad);
+            tool->Redraw();
+        }
+        return;
+    }
     if (kind == kCropRectChanged && data) {
         m_rectMoved = true;
         const RECT& r = *static_cast<const RECT*>(data);
@@ -405,11 +481,24 @@ std::wstring CCropDlg::GetTitle(int) { return LimitTitle(LoadResourceString(null
 std::wstring CCropDlg::GetDescription() { return LoadResourceString(nullptr, kDescription); }
 
 int CCropDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT, int, int, PixelProgressFunc,
-                                  void*, int) {
+                                  void*, int options) {
     if (m_sourceSize && !source.IsNull()) {
         wchar_t size[64];
         std::swprintf(size, 64, L" %d x %d", source->GetWidth(), source->GetHeight());
         m_sourceSize->SetLabel(Text(kSourceSizeText) + size);
+    }
+    if (m_freeAngle) {
+        // A preview shows the whole picture under the leaning rectangle, as the crop tool shows
+        // it under its shade; only the final image is cut.
+        if (destination && (options & 0xFF) != kRenderFinalImage) {
+            *destination = source;
+            return source.IsNull() ? 0 : 1;
+        }
+        CDIBPtr result;
+        if (!destination || !m_host || !FreeAngleTool() || !CutFreeAngleCrop(source, m_freeCrop, result))
+            return 0;
+        *destination = result;
+        return 1;
     }
     CCropTool* tool = CropTool();
     if (!destination || !m_host || !tool)
@@ -474,6 +563,14 @@ void CCropDlg::GetSettings(std::wstring& text) {
 }
 
 void CCropDlg::Reset() {
+    if (m_freeAngle) {
+        // Back to the upright rectangle the mode began with.
+        m_freeCrop.SetRect(m_lastRect.left, m_lastRect.top, m_lastRect.right, m_lastRect.bottom);
+        m_freeCrop.WriteQuad(m_quad);
+        if (CFreeAngleCropTool* tool = FreeAngleTool())
+            tool->Redraw();
+        return;
+    }
     if (CCropTool* tool = CropTool()) {
         tool->SetView(nullptr);
         ShowCropSize();
@@ -483,6 +580,12 @@ void CCropDlg::Reset() {
 void CCropDlg::OnImageChanged() {
     if (!m_host)
         return;
+    if (m_freeAngle) {
+        const SIZE image = SourceSize();
+        m_freeCrop.SetImageSize(image.cx, image.cy);
+        AttachFreeAngleTool();
+        return;
+    }
     AttachTool();
     if (CCropTool* tool = CropTool()) {
         tool->SetShadeLevel(m_outside ? m_outside->GetValue() : -40);

@@ -1,5 +1,9 @@
 #include "EditUI/FreeAngleCropTool.h"
 
+#include <cmath>
+
+#include <wx/dc.h>
+
 #include "ControlsUI/ResourceImages.h"
 #include "EditUI/EditDIBView.h"
 
@@ -60,4 +64,35 @@ int CFreeAngleCropTool::OnSetCursor(wxWindow*, int hitTest, int) {
     if (m_gestures.IsPickMode()) ShowCursor(kFreeAngleCrossCursor);
     else if (!m_gestures.IsStarted()) ShowCursor(kFreeAngleStartCursor);
     return 1;
+}
+
+void CFreeAngleCropTool::Redraw() {
+    if (m_view) m_view->Refresh(false);
+}
+
+void CFreeAngleCropTool::Draw(wxDC& dc) {
+    const FreeAngleQuad* quad = m_gestures.GetQuad();
+    if (!m_view || !quad || !m_gestures.IsStarted()) return;
+    const CanvasGeometry& g = m_view->GetGeometry();
+    wxPoint points[8];
+    for (int i = 0; i < 8; ++i) {
+        POINT c{};
+        m_view->ImageToWindow(&c, int(std::lround(quad->points[i].x * g.ImageWidth())),
+                              int(std::lround((1 - quad->points[i].y) * g.ImageHeight())));
+        points[i] = wxPoint(c.x, c.y);
+    }
+    const wxPen oldPen = dc.GetPen();
+    const wxBrush oldBrush = dc.GetBrush();
+    const wxPoint corners[4] = {points[0], points[2], points[4], points[6]};
+    // Black under white, so that the sides show on light and dark pictures alike.
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(*wxBLACK, 3));
+    dc.DrawPolygon(4, corners);
+    dc.SetPen(*wxWHITE_PEN);
+    dc.DrawPolygon(4, corners);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    for (const wxPoint& p : points) dc.DrawRectangle(p.x - 4, p.y - 4, 8, 8);
+    dc.SetPen(oldPen);
+    dc.SetBrush(oldBrush);
 }

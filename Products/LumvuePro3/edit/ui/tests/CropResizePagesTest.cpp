@@ -7,6 +7,7 @@
 // new size; its picture in both schemes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterDlg.h"
 #include "EditUI/FilterGroupDialogs.h"
+#include "EditUI/FreeAngleCropTool.h"
 #include "ControlsUI/ButtonST.h"
 #include "EditWindowTesting.h"
 #include "FakeFilterHost.h"
@@ -38,6 +40,7 @@
 #include "Foundation/ResourceModule.h"
 #include "ImageLibTesting/TestImages.h"
 #include "PageWindowTesting.h"
+#include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
@@ -415,4 +418,59 @@ TEST_F(ResizePageTest, PictureOfThePage) {
         frame = nullptr;
         wxTheApp->ProcessIdle();
     }
+}
+
+// The free-angle box hands the picture to the free-angle crop tool with the rectangle the crop
+// tool had; a drag around it outside turns it, applying cuts the turned rectangle upright, and
+// Reset stands it upright again. Unchecked, the crop tool comes back with its rectangle.
+TEST_F(CropPageTest, TheFreeAngleModeTurnsTheRectangleAndCutsItUpright) {
+    const wxImage before = testing_frame::CaptureClient(view);
+    wxUIActionSimulator mouse;
+    wxCheckBox* box = page->GetFreeAngleBox();
+    ASSERT_NE(box, nullptr);
+    mouse.MouseMove(box->ClientToScreen(wxPoint(8, box->GetSize().y / 2)));
+    Pump([] { return true; }, 20);
+    mouse.MouseClick();
+    ASSERT_TRUE(Pump([&] { return page->IsFreeAngle() && page->FreeAngleTool() != nullptr; }));
+    EXPECT_FALSE(page->GetWidthEdit()->IsEnabled());
+    EXPECT_FALSE(page->GetRatioList()->IsEnabled());
+    // From right of the rectangle's middle (150, 100) round to below it, outside all the way.
+    mouse.MouseMove(ScreenOfImage(260, 100));
+    Pump([] { return true; }, 20);
+    mouse.MouseDown();
+    for (int step = 1; step <= 6; ++step) {
+        const double a = step * 0.05;  // radians, clockwise on the screen
+        mouse.MouseMove(ScreenOfImage(150 + int(110 * std::cos(a)), 100 + int(110 * std::sin(a))));
+        Pump([] { return true; }, 5);
+    }
+    mouse.MouseUp();
+    ASSERT_TRUE(Pump([&] { return std::fabs(page->GetFreeAngleCrop().GetUpright().angle) > 10; }))
+        << page->GetFreeAngleCrop().GetUpright().angle;
+    const FreeAngleCropModel::Upright turned = page->GetFreeAngleCrop().GetUpright();
+    EXPECT_NEAR(turned.width, 150, 1e-6);
+    EXPECT_NEAR(turned.height, 100, 1e-6);
+    EXPECT_NEAR(turned.centre.x, 150, 1e-6);
+    const auto differing = [&](const wxImage& shot) {
+        int n = 0;
+        for (int i = 0; i < shot.GetWidth() * shot.GetHeight() * 3; ++i)
+            n += shot.GetData()[i] != before.GetData()[i];
+        return n;
+    };
+    ASSERT_TRUE(Pump([&] { return differing(testing_frame::CaptureClient(view)) > 200; })) << "the turned rectangle shows";
+    KeepShot(testing_frame::CaptureClient(view), "crop-free-angle-turned");
+
+    host->ApplyFilter(0);
+    ASSERT_FALSE(host->applied.IsNull());
+    EXPECT_EQ(host->applied->GetWidth(), 150);
+    EXPECT_EQ(host->applied->GetHeight(), 100);
+
+    // Reset stands the rectangle upright again where the mode began.
+    page->Reset();
+    EXPECT_NEAR(page->GetFreeAngleCrop().GetUpright().angle, 0, 1e-9);
+    EXPECT_NEAR(page->GetFreeAngleCrop().GetCorners()[0].x, 75, 1e-9);
+
+    page->SetFreeAngle(false);
+    ASSERT_NE(page->CropTool(), nullptr);
+    EXPECT_TRUE(page->GetWidthEdit()->IsEnabled());
+    EXPECT_EQ(SizeOf(page->CropTool()->GetCropRect()).cx, 150);
 }

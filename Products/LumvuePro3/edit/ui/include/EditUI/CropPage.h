@@ -1,7 +1,8 @@
 // The editor's crop page: the crop tool draws the rectangle on the picture; the page shows and
 // takes its size in pixels or a print unit, keeps a proportion from the user's ratio list, swaps
 // portrait and landscape, shades the part cut away, estimates the file size, and applies the cut
-// with the print resolution in its header. Arithmetic and store: Edit/CropPageModel.h and
+// with the print resolution in its header. In its free-angle mode the free-angle crop tool turns
+// and moves a leaning rectangle instead, and the cut stands it upright. Arithmetic and store: Edit/CropPageModel.h and
 // Edit/CropRatioStore.h.
 #pragma once
 
@@ -11,10 +12,12 @@
 
 #include "Edit/CropPageModel.h"
 #include "Edit/CropRatioStore.h"
+#include "Edit/FreeAngleCropModel.h"
 #include "EditUI/CropTool.h"
 #include "EditUI/TabFilterPage.h"
 
 class CFlatComboBox;
+class CFreeAngleCropTool;
 class CNumEdit;
 class CSafeFancySlider;
 class CVykButtonST;
@@ -28,6 +31,8 @@ public:
                          kWidthSpin = 26334, kHeightSpin = 26338, kResolutionEdit = 26325, kResolutionSpin = 26341,
                          kSourceSize = 26429, kEstimate = 26498, kOutside = 26432, kKeepProportion = 26406,
                          kLandscape = 26404, kDeleteRatio = 27225, kEstimateButton = 26512;
+    // The free-angle mode's check box, which the template does not hold.
+    static constexpr int kFreeAngle = 26407;
     static constexpr UINT kName = 26623, kDescription = 26068, kOwnProportion = 26654, kCustomRatio = 26657,
                           kFirstUnit = 26658, kSourceSizeText = 26663, kOutsideCaption = 26798, kDeleteTip = 26864,
                           kDeleteQuestion = 26600, kDeleteCaption = 26601, kHelp = 12700;
@@ -59,6 +64,11 @@ public:
     void DeleteSelectedRatio();
     void ChooseUnit(int unit);
     void EstimateFileSize();
+    // The free-angle mode: on, the rectangle becomes the free-angle crop's, which the user turns
+    // by dragging outside it; off, the crop tool comes back with the rectangle it had.
+    void SetFreeAngle(bool on);
+    bool IsFreeAngle() const { return m_freeAngle; }
+    const FreeAngleCropModel& GetFreeAngleCrop() const { return m_freeCrop; }
 
     // What the user is asked: the custom ratio (false on Cancel) and the delete question (true
     // for Yes). The dialogs by default.
@@ -70,6 +80,8 @@ public:
     double GetRatio() const { return m_ratio; }
     int GetUnit() const { return m_unit; }
     CCropTool* CropTool() const { return dynamic_cast<CCropTool*>(GetTool()); }
+    CFreeAngleCropTool* FreeAngleTool() const;
+    wxCheckBox* GetFreeAngleBox() const { return m_freeAngleBox; }
     CFlatComboBox* GetRatioList() const { return m_ratioList; }
     CFlatComboBox* GetUnitList() const { return m_unitList; }
     CNumEdit* GetWidthEdit() const { return m_widthEdit; }
@@ -85,6 +97,9 @@ public:
 
 private:
     void AttachTool();
+    void AttachFreeAngleTool();
+    // The controls that size the upright rectangle; the free-angle mode has no use for them.
+    void EnableRectangleControls(bool enable);
     SIZE SourceSize() const;
     int Resolution() const;
     void FillRatioList();
@@ -105,6 +120,10 @@ private:
     std::wstring m_widthText, m_heightText;
     bool m_rectMoved = false;
     bool m_loading = true;
+    bool m_freeAngle = false;
+    FreeAngleCropModel m_freeCrop;
+    FreeAngleQuad m_quad;  // the free-angle tool's view of m_freeCrop
+    RECT m_lastRect{};     // the crop tool's rectangle when the free-angle mode began
     std::vector<CropRatio> m_ratios;  // list entries 1 .. n
     RatioAsker m_askRatio;
     Question m_ask;
@@ -119,6 +138,7 @@ private:
     CSafeFancySlider* m_outside = nullptr;
     wxCheckBox* m_keep = nullptr;
     wxCheckBox* m_landscape = nullptr;
+    wxCheckBox* m_freeAngleBox = nullptr;
     CVykButtonST* m_delete = nullptr;
     CVykButtonST* m_estimateButton = nullptr;
 };

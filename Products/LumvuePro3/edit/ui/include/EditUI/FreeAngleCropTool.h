@@ -32,6 +32,10 @@ public:
     // Pick mode: the tool keeps the mouse and shows the cross.
     void SetMode(int pick) override { m_gestures.SetPickMode(pick != 0); }
     void SetOption(int kind, void* value) override;
+    // The dialog's quadrilateral over the picture: its sides and the eight points one grabs.
+    void Draw(wxDC& dc) override;
+    // Shows the quadrilateral again after the dialog changed it.
+    void Redraw();
     const FreeAngleCropGestures& Gestures() const { return m_gestures; }
 
 private:
