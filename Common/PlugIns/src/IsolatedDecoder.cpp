@@ -122,7 +122,7 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     }
     // The information calls come along only where the plug-in has them, as their own calls would
     // answer for a missing entry without asking the worker.
-    const bool withInfo = next != InfoNext::None && e_.getImageInfo;
+    const bool withInfo = next != InfoNext::Nothing && e_.getImageInfo;
     const bool withPage = withInfo && next == InfoNext::ImageAndFirstPage && e_.getPageInfo;
     const Op op = withInfo ? Op::OpenWithInfo : Op::Open;
     Writer open(op);

@@ -482,7 +482,7 @@ TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
             ID_PlugIn* faulty = Faulty();
             IDP_Handle h = nullptr;
             code = faulty->OpenImage(&f->source, &h,
-                                     row.call == OpenInfo ? ID_PlugIn::InfoNext::ImageAndFirstPage : ID_PlugIn::InfoNext::None);
+                                     row.call == OpenInfo ? ID_PlugIn::InfoNext::ImageAndFirstPage : ID_PlugIn::InfoNext::Nothing);
             if (row.call != Open && row.call != OpenInfo) {
                 ASSERT_EQ(code, 0);
                 IDP_DecodeRequest request{};

@@ -31,9 +31,9 @@ public:
 
     // The calls a caller makes right after the open, which an image opened in a worker answers with
     // the open in one round trip: the image's information, and then the first page's.
-    enum class InfoNext { None, Image, ImageAndFirstPage };
+    enum class InfoNext { Nothing, Image, ImageAndFirstPage };
     // The wide entry when present, else the 8-bit one with the name converted.
-    int32_t OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next = InfoNext::None);
+    int32_t OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next = InfoNext::Nothing);
     int32_t OpenImageA(const IDP_SourceDescriptorA* source, IDP_Handle* handle);
     int32_t OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle* handle) { return OpenImage(source, handle); }
     int32_t CloseImage(IDP_Handle handle);

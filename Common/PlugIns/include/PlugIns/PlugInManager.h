@@ -156,7 +156,7 @@ public:
     // answers -6 (not its format), the first of the other usable decoders that opens the bytes.
     // Null when none. `next`: the information calls the caller makes next (ID_PlugIn::OpenImage).
     ID_PlugIn* FindAndOpenDecoder(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred, IDP_Handle* handle,
-                                  bool hasName, ID_PlugIn::InfoNext next = ID_PlugIn::InfoNext::None);
+                                  bool hasName, ID_PlugIn::InfoNext next = ID_PlugIn::InfoNext::Nothing);
     ID_PlugIn* FindDecoderForSource(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
         return FindAndOpenDecoder(source, nullptr, handle, source && source->name && *source->name);
     }
