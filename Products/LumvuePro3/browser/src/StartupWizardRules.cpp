@@ -62,8 +62,16 @@ std::filesystem::path StartupPagePath(const std::filesystem::path& folder, int p
 
 std::filesystem::path StartupMenuPath(const std::filesystem::path& folder) { return folder / "startup" / "menu.html"; }
 
+namespace {
+
+std::wstring FileUrl(const std::filesystem::path& path) { return win::Utf8ToWide(win::FileUri(win::Utf8ToWide(path.string()))); }
+
+}  // namespace
+
+std::wstring StartupPageUrl(const std::filesystem::path& folder, int page) { return FileUrl(StartupPagePath(folder, page)); }
+
 std::wstring StartupMenuUrl(const std::filesystem::path& menu, bool foundCatalog, int page, bool viewer) {
-    return win::Utf8ToWide(win::FileUri(win::Utf8ToWide(menu.string()))) + L"?founddb=" + (foundCatalog ? L"1" : L"0") +
+    return FileUrl(menu) + L"?founddb=" + (foundCatalog ? L"1" : L"0") +
            L"&pagenum=" + std::to_wstring(page) + L"&viewer=" + (viewer ? L"1" : L"0");
 }
 

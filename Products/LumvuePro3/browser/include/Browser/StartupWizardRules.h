@@ -32,6 +32,8 @@ int StartupPanelOfPage(int page);
 // The page file "startup/N.html" and the menu "startup/menu.html" in `folder`.
 std::filesystem::path StartupPagePath(const std::filesystem::path& folder, int page);
 std::filesystem::path StartupMenuPath(const std::filesystem::path& folder);
+// The page's address.
+std::wstring StartupPageUrl(const std::filesystem::path& folder, int page);
 // The menu's address with the query its script reads.
 std::wstring StartupMenuUrl(const std::filesystem::path& menu, bool foundCatalog, int page, bool viewer);
 // The last page: N - 1 of N page files (N - 2 in the viewer's wizard, which never shows the last);

@@ -10,9 +10,11 @@
 #include <wx/textctrl.h>
 
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Win/CaseFold.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -144,6 +146,14 @@ void CSelectProfileDlg::UpdateButtons() {
     const bool changeable = !text.empty() && !IsDefaultProfileEntry(text, m_names);
     m_rename->Enable(changeable);
     m_delete->Enable(changeable);
+    if (test_events::Enabled()) {
+        std::wstring entries;
+        for (const std::wstring& entry : m_list->Entries()) entries += (entries.empty() ? L"" : L"|") + entry;
+        test_events::Event("profiles listed")
+            .Add("entries", win::WideToUtf8(entries))
+            .Add("selected", win::WideToUtf8(text))
+            .Add("ok", m_ok->IsEnabled());
+    }
 }
 
 bool CSelectProfileDlg::IsExistingProfile() const {
