@@ -48,10 +48,13 @@ wxStaticText* CStartupPanelDlg::AddText(int id, const wxString& text, long style
 
 wxStaticText* CStartupPanelDlg::AddTitle(const wxString& text) {
     wxStaticText* title = AddText(wxID_ANY, text);
-    title->SetFont(title->GetFont().Bold().Scaled(1.3f));
-    // The larger font needs a larger place than the text was made with.
-    title->InvalidateBestSize();
-    title->SetMinSize(title->GetBestSize());
+    const wxFont font = title->GetFont().Bold().Scaled(1.3f);
+    title->SetFont(font);
+    // The toolkit keeps the size the text had in the smaller font: the larger one is measured.
+    wxClientDC dc(title);
+    dc.SetFont(font);
+    const wxSize extent = dc.GetTextExtent(text);
+    title->SetMinSize(wxSize(extent.x + 4, extent.y + 2));
     return title;
 }
 
