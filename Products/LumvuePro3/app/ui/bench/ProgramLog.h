@@ -87,24 +87,26 @@ inline void UseBenchHome(const std::filesystem::path& root, const std::filesyste
     ::setenv("LUMVUE_REGISTRY_DIR", (root / "reg").c_str(), 1);
 }
 
-// Forgets the catalog, its thumbnails and the settings of the home at `root`: the next start is a
-// first one. The picture-type question, which a first start asks beside the frame, stays off: it
-// waits for a person.
-// The picture-type question of a first start waits for a person: off.
-inline void SkipPictureTypeQuestion() {
+// What a first start shows a person and waits for: the picture-type question beside the frame and
+// the start-up wizard over it. Both off.
+inline void SkipFirstStartQuestions() {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kLumvueRegistryKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                         nullptr) == ERROR_SUCCESS) {
         const DWORD off = 0;
         RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+        RegSetValueExW(key, L"ShowStartupWizard", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
         RegCloseKey(key);
     }
     registry::CloseHives();
 }
 
+// Forgets the catalog, its thumbnails and the settings of the home at `root`: the next start is a
+// first one, without its questions.
+
 inline void ForgetFirstStart(const std::filesystem::path& root) {
     registry::CloseHives();
     for (const char* sub : {"data", "cache", "reg"}) std::filesystem::remove_all(root / sub);
     std::filesystem::create_directories(root / "reg");
-    SkipPictureTypeQuestion();
+    SkipFirstStartQuestions();
 }

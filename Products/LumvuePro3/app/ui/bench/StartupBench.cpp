@@ -46,7 +46,7 @@ void RunToFirstPaint(benchmark::State& state, const char* program) {
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     ::setenv("LUMVUE_EXIT_AT_IDLE", "1", 1);
-    SkipPictureTypeQuestion();
+    SkipFirstStartQuestions();
     const auto log = root / "stderr.log";
     double toExitMs = 0;
     for (auto _ : state) {

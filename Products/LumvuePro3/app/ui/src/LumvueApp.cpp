@@ -22,6 +22,8 @@
 #include "Browser/PhotoEditors.h"
 #include "BrowserUI/SyncScheduleDialog.h"
 #include "BrowserUI/SyncWizard.h"
+#include "BrowserUI/ScanWizard.h"
+#include "BrowserUI/StartupWizardDlg.h"
 #include "BrowserNavigationUI/FileListImageLists.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "Catalog/connection/AssetChangeWatcher.h"
@@ -914,6 +916,21 @@ bool CLumvueApp::ShowAboutBox(wxWindow* owner) {
     params.yearNumber = kCopyrightYear;
     params.bitmapId = kAboutLogoBitmap;
     ::ShowAboutBox(params);
+    return true;
+}
+
+bool CLumvueApp::RunStartupWizard(wxWindow* parent, bool viewer, bool foundCatalog) {
+    CBrowser* first = GetBrowserFrameAt(0);
+    CStartupWizardDlg wizard(parent, viewer, foundCatalog, first ? first->GetOptions() : nullptr, m_globalOptions.get(),
+                             shell::AssociationCheck::ProgramFolder() / "Resources");
+    // The pages' actions are the frame's: the folder scan wizard over the frame that opened the
+    // wizard; the conversion of an earlier catalog comes with the catalog's conversion.
+    wizard.SetFrameAction([this, parent](int command) {
+        CBrowser* browser = GetBrowserFrame(wxDynamicCast(parent, wxFrame));
+        if (command == kStartupCatalogFoldersCommand && browser) RunScanWizard(browser, nullptr);
+    });
+    wizard.AddPanels();
+    wizard.ShowModal();
     return true;
 }
 

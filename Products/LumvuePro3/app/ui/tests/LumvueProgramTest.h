@@ -20,6 +20,13 @@ class LumvueProgramTest : public testing_program::ProgramHarness {
 protected:
     explicit LumvueProgramTest(std::string prefix = "program-test") : ProgramHarness(LUMVUE_PROGRAM, std::move(prefix)) {}
 
+    // A start of these tests is not the user's first as far as the start-up wizard goes: it opens
+    // at a start only in the test that stores "ShowStartupWizard" 1 (or leaves no value).
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        StoreUserDword(kAppKey, L"ShowStartupWizard", 0);
+    }
+
     // The program's browser frame, found by its role (its title names the shown folder); empty
     // after 10 s without.
     static std::string FindFrame(pid_t pid) { return FindWindowOfRole(pid, kFrameRole); }

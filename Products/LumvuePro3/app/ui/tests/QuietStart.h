@@ -1,5 +1,6 @@
 // The stored state the window tests of the started program begin from: no picture-type question,
-// and the frame normal at 1024 × 700 in the top-left corner, where the references expect it.
+// no start-up wizard, and the frame normal at 1024 × 700 in the top-left corner, where the
+// references expect it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ inline void StoreQuietNormalStart(const wchar_t* appKey) {
               ERROR_SUCCESS);
     const DWORD off = 0;
     RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+    RegSetValueExW(key, L"ShowStartupWizard", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
     WINDOWPLACEMENT placement;
     placement.showCmd = SW_SHOWNORMAL;
     placement.rcNormalPosition = {0, 0, 1024, 700};

@@ -150,7 +150,8 @@ void AddHandOverMenus(MenuModel& menus) {
         L"&Help", {MenuItem::Command(kContextHelpCommand, L"&Contents"),
                    MenuItem::Command(kHelpTableOfContentsCommand, L"&Index"),
                    MenuItem::Command(kHelpWhatsNewCommand, L"&What's New"),
-                   MenuItem::Command(kReleaseNotesCommand, L"Release &Notes"), MenuItem::Separator(),
+                   MenuItem::Command(kReleaseNotesCommand, L"Release &Notes"),
+                   MenuItem::Command(kStartupWizardCommand, L"Start-&up Wizard..."), MenuItem::Separator(),
                    MenuItem::Command(kHelpSupportCommand, L"Technical &Support"),
                    MenuItem::Command(kHelpSubscribeCommand, L"Su&bscribe to Updates"),
                    MenuItem::Command(kHelpWebSiteCommand, L"&Lumvue on the Web"),
@@ -479,6 +480,12 @@ CHandOverCommands::CHandOverCommands(IBrowserCommandHost& host) : CBrowserComman
     // The program's about box, as the viewer's Help menu shows it.
     bind(wxID_ABOUT, [this] {
         if (ILumvueApp* app = GetLumvueApp()) app->ShowAboutBox(host_.Window());
+    }, [] { return GetLumvueApp() != nullptr; });
+    bind(kStartupWizardCommand, [this] {
+        if (ILumvueApp* app = GetLumvueApp()) {
+            ModalScope modal(host_);
+            app->RunStartupWizard(host_.Window());
+        }
     }, [] { return GetLumvueApp() != nullptr; });
     bind(kContextHelpCommand, [this] { ShowContextHelp(); }, [this] { return HasHelpBook(); });
     bind(kHelpTableOfContentsCommand, [this] { HtmlHelpW(nullptr, HelpFilePath().c_str(), HH_DISPLAY_TOC, 0); },

@@ -9,6 +9,7 @@
 #include <wx/toplevel.h>
 
 #include "Browser/StatusTexts.h"
+#include "Browser/WorkspaceProfiles.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/SelectProfileDlg.h"
 #include "ChromeUI/ChromeState.h"
@@ -25,31 +26,6 @@ bool KeyExists(const std::wstring& path) {
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
     return true;
-}
-
-void WriteLastWorkspace(const std::wstring& appKey, const std::wstring& name) {
-    RegistryKey key;
-    if (key.OpenWriteKey(HKEY_CURRENT_USER, appKey.c_str()) != ERROR_SUCCESS) return;
-    key.SetString(kLastWorkspaceValue, name.c_str());
-}
-
-std::wstring ReadLastWorkspace(const std::wstring& appKey) {
-    RegistryKey key;
-    std::wstring name;
-    if (key.OpenReadKey(HKEY_CURRENT_USER, appKey.c_str()) == ERROR_SUCCESS) key.QueryStringValue(kLastWorkspaceValue, name);
-    return name;
-}
-
-std::vector<std::wstring> ListWorkspaces(const std::wstring& listKey) {
-    RegistryKey key;
-    std::vector<std::wstring> names;
-    if (key.OpenReadKey(HKEY_CURRENT_USER, listKey.c_str()) != ERROR_SUCCESS) return names;
-    StringTable table;
-    table.m_owner = 1;  // the names are copies the table frees
-    key.EnumSubKeys(table);
-    for (int i = 0; i < table.GetCount(); ++i)
-        if (const wchar_t* name = table.GetAt(i)) names.emplace_back(name);
-    return names;
 }
 
 // The built-in names the dialog and the pop-up leave out: they have commands of their own.
@@ -82,16 +58,7 @@ void CBrowserWorkspaces::Run(wxCommandEvent& event) {
         LoadListed(WorkspaceCommandOfMenuId(command));
 }
 
-std::wstring CBrowserWorkspaces::WorkspaceName(int stringId) {
-    std::wstring name = LoadResourceString(nullptr, UINT(stringId));
-    if (!name.empty()) return name;
-    switch (stringId) {
-        case kDefaultWorkspaceString: return L"Default";
-        case kCurrentWorkspaceString: return L"Current";
-        case kSecondWorkspaceString: return L"Large Thumbnails";
-        default: return L"";
-    }
-}
+std::wstring CBrowserWorkspaces::WorkspaceName(int stringId) { return WorkspaceNameString(stringId); }
 
 std::wstring CBrowserWorkspaces::ProductName() {
     const std::wstring name = LoadResourceString(nullptr, 100);
@@ -124,7 +91,7 @@ bool CBrowserWorkspaces::SaveWorkspace(const std::wstring& name, bool tell) {
 
 void CBrowserWorkspaces::ResetWorkspace() {
     LoadWorkspace(WorkspaceName(kDefaultWorkspaceString));
-    WriteLastWorkspace(host_.KeyPath(), WorkspaceName(kDefaultWorkspaceString));
+    WriteLastProfile(host_.KeyPath(), WorkspaceName(kDefaultWorkspaceString));
 }
 
 void CBrowserWorkspaces::OpenSecondWorkspace() {
@@ -141,11 +108,7 @@ void CBrowserWorkspaces::EnsureDefaultWorkspace() {
 }
 
 void CBrowserWorkspaces::RunWorkspaceDialog() {
-    const std::vector<std::wstring> builtIn = BuiltInWorkspaces();
-    std::vector<std::wstring> names;
-    for (const std::wstring& name : ListWorkspaces(WorkspaceListKeyPath(host_.KeyPath(), ProductName())))
-        if (std::find(builtIn.begin(), builtIn.end(), name) == builtIn.end()) names.push_back(name);
-    CSelectProfileDlg dialog(host_.Window(), names, ReadLastWorkspace(host_.KeyPath()));
+    CSelectProfileDlg dialog(host_.Window(), host_.KeyPath(), WorkspaceListKeyPath(host_.KeyPath(), ProductName()));
     int answer;
     {
         ModalScope modal(host_);
@@ -154,19 +117,19 @@ void CBrowserWorkspaces::RunWorkspaceDialog() {
     const std::wstring name = dialog.GetWorkspaceName();
     if (answer != wxID_OK || name.empty()) return;
     const bool done = dialog.IsLoadMode() ? LoadWorkspace(name) : SaveWorkspace(name, true);
-    if (done) WriteLastWorkspace(host_.KeyPath(), name);
+    if (done) WriteLastProfile(host_.KeyPath(), name);
 }
 
 void CBrowserWorkspaces::FillWorkspaceMenu(wxMenu& menu) {
     for (int command = kFirstWorkspaceCommand; command <= kLastWorkspaceCommand; ++command)
         if (wxMenuItem* item = menu.FindChildItem(WorkspaceMenuId(command))) menu.Destroy(item);
     const std::vector<MenuItem> items =
-        listed_.Build(ListWorkspaces(WorkspaceListKeyPath(host_.KeyPath(), ProductName())), BuiltInWorkspaces());
+        listed_.Build(ReadSubKeyNames(WorkspaceListKeyPath(host_.KeyPath(), ProductName())), BuiltInWorkspaces());
     for (const MenuItem& item : items) menu.Append(WorkspaceMenuId(item.command), item.text);
 }
 
 void CBrowserWorkspaces::LoadListed(int command) {
     // By the name the pop-up showed: a workspace saved or deleted since shifts nothing.
     const std::optional<std::wstring> name = listed_.NameOf(command);
-    if (name && LoadWorkspace(*name)) WriteLastWorkspace(host_.KeyPath(), *name);
+    if (name && LoadWorkspace(*name)) WriteLastProfile(host_.KeyPath(), *name);
 }

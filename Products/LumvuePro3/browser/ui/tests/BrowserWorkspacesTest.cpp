@@ -8,12 +8,14 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include "BrowserLayoutTesting.h"
 #include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserUI/SelectProfileDlg.h"
 #include "Browser/FrameLayout.h"
+#include "Browser/WorkspaceProfiles.h"
 #include "Foundation/RegistryKey.h"
 #include "LooksRight.h"
 
@@ -82,16 +84,28 @@ TEST_F(BrowserWorkspaces, WorkspacesAreKeptByNameInTheRegistry) {
 
 TEST_F(BrowserWorkspaces, TheWorkspaceDialogSavesAndTheListShowsItAfterARestart) {
     CBrowser* browser = Open("dialog");
+    // New in the workspace dialog, a name typed, OK: the frame saves the layout under it.
     bool opened = false;
-    wxTheApp->CallAfter([&] {
+    wxTimer namer;
+    namer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* add = dynamic_cast<CAddProfileDlg*>(window); add && add->IsModal()) {
+                add->NameField()->SetValue("Evening");
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                add->ProcessWindowEvent(ok);
+                return;
+            }
+        }
         for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<CSelectProfileDlg*>(window)) {
+            if (auto* dialog = dynamic_cast<CSelectProfileDlg*>(window); dialog && dialog->IsModal() && !opened) {
                 opened = true;
-                dialog->SetWorkspaceName(L"Evening");
-                dialog->SetLoadMode(false);
-                dialog->EndModal(wxID_OK);
+                dialog->CallAfter([dialog] {
+                    wxCommandEvent add(wxEVT_BUTTON, CSelectProfileDlg::kNewId);
+                    dialog->ProcessWindowEvent(add);
+                });
             }
     });
+    namer.Start(50);
     // The information box after the save is answered too.
     bool told = false;
     wxTimer closer;
@@ -105,6 +119,7 @@ TEST_F(BrowserWorkspaces, TheWorkspaceDialogSavesAndTheListShowsItAfterARestart)
     closer.Start(50);
     Run(browser, kWorkspacesCommand);
     closer.Stop();
+    namer.Stop();
     ASSERT_TRUE(opened);
     EXPECT_TRUE(told);
     Close(browser);
@@ -133,7 +148,15 @@ TEST_F(BrowserWorkspaces, TheWorkspaceDialogSavesAndTheListShowsItAfterARestart)
 // window, every label readable (the run sets GTK_THEME, light or dark).
 TEST_F(BrowserWorkspaces, WorkspaceDialogLooksRight) {
     CBrowser* browser = Open("looks");
-    auto* dialog = new CSelectProfileDlg(browser, {L"Alpha", L"Evening"}, L"Evening");
+    for (const wchar_t* name : {L"Alpha", L"Evening", L"Default"}) {
+        RegistryKey key;
+        key.OpenWriteKey(HKEY_CURRENT_USER,
+                         WorkspaceKeyPath(kKey, CBrowserWorkspaces::ProductName(), name).c_str());
+    }
+    // A profile of the user's selected: every button is enabled (a disabled one is faint by design).
+    ASSERT_TRUE(WriteLastProfile(kKey, L"Evening"));
+    auto* dialog = new CSelectProfileDlg(browser, kKey,
+                                         WorkspaceListKeyPath(kKey, CBrowserWorkspaces::ProductName()));
     dialog->Show();
     Settle(10);
     const wxPoint at = dialog->GetScreenPosition();

@@ -163,7 +163,6 @@ public:
     bool ImportImageListFile(IBrowser* frame, const std::wstring& path, ImageListImport& result) override;
     // Seams answering "none" until their subsystems come.
     void* GetOvalinkClient() const { return nullptr; }
-    bool RunStartupWizard() { return false; }
     // A viewer of its own: a new frame record whose browser frame stays hidden, and its viewer.
     wxFrame* CreateViewerFrame();
     // Counts the plain commands the frames route (none counted yet).
@@ -176,6 +175,10 @@ public:
     bool ShowAboutBox(wxWindow* owner) override;
     bool CanOpenScreenCapture() const override;
     void OpenScreenCapture(wxWindow* owner, const std::wstring& givenFolder, bool useGivenFolder) override;
+    // The start-up wizard, modal over `parent`, with the first frame's option container: the
+    // browser's (both flags clear, or a found catalog at start) or the viewer's.
+    bool RunStartupWizard(wxWindow* parent, bool viewer, bool foundCatalog);
+    bool RunStartupWizard(wxWindow* owner) override { return RunStartupWizard(owner, false, false); }
     static constexpr unsigned kProductNameText = 100;
     static constexpr int kCopyrightYear = 2026;
     static constexpr unsigned kAboutLogoBitmap = 6510;

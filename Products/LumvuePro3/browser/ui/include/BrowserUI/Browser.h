@@ -191,6 +191,7 @@ inline constexpr int kContextHelpCommand = 2211, kHelpTableOfContentsCommand = 2
                      kReleaseNotesCommand = 21297;
 inline constexpr int kHelpSupportCommand = 2023, kHelpSubscribeCommand = 2209, kHelpWebSiteCommand = 2874,
                      kHelpTutorialsCommand = 21683, kHelpForumCommand = 21684, kHelpTipsCommand = 21685;
+inline constexpr int kStartupWizardCommand = 21513;
 inline constexpr int kSoundPlayCommand = 2491, kSoundStopCommand = 2189, kSoundToggleCommand = 2171,
                      kSoundEditCommand = 2190, kSoundDeleteCommand = 2191;
 inline constexpr int kImportFromFolderCommand = 21654, kImportFromScannerCommand = 21655,
