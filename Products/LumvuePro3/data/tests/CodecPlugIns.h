@@ -64,7 +64,7 @@ inline CPlugInManager& CodecPlugIns() {
 // A suite's own registry folder and, once installed, its own manager as the image documents' one,
 // for as long as this lives. The manager, the registry folder and the DIB manager are process-wide,
 // and the suites that run after this one in the same program need what was there before: it is all
-// given back.
+// given back, in the program's own order (the manager leaves while its registry folder is current).
 class SuitePlugIns {
 public:
     explicit SuitePlugIns(const std::filesystem::path& registryDir = {})
@@ -79,6 +79,7 @@ public:
     }
     ~SuitePlugIns() {
         SetImagePlugInManager(savedManager_);
+        manager_.reset();
         if (!dibManagerRan_) ShutdownDIBManager();
         if (savedRegistryDir_) {
             if (savedRegistryDir_->empty()) unsetenv("LUMVUE_REGISTRY_DIR");
@@ -89,9 +90,14 @@ public:
     SuitePlugIns(const SuitePlugIns&) = delete;
     SuitePlugIns& operator=(const SuitePlugIns&) = delete;
 
-    void Install(CPlugInManager* manager) { SetImagePlugInManager(manager); }
+    CPlugInManager* Install(std::unique_ptr<CPlugInManager> manager) {
+        manager_ = std::move(manager);
+        SetImagePlugInManager(manager_.get());
+        return manager_.get();
+    }
 
 private:
+    std::unique_ptr<CPlugInManager> manager_;
     CPlugInManager* savedManager_;
     bool dibManagerRan_;
     std::optional<std::string> savedRegistryDir_;  // set when this changed the folder; empty: none was set

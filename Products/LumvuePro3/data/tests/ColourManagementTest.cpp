@@ -36,9 +36,8 @@ protected:
         s_root = mkdtemp(pattern);
         setenv("XDG_CACHE_HOME", (s_root / "cache").c_str(), 1);  // the embedded profiles' files
         // A manager of our own; the later suites get back the one they had.
-        s_plugIns = MakePlugInManager(LUMVUE_CODEC_PLUGINS).release();
         s_globals = new SuitePlugIns;
-        s_globals->Install(s_plugIns);
+        s_plugIns = s_globals->Install(MakePlugInManager(LUMVUE_CODEC_PLUGINS));
         s_srgb = s_root / "srgb.icc";
         s_wide = s_root / "wide.icc";
         WriteSrgbProfile(s_srgb);
@@ -46,7 +45,7 @@ protected:
     }
     static void TearDownTestSuite() {
         delete s_globals;
-        delete s_plugIns;
+        s_plugIns = nullptr;
         fs::remove_all(s_root);
     }
     void SetUp() override {

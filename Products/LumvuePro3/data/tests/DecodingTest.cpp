@@ -69,22 +69,22 @@ protected:
         dir_ = mkdtemp(templ);
         fs::create_directories(dir_ / "hives");
         globals_ = new SuitePlugIns(dir_ / "hives");
-        plugIns_ = new CPlugInManager;
+        auto plugIns = std::make_unique<CPlugInManager>();
         PlugInHostInfo host;
         host.maker = L"Vyk Systems";
         host.product = L"Lumvue Test";
         host.versionText = L"3.0";
         host.defaultFolders = false;
         host.journalFolder = (dir_ / "journal").string();
-        plugIns_->Init(host, 1);
-        plugIns_->SetQuietMode();
-        plugIns_->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
-        plugIns_->LoadPlugIns();
-        globals_->Install(plugIns_);
+        plugIns->Init(host, 1);
+        plugIns->SetQuietMode();
+        plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        plugIns->LoadPlugIns();
+        plugIns_ = globals_->Install(std::move(plugIns));
     }
     static void TearDownTestSuite() {
         delete globals_;
-        delete plugIns_;
+        plugIns_ = nullptr;
         fs::remove_all(dir_);
     }
 
