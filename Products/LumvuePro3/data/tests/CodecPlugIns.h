@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -58,3 +60,45 @@ inline CPlugInManager& CodecPlugIns() {
     }();
     return *manager;
 }
+
+// A suite's own registry folder and, once installed, its own manager as the image documents' one,
+// for as long as this lives. The manager, the registry folder and the DIB manager are process-wide,
+// and the suites that run after this one in the same program need what was there before: it is all
+// given back, in the program's own order (the manager leaves while its registry folder is current).
+class SuitePlugIns {
+public:
+    explicit SuitePlugIns(const std::filesystem::path& registryDir = {})
+        : savedManager_(GetImagePlugInManager()), dibManagerRan_(GetDIBManager() != nullptr) {
+        if (!registryDir.empty()) {
+            const char* dir = std::getenv("LUMVUE_REGISTRY_DIR");
+            savedRegistryDir_ = dir ? dir : "";
+            setenv("LUMVUE_REGISTRY_DIR", registryDir.c_str(), 1);
+            registry::CloseHives();
+        }
+        InitDIBManager();
+    }
+    ~SuitePlugIns() {
+        SetImagePlugInManager(savedManager_);
+        manager_.reset();
+        if (!dibManagerRan_) ShutdownDIBManager();
+        if (savedRegistryDir_) {
+            if (savedRegistryDir_->empty()) unsetenv("LUMVUE_REGISTRY_DIR");
+            else setenv("LUMVUE_REGISTRY_DIR", savedRegistryDir_->c_str(), 1);
+            registry::CloseHives();
+        }
+    }
+    SuitePlugIns(const SuitePlugIns&) = delete;
+    SuitePlugIns& operator=(const SuitePlugIns&) = delete;
+
+    CPlugInManager* Install(std::unique_ptr<CPlugInManager> manager) {
+        manager_ = std::move(manager);
+        SetImagePlugInManager(manager_.get());
+        return manager_.get();
+    }
+
+private:
+    std::unique_ptr<CPlugInManager> manager_;
+    CPlugInManager* savedManager_;
+    bool dibManagerRan_;
+    std::optional<std::string> savedRegistryDir_;  // set when this changed the folder; empty: none was set
+};

@@ -35,17 +35,17 @@ protected:
         char pattern[] = "/tmp/lumvue-colour-XXXXXX";
         s_root = mkdtemp(pattern);
         setenv("XDG_CACHE_HOME", (s_root / "cache").c_str(), 1);  // the embedded profiles' files
-        // A manager of our own, removed again, so that later suites find the state they expect.
-        s_plugIns = MakePlugInManager(LUMVUE_CODEC_PLUGINS).release();
-        SetImagePlugInManager(s_plugIns);
+        // A manager of our own; the later suites get back the one they had.
+        s_globals = new SuitePlugIns;
+        s_plugIns = s_globals->Install(MakePlugInManager(LUMVUE_CODEC_PLUGINS));
         s_srgb = s_root / "srgb.icc";
         s_wide = s_root / "wide.icc";
         WriteSrgbProfile(s_srgb);
         WriteWideProfile(s_wide);
     }
     static void TearDownTestSuite() {
-        SetImagePlugInManager(nullptr);
-        delete s_plugIns;
+        delete s_globals;
+        s_plugIns = nullptr;
         fs::remove_all(s_root);
     }
     void SetUp() override {
@@ -86,6 +86,7 @@ protected:
     }
 
     static inline fs::path s_root, s_srgb, s_wide;
+    static inline SuitePlugIns* s_globals = nullptr;
     static inline CPlugInManager* s_plugIns = nullptr;
     fs::path plain;
     CDataManager dm;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "../../../../Common/Foundation/tests/ToolOutput.h"
+#include "CodecPlugIns.h"
 #include "Data/Asset.h"
 #include "Data/BrowseScanTask.h"
 #include "Data/DataManager.h"
@@ -67,27 +68,23 @@ protected:
         char templ[] = "/tmp/lumvue-thumbs-XXXXXX";
         dir_ = mkdtemp(templ);
         fs::create_directories(dir_ / "hives");
-        ::setenv("LUMVUE_REGISTRY_DIR", (dir_ / "hives").c_str(), 1);
-        registry::CloseHives();
-        InitDIBManager();
-        plugIns_ = new CPlugInManager;
+        globals_ = new SuitePlugIns(dir_ / "hives");
+        auto plugIns = std::make_unique<CPlugInManager>();
         PlugInHostInfo host;
         host.maker = L"Vyk Systems";
         host.product = L"Lumvue Test";
         host.versionText = L"3.0";
         host.defaultFolders = false;
         host.journalFolder = (dir_ / "journal").string();
-        plugIns_->Init(host, 1);
-        plugIns_->SetQuietMode();
-        plugIns_->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
-        plugIns_->LoadPlugIns();
-        SetImagePlugInManager(plugIns_);
+        plugIns->Init(host, 1);
+        plugIns->SetQuietMode();
+        plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        plugIns->LoadPlugIns();
+        plugIns_ = globals_->Install(std::move(plugIns));
     }
     static void TearDownTestSuite() {
-        SetImagePlugInManager(nullptr);
-        delete plugIns_;
-        ShutdownDIBManager();
-        registry::CloseHives();
+        delete globals_;
+        plugIns_ = nullptr;
         fs::remove_all(dir_);
     }
 
@@ -132,6 +129,7 @@ protected:
     }
 
     static inline fs::path dir_;
+    static inline SuitePlugIns* globals_ = nullptr;
     static inline CPlugInManager* plugIns_ = nullptr;
     fs::path folder_;
     CDataManager manager_;
@@ -1041,6 +1039,29 @@ TEST_F(Decoding, ColourProfileAndTypeColour) {
     EXPECT_TRUE(without.GetLocalFilePath(local));
     EXPECT_EQ(local, win::Utf8ToWide(plain.string()));
     EXPECT_FALSE(without.IsOnOfflineMedia());
+}
+
+// The suite brings its own manager and registry folder, but the image documents' manager, the
+// DIB manager and the registry folder belong to the whole program: the suites after it (the
+// metadata write-back asks the installed manager which formats take fields) find them as they were.
+TEST(DecodingSuite, GivesBackTheProcessWideStateItReplaced) {
+    struct Suite : Decoding {
+        using Decoding::SetUpTestSuite;
+        using Decoding::TearDownTestSuite;
+    };
+    CPlugInManager* const manager = GetImagePlugInManager();
+    const CDIBManagerPtr dibManager = GetDIBManager();
+    const char* dir = std::getenv("LUMVUE_REGISTRY_DIR");
+    const std::string registryDir = dir ? dir : "";
+
+    Suite::SetUpTestSuite();
+    EXPECT_NE(GetImagePlugInManager(), manager);
+    Suite::TearDownTestSuite();
+
+    EXPECT_EQ(GetImagePlugInManager(), manager);
+    EXPECT_EQ(GetDIBManager(), dibManager);
+    dir = std::getenv("LUMVUE_REGISTRY_DIR");
+    EXPECT_EQ(dir ? dir : "", registryDir);
 }
 
 #endif
