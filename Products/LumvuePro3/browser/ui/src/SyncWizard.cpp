@@ -97,16 +97,7 @@ public:
 
 private:
     void NameChanged() {
-        const std::wstring typed = name_->GetValue().ToStdWstring();
-        const std::wstring name = RemoveForbiddenNameCharacters(typed);
-        if (name != typed) {
-            // The caret stays where the user typed, less what was taken out before it.
-            const size_t caret = size_t(std::max(0L, name_->GetInsertionPoint()));
-            const size_t kept = RemoveForbiddenNameCharacters(typed.substr(0, caret)).size();
-            name_->ChangeValue(name);
-            name_->SetInsertionPoint(long(std::min(kept, name.size())));
-        }
-        wizard_->name_ = name;
+        wizard_->name_ = KeepSyncNameRules(name_);
         wizard_->UpdateButtons();
     }
 
@@ -114,6 +105,19 @@ private:
     wxTextCtrl* name_ = nullptr;
     wxCheckBox *runNow_ = nullptr, *schedule_ = nullptr;
 };
+
+std::wstring KeepSyncNameRules(wxTextCtrl* field) {
+    const std::wstring typed = field->GetValue().ToStdWstring();
+    const std::wstring name = RemoveForbiddenNameCharacters(typed);
+    if (name != typed) {
+        // The caret stays where the user typed, less what was taken out before it.
+        const size_t caret = size_t(std::max(0L, field->GetInsertionPoint()));
+        const size_t kept = RemoveForbiddenNameCharacters(typed.substr(0, caret)).size();
+        field->ChangeValue(name);
+        field->SetInsertionPoint(long(std::min(kept, name.size())));
+    }
+    return name;
+}
 
 CSyncSettingsControls::CSyncSettingsControls(wxWindow* parent, SyncSettings& settings, std::function<void()> changed)
     : parent_(parent), settings_(settings), changed_(std::move(changed)) {

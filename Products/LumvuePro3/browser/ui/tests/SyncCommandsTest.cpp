@@ -15,6 +15,7 @@
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserUI/FrameNotices.h"
+#include "BrowserUI/SyncJobManager.h"
 #include "BrowserUI/SyncJobWizard.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/BrowseAndScanManager.h"
@@ -193,7 +194,8 @@ TEST_F(SyncCommands, TheSynchronisationMenuListsTheCatalogsJobsAndCards) {
         {-1, L""}, {26000, L"Holiday card"}, {26001, L"Lost card"}};
     EXPECT_EQ(OpenSyncMenu(), expected);
     EXPECT_FALSE(Enabled(kNewSyncJobCommand)) << "no wizard installed";
-    EXPECT_FALSE(Enabled(kEditSyncJobsCommand));
+    EXPECT_TRUE(Enabled(kEditSyncJobsCommand));
+    EXPECT_TRUE(Enabled(kEditCardSyncCommand));
     SetSyncJobWizard(std::make_shared<FakeWizard>());
     EXPECT_TRUE(Enabled(kNewSyncJobCommand));
 }
@@ -335,4 +337,35 @@ TEST_F(SyncCommands, ACardsDriveIsBrowsedAndOneNotConnectedIsSaid) {
     Run(26001);
     EXPECT_EQ(messages_, std::vector<std::wstring>{LoadResourceString(nullptr, 15)});
     EXPECT_EQ(frame_->GetBrowsedFolder(), cardA_);
+}
+
+// Edit Jobs and Memory Card Settings open the manager over the jobs and over the cards; the menu
+// shows the catalog as the manager left it.
+TEST_F(SyncCommands, EditJobsAndCardSettingsOpenTheManagerInTheirModes) {
+    struct Manager : wxModalDialogHook {
+        explicit Manager(FakeCatalog& catalog) : catalog(catalog) { Register(); }
+        ~Manager() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            auto* manager = dynamic_cast<CSyncMainSettings*>(dialog);
+            if (!manager) return wxID_CANCEL;
+            std::vector<std::wstring> names;
+            for (const CSyncMainSettings::Entry& entry : manager->Entries()) names.push_back(entry.name);
+            shown.push_back(names);
+            // What the user did in it: the first entry deleted.
+            catalog.syncDevices.erase(manager->Entries().front().id);
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+        FakeCatalog& catalog;
+        std::vector<std::vector<std::wstring>> shown;
+    } hook(catalog_);
+    Run(kEditSyncJobsCommand);
+    Run(kEditCardSyncCommand);
+    const std::vector<std::vector<std::wstring>> expected = {{L"Archive", L"Cards to disk", L"Without settings"},
+                                                             {L"Lost card", L"Holiday card"}};
+    EXPECT_EQ(hook.shown, expected);
+    ASSERT_EQ(frame_->Commands<CSyncCommands>().SyncJobs().size(), 1u);
+    EXPECT_EQ(frame_->Commands<CSyncCommands>().SyncJobs()[0].name, L"Cards to disk");
+    ASSERT_EQ(frame_->Commands<CSyncCommands>().SyncCards().size(), 1u);
+    EXPECT_EQ(frame_->Commands<CSyncCommands>().SyncCards()[0].name, L"Holiday card");
 }

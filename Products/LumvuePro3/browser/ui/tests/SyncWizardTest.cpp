@@ -14,10 +14,10 @@
 #include <fstream>
 
 #include "BrowserUI/SyncScheduleDialog.h"
+#include "BundleMessages.h"
 #include "BrowserUI/SyncWizard.h"
 #include "ScreenCapture.h"
 #include "TaskScheduler/SyncTask.h"
-#include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Sync/SyncJobFile.h"
@@ -45,20 +45,10 @@ protected:
         root_ = fs::temp_directory_path() / ("sync-wizard-" + std::to_string(::getpid()));
         fs::create_directories(root_ / "trip");
         ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        std::wstring error;
-        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
-        previousBundle_ = GetDefaultResourceModule();
-        SetDefaultResourceModule(&bundle_);
-        previousBoxes_ = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
-            messages_.push_back(text);
-            return IDOK;
-        });
     }
     void TearDown() override {
         if (wizard_) wizard_->Destroy();
         Settle(3);
-        SetMessageBoxHandler(previousBoxes_);
-        SetDefaultResourceModule(previousBundle_);
         ::unsetenv("XDG_DATA_HOME");
         fs::remove_all(root_);
     }
@@ -81,10 +71,8 @@ protected:
     }
 
     fs::path root_;
-    ResourceModule bundle_;
-    const ResourceModule* previousBundle_ = nullptr;
-    MessageBoxHandler previousBoxes_;
-    std::vector<std::wstring> messages_;
+    BundleMessages texts_;
+    std::vector<std::wstring>& messages_ = texts_.messages;
     CSyncWizard* wizard_ = nullptr;
 };
 
