@@ -44,6 +44,8 @@ public:
         font.SetWeight(wxFONTWEIGHT_BOLD);
         font.SetPointSize(11);
         title->SetFont(font);
+        // Its size was taken with the plain font: the bold one is wider and would be cut off.
+        title->SetMinSize(title->GetTextExtent(title->GetLabel()));
         sizer->Add(title, 0, wxBOTTOM, 12);
         auto* text = new wxStaticText(this, wxID_ANY, Text(kWelcomeText, L"This wizard creates a synchronisation job."));
         text->Wrap(420);

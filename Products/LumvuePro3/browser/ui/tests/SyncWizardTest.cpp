@@ -15,6 +15,9 @@
 
 #include "BrowserUI/SyncScheduleDialog.h"
 #include "BundleMessages.h"
+#include "GtkTheme/ThemeVariant.h"
+#include "ProgramTesting/FrameTesting.h"
+#include "ReferenceImage.h"
 #include "BrowserUI/SyncWizard.h"
 #include "ScreenCapture.h"
 #include "TaskScheduler/SyncTask.h"
@@ -211,4 +214,27 @@ TEST_F(SyncWizardTest, SchedulingAJobShowsTheScheduleDialog) {
     RemoveSyncScheduleDialog();
     synctask::SetCommandRunner({});
     ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// The welcome page and the settings page as their references show them (the light scheme, a
+// fixed source folder).
+TEST_F(SyncWizardTest, TheWelcomeAndSettingsPagesLookAsTheirReferences) {
+    SetThemeVariant(ThemeVariant::kLight);
+    wizard_ = new CSyncWizard(nullptr, L"/home/me/Pictures/Trip", std::vector<std::wstring>{});
+    wizard_->Show();
+    for (int i = 0; i < 200 && !wizard_->IsShownOnScreen(); ++i) Settle(1);
+    struct Page {
+        wxWizardPage* (CSyncWizard::*page)() const;
+        const char* reference;
+    };
+    for (const Page& p : {Page{&CSyncWizard::FirstPage, "sync-wizard-welcome"},
+                          Page{&CSyncWizard::SettingsPage, "sync-wizard-settings"}}) {
+        wxWizardPage* page = (wizard_->*p.page)();
+        wizard_->ShowPage(page);
+        Settle(5);
+        // No caret in the picture: the keys go to the wizard's Next button.
+        wizard_->FindWindow(wxID_FORWARD)->SetFocus();
+        Settle(5);
+        EXPECT_TRUE(MatchesReference(testing_frame::CaptureClient(page), p.reference)) << p.reference;
+    }
 }
