@@ -62,7 +62,7 @@ wxSizer* DialogButtons(wxDialog* dialog, int okId, int cancelId, int helpId) {
 }  // namespace
 
 CSyncSettingsDiag::CSyncSettingsDiag(wxWindow* parent, const SyncSettings& settings) : settings_(settings) {
-    Create(parent, wxID_ANY, Text(878, L"Synchronisation Job"), wxDefaultPosition, wxDefaultSize,
+    Create(parent, wxID_ANY, "Synchronisation Job Settings", wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE);
     SetName("SyncSettingsDiag");
     controls_ = std::make_unique<CSyncSettingsControls>(this, settings_, [this] {
