@@ -2,7 +2,8 @@
 // over a folder tree it makes; Tools › Synchronisation Jobs › the job runs lumvue-sync on it, after
 // which diff -r finds source and destination equal. A job whose file cannot be written is not
 // started and says so (1512, shot into LUMVUE_SHOT_DIR). New Job runs the wizard through to a job
-// that runs at once and is listed in the menu, in the light and the dark theme.
+// that runs at once and is listed in the menu, and Edit Jobs renames it, in the light and the dark
+// theme.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,7 +114,6 @@ TEST_F(SyncJobProgramTest, AJobRunsFromItsMenuEntry) {
 }
 
 TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
-    int run = 0;
     for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
         const std::string suffix = theme == "Adwaita" ? "light" : "dark";
@@ -121,7 +121,8 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         const fs::path source = root_ / ("album-" + suffix), destination = root_ / ("copy-" + suffix);
         fs::create_directories(source / "inner");
         std::ofstream(source / "inner" / "c.jpg") << "picture " << suffix;
-        const std::string job = "Job " + std::to_string(++run);
+        // Each run's job is renamed in the manager, so each run's proposed name is free again.
+        const std::string job = "Job 1", renamed = "Trip " + suffix;
 
         pid_t pid = 0;
         const fs::path log = root_ / ("wizard-" + suffix + ".log");
@@ -169,6 +170,35 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         Events().Mark();
         PressSubmenuKey("j");
         EXPECT_FALSE(Events().WaitFor("submenu opened", {"\"text\":\"" + job + "\""}).empty()) << Events().Since();
+
+        // Edit Jobs opens the manager on it; Rename gives it a new name, and its file follows.
+        const std::vector<std::string> beforeManager = Windows(pid);
+        Output("xdotool key e");
+        const std::string manager = NewWindow(pid, beforeManager);
+        ASSERT_FALSE(manager.empty()) << Events().Since();
+        SettledShot(manager);
+        ShotForReader(manager, "sync-manager-" + suffix + ".png");
+        const std::vector<std::string> withManager = Windows(pid);
+        PressKeys(manager, "alt+r");
+        const std::string rename = NewWindow(pid, withManager);
+        ASSERT_FALSE(rename.empty()) << Events().Since();
+        SettledShot(rename);
+        TypeText(rename, renamed);
+        PressKeys(rename, "Return");
+        const fs::path renamedFile = JobFolder() / (renamed + ".ini");
+        for (int i = 0; i < 100 && !fs::exists(renamedFile); ++i) std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(fs::exists(renamedFile));
+        EXPECT_FALSE(fs::exists(JobFolder() / (job + ".ini")));
+        PressKeys(manager, "Escape");
+        for (int i = 0; i < 100; ++i) {
+            const std::vector<std::string> now = Windows(pid);
+            if (std::find(now.begin(), now.end(), manager) == now.end()) break;
+            std::this_thread::sleep_for(50ms);
+        }
+        PressMenuKey(frame, "alt+t");
+        Events().Mark();
+        PressSubmenuKey("j");
+        EXPECT_FALSE(Events().WaitFor("submenu opened", {"\"text\":\"" + renamed + "\""}).empty()) << Events().Since();
         Output("xdotool key Escape Escape");
         ExpectClosesAndEnds(frame, pid, log);
     }

@@ -11,6 +11,7 @@
 
 #include "Browser/SyncDevices.h"
 #include "BrowserUI/FrameNotices.h"
+#include "BrowserUI/SyncJobManager.h"
 #include "BrowserUI/SyncJobWizard.h"
 #include "Data/AssetStore.h"
 #include "Data/DataManager.h"
@@ -68,14 +69,15 @@ void CSyncCommands::Run(wxCommandEvent& event) {
     // What their menu showed runs: a job through the installed launcher, a card always.
     else if (CommandRange{kFirstSyncJobCommand, kLastSyncJobCommand}.Contains(command)) RunSyncJobCommand(command);
     else if (CommandRange{kFirstSyncCardCommand, kLastSyncCardCommand}.Contains(command)) BrowseSyncCard(command);
-    // The job and card settings dialog comes with the synchronisation subsystem (the items are off).
+    else if (command == kEditSyncJobsCommand) ManageSyncJobs(false);
+    else if (command == kEditCardSyncCommand) ManageSyncJobs(true);
     else event.Skip();
 }
 
 void CSyncCommands::UpdateUI(wxUpdateUIEvent& event) {
     const int command = event.GetId();
     if (command == kNewSyncJobCommand) event.Enable(CanCreateSyncJob());
-    else if (command == kEditSyncJobsCommand || command == kEditCardSyncCommand) event.Enable(false);
+    else if (command == kEditSyncJobsCommand || command == kEditCardSyncCommand) event.Enable(HasCatalog());
     // Without an installed launcher the jobs cannot start, so they are disabled.
     else if (CommandRange{kFirstSyncJobCommand, kLastSyncJobCommand}.Contains(command))
         event.Enable(GetSyncJobLauncher() != nullptr);
@@ -94,9 +96,23 @@ void CSyncCommands::ReadSyncDevices() {
     cards_ = std::move(lists.cards);
 }
 
-bool CSyncCommands::CanCreateSyncJob() const {
+bool CSyncCommands::HasCatalog() const {
     CDataManager* data = host_.DataManager();
-    return GetSyncJobWizard() && data && data->HasAssetStore();
+    return data && data->HasAssetStore();
+}
+
+bool CSyncCommands::CanCreateSyncJob() const { return GetSyncJobWizard() && HasCatalog(); }
+
+void CSyncCommands::ManageSyncJobs(bool cards) {
+    if (!HasCatalog()) return;
+    {
+        ModalScope modal(host_);
+        CSyncMainSettings manager(host_.Window(), host_.DataManager(),
+                                  cards ? CSyncMainSettings::Mode::Cards : CSyncMainSettings::Mode::FolderJobs);
+        manager.ShowModal();
+    }
+    // Names and jobs may have changed: the menus show the catalog as it is now.
+    ReadSyncDevices();
 }
 
 const SyncJobRecord* CSyncCommands::SyncJobOfMenuCommand(int command) const {

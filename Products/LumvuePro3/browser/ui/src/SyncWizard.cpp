@@ -44,6 +44,8 @@ public:
         font.SetWeight(wxFONTWEIGHT_BOLD);
         font.SetPointSize(11);
         title->SetFont(font);
+        // Its size was taken with the plain font: the bold one is wider and would be cut off.
+        title->SetMinSize(title->GetTextExtent(title->GetLabel()));
         sizer->Add(title, 0, wxBOTTOM, 12);
         auto* text = new wxStaticText(this, wxID_ANY, Text(kWelcomeText, L"This wizard creates a synchronisation job."));
         text->Wrap(420);
@@ -97,16 +99,7 @@ public:
 
 private:
     void NameChanged() {
-        const std::wstring typed = name_->GetValue().ToStdWstring();
-        const std::wstring name = RemoveForbiddenNameCharacters(typed);
-        if (name != typed) {
-            // The caret stays where the user typed, less what was taken out before it.
-            const size_t caret = size_t(std::max(0L, name_->GetInsertionPoint()));
-            const size_t kept = RemoveForbiddenNameCharacters(typed.substr(0, caret)).size();
-            name_->ChangeValue(name);
-            name_->SetInsertionPoint(long(std::min(kept, name.size())));
-        }
-        wizard_->name_ = name;
+        wizard_->name_ = KeepSyncNameRules(name_);
         wizard_->UpdateButtons();
     }
 
@@ -114,6 +107,19 @@ private:
     wxTextCtrl* name_ = nullptr;
     wxCheckBox *runNow_ = nullptr, *schedule_ = nullptr;
 };
+
+std::wstring KeepSyncNameRules(wxTextCtrl* field) {
+    const std::wstring typed = field->GetValue().ToStdWstring();
+    const std::wstring name = RemoveForbiddenNameCharacters(typed);
+    if (name != typed) {
+        // The caret stays where the user typed, less what was taken out before it.
+        const size_t caret = size_t(std::max(0L, field->GetInsertionPoint()));
+        const size_t kept = RemoveForbiddenNameCharacters(typed.substr(0, caret)).size();
+        field->ChangeValue(name);
+        field->SetInsertionPoint(long(std::min(kept, name.size())));
+    }
+    return name;
+}
 
 CSyncSettingsControls::CSyncSettingsControls(wxWindow* parent, SyncSettings& settings, std::function<void()> changed)
     : parent_(parent), settings_(settings), changed_(std::move(changed)) {

@@ -9,12 +9,16 @@
 #include <filesystem>
 
 #include "Browser/SyncDevices.h"
+#include <wx/checkbox.h>
 #include <wx/modalhook.h>
+#include <wx/textctrl.h>
 
 #include "BrowserNavigationUI/ExcludedDriveWarnings.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserUI/FrameNotices.h"
+#include "BrowserUI/SyncJobManager.h"
+#include "BrowserUI/SyncWizard.h"
 #include "BrowserUI/SyncJobWizard.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/BrowseAndScanManager.h"
@@ -29,6 +33,8 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "FrameListing.h"
 #include "Registry/RegistryStore.h"
+#include "Sync/SyncJobFile.h"
+#include "TaskScheduler/SyncTask.h"
 #include "TestVolumes.h"
 #include "Win/LastError.h"
 #include "Win/TextCodec.h"
@@ -193,7 +199,8 @@ TEST_F(SyncCommands, TheSynchronisationMenuListsTheCatalogsJobsAndCards) {
         {-1, L""}, {26000, L"Holiday card"}, {26001, L"Lost card"}};
     EXPECT_EQ(OpenSyncMenu(), expected);
     EXPECT_FALSE(Enabled(kNewSyncJobCommand)) << "no wizard installed";
-    EXPECT_FALSE(Enabled(kEditSyncJobsCommand));
+    EXPECT_TRUE(Enabled(kEditSyncJobsCommand));
+    EXPECT_TRUE(Enabled(kEditCardSyncCommand));
     SetSyncJobWizard(std::make_shared<FakeWizard>());
     EXPECT_TRUE(Enabled(kNewSyncJobCommand));
 }
@@ -335,4 +342,88 @@ TEST_F(SyncCommands, ACardsDriveIsBrowsedAndOneNotConnectedIsSaid) {
     Run(26001);
     EXPECT_EQ(messages_, std::vector<std::wstring>{LoadResourceString(nullptr, 15)});
     EXPECT_EQ(frame_->GetBrowsedFolder(), cardA_);
+}
+
+// Edit Jobs and Memory Card Settings open the manager over the jobs and over the cards; the menu
+// shows the catalog as the manager left it.
+TEST_F(SyncCommands, EditJobsAndCardSettingsOpenTheManagerInTheirModes) {
+    struct Manager : wxModalDialogHook {
+        explicit Manager(FakeCatalog& catalog) : catalog(catalog) { Register(); }
+        ~Manager() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            auto* manager = dynamic_cast<CSyncMainSettings*>(dialog);
+            if (!manager) return wxID_CANCEL;
+            std::vector<std::wstring> names;
+            for (const CSyncMainSettings::Entry& entry : manager->Entries()) names.push_back(entry.name);
+            shown.push_back(names);
+            // What the user did in it: the first entry deleted.
+            catalog.syncDevices.erase(manager->Entries().front().id);
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+        FakeCatalog& catalog;
+        std::vector<std::vector<std::wstring>> shown;
+    } hook(catalog_);
+    Run(kEditSyncJobsCommand);
+    Run(kEditCardSyncCommand);
+    const std::vector<std::vector<std::wstring>> expected = {{L"Archive", L"Cards to disk", L"Without settings"},
+                                                             {L"Lost card", L"Holiday card"}};
+    EXPECT_EQ(hook.shown, expected);
+    ASSERT_EQ(frame_->Commands<CSyncCommands>().SyncJobs().size(), 1u);
+    EXPECT_EQ(frame_->Commands<CSyncCommands>().SyncJobs()[0].name, L"Cards to disk");
+    ASSERT_EQ(frame_->Commands<CSyncCommands>().SyncCards().size(), 1u);
+    EXPECT_EQ(frame_->Commands<CSyncCommands>().SyncCards()[0].name, L"Holiday card");
+}
+
+// New Job through the program's own wizard and launcher: the job finished with schedule on (and
+// run-now off) is stored, its job file written and its timer units made.
+TEST_F(SyncCommands, AScheduledNewJobGetsItsFileAndTimer) {
+    ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    std::vector<std::vector<std::string>> commands;
+    synctask::SetCommandRunner([&](const std::vector<std::string>& command) {
+        commands.push_back(command);
+        return synctask::CommandResult{0, {}};
+    });
+    SetSyncJobWizard(std::make_shared<CSyncJobWizard>());
+    SetSyncJobLauncher(std::make_shared<CSyncJobLauncher>());
+    // The user fills the wizard's pages and finishes it.
+    struct Finish : wxModalDialogHook {
+        Finish() { Register(); }
+        ~Finish() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            if (!dynamic_cast<CSyncWizard*>(dialog)) return wxID_CANCEL;
+            const auto type = [&](int id, const wxString& text) { static_cast<wxTextCtrl*>(dialog->FindWindow(id))->SetValue(text); };
+            const auto check = [&](int id, bool on) {
+                auto* box = static_cast<wxCheckBox*>(dialog->FindWindow(id));
+                box->SetValue(on);
+                wxCommandEvent event(wxEVT_CHECKBOX, id);
+                event.SetEventObject(box);
+                event.SetInt(on);
+                box->ProcessWindowEvent(event);
+            };
+            type(kSyncSourceEdit, source);
+            type(kSyncDestinationEdit, destination);
+            type(kSyncJobNameEdit, "Night:ly");
+            check(kSyncRunNow, false);
+            check(kSyncScheduleJob, true);
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        wxString source, destination;
+    } finish;
+    finish.source = (folder_ / "photos" / "trip").string();
+    finish.destination = (folder_ / "copy").string();
+    Run(kNewSyncJobCommand);
+    const auto stored = std::find_if(catalog_.syncDevices.begin(), catalog_.syncDevices.end(),
+                                     [](const auto& entry) { return entry.second.name == L"Nightly"; });
+    ASSERT_NE(stored, catalog_.syncDevices.end());
+    EXPECT_TRUE(fs::exists(foldersync::SyncJobFolder() / "Nightly.ini"));
+    EXPECT_TRUE(fs::exists(folder_ / "config" / "systemd" / "user" / "Vyk_Nightly.timer"));
+    EXPECT_TRUE(fs::exists(folder_ / "config" / "systemd" / "user" / "Vyk_Nightly.service"));
+    EXPECT_FALSE(commands.empty());
+    EXPECT_FALSE(fs::exists(folder_ / "copy")) << "run-now was off";
+    synctask::SetCommandRunner({});
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
 }

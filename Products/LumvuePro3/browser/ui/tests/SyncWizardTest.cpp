@@ -14,10 +14,13 @@
 #include <fstream>
 
 #include "BrowserUI/SyncScheduleDialog.h"
+#include "BundleMessages.h"
+#include "GtkTheme/ThemeVariant.h"
+#include "ProgramTesting/FrameTesting.h"
+#include "ReferenceImage.h"
 #include "BrowserUI/SyncWizard.h"
 #include "ScreenCapture.h"
 #include "TaskScheduler/SyncTask.h"
-#include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Sync/SyncJobFile.h"
@@ -45,20 +48,10 @@ protected:
         root_ = fs::temp_directory_path() / ("sync-wizard-" + std::to_string(::getpid()));
         fs::create_directories(root_ / "trip");
         ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        std::wstring error;
-        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
-        previousBundle_ = GetDefaultResourceModule();
-        SetDefaultResourceModule(&bundle_);
-        previousBoxes_ = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
-            messages_.push_back(text);
-            return IDOK;
-        });
     }
     void TearDown() override {
         if (wizard_) wizard_->Destroy();
         Settle(3);
-        SetMessageBoxHandler(previousBoxes_);
-        SetDefaultResourceModule(previousBundle_);
         ::unsetenv("XDG_DATA_HOME");
         fs::remove_all(root_);
     }
@@ -81,10 +74,8 @@ protected:
     }
 
     fs::path root_;
-    ResourceModule bundle_;
-    const ResourceModule* previousBundle_ = nullptr;
-    MessageBoxHandler previousBoxes_;
-    std::vector<std::wstring> messages_;
+    BundleMessages texts_;
+    std::vector<std::wstring>& messages_ = texts_.messages;
     CSyncWizard* wizard_ = nullptr;
 };
 
@@ -223,4 +214,27 @@ TEST_F(SyncWizardTest, SchedulingAJobShowsTheScheduleDialog) {
     RemoveSyncScheduleDialog();
     synctask::SetCommandRunner({});
     ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// The welcome page and the settings page as their references show them (the light scheme, a
+// fixed source folder).
+TEST_F(SyncWizardTest, TheWelcomeAndSettingsPagesLookAsTheirReferences) {
+    SetThemeVariant(ThemeVariant::kLight);
+    wizard_ = new CSyncWizard(nullptr, L"/home/me/Pictures/Trip", std::vector<std::wstring>{});
+    wizard_->Show();
+    for (int i = 0; i < 200 && !wizard_->IsShownOnScreen(); ++i) Settle(1);
+    struct Page {
+        wxWizardPage* (CSyncWizard::*page)() const;
+        const char* reference;
+    };
+    for (const Page& p : {Page{&CSyncWizard::FirstPage, "sync-wizard-welcome"},
+                          Page{&CSyncWizard::SettingsPage, "sync-wizard-settings"}}) {
+        wxWizardPage* page = (wizard_->*p.page)();
+        wizard_->ShowPage(page);
+        Settle(5);
+        // No caret in the picture: the keys go to the wizard's Next button.
+        wizard_->FindWindow(wxID_FORWARD)->SetFocus();
+        Settle(5);
+        EXPECT_TRUE(MatchesReference(testing_frame::CaptureClient(page), p.reference)) << p.reference;
+    }
 }

@@ -25,6 +25,9 @@ public:
     // catalog with its destination's signature, then to the launcher. True when it was stored.
     bool NewSyncJob();
     bool CanCreateSyncJob() const;
+    // Edit Jobs and Memory Card Settings: the job manager over the catalog's jobs or its cards;
+    // the menus read the catalog again when it closes.
+    void ManageSyncJobs(bool cards);
     // Runs the job its menu showed as `command` (25000 + n); message 1512 when it did not start.
     bool RunSyncJobCommand(int command);
     // Hands the drive of the card its menu showed as `command` (26000 + n) to the acquire
@@ -34,6 +37,7 @@ public:
     const SyncJobRecord* SyncJobOfMenuCommand(int command) const;
 
 private:
+    bool HasCatalog() const;
     void ShowSyncStartFailed();
     // A message of the string table with the reason put in place of its "%s".
     void ShowSyncMessage(UINT textId, const std::wstring& reason, UINT icon);

@@ -24,6 +24,10 @@ inline constexpr int kSyncSourceEdit = 3722, kSyncSourceBrowse = 3723, kSyncDest
                      kSyncWelcomeTitle = 3721, kSyncJobNameEdit = 3543, kSyncRunNow = 3492, kSyncScheduleJob = 3728;
 inline constexpr unsigned kSyncHelpTopic = 14000;
 
+// A job name field after a change: the forbidden characters taken out at once, the caret kept
+// where the user typed. Answers the name it now holds.
+std::wstring KeepSyncNameRules(wxTextCtrl* field);
+
 // The controls of a job's settings over a block: the wizard's page and the settings dialog show
 // them alike. Every change is read into the block at once and reported.
 class CSyncSettingsControls {
