@@ -63,3 +63,7 @@ bool CCatalogRawSettingsItems::QueueProxy(const DirEntryRefCountPtr& item) {
     }
     return m_engine->QueueRipGeneration(item, m_values.width, m_values.value2, m_values.value3, m_values.value4);
 }
+
+RawSourceSize CCatalogRawSettingsItems::SourceSize(const DirEntryRefCountPtr& item) {
+    return ReadRawSourceSize(item->GetPath());
+}

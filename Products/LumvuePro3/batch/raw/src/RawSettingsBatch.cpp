@@ -3,6 +3,26 @@
 #include <algorithm>
 
 #include "BatchClassic/BatchOperation.h"
+#include "Foundation/RegistryKey.h"
+
+std::vector<DevelopPreset> ReadBatchDevelopSettings() {
+    std::vector<DevelopPreset> list;
+    for (const std::wstring& name : GlobalDevelopPresetNames()) {
+        RegistryKey preset;
+        std::wstring settings;
+        const std::wstring path = std::wstring(kGlobalDevelopPresetsKey) + L"\\" + name;
+        if (preset.OpenReadKey(HKEY_CURRENT_USER, path.c_str()) == ERROR_SUCCESS &&
+            preset.QueryStringValue(L"", settings) == ERROR_SUCCESS)
+            list.push_back({settings, name});
+    }
+    RegistryKey develop;
+    std::wstring remembered;
+    const std::wstring name = LastDevelopSettingsValueName();
+    if (develop.OpenReadKey(HKEY_CURRENT_USER, kDevelopSettingsKey) == ERROR_SUCCESS &&
+        develop.QueryStringValue(name.c_str(), remembered) == ERROR_SUCCESS)
+        list.push_back({remembered, name});
+    return list;
+}
 
 bool AnyItemHasSettings(const CDirRefTable& items, IRawSettingsItems& seam) {
     for (int i = 0; i < items.GetCount(); ++i) {

@@ -38,6 +38,7 @@ struct ScriptedItems : IRawSettingsItems {
         queued.push_back(item->GetPath());
         return true;
     }
+    RawSourceSize SourceSize(const DirEntryRefCountPtr&) override { return {}; }
     static bool Has(const DirEntryRefCountPtr& item, const wchar_t* word) {
         return item->GetPath().find(word) != std::wstring::npos;
     }

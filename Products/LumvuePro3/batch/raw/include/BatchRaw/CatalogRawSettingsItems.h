@@ -36,6 +36,7 @@ public:
     bool IsWritableFormat(const DirEntryRefCountPtr& item) override;
     void RebuildProxy(const DirEntryRefCountPtr& item) override;
     bool QueueProxy(const DirEntryRefCountPtr& item) override;
+    RawSourceSize SourceSize(const DirEntryRefCountPtr& item) override;
 
 private:
     CDataManager* m_manager;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "BatchOperations/BatchOutputOption.h"
+#include "BatchRaw/RawSourceSize.h"
 #include "Data/DirRefTable.h"
+#include "Viewer/DevelopPresets.h"
 
 // Texts of the read-only entry and of the status line.
 inline constexpr uint32_t kTextReadOnlyNote = 22021, kTextReadOnlyDetail = 22022, kTextSettingsNotApplied = 22023;
@@ -31,6 +33,8 @@ public:
     virtual void RebuildProxy(const DirEntryRefCountPtr& item) = 0;
     // Queues the proxy on the background engine, whose queue stays paused; false without one.
     virtual bool QueueProxy(const DirEntryRefCountPtr& item) = 0;
+    // The undeveloped size the output options start from; 0 × 0 for a file that is no picture.
+    virtual RawSourceSize SourceSize(const DirEntryRefCountPtr& item) = 0;
 };
 
 struct RawSettingsOutcome {
@@ -38,6 +42,10 @@ struct RawSettingsOutcome {
     std::vector<int> passedOver;  // indexes of the items not processed, ascending
     int rebuilt = 0, queued = 0;
 };
+
+// The settings a batch can give: every global develop preset whose settings read, in the
+// registry's order, then the develop mode's remembered settings named by text 27408.
+std::vector<DevelopPreset> ReadBatchDevelopSettings();
 
 // Whether any item already carries develop settings (the user is asked before they are replaced).
 bool AnyItemHasSettings(const CDirRefTable& items, IRawSettingsItems& seam);
