@@ -169,9 +169,12 @@ void CBatchRawProcessing::OnOptions() {
     if (!m_options || !size.IsImage()) return;
     m_options->SetItems(m_request.items);
     m_options->SetImageSize(size.width, size.height);
-    if (m_options->ShowModal() != wxID_OK) return;
-    m_optionSets = m_options->GetProcessingOptions();
-    FillOptionList();
+    const bool ok = m_options->ShowModal() == wxID_OK;
+    if (ok) {
+        m_optionSets = m_options->GetProcessingOptions();
+        FillOptionList();
+    }
+    test_events::Event("raw options closed").Add("ok", ok).Add("lines", int(m_optionList->GetCount()));
 }
 
 RawSourceSize CBatchRawProcessing::FirstSourceSize() {
@@ -202,7 +205,7 @@ void CBatchRawProcessing::OnOk() {
         log.ShowModal();
     }
     if (m_export->GetValue()) Export();
-    test_events::Event("batch raw processing")
+    test_events::Event("batch raw processed")
         .Add("rebuilt", m_outcome.rebuilt)
         .Add("queued", m_outcome.queued)
         .Add("logged", int(m_outcome.log.size()))
