@@ -11,7 +11,8 @@
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
 #include "Data/ItemQueries.h"
-#include "Options/Options.h"
+#include "Controls/ProfileValues.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "Foundation/ElevatedCopy.h"
 #include "ImageDocument/Image.h"
 #include "PlugIns/PlugInManager.h"
@@ -53,8 +54,7 @@ void ViewerDevelopGroup::ExportDeveloped() {
     const DirEntryRefCountPtr item = m_viewer.GetCurrentDirEntry();
     CDirRefTable files;
     files.Add(item);
-    COptions* options = m_viewer.GetOptions();
-    const std::wstring key = options ? options->GetFileOperationOptions().Lock()->GetKeyPath() : std::wstring();
+    const std::wstring key = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
     CBatchRawProcessingOptions outputs(&m_viewer, key, &files, m_viewer.m_pDataManager, nullptr);
     const RawSourceSize size = ReadRawSourceSize(item->GetPath());
     outputs.SetImageSize(size.width, size.height);
