@@ -250,3 +250,19 @@ TEST_F(RawExportRunTest, FailedAndCancelledSavesLeaveNoPartialFile) {
     }
     EXPECT_EQ(int(Listing().size()), summary.created);
 }
+
+TEST_F(RawExportRunTest, TheActionLabelFollowsEveryStep) {
+    struct Actions : IRawExportProgress {
+        void Action(const std::wstring& text) override { said.push_back(text); }
+        std::vector<std::wstring> said;
+    } actions;
+    ProcessingOptionsList sets = {Set({1, 1, 0})};
+    CRawExportRun run(codec_, nullptr, &actions);
+    run.Run({File("DSC.NEF")}, sets, L"<develop/>");
+    const std::wstring source = File("DSC.NEF").path, out = win::Utf8ToWide((root_ / "out").string());
+    const std::vector<std::wstring> expected = {
+        L"Reading " + source, L"Developing the picture", L"Converting the picture for the encoder",
+        L"Writing " + out + L"/web_DSC_1.jpg", L"Writing the picture's tags", L"Resizing the picture",
+        L"Writing " + out + L"/web_DSC_2.jpg", L"Writing the picture's tags"};
+    EXPECT_EQ(actions.said, expected);
+}

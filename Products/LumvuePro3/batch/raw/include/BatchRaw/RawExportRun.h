@@ -24,6 +24,9 @@ using RawExportLogItem = CBatchOutputOption::_LogItem;
 // Texts of the run's log and labels.
 inline constexpr uint32_t kTextOutputCreated = 3138, kTextOutputFailed = 3137, kTextOutputExisted = 3139;
 inline constexpr uint32_t kTextNoteOutput = 21013, kTextNoteSkipped = 21017, kTextNoteRenamed = 21018;
+// What the action label says the run does.
+inline constexpr uint32_t kTextReading = 11056, kTextWriting = 21246, kTextDeveloping = 21247, kTextResizing = 21248,
+                          kTextWritingTags = 21249, kTextConverting = 21250;
 
 // The pixels of one picture as the codec holds them.
 struct RawExportImage {

@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <functional>
+
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/stattext.h>
@@ -46,6 +49,19 @@ struct HalfFailingCodec : IRawExportCodec {
     bool RewriteExif(const RawExportImage&, const std::string&, uint32_t, const RawOutputTags&) override { return true; }
     bool EmbedProfile(const std::string&, const ProcessingOptions&) override { return true; }
     int saves = 0;
+};
+
+// Every save writes its file whole; the second waits until it is let go.
+struct HeldCodec : HalfFailingCodec {
+    int Encode(const RawExportImage&, const ProcessingOptions&, const std::string& path) override {
+        std::ofstream(path) << "whole";
+        if (++saves == 2) {
+            held = true;
+            while (!released) std::this_thread::yield();
+        }
+        return 0;
+    }
+    std::atomic<bool> held{false}, released{false};
 };
 
 struct NoCatalog : IRawExportCatalog {
@@ -116,5 +132,59 @@ TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
         Settle(5);
     }
     ApplyUiColorScheme(0);
+    fs::remove_all(root);
+}
+
+TEST(ExportProcessingDlgTest, CancelStopsTheRunAndTheDialogStaysUntilItHasStopped) {
+    const fs::path root("/tmp/lumvue-rawexport-cancel");
+    fs::remove_all(root);
+    fs::create_directories(root / "out");
+    CDataManager data;
+    CDirRefTable files;
+    for (const char* name : {"DSC_1.NEF", "DSC_2.NEF", "DSC_3.NEF"}) {
+        std::ofstream(root / name) << "raw";
+        files.Add(data.GetDirEntry(win::Utf8ToWide((root / name).string())));
+    }
+    ProcessingOptions set;
+    set.FormatID = 1;
+    set.Enabled = 1;
+    set.OutputDir = win::Utf8ToWide((root / "out").string());
+    set.SizeEnabled = {1, 0, 0};
+    ProcessingOptionsList sets = {set};
+    ExportRequest request;
+    request.files = &files;
+    request.optionSets = &sets;
+    HeldCodec codec;
+    NoCatalog catalog;
+    auto* dialog = new CExportProcessingDlg(nullptr, request, &codec, &catalog);
+    bool stayed = false, finished = false;
+    wxTheApp->CallAfter([&] {
+        ASSERT_TRUE(SettleUntil([&] { return codec.held.load(); }));
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        dialog->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
+        Settle(5);
+        // Asked to stop, the run finishes its save first: the dialog waits for it.
+        stayed = dialog->IsModal() && !dialog->IsFinished();
+        codec.released = true;
+        finished = SettleUntil([&] { return dialog->IsFinished(); });
+        auto label = [&](int id) { return dynamic_cast<wxStaticText*>(dialog->FindWindow(id))->GetLabel(); };
+        // The output being saved when Cancel came is not put in place, nor logged.
+        EXPECT_EQ(label(CExportProcessingDlg::kPlanned), "2");
+        EXPECT_EQ(label(CExportProcessingDlg::kCreated), "1");
+        EXPECT_EQ(label(CExportProcessingDlg::kFailed), "0");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(finished);
+    // Only the first output stands under its name: no temporary file, no second or third output.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / "out")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>{"DSC_1.jpg"});
+    EXPECT_EQ(dialog->Log().size(), 1u);
+    dialog->Destroy();
+    Settle(5);
     fs::remove_all(root);
 }
