@@ -63,8 +63,14 @@ void CRawExportRun::Run(const std::vector<RawExportFile>& files, ProcessingOptio
                         const std::wstring& developSettings) {
     m_log.clear();
     m_planned.clear();
+    // A long step stops at its next report once the run is cancelled.
+    m_codec.SetStepProgress([this](int position, int range) {
+        if (m_progress) m_progress->StepBar(position, range);
+        return !Cancelled();
+    });
     for (size_t i = 0; i < files.size() && !Cancelled(); ++i)
         ExportFile(files[i], int(i), int(files.size()), sets, developSettings);
+    m_codec.SetStepProgress({});
 }
 
 bool CRawExportRun::ExportFile(const RawExportFile& file, int index, int files, ProcessingOptionsList& sets,

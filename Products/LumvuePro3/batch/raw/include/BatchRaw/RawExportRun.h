@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ struct RawOutputTags {
 class IRawExportCodec {
 public:
     virtual ~IRawExportCodec() = default;
+    // Where the long steps (decode, develop, encode) report how far they are; a false answer asks
+    // them to stop. Empty: they report nothing.
+    using StepProgress = std::function<bool(int position, int range)>;
+    virtual void SetStepProgress(StepProgress progress) {}
     // The format's extension (lower case, no dot); empty when no encoder writes it.
     virtual std::wstring Extension(uint32_t formatId) = 0;
     // The source at full size, 16 bits per channel. False with `error` set.
@@ -77,6 +82,8 @@ public:
     virtual void Action(const std::wstring& text) {}
     virtual void Step(int step, int steps) {}
     virtual void Overall(int position, int range) {}
+    // The step bar: how far the long step running now is.
+    virtual void StepBar(int position, int range) {}
     virtual void Logged(const RawExportLogItem& item) {}
 };
 
