@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <array>
 #include <atomic>
 #include <functional>
 
@@ -73,23 +74,35 @@ bool SettleUntil(const std::function<bool()>& done) {
     return done();
 }
 
-}  // namespace
-
-TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
-    const fs::path root("/tmp/lumvue-rawexport-dialog");
+// A fresh folder `root` with the RAW files `names` (their items in `files`) and an empty "out".
+void MakeSources(const fs::path& root, std::initializer_list<const char*> names, CDataManager& data,
+                 CDirRefTable& files) {
     fs::remove_all(root);
     fs::create_directories(root / "out");
-    CDataManager data;
-    CDirRefTable files;
-    for (const char* name : {"DSC_1.NEF", "DSC_2.NEF"}) {
+    for (const char* name : names) {
         std::ofstream(root / name) << "raw";
         files.Add(data.GetDirEntry(win::Utf8ToWide((root / name).string())));
     }
+}
+
+// One JPEG set writing the slots `slots` into root/out.
+ProcessingOptions JpegSet(const fs::path& root, std::array<int32_t, 3> slots) {
     ProcessingOptions set;
     set.FormatID = 1;
     set.Enabled = 1;
     set.OutputDir = win::Utf8ToWide((root / "out").string());
-    set.SizeEnabled = {1, 1, 0};
+    set.SizeEnabled = slots;
+    return set;
+}
+
+}  // namespace
+
+TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
+    const fs::path root("/tmp/lumvue-rawexport-dialog");
+    CDataManager data;
+    CDirRefTable files;
+    MakeSources(root, {"DSC_1.NEF", "DSC_2.NEF"}, data, files);
+    ProcessingOptions set = JpegSet(root, {1, 1, 0});
     set.Width = {600, 300, 0};
     ProcessingOptionsList sets = {set};
     LetToolkitFollowUiColorScheme();
@@ -137,20 +150,10 @@ TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
 
 TEST(ExportProcessingDlgTest, CancelStopsTheRunAndTheDialogStaysUntilItHasStopped) {
     const fs::path root("/tmp/lumvue-rawexport-cancel");
-    fs::remove_all(root);
-    fs::create_directories(root / "out");
     CDataManager data;
     CDirRefTable files;
-    for (const char* name : {"DSC_1.NEF", "DSC_2.NEF", "DSC_3.NEF"}) {
-        std::ofstream(root / name) << "raw";
-        files.Add(data.GetDirEntry(win::Utf8ToWide((root / name).string())));
-    }
-    ProcessingOptions set;
-    set.FormatID = 1;
-    set.Enabled = 1;
-    set.OutputDir = win::Utf8ToWide((root / "out").string());
-    set.SizeEnabled = {1, 0, 0};
-    ProcessingOptionsList sets = {set};
+    MakeSources(root, {"DSC_1.NEF", "DSC_2.NEF", "DSC_3.NEF"}, data, files);
+    ProcessingOptionsList sets = {JpegSet(root, {1, 0, 0})};
     ExportRequest request;
     request.files = &files;
     request.optionSets = &sets;
