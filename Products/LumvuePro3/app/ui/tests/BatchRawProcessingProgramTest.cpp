@@ -1,7 +1,7 @@
 // Tools › Batch RAW Processing… in the started program: two RAW pictures and a JPEG selected, the
 // develop mode's remembered settings chosen, the export ticked and its JPEG set given a second
-// output 800 pixels wide, OK: the export's summary comes, the outputs land in the shown folder
-// and the frame lists them; exiftool reads their sizes and EXIF tags. Both schemes, with
+// output 800 pixels wide, OK: the export's summary comes, the RAW proxies run on the engine once
+// the dialog has gone, the outputs land in the shown folder and the frame lists them; exiftool reads their sizes and EXIF tags. Both schemes, with
 // the dialogs kept for the reader.
 #include <gtest/gtest.h>
 
@@ -119,6 +119,10 @@ TEST_F(BatchRawProcessingProgramTest, TheDevelopedPicturesAreExportedAndListed) 
         EXPECT_NE(processed.find("\"rebuilt\":1"), std::string::npos) << processed;
         EXPECT_NE(processed.find("\"queued\":2"), std::string::npos) << processed;
         EXPECT_FALSE(WaitForEvent("batch raw processing", {"\"ok\":true"}, 20s).empty()) << Events().Since();
+        // The RAW pictures' proxies waited on the engine until the dialog went: now they run, and
+        // the frame's status bar shows the engine at work.
+        EXPECT_FALSE(WaitForEvent("background task", {"\"status\":1"}, 20s).empty()) << Events().Since();
+        EXPECT_FALSE(WaitForEvent("engine pane shown", {"\"pane\":1001"}, 20s).empty()) << Events().Since();
         EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":9"}, 20s).empty()) << Events().Since();
 
         // Full size keeps the picture's own size and gets no resolution tags; the second output
