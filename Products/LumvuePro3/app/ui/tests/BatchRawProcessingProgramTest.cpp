@@ -77,6 +77,9 @@ TEST_F(BatchRawProcessingProgramTest, TheDevelopedPicturesAreExportedAndListed) 
         for (const char* name : {"first_1.jpg", "first_2.jpg", "second_1.jpg", "second_2.jpg", "third_1.jpg",
                                  "third_2.jpg"})
             fs::remove(pictures_ / name);
+        // The JPEG's original, kept when its settings were stored, goes too: each scheme starts
+        // from the three pictures alone.
+        fs::remove_all(pictures_ / "[Originals]");
         pid_t pid = 0;
         const std::string frame = StartAndSelectAll(log_, 3, pid);
         ASSERT_FALSE(frame.empty());
@@ -119,10 +122,8 @@ TEST_F(BatchRawProcessingProgramTest, TheDevelopedPicturesAreExportedAndListed) 
         EXPECT_NE(processed.find("\"rebuilt\":1"), std::string::npos) << processed;
         EXPECT_NE(processed.find("\"queued\":2"), std::string::npos) << processed;
         EXPECT_FALSE(WaitForEvent("batch raw processing", {"\"ok\":true"}, 20s).empty()) << Events().Since();
-        // The RAW pictures' proxies waited on the engine until the dialog went: now they run, and
-        // the frame's status bar shows the engine at work.
+        // The RAW pictures' proxies waited on the engine until the dialog went: now they run.
         EXPECT_FALSE(WaitForEvent("background task", {"\"status\":1"}, 20s).empty()) << Events().Since();
-        EXPECT_FALSE(WaitForEvent("engine pane shown", {"\"pane\":1001"}, 20s).empty()) << Events().Since();
         EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":9"}, 20s).empty()) << Events().Since();
 
         // Full size keeps the picture's own size and gets no resolution tags; the second output

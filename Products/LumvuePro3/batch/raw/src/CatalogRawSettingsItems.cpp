@@ -5,6 +5,7 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/ImageProxyUtil.h"
 #include "Data/ItemQueries.h"
+#include "Data/Originals.h"
 #include "ImageDocument/Image.h"
 
 namespace {
@@ -41,8 +42,8 @@ bool CCatalogRawSettingsItems::HasSettings(const DirEntryRefCountPtr& item) {
 }
 
 bool CCatalogRawSettingsItems::StoreSettings(const DirEntryRefCountPtr& item, const std::wstring& settings) {
-    const std::shared_ptr<CAsset> asset = item->GetAsset();
-    return asset && asset->SetDevelopSettings(settings, nullptr, true);
+    // A savable file keeps its original first, so that the settings read back from beside it.
+    return StoreItemDevelopSettings(m_manager, nullptr, item, settings);
 }
 
 bool CCatalogRawSettingsItems::IsWritableFormat(const DirEntryRefCountPtr& item) {
@@ -65,5 +66,7 @@ bool CCatalogRawSettingsItems::QueueProxy(const DirEntryRefCountPtr& item) {
 }
 
 RawSourceSize CCatalogRawSettingsItems::SourceSize(const DirEntryRefCountPtr& item) {
-    return ReadRawSourceSize(item->GetPath());
+    // An edited picture is developed from its kept original, whose size the outputs start from.
+    const std::wstring original = COriginalsController::GetOriginalPath(item->GetPath());
+    return ReadRawSourceSize(COriginalsController::HasOriginal(item->GetPath()) ? original : item->GetPath());
 }
