@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "BatchClassicUI/IccProfileWizard.h"
+#include "BatchRawUI/BatchRawProcessing.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "Browser/FileCommands.h"
 #include "Browser/IBrowser.h"
@@ -21,6 +22,21 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
         completed = RunBatchIccProfile(window, dynamic_cast<IBrowser*>(window), &items, &processed, &added, &removed,
                                        GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
                                        shell::UserFolderPath(shell::UserFolder::Pictures));
+        return true;
+    }
+    if (operation == BatchOperation::rawProcessing) {
+        if (items.GetCount() == 0) return false;
+        BatchRawProcessingRequest request;
+        request.parent = window;
+        request.items = &items;
+        IBrowser* browser = dynamic_cast<IBrowser*>(window);
+        request.dataManager = browser ? browser->GetDataManager() : nullptr;
+        request.processed = &processed;
+        request.exported = &added;
+        request.registryKey = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
+        request.newFolderTarget = browser;
+        CBatchRawProcessing dialog(request);
+        completed = dialog.ShowModal() == wxID_OK;
         return true;
     }
     if (operation != BatchOperation::wizard || input.GetCount() != 1) return false;

@@ -28,8 +28,8 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     CBatchWizardOperations operations;
     EXPECT_TRUE(operations.Offers(BatchOperation::wizard));
     EXPECT_TRUE(operations.Offers(BatchOperation::iccProfile));
-    for (const BatchOperation other : {BatchOperation::rawProcessing, BatchOperation::rename})
-        EXPECT_FALSE(operations.Offers(other));
+    EXPECT_TRUE(operations.Offers(BatchOperation::rawProcessing));
+    EXPECT_FALSE(operations.Offers(BatchOperation::rename));
     for (const CDirRefTable* input : {&none, &two}) {
         CDirRefTable processed, added, failed;
         bool completed = true;

@@ -57,6 +57,11 @@ void SetDimension(ExifMetadata& table, uint16_t tag, int32_t value) {
 CPlugInRawExportCodec::CPlugInRawExportCodec(std::wstring registryKey, const CPlugInManager* plugIns)
     : m_registryKey(std::move(registryKey)), m_plugIns(plugIns) {}
 
+int32_t CPlugInRawExportCodec::ReportStep(void* codec, int32_t position, int32_t range) {
+    const StepProgress& progress = static_cast<CPlugInRawExportCodec*>(codec)->m_stepProgress;
+    return !progress || progress(position, range) ? 1 : 0;
+}
+
 const CPlugInManager* CPlugInRawExportCodec::PlugIns() const { return m_plugIns ? m_plugIns : GetImagePlugInManager(); }
 
 std::wstring CPlugInRawExportCodec::Extension(uint32_t formatId) {
@@ -70,6 +75,8 @@ bool CPlugInRawExportCodec::Decode(const std::wstring& path, RawExportImage& ima
     options.bitsPerPixel = 64;
     options.highBitDepth = 1;
     options.decodeMode = 5;  // with the decoder's RAW information
+    options.progress = ReportStep;
+    options.progressContext = this;
     if (document.SetCurrentPage(0) < 0 || !document.Decode(options)) {
         error = L"The decoder could not read it.";
         return false;
@@ -101,7 +108,7 @@ bool CPlugInRawExportCodec::Develop(RawExportImage& image, const std::wstring& s
     Picture& picture = PictureOf(image);
     CDIBPtr developed;
     ApplyDevelopProcessing(developed, picture.dib, isRaw ? 1 : 0, picture.factors, picture.hasRaw ? &picture.raw : nullptr,
-                           picture.decoderText.c_str(), settings.c_str(), nullptr, nullptr);
+                           picture.decoderText.c_str(), settings.c_str(), ReportStep, this);
     if (developed.IsNull()) {
         error = L"The develop settings could not be applied.";
         return false;
@@ -164,8 +171,8 @@ bool CPlugInRawExportCodec::Resample(const RawExportImage& image, int32_t width,
 }
 
 int CPlugInRawExportCodec::Encode(const RawExportImage& image, const ProcessingOptions& set, const std::string& path) {
-    return EncodeDIB(PictureOf(image).dib, set.FormatID, set.EncoderParams.get(), win::Utf8ToWide(path).c_str(), nullptr,
-                     nullptr);
+    return EncodeDIB(PictureOf(image).dib, set.FormatID, set.EncoderParams.get(), win::Utf8ToWide(path).c_str(), ReportStep,
+                     this);
 }
 
 bool CPlugInRawExportCodec::WriteItem(const std::string& path, uint32_t formatId, CMetadataItem* item) {

@@ -13,6 +13,13 @@ namespace {
 
 std::wstring Text(uint32_t id, const wchar_t* fallback) { return BatchText(id, fallback); }
 
+// A text whose "%s" stands for `argument`.
+std::wstring TextWith(uint32_t id, const wchar_t* fallback, const std::wstring& argument) {
+    std::wstring text = Text(id, fallback);
+    if (const size_t at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, argument);
+    return text;
+}
+
 std::wstring Wide(const fs::path& path) { return win::Utf8ToWide(path.string()); }
 
 bool Exists(const fs::path& path) {
@@ -56,8 +63,14 @@ void CRawExportRun::Run(const std::vector<RawExportFile>& files, ProcessingOptio
                         const std::wstring& developSettings) {
     m_log.clear();
     m_planned.clear();
+    // A long step stops at its next report once the run is cancelled.
+    m_codec.SetStepProgress([this](int position, int range) {
+        if (m_progress) m_progress->StepBar(position, range);
+        return !Cancelled();
+    });
     for (size_t i = 0; i < files.size() && !Cancelled(); ++i)
         ExportFile(files[i], int(i), int(files.size()), sets, developSettings);
+    m_codec.SetStepProgress({});
 }
 
 bool CRawExportRun::ExportFile(const RawExportFile& file, int index, int files, ProcessingOptionsList& sets,
@@ -83,7 +96,7 @@ bool CRawExportRun::ExportFile(const RawExportFile& file, int index, int files, 
             Add(kTextOutputFailed, file.path, L"No encoder writes the output format.", file.path);
             continue;
         }
-        Action(file.path);
+        Action(Text(kTextReading, L"Reading") + L" " + file.path);
         RawExportImage image;
         std::wstring error;
         if (!m_codec.Decode(file.path, image, error) || image.width <= 0 || image.height <= 0) {
@@ -92,11 +105,13 @@ bool CRawExportRun::ExportFile(const RawExportFile& file, int index, int files, 
         }
         if (Cancelled()) return false;
         // A picture that cannot be developed or converted fails for every set alike.
+        if (develop) Action(Text(kTextDeveloping, L"Developing the picture"));
         if (develop && !m_codec.Develop(image, settings, file.isRaw, error)) {
             Add(kTextOutputFailed, file.path, L"The picture could not be developed. " + error, file.path);
             return false;
         }
         if (Cancelled()) return false;
+        Action(Text(kTextConverting, L"Converting the picture for the encoder"));
         if (!m_codec.ConvertForEncoder(image, set, error)) {
             Add(kTextOutputFailed, file.path, L"The picture could not be converted for the encoder. " + error, file.path);
             return false;
@@ -131,8 +146,7 @@ void CRawExportRun::ExportSlot(const RawExportFile& file, const RawExportImage& 
                 Add(kTextOutputExisted, planned, Text(kTextNoteSkipped, L"The output file exists already and was left unchanged."), planned);
                 return;
             }
-            note = Text(kTextNoteRenamed, L"%s exists already; the output was written under a new name.");
-            if (const size_t at = note.find(L"%s"); at != std::wstring::npos) note.replace(at, 2, planned);
+            note = TextWith(kTextNoteRenamed, L"%s exists already; the output was written under a new name.", planned);
             path = free;
             planned += L"->" + Wide(path);
         } else {
@@ -155,6 +169,7 @@ void CRawExportRun::ExportSlot(const RawExportFile& file, const RawExportImage& 
     const RawExportImage* written = &image;
     std::wstring error;
     if (width != image.width || height != image.height) {
+        Action(Text(kTextResizing, L"Resizing the picture"));
         if (!m_codec.Resample(image, width, height, sized, error)) {
             Add(kTextOutputFailed, output, L"The picture could not be resized. " + error, planned);
             return;
@@ -163,6 +178,7 @@ void CRawExportRun::ExportSlot(const RawExportFile& file, const RawExportImage& 
         written = &sized;
     }
 
+    Action(TextWith(kTextWriting, L"Writing %s", output));
     AtomicFile file_;
     std::error_code ec;
     if (!file_.Open(path, ec) || m_codec.Encode(*written, set, file_.DescriptorPath()) != 0) {
@@ -171,6 +187,7 @@ void CRawExportRun::ExportSlot(const RawExportFile& file, const RawExportImage& 
     }
     // The metadata goes in before the rename: the name never shows a picture whose Orientation
     // still turns it.
+    Action(Text(kTextWritingTags, L"Writing the picture's tags"));
     RawOutputTags tags;
     tags.resetOrientation = image.hasOrientation;
     tags.width = width;

@@ -250,3 +250,42 @@ TEST_F(RawExportRunTest, FailedAndCancelledSavesLeaveNoPartialFile) {
     }
     EXPECT_EQ(int(Listing().size()), summary.created);
 }
+
+TEST_F(RawExportRunTest, TheActionLabelFollowsEveryStep) {
+    struct Actions : IRawExportProgress {
+        void Action(const std::wstring& text) override { said.push_back(text); }
+        std::vector<std::wstring> said;
+    } actions;
+    ProcessingOptionsList sets = {Set({1, 1, 0})};
+    CRawExportRun run(codec_, nullptr, &actions);
+    run.Run({File("DSC.NEF")}, sets, L"<develop/>");
+    const std::wstring source = File("DSC.NEF").path, out = win::Utf8ToWide((root_ / "out").string());
+    const std::vector<std::wstring> expected = {
+        L"Reading " + source, L"Developing the picture", L"Converting the picture for the encoder",
+        L"Writing " + out + L"/web_DSC_1.jpg", L"Writing the picture's tags", L"Resizing the picture",
+        L"Writing " + out + L"/web_DSC_2.jpg", L"Writing the picture's tags"};
+    EXPECT_EQ(actions.said, expected);
+}
+
+TEST_F(RawExportRunTest, LongStepsFeedTheStepBarAndHearOfACancel) {
+    struct Reporting : ScriptedCodec {
+        void SetStepProgress(StepProgress progress) override { report = std::move(progress); }
+        StepProgress report;
+    } codec;
+    struct Bar : IRawExportProgress {
+        void StepBar(int position, int range) override { reports.emplace_back(position, range); }
+        std::vector<std::pair<int, int>> reports;
+    } bar;
+    std::vector<bool> goOn;
+    ProcessingOptionsList sets = {Set({1, 0, 0})};
+    CRawExportRun run(codec, nullptr, &bar);
+    codec.onSave = [&](int save) {
+        goOn.push_back(codec.report(save, 4));
+        if (save == 2) run.Cancel();
+        goOn.push_back(codec.report(save, 4));
+    };
+    run.Run({File("A.NEF"), File("B.NEF"), File("C.NEF")}, sets, L"");
+    EXPECT_EQ(bar.reports, (std::vector<std::pair<int, int>>{{1, 4}, {1, 4}, {2, 4}, {2, 4}}));
+    EXPECT_EQ(goOn, (std::vector<bool>{true, true, true, false})) << "the step is told to stop once cancelled";
+    EXPECT_FALSE(codec.report) << "the codec keeps no callback into a run that has ended";
+}

@@ -12,7 +12,6 @@
 
 #include "BatchRename/BatchRename.h"
 #include "BatchUI/BatchProcessWizard.h"
-#include "BatchRaw/RawSourceSize.h"
 #include "Browser/BatchItems.h"
 #include "Browser/IsEncodableMap.h"
 #include "Browser/ToolRules.h"
@@ -412,14 +411,28 @@ void CFileCommands::RunBatchRawProcessing() {
         return;
     }
     CDirRefTable items = *working;
-    const std::wstring key = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
-    if (!rawOptions_) rawOptions_ = new CBatchRawProcessingOptions(host_.Window(), key, nullptr, host_.DataManager(), &host_.Browser());
-    rawOptions_->SetItems(&items);
-    const RawSourceSize size = ReadRawSourceSize(items.GetAt(0)->GetPath());
-    rawOptions_->SetImageSize(size.width, size.height);
-    ModalScope modal(host_);
-    const int answer = rawOptions_->ShowModal();
-    rawOptions_->SetItems(nullptr);
+    BatchRawProcessingRequest request;
+    request.parent = host_.Window();
+    request.items = &items;
+    request.dataManager = host_.DataManager();
+    request.thumbWidth = host_.ThumbnailWidth();
+    request.thumbHeight = request.thumbWidth;
+    auto thumbnails = host_.Browser().GetOptions()->GetThumbnailOptions();
+    if (auto lock = thumbnails.Lock(); lock.Get()) {
+        const auto size = lock->GetThumbSize(0);
+        request.thumbWidth = size.cx;
+        request.thumbHeight = size.cy;
+    }
+    request.registryKey = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
+    request.newFolderTarget = &host_.Browser();
+    int answer = 0;
+    RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
+        request.processed = &results.replaced;
+        request.exported = &results.added;
+        CBatchRawProcessing dialog(request);
+        answer = dialog.ShowModal();
+        categoriesChanged = false;
+    });
     test_events::Event("batch raw processing").Add("items", items.GetCount()).Add("ok", answer == wxID_OK);
 }
 

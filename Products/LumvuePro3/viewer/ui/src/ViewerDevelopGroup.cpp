@@ -4,7 +4,15 @@
 
 #include <wx/event.h>
 
+#include "BatchRaw/RawSourceSize.h"
+#include "BatchRawUI/BatchRawProcessingOptions.h"
+#include "BatchRawUI/ExportProcessingDlg.h"
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
+#include "Data/DirRefTable.h"
+#include "Data/ItemQueries.h"
+#include "Controls/ProfileValues.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "Foundation/ElevatedCopy.h"
 #include "ImageDocument/Image.h"
 #include "PlugIns/PlugInManager.h"
@@ -23,17 +31,49 @@ std::vector<ViewerCommandRange> ViewerDevelopGroup::CommandRanges() const {
 }
 
 bool ViewerDevelopGroup::OnCommand(int command) {
-    return command == kExportDevelopedCommand || m_viewer.DevelopCommands().OnCommand(command);
+    if (command != kExportDevelopedCommand) return m_viewer.DevelopCommands().OnCommand(command);
+    ExportDeveloped();
+    return true;
 }
 
 bool ViewerDevelopGroup::OnUpdate(wxUpdateUIEvent& event) {
-    // The export runs through the batch RAW export's options and processing, which are not
-    // built: the command stays off until they come.
     if (event.GetId() == kExportDevelopedCommand) {
-        event.Enable(false);
+        event.Enable(CanExportDeveloped());
         return true;
     }
     return m_viewer.DevelopCommands().OnUpdate(event);
+}
+
+bool ViewerDevelopGroup::CanExportDeveloped() {
+    const DirEntryRefCountPtr item = m_viewer.GetCurrentDirEntry();
+    return item && !itemquery::IsMediaFile(*item.GetPointer()) && Image::IsSupportedImageFile(item->GetPath().c_str());
+}
+
+void ViewerDevelopGroup::ExportDeveloped() {
+    if (!CanExportDeveloped()) return;
+    const DirEntryRefCountPtr item = m_viewer.GetCurrentDirEntry();
+    CDirRefTable files;
+    files.Add(item);
+    const std::wstring key = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
+    CBatchRawProcessingOptions outputs(&m_viewer, key, &files, m_viewer.m_pDataManager, nullptr);
+    const RawSourceSize size = ReadRawSourceSize(item->GetPath());
+    outputs.SetImageSize(size.width, size.height);
+    if (outputs.ShowModal() != wxID_OK) return;
+    ProcessingOptionsList* sets = outputs.GetProcessingOptions();
+    // The picture goes out as the viewer shows it: with its own develop settings.
+    std::wstring settings;
+    if (const std::shared_ptr<CAsset> asset = item->GetAsset()) asset->GetDevelopSettings(settings, 1);
+    CDirRefTable exported;
+    ExportRequest request;
+    request.files = &files;
+    request.results = &exported;
+    request.dataManager = m_viewer.m_pDataManager;
+    request.registryKey = key;
+    request.optionSets = sets;
+    request.parent = &m_viewer;
+    request.developSettings = settings;
+    CExportProcessingDlg exporting(&m_viewer, request);
+    exporting.ShowModal();
 }
 
 std::wstring ViewerDevelopGroup::DefaultRawProfile() {

@@ -1,5 +1,5 @@
 // The develop group owns the develop settings commands and the export of the developed picture,
-// which stays off while its processing is missing; the default RAW profile is read only from the
+// which is on while a picture is shown; the default RAW profile is read only from the
 // profile folders, by the name the current item's develop defaults give.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(ViewerDevelopGroupTest, OwnsTheDevelopCommandsAndKeepsTheExportOff) {
+TEST_F(ViewerDevelopGroupTest, OwnsTheDevelopCommandsAndExportsAShownPicture) {
     MakeViewer();
     ViewerDevelopGroup& group = Group();
     for (int command : {kCopyDevelopSettingsCommand, kPasteDevelopSettingsCommand, kReapplyDevelopSettingsCommand,
@@ -31,10 +31,7 @@ TEST_F(ViewerDevelopGroupTest, OwnsTheDevelopCommandsAndKeepsTheExportOff) {
     EXPECT_NE(viewer_->CommandTable().Owner(kLastDevelopPresetCommand + 1), &group);
     EXPECT_FALSE(Ask(group, kExportDevelopedCommand).enabled) << "no picture";
     ShowPictures();
-    EXPECT_FALSE(Ask(group, kExportDevelopedCommand).enabled) << "a picture shown";
-    // Asked anyway, the export is taken and nothing happens to the picture.
-    EXPECT_TRUE(group.OnCommand(kExportDevelopedCommand));
-    EXPECT_EQ(viewer_->Images().GetCount(), 1);
+    EXPECT_TRUE(Ask(group, kExportDevelopedCommand).enabled) << "a picture shown";
 }
 
 TEST_F(ViewerDevelopGroupTest, TheDefaultRawProfileComesOnlyFromTheProfileFolders) {

@@ -14,6 +14,7 @@ public:
     // `registryKey`: where the encoder settings "BatchConvertEncoderParams" are kept.
     explicit CPlugInRawExportCodec(std::wstring registryKey, const CPlugInManager* plugIns = nullptr);
 
+    void SetStepProgress(StepProgress progress) override { m_stepProgress = std::move(progress); }
     std::wstring Extension(uint32_t formatId) override;
     bool Decode(const std::wstring& path, RawExportImage& image, std::wstring& error) override;
     bool Develop(RawExportImage& image, const std::wstring& settings, bool isRaw, std::wstring& error) override;
@@ -33,7 +34,10 @@ public:
 
 private:
     const CPlugInManager* PlugIns() const;
+    // The plug-ins' progress callback over the step progress; 0 asks the plug-in to stop.
+    static int32_t ReportStep(void* codec, int32_t position, int32_t range);
 
     std::wstring m_registryKey;
     const CPlugInManager* m_plugIns;
+    StepProgress m_stepProgress;
 };

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ using RawExportLogItem = CBatchOutputOption::_LogItem;
 // Texts of the run's log and labels.
 inline constexpr uint32_t kTextOutputCreated = 3138, kTextOutputFailed = 3137, kTextOutputExisted = 3139;
 inline constexpr uint32_t kTextNoteOutput = 21013, kTextNoteSkipped = 21017, kTextNoteRenamed = 21018;
+// What the action label says the run does.
+inline constexpr uint32_t kTextReading = 11056, kTextWriting = 21246, kTextDeveloping = 21247, kTextResizing = 21248,
+                          kTextWritingTags = 21249, kTextConverting = 21250;
 
 // The pixels of one picture as the codec holds them.
 struct RawExportImage {
@@ -42,6 +46,10 @@ struct RawOutputTags {
 class IRawExportCodec {
 public:
     virtual ~IRawExportCodec() = default;
+    // Where the long steps (decode, develop, encode) report how far they are; a false answer asks
+    // them to stop. Empty: they report nothing.
+    using StepProgress = std::function<bool(int position, int range)>;
+    virtual void SetStepProgress(StepProgress progress) {}
     // The format's extension (lower case, no dot); empty when no encoder writes it.
     virtual std::wstring Extension(uint32_t formatId) = 0;
     // The source at full size, 16 bits per channel. False with `error` set.
@@ -74,6 +82,8 @@ public:
     virtual void Action(const std::wstring& text) {}
     virtual void Step(int step, int steps) {}
     virtual void Overall(int position, int range) {}
+    // The step bar: how far the long step running now is.
+    virtual void StepBar(int position, int range) {}
     virtual void Logged(const RawExportLogItem& item) {}
 };
 

@@ -1,5 +1,8 @@
 #include "BatchRawUI/ExportProcessingDlg.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
@@ -33,6 +36,18 @@ public:
                                                        Text(11057, L"of"), steps));
         });
     }
+    void StepBar(int position, int range) override {
+        // Only the last report of many waiting counts: the bar is set once it is shown.
+        m_stepPending.store(int64_t(position) << 32 | uint32_t(range));
+        if (m_stepQueued.exchange(true)) return;
+        m_dialog.CallAfter([this] {
+            m_stepQueued = false;
+            const int64_t both = m_stepPending.load();
+            const int range = std::max(int(uint32_t(both)), 1), position = int(both >> 32);
+            m_dialog.m_stepBar->SetRange(range);
+            m_dialog.m_stepBar->SetValue(std::clamp(position, 0, range));
+        });
+    }
     void Overall(int position, int range) override {
         m_dialog.CallAfter([this, position, range] {
             m_dialog.m_overall->SetRange(std::max(range, 1));
@@ -42,6 +57,8 @@ public:
 
 private:
     CExportProcessingDlg& m_dialog;
+    std::atomic<int64_t> m_stepPending{0};
+    std::atomic<bool> m_stepQueued{false};
 };
 
 CExportProcessingDlg::CExportProcessingDlg(wxWindow* parent, ExportRequest& request, IRawExportCodec* codec,

@@ -6,7 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <array>
+#include <atomic>
 #include <functional>
+
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/stattext.h>
@@ -48,6 +52,19 @@ struct HalfFailingCodec : IRawExportCodec {
     int saves = 0;
 };
 
+// Every save writes its file whole; the second waits until it is let go.
+struct HeldCodec : HalfFailingCodec {
+    int Encode(const RawExportImage&, const ProcessingOptions&, const std::string& path) override {
+        std::ofstream(path) << "whole";
+        if (++saves == 2) {
+            held = true;
+            while (!released) std::this_thread::yield();
+        }
+        return 0;
+    }
+    std::atomic<bool> held{false}, released{false};
+};
+
 struct NoCatalog : IRawExportCatalog {
     bool RegisterOutput(const std::wstring&, const std::wstring&) override { return true; }
 };
@@ -57,23 +74,35 @@ bool SettleUntil(const std::function<bool()>& done) {
     return done();
 }
 
-}  // namespace
-
-TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
-    const fs::path root("/tmp/lumvue-rawexport-dialog");
+// A fresh folder `root` with the RAW files `names` (their items in `files`) and an empty "out".
+void MakeSources(const fs::path& root, std::initializer_list<const char*> names, CDataManager& data,
+                 CDirRefTable& files) {
     fs::remove_all(root);
     fs::create_directories(root / "out");
-    CDataManager data;
-    CDirRefTable files;
-    for (const char* name : {"DSC_1.NEF", "DSC_2.NEF"}) {
+    for (const char* name : names) {
         std::ofstream(root / name) << "raw";
         files.Add(data.GetDirEntry(win::Utf8ToWide((root / name).string())));
     }
+}
+
+// One JPEG set writing the slots `slots` into root/out.
+ProcessingOptions JpegSet(const fs::path& root, std::array<int32_t, 3> slots) {
     ProcessingOptions set;
     set.FormatID = 1;
     set.Enabled = 1;
     set.OutputDir = win::Utf8ToWide((root / "out").string());
-    set.SizeEnabled = {1, 1, 0};
+    set.SizeEnabled = slots;
+    return set;
+}
+
+}  // namespace
+
+TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
+    const fs::path root("/tmp/lumvue-rawexport-dialog");
+    CDataManager data;
+    CDirRefTable files;
+    MakeSources(root, {"DSC_1.NEF", "DSC_2.NEF"}, data, files);
+    ProcessingOptions set = JpegSet(root, {1, 1, 0});
     set.Width = {600, 300, 0};
     ProcessingOptionsList sets = {set};
     LetToolkitFollowUiColorScheme();
@@ -116,5 +145,49 @@ TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
         Settle(5);
     }
     ApplyUiColorScheme(0);
+    fs::remove_all(root);
+}
+
+TEST(ExportProcessingDlgTest, CancelStopsTheRunAndTheDialogStaysUntilItHasStopped) {
+    const fs::path root("/tmp/lumvue-rawexport-cancel");
+    CDataManager data;
+    CDirRefTable files;
+    MakeSources(root, {"DSC_1.NEF", "DSC_2.NEF", "DSC_3.NEF"}, data, files);
+    ProcessingOptionsList sets = {JpegSet(root, {1, 0, 0})};
+    ExportRequest request;
+    request.files = &files;
+    request.optionSets = &sets;
+    HeldCodec codec;
+    NoCatalog catalog;
+    auto* dialog = new CExportProcessingDlg(nullptr, request, &codec, &catalog);
+    bool stayed = false, finished = false;
+    wxTheApp->CallAfter([&] {
+        ASSERT_TRUE(SettleUntil([&] { return codec.held.load(); }));
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        dialog->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
+        Settle(5);
+        // Asked to stop, the run finishes its save first: the dialog waits for it.
+        stayed = dialog->IsModal() && !dialog->IsFinished();
+        codec.released = true;
+        finished = SettleUntil([&] { return dialog->IsFinished(); });
+        auto label = [&](int id) { return dynamic_cast<wxStaticText*>(dialog->FindWindow(id))->GetLabel(); };
+        // The output being saved when Cancel came is not put in place, nor logged.
+        EXPECT_EQ(label(CExportProcessingDlg::kPlanned), "2");
+        EXPECT_EQ(label(CExportProcessingDlg::kCreated), "1");
+        EXPECT_EQ(label(CExportProcessingDlg::kFailed), "0");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(finished);
+    // Only the first output stands under its name: no temporary file, no second or third output.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / "out")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>{"DSC_1.jpg"});
+    EXPECT_EQ(dialog->Log().size(), 1u);
+    dialog->Destroy();
+    Settle(5);
     fs::remove_all(root);
 }

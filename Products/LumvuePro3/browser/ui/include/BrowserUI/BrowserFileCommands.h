@@ -6,7 +6,7 @@
 
 #include <wx/weakref.h>
 
-#include "BatchRawUI/BatchRawProcessingOptions.h"
+#include "BatchRawUI/BatchRawProcessing.h"
 
 #include <functional>
 #include <memory>
@@ -52,8 +52,8 @@ public:
     // Batch processing (10576): the batch wizard over the file list's selected pictures, as a
     // batch run, so that every frame hears of its outputs.
     void RunBatchWizard();
-    // Batch RAW processing (11060): the RAW output options over the file list's selected pictures;
-    // the frame keeps the dialog, so its option sets stay between openings.
+    // Batch RAW processing (11060): the develop settings given to the file list's selected pictures
+    // and their optional export, as a batch run, so that every frame lists the exported files.
     void RunBatchRawProcessing();
     // Tools › Generate File List (2048): the listing of the image basket when it has the focus,
     // else of the file list, written and opened; true when it was.
@@ -71,5 +71,4 @@ private:
     CommandContext commandContext_;
     wxLongLong commandContextTime_ = 0;
     bool clipboardAsked_ = false;
-    wxWeakRef<CBatchRawProcessingOptions> rawOptions_;
 };

@@ -1,6 +1,7 @@
 // The viewer's develop settings commands as a group of the frame's command table: presets, copy
 // and paste, restore original, develop and the export of the developed picture. Their rules and
-// handlers are the frame's ViewerDevelopCommands, made at the first of them.
+// handlers are the frame's ViewerDevelopCommands, made at the first of them; the export goes
+// through the RAW output options and the RAW export run.
 #pragma once
 
 #include <string>
@@ -27,5 +28,10 @@ public:
     std::wstring DefaultRawProfile();
 
 private:
+    // A picture is shown (no film, no sound).
+    bool CanExportDeveloped();
+    // The RAW output options over the picture on show, then the export of it as developed.
+    void ExportDeveloped();
+
     Viewer& m_viewer;
 };

@@ -19,9 +19,6 @@
 #include "BatchRaw/RawOutputSizes.h"
 #include "EditUI/PresetControlsDialog.h"
 
-// Tools › Batch RAW Processing… of the frames.
-inline constexpr int kBatchRawProcessingCommand = 11060;
-
 class CBatchRawProcessingOptions;
 class CDataManager;
 class CDirRefTable;

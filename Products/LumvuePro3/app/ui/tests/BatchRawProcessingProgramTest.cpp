@@ -1,0 +1,175 @@
+// Tools › Batch RAW Processing… in the started program: two RAW pictures and a JPEG selected, the
+// develop mode's remembered settings chosen, the export ticked and its JPEG set given a second
+// output 800 pixels wide, OK: the export's summary comes, the RAW proxies run on the engine once
+// the dialog has gone, the outputs land in the shown folder and the frame lists them; exiftool reads their sizes and EXIF tags. Both schemes, with
+// the dialogs kept for the reader.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "DngWriter.h"
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+// Places in the options dialog (its layout at the program's font).
+const wxPoint kSecondSlotBox(22, 444), kSecondWidthEdit(696, 480), kOkButton(693, 754);
+
+// A string value under HKEY_CURRENT_USER, for the program the test starts next.
+void StoreUserString(const std::wstring& path, const wchar_t* name, const std::wstring& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::vector<BYTE> bytes = win::WideToUtf16LE(text, true);
+    RegSetValueExW(key, name, 0, REG_SZ, bytes.data(), DWORD(bytes.size()));
+    RegCloseKey(key);
+    registry::CloseHives();
+}
+
+class BatchRawProcessingProgramTest : public LumvueProgramTest {
+protected:
+    BatchRawProcessingProgramTest() : LumvueProgramTest("raw-batch") {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        pictures_ = root_ / "pictures";
+        StoreQuietNormalStart(kAppKey);
+        // The develop mode's remembered settings: none changed.
+        StoreUserString(L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop", L"Last Used Settings", L"");
+        // The outputs go beside their sources, so that the frame lists them.
+        StoreUserString(kAppKey, L"BatchConvertOutputFolder", pictures_.wstring());
+        SyntheticDngDescription raw;
+        raw.width = 320;
+        raw.height = 240;
+        for (const char* name : {"first.dng", "second.dng"}) ASSERT_TRUE(WriteBayerDng((pictures_ / name).string(), raw));
+        Output("convert -size 400x300 'gradient:#20a0e0-#102090' ppm:- | cjpeg -quality 85 -outfile '" +
+               (pictures_ / "third.jpg").string() + "'");
+        ASSERT_TRUE(fs::exists(pictures_ / "third.jpg"));
+    }
+    static std::string Tag(const fs::path& file, const std::string& tag) {
+        return Output("exiftool -s3 -" + tag + " '" + file.string() + "'");
+    }
+    fs::path log_, pictures_;
+};
+
+}  // namespace
+
+TEST_F(BatchRawProcessingProgramTest, TheDevelopedPicturesAreExportedAndListed) {
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        StoreColorScheme(kAppKey, scheme);
+        // Each scheme starts without the options the one before confirmed.
+        registry::CloseHives();
+        RegDeleteKeyW(HKEY_CURRENT_USER, (std::wstring(kAppKey) + L"\\RAW Processing Options").c_str());
+        registry::CloseHives();
+        for (const char* name : {"first_1.jpg", "first_2.jpg", "second_1.jpg", "second_2.jpg", "third_1.jpg",
+                                 "third_2.jpg"})
+            fs::remove(pictures_ / name);
+        // The JPEG's original, kept when its settings were stored, goes too: each scheme starts
+        // from the three pictures alone.
+        fs::remove_all(pictures_ / "[Originals]");
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 3, pid);
+        ASSERT_FALSE(frame.empty());
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
+        Events().Mark();
+        // Right below Batch Processing, whose letter selects it without running it.
+        Output("xdotool key h Down Return");
+        const std::string opened = WaitForEvent("batch raw processing open", {"\"items\":3"}, 20s);
+        ASSERT_FALSE(opened.empty()) << Events().Since() << ReadFile(log_);
+        const std::string dialog = FindWindow(pid, "^Batch RAW Processing$");
+        ASSERT_FALSE(dialog.empty());
+        // From the settings list: the export box, then its Options button.
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + dialog + " key Tab space Tab space");
+        const std::string shown = WaitForEvent("raw options shown", {}, 20s);
+        ASSERT_FALSE(shown.empty()) << Events().Since();
+        EXPECT_NE(shown.find("jpg - [full]"), std::string::npos) << shown;
+        const std::string options = FindWindow(pid, "^RAW Processing Output Options");
+        ASSERT_FALSE(options.empty());
+        ClickFromOutside(options, kSecondSlotBox);
+        ClickFromOutside(options, kSecondWidthEdit);
+        Output("xdotool key ctrl+a type --delay 30 800");
+        Events().Mark();
+        ClickFromOutside(options, kOkButton);
+        ASSERT_FALSE(WaitForEvent("raw options closed", {"\"ok\":true"}).empty()) << Events().Since();
+        KeepForReader(SettledShot(dialog), "raw-batch-processing" + suffix + ".png");
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + dialog + " key alt+o");
+        const std::string finished = WaitForEvent("raw export finished", {}, 60s);
+        ASSERT_FALSE(finished.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(finished.find("\"created\":6"), std::string::npos) << finished;
+        const std::string summary = FindWindow(pid, "^Export Finished$");
+        ASSERT_FALSE(summary.empty()) << Output("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                                " --name . getwindowname %@");
+        KeepForReader(SettledShot(summary), "raw-batch-export-summary" + suffix + ".png");
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + summary + " key Return");
+        const std::string processed = WaitForEvent("batch raw processed", {}, 20s);
+        ASSERT_FALSE(processed.empty()) << Events().Since();
+        EXPECT_NE(processed.find("\"rebuilt\":1"), std::string::npos) << processed;
+        EXPECT_NE(processed.find("\"queued\":2"), std::string::npos) << processed;
+        EXPECT_FALSE(WaitForEvent("batch raw processing", {"\"ok\":true"}, 20s).empty()) << Events().Since();
+        // The RAW pictures' proxies waited on the engine until the dialog went: now they run.
+        EXPECT_FALSE(WaitForEvent("background task", {"\"status\":1"}, 20s).empty()) << Events().Since();
+        EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":9"}, 20s).empty()) << Events().Since();
+
+        // Full size keeps the picture's own size and gets no resolution tags; the second output
+        // is 800 pixels wide in the source's proportion.
+        EXPECT_EQ(Tag(pictures_ / "third_1.jpg", "ImageWidth"), "400\n");
+        EXPECT_EQ(Tag(pictures_ / "third_2.jpg", "ImageWidth"), "800\n");
+        EXPECT_EQ(Tag(pictures_ / "third_2.jpg", "ImageHeight"), "600\n");
+        EXPECT_EQ(Tag(pictures_ / "first_2.jpg", "ImageWidth"), "800\n");
+        EXPECT_EQ(Tag(pictures_ / "first_1.jpg", "EXIF:XResolution"), "");
+        // Sizes in pixels write the pixel size into the EXIF data, and no resolution.
+        EXPECT_EQ(Tag(pictures_ / "first_2.jpg", "EXIF:ExifImageWidth"), "800\n");
+        EXPECT_EQ(Tag(pictures_ / "first_2.jpg", "EXIF:XResolution"), "");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
+
+// Image › Develop › Export Developed Picture… in a viewer on a JPEG: the output options open over
+// it, OK exports it at full size beside it under a new name (its own is taken), and the summary
+// counts the renamed output.
+TEST_F(BatchRawProcessingProgramTest, TheViewerExportsThePictureOnShow) {
+    Events().Mark();
+    const pid_t pid = Start({"third.jpg"}, log_, pictures_);
+    const std::string viewer = FindWindow(pid, "^third\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+i", "Image")) << Events().Since();
+    // "d" marks Develop (Display shares the letter and comes later); Right opens it.
+    Output("xdotool key d");
+    PressAndWaitFor("xdotool key Right", "submenu opened");
+    Events().Mark();
+    Output("xdotool key e");
+    const std::string shown = WaitForEvent("raw options shown", {}, 20s);
+    ASSERT_FALSE(shown.empty()) << Events().Since() << ReadFile(log_);
+    const std::string options = FindWindow(pid, "^RAW Processing Output Options");
+    ASSERT_FALSE(options.empty());
+    Events().Mark();
+    ClickFromOutside(options, kOkButton);
+    const std::string finished = WaitForEvent("raw export finished", {}, 60s);
+    ASSERT_FALSE(finished.empty()) << Events().Since() << ReadFile(log_);
+    EXPECT_NE(finished.find("\"planned\":1"), std::string::npos) << finished;
+    EXPECT_NE(finished.find("\"existed\":1"), std::string::npos) << finished;
+    const std::string summary = FindWindow(pid, "^Export Finished$");
+    ASSERT_FALSE(summary.empty());
+    Output("xdotool windowfocus --sync " + summary + " key Return");
+    EXPECT_EQ(Tag(pictures_ / "third_1.jpg", "ImageWidth"), "400\n");
+    EXPECT_EQ(Tag(pictures_ / "third_1.jpg", "FileType"), "JPEG\n");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
