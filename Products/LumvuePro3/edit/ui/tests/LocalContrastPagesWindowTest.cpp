@@ -274,6 +274,14 @@ struct LightEqPageWindowTest : LocalContrastPagesWindowTest {
         CPresetItem item = PresetItemOf(WriteLceSettings(settings));
         eq->LoadSettings(&item, 0);
     }
+    // One notch of the wheel over the slider, as the user turns it.
+    static void TurnWheel(CFancySlider* slider, int rotation) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.SetEventObject(slider->GetBitmapSlider());
+        slider->GetBitmapSlider()->GetEventHandler()->ProcessEvent(wheel);
+    }
     CLCELightEQDlg* eq = nullptr;
 };
 
@@ -308,9 +316,10 @@ TEST_F(LightEqPageWindowTest, TheTabOpensThePageAndItsRenderIsTheFilters) {
     EXPECT_TRUE(eq->GetAutomaticButton()->IsEnabled());
 
     // Fill light alone changes the picture.
-    settings.fillLight = 0;
-    eq->GetSlider(CLCELightEQDlg::kFillLight)->SetPosition(0);
-    ASSERT_TRUE(Pump([&] { return eq->GetState().fillLight == 0; }));
+    TurnWheel(eq->GetSlider(CLCELightEQDlg::kFillLight), -120);
+    ASSERT_TRUE(Pump([&] { return eq->GetState().fillLight != 35; }));
+    settings.fillLight = eq->GetSlider(CLCELightEQDlg::kFillLight)->GetValue();
+    EXPECT_EQ(eq->GetState().fillLight, settings.fillLight);
     const CDIBPtr without = host.Render();
     ASSERT_FALSE(without.IsNull());
     EXPECT_FALSE(testimg::SameBytes(without, rendered));
@@ -364,15 +373,17 @@ TEST_F(LightEqPageWindowTest, ABandSliderEditMarksTheCaptionAndTheStrengthClears
     CSafeFancySlider* strength = eq->GetSlider(CLCELightEQDlg::kBrighteningStrength);
     const wxString base = strength->GetLabel();
     const int before = host.renders;
-    eq->GetBandSlider(false, 2)->SetPosition(40);
+    TurnWheel(eq->GetBandSlider(false, 2), 120);
     ASSERT_TRUE(Pump([&] { return host.renders > before; }));
-    EXPECT_DOUBLE_EQ(eq->GetState().bands.brightening.values[2], 0.4);
+    const int moved = Band(false, 2);
+    EXPECT_GT(moved, 0);
+    EXPECT_DOUBLE_EQ(eq->GetState().bands.brightening.values[2], moved / 100.0);
     EXPECT_EQ(eq->GetState().bands.autoBrightening, 0);
     ASSERT_FALSE(host.Render().IsNull());
     EXPECT_NE(strength->GetLabel(), base);
     EXPECT_TRUE(strength->GetLabel().StartsWith(base + " ("));
 
-    strength->SetPosition(60);
+    TurnWheel(strength, 120);
     ASSERT_TRUE(Pump([&] { return eq->GetState().bands.autoBrightening == 1; }));
     ASSERT_FALSE(host.Render().IsNull());
     EXPECT_EQ(strength->GetLabel(), base);
