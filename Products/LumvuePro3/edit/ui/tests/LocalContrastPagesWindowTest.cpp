@@ -456,6 +456,9 @@ TEST_F(LightEqPageWindowTest, ThePageInBothSchemes) {
             Load(HandBands(kBandCounts[size_t(entry)], {0.2, 0.5, 0.3, 0.6, 0.1, 0.4, 0.7, 0.2, 0.3},
                            {0.1, 0.3, 0.2, 0.5, 0.4, 0.1, 0.2, 0.6, 0.3}));
             ASSERT_FALSE(host.Render().IsNull());
+            const int last = eq->GetState().bands.count - 1;
+            ASSERT_TRUE(Pump([&] { return eq->GetBandSlider(true, last)->IsShownOnScreen(); }));
+            wxTheApp->Yield(true);
             const wxImage shot = PageShot(eq, frame);
             ASSERT_TRUE(shot.IsOk());
             KeepShot(shot, "lce-light-eq-" + std::to_string(kBandCounts[size_t(entry)]) + "-scheme" +
