@@ -34,6 +34,7 @@
 #include "LcePictures.h"
 #include "ImageLibTesting/TestImages.h"
 #include "PageWindowTesting.h"
+#include "ReferenceImage.h"
 
 using namespace lce_render;
 
@@ -461,8 +462,17 @@ TEST_F(LightEqPageWindowTest, ThePageInBothSchemes) {
             wxTheApp->Yield(true);
             const wxImage shot = PageShot(eq, frame);
             ASSERT_TRUE(shot.IsOk());
-            KeepShot(shot, "lce-light-eq-" + std::to_string(kBandCounts[size_t(entry)]) + "-scheme" +
-                               std::to_string(scheme));
+            const std::string name =
+                "lce-light-eq-" + std::to_string(kBandCounts[size_t(entry)]) + (scheme ? "-dark" : "-light");
+            KeepShot(shot, name);
+            // The fancy slider draws its caption black in every scheme (the controls' own look):
+            // on the dark scheme's panel that text is faint.
+            std::vector<wxRect> faint;
+            if (scheme)
+                for (int id : {CLCELightEQDlg::kBrighteningStrength, CLCELightEQDlg::kDarkeningStrength,
+                               CLCELightEQDlg::kContrast, CLCELightEQDlg::kFillLight})
+                    faint.push_back(wxRect(eq->GetSlider(id)->GetPosition(), wxSize(180, 24)));
+            EXPECT_TRUE(MatchesReference(shot, name, faint));
             group.reset();
             host.own.reset();
             frame->Destroy();
