@@ -480,3 +480,66 @@ TEST_F(LightEqPageWindowTest, ThePageInBothSchemes) {
             wxTheApp->ProcessIdle();
         }
 }
+
+// The automatic button waits for a render, then sets both strengths from the analysis and fills
+// the bands from them; a wheel notch on the picture moves the bands near the tone by at most a
+// hundredth at once; reset clears every band and the four sliders.
+TEST_F(LightEqPageWindowTest, AutomaticBandsWheelStepsAndReset) {
+    OpenLightEq();
+    ChooseBands(2);
+    Load(HandBands(5, {0.9, 0.9, 0.9, 0.9, 0.9}, {0.9, 0.9, 0.9, 0.9, 0.9}));
+    EXPECT_FALSE(eq->GetAutomaticButton()->IsEnabled());
+    ASSERT_FALSE(host.Render().IsNull());
+    ASSERT_TRUE(eq->GetAutomaticButton()->IsEnabled());
+
+    // The curve as the page's display holds it: the analysis and the equaliser's weights.
+    CLCELightCurve alone;
+    LceAnalyseAlone(alone, host.source);
+    alone.SetMaxBrighteningFac(kLightEqBrighteningWeight);
+    alone.SetMaxDarkeningFac(kLightEqDarkeningWeight);
+    LceSettings expected = eq->GetState();
+    expected.brighteningStrength = int(std::trunc(std::fabs(alone.GetAutomaticBrighteningCompression()) * 100 + 0.5));
+    expected.darkeningStrength = int(std::trunc(std::fabs(alone.GetAutomaticDarkeningCompression(0.001) / 2) * 100 + 0.5));
+    ASSERT_TRUE(BuildAutomaticBands(alone, expected, true, true));
+    const int before = host.renders;
+    ClickWindow(eq->GetAutomaticButton());
+    ASSERT_TRUE(Pump([&] { return host.renders > before; }));
+    EXPECT_EQ(eq->GetSlider(CLCELightEQDlg::kBrighteningStrength)->GetValue(), expected.brighteningStrength);
+    EXPECT_EQ(eq->GetSlider(CLCELightEQDlg::kDarkeningStrength)->GetValue(), expected.darkeningStrength);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(eq->GetState().bands.brightening.values[size_t(i)], expected.bands.brightening.values[size_t(i)], 1e-12);
+        EXPECT_EQ(Band(false, i), BandSliderOf(expected.bands.brightening.values[size_t(i)], false)) << i;
+    }
+    EXPECT_EQ(eq->GetState().bands.autoBrightening, 1);
+    EXPECT_EQ(eq->GetState().bands.autoDarkening, 1);
+
+    eq->OnActivate();
+    auto* tool = dynamic_cast<CDragTool*>(host.own.get());
+    ASSERT_NE(tool, nullptr);
+    for (int step = 0; step < 3; ++step) {
+        const LightEqBands start = eq->GetState().bands;
+        DragToolEvent wheel;
+        wheel.kind = kDragWheel;
+        wheel.current.nx = 0.3, wheel.current.ny = 0.6;
+        wheel.wheelDelta = 120;
+        tool->Notify(CDragTool::kDragEvent, &wheel);
+        const LightEqBands& now = eq->GetState().bands;
+        double moved = 0;
+        for (int i = 0; i < 5; ++i) {
+            const double d = now.brightening.values[size_t(i)] - start.brightening.values[size_t(i)];
+            EXPECT_GE(d, 0) << i;
+            EXPECT_LE(d, 0.01 + 1e-12) << i;
+            moved += d;
+        }
+        EXPECT_GT(moved, 0) << step;
+        EXPECT_EQ(now.brightening.start, now.brightening.values) << "kept at once";
+        EXPECT_EQ(now.autoBrightening, 0);
+    }
+
+    ClickWindow(eq->FindWindow(CLCELightEQDlg::kReset));
+    ASSERT_TRUE(Pump([&] { return eq->HasEffect(0) == 0; }));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Band(false, i), 0);
+    EXPECT_EQ(eq->GetSlider(CLCELightEQDlg::kBrighteningStrength)->GetValue(), 0);
+    EXPECT_EQ(eq->GetState().bands.autoBrightening, 1);
+    EXPECT_EQ(eq->GetState().bands.count, 5);
+}
