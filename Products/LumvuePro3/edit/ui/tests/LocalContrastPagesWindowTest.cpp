@@ -543,3 +543,59 @@ TEST_F(LightEqPageWindowTest, AutomaticBandsWheelStepsAndReset) {
     EXPECT_EQ(eq->GetState().bands.autoBrightening, 1);
     EXPECT_EQ(eq->GetState().bands.count, 5);
 }
+
+namespace {
+
+void MouseOn(wxWindow* window, wxEventType type, wxPoint at, bool left, bool right) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_leftDown = left;
+    event.m_rightDown = right;
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+// A drag of `dy` pixels (upwards positive) at client x of the display with the left or right button.
+void DragOn(wxWindow* display, int x, int dy, bool right) {
+    const wxPoint start(x, 60);
+    MouseOn(display, right ? wxEVT_RIGHT_DOWN : wxEVT_LEFT_DOWN, start, !right, right);
+    MouseOn(display, wxEVT_MOTION, start + wxPoint(0, -1), !right, right);  // the drag begins
+    MouseOn(display, wxEVT_MOTION, start + wxPoint(0, -dy), !right, right);
+    MouseOn(display, right ? wxEVT_RIGHT_UP : wxEVT_LEFT_UP, start + wxPoint(0, -dy), false, false);
+}
+
+int XOfLevel(wxWindow* window, int level) {
+    const int w = window->GetClientSize().x;
+    for (int x = 0; x <= w; ++x)
+        if (light_curve_view::LevelAtX(x, w) == level) return x;
+    return -1;
+}
+
+}  // namespace
+
+// Drags on the curve display move the bands near the level under them (the right button the
+// darkening ones); with A held every band of the side moves alike and none leaves 0..1.
+TEST_F(LightEqPageWindowTest, DragsOnTheDisplayMoveTheBands) {
+    OpenLightEq();
+    ChooseBands(2);
+    eq->SetAllBandsKey(0);
+    CLCELightEQCurveCtl* display = eq->GetCurveDisplay();
+    const int middle = XOfLevel(display, 128);
+    ASSERT_GE(middle, 0);
+    const int before = host.renders;
+    DragOn(display, middle, 50, false);
+    const int centre = Band(false, 2);
+    EXPECT_GT(centre, 0);
+    EXPECT_EQ(Band(false, 0), 0);
+    EXPECT_LT(Band(false, 1), centre);
+    EXPECT_EQ(Band(false, 1), Band(false, 3));
+    EXPECT_EQ(eq->GetState().bands.autoBrightening, 0);
+    EXPECT_GT(host.renders, before);
+    DragOn(display, middle, -30, true);
+    EXPECT_LT(Band(true, 2), 0);
+    EXPECT_EQ(Band(true, 0), 0);
+
+    eq->SetAllBandsKey(1);
+    DragOn(display, middle, 400, false);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Band(false, i), 100) << i;
+}
