@@ -20,7 +20,13 @@
 #include "EditUI/DragTool.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterGroupDialogs.h"
+#include "EditUI/LCELightEQDlg.h"
 #include "EditUI/LCESimple2Dlg.h"
+#include "EditUI/LightCurveCtl.h"
+#include "EditUI/TabCtrlSetColors.h"
+#include "ControlsUI/FancySlider.h"
+#include "ControlsUI/FlatComboBox.h"
+#include "Edit/LightEqBands.h"
 #include "EditUI/LocalContrastPages.h"
 #include "EditUI/SmallViewTools.h"
 #include "EditWindowTesting.h"
@@ -28,6 +34,7 @@
 #include "LcePictures.h"
 #include "ImageLibTesting/TestImages.h"
 #include "PageWindowTesting.h"
+#include "ReferenceImage.h"
 
 using namespace lce_render;
 
@@ -76,12 +83,12 @@ struct LocalContrastPagesWindowTest : ::testing::Test {
         wxTheApp->ProcessIdle();
         registry.End();
     }
-    void Open(int scheme = 0) {
-        frame = ShowPageFrame("local contrast", wxPoint(0, 0), wxSize(320, 360), scheme);
+    void Open(int scheme = 0, wxSize size = wxSize(320, 360)) {
+        frame = ShowPageFrame("local contrast", wxPoint(0, 0), size, scheme);
         ASSERT_NE(frame, nullptr);
         group = std::make_unique<CLCEDlg>(host.source->GetPixelFormat(), -1);
         host.group = group.get();
-        ASSERT_EQ(group->GetPageCount(), 1);
+        ASSERT_EQ(group->GetPageCount(), 2);
         ASSERT_TRUE(ShowGroupSheet(*group, host, frame, 0));
         page = dynamic_cast<CLCESimple2Dlg*>(group->FindMember("CLCESimple2Dlg"));
         ASSERT_NE(page, nullptr);
@@ -217,4 +224,378 @@ TEST_F(LocalContrastPagesWindowTest, ThePageInBothSchemes) {
         frame = nullptr;
         wxTheApp->ProcessIdle();
     }
+}
+
+namespace {
+
+using namespace light_eq;
+
+// The filter's own answer for the light equaliser's bands, contrast and fill light on `source`.
+CDIBPtr LceLightEqAlone(const CDIBPtr& source, const LceSettings& settings) {
+    CLCELightCurve curve;
+    LceAnalyseAlone(curve, source);
+    curve.SetEqualiserPoints(settings.bands.count, settings.bands.brightening.values.data(),
+                             settings.bands.darkening.values.data(), kLightEqBrighteningWeight, kLightEqDarkeningWeight);
+    double brightening[256], darkening[256];
+    curve.GetBrighteningCurve(brightening);
+    curve.GetDarkeningCurve(darkening);
+    CLCEParams params;
+    params.brighteningCurve = brightening;
+    params.darkeningCurve = darkening;
+    params.maxRadius = params.minRadius = std::min(source->GetWidth(), source->GetHeight()) / 2;
+    params.logCurveStrength = settings.fillLight;
+    params.contrastStrength = settings.contrast;
+    CLocalContrastEnhancement filter;
+    return filter.Run(source, params);
+}
+
+struct LightEqPageWindowTest : LocalContrastPagesWindowTest {
+    // The group opens on its first page; the light equaliser is its second tab.
+    void OpenLightEq(int scheme = 0) {
+        Open(scheme, wxSize(320, 720));
+        wxWindow* tabs = group->GetPageTabs();
+        RECT r{};
+        ASSERT_TRUE(group->GetPageTabs()->GetItemRect(1, &r));
+        ClickWindow(tabs, wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        ASSERT_TRUE(Pump([&] {
+            eq = dynamic_cast<CLCELightEQDlg*>(group->GetCurrentPage());
+            return eq && eq->IsShownOnScreen();
+        }));
+    }
+    int Band(bool darkening, int i) const { return eq->GetBandSlider(darkening, i)->GetValue(); }
+    void ChooseBands(int entry) {
+        CFlatComboBox* list = eq->GetBandCountList();
+        list->SetSelection(entry);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
+        chosen.SetEventObject(list);
+        chosen.SetInt(entry);
+        list->ProcessWindowEvent(chosen);
+    }
+    void Load(const LceSettings& settings) {
+        CPresetItem item = PresetItemOf(WriteLceSettings(settings));
+        eq->LoadSettings(&item, 0);
+    }
+    // One notch of the wheel over the slider, as the user turns it.
+    static void TurnWheel(CFancySlider* slider, int rotation) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.SetEventObject(slider->GetBitmapSlider());
+        slider->GetBitmapSlider()->GetEventHandler()->ProcessEvent(wheel);
+    }
+    CLCELightEQDlg* eq = nullptr;
+};
+
+LceSettings HandBands(int count, std::initializer_list<double> brightening, std::initializer_list<double> darkening) {
+    LceSettings s;
+    s.bands.count = count;
+    std::copy(brightening.begin(), brightening.end(), s.bands.brightening.values.begin());
+    std::copy(darkening.begin(), darkening.end(), s.bands.darkening.values.begin());
+    s.bands.autoBrightening = s.bands.autoDarkening = 0;
+    return s;
+}
+
+}  // namespace
+
+// Reached through the group's tab; the preview is the filter's own answer for the bands, and
+// contrast or fill light change it.
+TEST_F(LightEqPageWindowTest, TheTabOpensThePageAndItsRenderIsTheFilters) {
+    OpenLightEq();
+    EXPECT_EQ(eq->GetHelpId(), 12350);
+    EXPECT_EQ(eq->HandlesEKey(), 1);
+    EXPECT_FALSE(eq->GetAutomaticButton()->IsEnabled());
+    LceSettings settings = HandBands(5, {0.2, 0.5, 0.3, 0.1, 0}, {0, 0.1, 0.4, 0.2, 0.3});
+    settings.contrast = 20;
+    settings.fillLight = 35;
+    Load(settings);
+    EXPECT_EQ(Band(false, 1), 50);
+    EXPECT_EQ(Band(true, 2), -40);
+    EXPECT_EQ(eq->GetSlider(CLCELightEQDlg::kContrast)->GetValue(), 20);
+    const CDIBPtr rendered = host.Render();
+    ASSERT_FALSE(rendered.IsNull());
+    EXPECT_TRUE(testimg::SameBytes(rendered, LceLightEqAlone(host.source, settings)));
+    EXPECT_TRUE(eq->GetAutomaticButton()->IsEnabled());
+
+    // Fill light alone changes the picture.
+    TurnWheel(eq->GetSlider(CLCELightEQDlg::kFillLight), -120);
+    ASSERT_TRUE(Pump([&] { return eq->GetState().fillLight != 35; }));
+    settings.fillLight = eq->GetSlider(CLCELightEQDlg::kFillLight)->GetValue();
+    EXPECT_EQ(eq->GetState().fillLight, settings.fillLight);
+    const CDIBPtr without = host.Render();
+    ASSERT_FALSE(without.IsNull());
+    EXPECT_FALSE(testimg::SameBytes(without, rendered));
+    EXPECT_TRUE(testimg::SameBytes(without, LceLightEqAlone(host.source, settings)));
+
+    std::wstring text;
+    eq->GetSettings(text);
+    LceSettings back;
+    ASSERT_TRUE(ReadLceSettings(text, back));
+    EXPECT_EQ(back.bands.count, 5);
+    EXPECT_EQ(back.contrast, 20);
+}
+
+// The band count list: nine to three destroys sliders 4 to 9, clears the first three amounts and
+// keeps the count for the next page.
+TEST_F(LightEqPageWindowTest, TheBandCountListRebuildsTheSlidersAndKeepsTheCount) {
+    OpenLightEq();
+    ChooseBands(4);
+    ASSERT_EQ(eq->GetState().bands.count, 9);
+    Load([] {
+        LceSettings s = HandBands(9, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}, {0.9, 0.8, 0.7});
+        return s;
+    }());
+    for (int i = 0; i < 9; ++i) EXPECT_NE(eq->GetBandSlider(false, i), nullptr) << i;
+    const int before = host.renders;
+    ChooseBands(1);
+    EXPECT_EQ(eq->GetState().bands.count, 3);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(eq->GetBandSlider(false, i) != nullptr, i < 3) << i;
+        EXPECT_EQ(eq->GetBandSlider(true, i) != nullptr, i < 3) << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Band(false, i), 0);
+        EXPECT_EQ(Band(true, i), 0);
+    }
+    EXPECT_GT(host.renders, before);
+    EXPECT_EQ(ReadStoredBandCount(5), 3);
+    // The display's width shared among the bands, 24 pixels each.
+    const wxRect display = eq->GetCurveDisplay()->GetRect();
+    const wxRect last = eq->GetBandSlider(false, 2)->GetRect();
+    EXPECT_EQ(last.x, display.x + 2 * ((display.width - 24) / 2));
+    EXPECT_EQ(last.GetBottom() + 1, display.y - 2);
+}
+
+// A band slider moved by hand sets its band, marks the strength's caption and renders; the
+// strength slider then fills the bands again and the mark goes.
+TEST_F(LightEqPageWindowTest, ABandSliderEditMarksTheCaptionAndTheStrengthClearsIt) {
+    OpenLightEq();
+    ChooseBands(2);
+    ASSERT_FALSE(host.Render().IsNull());
+    CSafeFancySlider* strength = eq->GetSlider(CLCELightEQDlg::kBrighteningStrength);
+    const wxString base = strength->GetLabel();
+    const int before = host.renders;
+    TurnWheel(eq->GetBandSlider(false, 2), 120);
+    ASSERT_TRUE(Pump([&] { return host.renders > before; }));
+    const int moved = Band(false, 2);
+    EXPECT_GT(moved, 0);
+    EXPECT_DOUBLE_EQ(eq->GetState().bands.brightening.values[2], moved / 100.0);
+    EXPECT_EQ(eq->GetState().bands.autoBrightening, 0);
+    ASSERT_FALSE(host.Render().IsNull());
+    EXPECT_NE(strength->GetLabel(), base);
+    EXPECT_TRUE(strength->GetLabel().StartsWith(base + " ("));
+
+    TurnWheel(strength, 120);
+    ASSERT_TRUE(Pump([&] { return eq->GetState().bands.autoBrightening == 1; }));
+    ASSERT_FALSE(host.Render().IsNull());
+    EXPECT_EQ(strength->GetLabel(), base);
+    EXPECT_GT(eq->GetState().bands.brightening.values[0] + eq->GetState().bands.brightening.values[2], 0);
+}
+
+// Drags on the picture through the drag tool: a press does nothing, a move with the left button
+// raises the brightening bands near the brightening tone under the press, the right button the
+// darkening ones; a release keeps the amounts as the next drag's start.
+TEST_F(LightEqPageWindowTest, DragsOnThePictureMoveTheBandsNearTheToneUnderThem) {
+    OpenLightEq();
+    ChooseBands(2);
+    ASSERT_FALSE(host.Render().IsNull());
+    eq->OnActivate();
+    ASSERT_NE(dynamic_cast<CDragTool*>(host.own.get()), nullptr);
+    CLocalContrastEnhancement probe;
+    ASSERT_EQ(probe.PrepareMinMax(host.source, 50, 50, 1, 2, 0, nullptr, nullptr), 1);
+    int mx = 0, mn = 0;
+    ASSERT_EQ(probe.ProbeLocalLevels(48, 60, &mx, &mn, nullptr), 1);
+
+    auto send = [&](int kind, int startY, int currentY, int flags) {
+        auto* tool = dynamic_cast<CDragTool*>(host.own.get());
+        DragToolEvent event;
+        event.kind = kind;
+        event.start.nx = event.current.nx = 0.3;
+        event.start.ny = event.current.ny = 0.6;
+        event.start.point.y = startY;
+        event.current.point.y = currentY;
+        event.flags = flags;
+        tool->Notify(CDragTool::kDragEvent, &event);
+    };
+    struct Case {
+        int flags;
+        bool darkening;
+        int tone;
+    };
+    for (const Case& c : {Case{0x0001, false, mx}, Case{0x0002, true, mn}}) {
+        const LceSettings start = eq->GetState();
+        send(kDragPressed, 100, 100, c.flags);
+        EXPECT_EQ(eq->GetState().bands.brightening.values, start.bands.brightening.values);
+        send(kDragStarted, 100, 100, c.flags);
+        // 40 pixels up brightens, down darkens.
+        send(kDragMoved, 100, c.darkening ? 140 : 60, c.flags);
+        send(kDragReleased, 100, c.darkening ? 140 : 60, c.flags);
+        BandSet expected = c.darkening ? start.bands.darkening : start.bands.brightening;
+        expected.start = expected.values;
+        EditBands(expected, 5, c.tone, 40, false);
+        const LightEqBands& now = eq->GetState().bands;
+        EXPECT_EQ((c.darkening ? now.darkening : now.brightening).values, expected.values) << c.flags;
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Band(c.darkening, i), BandSliderOf(expected.values[size_t(i)], c.darkening));
+        EXPECT_EQ(c.darkening ? now.autoDarkening : now.autoBrightening, 0);
+    }
+    // Outside the analysis nothing moves.
+    const LceSettings now = eq->GetState();
+    auto* tool = dynamic_cast<CDragTool*>(host.own.get());
+    DragToolEvent outside;
+    outside.kind = kDragMoved;
+    outside.flags = 0x0001;
+    outside.current.point.y = -50;
+    tool->Notify(CDragTool::kDragEvent, &outside);
+    EXPECT_EQ(eq->GetState().bands.brightening.values, now.bands.brightening.values);
+}
+
+// The page with five and with nine bands, in the light and the dark scheme.
+TEST_F(LightEqPageWindowTest, ThePageInBothSchemes) {
+    for (int scheme : {0, 2})
+        for (int entry : {2, 4}) {
+            OpenLightEq(scheme);
+            ChooseBands(entry);
+            Load(HandBands(kBandCounts[size_t(entry)], {0.2, 0.5, 0.3, 0.6, 0.1, 0.4, 0.7, 0.2, 0.3},
+                           {0.1, 0.3, 0.2, 0.5, 0.4, 0.1, 0.2, 0.6, 0.3}));
+            ASSERT_FALSE(host.Render().IsNull());
+            const int last = eq->GetState().bands.count - 1;
+            ASSERT_TRUE(Pump([&] { return eq->GetBandSlider(true, last)->IsShownOnScreen(); }));
+            wxTheApp->Yield(true);
+            const wxImage shot = PageShot(eq, frame);
+            ASSERT_TRUE(shot.IsOk());
+            const std::string name =
+                "lce-light-eq-" + std::to_string(kBandCounts[size_t(entry)]) + (scheme ? "-dark" : "-light");
+            KeepShot(shot, name);
+            // The fancy slider draws its caption black in every scheme (the controls' own look):
+            // on the dark scheme's panel that text is faint.
+            std::vector<wxRect> faint;
+            if (scheme)
+                for (int id : {CLCELightEQDlg::kBrighteningStrength, CLCELightEQDlg::kDarkeningStrength,
+                               CLCELightEQDlg::kContrast, CLCELightEQDlg::kFillLight})
+                    faint.push_back(wxRect(eq->GetSlider(id)->GetPosition(), wxSize(180, 24)));
+            EXPECT_TRUE(MatchesReference(shot, name, faint));
+            group.reset();
+            host.own.reset();
+            frame->Destroy();
+            frame = nullptr;
+            wxTheApp->ProcessIdle();
+        }
+}
+
+// The automatic button waits for a render, then sets both strengths from the analysis and fills
+// the bands from them; a wheel notch on the picture moves the bands near the tone by at most a
+// hundredth at once; reset clears every band and the four sliders.
+TEST_F(LightEqPageWindowTest, AutomaticBandsWheelStepsAndReset) {
+    OpenLightEq();
+    ChooseBands(2);
+    Load(HandBands(5, {0.9, 0.9, 0.9, 0.9, 0.9}, {0.9, 0.9, 0.9, 0.9, 0.9}));
+    EXPECT_FALSE(eq->GetAutomaticButton()->IsEnabled());
+    ASSERT_FALSE(host.Render().IsNull());
+    ASSERT_TRUE(eq->GetAutomaticButton()->IsEnabled());
+
+    // The curve as the page's display holds it: the analysis and the equaliser's weights.
+    CLCELightCurve alone;
+    LceAnalyseAlone(alone, host.source);
+    alone.SetMaxBrighteningFac(kLightEqBrighteningWeight);
+    alone.SetMaxDarkeningFac(kLightEqDarkeningWeight);
+    LceSettings expected = eq->GetState();
+    expected.brighteningStrength = int(std::trunc(std::fabs(alone.GetAutomaticBrighteningCompression()) * 100 + 0.5));
+    expected.darkeningStrength = int(std::trunc(std::fabs(alone.GetAutomaticDarkeningCompression(0.001) / 2) * 100 + 0.5));
+    ASSERT_TRUE(BuildAutomaticBands(alone, expected, true, true));
+    const int before = host.renders;
+    ClickWindow(eq->GetAutomaticButton());
+    ASSERT_TRUE(Pump([&] { return host.renders > before; }));
+    EXPECT_EQ(eq->GetSlider(CLCELightEQDlg::kBrighteningStrength)->GetValue(), expected.brighteningStrength);
+    EXPECT_EQ(eq->GetSlider(CLCELightEQDlg::kDarkeningStrength)->GetValue(), expected.darkeningStrength);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(eq->GetState().bands.brightening.values[size_t(i)], expected.bands.brightening.values[size_t(i)], 1e-12);
+        EXPECT_EQ(Band(false, i), BandSliderOf(expected.bands.brightening.values[size_t(i)], false)) << i;
+    }
+    EXPECT_EQ(eq->GetState().bands.autoBrightening, 1);
+    EXPECT_EQ(eq->GetState().bands.autoDarkening, 1);
+
+    eq->OnActivate();
+    auto* tool = dynamic_cast<CDragTool*>(host.own.get());
+    ASSERT_NE(tool, nullptr);
+    for (int step = 0; step < 3; ++step) {
+        const LightEqBands start = eq->GetState().bands;
+        DragToolEvent wheel;
+        wheel.kind = kDragWheel;
+        wheel.current.nx = 0.3, wheel.current.ny = 0.6;
+        wheel.wheelDelta = 120;
+        tool->Notify(CDragTool::kDragEvent, &wheel);
+        const LightEqBands& now = eq->GetState().bands;
+        double moved = 0;
+        for (int i = 0; i < 5; ++i) {
+            const double d = now.brightening.values[size_t(i)] - start.brightening.values[size_t(i)];
+            EXPECT_GE(d, 0) << i;
+            EXPECT_LE(d, 0.01 + 1e-12) << i;
+            moved += d;
+        }
+        EXPECT_GT(moved, 0) << step;
+        EXPECT_EQ(now.brightening.start, now.brightening.values) << "kept at once";
+        EXPECT_EQ(now.autoBrightening, 0);
+    }
+
+    ClickWindow(eq->FindWindow(CLCELightEQDlg::kReset));
+    ASSERT_TRUE(Pump([&] { return eq->HasEffect(0) == 0; }));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Band(false, i), 0);
+    EXPECT_EQ(eq->GetSlider(CLCELightEQDlg::kBrighteningStrength)->GetValue(), 0);
+    EXPECT_EQ(eq->GetState().bands.autoBrightening, 1);
+    EXPECT_EQ(eq->GetState().bands.count, 5);
+}
+
+namespace {
+
+void MouseOn(wxWindow* window, wxEventType type, wxPoint at, bool left, bool right) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_leftDown = left;
+    event.m_rightDown = right;
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+// A drag of `dy` pixels (upwards positive) at client x of the display with the left or right button.
+void DragOn(wxWindow* display, int x, int dy, bool right) {
+    const wxPoint start(x, 60);
+    MouseOn(display, right ? wxEVT_RIGHT_DOWN : wxEVT_LEFT_DOWN, start, !right, right);
+    MouseOn(display, wxEVT_MOTION, start + wxPoint(0, -1), !right, right);  // the drag begins
+    MouseOn(display, wxEVT_MOTION, start + wxPoint(0, -dy), !right, right);
+    MouseOn(display, right ? wxEVT_RIGHT_UP : wxEVT_LEFT_UP, start + wxPoint(0, -dy), false, false);
+}
+
+int XOfLevel(wxWindow* window, int level) {
+    const int w = window->GetClientSize().x;
+    for (int x = 0; x <= w; ++x)
+        if (light_curve_view::LevelAtX(x, w) == level) return x;
+    return -1;
+}
+
+}  // namespace
+
+// Drags on the curve display move the bands near the level under them (the right button the
+// darkening ones); with A held every band of the side moves alike and none leaves 0..1.
+TEST_F(LightEqPageWindowTest, DragsOnTheDisplayMoveTheBands) {
+    OpenLightEq();
+    ChooseBands(2);
+    eq->SetAllBandsKey(0);
+    CLCELightEQCurveCtl* display = eq->GetCurveDisplay();
+    const int middle = XOfLevel(display, 128);
+    ASSERT_GE(middle, 0);
+    const int before = host.renders;
+    DragOn(display, middle, 50, false);
+    const int centre = Band(false, 2);
+    EXPECT_GT(centre, 0);
+    EXPECT_EQ(Band(false, 0), 0);
+    EXPECT_LT(Band(false, 1), centre);
+    EXPECT_EQ(Band(false, 1), Band(false, 3));
+    EXPECT_EQ(eq->GetState().bands.autoBrightening, 0);
+    EXPECT_GT(host.renders, before);
+    DragOn(display, middle, -30, true);
+    EXPECT_LT(Band(true, 2), 0);
+    EXPECT_EQ(Band(true, 0), 0);
+
+    eq->SetAllBandsKey(1);
+    DragOn(display, middle, 400, false);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Band(false, i), 100) << i;
 }
