@@ -17,6 +17,16 @@ namespace {
 std::mutex g_hooksLock;
 std::function<void(std::function<void()>)> g_dispatcher;
 std::function<void(HGLOBAL)> g_libraryDestination;
+std::function<void(int)> g_failureHandler;
+
+void ReportFailure(int failure) {
+    std::function<void(int)> handler;
+    {
+        std::lock_guard lock(g_hooksLock);
+        handler = g_failureHandler;
+    }
+    if (handler) handler(failure);
+}
 
 void Dispatch(std::function<void()> call) {
     std::function<void(std::function<void()>)> dispatcher;
@@ -86,6 +96,11 @@ private:
         stateChanged_.notify_all();
     }
 
+    static bool Cancelled(int cancel) {
+        pollfd waiting{cancel, POLLIN, 0};
+        return poll(&waiting, 1, 0) > 0;
+    }
+
     static bool WaitOrCancelled(int cancel, int seconds) {
         pollfd waiting{cancel, POLLIN, 0};
         return poll(&waiting, 1, seconds * 1000) == 0;
@@ -96,7 +111,11 @@ private:
             bool taken = false;
             if (!backend.WaitForHotKey(record.hotKeyModifiers, record.hotKeyCode, cancel, [this] { Armed(); }, taken)) {
                 // A key that another client holds can never fire: the frames come back at once.
-                if (taken) Dispatch([record] { Deliver(record, nullptr); });
+                if (taken)
+                    Dispatch([record] {
+                        Deliver(record, nullptr);
+                        ReportFailure(kFailureHotKeyTaken);
+                    });
                 return;
             }
         } else if (record.trigger == kTriggerTimer) {
@@ -108,7 +127,11 @@ private:
         CapturedPicture picture;
         const bool grabbed = backend.Grab(record, cancel, picture);
         HGLOBAL image = grabbed ? MakePackedDib(picture) : nullptr;
-        Dispatch([record, image] { Deliver(record, image); });
+        const bool failed = !image && !Cancelled(cancel);
+        Dispatch([record, image, failed] {
+            Deliver(record, image);
+            if (failed) ReportFailure(kFailureNothingTaken);
+        });
     }
 
     // On the user-interface thread: the picture goes where the record says, and the callback that
@@ -222,6 +245,11 @@ void SetDispatcher(std::function<void(std::function<void()>)> dispatcher) {
 void SetLibraryDestination(std::function<void(HGLOBAL)> handler) {
     std::lock_guard lock(g_hooksLock);
     g_libraryDestination = std::move(handler);
+}
+
+void SetFailureHandler(std::function<void(int)> handler) {
+    std::lock_guard lock(g_hooksLock);
+    g_failureHandler = std::move(handler);
 }
 
 void CancelScreenCapture() { Session().Cancel(); }

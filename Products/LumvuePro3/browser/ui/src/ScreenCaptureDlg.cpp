@@ -121,6 +121,16 @@ void RestoreFrames() {
     test_events::Event("screen capture frames restored");
 }
 
+// A capture that ended without a picture says why, over the frames it brought back.
+void ShowCaptureFailure(int failure) {
+    test_events::Event("screen capture failed").Add("failure", failure);
+    wxWindow* parent = nullptr;
+    for (const auto& frame : GetScreenCaptureState().frames)
+        if (frame && frame->IsShown() && !parent) parent = frame.get();
+    const UINT text = failure == screencap::kFailureHotKeyTaken ? kCaptureHotKeyTakenText : kCaptureNothingTakenText;
+    MessageBoxID(nullptr, parent, text, L"Screen Capture", MB_OK | MB_ICONWARNING);
+}
+
 // ---- Key names for the hot-key control ----
 
 // The keys the hot-key control leaves to the dialog.
@@ -589,6 +599,7 @@ void CScreenCaptureDlg::OnOK(wxCommandEvent&) {
     screencap::SetDispatcher([](std::function<void()> call) {
         if (wxTheApp) wxTheApp->CallAfter(std::move(call));
     });
+    screencap::SetFailureHandler(&ShowCaptureFailure);
     const int started = StartScreenCapture(&m_record);
     test_events::Event("screen capture started").Add("source", m_source).Add("trigger", m_trigger).Add("result", started);
     if (started != kCaptureStarted) RestoreFrames();

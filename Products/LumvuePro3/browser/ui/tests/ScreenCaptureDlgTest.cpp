@@ -8,9 +8,15 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "Browser/ScreenCaptureRules.h"
 #include "Foundation/ResourceBundle.h"
@@ -318,6 +324,47 @@ TEST_F(ScreenCaptureDialog, OkMinimisesTheFramesUpToTheFirstDisabledOne) {
     EXPECT_TRUE(state.minimised.empty());
     for (wxFrame* frame : {first, disabled, third}) frame->Destroy();
     Settle(3);
+}
+
+// Another client that holds the dialog's default Ctrl+Shift+P (a back end of its own waiting for
+// it) makes the capture end at once: the frames come back and a message says why.
+TEST_F(ScreenCaptureDialog, AHotKeyHeldElsewhereBringsTheFramesBackAndSaysSo) {
+    const int stop = eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(stop, 0);
+    std::promise<bool> held;
+    std::atomic<bool> told = false;
+    const auto tell = [&](bool holding) {
+        if (!told.exchange(true)) held.set_value(holding);
+    };
+    std::thread other([&] {
+        bool taken = false;
+        if (auto backend = screencap::OpenX11Backend())
+            backend->WaitForHotKey(MOD_CONTROL | MOD_SHIFT, 'P', stop, [&] { tell(true); }, taken);
+        tell(false);
+    });
+    const bool holding = held.get_future().get();
+    if (holding) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "frame");
+        frame->Show();
+        Settle(3);
+        CScreenCaptureDlg& dialog = Open();
+        CScreenCaptureDlg::SetFrameWindows({frame});
+        dialog.OnTriggerClicked(kTriggerHotKey);
+        EXPECT_EQ(PressOk(), wxID_OK);
+        EXPECT_EQ(GetScreenCaptureState().minimised.size(), 1u);
+        // Each round lets the capture thread's answer reach the event loop.
+        for (int round = 0; round < 1000 && messages_.empty(); ++round) Settle(1);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0], Text(kCaptureHotKeyTakenText));
+        EXPECT_TRUE(GetScreenCaptureState().minimised.empty());
+        EXPECT_FALSE(frame->IsIconized());
+        frame->Destroy();
+    }
+    const uint64_t one = 1;
+    EXPECT_EQ(write(stop, &one, sizeof one), ssize_t(sizeof one));
+    other.join();
+    close(stop);
+    ASSERT_TRUE(holding) << "the other client could not hold the key";
 }
 
 TEST_F(ScreenCaptureDialog, TheMainProgramAsEditorGetsTheBitmapAndEe) {
