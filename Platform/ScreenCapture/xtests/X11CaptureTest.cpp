@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -146,6 +147,27 @@ TEST_F(X11CaptureTest, HotKeyPressedByXdotoolTriggersTheCapture) {
     ASSERT_EQ(std::system(XDOTOOL " key ctrl+shift+p"), 0);
     const Picture captured = receiver.Wait();
     EXPECT_EQ(captured.width, screenWidth_);
+}
+
+// Another client holding the combination: the capture ends at once with no picture (so that the
+// frames come back) and the failure handler hears why.
+TEST_F(X11CaptureTest, AHotKeyHeldByAnotherClientIsReported) {
+    const KeyCode p = XKeysymToKeycode(display_, XStringToKeysym("p"));
+    XGrabKey(display_, p, ControlMask | ShiftMask, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
+    XSync(display_, False);
+    std::promise<int> failure;
+    screencap::SetFailureHandler([&](int reason) { failure.set_value(reason); });
+    CaptureReceiver receiver;
+    ScreenCaptureRecord record = AtOnce(kCaptureDesktop);
+    record.trigger = kTriggerHotKey;
+    record.hotKeyModifiers = MOD_CONTROL | MOD_SHIFT;
+    record.hotKeyCode = 'P';
+    ASSERT_EQ(StartScreenCapture(&record), kCaptureStarted);
+    EXPECT_EQ(receiver.Wait().width, 0);
+    EXPECT_EQ(failure.get_future().get(), screencap::kFailureHotKeyTaken);
+    screencap::SetFailureHandler(nullptr);
+    XUngrabKey(display_, p, ControlMask | ShiftMask, DefaultRootWindow(display_));
+    XSync(display_, False);
 }
 
 TEST_F(X11CaptureTest, CursorChangesTheCaptureOnlyUnderThePointer) {

@@ -122,6 +122,12 @@ enum CaptureFailure : int {
 // CancelScreenCapture is no failure.
 void SetFailureHandler(std::function<void(int failure)> handler);
 
+// The tip window of a record with its show-tips flag set: shown (true) once the trigger is armed
+// and hidden (false) before the picture is taken or when the capture ends without one. Both run
+// through the dispatcher; the grab waits until the hiding has run, so that the tip is never in
+// the picture.
+void SetTipsHandler(std::function<void(bool show)> handler);
+
 // Stops a capture that is waiting for its trigger; nothing is called back for it.
 void CancelScreenCapture();
 // Whether a capture is waiting for its trigger or running.
