@@ -92,6 +92,14 @@ protected:
         record.imageCallback = &CaptureReceiver::Receive;
         return record;
     }
+    // The whole desktop on Ctrl+Shift+P.
+    static ScreenCaptureRecord OnCtrlShiftP() {
+        ScreenCaptureRecord record = AtOnce(kCaptureDesktop);
+        record.trigger = kTriggerHotKey;
+        record.hotKeyModifiers = MOD_CONTROL | MOD_SHIFT;
+        record.hotKeyCode = 'P';
+        return record;
+    }
 
     Display* display_ = nullptr;
     int screenWidth_ = 0, screenHeight_ = 0;
@@ -138,10 +146,7 @@ TEST_F(X11CaptureTest, WindowSourcesCaptureTheWindowUnderThePointer) {
 
 TEST_F(X11CaptureTest, HotKeyPressedByXdotoolTriggersTheCapture) {
     CaptureReceiver receiver;
-    ScreenCaptureRecord record = AtOnce(kCaptureDesktop);
-    record.trigger = kTriggerHotKey;
-    record.hotKeyModifiers = MOD_CONTROL | MOD_SHIFT;
-    record.hotKeyCode = 'P';
+    ScreenCaptureRecord record = OnCtrlShiftP();
     ASSERT_EQ(StartScreenCapture(&record), kCaptureStarted);
     ASSERT_TRUE(screencap::WaitUntilTriggerArmed());
     ASSERT_EQ(std::system(XDOTOOL " key ctrl+shift+p"), 0);
@@ -158,10 +163,7 @@ TEST_F(X11CaptureTest, AHotKeyHeldByAnotherClientIsReported) {
     std::promise<int> failure;
     screencap::SetFailureHandler([&](int reason) { failure.set_value(reason); });
     CaptureReceiver receiver;
-    ScreenCaptureRecord record = AtOnce(kCaptureDesktop);
-    record.trigger = kTriggerHotKey;
-    record.hotKeyModifiers = MOD_CONTROL | MOD_SHIFT;
-    record.hotKeyCode = 'P';
+    ScreenCaptureRecord record = OnCtrlShiftP();
     ASSERT_EQ(StartScreenCapture(&record), kCaptureStarted);
     EXPECT_EQ(receiver.Wait().width, 0);
     EXPECT_EQ(failure.get_future().get(), screencap::kFailureHotKeyTaken);
