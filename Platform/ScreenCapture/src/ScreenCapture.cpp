@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,26 @@ namespace {
 std::mutex g_hooksLock;
 std::function<void(std::function<void()>)> g_dispatcher;
 std::function<void(HGLOBAL)> g_libraryDestination;
+std::function<void(int)> g_failureHandler;
+std::function<void(bool)> g_tipsHandler;
+
+void ReportFailure(int failure) {
+    std::function<void(int)> handler;
+    {
+        std::lock_guard lock(g_hooksLock);
+        handler = g_failureHandler;
+    }
+    if (handler) handler(failure);
+}
+
+void ShowTips(bool show) {
+    std::function<void(bool)> handler;
+    {
+        std::lock_guard lock(g_hooksLock);
+        handler = g_tipsHandler;
+    }
+    if (handler) handler(show);
+}
 
 void Dispatch(std::function<void()> call) {
     std::function<void(std::function<void()>)> dispatcher;
@@ -86,29 +107,92 @@ private:
         stateChanged_.notify_all();
     }
 
+    static bool Cancelled(int cancel) {
+        pollfd waiting{cancel, POLLIN, 0};
+        return poll(&waiting, 1, 0) > 0;
+    }
+
     static bool WaitOrCancelled(int cancel, int seconds) {
         pollfd waiting{cancel, POLLIN, 0};
         return poll(&waiting, 1, seconds * 1000) == 0;
     }
 
+    // The tip window while the capture waits: shown once the trigger is armed, and hidden before
+    // the grab (which waits until the hiding has run) or, at the latest, when the capture ends.
+    class Tips {
+    public:
+        explicit Tips(bool wanted) : wanted_(wanted) {}
+        ~Tips() {
+            if (shown_) Dispatch([] { ShowTips(false); });
+        }
+        void Show() {
+            if (!wanted_ || shown_) return;
+            shown_ = true;
+            Dispatch([] { ShowTips(true); });
+        }
+        // False when the capture was cancelled while the tip was going away.
+        bool HideBeforeGrab(int cancel) {
+            if (!shown_) return true;
+            shown_ = false;
+            const auto hidden = std::make_shared<EventFd>();
+            Dispatch([hidden] {
+                ShowTips(false);
+                hidden->Signal();
+            });
+            pollfd waiting[] = {{cancel, POLLIN, 0}, {hidden->fd, POLLIN, 0}};
+            while (poll(waiting, 2, -1) < 0 && errno == EINTR) {
+            }
+            return !(waiting[0].revents & POLLIN);
+        }
+
+    private:
+        struct EventFd {
+            int fd = eventfd(0, EFD_CLOEXEC);
+            ~EventFd() {
+                if (fd >= 0) close(fd);
+            }
+            void Signal() const {
+                const uint64_t one = 1;
+                [[maybe_unused]] const ssize_t written = write(fd, &one, sizeof one);
+            }
+        };
+        bool wanted_;
+        bool shown_ = false;
+    };
+
     void Run(const ScreenCaptureRecord& record, Backend& backend, int cancel) {
+        Tips tips(record.showTips != 0);
         if (record.trigger == kTriggerHotKey) {
             bool taken = false;
-            if (!backend.WaitForHotKey(record.hotKeyModifiers, record.hotKeyCode, cancel, [this] { Armed(); }, taken)) {
+            const auto armed = [this, &tips] {
+                Armed();
+                tips.Show();
+            };
+            if (!backend.WaitForHotKey(record.hotKeyModifiers, record.hotKeyCode, cancel, armed, taken)) {
                 // A key that another client holds can never fire: the frames come back at once.
-                if (taken) Dispatch([record] { Deliver(record, nullptr); });
+                if (taken)
+                    Dispatch([record] {
+                        Deliver(record, nullptr);
+                        ReportFailure(kFailureHotKeyTaken);
+                    });
                 return;
             }
         } else if (record.trigger == kTriggerTimer) {
             Armed();
+            tips.Show();
             if (!WaitOrCancelled(cancel, record.timerDelay)) return;
         } else {
             Armed();
         }
+        if (!tips.HideBeforeGrab(cancel)) return;
         CapturedPicture picture;
         const bool grabbed = backend.Grab(record, cancel, picture);
         HGLOBAL image = grabbed ? MakePackedDib(picture) : nullptr;
-        Dispatch([record, image] { Deliver(record, image); });
+        const bool failed = !image && !Cancelled(cancel);
+        Dispatch([record, image, failed] {
+            Deliver(record, image);
+            if (failed) ReportFailure(kFailureNothingTaken);
+        });
     }
 
     // On the user-interface thread: the picture goes where the record says, and the callback that
@@ -222,6 +306,16 @@ void SetDispatcher(std::function<void(std::function<void()>)> dispatcher) {
 void SetLibraryDestination(std::function<void(HGLOBAL)> handler) {
     std::lock_guard lock(g_hooksLock);
     g_libraryDestination = std::move(handler);
+}
+
+void SetFailureHandler(std::function<void(int)> handler) {
+    std::lock_guard lock(g_hooksLock);
+    g_failureHandler = std::move(handler);
+}
+
+void SetTipsHandler(std::function<void(bool)> handler) {
+    std::lock_guard lock(g_hooksLock);
+    g_tipsHandler = std::move(handler);
 }
 
 void CancelScreenCapture() { Session().Cancel(); }

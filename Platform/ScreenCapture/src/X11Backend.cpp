@@ -4,15 +4,20 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// Xlibint.h has the connection's error hook; its BOOL and its min and max macros would clash with
+// ours and the standard library's.
+#define BOOL XlibBOOL
+#include <X11/Xlibint.h>
+#undef BOOL
+#undef min
+#undef max
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "ScreenCapture/ScreenCapture.h"
@@ -25,24 +30,24 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Xlib reports a refused grab through the process-wide error handler. Ours takes the errors of
-// our own connection while a grab is checked and passes every other one on (the toolkit's).
-std::mutex g_errorLock;
-Display* g_checkedDisplay = nullptr;
-std::atomic<int> g_checkedError{0};
-XErrorHandler g_previousHandler = nullptr;
+// Xlib reports a refused grab as an error. The process-wide error handler cannot be used to see
+// it: the toolkit swaps that handler in and out on its own thread at any time, and an error that
+// arrives meanwhile goes to the toolkit's. So our connection carries an error hook of its own (an
+// extension record's), which Xlib consults first; it takes the errors that arrive while this
+// thread checks a request and leaves every other one to the handler.
+thread_local int* t_checkedError = nullptr;
 
-int CheckedErrorHandler(Display* display, XErrorEvent* error) {
-    if (display == g_checkedDisplay) {
-        g_checkedError = error->error_code;
-        return 0;
-    }
-    return g_previousHandler ? g_previousHandler(display, error) : 0;
+int ConnectionErrorHook(Display*, xError* error, XExtCodes*, int* answer) {
+    if (!t_checkedError) return 0;
+    *t_checkedError = error->errorCode;
+    *answer = 0;
+    return 1;
 }
 
 class X11Backend final : public Backend {
 public:
     explicit X11Backend(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
+        if (XExtCodes* codes = XAddExtension(display_)) XESetError(display_, codes->extension, ConnectionErrorHook);
         int event = 0, error = 0;
         hasFixes_ = XFixesQueryExtension(display_, &event, &error);
         hasRandr_ = XRRQueryExtension(display_, &event, &error);
@@ -106,16 +111,13 @@ private:
     // Runs `grab` and waits for the server's answer; false when it refused with an error.
     template <class F>
     bool Checked(F&& grab) {
-        std::lock_guard lock(g_errorLock);
         XSync(display_, False);
-        g_checkedDisplay = display_;
-        g_checkedError = 0;
-        g_previousHandler = XSetErrorHandler(CheckedErrorHandler);
+        int error = 0;
+        t_checkedError = &error;
         grab();
         XSync(display_, False);
-        XSetErrorHandler(g_previousHandler);
-        g_checkedDisplay = nullptr;
-        return g_checkedError == 0;
+        t_checkedError = nullptr;
+        return error == 0;
     }
 
     // Hands events to `handle` until it answers true (then true) or `cancelled` is readable.

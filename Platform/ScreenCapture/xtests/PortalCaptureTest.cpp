@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 
@@ -47,13 +48,15 @@ protected:
     }
     void TearDown() override {
         screencap::CancelScreenCapture();
+        screencap::SetFailureHandler(nullptr);
         // The fake portal ends when its bus goes away.
         if (daemon_ > 0) kill(daemon_, SIGTERM);
         if (portal_) pclose(portal_);
         unsetenv("LUMVUE_SCREEN_CAPTURE");
         fs::remove_all(folder_);
     }
-    // The fake portal answering with `picture`, once it holds its name on the bus.
+    // The fake portal answering with `picture` ("--cancel": as a user who cancels), once it holds
+    // its name on the bus.
     void StartPortal(const fs::path& picture) {
         const std::string command = std::string(PYTHON3) + " " + LUMVUE_TEST_DATA + "/fake_portal.py '" + picture.string() + "'";
         portal_ = popen(command.c_str(), "r");
@@ -102,6 +105,23 @@ TEST_F(PortalCaptureTest, TheCallbackReceivesThePortalsPicture) {
     record.trigger = kTriggerHotKey;
     record.hotKeyCode = 'P';
     EXPECT_EQ(StartScreenCapture(&record), kCaptureUnsupported);
+}
+
+// A pick cancelled in the portal's dialog: the callback gets no picture, so that the frames come
+// back, and then the failure handler hears that nothing was taken.
+TEST_F(PortalCaptureTest, ACancelledPickBringsNoPictureAndIsReported) {
+    StartPortal("--cancel");
+    std::promise<int> failure;
+    screencap::SetFailureHandler([&](int reason) { failure.set_value(reason); });
+    CaptureReceiver receiver;
+    ScreenCaptureRecord record;
+    record.source = kCapturePickedWindow;
+    record.trigger = kTriggerAtOnce;
+    record.destination = kDestinationFile;
+    record.imageCallback = &CaptureReceiver::Receive;
+    ASSERT_EQ(StartScreenCapture(&record), kCaptureStarted);
+    EXPECT_EQ(receiver.Wait().width, 0);
+    EXPECT_EQ(failure.get_future().get(), screencap::kFailureNothingTaken);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -91,6 +92,14 @@ protected:
         record.imageCallback = &CaptureReceiver::Receive;
         return record;
     }
+    // The whole desktop on Ctrl+Shift+P.
+    static ScreenCaptureRecord OnCtrlShiftP() {
+        ScreenCaptureRecord record = AtOnce(kCaptureDesktop);
+        record.trigger = kTriggerHotKey;
+        record.hotKeyModifiers = MOD_CONTROL | MOD_SHIFT;
+        record.hotKeyCode = 'P';
+        return record;
+    }
 
     Display* display_ = nullptr;
     int screenWidth_ = 0, screenHeight_ = 0;
@@ -137,15 +146,30 @@ TEST_F(X11CaptureTest, WindowSourcesCaptureTheWindowUnderThePointer) {
 
 TEST_F(X11CaptureTest, HotKeyPressedByXdotoolTriggersTheCapture) {
     CaptureReceiver receiver;
-    ScreenCaptureRecord record = AtOnce(kCaptureDesktop);
-    record.trigger = kTriggerHotKey;
-    record.hotKeyModifiers = MOD_CONTROL | MOD_SHIFT;
-    record.hotKeyCode = 'P';
+    ScreenCaptureRecord record = OnCtrlShiftP();
     ASSERT_EQ(StartScreenCapture(&record), kCaptureStarted);
     ASSERT_TRUE(screencap::WaitUntilTriggerArmed());
     ASSERT_EQ(std::system(XDOTOOL " key ctrl+shift+p"), 0);
     const Picture captured = receiver.Wait();
     EXPECT_EQ(captured.width, screenWidth_);
+}
+
+// Another client holding the combination: the capture ends at once with no picture (so that the
+// frames come back) and the failure handler hears why.
+TEST_F(X11CaptureTest, AHotKeyHeldByAnotherClientIsReported) {
+    const KeyCode p = XKeysymToKeycode(display_, XStringToKeysym("p"));
+    XGrabKey(display_, p, ControlMask | ShiftMask, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
+    XSync(display_, False);
+    std::promise<int> failure;
+    screencap::SetFailureHandler([&](int reason) { failure.set_value(reason); });
+    CaptureReceiver receiver;
+    ScreenCaptureRecord record = OnCtrlShiftP();
+    ASSERT_EQ(StartScreenCapture(&record), kCaptureStarted);
+    EXPECT_EQ(receiver.Wait().width, 0);
+    EXPECT_EQ(failure.get_future().get(), screencap::kFailureHotKeyTaken);
+    screencap::SetFailureHandler(nullptr);
+    XUngrabKey(display_, p, ControlMask | ShiftMask, DefaultRootWindow(display_));
+    XSync(display_, False);
 }
 
 TEST_F(X11CaptureTest, CursorChangesTheCaptureOnlyUnderThePointer) {

@@ -1,6 +1,7 @@
 """A desktop portal that answers every Screenshot request with the picture named on its command
 line, as the portal's documentation describes the exchange: the call returns the request's
-object path, and the answer comes as that object's Response signal."""
+object path, and the answer comes as that object's Response signal. Given "--cancel" instead of
+a picture, it answers as when the user cancels the pick (response 1, no results)."""
 import sys
 
 import dbus
@@ -30,8 +31,11 @@ class Screenshot(dbus.service.Object):
         path = "/org/freedesktop/portal/desktop/request/%s/%s" % (sender[1:].replace(".", "_"), token)
         request = Request(self.bus, path)
         self.requests.append(request)
-        uri = "file://" + PICTURE
-        GLib.idle_add(lambda: request.Response(dbus.UInt32(0), {"uri": dbus.String(uri, variant_level=1)}) and False)
+        if PICTURE == "--cancel":
+            answer = (dbus.UInt32(1), dbus.Dictionary({}, signature="sv"))
+        else:
+            answer = (dbus.UInt32(0), {"uri": dbus.String("file://" + PICTURE, variant_level=1)})
+        GLib.idle_add(lambda: request.Response(*answer) and False)
         return dbus.ObjectPath(path)
 
 

@@ -112,6 +112,22 @@ void SetDispatcher(std::function<void(std::function<void()>)> dispatcher);
 // handler's. Without one the picture is freed.
 void SetLibraryDestination(std::function<void(HGLOBAL)> handler);
 
+// Why a capture that had started ends without a picture.
+enum CaptureFailure : int {
+    kFailureHotKeyTaken = 1,   // another client grabbed the key combination first
+    kFailureNothingTaken = 2,  // the pick was cancelled (the portal's dialog) or the grab failed
+};
+// What the user is told of such an ending: it runs through the dispatcher after the record's own
+// callbacks have brought the frames back. Without one nothing is told. A capture stopped by
+// CancelScreenCapture is no failure.
+void SetFailureHandler(std::function<void(int failure)> handler);
+
+// The tip window of a record with its show-tips flag set: shown (true) once the trigger is armed
+// and hidden (false) before the picture is taken or when the capture ends without one. Both run
+// through the dispatcher; the grab waits until the hiding has run, so that the tip is never in
+// the picture.
+void SetTipsHandler(std::function<void(bool show)> handler);
+
 // Stops a capture that is waiting for its trigger; nothing is called back for it.
 void CancelScreenCapture();
 // Whether a capture is waiting for its trigger or running.

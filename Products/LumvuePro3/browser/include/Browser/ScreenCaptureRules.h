@@ -16,6 +16,10 @@ inline constexpr WORD VK_F12 = 0x7B;
 // Messages of the set-up.
 inline constexpr UINT kCaptureSizeExistsText = 4546, kCaptureSizeInvalidText = 4547, kCaptureF12AloneText = 4551,
                       kCaptureNoHotKeyText = 4552;
+// What a capture that ends without a picture tells.
+inline constexpr UINT kCaptureHotKeyTakenText = 4553, kCaptureNothingTakenText = 4554;
+// The tip while a capture waits: the hot key's name, or the timer's seconds.
+inline constexpr UINT kCaptureHotKeyTipText = 4555, kCaptureTimerTipText = 4556;
 
 namespace screencapture {
 

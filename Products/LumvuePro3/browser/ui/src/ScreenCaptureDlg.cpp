@@ -5,6 +5,8 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -13,6 +15,10 @@
 
 #include <cstring>
 #include <filesystem>
+
+#ifdef __WXGTK__
+#include <gdk/gdk.h>
+#endif
 
 #include "Browser/BitmapFile.h"
 #include "Browser/ScreenCaptureRules.h"
@@ -119,6 +125,54 @@ void RestoreFrames() {
         if (frame) frame->Iconize(false);
     state.minimised.clear();
     test_events::Event("screen capture frames restored");
+}
+
+// A capture that ended without a picture says why, over the frames it brought back.
+void ShowCaptureFailure(int failure) {
+    test_events::Event("screen capture failed").Add("failure", failure);
+    wxWindow* parent = nullptr;
+    for (const auto& frame : GetScreenCaptureState().frames)
+        if (frame && frame->IsShown() && !parent) parent = frame.get();
+    const UINT text = failure == screencap::kFailureHotKeyTaken ? kCaptureHotKeyTakenText : kCaptureNothingTakenText;
+    MessageBoxID(nullptr, parent, text, L"Screen Capture", MB_OK | MB_ICONWARNING);
+}
+
+// The tip window while a capture waits for its trigger, at the top right corner of the screen.
+wxWeakRef<wxFrame>& TipWindow() {
+    static wxWeakRef<wxFrame> tip;
+    return tip;
+}
+
+void ShowCaptureTips(bool show, const wxString& text) {
+    wxWeakRef<wxFrame>& tip = TipWindow();
+    if (tip) {
+        tip->Hide();
+        tip->Destroy();
+        tip = nullptr;
+    }
+    if (!show) {
+        // The picture is taken the moment this returns: the windows the tip covered repaint first,
+        // and the X server has them before the capture's own connection reads the screen.
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->IsShown()) window->Update();
+#ifdef __WXGTK__
+        gdk_display_sync(gdk_display_get_default());
+#endif
+        test_events::Event("screen capture tips hidden");
+        return;
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Screen Capture Tips", wxDefaultPosition, wxDefaultSize,
+                              wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxBORDER_SIMPLE);
+    auto* panel = new wxPanel(frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(panel, wxID_ANY, text), 0, wxALL, 10);
+    panel->SetSizer(sizer);
+    frame->SetClientSize(panel->GetBestSize());
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    frame->Move(screen.GetRight() - frame->GetSize().x - 16, screen.GetTop() + 16);
+    frame->ShowWithoutActivating();
+    tip = frame;
+    test_events::Event("screen capture tips shown");
 }
 
 // ---- Key names for the hot-key control ----
@@ -589,6 +643,11 @@ void CScreenCaptureDlg::OnOK(wxCommandEvent&) {
     screencap::SetDispatcher([](std::function<void()> call) {
         if (wxTheApp) wxTheApp->CallAfter(std::move(call));
     });
+    screencap::SetFailureHandler(&ShowCaptureFailure);
+    const wxString tip = m_trigger == kTriggerHotKey
+                             ? wxString::Format(wxString(Text(kCaptureHotKeyTipText)), CHotKeyCtrl::Describe(m_virtualKey, m_hotKeyModifiers))
+                             : wxString::Format(wxString(Text(kCaptureTimerTipText)), m_timerDelay);
+    screencap::SetTipsHandler([tip](bool show) { ShowCaptureTips(show, tip); });
     const int started = StartScreenCapture(&m_record);
     test_events::Event("screen capture started").Add("source", m_source).Add("trigger", m_trigger).Add("result", started);
     if (started != kCaptureStarted) RestoreFrames();

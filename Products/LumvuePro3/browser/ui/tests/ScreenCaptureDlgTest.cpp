@@ -7,10 +7,17 @@
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "Browser/ScreenCaptureRules.h"
 #include "Foundation/ResourceBundle.h"
@@ -318,6 +325,94 @@ TEST_F(ScreenCaptureDialog, OkMinimisesTheFramesUpToTheFirstDisabledOne) {
     EXPECT_TRUE(state.minimised.empty());
     for (wxFrame* frame : {first, disabled, third}) frame->Destroy();
     Settle(3);
+}
+
+// Another client that holds the dialog's default Ctrl+Shift+P (a back end of its own waiting for
+// it) makes the capture end at once: the frames come back and a message says why.
+TEST_F(ScreenCaptureDialog, AHotKeyHeldElsewhereBringsTheFramesBackAndSaysSo) {
+    const int stop = eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(stop, 0);
+    std::promise<bool> held;
+    std::atomic<bool> told = false;
+    const auto tell = [&](bool holding) {
+        if (!told.exchange(true)) held.set_value(holding);
+    };
+    std::thread other([&] {
+        bool taken = false;
+        if (auto backend = screencap::OpenX11Backend())
+            backend->WaitForHotKey(MOD_CONTROL | MOD_SHIFT, 'P', stop, [&] { tell(true); }, taken);
+        tell(false);
+    });
+    const bool holding = held.get_future().get();
+    if (holding) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "frame");
+        frame->Show();
+        Settle(3);
+        CScreenCaptureDlg& dialog = Open();
+        CScreenCaptureDlg::SetFrameWindows({frame});
+        dialog.OnTriggerClicked(kTriggerHotKey);
+        // The answer may come while OK's modal loop still runs, so the frame can be back already.
+        EXPECT_EQ(PressOk(), wxID_OK);
+        // Each round lets the capture thread's answer reach the event loop.
+        for (int round = 0; round < 1000 && messages_.empty(); ++round) Settle(1);
+        // No assertion returns here: the other client's thread must be stopped below.
+        EXPECT_EQ(messages_, std::vector<std::wstring>{Text(kCaptureHotKeyTakenText)});
+        EXPECT_TRUE(GetScreenCaptureState().minimised.empty());
+        EXPECT_FALSE(frame->IsIconized());
+        frame->Destroy();
+    }
+    const uint64_t one = 1;
+    EXPECT_EQ(write(stop, &one, sizeof one), ssize_t(sizeof one));
+    other.join();
+    close(stop);
+    ASSERT_TRUE(holding) << "the other client could not hold the key";
+}
+
+// The shown tip window of the capture, or null.
+wxTopLevelWindow* ShownTip() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top && top->IsShown() && top->GetTitle() == "Screen Capture Tips")
+            return top;
+    return nullptr;
+}
+
+// With tips on, a timer capture shows what it waits for while it waits, in either scheme, and the
+// tip is gone before the picture is taken.
+TEST_F(ScreenCaptureDialog, TheTipShowsWhileTheTimerRunsAndIsGoneBeforeThePicture) {
+    for (const auto& [variant, look] : {std::pair{ThemeVariant::kLight, "light"}, std::pair{ThemeVariant::kDark, "dark"}}) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(SetThemeVariant(variant));
+        bool delivered = false, tipAtDelivery = true;
+        screencap::SetLibraryDestination([&](HGLOBAL image) {
+            tipAtDelivery = ShownTip() != nullptr;
+            delivered = true;
+            GlobalFree(image);
+        });
+        CScreenCaptureDlg& dialog = Open();
+        dialog.SetShowTips(1);
+        dialog.OnDestinationClicked(kDestinationLibrary);
+        dialog.OnTriggerClicked(kTriggerTimer);
+        static_cast<wxSpinCtrl*>(dialog.FindWindow(CScreenCaptureDlg::kTimerEdit))->SetValue(1);
+        ASSERT_EQ(PressOk(), wxID_OK);
+        for (int round = 0; round < 1000 && !ShownTip() && !delivered; ++round) Settle(1);
+        wxTopLevelWindow* tip = ShownTip();
+        ASSERT_NE(tip, nullptr);
+        Settle(5);
+        const wxImage shot = CaptureFromScreen(tip);
+        ASSERT_TRUE(shot.IsOk());
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+            shot.SaveFile(wxString::Format("%s/screen-capture-tips-%s.png", dir, look), wxBITMAP_TYPE_PNG);
+        EXPECT_EQ(static_cast<wxStaticText*>(tip->GetChildren()[0]->GetChildren()[0])->GetLabel(),
+                  "The screen is captured in 1 s.");
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(tip));
+        for (int round = 0; round < 1000 && !delivered; ++round) Settle(1);
+        ASSERT_TRUE(delivered);
+        EXPECT_FALSE(tipAtDelivery);
+        dialog_.reset();
+        Settle(3);
+    }
+    screencap::SetLibraryDestination(nullptr);
+    SetThemeVariant(ThemeVariant::kLight);
 }
 
 TEST_F(ScreenCaptureDialog, TheMainProgramAsEditorGetsTheBitmapAndEe) {
