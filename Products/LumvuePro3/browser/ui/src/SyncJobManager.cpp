@@ -24,7 +24,7 @@
 namespace {
 
 constexpr unsigned kCaptionString = 1034, kDeleteQuestion = 3, kJobFileExists = 53, kListColumn = 222,
-                   kNotSchedulableText = 42, kCardSettingsMissing = 10329;
+                   kNotSchedulableText = 42;
 constexpr uint8_t kPushJob = 1, kNone = 255;
 
 wxString Text(unsigned id, const wchar_t* fallback) {
@@ -165,8 +165,11 @@ long CSyncMainSettings::Selected() const { return list_->GetNextItem(-1, wxLIST_
 void CSyncMainSettings::UpdateButtons() {
     const long selected = Selected();
     const bool any = selected >= 0 && size_t(selected) < entries_.size();
-    for (wxButton* button : {settings_, rename_, delete_}) button->Enable(any);
-    schedule_->Enable(any && (mode_ == Mode::Cards || entries_[size_t(selected)].folderJob));
+    const bool folderJob = any && entries_[size_t(selected)].folderJob;
+    for (wxButton* button : {rename_, delete_}) button->Enable(any);
+    // A card's settings are the import's, whose dialog this program does not have yet.
+    settings_->Enable(folderJob);
+    schedule_->Enable(any && (mode_ == Mode::Cards || folderJob));
 }
 
 bool CSyncMainSettings::ReadRecord(int64_t id, CDBSyncDeviceRec& record) const {
@@ -191,11 +194,7 @@ void CSyncMainSettings::EditSettings() {
     const long selected = Selected();
     if (selected < 0) return;
     const Entry entry = entries_[size_t(selected)];
-    if (!entry.folderJob) {
-        // The import's card settings dialog is not part of this program yet.
-        MessageBoxIDs(nullptr, this, kCardSettingsMissing, kCaptionString, MB_OK | MB_ICONINFORMATION);
-        return;
-    }
+    if (!entry.folderJob) return;
     CDBSyncDeviceRec record;
     if (!ReadRecord(entry.id, record)) return;
     const std::optional<SyncSettings> current =

@@ -158,8 +158,9 @@ TEST_F(SyncJobManagerTest, EachModeListsItsRecordsInReverseOrder) {
         Open(c.mode);
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(manager_->Selected(), 0);
-        for (int id : {kSyncJobSettingsButton, kSyncJobRenameButton, kSyncJobDeleteButton, kSyncJobScheduleButton})
-            EXPECT_TRUE(Enabled(id)) << id;
+        for (int id : {kSyncJobRenameButton, kSyncJobDeleteButton, kSyncJobScheduleButton}) EXPECT_TRUE(Enabled(id)) << id;
+        // A card's settings belong to the import, whose dialog is not in this program.
+        EXPECT_EQ(Enabled(kSyncJobSettingsButton), c.mode == CSyncMainSettings::Mode::FolderJobs);
         auto* list = dynamic_cast<wxListCtrl*>(manager_->FindWindow(kSyncJobList));
         list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
         Settle(2);
