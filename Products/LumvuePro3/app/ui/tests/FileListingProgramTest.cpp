@@ -55,11 +55,11 @@ TEST_F(FileListingProgramTest, GenerateFileListOpensTheListingAndExportEndsInThe
         const std::string frame = StartAndSelectAll(log_, 2, pid);
         ASSERT_FALSE(frame.empty());
 
-        // Tools › Generate File List has no letter of its own: it stands two below Batch Processing,
+        // Tools › Generate File List has no letter of its own: it stands three below Batch Processing,
         // whose letter selects it without running it.
         ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
         Events().Mark();
-        Output("xdotool key h Down Down Return");
+        Output("xdotool key h Down Down Down Return");
         const std::string written = WaitForEvent("file list written", {"\"files\":2", "\"folders\":0"}, 20s);
         ASSERT_FALSE(written.empty()) << Events().Since() << ReadFile(log_);
         ASSERT_TRUE(testing_program::WaitUntil([&] { return !ReadFile(record_).empty(); }, 20s)) << ReadFile(log_);

@@ -56,9 +56,10 @@ TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBe
         ASSERT_FALSE(frame.empty());
         ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
         Events().Mark();
-        // The item has no letter (all of its name's are taken): it follows Batch Processing, whose
-        // letter, shared with Plug-in Help, selects it without running it.
-        Output("xdotool key h Down Return");
+        // The item has no letter (all of its name's are taken): it stands two below Batch
+        // Processing (Batch RAW Processing between them), whose letter, shared with Plug-in Help,
+        // selects it without running it.
+        Output("xdotool key h Down Down Return");
         ASSERT_FALSE(WaitForEvent("icc profile wizard shown", {"\"files\":2"}).empty())
             << Events().Since() << ReadFile(log_);
         const std::string wizard = FindWindow(pid, "^Colour Profile Conversion$");

@@ -1234,12 +1234,12 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
     workspaceKeys("w", true);
     const std::string dialog = FindWindow(pid, "^Workspaces$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-    // The name typed into its field, as a person clicks into it and types.
-    ActAndSettle(dialog, [&] {
-        Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 100 52 click 1");
-    });
-    Output("xdotool type --delay 50 Mine");
-    Output("xdotool key --delay 150 alt+s Return");
+    // New... asks for the name in a dialog of its own, whose field has the focus; its OK saves.
+    ActAndSettle(dialog, [&] { Output("xdotool windowfocus --sync " + dialog + " key --delay 150 alt+n"); });
+    const std::string naming = FindWindow(pid, "^Workspace Name$");
+    ASSERT_FALSE(naming.empty()) << ReadFile(log);
+    Output("xdotool windowfocus --sync " + naming + " type --delay 50 Mine");
+    Output("xdotool key --delay 150 Return");
     auto closes = [&](const std::string& window) {
         bool closed = false;
         for (int i = 0; i < 100 && !closed; ++i) {
@@ -1248,6 +1248,7 @@ TEST_F(ProgramTest, ViewMenuTogglesPanesAndAWorkspaceIsListedAfterARestart) {
         }
         return closed;
     };
+    ASSERT_TRUE(closes(naming));
     ASSERT_TRUE(closes(dialog));
     // The frame says the workspace was saved in a box of the frame's title, which Return closes.
     const std::string title = Output("xdotool getwindowname " + frame);

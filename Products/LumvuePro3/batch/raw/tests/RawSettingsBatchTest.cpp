@@ -3,6 +3,8 @@
 // logged, and which files remain to be exported.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -67,7 +69,9 @@ protected:
         }
         return table;
     }
-    const fs::path kRoot{"/tmp/raw-batch"};
+    // One folder per process: the cases of this suite run side by side.
+    const fs::path kRoot = fs::temp_directory_path() / ("raw-batch-" + std::to_string(::getpid()));
+    std::wstring P(const wchar_t* name) const { return (kRoot / name).wstring(); }
     CDataManager data;
     ScriptedItems seam;
 };
@@ -81,25 +85,25 @@ TEST_F(RawSettingsBatchTest, AMixedSelectionRebuildsQueuesLogsAndPassesOver) {
     const RawSettingsOutcome outcome =
         ApplyRawSettings(items, L"<develop/>", seam, &processed, [&](int index) { seen.push_back(index); });
 
-    EXPECT_EQ(seam.rebuilt, std::vector<std::wstring>{L"/tmp/raw-batch/c.jpg"});
-    EXPECT_EQ(seam.queued, (std::vector<std::wstring>{L"/tmp/raw-batch/a.NEF", L"/tmp/raw-batch/b.NEF",
-                                                      L"/tmp/raw-batch/d.NEF"}));
+    EXPECT_EQ(seam.rebuilt, std::vector<std::wstring>{P(L"c.jpg")});
+    EXPECT_EQ(seam.queued, (std::vector<std::wstring>{P(L"a.NEF"), P(L"b.NEF"),
+                                                      P(L"d.NEF")}));
     EXPECT_TRUE(seam.enginePaused);
     EXPECT_EQ(outcome.rebuilt, 1);
     EXPECT_EQ(outcome.queued, 3);
     ASSERT_EQ(outcome.log.size(), 1u);
-    EXPECT_EQ(outcome.log[0].path, L"/tmp/raw-batch/locked.jpg");
+    EXPECT_EQ(outcome.log[0].path, P(L"locked.jpg"));
     EXPECT_EQ(outcome.log[0].title, L"The picture is read-only.");
     EXPECT_EQ(outcome.passedOver, (std::vector<int>{3, 4}));
     EXPECT_EQ(seam.stored.size(), 4u);
-    EXPECT_EQ(seam.stored[L"/tmp/raw-batch/a.NEF"], L"<develop/>");
+    EXPECT_EQ(seam.stored[P(L"a.NEF")], L"<develop/>");
     EXPECT_EQ(Paths(processed).size(), 4u);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 
     // With the export on, the four processed files remain in the caller's order.
     RemovePassedOver(items, outcome.passedOver);
-    EXPECT_EQ(Paths(items), (std::vector<std::wstring>{L"/tmp/raw-batch/a.NEF", L"/tmp/raw-batch/b.NEF",
-                                                       L"/tmp/raw-batch/c.jpg", L"/tmp/raw-batch/d.NEF"}));
+    EXPECT_EQ(Paths(items), (std::vector<std::wstring>{P(L"a.NEF"), P(L"b.NEF"),
+                                                       P(L"c.jpg"), P(L"d.NEF")}));
 }
 
 TEST_F(RawSettingsBatchTest, FilesThatAreNotChangedAreNotExported) {

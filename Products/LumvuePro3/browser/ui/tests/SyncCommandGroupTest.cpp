@@ -91,8 +91,9 @@ TEST_F(SyncCommandGroup, TheCommandsAreOnWhenWhatTheyUseIsThere) {
         EXPECT_EQ(Enabled(kNewSyncJobCommand), c.newJob) << c.wizard << c.data << c.launcher;
         EXPECT_EQ(Enabled(kFirstSyncJobCommand + 3), c.job) << c.wizard << c.data << c.launcher;
         EXPECT_TRUE(Enabled(kLastSyncCardCommand));
-        EXPECT_FALSE(Enabled(kEditSyncJobsCommand));
-        EXPECT_FALSE(Enabled(kEditCardSyncCommand));
+        // The job manager lists the catalog's records, so it needs the catalog alone.
+        EXPECT_EQ(Enabled(kEditSyncJobsCommand), c.data) << c.wizard << c.data << c.launcher;
+        EXPECT_EQ(Enabled(kEditCardSyncCommand), c.data) << c.wizard << c.data << c.launcher;
     }
 }
 

@@ -4,6 +4,8 @@
 // the dialog's look in both schemes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,7 +104,8 @@ protected:
     void SetUp() override {
         RegistryTest::SetUp();
         SetColorProfileFolders({});
-        root_ = fs::path("/tmp/lumvue-rawoptions-test");
+        // One folder per process: the cases of this suite run side by side.
+        root_ = fs::temp_directory_path() / ("lumvue-rawoptions-test-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "out");
         std::ofstream(root_ / "DSC_0001.NEF") << "raw";

@@ -4,6 +4,8 @@
 // warning's Cancel changes no file. Shot in both schemes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -117,7 +119,8 @@ protected:
         return answer;
     }
 
-    const fs::path root_{"/tmp/lumvue-rawbatch-dialog"};
+    // One folder per process: the cases of this suite run side by side.
+    const fs::path root_ = fs::temp_directory_path() / ("lumvue-rawbatch-dialog-" + std::to_string(::getpid()));
     CDataManager data_;
     ScriptedItems items_;
     ScriptedQuestions questions_;
