@@ -63,12 +63,10 @@ protected:
     }
     // The window `window` of `pid` is gone from the screen within 10 s.
     static bool WizardCloses(pid_t pid, const std::string& window) {
-        for (int i = 0; i < 200; ++i) {
+        return testing_program::WaitUntil([&] {
             const std::vector<std::string> shown = Windows(pid);
-            if (std::find(shown.begin(), shown.end(), window) == shown.end()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+            return std::find(shown.begin(), shown.end(), window) == shown.end();
+        }, 10s, 50ms);
     }
     // Opens View › Workspaces › Workspaces… in `frame`; the profile dialog's window.
     std::string OpenWorkspaces(pid_t pid, const std::string& frame) {

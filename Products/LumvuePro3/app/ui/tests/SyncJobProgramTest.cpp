@@ -93,8 +93,7 @@ TEST_F(SyncJobProgramTest, AJobRunsFromItsMenuEntry) {
     ASSERT_FALSE(Events().WaitFor("menu closed", {}).empty()) << Events().Since();
     // The program runs on its own; its log's last line says it has finished.
     const fs::path log = JobFolder() / "sync.log";
-    for (int i = 0; i < 200 && ReadFile(log).find("finished\tTrip backup") == std::string::npos; ++i)
-        std::this_thread::sleep_for(50ms);
+    testing_program::WaitUntil([&] { return ReadFile(log).find("finished\tTrip backup") != std::string::npos; }, 10s, 50ms);
     EXPECT_NE(ReadFile(log).find("finished\tTrip backup\t0 errors"), std::string::npos) << ReadFile(log);
     EXPECT_TRUE(fs::exists(JobFolder() / "Trip backup.ini"));
     EXPECT_EQ(Output("diff -r '" + source.string() + "' '" + destination.string() + "' 2>&1; echo $?"), "0\n");
@@ -161,8 +160,7 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
 
         // The job is stored, written, and its run copies the tree.
         const fs::path syncLog = JobFolder() / "sync.log";
-        for (int i = 0; i < 200 && ReadFile(syncLog).find("finished\t" + job) == std::string::npos; ++i)
-            std::this_thread::sleep_for(50ms);
+        testing_program::WaitUntil([&] { return ReadFile(syncLog).find("finished\t" + job) != std::string::npos; }, 10s, 50ms);
         EXPECT_NE(ReadFile(syncLog).find("finished\t" + job + "\t0 errors"), std::string::npos) << ReadFile(syncLog);
         EXPECT_EQ(Output("diff -r '" + source.string() + "' '" + destination.string() + "' 2>&1; echo $?"), "0\n");
         // The menu lists the new job.
@@ -186,15 +184,14 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         TypeText(rename, renamed);
         PressKeys(rename, "Return");
         const fs::path renamedFile = JobFolder() / (renamed + ".ini");
-        for (int i = 0; i < 100 && !fs::exists(renamedFile); ++i) std::this_thread::sleep_for(50ms);
+        testing_program::WaitUntil([&] { return fs::exists(renamedFile); }, 5s, 50ms);
         EXPECT_TRUE(fs::exists(renamedFile));
         EXPECT_FALSE(fs::exists(JobFolder() / (job + ".ini")));
         PressKeys(manager, "Escape");
-        for (int i = 0; i < 100; ++i) {
+        testing_program::WaitUntil([&] {
             const std::vector<std::string> now = Windows(pid);
-            if (std::find(now.begin(), now.end(), manager) == now.end()) break;
-            std::this_thread::sleep_for(50ms);
-        }
+            return std::find(now.begin(), now.end(), manager) == now.end();
+        }, 5s, 50ms);
         PressMenuKey(frame, "alt+t");
         Events().Mark();
         PressSubmenuKey("j");
