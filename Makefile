@@ -112,14 +112,18 @@ TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTre
 
 # Headless libraries and those window tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The toolkit's own allocations that live until the process ends are no leaks of ours
-# (cmake/lsan-toolkit.supp).
+# (cmake/lsan-toolkit.supp). GCC 12's runtime takes a dynamic TLS block (a dlopen'd plug-in's
+# thread-locals) that malloc happens to place 16 bytes into a page for one with the header glibc
+# dropped in 2.25, reads a bogus range from the words before it, and the leak checker's tracer
+# dies at exit after every test passed; without its __tls_get_addr interception those blocks
+# are found as ordinary heap blocks instead.
 test-asan: run-asan
 build-asan: bootstrap
 	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=address \
 	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(ASAN_WINDOW_PROGRAMS)' >/dev/null
 	$(STEP) 'cmake --build build-asan -j $(JOBS) --target sanitizer_tests'
 run-asan: build-asan
-	$(STEP) 'cd build-asan && export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-toolkit.supp && \
+	$(STEP) 'cd build-asan && export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-toolkit.supp && \
 	  ctest -LE gui -j $(JOBS) --output-on-failure --timeout 900 && \
 	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(ASAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900'
 
