@@ -31,7 +31,7 @@ void BM_DesktopCaptureIntoPackedDib(benchmark::State& state) {
     record.source = kCaptureDesktop;
     for (auto _ : state) {
         CapturedPicture picture;
-        if (!backend->Grab(record, -1, picture)) return state.SkipWithError("no picture");
+        if (!backend->Grab(record, -1, [] {}, picture)) return state.SkipWithError("no picture");
         HGLOBAL dib = screencap::MakePackedDib(picture);
         benchmark::DoNotOptimize(dib);
         GlobalFree(dib);
