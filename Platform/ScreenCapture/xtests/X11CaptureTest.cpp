@@ -357,6 +357,9 @@ TEST_F(X11CaptureTest, TheDrawnRectanglesBandIsAroundItAndNotInThePicture) {
         }
     }
     ASSERT_TRUE(bandShown());
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        std::system((std::string(IMAGEMAGICK_IMPORT) + " -window root -crop 160x120+20+20 '" + dir +
+                     "/screen-capture-band.png'").c_str());
     XImage* top = XGetImage(display_, DefaultRootWindow(display_), x, y - band, 1, band, AllPlanes, ZPixmap);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(XGetPixel(top, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
