@@ -9,6 +9,10 @@
 
 namespace {
 
+// A connection held for the whole run: an X server resets when its last client leaves, and a
+// benchmark that connects during the reset finds no display.
+Display* const g_keeper = XOpenDisplay(nullptr);
+
 void BM_BareXGetImageOfTheRoot(benchmark::State& state) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return state.SkipWithError("no X display");
@@ -31,7 +35,7 @@ void BM_DesktopCaptureIntoPackedDib(benchmark::State& state) {
     record.source = kCaptureDesktop;
     for (auto _ : state) {
         CapturedPicture picture;
-        if (!backend->Grab(record, -1, picture)) return state.SkipWithError("no picture");
+        if (!backend->Grab(record, -1, [] {}, picture)) return state.SkipWithError("no picture");
         HGLOBAL dib = screencap::MakePackedDib(picture);
         benchmark::DoNotOptimize(dib);
         GlobalFree(dib);

@@ -93,7 +93,8 @@ public:
         return false;
     }
 
-    bool Grab(const ScreenCaptureRecord& record, int cancelled, CapturedPicture& picture) override {
+    bool Grab(const ScreenCaptureRecord& record, int cancelled, const std::function<void()>&,
+              CapturedPicture& picture) override {
         // The whole desktop and the monitor need no choice; every other source is the user's pick.
         const bool interactive = record.source != kCaptureDesktop && record.source != kCaptureMonitor;
         const std::string token = "lumvue" + std::to_string(++g_requestCounter);

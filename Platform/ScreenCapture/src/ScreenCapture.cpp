@@ -20,6 +20,7 @@ std::function<void(std::function<void()>)> g_dispatcher;
 std::function<void(HGLOBAL)> g_libraryDestination;
 std::function<void(int)> g_failureHandler;
 std::function<void(bool)> g_tipsHandler;
+std::function<void()> g_pickHandler;
 
 void ReportFailure(int failure) {
     std::function<void(int)> handler;
@@ -37,6 +38,15 @@ void ShowTips(bool show) {
         handler = g_tipsHandler;
     }
     if (handler) handler(show);
+}
+
+void TellPickReady() {
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(g_hooksLock);
+        handler = g_pickHandler;
+    }
+    if (handler) handler();
 }
 
 void Dispatch(std::function<void()> call) {
@@ -69,6 +79,7 @@ public:
             std::lock_guard state(stateLock_);
             running_ = true;
             armed_ = false;
+            picking_ = false;
         }
         thread_ = std::thread([this, record, backend = std::move(backend), cancel = cancel_]() mutable {
             Run(record, *backend, cancel);
@@ -100,11 +111,26 @@ public:
         return armed_ && running_;
     }
 
+    bool WaitUntilPicking() {
+        std::unique_lock state(stateLock_);
+        stateChanged_.wait(state, [this] { return picking_ || !running_; });
+        return picking_ && running_;
+    }
+
 private:
     void Armed() {
         std::lock_guard state(stateLock_);
         armed_ = true;
         stateChanged_.notify_all();
+    }
+
+    void Picking() {
+        {
+            std::lock_guard state(stateLock_);
+            picking_ = true;
+            stateChanged_.notify_all();
+        }
+        Dispatch([] { TellPickReady(); });
     }
 
     static bool Cancelled(int cancel) {
@@ -186,7 +212,7 @@ private:
         }
         if (!tips.HideBeforeGrab(cancel)) return;
         CapturedPicture picture;
-        const bool grabbed = backend.Grab(record, cancel, picture);
+        const bool grabbed = backend.Grab(record, cancel, [this] { Picking(); }, picture);
         HGLOBAL image = grabbed ? MakePackedDib(picture) : nullptr;
         const bool failed = !image && !Cancelled(cancel);
         Dispatch([record, image, failed] {
@@ -224,6 +250,7 @@ private:
     std::condition_variable stateChanged_;
     bool running_ = false;
     bool armed_ = false;
+    bool picking_ = false;
 };
 
 CaptureSession& Session() {
@@ -318,11 +345,18 @@ void SetTipsHandler(std::function<void(bool)> handler) {
     g_tipsHandler = std::move(handler);
 }
 
+void SetPickHandler(std::function<void()> handler) {
+    std::lock_guard lock(g_hooksLock);
+    g_pickHandler = std::move(handler);
+}
+
 void CancelScreenCapture() { Session().Cancel(); }
 
 bool IsScreenCaptureRunning() { return Session().IsRunning(); }
 
 bool WaitUntilTriggerArmed() { return Session().WaitUntilArmed(); }
+
+bool WaitUntilPickReady() { return Session().WaitUntilPicking(); }
 
 HGLOBAL MakePackedDib(const CapturedPicture& picture) {
     if (picture.width <= 0 || picture.height <= 0) return nullptr;

@@ -13,10 +13,13 @@
 #undef max
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/keysym.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +31,64 @@ namespace {
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The rectangle between two corners of a drag, whichever way it went.
+Rect Span(int x0, int y0, int x1, int y1) { return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)}; }
+
+// The band that follows a drawn rectangle: four thin windows of ours just outside its edges, so
+// that the band is never over what is captured. Override-redirect, nothing manages or decorates
+// them; each is a black line in a white border, seen on light and dark pictures alike. The server
+// paints them from their own colours: nothing is drawn into other programs' windows, no XOR.
+class RubberBand {
+public:
+    static constexpr int kBorder = 1, kThickness = 1 + 2 * kBorder;
+
+    RubberBand(Display* display, Window root) : display_(display) {
+        const int screen = DefaultScreen(display);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = BlackPixel(display, screen);
+        attributes.border_pixel = WhitePixel(display, screen);
+        for (Window& edge : edges_) {
+            edge = XCreateWindow(display, root, 0, 0, 1, 1, kBorder, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixel | CWBorderPixel, &attributes);
+            XStoreName(display, edge, "Capture region");
+        }
+    }
+    ~RubberBand() {
+        for (Window edge : edges_) XDestroyWindow(display_, edge);
+        XFlush(display_);
+    }
+
+    // The top, bottom, left and right pieces around `area`, their borders included.
+    static std::array<Rect, 4> Pieces(const Rect& area) {
+        return {Rect{area.x - kThickness, area.y - kThickness, area.width + 2 * kThickness, kThickness},
+                Rect{area.x - kThickness, area.y + area.height, area.width + 2 * kThickness, kThickness},
+                Rect{area.x - kThickness, area.y, kThickness, area.height},
+                Rect{area.x + area.width, area.y, kThickness, area.height}};
+    }
+
+    void Show(const Rect& area) {
+        const std::array<Rect, 4> pieces = Pieces(area);
+        for (size_t i = 0; i < edges_.size(); ++i) {
+            // The server takes the size inside the border; a piece with nothing inside is left out.
+            const int width = pieces[i].width - 2 * kBorder, height = pieces[i].height - 2 * kBorder;
+            if (width < 1 || height < 1) {
+                if (mapped_[i]) XUnmapWindow(display_, edges_[i]);
+                mapped_[i] = false;
+                continue;
+            }
+            XMoveResizeWindow(display_, edges_[i], pieces[i].x, pieces[i].y, unsigned(width), unsigned(height));
+            if (!mapped_[i]) XMapRaised(display_, edges_[i]);
+            mapped_[i] = true;
+        }
+    }
+
+private:
+    Display* display_;
+    std::array<Window, 4> edges_{};
+    std::array<bool, 4> mapped_{};
 };
 
 // Xlib reports a refused grab as an error. The process-wide error handler cannot be used to see
@@ -55,10 +116,7 @@ public:
     ~X11Backend() override { XCloseDisplay(display_); }
 
     const char* Name() const override { return "x11"; }
-    // The rubber band of a drawn region needs a window of the toolkit: not offered here.
-    bool Supports(int source) const override {
-        return source >= 0 && source < kCaptureSourceCount && source != kCaptureDrawnRegion;
-    }
+    bool Supports(int source) const override { return source >= 0 && source < kCaptureSourceCount; }
     bool HasHotKeys() const override { return true; }
 
     bool WaitForHotKey(WORD modifiers, WORD virtualKey, int cancelled, const std::function<void()>& armed,
@@ -92,22 +150,47 @@ public:
         return pressed;
     }
 
-    bool Grab(const ScreenCaptureRecord& record, int cancelled, CapturedPicture& picture) override {
+    bool Grab(const ScreenCaptureRecord& record, int cancelled, const std::function<void()>& picking,
+              CapturedPicture& picture) override {
+        if (record.source == kCaptureDrawnRegion) return GrabDrawnRegion(cancelled, picking, picture);
         Rect area;
-        if (!AreaOf(record, cancelled, area)) return false;
+        if (!AreaOf(record, cancelled, picking, area)) return false;
         area = Clip(area);
-        if (area.width <= 0 || area.height <= 0) return false;
-        XImage* image = XGetImage(display_, root_, area.x, area.y, unsigned(area.width), unsigned(area.height),
-                                  AllPlanes, ZPixmap);
-        if (!image) return false;
-        const bool converted = ConvertXImage(*image, picture);
-        XDestroyImage(image);
-        if (!converted) return false;
+        if (area.width <= 0 || area.height <= 0 || !Read(area, picture)) return false;
         if (record.includeCursor) DrawCursor(area, picture);
         return true;
     }
 
 private:
+    // The pixels of `area` (on the screen) as they are now.
+    bool Read(const Rect& area, CapturedPicture& picture) const {
+        XImage* image = XGetImage(display_, root_, area.x, area.y, unsigned(area.width), unsigned(area.height),
+                                  AllPlanes, ZPixmap);
+        if (!image) return false;
+        const bool converted = ConvertXImage(*image, picture);
+        XDestroyImage(image);
+        return converted;
+    }
+
+    // The screen is read before the cross-hair comes and the rectangle cut from that: where the
+    // band has passed, the windows beneath repaint in their own time, so the screen read at the
+    // release could still show pieces of it. What is captured is the screen as the drag found it.
+    bool GrabDrawnRegion(int cancelled, const std::function<void()>& picking, CapturedPicture& picture) {
+        CapturedPicture screen;
+        Rect area;
+        if (!Read(ScreenRect(), screen) || !WaitForDrag(cancelled, picking, area)) return false;
+        area = Clip(area);
+        if (area.width <= 0 || area.height <= 0) return false;
+        picture.width = area.width;
+        picture.height = area.height;
+        picture.bgr.resize(size_t(area.width) * 3 * size_t(area.height));
+        const size_t row = size_t(area.width) * 3;
+        for (int y = 0; y < area.height; ++y)
+            std::memcpy(picture.bgr.data() + row * size_t(y),
+                        screen.bgr.data() + (size_t(area.y + y) * size_t(screen.width) + size_t(area.x)) * 3, row);
+        return true;
+    }
+
     // Runs `grab` and waits for the server's answer; false when it refused with an error.
     template <class F>
     bool Checked(F&& grab) {
@@ -158,7 +241,7 @@ private:
         return XQueryPointer(display_, root_, &rootReturn, &child, &x, &y, &windowX, &windowY, &state);
     }
 
-    bool AreaOf(const ScreenCaptureRecord& record, int cancelled, Rect& area) {
+    bool AreaOf(const ScreenCaptureRecord& record, int cancelled, const std::function<void()>& picking, Rect& area) {
         switch (record.source) {
             case kCaptureDesktop: area = ScreenRect(); return true;
             case kCaptureMonitor: area = MonitorUnderPointer(); return true;
@@ -172,7 +255,7 @@ private:
             case kCapturePickedWindow:
             case kCaptureFixedRegion: {
                 XButtonEvent click{};
-                if (!WaitForClick(cancelled, click)) return false;
+                if (!WaitForClick(cancelled, picking, click)) return false;
                 if (record.source == kCaptureFixedRegion) {
                     area = {click.x_root, click.y_root, record.fixedWidth, record.fixedHeight};
                     return true;
@@ -183,23 +266,67 @@ private:
         }
     }
 
-    // The pointer grabbed with a cross-hair until the first button press.
-    bool WaitForClick(int cancelled, XButtonEvent& click) {
+    // The pointer held with a cross-hair for the user's pick, and the keyboard where it can be had,
+    // while `pick` takes the events: until it answers true (then true), Escape is pressed, or
+    // `cancelled` is readable.
+    template <class F>
+    bool HoldPointerFor(unsigned eventMask, int cancelled, const std::function<void()>& picking, F&& pick) {
         const Cursor cross = XCreateFontCursor(display_, XC_crosshair);
-        const int grabbed = XGrabPointer(display_, root_, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
-                                         cross, CurrentTime);
-        bool clicked = false;
-        if (grabbed == GrabSuccess) {
-            clicked = WaitForEvents(cancelled, [&](const XEvent& event) {
-                if (event.type != ButtonPress) return false;
-                click = event.xbutton;
-                return true;
+        bool picked = false;
+        if (XGrabPointer(display_, root_, False, eventMask, GrabModeAsync, GrabModeAsync, None, cross, CurrentTime) ==
+            GrabSuccess) {
+            // Without the keyboard (another client holds it) the pick still works; Escape does not.
+            const bool keyboard =
+                XGrabKeyboard(display_, root_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+            const KeyCode escape = XKeysymToKeycode(display_, XK_Escape);
+            picking();
+            bool done = false;
+            WaitForEvents(cancelled, [&](const XEvent& event) {
+                if (event.type == KeyPress) return event.xkey.keycode == escape;
+                done = pick(event);
+                return done;
             });
+            picked = done;
+            if (keyboard) XUngrabKeyboard(display_, CurrentTime);
             XUngrabPointer(display_, CurrentTime);
         }
         XFreeCursor(display_, cross);
         XSync(display_, False);
-        return clicked;
+        return picked;
+    }
+
+    // The first button press.
+    bool WaitForClick(int cancelled, const std::function<void()>& picking, XButtonEvent& click) {
+        return HoldPointerFor(ButtonPressMask, cancelled, picking, [&](const XEvent& event) {
+            if (event.type != ButtonPress) return false;
+            click = event.xbutton;
+            return true;
+        });
+    }
+
+    // A rectangle drawn with the left button, from its press to its release, the band following
+    // the pointer. Another button gives the drag up.
+    bool WaitForDrag(int cancelled, const std::function<void()>& picking, Rect& area) {
+        RubberBand band(display_, root_);
+        bool pressed = false, drawn = false;
+        int startX = 0, startY = 0;
+        HoldPointerFor(ButtonPressMask | ButtonReleaseMask | PointerMotionMask, cancelled, picking,
+                       [&](const XEvent& event) {
+                           if (event.type == ButtonPress) {
+                               if (event.xbutton.button != Button1 || pressed) return true;
+                               pressed = true;
+                               startX = event.xbutton.x_root, startY = event.xbutton.y_root;
+                               band.Show(Span(startX, startY, startX, startY));
+                           } else if (event.type == MotionNotify && pressed) {
+                               band.Show(Span(startX, startY, event.xmotion.x_root, event.xmotion.y_root));
+                           } else if (event.type == ButtonRelease && pressed && event.xbutton.button == Button1) {
+                               area = Span(startX, startY, event.xbutton.x_root, event.xbutton.y_root);
+                               drawn = true;
+                               return true;
+                           }
+                           return false;
+                       });
+        return drawn;
     }
 
     // The 32-bit items of a window's property (Xlib hands them over as longs), exactly `count` of

@@ -12,6 +12,7 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "CaptureTesting.h"
 #include "ScreenCapture/ScreenCapture.h"
@@ -66,6 +67,28 @@ protected:
         ASSERT_EQ(std::string(line), "ready\n");
     }
 
+    // A 7 x 5 PNG whose every pixel differs, written as PPM and made a PNG by ImageMagick; its
+    // pixels go to `expected`.
+    fs::path MakePicture(Picture& expected) {
+        expected = Picture{7, 5, {}};
+        std::string ppm = "P6\n7 5\n255\n";
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const uint8_t r = uint8_t(x * 36), g = uint8_t(y * 60), b = uint8_t(200 - x * 10 - y * 7);
+                ppm += {char(r), char(g), char(b)};
+                expected.pixels.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+            }
+        std::ofstream(folder_ / "shot.ppm", std::ios::binary) << ppm;
+        const fs::path png = folder_ / "shot.png";
+        EXPECT_EQ(std::system(("convert '" + (folder_ / "shot.ppm").string() + "' '" + png.string() + "'").c_str()), 0);
+        return png;
+    }
+    // The fake portal's line for the request it last answered.
+    std::string PortalLine() {
+        char line[64] = {};
+        return fgets(line, sizeof line, portal_) ? std::string(line) : std::string();
+    }
+
     fs::path folder_;
     std::string address_;
     pid_t daemon_ = 0;
@@ -74,19 +97,8 @@ protected:
 
 TEST_F(PortalCaptureTest, TheCallbackReceivesThePortalsPicture) {
     EXPECT_FALSE(screencap::IsAvailable()) << "no portal on the bus yet";
-    // A 7 x 5 picture whose every pixel differs, written as PPM and made a PNG by ImageMagick.
-    Picture expected{7, 5, {}};
-    std::string ppm = "P6\n7 5\n255\n";
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) {
-            const uint8_t r = uint8_t(x * 36), g = uint8_t(y * 60), b = uint8_t(200 - x * 10 - y * 7);
-            ppm += {char(r), char(g), char(b)};
-            expected.pixels.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
-        }
-    std::ofstream(folder_ / "shot.ppm", std::ios::binary) << ppm;
-    const fs::path png = folder_ / "shot.png";
-    ASSERT_EQ(std::system(("convert '" + (folder_ / "shot.ppm").string() + "' '" + png.string() + "'").c_str()), 0);
-    StartPortal(png);
+    Picture expected;
+    StartPortal(MakePicture(expected));
 
     ASSERT_TRUE(screencap::IsAvailable());
     EXPECT_FALSE(screencap::SupportsHotKey()) << "the portal has no global hot key";
@@ -105,6 +117,32 @@ TEST_F(PortalCaptureTest, TheCallbackReceivesThePortalsPicture) {
     record.trigger = kTriggerHotKey;
     record.hotKeyCode = 'P';
     EXPECT_EQ(StartScreenCapture(&record), kCaptureUnsupported);
+}
+
+// The portal draws the rectangle and picks the windows in its own dialog: those requests are
+// interactive, the desktop's and the monitor's are not; each answer is the portal's picture.
+TEST_F(PortalCaptureTest, TheDrawnRectangleAndTheWindowsArePickedInThePortal) {
+    Picture expected;
+    StartPortal(MakePicture(expected));
+    const std::pair<int, const char*> cases[] = {
+        {kCaptureDrawnRegion, "interactive 1\n"},  {kCapturePickedWindow, "interactive 1\n"},
+        {kCaptureFixedRegion, "interactive 1\n"},  {kCaptureActiveClient, "interactive 1\n"},
+        {kCaptureDesktop, "interactive 0\n"},      {kCaptureMonitor, "interactive 0\n"},
+    };
+    for (const auto& [source, line] : cases) {
+        SCOPED_TRACE(source);
+        EXPECT_TRUE(screencap::SupportsSource(source));
+        CaptureReceiver receiver;
+        ScreenCaptureRecord record;
+        record.source = source;
+        record.fixedWidth = record.fixedHeight = 10;
+        record.trigger = kTriggerAtOnce;
+        record.destination = kDestinationFile;
+        record.imageCallback = &CaptureReceiver::Receive;
+        ASSERT_EQ(StartScreenCapture(&record), kCaptureStarted);
+        EXPECT_EQ(receiver.Wait().pixels, expected.pixels);
+        EXPECT_EQ(PortalLine(), line);
+    }
 }
 
 // A pick cancelled in the portal's dialog: the callback gets no picture, so that the frames come

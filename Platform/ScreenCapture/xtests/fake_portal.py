@@ -1,7 +1,8 @@
 """A desktop portal that answers every Screenshot request with the picture named on its command
 line, as the portal's documentation describes the exchange: the call returns the request's
 object path, and the answer comes as that object's Response signal. Given "--cancel" instead of
-a picture, it answers as when the user cancels the pick (response 1, no results)."""
+a picture, it answers as when the user cancels the pick (response 1, no results). Each request's
+"interactive" option is printed as a line."""
 import sys
 
 import dbus
@@ -27,6 +28,8 @@ class Screenshot(dbus.service.Object):
     @dbus.service.method("org.freedesktop.portal.Screenshot", in_signature="sa{sv}", out_signature="o",
                          sender_keyword="sender")
     def Screenshot(self, parent, options, sender):
+        # What the test checks: whether the user is to pick in the portal's own dialog.
+        print("interactive %d" % (1 if options.get("interactive", False) else 0), flush=True)
         token = str(options.get("handle_token", "t"))
         path = "/org/freedesktop/portal/desktop/request/%s/%s" % (sender[1:].replace(".", "_"), token)
         request = Request(self.bus, path)

@@ -91,7 +91,10 @@ public:
     virtual bool WaitForHotKey(WORD modifiers, WORD virtualKey, int cancelled, const std::function<void()>& armed,
                                bool& taken) = 0;
     // The picture of the record's source; false when there is nothing to capture or it was cancelled.
-    virtual bool Grab(const ScreenCaptureRecord& record, int cancelled, CapturedPicture& picture) = 0;
+    // A source that the user picks with the pointer (a click or a drawn rectangle) calls `picking`
+    // once the pointer is held for the pick.
+    virtual bool Grab(const ScreenCaptureRecord& record, int cancelled, const std::function<void()>& picking,
+                      CapturedPicture& picture) = 0;
 };
 
 // The back end this session can use: the one that LUMVUE_SCREEN_CAPTURE names ("x11" or
@@ -128,6 +131,12 @@ void SetFailureHandler(std::function<void(int failure)> handler);
 // the picture.
 void SetTipsHandler(std::function<void(bool show)> handler);
 
+// The pick of a source that waits for the pointer (a window or a corner picked by a click, a
+// rectangle drawn with the mouse): runs through the dispatcher once the back end holds the pointer
+// for it, so that what the user does next goes to the pick. The portal makes its picks in a
+// dialog of its own and tells nothing.
+void SetPickHandler(std::function<void()> handler);
+
 // Stops a capture that is waiting for its trigger; nothing is called back for it.
 void CancelScreenCapture();
 // Whether a capture is waiting for its trigger or running.
@@ -135,6 +144,9 @@ bool IsScreenCaptureRunning();
 // Waits until the running capture's trigger is armed (its hot key held, its timer started) and
 // answers true, or false when no capture is running any more.
 bool WaitUntilTriggerArmed();
+// Waits until the running capture holds the pointer for the user's pick and answers true, or
+// false when no capture is running any more.
+bool WaitUntilPickReady();
 
 // A packed DIB of the picture (40-byte header, 24-bit rows bottom-up, each padded to 4 bytes);
 // null when the block cannot be had.

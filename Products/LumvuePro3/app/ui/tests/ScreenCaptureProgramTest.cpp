@@ -1,12 +1,15 @@
 // The screen capture in the started program: Tools › System › Screen Capture… of the browser
 // opens the set-up, which captures the whole desktop a second after OK and saves it into the
 // folder the frame shows, through the save dialog, in the light and the dark scheme; the viewer's
-// Tools › Screen Capture… does the same beside the picture it shows; and the tray menu's Screen
-// Capture… opens the same set-up in a program started into the tray.
+// Tools › Screen Capture… does the same beside the picture it shows; a rectangle drawn with the
+// mouse is saved at its size; and the tray menu's Screen Capture… opens the same set-up in a
+// program started into the tray.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <wx/image.h>
 
@@ -33,22 +36,25 @@ protected:
         SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
         SetEnvironment("LUMVUE_SCREEN_CAPTURE", "x11");
     }
-    // In the set-up the menu key opened: the whole desktop, the timer at 1 s and a file; then the
-    // save dialog, which proposes `folder`, takes the picture there. `suffix` names the shots.
-    void CaptureTheDesktopIntoAFile(pid_t pid, const fs::path& log, const fs::path& folder, const std::string& suffix) {
+    // In the set-up the menu key opened: `choices` typed once Tab has left the hot-key control
+    // (which has the focus and takes every combination as the key), the set-up shot as `shot`,
+    // then Return presses OK and the capture starts with `started` in its event.
+    void ChooseAndStart(pid_t pid, const fs::path& log, const std::string& choices, const std::string& shot,
+                        const std::vector<std::string>& started) {
         ASSERT_FALSE(events_.WaitFor("screen capture dialog shown").empty()) << events_.Since() << ReadFile(log);
         const std::string dialog = FindWindow(pid, "^Screen Capture$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        // The hot-key control has the focus and takes every combination as the key: Tab leaves it.
-        // Then the whole desktop, the timer at 1 s, a file; Return presses OK.
-        Output("xdotool windowfocus --sync " + dialog + " key Tab alt+w alt+d ctrl+a 1 alt+f");
-        ShotForReader(dialog, "screen-capture-dialog" + suffix + ".png");
+        // The shot once the radios have shown the choices.
+        const wxImage chosen = ActAndSettle(dialog, [&] { Output("xdotool windowfocus --sync " + dialog + " key Tab " + choices); });
+        KeepForReader(chosen.IsOk() ? chosen : Shot(dialog), shot);
         events_.Mark();
         Output("xdotool key Return");
-        ASSERT_FALSE(events_.WaitFor("screen capture started", {"\"source\":0", "\"trigger\":1", "\"result\":0"}).empty())
-            << events_.Since();
-
-        // The save dialog comes once the picture is taken.
+        ASSERT_FALSE(events_.WaitFor("screen capture started", started).empty()) << events_.Since();
+    }
+    // The save dialog comes once the picture is taken and proposes `folder`; Return saves there a
+    // JPEG that identify reads as `size`. `suffix` names the shot.
+    void SaveTheCapture(pid_t pid, const fs::path& log, const fs::path& folder, const std::string& suffix,
+                        const std::string& size) {
         const std::string save = FindWindow(pid, "^Save Screen Capture$");
         ASSERT_FALSE(save.empty()) << events_.Since() << ReadFile(log);
         ShotForReader(save, "screen-capture-save" + suffix + ".png");
@@ -58,8 +64,14 @@ protected:
         ASSERT_FALSE(saved.empty()) << events_.Since() << ReadFile(log);
         const fs::path file = folder / "Screen Capture.jpg";
         ASSERT_TRUE(fs::is_regular_file(file)) << saved;
-        EXPECT_EQ(Output("identify -format '%m %w %h' '" + file.string() + "'"), "JPEG 1280 1024");
+        EXPECT_EQ(Output("identify -format '%m %w %h' '" + file.string() + "'"), "JPEG " + size);
         fs::remove(file);
+    }
+    // The whole desktop, the timer at 1 s and a file, saved into `folder`.
+    void CaptureTheDesktopIntoAFile(pid_t pid, const fs::path& log, const fs::path& folder, const std::string& suffix) {
+        ChooseAndStart(pid, log, "alt+w alt+d ctrl+a 1 alt+f", "screen-capture-dialog" + suffix + ".png",
+                       {"\"source\":0", "\"trigger\":1", "\"result\":0"});
+        SaveTheCapture(pid, log, folder, suffix, "1280 1024");
     }
     TestEventLog events_{fs::path()};
 };
@@ -86,6 +98,27 @@ TEST_F(ScreenCaptureProgramTest, TheBrowsersMenuCapturesTheDesktopAfterOneSecond
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
+}
+
+// The rectangle drawn with the mouse, at once, into a file: once the program holds the pointer
+// (the cross-hair), a drag from (340, 300) up to (100, 120) takes a 240 x 180 picture.
+TEST_F(ScreenCaptureProgramTest, ARectangleDrawnWithTheMouseIsSavedAtItsSize) {
+    const fs::path pictures = root_ / "pictures";
+    Output("convert -size 320x240 xc:'#3060c0' '" + (pictures / "a.jpg").string() + "'");
+    const fs::path log = root_ / "drawn.log";
+    pid_t pid = 0;
+    const std::string frame = StartInScheme(0, log, events_, pictures, pid);
+    ASSERT_FALSE(frame.empty());
+    ASSERT_TRUE(events_.OpenMenu(frame, "alt+t", "Tools")) << events_.Since();
+    events_.Mark();
+    Output("xdotool key y c");
+    ChooseAndStart(pid, log, "alt+r alt+n alt+f", "screen-capture-dialog-drawn.png",
+                   {"\"source\":4", "\"trigger\":2", "\"result\":0"});
+    ASSERT_FALSE(events_.WaitFor("screen capture pick ready").empty()) << events_.Since() << ReadFile(log);
+    Output("xdotool mousemove 340 300 mousedown 1 mousemove 200 200 mousemove 100 120 mouseup 1");
+    SaveTheCapture(pid, log, pictures, "-drawn", "240 180");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }
 
 TEST_F(ScreenCaptureProgramTest, TheViewersMenuCapturesTheDesktopBesideTheShownPicture) {

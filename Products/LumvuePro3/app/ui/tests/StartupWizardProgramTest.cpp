@@ -1,11 +1,12 @@
 // The start-up wizard and the workspace profiles as a new user meets them in the started program:
 // the wizard opens by itself at the first start and steps to its start-folder page; unticked, it
 // stays closed at the next start and opens from Help; View › Workspaces › Workspaces… opens the
-// profile dialog. Shots of both windows in the light and the dark scheme
-// go to LUMVUE_SHOT_DIR.
+// profile dialog, whose New… saves the layout as a profile and whose Rename… moves it whole to
+// another name. Shots of both windows in the light and the dark scheme go to LUMVUE_SHOT_DIR.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,55 @@ protected:
         if (found) RegCloseKey(key);
         registry::CloseHives();
         return found;
+    }
+    // Every value of the profile `name` and of the keys below it, as "sub-key|value|type|data"
+    // lines in the registry's order; empty when the profile is missing.
+    static std::vector<std::string> ProfileValues(const std::wstring& name) {
+        registry::CloseHives();
+        std::vector<std::string> lines;
+        const std::function<void(const std::wstring&, const std::wstring&)> walk = [&](const std::wstring& path,
+                                                                                      const std::wstring& below) {
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+            for (DWORD i = 0;; ++i) {
+                wchar_t value[256];
+                DWORD length = 256, type = 0, size = 0;
+                if (RegEnumValueW(key, i, value, &length, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+                std::vector<BYTE> data(size + 1);
+                RegQueryValueExW(key, value, nullptr, &type, data.data(), &size);
+                lines.push_back(win::WideToUtf8(below + L"|" + std::wstring(value, length)) + "|" + std::to_string(type) +
+                                "|" + std::string(data.begin(), data.begin() + size));
+            }
+            std::vector<std::wstring> children;
+            for (DWORD i = 0;; ++i) {
+                wchar_t child[256];
+                DWORD length = 256;
+                if (RegEnumKeyExW(key, i, child, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+                children.emplace_back(child, length);
+            }
+            RegCloseKey(key);
+            for (const std::wstring& child : children) walk(path + L"\\" + child, below + L"/" + child);
+        };
+        walk(std::wstring(kAppKey) + L"\\Lumvue Pro\\" + name, L"");
+        registry::CloseHives();
+        return lines;
+    }
+    // In the profile dialog `profiles`: New… named `name`, whose OK closes the dialog for the
+    // frame to save its layout under it; the frame tells so in a box, which Return closes.
+    void SaveAsNewWorkspace(pid_t pid, const std::string& profiles, const std::string& name) {
+        Output("timeout 5 xdotool windowfocus --sync " + profiles + " key alt+n");
+        const std::string naming = FindWindow(pid, "^Workspace Name$");
+        ASSERT_FALSE(naming.empty()) << Events().Since();
+        const std::vector<std::string> before = Windows(pid);
+        Events().Mark();
+        Output("timeout 5 xdotool windowfocus --sync " + naming + " type " + name);
+        Output("timeout 5 xdotool key Return");
+        ASSERT_FALSE(WaitForEvent("workspace saved", {"\"name\":\"" + name + "\"", "\"saved\":true"}).empty())
+            << Events().Since();
+        const std::string box = NewWindow(pid, before);
+        ASSERT_FALSE(box.empty()) << "the frame's note";
+        Output("timeout 5 xdotool windowfocus --sync " + box + " key Return");
+        ASSERT_TRUE(WizardCloses(pid, box));
     }
     // The window `window` of `pid` is gone from the screen within 10 s.
     static bool WizardCloses(pid_t pid, const std::string& window) {
@@ -130,6 +180,34 @@ TEST_F(StartupWizardProgramTest, AFirstStartOpensTheWizardAndHelpAndViewOpenItAn
         std::string profiles = OpenWorkspaces(pid, second);
         ASSERT_FALSE(profiles.empty()) << Events().Since();
         KeepForReader(SettledShot(profiles), "workspaces-opened-" + suffix + ".png");
+        if (scheme == 0) {
+            // The layout saved as "Mine": its key holds the frame's layout.
+            ASSERT_FALSE(ProfileExists(L"Mine"));
+            SaveAsNewWorkspace(pid, profiles, "Mine");
+            ASSERT_TRUE(WizardCloses(pid, profiles));
+            const std::vector<std::string> saved = ProfileValues(L"Mine");
+            EXPECT_FALSE(saved.empty()) << "the layout under the profile's key";
+            // Listed and chosen when the dialog opens again; Rename… (its name selected, so that
+            // typing replaces it) moves it whole to "Ours", and the list follows.
+            profiles = OpenWorkspaces(pid, second);
+            ASSERT_FALSE(profiles.empty()) << Events().Since();
+            EXPECT_NE(WaitForEvent("profiles listed", {"\"selected\":\"Mine\""}), "") << Events().Since();
+            Events().Mark();
+            Output("timeout 5 xdotool windowfocus --sync " + profiles + " key alt+r");
+            const std::string renaming = FindWindow(pid, "^Workspace Name$");
+            ASSERT_FALSE(renaming.empty()) << Events().Since();
+            Output("timeout 5 xdotool windowfocus --sync " + renaming + " type Ours");
+            Output("timeout 5 xdotool key Return");
+            const std::string listed = WaitForEvent("profiles listed", {"\"selected\":\"Ours\""});
+            ASSERT_FALSE(listed.empty()) << Events().Since();
+            EXPECT_EQ(listed.find("Mine"), std::string::npos) << listed;
+            EXPECT_FALSE(ProfileExists(L"Mine")) << "the old profile is gone";
+            EXPECT_EQ(ProfileValues(L"Ours"), saved) << "with every value under the new name";
+            KeepForReader(SettledShot(profiles), "workspaces-renamed-" + suffix + ".png");
+        } else {
+            // The renamed profile is listed after a restart.
+            EXPECT_NE(WaitForEvent("profiles listed", {"Ours"}), "") << Events().Since();
+        }
         Output("timeout 5 xdotool windowfocus --sync " + profiles + " key Escape");
         ASSERT_TRUE(WizardCloses(pid, profiles));
         ExpectClosesAndEnds(second, pid, again);

@@ -16,6 +16,8 @@
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/Table.h"
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -77,6 +79,7 @@ bool CBrowserWorkspaces::SaveWorkspace(const std::wstring& name, bool tell) {
     if (!IsValidWorkspaceName(name)) return false;
     const bool saved =
         SaveChromeState(WorkspaceKeyPath(host_.KeyPath(), ProductName(), name), kBrowserChromeKind, host_.WorkspaceChrome());
+    test_events::Event("workspace saved").Add("name", win::WideToUtf8(name)).Add("saved", saved);
     if (saved && tell) {
         const std::wstring format = LoadResourceString(nullptr, kWorkspaceSavedString);
         // The generic box: a dialog of our own windows, like the frame's others.

@@ -305,7 +305,7 @@ CScreenCaptureDlg::CScreenCaptureDlg(wxWindow* parent)
 void CScreenCaptureDlg::BuildControls() {
     const wxString sourceLabels[8] = {"&Whole desktop", "&Active window", "&Picked window (click on it)",
                                       "Fi&xed-size region (click its corner)", "&Rectangle drawn with the mouse",
-                                      "&Monitor under the pointer", "Active window's co&ntents",
+                                      "&Monitor under the pointer", "Acti&ve window's contents",
                                       "Window &under the pointer"};
     // Shown in the order of the list, not of the values.
     const int sourceOrder[8] = {0, 5, 1, 6, 7, 2, 3, 4};
@@ -330,11 +330,13 @@ void CScreenCaptureDlg::BuildControls() {
     m_deleteSize->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteSize(); });
     sizeRow->Add(m_deleteSize);
     sources->Add(sizeRow, 0, wxEXPAND | wxALL, 3);
-    m_cursorCheck = new wxCheckBox(sources->GetStaticBox(), kIncludeCursorCheck, "Include the mouse &cursor");
+    m_cursorCheck = new wxCheckBox(sources->GetStaticBox(), kIncludeCursorCheck, "&Include the mouse cursor");
     sources->Add(m_cursorCheck, 0, wxALL, 3);
 
     auto* triggers = new wxStaticBoxSizer(wxVERTICAL, this, "Start the capture");
-    const wxString triggerLabels[3] = {"With the &hot key:", "After a &delay (seconds):", "At &once"};
+    // No mnemonic of the dialog's may be that of the toolkit's OK (O) or Cancel (C): a key shared
+    // only moves the focus between its owners, or presses OK in the user's stead.
+    const wxString triggerLabels[3] = {"With the &hot key:", "After a &delay (seconds):", "At o&nce"};
     auto* triggerGrid = new wxFlexGridSizer(2, 6, 6);
     for (int trigger = 0; trigger < 3; ++trigger) {
         auto* radio = new wxRadioButton(triggers->GetStaticBox(), kTriggerRadios[trigger], triggerLabels[trigger],
@@ -644,6 +646,8 @@ void CScreenCaptureDlg::OnOK(wxCommandEvent&) {
         if (wxTheApp) wxTheApp->CallAfter(std::move(call));
     });
     screencap::SetFailureHandler(&ShowCaptureFailure);
+    // The cross-hair is the user's cue for a pick; the event is the tests'.
+    screencap::SetPickHandler([] { test_events::Event("screen capture pick ready"); });
     const wxString tip = m_trigger == kTriggerHotKey
                              ? wxString::Format(wxString(Text(kCaptureHotKeyTipText)), CHotKeyCtrl::Describe(m_virtualKey, m_hotKeyModifiers))
                              : wxString::Format(wxString(Text(kCaptureTimerTipText)), m_timerDelay);

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "Browser/ScreenCaptureRules.h"
@@ -156,6 +158,8 @@ TEST_F(ScreenCaptureDialog, RadioHandlersSetTheirGroupsControls) {
     for (const SourceCase& c : {SourceCase{0, false, true}, SourceCase{1, false, true}, SourceCase{2, false, true},
                                 SourceCase{3, true, false}, SourceCase{4, false, false}, SourceCase{5, false, true},
                                 SourceCase{6, false, true}, SourceCase{7, false, true}}) {
+        // The X display offers every source, the drawn rectangle too.
+        EXPECT_TRUE(Shown(CScreenCaptureDlg::kSourceRadios[c.source])) << c.source;
         static_cast<wxCheckBox*>(dialog.FindWindow(CScreenCaptureDlg::kIncludeCursorCheck))->SetValue(true);
         dialog.OnSourceClicked(c.source);
         EXPECT_EQ(Enabled(CScreenCaptureDlg::kRegionCombo), c.regions) << c.source;
@@ -186,6 +190,34 @@ TEST_F(ScreenCaptureDialog, RadioHandlersSetTheirGroupsControls) {
             EXPECT_EQ(Shown(text), text == c.shown) << c.destination << " " << text;
         EXPECT_EQ(Enabled(CScreenCaptureDlg::kOpenInEditorCheck), c.editorCheck) << c.destination;
     }
+}
+
+// Alt and a letter reaches one control: a letter two labels share only moves the focus between
+// them, and one shared with OK presses OK in the user's stead.
+TEST_F(ScreenCaptureDialog, EveryMnemonicIsItsOwn) {
+    CScreenCaptureDlg& dialog = Open();
+    std::map<wxChar, wxString> owners;
+    std::function<void(wxWindow*)> visit = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            const wxString label = child->GetLabel();
+            for (size_t i = 0; i + 1 < label.size(); ++i) {
+                if (label[i] != '&') continue;
+                if (label[i + 1] == '&') {
+                    ++i;
+                    continue;
+                }
+                const wxChar letter = wxChar(wxTolower(label[i + 1]));
+                EXPECT_FALSE(owners.count(letter)) << "Alt+" << wxString(letter) << ": " << owners[letter] << " and " << label;
+                owners[letter] = label;
+                break;
+            }
+            visit(child);
+        }
+    };
+    visit(&dialog);
+    // The toolkit's own buttons are among them.
+    EXPECT_TRUE(owners.count('o')) << "OK";
+    EXPECT_TRUE(owners.count('c')) << "Cancel";
 }
 
 TEST_F(ScreenCaptureDialog, CustomSizesGoOnTopOnceAndMustFitTheScreen) {
