@@ -88,11 +88,24 @@ protected:
         if (processed.empty()) ADD_FAILURE() << "the batch's report\n" << Events().Since();
         return processed;
     }
-    // The RAW pictures' proxies waited on the engine until the batch dialog went: now they run,
-    // and the frame's status bar shows the engine at work in its pane 1001.
-    void ExpectQueuedProxiesShownRunning() {
+    // The RAW pictures' `proxies` proxies waited on the engine until the batch dialog went: now
+    // they run, the frame's status bar shows the engine at work in its pane 1001, and the program
+    // is stopped only once each has ended. How many of them ended finished (status 4).
+    int QueuedProxiesShownRunningAndEnded(int proxies) {
         EXPECT_FALSE(WaitForEvent("background task", {"\"status\":1"}, 20s).empty()) << Events().Since();
         EXPECT_FALSE(WaitForEvent("engine pane shown", {"\"pane\":1001"}, 20s).empty()) << Events().Since();
+        int ended = 0, finished = 0;
+        const auto count = [&] {
+            ended = finished = 0;
+            for (const std::string& line : Events().LinesOf("background task")) {
+                for (const char* status : {"\"status\":4", "\"status\":6", "\"status\":7"})
+                    ended += line.find(status) != std::string::npos ? 1 : 0;
+                finished += line.find("\"status\":4") != std::string::npos ? 1 : 0;
+            }
+            return ended >= proxies;
+        };
+        EXPECT_TRUE(testing_program::WaitUntil(count, 60s, 50ms)) << Events().Since();
+        return finished;
     }
     fs::path log_, pictures_;
 };
@@ -145,7 +158,9 @@ TEST_F(BatchRawProcessingProgramTest, TheDevelopedPicturesAreExportedAndListed) 
         EXPECT_NE(processed.find("\"rebuilt\":1"), std::string::npos) << processed;
         EXPECT_NE(processed.find("\"queued\":2"), std::string::npos) << processed;
         EXPECT_FALSE(WaitForEvent("batch raw processing", {"\"ok\":true"}, 20s).empty()) << Events().Since();
-        ExpectQueuedProxiesShownRunning();
+        // The remembered settings are empty: the catalog's store makes no developed version of a
+        // RAW picture as it is, so these tasks end without one.
+        QueuedProxiesShownRunningAndEnded(2);
         EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":9"}, 20s).empty()) << Events().Since();
 
         // Full size keeps the picture's own size and gets no resolution tags; the second output
@@ -220,7 +235,8 @@ TEST_F(BatchRawProcessingProgramTest, TheViewersRawProcessingDevelopsAndExportsT
     ASSERT_FALSE(processed.empty());
     EXPECT_NE(processed.find("\"queued\":1"), std::string::npos) << processed;
     EXPECT_NE(processed.find("\"exported\":true"), std::string::npos) << processed;
-    ExpectQueuedProxiesShownRunning();
+    // Rendered at its own size, the proxy is saved as it comes.
+    EXPECT_EQ(QueuedProxiesShownRunningAndEnded(1), 1);
     // One full-size output under the picture's own name, with its pixel size in the EXIF data.
     EXPECT_EQ(Tag(pictures_ / "first.jpg", "ImageWidth"), "1600\n");
     EXPECT_EQ(Tag(pictures_ / "first.jpg", "ImageHeight"), "1200\n");
