@@ -7,9 +7,16 @@
 #include "BatchUI/BatchProcessWizard.h"
 #include "Browser/FileCommands.h"
 #include "Browser/IBrowser.h"
+#include "Data/DirEntry.h"
 #include "Controls/ProfileValues.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Shell/Folders.h"
+
+CDataManager* BatchDataManager(wxWindow* owner, const CDirRefTable& items) {
+    if (IBrowser* browser = dynamic_cast<IBrowser*>(owner)) return browser->GetDataManager();
+    const DirEntryRefCountPtr first = items.GetCount() > 0 ? items.GetAt(0) : DirEntryRefCountPtr();
+    return first ? first->GetDataManager() : nullptr;
+}
 
 bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CDirRefTable& input,
                                  CDirRefTable& processed, CDirRefTable& added, CDirRefTable& failed,
@@ -30,7 +37,7 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
         request.parent = window;
         request.items = &items;
         IBrowser* browser = dynamic_cast<IBrowser*>(window);
-        request.dataManager = browser ? browser->GetDataManager() : nullptr;
+        request.dataManager = BatchDataManager(window, items);
         request.processed = &processed;
         request.exported = &added;
         request.registryKey = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();

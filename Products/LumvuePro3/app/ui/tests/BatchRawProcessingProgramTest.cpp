@@ -1,8 +1,10 @@
 // Tools › Batch RAW Processing… in the started program: two RAW pictures and a JPEG selected, the
 // develop mode's remembered settings chosen, the export ticked and its JPEG set given a second
 // output 800 pixels wide, OK: the export's summary comes, the RAW proxies run on the engine once
-// the dialog has gone, the outputs land in the shown folder and the frame lists them; exiftool reads their sizes and EXIF tags. Both schemes, with
-// the dialogs kept for the reader.
+// the dialog has gone while the status bar's pane 1001 shows them, the outputs land in the shown
+// folder and the frame lists them; exiftool reads their sizes and EXIF tags. Both schemes, with
+// the dialogs kept for the reader. The viewer's Tools › Batch › RAW Processing… does the same for
+// the RAW picture on show.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,8 +52,9 @@ protected:
         // The outputs go beside their sources, so that the frame lists them.
         StoreUserString(kAppKey, L"BatchConvertOutputFolder", pictures_.wstring());
         SyntheticDngDescription raw;
-        raw.width = 320;
-        raw.height = 240;
+        // Large enough that their proxies take a while on the engine: the status bar shows them.
+        raw.width = 1600;
+        raw.height = 1200;
         for (const char* name : {"first.dng", "second.dng"}) ASSERT_TRUE(WriteBayerDng((pictures_ / name).string(), raw));
         Output("convert -size 400x300 'gradient:#20a0e0-#102090' ppm:- | cjpeg -quality 85 -outfile '" +
                (pictures_ / "third.jpg").string() + "'");
@@ -59,6 +62,50 @@ protected:
     }
     static std::string Tag(const fs::path& file, const std::string& tag) {
         return Output("exiftool -s3 -" + tag + " '" + file.string() + "'");
+    }
+    // OK in the batch dialog `dialog`: the export runs to its summary, which must count `created`
+    // outputs, is kept for the reader as `shot` and closed with Return. The batch's own report
+    // that follows, empty (the failure added) when something did not come.
+    std::string ExportThroughSummary(pid_t pid, const std::string& dialog, int created, const std::string& shot) {
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + dialog + " key alt+o");
+        const std::string finished = WaitForEvent("raw export finished", {}, 60s);
+        if (finished.empty()) {
+            ADD_FAILURE() << "the export's end\n" << Events().Since() << ReadFile(log_);
+            return {};
+        }
+        EXPECT_NE(finished.find("\"created\":" + std::to_string(created) + ","), std::string::npos) << finished;
+        const std::string summary = FindWindow(pid, "^Export Finished$");
+        if (summary.empty()) {
+            ADD_FAILURE() << "no summary: "
+                          << Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name . getwindowname %@");
+            return {};
+        }
+        KeepForReader(SettledShot(summary), shot);
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + summary + " key Return");
+        const std::string processed = WaitForEvent("batch raw processed", {}, 20s);
+        if (processed.empty()) ADD_FAILURE() << "the batch's report\n" << Events().Since();
+        return processed;
+    }
+    // The RAW pictures' `proxies` proxies waited on the engine until the batch dialog went: now
+    // they run, the frame's status bar shows the engine at work in its pane 1001, and the program
+    // is stopped only once each has ended. How many of them ended finished (status 4).
+    int QueuedProxiesShownRunningAndEnded(int proxies) {
+        EXPECT_FALSE(WaitForEvent("background task", {"\"status\":1"}, 20s).empty()) << Events().Since();
+        EXPECT_FALSE(WaitForEvent("engine pane shown", {"\"pane\":1001"}, 20s).empty()) << Events().Since();
+        int ended = 0, finished = 0;
+        const auto count = [&] {
+            ended = finished = 0;
+            for (const std::string& line : Events().LinesOf("background task")) {
+                for (const char* status : {"\"status\":4", "\"status\":6", "\"status\":7"})
+                    ended += line.find(status) != std::string::npos ? 1 : 0;
+                finished += line.find("\"status\":4") != std::string::npos ? 1 : 0;
+            }
+            return ended >= proxies;
+        };
+        EXPECT_TRUE(testing_program::WaitUntil(count, 60s, 50ms)) << Events().Since();
+        return finished;
     }
     fs::path log_, pictures_;
 };
@@ -106,24 +153,14 @@ TEST_F(BatchRawProcessingProgramTest, TheDevelopedPicturesAreExportedAndListed) 
         ClickFromOutside(options, kOkButton);
         ASSERT_FALSE(WaitForEvent("raw options closed", {"\"ok\":true"}).empty()) << Events().Since();
         KeepForReader(SettledShot(dialog), "raw-batch-processing" + suffix + ".png");
-        Events().Mark();
-        Output("xdotool windowfocus --sync " + dialog + " key alt+o");
-        const std::string finished = WaitForEvent("raw export finished", {}, 60s);
-        ASSERT_FALSE(finished.empty()) << Events().Since() << ReadFile(log_);
-        EXPECT_NE(finished.find("\"created\":6"), std::string::npos) << finished;
-        const std::string summary = FindWindow(pid, "^Export Finished$");
-        ASSERT_FALSE(summary.empty()) << Output("xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                                                " --name . getwindowname %@");
-        KeepForReader(SettledShot(summary), "raw-batch-export-summary" + suffix + ".png");
-        Events().Mark();
-        Output("xdotool windowfocus --sync " + summary + " key Return");
-        const std::string processed = WaitForEvent("batch raw processed", {}, 20s);
-        ASSERT_FALSE(processed.empty()) << Events().Since();
+        const std::string processed = ExportThroughSummary(pid, dialog, 6, "raw-batch-export-summary" + suffix + ".png");
+        ASSERT_FALSE(processed.empty());
         EXPECT_NE(processed.find("\"rebuilt\":1"), std::string::npos) << processed;
         EXPECT_NE(processed.find("\"queued\":2"), std::string::npos) << processed;
         EXPECT_FALSE(WaitForEvent("batch raw processing", {"\"ok\":true"}, 20s).empty()) << Events().Since();
-        // The RAW pictures' proxies waited on the engine until the dialog went: now they run.
-        EXPECT_FALSE(WaitForEvent("background task", {"\"status\":1"}, 20s).empty()) << Events().Since();
+        // The remembered settings are empty: the catalog's store makes no developed version of a
+        // RAW picture as it is, so these tasks end without one.
+        QueuedProxiesShownRunningAndEnded(2);
         EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":9"}, 20s).empty()) << Events().Since();
 
         // Full size keeps the picture's own size and gets no resolution tags; the second output
@@ -170,6 +207,40 @@ TEST_F(BatchRawProcessingProgramTest, TheViewerExportsThePictureOnShow) {
     Output("xdotool windowfocus --sync " + summary + " key Return");
     EXPECT_EQ(Tag(pictures_ / "third_1.jpg", "ImageWidth"), "400\n");
     EXPECT_EQ(Tag(pictures_ / "third_1.jpg", "FileType"), "JPEG\n");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// Tools › Batch › RAW Processing… in a viewer on a RAW picture: the dialog opens on that picture,
+// the export ticked with its options as they are, OK: the picture is exported at its developed
+// size beside it, and its proxy, queued while the dialog was up, runs on the engine while the
+// viewer's pane 1001 shows it.
+TEST_F(BatchRawProcessingProgramTest, TheViewersRawProcessingDevelopsAndExportsThePictureOnShow) {
+    Events().Mark();
+    const pid_t pid = Start({"first.dng"}, log_, pictures_);
+    const std::string viewer = FindWindow(pid, "^first\\.dng - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"first.dng\""}).empty()) << Events().Since() << ReadFile(log_);
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
+    PressSubmenuKey("b");
+    Events().Mark();
+    Output("xdotool key a");
+    ASSERT_FALSE(WaitForEvent("batch raw processing open", {"\"items\":1"}, 20s).empty()) << Events().Since() << ReadFile(log_);
+    const std::string dialog = FindWindow(pid, "^Batch RAW Processing$");
+    ASSERT_FALSE(dialog.empty());
+    // From the settings list: the export box.
+    Output("xdotool windowfocus --sync " + dialog + " key Tab space");
+    KeepForReader(SettledShot(dialog), "raw-batch-processing-viewer.png");
+    const std::string processed = ExportThroughSummary(pid, dialog, 1, "raw-batch-export-summary-viewer.png");
+    ASSERT_FALSE(processed.empty());
+    EXPECT_NE(processed.find("\"queued\":1"), std::string::npos) << processed;
+    EXPECT_NE(processed.find("\"exported\":true"), std::string::npos) << processed;
+    // Rendered at its own size, the proxy is saved as it comes.
+    EXPECT_EQ(QueuedProxiesShownRunningAndEnded(1), 1);
+    // One full-size output under the picture's own name, with its pixel size in the EXIF data.
+    EXPECT_EQ(Tag(pictures_ / "first.jpg", "ImageWidth"), "1600\n");
+    EXPECT_EQ(Tag(pictures_ / "first.jpg", "ImageHeight"), "1200\n");
+    EXPECT_EQ(Tag(pictures_ / "first.jpg", "EXIF:ExifImageWidth"), "1600\n");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }

@@ -1,5 +1,7 @@
-// The viewers' batch operations: they offer the batch wizard only, and run it only on a table of
-// exactly one picture, so that a viewer with none or several items opens no wizard.
+// The viewers' batch operations: they offer the batch wizard, the colour-profile conversion and
+// the batch RAW processing; the wizard runs only on a table of exactly one picture, so that a
+// viewer with none or several items opens no wizard, and a viewer's batch works with its
+// picture's data manager.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,5 +47,19 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
         << "only the wizard";
     EXPECT_EQ(opened, 0);
     CBatchProcessWizard::SetShownHook({});
+    fs::remove_all(folder);
+}
+
+// A viewer is no browser: the batch RAW processing it runs works with the data manager of the
+// picture's item, so that the outputs enter the catalog as they do from the browser.
+TEST(BatchWizardOperations, AViewersBatchTakesTheDataManagerOfItsPicture) {
+    char folder[] = "/tmp/lumvue-bwops-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    CDataManager data;
+    std::ofstream(fs::path(folder) / "a.dng") << "x";
+    CDirRefTable one, none;
+    one.Add(data.GetDirEntry((fs::path(folder) / "a.dng").wstring()));
+    EXPECT_EQ(BatchDataManager(nullptr, one), &data);
+    EXPECT_EQ(BatchDataManager(nullptr, none), nullptr);
     fs::remove_all(folder);
 }

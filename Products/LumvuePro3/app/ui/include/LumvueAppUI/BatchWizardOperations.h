@@ -5,6 +5,14 @@
 
 #include "Viewer/HandOffs.h"
 
+class CDataManager;
+class wxWindow;
+
+// The data manager a batch over `items` works with: the browser's, or, for a viewer (no
+// browser), the one its picture's item belongs to, which stores the settings, makes the proxies
+// and takes the outputs into the catalog with the source's information.
+CDataManager* BatchDataManager(wxWindow* owner, const CDirRefTable& items);
+
 class CBatchWizardOperations : public IBatchOperations {
 public:
     bool Offers(BatchOperation operation) const override {

@@ -177,8 +177,9 @@ void CExportProcessingDlg::Finished() {
     m_log->Show();
     m_ok->Show();
     m_ok->SetDefault();
-    Layout();
-    Fit();
+    // The running dialog's bars set its least size: the summary alone takes less room.
+    SetMinSize(wxDefaultSize);
+    GetSizer()->SetSizeHints(this);
     test_events::Event("raw export finished")
         .Add("planned", summary.planned)
         .Add("created", summary.created)

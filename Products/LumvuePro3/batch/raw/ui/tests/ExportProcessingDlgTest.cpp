@@ -1,6 +1,7 @@
 // The RAW export's progress dialog over a scripted codec: the run goes on its own thread, the
 // dialog ends in its summary with the counts of what was logged, opens the log, and looks as
-// its reference in both schemes.
+// its reference in both schemes. The sanitizer builds run these tests: the worker's reports
+// reach the window through its queue, and it is joined before the window goes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,8 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Pictures are 600 × 400; every second save fails.
-struct HalfFailingCodec : IRawExportCodec {
+// Pictures are 600 × 400; every `failEvery`th save fails, half-written.
+struct FailingCodec : IRawExportCodec {
+    explicit FailingCodec(int every = 2) : failEvery(every) {}
     std::wstring Extension(uint32_t) override { return L"jpg"; }
     bool Decode(const std::wstring&, RawExportImage& image, std::wstring&) override {
         image.width = 600;
@@ -45,15 +47,16 @@ struct HalfFailingCodec : IRawExportCodec {
     }
     int Encode(const RawExportImage&, const ProcessingOptions&, const std::string& path) override {
         std::ofstream(path) << "x";
-        return ++saves % 2 == 0 ? 1 : 0;
+        return ++saves % failEvery == 0 ? 1 : 0;
     }
     bool RewriteExif(const RawExportImage&, const std::string&, uint32_t, const RawOutputTags&) override { return true; }
     bool EmbedProfile(const std::string&, const ProcessingOptions&) override { return true; }
-    int saves = 0;
+    int failEvery;
+    int saves = 0;  // the worker's alone
 };
 
 // Every save writes its file whole; the second waits until it is let go.
-struct HeldCodec : HalfFailingCodec {
+struct HeldCodec : FailingCodec {
     int Encode(const RawExportImage&, const ProcessingOptions&, const std::string& path) override {
         std::ofstream(path) << "whole";
         if (++saves == 2) {
@@ -68,6 +71,19 @@ struct HeldCodec : HalfFailingCodec {
 struct NoCatalog : IRawExportCatalog {
     bool RegisterOutput(const std::wstring&, const std::wstring&) override { return true; }
 };
+
+// A folder of this process's own under /tmp.
+fs::path OwnFolder(const char* name) {
+    return fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()));
+}
+
+// The names in root/out, sorted.
+std::vector<std::string> Outputs(const fs::path& root) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / "out")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 bool SettleUntil(const std::function<bool()>& done) {
     for (int round = 0; round < 2000 && !done(); ++round) Settle(1);
@@ -98,7 +114,7 @@ ProcessingOptions JpegSet(const fs::path& root, std::array<int32_t, 3> slots) {
 }  // namespace
 
 TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
-    const fs::path root("/tmp/lumvue-rawexport-dialog");
+    const fs::path root = OwnFolder("lumvue-rawexport-dialog");
     CDataManager data;
     CDirRefTable files;
     MakeSources(root, {"DSC_1.NEF", "DSC_2.NEF"}, data, files);
@@ -113,7 +129,7 @@ TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
         ExportRequest request;
         request.files = &files;
         request.optionSets = &sets;
-        HalfFailingCodec codec;
+        FailingCodec codec;
         NoCatalog catalog;
         auto* dialog = new CExportProcessingDlg(nullptr, request, &codec, &catalog);
         bool finished = false, stayed = false;
@@ -130,9 +146,7 @@ TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
             const wxImage shot = CaptureFromScreen(dialog);
             const std::string name = scheme == 0 ? "raw-export-summary" : "raw-export-summary-dark";
             if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/" + name + ".png");
-            if (scheme == 0) {
-                EXPECT_TRUE(MatchesReference(shot, name));
-            }
+            EXPECT_TRUE(MatchesReference(shot, name));
             stayed = dialog->IsModal();
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
             dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
@@ -149,7 +163,7 @@ TEST(ExportProcessingDlgTest, TheRunEndsInItsSummary) {
 }
 
 TEST(ExportProcessingDlgTest, CancelStopsTheRunAndTheDialogStaysUntilItHasStopped) {
-    const fs::path root("/tmp/lumvue-rawexport-cancel");
+    const fs::path root = OwnFolder("lumvue-rawexport-cancel");
     CDataManager data;
     CDirRefTable files;
     MakeSources(root, {"DSC_1.NEF", "DSC_2.NEF", "DSC_3.NEF"}, data, files);
@@ -182,12 +196,57 @@ TEST(ExportProcessingDlgTest, CancelStopsTheRunAndTheDialogStaysUntilItHasStoppe
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(finished);
     // Only the first output stands under its name: no temporary file, no second or third output.
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root / "out")) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, std::vector<std::string>{"DSC_1.jpg"});
+    EXPECT_EQ(Outputs(root), std::vector<std::string>{"DSC_1.jpg"});
     EXPECT_EQ(dialog->Log().size(), 1u);
     dialog->Destroy();
     Settle(5);
+    fs::remove_all(root);
+}
+
+// Six pictures in three sizes, every third save failing: the window follows the whole run from
+// the worker's reports and counts every failure, the failed saves leave nothing behind, and the
+// dialog goes right after its worker has ended.
+TEST(ExportProcessingDlgTest, EveryThirdSaveFailsAndTheSummaryCountsEachFailure) {
+    const fs::path root = OwnFolder("lumvue-rawexport-third");
+    CDataManager data;
+    CDirRefTable files;
+    MakeSources(root, {"P1.NEF", "P2.NEF", "P3.NEF", "P4.NEF", "P5.NEF", "P6.NEF"}, data, files);
+    ProcessingOptions set = JpegSet(root, {1, 1, 1});
+    set.Width = {600, 300, 150};
+    ProcessingOptionsList sets = {set};
+    ExportRequest request;
+    request.files = &files;
+    request.optionSets = &sets;
+    FailingCodec codec(3);
+    NoCatalog catalog;
+    auto* dialog = new CExportProcessingDlg(nullptr, request, &codec, &catalog);
+    bool finished = false;
+    wxString step, planned, created, failed;
+    wxTheApp->CallAfter([&] {
+        finished = SettleUntil([&] { return dialog->IsFinished(); });
+        auto label = [&](int id) { return dynamic_cast<wxStaticText*>(dialog->FindWindow(id))->GetLabel(); };
+        step = label(CExportProcessingDlg::kStepLabel);
+        planned = label(CExportProcessingDlg::kPlanned);
+        created = label(CExportProcessingDlg::kCreated);
+        failed = label(CExportProcessingDlg::kFailed);
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(step, "Step 6 of 6") << "the last step reported reached the window";
+    EXPECT_EQ(planned, "18");
+    EXPECT_EQ(created, "12");
+    EXPECT_EQ(failed, "6");
+    EXPECT_EQ(codec.saves, 18);
+    ASSERT_EQ(dialog->Log().size(), 18u);
+    for (size_t i = 0; i < dialog->Log().size(); ++i)
+        EXPECT_EQ(dialog->Log()[i].kind, (i + 1) % 3 == 0 ? L"Error" : L"Success") << i;
+    dialog->Destroy();
+    Settle(5);
+    // Twelve outputs under their names and nothing else: a failed save leaves no temporary file.
+    const std::vector<std::string> names = Outputs(root);
+    EXPECT_EQ(names.size(), 12u);
+    for (const std::string& name : names) EXPECT_NE(name.front(), '.') << name;
     fs::remove_all(root);
 }
