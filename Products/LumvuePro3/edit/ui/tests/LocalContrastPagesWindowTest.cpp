@@ -220,7 +220,14 @@ TEST_F(LocalContrastPagesWindowTest, ThePageInBothSchemes) {
         ASSERT_FALSE(host.Render().IsNull());
         const wxImage shot = PageShot(page, frame);
         ASSERT_TRUE(shot.IsOk());
-        KeepShot(shot, "lce-simple-page-scheme" + std::to_string(scheme));
+        const std::string name = std::string("lce-simple-") + (scheme ? "dark" : "light");
+        KeepShot(shot, name);
+        // The fancy slider draws its caption black in every scheme (the controls' own look).
+        std::vector<wxRect> faint;
+        if (scheme)
+            for (int id : {CLCESimple2Dlg::kShadows, CLCESimple2Dlg::kMidtones, CLCESimple2Dlg::kHighlights})
+                faint.push_back(wxRect(page->GetSlider(id)->GetPosition(), wxSize(180, 24)));
+        EXPECT_TRUE(MatchesReference(shot, name, faint));
         group.reset();
         host.own.reset();
         frame->Destroy();
