@@ -63,6 +63,10 @@ inline const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
 inline const wxPoint kCropFreeAngleBox(38, 225);
 // The border page's texture radio and bevel box, and the edit canvas beside the panel.
 inline const wxPoint kLceAutomatic(37, 270);
+// The local-contrast group's "Light Curves" tab.
+inline const wxPoint kLceLightCurvesTab(217, 101);
+// The edit panel's scroll bar beside the light-curve page, whose controls would take the wheel.
+inline const wxPoint kLceLightCurvesScrollBar(292, 300);
 inline const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
 inline const wxPoint kBorderTextureBrowse(213, 268);
 inline const wxRect kBorderCanvas(310, 40, 700, 490);

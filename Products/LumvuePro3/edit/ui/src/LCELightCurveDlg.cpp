@@ -7,7 +7,6 @@
 #include "ControlsUI/ButtonST.h"
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/FancySlider.h"
-#include "Edit/LightEqBands.h"
 #include "Edit/PresetList.h"
 #include "EditUI/DragTool.h"
 #include "EditUI/EditThemedControls.h"
@@ -32,12 +31,13 @@ void ShowValue(CSafeFancySlider* slider, int value) {
     if (slider && slider->GetValue() != value) slider->SetValue(value);
 }
 
+bool IsFlat(const double* curve) { return std::all_of(curve, curve + 256, [](double v) { return v == 1.0; }); }
+
 bool IsFlat(const CLCELightCurve& curve) {
     double a[256], b[256];
     curve.GetBrighteningCurve(a);
     curve.GetDarkeningCurve(b);
-    return std::all_of(a, a + 256, [](double v) { return v == 1.0; }) &&
-           std::all_of(b, b + 256, [](double v) { return v == 1.0; });
+    return IsFlat(a) && IsFlat(b);
 }
 
 }  // namespace
@@ -164,7 +164,8 @@ void CLCELightCurveDlg::UpdateCaptions() {
     CSafeFancySlider* sliders[2] = {m_brighteningCompression, m_darkeningCompression};
     const int automatic[2] = {m_state.autoBrightening, m_state.autoDarkening};
     for (int i = 0; i < 2; ++i) {
-        const wxString caption = light_eq::StrengthCaption(m_baseCaptions[size_t(i)], automatic[i], mark);
+        // The mark alone: the slider's long caption leaves no room after it.
+        const wxString caption = automatic[i] ? m_baseCaptions[size_t(i)] : mark;
         if (sliders[i]->GetLabel() == caption) continue;  // no redraw for an unchanged caption
         sliders[i]->SetLabel(caption);
         sliders[i]->Refresh(false);
@@ -182,9 +183,13 @@ void CLCELightCurveDlg::SyncFromCurves() {
                                   DarkeningAmplitudeOfSlider(m_state.darkeningAmplitude));
         return;
     }
-    // Without an analysis the curve has no amplitude to tell (it answers 0).
-    const double brightening = curve.GetBrighteningAmplitude(kBrighteningPrecision);
-    const double darkening = curve.GetDarkeningAmplitude(kDarkeningPrecision);
+    // Without an analysis the curve has no amplitude to tell (it answers 0), nor has a flat one:
+    // an edit of one side leaves the other side's slider where it was.
+    double a[256], b[256];
+    curve.GetBrighteningCurve(a);
+    curve.GetDarkeningCurve(b);
+    const double brightening = IsFlat(a) ? 0 : curve.GetBrighteningAmplitude(kBrighteningPrecision);
+    const double darkening = IsFlat(b) ? 0 : curve.GetDarkeningAmplitude(kDarkeningPrecision);
     if (brightening > 0) m_state.brighteningAmplitude = SliderOfBrighteningAmplitude(brightening);
     if (darkening > 0) m_state.darkeningAmplitude = SliderOfDarkeningAmplitude(darkening);
     ShowState();

@@ -750,9 +750,12 @@ TEST_F(LightCurvePageWindowTest, DragsOnThePictureShapeTheCurvesOrMoveTheAmplitu
     const std::wstring base = curves->GetSlider(CLCELightCurveDlg::kBrighteningCompression)->GetLabel().ToStdWstring();
 
     const int renders = host.renders;
+    const int darkeningAmplitude = Slider(CLCELightCurveDlg::kDarkeningAmplitude);
     DragFrom(kDragStarted, 50, 50, 0x0001);
     DragFrom(kDragMoved, 50, 40, 0x0001);
     const auto ten = Brightening();
+    // The darkening side is untouched, its slider too.
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kDarkeningAmplitude), darkeningAmplitude);
     DragFrom(kDragMoved, 50, 30, 0x0001);
     const auto twenty = Brightening();
     DragFrom(kDragMoved, 50, 40, 0x0001);
