@@ -1,8 +1,8 @@
 // What the three local-contrast pages (light equaliser, light curves, the simple page) share
 // without windows: the render of the local contrast filter (which filter instance, when its kept
 // buffers are dropped, the radius, the warning, the analysis and then the run), the tone lookup
-// of a pointer over the analysed picture, and the simple page's three zone values with their
-// "LCE" settings text.
+// of a pointer over the analysed picture, the simple page's three zone values with their "LCE"
+// settings text, and the light-curve page's sliders, its "Light Curves" text and its render.
 #pragma once
 
 #include <algorithm>
