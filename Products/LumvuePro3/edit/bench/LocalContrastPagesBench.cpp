@@ -1,6 +1,7 @@
 // The local-contrast pages' preview step on a 1,600 x 1,200 proxy: a simple-page slider step that
-// keeps the page's analysis and a light-EQ band step (goal 30 ms each), and the step of a new
-// simple page whose first render analyses the proxy (goal 120 ms); beside the same filter run once by itself on the full 6,000 x 4,000
+// keeps the page's analysis, a light-EQ band step and a light-curve contrast step (goal 30 ms
+// each), and the step of a new simple page whose first render analyses the proxy and a
+// light-curve scale step that analyses it again (goal 120 ms); beside the same filter run once by itself on the full 6,000 x 4,000
 // picture, which is what the proxy saves the user from at every step.
 #include <benchmark/benchmark.h>
 
@@ -113,6 +114,56 @@ void BM_LceLightEqProxyStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LceLightEqProxyStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The light-curve page's step after contrast moved: the analysis of the scale stays.
+void BM_LceLightCurveProxyStep(benchmark::State& state) {
+    const CDIBPtr proxy = MakePicture(1600, 1200);
+    LceRenderFrame frame;
+    CLCELightCurve curve;
+    LceLightCurveRender render(frame, curve);
+    Page page;
+    LceLightCurveState values;
+    values.brighteningCompression = 50;
+    CDIBPtr out;
+    const RECT rect{0, 0, 1600, 1200};
+    if (!render.Render(page, values, proxy, &out, rect, 4, 15, nullptr, nullptr, 0) ||
+        !BuildLightCurveSide(curve, values, false)) {
+        state.SkipWithError("the first render failed");
+        return;
+    }
+    for (auto _ : state) {
+        values.contrast = values.contrast == 10 ? 15 : 10;
+        if (!render.Render(page, values, proxy, &out, rect, 4, 15, nullptr, nullptr, 0))
+            state.SkipWithError("a step failed");
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_LceLightCurveProxyStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The light-curve page's step after the scale moved: a new analysis at the scale's radius and
+// both curves built again from it.
+void BM_LceLightCurveProxyScaleStep(benchmark::State& state) {
+    const CDIBPtr proxy = MakePicture(1600, 1200);
+    LceRenderFrame frame;
+    CLCELightCurve curve;
+    LceLightCurveRender render(frame, curve);
+    Page page;
+    LceLightCurveState values;
+    values.brighteningCompression = 50;
+    CDIBPtr out;
+    const RECT rect{0, 0, 1600, 1200};
+    if (!render.Render(page, values, proxy, &out, rect, 4, 15, nullptr, nullptr, 0)) {
+        state.SkipWithError("the first render failed");
+        return;
+    }
+    for (auto _ : state) {
+        values.scale = values.scale == 10 ? 9 : 10;
+        if (!render.Render(page, values, proxy, &out, rect, 4, 15, nullptr, nullptr, 0))
+            state.SkipWithError("a step failed");
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_LceLightCurveProxyScaleStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: the filter by itself on the full picture, its level maps made afresh.
 void BM_LceFilterFullPicture(benchmark::State& state) {

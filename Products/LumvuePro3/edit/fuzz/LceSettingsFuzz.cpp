@@ -1,13 +1,16 @@
 // libFuzzer target of the local-contrast pages' "LCE" settings texts: any bytes as a preset or
 // another writer left them. The light-EQ page's read gives one of the five band counts, amounts in
 // 0..1 (none beyond the count), contrast and fill light in their sliders' ranges; the simple
-// page's gives three values in -100..100; each reads back the same from what it writes, and a
+// page's gives three values in -100..100; the light-curve page's "Light Curves" gives its sliders
+// in their ranges and curves of finite gains; each reads back the same from what it writes, and a
 // refused text changes nothing.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Develop/LCELightCurve.h"
 #include "Edit/LceRenderFrame.h"
 #include "Edit/LightEqBands.h"
 #include "Win/TextCodec.h"
@@ -40,11 +43,43 @@ void CheckSimplePage(const std::wstring& text) {
     Check(ReadLceSimpleSettings(WriteLceSimpleSettings(state), again) && again == state, "the simple text reads back");
 }
 
+void CheckLightCurvePage(const std::wstring& text) {
+    using namespace lce_render;
+    LightCurveText read;
+    read.state.scale = 3;
+    if (!ReadLightCurveSettings(text, read)) {
+        Check(read.state.scale == 3, "a refused light-curve text changes nothing");
+        return;
+    }
+    const LceLightCurveState& s = read.state;
+    Check(s.scale >= kScaleMin && s.scale <= kScaleMax && s.contrast >= -50 && s.contrast <= 50 && s.fillLight >= 0 &&
+              s.fillLight <= 100,
+          "scale, contrast and fill light in range");
+    for (int v : {s.brighteningCompression, s.darkeningCompression}) Check(v >= 0 && v <= 100, "compressions");
+    for (int v : {s.brighteningAmplitude, s.darkeningAmplitude}) Check(v >= 0 && v <= kAmplitudeMax, "amplitudes");
+    for (const auto* curve : {&read.brightening, &read.darkening})
+        for (double v : *curve) Check(std::isfinite(v) && v >= 0, "finite gains");
+    // The radius of any scale on a small proxy is never negative.
+    Check(LightCurveRadius(s.scale, 3, 1) == 0, "a one-pixel side has no radius");
+    CLCELightCurve curve;
+    curve.SetBrighteningCurve(read.brightening.data());
+    curve.SetDarkeningCurve(read.darkening.data());
+    LightCurveText again;
+    Check(ReadLightCurveSettings(WriteLightCurveSettings(s, curve), again) &&
+              again.state.autoBrightening == s.autoBrightening && again.state.autoDarkening == s.autoDarkening &&
+              again.state.scale == s.scale && again.state.contrast == s.contrast &&
+              again.state.brighteningAmplitude == s.brighteningAmplitude &&
+              // hundredths of a compression hold a slider position read from them
+              again.state.brighteningCompression == s.brighteningCompression,
+          "the light-curve text reads back");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring text = win::Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size));
     CheckSimplePage(text);
+    CheckLightCurvePage(text);
     light_eq::LceSettings settings;
     settings.contrast = 3;
     if (!light_eq::ReadLceSettings(text, settings)) {

@@ -1,6 +1,7 @@
 #include "Edit/LceRenderFrame.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "Develop/CommandListDocument.h"
@@ -8,6 +9,7 @@
 #include "Edit/ExposurePages.h"
 #include "Edit/FilterPageBase.h"
 #include "Foundation/DeltaTimer.h"
+#include "Win/MulDiv.h"
 
 namespace lce_render {
 
@@ -274,6 +276,200 @@ int LceLightEqRender::Render(CFilterPageBase& page, const light_eq::LceSettings&
         CopyCurves(m_curve, m_brightening, m_darkening, params);
         params.logCurveStrength = std::clamp(settings.fillLight, 0, 100);
         params.contrastStrength = std::clamp(settings.contrast, -50, 50);
+    };
+    return m_frame.Render(page, steps, source, destination, rect, numerator, denominator, progress, context, options);
+}
+
+// ---- the light-curve page ----
+
+namespace {
+
+// Far past any curve a builder makes (the limits are a few times the peak gain); a text's value
+// beyond it is held there.
+constexpr double kMostCurveGain = 64.0;
+
+int SliderOfX(double x, int most) {
+    if (std::isnan(x) || x <= 0) return 0;
+    return std::clamp(Trunc(std::min(x, double(most)) * 100 + 0.5), 0, most);
+}
+
+}  // namespace
+
+double BrighteningAmplitudeOfSlider(int position) {
+    const double x = std::clamp(position, 0, kAmplitudeMax) / 100.0;
+    return x <= 1 ? x : (x - 1) * 4 + 1;
+}
+
+double DarkeningAmplitudeOfSlider(int position) {
+    const double x = std::clamp(position, 0, kAmplitudeMax) / 100.0;
+    return x <= 1 ? x : (x - 1) * (x - 1) * (x - 1) * 5 + 1;
+}
+
+int SliderOfBrighteningAmplitude(double amplitude) {
+    return SliderOfX(amplitude <= 1 ? amplitude : (amplitude - 1) * 0.25 + 1, kAmplitudeMax);
+}
+
+int SliderOfDarkeningAmplitude(double amplitude) {
+    return SliderOfX(amplitude <= 1 ? amplitude : std::cbrt((amplitude - 1) / 5) + 1, kAmplitudeMax);
+}
+
+int SliderOfCompression(double compression) {
+    return SliderOfX(std::sqrt(std::max(compression, 0.0)), 100);
+}
+
+int LightCurveRadius(int scale, int w, int h) {
+    const int e = std::clamp(scale, kScaleMin, kScaleMax) * 80 / 10 + 20;
+    return MulDiv(e * e, std::min(w, h) / 2, 10000);
+}
+
+namespace {
+
+// The stored form of a compression slider: its compression in hundredths.
+int StoredCompression(int position) { return Trunc(CompressionOfSlider(position) * 100 + 0.5); }
+
+void WriteLightCurveValues(CEITCCXMLParser& doc, const LceLightCurveState& state) {
+    doc.SetInt(L"Warning", state.warning ? 1 : 0);
+    doc.SetInt(L"Scale", state.scale);
+    doc.SetInt(L"Contrast", state.contrast);
+    doc.SetInt(L"FillLight", state.fillLight);
+    doc.SetInt(L"BrighteningCompression", StoredCompression(state.brighteningCompression));
+    doc.SetInt(L"DarkeningCompression", StoredCompression(state.darkeningCompression));
+    doc.SetInt(L"BrighteningAmplitude", state.brighteningAmplitude);
+    doc.SetInt(L"DarkeningAmplitude", state.darkeningAmplitude);
+    doc.SetInt(L"CustomBrighteningCurve", state.autoBrightening ? 0 : 1);
+    doc.SetInt(L"CustomDarkeningCurve", state.autoDarkening ? 0 : 1);
+}
+
+}  // namespace
+
+std::wstring WriteLightCurveSettings(const LceLightCurveState& state, const CLCELightCurve& curve) {
+    CEITCCXMLParser doc;
+    doc.CreateCommand(L"Light Curves");
+    doc.SetAppendOnly(true);
+    WriteLightCurveValues(doc, state);
+    double values[256];
+    curve.GetBrighteningCurve(values);
+    doc.SetFloatArray(L"BrighteningCurve", values, 256);
+    curve.GetDarkeningCurve(values);
+    doc.SetFloatArray(L"DarkeningCurve", values, 256);
+    std::wstring text;
+    doc.GetXML(text);
+    return text;
+}
+
+bool ReadLightCurveSettings(const std::wstring& text, LightCurveText& read) {
+    CEITCCXMLParser doc;
+    if (!doc.Parse(text.c_str()) || !doc.GetCommand()) return false;
+    LightCurveText r;
+    LceLightCurveState& s = r.state;
+    const auto value = [&doc](const wchar_t* id, int fallback, int low, int high) {
+        int v = fallback;
+        doc.GetInt(id, v);
+        return std::clamp(v, low, high);
+    };
+    s.warning = value(L"Warning", 0, 0, 1) ? 1 : 0;
+    s.scale = value(L"Scale", kScaleMax, kScaleMin, kScaleMax);
+    s.contrast = value(L"Contrast", 0, -50, 50);
+    s.fillLight = value(L"FillLight", 0, 0, 100);
+    // -1 asks for the picture's own compression; anything else is hundredths of one.
+    const int brighteningStored = value(L"BrighteningCompression", 0, -1, 100);
+    const int darkeningStored = value(L"DarkeningCompression", 0, -1, 100);
+    r.brighteningFromPicture = brighteningStored < 0;
+    r.darkeningFromPicture = darkeningStored < 0;
+    s.brighteningCompression = SliderOfCompression(std::max(brighteningStored, 0) / 100.0);
+    s.darkeningCompression = SliderOfCompression(std::max(darkeningStored, 0) / 100.0);
+    s.brighteningAmplitude = value(L"BrighteningAmplitude", 100, 0, kAmplitudeMax);
+    s.darkeningAmplitude = value(L"DarkeningAmplitude", 100, 0, kAmplitudeMax);
+    s.autoBrightening = value(L"CustomBrighteningCurve", 0, INT_MIN, INT_MAX) ? 0 : 1;
+    s.autoDarkening = value(L"CustomDarkeningCurve", 0, INT_MIN, INT_MAX) ? 0 : 1;
+    for (auto [id, curve] : {std::pair{L"BrighteningCurve", &r.brightening}, std::pair{L"DarkeningCurve", &r.darkening}}) {
+        curve->fill(1.0);
+        double values[256];
+        int count = 0;
+        if (!doc.GetFloatArray(id, values, count, 256) || count != 256) continue;  // a cut curve is no curve
+        for (int i = 0; i < 256; ++i) (*curve)[size_t(i)] = std::clamp(values[i], 0.0, kMostCurveGain);
+    }
+    read = r;
+    return true;
+}
+
+std::wstring DefaultLightCurvePreset() {
+    CEITCCXMLParser doc;
+    doc.CreateCommand(L"Light Curves");
+    doc.SetAppendOnly(true);
+    doc.SetInt(L"Warning", 0);
+    doc.SetInt(L"Scale", kScaleMax);
+    doc.SetInt(L"BrighteningCompression", 0);
+    doc.SetInt(L"DarkeningCompression", 0);
+    doc.SetInt(L"BrighteningAmplitude", 100);
+    doc.SetInt(L"DarkeningAmplitude", 100);
+    doc.SetInt(L"CustomBrighteningCurve", 0);
+    doc.SetInt(L"CustomDarkeningCurve", 0);
+    std::wstring text;
+    doc.GetXML(text);
+    return text;
+}
+
+bool BuildLightCurveSide(CLCELightCurve& curve, const LceLightCurveState& state, bool darkening, int bands) {
+    if (darkening) {
+        const double amplitude = DarkeningAmplitudeOfSlider(state.darkeningAmplitude);
+        if (!state.autoDarkening) {
+            if (curve.GetDarkeningCompression() < 0) return false;
+            curve.ScaleDarkeningCurve(true, true, kDarkeningPrecision, amplitude);
+            return true;
+        }
+        return curve.BuildAutomaticDarkeningCurve(CompressionOfSlider(state.darkeningCompression), kDarkeningPrecision,
+                                                  amplitude, bands) != 0;
+    }
+    const double amplitude = BrighteningAmplitudeOfSlider(state.brighteningAmplitude);
+    if (!state.autoBrightening) {
+        if (curve.GetBrighteningCompression() < 0) return false;
+        curve.ScaleBrighteningCurve(true, true, kBrighteningPrecision, amplitude);
+        return true;
+    }
+    return curve.BuildAutomaticBrighteningCurve(CompressionOfSlider(state.brighteningCompression),
+                                                kBrighteningPrecision, amplitude, bands) != 0;
+}
+
+int LceLightCurveRender::Render(CFilterPageBase& page, const LceLightCurveState& state, const CDIBPtr& source,
+                                CDIBPtr* destination, RECT rect, int numerator, int denominator,
+                                FilterProgressFunc progress, void* context, int options) {
+    DeltaTimer timer(L"CLCELightCurveDlg::RenderFilteredImage");
+    m_firstDone = false;
+    const int scale = std::clamp(state.scale, kScaleMin, kScaleMax);
+    LceRenderPage steps;
+    steps.warningToggle = state.warning;
+    steps.radius = [scale](int w, int h) { return LightCurveRadius(scale, w, h); };
+    steps.analyse = [this, scale] { return m_pending || scale != m_lastScale; };
+    steps.analysed = [this, scale, &state](const LceFilter& filter) {
+        m_curve.SetHistograms(filter.WhiteHistogram(), filter.BlackHistogram());
+        // The display draws how many pixels have each local max and min level.
+        for (int side = 0; side < 2; ++side) {
+            const uint32_t* counts = side ? filter.BlackHistogram() : filter.WhiteHistogram();
+            for (int level = 0; level < 256; ++level) {
+                uint64_t sum = 0;
+                if (counts)
+                    for (int v = 0; v < 256; ++v) sum += counts[level * 256 + v];
+                m_tones[size_t(side)][size_t(level)] = int32_t(std::min<uint64_t>(sum, INT32_MAX));
+            }
+        }
+        const bool first = m_pending;
+        m_pending = false;
+        m_lastScale = scale;
+        if (first) {
+            m_firstDone = true;
+        } else {
+            BuildLightCurveSide(m_curve, state, false);
+            BuildLightCurveSide(m_curve, state, true);
+        }
+    };
+    steps.fill = [this, &state](CLCEParams& params) {
+        CopyCurves(m_curve, m_brightening, m_darkening, params);
+        params.levelMethod = kColourPriority;
+        params.scaleDarkening = 1;
+        params.iterationMode = kMinMaxMethod;
+        params.logCurveStrength = std::clamp(state.fillLight, 0, 100);
+        params.contrastStrength = std::clamp(state.contrast, -50, 50);
     };
     return m_frame.Render(page, steps, source, destination, rect, numerator, denominator, progress, context, options);
 }

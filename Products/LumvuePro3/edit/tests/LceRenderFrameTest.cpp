@@ -419,3 +419,272 @@ TEST(LceLightEqPage, KeptAnalysisAnswersAsAFreshOne) {
     EXPECT_TRUE(SameBytes(out, other));
     EXPECT_DOUBLE_EQ(curve.GetAutomaticBrighteningCompression(), otherCompression);
 }
+
+// ---- the light-curve page ----
+
+// Each amplitude slider's position comes back from the amplitude it stands for (the darkening
+// side by the exact inverse of its cubic), so that syncing a slider from its own curve leaves it
+// where it was; values that are no amplitude show 0, ones past the top 200.
+TEST(LceLightCurvePage, AmplitudeSlidersAndTheirMappings) {
+    struct Case {
+        int slider;
+        double brightening, darkening;
+    };
+    const Case cases[] = {{0, 0, 0}, {50, 0.5, 0.5}, {100, 1, 1}, {150, 3, 1.625}, {200, 5, 6}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(BrighteningAmplitudeOfSlider(c.slider), c.brightening) << c.slider;
+        EXPECT_DOUBLE_EQ(DarkeningAmplitudeOfSlider(c.slider), c.darkening) << c.slider;
+    }
+    for (int s = 0; s <= kAmplitudeMax; ++s) {
+        EXPECT_EQ(SliderOfBrighteningAmplitude(BrighteningAmplitudeOfSlider(s)), s);
+        EXPECT_EQ(SliderOfDarkeningAmplitude(DarkeningAmplitudeOfSlider(s)), s);
+    }
+    for (double bad : {-1.0, std::nan(""), -double(INFINITY)}) {
+        EXPECT_EQ(SliderOfBrighteningAmplitude(bad), 0) << bad;
+        EXPECT_EQ(SliderOfDarkeningAmplitude(bad), 0) << bad;
+        EXPECT_EQ(SliderOfCompression(bad), 0) << bad;
+    }
+    EXPECT_EQ(SliderOfBrighteningAmplitude(1e300), kAmplitudeMax);
+    EXPECT_EQ(SliderOfDarkeningAmplitude(double(INFINITY)), kAmplitudeMax);
+    EXPECT_EQ(SliderOfCompression(0.25), 50);
+    EXPECT_EQ(SliderOfCompression(7.0), 100);
+    EXPECT_DOUBLE_EQ(CompressionOfSlider(30), 0.09);
+}
+
+TEST(LceLightCurvePage, TheScaleSetsTheRadius) {
+    struct Case {
+        int scale, w, h, radius;
+    };
+    const Case cases[] = {
+        {10, 100, 80, 40},  // e = 100: half the smaller side
+        {5, 100, 80, 14},   // e = 60: 3600 x 40 / 10000 = 14.4
+        {1, 100, 80, 3},    // e = 28
+        {1, 10, 10, 0},     // a small proxy at the smallest scale has no neighbourhood
+        {0, 100, 80, 3},    // outside 1..10 held to it
+        {99, 100, 80, 40},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LightCurveRadius(c.scale, c.w, c.h), c.radius) << c.scale << " " << c.w;
+}
+
+// The text holds the sliders (compressions in hundredths of the compression), which curves were
+// shaped by hand and both curves; it reads back to the same page, slider positions that the
+// hundredths cannot hold excepted.
+TEST(LceLightCurvePage, TheTextHoldsSlidersFlagsAndCurves) {
+    CLCELightCurve curve;
+    LceAnalyseAlone(curve, LceContrastCard(64, 48));
+    ASSERT_EQ(curve.BuildAutomaticBrighteningCurve(0.25, kBrighteningPrecision, 1.0, 5), 1);
+    curve.EditPoint(-1, 0, 90, 300, 20);
+    LceLightCurveState state;
+    state.warning = 1, state.scale = 7, state.contrast = -12, state.fillLight = 40;
+    state.brighteningCompression = 50, state.darkeningCompression = 30;
+    state.brighteningAmplitude = 120, state.darkeningAmplitude = 80;
+    state.autoBrightening = 1, state.autoDarkening = 0;
+    const std::wstring text = WriteLightCurveSettings(state, curve);
+
+    CEITCCXMLParser doc;
+    ASSERT_TRUE(doc.Parse(text.c_str()));
+    const std::pair<const wchar_t*, int> ints[] = {
+        {L"Warning", 1},         {L"Scale", 7},  {L"Contrast", -12}, {L"FillLight", 40},
+        {L"BrighteningCompression", 25},         {L"DarkeningCompression", 9},
+        {L"BrighteningAmplitude", 120},          {L"DarkeningAmplitude", 80},
+        {L"CustomBrighteningCurve", 0},          {L"CustomDarkeningCurve", 1},
+    };
+    for (auto [id, expected] : ints) {
+        int value = -99;
+        EXPECT_TRUE(doc.GetInt(id, value)) << id;
+        EXPECT_EQ(value, expected) << id;
+    }
+    double darkening[256], stored[256];
+    int count = 0;
+    curve.GetDarkeningCurve(darkening);
+    ASSERT_TRUE(doc.GetFloatArray(L"DarkeningCurve", stored, count, 256));
+    ASSERT_EQ(count, 256);
+    for (int i = 0; i < 256; ++i) EXPECT_NEAR(stored[i], darkening[i], 1e-5 * darkening[i]) << i;
+
+    LightCurveText read;
+    ASSERT_TRUE(ReadLightCurveSettings(text, read));
+    EXPECT_EQ(read.state, state);
+    EXPECT_FALSE(read.brighteningFromPicture || read.darkeningFromPicture);
+    for (int i = 0; i < 256; ++i) EXPECT_NEAR(read.darkening[size_t(i)], darkening[i], 1e-5 * darkening[i]) << i;
+
+    // Hundredths of a compression cannot tell the lowest positions apart.
+    struct Slider {
+        int position, back;
+    };
+    for (Slider s : {Slider{0, 0}, Slider{7, 0}, Slider{8, 10}, Slider{71, 71}, Slider{100, 100}}) {
+        LceLightCurveState one;
+        one.brighteningCompression = s.position;
+        ASSERT_TRUE(ReadLightCurveSettings(WriteLightCurveSettings(one, CLCELightCurve()), read));
+        EXPECT_EQ(read.state.brighteningCompression, s.back) << s.position;
+    }
+}
+
+// Texts from outside: values held to their sliders, -1 asking for the picture's compression, cut
+// or unreadable curves flat, missing keys at their defaults, and no command refused untouched.
+TEST(LceLightCurvePage, TextsFromOutsideStayInRange) {
+    const auto text = [](const std::wstring& parameters) {
+        return L"<command><name>Light Curves</name><parameters>" + parameters + L"</parameters></command>";
+    };
+    const auto one = [](const wchar_t* type, const wchar_t* id, const std::wstring& value) {
+        return std::wstring(L"<") + type + L" id=\"" + id + L"\">" + value + L"</" + type + L">";
+    };
+    LightCurveText read;
+    ASSERT_TRUE(ReadLightCurveSettings(text(L""), read));
+    EXPECT_EQ(read.state, LceLightCurveState{});
+    for (double v : read.brightening) ASSERT_EQ(v, 1.0);
+
+    ASSERT_TRUE(ReadLightCurveSettings(
+        text(one(L"int", L"Scale", L"0") + one(L"int", L"Contrast", L"-900") + one(L"int", L"FillLight", L"2147483647") +
+             one(L"int", L"BrighteningCompression", L"-1") + one(L"int", L"DarkeningCompression", L"-5000") +
+             one(L"int", L"BrighteningAmplitude", L"-3") + one(L"int", L"DarkeningAmplitude", L"999") +
+             one(L"int", L"CustomBrighteningCurve", L"7") + one(L"int", L"Warning", L"3")),
+        read));
+    EXPECT_EQ(read.state.scale, 1);
+    EXPECT_EQ(read.state.contrast, -50);
+    EXPECT_EQ(read.state.fillLight, 100);
+    EXPECT_TRUE(read.brighteningFromPicture);
+    EXPECT_TRUE(read.darkeningFromPicture);  // below -1 held to it
+    EXPECT_EQ(read.state.brighteningCompression, 0);
+    EXPECT_EQ(read.state.brighteningAmplitude, 0);
+    EXPECT_EQ(read.state.darkeningAmplitude, 200);
+    EXPECT_EQ(read.state.autoBrightening, 0);
+    EXPECT_EQ(read.state.autoDarkening, 1);
+    EXPECT_EQ(read.state.warning, 1);
+
+    std::wstring values = L"256";
+    for (int i = 0; i < 256; ++i) values += i == 3 ? L" 1e9" : i == 4 ? L" -2" : L" 1.5";
+    std::wstring cut = L"256";
+    for (int i = 0; i < 100; ++i) cut += L" 2";
+    ASSERT_TRUE(ReadLightCurveSettings(
+        text(one(L"float-array", L"BrighteningCurve", values) + one(L"float-array", L"DarkeningCurve", cut)), read));
+    EXPECT_EQ(read.brightening[0], 1.5);
+    EXPECT_EQ(read.brightening[3], 64.0);
+    EXPECT_EQ(read.brightening[4], 0.0);
+    for (double v : read.darkening) ASSERT_EQ(v, 1.0);
+    ASSERT_TRUE(ReadLightCurveSettings(text(one(L"float-array", L"DarkeningCurve", L"9999999 1 2")), read));
+    for (double v : read.darkening) ASSERT_EQ(v, 1.0);
+
+    LightCurveText kept;
+    kept.state.scale = 3;
+    EXPECT_FALSE(ReadLightCurveSettings(L"not a command", kept));
+    EXPECT_EQ(kept.state.scale, 3);
+
+    ASSERT_TRUE(ReadLightCurveSettings(DefaultLightCurvePreset(), read));
+    EXPECT_EQ(read.state, LceLightCurveState{});
+}
+
+// The analysis runs on the page's first render and whenever the scale changed, at the scale's
+// radius; contrast and fill light alone render over the analysis there is. The second instance
+// never analyses.
+TEST(LceLightCurvePage, OnlyTheFirstRenderAndAScaleChangeAnalyse) {
+    FakeFrame fake;
+    CLCELightCurve curve;
+    LceLightCurveRender render(fake.frame, curve);
+    Page page;
+    const CDIBPtr source = Noise(100, 80, 24);
+    const RECT rect{0, 0, 100, 80};
+    struct Step {
+        const char* what;
+        int scale, contrast, fillLight, options;
+        const char* calls;
+        bool first;
+    };
+    const Step steps[] = {
+        {"first render", 10, 0, 0, 0, "main.keep0 main.keep1 main.analyse40 main.run", true},
+        {"contrast", 10, 20, 0, 0, "main.keep1 main.keep1 main.run", false},
+        {"fill light", 10, 20, 35, 0, "main.keep1 main.keep1 main.run", false},
+        {"scale", 5, 20, 35, 0, "main.keep1 main.keep1 main.analyse14 main.run", false},
+        {"same scale", 5, 0, 35, 0, "main.keep1 main.keep1 main.run", false},
+        {"second instance", 9, 0, 35, kRenderSecondInstance, "second.keep1 second.run", false},
+        {"back to the main one", 9, 0, 35, 0, "main.keep1 main.keep1 main.analyse34 main.run", false},
+    };
+    for (const Step& s : steps) {
+        fake.log.calls.clear();
+        LceLightCurveState state;
+        state.scale = s.scale, state.contrast = s.contrast, state.fillLight = s.fillLight;
+        CDIBPtr out;
+        EXPECT_EQ(render.Render(page, state, source, &out, rect, 1, 1, nullptr, nullptr, s.options), 1) << s.what;
+        EXPECT_EQ(fake.log.Joined(), s.calls) << s.what;
+        EXPECT_EQ(render.FirstAnalysisDone(), s.first) << s.what;
+        const CLCEParams& p = fake.frame.LastParams();
+        EXPECT_EQ(p.contrastStrength, s.contrast) << s.what;
+        EXPECT_EQ(p.logCurveStrength, s.fillLight) << s.what;
+        EXPECT_EQ(p.maxRadius, LightCurveRadius(s.scale, 100, 80)) << s.what;
+        EXPECT_EQ(p.levelMethod, 1);
+        EXPECT_EQ(p.scaleDarkening, 1);
+        EXPECT_EQ(p.iterationMode, 2);
+    }
+    EXPECT_FALSE(render.AnalysisPending());
+
+    // A proxy too small for the scale's radius renders nothing and leaves the first analysis due.
+    FakeFrame small;
+    LceLightCurveRender tiny(small.frame, curve);
+    LceLightCurveState state;
+    state.scale = 1;
+    CDIBPtr out;
+    EXPECT_EQ(tiny.Render(page, state, Noise(10, 10, 24), &out, RECT{}, 1, 1, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(tiny.AnalysisPending());
+    EXPECT_FALSE(small.frame.HasRendered());
+}
+
+// The render is the filter's own answer for the curves; a new scale rebuilds an automatic curve
+// from the new analysis and brings a hand-shaped one to its amplitude there.
+TEST(LceLightCurvePage, RenderIsTheFiltersOwnAnswerAndAScaleRebuildsTheCurves) {
+    const CDIBPtr source = LceContrastCard(60, 40);
+    LceRenderFrame frame;
+    CLCELightCurve curve;
+    LceLightCurveRender render(frame, curve);
+    Page page;
+    LceLightCurveState state;
+    state.contrast = 15, state.fillLight = 25;
+    CDIBPtr out;
+    ASSERT_EQ(render.Render(page, state, source, &out, RECT{}, 1, 1, nullptr, nullptr, 0), 1);
+    ASSERT_TRUE(render.FirstAnalysisDone());
+    state.brighteningCompression = 60;
+    state.autoDarkening = 0;
+    ASSERT_TRUE(BuildLightCurveSide(curve, state, false));
+    curve.EditPoint(-1, 0, 100, 400, 20);
+    ASSERT_EQ(render.Render(page, state, source, &out, RECT{}, 1, 1, nullptr, nullptr, 0), 1);
+
+    const auto alone = [&](const CLCELightCurve& shaped, int radius) {
+        double brightening[256], darkening[256];
+        shaped.GetBrighteningCurve(brightening);
+        shaped.GetDarkeningCurve(darkening);
+        CLCEParams params;
+        params.brighteningCurve = brightening;
+        params.darkeningCurve = darkening;
+        params.maxRadius = params.minRadius = radius;
+        params.logCurveStrength = 25;
+        params.contrastStrength = 15;
+        CLocalContrastEnhancement filter;
+        return filter.Run(source, params);
+    };
+    EXPECT_TRUE(SameBytes(out, alone(curve, 20)));
+    EXPECT_FALSE(SameBytes(out, source));
+
+    // At scale 4 (e = 52, radius 5) the analysis is new: the automatic brightening curve is built
+    // from it and the hand-shaped darkening one scaled to its amplitude over it.
+    CLCELightCurve expected;
+    {
+        CLocalContrastEnhancement filter;
+        ASSERT_EQ(filter.PrepareMinMax(source, 5, 5, 1, 2, 0, nullptr, nullptr), 1);
+        ASSERT_EQ(filter.CreateMinMaxHistograms(source), 1);
+        double darkening[256];
+        curve.GetDarkeningCurve(darkening);
+        expected.SetHistograms(filter.GetWhiteHistogram(), filter.GetBlackHistogram());
+        expected.SetDarkeningCurve(darkening);
+        ASSERT_EQ(expected.BuildAutomaticBrighteningCurve(0.36, kBrighteningPrecision, 1.0, 5), 1);
+        expected.ScaleDarkeningCurve(true, true, kDarkeningPrecision, 1.0);
+    }
+    state.scale = 4;
+    ASSERT_EQ(LightCurveRadius(4, 60, 40), 5);
+    ASSERT_EQ(render.Render(page, state, source, &out, RECT{}, 1, 1, nullptr, nullptr, 0), 1);
+    double got[256], want[256];
+    curve.GetBrighteningCurve(got);
+    expected.GetBrighteningCurve(want);
+    for (int i = 0; i < 256; ++i) ASSERT_DOUBLE_EQ(got[i], want[i]) << i;
+    curve.GetDarkeningCurve(got);
+    expected.GetDarkeningCurve(want);
+    for (int i = 0; i < 256; ++i) ASSERT_DOUBLE_EQ(got[i], want[i]) << i;
+    EXPECT_TRUE(SameBytes(out, alone(expected, 5)));
+}

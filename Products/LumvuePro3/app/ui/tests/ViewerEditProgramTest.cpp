@@ -1578,32 +1578,23 @@ TEST_F(ViewerEditProgramTest, UnsharpMaskBlurAndAddNoiseChangeTheSavedPixels) {
     }
 }
 
-// Image › Adjust › Local Contrast… (the entry above Borders… and Add Text…) opens the local-contrast group on
-// its simple page; the automatic button, enabled once the first preview has analysed the picture,
-// proposes shadows, midtones and highlights, and OK applies them: the saved file, as ImageMagick
-// reads it, differs from the picture in more than a twentieth of its pixels.
-TEST_F(ViewerEditProgramTest, LocalContrastFromTheAdjustMenuChangesTheSavedPixels) {
+void ViewerEditProgramTest::ExpectLocalContrastChangesTheSavedPixels(
+    const std::string& file, const std::function<void(const std::string& viewer, const fs::path& log)>& adjust,
+    wxPoint wheelAt, int notches) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
-    const std::string file = "contrast.bmp";
-    // Soft squares on grey, their tones squeezed towards the middle: room to spread them.
     Output("convert -size 240x160 pattern:checkerboard -blur 0x6 -level 0%,100%,1.0 +level 30%,70% -type TrueColor BMP3:" +
            (folder / file).string());
     const fs::path original = root_ / ("original-" + file);
     fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
-    const fs::path log = root_ / "saved-local-contrast.log";
+    const fs::path log = root_ / ("saved-" + file + ".log");
     // Local Contrast… is two above the last entry (Borders…, Add Text…).
     pid_t pid = 0;
     const std::string viewer = StartWithGroupOpen(folder, file, "End Up Up Return", "LCE", log, pid);
     ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-    const wxImage page = SettledShot(viewer);
-    KeepForReader(page, "viewer-local-contrast-page.png");
-    // The automatic values change the preview.
-    ClickAt(viewer, kLceAutomatic);
-    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 500; }))
-        << ReadFile(log);
-    KeepForReader(SettledShot(viewer), "viewer-local-contrast-automatic.png");
-    ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+    adjust(viewer, log);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(ClickTheGroupsOK(viewer, wheelAt, notches)) << events_.Since();
     const fs::path saved = folder / ("saved-" + file);
     ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
     const auto differing = [&](const fs::path& file) { return DifferingPixels(original, file); };
@@ -1612,6 +1603,44 @@ TEST_F(ViewerEditProgramTest, LocalContrastFromTheAdjustMenuChangesTheSavedPixel
     EXPECT_EQ(differing(folder / file), 0) << "the picture itself is left as it was";
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// Image › Adjust › Local Contrast… opens the local-contrast group on its simple page; the
+// automatic button, enabled once the first preview has analysed the picture, proposes shadows,
+// midtones and highlights, and OK applies them.
+TEST_F(ViewerEditProgramTest, LocalContrastFromTheAdjustMenuChangesTheSavedPixels) {
+    ExpectLocalContrastChangesTheSavedPixels("contrast.bmp", [&](const std::string& viewer, const fs::path& log) {
+        const wxImage page = SettledShot(viewer);
+        KeepForReader(page, "viewer-local-contrast-page.png");
+        // The automatic values change the preview.
+        ClickAt(viewer, kLceAutomatic);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 500; }))
+            << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "viewer-local-contrast-automatic.png");
+    });
+}
+
+// The group's third tab in the running program: a drag up the picture raises the brightening
+// curve at the tones under it, and OK keeps that in the saved picture. The wheel scrolls the host
+// over its scroll bar: the page's sliders and display would take it.
+TEST_F(ViewerEditProgramTest, LightCurvesTabDragOnThePictureChangesTheSavedPixels) {
+    ExpectLocalContrastChangesTheSavedPixels(
+        "curves.bmp",
+        [&](const std::string& viewer, const fs::path& log) {
+            const wxImage simple = SettledShot(viewer);
+            ClickAt(viewer, kLceLightCurvesTab);
+            ASSERT_TRUE(
+                WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, simple, kPagePanel) > 500; }))
+                << ReadFile(log);
+            const wxImage page = SettledShot(viewer);
+            KeepForReader(page, "viewer-light-curves-page.png");
+            const wxPoint middle = kSmallPictureOrigin + wxPoint(120, 80);
+            DragIn(viewer, middle, middle - wxPoint(0, 60), 6);
+            ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 500; }))
+                << ReadFile(log);
+            KeepForReader(SettledShot(viewer), "viewer-light-curves-dragged.png");
+        },
+        kLceLightCurvesScrollBar, 30);
 }
 
 TEST_F(ViewerEditProgramTest, DiscardingAnAdjustmentShowsThePictureAsItWas) {

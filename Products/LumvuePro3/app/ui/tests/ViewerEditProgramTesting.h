@@ -4,6 +4,8 @@
 // Adjust menu, a group's OK, the save after an edit, the pixels two files differ in).
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
@@ -63,6 +65,10 @@ inline const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
 inline const wxPoint kCropFreeAngleBox(38, 225);
 // The border page's texture radio and bevel box, and the edit canvas beside the panel.
 inline const wxPoint kLceAutomatic(37, 270);
+// The local-contrast group's "Light Curves" tab.
+inline const wxPoint kLceLightCurvesTab(217, 101);
+// The edit panel's scroll bar beside the light-curve page, whose controls would take the wheel.
+inline const wxPoint kLceLightCurvesScrollBar(292, 300);
 inline const wxPoint kBorderTexture(102, 268), kBorderBevel(38, 330), kBorderBlank(150, 500);
 inline const wxPoint kBorderTextureBrowse(213, 268);
 inline const wxRect kBorderCanvas(310, 40, 700, 490);
@@ -239,6 +245,13 @@ protected:
     // Image › Adjust › Resize... of `viewer`: Percent at 50, OK, and the save asked for after it
     // written to `resized`.
     void ResizeHalf(pid_t pid, const std::string& viewer, const fs::path& resized, const fs::path& log);
+    // Soft squares on grey in `file`, their tones squeezed towards the middle (room to spread
+    // them), in edit mode with Image › Adjust › Local Contrast… open; `adjust` works on the group,
+    // OK (the host scrolled by the wheel at `wheelAt`) applies it and Save As writes a copy, which
+    // differs from the picture in more than a twentieth of its pixels as ImageMagick reads them.
+    void ExpectLocalContrastChangesTheSavedPixels(const std::string& file,
+                                                  const std::function<void(const std::string& viewer, const fs::path& log)>& adjust,
+                                                  wxPoint wheelAt = kGroupPage, int notches = 10);
     // After OK: leaving the edit asks about the unsaved change; Save (the default) asks where, as
     // every save that would replace a file does, and the copy goes to `saved`. False when a window
     // never came or nothing was written; the question is kept for the reader as `questionShot`.

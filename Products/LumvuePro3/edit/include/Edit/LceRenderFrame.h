@@ -1,8 +1,8 @@
 // What the three local-contrast pages (light equaliser, light curves, the simple page) share
 // without windows: the render of the local contrast filter (which filter instance, when its kept
 // buffers are dropped, the radius, the warning, the analysis and then the run), the tone lookup
-// of a pointer over the analysed picture, and the simple page's three zone values with their
-// "LCE" settings text.
+// of a pointer over the analysed picture, the simple page's three zone values with their "LCE"
+// settings text, and the light-curve page's sliders, its "Light Curves" text and its render.
 #pragma once
 
 #include <algorithm>
@@ -163,6 +163,86 @@ private:
     LceRenderFrame& m_frame;
     CLCELightCurve& m_curve;
     std::array<double, 256> m_brightening{}, m_darkening{};
+};
+
+// ---- the light-curve page ----
+
+// The precisions (clip fractions) the two sides' curves always work with.
+inline constexpr double kBrighteningPrecision = 0.01, kDarkeningPrecision = 0.001;
+inline constexpr int kLightCurveBands = 5, kLightCurveProposalBands = 9;
+inline constexpr int kScaleMin = 1, kScaleMax = 10, kAmplitudeMax = 200;
+
+// Amplitude sliders (0..200, x = s / 100): brightening x up to 1, then (x - 1) x 4 + 1 (to 5);
+// darkening x up to 1, then (x - 1)^3 x 5 + 1 (to 6). Back to a slider by the exact inverse of each,
+// so that a slider set from its own curve stays where it was; held to 0..200.
+double BrighteningAmplitudeOfSlider(int position);
+double DarkeningAmplitudeOfSlider(int position);
+int SliderOfBrighteningAmplitude(double amplitude);
+int SliderOfDarkeningAmplitude(double amplitude);
+// A compression slider c means (c / 100)^2; a compression k shows trunc(sqrt(k) x 100 + 0.5),
+// held to 0..100 (a negative or undefined one shows 0).
+inline double CompressionOfSlider(int position) { return (position / 100.0) * (position / 100.0); }
+int SliderOfCompression(double compression);
+// The analysis radius at scale s (1..10): e = s x 80 / 10 + 20, MulDiv(e x e, min(w, h) / 2, 10000).
+int LightCurveRadius(int scale, int w, int h);
+
+struct LceLightCurveState {
+    int warning = 0, scale = kScaleMax, contrast = 0, fillLight = 0;
+    int brighteningCompression = 0, darkeningCompression = 0;  // sliders, 0..100
+    int brighteningAmplitude = 100, darkeningAmplitude = 100;  // sliders, 0..200
+    int autoBrightening = 1, autoDarkening = 1;  // 0: that curve was shaped by hand
+    bool operator==(const LceLightCurveState&) const = default;
+};
+
+// The page's settings text: command "Light Curves" with its sliders (the compressions stored as
+// trunc((c / 100)^2 x 100 + 0.5)), which curves were shaped by hand, and both curves' 256 values.
+std::wstring WriteLightCurveSettings(const LceLightCurveState& state, const CLCELightCurve& curve);
+// What a "Light Curves" text holds: the state with the compression sliders set back from the
+// stored values, the two curves (flat where missing), and the sides whose stored compression is
+// -1 (the picture's own automatic compression then).
+struct LightCurveText {
+    LceLightCurveState state;
+    std::array<double, 256> brightening, darkening;
+    bool brighteningFromPicture = false, darkeningFromPicture = false;
+};
+// Missing keys keep their defaults; every value is held to its slider's range and a curve value to
+// the filter's own limits (a value that is no number is flat); an array of another length is
+// flat. False, `text` unread, for a text that is no command.
+bool ReadLightCurveSettings(const std::wstring& text, LightCurveText& read);
+// The default preset (named by string 26926): the sliders' defaults, both curves automatic.
+std::wstring DefaultLightCurvePreset();
+
+// A side's curve as its sliders say: automatic from compression and amplitude (`bands` bands), or
+// the hand-shaped one scaled to the amplitude. False when the curve has no analysis for it.
+bool BuildLightCurveSide(CLCELightCurve& curve, const LceLightCurveState& state, bool darkening,
+                         int bands = kLightCurveBands);
+
+// The light-curve page's render: the analysis only on the page's first render and when the scale
+// changed; a changed scale rebuilds both curves from their sliders.
+class LceLightCurveRender {
+public:
+    LceLightCurveRender(LceRenderFrame& frame, CLCELightCurve& curve) : m_frame(frame), m_curve(curve) {}
+    int Render(CFilterPageBase& page, const LceLightCurveState& state, const CDIBPtr& source,
+               CDIBPtr* destination, RECT rect, int numerator, int denominator, FilterProgressFunc progress,
+               void* context, int options);
+    // Whether the last render made the page's first analysis (the page then builds its automatic
+    // curves from the histograms it gave); cleared by the next render.
+    bool FirstAnalysisDone() const { return m_firstDone; }
+    bool AnalysisPending() const { return m_pending; }
+    int LastScale() const { return m_lastScale; }
+    // A loaded text's scale counts as analysed already.
+    void SetLastScale(int scale) { m_lastScale = scale; }
+    // The analysed picture's two tone histograms for the display (256 each).
+    const std::array<int32_t, 256>& BrighteningTones() const { return m_tones[0]; }
+    const std::array<int32_t, 256>& DarkeningTones() const { return m_tones[1]; }
+
+private:
+    LceRenderFrame& m_frame;
+    CLCELightCurve& m_curve;
+    std::array<double, 256> m_brightening{}, m_darkening{};
+    std::array<std::array<int32_t, 256>, 2> m_tones{};
+    int m_lastScale = kScaleMax;
+    bool m_pending = true, m_firstDone = false;
 };
 
 }  // namespace lce_render

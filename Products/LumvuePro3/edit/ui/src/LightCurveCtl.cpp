@@ -174,6 +174,10 @@ void CLCELightCurveCtl::Edit(bool darkening, int level, int amount) {
     // A wheel step adds to the curves as they are; a drag always starts from the copy its
     // press took, so that its amount is the whole way from there.
     if (!m_editing) SaveCurves();
+    AdjustCurveAtTone(darkening, level, amount);
+}
+
+void CLCELightCurveCtl::AdjustCurveAtTone(bool darkening, int level, int amount) {
     const double sigma = m_input.editWidth;
     if (darkening) EditPoint(-1, 0, level, -amount, sigma);
     else EditPoint(level, amount, -1, 0, sigma);

@@ -1,6 +1,7 @@
 #include "EditUI/LocalContrastPages.h"
 
 #include "Edit/FilterPageFactory.h"
+#include "EditUI/LCELightCurveDlg.h"
 #include "EditUI/LCELightEQDlg.h"
 #include "EditUI/LCESimple2Dlg.h"
 
@@ -10,5 +11,8 @@ void RegisterLocalContrastPages() {
     });
     RegisterFilterPage("CLCELightEQDlg", [](const FilterPageArgs& args) -> std::unique_ptr<CFilterPageBase> {
         return std::make_unique<CLCELightEQDlg>(args.pixelFormat);
+    });
+    RegisterFilterPage("CLCELightCurveDlg", [](const FilterPageArgs& args) -> std::unique_ptr<CFilterPageBase> {
+        return std::make_unique<CLCELightCurveDlg>(args.pixelFormat);
     });
 }

@@ -12,6 +12,7 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "ControlsUI/ButtonST.h"
+#include "Develop/CommandListDocument.h"
 #include "Develop/LCELightCurve.h"
 #include "Develop/LocalContrastEnhancement.h"
 #include "Develop/RegisterAllFilters.h"
@@ -20,6 +21,7 @@
 #include "EditUI/DragTool.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterGroupDialogs.h"
+#include "EditUI/LCELightCurveDlg.h"
 #include "EditUI/LCELightEQDlg.h"
 #include "EditUI/LCESimple2Dlg.h"
 #include "EditUI/LightCurveCtl.h"
@@ -27,6 +29,7 @@
 #include "ControlsUI/FancySlider.h"
 #include "ControlsUI/FlatComboBox.h"
 #include "Edit/LightEqBands.h"
+#include "Foundation/ResourceModule.h"
 #include "EditUI/LocalContrastPages.h"
 #include "EditUI/SmallViewTools.h"
 #include "EditWindowTesting.h"
@@ -88,7 +91,7 @@ struct LocalContrastPagesWindowTest : ::testing::Test {
         ASSERT_NE(frame, nullptr);
         group = std::make_unique<CLCEDlg>(host.source->GetPixelFormat(), -1);
         host.group = group.get();
-        ASSERT_EQ(group->GetPageCount(), 2);
+        ASSERT_EQ(group->GetPageCount(), 3);
         ASSERT_TRUE(ShowGroupSheet(*group, host, frame, 0));
         page = dynamic_cast<CLCESimple2Dlg*>(group->FindMember("CLCESimple2Dlg"));
         ASSERT_NE(page, nullptr);
@@ -217,7 +220,14 @@ TEST_F(LocalContrastPagesWindowTest, ThePageInBothSchemes) {
         ASSERT_FALSE(host.Render().IsNull());
         const wxImage shot = PageShot(page, frame);
         ASSERT_TRUE(shot.IsOk());
-        KeepShot(shot, "lce-simple-page-scheme" + std::to_string(scheme));
+        const std::string name = std::string("lce-simple-") + (scheme ? "dark" : "light");
+        KeepShot(shot, name);
+        // The fancy slider draws its caption black in every scheme (the controls' own look).
+        std::vector<wxRect> faint;
+        if (scheme)
+            for (int id : {CLCESimple2Dlg::kShadows, CLCESimple2Dlg::kMidtones, CLCESimple2Dlg::kHighlights})
+                faint.push_back(wxRect(page->GetSlider(id)->GetPosition(), wxSize(180, 24)));
+        EXPECT_TRUE(MatchesReference(shot, name, faint));
         group.reset();
         host.own.reset();
         frame->Destroy();
@@ -598,4 +608,328 @@ TEST_F(LightEqPageWindowTest, DragsOnTheDisplayMoveTheBands) {
     eq->SetAllBandsKey(1);
     DragOn(display, middle, 400, false);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Band(false, i), 100) << i;
+}
+
+// ---- the light-curve page ----
+
+namespace {
+
+struct LightCurvePageWindowTest : LightEqPageWindowTest {
+    // The light curves are the group's third tab.
+    void OpenLightCurves(int scheme = 0) {
+        Open(scheme, wxSize(320, 720));
+        wxWindow* tabs = group->GetPageTabs();
+        RECT r{};
+        ASSERT_TRUE(group->GetPageTabs()->GetItemRect(2, &r));
+        ClickWindow(tabs, wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        ASSERT_TRUE(Pump([&] {
+            curves = dynamic_cast<CLCELightCurveDlg*>(group->GetCurrentPage());
+            return curves && curves->IsShownOnScreen();
+        }));
+        curves->SetHeldKeys(0, 0);
+    }
+    // The first render and the automatic curves it brings (with their own render).
+    void FirstRender() {
+        const int before = host.renders;
+        ASSERT_FALSE(host.Render().IsNull());
+        ASSERT_TRUE(Pump([&] { return host.renders > before; }));
+    }
+    void LoadText(const std::wstring& text) {
+        CPresetItem item = PresetItemOf(text);
+        curves->LoadSettings(&item, 0);
+    }
+    int Slider(int id) const { return curves->GetSlider(id)->GetValue(); }
+    std::array<double, 256> Brightening() const {
+        std::array<double, 256> a{};
+        curves->GetCurve().GetBrighteningCurve(a.data());
+        return a;
+    }
+    std::array<double, 256> Darkening() const {
+        std::array<double, 256> a{};
+        curves->GetCurve().GetDarkeningCurve(a.data());
+        return a;
+    }
+    // A drag tool record of `kind` pressed at y0 and now at y1 over the picture's point (nx, ny).
+    void DragFrom(int kind, int y0, int y1, int flags, double nx = 0.3, double ny = 0.6) {
+        auto* tool = dynamic_cast<CDragTool*>(host.own.get());
+        ASSERT_NE(tool, nullptr);
+        DragToolEvent event;
+        event.kind = kind;
+        event.start.nx = event.current.nx = nx;
+        event.start.ny = event.current.ny = ny;
+        event.start.point.y = y0;
+        event.current.point.y = y1;
+        event.flags = flags;
+        tool->Notify(CDragTool::kDragEvent, &event);
+    }
+    // The local levels the page's analysis (scale 10: radius 50) finds at (0.3, 0.6).
+    std::pair<int, int> TonesThere() const {
+        CLocalContrastEnhancement probe;
+        EXPECT_EQ(probe.PrepareMinMax(host.source, 50, 50, 1, 2, 0, nullptr, nullptr), 1);
+        int mx = 0, mn = 0;
+        EXPECT_EQ(probe.ProbeLocalLevels(48, 60, &mx, &mn, nullptr), 1);
+        return {mx, mn};
+    }
+    CLCELightCurveDlg* curves = nullptr;
+};
+
+std::wstring CompressionsText(int brightening, int darkening, int contrast) {
+    CEITCCXMLParser doc;
+    doc.CreateCommand(L"Light Curves");
+    doc.SetInt(L"BrighteningCompression", brightening);
+    doc.SetInt(L"DarkeningCompression", darkening);
+    doc.SetInt(L"Contrast", contrast);
+    std::wstring text;
+    doc.GetXML(text);
+    return text;
+}
+
+}  // namespace
+
+// Reached through the group's third tab. The controls that need an analysis wait for the first
+// render; the automatic curves follow its histograms at once, and the preview is then the
+// filter's own answer for them.
+TEST_F(LightCurvePageWindowTest, TheTabOpensThePageAndTheFirstAnalysisBuildsItsCurves) {
+    OpenLightCurves();
+    EXPECT_EQ(curves->GetHelpId(), 12350);
+    EXPECT_EQ(curves->HandlesEKey(), 1);
+    EXPECT_EQ(curves->GetTitle(0), L"Local Contrast");
+    for (int id : {CLCELightCurveDlg::kBrighteningCompression, CLCELightCurveDlg::kDarkeningAmplitude,
+                   CLCELightCurveDlg::kScale})
+        EXPECT_FALSE(curves->GetSlider(id)->IsEnabled()) << id;
+    EXPECT_FALSE(curves->GetAutomaticButton()->IsEnabled());
+    EXPECT_TRUE(curves->GetSlider(CLCELightCurveDlg::kContrast)->IsEnabled());
+
+    LoadText(CompressionsText(16, 25, 10));  // hundredths of the compressions: sliders 40 and 50
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kBrighteningCompression), 40);
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kDarkeningCompression), 50);
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kContrast), 10);
+    FirstRender();
+
+    CLCELightCurve alone;
+    LceAnalyseAlone(alone, host.source);
+    ASSERT_EQ(alone.BuildAutomaticBrighteningCurve(0.16, 0.01, 1.0, 5), 1);
+    ASSERT_EQ(alone.BuildAutomaticDarkeningCurve(0.25, 0.001, 1.0, 5), 1);
+    double brightening[256], darkening[256];
+    alone.GetBrighteningCurve(brightening);
+    alone.GetDarkeningCurve(darkening);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_DOUBLE_EQ(Brightening()[size_t(i)], brightening[i]) << i;
+        ASSERT_DOUBLE_EQ(Darkening()[size_t(i)], darkening[i]) << i;
+    }
+    EXPECT_TRUE(curves->GetAutomaticButton()->IsEnabled());
+    EXPECT_TRUE(curves->GetSlider(CLCELightCurveDlg::kScale)->IsEnabled());
+
+    CLCEParams params;
+    params.brighteningCurve = brightening;
+    params.darkeningCurve = darkening;
+    params.maxRadius = params.minRadius = 50;
+    params.contrastStrength = 10;
+    CLocalContrastEnhancement filter;
+    const CDIBPtr rendered = host.Render();
+    ASSERT_FALSE(rendered.IsNull());
+    EXPECT_TRUE(testimg::SameBytes(rendered, filter.Run(host.source, params)));
+    EXPECT_FALSE(testimg::SameBytes(rendered, host.source));
+
+    // A turn of the scale slider reaches the page's state and the render's radius.
+    TurnWheel(curves->GetSlider(CLCELightCurveDlg::kScale), -120);
+    ASSERT_TRUE(Pump([&] { return curves->GetState().scale != 10; }));
+    EXPECT_EQ(curves->GetState().scale, Slider(CLCELightCurveDlg::kScale));
+    ASSERT_FALSE(host.Render().IsNull());
+}
+
+// A drag up the picture raises the brightening curve around the tone under the press, from where
+// the drag began, and marks the compression slider as set by hand; the right button shapes the
+// darkening curve; with A held the amplitude slider moves by the drag instead.
+TEST_F(LightCurvePageWindowTest, DragsOnThePictureShapeTheCurvesOrMoveTheAmplitudes) {
+    OpenLightCurves();
+    FirstRender();
+    curves->OnActivate();
+    const auto [mx, mn] = TonesThere();
+    const auto before = Brightening();
+    const std::wstring base = curves->GetSlider(CLCELightCurveDlg::kBrighteningCompression)->GetLabel().ToStdWstring();
+
+    const int renders = host.renders;
+    const int darkeningAmplitude = Slider(CLCELightCurveDlg::kDarkeningAmplitude);
+    DragFrom(kDragStarted, 50, 50, 0x0001);
+    DragFrom(kDragMoved, 50, 40, 0x0001);
+    const auto ten = Brightening();
+    // The darkening side is untouched, its slider too.
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kDarkeningAmplitude), darkeningAmplitude);
+    DragFrom(kDragMoved, 50, 30, 0x0001);
+    const auto twenty = Brightening();
+    DragFrom(kDragMoved, 50, 40, 0x0001);
+    DragFrom(kDragReleased, 50, 40, 0x0001);
+    EXPECT_GT(ten[size_t(mx)], before[size_t(mx)]);
+    EXPECT_GT(twenty[size_t(mx)], ten[size_t(mx)]);
+    EXPECT_EQ(Brightening(), ten) << "each step goes from where the drag began";
+    EXPECT_EQ(curves->GetState().autoBrightening, 0);
+    EXPECT_EQ(curves->GetState().autoDarkening, 1);
+    EXPECT_GT(host.renders, renders);
+    EXPECT_EQ(curves->GetCurveDisplay()->GetBrighteningMarker(), mx);
+    ASSERT_FALSE(host.Render().IsNull());
+    const wxString marked = curves->GetSlider(CLCELightCurveDlg::kBrighteningCompression)->GetLabel();
+    EXPECT_NE(marked.ToStdWstring(), base);
+    EXPECT_NE(marked.Find(LoadResourceString(nullptr, CLCELightCurveDlg::kManualMark)), wxNOT_FOUND);
+    EXPECT_EQ(curves->GetSlider(CLCELightCurveDlg::kDarkeningCompression)->GetLabel().Find(
+                  LoadResourceString(nullptr, CLCELightCurveDlg::kManualMark)),
+              wxNOT_FOUND);
+
+    // The right button, dragged down, deepens the darkening curve at the darkening tone.
+    const auto dark = Darkening();
+    DragFrom(kDragStarted, 50, 50, 0x0002);
+    DragFrom(kDragMoved, 50, 70, 0x0002);
+    DragFrom(kDragReleased, 50, 70, 0x0002);
+    EXPECT_GT(Darkening()[size_t(mn)], dark[size_t(mn)]);
+    EXPECT_EQ(curves->GetState().autoDarkening, 0);
+
+    // With A held the drag moves the brightening amplitude by its rise since the last record.
+    curves->SetHeldKeys(0, 1);
+    const int amplitude = Slider(CLCELightCurveDlg::kBrighteningAmplitude);
+    DragFrom(kDragStarted, 50, 50, 0x0001);
+    DragFrom(kDragMoved, 50, 44, 0x0001);
+    DragFrom(kDragMoved, 50, 41, 0x0001);
+    DragFrom(kDragReleased, 50, 41, 0x0001);
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kBrighteningAmplitude), std::min(amplitude + 9, 200));
+    EXPECT_EQ(curves->GetState().brighteningAmplitude, Slider(CLCELightCurveDlg::kBrighteningAmplitude));
+
+    // Moving the compression slider builds the automatic curve again and takes the mark away.
+    curves->SetHeldKeys(0, 0);
+    TurnWheel(curves->GetSlider(CLCELightCurveDlg::kBrighteningCompression), 120);
+    ASSERT_TRUE(Pump([&] { return curves->GetState().autoBrightening == 1; }));
+    ASSERT_FALSE(host.Render().IsNull());
+    EXPECT_EQ(curves->GetSlider(CLCELightCurveDlg::kBrighteningCompression)->GetLabel().ToStdWstring(), base);
+
+    // Off the analysis nothing moves.
+    const auto now = Brightening();
+    DragFrom(kDragStarted, 50, 50, 0x0001, 0.0, 0.6);
+    DragFrom(kDragMoved, 50, 10, 0x0001, 0.0, 0.6);
+    EXPECT_EQ(Brightening(), now);
+}
+
+// A drag on the curve display shapes that curve by hand and tells the amplitude slider what it
+// amounts to; a double click on the picture fits the compression to the tone (with Ctrl it adds
+// a bump by hand); the automatic button and reset set the sliders as they say.
+TEST_F(LightCurvePageWindowTest, TheDisplayDoubleClicksTheAutomaticButtonAndReset) {
+    OpenLightCurves();
+    FirstRender();
+    curves->OnActivate();
+    CLCELightCurveCtl* display = curves->GetCurveDisplay();
+    const int middle = XOfLevel(display, 128);
+    ASSERT_GE(middle, 0);
+    DragOn(display, middle, 40, false);
+    EXPECT_EQ(curves->GetState().autoBrightening, 0);
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kBrighteningAmplitude),
+              SliderOfBrighteningAmplitude(curves->GetCurve().GetBrighteningAmplitude(0.01)));
+
+    const auto [mx, mn] = TonesThere();
+    DragFrom(kDragDoubleClick, 50, 50, 0x0001);
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kBrighteningCompression),
+              SliderOfCompression(CLCELightCurve::LevelWeight(mx)));
+    EXPECT_EQ(curves->GetState().autoBrightening, 1);
+    DragFrom(kDragDoubleClick, 50, 50, 0x0002);
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kDarkeningCompression),
+              SliderOfCompression(CLCELightCurve::InverseLevelWeight(mn)));
+    const LceLightCurveState fitted = curves->GetState();
+    curves->SetHeldKeys(1, 0);
+    const auto before = Brightening();
+    DragFrom(kDragDoubleClick, 50, 50, 0x0001);
+    EXPECT_EQ(curves->GetState().autoBrightening, 0);
+    EXPECT_EQ(curves->GetState().brighteningCompression, fitted.brighteningCompression);
+    EXPECT_NE(Brightening(), before);
+    curves->SetHeldKeys(0, 0);
+
+    CLCELightCurve alone;
+    LceAnalyseAlone(alone, host.source);
+    const int renders = host.renders;
+    ClickWindow(curves->GetAutomaticButton());
+    ASSERT_TRUE(Pump([&] { return host.renders > renders; }));
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kBrighteningCompression),
+              SliderOfCompression(alone.GetAutomaticBrighteningCompression()));
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kDarkeningCompression), 0);
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kBrighteningAmplitude), 100);
+    EXPECT_EQ(curves->GetState().autoBrightening, 1);
+
+    LoadText(CompressionsText(49, 36, -20));
+    ASSERT_EQ(Slider(CLCELightCurveDlg::kContrast), -20);
+    ClickWindow(curves->FindWindow(CLCELightCurveDlg::kReset));
+    ASSERT_TRUE(Pump([&] { return curves->GetState() == LceLightCurveState{}; }));
+    for (int id : {CLCELightCurveDlg::kBrighteningCompression, CLCELightCurveDlg::kDarkeningCompression,
+                   CLCELightCurveDlg::kContrast, CLCELightCurveDlg::kFillLight})
+        EXPECT_EQ(Slider(id), 0) << id;
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kScale), 10);
+    EXPECT_EQ(Slider(CLCELightCurveDlg::kDarkeningAmplitude), 100);
+
+    KeptPresets presets;
+    ASSERT_EQ(curves->AddDefaultPresets(&presets), 1);
+    ASSERT_EQ(presets.entries.size(), 1u);
+    EXPECT_EQ(presets.entries[0].first, L"Default");
+}
+
+// A text whose brightening curve was shaped by hand gives that curve back on a new page, through
+// its first analysis too, while its automatic darkening side is built from that analysis.
+TEST_F(LightCurvePageWindowTest, AHandShapedCurveComesBackThroughTheFirstAnalysis) {
+    OpenLightCurves();
+    FirstRender();
+    curves->OnActivate();
+    DragFrom(kDragStarted, 50, 50, 0x0001);
+    DragFrom(kDragMoved, 50, 25, 0x0001);
+    DragFrom(kDragReleased, 50, 25, 0x0001);
+    // The darkening amplitude, not its compression: hundredths of a compression cannot hold the
+    // lowest slider positions.
+    TurnWheel(curves->GetSlider(CLCELightCurveDlg::kDarkeningAmplitude), 120);
+    ASSERT_TRUE(Pump([&] { return curves->GetState().darkeningAmplitude != 100; }));
+    std::wstring text;
+    curves->GetSettings(text);
+    const auto shaped = Brightening();
+    const LceLightCurveState state = curves->GetState();
+    ASSERT_EQ(state.autoBrightening, 0);
+
+    group.reset();
+    host.own.reset();
+    frame->Destroy();
+    frame = nullptr;
+    wxTheApp->ProcessIdle();
+    OpenLightCurves();
+    LoadText(text);
+    FirstRender();
+    EXPECT_EQ(curves->GetState().autoBrightening, 0);
+    for (int i = 0; i < 256; ++i) ASSERT_NEAR(Brightening()[size_t(i)], shaped[size_t(i)], 1e-5 * shaped[size_t(i)]) << i;
+    CLCELightCurve alone;
+    LceAnalyseAlone(alone, host.source);
+    ASSERT_EQ(alone.BuildAutomaticDarkeningCurve(CompressionOfSlider(state.darkeningCompression), 0.001,
+                                                 DarkeningAmplitudeOfSlider(state.darkeningAmplitude), 5),
+              1);
+    double darkening[256];
+    alone.GetDarkeningCurve(darkening);
+    for (int i = 0; i < 256; ++i) ASSERT_DOUBLE_EQ(Darkening()[size_t(i)], darkening[i]) << i;
+    EXPECT_EQ(curves->GetState().darkeningAmplitude, state.darkeningAmplitude);
+}
+
+// The page with a shaped brightening curve, in the light and the dark scheme.
+TEST_F(LightCurvePageWindowTest, ThePageInBothSchemes) {
+    for (int scheme : {0, 2}) {
+        OpenLightCurves(scheme);
+        LoadText(CompressionsText(36, 16, 0));
+        FirstRender();
+        curves->GetCurveDisplay()->FinishAnimation();
+        wxTheApp->Yield(true);
+        const wxImage shot = PageShot(curves, frame);
+        ASSERT_TRUE(shot.IsOk());
+        const std::string name = std::string("lce-light-curves-") + (scheme ? "dark" : "light");
+        KeepShot(shot, name);
+        // The fancy slider draws its caption black in every scheme (the controls' own look).
+        std::vector<wxRect> faint;
+        if (scheme)
+            for (int id : {CLCELightCurveDlg::kBrighteningCompression, CLCELightCurveDlg::kBrighteningAmplitude,
+                           CLCELightCurveDlg::kDarkeningCompression, CLCELightCurveDlg::kDarkeningAmplitude,
+                           CLCELightCurveDlg::kScale, CLCELightCurveDlg::kContrast, CLCELightCurveDlg::kFillLight})
+                faint.push_back(wxRect(curves->GetSlider(id)->GetPosition(), wxSize(180, 24)));
+        EXPECT_TRUE(MatchesReference(shot, name, faint));
+        group.reset();
+        host.own.reset();
+        frame->Destroy();
+        frame = nullptr;
+        wxTheApp->ProcessIdle();
+    }
 }

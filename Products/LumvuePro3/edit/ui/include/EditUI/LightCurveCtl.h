@@ -46,6 +46,10 @@ public:
     // A histogram layer's two series of 256 counts each (null leaves that series empty).
     void SetStripHistogram(int histogramLayer, const int32_t* first, const int32_t* second);
     const wxCursor& GetCurveCursor() const { return m_cursor; }
+    // An edit of one curve at `level` by `amount` (the display's drag and wheel units), from the
+    // copy SaveCurves took while there is one, else from the curves as they are: the page's
+    // drags and wheel turns on the picture shape the curves as the display's own do.
+    void AdjustCurveAtTone(bool darkening, int level, int amount);
 
     bool IsInteractive() const { return m_interactive; }
     bool IsEditing() const { return m_editing; }
