@@ -59,6 +59,18 @@ void CAdvancedHSLDlg::OnInitDialog() {
     if (IsThemed()) ApplyThemeToButton(m_avoidanceButton, kAvoidanceTip, false);
     else m_avoidanceButton->SetToolTip(wxString(LoadResourceString(nullptr, kAvoidanceTip)));
     m_avoidanceButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenAvoidancePopup(); });
+    // Told when the button first shows on the screen and whenever it moves there.
+    m_avoidanceButton->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        event.Skip();
+        const wxRect onScreen = m_avoidanceButton->GetScreenRect();
+        if (onScreen == m_toldAvoidanceButton) return;
+        m_toldAvoidanceButton = onScreen;
+        test_events::Event("avoidance button shown")
+            .Add("x", onScreen.x)
+            .Add("y", onScreen.y)
+            .Add("width", onScreen.width)
+            .Add("height", onScreen.height);
+    });
     top += std::max(m_vibrance->GetSize().y, m_avoidanceButton->GetSize().y) + kGap;
     m_tabs = new CTabCtrlSetGroupColors(this, kTabStrip, wxPoint(kLeft, top), wxSize(kWidth, 28));
     for (int tab = 0; tab < kAdvancedHslTabs; ++tab) m_tabs->InsertItem(tab, LoadResourceString(nullptr, kTabTexts[tab]));

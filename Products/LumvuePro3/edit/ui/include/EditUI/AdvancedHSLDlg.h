@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include <wx/gdicmn.h>
 #include <wx/weakref.h>
 
 #include "Edit/AdvancedHslModel.h"
@@ -95,6 +96,7 @@ private:
     CSafeFancySlider* m_vibrance = nullptr;
     CSurveyButton* m_avoidanceButton = nullptr;
     wxWeakRef<CDlgPopupSliders> m_avoidancePopup;  // a child of the page: it goes with the page
+    wxRect m_toldAvoidanceButton;
     BandPick m_pick;
     std::array<int, 2> m_pickStart{};  // the picked bands' positions (-100..100) when the drag began
     bool m_movingCurve = false;        // the page moves the curve itself: its report is not a change
