@@ -841,7 +841,12 @@ void CBrowser::OnClose(wxCloseEvent& event) {
 void CBrowser::OnDirEntryTable(wxThreadEvent& event) {
     // The table is this frame's own copy; it goes with the event.
     const auto table = event.GetPayload<DirEntryTablePayload>();
-    if (table) OnDirEntriesChanged(*table);
+    if (!table) return;
+    // Items told again as added have new pictures (a proxy made, a file rewritten or replaced):
+    // what is kept of them in memory may have been read before, and the redraw reads the
+    // catalog's.
+    if (event.GetId() == kDirEntriesChangedMessage && imageCache_) imageCache_->Remove(*table);
+    OnDirEntriesChanged(*table);
 }
 
 void CBrowser::DropFileListController() {
