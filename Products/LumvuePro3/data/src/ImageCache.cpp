@@ -127,13 +127,6 @@ bool CImageCache::Remove(const DirEntryRefCountPtr& item) {
     return true;
 }
 
-int CImageCache::Remove(const CDirRefTable& items) {
-    int removed = 0;
-    for (int i = 0; i < items.GetCount(); ++i)
-        if (const DirEntryRefCountPtr item = items.GetAt(i)) removed += Remove(item) ? 1 : 0;
-    return removed;
-}
-
 bool CImageCache::ImageSize(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height) {
     if (item->GetWidth(width, 0) && item->GetHeight(height, 0)) return true;
     // A file item knows its picture's size through its asset (the scan's decode keeps it there).

@@ -843,9 +843,14 @@ void CBrowser::OnDirEntryTable(wxThreadEvent& event) {
     const auto table = event.GetPayload<DirEntryTablePayload>();
     if (!table) return;
     // Items told again as added have new pictures (a proxy made, a file rewritten or replaced):
-    // what is kept of them in memory may have been read before, and the redraw reads the
-    // catalog's.
-    if (event.GetId() == kDirEntriesChangedMessage && imageCache_) imageCache_->Remove(*table);
+    // what the shared cache kept of them may have been read before, so it takes the catalog's
+    // thumbnail now. Never left without one: the viewer's filmstrip does not ask again.
+    if (event.GetId() == kDirEntriesChangedMessage && imageCache_)
+        for (int i = 0; i < table->GetCount(); ++i)
+            if (const DirEntryRefCountPtr item = table->GetAt(i); item && imageCache_->Remove(item)) {
+                CDIBPtr stored;
+                imageCache_->Lookup(item, 0, 0, stored, false);
+            }
     OnDirEntriesChanged(*table);
 }
 

@@ -45,8 +45,6 @@ public:
     void SetCapacity(int32_t count);
     void RemoveAll();
     bool Remove(const DirEntryRefCountPtr& item);
-    // Every item of the table; how many were cached.
-    int Remove(const CDirRefTable& items);
     // 0 not cached; 2 cached smaller than asked and than the image itself (the size asked
     // becomes at most the image's); 1 otherwise.
     int32_t CheckCached(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height);

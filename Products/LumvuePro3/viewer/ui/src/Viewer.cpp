@@ -2,7 +2,6 @@
 
 #include "Browser/ColorManager.h"
 #include "Data/DataManager.h"
-#include "Data/ImageCache.h"
 #include "Data/ItemQueries.h"
 #include "Viewer/EditManager.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
@@ -953,11 +952,9 @@ void Viewer::OnDirEntryTable(wxThreadEvent& event) {
     // The table is this frame's own copy and goes with the event; a null table does nothing.
     const auto table = event.GetPayload<DirEntryTablePayload>();
     if (!table) return;
-    if (event.GetId() == kDirEntriesChangedMessage) {
-        // New pictures of these items, as the browser takes them: the filmstrip reads them again.
-        if (m_pImageCache) m_pImageCache->Remove(*table);
+    if (event.GetId() == kDirEntriesChangedMessage)
         OnDirEntriesChanged(*table);
-    } else
+    else
         OnDirEntriesRefreshed(*table);
 }
 

@@ -47,7 +47,6 @@
 #include "Options/ViewerOptions.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/DataManager.h"
-#include "Data/ImageCache.h"
 #include "ImageLibUI/ImageView.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "Data/DirEntry.h"
@@ -211,8 +210,8 @@ protected:
         options_.reset();
         FrameHarness::TearDown();
     }
-    Viewer* MakeViewer(CDataManager* dataManager = nullptr, CImageCache* imageCache = nullptr) {
-        auto* viewer = new Viewer(nullptr, options_.get(), nullptr, dataManager, nullptr, imageCache, kKey, &owner_);
+    Viewer* MakeViewer(CDataManager* dataManager = nullptr) {
+        auto* viewer = new Viewer(nullptr, options_.get(), nullptr, dataManager, nullptr, nullptr, kKey, &owner_);
         EXPECT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
         viewer->SetSize(0, 0, 1024, 700);
         viewer->Show();
@@ -333,50 +332,6 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
         EXPECT_TRUE(MatchesReference(shot, "viewer-frame"));
     }
     Destroy(viewer);
-}
-
-// Items told again as added (20148: a proxy made, a file rewritten or replaced) have new pictures:
-// the viewer drops what the shared thumbnail cache holds of them, so that the filmstrip reads them
-// again; changed items (20149) and items neither names keep theirs.
-TEST_F(ViewerFrame, ItemsToldAgainAsAddedLeaveTheThumbnailCache) {
-    // The pictures' manager outlives the cache, which outlives the viewer.
-    struct Pictures {
-        const bool own = GetDIBManager() == nullptr;
-        Pictures() {
-            if (own) CDIBManager::CreateInstance();
-        }
-        ~Pictures() {
-            if (own) CDIBManager::ReleaseInstance();
-        }
-    } pictures;
-    CImageCache cache(nullptr, uint64_t(1) << 30);
-    cache.SetCapacity(8);
-    Viewer* viewer = MakeViewer(nullptr, &cache);
-    const wxWeakRef<Viewer> shown(viewer);
-    const DirEntryRefCountPtr a = Item(L"/p/a.jpg"), b = Item(L"/p/b.jpg"), c = Item(L"/p/c.jpg");
-    for (const DirEntryRefCountPtr& item : {a, b, c})
-        ASSERT_TRUE(cache.Store(item, GetDIBManager()->CreateDIB(4, 3, 24), true, true));
-    const auto post = [&](int message, std::initializer_list<DirEntryRefCountPtr> items) {
-        CDirRefTable table;
-        for (const DirEntryRefCountPtr& item : items) table.Add(item);
-        auto* event = new wxThreadEvent(wxEVT_THREAD, message);
-        event->SetPayload(DirEntryTablePayload(std::make_shared<const CDirRefTable>(table)));
-        wxQueueEvent(viewer, event);
-        Settle(5);
-    };
-    const auto cached = [&](const DirEntryRefCountPtr& item) {
-        CDIBPtr picture;
-        return cache.Lookup(item, 0, 0, picture, true);
-    };
-    post(kChangedDirEntriesMessage, {a});
-    EXPECT_TRUE(cached(a)) << "a change of its information keeps the picture";
-    post(kDirEntriesChangedMessage, {a, b});
-    EXPECT_FALSE(cached(a));
-    EXPECT_FALSE(cached(b));
-    EXPECT_TRUE(cached(c));
-    Destroy(viewer);
-    for (int round = 0; round < 100 && shown; ++round) Settle(1);
-    EXPECT_FALSE(shown) << "gone before the cache";
 }
 
 TEST_F(ViewerFrame, MessagesBecomeUpdateRecordsOfTheirKinds) {
