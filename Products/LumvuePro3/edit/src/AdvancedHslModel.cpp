@@ -96,6 +96,30 @@ CVibranceParams AdvancedHslRecord(const AdvancedHslTables& tables, int vibrance,
 
 namespace {
 
+int* AvoidanceField(VibranceAvoidance& a, int id) {
+    int* const fields[] = {&a.skinStrength, &a.lipStrength, &a.skinRange, &a.lipRange};
+    for (size_t i = 0; i < kAvoidanceSliders.size(); ++i)
+        if (kAvoidanceSliders[i] == id) return fields[i];
+    return nullptr;
+}
+
+}  // namespace
+
+int AvoidanceValue(const VibranceAvoidance& avoidance, int id) {
+    VibranceAvoidance copy = avoidance;
+    const int* field = AvoidanceField(copy, id);
+    return field ? *field : -1;
+}
+
+bool SetAvoidanceValue(VibranceAvoidance& avoidance, int id, int value) {
+    int* field = AvoidanceField(avoidance, id);
+    if (!field) return false;
+    *field = std::clamp(value, kAvoidanceMin, kAvoidanceMax);
+    return true;
+}
+
+namespace {
+
 double BandDistance(int band, double hue) {
     const double d = std::fabs(hue - kHueBands[size_t(band)].centre);
     return band == 0 ? std::min(d, std::fabs(hue - 1 - kHueBands[0].centre)) : d;

@@ -3,6 +3,7 @@
 // band raised, the engine record they fill, and the sliders' two scales both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Controls/sliders/FancySliderCore.h"
@@ -109,6 +110,25 @@ TEST(AdvancedHslModelTest, ResetTablesRenderNoChange) {
     AdvancedHslRecord(tables, 0, avoidance, engine);
     EXPECT_EQ(engine.saturationByHue[0], 21) << "far from band 4: the lift and the tail's 1";
     EXPECT_EQ(engine.saturationByHue[126], 134) << "the lift and 128 - B = 128 - 14 at the band's centre";
+}
+
+// The avoidance pop-up's sliders 7568-7571 store skin strength, lip strength, skin range and lip
+// range, each held to the sliders' 0..100; another id stores nothing.
+TEST(AdvancedHslModelTest, AvoidancePopupValuesGoToTheirFields) {
+    struct Case {
+        int id, value;
+        bool stored;
+        VibranceAvoidance after;
+    } cases[] = {{7568, 10, true, {10, 85, 50, 50}}, {7569, 20, true, {85, 20, 50, 50}},
+                 {7570, 30, true, {85, 85, 30, 50}}, {7571, 40, true, {85, 85, 50, 40}},
+                 {7568, 140, true, {100, 85, 50, 50}}, {7571, -5, true, {85, 85, 50, 0}},
+                 {7567, 10, false, {}},            {7572, 10, false, {}}};
+    for (const Case& c : cases) {
+        VibranceAvoidance avoidance;
+        EXPECT_EQ(SetAvoidanceValue(avoidance, c.id, c.value), c.stored) << c.id;
+        EXPECT_EQ(avoidance, c.after) << c.id << " " << c.value;
+        EXPECT_EQ(AvoidanceValue(avoidance, c.id), c.stored ? std::clamp(c.value, 0, 100) : -1) << c.id;
+    }
 }
 
 // The sliders show -100..100 and answer on -128..128: a stored 128 is set as 100, -64 as -50,

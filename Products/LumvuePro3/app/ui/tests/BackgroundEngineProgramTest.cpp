@@ -1,14 +1,16 @@
 // The background engine in the started program: develop settings pasted on a RAW picture in the
 // viewer (a file the program cannot write) queue the picture's thumbnail task, which the engine
 // runs and ends while the status bar's pane shows it, and a click on the pane shows the engine's
-// status window; the saved tasks of the program's catalog are restored at the start, those of
-// another catalog stay.
+// status window; back in manage mode the browser's thumbnail of the picture shows the task's
+// work; the saved tasks of the program's catalog are restored at the start, those of another
+// catalog stay.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "DngWriter.h"
@@ -61,6 +63,63 @@ protected:
         if (key) RegCloseKey(key);
         return found;
     }
+    // xclip offers develop settings of that exposure (in stops) in our format, with its terminator.
+    void OfferExposure(const std::string& stops) {
+        const fs::path block = root_ / "offered.bin";
+        Output("printf '%s' '<?xml version=\"1.0\"?><command><name>Develop</name><parameters>"
+               "<int id=\"Exposure.Active\">1</int><float id=\"Exposure.Exposure\">" + stops +
+               "</float></parameters></command>' | iconv -f UTF-8 -t UTF-16LE > " + block.string() +
+               " && printf '\\0\\0' >> " + block.string());
+        xclip_ = std::stoi(Output("xclip -quiet -selection clipboard -t " + kTarget + " -i " + block.string() +
+                                  " >/dev/null 2>&1 & echo $!"));
+    }
+    // The mean of the three channels over the middle 40 x 24 pixels of the file list's cell `index`.
+    static double CellMean(const wxImage& shot, int index) {
+        const int cx = kFirstCell.x + index * kCellPitch + 50, cy = kFirstCell.y + 37;
+        if (!shot.IsOk() || shot.GetWidth() < cx + 20 || shot.GetHeight() < cy + 12) return -1;
+        double sum = 0;
+        for (int y = cy - 12; y < cy + 12; ++y)
+            for (int x = cx - 20; x < cx + 20; ++x) sum += shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y);
+        return sum / (40 * 24 * 3);
+    }
+    // Image › Develop › Paste in the viewer; the report of the thumbnail task it starts, or empty.
+    std::string PasteInTheViewer(const std::string& viewer) {
+        Events().Mark();
+        if (!Events().OpenMenu(viewer, "alt+i", "Image")) return {};
+        Output("xdotool key d");
+        PressAndWaitFor("xdotool key Right", "submenu opened");
+        Output("xdotool key p");
+        return WaitForEvent("background task", {"\"status\":1"});
+    }
+    // Whether the file list's cell `index` shows a thumbnail of the synthetic scene: red on the
+    // left, blue on the right (not the list's background, nor a cell still empty).
+    static bool ShowsTheScene(const wxImage& shot, int index) {
+        const int cx = kFirstCell.x + index * kCellPitch + 50, cy = kFirstCell.y + 37;
+        if (!shot.IsOk() || shot.GetWidth() < cx + 30 || shot.GetHeight() < cy) return false;
+        const auto dominant = [&](int x, int channel) {
+            const int c[3] = {shot.GetRed(x, cy), shot.GetGreen(x, cy), shot.GetBlue(x, cy)};
+            return c[channel] > c[1] + 50 && c[channel] > c[2 - channel] + 50;
+        };
+        return dominant(cx - 25, 0) && dominant(cx + 25, 2);
+    }
+    // The id of a "background task" event, as `"id":<n>,`, to find that task's later reports by.
+    static std::string TaskId(const std::string& event) {
+        const size_t at = event.find("\"id\":");
+        return event.substr(at, event.find(',', at) - at + 1);
+    }
+    // The status the task of `id` ended with (4 finished, 6 cancelled, 7 failed), or 0 after 30 s.
+    int WaitForTaskEnd(const std::string& id) {
+        int status = 0;
+        testing_program::WaitUntil(
+            [&] {
+                for (int end : {4, 6, 7})
+                    if (!WaitForEvent("background task", {id, "\"status\":" + std::to_string(end)}, 0ms).empty())
+                        status = end;
+                return status != 0;
+            },
+            30s, 50ms);
+        return status;
+    }
     fs::path folder_;
     pid_t xclip_ = -1;
 };
@@ -80,12 +139,7 @@ TEST_F(BackgroundEngineProgramTest, PastedSettingsOnARawPictureQueueItsThumbnail
     raw.width = 1600;
     raw.height = 1200;
     ASSERT_TRUE(WriteBayerDng((folder_ / "scene.dng").string(), raw));
-    const fs::path block = root_ / "offered.bin";
-    Output("printf '%s' '<?xml version=\"1.0\"?><command><name>Develop</name><parameters><int id=\"Exposure.Active\">1</int>"
-           "<float id=\"Exposure.Exposure\">0.65</float></parameters></command>' | iconv -f UTF-8 -t UTF-16LE > " +
-           block.string() + " && printf '\\0\\0' >> " + block.string());
-    xclip_ = std::stoi(Output("xclip -quiet -selection clipboard -t " + kTarget + " -i " + block.string() +
-                              " >/dev/null 2>&1 & echo $!"));
+    OfferExposure("0.65");
     ASSERT_GT(xclip_, 0);
 
     const fs::path log = root_ / "program.log";
@@ -100,12 +154,7 @@ TEST_F(BackgroundEngineProgramTest, PastedSettingsOnARawPictureQueueItsThumbnail
 
     // Image › Develop › Paste: the settings are stored with the RAW picture, and its thumbnail
     // task runs on the engine and ends.
-    Events().Mark();
-    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+i", "Image")) << Events().Since();
-    Output("xdotool key d");
-    PressAndWaitFor("xdotool key Right", "submenu opened");
-    Output("xdotool key p");
-    const std::string running = WaitForEvent("background task", {"\"status\":1"});
+    const std::string running = PasteInTheViewer(viewer);
     ASSERT_FALSE(running.empty()) << Events().Since() << ReadFile(log);
     // Pane 1001 of the viewer's status bar turns while the task runs; a click on it shows the
     // engine's status window. The bar's panes may move as the picture shows again: the click goes
@@ -130,19 +179,66 @@ TEST_F(BackgroundEngineProgramTest, PastedSettingsOnARawPictureQueueItsThumbnail
     ASSERT_FALSE(tasksWindow.empty());
 
     // The developed version and its thumbnail are made: the task ends finished.
-    const size_t at = running.find("\"id\":");
-    const std::string id = running.substr(at, running.find(',', at) - at + 1);  // "id":<n>, of this task
-    std::string ended;
-    ASSERT_TRUE(testing_program::WaitUntil(
-        [&] {
-            for (const char* status : {"\"status\":4", "\"status\":6", "\"status\":7"})
-                if (ended = WaitForEvent("background task", {id, status}, 0ms); !ended.empty()) return true;
-            return false;
-        },
-        20s, 50ms))
-        << Events().Since();
-    EXPECT_NE(ended.find("\"status\":4"), std::string::npos) << ended << ReadFile(log);
+    EXPECT_EQ(WaitForTaskEnd(TaskId(running)), 4) << Events().Since() << ReadFile(log);
     KeepForReader(SettledShot(tasksWindow), "background-engine-status-window.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Manage mode after the engine's task: a RAW picture and its twin side by side in the browser; the
+// viewer opened on the first pastes one stop more light on it, which the program cannot write into
+// the RAW file, so the engine makes its developed version and thumbnail; back in manage mode the
+// browser shows the picture's thumbnail brighter than its twin's, while the twin's is as it was.
+TEST_F(BackgroundEngineProgramTest, BackInManageModeTheThumbnailShowsTheTasksWork) {
+    SyntheticDngDescription raw;
+    raw.width = 640;
+    raw.height = 480;
+    for (const char* name : {"scene.dng", "twin.dng"}) ASSERT_TRUE(WriteBayerDng((folder_ / name).string(), raw));
+    OfferExposure("1.0");
+    ASSERT_GT(xclip_, 0);
+
+    const fs::path log = root_ / "program.log";
+    Events().Mark();
+    const pid_t pid = Start({}, log);
+    const std::string browser = FindFrame(pid);
+    ASSERT_FALSE(browser.empty()) << ReadFile(log);
+    // Both thumbnails drawn alike: the pictures are the same.
+    double scene = -1, twin = -1;
+    // The two thumbnails' brightness once both show the scene and `settled` holds of them.
+    const auto thumbnails = [&](const std::string& name, const std::function<bool()>& settled) {
+        Output("xdotool mousemove --window " + browser + " 600 500");  // no tip over the cells
+        return WaitForShot(browser, [&](const wxImage& shot) {
+            if (!ShowsTheScene(shot, 0) || !ShowsTheScene(shot, 1)) return false;
+            scene = CellMean(shot, 0);
+            twin = CellMean(shot, 1);
+            if (!settled()) return false;
+            KeepForReader(shot, name);
+            return true;
+        });
+    };
+    ASSERT_TRUE(thumbnails("background-engine-twins-before.png", [&] { return std::abs(scene - twin) < 4; }))
+        << scene << " beside " << twin << ReadFile(log);
+    const double before = twin;
+
+    // The view button on the first picture; Image › Develop › Paste in the viewer.
+    Events().Mark();
+    Output("xdotool mousemove --window " + browser + " " + std::to_string(kFirstCell.x + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1");
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"scene.dng\""}).empty()) << Events().Since();
+    Events().Mark();
+    Output("xdotool mousemove --window " + browser + " " + ModeButtonAt(1) + " click 1");
+    const std::string viewer = FindWindow(pid, "^scene\\.dng - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"scene.dng\""}).empty()) << Events().Since();
+    const std::string running = PasteInTheViewer(viewer);
+    ASSERT_FALSE(running.empty()) << Events().Since() << ReadFile(log);
+    ASSERT_EQ(WaitForTaskEnd(TaskId(running)), 4) << Events().Since() << ReadFile(log);
+
+    // The manage button: the browser again, both pictures where they were.
+    Output("xdotool mousemove --window " + viewer + " " + ModeButtonAt(0) + " click 1");
+    EXPECT_TRUE(thumbnails("background-engine-twins-after.png",
+                           [&] { return std::abs(twin - before) < 4 && scene > twin + 20; }))
+        << scene << " beside " << twin << " (before " << before << ")" << ReadFile(log);
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

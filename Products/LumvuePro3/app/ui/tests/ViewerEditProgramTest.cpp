@@ -1348,6 +1348,47 @@ TEST_F(ViewerEditProgramTest, ADragOnThePictureInTheAdvancedHslPageSaturatesTheD
     }
 }
 
+// In the advanced HSL page of the running program, a click on the ">" button beside the vibrance
+// slider opens the avoidance pop-up with the page's four values, beside the button.
+TEST_F(ViewerEditProgramTest, TheAdvancedHslPagesButtonOpensTheAvoidancePopup) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    Output("convert -size 240x160 xc:'#d09070' " + (folder / "skin.jpg").string());
+    StoreColorScheme(kAppKey, 0);
+    const fs::path log = root_ / "avoidance.log";
+    pid_t pid = 0;
+    const std::string viewer = StartOn(folder, "skin.jpg", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_TRUE(EnterEditMode(viewer)) << ReadFile(log);
+    SettledShot(viewer);
+    events_.Mark();
+    ClickAt(viewer, kAdvancedHslLink);
+    ASSERT_FALSE(events_.WaitFor("filter preview", {"<name>Advanced HSL</name>"}).empty()) << events_.Since();
+    ASSERT_FALSE(events_.WaitFor("avoidance button shown").empty()) << events_.Since();
+    std::string popup;
+    // The click goes where the button was last seen, and once more should it have moved meanwhile.
+    for (int click = 0; click < 3 && popup.empty(); ++click) {
+        const std::vector<std::string> shown = events_.LinesOf("avoidance button shown");
+        ASSERT_FALSE(shown.empty());
+        const std::string& button = shown.back();
+        const wxPoint centre(EventNumber(button, "x") + EventNumber(button, "width") / 2,
+                             EventNumber(button, "y") + EventNumber(button, "height") / 2);
+        Output("xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " click 1");
+        popup = events_.WaitFor("avoidance popup shown", {}, 3s);
+    }
+    ASSERT_FALSE(popup.empty()) << events_.Since() << ReadFile(log);
+    for (const char* value : {"\"skinStrength\":85", "\"lipStrength\":85", "\"skinRange\":50", "\"lipRange\":50"})
+        EXPECT_NE(popup.find(value), std::string::npos) << popup;
+    const wxRect at(EventNumber(popup, "x"), EventNumber(popup, "y"), EventNumber(popup, "width"),
+                    EventNumber(popup, "height"));
+    EXPECT_GT(at.width, 100);
+    EXPECT_GT(at.height, 100) << "four sliders";
+    Output("import -window root '" + (root_ / "avoidance.png").string() + "'");
+    KeepForReader(LoadShot(root_ / "avoidance.png"), "viewer-advanced-hsl-avoidance-popup.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
 // Image › Adjust › Borders… (the menu's last entry) opens the border page on the picture, whose
 // preview shows the frame; the texture's browse button opens the thumbnail pop-up over the group,
 // where the arrow key previews the next texture and Enter keeps it; OK lays the frame on the

@@ -841,7 +841,17 @@ void CBrowser::OnClose(wxCloseEvent& event) {
 void CBrowser::OnDirEntryTable(wxThreadEvent& event) {
     // The table is this frame's own copy; it goes with the event.
     const auto table = event.GetPayload<DirEntryTablePayload>();
-    if (table) OnDirEntriesChanged(*table);
+    if (!table) return;
+    // Items told again as added have new pictures (a proxy made, a file rewritten or replaced):
+    // what the shared cache kept of them may have been read before, so it takes the catalog's
+    // thumbnail now. Never left without one: the viewer's filmstrip does not ask again.
+    if (event.GetId() == kDirEntriesChangedMessage && imageCache_)
+        for (int i = 0; i < table->GetCount(); ++i)
+            if (const DirEntryRefCountPtr item = table->GetAt(i); item && imageCache_->Remove(item)) {
+                CDIBPtr stored;
+                imageCache_->Lookup(item, 0, 0, stored, false);
+            }
+    OnDirEntriesChanged(*table);
 }
 
 void CBrowser::DropFileListController() {

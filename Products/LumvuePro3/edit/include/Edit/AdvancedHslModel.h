@@ -61,6 +61,15 @@ struct VibranceAvoidance {
     int skinStrength = 85, lipStrength = 85, skinRange = 50, lipRange = 50;
     bool operator==(const VibranceAvoidance&) const = default;
 };
+// The avoidance pop-up's four sliders, in this order: skin strength, lip strength, skin range,
+// lip range, each 0..100.
+inline constexpr std::array<int, 4> kAvoidanceSliders{7568, 7569, 7570, 7571};
+inline constexpr int kAvoidanceMin = 0, kAvoidanceMax = 100;
+// The value of the pop-up's slider `id`, or -1 for an id that is none of the four.
+int AvoidanceValue(const VibranceAvoidance& avoidance, int id);
+// Stores what the pop-up's slider `id` reports, held to 0..100; false (nothing stored) for an id
+// that is none of the four.
+bool SetAvoidanceValue(VibranceAvoidance& avoidance, int id, int value);
 struct AdvancedHslEngineTables {
     HueTable saturationByHue, hueShiftByHue, lightnessByHue;
 };

@@ -1,15 +1,20 @@
 #include "EditUI/AdvancedHSLDlg.h"
 
+#include <algorithm>
+
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/tone/CurveControl.h"
 #include "Edit/FilterCB.h"
 #include "EditEngines/Vibrance.h"
 #include "EditUI/CurvePoints.h"
+#include "EditUI/DlgPopupSliders.h"
 #include "EditUI/DragTool.h"
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/FilterControls.h"
+#include "EditUI/SurveyButton.h"
 #include "EditUI/TabCtrlSetColors.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -46,8 +51,27 @@ CSafeFancySlider* CAdvancedHSLDlg::MakeSlider(int id, wxPoint at, wxSize size, i
 void CAdvancedHSLDlg::OnInitDialog() {
     m_quiet = true;
     int top = HasPresets() ? 60 : 10;
-    m_vibrance = MakeSlider(kVibrance, wxPoint(kLeft, top), wxSize(kWidth, 24), kSliderLook, kVibranceText);
-    top += m_vibrance->GetSize().y + kGap;
+    // The ">" button takes the end of the vibrance slider's row.
+    m_vibrance = MakeSlider(kVibrance, wxPoint(kLeft, top), wxSize(kWidth - kButton - 4, 24), kSliderLook, kVibranceText);
+    m_avoidanceButton = new CSurveyButton;
+    m_avoidanceButton->Create(this, kAvoidanceButton, L">", wxPoint(kLeft + kWidth - kButton, top),
+                              wxSize(kButton, std::max(kButton, m_vibrance->GetSize().y)));
+    if (IsThemed()) ApplyThemeToButton(m_avoidanceButton, kAvoidanceTip, false);
+    else m_avoidanceButton->SetToolTip(wxString(LoadResourceString(nullptr, kAvoidanceTip)));
+    m_avoidanceButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenAvoidancePopup(); });
+    // Told when the button first shows on the screen and whenever it moves there.
+    m_avoidanceButton->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        event.Skip();
+        const wxRect onScreen = m_avoidanceButton->GetScreenRect();
+        if (onScreen == m_toldAvoidanceButton) return;
+        m_toldAvoidanceButton = onScreen;
+        test_events::Event("avoidance button shown")
+            .Add("x", onScreen.x)
+            .Add("y", onScreen.y)
+            .Add("width", onScreen.width)
+            .Add("height", onScreen.height);
+    });
+    top += std::max(m_vibrance->GetSize().y, m_avoidanceButton->GetSize().y) + kGap;
     m_tabs = new CTabCtrlSetGroupColors(this, kTabStrip, wxPoint(kLeft, top), wxSize(kWidth, 28));
     for (int tab = 0; tab < kAdvancedHslTabs; ++tab) m_tabs->InsertItem(tab, LoadResourceString(nullptr, kTabTexts[tab]));
     m_tabs->SetCurSel(0);
@@ -79,6 +103,9 @@ void CAdvancedHSLDlg::OnInitDialog() {
             OnSliderChanged(dynamic_cast<wxWindow*>(notice.Sender()));
         else if (notice.Message() == CCurveControl::CVN_CHANGED && notice.Sender() == m_curve && !m_movingCurve)
             OnCurveChanged();
+        else if (notice.Message() == CDlgPopupSliders::kChanged && notice.Sender() == m_avoidancePopup.get() &&
+                 SetAvoidanceValue(m_settings.avoidance, int(notice.First()), int(notice.Second())))
+            Refresh0();
     });
     ResetControls();
     m_quiet = false;
@@ -206,6 +233,26 @@ void CAdvancedHSLDlg::LoadSettings(CPresetItem* item, int) {
 void CAdvancedHSLDlg::OnActivate() {
     if (auto* drag = dynamic_cast<CDragTool*>(ObserveViewTool(CDragTool::kId, &kToolHint)))
         drag->SetDragThreshold(1, 1);
+}
+
+void CAdvancedHSLDlg::OpenAvoidancePopup() {
+    if (m_avoidancePopup) m_avoidancePopup->Destroy();
+    std::vector<CDlgPopupSliders::Slider> sliders;
+    for (size_t i = 0; i < kAvoidanceSliders.size(); ++i)
+        sliders.push_back({wxString(LoadResourceString(nullptr, kAvoidanceTexts[i])), kAvoidanceSliders[i],
+                           kAvoidanceMin, kAvoidanceMax, AvoidanceValue(m_settings.avoidance, kAvoidanceSliders[i])});
+    m_avoidancePopup = new CDlgPopupSliders(this, kAvoidancePopupId, std::move(sliders));
+    m_avoidancePopup->ShowFor(m_avoidanceButton);
+    const wxRect at = m_avoidancePopup->GetScreenRect();
+    test_events::Event("avoidance popup shown")
+        .Add("skinStrength", m_settings.avoidance.skinStrength)
+        .Add("lipStrength", m_settings.avoidance.lipStrength)
+        .Add("skinRange", m_settings.avoidance.skinRange)
+        .Add("lipRange", m_settings.avoidance.lipRange)
+        .Add("x", at.x)
+        .Add("y", at.y)
+        .Add("width", at.width)
+        .Add("height", at.height);
 }
 
 void CAdvancedHSLDlg::SetBandFromDrag(int which, int dy) {

@@ -343,11 +343,7 @@ void CBorderDlg::OpenMarginPopup() {
                                           {Text(26106), 2, 0, 100, PopupMarginStart(v.marginBottom)},
                                           {Text(26107), 4, 0, 100, PopupMarginStart(v.marginRight)},
                                           {Text(26108), 3, 0, 100, PopupMarginStart(v.marginLeft)}});
-    // At the pointer when it is over the button, else at the button's centre.
-    const wxRect button = m_marginButton->GetScreenRect();
-    const wxPoint pointer = wxGetMousePosition();
-    m_marginPopup->ShowAt(button.Contains(pointer) ? pointer : wxPoint(button.x + button.width / 2,
-                                                                      button.y + button.height / 2));
+    m_marginPopup->ShowFor(m_marginButton);
 }
 
 wxWindow* CBorderDlg::PopupCover() const {

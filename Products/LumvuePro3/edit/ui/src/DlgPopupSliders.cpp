@@ -56,6 +56,12 @@ void CDlgPopupSliders::ShowAt(wxPoint at) {
     Popup(m_sliders.front());
 }
 
+void CDlgPopupSliders::ShowFor(const wxWindow* button) {
+    const wxRect area = button ? button->GetScreenRect() : wxRect();
+    const wxPoint pointer = wxGetMousePosition();
+    ShowAt(area.Contains(pointer) ? pointer : wxPoint(area.x + area.width / 2, area.y + area.height / 2));
+}
+
 void CDlgPopupSliders::Close(int how) {
     if (m_closed)
         return;

@@ -35,6 +35,7 @@
 #include "EditUI/ColorHSLDlg.h"
 #include "EditUI/ColorRGBDlg.h"
 #include "EditUI/ColourCorrectionPages.h"
+#include "EditUI/DlgPopupSliders.h"
 #include "EditUI/EditDIBView.h"
 #include "EditEngines/Vibrance.h"
 #include "EditUI/FilterControls.h"
@@ -742,6 +743,81 @@ TEST_F(ColourPagesWindowTest, AdvancedHslTabsShowTheirSliders) {
                 EXPECT_EQ(page->GetBandSlider(other, band)->IsShown(), other == tab);
         }
         EXPECT_EQ(page->GetCurve()->State().GetBackground(), tab + 1);
+    }
+}
+
+// A click on the ">" button beside the vibrance slider opens the avoidance pop-up at the pointer
+// with the page's four values; a move of its skin strength renders once, and the render is the
+// engine with that value: at full vibrance a skin pixel is spared less. Escape closes it keeping
+// the value, which the next pop-up starts from and the page's text carries; the page's end takes
+// the pop-up with it.
+TEST_F(ColourPagesWindowTest, AdvancedHslAvoidancePopupSetsHowMuchSkinIsSpared) {
+    host.source = PictureOfHue(0.054);
+    for (int scheme : {0, 2}) {
+        const std::string name = std::string("colour-advanced-hsl-avoidance-") + (scheme ? "dark" : "light");
+        SCOPED_TRACE(name);
+        Open("CAdvancedHSLDlg", scheme, wxSize(320, 600));
+        CAdvancedHSLDlg* page = Advanced();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->GetAvoidanceButton(), nullptr);
+        EXPECT_TRUE(page->GetAvoidanceButton()->IsShownOnScreen());
+        EXPECT_FALSE(page->GetAvoidanceButton()->GetRect().Intersects(page->GetVibranceSlider()->GetRect()));
+        page->GetVibranceSlider()->GetEdit()->SetValue("100");
+        ASSERT_TRUE(Pump([&] { return page->GetSettingsValues().vibrance == 128; }));
+        CVibrance filter;
+        AdvancedHslEngineTables engine;
+        const CDIBPtr spared = host.Render();
+        EXPECT_TRUE(testimg::SameBytes(spared, filter.Run(host.source, AdvancedHslRecord(page->GetTables(), 128, {}, engine))));
+
+        ClickWindow(page->GetAvoidanceButton());
+        ASSERT_TRUE(Pump([&] { return page->GetAvoidancePopup() && page->GetAvoidancePopup()->IsShownOnScreen(); }));
+        CDlgPopupSliders* popup = page->GetAvoidancePopup();
+        const wxPoint pointer = wxGetMousePosition(), corner = popup->GetScreenPosition();
+        EXPECT_LE(std::abs(corner.x - pointer.x) + std::abs(corner.y - pointer.y), 4) << "at the pointer";
+        ASSERT_EQ(popup->GetSliderCount(), 4);
+        const std::pair<const wchar_t*, int> shown[] = {{L"Skin avoidance strength", 85},
+                                                        {L"Lip avoidance strength", 85},
+                                                        {L"Skin avoidance range", 50},
+                                                        {L"Lip avoidance range", 50}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(popup->GetSlider(i)->GetLabel(), shown[i].first);
+            EXPECT_EQ(popup->GetSlider(i)->GetValue(), shown[i].second);
+        }
+        wxImage popupShot;
+        Pump([&] {
+            popup->Refresh();
+            popup->wxWindow::Update();
+            popupShot = CaptureScreenArea(popup->GetScreenRect());
+            return popupShot.IsOk() && Painted(popupShot);
+        });
+        KeepShot(popupShot, name);
+        EXPECT_TRUE(MatchesReference(popupShot, name));
+
+        const int renders = host.renders;
+        popup->GetSlider(0)->GetEdit()->SetValue("0");
+        ASSERT_TRUE(Pump([&] { return page->GetSettingsValues().avoidance.skinStrength == 0; }));
+        EXPECT_EQ(host.renders, renders + 1);
+        EXPECT_EQ(page->GetSettingsValues().avoidance, (VibranceAvoidance{0, 85, 50, 50}));
+        const CDIBPtr unspared = host.Render();
+        EXPECT_TRUE(testimg::SameBytes(
+            unspared, filter.Run(host.source, AdvancedHslRecord(page->GetTables(), 128, {0, 85, 50, 50}, engine))));
+        EXPECT_FALSE(SamePixels(unspared, spared)) << "the skin hue is no longer spared";
+
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        popup->GetEventHandler()->ProcessEvent(escape);
+        EXPECT_FALSE(popup->IsShown());
+        EXPECT_EQ(page->GetSettingsValues().avoidance.skinStrength, 0);
+        std::wstring text;
+        page->GetSettings(text);
+        EXPECT_NE(text.find(L"\"VibranceSkinAvoidanceStrength\">0<"), std::wstring::npos) << text;
+
+        ClickWindow(page->GetAvoidanceButton());
+        ASSERT_TRUE(Pump([&] { return page->GetAvoidancePopup() && page->GetAvoidancePopup()->IsShownOnScreen(); }));
+        const wxWeakRef<CDlgPopupSliders> second = page->GetAvoidancePopup();
+        EXPECT_EQ(second->GetSlider(0)->GetValue(), 0) << "the next pop-up starts from the page's values";
+        Close();
+        EXPECT_TRUE(Pump([&] { return second.get() == nullptr; })) << "gone with the page";
     }
 }
 

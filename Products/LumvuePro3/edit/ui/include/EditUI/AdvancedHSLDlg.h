@@ -10,10 +10,15 @@
 #include <memory>
 #include <string>
 
+#include <wx/gdicmn.h>
+#include <wx/weakref.h>
+
 #include "Edit/AdvancedHslModel.h"
 #include "EditUI/ColourTabPage.h"
 
 class CCurveControl;
+class CDlgPopupSliders;
+class CSurveyButton;
 class CTabCtrlSetGroupColors;
 class CVibrance;
 
@@ -26,6 +31,11 @@ public:
     // them name blend modes and a size here).
     static constexpr std::array<UINT, kAdvancedHslTabs> kTabTexts{26648, 26667, 26642};
     static constexpr UINT kVibranceText = 26135;
+    // The ">" button beside the vibrance slider opens the avoidance pop-up: skin and lip strength,
+    // skin and lip range.
+    static constexpr int kAvoidanceButton = 7567, kAvoidancePopupId = 5322;
+    static constexpr std::array<UINT, 4> kAvoidanceTexts{26668, 26689, 26708, 26709};
+    static constexpr UINT kAvoidanceTip = 26731;
     static constexpr ToolInfo kToolHint{26133, 0, 27383};
 
     CAdvancedHSLDlg();
@@ -51,6 +61,8 @@ public:
     CSafeFancySlider* GetMainSlider(int tab) const { return m_main[tab]; }
     CSafeFancySlider* GetBandSlider(int tab, int band) const { return m_bands[tab][band]; }
     CSafeFancySlider* GetVibranceSlider() const { return m_vibrance; }
+    CSurveyButton* GetAvoidanceButton() const { return m_avoidanceButton; }
+    CDlgPopupSliders* GetAvoidancePopup() const { return m_avoidancePopup.get(); }
     const AdvancedHslSettings& GetSettingsValues() const { return m_settings; }
     const AdvancedHslTables& GetTables() const { return m_tables; }
     // Every curve flat, every slider 0, every table 128; one render.
@@ -70,6 +82,7 @@ private:
     void ShowSliders();
     void ShowTab(int tab);
     void SetBandFromDrag(int which, int dy);
+    void OpenAvoidancePopup();
 
     AdvancedHslSettings m_settings;
     AdvancedHslTables m_tables;
@@ -81,6 +94,9 @@ private:
     std::array<CSafeFancySlider*, kAdvancedHslTabs> m_main{};
     std::array<std::array<CSafeFancySlider*, kAdvancedHslBands>, kAdvancedHslTabs> m_bands{};
     CSafeFancySlider* m_vibrance = nullptr;
+    CSurveyButton* m_avoidanceButton = nullptr;
+    wxWeakRef<CDlgPopupSliders> m_avoidancePopup;  // a child of the page: it goes with the page
+    wxRect m_toldAvoidanceButton;
     BandPick m_pick;
     std::array<int, 2> m_pickStart{};  // the picked bands' positions (-100..100) when the drag began
     bool m_movingCurve = false;        // the page moves the curve itself: its report is not a change

@@ -28,6 +28,9 @@ public:
 
     // Shows the popup with its top-left corner at `at` (screen), kept on the displays.
     void ShowAt(wxPoint at);
+    // Shows it for a click on `button`: at the pointer when the pointer is over the button (a
+    // click), else at the button's centre (a key).
+    void ShowFor(const wxWindow* button);
     // Closes it: kept (1) or cancelled (2), as the owner hears it.
     void Close(int how);
     CSafeFancySlider* GetSlider(int index) const;
