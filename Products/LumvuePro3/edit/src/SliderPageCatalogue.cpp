@@ -184,7 +184,7 @@ bool Fill(UINT title, Describe& p) {
         p.Slider(27457, 1, 64, 8);
         p.Slider(27458, 0, 50, 0);
         p.Slider(27459, 1, 20, 5);
-        p.Group(0, 27460, 27461, kCheck, 1, 0);
+        p.Group(0, 27460, 27461, kCheck, 0, 0);
         d.selectionHint = true;
         return true;
     // Nature
