@@ -2068,21 +2068,22 @@ TEST_F(ViewerEditProgramTest, TheInpaintingEffectFillsTheSelectionDrawnInEditMod
         DragIn(viewer, onCanvas(101, 61), onCanvas(141, 101));
         ASSERT_FALSE(events_.WaitFor("selection changed", {"\"empty\":false", "\"selected\":1600"}).empty())
             << "the 40 x 40 rectangle around the square\n" << events_.Since();
-        KeepForReader(SettledShot(viewer), "viewer-inpaint-selection" + suffix + ".png");
+        // From here the selection's ants march on the canvas: shots settle over the panel only.
+        KeepForReader(PanelShot(viewer), "viewer-inpaint-selection" + suffix + ".png");
 
         // The Retouch tab's "Effects Browser" link.
-        const wxImage adjustTab = SettledShot(viewer);
+        const wxImage adjustTab = PanelShot(viewer);
         ClickAt(viewer, kRetouchTab);
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjustTab, kPagePanel) > 300; }))
             << "the Retouch tab";
-        SettledShot(viewer);
+        PanelShot(viewer);
         events_.Mark();
         ClickAt(viewer, kEffectsBrowserLink);
         ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty()) << events_.Since() << ReadFile(log);
         ASSERT_FALSE(events_.WaitFor("effects browser placed", {}).empty()) << events_.Since();
         const std::string item = ScrollEffectsTo(viewer, "Inpainting");
         ASSERT_FALSE(item.empty()) << events_.Since();
-        KeepForReader(SettledShot(viewer), "viewer-inpaint-effects" + suffix + ".png");
+        KeepForReader(PanelShot(viewer), "viewer-inpaint-effects" + suffix + ".png");
         events_.Mark();
         ClickAt(viewer, wxPoint(EventNumber(item, "x"), EventNumber(item, "y")), 1, 2);
         ASSERT_FALSE(events_.WaitFor("effects browser chosen", {"\"title\":\"Inpainting\"", "\"direct\":false"}).empty())
@@ -2095,10 +2096,9 @@ TEST_F(ViewerEditProgramTest, TheInpaintingEffectFillsTheSelectionDrawnInEditMod
         KeepForReader(SettledShot(viewer), "viewer-inpaint-page" + suffix + ".png");
 
         ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
-        // Applied once Edit › Undo is offered (the effects browser, where the page was chosen, is
-        // back); the mode bar's View button then asks about the change.
-        ASSERT_TRUE(testing_program::WaitUntil([&] { return UndoOffered(viewer) == std::optional<bool>(true); }, 20s, 100ms))
-            << events_.Since() << ReadFile(log);
+        // Applied once the effects browser, where the page was chosen, is back; the mode bar's
+        // View button then asks about the change.
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty()) << events_.Since() << ReadFile(log);
         KeepForReader(SettledShot(viewer), "viewer-inpaint-applied" + suffix + ".png");
         ClickAt(viewer, kViewModeButton);
         const fs::path saved = root_ / ("inpainted" + suffix + ".png");

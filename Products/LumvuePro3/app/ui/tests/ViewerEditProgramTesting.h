@@ -163,6 +163,20 @@ protected:
         return StartOn(folder, "red.jpg", log, pid);
     }
 
+    // The edit panel of `viewer` once two shots in a row agree there: the canvas beside it may
+    // keep moving (a selection's marching ants), which a settled shot of the window waits out.
+    wxImage PanelShot(const std::string& viewer) {
+        wxImage last = Shot(viewer);
+        testing_program::WaitUntil(
+            [&] {
+                const wxImage shot = Shot(viewer);
+                const bool same = shot.IsOk() && DifferingIn(shot, last, kPagePanel) == 0;
+                last = shot;
+                return same;
+            },
+            10s, 100ms);
+        return last;
+    }
     // In the open effects browser of `viewer`, listing all groups: its first effect clicked, then
     // `title` typed so that the view scrolls to it; the effect's item line once it shows between
     // the page's top and the group's band, empty when it never did.
@@ -170,8 +184,8 @@ protected:
         const std::string listed = events_.WaitFor("effects browser item", {});
         if (listed.empty()) return {};
         // The view is placed again as the host lays the page out: the first effect where it was
-        // noted last, once the window has settled.
-        SettledShot(viewer);
+        // noted last, once the panel has settled.
+        PanelShot(viewer);
         const size_t named = listed.find("\"title\":");
         const std::string firstTitle = listed.substr(named, listed.find(',', named) - named);
         std::string first;
