@@ -1,7 +1,7 @@
 // Building the registry (done each time the edit manager is set up for an image view) beside
-// building a hash index of the same 76 entry titles, so that an accidental quadratic build shows
+// building a hash index of the same 77 entry titles, so that an accidental quadratic build shows
 // as a growing ratio. The registry loads its texts from a string table that holds an English
-// text for every title id it asks for; the peer starts from the 76 titles already loaded.
+// text for every title id it asks for; the peer starts from the 77 titles already loaded.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -63,7 +63,9 @@ std::vector<FilterGroupDescription> BuildDescriptions() {
         {kGroupLight, L"Light", A::None, {Slider(26734)}},
         {kGroupNature, L"Nature", A::None,
          {Slider(26878), Slider(26879), Slider(26882), Slider(26889), Slider(26890)}},
-        {kGroupPainting, L"Painting", A::Manager, {OfferedSlider(26830), OfferedSlider(26836)}},
+        // Inpainting (27450) fills a selection of a 24-bit or 48-bit picture.
+        {kGroupPainting, L"Painting", A::Manager,
+         {OfferedSlider(26830), OfferedSlider(26836), {kSliderPageClass, -1, k40_48, 27450, true}}},
         {kGroupHealingBrush, L"DrawingTool", A::ModeThenSelector,
          {{"CRepairToolDlg", 0, k40_48}}},
         {kGroupDistortCorrect, L"DistortCorrect", A::Selector,

@@ -170,6 +170,23 @@ bool Fill(UINT title, Describe& p) {
         p.Slider(26838, 0, 255, 20);
         p.Slider(26839, 0, 10, 2);
         return true;
+    case 27450:
+        // Inpainting (our page): the picture's own size for a whole render, reduced copies for
+        // previews; it renders only over a selection.
+        p.Page(kInpaintEffect, 27450, 12942, 7, 5);
+        d.SetCompactSpacing(true);
+        p.Slider(27451, 1, 254, 128);
+        p.Slider(27452, 1, 100, 10);
+        p.Slider(27453, 1, 64, 8);
+        p.Slider(27454, 0, 5, 1);
+        p.Slider(27455, 0, 20, 0);
+        p.Slider(27456, 1, 20, 4);
+        p.Slider(27457, 1, 64, 8);
+        p.Slider(27458, 0, 50, 0);
+        p.Slider(27459, 1, 20, 5);
+        p.Group(0, 27460, 27461, kCheck, 0, 0);
+        d.selectionHint = true;
+        return true;
     // Nature
     case 26878:
         p.Page(20, 26878, 12937, 7, 261);
@@ -306,7 +323,7 @@ const std::vector<CatalogueGroup>& SliderPageCatalogue() {
           {26730, kIf}, {26856, kIf}, {26826, kIf}, {26752, kIf, false}, {26883, kIf}, {26881, kIf}, {26885, kIf},
           {26725, kIf}}},
         {"Edges", {{26880, kIf}}},
-        {"Painting", {{26830, kIf}, {26836, kIf}}},
+        {"Painting", {{26830, kIf}, {26836, kIf}, {27450, kIf}}},
         {"Nature", {{26878}, {26879}, {26882}, {26889}, {26890}}},
         {"Distort",
          {{26726}, {26744}, {26775}, {26840}, {26852}, {26861}, {26821}, {26792, kIf}, {26793, kIf}, {26888, kIf}}},

@@ -104,6 +104,8 @@ SliderPageRects SliderPageLayout(const SliderPageDescription& d, int dpi, bool h
         rects.pointHint = place(m.hint.cx, m.hint.cy);
     if (d.perspectiveTool)
         rects.perspectiveHint = place(m.hint.cx, m.hint.cy);
+    if (d.selectionHint)
+        rects.selectionHint = place(m.hint.cx, m.hint.cy);
     rects.reset = At(m.pageWidth - kLeft - m.reset.cx, top, m.reset.cx, m.reset.cy);
     return rects;
 }
@@ -241,6 +243,7 @@ constexpr EffectRow kEffects[] = {
     {25, "COutline"},        {26, "CStainedGlass"},      {27, "CDistortionCorrection"},
     {28, "CThreshold"},      {30, "CWeave"},             {32, "CGlowingEdges"},  {35, "CShear"},
     {36, "CGranite"},        {37, "COld"},               {38, "CPerspectiveCorrection"},
+    {kInpaintEffect, "CInpaint"},
 };
 
 constexpr const char* kBufferKeepers[] = {"CContours", "CGlowingEdges", "COld",  "CGranite",
@@ -256,6 +259,30 @@ std::unique_ptr<CFilterParams> Fill(std::initializer_list<int32_t> fields) {
     std::memcpy(reinterpret_cast<char*>(record.get()) + sizeof(CFilterParams), fields.begin(),
                 fields.size() * sizeof(int32_t));
     return record;
+}
+
+// The inpainting record from the page's sliders: edge threshold, edge length, edge patch size,
+// edge passes, smoothing, texture spacing, texture patch size, texture reach, texture refresh;
+// group 1 "Add texture" and "Show rim". Lengths in pixels follow the preview's scale (at least a
+// pixel where the filter needs one), so that a reduced preview fills as the picture will.
+std::unique_ptr<CFilterParams> InpaintParams(const EffectInputs& in) {
+    const auto& s = in.values.sliders;
+    const double scale = in.denominator > 0 && in.numerator > 0 ? std::min(1.0, double(in.numerator) / in.denominator) : 1.0;
+    const auto scaled = [&](int value, int least) { return std::max(least, int(std::lround(value * scale))); };
+    auto p = std::make_unique<CInpaintParams>();
+    p->fillPasses = 10000;  // the whole hole: fewer passes would leave its middle as it was
+    p->edgeThreshold = s[0];
+    p->structureDistance = scaled(s[1], 1);
+    p->structurePatchSize = scaled(s[2], 1);
+    p->structurePasses = s[3];
+    p->smoothingRadius = scaled(s[4], 0);
+    p->textureStep = in.values.buttons[0][0] ? s[5] : 99;
+    p->texturePatchSize = scaled(s[6], 1);
+    p->textureReach = scaled(s[7], 0);
+    p->texturePeriod = s[8];
+    p->showRim = in.values.buttons[0][1];
+    p->mask = in.selection;
+    return p;
 }
 
 }  // namespace
@@ -344,6 +371,7 @@ std::unique_ptr<CFilterParams> BuildEffectParams(int effect, const EffectInputs&
         p->reference = in.sourceBounds;
         return p;
     }
+    case kInpaintEffect: return InpaintParams(in);
     default: return nullptr;
     }
 }

@@ -22,7 +22,7 @@ struct Browser : TitledRegistry {
 
 // Every position of the groups in the browser's order (painting before nature).
 std::vector<std::pair<int, int>> AllPositions() {
-    const std::pair<int, int> groups[] = {{11, 10}, {12, 15}, {13, 3}, {14, 1}, {15, 4}, {16, 1}, {18, 4}, {17, 5}};
+    const std::pair<int, int> groups[] = {{11, 10}, {12, 15}, {13, 3}, {14, 1}, {15, 4}, {16, 1}, {18, 5}, {17, 5}};
     std::vector<std::pair<int, int>> all;
     for (const auto& [type, count] : groups)
         for (int position = 0; position < count; ++position) all.emplace_back(type, position);
@@ -64,6 +64,8 @@ TEST(EffectsBrowser, TabsCountTheVisibleEntriesBefore) {
         {"after a marked sibling, allowed", {}, {{12, 0}}, true, {12, 3}, 3},
         {"after two", {{11, 0}}, {{11, 4}}, false, {11, 9}, 7},
         {"the first", {}, {}, false, {17, 0}, 0},
+        {"after two applied at once", {}, {}, false, {18, 4}, 2},
+        {"after a marked sibling and two applied at once", {}, {{18, 0}}, false, {18, 4}, 1},
     };
     for (const Case& c : cases) {
         Browser b;

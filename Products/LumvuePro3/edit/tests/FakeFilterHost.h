@@ -25,6 +25,7 @@ public:
     FakeViewTool* tool = nullptr;
     CFilterRegistry* registry = nullptr;
     int allowMarked = 0, acceleratorId = 0, undoCount = 0, redoCount = 0;
+    CDIBPtr selection;  // what GetSelectionForRun hands over
 
     ~FakeFilterHost() override { delete tool; }
 
@@ -112,6 +113,9 @@ public:
     int CanRedo() override { return redoCount; }
     void Undo() override { Log("Undo"); }
     void Redo() override { Log("Redo"); }
+    void GetSelectionForRun(CDIBPtr* out) override {
+        if (out) *out = selection;
+    }
 
 private:
     void Log(std::string call) { log.push_back(std::move(call)); }

@@ -72,7 +72,7 @@ TEST(FilterGroupPlan, AllPagesOfEachGroupOnEachFormat) {
         {L"WATERMARK", {"CWatermarkDlg", "CWatermarkDlg", "", "", ""}},
         {L"DISTORT", {kDistortAll, kDistortAll, kDistortAll, kDistortAll, kDistortAll}},
         {L"NATURE", {nature, nature, nature, nature, nature}},
-        {L"PAINTING", {"S26830 S26836", "S26830 S26836", "S26830 S26836", "S26830 S26836", "S26830 S26836"}},
+        {L"PAINTING", {"S26830 S26836 S27450", "S26830 S26836 S27450", "S26830 S26836", "S26830 S26836", "S26830 S26836"}},
         {L"EDGES", {"S26880", "S26880", "S26880", "S26880", "S26880"}},
         {L"ARTISTIC", {kArtisticAll, kArtisticAll, kArtisticAll, kArtisticAll, kArtisticAll}},
         {L"USER_DEFINED", {"CUserDefinedConvolutionDlg", "CUserDefinedConvolutionDlg", "CUserDefinedConvolutionDlg",

@@ -70,7 +70,7 @@ TEST(FilterRegistry, KeysAndTypesTranslateBothWays) {
 
 TEST(FilterRegistry, GroupsHaveTheirCountsTitlesAndTypes) {
     // Typed from the group table, apart from the registry's own table.
-    const int counts[kFilterGroupCount] = {7, 1, 4, 3, 3, 1, 2, 1, 1, 1, 1, 10, 15, 3, 1, 4, 1, 5, 4, 1, 2, 1, 1, 1, 2};
+    const int counts[kFilterGroupCount] = {7, 1, 4, 3, 3, 1, 2, 1, 1, 1, 1, 10, 15, 3, 1, 4, 1, 5, 5, 1, 2, 1, 1, 1, 2};
     const UINT titles[kFilterGroupCount] = {26625, 26069, 26620, 26626, 26622, 26624, 26628, 26627, 26621,
                                             26623, 26651, 26791, 26794, 26802, 26803, 26805, 26810, 26942,
                                             26943, 26958, 26892, 26976, 26978, 26986, 27255};
@@ -87,7 +87,7 @@ TEST(FilterRegistry, GroupsHaveTheirCountsTitlesAndTypes) {
             }
         entries += group.GetEntryCount();
     }
-    EXPECT_EQ(entries, 76);
+    EXPECT_EQ(entries, 77);
 
     // The colour group's positions 4 and 5 stay default entries, without even the group's title;
     // the others carry their position.
@@ -125,6 +125,7 @@ TEST(FilterRegistry, EntriesKeepTheirTitlesIconsAndFormatOrder) {
         {12, 14, 26808, 26154, all},
         {17, 1, 26916, 27029, all},
         {18, 3, 26886, 27027, all},
+        {18, 4, 27450, 27463, {40, 48}},
         {21, 0, 26976, 0, {40}},
         {22, 0, 26978, 0, {72, 80, 40, 48}},
         {24, 1, 26891, 27024, all},

@@ -12,6 +12,7 @@
 #include "Effects/LensCorrection.h"
 #include "Effects/PerspectiveCorrection.h"
 #include "ImageLib/EffectParams.h"
+#include "ImageLibTesting/TestImages.h"
 
 namespace {
 
@@ -229,9 +230,54 @@ TEST(EffectParams, EveryEffectFillsItsRecordFromTheControls) {
         EXPECT_EQ(got, row.fields) << row.effect;
         EXPECT_STREQ(EffectFilterName(row.effect), row.filter) << row.effect;
     }
-    for (int unused : {0, 29, 31, 33, 34, 39, 40, -1}) {
+    for (int unused : {0, 29, 31, 33, 34, 39, 41, -1}) {
         EXPECT_EQ(BuildEffectParams(unused, in), nullptr) << unused;
         EXPECT_EQ(EffectFilterName(unused), nullptr) << unused;
+    }
+}
+
+// Inpainting's record from its nine sliders and two boxes; the lengths follow a reduced preview's
+// scale (never below what the filter needs), the counts and the threshold do not, and the
+// selection is the one the host handed in.
+TEST(EffectParams, InpaintingFillsTheSelectionWithLengthsAtThePreviewsScale) {
+    SliderPageDescription d;
+    ASSERT_TRUE(DescribeSliderPage(27450, Caption, d));
+    EXPECT_STREQ(EffectFilterName(kInpaintEffect), "CInpaint");
+    EffectInputs in;
+    in.values = DefaultValues(d);
+    in.values.sliders = {100, 20, 9, 2, 6, 3, 12, 10, 7, 0};
+    in.selection = testimg::Blank(8, 6, 8);
+    struct Row {
+        int num, den, addTexture, showRim;
+        // distance, edge patch, smoothing, texture step, texture patch, reach
+        int distance, edgePatch, smoothing, step, texturePatch, reach;
+    };
+    const Row rows[] = {
+        {1, 1, 1, 0, 20, 9, 6, 3, 12, 10},
+        {1, 2, 1, 1, 10, 5, 3, 3, 6, 5},
+        {1, 4, 0, 0, 5, 2, 2, 99, 3, 3},
+        {1, 50, 1, 0, 1, 1, 0, 3, 1, 0},   // lengths of at least a pixel stay a pixel
+        {3, 1, 1, 0, 20, 9, 6, 3, 12, 10},  // a zoomed view renders the picture's own pixels
+        {1, 0, 1, 0, 20, 9, 6, 3, 12, 10},
+    };
+    for (const Row& row : rows) {
+        in.numerator = row.num, in.denominator = row.den;
+        in.values.buttons[0] = {row.addTexture, row.showRim, 0};
+        const auto built = BuildEffectParams(kInpaintEffect, in);
+        const auto& p = dynamic_cast<const CInpaintParams&>(*built);
+        const std::string at = std::to_string(row.num) + "/" + std::to_string(row.den);
+        EXPECT_EQ(p.fillPasses, 10000) << at;
+        EXPECT_EQ(p.edgeThreshold, 100) << at;
+        EXPECT_EQ(p.structureDistance, row.distance) << at;
+        EXPECT_EQ(p.structurePatchSize, row.edgePatch) << at;
+        EXPECT_EQ(p.structurePasses, 2) << at;
+        EXPECT_EQ(p.smoothingRadius, row.smoothing) << at;
+        EXPECT_EQ(p.textureStep, row.step) << at;
+        EXPECT_EQ(p.texturePatchSize, row.texturePatch) << at;
+        EXPECT_EQ(p.textureReach, row.reach) << at;
+        EXPECT_EQ(p.texturePeriod, 7) << at;
+        EXPECT_EQ(p.showRim, row.showRim) << at;
+        EXPECT_TRUE(p.mask.IsSameBlock(in.selection)) << at;
     }
 }
 

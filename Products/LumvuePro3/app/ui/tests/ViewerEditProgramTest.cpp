@@ -2074,24 +2074,8 @@ TEST_F(ViewerEditProgramTest, TheEffectsBrowserOpensTheWindPageAndOKStreaksThePi
         ASSERT_FALSE(placed.empty()) << events_.Since();
         const wxImage browser = SettledShot(viewer);
         KeepForReader(browser, "viewer-effects-browser" + suffix + ".png");
-        // All groups' effects: the first one clicked, then the view scrolled to Wind by its name's
-        // letters, and Wind double-clicked where it then shows.
-        const std::string first = events_.WaitFor("effects browser item", {});
-        ASSERT_FALSE(first.empty()) << events_.Since();
-        ClickAt(viewer, wxPoint(EventNumber(first, "x"), EventNumber(first, "y")));
-        events_.Mark();
-        Output("xdotool type --delay 80 Wind");
-        // Its place once the view has scrolled it into sight, above the view's bottom.
-        std::string wind;
-        testing_program::WaitUntil(
-            [&] {
-                for (const std::string& line : events_.LinesOf("effects browser item"))
-                    if (line.find("\"title\":\"Wind\"") != std::string::npos && EventNumber(line, "y") > kPagePanel.y &&
-                        EventNumber(line, "y") < kGroupBand.y)
-                        wind = line;
-                return !wind.empty();
-            },
-            20s, 100ms);
+        // All groups' effects: Wind double-clicked where the view scrolls it by its name's letters.
+        const std::string wind = ScrollEffectsTo(viewer, "Wind");
         ASSERT_FALSE(wind.empty()) << events_.Since();
         KeepForReader(SettledShot(viewer), "viewer-effects-wind" + suffix + ".png");
         events_.Mark();
@@ -2112,6 +2096,100 @@ TEST_F(ViewerEditProgramTest, TheEffectsBrowserOpensTheWindPageAndOKStreaksThePi
         testing_program::WaitUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 10s, 200ms);
         EXPECT_GT(DifferingPixels(folder / file, saved), 100) << "the wind streaks the square's edges";
         KeepForReader(SettledShot(viewer), "viewer-wind-applied" + suffix + ".png");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
+// Edit mode's Select draws a rectangle around a red square that stands on the line where a blue
+// and a yellow field meet; the Retouch tab's Effects Browser lists Inpainting, whose double click opens
+// the painting group on the inpainting page; its preview fills the square, OK applies it, and the
+// picture saved on the way back to view mode, as ImageMagick reads it, has no red left, the two fields meeting in the square's
+// rows near where they meet above and below it, and every pixel away from the square as it was.
+// In the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheInpaintingEffectFillsTheSelectionDrawnInEditMode) {
+    const std::string file = "object.png";
+    const fs::path folder = MakeTestPicture(file, "-size 240x160 xc:'#1e2878' -fill '#f0dc5a' -draw 'rectangle 120,0 239,159' "
+                                                  "-fill '#e01818' -draw 'rectangle 106,66 135,95' PNG24:");
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    // The canvas pixel of picture pixel (x, y).
+    const auto onCanvas = [](int x, int y) { return kSmallPictureOrigin + wxPoint(x, y); };
+    const auto red = [](const wxImage& shot, wxPoint p) {
+        return shot.GetRed(p.x, p.y) > 180 && shot.GetGreen(p.x, p.y) < 80 && shot.GetBlue(p.x, p.y) < 80;
+    };
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme == 0 ? "" : "-dark";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("inpaint" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartOn(folder, file, log, pid);
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        ASSERT_TRUE(EnterEditMode(viewer)) << events_.Since();
+        // The page laid out to its end, the "Select" toggle under the tabs.
+        KeepForReader(SettledShot(viewer), "viewer-inpaint-edit-mode" + suffix + ".png");
+        events_.Mark();
+        ClickAt(viewer, kSelectToggle);
+        ASSERT_FALSE(events_.WaitFor("edit tool", {"\"tool\":3"}).empty()) << events_.Since();
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return red(shot, onCanvas(120, 80)); }))
+            << "the picture at 1:1 on the canvas";
+        events_.Mark();
+        DragIn(viewer, onCanvas(101, 61), onCanvas(141, 101));
+        ASSERT_FALSE(events_.WaitFor("selection changed", {"\"empty\":false", "\"selected\":1600"}).empty())
+            << "the 40 x 40 rectangle around the square\n" << events_.Since();
+        // From here the selection's ants march on the canvas: shots settle over the panel only.
+        KeepForReader(PanelShot(viewer), "viewer-inpaint-selection" + suffix + ".png");
+
+        // The Retouch tab's "Effects Browser" link.
+        const wxImage adjustTab = PanelShot(viewer);
+        ClickAt(viewer, kRetouchTab);
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, adjustTab, kPagePanel) > 300; }))
+            << "the Retouch tab";
+        PanelShot(viewer);
+        events_.Mark();
+        ClickAt(viewer, kEffectsBrowserLink);
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty()) << events_.Since() << ReadFile(log);
+        ASSERT_FALSE(events_.WaitFor("effects browser placed", {}).empty()) << events_.Since();
+        const std::string item = ScrollEffectsTo(viewer, "Inpainting");
+        ASSERT_FALSE(item.empty()) << events_.Since();
+        KeepForReader(PanelShot(viewer), "viewer-inpaint-effects" + suffix + ".png");
+        events_.Mark();
+        ClickAt(viewer, wxPoint(EventNumber(item, "x"), EventNumber(item, "y")), 1, 2);
+        ASSERT_FALSE(events_.WaitFor("effects browser chosen", {"\"title\":\"Inpainting\"", "\"direct\":false"}).empty())
+            << events_.Since();
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"PAINTING\""}).empty()) << events_.Since() << ReadFile(log);
+        // The preview over the canvas: the square's red is filled from around it.
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+            return !red(shot, onCanvas(110, 80)) && !red(shot, onCanvas(130, 80)) && !red(shot, onCanvas(120, 70));
+        })) << events_.Since();
+        KeepForReader(SettledShot(viewer), "viewer-inpaint-page" + suffix + ".png");
+
+        ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+        // Applied once the effects browser, where the page was chosen, is back; the mode bar's
+        // View button then asks about the change.
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty()) << events_.Since() << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "viewer-inpaint-applied" + suffix + ".png");
+        ClickAt(viewer, kViewModeButton);
+        const fs::path saved = root_ / ("inpainted" + suffix + ".png");
+        ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+        testing_program::WaitUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 10s, 200ms);
+        const std::string redLeft =
+            Output("convert '" + saved.string() + "' -crop 30x30+106+66 +repage -fx '(r>0.6&&g<0.35&&b<0.35)?1:0' "
+                   "-format '%[fx:int(mean*w*h+0.5)]' info:");
+        EXPECT_EQ(std::atoi(redLeft.c_str()), 0) << redLeft;
+        // In the middle row of the square, blue on its left and yellow on its right.
+        const std::array<int, 3> left = PixelOf(saved, 108, 80), right = PixelOf(saved, 133, 80);
+        EXPECT_LT(left[0], 90) << left[0] << " " << left[1] << " " << left[2];
+        EXPECT_GT(left[2], 80);
+        EXPECT_GT(right[0], 170) << right[0] << " " << right[1] << " " << right[2];
+        EXPECT_GT(right[1], 160);
+        // Away from the square (the texture's softened squares reach a little past its rim)
+        // nothing changed.
+        EXPECT_EQ(DifferingPixelsIn(original, saved, "240x50+0+0"), 0);
+        EXPECT_EQ(DifferingPixelsIn(original, saved, "240x50+0+110"), 0);
+        EXPECT_EQ(DifferingPixelsIn(original, saved, "90x160+0+0"), 0);
+        EXPECT_EQ(DifferingPixelsIn(original, saved, "90x160+150+0"), 0);
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }

@@ -42,8 +42,8 @@ inline const wxPoint kEditModeEditTitle(20, 15), kEditModeViewTitle(66, 15), kEd
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
 // The edit-mode page's Adjust tab (the one it opens on): its Exposure group's four links.
 inline const wxPoint kBrightnessLink(60, 150), kLevelsLink(60, 176), kCurvesLink(60, 202), kAutomaticLink(60, 228);
-// The Retouch tab and its "Repair Brush", "Selections" and "Text Bubble" links.
-inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254);
+// The Retouch tab and its "Repair Brush", "Selections", "Text Bubble" and "Effects Browser" links.
+inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254), kEffectsBrowserLink(60, 384);
 inline const wxPoint kSelectionsLink(60, 202);
 // The Adjust tab's "Advanced HSL" link, the last of its Colour group.
 inline const wxPoint kAdvancedHslLink(60, 440);
@@ -167,6 +167,52 @@ protected:
     std::string StartOnRedPicture(const fs::path& folder, int scheme, const fs::path& log, pid_t& pid) {
         StoreColorScheme(kAppKey, DWORD(scheme));
         return StartOn(folder, "red.jpg", log, pid);
+    }
+
+    // The edit panel of `viewer` once two shots in a row agree there: the canvas beside it may
+    // keep moving (a selection's marching ants), which a settled shot of the window waits out.
+    wxImage PanelShot(const std::string& viewer) {
+        wxImage last = Shot(viewer);
+        testing_program::WaitUntil(
+            [&] {
+                const wxImage shot = Shot(viewer);
+                const bool same = shot.IsOk() && DifferingIn(shot, last, kPagePanel) == 0;
+                last = shot;
+                return same;
+            },
+            10s, 100ms);
+        return last;
+    }
+    // In the open effects browser of `viewer`, listing all groups: its first effect clicked, then
+    // `title` typed so that the view scrolls to it; the effect's item line once it shows between
+    // the page's top and the group's band, empty when it never did.
+    std::string ScrollEffectsTo(const std::string& viewer, const std::string& title) {
+        const std::string listed = events_.WaitFor("effects browser item", {});
+        if (listed.empty()) return {};
+        // The view is placed again as the host lays the page out: the first effect where it was
+        // noted last, once the panel has settled.
+        PanelShot(viewer);
+        const size_t named = listed.find("\"title\":");
+        const std::string firstTitle = listed.substr(named, listed.find(',', named) - named);
+        std::string first;
+        for (const std::string& line : events_.LinesOf("effects browser item"))
+            if (line.find(firstTitle) != std::string::npos) first = line;
+        ClickAt(viewer, wxPoint(EventNumber(first, "x"), EventNumber(first, "y")));
+        // The click taken (the item drawn chosen) before the letters, which go to the focused view.
+        SettledShot(viewer);
+        events_.Mark();
+        Output("xdotool type --delay 80 '" + title + "'");
+        std::string item;
+        testing_program::WaitUntil(
+            [&] {
+                for (const std::string& line : events_.LinesOf("effects browser item"))
+                    if (line.find("\"title\":\"" + title + "\"") != std::string::npos && EventNumber(line, "y") > kPagePanel.y &&
+                        EventNumber(line, "y") < kGroupBand.y)
+                        item = line;
+                return !item.empty();
+            },
+            20s, 100ms);
+        return item;
     }
 
     // Image › Adjust of `window`, opened with the keys: the submenu's event, empty when it did not

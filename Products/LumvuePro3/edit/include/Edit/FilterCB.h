@@ -182,4 +182,11 @@ public:
     // the plain display transform. 0 when the profile could not be opened: the view keeps the
     // transform it had.
     virtual int SetViewColorProfile(const wchar_t* /*profile*/) { return 1; }
+    // The user's selection for a page whose filter works on it (the inpainting page): an 8-bit
+    // mask, nonzero where selected, of the size of the image the running render was handed (a
+    // reduced copy, a part), or outside a render of the working image's. Empty without a
+    // selection, with the use of the selection switched off, or when nothing is selected.
+    virtual void GetSelectionForRun(CDIBPtr* out) {
+        if (out) out->Release();
+    }
 };

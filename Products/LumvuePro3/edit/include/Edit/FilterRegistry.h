@@ -125,8 +125,8 @@ struct EffectsBrowserChoice {
     int tab = -1;
     bool applyDirectly = false;
 };
-// The tab of an entry's page: its visible predecessors in the group found by its group title;
-// -1 when no group has that title.
+// The tab of an entry's page: its visible predecessors with a page in the group found by its
+// group title; -1 when no group has that title.
 int TabForEntry(const CFilterRegistry& registry, const CFilterEntry& entry, bool allowMarked);
 EffectsBrowserChoice ChooseEffectsBrowserEntry(const CFilterRegistry& registry, const CFilterEntry& entry,
                                                bool allowMarked);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageLib/DIB.h"
 #include "ImageLib/FilterParams.h"
 #include "Win/WinTypes.h"
 
@@ -82,6 +83,8 @@ public:
     bool perspectiveTool = false;
     bool filterGrid = false;
     bool compact = false;
+    // The page works on the user's selection and says so under its controls.
+    bool selectionHint = false;
 };
 
 // Sizes of the controls that the window knows and the arithmetic does not.
@@ -100,7 +103,7 @@ struct SliderPageRects {
     std::vector<RECT> sliders;
     RECT angle{}, colorPicker{};
     std::vector<RECT> groups;
-    RECT seedButton{}, seedEdit{}, pointHint{}, perspectiveHint{}, reset{};
+    RECT seedButton{}, seedEdit{}, pointHint{}, perspectiveHint{}, selectionHint{}, reset{};
 };
 
 // Top down from 60 (presets) or 10, left 14; after each control the top grows by its height and
@@ -157,7 +160,11 @@ struct EffectInputs {
     int quality = 0;                     // the render options' quality word: 0, 1 or 2
     const int32_t* corners = nullptr;    // the perspective tool's corners (effect 38)
     RECT sourceBounds{};                 // and its source bounds
+    CDIBPtr selection;                   // the user's selection over the source (effect 40)
 };
+
+// The inpainting effect: it fills the user's selection, so it renders only with one.
+inline constexpr int kInpaintEffect = 40;
 
 // The filter class that runs `effect` (for CreateFilterByName); null for a number not in use.
 const char* EffectFilterName(int effect);

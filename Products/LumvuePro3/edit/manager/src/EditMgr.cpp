@@ -365,6 +365,7 @@ int CEditMgr::OpenFilterGroup(const wchar_t* group, int argument, int page, int 
         }
         ReleaseViewTools();
         m_filter = std::move(dialog);
+        m_selectionRead = 0;
         m_filter->m_manager = this;
         if (m_filterHost) m_filterHost->SetHostsDevelop(Is(name, L"DEVELOP"));
         m_filter->SetPixelFormat(m_pixelFormat);
@@ -647,6 +648,7 @@ int CEditMgr::ApplyFilterNow(int keepOpen) {
         if (m_host) m_host->BeginProgress(modeless ? 0 : 1, caption.c_str());
         IFilterBase* running = m_filter.get();
         const int ran = RunBusy([&] {
+            RunGeometryScope geometry(*this, m_working->GetWidth(), m_working->GetHeight(), m_working->GetRect());
             running->SetSourceImage(m_working);
             return running->Run(m_working, &result, m_working->GetRect(), 1, 1, &CEditMgr::ProgressCallback, this, 2);
         });

@@ -451,6 +451,32 @@ void CEditMgr::CheckFeatherCache(IEditCanvas* view) {
     if (!keep) m_featheredMask.reset();
 }
 
+void CEditMgr::GetSelectionForRun(CDIBPtr* out) {
+    if (!out) return;
+    out->Release();
+    m_selectionRead = 1;
+    if (!m_blend->useSelection || m_working.IsNull()) return;
+    CDIBPtr selection = UserSelection();
+    if (selection.IsNull()) return;
+    int width = m_working->GetWidth(), height = m_working->GetHeight();
+    RECT part = m_working->GetRect();
+    if (m_runGeometry.active) width = m_runGeometry.width, height = m_runGeometry.height, part = m_runGeometry.part;
+    if (selection->GetWidth() != width || selection->GetHeight() != height) {
+        CImagePtr resized;
+        ResizeDIB(resized, selection, width, height, 3);
+        selection = resized.GetDIB();
+        if (selection.IsNull()) return;
+    }
+    *out = Crop(selection, part);
+}
+
+void CEditMgr::SelectionChanged() {
+    if (!m_filter || !m_selectionRead) return;
+    ForgetPreviews();
+    m_developedCache.Release();
+    UpdatePreview(1);
+}
+
 // ---- one pass -----------------------------------------------------------------------------------
 
 int CEditMgr::FilterView(IEditCanvas* view, int visibleOnly, int highQuality, int mode) {
@@ -534,6 +560,7 @@ int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality
         result = m_developedCache;
         done = 1;
     } else {
+        RunGeometryScope geometry(*this, wholeSource->GetWidth(), wholeSource->GetHeight(), runRect);
         done = dialog->Run(source, &result, runRect, runNum, runDen, &CEditMgr::ProgressCallback, this,
                            highQuality ? 1 : 0);
     }
@@ -648,6 +675,7 @@ void CEditMgr::UpdateHistogram() {
     m_reportProgress = 0;
     CDIBPtr result;
     m_filter->SetSourceImage(thumbnail);
+    RunGeometryScope geometry(*this, thumbnail->GetWidth(), thumbnail->GetHeight(), thumbnail->GetRect());
     const int done = m_filter->Run(thumbnail, &result, thumbnail->GetRect(), 1, 1, nullptr, nullptr, 0);
     m_reportProgress = report;
     if (done && !result.IsNull()) m_host->UpdateHistogram(result, 1);

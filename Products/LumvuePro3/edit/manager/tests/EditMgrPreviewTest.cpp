@@ -533,3 +533,80 @@ TEST(EditMgrPreviewTest, TheViewsDrawReducedPicturesAveragedOnceTheManagerKeepsR
     EXPECT_EQ(bar.scaledDrawing, 1);
     ASSERT_NE(bench.manager.GetScaledImageFactory(), nullptr);
 }
+
+// A page that fills the selection asks for it during its run and gets it over the very source it
+// was handed: the whole picture when applied, the reduced copy of a zoomed-out preview, the visible
+// part of a preview that runs on it; outside a run over the working picture. Nothing without a
+// selection or with its use switched off.
+TEST(EditMgrPreviewTest, TheSelectionForARunMatchesTheSourceTheRunWasHanded) {
+    struct Row {
+        const char* name;
+        uint32_t runFlags;
+        int num, den;
+        RECT visible;
+        bool commit;
+        SIZE size;
+        POINT inside, outside;  // in the run's source
+    };
+    const Row rows[] = {
+        {"applied", kVisible, 1, 1, {12, 6, 56, 40}, true, {64, 48}, {20, 24}, {50, 24}},
+        {"reduced preview", kReduced, 1, 2, {}, false, {32, 24}, {10, 12}, {25, 12}},
+        {"visible part", kVisible, 1, 1, {12, 6, 56, 40}, false, {45, 35}, {8, 18}, {38, 18}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Previewing bench(row.runFlags, 64, 48);
+        ImageRecord record;
+        record.image = bench.manager.GetWorkingImage();
+        record.mask = Ellipse(64, 48);
+        record.flags = ImageRecord::kMaskOnly;
+        bench.manager.SetImage(record);
+        bench.Zoom(row.num, row.den);
+        bench.canvas.visible = row.visible;
+        CDIBPtr seen;
+        SIZE source{};
+        bench.dialog->duringRun = [&] {
+            bench.manager.GetSelectionForRun(&seen);
+            source = bench.dialog->lastSource;
+        };
+        if (row.commit)
+            ASSERT_EQ(bench.manager.ApplyFilter(1), 1);
+        else
+            ASSERT_EQ(bench.manager.FilterView(&bench.canvas, 1, 1, 1), 1);
+        ASSERT_FALSE(seen.IsNull());
+        EXPECT_EQ(seen->GetBitCount(), 8);
+        EXPECT_EQ(seen->GetSize(), row.size);
+        EXPECT_EQ(source, row.size) << "the size of the source the run was handed";
+        EXPECT_NE(seen->GetScanLine(row.inside.y)[row.inside.x], 0);
+        EXPECT_EQ(seen->GetScanLine(row.outside.y)[row.outside.x], 0);
+        // Outside a run: over the working picture.
+        bench.manager.GetSelectionForRun(&seen);
+        ASSERT_FALSE(seen.IsNull());
+        EXPECT_EQ(seen->GetSize(), (SIZE{64, 48}));
+        // Its use switched off, there is none.
+        bench.manager.SetUseSelection(0);
+        bench.manager.GetSelectionForRun(&seen);
+        EXPECT_TRUE(seen.IsNull());
+    }
+    Previewing bench(kVisible, 64, 48);
+    CDIBPtr seen = testimg::Blank(4, 4, 8);
+    bench.manager.GetSelectionForRun(&seen);
+    EXPECT_TRUE(seen.IsNull()) << "no selection";
+}
+
+// A host that keeps the selection itself tells of a new one: the open dialog's preview is made
+// again when it read the selection, and left alone when it never did.
+TEST(EditMgrPreviewTest, ANewSelectionRendersAgainOnlyADialogThatReadIt) {
+    for (bool reads : {false, true}) {
+        SCOPED_TRACE(reads);
+        Previewing bench(kVisible, 64, 48);
+        if (reads) bench.dialog->duringRun = [&] {
+            CDIBPtr seen;
+            bench.manager.GetSelectionForRun(&seen);
+        };
+        ASSERT_EQ(bench.manager.FilterView(&bench.canvas, 1, 1, 1), 1);
+        bench.filterHost.timers.clear();
+        bench.manager.SelectionChanged();
+        EXPECT_EQ(bench.Pending(CEditMgr::kTimerPreview), reads ? 1 : 0);
+    }
+}

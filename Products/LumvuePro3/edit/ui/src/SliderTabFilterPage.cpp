@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cwchar>
 
 #include <wx/checkbox.h>
@@ -29,8 +30,11 @@
 #include "EditUI/PickerTools.h"
 #include "EditUI/SurveyButton.h"
 #include "Foundation/ResourceModule.h"
+#include "ImageLib/BitDepth.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageLib/FilterRegistry.h"
 #include "ImageLib/ImageFilter.h"
+#include "ImageLib/PixelFormat.h"
 #include "Win/CrtRandom.h"
 
 namespace {
@@ -41,6 +45,27 @@ constexpr int kLeft = 14;
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
 wxRect ToRect(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// The source with the selected pixels taken from `filled`, an image of its size and depth: a fill
+// worked out on a 24-bit copy of a deeper picture changes nothing outside the selection.
+CDIBPtr KeepUnselected(const CDIBPtr& source, const CDIBPtr& filled, const CDIBPtr& selection) {
+    if (filled.IsNull() || selection.IsNull() || filled->GetBitCount() != source->GetBitCount() ||
+        !(filled->GetSize() == source->GetSize()) || !(selection->GetSize() == source->GetSize()))
+        return {};
+    CDIBPtr result = GetDIBManager()->CopyDIB(source);
+    if (result.IsNull())
+        return {};
+    const size_t pixel = size_t(source->GetBitCount() / 8);
+    for (int y = 0; y < source->GetHeight(); ++y) {
+        const uint8_t* chosen = selection->GetScanLine(y);
+        const uint8_t* from = filled->GetScanLine(y);
+        uint8_t* to = result->GetScanLine(y);
+        for (int x = 0; x < source->GetWidth(); ++x)
+            if (chosen[x])
+                std::memcpy(to + size_t(x) * pixel, from + size_t(x) * pixel, pixel);
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -116,6 +141,11 @@ void CSliderTabFilterPage::OnInitDialog() {
     if (d.perspectiveTool)
         new wxStaticText(this, kPerspectiveHint, Text(kPerspectiveHint), ToRect(m_rects.perspectiveHint).GetTopLeft(),
                          wxSize(wide, m_rects.perspectiveHint.bottom - m_rects.perspectiveHint.top));
+    if (d.selectionHint) {
+        auto* hint = new wxStaticText(this, kSelectionHint, Text(kSelectionHint), ToRect(m_rects.selectionHint).GetTopLeft(),
+                                      wxSize(wide, m_rects.selectionHint.bottom - m_rects.selectionHint.top));
+        hint->Wrap(wide);
+    }
     m_reset = new CSurveyButton;
     m_reset->Create(this, kReset, "Reset", ToRect(m_rects.reset).GetTopLeft(), ToRect(m_rects.reset).GetSize());
     ApplyThemeToButton(m_reset, kResetTip, false);
@@ -348,6 +378,13 @@ int CSliderTabFilterPage::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* de
         inputs.values.seed = 0;
     inputs.numerator = numerator, inputs.denominator = denominator;
     inputs.quality = RenderQuality(options);
+    if (effect == kInpaintEffect) {
+        // The selection over this very source; without one there is nothing to fill.
+        if (m_host)
+            m_host->GetSelectionForRun(&inputs.selection);
+        if (inputs.selection.IsNull() || !(inputs.selection->GetSize() == source->GetSize()))
+            return 0;
+    }
     if (effect == 38) {
         auto* tool = m_host ? dynamic_cast<CPerspectiveTool*>(static_cast<CSubject*>(m_host->GetTool())) : nullptr;
         if (!tool)
@@ -364,11 +401,27 @@ int CSliderTabFilterPage::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* de
         return 0;
     params->progressFunc = callback;
     params->progressData = context;
-    *destination = filter->Run(source, *params);
+    if (effect == kInpaintEffect && source->GetPixelFormat() == PF_RGB48) {
+        // The fill works on 24 bits; the picture keeps its own 16-bit channels outside the selection.
+        const CDIBPtr shallow = ConvertImage48To24(source);
+        const CDIBPtr filled = shallow.IsNull() ? CDIBPtr() : filter->Run(shallow, *params);
+        *destination = filled.IsNull() ? CDIBPtr() : KeepUnselected(source, ConvertImage24To48(filled), inputs.selection);
+    } else {
+        *destination = filter->Run(source, *params);
+    }
     if (destination->IsNull())
         return 0;
     RememberRenderRequest(numerator, denominator, rect, sourceKey);
     return 1;
+}
+
+int CSliderTabFilterPage::HasEffect(int flag) {
+    if (m_description.effect != kInpaintEffect)
+        return CTabFilterPage::HasEffect(flag);
+    CDIBPtr selection;
+    if (m_host)
+        m_host->GetSelectionForRun(&selection);
+    return selection.IsNull() ? 0 : 1;
 }
 
 void RegisterSliderFilterPages() {

@@ -210,7 +210,7 @@ TEST_F(FilterGroupDialogsTest, TheManagersFactoryMakesEachKeysClass) {
         {L"WATERMARK", L"Watermark", Is<CWatermarkDlgParent>, 1},
         {L"DISTORT", L"Distort", Is<CDistortDlg>, 10},
         {L"NATURE", L"Nature", Is<CNatureDlg>, 5},
-        {L"PAINTING", L"Painting", Is<CPaintingDlg>, 2},
+        {L"PAINTING", L"Painting", Is<CPaintingDlg>, 3},
         {L"EDGES", L"Edges", Is<CEdgesDlg>, 1},
         {L"ARTISTIC", L"Artistic", Is<CArtisticDlg>, 14},
         {L"USER_DEFINED", L"UserDefined", Is<CUserDefinedDlg>, 1},
@@ -324,10 +324,13 @@ TEST_F(FilterGroupDialogsTest, EffectTabsAreTheEffectsBrowsersCount) {
         }
         return nullptr;
     };
-    // The tab of the page for the entry at `position`: the group's members follow its entries.
-    const auto tabOf = [](CFilterGroupDialog& group, const CFilterEntry& entry, int position) {
-        if (position >= int(group.GetMembers().size())) return -2;
-        const CFilterGroupDialog::Member& member = group.GetMembers()[size_t(position)];
+    // The tab of the page for the entry at `position`: the group's members follow its entries
+    // that have a page (the painting group's inpainting comes after two applied at once).
+    const auto tabOf = [](CFilterGroupDialog& group, const CFilterGroup& entries, const CFilterEntry& entry, int position) {
+        int index = 0;
+        for (int i = 0; i < position; ++i) index += entries.GetEntry(i)->hasPage ? 1 : 0;
+        if (index >= int(group.GetMembers().size())) return -2;
+        const CFilterGroupDialog::Member& member = group.GetMembers()[size_t(index)];
         // The groups that ask the registry ask about the entry's own title.
         if (group.m_host && member.plan.titleId && L"T" + std::to_wstring(member.plan.titleId) != entry.title) return -3;
         const std::vector<CFilterPageBase*>& pages = group.GetPages();
@@ -344,7 +347,7 @@ TEST_F(FilterGroupDialogsTest, EffectTabsAreTheEffectsBrowsersCount) {
                     const CFilterEntry& entry = *registryGroup.GetEntry(i);
                     const bool listed = !entry.hidden && (!entry.marked || allowMarked);
                     if (!listed || !entry.hasPage) continue;
-                    EXPECT_EQ(tabOf(*group, entry, i), registryGroup.CountVisibleEntries(entry.index, allowMarked))
+                    EXPECT_EQ(tabOf(*group, registryGroup, entry, i), TabForEntry(titled.registry, entry, allowMarked))
                         << state << " type " << type << " entry " << i << " marked allowed " << allowMarked;
                 }
             }

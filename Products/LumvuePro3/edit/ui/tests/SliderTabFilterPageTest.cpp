@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,11 +27,15 @@
 #include "EditUI/FilterControls.h"
 #include "EditUI/SliderTabFilterPage.h"
 #include "EditUI/TabFilterSheet.h"
+#include "Develop/RegisterAllFilters.h"
+#include "EditEngines/RegisterEditEngines.h"
 #include "EditWindowTesting.h"
 #include "FakeFilterHost.h"
 #include "ImageLib/EffectParams.h"
 #include "ImageLib/FilterRegistry.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageLib/ImageFilter.h"
+#include "ImageLib/PixelFormat.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
@@ -89,6 +94,22 @@ struct SliderTabFilterPageTest : ::testing::Test {
         page->CreatePage(frame);
         page->SetSize(frame->GetClientSize());
         Pump([&] { return page->IsShownOnScreen(); });
+    }
+
+    // The page as the screen shows it, once two captures in a row agree.
+    bool SettledPageShot(wxImage& shot) {
+        shot = wxImage();
+        return Pump([&] {
+            page->Refresh();
+            page->wxPanel::Update();
+            wxTheApp->Yield(true);
+            const wxImage next = CaptureScreenArea(page->GetScreenRect());
+            const bool same = shot.IsOk() && next.IsOk() && next.GetSize() == shot.GetSize() &&
+                              std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
+                                         shot.GetData());
+            shot = next;
+            return same;
+        });
     }
 
     Bundle bundle;
@@ -338,6 +359,120 @@ TEST_F(SliderTabFilterPageTest, GroupsAndSettingsOfAPageWithEveryControlKind) {
     }
 }
 
+// A 64 x 48 picture, dark blue left of column 32 and light yellow from it, with a red square over
+// columns 24..39 and rows 16..31 (from the top), and the mask of that square; at 24 bits, or 16
+// bits a channel (64-bit pixels, red, green, blue, alpha).
+constexpr int kHoleLeft = 24, kHoleRight = 40, kHoleTop = 16, kHoleBottom = 32;
+bool InHole(int x, int y) { return x >= kHoleLeft && x < kHoleRight && y >= kHoleTop && y < kHoleBottom; }
+std::array<int, 3> TwoColoursWithAnObject(int x, int y) {  // b, g, r
+    if (InHole(x, y)) return {20, 20, 230};
+    return x < 32 ? std::array<int, 3>{120, 40, 30} : std::array<int, 3>{90, 220, 240};
+}
+CDIBPtr ObjectPicture(int bits) {
+    CDIBPtr picture = testimg::Blank(64, 48, bits);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int v = TwoColoursWithAnObject(x, y)[size_t(c)];
+                if (bits == 24)
+                    testimg::P24(picture, x, y)[c] = uint8_t(v);
+                else
+                    testimg::P64(picture, x, y)[2 - c] = uint16_t(v * 257 + 3);  // low bytes of its own
+            }
+    return picture;
+}
+CDIBPtr ObjectMask() {
+    CDIBPtr mask = GetDIBManager()->CreateGrayDIB(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            mask->GetScanLine(47 - y)[x] = InHole(x, y) ? 255 : 0;
+    return mask;
+}
+// Channel c (blue, green, red) of pixel (x, y from the top), at 8 bits.
+int Channel(const CDIBPtr& image, int x, int y, int c) {
+    return image->GetBitCount() == 24 ? testimg::P24(image, x, y)[c] : testimg::P64(image, x, y)[2 - c] >> 8;
+}
+wxImage Picture(const CDIBPtr& image, int magnify) {
+    wxImage shown(image->GetWidth() * magnify, image->GetHeight() * magnify);
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x)
+            shown.SetRGB(x, y, uint8_t(Channel(image, x / magnify, y / magnify, 2)),
+                         uint8_t(Channel(image, x / magnify, y / magnify, 1)),
+                         uint8_t(Channel(image, x / magnify, y / magnify, 0)));
+    return shown;
+}
+
+// The inpainting page with the real filter over a host that hands it a selection: without one it
+// renders nothing and has no effect; with one the red object is gone, the blue and the yellow meet
+// within a pixel of column 32 in the filled rows, and what lies away from the square stays as it
+// was; a 48-bit picture keeps even its low bytes outside the square. The page and the pictures
+// are left in both schemes for a person to look at.
+TEST_F(SliderTabFilterPageTest, TheInpaintingPageFillsTheSelectionTheHostHandsIt) {
+    // The filter and the band filters of its edge map, as the program registers them.
+    RegisterAllFilters();
+    RegisterEditEngines();
+    ASSERT_NE(Open(27450, host), nullptr);
+    EXPECT_EQ(page->GetTitle(0), L"Inpainting");
+    EXPECT_NE(page->GetSlider(8), nullptr);
+    EXPECT_EQ(page->GetSlider(9), nullptr);
+    EXPECT_NE(page->FindWindow(CSliderTabFilterPage::kSelectionHint), nullptr);
+    for (int bits : {24, 64}) {
+        SCOPED_TRACE(bits);
+        const CDIBPtr picture = ObjectPicture(bits);
+        ASSERT_EQ(picture->GetPixelFormat(), bits == 24 ? PF_RGB24 : PF_RGB48);
+        host.selection.Release();
+        CDIBPtr filled;
+        EXPECT_EQ(page->HasEffect(0), 0);
+        EXPECT_EQ(page->RenderFilteredImage(picture, &filled, picture->GetRect(), 1, 1, nullptr, nullptr, 0), 0);
+        host.selection = testimg::Blank(32, 24, 8);
+        EXPECT_EQ(page->RenderFilteredImage(picture, &filled, picture->GetRect(), 1, 1, nullptr, nullptr, 0), 0)
+            << "a selection of another size fills nothing";
+        host.selection = ObjectMask();
+        EXPECT_EQ(page->HasEffect(0), 1);
+        ASSERT_EQ(page->RenderFilteredImage(picture, &filled, picture->GetRect(), 1, 1, nullptr, nullptr, 0), 1);
+        ASSERT_FALSE(filled.IsNull());
+        EXPECT_EQ(filled->GetBitCount(), bits);
+        for (int y = 0; y < 48; ++y) {
+            int edge = -1;
+            for (int x = 0; x < 64; ++x) {
+                const int b = Channel(filled, x, y, 0), g = Channel(filled, x, y, 1), r = Channel(filled, x, y, 2);
+                if (InHole(x, y)) {
+                    EXPECT_FALSE(r > 200 && g < 60 && b < 60) << "red left at " << x << "," << y;
+                    if (edge < 0 && g > 130) edge = x;
+                } else if (x < kHoleLeft - 8 || x >= kHoleRight + 8 || y < kHoleTop - 8 || y >= kHoleBottom + 8) {
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_EQ(Channel(filled, x, y, c), TwoColoursWithAnObject(x, y)[size_t(c)]) << x << "," << y;
+                }
+            }
+            if (y >= kHoleTop && y < kHoleBottom) {
+                EXPECT_GE(edge, 31) << "row " << y;
+                EXPECT_LE(edge, 33) << "row " << y;
+            }
+        }
+        if (bits == 64) {
+            ASSERT_EQ(filled->GetPixelFormat(), PF_RGB48);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    if (!InHole(x, y)) {
+                        ASSERT_TRUE(std::equal(testimg::P64(picture, x, y), testimg::P64(picture, x, y) + 3,
+                                               testimg::P64(filled, x, y)))
+                            << x << "," << y;
+                    }
+                }
+        }
+        KeepShot(Picture(picture, 4), "inpainting-page-before-" + std::to_string(bits));
+        KeepShot(Picture(filled, 4), "inpainting-page-filled-" + std::to_string(bits));
+    }
+    wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() + wxPoint(20, 20));
+    for (int scheme : {0, 2}) {
+        SetUiColorScheme(scheme);
+        page->ApplySchemeColours();
+        wxImage shot;
+        ASSERT_TRUE(SettledPageShot(shot));
+        KeepShot(shot, std::string("inpainting-page") + (scheme ? "-dark" : "-light"));
+    }
+}
+
 TEST_F(SliderTabFilterPageTest, APageWithEveryControlKindLooksAsRecorded) {
     page = std::make_unique<CSliderTabFilterPage>();
     DescribeEveryKind(page->Description());
@@ -349,18 +484,7 @@ TEST_F(SliderTabFilterPageTest, APageWithEveryControlKindLooksAsRecorded) {
         page->ApplySchemeColours();
         const std::string name = std::string("slider-page-every-kind") + (scheme == 0 ? "-light" : "-dark");
         wxImage shot;
-        // Settled once two captures in a row agree.
-        ASSERT_TRUE(Pump([&] {
-            page->Refresh();
-            page->wxPanel::Update();
-            wxTheApp->Yield(true);
-            const wxImage next = CaptureScreenArea(page->GetScreenRect());
-            const bool same = shot.IsOk() && next.IsOk() && next.GetSize() == shot.GetSize() &&
-                              std::equal(next.GetData(), next.GetData() + next.GetWidth() * next.GetHeight() * 3,
-                                         shot.GetData());
-            shot = next;
-            return same;
-        }));
+        ASSERT_TRUE(SettledPageShot(shot));
         KeepShot(shot, name);
         EXPECT_TRUE(MatchesReference(shot, name));
     }

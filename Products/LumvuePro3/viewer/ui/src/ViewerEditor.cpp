@@ -387,6 +387,13 @@ void CViewerEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduce
     if (GetDevelopPage()) UpdatePreview(1);
 }
 
+CDIBPtr CViewerEditMgr::UserSelection() {
+    CDIBPtr own = CEditMgr::UserSelection();
+    if (!own.IsNull() || !m_editor) return own;
+    const EditMaskBuffer* mask = m_editor->SelectionMask();
+    return mask && !mask->IsEmpty() ? mask->MaskImage() : CDIBPtr();
+}
+
 void CViewerEditMgr::ApplyEditViewFit(int mode) {
     const wxSize area = m_surface.PictureArea(), size = m_surface.PictureSize();
     if (size.x <= 0 || size.y <= 0 || area.x <= 0 || area.y <= 0 || mode < 1 || mode > 3) return;
@@ -439,7 +446,9 @@ void CViewerEditor::EndSelection() {
     m_maskCanvas = nullptr;
     if (m_select) m_select->SetValue(false);
     if (m_mask) NoteSelection(nullptr);
+    const bool had = m_mask != nullptr;
     m_mask.reset();
+    if (had) m_manager.SelectionChanged();
 }
 
 void CViewerEditor::OnCanvasMessage(wxCommandEvent& event) {
@@ -459,6 +468,7 @@ void CViewerEditor::ReplaceSelection(CLayerView& canvas, std::unique_ptr<EditMas
     std::unique_ptr<EditMaskBuffer> replaced = std::exchange(m_mask, std::move(mask));
     NoteSelection(m_mask.get());
     if (replaced) m_manager.FreeMaskBuffer(replaced.release());
+    m_manager.SelectionChanged();
 }
 
 void CViewerEditor::UseSelectionTool(int canvasTool) {

@@ -308,6 +308,15 @@ public:
     int FilterCommand42() override { return m_filter ? m_filter->PageCommand42() : 0; }
     int FilterCommand43(int value) override { return m_filter ? m_filter->PageCommand43(value) : 0; }
     void FreeMaskBuffer(EditMaskBuffer* buffer) override;
+    // The selection over the image the running render was handed, or over the working image
+    // outside a render (the selection as UserSelection gives it, resized and cut to match).
+    void GetSelectionForRun(CDIBPtr* out) override;
+    // The user's selection in the working image's geometry: the manager's own mask; a host that
+    // keeps the selection elsewhere (the viewer's canvas) gives its own. Empty for none.
+    virtual CDIBPtr UserSelection() { return m_selectionMask; }
+    // The selection changed where the manager does not keep it: a preview that read it is made
+    // again.
+    void SelectionChanged();
     // A tool's status text goes to the open dialog, which shows it on its page.
     void ShowStatusText(const wchar_t* text) override {
         if (m_filter) m_filter->SetHint(text ? text : L"");
@@ -431,6 +440,20 @@ public:
     int TimerRuns(int timer) const { return timer >= 0 && timer < 20 ? m_timerRuns[size_t(timer)] : 0; }
 
 private:
+    // What a run of the open dialog is handed, for GetSelectionForRun: the image's size and the
+    // part of it the run works on. Set for the length of one run.
+    struct RunGeometry {
+        bool active = false;
+        int width = 0, height = 0;
+        RECT part{};
+    };
+    struct RunGeometryScope {
+        RunGeometryScope(CEditMgr& manager, int width, int height, RECT part) : manager(manager) {
+            manager.m_runGeometry = {true, width, height, part};
+        }
+        ~RunGeometryScope() { manager.m_runGeometry = {}; }
+        CEditMgr& manager;
+    };
     // Runs `run` with the busy flag set; the timers that came meanwhile run once afterwards.
     template <class Run> std::invoke_result_t<Run&> RunBusy(Run run) {
         m_busy = 1;
@@ -579,6 +602,9 @@ private:
     SIZE m_developSourceSize{};
     SIZE m_developOutputSize{};
     GeometryJob::Transform m_geometryTransform;
+    RunGeometry m_runGeometry;
+    // The open dialog asked for the selection: a new selection makes its preview again.
+    int32_t m_selectionRead = 0;
     // Last: the thread goes before anything it was made from.
     std::unique_ptr<GeometryJob> m_geometryJob;
 };

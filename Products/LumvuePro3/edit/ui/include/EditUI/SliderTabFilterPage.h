@@ -32,7 +32,7 @@ public:
     static constexpr std::array<int, kMaxSliders> kSliderIds{26457, 26458, 26459, 26460, 26462,
                                                             26463, 26464, 26471, 26472, 26474};
     static constexpr int kSeedButton = 26461, kSeedEdit = 26465, kReset = 26430;
-    static constexpr int kPointHint = 26466, kPerspectiveHint = 27021;
+    static constexpr int kPointHint = 26466, kPerspectiveHint = 27021, kSelectionHint = 27462;
     static constexpr int kAngle = 26468, kAngleEdit = 3263;
     static constexpr int kColour = 26467, kColourCheck = 3323;
     static constexpr std::array<int, kMaxButtonGroups> kGroupIds{26469, 26470, 26473};
@@ -63,6 +63,8 @@ public:
     int GetHelpId() override { return m_description.helpId; }
     void Reset() override;
     void Update(int code, void* data) override;
+    // A page that fills the selection has an effect only while there is one.
+    int HasEffect(int flag) override;
 
     // The controls' values, and setting them without a render per control.
     SliderPageValues GetValues() const;

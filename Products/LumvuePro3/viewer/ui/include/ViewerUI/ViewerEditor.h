@@ -177,6 +177,8 @@ public:
     void ScheduleApply(int second) override;
     void CancelDevelop() override;
     void HostButtonCommand() override;
+    // The manager's own selection, else the one the canvas shows (none while it selects nothing).
+    CDIBPtr UserSelection() override;
     // The program's help book, which the groups' Help button opens.
     const wchar_t* GetHelpFilePath() override { return m_helpFile.c_str(); }
 
