@@ -67,16 +67,15 @@ int CNorrithCatalogueDialogs::Run(wxDialog& dialog) {
 }
 
 void CNorrithCatalogueDialogs::HideProgress() {
-    if (m_progress && m_progress->IsShown()) m_progress->Hide();
+    // An application-modal progress window that is only hidden keeps the other windows disabled
+    // under the question: it goes, and the next report makes a new one.
+    m_progress.reset();
 }
 
 bool CNorrithCatalogueDialogs::Progress(int position, int total) {
     if (!m_progress) {
         m_progress = std::make_unique<wxProgressDialog>(Text(m_caption), Text(kTextReadingDisc), 100, m_parent,
                                                         wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
-        m_shownProgress = true;
-    } else if (!m_progress->IsShown()) {
-        m_progress->Show();
     }
     const int percent = total > 0 ? std::clamp(position * 100 / total, 0, 99) : 0;
     return m_progress->Update(percent);

@@ -1,7 +1,7 @@
 // The disc commands with their dialogs: a new catalogued disc from the disc in a drive (New Disc)
 // and a catalogued disc brought in line with its disc (Update Disc). The headless commands ask
 // through NorrithCatalogueUI; this fills it with the disc dialogs, the message boxes and a
-// progress window that comes with the scan, once the questions are over.
+// progress window that comes with the scan's reports and goes for a question.
 #pragma once
 
 #include <filesystem>
@@ -44,12 +44,10 @@ public:
     // several. Without a disc the user is asked to insert one (Retry and Cancel) until one is
     // found; nothing after Cancel or a cancelled choice.
     std::unique_ptr<Norrith> ChooseDisc(const std::filesystem::path& driveRoot);
-    // Whether a progress window was shown (the scan began).
-    bool ShowedProgress() const { return m_shownProgress; }
 
 private:
     bool Progress(int position, int total);
-    // A dialog's turn: the progress window steps aside while it shows.
+    // A dialog's turn: the progress window goes while it shows.
     int Run(wxDialog& dialog);
     void HideProgress();
 
@@ -59,7 +57,6 @@ private:
     const DiscCommandSources& m_sources;
     NorrithCatalogueUI m_ui;
     std::unique_ptr<wxProgressDialog> m_progress;
-    bool m_shownProgress = false;
 };
 
 // New Disc: the disc chosen, named, its folders chosen and catalogued. The new disc's name, or
