@@ -371,7 +371,7 @@ bool PrepareNorrithUpdate(CAssetStore& store, Norrith& disc, CDiscContent& recor
         record.SetName(root.Name);
         rootID = root.ID;
     } else {
-        if (!ui.confirmRebind || !ui.confirmRebind() || !ui.rebind) return false;
+        if (!ui.confirmRebind || !ui.confirmRebind(record.GetDiscID(), label) || !ui.rebind) return false;
         const auto bound = ui.rebind(record.GetDiscID(), label, disc.Drive());
         if (!bound || !store.GetNorrithRootRecByName(*bound, root)) return false;
         record.SetName(root.Name);

@@ -227,7 +227,7 @@ TEST_F(NorrithCataloguingTest, UpdateOfAnUnknownDiscAsksToRebind) {
     EXPECT_FALSE(UpdateNorrith(store_, *other, ui_, removed));  // no confirmation given
 
     int rebound = 0;
-    ui_.confirmRebind = [] { return true; };
+    ui_.confirmRebind = [](const std::wstring&, const std::wstring&) { return true; };
     ui_.rebind = [&](const std::wstring& id, const std::wstring&, const DiscDrive&) -> std::optional<std::wstring> {
         EXPECT_EQ(id, L"5555-6666");
         return ++rebound, L"Holiday";

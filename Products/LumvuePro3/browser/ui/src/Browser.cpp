@@ -496,6 +496,11 @@ int CBrowserHub::SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefT
     return ::SetFoldersExcluded(owner, exclude, items, this, showMessages, skipChecks);
 }
 
+int CBrowserHub::SelectDiscFolder(int, int) {
+    CCatalogCommands* discs = frame_.FindCommands<CCatalogCommands>();
+    return discs && discs->NewDisc() ? 1 : 0;
+}
+
 int CBrowserHub::StopFolderWatchers() {
     if (frame_.m_watchStops++ > 0) return 0;
     const int stopped = int(frame_.watchedFolders_.size());

@@ -23,6 +23,8 @@
 #include "BrowserTreesUI/GenericProgressDlg.h"
 #include "ChromeUI/DockingPanes.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
+#include "BrowserTreesUI/FolderTreeCtrl.h"
+#include "BrowserUI/JoinCommunityDlg.h"
 #include "BrowserUI/ExcludedFoldersProgressDialog.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Data/Asset.h"
@@ -461,17 +463,33 @@ void CCatalogCommands::RebuildThumbnails() {
     if (CFileListController* list = host_.FileListController()) list->InvalidateList();
 }
 
-void CCatalogCommands::ImportCataloguedDiscs() {
-    const bool stopped = host_.StopBrowsing();
-    // The import is the folder tree's, whose catalogued discs list the new disc: a pane never
-    // shown has no tree yet, so it shows first.
+CFolderTreeBar* CCatalogCommands::ShownFolderTree() {
+    // The disc commands are the folder tree's, whose catalogued discs list the new disc: a pane
+    // never shown has no tree yet, so it shows first.
     auto* folders = dynamic_cast<CFolderTreeBar*>(host_.DockingPane("FolderTree"));
     if (!folders || !folders->GetTree()) {
         for (const DockingPaneSpec& pane : DockingPanes())
             if (std::string_view(pane.name) == "FolderTree") host_.ShowPane(pane, true, true);
         folders = dynamic_cast<CFolderTreeBar*>(host_.DockingPane("FolderTree"));
     }
-    if (folders) folders->ImportDiscFiles();
+    return folders && folders->GetTree() ? folders : nullptr;
+}
+
+bool CCatalogCommands::NewDisc(const std::filesystem::path& driveRoot) {
+    if (COptions* options = host_.Browser().GetOptions())
+        ShowMultisessionWarning(*options, host_.Window(), [this] { host_.ShowOptionsDialog(kDiscOptionsPage); });
+    CFolderTreeBar* folders = ShownFolderTree();
+    return folders && folders->GetTree()->CatalogDisc(driveRoot);
+}
+
+bool CCatalogCommands::UpdateDisc() {
+    CFolderTreeBar* folders = ShownFolderTree();
+    return folders && folders->GetTree()->UpdateDisc();
+}
+
+void CCatalogCommands::ImportCataloguedDiscs() {
+    const bool stopped = host_.StopBrowsing();
+    if (CFolderTreeBar* folders = ShownFolderTree()) folders->ImportDiscFiles();
     if (stopped) {
         host_.ClearScanInterrupted();
         host_.Browser().RefreshView();
@@ -656,6 +674,11 @@ CCatalogCommands::CCatalogCommands(IBrowserCommandHost& host) : CBoundCommandGro
          },
          kRebuildThumbnailsCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportCataloguedDiscs(); }, kImportCataloguedDiscsCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { host_.Browser().SelectDiscFolder(0, 0); }, CFolderTreeCtrl::kNewDiscCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { UpdateDisc(); }, CFolderTreeCtrl::kUpdateDiscCommand);
+    for (const int command : {int(CFolderTreeCtrl::kNewDiscCommand), int(CFolderTreeCtrl::kUpdateDiscCommand)})
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
+             command);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunEmbedCatalogInfoCommand(); }, kEmbedCatalogInfoCommand);
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {

@@ -31,8 +31,9 @@ struct NorrithCatalogueUI {
     std::function<bool(CDiscContent& record, const std::wstring& label)> askName;
     // The folder choice over the nodes' selected flags, shown with the root's name; true for OK.
     std::function<bool(std::vector<ImageFolder>& nodes, const std::wstring& rootName)> chooseFolders;
-    // Asked before an unknown disc is bound to a catalogued disc; true for OK.
-    std::function<bool()> confirmRebind;
+    // Asked, with the disc's id and label, before an unknown disc is bound to a catalogued disc;
+    // true for OK.
+    std::function<bool(const std::wstring& discID, const std::wstring& label)> confirmRebind;
     // The re-bind dialog: the name of the catalogued disc the user bound the disc to, or nothing.
     std::function<std::optional<std::wstring>(const std::wstring& discID, const std::wstring& label,
                                               const DiscDrive& drive)>

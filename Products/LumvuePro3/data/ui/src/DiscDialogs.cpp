@@ -34,6 +34,8 @@ wxString Text(int id, const wchar_t* fallback) {
 wxSizer* OkCancel(wxDialog* dialog, wxButton** ok) {
     auto* buttons = new wxStdDialogButtonSizer();
     *ok = new wxButton(dialog, wxID_OK);
+    // Enter in the dialog's fields means OK, as in the dialogs' templates.
+    (*ok)->SetDefault();
     buttons->AddButton(*ok);
     buttons->AddButton(new wxButton(dialog, wxID_CANCEL));
     buttons->Realize();
@@ -209,11 +211,11 @@ void CSpecifyFoldersDlg::Apply() {
 // Naming dialog
 
 CNorrithNameDlg::CNorrithNameDlg(CDiscContent& record, const std::wstring& volumeLabel, wxWindow* parent)
-    : wxDialog(parent, kTemplateID, Text(kTemplateID, L"Name of the disc")), m_record(record) {
+    : wxDialog(parent, kTemplateID, Text(kTextNameCaption, L"Name of the disc")), m_record(record) {
     showError = [this](int textID) {
         wxMessageBox(Text(textID, textID == kTextNameLength ? L"The name must have 1 to 78 characters."
                                                             : L"A name cannot hold \\ / : * ? \" < > |"),
-                     Text(17111, L"Name of the disc"), wxOK | wxICON_ERROR, this);
+                     Text(kTextNameCaption, L"Name of the disc"), wxOK | wxICON_ERROR, this);
     };
     std::wstring initial = record.GetName();
     for (const std::wstring& next : {volumeLabel, record.GetLabel(), Text(17108, L"Disc").ToStdWstring()})
@@ -257,7 +259,7 @@ CInsertNorrithDlg::CInsertNorrithDlg(const std::wstring& discID, const std::wstr
     sizer->Add(new wxStaticText(this, kDiscIDID, discID), 0, wxLEFT | wxRIGHT, 8);
     sizer->Add(new wxStaticText(this, kLabelID, label), 0, wxLEFT | wxRIGHT, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kRebindID, Text(kRebindID, L"Use another disc...")), 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, kRebindID, Text(kTextRebindButton, L"Use Another Disc...")), 0, wxRIGHT, 8);
     buttons->Add(new wxButton(this, wxID_CANCEL));
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(sizer);
@@ -290,23 +292,25 @@ void CInsertNorrithDlg::Finish(int code) {
 
 int RunModal(wxDialog& dialog) { return dialog.ShowModal(); }
 
+DriveChooser MakeDriveChooser(wxWindow* parent, DialogRunner run) {
+    return [parent, run = std::move(run)](const std::vector<DiscDrive>& usable) {
+        CMultipleCDNorrithChooserDialog chooser(usable, parent);
+        if (run(chooser) != wxID_OK) return -1;
+        // The chooser leaves out drives without a volume: its choice is found by root.
+        const auto chosen = std::find_if(usable.begin(), usable.end(),
+                                         [&](const DiscDrive& d) { return d.root == chooser.GetChosenRoot(); });
+        return chosen == usable.end() ? -1 : static_cast<int>(chosen - usable.begin());
+    };
+}
+
 bool RebindInsertedDisc(CAssetStore& store, const DiscDriveSource& drives, wxWindow* parent, const DialogRunner& run) {
-    const std::unique_ptr<Norrith> disc =
-        ChooseDisc(ListDiscDrives(drives), {}, [&](const std::vector<DiscDrive>& usable) {
-            CMultipleCDNorrithChooserDialog chooser(usable, parent);
-            if (run(chooser) != wxID_OK) return -1;
-            // The chooser leaves out drives without a volume: its choice is found by root.
-            const auto chosen = std::find_if(usable.begin(), usable.end(),
-                                             [&](const DiscDrive& d) { return d.root == chooser.GetChosenRoot(); });
-            return chosen == usable.end() ? -1 : static_cast<int>(chosen - usable.begin());
-        });
+    const std::unique_ptr<Norrith> disc = ChooseDisc(ListDiscDrives(drives), {}, MakeDriveChooser(parent, run));
     if (!disc) return false;
     CDiscContent record;
     std::wstring label;
     if (!disc->ReadIdentity(record, &label)) return false;
     CRebindNorrithDlg dialog(store, record.GetDiscID(), label,
-                             Text(17143, L"Choose the catalogued disc of this disc.").ToStdWstring(),
-                             parent);
+                             Text(kTextRebindNote, L"Choose the catalogued disc of this disc.").ToStdWstring(), parent);
     return run(dialog) == wxID_OK && dialog.GetChosenRoot();
 }
 
@@ -332,7 +336,7 @@ CConfirmRebindDlg::CConfirmRebindDlg(const std::wstring& discID, const std::wstr
     : wxDialog(parent, kTemplateID, Text(17110, L"Update a catalogued disc")) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY,
-                                Text(kTemplateID, L"This disc is not in the catalog. Bind it to a catalogued disc?")),
+                                Text(kTextConfirmRebind, L"This disc is not in the catalog. Bind it to a catalogued disc?")),
                0, wxALL, 8);
     sizer->Add(new wxStaticText(this, kDiscIDID, discID), 0, wxLEFT | wxRIGHT, 8);
     sizer->Add(new wxStaticText(this, kLabelID, label), 0, wxLEFT | wxRIGHT, 8);

@@ -58,6 +58,7 @@ void CFolderTreeBar::CreateContent() {
     m_strip = new CTreeCtrlSelector(this, wxID_ANY, nullptr, wxPoint(0, 0), wxSize(kStripWidth, -1));
     m_tree = new CFolderTreeCtrl(this, m_frame, m_model.get(), m_strip);
     m_tree->SetMenuHook(m_menuHook);
+    if (m_discSources) m_tree->SetDiscCommandSources(*m_discSources);
     m_strip->SetTree(m_tree);
     if (m_frame) m_observing = m_frame->AddObserverRanked(this, kFrameObserverRankFolderTree) != 0;
     Arrange();
@@ -71,6 +72,11 @@ void CFolderTreeBar::CreateContent() {
 void CFolderTreeBar::SetMenuHook(MenuHook hook) {
     m_menuHook = std::move(hook);
     if (m_tree) m_tree->SetMenuHook(m_menuHook);
+}
+
+void CFolderTreeBar::SetDiscCommandSources(DiscCommandSources sources) {
+    m_discSources = std::move(sources);
+    if (m_tree) m_tree->SetDiscCommandSources(*m_discSources);
 }
 
 void CFolderTreeBar::ShowEasySelect(bool show) {

@@ -220,7 +220,7 @@ void CFolderTreeCtrl::Init() {
     });
     Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kNewFolderCommand, kRenameCommand);
     Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, kCutCommand, kPasteCommand);
-    for (int command : {int(kImportDiscFilesCommand), int(kUpdateDiscCommand), int(kExcludeCommand)})
+    for (int command : {int(kNewDiscCommand), int(kImportDiscFilesCommand), int(kUpdateDiscCommand), int(kExcludeCommand)})
         Bind(wxEVT_MENU, &CFolderTreeCtrl::OnCommand, this, command);
     // The menu's own states: its ids are the frame's too, whose rules read another pane's
     // selection, and the menu's update pass would otherwise reach the frame.
@@ -229,7 +229,7 @@ void CFolderTreeCtrl::Init() {
         else event.Skip();
     };
     Bind(wxEVT_UPDATE_UI, answer, kNewFolderCommand, kRenameCommand);
-    for (int command : {int(kImportDiscFilesCommand), int(kUpdateDiscCommand), int(kExcludeCommand)})
+    for (int command : {int(kNewDiscCommand), int(kImportDiscFilesCommand), int(kUpdateDiscCommand), int(kExcludeCommand)})
         Bind(wxEVT_UPDATE_UI, answer, command);
     Bind(wxEVT_UPDATE_UI, answer, kCutCommand, kPasteCommand);
 }
@@ -622,6 +622,40 @@ int CFolderTreeCtrl::ImportDiscFiles() {
     return ImportDiscFiles(files);
 }
 
+bool CFolderTreeCtrl::CatalogDisc(const std::filesystem::path& driveRoot) {
+    CDataManager* manager = m_frame ? m_frame->GetDataManager() : nullptr;
+    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
+    if (!store) return false;
+    wxWindow* owner = m_frame->GetFrameWnd() ? m_frame->GetFrameWnd() : wxGetTopLevelParent(this);
+    const std::optional<std::wstring> name = CatalogueNewDisc(*store, driveRoot, owner, m_discSources);
+    SelectDropTarget({});
+    if (!name) return false;
+    AddDisc(MakeNorrithEntry(*manager, *name, true), true);
+    return true;
+}
+
+bool CFolderTreeCtrl::UpdateDisc() {
+    CDataManager* manager = m_frame ? m_frame->GetDataManager() : nullptr;
+    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
+    SelectDropTarget({});
+    if (!store) return false;
+    wxWindow* owner = m_frame->GetFrameWnd() ? m_frame->GetFrameWnd() : wxGetTopLevelParent(this);
+    std::vector<std::wstring> removed;
+    const std::optional<std::wstring> name = UpdateCataloguedDisc(*store, owner, removed, m_discSources);
+    if (!name) return false;
+    if (!removed.empty()) {
+        CDirRefTable gone;
+        for (const std::wstring& path : removed)
+            if (DirEntryRefCountPtr entry = MakeNorrithEntry(*manager, path, false)) gone.Add(entry);
+        if (ILumvueApp* app = GetLumvueApp(); app && gone.GetCount() > 0) app->RemoveDirEntriesFromFrames(gone);
+    }
+    // The disc's row stands for the catalog's records, read again as it is listed.
+    const DirEntryRefCountPtr disc = MakeNorrithEntry(*manager, *name, true);
+    BrowseAndLocate(disc);
+    m_frame->RefreshFileList();
+    return true;
+}
+
 bool CFolderTreeCtrl::CanCreateIn() const {
     const DirEntryRefCountPtr entry = GetCommandEntry();
     return !entry.IsNull() && entry->CanCreateFolders();
@@ -737,10 +771,11 @@ std::optional<bool> CFolderTreeCtrl::MenuCommandState(int command) const {
     case kCopyCommand:
     case kPasteCommand: return entry;
     case kExcludeCommand: return CanExclude();
-    case kImportDiscFilesCommand: return m_frame && m_frame->GetDataManager() && FindDiscsRootItem().IsOk();
-    // Bringing a disc in line with the catalog needs the disc-cataloguing dialogs, which the
-    // program does not have yet.
-    case kUpdateDiscCommand: return false;
+    case kNewDiscCommand:
+    case kImportDiscFilesCommand:
+    case kUpdateDiscCommand:
+        return m_frame && m_frame->GetDataManager() && m_frame->GetDataManager()->GetAssetStore() &&
+               FindDiscsRootItem().IsOk();
     default: return std::nullopt;
     }
 }
@@ -757,12 +792,23 @@ std::unique_ptr<wxMenu> CFolderTreeCtrl::BuildContextMenu() {
     if (place == DiscPlace::none) {
         drop(kUpdateDiscCommand);
         drop(kImportDiscFilesCommand);
+    } else if (!menu->FindItem(kNewDiscCommand)) {
+        // The bundle's menu names New Disc nowhere: it goes before the disc files' import, named
+        // by the short text of its command's help, its first letter the menu's key (no other
+        // entry takes it).
+        size_t position = 0;
+        if (menu->FindChildItem(kImportDiscFilesCommand, &position)) {
+            const std::wstring help = LoadResourceString(nullptr, kNewDiscCommand);
+            const size_t cut = help.find(L'\n');
+            menu->Insert(position, kNewDiscCommand, L"&" + (cut == std::wstring::npos ? help : help.substr(cut + 1)));
+        }
     }
     DropDanglingSeparators(*menu);
     CLumvueMenuBar::HookMenu(menu, m_menuHook);
     for (int command : {int(kNewFolderCommand), int(kNewShortcutCommand), int(kAddToFavoritesCommand), int(kDeleteCommand),
                         int(kRenameCommand), int(kCutCommand), int(kCopyCommand), int(kPasteCommand),
-                        int(kImportDiscFilesCommand), int(kUpdateDiscCommand), int(kExcludeCommand)})
+                        int(kNewDiscCommand), int(kImportDiscFilesCommand), int(kUpdateDiscCommand),
+                        int(kExcludeCommand)})
         if (menu->FindItem(command)) menu->Enable(command, MenuCommandState(command).value_or(false));
     return menu;
 }
@@ -808,6 +854,11 @@ void CFolderTreeCtrl::OnCommand(wxCommandEvent& event) {
     case kPasteCommand: PasteIntoCaretFolder(); break;
     case kExcludeCommand: ToggleExclusion(); break;
     case kImportDiscFilesCommand: ImportDiscFiles(); break;
+    // The frame shows the multisession warning first and comes back to CatalogDisc.
+    case kNewDiscCommand:
+        if (m_frame) m_frame->SelectDiscFolder(0, 0);
+        break;
+    case kUpdateDiscCommand: UpdateDisc(); break;
     default: event.Skip(); break;
     }
 }

@@ -6,14 +6,20 @@
 
 #include <cstdlib>
 
+
 #include <wx/frame.h>
 
 #include "Browser/IBrowser.h"
 #include "BrowserTrees/FolderTree.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DiscContent.h"
+#include "Data/DiscIdentity.h"
 #include "Data/FolderFactory.h"
 #include "Data/NorrithCatalog.h"
+#include "Data/NorrithCataloguing.h"
+#include "Data/AssetStore.h"
+#include "DataUI/NorrithCatalogueDialogs.h"
+#include "FakeDiscDrive.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ThreadLib.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -152,9 +158,9 @@ TEST_F(FolderTreeCatalogCommands, TheMenuFollowsTheRowAndTheFramesVariant) {
     };
     const Case cases[] = {
         {0, false, {2025, 2026, S, 2103, 2104, 2105, S, 2031, 2032, S, 2027, 2546}},
-        {0, true, {2025, 2026, S, 2103, 2104, 2105, S, 2031, 2032, S, 2027, S, 2226, 2383}},
+        {0, true, {2025, 2026, S, 2103, 2104, 2105, S, 2031, 2032, S, 2027, S, 2082, 2226, 2383}},
         {1, false, {2025, S, 2103, 2104, 2105, S, 2031, 2032}},
-        {1, true, {2025, S, 2103, 2104, 2105, S, 2031, 2032, S, 2226, 2383}},
+        {1, true, {2025, S, 2103, 2104, 2105, S, 2031, 2032, S, 2082, 2226, 2383}},
     };
     for (const Case& c : cases) {
         browser.variant = c.variant;
@@ -162,9 +168,10 @@ TEST_F(FolderTreeCatalogCommands, TheMenuFollowsTheRowAndTheFramesVariant) {
         std::unique_ptr<wxMenu> menu;
         EXPECT_EQ(MenuFor(row, &menu), c.ids) << "variant " << c.variant << " discs " << c.discsRoot;
         if (c.discsRoot) {
-            EXPECT_TRUE(menu->IsEnabled(CFolderTreeCtrl::kImportDiscFilesCommand));
-            // Updating a disc needs the cataloguing dialogs the program does not have.
-            EXPECT_FALSE(menu->IsEnabled(CFolderTreeCtrl::kUpdateDiscCommand));
+            for (int command : {int(CFolderTreeCtrl::kNewDiscCommand), int(CFolderTreeCtrl::kImportDiscFilesCommand),
+                                int(CFolderTreeCtrl::kUpdateDiscCommand)})
+                EXPECT_TRUE(menu->IsEnabled(command)) << command;
+            EXPECT_EQ(menu->GetLabelText(CFolderTreeCtrl::kNewDiscCommand), "New disc");
         } else if (c.variant == 0) {
             EXPECT_TRUE(menu->IsEnabled(CFolderTreeCtrl::kExcludeCommand));
         }
@@ -212,6 +219,129 @@ TEST_F(FolderTreeCatalogCommands, DiscFilesBecomeCataloguedDiscsBelowTheRoot) {
     Settle(5);
     EXPECT_EQ(DiscRows().size(), 2u);
     EXPECT_EQ(messages, std::vector<std::wstring>{LoadResourceString(nullptr, kNorrithImportKnownDisc)});
+}
+
+
+// The disc commands over a disc in a fake drive; the message boxes answer Yes to a question and,
+// while `retry` is set, put the disc in and answer Retry to the insert-disc word.
+class DiscCommands : public FolderTreeCatalogCommands {
+protected:
+    void SetUp() override {
+        FolderTreeCatalogCommands::SetUp();
+        int64_t jpeg = 0;
+        catalog->catalog->AddFileType(L"JPEG", L"jpg", {}, jpeg);
+        drive = std::make_unique<FakeDiscDrive>(scratch.Path());
+        tree->SetDiscCommandSources(drive->sources);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT type) {
+            messages.push_back(text);
+            if ((type & 0xF) == MB_RETRYCANCEL) {
+                if (!retry) return IDCANCEL;
+                drive->inserted = true;  // the user puts the disc in, then retries
+                return IDRETRY;
+            }
+            return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+        });
+    }
+    CAssetStore& Store() { return *catalog->manager->GetAssetStore(); }
+    // The catalogued pictures of the disc `name` in its folder `folder`, by name.
+    std::vector<std::wstring> Pictures(const std::wstring& name, const std::wstring& folder) {
+        int64_t root = 0;
+        if (!Store().FindNorrithRoot(name, root)) return {};
+        const int64_t id = FindCatalogFolder(Store(), root, folder, false);
+        AssetRecordList assets;
+        if (id) Store().GetFolderAssets(id, assets);
+        std::vector<std::wstring> names;
+        for (const auto& asset : assets) names.push_back(asset->Name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::wstring> Discs() {
+        std::vector<CDBFolderRootRec> roots;
+        Store().GetFolderRootsOfType(kNorrithRootType, roots);
+        std::vector<std::wstring> names;
+        for (const auto& root : roots) names.push_back(root.Name);
+        return names;
+    }
+
+    std::unique_ptr<FakeDiscDrive> drive;
+    bool retry = false;
+};
+
+// New Disc: a dialog cancelled makes nothing; every dialog answered makes the disc with its
+// pictures below the discs' root and lists it; the same disc again is refused; without a disc the
+// user is asked to insert one and may retry.
+TEST_F(DiscCommands, NewDiscMakesTheDiscOnlyWhenEveryDialogIsAnswered) {
+    const int kName = CNorrithNameDlg::kTemplateID, kFolders = CSpecifyFoldersDlg::kTemplateID;
+    struct Case {
+        const char* what;
+        bool name, folders;
+        std::vector<int> shown;
+        bool made;
+    };
+    const Case cases[] = {
+        {"naming cancelled", false, true, {kName}, false},
+        {"folders cancelled", true, false, {kName, kFolders}, false},
+        {"all answered", true, true, {kName, kFolders}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive->answers = {{kName, c.name}, {kFolders, c.folders}};
+        drive->shown.clear();
+        browser.browsed.clear();
+        EXPECT_EQ(tree->CatalogDisc(), c.made);
+        EXPECT_EQ(drive->shown, c.shown);
+        EXPECT_EQ(Discs(), c.made ? std::vector<std::wstring>{L"Beach"} : std::vector<std::wstring>{});
+        EXPECT_EQ(browser.browsed, c.made ? std::vector<std::wstring>{L"Beach"} : std::vector<std::wstring>{});
+    }
+    EXPECT_EQ(Pictures(L"Beach", L"\\DCIM"), (std::vector<std::wstring>{L"a.jpg", L"b.jpg"}));
+    ASSERT_TRUE(SettleUntil([&] { return DiscRows() == std::vector<std::string>{"Beach"}; }));
+
+    // The same disc again: its word, and no second disc.
+    messages.clear();
+    EXPECT_FALSE(tree->CatalogDisc());
+    EXPECT_EQ(messages, std::vector<std::wstring>{LoadResourceString(nullptr, kTextAlreadyCatalogued)});
+    EXPECT_EQ(Discs().size(), 1u);
+
+    // No disc in a drive: the word with Retry and Cancel; Cancel ends the command.
+    drive->inserted = false;
+    messages.clear();
+    drive->shown.clear();
+    EXPECT_FALSE(tree->CatalogDisc());
+    EXPECT_EQ(messages, std::vector<std::wstring>{LoadResourceString(nullptr, kTextInsertDisc)});
+    EXPECT_TRUE(drive->shown.empty());
+    // Retry once another disc is in: the command goes on to its name.
+    drive->ChangeID("0099-0001");
+    drive->answers = {};
+    retry = true;
+    messages.clear();
+    EXPECT_FALSE(tree->CatalogDisc());
+    EXPECT_EQ(messages, std::vector<std::wstring>{LoadResourceString(nullptr, kTextInsertDisc)});
+    EXPECT_EQ(drive->shown, std::vector<int>{CNorrithNameDlg::kTemplateID});
+}
+
+// Update Disc on a changed disc: a picture added is catalogued, one gone leaves the catalog
+// after the question; a disc the catalog does not know asks before it is bound, and nothing
+// changes when that is cancelled.
+TEST_F(DiscCommands, UpdateDiscBringsTheCatalogInLineWithTheDisc) {
+    ASSERT_TRUE(tree->CatalogDisc());
+    drive->RemoveFile("DCIM/b.jpg");
+    drive->AddFile("DCIM/c.jpg");
+    drive->shown.clear();
+    messages.clear();
+    browser.browsed.clear();
+    EXPECT_TRUE(tree->UpdateDisc());
+    EXPECT_EQ(Pictures(L"Beach", L"\\DCIM"), (std::vector<std::wstring>{L"a.jpg", L"c.jpg"}));
+    EXPECT_EQ(drive->shown, std::vector<int>{CSpecifyFoldersDlg::kTemplateID});  // known disc: no re-binding
+    EXPECT_EQ(messages, std::vector<std::wstring>{LoadResourceString(nullptr, kTextRemoveVanished)});
+    EXPECT_EQ(browser.browsed, std::vector<std::wstring>{L"Beach"});
+
+    // Another disc in the drive: the confirmation comes first; cancelled, nothing is bound.
+    drive->ChangeID("0099-0001");
+    drive->AddFile("DCIM/d.jpg");
+    drive->shown.clear();
+    EXPECT_FALSE(tree->UpdateDisc());
+    EXPECT_EQ(drive->shown, std::vector<int>{CConfirmRebindDlg::kTemplateID});
+    EXPECT_EQ(Pictures(L"Beach", L"\\DCIM"), (std::vector<std::wstring>{L"a.jpg", L"c.jpg"}));
 }
 
 }  // namespace

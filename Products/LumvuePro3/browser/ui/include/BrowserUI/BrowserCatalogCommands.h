@@ -4,6 +4,7 @@
 // whose wizards are not there yet stay disabled.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "Browser/CatalogCommands.h"
 #include "BrowserUI/BrowserCommandGroup.h"
 #include "Data/CatalogSeam.h"
+
+class CFolderTreeBar;
 
 class CCatalogCommands : public CBoundCommandGroup {
 public:
@@ -48,12 +51,22 @@ public:
     void RebuildThumbnails();
     // The folder tree takes in the data of catalogued discs.
     void ImportCataloguedDiscs();
+    // New Disc (2082, the frame's SelectDiscFolder): the multisession warning while its option
+    // asks for it, then the folder tree, shown, catalogues the disc of `driveRoot` (empty: the
+    // drives'). True when a disc was made.
+    bool NewDisc(const std::filesystem::path& driveRoot = {});
+    // Update Disc (2383) where the tree's menu does not take it (the task pane): the folder tree's.
+    bool UpdateDisc();
     // Writes the catalog information into the files of `items`, else of every catalogued item
     // whose information waits; mode 0 for a user's command, others silent. True when it ran.
     bool EmbedCatalogInfo(int mode, const CDirRefTable* items);
     void RunEmbedCatalogInfoCommand();
 
 private:
+    // The folder pane, shown and with its tree; null when the frame has none.
+    CFolderTreeBar* ShownFolderTree();
+    // The options dialog's page of the disc options (the multisession warning's button).
+    static constexpr int kDiscOptionsPage = 10532;
     // The description dialogs' first folder: the single selected item's, else the shown one.
     std::wstring DescriptionDialogFolder();
     void ShowRppSummary(UINT title, const std::vector<RppLogLine>& log);

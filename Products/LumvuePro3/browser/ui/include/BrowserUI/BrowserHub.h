@@ -69,6 +69,9 @@ public:
     void ApplyCustomOrder() override;
     int SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
                            int skipChecks) override;
+    // New Disc: the multisession warning while its option asks, then the folder tree, shown,
+    // catalogues the disc in a drive; 1 when a disc was made.
+    int SelectDiscFolder(int, int) override;
     // The frame's own writes into the shown folder happen with its watch stopped (the write
     // would come back as a change of another program); the calls nest.
     int StopFolderWatchers() override;

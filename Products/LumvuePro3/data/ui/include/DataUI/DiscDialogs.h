@@ -23,6 +23,10 @@ class wxImageList;
 class wxListCtrl;
 class wxTreeCtrl;
 
+// Texts of the dialogs (their template and control ids name no texts: 17153, 17159 and 17212
+// are others).
+constexpr int kTextRebindNote = 17143, kTextConfirmRebind = 17150, kTextNameCaption = 17111, kTextRebindButton = 17157;
+
 class CMultipleCDNorrithChooserDialog : public wxDialog {
 public:
     static constexpr int kTemplateID = 17142, kComboID = 17141;
@@ -134,6 +138,9 @@ private:
 using DialogRunner = std::function<int(wxDialog& dialog)>;
 int RunModal(wxDialog& dialog);
 
+// The drive chooser's turn when several drives hold a usable disc: CMultipleCDNorrithChooserDialog
+// through `run`; -1 when it is cancelled.
+DriveChooser MakeDriveChooser(wxWindow* parent, DialogRunner run = RunModal);
 // The re-bind button of the insert prompt: picks the disc in the drives (the chooser decides
 // among several), reads its identity and shows the re-bind dialog. True when a catalogued disc
 // was bound to the picked disc.

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "Chrome/MenuModel.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/DirEntryRefCountPtr.h"
+#include "DataUI/NorrithCatalogueDialogs.h"
 #include "Foundation/Observer.h"
 
 class CDirRefTable;
@@ -36,6 +38,9 @@ public:
     bool IsEasySelectShown() const { return m_easySelect; }
     // The frame's hook over the tree's context menu (given to the tree when it is made).
     void SetMenuHook(MenuHook hook);
+    // Where the tree's disc commands find drives and run their dialogs (given to the tree when it
+    // is made; tests give their own).
+    void SetDiscCommandSources(DiscCommandSources sources);
     void ShowEasySelect(bool show);
 
     // The folder the frame now lists: the tree walks to it (kept for the first showing).
@@ -81,6 +86,7 @@ private:
     CTreeCtrlSelector* m_strip = nullptr;
     bool m_easySelect = true;
     MenuHook m_menuHook;
+    std::optional<DiscCommandSources> m_discSources;
     DirEntryRefCountPtr m_pendingFolder;
     std::unique_ptr<FolderTreeStateBase> m_pendingState;
     bool m_observing = false;

@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 
 #include "Browser/SelectionProperties.h"
+#include "DataUI/NorrithCatalogueDialogs.h"
 #include "Chrome/MenuModel.h"
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
 
@@ -67,6 +68,7 @@ public:
         kCutCommand = 2103,
         kCopyCommand = 2104,
         kPasteCommand = 2105,
+        kNewDiscCommand = 2082,
         kImportDiscFilesCommand = 2226,
         kUpdateDiscCommand = 2383,
         kExcludeCommand = 2546,
@@ -102,6 +104,15 @@ public:
     int ImportDiscFiles(const std::vector<std::filesystem::path>& files);
     // The same after asking for the files (several at once); 0 when the dialog was cancelled.
     int ImportDiscFiles();
+    // New Disc after the frame's warning: the disc of `driveRoot` (empty: the drives') catalogued
+    // through the disc dialogs joins the discs' root and is listed. False when none was made.
+    bool CatalogDisc(const std::filesystem::path& driveRoot = {});
+    // Update Disc: the catalogued disc of the disc in a drive brought in line with the disc; the
+    // items that left the catalog leave every frame and the disc is listed again. False when
+    // nothing was updated.
+    bool UpdateDisc();
+    // Where the disc commands find drives and how they run their dialogs (tests give their own).
+    void SetDiscCommandSources(DiscCommandSources sources) { m_discSources = std::move(sources); }
     // The context menu of the row (menu 401 of the bundle, the derived trees' own), with each
     // entry's state; the caller shows and owns it.
     virtual std::unique_ptr<wxMenu> BuildContextMenu();
@@ -194,4 +205,5 @@ private:
     bool m_observingFrame = false;
     // The folder the file list shows as far as this tree knows: a caret arriving on it browses nothing.
     std::wstring m_listedPath;
+    DiscCommandSources m_discSources;
 };
