@@ -558,6 +558,8 @@ bool ReadThenCalls(win::ByteCursor& in, bool metadataAllowed, std::vector<std::p
             return false;
         calls.emplace_back(ThenCall(*call), *page);
         ended = ThenCall(*call) == ThenCall::Close;
+        // One list: the reply has room for one segment.
+        metadataAllowed = metadataAllowed && ThenCall(*call) != ThenCall::Metadata;
     }
     return true;
 }

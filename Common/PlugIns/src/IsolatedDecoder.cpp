@@ -3,6 +3,7 @@
 // file, and the program lives. The handle a caller gets is the program's own record of the image;
 // the decoder's handle lives in the worker that opened it.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -95,15 +96,18 @@ void WriteRequest(Writer& w, const IDP_DecodeRequest& request) {
 }
 
 // The announced calls a worker can answer: up to the first whose entry the plug-in lacks (its own
-// call answers without asking the worker), or that the request has no room for, and at most
-// kMaxThen, ending at a close.
+// call answers without asking the worker), or that the request has no room for (a second list),
+// and at most kMaxThen, ending at a close.
 std::vector<ThenCall> ThenCalls(std::span<const ID_PlugIn::NextCall> then, const std::function<bool(ThenCall)>& has,
                                 std::vector<int32_t>& pages) {
     std::vector<ThenCall> calls;
     pages.clear();
     for (const ID_PlugIn::NextCall& next : then) {
         const ThenCall call = ThenCall(uint32_t(next.kind));
-        if (calls.size() == kMaxThen || !has(call)) break;
+        // One list: the reply has room for one segment.
+        const bool secondList =
+            call == ThenCall::Metadata && std::find(calls.begin(), calls.end(), ThenCall::Metadata) != calls.end();
+        if (calls.size() == kMaxThen || secondList || !has(call)) break;
         calls.push_back(call);
         pages.push_back(next.page);
         if (call == ThenCall::Close) break;
