@@ -544,6 +544,67 @@ int32_t PageInfo(OpenImage& image, int32_t page, Writer& body) {
     return 0;
 }
 
+// The calls a request announced (ThenCall), checked: nothing after a close, a metadata list only
+// where the reply has room for its segment.
+bool ReadThenCalls(win::ByteCursor& in, bool metadataAllowed, std::vector<std::pair<ThenCall, int32_t>>& calls) {
+    const auto count = in.u32();
+    if (!count || *count > kMaxThen) return false;
+    bool ended = false;
+    for (uint32_t i = 0; i < *count; ++i) {
+        const auto call = in.u32();
+        const auto page = in.i32();
+        if (ended || !call || !page || *call < uint32_t(ThenCall::PageInfo) || *call > uint32_t(ThenCall::Close) ||
+            (ThenCall(*call) == ThenCall::Metadata && !metadataAllowed))
+            return false;
+        calls.emplace_back(ThenCall(*call), *page);
+        ended = ThenCall(*call) == ThenCall::Close;
+        // One list: the reply has room for one segment.
+        metadataAllowed = metadataAllowed && ThenCall(*call) != ThenCall::Metadata;
+    }
+    return true;
+}
+
+// Makes the announced calls on the image in their order and writes their answers into `body`; a
+// metadata list's bytes go in `segment`. Stops after a page's information that failed, as its
+// caller does; a close forgets the image.
+void RunThenCalls(uint64_t id, const std::vector<std::pair<ThenCall, int32_t>>& calls, Writer& body, UniqueFd& segment) {
+    Writer answers(Op::Reply);
+    uint32_t made = 0;
+    for (const auto& [call, page] : calls) {
+        const auto found = g_images.find(id);
+        if (found == g_images.end()) break;
+        OpenImage& image = found->second;
+        const Module& m = *image.module;
+        ++made;
+        answers.U32(uint32_t(call)).I32(page);
+        if (call == ThenCall::PageInfo) {
+            Writer info(Op::Reply);
+            const int32_t r = PageInfo(image, page, info);
+            answers.I32(r);
+            if (r != 0) break;
+            answers.Bytes(info.bytes().data() + 4, info.bytes().size() - 4);
+        } else if (call == ThenCall::Metadata) {
+            int32_t r = PI_E_NOT_SUPPORTED;
+            std::vector<uint8_t> bytes;
+            if (m.getMetadataList) {
+                MetadataListPtr list(new CMetadataList);
+                r = m.getMetadataList(image.handle, page, 0, nullptr, list.get());
+                if (r == 0) bytes = WriteMetadataList(list.get());
+            }
+            if (r == 0 && bytes.size() > kMaxMetadata) r = PI_E_OUT_OF_MEMORY;
+            if (r == 0 && !bytes.empty() && !(segment = SealedSegment(bytes.data(), bytes.size()))) r = PI_E_OUT_OF_MEMORY;
+            answers.I32(r);
+            if (r == 0) answers.U64(bytes.size());
+        } else if (call == ThenCall::IsAutoRotated) {
+            answers.I32(m.isAutoRotated ? m.isAutoRotated(image.handle) : -1);
+        } else {
+            answers.I32(m.closeImage ? m.closeImage(image.handle) : PI_E_NOT_SUPPORTED);
+            g_images.erase(found);
+        }
+    }
+    body.U32(made).Bytes(answers.bytes().data() + 4, answers.bytes().size() - 4);
+}
+
 // `withInfo`: the image's information (and the first page's when asked) follow the handle in
 // the reply, as the calls of their own would answer them.
 void Open(win::ByteCursor& in, Message& message, bool withInfo) {
@@ -554,8 +615,9 @@ void Open(win::ByteCursor& in, Message& message, bool withInfo) {
     const bool textOk = ReadText(in, name);
     const auto size = in.u64();
     const auto askPage = withInfo ? in.u32() : std::optional<uint32_t>(0);
+    std::vector<std::pair<ThenCall, int32_t>> then;
     if (!module || *module >= g_modules.size() || !flags || !hasName || !textOk || !size || *size > UINT32_MAX ||
-        !askPage)
+        !askPage || (withInfo && !ReadThenCalls(in, true, then)))
         return Reply(PI_E_BAD_ARGUMENT);
     const Module& m = g_modules[*module];
     OpenImage image;
@@ -583,21 +645,29 @@ void Open(win::ByteCursor& in, Message& message, bool withInfo) {
     OpenImage& opened = g_images.emplace(id, std::move(image)).first->second;
     Writer body(Op::Reply);
     body.U64(id);
+    UniqueFd segment;
     if (withInfo) {
+        // The announced calls follow only information calls that succeeded, as the caller's do.
+        bool succeeded = false;
         Writer info(Op::Reply);
         const int32_t r = ImageInfo(opened, info);
         body.I32(r);
         if (r == 0) {
             body.U32(*askPage ? 1 : 0).Bytes(info.bytes().data() + 4, info.bytes().size() - 4);
+            succeeded = true;
             if (*askPage) {
                 Writer page(Op::Reply);
                 const int32_t p = PageInfo(opened, 0, page);
                 body.I32(p);
                 if (p == 0) body.Bytes(page.bytes().data() + 4, page.bytes().size() - 4);
+                succeeded = p == 0;
             }
         }
+        if (!succeeded) then.clear();
+        RunThenCalls(id, then, body, segment);
     }
-    Reply(0, &body);
+    const int fds[1] = {segment.get()};
+    Reply(0, &body, segment ? std::span<const int>(fds) : std::span<const int>());
 }
 
 // The progress callback of a decode: each call is a round trip to the program, whose answer
@@ -668,10 +738,11 @@ bool ReadRequest(win::ByteCursor& in, IDP_DecodeRequest& request, std::wstring& 
     return true;
 }
 
-void PageDecode(OpenImage& image, win::ByteCursor& in) {
+void PageDecode(uint64_t id, OpenImage& image, win::ByteCursor& in, bool withThen) {
     IDP_DecodeRequest request;
     std::wstring settings;
-    if (!ReadRequest(in, request, settings)) return Reply(PI_E_BAD_ARGUMENT);
+    std::vector<std::pair<ThenCall, int32_t>> then;
+    if (!ReadRequest(in, request, settings) || (withThen && !ReadThenCalls(in, false, then))) return Reply(PI_E_BAD_ARGUMENT);
     IDP_DecodeResult result{};
     if (!image.module->pageDecode) return Reply(PI_E_NOT_SUPPORTED);
     const int32_t r = image.module->pageDecode(image.handle, &request, &result);
@@ -699,6 +770,9 @@ void PageDecode(OpenImage& image, win::ByteCursor& in) {
         body.Bytes(&extra, sizeof extra);
         body.Text(result.extra->developText ? win::WideToUtf8(result.extra->developText) : std::string());
     }
+    // The picture is the reply's one segment: the announced calls carry no list.
+    UniqueFd none;
+    if (withThen) RunThenCalls(id, then, body, none);
     const int fds[1] = {fd.get()};
     Reply(0, &body, fd ? std::span<const int>(fds) : std::span<const int>());
 }
@@ -1070,7 +1144,8 @@ void Serve(Message& message) {
             return Reply(m.getColorProfileW(image->handle, &request));
         }
         case Op::PageDecode:
-            return PageDecode(*image, in);
+        case Op::PageDecodeThen:
+            return PageDecode(*id, *image, in, Op(*op) == Op::PageDecodeThen);
         case Op::StepStart:
             return StepStart(*image, in);
         case Op::Step:

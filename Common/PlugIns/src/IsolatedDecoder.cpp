@@ -3,9 +3,12 @@
 // file, and the program lives. The handle a caller gets is the program's own record of the image;
 // the decoder's handle lives in the worker that opened it.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <optional>
 
 #include "Foundation/Trace.h"
 #include "PlugIns/PlugInKinds.h"
@@ -37,21 +40,49 @@ struct ID_PlugIn::WorkerImage {
     std::deque<Fetched> fetched;
     int32_t ended = 0;
     std::vector<uint8_t> current;
-    // The information calls the worker answered with the open, handed to the caller's next calls
-    // in their order; any other call first drops what is left, so that each call the plug-in saw
-    // answers only the call it stood for.
+    // The calls the worker answered with an open or a decode before their caller made them (the
+    // information calls of the open, the announced calls), handed to the caller's next calls in
+    // their order. A call takes its answer and drops those before it, which only read the image;
+    // a call that finds none drops them all and asks the worker, so that each call the plug-in
+    // saw answers only the call it stood for.
     struct Early {
-        bool image = false, page = false;
-        int32_t imageStatus = 0, pageStatus = 0;
-        IDP_ImageInfo imageInfo{};
+        enum class Call { ImageInfo, PageInfo, Metadata, IsAutoRotated, Close };
+        Early(Call c, int32_t p, int32_t s) : call(c), page(p), status(s) {}
+        Call call;
+        int32_t page;
+        int32_t status;
+        IDP_ImageInfo image{};
         IDP_PageInfo pageInfo{};
-        std::vector<PI_GUID> imageKinds, pageKinds;
-    } early;
-    void DropEarly() { early = Early{}; }
+        std::vector<PI_GUID> kinds;
+        MetadataListPtr metadata;
+    };
+    std::deque<Early> early;
+    // The worker closed the image as its caller announced; the close's answer.
+    bool closed = false;
+    int32_t closeStatus = 0;
+    std::optional<Early> TakeEarly(Early::Call call, int32_t page) {
+        while (!early.empty()) {
+            Early front = std::move(early.front());
+            early.pop_front();
+            if (front.call == call && front.page == page) return front;
+        }
+        return std::nullopt;
+    }
+    void DropEarly() { early.clear(); }
+    // Keeps the announced calls the worker answered.
+    void KeepThen(std::vector<Reply::Then>& then) {
+        for (Reply::Then& t : then) {
+            Early e{Early::Call(uint32_t(t.call)), t.page, t.status};
+            e.pageInfo = t.info;
+            e.kinds = std::move(t.kinds);
+            e.metadata = std::move(t.metadata);
+            if (t.call == ThenCall::Close) closed = true, closeStatus = t.status;
+            early.push_back(std::move(e));
+        }
+    }
 };
 
 namespace {
-
 
 // Strips fetched from a worker per round trip.
 constexpr uint32_t kStripBatch = 32;
@@ -62,6 +93,31 @@ void WriteRequest(Writer& w, const IDP_DecodeRequest& request) {
     w.I32(request.targetWidth).I32(request.targetHeight).I32(request.decodeMode);
     w.U32(request.progress ? 1 : 0).U32(request.developSettings ? 1 : 0);
     w.Text(request.developSettings ? win::WideToUtf8(request.developSettings) : std::string());
+}
+
+// The announced calls a worker can answer: up to the first whose entry the plug-in lacks (its own
+// call answers without asking the worker), or that the request has no room for (a second list),
+// and at most kMaxThen, ending at a close.
+std::vector<ThenCall> ThenCalls(std::span<const ID_PlugIn::NextCall> then, const std::function<bool(ThenCall)>& has,
+                                std::vector<int32_t>& pages) {
+    std::vector<ThenCall> calls;
+    pages.clear();
+    for (const ID_PlugIn::NextCall& next : then) {
+        const ThenCall call = ThenCall(uint32_t(next.kind));
+        // One list: the reply has room for one segment.
+        const bool secondList =
+            call == ThenCall::Metadata && std::find(calls.begin(), calls.end(), ThenCall::Metadata) != calls.end();
+        if (calls.size() == kMaxThen || secondList || !has(call)) break;
+        calls.push_back(call);
+        pages.push_back(next.page);
+        if (call == ThenCall::Close) break;
+    }
+    return calls;
+}
+
+void WriteThen(Writer& w, const std::vector<ThenCall>& calls, const std::vector<int32_t>& pages) {
+    w.U32(uint32_t(calls.size()));
+    for (size_t i = 0; i < calls.size(); ++i) w.U32(uint32_t(calls[i])).I32(pages[i]);
 }
 
 PI_GUID* KindsCopy(const std::vector<PI_GUID>& kinds) {
@@ -88,7 +144,8 @@ int ID_PlugIn::WorkerPidOf(IDP_Handle handle) {
     return image ? int(image->worker->Pid()) : 0;
 }
 
-int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next, bool& ran) {
+int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next,
+                                std::span<const NextCall> then, bool& ran) {
     ran = false;
     CPlugInManager* manager = GetManager();
     // Sources read through a callback, and plug-ins held in memory, stay in the program.
@@ -128,7 +185,9 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     Writer open(op);
     open.U32(uint32_t(module)).U32(source->flags).U32(source->name ? 1 : 0);
     open.Text(source->name ? win::WideToUtf8(source->name) : std::string()).U64(source->totalSize);
-    if (withInfo) open.U32(withPage ? 1 : 0);
+    std::vector<int32_t> pages;
+    const std::vector<ThenCall> calls = ThenCalls(then, [&](ThenCall call) { return HasEntryFor(NextCall::Kind(uint32_t(call))); }, pages);
+    if (withInfo) WriteThen(open.U32(withPage ? 1 : 0), calls, pages);
     const int fds[1] = {segment.get()};
     CountCall();
     const int32_t r = isolated::Call(*this, worker, e_.openImageW ? "IDP_OpenImageW" : "IDP_OpenImage", op, open,
@@ -137,23 +196,42 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     image->remote = reply.handle;
     if (withInfo) {
         // A page that was not asked for is not the answer of any call to come.
-        WorkerImage::Early& early = image->early;
-        early.image = true;
-        early.imageStatus = reply.imageStatus;
-        early.imageInfo = reply.image;
-        early.imageKinds = std::move(reply.kinds);
-        early.page = withPage && reply.hasPage;
-        early.pageStatus = reply.pageStatus;
-        early.pageInfo = reply.page;
-        early.pageKinds = std::move(reply.pageKinds);
-        CountCall();
-        if (early.page) CountCall();
+        WorkerImage::Early info{WorkerImage::Early::Call::ImageInfo, 0, reply.imageStatus};
+        info.image = reply.image;
+        info.kinds = std::move(reply.kinds);
+        image->early.push_back(std::move(info));
+        if (withPage && reply.hasPage) {
+            WorkerImage::Early page{WorkerImage::Early::Call::PageInfo, 0, reply.pageStatus};
+            page.pageInfo = reply.page;
+            page.kinds = std::move(reply.pageKinds);
+            image->early.push_back(std::move(page));
+        }
+        image->KeepThen(reply.then);
+        for (size_t i = 0; i < image->early.size(); ++i) CountCall();
     }
     auto* key = static_cast<IDP_Handle>(image.get());
     std::lock_guard<std::mutex> hold(workerImagesLock_);
     workerImages_.emplace(key, std::move(image));
     *handle = key;
     return 0;
+}
+
+bool ID_PlugIn::HasEntryFor(NextCall::Kind kind) const {
+    // The three spellings of an announced call name it by the same number.
+    static_assert(uint32_t(WorkerImage::Early::Call::PageInfo) == uint32_t(ThenCall::PageInfo) &&
+                  uint32_t(WorkerImage::Early::Call::Close) == uint32_t(ThenCall::Close) &&
+                  uint32_t(NextCall::Kind::Close) == uint32_t(ThenCall::Close));
+    switch (kind) {
+    case NextCall::Kind::PageInfo:
+        return e_.getPageInfo != nullptr;
+    case NextCall::Kind::Metadata:
+        return e_.getMetadataList != nullptr;
+    case NextCall::Kind::IsAutoRotated:
+        return e_.isAutoRotated != nullptr;
+    case NextCall::Kind::Close:
+        return true;
+    }
+    return false;
 }
 
 int32_t ID_PlugIn::CloseInWorker(WorkerImage* image) {
@@ -166,6 +244,8 @@ int32_t ID_PlugIn::CloseInWorker(WorkerImage* image) {
         workerImages_.erase(it);
     }
     std::lock_guard<std::mutex> hold(owned->worker->CallLock());
+    // Closed by the worker as announced: the close was answered then.
+    if (owned->closed) return owned->closeStatus;
     Writer close(Op::Close);
     close.U64(owned->remote);
     Reply reply;
@@ -186,13 +266,10 @@ int32_t ID_PlugIn::ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info) {
         info->kinds = wantKinds ? KindsCopy(kinds) : nullptr;
         if (!info->kinds) info->kindCount = 0, info->flags &= ~uint32_t(IDP_IMAGE_KINDS);
     };
-    if (image.early.image) {
-        image.early.image = false;
-        const int32_t r = image.early.imageStatus;
-        if (r == 0) answer(image.early.imageInfo, image.early.imageKinds);
-        return r;
+    if (std::optional<WorkerImage::Early> early = image.TakeEarly(WorkerImage::Early::Call::ImageInfo, 0)) {
+        if (early->status == 0) answer(early->image, early->kinds);
+        return early->status;
     }
-    image.DropEarly();
     Writer request(Op::ImageInfo);
     request.U64(image.remote);
     Reply reply;
@@ -215,13 +292,10 @@ int32_t ID_PlugIn::PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageIn
         info->kinds = wantKinds ? KindsCopy(kinds) : nullptr;
         if (!info->kinds) info->kindCount = 0, info->flags &= ~uint32_t(IDP_PAGE_KINDS);
     };
-    if (page == 0 && image.early.page && !image.early.image) {
-        const int32_t r = image.early.pageStatus;
-        if (r == 0) answer(image.early.pageInfo, image.early.pageKinds);
-        image.DropEarly();
-        return r;
+    if (std::optional<WorkerImage::Early> early = image.TakeEarly(WorkerImage::Early::Call::PageInfo, page)) {
+        if (early->status == 0) answer(early->pageInfo, early->kinds);
+        return early->status;
     }
-    image.DropEarly();
     Writer request(Op::PageInfo);
     request.U64(image.remote).I32(page);
     Reply reply;
@@ -237,7 +311,8 @@ int32_t ID_PlugIn::IsAutoRotatedInWorker(WorkerImage& image) {
     if (int32_t r = Ready()) return r;
     if (!e_.isAutoRotated) return -1;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
-    image.DropEarly();
+    if (std::optional<WorkerImage::Early> early = image.TakeEarly(WorkerImage::Early::Call::IsAutoRotated, 0))
+        return early->status;
     Writer request(Op::IsAutoRotated);
     request.U64(image.remote);
     Reply reply;
@@ -246,18 +321,25 @@ int32_t ID_PlugIn::IsAutoRotatedInWorker(WorkerImage& image) {
                       image.hasFile ? &image.file : nullptr, reply);
 }
 
-int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
+int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result,
+                                      std::span<const NextCall> then) {
     if (int32_t r = Ready()) return r;
     if (!e_.pageDecode) return MissingCode();
     if (!request || !result) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
     image.DropEarly();
-    Writer w(Op::PageDecode);
+    // The picture is the reply's one segment: a metadata list cannot come with it.
+    std::vector<int32_t> pages;
+    const std::vector<ThenCall> calls = ThenCalls(
+        then, [&](ThenCall call) { return call != ThenCall::Metadata && HasEntryFor(NextCall::Kind(uint32_t(call))); }, pages);
+    const Op op = calls.empty() ? Op::PageDecode : Op::PageDecodeThen;
+    Writer w(op);
     w.U64(image.remote);
     WriteRequest(w, *request);
+    if (!calls.empty()) WriteThen(w, calls, pages);
     Reply reply;
     CountCall();
-    const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecode", Op::PageDecode, w, {},
+    const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecode", op, w, {},
                                  image.hasFile ? &image.file : nullptr, reply, request->progress,
                                  request->progressContext);
     if (r != 0) return r;
@@ -277,6 +359,8 @@ int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeReques
         image.extra.developText = image.developText.c_str();
         result->extra = &image.extra;
     }
+    image.KeepThen(reply.then);
+    for (size_t i = 0; i < reply.then.size(); ++i) CountCall();
     return 0;
 }
 
@@ -367,7 +451,18 @@ int32_t ID_PlugIn::MetadataInWorker(WorkerImage& image, int32_t page, PI_Metadat
     if (!e_.getMetadataList) return MissingCode();
     if (!list) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
-    image.DropEarly();
+    // The items were rebuilt from the worker's bytes; the caller's list takes its own references.
+    const auto take = [&](const MetadataListPtr& from) {
+        for (int32_t i = 0, n = from ? from->GetCount() : 0; i < n; ++i) {
+            MD_MetadataItem* item = from->GetItem(i);
+            list->AddItem(item);
+            item->Release();
+        }
+    };
+    if (std::optional<WorkerImage::Early> early = image.TakeEarly(WorkerImage::Early::Call::Metadata, page)) {
+        if (early->status == 0) take(early->metadata);
+        return early->status;
+    }
     Writer w(Op::Metadata);
     w.U64(image.remote).I32(page);
     Reply reply;
@@ -375,12 +470,7 @@ int32_t ID_PlugIn::MetadataInWorker(WorkerImage& image, int32_t page, PI_Metadat
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetMetadataList", Op::Metadata, w, {},
                                      image.hasFile ? &image.file : nullptr, reply);
     if (r != 0) return r;
-    // The items were rebuilt from the worker's bytes; the caller's list takes its own references.
-    for (int32_t i = 0, n = reply.metadata->GetCount(); i < n; ++i) {
-        MD_MetadataItem* item = reply.metadata->GetItem(i);
-        list->AddItem(item);
-        item->Release();
-    }
+    take(reply.metadata);
     return 0;
 }
 

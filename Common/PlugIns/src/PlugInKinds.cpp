@@ -143,10 +143,11 @@ void ID_PlugIn::FreeAndUnbind() {
     e_ = Entries{};
 }
 
-int32_t ID_PlugIn::OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next) {
+int32_t ID_PlugIn::OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next,
+                             std::span<const NextCall> then) {
     if (int32_t r = Ready()) return r;
     bool ran = false;
-    const int32_t isolated = OpenInWorker(source, handle, next, ran);
+    const int32_t isolated = OpenInWorker(source, handle, next, then, ran);
     if (ran) return isolated;
     if (e_.openImageW) return Call(e_.openImageW, "IDP_OpenImageW", [&](auto f) { return f(source, handle); });
     if (!source) return Call(e_.openImage, "IDP_OpenImage", [&](auto f) { return f(nullptr, handle); });
@@ -178,8 +179,9 @@ int32_t ID_PlugIn::IsAutoRotated(IDP_Handle handle) {
     return CallWithMissing(e_.isAutoRotated, "IDP_IsAutoRotated", -1, [&](auto f) { return f(handle); });
 }
 
-int32_t ID_PlugIn::PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
-    if (WorkerImage* image = FindWorkerImage(handle)) return PageDecodeInWorker(*image, request, result);
+int32_t ID_PlugIn::PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result,
+                              std::span<const NextCall> then) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return PageDecodeInWorker(*image, request, result, then);
     return Call(e_.pageDecode, "IDP_PageDecode", [&](auto f) { return f(handle, request, result); });
 }
 

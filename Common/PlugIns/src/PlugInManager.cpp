@@ -561,14 +561,15 @@ void WatchDecoderOpensOn(std::thread::id thread) {
 int DecoderOpensOnWatchedThread() { return g_watchedOpens; }
 
 ID_PlugIn* CPlugInManager::FindAndOpenDecoder(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred,
-                                              IDP_Handle* handle, bool hasName, ID_PlugIn::InfoNext next) {
+                                              IDP_Handle* handle, bool hasName, ID_PlugIn::InfoNext next,
+                                              std::span<const ID_PlugIn::NextCall> then) {
     if (handle) *handle = nullptr;
     if (std::this_thread::get_id() == g_watchedThread.load(std::memory_order_relaxed)) ++g_watchedOpens;
     const std::vector<ID_PlugIn*> chosen = GetDecoderCandidates(source, preferred, hasName);
     bool notTheirFormat = !chosen.empty();
     auto open = [&](ID_PlugIn* d) {
         IDP_Handle h = nullptr;
-        const int32_t r = d->OpenImage(source, &h, next);
+        const int32_t r = d->OpenImage(source, &h, next, then);
         if (r == 0 && handle) *handle = h;
         notTheirFormat = notTheirFormat && r == PI_E_NOT_THIS_FORMAT;
         return r == 0;

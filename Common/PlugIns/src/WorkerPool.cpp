@@ -67,6 +67,12 @@ int PlugInWorker::ModuleIndex(const std::string& path) const {
     return it == modules_.end() ? -1 : int(it - modules_.begin());
 }
 
+namespace {
+std::atomic<uint64_t> g_requestsSent{0};
+}  // namespace
+
+uint64_t PlugInWorker::RequestsSent() { return g_requestsSent.load(std::memory_order_relaxed); }
+
 bool PlugInWorker::Call(const Writer& request, std::span<const int> fds, Op op, int timeoutMs, ProgressFn progress,
                         void* context, Reply& reply, std::string& why, const PasswordSource* password) {
     auto fault = [&](const char* text) {
@@ -102,6 +108,7 @@ bool PlugInWorker::Call(const Writer& request, std::span<const int> fds, Op op, 
         why.clear();
         return true;
     };
+    g_requestsSent.fetch_add(1, std::memory_order_relaxed);
     if (!Send(socket_.get(), request.bytes(), fds)) return fault("the worker did not take the request");
     Message message;
     for (;;) {

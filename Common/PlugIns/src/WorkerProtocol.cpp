@@ -196,6 +196,64 @@ bool ReadPageInfo(win::ByteCursor& in, IDP_PageInfo& p, std::vector<PI_GUID>& ki
     return ReadKinds(in, kinds, p.kindCount);
 }
 
+// A page decode's answer: its flags and fields, the picture in a segment, the extra information.
+bool ReadDecodeBody(win::ByteCursor& in, Message& message, Reply& out) {
+    if (!ReadI32(in, out.resultFlags)) return false;
+    for (int32_t& f : out.decoderFields)
+        if (!ReadI32(in, f)) return false;
+    const auto dibSize = in.u64();
+    const auto extra = in.u32();
+    if (!dibSize || !extra || *dibSize > kMaxPicture || *extra > 1) return false;
+    if (*extra) {
+        if (!in.copy(&out.extra, sizeof out.extra)) return false;
+        out.extra.developText = nullptr;
+        out.hasExtra = true;
+        std::string text;
+        if (!ReadText(in, text)) return false;
+        out.developText = win::Utf8ToWide(text);
+    }
+    if (*dibSize == 0) return message.fds.empty();
+    if (message.fds.size() != 1 || !out.dib.Map(message.fds[0].get(), *dibSize, true)) return false;
+    message.fds.clear();
+    // The header must describe no more than the block holds.
+    const uint64_t declared = PackedDibSize({out.dib.data(), size_t(out.dib.size())});
+    return declared != 0 && declared <= out.dib.size();
+}
+
+// A metadata list's answer: its size, its bytes in the message's one segment (none when empty).
+bool ReadListBody(win::ByteCursor& in, Message& message, MetadataListPtr& list) {
+    const auto size = in.u64();
+    list.reset(new CMetadataList);
+    if (!size || *size > kMaxMetadata) return false;
+    if (*size == 0) return true;
+    SharedBlock block;
+    if (message.fds.size() != 1 || !block.Map(message.fds[0].get(), *size, true)) return false;
+    message.fds.clear();
+    return ReadMetadataList({block.data(), size_t(block.size())}, list.get());
+}
+
+// The announced calls a worker made after a request (ThenCall): nothing after a close or after a
+// page's information that failed, as the worker stops there.
+bool ReadThen(win::ByteCursor& in, Message& message, Reply& out, bool metadataAllowed) {
+    const auto count = in.u32();
+    if (!count || *count > kMaxThen) return false;
+    out.then.resize(*count);
+    bool ended = false;
+    for (Reply::Then& t : out.then) {
+        const auto call = in.u32();
+        if (ended || !call || *call < uint32_t(ThenCall::PageInfo) || *call > uint32_t(ThenCall::Close) ||
+            !ReadI32(in, t.page, t.status))
+            return false;
+        t.call = ThenCall(*call);
+        ended = t.call == ThenCall::Close || (t.call == ThenCall::PageInfo && t.status != 0);
+        if (t.status != 0) continue;
+        if (t.call == ThenCall::PageInfo && !ReadPageInfo(in, t.info, t.kinds)) return false;
+        // At most one list: a second finds no segment left.
+        if (t.call == ThenCall::Metadata && (!metadataAllowed || !ReadListBody(in, message, t.metadata))) return false;
+    }
+    return true;
+}
+
 bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
     switch (request) {
         case Op::Load:
@@ -236,17 +294,9 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
         case Op::ArchiveStep:
             return in.copy(&out.decodeProgress, sizeof out.decodeProgress) &&
                    out.decodeProgress.done <= out.decodeProgress.total;
-        case Op::Metadata: {
+        case Op::Metadata:
             // The list's bytes lie in a segment; an empty list comes without one.
-            const auto size = in.u64();
-            out.metadata.reset(new CMetadataList);
-            if (!size || *size > kMaxMetadata) return false;
-            if (*size == 0) return message.fds.empty();
-            SharedBlock block;
-            if (message.fds.size() != 1 || !block.Map(message.fds[0].get(), *size, true)) return false;
-            message.fds.clear();
-            return ReadMetadataList({block.data(), size_t(block.size())}, out.metadata.get());
-        }
+            return ReadListBody(in, message, out.metadata);
         case Op::StepStart:
             return in.copy(&out.stripHeader, sizeof out.stripHeader) && out.stripHeader.paletteCount >= 0 &&
                    out.stripHeader.paletteCount <= 256;
@@ -297,44 +347,30 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
         case Op::PageInfo:
             return ReadPageInfo(in, out.page, out.kinds);
         case Op::OpenWithInfo: {
-            // The handle, then each information call's status with its answer when it succeeded.
+            // The handle, then each information call's status with its answer when it succeeded,
+            // then the announced calls.
             const auto h = in.u64();
             const auto imageStatus = in.i32();
             if (!h || *h == 0 || !imageStatus) return false;
             out.handle = *h;
             out.imageStatus = *imageStatus;
-            if (out.imageStatus != 0) return true;
-            const auto hasPage = in.u32();
-            if (!ReadImageInfo(in, out.image, out.kinds) || !hasPage || *hasPage > 1) return false;
-            out.hasPage = *hasPage;
-            if (!out.hasPage) return true;
-            const auto pageStatus = in.i32();
-            if (!pageStatus) return false;
-            out.pageStatus = *pageStatus;
-            return out.pageStatus != 0 || ReadPageInfo(in, out.page, out.pageKinds);
-        }
-        case Op::PageDecode: {
-            if (!ReadI32(in, out.resultFlags)) return false;
-            for (int32_t& f : out.decoderFields)
-                if (!ReadI32(in, f)) return false;
-            const auto dibSize = in.u64();
-            const auto extra = in.u32();
-            if (!dibSize || !extra || *dibSize > kMaxPicture || *extra > 1) return false;
-            if (*extra) {
-                if (!in.copy(&out.extra, sizeof out.extra)) return false;
-                out.extra.developText = nullptr;
-                out.hasExtra = true;
-                std::string text;
-                if (!ReadText(in, text)) return false;
-                out.developText = win::Utf8ToWide(text);
+            if (out.imageStatus == 0) {
+                const auto hasPage = in.u32();
+                if (!ReadImageInfo(in, out.image, out.kinds) || !hasPage || *hasPage > 1) return false;
+                out.hasPage = *hasPage;
+                if (out.hasPage) {
+                    const auto pageStatus = in.i32();
+                    if (!pageStatus) return false;
+                    out.pageStatus = *pageStatus;
+                    if (out.pageStatus == 0 && !ReadPageInfo(in, out.page, out.pageKinds)) return false;
+                }
             }
-            if (*dibSize == 0) return message.fds.empty();
-            if (message.fds.size() != 1 || !out.dib.Map(message.fds[0].get(), *dibSize, true)) return false;
-            message.fds.clear();
-            // The header must describe no more than the block holds.
-            const uint64_t declared = PackedDibSize({out.dib.data(), size_t(out.dib.size())});
-            return declared != 0 && declared <= out.dib.size();
+            return ReadThen(in, message, out, true);
         }
+        case Op::PageDecode:
+            return ReadDecodeBody(in, message, out);
+        case Op::PageDecodeThen:
+            return ReadDecodeBody(in, message, out) && ReadThen(in, message, out, false);
         default:
             return false;
     }

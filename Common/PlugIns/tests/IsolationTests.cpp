@@ -347,6 +347,95 @@ TEST_F(IsolationTest, AFaultInTheInformationThatCameWithTheOpenFailsThatOpenAlon
     }
 }
 
+// Calls a caller announces come with the request before them: the plug-in gets the same calls in
+// the same order as when each is asked alone, and the caller the same answers, in fewer round
+// trips. A page's information that fails stops them there (the caller's own calls go on asking);
+// after an announced close the image is gone from the worker.
+TEST_F(IsolationTest, AnnouncedCallsComeWithTheRequestBeforeThemAndThePlugInSeesTheSameCalls) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    using Next = ID_PlugIn::NextCall;
+    const Next listAndClose[] = {{Next::Kind::Metadata, 0}, {Next::Kind::Close}};
+    const Next afterDecode[] = {{Next::Kind::PageInfo, 0}, {Next::Kind::IsAutoRotated}, {Next::Kind::Close}};
+    struct Row {
+        const char* what;
+        const char* mark;
+        bool decode;
+        uint64_t alone, announced;  // round trips
+        const char* journal;
+    };
+    const Row rows[] = {
+        {"a list read after the open", "", false, 3, 1, "open\nimage info\npage info 0\nmetadata\nclose\n"},
+        {"a decode and what follows it", "", true, 5, 2,
+         "open\nimage info\npage info 0\ndecode\npage info 0\nauto-rotated\nclose\n"},
+        {"a page's information that fails", " pagerecord:fail", false, 3, 3,
+         "open\nimage info\npage info 0\npage info 0\nclose\n"},
+    };
+    // The worker loads the plug-in at its first call, a round trip of its own.
+    {
+        auto warm = Make("warm.tst", "FLT");
+        IDP_Handle h = nullptr;
+        ASSERT_EQ(Faulty()->OpenImage(&warm->source, &h), 0);
+        EXPECT_EQ(Faulty()->CloseImage(h), 0);
+    }
+    int made = 0;
+    // The calls a document makes, each answer written down; the round trips they took.
+    const auto run = [&](const Row& row, bool announce, std::string& answers, std::string& journal) {
+        const fs::path log = dir_ / ("journal-" + std::to_string(++made));
+        auto f = Make("announced" + std::to_string(made) + ".tst", "FLT journal:" + log.string() + row.mark);
+        ID_PlugIn* d = Faulty();
+        const uint64_t before = PlugInWorker::RequestsSent();
+        IDP_Handle h = nullptr;
+        const std::span<const Next> none;
+        EXPECT_EQ(d->OpenImage(&f->source, &h, ID_PlugIn::InfoNext::ImageAndFirstPage,
+                               announce && !row.decode ? std::span<const Next>(listAndClose) : none),
+                  0);
+        IDP_ImageInfo info{};
+        answers += std::to_string(d->GetImageInfo(h, &info)) + " " + std::to_string(info.width) + "\n";
+        IDP_PageInfo page{};
+        const int32_t pageCode = d->GetPageInfo(h, 0, &page);
+        answers += std::to_string(pageCode) + " " + std::to_string(page.height) + "\n";
+        if (row.decode) {
+            IDP_DecodeRequest request{};
+            IDP_DecodeResult result{};
+            answers += std::to_string(d->PageDecode(h, &request, &result, announce ? std::span<const Next>(afterDecode) : none));
+            answers += TakeDib(result) + "\n";
+            page = {};
+            answers += std::to_string(d->GetPageInfo(h, 0, &page)) + " " + std::to_string(page.width) + "\n";
+            answers += std::to_string(d->IsAutoRotated(h)) + "\n";
+        } else if (pageCode != 0) {
+            answers += std::to_string(d->GetPageInfo(h, 0, &page)) + "\n";  // as a document asks again
+        } else {
+            plugin_worker::MetadataListPtr list(new CMetadataList);
+            answers += std::to_string(d->GetMetadataList(h, 0, list.get())) + "\n";
+        }
+        answers += std::to_string(d->CloseImage(h)) + "\n";
+        journal = ReadFile(log);
+        return PlugInWorker::RequestsSent() - before;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string aloneAnswers, aloneJournal, announcedAnswers, announcedJournal;
+        EXPECT_EQ(run(row, false, aloneAnswers, aloneJournal), row.alone);
+        EXPECT_EQ(run(row, true, announcedAnswers, announcedJournal), row.announced);
+        EXPECT_EQ(aloneJournal, row.journal);
+        EXPECT_EQ(announcedJournal, row.journal);
+        EXPECT_EQ(announcedAnswers, aloneAnswers);
+    }
+
+    const fs::path log = dir_ / "journal-closed";
+    auto f = Make("closed.tst", "FLT journal:" + log.string());
+    IDP_Handle h = nullptr;
+    ASSERT_EQ(Faulty()->OpenImage(&f->source, &h, ID_PlugIn::InfoNext::ImageAndFirstPage, listAndClose), 0);
+    IDP_DecodeRequest request{};
+    IDP_DecodeResult result{};
+    EXPECT_EQ(Faulty()->PageDecode(h, &request, &result), PI_E_BAD_ARGUMENT);
+    EXPECT_EQ(result.dib, nullptr);
+    EXPECT_EQ(Faulty()->CloseImage(h), 0);
+    EXPECT_EQ(ReadFile(log), "open\nimage info\npage info 0\nmetadata\nclose\n");
+    EXPECT_TRUE(faults_.empty());
+}
+
 // A worker whose own code a plug-in corrupted can send anything. Each row makes the faulty
 // plug-in send one lying message (see Lie in tp_faulty.cpp) where the mark says; the program must
 // refuse it before using it: the call answers the fault code, the worker is killed, the file is

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -78,6 +79,33 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"odd depth", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, 4, 2, 23), false});
     cases.push_back({"picture above the limit", Op::PageDecode, reply_messages::DecodeAnswer(kMaxPicture + 1), DibSegment(64, 4, 2, 24), false});
     cases.push_back({"no picture", Op::PageDecode, reply_messages::DecodeAnswer(0), {}, true});
+    // A decode's answer followed by the announced calls the worker made: (call, page, status), and
+    // a page's information after a success (`bodies` false leaves it out).
+    const auto then = [](std::vector<std::array<int32_t, 3>> calls, bool bodies = true) {
+        Writer w = reply_messages::DecodeAnswer(0);
+        w.U32(uint32_t(calls.size()));
+        for (const auto& c : calls) {
+            w.U32(uint32_t(c[0])).I32(c[1]).I32(c[2]);
+            if (c[0] != int32_t(ThenCall::PageInfo) || c[2] != 0 || !bodies) continue;
+            for (int i = 0; i < 6 + 10; ++i) w.I32(1);
+            w.U32(0);  // no kinds
+        }
+        return w;
+    };
+    constexpr int32_t kPage = int32_t(ThenCall::PageInfo), kTurn = int32_t(ThenCall::IsAutoRotated),
+                      kClose = int32_t(ThenCall::Close), kList = int32_t(ThenCall::Metadata);
+    cases.push_back({"a decode with its page, turn and close", Op::PageDecodeThen,
+                     then({{kPage, 0, 0}, {kTurn, 0, -1}, {kClose, 0, 0}}), {}, true});
+    cases.push_back({"a decode with no announced call made", Op::PageDecodeThen, then({}), {}, true});
+    cases.push_back({"a failed page that ends them", Op::PageDecodeThen, then({{kPage, 0, -1}}), {}, true});
+    cases.push_back({"a call after a failed page", Op::PageDecodeThen, then({{kPage, 0, -1}, {kTurn, 0, -1}}), {}, false});
+    cases.push_back({"a call after the close", Op::PageDecodeThen, then({{kClose, 0, 0}, {kTurn, 0, -1}}), {}, false});
+    cases.push_back({"a page without its information", Op::PageDecodeThen, then({{kPage, 0, 0}}, false), {}, false});
+    cases.push_back({"an unknown announced call", Op::PageDecodeThen, then({{9, 0, 0}}), {}, false});
+    cases.push_back({"more announced calls than allowed", Op::PageDecodeThen,
+                     then({{kTurn, 0, 0}, {kTurn, 0, 0}, {kTurn, 0, 0}, {kTurn, 0, 0}, {kTurn, 0, 0}}), {}, false});
+    cases.push_back({"a list where the picture has the segment", Op::PageDecodeThen, then({{kList, 0, 0}}), {}, false});
+    cases.push_back({"a decode without the count of its calls", Op::PageDecodeThen, reply_messages::DecodeAnswer(0), {}, false});
     auto strips = [](uint64_t offset, uint64_t bytes, uint64_t segment) {
         Writer w(Op::Reply);
         w.I32(-2).U32(1).U64(offset).U64(bytes);

@@ -185,11 +185,15 @@ int DecodeJob::Develop(CDIBPtr& picture) {
     return 0;
 }
 
-int DecodeJob::DecodeWhole(const DecodeSettings& settings) {
+int DecodeJob::DecodeWhole(const DecodeSettings& settings, AfterWhole after) {
     Clean();
     settings_ = settings;
     BuildRequest();
-    const int rc = decoder_->PageDecode(handle_, &request_, &result_);
+    // The page's information that finishing asks for, then what the caller said it does.
+    using Next = ID_PlugIn::NextCall;
+    const Next then[] = {{Next::Kind::PageInfo, settings_.page}, {Next::Kind::IsAutoRotated}, {Next::Kind::Close}};
+    const size_t announced = after == AfterWhole::Unknown ? 0 : after == AfterWhole::AutoRotation ? 2 : 3;
+    const int rc = decoder_->PageDecode(handle_, &request_, &result_, std::span<const Next>(then, announced));
     if (rc < 0) {
         // A failed call hands nothing over, whatever the record says.
         if (result_.dib) std::free(result_.dib);

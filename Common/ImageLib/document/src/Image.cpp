@@ -119,7 +119,7 @@ void Image::FreeImageKinds() {
 
 // ---- Probing -----------------------------------------------------------------------------
 
-int Image::OpenDecoder() {
+int Image::OpenDecoder(int metadataPage, bool closeNext) {
     if (handle_ || !source_) return kImageNothingOpen;
     info_.formatId = 0;
     if (!source_->Open()) return kImageSourceFailed;
@@ -139,7 +139,18 @@ int Image::OpenDecoder() {
     // decoder in a worker answers them with the open.
     const ID_PlugIn::InfoNext next =
         pages_.GetCount() == 0 ? ID_PlugIn::InfoNext::ImageAndFirstPage : ID_PlugIn::InfoNext::Image;
-    decoder_ = manager ? manager->FindAndOpenDecoder(&descriptor_, decoder_, &handle, name && *name, next) : nullptr;
+    // A list is read right after the open only when its page is known by then (or is the first);
+    // otherwise other pages' information comes between, and nothing is announced.
+    using Next = ID_PlugIn::NextCall;
+    Next then[2];
+    size_t announced = 0;
+    if (metadataPage < 0 || metadataPage == 0 || metadataPage < pages_.GetCount()) {
+        if (metadataPage >= 0) then[announced++] = {Next::Kind::Metadata, metadataPage};
+        if (closeNext) then[announced++] = {Next::Kind::Close};
+    }
+    decoder_ = manager ? manager->FindAndOpenDecoder(&descriptor_, decoder_, &handle, name && *name, next,
+                                                     std::span<const Next>(then, announced))
+                       : nullptr;
     if (!decoder_ || !handle) {
         decoder_ = nullptr;
         source_->Close();
@@ -181,14 +192,15 @@ int Image::CloseDecoder() {
 
 bool Image::CanOpen() {
     if (handle_) return true;
-    lastError_ = OpenDecoder();
+    // Open and closed again at once: a decoder in a worker closes it with the open.
+    lastError_ = OpenDecoder(-1, true);
     CloseDecoder();
     return lastError_ == 0;
 }
 
 void Image::ProbeIfNeeded() {
     if (info_.formatId != PI_FORMAT_UNKNOWN || handle_) return;
-    lastError_ = OpenDecoder();
+    lastError_ = OpenDecoder(-1, true);
     CloseDecoder();
 }
 
@@ -691,7 +703,10 @@ bool Image::Decode(const ImageLoadOptions& options) {
             break;
         }
         DecodeSettings settings = BuildSettings(i, false);
-        lastError_ = job_->DecodeWhole(settings);
+        // After this page the turn is asked, and unless more pages follow the image is closed.
+        const bool last = !options.allPages || !(info_.flags & (IDP_IMAGE_MULTIPAGE | IDP_IMAGE_ANIMATED));
+        lastError_ = job_->DecodeWhole(settings, last ? DecodeJob::AfterWhole::AutoRotationAndClose
+                                                      : DecodeJob::AfterWhole::AutoRotation);
         IImage::Page* p = pages_.GetAt(i);
         p->flags |= kPageDecoded;
         const uint32_t rf = job_->ResultFlags();

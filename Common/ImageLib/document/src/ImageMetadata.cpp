@@ -58,7 +58,8 @@ CMetadataList* Image::GetPageMetadata(int page, int count, const MetadataKind* k
     // round trip, and so is each close.
     const IImage::Page* known = pages_.GetAt(index);
     const bool opened = !handle_ && (!known || !known->metadata);
-    if (opened) lastError_ = OpenDecoder();
+    // Opened for the list alone: its reading and the close come with the open.
+    if (opened) lastError_ = OpenDecoder(index, true);
     if (!known) ReadPageInfo(index);
     IImage::Page* p = pages_.GetAt(index);
     if (!p) {

@@ -1,5 +1,6 @@
 // The document over the real codec plug-ins: progressive and one-shot decodes agree for every
-// format, and pixels and EXIF dates agree with tools the project did not write.
+// format, pixels and EXIF dates agree with tools the project did not write, and in worker
+// processes the document takes the round trips it announces.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "Metadata/MetadataList.h"
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInKinds.h"
+#include "PlugIns/WorkerPool.h"
 
 namespace {
 
@@ -212,4 +214,45 @@ TEST(CodecDocuments, RawInformationOfADecodeInModeFiveAndOfADevelopRequest) {
     ASSERT_EQ(second.GetDevelopFactors(factors), 1);
     EXPECT_FLOAT_EQ(factors[1], 1.0f);
     EXPECT_EQ(second.GetRawInfo()->values[2], 3);  // matrix rows: one per colour
+}
+
+// The document in worker processes, as the program runs it: a probe is one round trip, a page's
+// list read alone one, a whole decode two (the open, then the decode with the page's information,
+// the turn and the close announced), and each gives what the document in this process gives:
+// the EXIF date exiftool wrote, the pixels.
+TEST(CodecDocuments, InAWorkerAProbeAListAndADecodeTakeOneOneAndTwoRoundTripsAndGiveTheSame) {
+    const fs::path path = Env().dir / "worker-dated.jpg";
+    ASSERT_TRUE(Encode(kJPG, path, {TestPicture(48, 32, 24, 0)}));
+    ASSERT_EQ(std::system(("exiftool -q -overwrite_original -DateTimeOriginal='2022:03:04 05:06:07' '" + path.string() + "'")
+                              .c_str()),
+              0);
+    const auto dateOf = [&] {
+        Image image(W(path).c_str());
+        const ExifMetadata* exif = image.GetExifMetadata();
+        const ExifMetadataItem* date = exif ? exif->FindTag(36867) : nullptr;
+        return date ? std::string(reinterpret_cast<const char*>(date->Bytes())) : std::string();
+    };
+    const auto pixelsOf = [&] {
+        Image image(W(path).c_str());
+        return image.Decode(ImageLoadOptions()) ? PixelsOf(image.GetPageDIB()) : std::vector<uint8_t>();
+    };
+    const std::string date = dateOf();
+    const std::vector<uint8_t> pixels = pixelsOf();
+    ASSERT_EQ(date, "2022:03:04 05:06:07");
+    ASSERT_FALSE(pixels.empty());
+
+    auto isolated = Env().MakeManager(true, LUMVUE_DOC_PLUGINS, true);
+    SetImagePlugInManager(isolated.get());
+    // The worker loads the plug-in at its first call.
+    EXPECT_TRUE(Image(W(path).c_str()).CanOpen());
+    uint64_t before = PlugInWorker::RequestsSent();
+    EXPECT_TRUE(Image(W(path).c_str()).CanOpen());
+    EXPECT_EQ(PlugInWorker::RequestsSent() - before, 1u);
+    before = PlugInWorker::RequestsSent();
+    EXPECT_EQ(dateOf(), date);
+    EXPECT_EQ(PlugInWorker::RequestsSent() - before, 1u);
+    before = PlugInWorker::RequestsSent();
+    EXPECT_EQ(pixelsOf(), pixels);
+    EXPECT_EQ(PlugInWorker::RequestsSent() - before, 2u);
+    SetImagePlugInManager(Env().manager.get());
 }

@@ -74,19 +74,35 @@ int MapResult(int32_t r) {
     return 1;
 }
 
-// The document's metadata list (its current page, else an empty list) with `item` added or,
-// without one, every item of `kind` removed.
-CMetadataList* EditedList(Image& document, const MetadataKind& kind, MD_MetadataItem* item) {
-    CMetadataList* list = document.GetPageMetadata(document.GetCurrentPage());
+// `list` (taken; an empty list for none) with `item` added or, without one, every item of `kind`
+// removed.
+CMetadataList* Edited(CMetadataList* list, const MetadataKind& kind, MD_MetadataItem* item) {
     if (!list) list = new CMetadataList;
     if (item) list->AddItem(item);
     else list->RemoveItemsOfType(kind);
     return list;
 }
 
-// Adds `item` (or, without one, removes every item of `kind`) and writes the list.
+// The document's metadata list (its current page's) edited so.
+CMetadataList* EditedList(Image& document, const MetadataKind& kind, MD_MetadataItem* item) {
+    return Edited(document.GetPageMetadata(document.GetCurrentPage()), kind, item);
+}
+
+// A copy of `read` edited so: the caller's list stays as it read it.
+CMetadataList* EditedCopy(const CMetadataList& read, const MetadataKind& kind, MD_MetadataItem* item) {
+    auto* list = new CMetadataList;
+    for (int32_t i = 0, n = read.GetCount(); i < n; ++i) {
+        MD_MetadataItem* had = read.GetItem(i);
+        list->AddItem(had);
+        had->Release();
+    }
+    return Edited(list, kind, item);
+}
+
+// Adds `item` (or, without one, removes every item of `kind`) and writes the list: the file's, or
+// `read` when the caller has it.
 int WriteList(const wchar_t* path, int32_t value, const MetadataKind& kind, MD_MetadataItem* item,
-              PI_ProgressCallback progress, void* context) {
+              PI_ProgressCallback progress, void* context, const CMetadataList* read = nullptr) {
     if (!path) return -7;
     const std::wstring target(path);
     EncoderChoice choice;
@@ -103,7 +119,9 @@ int WriteList(const wchar_t* path, int32_t value, const MetadataKind& kind, MD_M
     }
 
     CMetadataList* list = nullptr;
-    {
+    if (read) {
+        list = EditedCopy(*read, kind, item);
+    } else {
         Image document(path);
         list = EditedList(document, kind, item);
     }
@@ -179,6 +197,13 @@ int WriteMetadataItem(const wchar_t* path, int32_t value, MD_MetadataItem* item,
     if (!path) return -7;
     if (!item) return -5;
     return WriteList(path, value, KindOf(*item), item, progress, context);
+}
+
+int WriteMetadataItemOver(const wchar_t* path, int32_t value, MD_MetadataItem* item, const CMetadataList* read,
+                          PI_ProgressCallback progress, void* context) {
+    if (!path) return -7;
+    if (!item || !read) return -5;
+    return WriteList(path, value, KindOf(*item), item, progress, context, read);
 }
 
 int RemoveMetadataKind(const wchar_t* path, int32_t value, const MetadataKind& kind, PI_ProgressCallback progress,

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,15 +33,29 @@ public:
     // The calls a caller makes right after the open, which an image opened in a worker answers with
     // the open in one round trip: the image's information, and then the first page's.
     enum class InfoNext { Nothing, Image, ImageAndFirstPage };
-    // The wide entry when present, else the 8-bit one with the name converted.
-    int32_t OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next = InfoNext::Nothing);
+    // A call a caller announces it makes after an open or a page decode, once that and the calls
+    // announced before it succeeded, so that an image in a worker answers it with the call before:
+    // the plug-in sees the same calls in the same order, in one round trip. Only a close may end
+    // the list. A call that was not announced next drops the announced answers still waiting
+    // (the skipped calls only read the image, so nothing the plug-in keeps differs); after an
+    // announced close, the image is gone from the worker and other calls on it fail.
+    struct NextCall {
+        enum class Kind : uint32_t { PageInfo = 1, Metadata = 2, IsAutoRotated = 3, Close = 4 } kind = Kind::Close;
+        int32_t page = 0;
+    };
+    // The wide entry when present, else the 8-bit one with the name converted. `then` follows the
+    // information calls of `next` (none without them).
+    int32_t OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next = InfoNext::Nothing,
+                      std::span<const NextCall> then = {});
     int32_t OpenImageA(const IDP_SourceDescriptorA* source, IDP_Handle* handle);
     int32_t OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle* handle) { return OpenImage(source, handle); }
     int32_t CloseImage(IDP_Handle handle);
     int32_t GetImageInfo(IDP_Handle handle, IDP_ImageInfo* info);
     int32_t GetPageInfo(IDP_Handle handle, int32_t page, IDP_PageInfo* info);
     int32_t IsAutoRotated(IDP_Handle handle);
-    int32_t PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result);
+    // `then`: calls announced after a successful decode (no metadata list).
+    int32_t PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result,
+                       std::span<const NextCall> then = {});
     int32_t PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_StripHeader* header);
     int32_t PageDecodeStep(IDP_Handle handle, IDP_Strip* strip);
     int32_t PageDecodeStop(IDP_Handle handle);
@@ -73,12 +88,16 @@ private:
         void operator()(WorkerImage* image) const;
     };
     WorkerImage* FindWorkerImage(IDP_Handle handle);
-    int32_t OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next, bool& ran);
+    int32_t OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next,
+                         std::span<const NextCall> then, bool& ran);
     int32_t CloseInWorker(WorkerImage* image);
+    // Whether the plug-in has the entry of an announced call (else its call answers without a worker).
+    bool HasEntryFor(NextCall::Kind kind) const;
     int32_t ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info);
     int32_t PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageInfo* info);
     int32_t IsAutoRotatedInWorker(WorkerImage& image);
-    int32_t PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result);
+    int32_t PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result,
+                               std::span<const NextCall> then);
     int32_t StepStartInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_StripHeader* header);
     int32_t StepInWorker(WorkerImage& image, IDP_Strip* strip);
     int32_t StepStopInWorker(WorkerImage& image);

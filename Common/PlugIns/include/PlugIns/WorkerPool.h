@@ -44,6 +44,9 @@ public:
               ProgressFn progress, void* context, plugin_worker::Reply& reply, std::string& why,
               const PasswordSource* password = nullptr);
     bool IsDead() const { return dead_.load(); }
+    // The requests sent to any worker of the process so far, each one round trip (progress and
+    // password messages ride inside it): what the benchmarks count per file.
+    static uint64_t RequestsSent();
     // Runs `f` with the call lock, which the caller holds, released; answers with it held again
     // once every call that began meanwhile has ended. Calls that were running before (and whose
     // own callbacks let this one in) may end first, so the count may fall below where it was.

@@ -70,9 +70,13 @@ enum class Op : uint32_t {
     ArchiveStep = 28,
     ArchiveStepStop = 29,
     // Open followed in the worker by the calls its caller makes next: the image's information
-    // and, when asked, the first page's (only after the image's succeeded). One round trip
-    // instead of three; the plug-in sees the same calls in the same order.
+    // and, when asked, the first page's (only after the image's succeeded), then the announced
+    // calls (`ThenCall`). One round trip instead of several; the plug-in sees the same calls in
+    // the same order.
     OpenWithInfo = 30,
+    // A page decode followed by its announced calls (no metadata list: the picture is the reply's
+    // one segment).
+    PageDecodeThen = 31,
     ProgressAnswer = 50,
     PasswordAnswer = 51,
     // worker -> program
@@ -81,6 +85,16 @@ enum class Op : uint32_t {
     Fault = 102,
     Password = 103,
 };
+
+// A call a caller announced to come after a request on an image, which the worker makes right
+// after that request and answers with it: written after the request's own fields as a count
+// (at most kMaxThen) and (call, page) pairs. The worker makes them only after the request and its
+// own information calls succeeded; it stops after a page's information that failed (the caller
+// then stops too), and a close ends the list. The reply ends with a count and, for each call the
+// worker made, (call, page, status) and the answer when the status is 0: a page's information,
+// or the metadata list's size in bytes (its bytes in a segment).
+enum class ThenCall : uint32_t { PageInfo = 1, Metadata = 2, IsAutoRotated = 3, Close = 4 };
+constexpr uint32_t kMaxThen = 4;
 
 // Whether a request is an archive call, which may ask the program for passwords.
 bool IsArchiveRequest(Op op);
@@ -194,6 +208,16 @@ struct Reply {
     bool hasPage = false;
     int32_t pageStatus = 0;
     std::vector<PI_GUID> pageKinds;
+    // OpenWithInfo and PageDecodeThen: the announced calls the worker made, in their order
+    struct Then {
+        ThenCall call = ThenCall::Close;
+        int32_t page = 0;
+        int32_t status = 0;
+        IDP_PageInfo info{};  // PageInfo (kinds in `kinds`)
+        std::vector<PI_GUID> kinds;
+        MetadataListPtr metadata;  // Metadata
+    };
+    std::vector<Then> then;
     // PageDecode
     uint32_t resultFlags = 0;
     int32_t decoderFields[4] = {};

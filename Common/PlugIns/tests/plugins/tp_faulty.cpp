@@ -13,6 +13,9 @@
 // program a message of the test's making on the worker's socket and waits to be killed (see Lie).
 // Marks of lies: decoder "open:", "info:", "page:", "start:", "step:", "meta:"; archive "open:",
 // "info:", "member:" (a whole or a stepped decode), "add:".
+// A page's information misbehaves as "pagerecord:<fault>" says ("fail": it answers that it failed).
+// A mark "journal:<path>" makes each decoder entry add its name to that file, a line a call, so
+// that a test sees which calls the plug-in got and in which order.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -132,6 +135,7 @@ int32_t Misbehave(const std::string& fault, const std::string& source = {}) {
         }
     if (fault == "throw") throw std::runtime_error("marked input");
     if (fault == "slow") ::usleep(5000000);
+    if (fault == "fail") return PI_E_FAILED;
     if (fault == "alloc") {
         // Never touch 64 GiB of a machine without an address-space limit.
         rlimit rl{};
@@ -148,6 +152,15 @@ int32_t Misbehave(const std::string& fault, const std::string& source = {}) {
     return 0;
 }
 
+void Journal(const std::string& bytes, const char* entry) {
+    const std::string path = Mark(bytes, "journal:");
+    if (path.empty()) return;
+    if (FILE* f = std::fopen(path.c_str(), "a")) {
+        std::fprintf(f, "%s\n", entry);
+        std::fclose(f);
+    }
+}
+
 }  // namespace
 
 PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) { return 0; }
@@ -161,15 +174,34 @@ PI_EXPORT int32_t IDP_OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle
     std::string bytes(reinterpret_cast<const char*>(source->data), source->totalSize);
     if (bytes.find("FLT") == std::string::npos) return PI_E_NOT_THIS_FORMAT;
     if (int32_t r = Misbehave(Mark(bytes, "open:"), bytes)) return r;
+    Journal(bytes, "open");
     *handle = new Image{std::move(bytes)};
     return 0;
 }
 PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) {
+    Journal(static_cast<Image*>(handle)->bytes, "close");
     delete static_cast<Image*>(handle);
     return 0;
 }
+PI_EXPORT int32_t IDP_GetPageInfo(IDP_Handle handle, int32_t page, IDP_PageInfo* info) {
+    const auto* image = static_cast<Image*>(handle);
+    Journal(image->bytes, ("page info " + std::to_string(page)).c_str());
+    if (int32_t r = Misbehave(Mark(image->bytes, "pagerecord:"), image->bytes)) return r;
+    if (page != 0) return PI_E_FAILED;
+    std::memset(info, 0, sizeof *info);
+    info->width = 4;
+    info->height = 2;
+    info->bitsPerSample = 8;
+    info->samplesPerPixel = 3;
+    return 0;
+}
+PI_EXPORT int32_t IDP_IsAutoRotated(IDP_Handle handle) {
+    Journal(static_cast<Image*>(handle)->bytes, "auto-rotated");
+    return -1;
+}
 PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* info) {
     const auto* image = static_cast<Image*>(handle);
+    Journal(image->bytes, "image info");
     if (int32_t r = Misbehave(Mark(image->bytes, "info:"), image->bytes)) return r;
     std::memset(info, 0, sizeof *info);
     info->formatId = kFormats[0].formatId;
@@ -182,6 +214,7 @@ PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* info) {
 }
 PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
     const auto* image = static_cast<Image*>(handle);
+    Journal(image->bytes, "decode");
     if (int32_t r = Misbehave(Mark(image->bytes, "page:"), image->bytes)) return r;
     if (request->progress && !request->progress(request->progressContext, 1, 2)) return PI_E_CANCELLED;
     constexpr int kWidth = 4, kHeight = 2, kStride = 12;
@@ -227,6 +260,7 @@ PI_EXPORT int32_t IDP_PageDecodeStop(IDP_Handle handle) {
 }
 PI_EXPORT int32_t IDP_GetMetadataList(IDP_Handle handle, int32_t, int32_t, void*, PI_MetadataList*) {
     const auto* image = static_cast<Image*>(handle);
+    Journal(image->bytes, "metadata");
     if (int32_t r = Misbehave(Mark(image->bytes, "meta:"), image->bytes)) return r;
     return 0;
 }

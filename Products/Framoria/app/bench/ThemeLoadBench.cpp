@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FramoriaApp/ThemeList.h"
+#include "PlugIns/WorkerPool.h"
 #include "ThemeDecoding.h"
 
 namespace fs = std::filesystem;
@@ -23,13 +24,23 @@ framoria::testing::ThemeDecoding& Decoding() {
     return decoding;
 }
 
+size_t ShippedPictureCount() {
+    size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(FRAMORIA_THEMES)) count += entry.path().extension() == ".png";
+    return count;
+}
+
 void BM_LoadShippedThemes(benchmark::State& state) {
     Decoding();
+    const uint64_t requests = PlugInWorker::RequestsSent();
     for (auto _ : state) {
         framoria::CThemeList themes;
         if (!themes.LoadThemes(FRAMORIA_THEMES) || themes.GetThemeCount() != 3) state.SkipWithError("themes");
         benchmark::DoNotOptimize(themes.GetDefaultTheme());
     }
+    // The requests to the decoders' workers, each a round trip, per picture of the themes.
+    state.counters["round_trips_per_picture"] =
+        double(PlugInWorker::RequestsSent() - requests) / double(int64_t(state.iterations()) * ShippedPictureCount());
 }
 BENCHMARK(BM_LoadShippedThemes)->Unit(benchmark::kMillisecond);
 

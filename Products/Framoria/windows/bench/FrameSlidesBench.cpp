@@ -13,6 +13,7 @@
 
 #include "FramoriaWindows/FrameSlides.h"
 #include "ImageLib/DIBManager.h"
+#include "PlugIns/WorkerPool.h"
 #include "ThemeDecoding.h"
 #include "Win/TextCodec.h"
 
@@ -85,9 +86,12 @@ void BM_FrameLoadLargeJpeg(benchmark::State& state) {
     const std::wstring path = win::Utf8ToWide((Root() / "large.jpg").string());
     BoxHost host;
     framoria::CFrameSlides slides(&host);
+    const uint64_t requests = PlugInWorker::RequestsSent();
     for (auto _ : state) {
         if (!slides.LoadImage(path) || slides.GetCurrentImage()->GetWidth() != 600) state.SkipWithError("load");
     }
+    state.counters["round_trips_per_picture"] =
+        double(PlugInWorker::RequestsSent() - requests) / double(state.iterations());
 }
 BENCHMARK(BM_FrameLoadLargeJpeg)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include "EmbedCatalog.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
+#include "PlugIns/WorkerPool.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -115,6 +116,7 @@ Pictures& SharedPictures() {
 
 void BM_EmbedCaptionRatingKeywordsInto1000Jpegs(benchmark::State& state) {
     Pictures& p = SharedPictures();
+    const uint64_t requests = PlugInWorker::RequestsSent();
     for (auto _ : state) {
         CEmbedWorker worker(p.files, {}, true, false);
         worker.fullBarPause = {};
@@ -125,6 +127,9 @@ void BM_EmbedCaptionRatingKeywordsInto1000Jpegs(benchmark::State& state) {
     if (ExiftoolRead(p.root / "pics" / "p999.jpg", "XMP-lumvue:Keywords") != "sea, boats")
         state.SkipWithError("the tags are not what exiftool reads");
     state.SetItemsProcessed(int64_t(state.iterations()) * kPictures);
+    // Each request to a codec worker waits for its answer: what the embedding costs beside exiftool.
+    state.counters["round_trips_per_file"] =
+        double(PlugInWorker::RequestsSent() - requests) / double(int64_t(state.iterations()) * kPictures);
 }
 BENCHMARK(BM_EmbedCaptionRatingKeywordsInto1000Jpegs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

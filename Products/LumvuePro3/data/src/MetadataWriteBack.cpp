@@ -111,6 +111,25 @@ bool FillBlock(VykMetadata& block, std::span<const int32_t> fields, std::span<co
     return true;
 }
 
+using MetadataListPtr = std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>>;
+
+// The file's metadata list (its current page's), or null when no decoder reads the file; the
+// image is closed again before the caller rewrites the file. The reading is one open (a worker
+// answers the list and the close with it), after which the format is known without a second one.
+MetadataListPtr ReadFileMetadata(const std::wstring& path) {
+    Image image(path.c_str());
+    MetadataListPtr list(image.GetPageMetadata(image.GetCurrentPage()));
+    if (image.GetFormatIDRaw() == 0) list.reset();
+    return list;
+}
+
+// Writes an item made here over the list read from the file, and releases it (the writer's codes).
+int WriteOwnedOver(const std::wstring& path, CMetadataItem* item, const CMetadataList& read) {
+    const int r = WriteMetadataItemOver(path.c_str(), 0, item, &read, nullptr, nullptr);
+    item->Release();
+    return r;
+}
+
 bool IsExifField(int32_t field) { return (field >= 53 && field <= 156) || (field >= 181 && field <= 349); }
 
 // The type of a tag the writer may add to a file; 0 for the others.
@@ -297,12 +316,11 @@ bool WriteVykFields(const std::wstring& path, std::span<const int32_t> fields, s
     // The file's own block is the base, so that the fields not written here stay as they are;
     // the sidecar merges what it is given.
     std::unique_ptr<VykMetadata> block;
+    MetadataListPtr list;
     if (toSidecar) {
         block = std::make_unique<VykMetadata>();
     } else {
-        Image image(path.c_str());
-        std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(
-            image.GetFormatID() != 0 ? image.GetPageMetadata(image.GetCurrentPage()) : nullptr);
+        list = ReadFileMetadata(path);
         block = std::make_unique<VykMetadata>(FindVykMetadata(list.get()));
     }
     if (!FillBlock(*block, fields, values, handler)) {
@@ -318,7 +336,9 @@ bool WriteVykFields(const std::wstring& path, std::span<const int32_t> fields, s
                     : kOwnFieldsNotWritten;
         return false;
     }
-    const int result = EmbedVykMetadata(path.c_str(), 0, *block, nullptr, nullptr);
+    // The list just read is the one the write starts from: the file is read once.
+    if (!list) list.reset(new CMetadataList);
+    const int result = WriteOwnedOver(path, new CVykMetadataItem(*block), *list);
     if (result != 0) {
         error = result == -1 ? kOwnFieldsNoFile : kOwnFieldsNotWritten;
         return false;
@@ -331,35 +351,25 @@ bool WriteVykFields(const std::wstring& path, std::span<const int32_t> fields, s
 
 bool WriteIptcFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
                      CMetadataHandler& handler) {
-    std::unique_ptr<IptcMetadata> block;
-    {
-        Image image(path.c_str());
-        if (image.GetFormatID() == 0) return false;
-        std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(
-            image.GetPageMetadata(image.GetCurrentPage()));
-        const IptcRawRecord* raw = FindIptcMetadata(list.get());
-        if (!raw && CanWriteIptc(path.c_str()) != 1) return false;
-        block = std::make_unique<IptcMetadata>(raw);
-    }  // closed before the file is rewritten
-    if (!FillIptcBlock(*block, fields, values, handler)) return false;
-    return EmbedIptcMetadata(path.c_str(), 0, *block, nullptr, nullptr) == 0;
+    const MetadataListPtr list = ReadFileMetadata(path);
+    if (!list) return false;
+    const IptcRawRecord* raw = FindIptcMetadata(list.get());
+    if (!raw && CanWriteIptc(path.c_str()) != 1) return false;
+    IptcMetadata block(raw);
+    if (!FillIptcBlock(block, fields, values, handler)) return false;
+    return WriteOwnedOver(path, new CIptcMetadataItem(block), *list) == 0;
 }
 
 bool WriteExifFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
                      CMetadataHandler& handler) {
-    std::unique_ptr<ExifMetadata> block;
-    {
-        Image image(path.c_str());
-        if (image.GetFormatID() == 0) return false;
-        std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(
-            image.GetPageMetadata(image.GetCurrentPage()));
-        const ExifRawEntry* raw = FindExifMetadata(list.get());
-        if (!raw && CanWriteExif(path.c_str()) != 1) return false;
-        block = std::make_unique<ExifMetadata>(raw);
-    }  // closed before the file is rewritten
+    const MetadataListPtr list = ReadFileMetadata(path);
+    if (!list) return false;
+    const ExifRawEntry* raw = FindExifMetadata(list.get());
+    if (!raw && CanWriteExif(path.c_str()) != 1) return false;
+    ExifMetadata block(raw);
     bool any = false;
-    if (!FillExifBlock(*block, fields, values, handler, any)) return false;
-    return any && EmbedExifMetadata(path.c_str(), 0, *block, nullptr, nullptr) == 0;
+    if (!FillExifBlock(block, fields, values, handler, any)) return false;
+    return any && WriteOwnedOver(path, new CExifMetadataItem(block), *list) == 0;
 }
 
 bool WriteSidecarFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,

@@ -22,8 +22,12 @@ public:
     DecodeJob(const DecodeJob&) = delete;
     DecodeJob& operator=(const DecodeJob&) = delete;
 
+    // What the caller does with the handle after a whole decode, announced to the decoder so that
+    // one in a worker answers it with the decode: asks whether the picture was turned (and then
+    // closes the image).
+    enum class AfterWhole { Unknown, AutoRotation, AutoRotationAndClose };
     // One page at once; 0 or a negative code.
-    int DecodeWhole(const DecodeSettings& settings);
+    int DecodeWhole(const DecodeSettings& settings, AfterWhole after = AfterWhole::Unknown);
     // Starts a progressive page; 0 or a negative code.
     int StartPage(const DecodeSettings& settings);
     // Places up to `steps` strips and reports the changed rectangles (up to `steps` + 1).

@@ -121,7 +121,7 @@ public:
     Image& operator=(const Image&) = delete;
 
     // ---- Probing and decoder handles ---------------------------------------------------
-    int OpenDecoder();
+    int OpenDecoder() { return OpenDecoder(-1, false); }
     int CloseDecoder();
     int Open() { return OpenDecoder(); }
     bool CanOpen();
@@ -259,6 +259,9 @@ public:
     int GetCallerFlag() const { return callerFlag_; }
 
 private:
+    // The open, with the calls the caller makes next announced to the decoder: the reading of page
+    // `metadataPage`'s list (none for -1), then the close when `closeNext`.
+    int OpenDecoder(int metadataPage, bool closeNext);
     void Init();
     void ProbeIfNeeded();
     int PageIndex(int page) const { return page < 0 ? currentPage_ : page; }

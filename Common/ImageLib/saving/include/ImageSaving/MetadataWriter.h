@@ -17,6 +17,7 @@
 #include "Metadata/MetadataKinds.h"
 #include "PlugInABI/PlugInCommon.h"
 
+class CMetadataList;
 class IE_PlugIn;
 class MD_MetadataItem;
 namespace saving {
@@ -37,6 +38,10 @@ int CanWriteTextItem(const wchar_t* path);
 
 int WriteMetadataItem(const wchar_t* path, int32_t value, MD_MetadataItem* item, PI_ProgressCallback progress,
                       void* context);
+// The same over the file's metadata list as the caller has just read it (its current page's; an
+// empty list for none), which is then not read a second time; `read` stays as it was.
+int WriteMetadataItemOver(const wchar_t* path, int32_t value, MD_MetadataItem* item, const CMetadataList* read,
+                          PI_ProgressCallback progress, void* context);
 // Removes every item of the kind (same results).
 int RemoveMetadataKind(const wchar_t* path, int32_t value, const MetadataKind& kind, PI_ProgressCallback progress,
                        void* context);
@@ -46,6 +51,7 @@ int WriteIptcMetadata(const wchar_t* path, int32_t value, const IptcMetadata& ta
                       void* context);
 int WriteVykMetadata(const wchar_t* path, int32_t value, const VykMetadata& table, PI_ProgressCallback progress,
                      void* context);
+
 // The audio file's bytes as the audio annotation.
 int WriteAudioFileMetadata(const wchar_t* path, int32_t value, const wchar_t* audioPath, PI_ProgressCallback progress,
                            void* context);
