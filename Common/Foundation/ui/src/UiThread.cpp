@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/thread.h>
+#include <wx/window.h>
 
 namespace {
 
@@ -125,4 +126,9 @@ void DropQueuedEvents(wxEvtHandler& handler) {
         wxDELETE(events);
     }
     if (wxTheApp) wxTheApp->RemovePendingEventHandler(&handler);
+}
+
+void DropQueuedEventsOfTree(wxWindow& window) {
+    DropQueuedEvents(window);
+    for (wxWindow* child : window.GetChildren()) DropQueuedEventsOfTree(*child);
 }

@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 
 namespace {
 
@@ -118,4 +121,36 @@ TEST(UiThread, DroppedQueuesLeaveNoHandlerWithoutEvents) {
     wxSetAssertHandler(previous);
     EXPECT_EQ(emptyCalls, 0);
     EXPECT_FALSE(wxTheApp->HasPendingEvents());
+}
+
+// A frame letting go of its catalog drops what a worker queued to it and to the panes inside it
+// (a pane queues its own reloads): dropping the frame's queue alone leaves the pane's, which would
+// run after the catalog had closed.
+TEST(UiThread, ATreesQueuesGoWithItsWindows) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "queues");
+    auto* pane = new wxPanel(frame);
+    auto* page = new wxPanel(pane);
+    int handled = 0;
+    for (wxWindow* window : std::initializer_list<wxWindow*>{frame, pane, page})
+        window->Bind(wxEVT_THREAD, [&handled](wxThreadEvent&) { ++handled; });
+    const auto queueToAll = [&] {
+        std::thread worker([&] {
+            for (wxWindow* window : std::initializer_list<wxWindow*>{frame, pane, page})
+                wxQueueEvent(window, new wxThreadEvent());
+        });
+        worker.join();
+    };
+
+    queueToAll();
+    DropQueuedEvents(*frame);
+    for (int i = 0; i < 8 && wxTheApp->HasPendingEvents(); ++i) wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(handled, 2);  // the pane's and its page's
+
+    handled = 0;
+    queueToAll();
+    DropQueuedEventsOfTree(*frame);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(handled, 0);
+    EXPECT_FALSE(wxTheApp->HasPendingEvents());
+    delete frame;
 }

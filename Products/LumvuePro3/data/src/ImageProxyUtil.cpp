@@ -19,6 +19,8 @@ bool CImageProxyUtil::MakeProxy(DirEntryRefCountPtr item, int32_t width, int32_t
     CDevelopedStore* store = m_manager ? m_manager->GetDevelopedStore() : nullptr;
     if (!m_item || !store) return false;
 
+    // Without settings the file as it is is the picture: no developed version is made of it at any
+    // size, so that the viewer's full-size proxy and the browser's scaled one agree.
     bool developed = false;
     if (store->IsEditableFormat(m_item)) {
         const std::wstring settings = store->GetDevelopSettings(m_item);
@@ -29,6 +31,7 @@ bool CImageProxyUtil::MakeProxy(DirEntryRefCountPtr item, int32_t width, int32_t
         developed = WriteProxy(settings, image.get(), true, progress, context);
     } else {
         const std::wstring parameters = store->GetProcessingParameters(m_item);
+        if (parameters.empty()) return false;
         const std::wstring path = m_item->GetPath();
         auto image = std::make_unique<Image>(path.c_str());
         developed = WriteProxy(parameters, image.get(), false, progress, context);

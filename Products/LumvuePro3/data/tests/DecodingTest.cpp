@@ -878,14 +878,18 @@ TEST_F(Decoding, TheCatalogStoreDevelopsAnEditedPictureFromItsOriginal) {
     ASSERT_EQ(sizes.count(1), 1u) << "the catalog's thumbnail was replaced at once";
     EXPECT_EQ(sizes.at(1), std::make_pair(160, 120));
 
-    // A RAW file without processing parameters is shown as it is: no developed version is made.
+    // A RAW file without processing parameters is shown as it is: no developed version is made,
+    // neither at the browser's thumbnail size nor at the viewer's full size.
     fs::rename(MakeJpeg("raw.jpg", 320, 240, kMain), folder_ / "IMG_0004.cr2");
     const DirEntryRefCountPtr raw = scan.Item(folder_ / "IMG_0004.cr2");
     ASSERT_TRUE(raw);
-    EXPECT_FALSE(CImageProxyUtil(&scan.manager).MakeProxy(raw, 160, 0, 120, 0, nullptr, nullptr));
     std::wstring rawDeveloped;
     ASSERT_TRUE(CDevelopedController(&scan.manager).GetDevelopedPath(raw, rawDeveloped));
-    EXPECT_FALSE(fs::exists(win::WideToUtf8(rawDeveloped)));
+    for (const int width : {160, 0}) {
+        SCOPED_TRACE(width);
+        EXPECT_FALSE(CImageProxyUtil(&scan.manager).MakeProxy(raw, width, 0, 120, 0, nullptr, nullptr));
+        EXPECT_FALSE(fs::exists(win::WideToUtf8(rawDeveloped)));
+    }
 
     // The next scan of the item shows the developed picture, not the file.
     scan.cache.RemoveAll();

@@ -37,9 +37,13 @@ bool RunOnUiThreadAndWaitForDone(std::function<void(std::function<void()> done)>
 void SetUiThreadShuttingDown(bool shuttingDown);
 
 class wxEvtHandler;
+class wxWindow;
 
 // Deletes the events queued to `handler` (on the UI thread) while workers may still queue more.
 // The toolkit's DeletePendingEvents takes the handler off the application's list before it locks
 // the queue: an event queued in between puts it back with its queue then deleted, and the
 // application calls it for ever, each time with no event. Here both happen under the queue's lock.
 void DropQueuedEvents(wxEvtHandler& handler);
+// The same for `window` and every window inside it: a pane queues to itself, so a frame letting
+// go of its catalog drops what its panes still hold for that catalog too.
+void DropQueuedEventsOfTree(wxWindow& window);

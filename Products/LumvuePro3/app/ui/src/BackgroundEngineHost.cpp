@@ -7,6 +7,7 @@
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/DataManager.h"
 #include "Foundation/TestEvents.h"
+#include "FoundationUI/UiThread.h"
 
 namespace {
 std::atomic<CBackgroundEngine*> g_engine{nullptr};
@@ -47,6 +48,8 @@ void CBackgroundEngineHost::Stop() {
     m_status->Destroy();
     m_status = nullptr;
     m_engine.reset();  // waits for its workers, saves what is unfinished
+    // What the workers posted before they ended is no longer told to the frames.
+    DropQueuedEvents(m_events);
     m_face.reset();
 }
 

@@ -12,6 +12,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
+#include "FoundationUI/UiThread.h"
 #include "LumvueAppUI/WindowRegistry.h"
 
 CFrameRecords::CFrameRecords(CWindowRegistry& windows)
@@ -64,6 +65,10 @@ bool CFrameRecords::Remove(CBrowser* browser, CBrowserViewerTreo* removed) {
     browser->AttachData(nullptr, nullptr, 0, nullptr);
     for (auto& manager : record.m_browseManagers) manager.reset();
     record.m_imageCache.reset();  // after the scans that fill it
+    // Their panes queue to themselves (the properties pane's keyword reload, asked for by a
+    // worker's notice): a frame destroyed later would still run those on the closed catalog.
+    DropQueuedEventsOfTree(*browser);
+    if (record.m_pViewer) DropQueuedEventsOfTree(*record.m_pViewer);
     if (record.m_pDataManager) ReleaseDataManager(record.m_pDataManager);
     if (removed) *removed = record;
     return true;

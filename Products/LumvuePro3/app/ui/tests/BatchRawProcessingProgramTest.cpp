@@ -47,8 +47,8 @@ protected:
         log_ = root_ / "program.log";
         pictures_ = root_ / "pictures";
         StoreQuietNormalStart(kAppKey);
-        // The develop mode's remembered settings: none changed.
-        StoreUserString(L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop", L"Last Used Settings", L"");
+        // The develop mode's remembered settings: developed with nothing changed.
+        StoreRememberedSettings(kNoChange);
         // The outputs go beside their sources, so that the frame lists them.
         StoreUserString(kAppKey, L"BatchConvertOutputFolder", pictures_.wstring());
         SyntheticDngDescription raw;
@@ -59,6 +59,11 @@ protected:
         Output("convert -size 400x300 'gradient:#20a0e0-#102090' ppm:- | cjpeg -quality 85 -outfile '" +
                (pictures_ / "third.jpg").string() + "'");
         ASSERT_TRUE(fs::exists(pictures_ / "third.jpg"));
+    }
+    static constexpr const wchar_t* kNoChange =
+        L"<?xml version=\"1.0\"?><command><name>Develop</name><parameters /></command>";
+    static void StoreRememberedSettings(const std::wstring& settings) {
+        StoreUserString(L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop", L"Last Used Settings", settings);
     }
     static std::string Tag(const fs::path& file, const std::string& tag) {
         return Output("exiftool -s3 -" + tag + " '" + file.string() + "'");
@@ -107,6 +112,36 @@ protected:
         EXPECT_TRUE(testing_program::WaitUntil(count, 60s, 50ms)) << Events().Since();
         return finished;
     }
+    // Tools › Batch › RAW Processing… in a viewer started on `name`, OK without the export: the
+    // batch's report, empty (the failure added) when it did not come.
+    std::string ProcessInViewer(const std::string& name, pid_t& pid) {
+        Events().Mark();
+        pid = Start({name}, log_, pictures_);
+        const std::string viewer = FindWindow(pid, "^" + name.substr(0, name.find('.')) + "\\.dng - Lumvue Pro$");
+        if (viewer.empty()) {
+            ADD_FAILURE() << "no viewer\n" << ReadFile(log_);
+            return {};
+        }
+        if (WaitForEvent("image painted", {"\"item\":\"" + name + "\""}).empty() ||
+            !Events().OpenMenu(viewer, "alt+t", "Tools")) {
+            ADD_FAILURE() << Events().Since() << ReadFile(log_);
+            return {};
+        }
+        PressSubmenuKey("b");
+        Events().Mark();
+        Output("xdotool key a");
+        if (WaitForEvent("batch raw processing open", {"\"items\":1"}, 20s).empty()) {
+            ADD_FAILURE() << Events().Since() << ReadFile(log_);
+            return {};
+        }
+        const std::string dialog = FindWindow(pid, "^Batch RAW Processing$");
+        if (dialog.empty()) return {};
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + dialog + " key alt+o");
+        const std::string processed = WaitForEvent("batch raw processed", {}, 20s);
+        if (processed.empty()) ADD_FAILURE() << "the batch's report\n" << Events().Since();
+        return processed;
+    }
     fs::path log_, pictures_;
 };
 
@@ -117,6 +152,11 @@ TEST_F(BatchRawProcessingProgramTest, TheDevelopedPicturesAreExportedAndListed) 
         SCOPED_TRACE(scheme);
         const std::string suffix = scheme ? "-dark" : "";
         StoreColorScheme(kAppKey, scheme);
+        // The light scheme's run chooses empty settings, which give the pictures their own look
+        // back and render no proxy; the dark one's develops them with nothing changed. (Settings
+        // left by a run before would have the batch ask before replacing them.)
+        const bool empty = scheme == 0;
+        StoreRememberedSettings(empty ? L"" : kNoChange);
         // Each scheme starts without the options the one before confirmed.
         registry::CloseHives();
         RegDeleteKeyW(HKEY_CURRENT_USER, (std::wstring(kAppKey) + L"\\RAW Processing Options").c_str());
@@ -124,9 +164,10 @@ TEST_F(BatchRawProcessingProgramTest, TheDevelopedPicturesAreExportedAndListed) 
         for (const char* name : {"first_1.jpg", "first_2.jpg", "second_1.jpg", "second_2.jpg", "third_1.jpg",
                                  "third_2.jpg"})
             fs::remove(pictures_ / name);
-        // The JPEG's original, kept when its settings were stored, goes too: each scheme starts
-        // from the three pictures alone.
+        // The JPEG's original, kept when its settings were stored, and the developed versions go
+        // too: each scheme starts from the three pictures alone.
         fs::remove_all(pictures_ / "[Originals]");
+        fs::remove_all(pictures_ / "[Developed]");
         pid_t pid = 0;
         const std::string frame = StartAndSelectAll(log_, 3, pid);
         ASSERT_FALSE(frame.empty());
@@ -155,13 +196,19 @@ TEST_F(BatchRawProcessingProgramTest, TheDevelopedPicturesAreExportedAndListed) 
         KeepForReader(SettledShot(dialog), "raw-batch-processing" + suffix + ".png");
         const std::string processed = ExportThroughSummary(pid, dialog, 6, "raw-batch-export-summary" + suffix + ".png");
         ASSERT_FALSE(processed.empty());
-        EXPECT_NE(processed.find("\"rebuilt\":1"), std::string::npos) << processed;
-        EXPECT_NE(processed.find("\"queued\":2"), std::string::npos) << processed;
+        EXPECT_NE(processed.find(empty ? "\"rebuilt\":0" : "\"rebuilt\":1"), std::string::npos) << processed;
+        EXPECT_NE(processed.find(empty ? "\"queued\":0" : "\"queued\":2"), std::string::npos) << processed;
         EXPECT_FALSE(WaitForEvent("batch raw processing", {"\"ok\":true"}, 20s).empty()) << Events().Since();
-        // The remembered settings are empty: the catalog's store makes no developed version of a
-        // RAW picture as it is, so these tasks end without one.
-        QueuedProxiesShownRunningAndEnded(2);
-        EXPECT_FALSE(WaitForEvent("listing complete", {"\"count\":9"}, 20s).empty()) << Events().Since();
+        if (empty) {
+            EXPECT_TRUE(Events().LinesOf("background task").empty()) << Events().Since();
+        } else {
+            // At the browser's thumbnail size each proxy is stored as it comes.
+            EXPECT_EQ(QueuedProxiesShownRunningAndEnded(2), 2);
+        }
+        // The six outputs join the pictures; developed, with the folders of the originals and the
+        // developed versions.
+        EXPECT_FALSE(WaitForEvent("listing complete", {empty ? "\"count\":9" : "\"count\":11"}, 20s).empty())
+            << Events().Since();
 
         // Full size keeps the picture's own size and gets no resolution tags; the second output
         // is 800 pixels wide in the source's proportion.
@@ -243,4 +290,26 @@ TEST_F(BatchRawProcessingProgramTest, TheViewersRawProcessingDevelopsAndExportsT
     EXPECT_EQ(Tag(pictures_ / "first.jpg", "EXIF:ExifImageWidth"), "1600\n");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// The program is stopped while the proxy the batch queued still renders: the engine's task is
+// stopped and joined, and what it had queued to the frames and their panes dropped, before the
+// catalog closes. Some rounds, each on a picture of its own (a picture with settings would ask
+// first), because the fault showed only when the task's notice was still waiting at the stop.
+TEST_F(BatchRawProcessingProgramTest, StoppedWhileAProxyRenders) {
+    SyntheticDngDescription raw;
+    raw.width = 1600;
+    raw.height = 1200;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const std::string name = "stop" + std::to_string(round) + ".dng";
+        ASSERT_TRUE(WriteBayerDng((pictures_ / name).string(), raw));
+        pid_t pid = 0;
+        const std::string processed = ProcessInViewer(name, pid);
+        ASSERT_FALSE(processed.empty());
+        EXPECT_NE(processed.find("\"queued\":1"), std::string::npos) << processed;
+        EXPECT_FALSE(WaitForEvent("background task", {"\"status\":1"}, 20s).empty()) << Events().Since();
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include <wx/app.h>
 #include <wx/image.h>
+#include <wx/panel.h>
 
 #include "BrowserUI/Browser.h"
 #include "Data/ArchiveFolder.h"
@@ -421,4 +423,40 @@ TEST_F(FrameRecordsTest, ViewerClosesWhileTablesArePostedToIt) {
     }
     EXPECT_GT(posted.load(), 0);
     EXPECT_EQ(item.GetNode()->count.load(), 1) << "a posted table was never freed";
+}
+
+// A pane queues to itself: the properties pane's keyword-list reload, asked for by a worker's
+// notice as a background task ended. A record's frames are destroyed only at the next idle turn,
+// after their catalog has closed with the record: what their panes still held never runs on it.
+TEST_F(FrameRecordsTest, WhatItsPanesQueuedGoesWithTheRecord) {
+    CDataManager* catalog = records_.AdoptDataManager(std::make_unique<CDataManager>());
+    auto* browser = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
+    auto* viewer = new RecordingViewer();
+    records_.Add(browser, catalog);
+    ASSERT_TRUE(records_.SetViewerFrame(browser, viewer));
+    int handled = 0, afterClose = 0;
+    std::vector<wxWindow*> panes;
+    for (wxFrame* frame : std::initializer_list<wxFrame*>{browser, viewer}) {
+        auto* pane = new wxPanel(frame);
+        pane->Bind(wxEVT_THREAD, [&](wxThreadEvent&) {
+            ++handled;
+            if (records_.DataManagerCount() == 0) ++afterClose;
+        });
+        panes.push_back(new wxPanel(pane));  // a page inside the pane queues to itself too
+        panes.back()->Bind(wxEVT_THREAD, [&](wxThreadEvent&) { ++handled; });
+        panes.push_back(pane);
+    }
+    std::thread worker([&] {
+        for (wxWindow* pane : panes) wxQueueEvent(pane, new wxThreadEvent());
+    });
+    worker.join();
+
+    ASSERT_TRUE(records_.Remove(browser));
+    EXPECT_EQ(records_.DataManagerCount(), 0u) << "the catalog closed with its last record";
+    viewer->Destroy();
+    browser->Destroy();
+    Deliver();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(afterClose, 0);
+    EXPECT_EQ(handled, 0);
 }

@@ -57,7 +57,11 @@ RawSettingsOutcome ApplyRawSettings(const CDirRefTable& items, const std::wstrin
             outcome.passedOver.push_back(i);
             continue;
         }
-        if (seam.IsWritableFormat(item)) {
+        // Empty settings give the file back its own look: storing them let the developed version
+        // go, and no proxy is rendered of the file as it is (the queued ones ended failed).
+        if (settings.empty()) {
+            ++outcome.restored;
+        } else if (seam.IsWritableFormat(item)) {
             seam.RebuildProxy(item);
             ++outcome.rebuilt;
         } else if (seam.QueueProxy(item)) {

@@ -127,3 +127,20 @@ TEST_F(RawSettingsBatchTest, TheQuestionIsAskedOnlyWhenAFileCarriesSettings) {
     EXPECT_FALSE(AnyItemHasSettings(Table({L"a.NEF", L"b.jpg"}), seam));
     EXPECT_TRUE(AnyItemHasSettings(Table({L"a.NEF", L"stored.jpg"}), seam));
 }
+
+// Empty settings give every file its own look back: they are stored (which lets the developed
+// version go) and no proxy of the file as it is is rendered, at once or on the engine.
+TEST_F(RawSettingsBatchTest, EmptySettingsStoreAndRenderNoProxy) {
+    CDirRefTable items = Table({L"a.NEF", L"c.jpg", L"d.NEF"});
+    CDirRefTable processed;
+    const RawSettingsOutcome outcome = ApplyRawSettings(items, L"", seam, &processed);
+    EXPECT_TRUE(seam.queued.empty());
+    EXPECT_TRUE(seam.rebuilt.empty());
+    EXPECT_FALSE(seam.enginePaused);
+    EXPECT_EQ(outcome.queued + outcome.rebuilt, 0);
+    EXPECT_EQ(outcome.restored, 3);
+    ASSERT_EQ(seam.stored.size(), 3u);
+    EXPECT_EQ(seam.stored[P(L"d.NEF")], L"");
+    EXPECT_TRUE(outcome.log.empty() && outcome.passedOver.empty());
+    EXPECT_EQ(processed.GetCount(), 3);
+}

@@ -41,6 +41,7 @@ struct RawSettingsOutcome {
     std::vector<CBatchOutputOption::_LogItem> log;
     std::vector<int> passedOver;  // indexes of the items not processed, ascending
     int rebuilt = 0, queued = 0;
+    int restored = 0;  // items given empty settings: their developed version went, none was made
 };
 
 // The settings a batch can give: every global develop preset whose settings read, in the
