@@ -53,8 +53,9 @@ protected:
     // Waits for the pictures, then View › Selective Browsing; answers where the first picture
     // started before the pane came (-1 when a step failed).
     int ShowThePane(const std::string& frame) {
-        if (!WaitFor([&] { return RedLeft(Shot(frame), kRow) >= 0; })) return -1;
-        const int before = RedLeft(Shot(frame), kRow);
+        // One shot answers both: a second one may catch the list while it repaints.
+        int before = -1;
+        if (!WaitFor([&] { return (before = RedLeft(Shot(frame), kRow)) >= 0; })) return -1;
         // The letter is shared with the calendar pane's item, which comes first; the second
         // press reaches it (the open menu takes the keys in their order).
         if (!events_.OpenMenu(frame, "alt+v", "View")) return -1;
