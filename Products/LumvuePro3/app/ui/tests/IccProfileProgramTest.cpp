@@ -68,7 +68,15 @@ TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBe
         Events().Mark();
         // From outside the button each time, for the run's Close.
         const auto pressNext = [&] { ClickFromOutside(wizard, kNextButton); };
-        pressNext();
+        // Under load GTK now and then drops the first press on a button it has just made
+        // sensitive; a dropped press changes nothing, and the page refuses presses while its run
+        // goes on, so Next is pressed again until the run has begun.
+        bool begun = false;
+        for (int press = 0; press < 5 && !begun; ++press) {
+            pressNext();
+            begun = !WaitForEvent("icc profile item", {}, 10s).empty();
+        }
+        ASSERT_TRUE(begun) << Events().Since();
         // The run ends on the progress page; its Close finishes it.
         ASSERT_FALSE(WaitForEvent("icc profile item", {"\"index\":1", "\"converted\":true"}, 60s).empty())
             << Events().Since() << ReadFile(log_);
