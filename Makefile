@@ -83,8 +83,8 @@ test-gui:
 
 # The window tests the sanitizer builds also run: the test programs that hold them (built with
 # every library, plug-in and program they start, all instrumented) and a ctest name pattern.
-ASAN_WINDOW_PROGRAMS := ImageLibUI_tests;LumvueAppUI_tests;BatchRawUI_tests
-ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|ViewerEndToEndProgramTest\.|ExportProcessingDlgTest\.)
+ASAN_WINDOW_PROGRAMS := ImageLibUI_tests;LumvueAppUI_tests
+ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|ViewerEndToEndProgramTest\.)
 # Not yet: `ManageModeProgramTest.TheKeysReachTheFileListWithoutAClick` once hung its 900 s under
 # AddressSanitizer (it passed on the run before); the cause is not found.
 # Under ThreadSanitizer: the window code that meets threads. The browser's folder tree, preview
@@ -92,16 +92,16 @@ ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|V
 # read-ahead); the viewer frame's decode worker and background decoder; the comparison bar's slot
 # decodes (a std::jthread each, reporting through CallAfter); the properties pane's workers (the
 # file page's size worker, the catalog page's requests); the batch progress page served from a
-# run's worker (its notifications wait for the user-interface thread until a stop lets them go);
-# the RAW export's dialog over its worker (reports queued to the window, the join before it goes).
-TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests;BatchRawUI_tests
+# run's worker (its notifications wait for the user-interface thread until a stop lets them go).
+# The RAW export's worker runs under both sanitizers in its headless tests (BatchRaw_tests).
+TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests
 TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.|FrameWorkersThreadsTest\.|$\
   EmbedProgressThreadsTest\.|$\
   LoaderTest\.|PViewFolder\.|PViewWindow\.FirstPictureFittedThenKeysStepThroughTheFolder|$\
   ViewerFrame\.(BackgroundDecoderCompletesAWaitingPrepareStep|DestroyedWhileItsWorkerDecodes)|$\
   ImageBarTest\.(OneDroppedFileLoads|SteppingSkips|ACachedDocumentShown|AStepThatOvertakesADecode)|$\
   PropsPagesWindow\.(FilePageAddsUpAFolderAfterTheDelay|MovingToTheNextPictureWritesTheOpenEdit)|CatalogPageWindow\.|$\
-  BatchRunPagesTest\.|ExportProcessingDlgTest\.)
+  BatchRunPagesTest\.)
 # Not yet: the viewer frame's tests of its display decode and read-ahead (ViewerFrame.
 # ANavigationKeyStopsTheDisplayDecodeOnlyWhileInterruptible, OpenedFileShowsInItsFolderAndSteps-
 # ReuseTheDocumentsHeld, StatusBarShowsThePictureAndTheProgressOfALargeDecode). Under TSan they
