@@ -47,6 +47,7 @@ uint64_t DecodeWorker::Start(IViewerDocument* document, const DecodeInterrupt* i
         const int result = Run(stop, document, request, interrupt, m_steps);
         if (m_finished) m_finished(run, result);
     });
+    m_stop = m_thread.get_stop_source();
     return run;
 }
 

@@ -106,7 +106,7 @@ TEST(DecodeWorker, StopJoinsWithinOneStep) {
     const uint64_t run = worker.Start(&document);
     WaitUntilStepping(document);
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!worker.StopRequested()) std::this_thread::yield();
         document.Release();
     });
     worker.Stop();

@@ -50,8 +50,7 @@ TEST_F(Slots, ReleasingTheReadAheadWhileItDecodesJoinsFirstAndReportsZero) {
 
     // The release asks the worker to stop; the held step ends and the worker stops before the next.
     std::thread release([&] {
-        while (!docs->Worker().HasThread()) std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!docs->Worker().StopRequested()) std::this_thread::yield();
         next->Release();
     });
     docs->ReleaseReadAheadDocument();
@@ -227,7 +226,7 @@ TEST_F(Slots, BackgroundReadAheadResultReplacesTheSlotOfItsFile) {
     EXPECT_EQ(Live(), 1);
     // The same file's result takes the slot: the worker on the old document is joined first.
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!docs->Worker().StopRequested()) std::this_thread::yield();
         next->Release();
     });
     auto result = std::make_unique<FakeDocument>(L"/pictures/b.jpg");
@@ -247,7 +246,7 @@ TEST_F(Slots, ShowingTheReadAheadWhileItDecodesJoinsTheWorkerFirst) {
     docs->StartBackgroundDecode();
     WaitUntilStepping(*next);
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!docs->Worker().StopRequested()) std::this_thread::yield();
         next->Release();
     });
     docs->SetShownDocument(next);

@@ -63,6 +63,9 @@ public:
 
     // Steps the run has taken (for the stop-latency checks).
     uint64_t StepsTaken() const { return m_steps.load(std::memory_order_relaxed); }
+    // The last run was asked to stop; any thread may ask while that run goes (the stop-latency
+    // checks let a held step go only once the stop was asked, not after a guessed delay).
+    bool StopRequested() const { return m_stop.stop_requested(); }
 
 private:
     static int Run(std::stop_token stop, IViewerDocument* document, ImageLoadOptions request,
@@ -72,5 +75,6 @@ private:
     IViewerDocument* m_document = nullptr;
     uint64_t m_run = 0;
     std::atomic<uint64_t> m_steps{0};
+    std::stop_source m_stop{std::nostopstate};  // shares the run's stop state
     std::jthread m_thread;  // last: joined before the members it uses go
 };
