@@ -9,41 +9,138 @@
 namespace {
 inline uint8_t Clamp255(int64_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// The kernel as stored (not mirrored) over the interior pixels of row i, tap by tap along the
-// whole row so that every loop vectorises: each weight adds its shifted source row into `sums`
-// (one sum a sample). With 32-bit sums the division is a double division truncated toward zero:
-// the quotient of two whole numbers below 2^53 rounded to a double never crosses a whole number,
-// so it equals the integer division.
+// Samples summed per pass: the sums of a pass stay in the first-level cache, where a whole row's
+// (18,000 sums for a 6000-pixel row) would go out to the second level for every tap.
+constexpr int kChunkSamples = 768;
+
+// A kernel that is the product of a column and a row of whole numbers runs as two 1-D passes:
+// size + size taps a sample instead of size × size, with the same whole-number sums, so the
+// result is unchanged. The pivot's column (or row) is divided by its common factor and the other
+// factor must then divide out exactly; kernels that factor otherwise run as they are.
+bool SeparableFactors(const int32_t* k, int size, std::vector<int64_t>& column, std::vector<int64_t>& row) {
+    int pivot = 0;
+    while (pivot < size * size && k[pivot] == 0)
+        ++pivot;
+    if (size < 3 || pivot == size * size)
+        return false;
+    const int r0 = pivot / size, c0 = pivot % size;
+    const int64_t p = k[pivot];
+    auto gcd = [](int64_t a, int64_t b) {
+        a = a < 0 ? -a : a, b = b < 0 ? -b : b;
+        while (b) a %= b, std::swap(a, b);
+        return a;
+    };
+    auto tryWith = [&](bool divideColumn) {
+        int64_t g = 0;
+        for (int i = 0; i < size; ++i)
+            g = gcd(g, divideColumn ? k[i * size + c0] : k[r0 * size + i]);
+        column.assign(size_t(size), 0);
+        row.assign(size_t(size), 0);
+        for (int i = 0; i < size; ++i) {
+            const int64_t a = k[i * size + c0], b = k[r0 * size + i];
+            const int64_t scaled = (divideColumn ? b : a) * g;
+            if (scaled % p != 0)
+                return false;
+            column[size_t(i)] = divideColumn ? a / g : scaled / p;
+            row[size_t(i)] = divideColumn ? scaled / p : b / g;
+        }
+        for (int r = 0; r < size; ++r)
+            for (int c = 0; c < size; ++c)
+                if (column[size_t(r)] * row[size_t(c)] != k[r * size + c])
+                    return false;
+        return true;
+    };
+    return tryWith(true) || tryWith(false);
+}
+
+// The interior samples [first, end) of row i: each pass sums one chunk, tap by tap along it so
+// that every loop vectorises, then divides and clamps it. With 32-bit sums the division is a
+// double division truncated toward zero: the quotient of two whole numbers below 2^53 rounded to a
+// double never crosses a whole number, so it equals the integer division.
 template <class Acc>
-void Interior(const uint8_t* bits, uint64_t stride, int i, int h, int W, int size, const int32_t* k, Acc divisor,
-              int bias, uint8_t* drow, std::vector<Acc>& sums) {
-    const int first = 3 * h, end = 3 * (W - h);
-    std::fill(sums.begin() + first, sums.begin() + end, Acc(0));
-    Acc* acc = sums.data();
-    for (int row = 0; row < size; ++row) {
-        const uint8_t* s = bits + uint64_t(i - h + row) * stride;
-        for (int c = 0; c < size; ++c) {
-            const Acc w = k[row * size + c];
+struct InteriorRows {
+    const uint8_t* bits;
+    uint64_t stride;
+    int h, W, size;
+    const int32_t* k;                  // the kernel as stored (not mirrored)
+    const int64_t *column, *row;       // its factors, or null
+    Acc divisor;
+    int bias;
+    std::vector<Acc> sums, vertical;
+
+    void Run(int i, uint8_t* drow) {
+        const int first = 3 * h, end = 3 * (W - h);
+        sums.resize(kChunkSamples);
+        if (column)
+            vertical.resize(kChunkSamples + 6 * size_t(h));
+        for (int t0 = first; t0 < end; t0 += kChunkSamples) {
+            const int n = std::min(kChunkSamples, end - t0);
+            if (column)
+                SumFactored(i, t0, n);
+            else
+                SumWhole(i, t0, n);
+            Finish(sums.data(), drow + t0, n);
+        }
+    }
+
+    void SumWhole(int i, int t0, int n) {
+        Acc* acc = sums.data();
+        std::fill(acc, acc + n, Acc(0));
+        for (int r = 0; r < size; ++r) {
+            const uint8_t* s = bits + uint64_t(i - h + r) * stride + t0;
+            for (int c = 0; c < size; ++c) {
+                const Acc w = k[r * size + c];
+                if (w == 0)
+                    continue;
+                const uint8_t* tap = s + 3 * (c - h);
+#pragma omp simd
+                for (int t = 0; t < n; ++t)
+                    acc[t] += w * Acc(tap[t]);
+            }
+        }
+    }
+
+    // Down the column first, over the chunk and the h pixels either side of it, then along the row.
+    void SumFactored(int i, int t0, int n) {
+        Acc* v = vertical.data();
+        const int span = n + 6 * h;
+        std::fill(v, v + span, Acc(0));
+        for (int r = 0; r < size; ++r) {
+            const Acc w = Acc(column[r]);
             if (w == 0)
                 continue;
-            const uint8_t* tap = s + 3 * (c - h);
+            const uint8_t* s = bits + uint64_t(i - h + r) * stride + t0 - 3 * h;
 #pragma omp simd
-            for (int t = first; t < end; ++t)
-                acc[t] += w * Acc(tap[t]);
+            for (int t = 0; t < span; ++t)
+                v[t] += w * Acc(s[t]);
+        }
+        Acc* acc = sums.data();
+        std::fill(acc, acc + n, Acc(0));
+        for (int c = 0; c < size; ++c) {
+            const Acc w = Acc(row[c]);
+            if (w == 0)
+                continue;
+            const Acc* tap = v + 3 * c;
+#pragma omp simd
+            for (int t = 0; t < n; ++t)
+                acc[t] += w * tap[t];
         }
     }
-    if constexpr (sizeof(Acc) == 4) {
-        const double d = double(divisor);
+
+    void Finish(const Acc* acc, uint8_t* out, int n) const {
+        if constexpr (sizeof(Acc) == 4) {
+            const double d = double(divisor);
 #pragma omp simd
-        for (int t = first; t < end; ++t) {
-            const int v = int32_t(double(acc[t]) / d) + bias;
-            drow[t] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+            for (int t = 0; t < n; ++t) {
+                const int v = int32_t(double(acc[t]) / d) + bias;
+                out[t] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+            }
+        } else {
+            for (int t = 0; t < n; ++t)
+                out[t] = Clamp255(acc[t] / divisor + bias);
         }
-    } else {
-        for (int t = first; t < end; ++t)
-            drow[t] = Clamp255(acc[t] / divisor + bias);
     }
-}
+};
 }  // namespace
 
 int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,
@@ -71,13 +168,24 @@ int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMA
         divisor = sum;
     const int* k = p.kernel;
 
-    // 32-bit sums suffice unless the weights are huge (they may come from user text).
-    int64_t largest = 0;
-    for (int i = 0; i < size * size; ++i)
-        largest = std::max<int64_t>(largest, k[i] < 0 ? -int64_t(k[i]) : k[i]);
-    const bool narrow = largest * 255 * size * size < INT32_MAX;
-    std::vector<int32_t> narrowSums(narrow ? size_t(W) * 3 : 0);
-    std::vector<int64_t> wideSums(narrow ? 0 : size_t(W) * 3);
+    // 32-bit sums suffice unless the weights are huge (they may come from user text); a factored
+    // kernel's column sums must fit as well as the row sums over them.
+    std::vector<int64_t> column, row;
+    const bool factored = SeparableFactors(k, size, column, row);
+    auto absSum = [](auto first, auto last) {
+        int64_t total = 0;
+        for (; first != last; ++first)
+            total += *first < 0 ? -int64_t(*first) : int64_t(*first);
+        return total;
+    };
+    const int64_t reach = factored ? absSum(column.begin(), column.end()) * absSum(row.begin(), row.end())
+                                   : absSum(k, k + size * size);
+    const bool narrow = reach * 255 < INT32_MAX;
+    const int64_t* columnFactors = factored ? column.data() : nullptr;
+    const int64_t* rowFactors = factored ? row.data() : nullptr;
+    InteriorRows<int32_t> narrowRows{sourceBits, stride, h, W, size, k, columnFactors, rowFactors,
+                                     int32_t(narrow ? divisor : 1), p.bias, {}, {}};
+    InteriorRows<int64_t> wideRows{sourceBits, stride, h, W, size, k, columnFactors, rowFactors, divisor, p.bias, {}, {}};
     for (int i = 0; i < H; ++i) {
         const uint8_t* srow = sourceBits + uint64_t(i) * stride;
         uint8_t* drow = destBits + uint64_t(i) * stride;
@@ -95,9 +203,9 @@ int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMA
             for (int j = W - h; j < W; ++j)
                 border(j);
             if (narrow)
-                Interior<int32_t>(sourceBits, stride, i, h, W, size, k, int32_t(divisor), p.bias, drow, narrowSums);
+                narrowRows.Run(i, drow);
             else
-                Interior<int64_t>(sourceBits, stride, i, h, W, size, k, divisor, p.bias, drow, wideSums);
+                wideRows.Run(i, drow);
         }
         if (p.progressFunc && !p.progressFunc(p.progressData, i, H))
             return 0;

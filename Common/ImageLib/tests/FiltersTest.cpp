@@ -112,21 +112,36 @@ TEST(Sobel, FrameIsBlackAndEdgesAreFound) {
 
 // The vectorised rows equal the kernel applied sample by sample with 64-bit sums and integer
 // division: random kernels of every size, negative and zero-sum divisors, offsets, weights large
-// enough for the 64-bit sums, odd sizes down to the kernel's own.
+// enough for the 64-bit sums, odd sizes down to the kernel's own; kernels that are a column times
+// a row (run as two passes), with zeros, negative factors and factors that share a divisor; rows
+// long enough to be summed in several passes.
 TEST(Convolve, RowsEqualTheSampleBySampleSum) {
     std::mt19937 random(70);
+    auto spreadOut = [&](int32_t spread) { return int32_t(random() % uint32_t(2 * spread + 1)) - spread; };
     for (int size : {1, 3, 5, 7})
-        for (auto [w, h] : {std::pair{size, size}, std::pair{size + 2, size + 9}, std::pair{37, 23}})
-            for (int trial = 0; trial < 6; ++trial) {
+        for (auto [w, h] : {std::pair{size, size}, std::pair{size + 2, size + 9}, std::pair{37, 23}, std::pair{700, size + 1}})
+            for (int trial = 0; trial < 9; ++trial) {
                 std::vector<int32_t> kernel(size_t(size * size));
-                const int32_t spread = trial == 5 ? 40000000 : 20;  // the last: 64-bit sums
-                for (int32_t& k : kernel)
-                    k = int32_t(random() % uint32_t(2 * spread + 1)) - spread;
+                if (trial < 6) {
+                    const int32_t spread = trial == 5 ? 40000000 : 20;  // 64-bit sums
+                    for (int32_t& k : kernel)
+                        k = spreadOut(spread);
+                } else {
+                    // 6: small factors with a zero; 7: both factors even; 8: 64-bit sums.
+                    const int32_t spread = trial == 8 ? 6000 : 9;
+                    std::vector<int32_t> column(static_cast<size_t>(size)), row(static_cast<size_t>(size));
+                    for (int i = 0; i < size; ++i)
+                        column[size_t(i)] = spreadOut(spread) * (trial == 7 ? 2 : 1), row[size_t(i)] = spreadOut(spread) * (trial == 7 ? 6 : 1);
+                    if (trial == 6) column[0] = 0;
+                    for (int r = 0; r < size; ++r)
+                        for (int c = 0; c < size; ++c)
+                            kernel[size_t(r * size + c)] = column[size_t(r)] * row[size_t(c)];
+                }
                 CConvolveParams p;
                 p.kernel = kernel.data();
                 p.kernelSize = size;
-                p.divisor = trial == 1 ? -7 : trial == 2 ? 3 : 0;
-                p.bias = trial == 3 ? 128 : 0;
+                p.divisor = trial == 1 ? -7 : trial == 2 || trial == 6 ? 3 : 0;
+                p.bias = trial == 3 || trial == 7 ? 128 : 0;
                 CDIBPtr source = GetDIBManager()->CreateDIB(w, h, 24);
                 for (uint64_t i = 0; i < source->GetImageSize(); ++i)
                     source->GetBits()[i] = uint8_t(random());
