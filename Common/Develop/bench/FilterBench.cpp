@@ -17,6 +17,8 @@
 #include <omp.h>
 #include <vips/vips.h>
 
+#include <chrono>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -198,19 +200,50 @@ void BM_VipsRank3x3(benchmark::State& state) {
     Rate(state);
 }
 
-// Levels through one table (black 20, white 230, gamma 1.4) beside libvips' table lookup.
+// What the memory gives a point operation: the picture copied row by row into another on
+// `threads` threads, the best of five copies, in megapixels a second.
+double CopyRate(int bits, int threads) {
+    static std::map<std::pair<int, int>, double> measured;
+    double& rate = measured[{bits, threads}];
+    if (rate > 0)
+        return rate;
+    const CDIBPtr source = Picture(kWidth, kHeight, bits);
+    CDIBPtr copy = GetDIBManager()->CreateDIB(kWidth, kHeight, bits);
+    const size_t rowBytes = DibStride(kWidth, bits);
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+#pragma omp parallel for num_threads(threads) schedule(static)
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(copy->GetScanLine(y), source->GetScanLine(y), rowBytes);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        rate = std::max(rate, kWidth * double(kHeight) / 1e6 / took.count());
+    }
+    benchmark::DoNotOptimize(copy->GetBits());
+    return rate;
+}
+
+// Levels through one table (black 20, white 230, gamma 1.4) beside libvips' table lookup; "of
+// copy" is its share of what a plain copy of the picture gives on as many threads.
 void BM_ToneLevels(benchmark::State& state) {
-    omp_set_num_threads(int(state.range(1)));
-    const CDIBPtr source = Picture(kWidth, kHeight, int(state.range(0)));
-    CDIBPtr result = GetDIBManager()->CreateDIB(kWidth, kHeight, int(state.range(0)));
+    const int bits = int(state.range(0)), threads = int(state.range(1));
+    const double copyRate = CopyRate(bits, threads);
+    omp_set_num_threads(threads);
+    const CDIBPtr source = Picture(kWidth, kHeight, bits);
+    CDIBPtr result = GetDIBManager()->CreateDIB(kWidth, kHeight, bits);
     ToneLevels tone;
-    tone.black = 20, tone.white = state.range(0) == 24 ? 230 : 230 * 257, tone.gamma = 1.4;
-    for (auto _ : state)
+    tone.black = 20, tone.white = bits == 24 ? 230 : 230 * 257, tone.gamma = 1.4;
+    std::chrono::duration<double> took{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (!ApplyToneLevels(&source->GetBitmapInfo()->bmiHeader, source->GetBits(),
                              &result->GetBitmapInfo()->bmiHeader, result->GetBits(), &tone, nullptr, nullptr, 0))
             state.SkipWithError("levels failed");
+        took += std::chrono::steady_clock::now() - start;
+    }
     omp_set_num_threads(omp_get_num_procs());
     Rate(state);
+    state.counters["copy MP/s"] = copyRate;
+    state.counters["of copy"] = kWidth * double(kHeight) / 1e6 * double(state.iterations()) / took.count() / copyRate;
 }
 void BM_VipsMaplut(benchmark::State& state) {
     const bool deep = state.range(0) == 64;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -46,6 +47,32 @@ bool OpenPair(const BITMAPINFOHEADER* sh, const uint8_t* sb, const BITMAPINFOHEA
 
 const RGBQUAD* Palette(const BITMAPINFOHEADER* header) {
     return reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize);
+}
+
+// One table look-up a sample. The table and the count come in as values: a store through a byte
+// pointer may alias anything a lambda reaches by reference, so inside one they would be read
+// again for every sample. Eight bytes are read and written at a time.
+void LookUpBytes(const uint8_t* in, uint8_t* out, int count, const uint8_t* table) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word, result = 0;
+        std::memcpy(&word, in + i, 8);
+        for (int b = 0; b < 8; ++b)
+            result |= uint64_t(table[(word >> (8 * b)) & 0xFF]) << (8 * b);
+        std::memcpy(out + i, &result, 8);
+    }
+    for (; i < count; ++i)
+        out[i] = table[in[i]];
+}
+
+// The colour samples of 64-bit pixels through the table, alpha kept.
+void LookUpDeepPixels(const uint16_t* in, uint16_t* out, int pixels, const uint16_t* table) {
+    for (int x = 0; x < pixels; ++x, in += 4, out += 4) {
+        out[0] = table[in[0]];
+        out[1] = table[in[1]];
+        out[2] = table[in[2]];
+        out[3] = in[3];
+    }
 }
 
 }  // namespace
@@ -108,21 +135,23 @@ int ApplyToneLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceB
     const int32_t* T = table.data();
 
     // Without saturation or marks every colour sample goes through the table on its own, so the
-    // row is one lookup loop over its samples (alpha of 64-bit pixels kept).
+    // row is one lookup loop over its samples (alpha of 64-bit pixels kept), from a table of the
+    // samples' own width.
     const bool plain = sat == 1 && !clipMarks;
+    std::vector<uint8_t> narrowTable(deep ? 0 : size_t(n));
+    std::vector<uint16_t> deepTable(deep ? size_t(n) : 0);
+    for (int i = 0; i < n; ++i)
+        (deep ? void(deepTable[size_t(i)] = uint16_t(T[i])) : void(narrowTable[size_t(i)] = uint8_t(T[i])));
     const bool finished = MapRows(s, progress, userData, [&](int y) {
         const uint8_t* in = s.Row(y);
         uint8_t* out = r.Row(y);
         if (s.bits == 8 || (plain && !deep)) {
-            for (int i = 0; i < s.width * (s.bits / 8); ++i)
-                out[i] = uint8_t(T[in[i]]);
+            LookUpBytes(in, out, s.width * (s.bits / 8), narrowTable.data());
             return;
         }
         if (plain) {
-            const uint16_t* in16 = reinterpret_cast<const uint16_t*>(in);
-            uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
-            for (int i = 0; i < 4 * s.width; ++i)
-                out16[i] = i % 4 == 3 ? in16[i] : uint16_t(T[in16[i]]);
+            LookUpDeepPixels(reinterpret_cast<const uint16_t*>(in), reinterpret_cast<uint16_t*>(out), s.width,
+                             deepTable.data());
             return;
         }
         for (int x = 0; x < s.width; ++x) {
