@@ -15,6 +15,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BatchClassic/BatchConvert.h"
@@ -164,6 +165,39 @@ TEST_F(BatchConvertRunTest, OriginalsGoOnlyAfterTheirOutputs) {
     EXPECT_EQ(removed_.GetCount(), 1);
     ASSERT_EQ(convert->GetLog().size(), 1u);
     EXPECT_EQ(convert->GetLog()[0].rfind(L"b.png - ", 0), 0u);
+}
+
+// The decode of a page lets the user's input through on the run's own thread, and a Cancel given
+// there ends it at once: no output, no line, the source as it was; a run that is not cancelled
+// pumps in the decode too and writes its picture.
+TEST_F(BatchConvertRunTest, ACancelDuringTheDecodeEndsItWithoutAnOutputOrALine) {
+    Make("-size 1600x1200 plasma:fractal -seed 5 -quality 90", "large.jpg", 1'000'000'000);
+    const std::string before = Md5(root_ / "large.jpg");
+    for (const int cancelAt : {0, 1, -1}) {
+        SCOPED_TRACE(cancelAt);
+        fs::remove(root_ / "large.png");
+        auto convert = Convert(kPNG, {"large.jpg"});
+        int pumps = 0;
+        bool elsewhere = false;
+        const std::thread::id runner = std::this_thread::get_id();
+        ConvertProgress progress;
+        progress.pump = [&] {
+            elsewhere |= std::this_thread::get_id() != runner;
+            // The first pump comes before the decode, the later ones from inside it.
+            return cancelAt < 0 || pumps++ < cancelAt + 1;
+        };
+        convert->ConvertFile(0, progress, nullptr);
+        EXPECT_FALSE(elsewhere) << "the decoder's reports come on the run's thread";
+        EXPECT_EQ(convert->GetLog(), std::vector<std::wstring>{});
+        EXPECT_EQ(Md5(root_ / "large.jpg"), before);
+        if (cancelAt < 0) {
+            EXPECT_EQ(Shell("identify -format '%wx%h %m' '" + (root_ / "large.png").string() + "'"), "1600x1200 PNG");
+        } else {
+            EXPECT_FALSE(fs::exists(root_ / "large.png"));
+            EXPECT_EQ(pumps, cancelAt + 2) << "the decode stopped at the Cancel";
+            EXPECT_TRUE(convert->OutputPaths.empty());
+        }
+    }
 }
 
 // A file that is not a picture gives a line and no output; the run goes on.
