@@ -181,10 +181,14 @@ void BatchRunProgramTest::RunTheBatch(DWORD scheme, const std::string& suffix) {
     const std::string wizard = OpenWizard(pid, 2);
     ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
 
-    // Next to the options page, Next to the run, which moves on to the finish page by itself.
+    // Next to the options page, shot in the scheme with the toolkit's own controls, Next to the
+    // run, which moves on to the finish page by itself.
     Events().Mark();
     Output("xdotool windowfocus --sync " + wizard + " key alt+n");
-    Output("xdotool sleep 0.5 key alt+n");
+    ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
+    KeepForReader(SettledShot(wizard), "batch-run-options-page" + suffix + ".png");
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + wizard + " key alt+n");
     ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":2", "\"done\":2", "\"failed\":0"}, 60s).empty())
         << Events().Since() << ReadFile(log_);
     for (const char* name : {"a-red.jpg", "b-green.jpg"}) {

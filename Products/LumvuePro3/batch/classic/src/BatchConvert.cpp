@@ -342,8 +342,22 @@ void CBatchConvert::ConvertFile(int index, const ConvertProgress& progress, void
         ImageLoadOptions options;
         if (VectorSpecificRes) options.pixelArea = VectorResolution * 1000000;
         options.decodeMode = 2;
+        // A large page takes long: the decoder's reports let the user's input through, and a
+        // Cancel ends the decode there rather than after it.
+        struct DecodePump {
+            const ConvertProgress& progress;
+            bool cancelled = false;
+        } pump{progress};
+        if (progress.pump) {
+            options.progress = [](void* context, int32_t, int32_t) -> int32_t {
+                auto* p = static_cast<DecodePump*>(context);
+                if (!p->cancelled && !p->progress.pump()) p->cancelled = true;
+                return p->cancelled ? 0 : 1;
+            };
+            options.progressContext = &pump;
+        }
         if (!image.Decode(options)) {
-            if (image.GetLastError() != -11) logDecoderError();
+            if (!pump.cancelled && image.GetLastError() != -11) logDecoderError();
             return;
         }
         if (OpensOutput(index, page)) {

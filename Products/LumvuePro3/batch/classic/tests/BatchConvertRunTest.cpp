@@ -15,6 +15,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BatchClassic/BatchConvert.h"
@@ -166,6 +167,39 @@ TEST_F(BatchConvertRunTest, OriginalsGoOnlyAfterTheirOutputs) {
     EXPECT_EQ(convert->GetLog()[0].rfind(L"b.png - ", 0), 0u);
 }
 
+// The decode of a page lets the user's input through on the run's own thread, and a Cancel given
+// there ends it at once: no output, no line, the source as it was; a run that is not cancelled
+// pumps in the decode too and writes its picture.
+TEST_F(BatchConvertRunTest, ACancelDuringTheDecodeEndsItWithoutAnOutputOrALine) {
+    Make("-size 1600x1200 plasma:fractal -seed 5 -quality 90", "large.jpg", 1'000'000'000);
+    const std::string before = Md5(root_ / "large.jpg");
+    for (const int cancelAt : {0, 1, -1}) {
+        SCOPED_TRACE(cancelAt);
+        fs::remove(root_ / "large.png");
+        auto convert = Convert(kPNG, {"large.jpg"});
+        int pumps = 0;
+        bool elsewhere = false;
+        const std::thread::id runner = std::this_thread::get_id();
+        ConvertProgress progress;
+        progress.pump = [&] {
+            elsewhere |= std::this_thread::get_id() != runner;
+            // The first pump comes before the decode, the later ones from inside it.
+            return cancelAt < 0 || pumps++ < cancelAt + 1;
+        };
+        convert->ConvertFile(0, progress, nullptr);
+        EXPECT_FALSE(elsewhere) << "the decoder's reports come on the run's thread";
+        EXPECT_EQ(convert->GetLog(), std::vector<std::wstring>{});
+        EXPECT_EQ(Md5(root_ / "large.jpg"), before);
+        if (cancelAt < 0) {
+            EXPECT_EQ(Shell("identify -format '%wx%h %m' '" + (root_ / "large.png").string() + "'"), "1600x1200 PNG");
+        } else {
+            EXPECT_FALSE(fs::exists(root_ / "large.png"));
+            EXPECT_EQ(pumps, cancelAt + 2) << "the decode stopped at the Cancel";
+            EXPECT_TRUE(convert->OutputPaths.empty());
+        }
+    }
+}
+
 // A file that is not a picture gives a line and no output; the run goes on.
 TEST_F(BatchConvertRunTest, UnreadableSourceIsLogged) {
     { std::FILE* f = std::fopen((root_ / "broken.jpg").c_str(), "wb"); std::fputs("\xff\xd8\xff\xe0 not much", f); std::fclose(f); }
@@ -175,6 +209,86 @@ TEST_F(BatchConvertRunTest, UnreadableSourceIsLogged) {
     EXPECT_EQ(convert->GetLog()[0].rfind(L"broken.jpg : ", 0), 0u);
     EXPECT_FALSE(fs::exists(root_ / "broken.png"));
     EXPECT_TRUE(fs::exists(root_ / "a.png"));
+}
+
+// Damaged sources, as they come from a card pulled too early or a broken copy, under the
+// sanitizers too: a JPEG cut off in its scan decodes to the rows it holds (the codec's rule, as
+// in the viewer) and is written whole-sized; one cut before its scan gives its line and no
+// output; TIFFs whose chain of pages points past the file's end or back to its own first page
+// give their one readable page, once. The run goes on with the next file and no source changes.
+TEST_F(BatchConvertRunTest, DamagedSourcesGiveALineOrTheirReadablePicture) {
+    Make("-size 320x240 plasma:fractal -seed 7 -quality 95", "whole.jpg", 1'000'000'000);
+    Make("-size 24x16 xc:red -compress none", "one.tif", 1'000'000'000);
+    const auto bytes = [&](const char* name) {
+        std::string data;
+        if (std::FILE* f = std::fopen((root_ / name).c_str(), "rb")) {
+            char buffer[4096];
+            while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) data.append(buffer, n);
+            std::fclose(f);
+        }
+        return data;
+    };
+    const auto write = [&](const char* name, const std::string& data) {
+        std::FILE* f = std::fopen((root_ / name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(data.data(), 1, data.size(), f);
+        std::fclose(f);
+    };
+    const std::string jpeg = bytes("whole.jpg");
+    const size_t scan = jpeg.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    write("cut-in-scan.jpg", jpeg.substr(0, scan + (jpeg.size() - scan) / 3));
+    write("cut-before-scan.jpg", jpeg.substr(0, scan));
+    // The little-endian TIFF's first page and the offset of the next one after its entries.
+    const std::string tiff = bytes("one.tif");
+    ASSERT_EQ(tiff.compare(0, 4, std::string("II*\0", 4)), 0) << "ImageMagick writes little-endian TIFFs";
+    const auto word = [&](size_t at, int size) {
+        uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i) value = value << 8 | uint8_t(tiff[at + size_t(i)]);
+        return value;
+    };
+    const uint32_t first = word(4, 4);
+    const size_t next = first + 2 + 12 * size_t(word(first, 2));
+    const auto withNext = [&](uint32_t offset) {
+        std::string data = tiff;
+        for (int i = 0; i < 4; ++i) data[next + size_t(i)] = char(offset >> (8 * i) & 0xff);
+        return data;
+    };
+    write("past-end.tif", withNext(uint32_t(tiff.size()) + 4096));
+    write("looped.tif", withNext(first));
+
+    struct Case {
+        const char* source;
+        const char* output;  // nothing when the file gives a line
+        const char* size;
+    };
+    for (const Case& c : {Case{"cut-in-scan.jpg", "cut-in-scan.png", "320x240"}, Case{"cut-before-scan.jpg", nullptr, ""},
+                          Case{"past-end.tif", "past-end.png", "24x16"}, Case{"looped.tif", "looped.png", "24x16"}}) {
+        SCOPED_TRACE(c.source);
+        const std::string before = Md5(root_ / c.source);
+        for (const int pageMode : {CBatchConvert::kOutputPerSource, CBatchConvert::kOutputPerPage}) {
+            SCOPED_TRACE(pageMode);
+            for (const auto& entry : fs::directory_iterator(root_))
+                if (entry.path().extension() == ".png") fs::remove(entry.path());
+            auto convert = Convert(kPNG, {c.source, "a.jpg"});
+            convert->PageMode = pageMode;
+            RunAll(*convert);
+            std::vector<std::string> outputs;
+            for (const auto& entry : fs::directory_iterator(root_))
+                if (entry.path().extension() == ".png") outputs.push_back(entry.path().filename().string());
+            std::sort(outputs.begin(), outputs.end());
+            if (c.output) {
+                EXPECT_EQ(convert->GetLog(), std::vector<std::wstring>{});
+                EXPECT_EQ(outputs, (std::vector<std::string>{"a.png", c.output}));
+                EXPECT_EQ(Shell("identify -format '%wx%h' '" + (root_ / c.output).string() + "'"), c.size);
+            } else {
+                ASSERT_EQ(convert->GetLog().size(), 1u);
+                EXPECT_EQ(convert->GetLog()[0].rfind(win::Utf8ToWide(c.source) + L" : ", 0), 0u);
+                EXPECT_EQ(outputs, std::vector<std::string>{"a.png"});
+            }
+            EXPECT_EQ(Md5(root_ / c.source), before) << "the source stays as it was";
+        }
+    }
 }
 
 // The source's EXIF goes into the output with the orientation 1, since the decoder has turned

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "BatchClassic/BatchOperation.h"
+#include "BatchTestTools.h"
+#include "CodecPlugIns.h"
 #include "Data/DataManager.h"
+#include "ImageDocument/Image.h"
+#include "PlugInABI/PlugInCommon.h"
 #include "FakeCatalog.h"
 #include "Win/TextCodec.h"
 #include "WinTesting/FileProbes.h"
@@ -123,6 +127,65 @@ TEST_F(BatchOperationTest, MetadataLossOverThreeFiles) {
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(questions.asked.size(), c.asked);
         EXPECT_EQ(operation.GetLog(), c.log);
+    }
+}
+
+// Pictures ImageMagick and exiftool made with EXIF, IPTC and a colour profile, alone and
+// together: the check reads from each decoded picture what it carries, and asks for exactly the
+// kinds the chosen encoder would drop (JPEG keeps them all; a format no encoder writes, every one).
+TEST_F(BatchOperationTest, MadePicturesAreAskedAboutWhatTheirEncoderWouldDrop) {
+    CodecPlugIns();
+    const fs::path profile = root_ / "wide.icc";
+    ASSERT_TRUE(MakeWideGamutProfile(profile, "Wide test"));
+    const auto make = [&](const char* name, bool exif, bool iptc, bool icc) {
+        const fs::path file = root_ / name;
+        ASSERT_EQ(Shell("convert -size 16x12 xc:gray -strip " + (icc ? "-profile '" + profile.string() + "' " : std::string()) +
+                        "'" + file.string() + "'"),
+                  "");
+        std::string tags;
+        if (exif) tags += " -EXIF:DateTimeOriginal='2020:01:02 03:04:05'";
+        if (iptc) tags += " -IPTC:Caption-Abstract=Dunes";
+        if (!tags.empty()) {
+            ASSERT_EQ(Shell("exiftool -q -overwrite_original" + tags + " '" + file.string() + "'"), "");
+        }
+    };
+    struct Case {
+        const char* name;
+        bool exif, iptc, icc;
+        size_t askedByJpeg, askedWithoutEncoder;
+    };
+    const std::vector<Case> cases = {
+        {"plain.jpg", false, false, false, 0, 0}, {"exif.jpg", true, false, false, 0, 1},
+        {"iptc.jpg", false, true, false, 0, 1},   {"icc.jpg", false, false, true, 0, 1},
+        {"all.jpg", true, true, true, 0, 2},
+    };
+    constexpr uint32_t kJpeg = PI_FORMAT_ID('J', 'P', 'G', 0), kNoEncoder = PI_FORMAT_ID('N', 'O', 'N', 'E');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(c.name, c.exif, c.iptc, c.icc);
+        // exiftool reads back what was made, so that the case is the picture it says.
+        EXPECT_EQ(Shell("exiftool -s3 -EXIF:DateTimeOriginal -IPTC:Caption-Abstract -ICC_Profile:ProfileDescription '" +
+                        (root_ / c.name).string() + "'"),
+                  std::string(c.exif ? "2020:01:02 03:04:05\n" : "") + (c.iptc ? "Dunes\n" : "") + (c.icc ? "Wide test\n" : ""));
+        Image image(W(root_ / c.name).c_str());
+        ImageLoadOptions options;
+        ASSERT_EQ(image.ReadAllPageInfo(), 0);
+        ASSERT_TRUE(image.Decode(options));
+        const ImageMetadataPresence presence = ImageMetadataPresence::Of(image);
+        EXPECT_EQ(presence.exif, c.exif);
+        EXPECT_EQ(presence.iptc, c.iptc);
+        EXPECT_EQ(presence.colorProfile, c.icc);
+        EXPECT_FALSE(presence.audio);
+        for (const auto& [format, asked] : {std::pair{kJpeg, c.askedByJpeg}, std::pair{kNoEncoder, c.askedWithoutEncoder}}) {
+            CBatchOperation operation(nullptr, &changed_, &added_, &removed_, L"LumvuePro3.chm");
+            ScriptedQuestions questions;
+            questions.answers = {kAnswerYes};
+            operation.SetItems(&items_);
+            operation.SetQuestions(&questions);
+            EXPECT_TRUE(operation.ConfirmMetadataLoss(image, 0, 0, nullptr, format));
+            EXPECT_EQ(questions.asked.size(), asked) << (format == kJpeg ? "JPEG" : "no encoder");
+            EXPECT_EQ(operation.GetLog(), std::vector<std::wstring>{});
+        }
     }
 }
 

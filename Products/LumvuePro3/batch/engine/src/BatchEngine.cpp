@@ -26,6 +26,7 @@
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/RowThreads.h"
+#include "ImageOps/GeometryOps.h"
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
@@ -101,6 +102,8 @@ struct CBatchEngine::FileJob {
     DirEntryRefCountPtr item;
     std::unique_ptr<Image> source;
     CDIBPtr input, working, stepOutput, final;
+    CDIBPtr shownSource;  // the input reduced for a progress window, when the engine keeps one
+    SIZE inputSize{0, 0};
     int result = 0;
     int32_t currentWidth = -1, currentHeight = -1, referenceWidth = -1, referenceHeight = -1;
     int32_t reference1 = 100, reference2 = 100;
@@ -217,6 +220,11 @@ CDIBPtr CBatchEngine::GetFinalImage() const {
 CDIBPtr CBatchEngine::GetInputImage() const {
     std::lock_guard lock(m_imageLock);
     return m_input;
+}
+CDIBPtr CBatchEngine::GetRunSourceImage(SIZE* fullSize) const {
+    std::lock_guard lock(m_imageLock);
+    if (fullSize) *fullSize = m_runSourceSize;
+    return m_runSource;
 }
 CDIBPtr CBatchEngine::GetProcessedImage() const {
     std::lock_guard lock(m_imageLock);
@@ -538,6 +546,7 @@ void CBatchEngine::WorkOnFiles(Run& run, Filters& filters) {
         Notify(run, *job, Param::ID_ABOUT_TO_PROCESS_FILE);
         if (!run.Quit()) LoadFile(run, *job);
         if (!run.Quit()) ProcessFile(run, *job, filters);
+        if (job->result == 1 && !run.Quit()) KeepShownSource(*job);
         job->input.Release();
         job->working.Release();
         job->stepOutput.Release();
@@ -582,6 +591,24 @@ void CBatchEngine::FinishFile(Run& run, std::unique_ptr<FileJob> job) {
     run.committing = false;
 }
 
+// A full-size source waiting in the reorder buffer would double what the files ahead hold; the
+// window beside the result needs only a picture of its own size.
+void CBatchEngine::KeepShownSource(FileJob& job) const {
+    const int side = m_nRunSourceSide.load(std::memory_order_acquire);
+    if (side <= 0 || job.input.IsNull()) return;
+    const int width = job.input->GetWidth(), height = job.input->GetHeight();
+    if (width <= 0 || height <= 0) return;
+    job.inputSize = {width, height};
+    if (width <= side && height <= side) {
+        job.shownSource = job.input;
+        return;
+    }
+    const double scale = double(side) / std::max(width, height);
+    CImagePtr reduced;
+    ResizeDIB(reduced, job.input, std::max(1, int(width * scale + 0.5)), std::max(1, int(height * scale + 0.5)), 0);
+    job.shownSource = reduced.GetDIB();
+}
+
 void CBatchEngine::CommitFile(Run& run, FileJob& job) {
     job.record.SetFileIndex(job.index);
     job.record.SetInputFileName(job.path);
@@ -590,7 +617,10 @@ void CBatchEngine::CommitFile(Run& run, FileJob& job) {
         {
             std::lock_guard lock(m_imageLock);
             m_final = job.final;
+            m_runSource = job.shownSource;
+            m_runSourceSize = job.shownSource.IsNull() ? SIZE{0, 0} : job.inputSize;
         }
+        job.shownSource.Release();
         Notify(run, job, Param::ID_FINAL_IMAGE_AVAILABLE);
     }
     if (run.Quit()) return;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -493,6 +494,77 @@ TEST_F(BatchEngineTest, NotificationOrderIsTheSameForOneAndEightWorkers) {
         expected.push_back(Param::ID_ENGINE_STOPPED);
         EXPECT_EQ(sink_.Actions(), expected);
         for (size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(Option().GetRecordName(int32_t(i)), W(inputs[i]));
+    }
+}
+
+// A progress window shows each file's source beside its result: when asked for, the run keeps
+// the source reduced to the side given (a small one as it is), with its full size, and while
+// the final image of a file is announced it is that file's source, with one worker or four.
+TEST_F(BatchEngineTest, TheSourceBesideEachFinalImageIsThatFilesReduced) {
+    const Folder scratch("engine-run-source");
+    struct Picture {
+        const char* name;
+        const char* colour;
+        int width, height;
+        int blue, green, red;
+    };
+    const Picture pictures[] = {{"red.png", "#c81e1e", 300, 200, 30, 30, 200},
+                                {"blue.png", "#1e3cc8", 150, 400, 200, 60, 30},
+                                {"green.png", "#1ea03c", 40, 30, 60, 160, 30}};
+    std::vector<fs::path> inputs;
+    for (const Picture& p : pictures) {
+        inputs.push_back(scratch.path / p.name);
+        Shell("convert -size " + std::to_string(p.width) + "x" + std::to_string(p.height) + " 'xc:" + p.colour + "' PNG24:" +
+              Quote(inputs.back()));
+    }
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        for (const int side : {0, 64}) {
+            SCOPED_TRACE(side);
+            SetUp();
+            UseTestFilter(CBatchProfile::kSepia, TestFilter::kCopy);
+            AddFiles(inputs);
+            engine_->SetRunSourceSide(side);
+            struct Seen {
+                int file = -1;
+                SIZE full{};
+                int width = 0, height = 0;
+                std::array<int, 3> middle{};
+            };
+            std::mutex lock;
+            std::vector<Seen> seen;
+            sink_.hook = [&](const Param& record) {
+                if (record.GetActionId() != Param::ID_FINAL_IMAGE_AVAILABLE) return;
+                Seen one;
+                one.file = record.GetFileIndex();
+                const CDIBPtr source = engine_->GetRunSourceImage(&one.full);
+                if (!source.IsNull()) {
+                    one.width = source->GetWidth();
+                    one.height = source->GetHeight();
+                    const uint8_t* pixel = source->GetScanLine(one.height / 2) + 3 * (one.width / 2);
+                    one.middle = {pixel[0], pixel[1], pixel[2]};
+                }
+                std::lock_guard guard(lock);
+                seen.push_back(one);
+            };
+            Run(workers);
+            ASSERT_EQ(seen.size(), 3u);
+            for (int i = 0; i < 3; ++i) {
+                const Picture& p = pictures[i];
+                SCOPED_TRACE(p.name);
+                EXPECT_EQ(seen[size_t(i)].file, i);
+                if (side == 0) {
+                    EXPECT_EQ(seen[size_t(i)].width, 0) << "nothing kept unless asked";
+                    continue;
+                }
+                EXPECT_EQ(seen[size_t(i)].full.cx, p.width);
+                EXPECT_EQ(seen[size_t(i)].full.cy, p.height);
+                const double scale = std::min(1.0, 64.0 / std::max(p.width, p.height));
+                EXPECT_EQ(seen[size_t(i)].width, int(p.width * scale + 0.5));
+                EXPECT_EQ(seen[size_t(i)].height, int(p.height * scale + 0.5));
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[size_t(i)].middle[size_t(c)], (&p.blue)[c], 2) << c;
+            }
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "BatchUI/BatchProcessProgress2.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <mutex>
 
 #include <wx/gauge.h>
@@ -21,10 +23,8 @@ namespace {
 std::mutex g_starterLock;
 CBatchProcessProgress2::RunStarter g_starter;
 
-BatchRunControl StartEngineRun(CBatchEngine& engine, IBatchEngineSink& sink) {
-    engine.Invoke(CBatchEngine::kStartBatch, &sink);
-    return {[&engine] { engine.Cancel(); }, [&engine] { engine.Wait(); }};
-}
+// Where a view sits: the page shows the result left of its source.
+constexpr int kViewWidth = 240, kViewHeight = 180;
 
 uint64_t NowMs() {
     using namespace std::chrono;
@@ -44,10 +44,14 @@ uint64_t PixelsOf(const std::wstring& path) {
     return width > 0 && height > 0 ? uint64_t(width) * uint64_t(height) : 0;
 }
 
-// Where a view sits: the page shows the result left of its source.
-constexpr int kViewWidth = 240, kViewHeight = 180;
-
 }  // namespace
+
+BatchRunControl CBatchProcessProgress2::StartEngineRun(CBatchEngine& engine, IBatchEngineSink& sink) {
+    // Sources kept large enough for the view on a display of twice the density.
+    engine.SetRunSourceSide(2 * std::max(kViewWidth, kViewHeight));
+    engine.Invoke(CBatchEngine::kStartBatch, &sink);
+    return {[&engine] { engine.Cancel(); }, [&engine] { engine.Wait(); }};
+}
 
 CBatchProcessProgress2::RunStarter CBatchProcessProgress2::SetRunStarter(RunStarter starter) {
     std::lock_guard lock(g_starterLock);
@@ -342,17 +346,26 @@ void CBatchProcessProgress2::ShowImages() {
     CBatchEngine* engine = Engine();
     if (!engine) return;
     CDIBManagerPtr manager = GetDIBManager();
-    const CDIBPtr source = engine->GetInputImage(), final = engine->GetFinalImage();
+    // The run keeps a reduced source; the zooms are those of its full size, so that the views
+    // compare the two pictures' real sizes.
+    SIZE sourceSize{0, 0};
+    const CDIBPtr source = engine->GetRunSourceImage(&sourceSize), final = engine->GetFinalImage();
     m_sourceImage = manager && !source.IsNull() ? manager->CopyDIB(source) : CDIBPtr();
     m_finalImage = manager && !final.IsNull() ? manager->CopyDIB(final) : CDIBPtr();
     const SIZE none{0, 0};
     const wxSize place = m_finalView->GetClientSize();
-    const BatchViewZooms zooms = BatchSideBySideZooms({place.x, place.y}, m_sourceImage.IsNull() ? none : m_sourceImage->GetSize(),
+    const BatchViewZooms zooms = BatchSideBySideZooms({place.x, place.y}, m_sourceImage.IsNull() ? none : sourceSize,
                                                       m_finalImage.IsNull() ? none : m_finalImage->GetSize());
     m_finalView->SetImage(m_finalImage);
     m_finalView->SetZoom(zooms.final, 100);
     m_sourceView->SetImage(m_sourceImage);
-    m_sourceView->SetZoom(zooms.source, 100);
+    // zoom % of the full width over the reduced width, kept as a fraction so that it adds no
+    // rounding of its own
+    const int64_t fullWidth = sourceSize.cx, shownWidth = m_sourceImage.IsNull() ? 0 : m_sourceImage->GetWidth();
+    if (shownWidth > 0 && fullWidth > 0 && int64_t(zooms.source) * fullWidth <= INT32_MAX && 100 * shownWidth <= INT32_MAX)
+        m_sourceView->SetZoom(int(zooms.source * fullWidth), int(100 * shownWidth));
+    else
+        m_sourceView->SetZoom(zooms.source, 100);
 }
 
 void CBatchProcessProgress2::ClearViews() {

@@ -21,6 +21,7 @@
 #include "BatchUI/BatchProcessProgress2.h"
 #include "BatchWizard/BatchWizardRules.h"
 #include "BatchWizardFixture.h"
+#include "EditUI/EditDIBView.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ReferenceImage.h"
 #include "ScreenCapture.h"
@@ -298,6 +299,55 @@ TEST_F(BatchRunPagesTest, BackAndCancelStopTheRun) {
         Press(wizard, wxID_CANCEL);
         EXPECT_FALSE(wizard.IsModal());
         EXPECT_TRUE(run_.IsStopped());
+    });
+}
+
+// The real engine's run: each final image comes with its file's source beside it, the source
+// reduced by the run and zoomed as its full size, so that both views show the same scale. The
+// engine's stop is held back so that the page stays with what it showed last.
+TEST_F(BatchRunPagesTest, TheViewsShowTheRunsResultBesideItsSource) {
+    MakePictures(2, 1200, 800);
+    struct HoldTheStop : IBatchEngineSink {
+        void OnEngineNotification(CBatchEngineCallbackParam record) override {
+            if (record.GetActionId() == Param::ID_ENGINE_STOPPED) {
+                stopped = true;
+                return;
+            }
+            if (record.GetActionId() == Param::ID_FINAL_IMAGE_AVAILABLE) ++finals;
+            page->OnEngineNotification(record);
+        }
+        IBatchEngineSink* page = nullptr;
+        std::atomic<bool> stopped{false};
+        std::atomic<int> finals{0};
+    } hold;
+    Progress::SetRunStarter([&](CBatchEngine& engine, IBatchEngineSink& sink) {
+        hold.page = &sink;
+        return Progress::StartEngineRun(engine, hold);
+    });
+    RunWizard([&](Wizard& wizard, CBatchProcessMainPage& main) {
+        // Into a new sub-folder, so that no existing output is asked about.
+        CBatchOutputOption& output = main.GetOperationSet()->GetOutputOption();
+        output.SetDestinationOption(CBatchOutputOption::kSourceFolder);
+        output.SetCreateSubFolder(1);
+        output.SetSubFolder(L"out");
+        Progress& page = ToProgress(wizard);
+        ASSERT_TRUE(SettleUntil([&] { return hold.stopped.load(); }));
+        Settle(3);
+        EXPECT_EQ(hold.finals, 2);
+        const CDIBPtr source = page.GetSourceView()->GetImage(), result = page.GetFinalView()->GetImage();
+        ASSERT_FALSE(source.IsNull());
+        ASSERT_FALSE(result.IsNull());
+        EXPECT_EQ(source->GetWidth(), 480) << "the source reduced to fit 480 pixels";
+        EXPECT_EQ(source->GetHeight(), 320);
+        EXPECT_EQ(result->GetWidth(), 1200);
+        int num = 0, den = 0;
+        page.GetFinalView()->GetZoom(&num, &den);
+        const double resultZoom = double(num) / den;
+        page.GetSourceView()->GetZoom(&num, &den);
+        const double sourceZoom = double(num) / den;
+        EXPECT_NEAR(sourceZoom * 480, resultZoom * 1200, 2) << "both shown at the same scale";
+        EXPECT_LE(resultZoom * 1200, page.GetFinalView()->GetClientSize().x + 1) << "the result fits its view";
+        Press(wizard, wxID_BACKWARD);
     });
 }
 

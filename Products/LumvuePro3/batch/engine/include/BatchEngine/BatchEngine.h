@@ -112,6 +112,10 @@ public:
     // Whether a run whose first operation is a resize may decode its files smaller (on by
     // default); the result stays within a JPEG encoder's loss of the full-size path.
     void SetShrinkOnLoad(bool on) { m_bShrinkOnLoad = on; }
+    // Whether a batch run keeps, for each file it makes a final image of, a copy of its source
+    // reduced to fit `longestSide` pixels each way (0, the default, keeps none): what a progress
+    // window shows beside the result. A run frees each full-size source once the file is done.
+    void SetRunSourceSide(int longestSide) { m_nRunSourceSide.store(std::max(longestSide, 0), std::memory_order_release); }
     // Replaces the filter of an operation id (0 to 12, 13 the pass-through); each worker runs a
     // clone of it.
     void SetFilter(int id, std::unique_ptr<CBatchBaseFilter> filter);
@@ -123,6 +127,9 @@ public:
     CDIBPtr GetInputImage() const;
     CDIBPtr GetProcessedImage() const;
     CDIBPtr GetBaseImage() const;
+    // The reduced source of the file whose final image a batch run made available last, and that
+    // source's full size (null, 0 × 0 before one or without `SetRunSourceSide`).
+    CDIBPtr GetRunSourceImage(SIZE* fullSize = nullptr) const;
 
     // Decodes the file for the preview (16 bits per channel where the file has them, develop
     // settings for RAW items) and keeps it as the input image; the same path again reuses it.
@@ -175,6 +182,7 @@ private:
     void RunOperationList(Run& run, FileJob& job, Filters& filters, const std::vector<std::wstring>& names);
     void FinishFile(Run& run, std::unique_ptr<FileJob> job);
     void CommitFile(Run& run, FileJob& job);
+    void KeepShownSource(FileJob& job) const;
 
     // Preview run.
     void PreviewThreadProc(Run& run);
@@ -225,6 +233,9 @@ private:
 
     mutable std::mutex m_imageLock;  // the images below
     CDIBPtr m_input, m_final, m_processed, m_base;
+    CDIBPtr m_runSource;
+    SIZE m_runSourceSize{0, 0};
+    std::atomic<int> m_nRunSourceSide{0};
     SIZE m_baseReference{0, 0};     // the reference size that goes with the base image
     std::wstring m_strSourcePath;   // the input image's path
     std::wstring m_strPreviewKey;   // the settings the base image was made with

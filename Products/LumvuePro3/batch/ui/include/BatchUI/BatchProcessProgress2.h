@@ -60,6 +60,9 @@ public:
     // one. The old starter.
     using RunStarter = std::function<BatchRunControl(CBatchEngine& engine, IBatchEngineSink& sink)>;
     static RunStarter SetRunStarter(RunStarter starter);
+    // What the page does without one: the engine's batch run, keeping each file's source reduced
+    // for the page's view.
+    static BatchRunControl StartEngineRun(CBatchEngine& engine, IBatchEngineSink& sink);
 
     // A worker's notification: handled on the user-interface thread while the worker waits;
     // after a stop it returns at once.
