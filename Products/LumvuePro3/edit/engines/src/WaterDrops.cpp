@@ -1,6 +1,7 @@
 #include "EditEngines/WaterDrops.h"
 
 #include "Effects/EffectFrame.h"
+#include "Effects/Parallel.h"
 #include "Effects/RawImage.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/OperationNames.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <omp.h>
 
 namespace {
 
@@ -28,6 +30,10 @@ constexpr ShadeRange kShadeRanges[] = {
     {0.5, -0.5, -0.25, -2, -1.75, 30}, {0.4, -1.75, -0.5, 0, 0, 40},
     {0.3, -2.25, 0, 0, 0, 30},        {0.2, -1.75, -0.5, 0, 0, 20},
 };
+
+// The factor of the innermost ring: nearer the centre the shading changes nothing.
+constexpr double kInnermostRing = 0.2;
+static_assert(kShadeRanges[std::size(kShadeRanges) - 1].factor == kInnermostRing);
 
 bool InRange(double g, double from, double to) { return from < g && g <= to; }
 
@@ -158,7 +164,8 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
             for (int x = s.left; x <= s.right; ++x) {
                 const int dx = x - drop.x, dy = y - drop.y;
                 const double d = std::sqrt(double(dx) * dx + double(dy) * dy);
-                if (d >= drop.radius)
+                // Inside the innermost ring no range applies: the angle is not worked out there.
+                if (d >= drop.radius || d < kInnermostRing * drop.radius)
                     continue;
                 if (const int change = ShadeChange(std::atan2(double(dy), double(dx)), d, drop.radius))
                     AddClamped(shade.Row(y) + 3 * size_t(x), change);
@@ -173,7 +180,14 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
     // shading, as quality 0 does.
     const double refraction = std::fabs(p->depth / 3333.3333333333335);
     const bool refracts = p->quality != 0 && refraction > 0;
+    // The drops' circles never share a pixel (placing refuses overlapping squares, and a square's
+    // edge lies outside its circle) and read only the source: they refract side by side.
+    LoopProgress refracted(p->progressFunc, p->progressData, 0.75, 1.0, n);
+    const bool parallel = WorthParallel(int64_t(w) * h, kRowThreadSamples);
+#pragma omp parallel for schedule(dynamic) if (parallel)
     for (int i = 0; i < n; ++i) {
+        if (refracted.Stopped())
+            continue;
         const WaterDrop& drop = drops[size_t(i)];
         if (p->depth >= 0) {
             const double r = drop.radius;
@@ -202,8 +216,9 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
                         o[c] = uint8_t(std::clamp(o[c] + g[c] - 128, 0, 255));
                 }
         }
-        if (!ReportRow(*p, i + 3 * n, 4 * n))
-            return {};
+        refracted.Done(omp_get_thread_num());
     }
+    if (refracted.Stopped())
+        return {};
     return result;
 }
