@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <omp.h>
 
 namespace {
 
@@ -270,6 +273,26 @@ TEST(WaterDrops, RefractionMagnifiesBeneathTheDrops) {
     ASSERT_FALSE(flat.IsNull() || one.IsNull() || two.IsNull());
     EXPECT_FALSE(testimg::SameBytes(flat, one));
     EXPECT_FALSE(testimg::SameBytes(one, two));
+}
+
+// The drops refract on the parallel-loop threads once the picture is large enough: one thread
+// and several give the same bytes, at both qualities that sample.
+TEST(WaterDrops, OneThreadAndSeveralGiveTheSamePicture) {
+    CDIBPtr source = testimg::Noise(400, 300, 24);
+    for (int quality : {1, 2}) {
+        SCOPED_TRACE(quality);
+        CWaterDropsParams p;
+        p.dropCount = 300, p.seed = 5, p.quality = quality;
+        const int threads = omp_get_max_threads();
+        omp_set_num_threads(1);
+        CWaterDrops a, b;
+        CDIBPtr serial = a.Run(source, p);
+        omp_set_num_threads(std::max(threads, 4));
+        CDIBPtr parallel = b.Run(source, p);
+        omp_set_num_threads(threads);
+        ASSERT_FALSE(serial.IsNull() || parallel.IsNull());
+        EXPECT_TRUE(testimg::SameBytes(serial, parallel));
+    }
 }
 
 TEST(Engines, ACancelAtTheThirdStepGivesNothing) {
