@@ -101,6 +101,27 @@ void Soften(const CDIBPtr& shading, const WaterDrop& drop) {
         std::memcpy(all.Row(s.top + y) + 3 * size_t(s.left), soft.Row(y), 3 * size_t(sw));
 }
 
+// The drops in waves for softening. Two squares may share their edge row or column (placing
+// refuses only squares that overlap beyond it), and a softened square is written back whole:
+// a drop goes in the wave after every earlier drop whose square it touches, so each shared edge
+// is softened in the drops' order, and the squares of one wave are apart.
+std::vector<std::vector<int>> SofteningWaves(const std::vector<WaterDrop>& drops, int width, int height) {
+    std::vector<int> wave(drops.size(), 0);
+    std::vector<std::vector<int>> waves;
+    for (size_t i = 0; i < drops.size(); ++i) {
+        const Square a = ClippedSquare(drops[i], width, height);
+        for (size_t j = 0; j < i; ++j) {
+            const Square b = ClippedSquare(drops[j], width, height);
+            if (std::max(a.left, b.left) <= std::min(a.right, b.right) && std::max(a.top, b.top) <= std::min(a.bottom, b.bottom))
+                wave[i] = std::max(wave[i], wave[j] + 1);
+        }
+        if (size_t(wave[i]) >= waves.size())
+            waves.resize(size_t(wave[i]) + 1);
+        waves[size_t(wave[i])].push_back(int(i));
+    }
+    return waves;
+}
+
 }  // namespace
 
 CWaterDrops::~CWaterDrops() = default;
@@ -157,7 +178,16 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
     if (shading.IsNull() || !shade.Set(&shading->GetBitmapInfo()->bmiHeader, shading->GetBits()))
         return {};
     std::memset(shade.data, 128, size_t(shade.stride) * h);
+    // A drop shades only inside its circle, which no other drop's square reaches: the circles are
+    // shaded side by side first, then softened in waves (below), as the drops one after the other
+    // would leave them.
+    const bool soften = p->quality != 0;
+    LoopProgress shaded(p->progressFunc, p->progressData, 0.5, 0.75, soften ? 2 * int64_t(n) : n);
+    const bool parallel = WorthParallel(int64_t(w) * h, kRowThreadSamples);
+#pragma omp parallel for schedule(dynamic) if (parallel)
     for (int i = 0; i < n; ++i) {
+        if (shaded.Stopped())
+            continue;
         const WaterDrop& drop = drops[size_t(i)];
         const Square s = ClippedSquare(drop, w, h);
         for (int y = s.top; y <= s.bottom; ++y)
@@ -170,11 +200,22 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
                 if (const int change = ShadeChange(std::atan2(double(dy), double(dx)), d, drop.radius))
                     AddClamped(shade.Row(y) + 3 * size_t(x), change);
             }
-        if (p->quality != 0)
-            Soften(shading, drop);
-        if (!ReportRow(*p, i + 2 * n, 4 * n))
-            return {};
+        shaded.Done(omp_get_thread_num());
     }
+    if (shaded.Stopped())
+        return {};
+    if (soften)
+        for (const std::vector<int>& wave : SofteningWaves(drops, w, h)) {
+#pragma omp parallel for schedule(dynamic) if (parallel)
+            for (size_t k = 0; k < wave.size(); ++k) {
+                if (shaded.Stopped())
+                    continue;
+                Soften(shading, drops[size_t(wave[k])]);
+                shaded.Done(omp_get_thread_num());
+            }
+            if (shaded.Stopped())
+                return {};
+        }
 
     // A depth of 0 refracts by 0 / 0: its drops keep the pixels beneath them and get only the
     // shading, as quality 0 does.
@@ -183,7 +224,6 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
     // The drops' circles never share a pixel (placing refuses overlapping squares, and a square's
     // edge lies outside its circle) and read only the source: they refract side by side.
     LoopProgress refracted(p->progressFunc, p->progressData, 0.75, 1.0, n);
-    const bool parallel = WorthParallel(int64_t(w) * h, kRowThreadSamples);
 #pragma omp parallel for schedule(dynamic) if (parallel)
     for (int i = 0; i < n; ++i) {
         if (refracted.Stopped())

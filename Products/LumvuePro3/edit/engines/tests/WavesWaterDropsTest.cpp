@@ -275,14 +275,24 @@ TEST(WaterDrops, RefractionMagnifiesBeneathTheDrops) {
     EXPECT_FALSE(testimg::SameBytes(one, two));
 }
 
-// The drops refract on the parallel-loop threads once the picture is large enough: one thread
-// and several give the same bytes, at both qualities that sample.
+// The drops are shaded, softened and refracted on the parallel-loop threads once the picture is
+// large enough: one thread and several give the same bytes, at both qualities that sample, with
+// drops whose squares share an edge (softened one after the other).
 TEST(WaterDrops, OneThreadAndSeveralGiveTheSamePicture) {
     CDIBPtr source = testimg::Noise(400, 300, 24);
     for (int quality : {1, 2}) {
         SCOPED_TRACE(quality);
         CWaterDropsParams p;
-        p.dropCount = 300, p.seed = 5, p.quality = quality;
+        p.dropCount = 2000, p.seed = 5, p.quality = quality;
+        const std::vector<WaterDrop> drops = CWaterDrops::PlaceDrops(400, 300, p);
+        int touching = 0;
+        for (size_t i = 0; i < drops.size(); ++i)
+            for (size_t j = 0; j < i; ++j) {
+                const WaterDrop &a = drops[i], &b = drops[j];
+                touching += std::max(a.x - a.radius, b.x - b.radius) <= std::min(a.x + a.radius, b.x + b.radius) &&
+                            std::max(a.y - a.radius, b.y - b.radius) <= std::min(a.y + a.radius, b.y + b.radius);
+            }
+        ASSERT_GT(touching, 0) << drops.size() << " drops";
         const int threads = omp_get_max_threads();
         omp_set_num_threads(1);
         CWaterDrops a, b;
