@@ -4,13 +4,14 @@
 #include "Effects/Parallel.h"
 #include "Effects/RawImage.h"
 #include "ImageLib/DIBManager.h"
+#include "ImageLib/RowThreads.h"
 #include "ImageOps/OperationNames.h"
 #include "Win/CrtRandom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <omp.h>
+#include <optional>
 
 namespace {
 
@@ -183,11 +184,10 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
     // would leave them.
     const bool soften = p->quality != 0;
     LoopProgress shaded(p->progressFunc, p->progressData, 0.5, 0.75, soften ? 2 * int64_t(n) : n);
+    // On the image library's row threads, which take drops as they come free: on a busy machine
+    // a thread that waits for a processor holds up one drop, not a share of them.
     const bool parallel = WorthParallel(int64_t(w) * h, kRowThreadSamples);
-#pragma omp parallel for schedule(dynamic) if (parallel)
-    for (int i = 0; i < n; ++i) {
-        if (shaded.Stopped())
-            continue;
+    ForEachRow(n, parallel, [&](int i, bool caller) {
         const WaterDrop& drop = drops[size_t(i)];
         const Square s = ClippedSquare(drop, w, h);
         for (int y = s.top; y <= s.bottom; ++y)
@@ -200,19 +200,26 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
                 if (const int change = ShadeChange(std::atan2(double(dy), double(dx)), d, drop.radius))
                     AddClamped(shade.Row(y) + 3 * size_t(x), change);
             }
-        shaded.Done(omp_get_thread_num());
-    }
+        shaded.Done(caller ? 0 : 1);
+        return !shaded.Stopped();
+    });
     if (shaded.Stopped())
         return {};
     if (soften)
         for (const std::vector<int>& wave : SofteningWaves(drops, w, h)) {
-#pragma omp parallel for schedule(dynamic) if (parallel)
-            for (size_t k = 0; k < wave.size(); ++k) {
-                if (shaded.Stopped())
-                    continue;
-                Soften(shading, drops[size_t(wave[k])]);
-                shaded.Done(omp_get_thread_num());
-            }
+            const bool shared = parallel && wave.size() > 1;
+            ForEachRow(int(wave.size()), shared, [&](int k, bool caller) {
+                // A large drop's blur would start threads of its own on every thread of the wave:
+                // it keeps to its own.
+                const WaterDrop& drop = drops[size_t(wave[size_t(k)])];
+                const int64_t side = 2 * int64_t(drop.radius) + 1;
+                std::optional<BudgetScope> alone;
+                if (shared && side * side * 3 >= kRowThreadSamples)
+                    alone.emplace(1);
+                Soften(shading, drop);
+                shaded.Done(caller ? 0 : 1);
+                return !shaded.Stopped();
+            });
             if (shaded.Stopped())
                 return {};
         }
@@ -224,10 +231,7 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
     // The drops' circles never share a pixel (placing refuses overlapping squares, and a square's
     // edge lies outside its circle) and read only the source: they refract side by side.
     LoopProgress refracted(p->progressFunc, p->progressData, 0.75, 1.0, n);
-#pragma omp parallel for schedule(dynamic) if (parallel)
-    for (int i = 0; i < n; ++i) {
-        if (refracted.Stopped())
-            continue;
+    ForEachRow(n, parallel, [&](int i, bool caller) {
         const WaterDrop& drop = drops[size_t(i)];
         if (p->depth >= 0) {
             const double r = drop.radius;
@@ -256,8 +260,9 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
                         o[c] = uint8_t(std::clamp(o[c] + g[c] - 128, 0, 255));
                 }
         }
-        refracted.Done(omp_get_thread_num());
-    }
+        refracted.Done(caller ? 0 : 1);
+        return !refracted.Stopped();
+    });
     if (refracted.Stopped())
         return {};
     return result;

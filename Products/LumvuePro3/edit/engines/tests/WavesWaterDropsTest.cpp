@@ -7,6 +7,7 @@
 
 #include "ImageLib/AngledScanLines.h"
 #include "ImageLib/FilterRegistry.h"
+#include "ImageLib/RowThreads.h"
 #include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <omp.h>
 
 namespace {
 
@@ -275,7 +274,7 @@ TEST(WaterDrops, RefractionMagnifiesBeneathTheDrops) {
     EXPECT_FALSE(testimg::SameBytes(one, two));
 }
 
-// The drops are shaded, softened and refracted on the parallel-loop threads once the picture is
+// The drops are shaded, softened and refracted on the image library's row threads once the picture is
 // large enough: one thread and several give the same bytes, at both qualities that sample, with
 // drops whose squares share an edge (softened one after the other).
 TEST(WaterDrops, OneThreadAndSeveralGiveTheSamePicture) {
@@ -293,13 +292,16 @@ TEST(WaterDrops, OneThreadAndSeveralGiveTheSamePicture) {
                             std::max(a.y - a.radius, b.y - b.radius) <= std::min(a.y + a.radius, b.y + b.radius);
             }
         ASSERT_GT(touching, 0) << drops.size() << " drops";
-        const int threads = omp_get_max_threads();
-        omp_set_num_threads(1);
         CWaterDrops a, b;
-        CDIBPtr serial = a.Run(source, p);
-        omp_set_num_threads(std::max(threads, 4));
-        CDIBPtr parallel = b.Run(source, p);
-        omp_set_num_threads(threads);
+        CDIBPtr serial, parallel;
+        {
+            const BudgetScope one(1);
+            serial = a.Run(source, p);
+        }
+        {
+            const BudgetScope several(std::max(ThreadBudget(), 4));
+            parallel = b.Run(source, p);
+        }
         ASSERT_FALSE(serial.IsNull() || parallel.IsNull());
         EXPECT_TRUE(testimg::SameBytes(serial, parallel));
     }
