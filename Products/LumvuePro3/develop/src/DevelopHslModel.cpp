@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Edit/CurveTables.h"
+
 namespace {
 
 // Calls `use` with one tab's settings in the develop record: curve, sliders, node count, node x
@@ -33,7 +35,7 @@ int HslValueOfPosition(int position) {
 
 HueTable WrittenHslCurve(const HueTable& composed) {
     HueTable written;
-    for (size_t i = 0; i < written.size(); ++i) written[i] = 128 - composed[i];
+    SubtractFromConstant(written.data(), composed.data(), 128, int(written.size()));
     return written;
 }
 

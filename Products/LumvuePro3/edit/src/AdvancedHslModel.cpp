@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Develop/CommandListDocument.h"
+#include "Edit/CurveTables.h"
 #include "ImageLib/ColorSpace.h"
 
 namespace {
@@ -25,10 +26,7 @@ HueBells MakeHueBells(int controlWidth) {
         int centre;
         double sigma;
         BellOf(k, controlWidth, centre, sigma);
-        for (int x = 0; x < kHueTableSize; ++x) {
-            const double d = x - centre;
-            bells.shape[size_t(k)][size_t(x)] = std::exp(-(d * d) / (2 * sigma * sigma));
-        }
+        GaussianCurve(centre, 0, 1, sigma, bells.shape[size_t(k)].data());
     }
     return bells;
 }
@@ -50,12 +48,10 @@ HueTable BandSum(const BandValues& values, const HueBells& bells) {
 HueTable BandSum(const BandValues& values, int controlWidth) { return BandSum(values, MakeHueBells(controlWidth)); }
 
 HueTable CombinedHueTable(const BandValues& values, const HueTable& curveSample, const HueBells& bells) {
-    const HueTable sum = BandSum(values, bells);
-    HueTable table;
-    for (int i = 0; i < kHueTableSize; ++i) {
-        const int at = std::min(int(std::floor(double(i) * bells.controlWidth / kHueTableSize + 0.5)), kHueTableSize - 1);
-        table[size_t(i)] = sum[size_t(std::max(at, 0))] + 128 - curveSample[size_t(i)];
-    }
+    // The bands' sum is worked out per pixel of the control: resampled to the table's levels.
+    HueTable table = BandSum(values, bells);
+    ResampleCurveTable(table.data(), bells.controlWidth);
+    for (int i = 0; i < kHueTableSize; ++i) table[size_t(i)] += 128 - curveSample[size_t(i)];
     return table;
 }
 
@@ -77,11 +73,9 @@ AdvancedHslTables::AdvancedHslTables() {
 
 CVibranceParams AdvancedHslRecord(const AdvancedHslTables& tables, int vibrance, const VibranceAvoidance& avoidance,
                                   AdvancedHslEngineTables& engineTables) {
-    for (int i = 0; i < kHueTableSize; ++i) {
-        engineTables.saturationByHue[size_t(i)] = 128 - tables.saturation[size_t(i)];
-        engineTables.hueShiftByHue[size_t(i)] = 128 - tables.hue[size_t(i)];
-        engineTables.lightnessByHue[size_t(i)] = 128 - tables.brightness[size_t(i)];
-    }
+    SubtractFromConstant(engineTables.saturationByHue.data(), tables.saturation.data(), 128, kHueTableSize);
+    SubtractFromConstant(engineTables.hueShiftByHue.data(), tables.hue.data(), 128, kHueTableSize);
+    SubtractFromConstant(engineTables.lightnessByHue.data(), tables.brightness.data(), 128, kHueTableSize);
     CVibranceParams params;
     params.amount = vibrance;
     params.saturationByHue = engineTables.saturationByHue.data();

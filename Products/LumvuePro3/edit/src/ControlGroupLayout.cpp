@@ -52,13 +52,17 @@ ColorPickerPlaces PlaceColorPicker(const RECT& rect, int dpi, bool hasCheckBox, 
 }
 
 AngleCtrlPlaces PlaceAngleCtrl(const RECT& rect, bool vertical, int captionWidth, int captionHeight,
-                               int editRowWidth) {
+                               int editRowWidth, int rightLimit) {
     AngleCtrlPlaces places;
     const int rowWidth = std::max(editRowWidth, kEditWidth);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     const int dialLeft = rect.left + captionWidth + 10;
     if (!vertical) {
-        places.edit = At(dialLeft + height + 10, rect.top + (height - kEditHeight) / 2, rowWidth, kEditHeight);
+        int editLeft = dialLeft + height + 10;
+        // In a narrow column the row stays on screen: its up-down's buttons are what a user presses.
+        if (rightLimit > 0 && editLeft + rowWidth > rightLimit)
+            editLeft = std::max(rightLimit - rowWidth, dialLeft + kMinDialSide);
+        places.edit = At(editLeft, rect.top + (height - kEditHeight) / 2, rowWidth, kEditHeight);
         places.dial = {dialLeft, rect.top, places.edit.right, rect.bottom};
     } else {
         // The edit is centred under the whole rectangle; the dial gives the caption its room.

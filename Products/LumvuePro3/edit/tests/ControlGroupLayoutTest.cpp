@@ -59,6 +59,12 @@ TEST(ControlGroupLayout, AngleDialWithItsEditBesideOrBelow) {
     EXPECT_EQ(beside.label, (RECT{14, 35, 54, 49}));
     // A wider up-down widens the edit's row, not the dial.
     EXPECT_EQ(PlaceAngleCtrl(place, false, 40, 14, 90).dial, (RECT{64, 10, 228, 74}));
+    // In a column ending at 200 the row moves left to end there, the dial giving up the room; in
+    // one ending at 150 the dial keeps its least side; a row that fits does not move.
+    EXPECT_EQ(PlaceAngleCtrl(place, false, 40, 14, 90, 200).edit, (RECT{110, 32, 200, 52}));
+    EXPECT_EQ(PlaceAngleCtrl(place, false, 40, 14, 90, 200).dial, (RECT{64, 10, 200, 74}));
+    EXPECT_EQ(PlaceAngleCtrl(place, false, 40, 14, 90, 150).edit, (RECT{96, 32, 186, 52}));
+    EXPECT_EQ(PlaceAngleCtrl(place, false, 40, 14, 60, 300).edit, beside.edit);
     AngleCtrlPlaces below = PlaceAngleCtrl(place, true, 0, 14);
     EXPECT_EQ(below.edit, (RECT{64, 54, 124, 74}));
     EXPECT_EQ(below.dial, (RECT{24, 10, 174, 74}));

@@ -2075,15 +2075,7 @@ TEST_F(ViewerEditProgramTest, TheEffectsBrowserOpensTheWindPageAndOKStreaksThePi
         const wxImage browser = SettledShot(viewer);
         KeepForReader(browser, "viewer-effects-browser" + suffix + ".png");
         // All groups' effects: Wind double-clicked where the view scrolls it by its name's letters.
-        const std::string wind = ScrollEffectsTo(viewer, "Wind");
-        ASSERT_FALSE(wind.empty()) << events_.Since();
-        KeepForReader(SettledShot(viewer), "viewer-effects-wind" + suffix + ".png");
-        events_.Mark();
-        ClickAt(viewer, wxPoint(EventNumber(wind, "x"), EventNumber(wind, "y")), 1, 2);
-        ASSERT_FALSE(events_.WaitFor("effects browser chosen", {"\"title\":\"Wind\"", "\"direct\":false"}).empty())
-            << events_.Since();
-        const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"ARTISTIC\""});
-        ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+        ASSERT_TRUE(OpenEffectFromTheBrowser(viewer, "Wind", "ARTISTIC", "viewer-effects-wind" + suffix + ".png")) << ReadFile(log);
         // The wind page beside its preview: the canvas shows streaks the plain picture lacks.
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, browser, kPagePanel) > 300; }));
         const wxImage page = SettledShot(viewer);
@@ -2096,6 +2088,60 @@ TEST_F(ViewerEditProgramTest, TheEffectsBrowserOpensTheWindPageAndOKStreaksThePi
         testing_program::WaitUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 10s, 200ms);
         EXPECT_GT(DifferingPixels(folder / file, saved), 100) << "the wind streaks the square's edges";
         KeepForReader(SettledShot(viewer), "viewer-wind-applied" + suffix + ".png");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
+// Edit mode's Retouch tab opens the effects browser, whose Rain opens the nature group on the rain
+// page, a described slider page; its first slider (the rain's strength) dragged to the end of its
+// track renders the preview at the slider's top value, and OK applies the rain, which the saved
+// file holds: light streaks over the dark ground, the picture itself untouched. In the light and
+// the dark scheme.
+TEST_F(ViewerEditProgramTest, TheRainPageFromEditModesEffectsBrowserFollowsItsSliderAndOKRains) {
+    const std::string file = "ground.png";
+    const fs::path folder = MakeTestPicture(file, "-size 240x160 xc:'#203040' PNG24:");
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme == 0 ? "" : "-dark";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("rain" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartOn(folder, file, log, pid);
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        ASSERT_FALSE(OpenRetouchLink(viewer, kEffectsBrowserLink, "EFFECTS").empty()) << ReadFile(log);
+        ASSERT_FALSE(events_.WaitFor("effects browser placed", {}).empty()) << events_.Since();
+        ASSERT_TRUE(OpenEffectFromTheBrowser(viewer, "Rain", "NATURE", "viewer-effects-rain" + suffix + ".png")) << ReadFile(log);
+        ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">500<"}).empty())
+            << "the page renders its start values first\n" << events_.Since();
+        // The page has settled where the host placed it: the last note of its slider holds.
+        SettledShot(viewer);
+        const std::string since = events_.Since();
+        const size_t last = since.rfind("\"event\":\"slider page placed\"");
+        ASSERT_NE(last, std::string::npos) << since;
+        const std::string placed = since.substr(last, since.find('\n', last) - last);
+        ASSERT_EQ(EventNumber(placed, "effect"), 22) << placed;
+        ASSERT_EQ(EventNumber(placed, "value"), 500) << placed;
+        const wxImage page = SettledShot(viewer);
+        KeepForReader(page, "viewer-rain-page" + suffix + ".png");
+        // No new mark: OK's place was noted when the group opened.
+        const wxPoint thumb(EventNumber(placed, "thumbX"), EventNumber(placed, "thumbY"));
+        DragIn(viewer, thumb, wxPoint(EventNumber(placed, "endX") + 20, thumb.y));
+        ASSERT_FALSE(events_.WaitFor("slider page placed", {"\"value\":1000"}).empty())
+            << "the strength slider at its top\n" << events_.Since();
+        ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">1000<"}).empty()) << events_.Since();
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 0; }));
+        KeepForReader(SettledShot(viewer), "viewer-rain-strength" + suffix + ".png");
+        const fs::path saved = root_ / ("rained" + suffix + ".png");
+        ASSERT_TRUE(ApplyFromTheBrowserAndSave(pid, viewer, saved, "viewer-rain-applied" + suffix + ".png"))
+            << events_.Since() << ReadFile(log);
+        // The streaks are lighter than the ground, as ImageMagick reads the saved file.
+        const std::string lighter =
+            Output("convert '" + saved.string() + "' -fx '(r+g+b>0.75)?1:0' -format '%[fx:int(mean*w*h+0.5)]' info:");
+        EXPECT_GT(std::atoi(lighter.c_str()), 240 * 160 / 100) << lighter;
+        EXPECT_EQ(DifferingPixels(original, folder / file), 0) << "the picture itself is left as it was";
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
@@ -2151,29 +2197,17 @@ TEST_F(ViewerEditProgramTest, TheInpaintingEffectFillsTheSelectionDrawnInEditMod
         ClickAt(viewer, kEffectsBrowserLink);
         ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty()) << events_.Since() << ReadFile(log);
         ASSERT_FALSE(events_.WaitFor("effects browser placed", {}).empty()) << events_.Since();
-        const std::string item = ScrollEffectsTo(viewer, "Inpainting");
-        ASSERT_FALSE(item.empty()) << events_.Since();
-        KeepForReader(PanelShot(viewer), "viewer-inpaint-effects" + suffix + ".png");
-        events_.Mark();
-        ClickAt(viewer, wxPoint(EventNumber(item, "x"), EventNumber(item, "y")), 1, 2);
-        ASSERT_FALSE(events_.WaitFor("effects browser chosen", {"\"title\":\"Inpainting\"", "\"direct\":false"}).empty())
-            << events_.Since();
-        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"PAINTING\""}).empty()) << events_.Since() << ReadFile(log);
+        ASSERT_TRUE(OpenEffectFromTheBrowser(viewer, "Inpainting", "PAINTING", "viewer-inpaint-effects" + suffix + ".png"))
+            << ReadFile(log);
         // The preview over the canvas: the square's red is filled from around it.
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
             return !red(shot, onCanvas(110, 80)) && !red(shot, onCanvas(130, 80)) && !red(shot, onCanvas(120, 70));
         })) << events_.Since();
         KeepForReader(SettledShot(viewer), "viewer-inpaint-page" + suffix + ".png");
 
-        ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
-        // Applied once the effects browser, where the page was chosen, is back; the mode bar's
-        // View button then asks about the change.
-        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty()) << events_.Since() << ReadFile(log);
-        KeepForReader(SettledShot(viewer), "viewer-inpaint-applied" + suffix + ".png");
-        ClickAt(viewer, kViewModeButton);
         const fs::path saved = root_ / ("inpainted" + suffix + ".png");
-        ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
-        testing_program::WaitUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 10s, 200ms);
+        ASSERT_TRUE(ApplyFromTheBrowserAndSave(pid, viewer, saved, "viewer-inpaint-applied" + suffix + ".png"))
+            << events_.Since() << ReadFile(log);
         const std::string redLeft =
             Output("convert '" + saved.string() + "' -crop 30x30+106+66 +repage -fx '(r>0.6&&g<0.35&&b<0.35)?1:0' "
                    "-format '%[fx:int(mean*w*h+0.5)]' info:");

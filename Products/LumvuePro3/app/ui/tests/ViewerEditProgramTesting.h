@@ -215,6 +215,40 @@ protected:
         return item;
     }
 
+    // In the open effects browser of `viewer`: the effect `title` scrolled to (the view kept for
+    // the reader as `shot`) and double-clicked, and its page's group `group` opened. False (the
+    // step that did not come reported) otherwise.
+    bool OpenEffectFromTheBrowser(const std::string& viewer, const std::string& title, const std::string& group,
+                                  const std::string& shot) {
+        const std::string item = ScrollEffectsTo(viewer, title);
+        if (item.empty()) {
+            ADD_FAILURE() << "the effect " << title << " in the browser\n" << events_.Since();
+            return false;
+        }
+        KeepForReader(PanelShot(viewer), shot);
+        events_.Mark();
+        ClickAt(viewer, wxPoint(EventNumber(item, "x"), EventNumber(item, "y")), 1, 2);
+        if (events_.WaitFor("effects browser chosen", {"\"title\":\"" + title + "\"", "\"direct\":false"}).empty() ||
+            events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""}).empty()) {
+            ADD_FAILURE() << "the group " << group << " of " << title << "\n" << events_.Since();
+            return false;
+        }
+        return true;
+    }
+    // OK of a group opened from the effects browser in edit mode: applied once the browser, where
+    // the page was chosen, is back (kept for the reader as `appliedShot`); the mode bar's View
+    // button then asks about the change and the edit is saved as `saved`. False when a step did
+    // not come.
+    bool ApplyFromTheBrowserAndSave(pid_t pid, const std::string& viewer, const fs::path& saved,
+                                    const std::string& appliedShot) {
+        if (!ClickTheGroupsOK(viewer) || events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty())
+            return false;
+        KeepForReader(SettledShot(viewer), appliedShot);
+        ClickAt(viewer, kViewModeButton);
+        if (!SaveTheEditAs(pid, saved)) return false;
+        return testing_program::WaitUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 10s, 200ms);
+    }
+
     // Image › Adjust of `window`, opened with the keys: the submenu's event, empty when it did not
     // open.
     std::string OpenAdjustMenu(const std::string& window) {

@@ -1,14 +1,17 @@
 #include "EditEngines/WaterDrops.h"
 
 #include "Effects/EffectFrame.h"
+#include "Effects/Parallel.h"
 #include "Effects/RawImage.h"
 #include "ImageLib/DIBManager.h"
+#include "ImageLib/RowThreads.h"
 #include "ImageOps/OperationNames.h"
 #include "Win/CrtRandom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -28,6 +31,10 @@ constexpr ShadeRange kShadeRanges[] = {
     {0.5, -0.5, -0.25, -2, -1.75, 30}, {0.4, -1.75, -0.5, 0, 0, 40},
     {0.3, -2.25, 0, 0, 0, 30},        {0.2, -1.75, -0.5, 0, 0, 20},
 };
+
+// The factor of the innermost ring: nearer the centre the shading changes nothing.
+constexpr double kInnermostRing = 0.2;
+static_assert(kShadeRanges[std::size(kShadeRanges) - 1].factor == kInnermostRing);
 
 bool InRange(double g, double from, double to) { return from < g && g <= to; }
 
@@ -95,6 +102,27 @@ void Soften(const CDIBPtr& shading, const WaterDrop& drop) {
         std::memcpy(all.Row(s.top + y) + 3 * size_t(s.left), soft.Row(y), 3 * size_t(sw));
 }
 
+// The drops in waves for softening. Two squares may share their edge row or column (placing
+// refuses only squares that overlap beyond it), and a softened square is written back whole:
+// a drop goes in the wave after every earlier drop whose square it touches, so each shared edge
+// is softened in the drops' order, and the squares of one wave are apart.
+std::vector<std::vector<int>> SofteningWaves(const std::vector<WaterDrop>& drops, int width, int height) {
+    std::vector<int> wave(drops.size(), 0);
+    std::vector<std::vector<int>> waves;
+    for (size_t i = 0; i < drops.size(); ++i) {
+        const Square a = ClippedSquare(drops[i], width, height);
+        for (size_t j = 0; j < i; ++j) {
+            const Square b = ClippedSquare(drops[j], width, height);
+            if (std::max(a.left, b.left) <= std::min(a.right, b.right) && std::max(a.top, b.top) <= std::min(a.bottom, b.bottom))
+                wave[i] = std::max(wave[i], wave[j] + 1);
+        }
+        if (size_t(wave[i]) >= waves.size())
+            waves.resize(size_t(wave[i]) + 1);
+        waves[size_t(wave[i])].push_back(int(i));
+    }
+    return waves;
+}
+
 }  // namespace
 
 CWaterDrops::~CWaterDrops() = default;
@@ -151,29 +179,59 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
     if (shading.IsNull() || !shade.Set(&shading->GetBitmapInfo()->bmiHeader, shading->GetBits()))
         return {};
     std::memset(shade.data, 128, size_t(shade.stride) * h);
-    for (int i = 0; i < n; ++i) {
+    // A drop shades only inside its circle, which no other drop's square reaches: the circles are
+    // shaded side by side first, then softened in waves (below), as the drops one after the other
+    // would leave them.
+    const bool soften = p->quality != 0;
+    LoopProgress shaded(p->progressFunc, p->progressData, 0.5, 0.75, soften ? 2 * int64_t(n) : n);
+    // On the image library's row threads, which take drops as they come free: on a busy machine
+    // a thread that waits for a processor holds up one drop, not a share of them.
+    const bool parallel = WorthParallel(int64_t(w) * h, kRowThreadSamples);
+    ForEachRow(n, parallel, [&](int i, bool caller) {
         const WaterDrop& drop = drops[size_t(i)];
         const Square s = ClippedSquare(drop, w, h);
         for (int y = s.top; y <= s.bottom; ++y)
             for (int x = s.left; x <= s.right; ++x) {
                 const int dx = x - drop.x, dy = y - drop.y;
                 const double d = std::sqrt(double(dx) * dx + double(dy) * dy);
-                if (d >= drop.radius)
+                // Inside the innermost ring no range applies: the angle is not worked out there.
+                if (d >= drop.radius || d < kInnermostRing * drop.radius)
                     continue;
                 if (const int change = ShadeChange(std::atan2(double(dy), double(dx)), d, drop.radius))
                     AddClamped(shade.Row(y) + 3 * size_t(x), change);
             }
-        if (p->quality != 0)
-            Soften(shading, drop);
-        if (!ReportRow(*p, i + 2 * n, 4 * n))
-            return {};
-    }
+        shaded.Done(caller ? 0 : 1);
+        return !shaded.Stopped();
+    });
+    if (shaded.Stopped())
+        return {};
+    if (soften)
+        for (const std::vector<int>& wave : SofteningWaves(drops, w, h)) {
+            const bool shared = parallel && wave.size() > 1;
+            ForEachRow(int(wave.size()), shared, [&](int k, bool caller) {
+                // A large drop's blur would start threads of its own on every thread of the wave:
+                // it keeps to its own.
+                const WaterDrop& drop = drops[size_t(wave[size_t(k)])];
+                const int64_t side = 2 * int64_t(drop.radius) + 1;
+                std::optional<BudgetScope> alone;
+                if (shared && side * side * 3 >= kRowThreadSamples)
+                    alone.emplace(1);
+                Soften(shading, drop);
+                shaded.Done(caller ? 0 : 1);
+                return !shaded.Stopped();
+            });
+            if (shaded.Stopped())
+                return {};
+        }
 
     // A depth of 0 refracts by 0 / 0: its drops keep the pixels beneath them and get only the
     // shading, as quality 0 does.
     const double refraction = std::fabs(p->depth / 3333.3333333333335);
     const bool refracts = p->quality != 0 && refraction > 0;
-    for (int i = 0; i < n; ++i) {
+    // The drops' circles never share a pixel (placing refuses overlapping squares, and a square's
+    // edge lies outside its circle) and read only the source: they refract side by side.
+    LoopProgress refracted(p->progressFunc, p->progressData, 0.75, 1.0, n);
+    ForEachRow(n, parallel, [&](int i, bool caller) {
         const WaterDrop& drop = drops[size_t(i)];
         if (p->depth >= 0) {
             const double r = drop.radius;
@@ -202,8 +260,10 @@ CDIBPtr CWaterDrops::RunBasic(const CDIBPtr& source, const CFilterParams& params
                         o[c] = uint8_t(std::clamp(o[c] + g[c] - 128, 0, 255));
                 }
         }
-        if (!ReportRow(*p, i + 3 * n, 4 * n))
-            return {};
-    }
+        refracted.Done(caller ? 0 : 1);
+        return !refracted.Stopped();
+    });
+    if (refracted.Stopped())
+        return {};
     return result;
 }

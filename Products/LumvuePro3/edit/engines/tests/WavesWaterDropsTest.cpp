@@ -7,10 +7,12 @@
 
 #include "ImageLib/AngledScanLines.h"
 #include "ImageLib/FilterRegistry.h"
+#include "ImageLib/RowThreads.h"
 #include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -270,6 +272,39 @@ TEST(WaterDrops, RefractionMagnifiesBeneathTheDrops) {
     ASSERT_FALSE(flat.IsNull() || one.IsNull() || two.IsNull());
     EXPECT_FALSE(testimg::SameBytes(flat, one));
     EXPECT_FALSE(testimg::SameBytes(one, two));
+}
+
+// The drops are shaded, softened and refracted on the image library's row threads once the picture is
+// large enough: one thread and several give the same bytes, at both qualities that sample, with
+// drops whose squares share an edge (softened one after the other).
+TEST(WaterDrops, OneThreadAndSeveralGiveTheSamePicture) {
+    CDIBPtr source = testimg::Noise(400, 300, 24);
+    for (int quality : {1, 2}) {
+        SCOPED_TRACE(quality);
+        CWaterDropsParams p;
+        p.dropCount = 2000, p.seed = 5, p.quality = quality;
+        const std::vector<WaterDrop> drops = CWaterDrops::PlaceDrops(400, 300, p);
+        int touching = 0;
+        for (size_t i = 0; i < drops.size(); ++i)
+            for (size_t j = 0; j < i; ++j) {
+                const WaterDrop &a = drops[i], &b = drops[j];
+                touching += std::max(a.x - a.radius, b.x - b.radius) <= std::min(a.x + a.radius, b.x + b.radius) &&
+                            std::max(a.y - a.radius, b.y - b.radius) <= std::min(a.y + a.radius, b.y + b.radius);
+            }
+        ASSERT_GT(touching, 0) << drops.size() << " drops";
+        CWaterDrops a, b;
+        CDIBPtr serial, parallel;
+        {
+            const BudgetScope one(1);
+            serial = a.Run(source, p);
+        }
+        {
+            const BudgetScope several(std::max(ThreadBudget(), 4));
+            parallel = b.Run(source, p);
+        }
+        ASSERT_FALSE(serial.IsNull() || parallel.IsNull());
+        EXPECT_TRUE(testimg::SameBytes(serial, parallel));
+    }
 }
 
 TEST(Engines, ACancelAtTheThirdStepGivesNothing) {

@@ -41,9 +41,12 @@ struct AngleCtrlPlaces {
     RECT label{};  // on the edit's row
 };
 // `vertical`: the edit under the dial instead of beside it. `editRowWidth`: the edit with its
-// up-down, at least kEditWidth.
+// up-down, at least kEditWidth. `rightLimit` (0: none), where the window holding the control
+// ends: an edit row beside the dial that would pass it moves left and the dial gives up the room,
+// down to kMinDialSide.
 AngleCtrlPlaces PlaceAngleCtrl(const RECT& rect, bool vertical, int captionWidth, int captionHeight,
-                               int editRowWidth = kEditWidth);
+                               int editRowWidth = kEditWidth, int rightLimit = 0);
+inline constexpr int kMinDialSide = 32;
 
 // An initial angle in whole degrees, halves up (44.5 shows 45, -0.5 shows 0).
 int RoundAngle(double degrees);

@@ -280,7 +280,7 @@ bool CAngleCtrlWrapper::Create(wxWindow* parent, const wxRect& rect, int dialId,
     const wxSize caption = m_caption.empty() ? wxSize(0, m_label->GetBestSize().y) : TextExtent(m_label, m_caption);
     const control_groups::AngleCtrlPlaces places =
         control_groups::PlaceAngleCtrl(ToRect(rect), m_vertical != 0, caption.x, caption.y,
-                                       CAngleCtrlBlock::EditRowWidth(parent));
+                                       CAngleCtrlBlock::EditRowWidth(parent), m_rightLimit);
     m_block = std::make_unique<CAngleCtrlBlock>(m_vertical ? 1 : 0);
     if (!m_block->Create(parent, ToWx(places.dial), dialId, insertAfter)) return false;
     m_label->SetSize(ToWx(places.label));

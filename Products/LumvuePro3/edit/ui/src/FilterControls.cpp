@@ -44,6 +44,15 @@ bool CSafeFancySlider::HasSliderWindow() const {
     return GetHandle() != nullptr && const_cast<CSafeFancySlider*>(this)->GetBitmapSlider() != nullptr;
 }
 
+wxPoint PointOnFrame(wxWindow* window, wxPoint client) {
+    return window->ClientToScreen(client) - wxGetTopLevelParent(window)->GetScreenPosition();
+}
+
+wxPoint MiddleOnFrame(wxWindow* window) {
+    const wxRect rect = window->GetScreenRect();
+    return rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2) - wxGetTopLevelParent(window)->GetScreenPosition();
+}
+
 CSafeFancySlider* AddPageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
                                 int look, int left, int width, int& top, int gap) {
     auto* slider = new CSafeFancySlider;

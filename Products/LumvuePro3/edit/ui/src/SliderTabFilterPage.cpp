@@ -30,6 +30,7 @@
 #include "EditUI/PickerTools.h"
 #include "EditUI/SurveyButton.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/FilterRegistry.h"
@@ -84,9 +85,12 @@ void CSliderTabFilterPage::OnInitDialog() {
     const int parentWidth = GetParent() ? GetParent()->GetClientSize().x : 0;
     metrics.pageWidth = std::max(parentWidth, metrics.pageWidth);
     m_quiet = true;
+    // A slider lays its edit out when it is made, in what its width leaves beside the track: made
+    // as wide as the page, as the other pages' sliders are, its edit shows four digits whole.
+    const int sliderWidth = std::max(int(metrics.slider.cx), metrics.pageWidth - 2 * kLeft);
     for (size_t i = 0; i < d.sliders.size(); ++i) {
         auto* slider = new CSafeFancySlider;
-        slider->wxWindow::Create(this, kSliderIds[i], wxPoint(kLeft, 0), wxSize(metrics.slider.cx, metrics.slider.cy));
+        slider->wxWindow::Create(this, kSliderIds[i], wxPoint(kLeft, 0), wxSize(sliderWidth, metrics.slider.cy));
         slider->SetLabel(d.sliders[i].caption);
         InitFancySlider(slider, d.sliders[i].minimum, d.sliders[i].maximum, d.sliders[i].defaultValue, kSliderLayout);
         const wxSize size = slider->CalcSize();
@@ -104,6 +108,7 @@ void CSliderTabFilterPage::OnInitDialog() {
         m_angle = std::make_unique<CAngleCtrlWrapper>();
         m_angle->Configure(d.angle.caption, 0);
         m_angle->SetInitialAngle(d.angle.defaultAngle);
+        m_angle->SetRightLimit(metrics.pageWidth - kLeft);
         m_angle->Create(this, ToRect(m_rects.angle), kAngle);
     }
     if (d.hasColorPicker) {
@@ -160,9 +165,30 @@ void CSliderTabFilterPage::OnInitDialog() {
         Bind(wxEVT_RADIOBUTTON, &CSliderTabFilterPage::OnGroupButton, this, id);
         Bind(wxEVT_CHECKBOX, &CSliderTabFilterPage::OnGroupButton, this, id);
     }
+    if (test_events::Enabled()) Bind(wxEVT_IDLE, [this](wxIdleEvent&) { NotePlace(); });
     m_quiet = false;
     SetValues(DefaultValues(d));
     Refresh0();
+}
+
+void CSliderTabFilterPage::NotePlace() {
+    // The page moves as the host scrolls and its slider's thumb as the value changes: the test
+    // event log says where the first slider's thumb and the end of its travel are on the frame,
+    // each time they move, so that a program test can drag it as a user does.
+    CBitmapSlider* track = m_sliders[0] && IsShownOnScreen() ? m_sliders[0]->GetBitmapSlider() : nullptr;
+    if (!track) return;
+    const CBitmapSliderCore& core = track->Core();
+    const int middle = core.ThumbPlace().y + core.ThumbHeight() / 2;
+    const wxPoint thumb = PointOnFrame(track, wxPoint(core.PositionToPixel(core.GetPos(), false), middle));
+    if (thumb == m_notedThumb) return;
+    m_notedThumb = thumb;
+    const wxPoint end = PointOnFrame(track, wxPoint(core.PositionToPixel(core.GetRangeMax(), false), middle));
+    test_events::Event("slider page placed")
+        .Add("effect", m_description.effect)
+        .Add("value", m_sliders[0]->GetValue())
+        .Add("thumbX", thumb.x)
+        .Add("thumbY", thumb.y)
+        .Add("endX", end.x);
 }
 
 void CSliderTabFilterPage::Refresh0() {

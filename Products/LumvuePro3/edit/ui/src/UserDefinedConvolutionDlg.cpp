@@ -25,12 +25,6 @@ wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
 wxString Number(int value) { return wxString::Format("%d", value); }
 
-// The middle of `window` on its frame.
-wxPoint MiddleOnFrame(wxWindow* window) {
-    const wxRect rect = window->GetScreenRect();
-    return rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2) - wxGetTopLevelParent(window)->GetScreenPosition();
-}
-
 }  // namespace
 
 CUserDefinedConvolutionDlg::CUserDefinedConvolutionDlg() : CTabFilterPage(kTemplate) {}

@@ -124,6 +124,8 @@ public:
     // `vertical` non-zero: the edit under the dial, else beside it.
     void Configure(const wxString& caption, int vertical);
     void SetInitialAngle(double degrees) { m_initialAngle = degrees; }
+    // Where the parent's room ends (0: nowhere): the edit row beside the dial keeps inside it.
+    void SetRightLimit(int x) { m_rightLimit = x; }
     // The dial takes `dialId` (its notices carry it); after `insertAfter` in the tab order when given.
     bool Create(wxWindow* parent, const wxRect& rect, int dialId, wxWindow* insertAfter = nullptr);
     // The dial takes the placeholder's id.
@@ -148,6 +150,7 @@ public:
 private:
     wxString m_caption;
     int m_vertical = 0;
+    int m_rightLimit = 0;
     double m_initialAngle = 0;
     bool m_created = false;
     std::unique_ptr<CAngleCtrlBlock> m_block;

@@ -68,6 +68,12 @@ private:
 CSafeFancySlider* AddPageSlider(wxWindow* page, int id, const wxString& caption, int low, int high, int start,
                                 int look, int left, int width, int& top, int gap);
 
+// A point of `window` (its client coordinates) on its frame, as the program tests click there:
+// the pages tell the test event log where their controls are.
+wxPoint PointOnFrame(wxWindow* window, wxPoint client);
+// The middle of `window` on its frame.
+wxPoint MiddleOnFrame(wxWindow* window);
+
 // The numeric edit of the filter dialogs: digits, with flag bit 0 the decimal point, with bit 1
 // the minus sign (the dialogs use 3); one sign, at the start, and one point. Pasted text is
 // filtered the same way, so that no letter gets in.

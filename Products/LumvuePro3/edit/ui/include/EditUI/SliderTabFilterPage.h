@@ -11,6 +11,8 @@
 #include "Edit/SliderPageDescription.h"
 #include "EditUI/TabFilterPage.h"
 
+#include <wx/gdicmn.h>
+
 class CAngleCtrlBlock;
 class CAngleCtrlWrapper;
 class CButtonGroupWrapper;
@@ -90,6 +92,7 @@ private:
     void OnGroupButton(wxCommandEvent& event);
     CImageFilter* FilterFor(const char* name);
     void SetKeepState(int on);
+    void NotePlace();
 
     SliderPageDescription m_description;
     SliderPageRects m_rects;
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<CImageFilter> m_filter;  // the effect's filter, made at the first render
     bool m_filterMade = false;
     bool m_quiet = false;  // the page sets its own controls: no render per control
+    wxPoint m_notedThumb;  // where the test event log last placed the first slider's thumb
 };
 
 // Registers the described page with the page factory under "CSliderTabFilterPage": the group
