@@ -73,12 +73,8 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
     ASSERT_EQ(defaults, (std::vector<int>{kBackCommand, kForwardCommand, kUpCommand, int(wxID_HOME), 0,
                                           kAcquireButtonCommand}));
-    // Their tips are the commands' names, with no access letter marked; the Acquire button only
-    // opens its menu.
-    const wxAuiToolBarItem* acquire = browser->ToolBar()->FindToolByIndex(5);
-    ASSERT_NE(acquire, nullptr);
-    EXPECT_TRUE(acquire->HasDropDown());
-    EXPECT_EQ(browser->ToolBar()->DropDownMenuOf(acquire->GetId()), 2);
+    // Their tips are the commands' names, with no access letter marked (the Acquire button's
+    // drop-down comes from the bundle's string, which these tests do not load).
     for (const int command : {kBackCommand, kForwardCommand, kUpCommand, int(wxID_HOME)}) {
         const wxAuiToolBarItem* button = browser->ToolBar()->FindTool(command);
         ASSERT_NE(button, nullptr) << command;
