@@ -25,6 +25,7 @@ inline bool Composited();
 
 namespace {
 
+constexpr const wchar_t* kLumvueKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 constexpr const wchar_t* kExchangeKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3\\PromavoExchange";
 
 // The shipped default theme's frame: 320 x 240 at the medium size, 28-pixel buttons at y = 40,
@@ -696,6 +697,57 @@ TEST_F(FrameWindowProgram, ThePictureCommandsHandThePathToGlimvexAsOneArgument) 
     Output("xdotool key s");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(given); }, 10s));
     EXPECT_EQ(ReadFile(given), "/si\n" + picture.string() + "\n");
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// The real fast viewer beside Framoria, which finds LumvuePro3 beside itself: a double click on the
+// frame's picture opens Glimvex's window on it, and Show in Lumvue Pro hands it through Glimvex's
+// "/si" to LumvuePro3, whose browser lists its folder with the picture selected.
+TEST_F(FrameWindowProgram, ADoubleClickOpensGlimvexOnThePictureAndShowInLumvueProSelectsItInTheBrowser) {
+    fs::create_symlink(LUMVUE_GLIMVEX, bin_ / "Glimvex");
+    {
+        // LumvuePro3's first start: no start-up wizard, no question about file associations.
+        RegistryKey key;
+        ASSERT_EQ(key.OpenWriteKey(HKEY_CURRENT_USER, kLumvueKey), ERROR_SUCCESS);
+        key.SetDWORD(L"ShowStartupWizard", 0);
+        key.SetDWORD(L"VerifyFileAssocs", 0);
+        registry::CloseHives();
+    }
+    const fs::path picture = root_ / "pictures/harbour.jpg";
+    MakePicture(picture, "#3060c0", "640x480");
+    const pid_t pid = StartFrames();
+    const std::string first = Drawn("Frame1", {Quoted(picture)});
+    ASSERT_FALSE(first.empty()) << ReadFile(log_);
+    Hover(first, kWidth / 2, kHeight / 2);
+    Output("xdotool click --repeat 2 --delay 80 1");
+    std::string viewer;
+    EXPECT_TRUE(WaitUntil([&] {
+        viewer = Output("xdotool search --onlyvisible --name '^harbour\\.jpg - Glimvex$' 2>/dev/null | head -1");
+        return !viewer.empty();
+    }, 20s)) << ReadFile(log_);
+    if (!viewer.empty()) {
+        viewer.pop_back();
+        ShotForReader(viewer, "framoria-glimvex-viewer.png");
+        const std::string glimvex = Output("xdotool getwindowpid " + viewer);
+        Output("xdotool windowfocus --sync " + viewer + " key Escape");
+        EXPECT_TRUE(WaitUntil([&] { return Output("xdotool search --onlyvisible --name ' - Glimvex$' 2>/dev/null").empty(); }, 10s))
+            << "Escape closes the viewer " << glimvex;
+    }
+    // Show in Lumvue Pro from the frame's menu: Glimvex takes "/si" and starts LumvuePro3 with it.
+    events_.Mark();
+    Hover(first, kWidth / 2, kHeight / 2);
+    Output("xdotool click 3");
+    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
+    Output("xdotool key s");
+    const std::string listed = events_.WaitFor("listing complete", {"\"folder\":\"" + picture.parent_path().string() + "\""}, 60s);
+    EXPECT_FALSE(listed.empty()) << events_.Since() << ReadFile(log_);
+    EXPECT_FALSE(events_.WaitFor("selection changed", {"\"count\":1", "\"focused\":\"harbour.jpg\""}).empty()) << events_.Since();
+    // The browser's title names the listed folder.
+    const std::string browser = Output("xdotool search --onlyvisible --name '^pictures - Lumvue Pro$' 2>/dev/null | head -1");
+    EXPECT_FALSE(browser.empty());
+    if (!browser.empty()) ShotForReader(browser.substr(0, browser.size() - 1), "framoria-lumvue-browser.png");
+    EXPECT_EQ(Wait(Start({"/kill"}, root_ / "lumvue-kill.log", {}, LUMVUE_MAIN_PROGRAM)), 0);
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
