@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <array>
+#include <cctype>
 #include <memory>
 #include <regex>
 #include <set>
@@ -113,6 +114,18 @@ protected:
         if (events_.WaitFor("frame menu", {}, 5s).empty()) return {};
         Output("xdotool key o");
         return FindWindow(pid, "^Photo Frame Options$");
+    }
+
+    // The process that shows `window`, as xdotool reads it; empty when it cannot tell.
+    static std::string ProcessOfWindow(const std::string& window) {
+        std::string pid = Output("xdotool getwindowpid " + window + " 2>/dev/null");
+        while (!pid.empty() && !std::isdigit(static_cast<unsigned char>(pid.back()))) pid.pop_back();
+        return pid;
+    }
+    // A process that is not the test's child has ended once the system no longer lists it.
+    static bool Ended(const std::string& pid) {
+        std::error_code none;
+        return pid.empty() || !fs::exists("/proc/" + pid, none);
     }
 
     fs::path log_;
@@ -729,10 +742,10 @@ TEST_F(FrameWindowProgram, ADoubleClickOpensGlimvexOnThePictureAndShowInLumvuePr
     if (!viewer.empty()) {
         viewer.pop_back();
         ShotForReader(viewer, "framoria-glimvex-viewer.png");
-        const std::string glimvex = Output("xdotool getwindowpid " + viewer);
+        const std::string glimvex = ProcessOfWindow(viewer);
         Output("xdotool windowfocus --sync " + viewer + " key Escape");
-        EXPECT_TRUE(WaitUntil([&] { return Output("xdotool search --onlyvisible --name ' - Glimvex$' 2>/dev/null").empty(); }, 10s))
-            << "Escape closes the viewer " << glimvex;
+        // Gone, with what it writes at its end written: the test's folders go after it.
+        EXPECT_TRUE(WaitUntil([&] { return Ended(glimvex); }, 10s)) << "Escape ends the viewer";
     }
     // Show in Lumvue Pro from the frame's menu: Glimvex takes "/si" and starts LumvuePro3 with it.
     events_.Mark();
@@ -743,12 +756,18 @@ TEST_F(FrameWindowProgram, ADoubleClickOpensGlimvexOnThePictureAndShowInLumvuePr
     const std::string listed = events_.WaitFor("listing complete", {"\"folder\":\"" + picture.parent_path().string() + "\""}, 60s);
     EXPECT_FALSE(listed.empty()) << events_.Since() << ReadFile(log_);
     EXPECT_FALSE(events_.WaitFor("selection changed", {"\"count\":1", "\"focused\":\"harbour.jpg\""}).empty()) << events_.Since();
-    // The browser's title names the listed folder.
-    const std::string browser = Output("xdotool search --onlyvisible --name '^pictures - Lumvue Pro$' 2>/dev/null | head -1");
-    EXPECT_FALSE(browser.empty());
-    if (!browser.empty()) ShotForReader(browser.substr(0, browser.size() - 1), "framoria-lumvue-browser.png");
-    EXPECT_EQ(Wait(Start({"/kill"}, root_ / "lumvue-kill.log", {}, LUMVUE_MAIN_PROGRAM)), 0);
-    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    // The browser's title names the listed folder, once it has taken it.
+    std::string browser;
+    EXPECT_TRUE(WaitUntil([&] {
+        browser = Output("xdotool search --onlyvisible --name '^pictures - Lumvue Pro$' 2>/dev/null | head -1");
+        return !browser.empty();
+    }, 10s)) << Output("xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null");
+    if (!browser.empty()) browser.pop_back(), ShotForReader(browser, "framoria-lumvue-browser.png");
+    // LumvuePro3 runs in a session of its own: "/kill" asks it to end, and the test waits until it has.
+    const std::string lumvue = browser.empty() ? std::string() : ProcessOfWindow(browser);
+    EXPECT_EQ(Wait(Start({"/kill"}, root_ / "lumvue-kill.log", {}, LUMVUE_MAIN_PROGRAM)), 0) << ReadFile(root_ / "lumvue-kill.log");
+    EXPECT_TRUE(WaitUntil([&] { return Ended(lumvue); }, 20s)) << "LumvuePro3 " << lumvue << " ends";
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0) << ReadFile(root_ / "kill.log");
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
