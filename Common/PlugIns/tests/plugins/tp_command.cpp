@@ -1,4 +1,5 @@
-// Test command extension with several commands; it remembers the last invoke record.
+// Test command extension with several commands; it remembers the last invoke record. Built once
+// more with TP_COMMAND_ACQUIRE, it also places a command in the Acquire menu.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ std::vector<CXP_CommandInfo> g_commands = {
     Command(CXP_COMMAND_FULL, "Second", 0x4, 12),
     Command(0, "Short", 0x8, 13),  // short form: the host must not read the tail
     Command(CXP_COMMAND_FULL, "Fourth", 0, 14),
+#ifdef TP_COMMAND_ACQUIRE
+    Command(CXP_COMMAND_FULL, "From &Test Device", 0x1, 15),
+#endif
 };
 CXP_PlugInInfo g_info{};
 

@@ -15,6 +15,7 @@
 #include "Registry/RegistryStore.h"
 #include "Viewer/EditManager.h"
 #include "Viewer/HostCallbacks.h"
+#include "ViewerTesting/ModeBarTable.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 #include "Viewer/ViewerModes.h"
 
@@ -90,32 +91,14 @@ TEST(ViewerModes, TransitionsSetTheMenuAndTheModeBarButton) {
 }
 
 TEST(ViewerModes, ModeBarButtonsByMode) {
-    struct Case {
-        bool edit, develop, busy;
-        int button;
-        ModeBarAction action;
-        int returnMode;
-    };
-    const Case cases[] = {
-        {false, false, false, kModeManage, ModeBarAction::switchToManage, kModeView},
-        {false, false, false, kModeView, ModeBarAction::nothing, kModeView},
-        {false, false, false, kModeOnline, ModeBarAction::switchToOnline, kModeView},
-        {true, false, false, kModeManage, ModeBarAction::leaveEdit, kModeManage},
-        {true, true, false, kModeManage, ModeBarAction::endDevelop, kModeManage},
-        {true, false, true, kModeView, ModeBarAction::nothing, kModeView},
-        {true, true, true, kModeView, ModeBarAction::endDevelop, kModeView},
-        {true, false, false, kModeOnline, ModeBarAction::leaveEdit, kModeOnline},
-        {true, true, false, kModeEdit, ModeBarAction::nothing, kModeView},
-    };
-    // While leaving edit mode asks about the edits, no button acts.
-    for (int button : {kModeManage, kModeView, kModeEdit, kModeOnline}) {
+    for (int button : kModeBarButtons) {
         ViewerModeState asking;
         asking.EnterEdit(false);
         asking.queryInProgress = true;
         EXPECT_EQ(OnModeBarButton(asking, button, {}), ModeBarAction::nothing) << button;
         EXPECT_EQ(asking.returnMode, kModeView);
     }
-    for (const Case& c : cases) {
+    for (const ModeBarCase& c : kModeBarCases) {
         ViewerModeState state;
         state.editMode = c.edit;
         state.developMode = c.develop;

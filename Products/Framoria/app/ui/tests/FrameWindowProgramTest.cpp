@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <array>
+#include <cctype>
 #include <memory>
 #include <regex>
 #include <set>
@@ -25,6 +26,7 @@ inline bool Composited();
 
 namespace {
 
+constexpr const wchar_t* kLumvueKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 constexpr const wchar_t* kExchangeKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3\\PromavoExchange";
 
 // The shipped default theme's frame: 320 x 240 at the medium size, 28-pixel buttons at y = 40,
@@ -112,6 +114,18 @@ protected:
         if (events_.WaitFor("frame menu", {}, 5s).empty()) return {};
         Output("xdotool key o");
         return FindWindow(pid, "^Photo Frame Options$");
+    }
+
+    // The process that shows `window`, as xdotool reads it; empty when it cannot tell.
+    static std::string ProcessOfWindow(const std::string& window) {
+        std::string pid = Output("xdotool getwindowpid " + window + " 2>/dev/null");
+        while (!pid.empty() && !std::isdigit(static_cast<unsigned char>(pid.back()))) pid.pop_back();
+        return pid;
+    }
+    // A process that is not the test's child has ended once the system no longer lists it.
+    static bool Ended(const std::string& pid) {
+        std::error_code none;
+        return pid.empty() || !fs::exists("/proc/" + pid, none);
     }
 
     fs::path log_;
@@ -697,6 +711,63 @@ TEST_F(FrameWindowProgram, ThePictureCommandsHandThePathToGlimvexAsOneArgument) 
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(given); }, 10s));
     EXPECT_EQ(ReadFile(given), "/si\n" + picture.string() + "\n");
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// The real fast viewer beside Framoria, which finds LumvuePro3 beside itself: a double click on the
+// frame's picture opens Glimvex's window on it, and Show in Lumvue Pro hands it through Glimvex's
+// "/si" to LumvuePro3, whose browser lists its folder with the picture selected.
+TEST_F(FrameWindowProgram, ADoubleClickOpensGlimvexOnThePictureAndShowInLumvueProSelectsItInTheBrowser) {
+    fs::create_symlink(LUMVUE_GLIMVEX, bin_ / "Glimvex");
+    {
+        // LumvuePro3's first start: no start-up wizard, no question about file associations.
+        RegistryKey key;
+        ASSERT_EQ(key.OpenWriteKey(HKEY_CURRENT_USER, kLumvueKey), ERROR_SUCCESS);
+        key.SetDWORD(L"ShowStartupWizard", 0);
+        key.SetDWORD(L"VerifyFileAssocs", 0);
+        registry::CloseHives();
+    }
+    const fs::path picture = root_ / "pictures/harbour.jpg";
+    MakePicture(picture, "#3060c0", "640x480");
+    const pid_t pid = StartFrames();
+    const std::string first = Drawn("Frame1", {Quoted(picture)});
+    ASSERT_FALSE(first.empty()) << ReadFile(log_);
+    Hover(first, kWidth / 2, kHeight / 2);
+    Output("xdotool click --repeat 2 --delay 80 1");
+    std::string viewer;
+    EXPECT_TRUE(WaitUntil([&] {
+        viewer = Output("xdotool search --onlyvisible --name '^harbour\\.jpg - Glimvex$' 2>/dev/null | head -1");
+        return !viewer.empty();
+    }, 20s)) << ReadFile(log_);
+    if (!viewer.empty()) {
+        viewer.pop_back();
+        ShotForReader(viewer, "framoria-glimvex-viewer.png");
+        const std::string glimvex = ProcessOfWindow(viewer);
+        Output("xdotool windowfocus --sync " + viewer + " key Escape");
+        // Gone, with what it writes at its end written: the test's folders go after it.
+        EXPECT_TRUE(WaitUntil([&] { return Ended(glimvex); }, 10s)) << "Escape ends the viewer";
+    }
+    // Show in Lumvue Pro from the frame's menu: Glimvex takes "/si" and starts LumvuePro3 with it.
+    events_.Mark();
+    Hover(first, kWidth / 2, kHeight / 2);
+    Output("xdotool click 3");
+    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
+    Output("xdotool key s");
+    const std::string listed = events_.WaitFor("listing complete", {"\"folder\":\"" + picture.parent_path().string() + "\""}, 60s);
+    EXPECT_FALSE(listed.empty()) << events_.Since() << ReadFile(log_);
+    EXPECT_FALSE(events_.WaitFor("selection changed", {"\"count\":1", "\"focused\":\"harbour.jpg\""}).empty()) << events_.Since();
+    // The browser's title names the listed folder, once it has taken it.
+    std::string browser;
+    EXPECT_TRUE(WaitUntil([&] {
+        browser = Output("xdotool search --onlyvisible --name '^pictures - Lumvue Pro$' 2>/dev/null | head -1");
+        return !browser.empty();
+    }, 10s)) << Output("xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null");
+    if (!browser.empty()) browser.pop_back(), ShotForReader(browser, "framoria-lumvue-browser.png");
+    // LumvuePro3 runs in a session of its own: "/kill" asks it to end, and the test waits until it has.
+    const std::string lumvue = browser.empty() ? std::string() : ProcessOfWindow(browser);
+    EXPECT_EQ(Wait(Start({"/kill"}, root_ / "lumvue-kill.log", {}, LUMVUE_MAIN_PROGRAM)), 0) << ReadFile(root_ / "lumvue-kill.log");
+    EXPECT_TRUE(WaitUntil([&] { return Ended(lumvue); }, 20s)) << "LumvuePro3 " << lumvue << " ends";
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0) << ReadFile(root_ / "kill.log");
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 

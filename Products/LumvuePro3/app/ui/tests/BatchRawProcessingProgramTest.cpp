@@ -227,35 +227,46 @@ TEST_F(BatchRawProcessingProgramTest, TheDevelopedPicturesAreExportedAndListed) 
 
 // Image › Develop › Export Developed Picture… in a viewer on a JPEG: the output options open over
 // it, OK exports it at full size beside it under a new name (its own is taken), and the summary
-// counts the renamed output.
+// counts the renamed output; exiftool and ImageMagick read it. Both schemes.
 TEST_F(BatchRawProcessingProgramTest, TheViewerExportsThePictureOnShow) {
-    Events().Mark();
-    const pid_t pid = Start({"third.jpg"}, log_, pictures_);
-    const std::string viewer = FindWindow(pid, "^third\\.jpg - Lumvue Pro$");
-    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
-    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+i", "Image")) << Events().Since();
-    // "d" marks Develop (Display shares the letter and comes later); Right opens it.
-    Output("xdotool key d");
-    PressAndWaitFor("xdotool key Right", "submenu opened");
-    Events().Mark();
-    Output("xdotool key e");
-    const std::string shown = WaitForEvent("raw options shown", {}, 20s);
-    ASSERT_FALSE(shown.empty()) << Events().Since() << ReadFile(log_);
-    const std::string options = FindWindow(pid, "^RAW Processing Output Options");
-    ASSERT_FALSE(options.empty());
-    Events().Mark();
-    ClickFromOutside(options, kOkButton);
-    const std::string finished = WaitForEvent("raw export finished", {}, 60s);
-    ASSERT_FALSE(finished.empty()) << Events().Since() << ReadFile(log_);
-    EXPECT_NE(finished.find("\"planned\":1"), std::string::npos) << finished;
-    EXPECT_NE(finished.find("\"existed\":1"), std::string::npos) << finished;
-    const std::string summary = FindWindow(pid, "^Export Finished$");
-    ASSERT_FALSE(summary.empty());
-    Output("xdotool windowfocus --sync " + summary + " key Return");
-    EXPECT_EQ(Tag(pictures_ / "third_1.jpg", "ImageWidth"), "400\n");
-    EXPECT_EQ(Tag(pictures_ / "third_1.jpg", "FileType"), "JPEG\n");
-    EXPECT_EQ(Run({"/kill"}), 0);
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    // Once in each scheme: the second export finds the first one's name taken too.
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string name = scheme ? "dark" : "light", output = "third_" + std::to_string(scheme ? 2 : 1) + ".jpg";
+        StoreUserDword(kAppKey, L"ColorScheme", DWORD(scheme));
+        registry::CloseHives();
+        Events().Mark();
+        const pid_t pid = Start({"third.jpg"}, log_, pictures_);
+        const std::string viewer = FindWindow(pid, "^third\\.jpg - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+        ASSERT_TRUE(Events().OpenMenu(viewer, "alt+i", "Image")) << Events().Since();
+        // "d" marks Develop (Display shares the letter and comes later); Right opens it.
+        Output("xdotool key d");
+        PressAndWaitFor("xdotool key Right", "submenu opened");
+        Events().Mark();
+        Output("xdotool key e");
+        const std::string shown = WaitForEvent("raw options shown", {}, 20s);
+        ASSERT_FALSE(shown.empty()) << Events().Since() << ReadFile(log_);
+        const std::string options = FindWindow(pid, "^RAW Processing Output Options");
+        ASSERT_FALSE(options.empty());
+        KeepForReader(SettledShot(options), "export-developed-options-" + name + ".png");
+        Events().Mark();
+        ClickFromOutside(options, kOkButton);
+        const std::string finished = WaitForEvent("raw export finished", {}, 60s);
+        ASSERT_FALSE(finished.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(finished.find("\"planned\":1"), std::string::npos) << finished;
+        EXPECT_NE(finished.find("\"existed\":1"), std::string::npos) << finished;
+        const std::string summary = FindWindow(pid, "^Export Finished$");
+        ASSERT_FALSE(summary.empty());
+        KeepForReader(SettledShot(summary), "export-developed-summary-" + name + ".png");
+        Output("xdotool windowfocus --sync " + summary + " key Return");
+        EXPECT_EQ(Tag(pictures_ / output, "ImageWidth"), "400\n");
+        EXPECT_EQ(Tag(pictures_ / output, "FileType"), "JPEG\n");
+        // ImageMagick reads the same picture, whole.
+        EXPECT_EQ(Output("identify -format '%m %wx%h' '" + (pictures_ / output).string() + "'"), "JPEG 400x300");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
 }
 
 // Tools › Batch › RAW Processing… in a viewer on a RAW picture: the dialog opens on that picture,

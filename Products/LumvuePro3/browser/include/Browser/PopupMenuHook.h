@@ -26,10 +26,11 @@ inline constexpr int kPrintLayoutCommand = 2858, kEditorsMarker = 2215, kWorkspa
 inline constexpr int kPlugInHelpMarker = 2470, kSendMarker = 2404, kNewSyncJobCommand = 2542;
 inline constexpr int kPhotoFrameCommand = 21079, kAcquireExtensionsMarker = 4089, kAcquireImagesCommand = 2028;
 inline constexpr int kAcquirePopupMarker = 2860;
-// The bundle's menus whose pop-ups the View (its second), Modify, Arrange and editors (their
-// first) pop-ups load.
+// The bundle's menus whose pop-ups the View (its second), Modify, Arrange, editors and Acquire
+// (their first) pop-ups load. Menu 400 also holds the tool bar's drop-down menus: its third is the
+// Acquire button's (2859), which carries the Acquire marker.
 inline constexpr int kViewTemplateMenu = 400, kModifyTemplateMenu = 412, kArrangeTemplateMenu = 413;
-inline constexpr int kEditorsTemplateMenu = 419;
+inline constexpr int kEditorsTemplateMenu = 419, kAcquireTemplateMenu = 421, kAcquireButtonCommand = 2859;
 // The placeholders of the plug-in help sub-menus, in the order they are looked for.
 inline constexpr int kPlugInHelpPlaceholders[] = {2678, 2673, 2675, 2676, 2677, 2674};
 

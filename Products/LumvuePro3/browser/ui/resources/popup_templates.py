@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the templates that the browser frame's pop-ups are filled from as they open into the
-resource bundle: 400 (its second pop-up, the View menu's display styles), 413 (its first,
+resource bundle: 400 (its second pop-up, the View menu's display styles; its third, the tool
+bar's Acquire drop-down, whose marker the frame fills from 421), 413 (its first,
 the Sort By menu's items after the file list's columns, which the frame puts before them) and
 412 (its first, the pictures' Modify pop-up of the file list's menu, with the develop presets'
 pop-up) and 419 (its first, Tools ›
-Open in Photo Editor: the editors' list puts the user's editors after its separator).
+Open in Photo Editor: the editors' list puts the user's editors after its separator) and 421
+(its first, the acquire commands the tool bar's Acquire drop-down opens with).
 A command that shows a tick carries MF_CHECKED in the template.
 
 Run from the repository root: python3 Products/LumvuePro3/browser/ui/resources/popup_templates.py
@@ -57,6 +59,19 @@ MODIFY_MENU = ("Modify", [
     ("Develop Pre&sets", [(" ", 21078, False)]),
 ])
 
+# The tool bar's Acquire button opens this pop-up; its marker stands for menu 421.
+ACQUIRE_BUTTON_MENU = ("Acquire", [(" ", 2860, False)])
+
+ACQUIRE_MENU = ("Acquire", [
+    ("&Get Photos...", 2028, False),
+    ("Import from &Folder...", 21654, False),
+    ("Import from &Scanner...", 21655, False),
+    ("Import from &Device...", 21656, False),
+    None,
+    ("Scanner &Wizard...", 2532, False),
+    ("From &Mobile Phone...", 2538, False),
+])
+
 EDITORS_MENU = ("Editors", [
     ("&Default Editor", 2138, False),
     None,
@@ -66,8 +81,8 @@ EDITORS_MENU = ("Editors", [
 
 def main():
     bundle = Path(sys.argv[1] if len(sys.argv) > 1 else "Resources/1033")
-    for number, menu in ((400, [GO_MENU, STYLES_MENU]), (412, [MODIFY_MENU]), (413, [ARRANGE_MENU]),
-                         (419, [EDITORS_MENU])):
+    for number, menu in ((400, [GO_MENU, STYLES_MENU, ACQUIRE_BUTTON_MENU]), (412, [MODIFY_MENU]),
+                         (413, [ARRANGE_MENU]), (419, [EDITORS_MENU]), (421, [ACQUIRE_MENU])):
         (bundle / "menus" / f"{number}.menu").write_bytes(struct.pack("<HH", 0, 0) + items(menu))
 
 

@@ -17,6 +17,7 @@
 #include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserCommandHost.h"
 #include "BrowserUI/ImageBasket.h"
+#include "BrowserUI/PopupTemplate.h"
 
 #include <unistd.h>
 
@@ -127,6 +128,8 @@ const ToolCommand kToolCommands[] = {{kBackCommand, wxART_GO_BACK, L"&Back"},
 std::vector<int> DefaultButtons() {
     std::vector<int> commands;
     for (const ToolCommand& c : kToolCommands) commands.push_back(c.command);
+    // The Acquire drop-down, after a separator: its menu only, the commands listed in it.
+    commands.insert(commands.end(), {0, kAcquireButtonCommand});
     return commands;
 }
 
@@ -244,6 +247,13 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     manager_.AddPane(strip_, wxAuiPaneInfo().Name("MenuBar").ToolbarPane().Top().Layer(0).Row(0).Gripper(false)
                                  .Dockable(false).Floatable(false).Resizable(true));
     toolBar_ = new CLumvueToolBar(this);
+    // A drop-down button opens its pop-up of menu 400, which the menus' hook fills as any other.
+    toolBar_->SetDropDownMenuSource([this](int subMenu) -> wxMenu* {
+        std::vector<MenuItem> items = PopupTemplate(kViewTemplateMenu, subMenu);
+        if (items.empty()) return nullptr;
+        RunMenuHook(items, [this](std::vector<MenuItem>& popup) { PreparePopupMenu(popup); });
+        return items.empty() ? nullptr : CLumvueMenuBar::BuildMenu(items);
+    });
     RebuildToolBar(*toolBar_, DefaultButtons(), [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
     manager_.AddPane(toolBar_, wxAuiPaneInfo().Name(kToolBarName).ToolbarPane().Top().Layer(0).Row(1));
     statusBar_ = new CLumvueStatusBar(this);
@@ -745,7 +755,9 @@ void CBrowserHub::SelectAfterBrowse(const std::wstring& path) {
 void CBrowser::AddButton(CLumvueToolBar& bar, int command) {
     const auto it = std::find_if(std::begin(kToolCommands), std::end(kToolCommands),
                                  [command](const ToolCommand& c) { return c.command == command; });
-    const wxArtID art = it == std::end(kToolCommands) ? wxArtID(wxART_EXECUTABLE_FILE) : wxArtID(it->art);
+    const wxArtID art = it != std::end(kToolCommands)          ? wxArtID(it->art)
+                        : command == kAcquireButtonCommand ? wxArtID(wxART_REMOVABLE)
+                                                           : wxArtID(wxART_EXECUTABLE_FILE);
     // The command's string gives its tip, and its drop-down, text and image flags.
     std::wstring text = LoadResourceString(nullptr, UINT(command));
     // The menu's text has its access letter marked; a tip shows none.

@@ -214,6 +214,7 @@ void CBrowser::PreparePopupMenu(std::vector<MenuItem>& popup) {
         Commands<CViewCommands>().AddMenuSources(sources);
         Commands<CNavigationCommands>().AddMenuSources(sources);
         sources.modifyMenu = PopupTemplate(kModifyTemplateMenu, 0);
+        sources.acquireMenu = PopupTemplate(kAcquireTemplateMenu, 0);
         sources.syncJobs = Commands<CSyncCommands>().SyncJobs();
         sources.syncCards = Commands<CSyncCommands>().SyncCards();
         sources.photoFrameInstalled = PhotoFrameInstalled();

@@ -71,9 +71,11 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
         {0, WXK_BACK, kBackspaceCommand}, {0, WXK_F5, kRefreshCommand}, {wxACCEL_CTRL, 'F', 2035}, {wxACCEL_CTRL, 'A', 2037}};
     EXPECT_EQ(browser->Shortcuts(), defaultKeys) << "the default keys";
     const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
-    ASSERT_EQ(defaults, (std::vector<int>{kBackCommand, kForwardCommand, kUpCommand, int(wxID_HOME)}));
-    // Their tips are the commands' names, with no access letter marked.
-    for (const int command : defaults) {
+    ASSERT_EQ(defaults, (std::vector<int>{kBackCommand, kForwardCommand, kUpCommand, int(wxID_HOME), 0,
+                                          kAcquireButtonCommand}));
+    // Their tips are the commands' names, with no access letter marked (the Acquire button's
+    // drop-down comes from the bundle's string, which these tests do not load).
+    for (const int command : {kBackCommand, kForwardCommand, kUpCommand, int(wxID_HOME)}) {
         const wxAuiToolBarItem* button = browser->ToolBar()->FindTool(command);
         ASSERT_NE(button, nullptr) << command;
         EXPECT_FALSE(button->GetShortHelp().empty()) << command;
@@ -103,7 +105,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     wxCommandEvent command(wxEVT_MENU, kViewCustomizeCommand);
     browser->ProcessWindowEvent(command);
     ASSERT_TRUE(opened);
-    const std::vector<int> customised{wxID_HOME, kForwardCommand, kUpCommand};
+    const std::vector<int> customised{wxID_HOME, kForwardCommand, kUpCommand, 0, kAcquireButtonCommand};
     EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
     std::vector<ShortcutEntry> keys = defaultKeys;
     keys.push_back({wxACCEL_CTRL | wxACCEL_SHIFT, 'C', kViewCustomizeCommand});

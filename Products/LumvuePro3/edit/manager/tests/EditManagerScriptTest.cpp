@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "EditManagerFakes.h"
 #include "ImageLibTesting/TestImages.h"
 #include "Viewer/ViewerModes.h"
 #include "ViewerTesting/FakeEditManager.h"
+#include "ViewerTesting/ModeBarTable.h"
 
 namespace {
 
@@ -61,22 +64,23 @@ TEST(EditManagerScriptTest, TheFakeAndTheManagerAnswerTheFramesScriptAlike) {
     }
 }
 
-// The frame's mode bar table with the busy fact read from the manager: idle, and from inside a
-// running filter (as a press that the run's pump let through would see it).
+// The frame's whole mode bar table with the busy fact read from the manager: its busy rows are
+// pressed from inside a running filter (as a press that the run's pump let through would see it),
+// the others while the manager is idle with a group open; the rows of the question about unsaved
+// edits both ways.
 TEST(EditManagerScriptTest, TheModeBarTableOverTheManager) {
-    struct Case {
-        bool edit, develop, duringRun;
-        int button;
-        ModeBarAction action;
-        int returnMode;
+    struct Row {
+        ModeBarCase c;
+        bool asking;
     };
-    // The rows of the frame's table where the editor's busy flag decides.
-    const Case cases[] = {
-        {true, false, false, kModeView, ModeBarAction::leaveEdit, kModeView},
-        {true, false, true, kModeView, ModeBarAction::nothing, kModeView},
-        {true, true, true, kModeView, ModeBarAction::endDevelop, kModeView},
-    };
-    for (const Case& c : cases) {
+    std::vector<Row> rows;
+    for (const ModeBarCase& c : kModeBarCases) rows.push_back({c, false});
+    for (int button : kModeBarButtons)
+        for (bool busy : {false, true})
+            rows.push_back({{true, false, busy, button, ModeBarAction::nothing, kModeView}, true});
+    for (const Row& row : rows) {
+        const ModeBarCase& c = row.c;
+        SCOPED_TRACE(testing::Message() << c.edit << c.develop << c.busy << " button " << c.button << " asking " << row.asking);
         ManagerOverFakes bench;
         CEditMgr& manager = bench.manager;
         manager.SetWorkingImage(testimg::Noise(4, 3, 24, 1));
@@ -84,12 +88,15 @@ TEST(EditManagerScriptTest, TheModeBarTableOverTheManager) {
         ViewerModeState state;
         state.editMode = c.edit;
         state.developMode = c.develop;
-        ModeBarAction action{};
+        state.queryInProgress = row.asking;
+        std::optional<ModeBarAction> action;
+        bool busySeen = false;
         const auto press = [&] {
             IEditManager& editor = manager;
-            action = OnModeBarButton(state, c.button, {editor.IsBusy(), true, 0});
+            busySeen = editor.IsBusy();
+            action = OnModeBarButton(state, c.button, {busySeen, true, 0});
         };
-        if (c.duringRun) {
+        if (c.busy) {
             bench.dialog->duringRun = press;
             manager.UpdatePreview(1);
             manager.FilterImage(CEditMgr::kTimerPreview);
@@ -97,8 +104,11 @@ TEST(EditManagerScriptTest, TheModeBarTableOverTheManager) {
         } else {
             press();
         }
-        EXPECT_EQ(action, c.action) << c.edit << c.develop << c.button;
-        EXPECT_EQ(state.returnMode, c.returnMode) << c.edit << c.develop << c.button;
+        ASSERT_TRUE(action.has_value());
+        EXPECT_EQ(busySeen, c.busy);
+        EXPECT_EQ(*action, c.action);
+        EXPECT_EQ(state.returnMode, c.returnMode);
+        EXPECT_FALSE(manager.IsBusy()) << "the run has ended";
     }
 }
 

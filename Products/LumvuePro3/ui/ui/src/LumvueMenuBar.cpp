@@ -115,27 +115,29 @@ void CLumvueMenuBar::OpenMenu(size_t index) {
     wxAuiToolBarItem* item = FindToolByIndex(int(index));
     wxMenu* menu = BuildMenu(items);
     const wxRect rect = item ? GetToolRect(item->GetId()) : wxRect();
-    // The commands go to the frame, as a menu bar's would.
-    wxWindow* frame = wxGetTopLevelParent(this);
-    if (frame) {
-        menu->SetInvokingWindow(nullptr);
-        // The test event log tells when the menu is on screen and takes keys, with its entries as
-        // the frame's updates left them, and when it is gone.
-        const std::string title = wxMenuItem::GetLabelText(m_menus.menus[index].text).utf8_string();
-        // The frame updates the entries when the event reaches it, after this handler: the log
-        // asks for the same updates first.
-        menu->Bind(wxEVT_MENU_OPEN, [menu, title](wxMenuEvent& event) {
-            event.Skip();
-            wxMenu* opened = event.GetMenu();
-            if (!opened || !test_events::Enabled()) return;
-            opened->UpdateUI();
-            if (opened == menu) test_events::Event("menu opened").Add("title", title).Add("items", EntriesOf(*menu));
-            else test_events::Event("submenu opened").Add("menu", title).Add("items", EntriesOf(*opened));
-        });
-        frame->PopupMenu(menu, frame->ScreenToClient(ClientToScreen(rect.GetBottomLeft())));
-        test_events::Event("menu closed").Add("title", title);
-    }
+    PopupOverFrame(*this, menu, rect.GetBottomLeft(),
+                   wxMenuItem::GetLabelText(m_menus.menus[index].text).utf8_string());
     delete menu;
+}
+
+void CLumvueMenuBar::PopupOverFrame(wxWindow& from, wxMenu* menu, const wxPoint& at, const std::string& title) {
+    // The commands go to the frame, as a menu bar's would.
+    wxWindow* frame = wxGetTopLevelParent(&from);
+    if (!frame || !menu) return;
+    menu->SetInvokingWindow(nullptr);
+    // The test event log tells when the menu is on screen and takes keys, with its entries as
+    // the frame's updates left them, and when it is gone. The frame updates the entries when
+    // the event reaches it, after this handler: the log asks for the same updates first.
+    menu->Bind(wxEVT_MENU_OPEN, [menu, title](wxMenuEvent& event) {
+        event.Skip();
+        wxMenu* opened = event.GetMenu();
+        if (!opened || !test_events::Enabled()) return;
+        opened->UpdateUI();
+        if (opened == menu) test_events::Event("menu opened").Add("title", title).Add("items", EntriesOf(*menu));
+        else test_events::Event("submenu opened").Add("menu", title).Add("items", EntriesOf(*opened));
+    });
+    frame->PopupMenu(menu, frame->ScreenToClient(from.ClientToScreen(at)));
+    test_events::Event("menu closed").Add("title", title);
 }
 
 std::optional<size_t> CLumvueMenuBar::MenuForMnemonic(wxChar key) const {

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/LumvueVisualStyle.h"
 #include "Foundation/ResourceModule.h"
 
@@ -45,6 +46,7 @@ void CLumvueToolBar::ApplyFlags(wxAuiToolBarItem& item, int command, const wxStr
         }
         item.SetHasDropDown(true);
         m_dropDownMenus[item.GetId()] = flags.dropDownMenu;
+        m_dropDownTitles[item.GetId()] = wxString(flags.text).utf8_string();
     }
     if (flags.hideImage) item.SetBitmap(wxBitmapBundle());
     if (flags.showText) item.SetLabel(flags.text);
@@ -70,7 +72,7 @@ void CLumvueToolBar::OnDropDown(wxAuiToolBarEvent& event) {
     }
     if (wxMenu* menu = m_menus(subMenu)) {
         const wxRect rect = GetToolRect(event.GetId());
-        PopupMenu(menu, rect.GetBottomLeft());
+        CLumvueMenuBar::PopupOverFrame(*this, menu, rect.GetBottomLeft(), m_dropDownTitles[event.GetId()]);
         delete menu;
     }
 }

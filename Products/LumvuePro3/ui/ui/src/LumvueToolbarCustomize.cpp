@@ -9,6 +9,9 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "Chrome/ToolBarModel.h"
+#include "Foundation/ResourceModule.h"
+
 namespace {
 
 void CollectCommands(const std::vector<MenuItem>& items, std::vector<int>& out) {
@@ -96,7 +99,14 @@ CLumvueToolbarCustomize::~CLumvueToolbarCustomize() {
 wxString CLumvueToolbarCustomize::NameOf(int command) const {
     if (command == 0) return "----";
     const MenuItem* item = FindCommand(m_menus.menus, command);
-    wxString text = item ? wxString(item->text) : wxString::Format("%d", command);
+    wxString text = item ? wxString(item->text) : wxString();
+    if (text.empty()) {
+        // A button no menu lists (a drop-down that only opens its menu): the text its string gives.
+        const std::wstring string = LoadResourceString(nullptr, UINT(command));
+        const std::wstring buttonText = ParseToolButtonString(string).text;
+        text = !buttonText.empty() ? buttonText : string.substr(0, string.find(L'\n'));
+    }
+    if (text.empty()) text = wxString::Format("%d", command);
     text.Replace("&", "");
     return text;
 }

@@ -6,10 +6,12 @@
 
 #include <wx/artprov.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 
 #include "ChromeUI/ChromeState.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "ChromeUI/LumvueToolbarCustomize.h"
+#include "Foundation/ResourceModule.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
@@ -66,6 +68,27 @@ TEST(Customize, AddRemoveReorderResetAndShareKeysOnClose) {
     EXPECT_EQ(shared.size(), 2u) << "8001 and 9400 lie in 8000..9500";
     frame->Destroy();
     Settle(2);
+}
+
+// The bar's list names each button by its menu text; one that no menu lists (a drop-down that only
+// opens its menu) by the text of its string, else its tip, else its number.
+TEST(Customize, ButtonsNoMenuListsAreNamedByTheirStrings) {
+    ResourceModule strings;
+    strings.SetString(2859, L"Gets photos\nAc&quire\nD2");
+    strings.SetString(7000, L"Only a tip");
+    const ResourceModule* previous = GetDefaultResourceModule();
+    SetDefaultResourceModule(&strings);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
+    auto* dialog = new CLumvueToolbarCustomize(frame, Menus(), {2001, 0, 2859, 7000, 7001}, {2001}, {}, 0, {});
+    std::vector<wxString> names;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* list = dynamic_cast<wxListBox*>(child); list && list->GetCount() == 5)
+            for (unsigned i = 0; i < list->GetCount(); ++i) names.push_back(list->GetString(i));
+    EXPECT_EQ(names, (std::vector<wxString>{"Open", "----", "Acquire", "Only a tip", "7001"}));
+    dialog->Destroy();
+    frame->Destroy();
+    Settle(2);
+    SetDefaultResourceModule(previous);
 }
 
 TEST(Customize, ButtonListsShortcutsAndLayoutSurviveARestore) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/aui/auibar.h>
@@ -40,6 +41,9 @@ public:
     std::optional<size_t> MenuForMnemonic(wxChar key) const;
     // A native pop-up of these items.
     static wxMenu* BuildMenu(const std::vector<MenuItem>& items);
+    // Shows `menu` (kept by the caller) at `at` of `from` over the frame that holds it, which gets
+    // its commands and updates its entries; the test event log names it `title` while it is open.
+    static void PopupOverFrame(wxWindow& from, wxMenu* menu, const wxPoint& at, const std::string& title);
     // The entries of a native pop-up (ids, texts, check items, pop-ups; not the enabled states).
     static std::vector<MenuItem> ItemsOf(const wxMenu& menu);
     // Runs a frame's hook over a native pop-up before it opens: the pop-up is made again from the

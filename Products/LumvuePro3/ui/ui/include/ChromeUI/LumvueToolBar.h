@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/aui/auibar.h>
@@ -73,6 +74,7 @@ private:
     bool m_background = true;
     int m_choice = 2;
     std::map<int, int> m_dropDownMenus;  // tool id (command, or a menu-only drop-down's own) -> menu
+    std::map<int, std::string> m_dropDownTitles;  // tool id -> the menu's name in the test event log
     std::function<wxMenu*(int)> m_menus;
     std::map<int, int> m_menuOnlyCommands;  // menu-only drop-down's own id -> its command
     wxBitmap m_images16, m_images24;
