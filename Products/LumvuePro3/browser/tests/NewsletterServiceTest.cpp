@@ -3,9 +3,6 @@
 // acceptance; only web addresses in the setting count.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -80,16 +77,7 @@ TEST_F(NewsletterService, ARefusalOrNoServiceIsNoAcceptance) {
     ASSERT_GT(server.Port(), 0);
     const std::wstring xml = BuildSignupXml(L"Ann", L"ann@example.org", false);
     EXPECT_FALSE(UploadNewsletterXML(Address(server, "refuse"), xml));
-    // A port nothing listens on: bound, then let go.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    EXPECT_FALSE(UploadNewsletterXML("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/signup", xml));
+    EXPECT_FALSE(UploadNewsletterXML("http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/signup", xml));
     // Not a web address: nothing is read or sent.
     std::ofstream(root_ / "local.xml") << "x";
     EXPECT_FALSE(UploadNewsletterXML("file://" + (root_ / "local.xml").string(), xml));
