@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Browser/UploaderPlugIns.h"
+#include "Browser/WebSession.h"
 #include "Foundation/ElevatedCopy.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
@@ -33,30 +34,12 @@ constexpr unsigned kMakerKeyData = 21399;
 // An Ed25519 signature is 64 bytes; anything much longer is not one.
 constexpr size_t kMaxSignatureBytes = 1024;
 
-struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using CurlHandle = WebSession;
 
-// A session as the service's downloads want it: our agent, the proxy of the environment (curl
-// reads it), nothing from or into a cache, peers verified, and only web addresses followed (a
-// list sent from outside must not make us read a local file or another protocol).
+// The downloads' session: our agent, and nothing from or into a cache (the headers below).
 CurlHandle OpenSession() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised) return nullptr;
-    CurlHandle curl(curl_easy_init());
-    if (!curl) return nullptr;
-    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, kBlockSize);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    CurlHandle curl = OpenWebSession(kUserAgent);
+    if (curl) curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, kBlockSize);
     return curl;
 }
 

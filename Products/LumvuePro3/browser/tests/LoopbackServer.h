@@ -1,10 +1,13 @@
 // A python3 web server on a free loopback port over a folder the test made, for the downloads of
 // the uploader: with `sendLength` false it leaves out every Content-Length header (the body then
-// ends when the connection closes).
+// ends when the connection closes). A POST to /name is kept as "posted-name" in the folder, its
+// content type beside it in "posted-name.type"; one to /refuse is answered 500, others 200.
 #pragma once
 
 #include <signal.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +29,14 @@ public:
             "  def log_message(s,*a): pass\n"
             "  def send_header(s,k,v):\n"
             "    if length or k.lower()!='content-length': super().send_header(k,v)\n"
+            "  def do_POST(s):\n"
+            "    body=s.rfile.read(int(s.headers.get('Content-Length','0')))\n"
+            "    name=s.path.strip('/').replace('/','_')\n"
+            "    open(root+'/posted-'+name,'wb').write(body)\n"
+            "    open(root+'/posted-'+name+'.type','w').write(s.headers.get('Content-Type',''))\n"
+            "    s.send_response(500 if name=='refuse' else 200)\n"
+            "    s.send_header('Content-Length','0')\n"
+            "    s.end_headers()\n"
             "srv=http.server.ThreadingHTTPServer(('127.0.0.1',0),H)\n"
             "print(srv.server_address[1],flush=True)\n"
             "srv.serve_forever()\n";
@@ -57,6 +68,18 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int Port() const { return port_; }
+    // A loopback port nothing listens on: bound, then let go.
+    static int ClosedPort() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+        ::close(fd);
+        return ntohs(address.sin_port);
+    }
     std::wstring Url(const std::string& name) const {
         const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
         return std::wstring(url.begin(), url.end());

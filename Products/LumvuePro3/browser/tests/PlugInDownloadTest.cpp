@@ -31,19 +31,6 @@ std::string ReadAll(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A port nothing listens on: bound, then let go.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 class PlugInDownload : public testing::Test {
 protected:
     void SetUp() override {
@@ -193,7 +180,7 @@ TEST_F(PlugInDownload, RefusedNamesAndUnreachableServers) {
     EXPECT_TRUE(fs::is_empty(root_ / "temp" / "VykTemp"));
     EXPECT_FALSE(fs::exists(UserPlugIns()));
     // A closed port, a missing file and an address of another scheme cannot be opened.
-    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/Uploader.apl";
+    const std::string closed = "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/Uploader.apl";
     for (const std::wstring& url : {std::wstring(closed.begin(), closed.end()), server.Url("Missing.apl"),
                                     L"file://" + win::WideOfPath(Site("Uploader.apl"))})
         EXPECT_EQ(downloader.DownloadFile(url, L"Uploader.apl", true, {}), kDownloadCannotOpen);

@@ -2,7 +2,8 @@
 // runs in a mount namespace of its own, where a tmpfs mounted from "/dev/sr0" is a CD-ROM drive
 // and a by-uuid link of its own /dev gives the disc its id. New Disc shows the multisession
 // warning and then the naming dialog and catalogues the disc. The catalog is read back by
-// Debian's dbfread.
+// Debian's dbfread. Update Disc brings a disc imported from its content file in line with the
+// disc in the drive.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "DiscImportSteps.h"
 #include "FolderTreeSteps.h"
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -153,5 +155,46 @@ TEST_F(DiscCommandsProgramTest, NewDiscWarnsThenNamesAndCataloguesTheDisc) {
     EXPECT_TRUE(FindWindow(pid, "^Multisession Discs$").empty());
     Output("xdotool key --window " + refused + " Return");
     EXPECT_TRUE(Gone(pid, "^Catalogue a Disc$"));
+    ExpectClosesAndEnds(frame, pid, log);
+}
+
+// Update Disc from the discs' menu over a disc imported from a content file of the drive's disc
+// id that lists one picture the disc no longer holds: the folder choice, then the question about
+// the gone picture answered Yes; the catalog then holds the disc's two pictures and not the gone
+// one. The frame stays usable after the import's progress window and its word.
+TEST_F(DiscCommandsProgramTest, UpdateDiscBringsAnImportedDiscInLineWithTheDisc) {
+    if (!Namespaces()) GTEST_SKIP() << "no user namespaces here";
+    const fs::path file = root_ / "beach.dcf";
+    std::error_code error;
+    ASSERT_TRUE(MakeDiscContentFile(file, L"0012-ABCD", L"Beach", error)) << error.message();
+    const fs::path log = root_ / "update-disc.log";
+    pid_t pid = 0;
+    const std::string frame = StartWithDrive(log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    OpenDiscsMenu(frame);
+    Output("xdotool key i");
+    const std::string chooser = Focused(pid, "^Import Disc Files$");
+    ASSERT_FALSE(chooser.empty()) << ReadFile(log);
+    ASSERT_TRUE(AnswerImportDiscFiles(chooser, file, [&] { return FindWindow(pid, "^Import Disc Files$"); }))
+        << ReadFile(log);
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return CataloguedNames() == "x.jpg\n"; }, 15s, 200ms))
+        << CataloguedNames() << ReadFile(log);
+    // The frame takes the pointer again: its menu opens.
+    ShotForReader(frame, "update-disc-imported.png");
+    Output("xdotool windowfocus --sync " + frame);
+    OpenDiscsMenu(frame);
+    Output("xdotool key u");
+    const std::string folders = Focused(pid, "^Folders to catalogue");
+    ASSERT_FALSE(folders.empty()) << ReadFile(log);
+    ShotForReader(folders, "update-disc-folders.png");
+    ChooseAllFolders(folders);
+    const std::string question = Focused(pid, "^Update a Catalogued Disc$");
+    ASSERT_FALSE(question.empty()) << ReadFile(log);
+    ShotForReader(question, "update-disc-question.png");
+    Output("xdotool key --window " + question + " Return");
+    EXPECT_TRUE(Gone(pid, "^Update a Catalogued Disc$"));
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return CataloguedNames() == "a.jpg\nb.jpg\n"; }, 15s, 200ms))
+        << CataloguedNames() << ReadFile(log);
+    ShotForReader(frame, "update-disc-updated.png");
     ExpectClosesAndEnds(frame, pid, log);
 }

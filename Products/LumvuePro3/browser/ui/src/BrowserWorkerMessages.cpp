@@ -7,9 +7,11 @@
 #include <atomic>
 
 #include <wx/app.h>
+#include <wx/utils.h>
 
 #include "Browser/AssetReloadWorker.h"
 #include "Browser/JoinSignup.h"
+#include "Browser/NewsletterService.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserCommandHost.h"
@@ -411,8 +413,16 @@ void CWorkerMessages::RunStartupChecks() {
     facts.updatesDisabled = true;
     facts.showStartupWizard = app && app->GetGlobalOptions() && app->GetGlobalOptions()->m_showStartupWizard != 0;
     const std::wstring language = SignupLanguageCode(ThreadLib::GetLanguageId());
-    // The sign-up is offered only where it can be sent: with the news and update service.
-    facts.signupDue = signupUpload_ && ShouldShowSignup(language, host_.KeyPath(), SignupNow());
+    // The sign-up is offered only where it can be sent: to the news service's address when one
+    // is set (the tests may hand their own way).
+    SignupUpload upload = signupUpload_;
+    if (!upload)
+        if (std::string address = SignupServiceAddress(); !address.empty())
+            upload = [address](const std::wstring& xml) {
+                wxBusyCursor busy;
+                return UploadNewsletterXML(address, xml);
+            };
+    facts.signupDue = upload && ShouldShowSignup(language, host_.KeyPath(), SignupNow());
     const StartupPlan plan = PlanStartup(facts);
     if (plan.firstRunWork) {
         if (CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr)
@@ -425,7 +435,7 @@ void CWorkerMessages::RunStartupChecks() {
     startupPlan_ = plan;
     if (plan.signup) {
         host_.SetModal(true);
-        RunJoinCommunity(host_.KeyPath(), language, host_.Window(), signupUpload_);
+        RunJoinCommunity(host_.KeyPath(), language, host_.Window(), upload);
         host_.SetModal(false);
     }
 }

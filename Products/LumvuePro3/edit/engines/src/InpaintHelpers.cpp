@@ -1,5 +1,6 @@
 #include "EditEngines/InpaintHelpers.h"
 
+#include "Effects/Parallel.h"
 #include "Effects/PointEffects.h"
 #include "Effects/RawImage.h"
 #include "ImageLib/BasicFilters.h"
@@ -11,11 +12,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 
 namespace {
 
 constexpr double kHalfPi = 1.570796325;
+constexpr int64_t kEdgeMapBandedPixels = int64_t(1) << 20;
 
 double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
@@ -63,9 +66,8 @@ MaskView::MaskView(const CDIBPtr& mask) {
     m_mask = mask;
     m_width = mask->GetWidth();
     m_height = mask->GetHeight();
-    m_rows.resize(size_t(m_height));
-    for (int row = 0; row < m_height; ++row)
-        m_rows[size_t(row)] = mask->GetScanLine(mask->MemoryRowOf(m_height - 1 - row));
+    m_first = mask->GetScanLine(mask->MemoryRowOf(m_height - 1));
+    m_step = mask->GetScanLine(mask->MemoryRowOf(m_height - 2)) - m_first;
     m_valid = true;
 }
 
@@ -136,14 +138,19 @@ COLORREF MaskNeighbourhood::MeanColourUnderClear(const CDIBPtr& image) const {
 RECT MaskBoundingBox(const CDIBPtr& mask) {
     RECT box{999999, 0, 0, 999999};
     const MaskView view(mask);
-    for (int row = 0; view.IsValid() && row < view.Height(); ++row)
-        for (int x = 0; x < view.Width(); ++x)
-            if (view.At(x, row)) {
-                box.left = std::min<LONG>(box.left, x);
-                box.right = std::max<LONG>(box.right, x);
-                box.top = std::max<LONG>(box.top, row);
-                box.bottom = std::min<LONG>(box.bottom, row);
-            }
+    for (int row = 0; view.IsValid() && row < view.Height(); ++row) {
+        const uint8_t* bytes = view.Row(row);
+        const uint8_t* end = bytes + view.Width();
+        const uint8_t* first = std::find_if(bytes, end, [](uint8_t b) { return b != 0; });
+        if (first == end)
+            continue;
+        const uint8_t* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
+                                           [](uint8_t b) { return b != 0; }).base() - 1;
+        box.left = std::min<LONG>(box.left, LONG(first - bytes));
+        box.right = std::max<LONG>(box.right, LONG(last - bytes));
+        box.top = std::max<LONG>(box.top, row);
+        box.bottom = std::min<LONG>(box.bottom, row);
+    }
     return {box.left - 2, box.top + 2, box.right + 2, box.bottom - 2};
 }
 
@@ -154,16 +161,22 @@ CDIBPtr EdgeMap(int width, int height, const uint8_t* bits, int threshold, Pixel
     if (image.IsNull())
         return {};
     std::memcpy(image->GetBits(), bits, size_t(image->GetImageSize()));
+    // The maps the fill asks for are crops around the selection, rebuilt every few passes: each
+    // is a millisecond's work, which starting the band runner's threads (and waiting for the last
+    // of them on a busy machine) would take longer than. Only a whole large picture's is banded.
+    const bool banded = WorthParallel(int64_t(width) * height, kEdgeMapBandedPixels);
     CSobel sobel;
     CSobelParams sobelParams;
     sobelParams.progressFunc = progress;
     sobelParams.progressData = data;
+    sobelParams.allowThreads = banded;
     const CDIBPtr edges = sobel.Run(image, sobelParams);
     if (edges.IsNull())
         return {};
     CThreshold cut;
     CThresholdParams cutParams;
     cutParams.threshold = threshold;
+    cutParams.allowThreads = banded;
     const CDIBPtr binary = cut.Run(edges, cutParams);
     if (binary.IsNull())
         return {};
@@ -187,9 +200,38 @@ int ClassifyBoundaryPixels(const CDIBPtr& mask, std::vector<BoundaryPixel>& reco
             return true;
         return (view.At(x, row) != 0) == (inside != 0);
     };
+    const bool set = inside != 0;
     int count = 0;
-    for (int row = firstRow; row < rowEnd; ++row)
+    for (int row = firstRow; row < rowEnd; ++row) {
+        // Rows with both neighbours in the mask are read without checks in the columns between
+        // the first and the last: the scan runs once a pass over the whole box, so it is the
+        // fill's hottest loop.
+        const bool innerRow = row >= 1 && row < view.Height() - 1;
+        const uint8_t* below = innerRow ? view.Row(row - 1) : nullptr;
+        const uint8_t* here = innerRow ? view.Row(row) : nullptr;
+        const uint8_t* above = innerRow ? view.Row(row + 1) : nullptr;
         for (int x = firstColumn; x < columnEnd; ++x) {
+            if (innerRow && x >= 1 && x < view.Width() - 1) {
+                if ((here[x] != 0) != set)
+                    continue;
+                // Neighbour i of MaskNeighbourhood's order, clear of the scanned kind.
+                const bool other[8] = {(above[x] != 0) != set,     (above[x + 1] != 0) != set,
+                                       (here[x + 1] != 0) != set,  (below[x + 1] != 0) != set,
+                                       (below[x] != 0) != set,     (below[x - 1] != 0) != set,
+                                       (here[x - 1] != 0) != set,  (above[x - 1] != 0) != set};
+                int nx = 0, ny = 0;
+                bool boundary = false;
+                for (int i = 0; i < 8; ++i)
+                    if (other[i]) {
+                        nx += MaskNeighbourhood::kDx[i], ny += MaskNeighbourhood::kDrow[i];
+                        boundary = true;
+                    }
+                if (boundary) {
+                    records.push_back({x, row, ny, nx});
+                    ++count;
+                }
+                continue;
+            }
             if (!isInside(x, row))
                 continue;
             int nx = 0, ny = 0;
@@ -206,6 +248,7 @@ int ClassifyBoundaryPixels(const CDIBPtr& mask, std::vector<BoundaryPixel>& reco
                 ++count;
             }
         }
+    }
     return count;
 }
 

@@ -115,8 +115,15 @@ void SetFilterIconLoader(FilterIconLoader loader);
 inline constexpr int kEffectsBrowserTypes[8] = {kGroupDistort,      kGroupArtistic, kGroupEdges,    kGroupUserDefined,
                                                 kGroupEffectsColor, kGroupLight,    kGroupPainting, kGroupNature};
 
-// The visible entries of those groups, group by group, each group's in position order.
-std::vector<CFilterEntry*> ListEffectsBrowserEntries(CFilterRegistry& registry, bool allowMarked);
+// Whether the browser shows an entry for a picture of `pixelFormat`: visible, and taking the
+// format. The group sheets leave out the pages of entries that refuse the picture's format (the
+// painting group's inpainting on grey pictures), so such an entry would open no page or another.
+bool EffectsBrowserListsEntry(const CFilterEntry& entry, bool allowMarked, int pixelFormat);
+
+// The entries the browser shows of those groups, group by group, each group's in position order.
+std::vector<CFilterEntry*> ListEffectsBrowserEntries(CFilterRegistry& registry, bool allowMarked, int pixelFormat);
+// The entries it shows of one group, in position order.
+std::vector<CFilterEntry*> ListEffectsBrowserEntries(CFilterGroup& group, bool allowMarked, int pixelFormat);
 
 // What choosing an entry does: open group `key` on page `tab`, or, for an entry without a page,
 // apply it at once. `key` is null when no group has the entry's group title.
@@ -125,8 +132,8 @@ struct EffectsBrowserChoice {
     int tab = -1;
     bool applyDirectly = false;
 };
-// The tab of an entry's page: its visible predecessors with a page in the group found by its
-// group title; -1 when no group has that title.
-int TabForEntry(const CFilterRegistry& registry, const CFilterEntry& entry, bool allowMarked);
+// The tab of an entry's page: its predecessors with a page that the browser shows for
+// `pixelFormat`, in the group found by its group title; -1 when no group has that title.
+int TabForEntry(const CFilterRegistry& registry, const CFilterEntry& entry, bool allowMarked, int pixelFormat);
 EffectsBrowserChoice ChooseEffectsBrowserEntry(const CFilterRegistry& registry, const CFilterEntry& entry,
-                                               bool allowMarked);
+                                               bool allowMarked, int pixelFormat);

@@ -42,7 +42,8 @@ std::vector<int> EffectsBrowserListedGroups(bool extendedEffects) {
     return groups;
 }
 
-CEffectsBrowserDlg::CEffectsBrowserDlg(IFilterCB* manager) : CTabFilterPage(kTemplate), m_manager(manager) {}
+CEffectsBrowserDlg::CEffectsBrowserDlg(IFilterCB* manager, int pixelFormat)
+    : CTabFilterPage(kTemplate), m_manager(manager), m_pixelFormat(pixelFormat) {}
 
 CEffectsBrowserDlg::~CEffectsBrowserDlg() = default;
 
@@ -96,10 +97,9 @@ void CEffectsBrowserDlg::FillEffects() {
         const bool allowMarked = ShowsExtendedEffects();
         const std::wstring text = m_groups->GetString(unsigned(chosen)).ToStdWstring();
         if (win::EqualsNoCase(text, m_allGroups.ToStdWstring())) {
-            m_listed = ListEffectsBrowserEntries(*registry, allowMarked);
+            m_listed = ListEffectsBrowserEntries(*registry, allowMarked, m_pixelFormat);
         } else if (CFilterGroup* group = registry->FindGroupByTitle(text)) {
-            for (CFilterEntry& entry : group->entries)
-                if (entry.IsVisible(allowMarked)) m_listed.push_back(&entry);
+            m_listed = ListEffectsBrowserEntries(*group, allowMarked, m_pixelFormat);
         }
     }
     for (size_t i = 0; i < m_listed.size(); ++i) {
@@ -150,7 +150,7 @@ void CEffectsBrowserDlg::ChooseSelectedEffect() {
     CFilterRegistry* registry = manager->GetFilterRegistry();
     if (!registry || at >= m_listed.size()) return;
     const CFilterEntry& entry = *m_listed[at];
-    const EffectsBrowserChoice choice = ChooseEffectsBrowserEntry(*registry, entry, ShowsExtendedEffects());
+    const EffectsBrowserChoice choice = ChooseEffectsBrowserEntry(*registry, entry, ShowsExtendedEffects(), m_pixelFormat);
     test_events::Event("effects browser chosen")
         .Add("title", win::WideToUtf8(entry.title))
         .Add("group", choice.key ? win::WideToUtf8(choice.key) : std::string())
@@ -188,6 +188,6 @@ int CEffectsBrowserDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* dest
 
 void RegisterEffectsBrowserPage() {
     RegisterFilterPage("CEffectsBrowserDlg", [](const FilterPageArgs& args) -> std::unique_ptr<CFilterPageBase> {
-        return std::make_unique<CEffectsBrowserDlg>(args.host);
+        return std::make_unique<CEffectsBrowserDlg>(args.host, args.pixelFormat);
     });
 }

@@ -4,6 +4,7 @@
 // applied by the page itself, and the page's picture in both schemes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -49,10 +50,10 @@ struct EffectsBrowserWindowTest : ::testing::Test {
         Close();
         registry.End();
     }
-    void Open(int scheme = 0) {
+    void Open(int scheme = 0, int format = PF_RGB24) {
         frame = ShowPageFrame("effects", wxPoint(0, 0), wxSize(340, 480), scheme);
         ASSERT_NE(frame, nullptr);
-        group = std::make_unique<CEffectsBrowserDlgParent>(40, &manager);
+        group = std::make_unique<CEffectsBrowserDlgParent>(format, &manager);
         ASSERT_EQ(group->GetPageCount(), 1);
         ASSERT_TRUE(ShowGroupSheet(*group, manager, frame, 0));
         page = dynamic_cast<CEffectsBrowserDlg*>(group->FindMember("CEffectsBrowserDlg"));
@@ -117,10 +118,29 @@ TEST_F(EffectsBrowserWindowTest, TheGroupListFollowsTheExtendedEffects) {
         EXPECT_EQ(Groups(), want);
         EXPECT_EQ(Groups().size(), extended ? 9u : 4u);
         EXPECT_EQ(page->GetEffectList()->GetItemCount(),
-                  int(ListEffectsBrowserEntries(titled.registry, extended).size()));
+                  int(ListEffectsBrowserEntries(titled.registry, extended, PF_RGB24).size()));
         ChooseGroup(2);  // edges
         const CFilterGroup* edges = titled.registry.GetGroup(kGroupEdges);
         EXPECT_EQ(page->GetEffectList()->GetItemCount(), edges->CountVisibleEntries(edges->GetEntryCount(), extended));
+        Close();
+    }
+}
+
+// The painting group's sheet has no inpainting page for a grey picture, so neither view of the
+// browser lists it there; a colour picture's views do.
+TEST_F(EffectsBrowserWindowTest, InpaintingIsListedOnlyForColourPictures) {
+    manager.allowMarked = 1;
+    const std::wstring inpainting = titled.Entry(kGroupPainting, 4).title;
+    for (const auto& [format, listed] : {std::pair{PF_RGB24, true}, {PF_RGB48, true}, {PF_GRAY8, false}, {PF_GRAY16, false}}) {
+        SCOPED_TRACE(format);
+        Open(0, format);
+        EXPECT_EQ(page->GetEffectList()->FindItem(-1, wxString(inpainting)) >= 0, listed) << "all groups";
+        const std::vector<std::wstring> groups = Groups();
+        const auto painting = std::find(groups.begin(), groups.end(), titled.registry.GetGroup(kGroupPainting)->title);
+        ASSERT_NE(painting, groups.end());
+        ChooseGroup(int(painting - groups.begin()));
+        EXPECT_EQ(page->GetEffectList()->FindItem(-1, wxString(inpainting)) >= 0, listed) << "painting";
+        EXPECT_EQ(page->GetEffectList()->GetItemCount(), listed ? 5 : 4);
         Close();
     }
 }

@@ -304,28 +304,31 @@ TEST_F(FilterGroupDialogsTest, GroupsAnswerTheirOwnQuestions) {
     wxTheApp->ProcessIdle();
 }
 
-// For every effect group that consults the registry and every entry the effects browser lists,
-// the entry's page sits at the tab the browser opens: CountVisibleEntries(index, allowMarked),
-// with marked and hidden entries about, marked ones allowed and not. The groups that never
-// consult the registry agree while nothing is marked or hidden (as the built-in table has it).
+// For every effect group that consults the registry, every entry and every picture format the
+// edit mode opens (24, 48-bit colour, 8 and 16-bit grey): an entry the effects browser lists sits
+// at the tab the browser opens, and an entry it leaves out for the format has no page in the
+// sheet (the painting group's inpainting on grey pictures); with marked and hidden entries about,
+// marked ones allowed and not. The groups that never consult the registry agree while nothing is
+// marked or hidden (as the built-in table has it).
 TEST_F(FilterGroupDialogsTest, EffectTabsAreTheEffectsBrowsersCount) {
     titled.registry.BuildAll();
     sheetHost.registry = &titled.registry;
-    const auto make = [&](int type) -> std::unique_ptr<CFilterGroupDialog> {
+    const auto make = [&](int type, int format) -> std::unique_ptr<CFilterGroupDialog> {
         switch (type) {
-            case kGroupDistort: return std::make_unique<CDistortDlg>(40, &sheetHost);
-            case kGroupArtistic: return std::make_unique<CArtisticDlg>(40, &sheetHost);
-            case kGroupEdges: return std::make_unique<CEdgesDlg>(40, &sheetHost);
-            case kGroupPainting: return std::make_unique<CPaintingDlg>(40, &sheetHost);
-            case kGroupEffectsColor: return std::make_unique<CEffectsColorDlg>(40, &sheetHost);
-            case kGroupLight: return std::make_unique<CLightDlg>(40);
-            case kGroupNature: return std::make_unique<CNatureDlg>(40);
-            case kGroupUserDefined: return std::make_unique<CUserDefinedDlg>(40);
+            case kGroupDistort: return std::make_unique<CDistortDlg>(format, &sheetHost);
+            case kGroupArtistic: return std::make_unique<CArtisticDlg>(format, &sheetHost);
+            case kGroupEdges: return std::make_unique<CEdgesDlg>(format, &sheetHost);
+            case kGroupPainting: return std::make_unique<CPaintingDlg>(format, &sheetHost);
+            case kGroupEffectsColor: return std::make_unique<CEffectsColorDlg>(format, &sheetHost);
+            case kGroupLight: return std::make_unique<CLightDlg>(format);
+            case kGroupNature: return std::make_unique<CNatureDlg>(format);
+            case kGroupUserDefined: return std::make_unique<CUserDefinedDlg>(format);
         }
         return nullptr;
     };
     // The tab of the page for the entry at `position`: the group's members follow its entries
-    // that have a page (the painting group's inpainting comes after two applied at once).
+    // that have a page (the painting group's inpainting comes after two applied at once); -1 when
+    // the member's page is not in the sheet.
     const auto tabOf = [](CFilterGroupDialog& group, const CFilterGroup& entries, const CFilterEntry& entry, int position) {
         int index = 0;
         for (int i = 0; i < position; ++i) index += entries.GetEntry(i)->hasPage ? 1 : 0;
@@ -337,26 +340,32 @@ TEST_F(FilterGroupDialogsTest, EffectTabsAreTheEffectsBrowsersCount) {
         const auto tab = std::find(pages.begin(), pages.end(), member.page.get());
         return tab == pages.end() ? -1 : int(tab - pages.begin());
     };
+    int leftOut = 0;
     const auto check = [&](const std::vector<int>& types, const char* state) {
-        for (int allowMarked : {0, 1}) {
-            sheetHost.allowMarked = allowMarked;
-            for (int type : types) {
-                std::unique_ptr<CFilterGroupDialog> group = make(type);
-                CFilterGroup& registryGroup = *titled.registry.GetGroup(type);
-                for (int i = 0; i < registryGroup.GetEntryCount(); ++i) {
-                    const CFilterEntry& entry = *registryGroup.GetEntry(i);
-                    const bool listed = !entry.hidden && (!entry.marked || allowMarked);
-                    if (!listed || !entry.hasPage) continue;
-                    EXPECT_EQ(tabOf(*group, registryGroup, entry, i), TabForEntry(titled.registry, entry, allowMarked))
-                        << state << " type " << type << " entry " << i << " marked allowed " << allowMarked;
+        for (int format : {PF_RGB24, PF_RGB48, PF_GRAY8, PF_GRAY16})
+            for (int allowMarked : {0, 1}) {
+                sheetHost.allowMarked = allowMarked;
+                for (int type : types) {
+                    std::unique_ptr<CFilterGroupDialog> group = make(type, format);
+                    CFilterGroup& registryGroup = *titled.registry.GetGroup(type);
+                    for (int i = 0; i < registryGroup.GetEntryCount(); ++i) {
+                        const CFilterEntry& entry = *registryGroup.GetEntry(i);
+                        if (!entry.IsVisible(allowMarked) || !entry.hasPage) continue;
+                        const bool listed = EffectsBrowserListsEntry(entry, allowMarked, format);
+                        leftOut += listed ? 0 : 1;
+                        EXPECT_EQ(tabOf(*group, registryGroup, entry, i),
+                                  listed ? TabForEntry(titled.registry, entry, allowMarked, format) : -1)
+                            << state << " type " << type << " entry " << i << " format " << format
+                            << " marked allowed " << allowMarked;
+                    }
                 }
             }
-        }
     };
     const std::vector<int> consulting = {kGroupDistort, kGroupArtistic, kGroupEdges, kGroupPainting};
     const std::vector<int> all = {kGroupDistort, kGroupArtistic, kGroupEdges, kGroupPainting,
                                   kGroupEffectsColor, kGroupLight, kGroupNature, kGroupUserDefined};
     check(all, "built-in");
+    EXPECT_GT(leftOut, 0) << "inpainting is left out on grey pictures";
     titled.Entry(kGroupArtistic, 1).marked = 1;
     titled.Entry(kGroupArtistic, 4).hidden = 1;
     titled.Entry(kGroupArtistic, 9).marked = 1;

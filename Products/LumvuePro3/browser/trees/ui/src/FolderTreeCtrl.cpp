@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include <gtk/gtk.h>
 #include <wx/filedlg.h>
@@ -579,19 +580,28 @@ int CFolderTreeCtrl::ImportDiscFiles(const std::vector<std::filesystem::path>& f
     CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
     if (!store || files.empty()) return 0;
     wxWindow* owner = m_frame->GetFrameWnd() ? m_frame->GetFrameWnd() : wxGetTopLevelParent(this);
-    wxProgressDialog progress(Text(kTextImportTitle), wxString::Format(Text(kTextImportingFile), wxString()), 100, owner,
-                              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
-    NorrithCatalogueUI ui;
-    ui.warn = [owner](int text, int caption) { MessageBoxIDs(nullptr, owner, UINT(text), UINT(caption), MB_ICONWARNING); };
+    // The progress window is application-modal: only hidden, it would keep every other window
+    // disabled under a message (the frame then never repaints). It goes before each message and
+    // the next report makes a new one.
+    std::unique_ptr<wxProgressDialog> progress;
     wxString line;
-    ui.progress = [&](int position, int total) {
-        return progress.Update(total > 0 ? std::clamp(position * 100 / total, 0, 99) : 0, line);
+    const auto report = [&](int percent) {
+        if (!progress)
+            progress = std::make_unique<wxProgressDialog>(Text(kTextImportTitle), line, 100, owner,
+                                                          wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
+        return progress->Update(percent, line);
     };
+    NorrithCatalogueUI ui;
+    ui.warn = [&](int text, int caption) {
+        progress.reset();
+        MessageBoxIDs(nullptr, owner, UINT(text), UINT(caption), MB_ICONWARNING);
+    };
+    ui.progress = [&](int position, int total) { return report(total > 0 ? std::clamp(position * 100 / total, 0, 99) : 0); };
     bool missingThumbnails = false;
     int made = 0;
     for (size_t i = 0; i < files.size(); ++i) {
         line = wxString::Format(Text(kTextImportingFile), wxString(win::WideOfPath(files[i].filename())));
-        if (!progress.Update(0, line)) break;
+        if (!report(0)) break;
         bool missing = false;
         const std::optional<std::wstring> name = ImportNorrith(*store, files[i], ui, &missing);
         missingThumbnails |= missing;
@@ -599,7 +609,7 @@ int CFolderTreeCtrl::ImportDiscFiles(const std::vector<std::filesystem::path>& f
         ++made;
         AddDisc(MakeNorrithEntry(*manager, *name, true), i + 1 == files.size());
     }
-    progress.Hide();
+    progress.reset();
     if (missingThumbnails) MessageBoxIDs(nullptr, owner, kTextThumbnailsMissing, kTextImportTitle, MB_ICONWARNING);
     return made;
 }

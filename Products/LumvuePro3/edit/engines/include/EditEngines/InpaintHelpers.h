@@ -12,6 +12,7 @@
 #include "ImageLib/EffectParams.h"
 #include "ImageLib/FilterParams.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,12 +25,18 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     uint8_t At(int x, int row) const {
-        return x >= 0 && x < m_width && row >= 0 && row < m_height ? m_rows[size_t(row)][x] : 0;
+        return x >= 0 && x < m_width && row >= 0 && row < m_height ? Row(row)[x] : 0;
     }
+    // The bytes of a row inside the mask, unchecked.
+    const uint8_t* Row(int row) const { return m_first + ptrdiff_t(row) * m_step; }
 
 private:
+    // Rows are evenly spaced in either memory order: the first row and the step from one to the
+    // next, so that a view made per call (the boundary walks make one for each rim pixel) costs
+    // nothing to make.
     CDIBPtr m_mask;
-    std::vector<uint8_t*> m_rows;
+    const uint8_t* m_first = nullptr;
+    ptrdiff_t m_step = 0;
     int m_width = 0, m_height = 0;
     bool m_valid = false;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EditUI/TabFilterPage.h"
+#include "ImageLib/PixelFormat.h"
 
 class CFilterEntry;
 class CFlatComboBox;
@@ -24,8 +25,9 @@ public:
     static constexpr UINT kAllGroupsText = 26609, kTitleText = 26624;
     static constexpr uint32_t kTabFlags = 0x104, kTabKind = 1;
 
-    // `manager`, the edit manager the group dialog hands on, opens groups and applies.
-    explicit CEffectsBrowserDlg(IFilterCB* manager = nullptr);
+    // `manager`, the edit manager the group dialog hands on, opens groups and applies; only the
+    // effects that take `pixelFormat`, the edited picture's, are listed.
+    explicit CEffectsBrowserDlg(IFilterCB* manager = nullptr, int pixelFormat = PF_RGB24);
     ~CEffectsBrowserDlg() override;
 
     int CreatePage(wxWindow* parent) override;
@@ -55,6 +57,7 @@ private:
     void NoteItemPlaces();
 
     IFilterCB* m_manager = nullptr;
+    int m_pixelFormat;
     CFlatComboBox* m_groups = nullptr;
     wxListCtrl* m_effects = nullptr;
     std::vector<CFilterEntry*> m_listed;  // by item
