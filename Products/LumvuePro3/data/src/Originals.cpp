@@ -598,6 +598,16 @@ std::wstring ReadItemDevelopSettings(const DirEntryRefCountPtr& item) {
     return text;
 }
 
+bool GiveDocumentItemDevelopSettings(Image& document, const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    std::wstring settings;
+    if (!asset || !itemquery::IsSavableFormat(*item.GetPointer()) || !asset->GetOriginalDevelopSettings(settings) ||
+        settings.empty())
+        return false;
+    document.SetDevelopSettings(settings.c_str(), int(settings.size()));
+    return true;
+}
+
 bool StoreItemDevelopSettings(CDataManager* manager, CImageCache* cache, const DirEntryRefCountPtr& item,
                               const std::wstring& text) {
     const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "CommandOutput.h"
 #include "EditCodecPlugIns.h"
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/SavedSelectionStore.h"
@@ -30,16 +31,6 @@ constexpr uint32_t kBMP = PI_FORMAT_ID('B', 'M', 'P', 0);
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string CommandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
 }
 
 // An uncompressed 8-bit BMP of `width` x 1 whose pixel x is index x and whose palette entry i is

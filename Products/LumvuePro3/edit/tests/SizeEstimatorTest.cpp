@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "CommandOutput.h"
 #include "Develop/Resample.h"
 #include "Edit/CropPageModel.h"
 #include "Edit/ResizePageModel.h"
@@ -23,8 +24,11 @@
 #include "ImageLib/FilterParams.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ImageSaving/ImageSaver.h"
+#include "Metadata/MetadataKinds.h"
+#include "Metadata/MetadataList.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
+#include "Viewer/SavePlan.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -211,4 +215,66 @@ TEST_F(SizeEstimatorTest, APrintResizeCarriesItsResolution) {
     EXPECT_EQ(resized->GetHeight(), 450);
     EXPECT_EQ(testimg::H(resized)->biXPelsPerMeter, 11811);
     EXPECT_EQ(testimg::H(resized)->biYPelsPerMeter, 11811);
+}
+
+// The print resolution the crop and resize pages put into their result's header reaches the
+// file as the viewer's save writes it (its resolution tags over the metadata of a picture decoded
+// at 72 dpi, the saver, the encoder plug-ins), read back by exiftool: a 300 x 200 picture cropped
+// in inches at 240 dpi, and a print resize of 300 x 240 to half an inch at 300 ppi, each as JPEG
+// and TIFF. A JPEG's JFIF density says the same as its EXIF tags.
+TEST_F(SizeEstimatorTest, TheCropsAndThePrintResizesResolutionReachTheSavedFile) {
+    CDIBPtr cropped;
+    ASSERT_TRUE(CutCrop(Picture(300, 200), {30, 40, 270, 160}, kCropInches, 240, cropped));
+    ResizeModel model;
+    // A proportion whose print height is whole hundredths of an inch (the page keeps two places).
+    model.Start(300, 240, {5000, 5000});
+    model.SetMode(kResizePrint);
+    model.Edit(ResizeField::PrintWidth, L"0.50");
+    ASSERT_EQ(model.Resolution(), 300);
+    CDIBPtr resized;
+    ASSERT_TRUE(RenderResize(Picture(300, 240), model.TargetSize(), 5, 0.5f, model.Resolution(), nullptr, nullptr, resized));
+    const struct {
+        const char* name;
+        CDIBPtr picture;
+        uint32_t format;
+        const char* size;
+        int dpi;
+    } rows[] = {
+        {"crop.jpg", cropped, kJpegFormatTag, "240x120", 240},
+        {"crop.tif", cropped, kTiffTag, "240x120", 240},
+        {"resize.jpg", resized, kJpegFormatTag, "150x120", 300},
+        {"resize.tif", resized, kTiffTag, "150x120", 300},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = root_ / row.name;
+        const std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> metadata(new CMetadataList);
+        const md::ResolutionRecord decoded{12, 72, 72};
+        auto* old = new CImageResolutionMetadata(md::kResolution, &decoded);
+        metadata->AddItem(old);
+        old->Release();
+        SetResolutionTags(*metadata, row.picture->GetBitmapInfo());
+        IEP_PageW page{};
+        page.flags = IEP_PAGE_METADATA;
+        page.metadata = metadata.get();
+        page.header = row.picture->GetBitmapInfo();
+        page.bits = row.picture->GetBits();
+        page.pixelFormat = row.picture->GetPixelFormat();
+        CImageSaver saver;
+        ASSERT_EQ(saver.Open(row.format, win::Utf8ToWide(path.string()).c_str()), 0);
+        ASSERT_EQ(saver.WritePage(0, 1, &page, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(saver.Close(nullptr, nullptr, 0, nullptr, 0), 0);
+        const std::string json = CommandOutput("exiftool -j -G -EXIF:XResolution -EXIF:YResolution -EXIF:ResolutionUnit "
+                                               "-JFIF:all -Composite:ImageSize '" + path.string() + "'");
+        const std::string dpi = std::to_string(row.dpi);
+        const bool jpeg = row.format == kJpegFormatTag;
+        for (const char* group : {"EXIF", "JFIF"}) {
+            if (group == std::string("JFIF") && !jpeg) continue;
+            const std::string g = "\"" + std::string(group) + ":";
+            EXPECT_NE(json.find(g + "XResolution\": " + dpi + ","), std::string::npos) << json;
+            EXPECT_NE(json.find(g + "YResolution\": " + dpi + ","), std::string::npos) << json;
+            EXPECT_NE(json.find(g + "ResolutionUnit\": \"inches\""), std::string::npos) << json;
+        }
+        EXPECT_NE(json.find("\"Composite:ImageSize\": \"" + std::string(row.size) + "\""), std::string::npos) << json;
+    }
 }

@@ -1,19 +1,14 @@
 #include "Viewer/ViewerDocument.h"
 
-#include "Data/Asset.h"
 #include "Data/DirEntry.h"
-#include "Data/ItemQueries.h"
+#include "Data/Originals.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageSource.h"
 
 std::unique_ptr<ImageViewerDocument> OpenItemDocument(const DirEntryRefCountPtr& item) {
-    auto document = std::make_unique<ImageViewerDocument>(std::make_unique<Image>(item->GetPath().c_str()));
-    const std::shared_ptr<CAsset> asset = item->GetAsset();
-    std::wstring settings;
-    if (asset && itemquery::IsSavableFormat(*item.GetPointer()) && asset->GetOriginalDevelopSettings(settings) &&
-        !settings.empty())
-        document->SetDevelopSettings(settings);
-    return document;
+    auto image = std::make_unique<Image>(item->GetPath().c_str());
+    GiveDocumentItemDevelopSettings(*image, item);
+    return std::make_unique<ImageViewerDocument>(std::move(image));
 }
 
 ImageViewerDocument::ImageViewerDocument(std::shared_ptr<Image> image) : m_image(std::move(image)) {}

@@ -216,6 +216,28 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
         Events().Mark();
         Output("timeout 5 xdotool windowfocus --sync " + viewer + " key z");
         EXPECT_FALSE(WaitForEvent("develop key", {"\"action\":\"compare down\""}).empty()) << Events().Since();
+        // The full-screen key: the developed picture (brighter than the source, smaller than the
+        // monitor so shown at its size) alone on the monitor until a click ends it.
+        Events().Mark();
+        Output("timeout 5 xdotool windowfocus --sync " + viewer + " key f");
+        const std::string fullScreen = WaitForEvent("full screen preview", {"\"width\":640", "\"height\":480"});
+        ASSERT_FALSE(fullScreen.empty()) << Events().Since() << ReadFile(log);
+        EXPECT_GT(EventNumber(fullScreen, "red"), 0x60 + 10) << fullScreen;
+        const std::string screen = Output("xdotool getdisplaygeometry");
+        int screenWidth = 0, screenHeight = 0;
+        ASSERT_EQ(std::sscanf(screen.c_str(), "%d %d", &screenWidth, &screenHeight), 2) << screen;
+        const std::string root = "root";
+        ASSERT_TRUE(WaitForShot(root, [&](const wxImage& shot) {
+            // Black beside the picture, the developed grey in its middle.
+            if (!shot.IsOk() || shot.GetWidth() < screenWidth || shot.GetHeight() < screenHeight) return false;
+            const int x = screenWidth / 2, y = screenHeight / 2;
+            return shot.GetRed(4, y) < 16 && shot.GetGreen(4, y) < 16 && shot.GetRed(x, y) > 0x60 + 10 &&
+                   shot.GetGreen(x, y) > 0x60 + 10;
+        })) << "the picture alone on the monitor";
+        KeepForReader(SettledShot(root), "develop-full-screen.png");
+        Output("timeout 5 xdotool mousemove " + std::to_string(screenWidth / 2) + " " + std::to_string(screenHeight / 2) +
+               " click 1");
+        ASSERT_FALSE(WaitForEvent("full screen preview ended").empty()) << Events().Since();
 
         // The Tune tab's group: its presets button opens the group's menu, its expander closes
         // the group and opens it again.

@@ -3,8 +3,9 @@
 // offers in the "Lumvue Develop Settings" format, Copy Develop Settings puts them back there
 // (read by xclip and xmllint), and Paste on the next picture gives it the same settings, read
 // back from the pictures' XMP sidecars by exiftool. A picture given +1 EV that way shows
-// brighter than its untouched twin in the viewer, in the browser's thumbnails after a restart and
-// in the viewer opened again (from its read-ahead), measured on the screen by ImageMagick.
+// brighter than its untouched twin in the viewer, in the browser's thumbnails and Preview pane
+// after a restart and in the viewer opened again (from its read-ahead), measured on the screen by
+// ImageMagick.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -203,6 +205,29 @@ TEST_F(ViewerDevelopSettingsProgramTest, APictureGivenOneStopMoreShowsBrighterTh
         return std::abs(thumbB - 0x60) < 8 && thumbA > thumbB + 25;
     })) << thumbA << " beside " << thumbB << ReadFile(log);
     KeepForReader(LoadShot(root_ / "browser.png"), "develop-one-stop-thumbnails.png");
+
+    // The Preview pane decodes a.jpg with its settings too (the file itself is as it was made,
+    // the settings stand beside its kept original), and the twin as it was made. Measured once
+    // the pane's decode has ended, when the thumbnail it shows meanwhile has made way.
+    const wxPoint pane(114, 533);
+    for (const auto& [cell, name, developed] : {std::tuple{first, "a.jpg", true}, {second, "b.jpg", false}}) {
+        SCOPED_TRACE(name);
+        Events().Mark();
+        Output("xdotool mousemove --window " + browser + " " + std::to_string(cell.x) + " " + std::to_string(cell.y) +
+               " click 1");
+        const std::string decoded =
+            WaitForEvent("preview decoded", {"\"item\":\"" + (folder_ / name).string() + "\""});
+        ASSERT_FALSE(decoded.empty()) << Events().Since();
+        EXPECT_NE(decoded.find(std::string("\"developed\":") + (developed ? "true" : "false")), std::string::npos)
+            << decoded;
+        SettledShot(browser).SaveFile((root_ / "pane.png").string(), wxBITMAP_TYPE_PNG);
+        const double grey = MeanGrey("pane.png", pane, 8);
+        if (developed)
+            EXPECT_GT(grey, 0x60 + 25) << "one stop more light";
+        else
+            EXPECT_NEAR(grey, 0x60, 6) << "the twin as it was made";
+        KeepForReader(LoadShot(root_ / "pane.png"), std::string("develop-one-stop-preview-") + name + ".png");
+    }
 
     // A double-click on the twin opens the viewer on it as it was made; Left shows the developed
     // picture from the read-ahead, and Right the twin again from the slot kept for going back.

@@ -1715,10 +1715,11 @@ TEST_F(ViewerEditProgramTest, DiscardingAnAdjustmentShowsThePictureAsItWas) {
     Wait(pid);
 }
 
-// Image › Adjust › Crop... shows the crop page with the crop tool's rectangle on the picture; a
-// drag inside moves it and a double click inside crops the picture to it, which the save writes
-// (identify reads the size). Image › Adjust › Resize... shows the resize page, whose Percent
-// choice at 50 and OK halve the picture.
+// Image › Adjust › Crop... shows the crop page with the crop tool's rectangle on the picture;
+// inches at 240 dots per inch keep the print size (0.40 x 0.27 in, so 96 x 65 pixels), a drag
+// inside moves the rectangle and a double click inside crops the picture to it, which the save
+// writes (identify reads the size, exiftool the resolution). Image › Adjust › Resize... shows the
+// resize page, whose Percent choice at 50 and OK halve the picture and keep its resolution.
 TEST_F(ViewerEditProgramTest, CropAndResizeFromTheAdjustMenuChangeTheSavedSize) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
@@ -1739,11 +1740,22 @@ TEST_F(ViewerEditProgramTest, CropAndResizeFromTheAdjustMenuChangeTheSavedSize) 
     const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"CROP\""});
     ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
     EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
-    const wxImage page = SettledShot(viewer);
-    KeepForReader(page, "viewer-crop-page.png");
-    // The rectangle is the middle half of the picture, around the canvas's middle.
-    const wxPoint middle(kCanvasArea.x + kCanvasArea.width / 2, kCanvasArea.y + kCanvasArea.height / 2);
+    const wxImage pixels = SettledShot(viewer);
+    KeepForReader(pixels, "viewer-crop-page.png");
     const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
+    // The unit list stands before the width edit: Down there chooses Inches, which lets the
+    // resolution be typed.
+    Output("xdotool" + at(kCropWidth) + " click 1 key shift+Tab Down");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, pixels, kCropResolutionRow) > 30; }))
+        << "the resolution edit is enabled" << ReadFile(log);
+    const wxImage inches = SettledShot(viewer);
+    Output("xdotool" + at(kCropResolution) + " click --repeat 3 --delay 60 1 type 240");
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, inches, kCanvasArea) > 200; }))
+        << "the rectangle keeps its print size at the new resolution" << ReadFile(log);
+    const wxImage page = SettledShot(viewer);
+    KeepForReader(page, "viewer-crop-inches.png");
+    // The rectangle stands in the middle of the picture, around the canvas's middle.
+    const wxPoint middle(kCanvasArea.x + kCanvasArea.width / 2, kCanvasArea.y + kCanvasArea.height / 2);
     Output("xdotool" + at(middle) + " sleep 0.2 mousedown 1 sleep 0.1" + at(middle + wxPoint(6, 4)) + " sleep 0.1" +
            at(middle + wxPoint(12, 8)) + " sleep 0.1 mouseup 1");
     ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 200; }))
@@ -1759,7 +1771,11 @@ TEST_F(ViewerEditProgramTest, CropAndResizeFromTheAdjustMenuChangeTheSavedSize) 
     ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, cropped, [&] { return fs::exists(cropped); }, wxPoint(250, 32)))
         << ReadFile(log);
     testing_program::WaitUntil([&] { return Output("identify -format '%wx%h' '" + cropped.string() + "' 2>/dev/null") != ""; }, 10s);
-    EXPECT_EQ(Output("identify -format '%wx%h' '" + cropped.string() + "'"), "120x80");
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + cropped.string() + "'"), "96x65");
+    const auto resolution = [&](const fs::path& file) {
+        return Output("exiftool -s3 -EXIF:XResolution -EXIF:YResolution -EXIF:ResolutionUnit '" + file.string() + "' | tr '\\n' ' '");
+    };
+    EXPECT_EQ(resolution(cropped), "240 240 inches ");
     KeepForReader(SettledShot(viewer), "viewer-crop-saved.png");
 
     EXPECT_EQ(Run({"/kill"}), 0);
@@ -1773,7 +1789,8 @@ TEST_F(ViewerEditProgramTest, CropAndResizeFromTheAdjustMenuChangeTheSavedSize) 
     ASSERT_FALSE(cropViewer.empty()) << ReadFile(log);
     ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"cropped.jpg\""}).empty()) << events_.Since();
     ResizeHalf(pid, cropViewer, folder / "resized.jpg", log);
-    EXPECT_EQ(Output("identify -format '%wx%h' '" + (folder / "resized.jpg").string() + "'"), "60x40");
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + (folder / "resized.jpg").string() + "'"), "48x33");
+    EXPECT_EQ(resolution(folder / "resized.jpg"), "240 240 inches ");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

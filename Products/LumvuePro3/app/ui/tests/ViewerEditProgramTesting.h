@@ -61,8 +61,9 @@ inline const wxPoint kQuadTopLeft(544, 206);
 inline const wxRect kCanvasArea(306, 36, 716, 498);
 // The resize page's Percent choice and its width edit.
 inline const wxPoint kResizePercent(38, 189), kResizePercentWidth(160, 189);
-// The crop page's free-angle box.
-inline const wxPoint kCropFreeAngleBox(38, 225);
+// The crop page's free-angle box, its width edit and its dots-per-inch edit with the row it stands in.
+inline const wxPoint kCropFreeAngleBox(38, 225), kCropWidth(160, 293), kCropResolution(160, 353);
+inline const wxRect kCropResolutionRow(20, 340, 240, 26);
 // The border page's texture radio and bevel box, and the edit canvas beside the panel.
 inline const wxPoint kLceAutomatic(37, 270);
 // The local-contrast group's "Light Curves" tab.

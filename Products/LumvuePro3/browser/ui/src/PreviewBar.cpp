@@ -21,7 +21,9 @@
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
+#include "Data/Originals.h"
 #include "Data/VirtualFolder.h"
+#include "Foundation/TestEvents.h"
 #include "ImageDocument/Image.h"
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"
@@ -30,6 +32,7 @@
 #include "Options/Options.h"
 #include "PreviewSettings.h"
 #include "ViewerPanesUI/PlugInView.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -421,6 +424,8 @@ void CPreviewCtrl::Load() {
     Empty(false);
     const std::wstring path = m_item->GetPath();
     auto* image = new Image(path.c_str());
+    // The pane shows the picture as the viewer does: developed with the item's settings.
+    GiveDocumentItemDevelopSettings(*image, m_item);
     m_view->SetImage(image, ImageView::kNoRepaint | ImageView::kOwnsImage, -1);
     // The frame's manager of the moment (a frame makes its manager once its options are there).
     m_view->SetColorManager(m_frame ? m_frame->GetColorManager() : nullptr);
@@ -478,6 +483,10 @@ void CPreviewCtrl::OnDecodeEnded(wxCommandEvent&) {
     LayoutViews();
     if (wxWindow* inner = m_view->GetWindow()) inner->Refresh();
     if (m_owner) m_owner->OnImageLoaded();
+    const Image* image = m_view->GetImage();
+    test_events::Event("preview decoded")
+        .Add("item", m_item ? win::WideToUtf8(m_item->GetPath()) : std::string())
+        .Add("developed", image && image->GetDevelopSettings() != nullptr);
 }
 
 void CPreviewCtrl::OnDoubleClick(wxMouseEvent&) {

@@ -164,6 +164,10 @@ class CImageCache;
 // The develop settings of `item`: a savable file's are kept beside its kept original, not in its
 // record. Empty when it has none that can be read.
 std::wstring ReadItemDevelopSettings(const DirEntryRefCountPtr& item);
+// Gives a new document of `item`'s file the develop settings that a savable file keeps beside
+// its kept original, where no decoder looks, so that its decode shows what they make of the
+// picture (a RAW file's decoder reads its own). False when there were none to give.
+bool GiveDocumentItemDevelopSettings(Image& document, const DirEntryRefCountPtr& item);
 // Stores `text` as the develop settings of `item` and drops its decoded picture from `cache`. A
 // savable file's original is kept first (once), so that the settings read back. A developed
 // version made with the earlier settings goes (it is made again from the new ones). False when

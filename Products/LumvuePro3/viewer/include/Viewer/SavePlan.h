@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+struct BITMAPINFO;
+class CMetadataList;
+
 // The remembered save choices of the file-operation options.
 struct SaveChoices {
     bool preserveDBInfo = true;    // "SaveAsPreserveDBInfo"
@@ -64,3 +67,9 @@ SaveFollowUp PlanAfterSave(const SaveFacts& facts, const SavePlan& plan, bool sa
 std::wstring SaveFolderOf(const std::wstring& path);
 // Pixels per metre as whole dots per inch (rounded).
 int DotsPerInch(int pixelsPerMetre);
+// An edited picture carries the resolution of its header into the saved file: the EXIF
+// resolution tags in whole dots per inch with ResolutionUnit inches (a list without EXIF is given
+// it), and the list's resolution record, from which the formats' own fields are written (a header
+// without a resolution leaves both as they are). The crop and resize pages put the print
+// resolution the user typed into that header.
+void SetResolutionTags(CMetadataList& metadata, const BITMAPINFO* header);

@@ -148,26 +148,7 @@ private:
 // The frame's side of taking the developed image back.
 // The test event log's line for the developed picture: its size and the colour at its centre.
 void NoteDevelopedImage(const CImagePtr& image) {
-    if (!test_events::Enabled() || image.IsNull()) return;
-    const CDIBPtr& dib = image.GetDIB();
-    const int x = dib->GetWidth() / 2, y = dib->GetHeight() / 2;
-    const uint8_t* row = dib->GetScanLine(dib->MemoryRowOf(y));
-    int rgb[3] = {-1, -1, -1};
-    if (dib->GetBitCount() == 24) {
-        rgb[0] = row[3 * x + 2], rgb[1] = row[3 * x + 1], rgb[2] = row[3 * x];
-    } else if (dib->GetBitCount() == 8) {
-        const RGBQUAD* palette = dib->GetNumColors() > row[x] ? dib->GetPalette() : nullptr;
-        rgb[0] = palette ? palette[row[x]].rgbRed : row[x];
-        rgb[1] = palette ? palette[row[x]].rgbGreen : row[x];
-        rgb[2] = palette ? palette[row[x]].rgbBlue : row[x];
-    }
-    test_events::Event("developed image")
-        .Add("width", dib->GetWidth())
-        .Add("height", dib->GetHeight())
-        .Add("bits", dib->GetBitCount())
-        .Add("red", rgb[0])
-        .Add("green", rgb[1])
-        .Add("blue", rgb[2]);
+    if (!image.IsNull()) NotePictureEvent("developed image", image.GetDIB());
 }
 
 class ViewerDevelopDone : public IDevelopDoneHost {

@@ -1,9 +1,11 @@
 #include "ViewerUI/ViewerEditor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/tglbtn.h>
 
 #include "Edit/CanvasGeometry.h"
@@ -15,12 +17,14 @@
 #include "EditUI/EditPanelDlg.h"
 #include "EditUI/FilterDlg.h"
 #include "EditUI/FilterGroupDialogs.h"
+#include "EditUI/FullScreenPreview.h"
 #include "EditUI/LayerView.h"
 #include "EditUI/ScreenMessage.h"
 #include "EditUI/ViewTabManager.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "Edit/FilterBase.h"
+#include "ImageOps/GeometryOps.h"
 #include "Viewer/HostCallbacks.h"
 #include "ViewerUI/ViewerHandOffGroup.h"
 
@@ -348,6 +352,32 @@ void CViewerEditMgr::ShowStatusMessage(const wchar_t* text, double seconds) {
 
 void CViewerEditMgr::HideStatusMessage() { HideScreenMessage(); }
 
+void CViewerEditMgr::ShowFullScreenPreview() {
+    wxWindow* over = m_surface.Canvas() ? static_cast<wxWindow*>(m_surface.Canvas()) : m_surface.EditPage();
+    if (!over || !m_editor) return;
+    CDIBPtr picture;
+    {
+        wxBusyCursor busy;
+        // The developed picture; without a develop page the preview shown, else the canvas's.
+        picture = GetDevelopedImage(0, 0).GetDIB();
+        if (picture.IsNull()) picture = m_editor->GetPreviewImage();
+        if (picture.IsNull()) picture = m_editor->GetImage();
+        if (picture.IsNull()) return;
+        // Fitted into the monitor, never enlarged.
+        const wxSize monitor = GetMonitorSize(over);
+        const double scale = std::min({1.0, double(monitor.x) / picture->GetWidth(), double(monitor.y) / picture->GetHeight()});
+        if (scale < 1.0) {
+            CImagePtr fitted;
+            ResampleDIB(fitted, picture, std::max(1, int(std::lround(picture->GetWidth() * scale))),
+                        std::max(1, int(std::lround(picture->GetHeight() * scale))), 5);
+            if (!fitted.IsNull()) picture = fitted.GetDIB();
+        }
+    }
+    NotePictureEvent("full screen preview", picture);
+    RunFullScreenPreview(over, picture);
+    test_events::Event("full screen preview ended");
+}
+
 void CViewerEditMgr::ScheduleApply(int second) {
     if (!DevelopOpen()) return CEditMgr::ScheduleApply(second);
     // Done of the filter host dialog: after its button's handler, since the group's page goes.
@@ -493,4 +523,26 @@ void CViewerEditor::TakeSelection(const EditMaskBuffer& mask) {
     canvas->GetViewSettings(&settings);
     settings.showOutline = 1;
     canvas->SetViewSettings(settings);
+}
+
+void NotePictureEvent(const char* name, const CDIBPtr& dib) {
+    if (!test_events::Enabled() || dib.IsNull()) return;
+    const int x = dib->GetWidth() / 2, y = dib->GetHeight() / 2;
+    const uint8_t* row = dib->GetScanLine(dib->MemoryRowOf(y));
+    int rgb[3] = {-1, -1, -1};
+    if (dib->GetBitCount() == 24) {
+        rgb[0] = row[3 * x + 2], rgb[1] = row[3 * x + 1], rgb[2] = row[3 * x];
+    } else if (dib->GetBitCount() == 8) {
+        const RGBQUAD* palette = dib->GetNumColors() > row[x] ? dib->GetPalette() : nullptr;
+        rgb[0] = palette ? palette[row[x]].rgbRed : row[x];
+        rgb[1] = palette ? palette[row[x]].rgbGreen : row[x];
+        rgb[2] = palette ? palette[row[x]].rgbBlue : row[x];
+    }
+    test_events::Event(name)
+        .Add("width", dib->GetWidth())
+        .Add("height", dib->GetHeight())
+        .Add("bits", dib->GetBitCount())
+        .Add("red", rgb[0])
+        .Add("green", rgb[1])
+        .Add("blue", rgb[2]);
 }

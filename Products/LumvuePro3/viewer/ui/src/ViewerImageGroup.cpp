@@ -78,29 +78,6 @@ bool IsWriteProtected(const std::wstring& path) {
 // The folder of the last saved picture, beside the save choices of the file operations.
 constexpr const wchar_t* kSaveFolderValue = L"SaveAsFolder";
 
-// An edited picture carries the resolution of its header: the EXIF resolution tags in inches
-// (a header without one leaves the tags as they are).
-void SetResolutionTags(CMetadataList& metadata, const BITMAPINFO* header) {
-    if (!header || header->bmiHeader.biXPelsPerMeter <= 0) return;
-    const int x = DotsPerInch(header->bmiHeader.biXPelsPerMeter);
-    const int y = header->bmiHeader.biYPelsPerMeter > 0 ? DotsPerInch(header->bmiHeader.biYPelsPerMeter) : x;
-    const ExifRawEntry* raw = FindExifMetadata(&metadata);
-    ExifMetadata table = raw ? ExifMetadata(raw) : ExifMetadata();
-    const auto tag = [&](uint16_t id, uint16_t type) -> ExifMetadataItem& {
-        if (ExifMetadataItem* found = table.FindTag(id)) return *found;
-        table.AddEntry(new ExifMetadataItem(id, type));
-        table.Sort();
-        return *table.FindTag(id);
-    };
-    constexpr uint16_t kShort = 3, kRational = 5;
-    tag(296, kShort).SetShort(2);  // inches
-    tag(282, kRational).SetRational(uint32_t(x), 1);
-    tag(283, kRational).SetRational(uint32_t(y), 1);
-    auto* item = new CExifMetadataItem(table);
-    metadata.AddItem(item);
-    item->Release();
-}
-
 // A develop output is written in its own profile: that profile goes into the file, and none when
 // the named profile is missing (the picture's own would describe other colours). Without a develop
 // output the picture keeps the profile its metadata holds.

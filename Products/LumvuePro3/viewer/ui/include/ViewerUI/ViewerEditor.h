@@ -181,6 +181,8 @@ public:
     CDIBPtr UserSelection() override;
     // The program's help book, which the groups' Help button opens.
     const wchar_t* GetHelpFilePath() override { return m_helpFile.c_str(); }
+    // The develop keys F and F11: the developed picture alone on the canvas's monitor.
+    void ShowFullScreenPreview() override;
 
     CViewerEditor& Editor() { return *m_editor; }
     bool DevelopOpen() const;
@@ -219,3 +221,7 @@ private:
     IViewerCommandHost& m_host;
     ViewerEditMode& m_mode;
 };
+
+// The test event log's line `name` for a picture: its size, bit count and the colour at its
+// centre (-1 each for a layout other than 8 or 24 bits).
+void NotePictureEvent(const char* name, const CDIBPtr& picture);
