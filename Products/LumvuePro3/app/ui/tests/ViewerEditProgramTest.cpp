@@ -2080,14 +2080,21 @@ TEST_F(ViewerEditProgramTest, TheEffectsBrowserOpensTheWindPageAndOKStreaksThePi
         KeepForReader(SettledShot(viewer), "viewer-effects-wind" + suffix + ".png");
         events_.Mark();
         ClickAt(viewer, wxPoint(EventNumber(wind, "x"), EventNumber(wind, "y")), 1, 2);
-        ASSERT_FALSE(events_.WaitFor("effects browser chosen", {"\"title\":\"Wind\"", "\"direct\":false"}).empty())
-            << events_.Since();
+        const std::string chosen = events_.WaitFor("effects browser chosen", {"\"title\":\"Wind\"", "\"direct\":false"});
+        ASSERT_FALSE(chosen.empty()) << events_.Since();
         const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"ARTISTIC\""});
         ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
+
         // The wind page beside its preview: the canvas shows streaks the plain picture lacks.
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, browser, kPagePanel) > 300; }));
         const wxImage page = SettledShot(viewer);
         KeepForReader(page, "viewer-wind-page" + suffix + ".png");
+        // The tab the registry names for the entry (counted over its visible siblings before it)
+        // is the one the group shows last: the wind page's.
+        const std::vector<std::string> shown = events_.LinesOf("filter page shown");
+        ASSERT_FALSE(shown.empty()) << events_.Since();
+        EXPECT_EQ(EventNumber(shown.back(), "tab"), EventNumber(chosen, "tab")) << chosen << "\n" << shown.back();
+        EXPECT_NE(shown.back().find("\"title\":\"Wind\""), std::string::npos) << shown.back();
         // The group's band shows below the page: OK applies the wind, and the question on the
         // unsaved change saves it; ImageMagick finds the streaks in the saved file.
         ClickAt(viewer, kGroupOK);
