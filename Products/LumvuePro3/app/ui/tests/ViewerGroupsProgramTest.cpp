@@ -4,12 +4,14 @@
 // page's strip comes back from its list and is in the hive; the rotate page's alignment grid
 // shows over the picture and follows its box; the noise group's preview bar shows the picture
 // and its preview, is kept shown or hidden with the group, and the group's OK leaves the changed
-// picture. The test event log's "filter preview" lines say what each preview ran on.
+// picture; the edit page's Noise link shows both noise tabs and the group comes back on the last
+// one used. The test event log's "filter preview" lines say what each preview ran on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,12 @@ protected:
     static bool PreviewPaneHidden() {
         return testing_program::WaitUntil([] { return Output("xdotool search --onlyvisible --name '^Preview$'").empty(); }, 10s,
                                           100ms);
+    }
+    // Cancel of a group opened in edit mode: the edit-mode page comes back.
+    bool CancelTheGroupInEditMode(const std::string& viewer) {
+        const wxImage group = SettledShot(viewer);
+        return ClickHostButton(viewer, "cancel") &&
+               WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, group, kPagePanel) > 300; });
     }
     // The group ended: the viewer's panes are fed again in view mode.
     bool CancelTheGroup(const std::string& viewer) {
@@ -478,6 +486,94 @@ TEST_F(ViewerGroupsProgramTest, TheRotatePagesAlignmentGridShowsOverThePicture) 
         const wxImage toggled = SettledShot(viewer);
         KeepForReader(toggled, "viewer-rotate-toggled" + suffix);
         if (!first) expectGrid(toggled);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
+// The last used tab of the sheet `sheet`, as the registry's own reader finds it in the hive.
+std::optional<DWORD> StoredLastUsedTab(const wchar_t* sheet) {
+    registry::CloseHives();
+    std::optional<DWORD> found;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Last Used Tab", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
+        DWORD type = 0, value = 0, bytes = sizeof(value);
+        if (RegQueryValueExW(key, sheet, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) == ERROR_SUCCESS &&
+            type == REG_DWORD)
+            found = value;
+        RegCloseKey(key);
+    }
+    registry::CloseHives();
+    return found;
+}
+
+// The place of tab `index` in a "filter page shown" line; (-1, -1) when it has none.
+wxPoint TabPlace(const std::string& shown, int index) {
+    const size_t at = shown.find("\"tabs\":\"");
+    if (at == std::string::npos) return {-1, -1};
+    std::istringstream places(shown.substr(at + 8, shown.find('"', at + 8) - at - 8));
+    std::string place;
+    for (int i = 0; places >> place; ++i)
+        if (i == index) return {std::atoi(place.c_str()), std::atoi(place.c_str() + place.find(',') + 1)};
+    return {-1, -1};
+}
+
+// The edit-mode page's Noise link opens the noise group with both its pages (Image › Adjust ›
+// Noise… opens the removal page alone): its second tab clicked shows the add-noise page and is
+// stored as the sheet's last used tab; Cancel, and the link opens the group on that tab again. In
+// the dark scheme the group opens on it from the hive.
+TEST_F(ViewerGroupsProgramTest, TheNoiseLinkShowsBothTabsAndTheGroupReopensOnTheLastOne) {
+    const std::string file = "speckled.bmp";
+    const fs::path folder =
+        MakeTestPicture(file, "-size 600x400 pattern:checkerboard -level 25%,75% -scale 200% +noise Impulse -type TrueColor BMP3:");
+    // The Adjust tab's Exposure caption, which folds its group; below the Colour group the Detail
+    // group's Noise link then shows.
+    const wxPoint kExposureCaption(60, 126), kNoiseLink(40, 408);
+    const auto openByTheLink = [&](const std::string& viewer) {
+        events_.Mark();
+        ClickAt(viewer, kNoiseLink);
+        const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"NOISE\""});
+        if (opened.empty()) return std::string();
+        EXPECT_NE(opened.find("\"pages\":2"), std::string::npos) << opened;
+        SettledShot(viewer);
+        const std::vector<std::string> shown = events_.LinesOf("filter page shown");
+        return shown.empty() ? std::string() : shown.back();
+    };
+    for (const int scheme : {0, 2}) {
+        const bool first = scheme == 0;
+        const std::string suffix = first ? "-light" : "-dark";
+        SCOPED_TRACE(suffix);
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("noise-tabs" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartOn(folder, file, log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        ASSERT_TRUE(EnterEditMode(viewer)) << events_.Since();
+        // The fold is kept with the page's groups: the second start finds it folded.
+        if (first) ClickAt(viewer, kExposureCaption);
+        KeepForReader(SettledShot(viewer), "viewer-noise-link" + suffix + ".png");
+        std::string shown = openByTheLink(viewer);
+        ASSERT_FALSE(shown.empty()) << events_.Since() << ReadFile(log);
+        if (first) {
+            EXPECT_NE(shown.find("\"tab\":0,"), std::string::npos) << shown;
+            const wxPoint second = TabPlace(shown, 1);
+            ASSERT_GE(second.x, 0) << shown;
+            events_.Mark();
+            ClickAt(viewer, second);
+            const std::string added = events_.WaitFor("filter page shown", {"\"tab\":1,"});
+            ASSERT_FALSE(added.empty()) << events_.Since();
+            EXPECT_NE(added.find("\"title\":\"Add Noise\""), std::string::npos) << added;
+            KeepForReader(SettledShot(viewer), "viewer-noise-second-tab.png");
+            EXPECT_TRUE(testing_program::WaitUntil([] { return StoredLastUsedTab(L"Noise") == DWORD(1); }, 10s, 200ms));
+            ASSERT_TRUE(CancelTheGroupInEditMode(viewer)) << events_.Since();
+            shown = openByTheLink(viewer);
+            ASSERT_FALSE(shown.empty()) << events_.Since() << ReadFile(log);
+        }
+        // Opened again (and, in the second start, from the hive) on the add-noise tab.
+        EXPECT_NE(shown.find("\"tab\":1,"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("\"title\":\"Add Noise\""), std::string::npos) << shown;
+        KeepForReader(SettledShot(viewer), "viewer-noise-reopened-tab" + suffix + ".png");
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
