@@ -1117,6 +1117,20 @@ TEST_F(ViewerEditProgramTest, TheRepairBrushHealsSpotsFromTheMenuAndTheEditModeP
         const wxImage healed = SettledShot(viewer);
         KeepForReader(healed, "viewer-repair-healed" + suffix + ".png");
         EXPECT_GT(spots(healed, false).pixels, lower.pixels * 9 / 10) << "the lower spot untouched";
+        // The group's Undo takes the stroke back (the manager keeps the area it changed) and Redo
+        // heals it again, where the host last laid the two buttons out.
+        const auto hostButton = [&](const std::string& name) {
+            const std::vector<std::string> placed = TestEventLog(events_.File()).LinesOf("filter host buttons");
+            return placed.empty() ? wxPoint(-1, -1) : wxPoint(EventNumber(placed.back(), name + "X"), EventNumber(placed.back(), name + "Y"));
+        };
+        ASSERT_GE(hostButton("undo").x, 0) << events_.Since();
+        ClickAt(viewer, hostButton("undo"));
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return spots(shot, true).pixels > upper.pixels * 9 / 10; }))
+            << "the upper spot back after Undo\n" << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "viewer-repair-undone" + suffix + ".png");
+        ClickAt(viewer, hostButton("redo"));
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return spots(shot, true).pixels < upper.pixels / 10; }))
+            << "the upper spot healed again after Redo\n" << ReadFile(log);
 
         // OK keeps the healed picture; the group was opened for one edit, so the viewer goes back
         // to view mode and asks about the change: Discard.

@@ -76,17 +76,15 @@ std::optional<std::string> StoredPreset(const wchar_t* name) {
     return found;
 }
 
-// The preview bar state the filter host stored for the group whose sheet is `sheet`, as the
-// registry's own reader finds it in the program's hive; nothing while none is stored.
-std::optional<DWORD> StoredPreviewBarState(const wchar_t* sheet) {
+// The DWORD `name` under HKCU `path`, as the registry's own reader finds it in the program's
+// hive; nothing while none is stored.
+std::optional<DWORD> StoredDword(const std::wstring& path, const wchar_t* name) {
     registry::CloseHives();
     std::optional<DWORD> found;
     HKEY key = nullptr;
-    const std::wstring path = std::wstring(L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\") + sheet;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
         DWORD type = 0, value = 0, bytes = sizeof(value);
-        if (RegQueryValueExW(key, L"PreviewBarState", nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) ==
-                ERROR_SUCCESS &&
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) == ERROR_SUCCESS &&
             type == REG_DWORD)
             found = value;
         RegCloseKey(key);
@@ -94,6 +92,11 @@ std::optional<DWORD> StoredPreviewBarState(const wchar_t* sheet) {
     registry::CloseHives();
     return found;
 }
+
+const std::wstring kEditorKey = L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\";
+
+// The preview bar state the filter host stored for the group whose sheet is `sheet`.
+std::optional<DWORD> StoredPreviewBarState(const wchar_t* sheet) { return StoredDword(kEditorKey + sheet, L"PreviewBarState"); }
 
 // The mean brightness (0 to 255) of a shot, over its inner part away from the frame's edges.
 int MeanBrightness(const wxImage& shot) {
@@ -491,22 +494,8 @@ TEST_F(ViewerGroupsProgramTest, TheRotatePagesAlignmentGridShowsOverThePicture) 
     }
 }
 
-// The last used tab of the sheet `sheet`, as the registry's own reader finds it in the hive.
-std::optional<DWORD> StoredLastUsedTab(const wchar_t* sheet) {
-    registry::CloseHives();
-    std::optional<DWORD> found;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Last Used Tab", 0, KEY_READ, &key) ==
-        ERROR_SUCCESS) {
-        DWORD type = 0, value = 0, bytes = sizeof(value);
-        if (RegQueryValueExW(key, sheet, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) == ERROR_SUCCESS &&
-            type == REG_DWORD)
-            found = value;
-        RegCloseKey(key);
-    }
-    registry::CloseHives();
-    return found;
-}
+// The last used tab of the sheet `sheet`.
+std::optional<DWORD> StoredLastUsedTab(const wchar_t* sheet) { return StoredDword(kEditorKey + L"Last Used Tab", sheet); }
 
 // The place of tab `index` in a "filter page shown" line; (-1, -1) when it has none.
 wxPoint TabPlace(const std::string& shown, int index) {

@@ -545,7 +545,7 @@ void CFilterDlg::NoteButtonPlace() {
         wxWindow* shown = GetButton(id);
         return shown && shown->IsShown() ? middleOf(shown->GetScreenRect()) : wxPoint(-1, -1);
     };
-    const wxPoint toggleAt = placeOf(kPreviewToggle), cancelAt = placeOf(kCancel);
+    const wxPoint toggleAt = placeOf(kPreviewToggle), cancelAt = placeOf(kCancel), undoAt = placeOf(kUndo), redoAt = placeOf(kRedo);
     test_events::Event("filter host buttons")
         .Add("okX", middle.x)
         .Add("okY", middle.y)
@@ -553,6 +553,10 @@ void CFilterDlg::NoteButtonPlace() {
         .Add("toggleY", toggleAt.y)
         .Add("cancelX", cancelAt.x)
         .Add("cancelY", cancelAt.y)
+        .Add("undoX", undoAt.x)
+        .Add("undoY", undoAt.y)
+        .Add("redoX", redoAt.x)
+        .Add("redoY", redoAt.y)
         .Add("visible", GetScreenRect().Contains(button));
 }
 
