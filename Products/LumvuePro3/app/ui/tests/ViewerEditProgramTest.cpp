@@ -1117,6 +1117,20 @@ TEST_F(ViewerEditProgramTest, TheRepairBrushHealsSpotsFromTheMenuAndTheEditModeP
         const wxImage healed = SettledShot(viewer);
         KeepForReader(healed, "viewer-repair-healed" + suffix + ".png");
         EXPECT_GT(spots(healed, false).pixels, lower.pixels * 9 / 10) << "the lower spot untouched";
+        // The group's Undo takes the stroke back (the manager keeps the area it changed) and Redo
+        // heals it again, where the host last laid the two buttons out.
+        const auto hostButton = [&](const std::string& name) {
+            const std::vector<std::string> placed = TestEventLog(events_.File()).LinesOf("filter host buttons");
+            return placed.empty() ? wxPoint(-1, -1) : wxPoint(EventNumber(placed.back(), name + "X"), EventNumber(placed.back(), name + "Y"));
+        };
+        ASSERT_GE(hostButton("undo").x, 0) << events_.Since();
+        ClickAt(viewer, hostButton("undo"));
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return spots(shot, true).pixels > upper.pixels * 9 / 10; }))
+            << "the upper spot back after Undo\n" << ReadFile(log);
+        KeepForReader(SettledShot(viewer), "viewer-repair-undone" + suffix + ".png");
+        ClickAt(viewer, hostButton("redo"));
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return spots(shot, true).pixels < upper.pixels / 10; }))
+            << "the upper spot healed again after Redo\n" << ReadFile(log);
 
         // OK keeps the healed picture; the group was opened for one edit, so the viewer goes back
         // to view mode and asks about the change: Discard.
@@ -2092,11 +2106,18 @@ TEST_F(ViewerEditProgramTest, TheEffectsBrowserOpensTheWindPageAndOKStreaksThePi
         const wxImage browser = SettledShot(viewer);
         KeepForReader(browser, "viewer-effects-browser" + suffix + ".png");
         // All groups' effects: Wind double-clicked where the view scrolls it by its name's letters.
-        ASSERT_TRUE(OpenEffectFromTheBrowser(viewer, "Wind", "ARTISTIC", "viewer-effects-wind" + suffix + ".png")) << ReadFile(log);
+        const std::string chosen = OpenEffectFromTheBrowser(viewer, "Wind", "ARTISTIC", "viewer-effects-wind" + suffix + ".png");
+        ASSERT_FALSE(chosen.empty()) << ReadFile(log);
         // The wind page beside its preview: the canvas shows streaks the plain picture lacks.
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, browser, kPagePanel) > 300; }));
         const wxImage page = SettledShot(viewer);
         KeepForReader(page, "viewer-wind-page" + suffix + ".png");
+        // The tab the registry names for the entry (counted over its visible siblings before it)
+        // is the one the group shows last: the wind page's.
+        const std::vector<std::string> shown = events_.LinesOf("filter page shown");
+        ASSERT_FALSE(shown.empty()) << events_.Since();
+        EXPECT_EQ(EventNumber(shown.back(), "tab"), EventNumber(chosen, "tab")) << chosen << "\n" << shown.back();
+        EXPECT_NE(shown.back().find("\"title\":\"Wind\""), std::string::npos) << shown.back();
         // The group's band shows below the page: OK applies the wind, and the question on the
         // unsaved change saves it; ImageMagick finds the streaks in the saved file.
         ClickAt(viewer, kGroupOK);
@@ -2130,7 +2151,7 @@ TEST_F(ViewerEditProgramTest, TheRainPageFromEditModesEffectsBrowserFollowsItsSl
         ASSERT_FALSE(viewer.empty()) << ReadFile(log);
         ASSERT_FALSE(OpenRetouchLink(viewer, kEffectsBrowserLink, "EFFECTS").empty()) << ReadFile(log);
         ASSERT_FALSE(events_.WaitFor("effects browser placed", {}).empty()) << events_.Since();
-        ASSERT_TRUE(OpenEffectFromTheBrowser(viewer, "Rain", "NATURE", "viewer-effects-rain" + suffix + ".png")) << ReadFile(log);
+        ASSERT_FALSE(OpenEffectFromTheBrowser(viewer, "Rain", "NATURE", "viewer-effects-rain" + suffix + ".png").empty()) << ReadFile(log);
         ASSERT_FALSE(events_.WaitFor("filter preview", {"Strength\\\">500<"}).empty())
             << "the page renders its start values first\n" << events_.Since();
         // The page has settled where the host placed it: the last note of its slider holds.
@@ -2214,7 +2235,7 @@ TEST_F(ViewerEditProgramTest, TheInpaintingEffectFillsTheSelectionDrawnInEditMod
         ClickAt(viewer, kEffectsBrowserLink);
         ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty()) << events_.Since() << ReadFile(log);
         ASSERT_FALSE(events_.WaitFor("effects browser placed", {}).empty()) << events_.Since();
-        ASSERT_TRUE(OpenEffectFromTheBrowser(viewer, "Inpainting", "PAINTING", "viewer-inpaint-effects" + suffix + ".png"))
+        ASSERT_FALSE(OpenEffectFromTheBrowser(viewer, "Inpainting", "PAINTING", "viewer-inpaint-effects" + suffix + ".png").empty())
             << ReadFile(log);
         // The preview over the canvas: the square's red is filled from around it.
         ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {

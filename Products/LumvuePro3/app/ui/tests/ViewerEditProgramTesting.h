@@ -217,24 +217,24 @@ protected:
     }
 
     // In the open effects browser of `viewer`: the effect `title` scrolled to (the view kept for
-    // the reader as `shot`) and double-clicked, and its page's group `group` opened. False (the
-    // step that did not come reported) otherwise.
-    bool OpenEffectFromTheBrowser(const std::string& viewer, const std::string& title, const std::string& group,
-                                  const std::string& shot) {
+    // the reader as `shot`) and double-clicked, and its page's group `group` opened: the browser's
+    // "effects browser chosen" line, or empty (the step that did not come reported).
+    std::string OpenEffectFromTheBrowser(const std::string& viewer, const std::string& title, const std::string& group,
+                                         const std::string& shot) {
         const std::string item = ScrollEffectsTo(viewer, title);
         if (item.empty()) {
             ADD_FAILURE() << "the effect " << title << " in the browser\n" << events_.Since();
-            return false;
+            return {};
         }
         KeepForReader(PanelShot(viewer), shot);
         events_.Mark();
         ClickAt(viewer, wxPoint(EventNumber(item, "x"), EventNumber(item, "y")), 1, 2);
-        if (events_.WaitFor("effects browser chosen", {"\"title\":\"" + title + "\"", "\"direct\":false"}).empty() ||
-            events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""}).empty()) {
+        const std::string chosen = events_.WaitFor("effects browser chosen", {"\"title\":\"" + title + "\"", "\"direct\":false"});
+        if (chosen.empty() || events_.WaitFor("filter group opened", {"\"group\":\"" + group + "\""}).empty()) {
             ADD_FAILURE() << "the group " << group << " of " << title << "\n" << events_.Since();
-            return false;
+            return {};
         }
-        return true;
+        return chosen;
     }
     // OK of a group opened from the effects browser in edit mode: applied once the browser, where
     // the page was chosen, is back (kept for the reader as `appliedShot`); the mode bar's View

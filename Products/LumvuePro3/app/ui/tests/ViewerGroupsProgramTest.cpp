@@ -2,13 +2,16 @@
 // them: the preview follows the sharpen slider while it is still held; a group asked for on a
 // picture the viewer shows reduced opens once the picture is whole; a preset saved with the
 // page's strip comes back from its list and is in the hive; the rotate page's alignment grid
-// shows over the picture and follows its box. The test event log's "filter preview" lines say
-// what each preview ran on.
+// shows over the picture and follows its box; the noise group's preview bar shows the picture
+// and its preview, is kept shown or hidden with the group, and the group's OK leaves the changed
+// picture; the edit page's Noise link shows both noise tabs and the group comes back on the last
+// one used. The test event log's "filter preview" lines say what each preview ran on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,8 @@ const wxRect kPresetStrip(12, 86, 150, 20);
 const std::string kSquares = "-size 600x400 pattern:checkerboard -level 25%,75% -type TrueColor BMP3:";
 // The rotate page's "Show the alignment grid" box.
 const wxPoint kRotateGridBox(38, 298);
+// A "filter preview" line of the edit view beside the page (the preview bar's lines say "bar").
+const std::string kMainView = "\"view\":\"main\"";
 // The third entry of the strip's list while it is open below the strip.
 const wxPoint kPresetListLast(90, 153);
 
@@ -71,6 +76,38 @@ std::optional<std::string> StoredPreset(const wchar_t* name) {
     return found;
 }
 
+// The DWORD `name` under HKCU `path`, as the registry's own reader finds it in the program's
+// hive; nothing while none is stored.
+std::optional<DWORD> StoredDword(const std::wstring& path, const wchar_t* name) {
+    registry::CloseHives();
+    std::optional<DWORD> found;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        DWORD type = 0, value = 0, bytes = sizeof(value);
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) == ERROR_SUCCESS &&
+            type == REG_DWORD)
+            found = value;
+        RegCloseKey(key);
+    }
+    registry::CloseHives();
+    return found;
+}
+
+const std::wstring kEditorKey = L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\";
+
+// The preview bar state the filter host stored for the group whose sheet is `sheet`.
+std::optional<DWORD> StoredPreviewBarState(const wchar_t* sheet) { return StoredDword(kEditorKey + sheet, L"PreviewBarState"); }
+
+// The mean brightness (0 to 255) of a shot, over its inner part away from the frame's edges.
+int MeanBrightness(const wxImage& shot) {
+    if (!shot.IsOk() || shot.GetWidth() < 20 || shot.GetHeight() < 40) return -1;
+    long long sum = 0, count = 0;
+    for (int y = 30; y < shot.GetHeight() - 10; ++y)
+        for (int x = 10; x < shot.GetWidth() - 10; ++x, ++count)
+            sum += (shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y)) / 3;
+    return count ? int(sum / count) : -1;
+}
+
 class ViewerGroupsProgramTest : public ViewerEditProgramTest {
 protected:
     // StartWithGroupOpen in colour scheme `scheme`, the program's output to `log`.
@@ -79,7 +116,34 @@ protected:
         StoreColorScheme(kAppKey, DWORD(scheme));
         return StartWithGroupOpen(folder, file, keys, group, log, pid);
     }
-    // The "filter preview" lines since the last mark.
+    // The filter host's button `name` ("toggle", "cancel", "ok") where the host last laid it out
+    // in the whole log: false when it never showed.
+    bool ClickHostButton(const std::string& viewer, const std::string& name) {
+        const std::vector<std::string> lines = TestEventLog(events_.File()).LinesOf("filter host buttons");
+        if (lines.empty()) return false;
+        const wxPoint at(EventNumber(lines.back(), name + "X"), EventNumber(lines.back(), name + "Y"));
+        if (at.x < 0 || at.y < 0) return false;
+        ClickAt(viewer, at);
+        return true;
+    }
+    // The visible "Preview" pane of `pid` within a few seconds; empty while it stays hidden.
+    std::string ShownPreviewPane(pid_t pid) { return FindWindow(pid, "^Preview$"); }
+    static bool PreviewPaneHidden() {
+        return testing_program::WaitUntil([] { return Output("xdotool search --onlyvisible --name '^Preview$'").empty(); }, 10s,
+                                          100ms);
+    }
+    // Cancel of a group opened in edit mode: the edit-mode page comes back.
+    bool CancelTheGroupInEditMode(const std::string& viewer) {
+        const wxImage group = SettledShot(viewer);
+        return ClickHostButton(viewer, "cancel") &&
+               WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, group, kPagePanel) > 300; });
+    }
+    // The group ended: the viewer's panes are fed again in view mode.
+    bool CancelTheGroup(const std::string& viewer) {
+        events_.Mark();
+        return ClickHostButton(viewer, "cancel") && !events_.WaitFor("properties shown").empty();
+    }
+    // The edit view's "filter preview" lines since the last mark.
     std::vector<std::string> PreviewsSinceMark() const {
         std::vector<std::string> previews;
         const std::string since = events_.Since();
@@ -87,7 +151,8 @@ protected:
             end = since.find('\n', start);
             if (end == std::string::npos) end = since.size();
             const std::string line = since.substr(start, end - start);
-            if (line.find("\"event\":\"filter preview\"") != std::string::npos) previews.push_back(line);
+            if (line.find("\"event\":\"filter preview\"") != std::string::npos && line.find(kMainView) != std::string::npos)
+                previews.push_back(line);
         }
         return previews;
     }
@@ -99,7 +164,7 @@ protected:
         };
         events_.Mark();
         Output("xdotool" + at(kSharpenThumb) + " mousedown 1 sleep 0.1" + at(kSharpenTrackRight) + " sleep 0.1 mouseup 1");
-        return events_.WaitFor("filter preview", {"Strength\\\">100<"});
+        return events_.WaitFor("filter preview", {"Strength\\\">100<", kMainView});
     }
 };
 
@@ -169,7 +234,7 @@ TEST_F(ViewerGroupsProgramTest, AGroupAskedForOnAPictureShownReducedOpensOnceItI
     const std::string painted = events_.WaitFor("image painted", {"\"item\":\"large.bmp\""});
     EXPECT_LT(NumberAfter(painted, "\"width\":"), 2400) << painted;
     ASSERT_FALSE(OpenFromAdjustMenu(viewer, "s", "SHARPNESS").empty()) << events_.Since() << ReadFile(log);
-    const std::string preview = events_.WaitFor("filter preview");
+    const std::string preview = events_.WaitFor("filter preview", {kMainView});
     ASSERT_FALSE(preview.empty()) << events_.Since();
     EXPECT_NE(preview.find("\"reduced\":true"), std::string::npos) << preview;
     EXPECT_NEAR(NumberAfter(preview, "\"sourceWidth\":") * 2, NumberAfter(preview, "\"sourceHeight\":") * 3, 3) << preview;
@@ -194,21 +259,24 @@ TEST_F(ViewerGroupsProgramTest, APreviewRunsOnTheReducedCopyOrTheVisiblePartAndO
     pid_t pid = 0;
     const std::string viewer = StartWithGroupOpen(folder, "large.bmp", "s", "SHARPNESS", log, pid);
     ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
-    const std::string fitted = events_.WaitFor("filter preview", {"Strength\\\">0<"});
+    const std::string fitted = events_.WaitFor("filter preview", {"Strength\\\">0<", kMainView});
     ASSERT_FALSE(fitted.empty()) << events_.Since();
     EXPECT_NE(fitted.find("\"reduced\":true"), std::string::npos) << fitted;
     EXPECT_LT(NumberAfter(fitted, "\"sourceWidth\":"), 2400) << fitted;
     KeepForReader(SettledShot(viewer), "viewer-sharpen-fitted.png");
-    // The group's preview bar has been given no picture: its floating pane stays hidden rather
-    // than standing as an unpainted black window over the canvas.
-    EXPECT_EQ(Output("xdotool search --onlyvisible --name '^Preview$'"), "");
+    // The group's preview bar, shown as the group wants it by default, holds the picture and its
+    // preview rather than standing as an unpainted black window over the canvas.
+    const std::string pane = ShownPreviewPane(pid);
+    ASSERT_FALSE(pane.empty());
+    Output("xdotool windowraise " + pane);
+    EXPECT_TRUE(WaitForShot(pane, [](const wxImage& shot) { return MeanBrightness(shot) > 60; }));
 
     // View › Zoom In until the view is at 1/1: the picture itself, only the part that shows.
     std::string whole;
     for (int i = 0; i < 6 && whole.empty(); ++i) {
         events_.Mark();
         ASSERT_TRUE(ChooseByTitle(viewer, kEditModeViewTitle, "View", "i")) << events_.Since();
-        const std::string preview = events_.WaitFor("filter preview");
+        const std::string preview = events_.WaitFor("filter preview", {kMainView});
         if (preview.find("\"reduced\":false") != std::string::npos) whole = preview;
     }
     ASSERT_FALSE(whole.empty()) << events_.Since();
@@ -222,7 +290,7 @@ TEST_F(ViewerGroupsProgramTest, APreviewRunsOnTheReducedCopyOrTheVisiblePartAndO
     events_.Mark();
     Output("xdotool mousemove --window " + viewer + " " + std::to_string(kCanvasArea.x + 100) + " " +
            std::to_string(kCanvasArea.y + 100) + " click --repeat 3 --delay 80 5");
-    const std::string scrolled = events_.WaitFor("filter preview");
+    const std::string scrolled = events_.WaitFor("filter preview", {kMainView});
     ASSERT_FALSE(scrolled.empty()) << events_.Since();
     EXPECT_GT(NumberAfter(scrolled, "\"top\":"), NumberAfter(whole, "\"top\":")) << whole << "\n" << scrolled;
     EXPECT_NE(scrolled.find("\"reduced\":false"), std::string::npos) << scrolled;
@@ -297,6 +365,84 @@ TEST_F(ViewerGroupsProgramTest, APresetSavedOnTheSharpenPageComesBackFromTheStri
     Wait(pid);
 }
 
+// Image › Adjust › Noise… on a picture of speckled squares: the group opens with its preview bar
+// shown, as the group wants by default, and the "Preview" pane holds the picture with the
+// removal's preview, not an empty window. The host's toggle hides it and the hive keeps 0; Cancel,
+// and the group opened again stays without it; the toggle shows it again (1 in the hive); Cancel,
+// and opened again the bar is back. OK then leaves the picture the removal changed, as ImageMagick
+// reads the saved copy. The dark scheme shows the pane again.
+TEST_F(ViewerGroupsProgramTest, TheNoiseGroupsPreviewBarIsKeptAcrossOpeningsAndOKLeavesTheChangedPicture) {
+    const std::string file = "speckled.bmp";
+    const fs::path folder =
+        MakeTestPicture(file, "-size 600x400 pattern:checkerboard -level 25%,75% -scale 200% +noise Impulse -type TrueColor BMP3:");
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    const wchar_t* const kSheet = L"Noise";
+    const auto barPreview = [&] { return events_.WaitFor("filter preview", {"\"view\":\"bar\""}); };
+    const auto expectPictureInPane = [&](pid_t pid, const std::string& shotName) {
+        const std::string pane = ShownPreviewPane(pid);
+        ASSERT_FALSE(pane.empty()) << "the Preview pane shows";
+        // A window manager keeps the pane above its frame; the tests' display has none.
+        Output("xdotool windowraise " + pane);
+        // Grey squares between a quarter and three quarters once it has painted: far from the
+        // black of an empty pane.
+        EXPECT_TRUE(WaitForShot(pane, [](const wxImage& shot) { return MeanBrightness(shot) > 60; }))
+            << shotName;
+        KeepForReader(SettledShot(pane), shotName);
+    };
+    for (const int scheme : {0, 2}) {
+        const bool first = scheme == 0;
+        const std::string suffix = first ? "-light" : "-dark";
+        SCOPED_TRACE(suffix);
+        const fs::path log = root_ / ("noise-bar" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartInScheme(scheme, folder, file, "n", "NOISE", log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        // Opened (first with no stored state) with the bar shown; its view is filtered too.
+        const std::string bar = barPreview();
+        ASSERT_FALSE(bar.empty()) << events_.Since();
+        expectPictureInPane(pid, "viewer-noise-preview-pane" + suffix + ".png");
+        KeepForReader(SettledShot(viewer), "viewer-noise-bar" + suffix + ".png");
+        if (!first) {
+            EXPECT_EQ(Run({"/kill"}), 0);
+            Wait(pid);
+            continue;
+        }
+        // The toggle hides the pane and stores 0.
+        ASSERT_TRUE(ClickHostButton(viewer, "toggle")) << events_.Since();
+        EXPECT_TRUE(PreviewPaneHidden());
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return StoredPreviewBarState(kSheet) == DWORD(0); }, 10s, 200ms));
+        ASSERT_TRUE(CancelTheGroup(viewer)) << events_.Since();
+        // Opened again: no pane, until the toggle brings it with the picture (1 in the hive).
+        ASSERT_FALSE(OpenFromAdjustMenu(viewer, "n", "NOISE").empty()) << events_.Since() << ReadFile(log);
+        ASSERT_FALSE(events_.WaitFor("filter preview", {"\"view\":\"main\""}).empty()) << events_.Since();
+        EXPECT_TRUE(PreviewPaneHidden());
+        KeepForReader(SettledShot(viewer), "viewer-noise-no-bar.png");
+        events_.Mark();
+        ASSERT_TRUE(ClickHostButton(viewer, "toggle")) << events_.Since();
+        ASSERT_FALSE(barPreview().empty()) << events_.Since();
+        expectPictureInPane(pid, "viewer-noise-pane-toggled.png");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return StoredPreviewBarState(kSheet) == DWORD(1); }, 10s, 200ms));
+        ASSERT_TRUE(CancelTheGroup(viewer)) << events_.Since();
+        EXPECT_TRUE(PreviewPaneHidden()) << "the pane goes with the group";
+        // Opened again: the bar is back, as the hive says.
+        ASSERT_FALSE(OpenFromAdjustMenu(viewer, "n", "NOISE").empty()) << events_.Since() << ReadFile(log);
+        ASSERT_FALSE(barPreview().empty()) << events_.Since();
+        expectPictureInPane(pid, "viewer-noise-pane-reopened.png");
+        EXPECT_EQ(StoredPreviewBarState(kSheet), DWORD(1));
+        // OK removes the speckles from the whole picture; the copy saved on the way out shows it.
+        ASSERT_TRUE(ClickTheGroupsOK(viewer)) << events_.Since();
+        const fs::path saved = root_ / ("saved-" + file);
+        ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+        testing_program::WaitUntil([&] { return fs::exists(saved) && DifferingPixels(original, saved) > 0; }, 10s, 200ms);
+        EXPECT_GT(DifferingPixels(original, saved), 1200 * 800 / 100) << "the removal changed the speckles";
+        EXPECT_EQ(DifferingPixels(original, folder / file), 0) << "the picture itself is left as it was";
+        KeepForReader(SettledShot(viewer), "viewer-noise-applied.png");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
 // The columns of `area` where the rotate page's grid darkens a white picture from `row` down
 // over four rows: its vertical dark lines, which blend black at half strength over white (a
 // horizontal line is one row deep).
@@ -343,6 +489,80 @@ TEST_F(ViewerGroupsProgramTest, TheRotatePagesAlignmentGridShowsOverThePicture) 
         const wxImage toggled = SettledShot(viewer);
         KeepForReader(toggled, "viewer-rotate-toggled" + suffix);
         if (!first) expectGrid(toggled);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
+// The last used tab of the sheet `sheet`.
+std::optional<DWORD> StoredLastUsedTab(const wchar_t* sheet) { return StoredDword(kEditorKey + L"Last Used Tab", sheet); }
+
+// The place of tab `index` in a "filter page shown" line; (-1, -1) when it has none.
+wxPoint TabPlace(const std::string& shown, int index) {
+    const size_t at = shown.find("\"tabs\":\"");
+    if (at == std::string::npos) return {-1, -1};
+    std::istringstream places(shown.substr(at + 8, shown.find('"', at + 8) - at - 8));
+    std::string place;
+    for (int i = 0; places >> place; ++i)
+        if (i == index) return {std::atoi(place.c_str()), std::atoi(place.c_str() + place.find(',') + 1)};
+    return {-1, -1};
+}
+
+// The edit-mode page's Noise link opens the noise group with both its pages (Image › Adjust ›
+// Noise… opens the removal page alone): its second tab clicked shows the add-noise page and is
+// stored as the sheet's last used tab; Cancel, and the link opens the group on that tab again. In
+// the dark scheme the group opens on it from the hive.
+TEST_F(ViewerGroupsProgramTest, TheNoiseLinkShowsBothTabsAndTheGroupReopensOnTheLastOne) {
+    const std::string file = "speckled.bmp";
+    const fs::path folder =
+        MakeTestPicture(file, "-size 600x400 pattern:checkerboard -level 25%,75% -scale 200% +noise Impulse -type TrueColor BMP3:");
+    // The Adjust tab's Exposure caption, which folds its group; below the Colour group the Detail
+    // group's Noise link then shows.
+    const wxPoint kExposureCaption(60, 126), kNoiseLink(40, 408);
+    const auto openByTheLink = [&](const std::string& viewer) {
+        events_.Mark();
+        ClickAt(viewer, kNoiseLink);
+        const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"NOISE\""});
+        if (opened.empty()) return std::string();
+        EXPECT_NE(opened.find("\"pages\":2"), std::string::npos) << opened;
+        SettledShot(viewer);
+        const std::vector<std::string> shown = events_.LinesOf("filter page shown");
+        return shown.empty() ? std::string() : shown.back();
+    };
+    for (const int scheme : {0, 2}) {
+        const bool first = scheme == 0;
+        const std::string suffix = first ? "-light" : "-dark";
+        SCOPED_TRACE(suffix);
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("noise-tabs" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartOn(folder, file, log, pid);
+        ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+        ASSERT_TRUE(EnterEditMode(viewer)) << events_.Since();
+        // The fold is kept with the page's groups: the second start finds it folded.
+        if (first) ClickAt(viewer, kExposureCaption);
+        KeepForReader(SettledShot(viewer), "viewer-noise-link" + suffix + ".png");
+        std::string shown = openByTheLink(viewer);
+        ASSERT_FALSE(shown.empty()) << events_.Since() << ReadFile(log);
+        if (first) {
+            EXPECT_NE(shown.find("\"tab\":0,"), std::string::npos) << shown;
+            const wxPoint second = TabPlace(shown, 1);
+            ASSERT_GE(second.x, 0) << shown;
+            events_.Mark();
+            ClickAt(viewer, second);
+            const std::string added = events_.WaitFor("filter page shown", {"\"tab\":1,"});
+            ASSERT_FALSE(added.empty()) << events_.Since();
+            EXPECT_NE(added.find("\"title\":\"Add Noise\""), std::string::npos) << added;
+            KeepForReader(SettledShot(viewer), "viewer-noise-second-tab.png");
+            EXPECT_TRUE(testing_program::WaitUntil([] { return StoredLastUsedTab(L"Noise") == DWORD(1); }, 10s, 200ms));
+            ASSERT_TRUE(CancelTheGroupInEditMode(viewer)) << events_.Since();
+            shown = openByTheLink(viewer);
+            ASSERT_FALSE(shown.empty()) << events_.Since() << ReadFile(log);
+        }
+        // Opened again (and, in the second start, from the hive) on the add-noise tab.
+        EXPECT_NE(shown.find("\"tab\":1,"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("\"title\":\"Add Noise\""), std::string::npos) << shown;
+        KeepForReader(SettledShot(viewer), "viewer-noise-reopened-tab" + suffix + ".png");
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }

@@ -539,10 +539,24 @@ void CFilterDlg::NoteButtonPlace() {
     wxWindow* top = wxGetTopLevelParent(this);
     if (!ok || !ok->IsShown() || !top) return;
     const wxRect button = ok->GetScreenRect();
-    const wxPoint middle = button.GetPosition() + wxPoint(button.width / 2, button.height / 2) - top->GetScreenPosition();
+    const auto middleOf = [top](const wxRect& r) { return r.GetPosition() + wxPoint(r.width / 2, r.height / 2) - top->GetScreenPosition(); };
+    const wxPoint middle = middleOf(button);
+    const auto placeOf = [&](int id) {
+        wxWindow* shown = GetButton(id);
+        return shown && shown->IsShown() ? middleOf(shown->GetScreenRect()) : wxPoint(-1, -1);
+    };
+    const wxPoint toggleAt = placeOf(kPreviewToggle), cancelAt = placeOf(kCancel), undoAt = placeOf(kUndo), redoAt = placeOf(kRedo);
     test_events::Event("filter host buttons")
         .Add("okX", middle.x)
         .Add("okY", middle.y)
+        .Add("toggleX", toggleAt.x)
+        .Add("toggleY", toggleAt.y)
+        .Add("cancelX", cancelAt.x)
+        .Add("cancelY", cancelAt.y)
+        .Add("undoX", undoAt.x)
+        .Add("undoY", undoAt.y)
+        .Add("redoX", redoAt.x)
+        .Add("redoY", redoAt.y)
         .Add("visible", GetScreenRect().Contains(button));
 }
 

@@ -7,6 +7,8 @@
 #include "Edit/FilterHostLayout.h"
 #include "EditUI/SchemeBrushes.h"
 #include "EditUI/TabFilterPage.h"
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 
 CTabFilterSheet::CTabFilterSheet(std::wstring name, const ResourceModule* module)
     : CFilterSheetBase(std::move(name), module) {}
@@ -101,6 +103,25 @@ void CTabFilterSheet::RedrawHostFrame() {
 
 void CTabFilterSheet::ShowPageTitle(const std::wstring& title) {
     if (m_titleTab && m_titleTab->GetItemCount() == 1) m_titleTab->SetItemText(0, title);
+    NoteShownPage(title);
+}
+
+void CTabFilterSheet::NoteShownPage(const std::wstring& title) const {
+    // Which tab a program test finds chosen, and where each tab is on the frame.
+    if (!test_events::Enabled()) return;
+    std::string places;
+    wxWindow* top = m_tabs ? wxGetTopLevelParent(m_tabs) : nullptr;
+    for (int i = 0; top && i < m_tabs->GetItemCount(); ++i) {
+        RECT r{};
+        if (!m_tabs->GetItemRect(i, &r)) continue;
+        const wxPoint at = m_tabs->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)) - top->GetScreenPosition();
+        places += (places.empty() ? "" : " ") + std::to_string(at.x) + "," + std::to_string(at.y);
+    }
+    test_events::Event("filter page shown")
+        .Add("sheet", win::WideToUtf8(m_name))
+        .Add("tab", GetTabSelection())
+        .Add("title", win::WideToUtf8(title))
+        .Add("tabs", places);
 }
 
 void CTabFilterSheet::SetThemed(int themed) {

@@ -351,6 +351,8 @@ CEditPanelDlg* ViewerEditSurface::Panel() { return m_mode.EditPanel() ? &m_mode.
 
 CViewTabManager* ViewerEditSurface::ViewTabs() { return m_mode.ViewTabs(); }
 
+CEditPreviewBar* ViewerEditSurface::PreviewBar() { return m_mode.PreviewWindow() ? &m_mode.PreviewWindow()->GetBar() : nullptr; }
+
 wxWindow* ViewerEditSurface::EditPage() { return m_mode.EditPanel() ? m_mode.EditPanel()->GetDialog().GetEditModePage() : nullptr; }
 
 void ViewerEditSurface::RunCommand(int command) {

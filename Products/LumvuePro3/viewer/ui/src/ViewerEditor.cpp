@@ -10,11 +10,15 @@
 
 #include "Edit/CanvasGeometry.h"
 #include "Edit/EditMaskBuffer.h"
+#include "Edit/EditViewArithmetic.h"
 #include "Edit/FilterGroupKeys.h"
 #include "Edit/FilterHostLayout.h"
 #include "EditUI/EditDIBView.h"
 #include "EditUI/EditModePage.h"
 #include "EditUI/EditPanelDlg.h"
+#include "EditUI/EditPreviewBar.h"
+#include "EditUI/EditSlotView.h"
+#include "EditUI/EditViewCanvas.h"
 #include "EditUI/FilterDlg.h"
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/FullScreenPreview.h"
@@ -74,6 +78,8 @@ CViewerEditor::~CViewerEditor() {
     if (auto* canvas = static_cast<CLayerView*>(m_maskCanvas.get())) canvas->SetSelectionMask(nullptr);
     if (m_maskTarget) m_maskTarget->Unbind(EVT_CANVAS_MESSAGE, &CViewerEditor::OnCanvasMessage, this, kCanvasNewMaskMessage);
     delete m_timers.get();
+    if (CEditPreviewBar* bar = m_bar.get()) bar->Unbind(wxEVT_DESTROY, &CViewerEditor::OnBarDestroyed, this);
+    m_manager.SetPreviewBarView(nullptr);
     if (CFilterDlg* dialog = m_dialog.get()) {
         for (int id = 1; id < 20; ++id) dialog->KillTimer(id);
         dialog->ReleaseFilter();
@@ -105,7 +111,42 @@ void CViewerEditor::BuildPage() {
     // The canvas hands its new masks to the page (its message target).
     parent->Bind(EVT_CANVAS_MESSAGE, &CViewerEditor::OnCanvasMessage, this, kCanvasNewMaskMessage);
     m_maskTarget = parent;
+    BindPreviewBar();
 }
+
+void CViewerEditor::BindPreviewBar() {
+    CEditPreviewBar* bar = m_surface.PreviewBar();
+    if (m_bar || !bar || !bar->LowerView()) return;
+    m_bar = bar;
+    // The after view counts as shown while its floating pane is on the screen.
+    m_barView = std::make_unique<CEditViewCanvas>(*bar->LowerView());
+    m_manager.SetPreviewBarView(m_barView.get());
+    bar->SetController(&m_manager);
+    bar->Bind(wxEVT_DESTROY, &CViewerEditor::OnBarDestroyed, this);
+}
+
+void CViewerEditor::OnBarDestroyed(wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() != m_bar.get()) return;
+    // The frame takes its panes down before the editor: the manager no longer reaches the views.
+    m_manager.SetPreviewBarView(nullptr);
+    m_barView.reset();
+    m_barPicture = {};
+    m_bar = nullptr;
+}
+
+void CViewerEditor::ShowOnPreviewBar(const CDIBPtr& picture) {
+    BindPreviewBar();
+    CEditPreviewBar* bar = m_bar.get();
+    if (!bar || picture.Get() == m_barPicture.Get()) return;
+    m_barPicture = picture;
+    bar->SetBeforeImage(picture);
+    bar->SetAfterImage(picture);
+    // A new picture is fitted again, or shown at the level the group asked for.
+    bar->SetZoomLevel(bar->IsFitting() ? kFitZoomRequest : bar->GetZoomLevel());
+}
+
+CEditPreviewBar* CViewerEditor::PreviewBar() const { return m_bar.get(); }
 
 bool CViewerEditor::DevelopPageOpen() const { return IsDevelopGroup(m_manager.GetOpenFilter()); }
 
@@ -157,7 +198,9 @@ void CViewerEditor::NoteDevelopDone() {
 }
 
 void CViewerEditor::ShowImage(const CDIBPtr& image) {
-    if (!DevelopPageOpen()) Show(m_preview.IsNull() ? CImagePtr(image) : CImagePtr(m_preview));
+    if (DevelopPageOpen()) return;
+    ShowOnPreviewBar(image);
+    Show(m_preview.IsNull() ? CImagePtr(image) : CImagePtr(m_preview));
 }
 
 CDIBPtr CViewerEditor::GetImage() { return ShownPicture().GetDIB(); }
@@ -422,6 +465,24 @@ CDIBPtr CViewerEditMgr::UserSelection() {
     if (!own.IsNull() || !m_editor) return own;
     const EditMaskBuffer* mask = m_editor->SelectionMask();
     return mask && !mask->IsEmpty() ? mask->MaskImage() : CDIBPtr();
+}
+
+int CViewerEditMgr::ShowPreviewBar(int show) {
+    // The pane shows the working picture as it is until its first run.
+    if (show) m_editor->ShowOnPreviewBar(GetWorkingImage());
+    const int shown = CEditMgr::ShowPreviewBar(show);
+    if (show && shown) RefreshPreview(0, 1);
+    return shown;
+}
+
+int CViewerEditMgr::GetPreviewBarZoom() {
+    const CEditPreviewBar* bar = m_editor->PreviewBar();
+    if (!bar) return 0;
+    return bar->IsFitting() ? kFitZoomRequest : bar->GetZoomLevel();
+}
+
+void CViewerEditMgr::SetPreviewBarZoom(int level) {
+    if (CEditPreviewBar* bar = m_editor->PreviewBar()) bar->SetZoomLevel(level);
 }
 
 void CViewerEditMgr::ApplyEditViewFit(int mode) {

@@ -1165,7 +1165,7 @@ TEST_F(ViewerModes, TheOwnEditorOffersTheGroupsWhosePagesExist) {
 
 // The filter host dialog in the program's edit panel: a group opened through the program's own
 // editor shows its sheet there with the dialog's buttons; the toggle shows the preview window
-// (252) and the registry keeps it; Cancel gives the edit page back; the group opened again finds
+// (252) with the working picture on the bar and hides it, and the registry keeps each state; Cancel gives the edit page back; the group opened again finds
 // its preview window shown. (The Image menu's groups open here once their dialogs exist.)
 TEST_F(ViewerModes, AnOpenGroupShowsInTheEditPanelsFilterHostDialog) {
     const bool dark = UseShotTheme();
@@ -1207,13 +1207,17 @@ TEST_F(ViewerModes, AnOpenGroupShowsInTheEditPanelsFilterHostDialog) {
         shot.SaveFile(std::string(dir) + (dark ? "/viewer-filter-host-dark.png" : "/viewer-filter-host.png"), wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(looks::ControlsInsideTheirWindows(viewer));
 
-    // The bar has no picture yet: the toggle is remembered, but no empty window stands over the canvas.
+    // The toggle shows the pane with the working picture in the bar's views, and hides it again;
+    // the registry keeps each state.
+    CEditPreviewBar& bar = viewer->EditMode().PreviewWindow()->GetBar();
     ASSERT_TRUE(press(filterhost::kPreviewToggle));
-    EXPECT_FALSE(previewShown());
+    EXPECT_TRUE(previewShown());
+    EXPECT_TRUE(bar.HasImage());
+    EXPECT_EQ(bar.LowerView()->GetImage().Get(), manager->GetWorkingImage().Get());
     EXPECT_EQ(StoredBarState(L"Noise Test"), 1);
     ASSERT_TRUE(press(filterhost::kPreviewToggle));
-    // Given a picture, the toggle shows it.
-    viewer->EditMode().PreviewWindow()->GetBar().SetBeforeImage(CDIBPtr(GetDIBManager()->CreateDIB(40, 30, 24)));
+    EXPECT_FALSE(previewShown());
+    EXPECT_EQ(StoredBarState(L"Noise Test"), 0);
     ASSERT_TRUE(press(filterhost::kPreviewToggle));
     EXPECT_TRUE(previewShown());
     EXPECT_EQ(viewer->EditMode().PreviewWindow()->GetId(), 252);

@@ -53,6 +53,8 @@ protected:
 
 private:
     void OnInitDialog();
+    // The test event log's line of the page just shown: its tab, title and the tabs' places.
+    void NoteShownPage(const std::wstring& title) const;
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
     static wxWindow* WindowOf(CFilterPageBase* page);

@@ -15,11 +15,14 @@
 
 #include "EditManager/EditMgr.h"
 #include "EditManagerUI/FilterHostWindow.h"
+#include "EditUI/EditPreviewBar.h"
 #include "EditUI/EditViewTools.h"
 #include "Viewer/EditManager.h"
 
 class CEditDIBView;
 class CEditPanelDlg;
+class CEditPreviewBar;
+class CEditViewCanvas;
 class CFilterDlg;
 class CLayerView;
 class CViewTabManager;
@@ -51,6 +54,9 @@ public:
     virtual CEditPanelDlg* Panel() { return nullptr; }
     // The view tabs around the canvas while it shows the picture; null otherwise.
     virtual CViewTabManager* ViewTabs() { return nullptr; }
+    // The preview bar of the frame's "Preview" pane, the group's before and after views; null
+    // without one.
+    virtual CEditPreviewBar* PreviewBar() { return nullptr; }
 };
 
 // The manager's canvas, panel pages and filter host over the surface.
@@ -106,6 +112,10 @@ public:
     void FocusOpenGroup();
     // The picture the edit view shows (the working one, or the develop source).
     CImagePtr ShownPicture() const;
+    // The bar's before and after views show `picture` (the working one); the preview bar of the
+    // surface, null without one.
+    void ShowOnPreviewBar(const CDIBPtr& picture);
+    CEditPreviewBar* PreviewBar() const;
     // The shown picture again (after the images changed underneath).
     void ShowAgain();
 
@@ -133,6 +143,10 @@ private:
     void Show(const CImagePtr& picture);
     // The edited view a preview is drawn over; null in develop mode or without the canvas.
     CEditDIBView* PreviewView() const;
+    // The preview bar's after view becomes the manager's second view, filtered while its pane
+    // shows; it goes with the bar's window.
+    void BindPreviewBar();
+    void OnBarDestroyed(wxWindowDestroyEvent& event);
     // The canvas's selection of the canvas's picture: an empty mask of the picture's size when
     // there is none or it has another size.
     void FitSelection(CLayerView& canvas);
@@ -153,6 +167,9 @@ private:
     wxWeakRef<CFilterHostWindow> m_timers;
     wxWeakRef<CFilterDlg> m_dialog;
     CEditViewToolSlot m_tools;
+    wxWeakRef<CEditPreviewBar> m_bar;
+    std::unique_ptr<CEditViewCanvas> m_barView;
+    CDIBPtr m_barPicture;
 };
 
 // The frame's edit manager: the edit view's zoom and fit are the surface's, and the end of
@@ -183,6 +200,10 @@ public:
     const wchar_t* GetHelpFilePath() override { return m_helpFile.c_str(); }
     // The develop keys F and F11: the developed picture alone on the canvas's monitor.
     void ShowFullScreenPreview() override;
+    // The "Preview" pane shown is filtered at once; its zoom level is the bar's.
+    int ShowPreviewBar(int show) override;
+    int GetPreviewBarZoom() override;
+    void SetPreviewBarZoom(int level) override;
 
     CViewerEditor& Editor() { return *m_editor; }
     bool DevelopOpen() const;
@@ -216,6 +237,7 @@ public:
     CLayerView* Canvas() override;
     CEditPanelDlg* Panel() override;
     CViewTabManager* ViewTabs() override;
+    CEditPreviewBar* PreviewBar() override;
 
 private:
     IViewerCommandHost& m_host;
