@@ -85,6 +85,8 @@ public:
     // with TimerExpired.
     void SetTimers(IBatchPreviewTimers* timers) { m_seam = timers; }
     void TimerExpired(int id);
+    // A tool refresh waiting for the drag on the tool's view to end.
+    bool IsToolRefreshHeld() const { return m_toolRefreshHeld; }
 
     // ---- The renderer's sink and timers (any thread) ----
     void OnPreviewEvent(BatchPreviewEvent event) override;
