@@ -31,6 +31,8 @@ const wxPoint kSepiaRow(100, 294), kNoiseRemovalRow(100, 360), kSharpnessRow(100
 const wxPoint kSharpnessAmountTrack(120, 652), kHybridButton(60, 762), kAutomaticBox(40, 652);
 // The light and contrast tab's brightening level: the left of its slider's track.
 const wxPoint kBrighteningLevelTrack(80, 712);
+// The sepia row's box.
+const wxPoint kSepiaBox(40, 294);
 // A place on the preview's result view, inside the picture's blue half.
 const wxPoint kPreviewPicture(650, 360);
 // The channel mixer row (5).
@@ -130,6 +132,14 @@ TEST_F(BatchGeometryTabsProgramTest, TheAdjustmentRowsOpenTheirTabs) {
 
     ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kSepiaRow, 5));
     KeepForReader(SettledShot(wizard), "batch-sepia-tab.png");
+    // Its box ticked: the preview's blue sky turns sepia brown, red above blue.
+    Events().Mark();
+    Click(wizard, kSepiaBox);
+    EXPECT_FALSE(WaitForEvent("batch operation", {"\"type\":5", "\"activated\":1"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
+    const wxImage sepia = SettledShot(wizard);
+    KeepForReader(sepia, "batch-sepia-tab-ticked.png");
+    EXPECT_GT(sepia.GetRed(kPreviewPicture.x, kPreviewPicture.y), sepia.GetBlue(kPreviewPicture.x, kPreviewPicture.y) + 20);
 
     ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kVignetteRow, 10));
     Events().Mark();
