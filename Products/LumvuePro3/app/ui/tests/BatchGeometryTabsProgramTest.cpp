@@ -29,6 +29,12 @@ const wxPoint kCancelButton(826, 870);
 const wxPoint kSepiaRow(100, 294), kNoiseRemovalRow(100, 360), kSharpnessRow(100, 382), kVignetteRow(100, 404),
     kLceRow(100, 338);
 const wxPoint kSharpnessAmountTrack(120, 652), kHybridButton(60, 762), kAutomaticBox(40, 652);
+// The light and contrast tab's brightening level: the left of its slider's track.
+const wxPoint kBrighteningLevelTrack(80, 712);
+// The sepia row's box.
+const wxPoint kSepiaBox(40, 294);
+// A place on the preview's result view, inside the picture's blue half.
+const wxPoint kPreviewPicture(650, 360);
 // The channel mixer row (5).
 const wxPoint kMixerRow(100, 272);
 // The colour row (4), its light-source list on the colour cast page and its saturation tab.
@@ -126,6 +132,14 @@ TEST_F(BatchGeometryTabsProgramTest, TheAdjustmentRowsOpenTheirTabs) {
 
     ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kSepiaRow, 5));
     KeepForReader(SettledShot(wizard), "batch-sepia-tab.png");
+    // Its box ticked: the preview's blue sky turns sepia brown, red above blue.
+    Events().Mark();
+    Click(wizard, kSepiaBox);
+    EXPECT_FALSE(WaitForEvent("batch operation", {"\"type\":5", "\"activated\":1"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":5"}).empty()) << Events().Since();
+    const wxImage sepia = SettledShot(wizard);
+    KeepForReader(sepia, "batch-sepia-tab-ticked.png");
+    EXPECT_GT(sepia.GetRed(kPreviewPicture.x, kPreviewPicture.y), sepia.GetBlue(kPreviewPicture.x, kPreviewPicture.y) + 20);
 
     ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kVignetteRow, 10));
     Events().Mark();
@@ -140,6 +154,18 @@ TEST_F(BatchGeometryTabsProgramTest, TheAdjustmentRowsOpenTheirTabs) {
     EXPECT_FALSE(WaitForEvent("batch lce stored", {"\"automatic\":1"}).empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":7"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-lce-tab-automatic.png");
+    // Automatic off again, which enables the sliders, and the brightening level taken down on its
+    // track: stored as the user's own value, and the preview follows.
+    Events().Mark();
+    Click(wizard, kAutomaticBox);
+    EXPECT_FALSE(WaitForEvent("batch lce stored", {"\"automatic\":0", "\"brightening\":100"}).empty()) << Events().Since();
+    Events().Mark();
+    Click(wizard, kBrighteningLevelTrack);
+    const std::string lowered = WaitForEvent("batch lce stored", {"\"automatic\":0"});
+    EXPECT_FALSE(lowered.empty()) << Events().Since();
+    EXPECT_LT(EventNumber(lowered, "brightening"), 100) << lowered;
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":7"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-lce-tab-level.png");
 
     Click(wizard, kCancelButton);
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
@@ -220,8 +246,8 @@ TEST_F(BatchGeometryTabsProgramTest, TheChannelMixerRowOpensItsTabAndTheRedSlide
 }
 
 // The colour row opens its tab on the colour cast page; the tungsten light source is stored with
-// its temperature and tint and the preview renders the warmer light's correction; the saturation
-// page's tab opens it.
+// its temperature and tint and the preview renders the warmer light's correction; a click on the
+// preview picks its grey; the saturation page's tab opens it.
 TEST_F(BatchGeometryTabsProgramTest, TheColorRowsTungstenLightReachesThePreview) {
     pid_t pid = 0;
     std::string wizard;
@@ -237,6 +263,17 @@ TEST_F(BatchGeometryTabsProgramTest, TheColorRowsTungstenLightReachesThePreview)
         << Events().Since();
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":3"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-color-tab-tungsten.png");
+    // A click on the preview takes the blue there as what should be grey: a light colder than
+    // the neutral one, custom.
+    Events().Mark();
+    Click(wizard, kPreviewPicture);
+    const std::string picked = WaitForEvent("batch color grey picked");
+    EXPECT_FALSE(picked.empty()) << Events().Since();
+    EXPECT_GT(EventNumber(picked, "blue"), EventNumber(picked, "red")) << picked;
+    EXPECT_GT(EventNumber(picked, "temperature"), 4920) << picked;
+    EXPECT_FALSE(WaitForEvent("batch color stored", {"\"tab\":7", "\"whitePoint\":0"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":3"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-color-tab-grey-picked.png");
 
     Events().Mark();
     Click(wizard, kSaturationTab);

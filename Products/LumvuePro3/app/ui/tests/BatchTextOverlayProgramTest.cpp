@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "BatchWizardProgramTesting.h"
 #include "ProgramTesting/TestEventLog.h"
@@ -57,6 +58,21 @@ protected:
         return std::atof(text.c_str());
     }
 
+    // The tool's latest report, once it shows `text`: the tool reports again whenever the text
+    // moves on the screen (the view laid out, scrolled or zoomed anew while the text was typed),
+    // so the latest report is where the text is. Empty after 20 s without.
+    std::string SettledTextReport(const std::string& text) {
+        std::string report;
+        testing_program::WaitUntil([&] {
+            const std::vector<std::string> lines = Events().LinesOf("batch text tool");
+            report = !lines.empty() && lines.back().find("\"text\":\"" + text + "\"") != std::string::npos
+                         ? lines.back()
+                         : std::string();
+            return !report.empty();
+        }, 20s);
+        return report;
+    }
+
     fs::path source_;
 };
 
@@ -83,23 +99,22 @@ TEST_P(BatchTextOverlayProgramTest, ACaptionWithTheCameraModelIsDraggedOnThePrev
         << Events().Since();
     ASSERT_FALSE(WaitForEvent("batch preview tool", {"\"set\":1", "\"row\":11"}).empty()) << Events().Since();
     // The camera's model from the file's EXIF, as exiftool reads it; the per cent sign as typed.
-    const std::string drawn = WaitForEvent("batch text tool", {"\"text\":\"Shot on " + model + " 100%\""});
-    ASSERT_FALSE(drawn.empty()) << Events().Since();
+    const std::string shownText = "Shot on " + model + " 100%";
+    ASSERT_FALSE(SettledTextReport(shownText).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), Shot("typed"));
+    // Taken where the tool shows it once the screen settled: the view may be laid out, and the
+    // text drawn elsewhere, after the text was first reported.
+    const std::string drawn = SettledTextReport(shownText);
+    ASSERT_FALSE(drawn.empty()) << Events().Since();
 
     // The box taken a quarter along (away from the frame's handles, which sit at the corners and
     // the middles of the edges) and dragged up.
     const wxPoint centre((3 * EventNumber(drawn, "left") + EventNumber(drawn, "right")) / 4,
                          (EventNumber(drawn, "top") + EventNumber(drawn, "bottom")) / 2);
-    Events().Mark();
-    const auto at = [&](wxPoint p) {
-        return " mousemove --window " + wizard + " " + std::to_string(p.x) + " " + std::to_string(p.y);
-    };
-    std::string keys = "xdotool windowfocus --sync " + wizard + at(centre) + " sleep 0.3 mousedown 1 sleep 0.1";
-    for (int i = 1; i <= 5; ++i) keys += at(centre + wxPoint(0, -30 * i)) + " sleep 0.1";
-    Output(keys + " mouseup 1");
-    ASSERT_FALSE(WaitForEvent("batch text dragged").empty()) << "pressed at " << centre.x << "," << centre.y << "\n"
-                                                             << drawn << "\n" << Events().Since();
+    std::vector<wxPoint> steps;
+    for (int i = 1; i <= 5; ++i) steps.emplace_back(0, -30 * i);
+    ASSERT_EQ(DragTool(wizard, "batch text tool", centre, steps), "") << drawn;
+    ASSERT_FALSE(WaitForEvent("batch text dragged").empty()) << Events().Since();
     const std::string moved = WaitForEvent("batch text stored", {"\"text\":\"Shot on <Camera:Camera model> 100%\""});
     ASSERT_FALSE(moved.empty()) << Events().Since();
     std::string placed;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "BatchPresetTesting.h"
 #include "LumvueProgramTest.h"
@@ -126,15 +127,12 @@ TEST_P(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereI
     // and dragged up and to the left.
     const wxPoint middle((EventNumber(shown, "left") + EventNumber(shown, "right")) / 2,
                          (EventNumber(shown, "top") + EventNumber(shown, "bottom")) / 2);
-    Events().Mark();
-    const auto at = [&](wxPoint p) {
-        return " mousemove --window " + wizard + " " + std::to_string(p.x) + " " + std::to_string(p.y);
-    };
-    std::string keys = "xdotool windowfocus --sync " + wizard + at(middle) + " sleep 0.3 mousedown 1 sleep 0.1";
-    for (int i = 1; i <= 5; ++i) keys += at(middle + wxPoint(-24 * i, -14 * i)) + " sleep 0.1";
-    Output(keys + " mouseup 1");
+    std::vector<wxPoint> steps;
+    for (int i = 1; i <= 5; ++i) steps.emplace_back(-24 * i, -14 * i);
+    const std::string dragged = DragTool(wizard, "watermark tool", middle, steps);
+    ASSERT_EQ(dragged, "") << shown;
     const std::string dropped = WaitForEvent("batch watermark dragged");
-    ASSERT_FALSE(dropped.empty()) << "pressed at " << middle.x << "," << middle.y << "\n" << shown << "\n" << Events().Since();
+    ASSERT_FALSE(dropped.empty()) << Events().Since();
     ASSERT_FALSE(WaitForEvent("batch watermark stored", {"logo.png", "\"width\":300", "\"height\":200"}).empty())
         << Events().Since();
     const int left = EventNumber(dropped, "left"), top = EventNumber(dropped, "top");
@@ -148,16 +146,12 @@ TEST_P(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereI
     const std::string before = shown;
     const wxPoint moved((EventNumber(shown, "left") + EventNumber(shown, "right")) / 2,
                         (EventNumber(shown, "top") + EventNumber(shown, "bottom")) / 2);
-    Events().Mark();
-    keys = "xdotool windowfocus --sync " + wizard + at(moved) + " sleep 0.3 mousedown 1 sleep 0.1";
-    for (int i = 1; i <= 3; ++i) keys += at(moved + wxPoint(30 * i, 20 * i)) + " sleep 0.1";
-    Output(keys + " key Escape sleep 0.2 mouseup 1");
+    ASSERT_EQ(DragTool(wizard, "watermark tool", moved, {{30, 20}, {60, 40}, {90, 60}}, true), "") << before;
     ASSERT_TRUE(testing_program::WaitUntil([&] {
         return lastShown() && EventNumber(shown, "imageLeft") == EventNumber(before, "imageLeft") &&
                EventNumber(shown, "imageTop") == EventNumber(before, "imageTop");
     }, 10s)) << "back where it was\n" << Events().Since();
     EXPECT_TRUE(Events().LinesOf("batch watermark dragged").empty()) << Events().Since();
-    EXPECT_TRUE(Events().LinesOf("watermark tool").size() > 1) << "the drag went on before Escape";
     ASSERT_FALSE(FindWindow(pid, "^Batch Processing$").empty()) << "Escape gave the drag up, not the wizard";
 
     // Next to the options page, Next to the run, which moves on to the finish page by itself.

@@ -4,6 +4,8 @@
 // settings key.
 #pragma once
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,5 +94,55 @@ protected:
         testing_program::Output("xdotool windowfocus --sync " + window + " mousemove --window " + window +
                                 " 1 1 mousemove --window " + window + " " + std::to_string(at.x) + " " +
                                 std::to_string(at.y) + " click 1");
+    }
+
+    // A drag with the left button in `window` from `from` through `steps` (each an offset from
+    // `from`), paced by what the tool on the view reports as the event `toolEvent` (its rectangle
+    // in the top window's coordinates and "dragging"): the moves go once the press began a drag,
+    // the release once the tool shows the last move, so that a loaded machine cannot take the
+    // moves before the press nor end the drag short. The pointer rests on the spot a moment
+    // before the press, as a hand's does: the text tool took no press from a pointer that had
+    // only just jumped there. With `escape`, Escape gives the drag up
+    // before the release, once the tool is back. Empty when the tool followed; else what it did
+    // not do, with the log since the press.
+    std::string DragTool(const std::string& window, const std::string& toolEvent, wxPoint from,
+                         const std::vector<wxPoint>& steps, bool escape = false) {
+        using namespace std::chrono_literals;
+        const auto at = [&](wxPoint p) {
+            return " mousemove --window " + window + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+        };
+        const auto failed = [&](const std::string& what) {
+            testing_program::Output("xdotool mouseup 1");
+            return what + " (pressed at " + std::to_string(from.x) + "," + std::to_string(from.y) + ")\n" +
+                   Events().Since();
+        };
+        Events().Mark();
+        testing_program::Output("xdotool windowfocus --sync " + window + at(from) + " sleep 0.3 mousedown 1");
+        const std::string pressed = WaitForEvent(toolEvent, {"\"dragging\":1"});
+        if (pressed.empty()) return failed("the press began no drag");
+        if (steps.empty()) return failed("no move to make");
+        std::string keys = "xdotool";
+        for (const wxPoint& step : steps) keys += at(from + step) + " sleep 0.05";
+        testing_program::Output(keys);
+        const wxPoint last = steps.back();
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
+        const auto shows = [&](bool dragging, wxPoint offset) {
+            for (const std::string& line : Events().LinesOf(toolEvent))
+                if (EventNumber(line, "dragging") == (dragging ? 1 : 0) &&
+                    near(EventNumber(line, "left"), EventNumber(pressed, "left") + offset.x) &&
+                    near(EventNumber(line, "top"), EventNumber(pressed, "top") + offset.y))
+                    return true;
+            return false;
+        };
+        if (!testing_program::WaitUntil([&] { return shows(true, last); }, 20s))
+            return failed("the tool did not follow the moves to " + std::to_string(last.x) + "," + std::to_string(last.y));
+        if (escape) {
+            Events().Mark();
+            testing_program::Output("xdotool key Escape");
+            if (!testing_program::WaitUntil([&] { return shows(false, wxPoint(0, 0)); }, 20s))
+                return failed("Escape did not put it back");
+        }
+        testing_program::Output("xdotool mouseup 1");
+        return {};
     }
 };

@@ -19,6 +19,7 @@
 #include "Edit/FilterCB.h"
 #include "Edit/FilterPageFactory.h"
 #include "EditUI/FilterControls.h"
+#include "EditUI/PickerTools.h"
 #include "Foundation/TestEvents.h"
 
 namespace {
@@ -132,13 +133,13 @@ void CDialogBatchColorCast::RefreshPreview() {
     if (ready) m_container->RefreshPreview();
 }
 
-void CDialogBatchColorCast::SlidersChanged() {
+void CDialogBatchColorCast::SlidersChanged(bool force) {
     const int temperature = m_temperature->GetValue(), tint = m_tint->GetValue();
-    if (temperature != m_shownTemperature) {
+    if (force || temperature != m_shownTemperature) {
         m_temperature->SetStep(TemperatureSliderStep(temperature), false, true);
         m_whitePoint = ColourOfModel(m_model.TemperatureToColor(temperature));
     }
-    if (temperature != m_shownTemperature || tint != m_shownTint) m_lightSource->SetSelection(kLightSourceCustom);
+    if (force || temperature != m_shownTemperature || tint != m_shownTint) m_lightSource->SetSelection(kLightSourceCustom);
     m_shownTemperature = temperature;
     m_shownTint = tint;
     ShowWhitePoint();
@@ -162,6 +163,35 @@ void CDialogBatchColorCast::ChooseLightSource(int position) {
     m_whitePoint = ColourOfModel(m_model.TemperatureToColor(preset.temperature));
     ShowWhitePoint();
     RefreshPreview();
+}
+
+void CDialogBatchColorCast::OnActivate() {
+    if (!m_host) return;
+    m_host->CreateTool(CColorSelectTool::kId, nullptr);
+    if (auto* tool = static_cast<CSubject*>(m_host->GetTool())) {
+        tool->Attach(this);
+        m_tool = tool;
+    }
+}
+
+void CDialogBatchColorCast::Update(int code, void* data) {
+    if (code == CColorSelectTool::kPickedEvent && data) PickGrey(static_cast<const unsigned char*>(data));
+}
+
+void CDialogBatchColorCast::PickGrey(const unsigned char* bgr) {
+    m_whitePoint = RGB(bgr[2], bgr[1], bgr[0]);
+    int temperature = kNeutralTemperature, tint = kNeutralTint;
+    m_model.FindTemperatureTintForColor(bgr, &temperature, &tint);
+    m_temperature->SetValue(temperature);
+    m_tint->SetValue(tint);
+    // As the user's own moves of both sliders would: the white point follows the temperature.
+    SlidersChanged(true);
+    test_events::Event("batch color grey picked")
+        .Add("red", int(bgr[2]))
+        .Add("green", int(bgr[1]))
+        .Add("blue", int(bgr[0]))
+        .Add("temperature", m_temperature->GetValue())
+        .Add("tint", m_tint->GetValue());
 }
 
 void CDialogBatchColorCast::LoadFromOperation(CBatchProOperation* operation, int initial) {
@@ -263,6 +293,16 @@ CDialogBatchColor::CDialogBatchColor()
 }
 
 std::wstring CDialogBatchColor::LoadTitle(int) { return TextOr(kTitle, L"Color").ToStdWstring(); }
+
+void CDialogBatchColor::OnActivate() {
+    m_cast->ActivateTool();
+    m_saturation->ActivateTool();
+}
+
+void CDialogBatchColor::OnDeactivate() {
+    m_cast->DeactivateTool();
+    m_saturation->DeactivateTool();
+}
 
 void CDialogBatchColor::LoadFromOperation(CBatchProOperation* operation, int initial) {
     CBatchColor* color = Color(operation);

@@ -205,7 +205,10 @@ void CDialogBatchLCE::StoreToOperation(CBatchProOperation* operation) {
     lce->SetUseAutoSettings(m_automatic->GetValue() ? 1 : 0);
     // Edited here: the preview shows the exposure warning when asked.
     lce->SetPageFlag(1);
-    test_events::Event("batch lce stored").Add("automatic", lce->GetUseAutoSettings()).Add("boost", lce->GetColorBoost());
+    test_events::Event("batch lce stored")
+        .Add("automatic", lce->GetUseAutoSettings())
+        .Add("brightening", lce->GetBrighteningLevel())
+        .Add("boost", lce->GetColorBoost());
 }
 
 void CDialogBatchLCE::ResetControls() {

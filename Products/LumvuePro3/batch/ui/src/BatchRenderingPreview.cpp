@@ -104,6 +104,22 @@ CBatchRenderingPreview::CBatchRenderingPreview(wxWindow* parent, CBatchContext* 
     m_toolView = new CEditDIBView(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, "PreviewTool");
     m_toolView->Hide();
     views->Add(m_toolView, 1, wxEXPAND);
+    // After the view's own handling of the release (or of a lost capture), once the tool has
+    // ended its gesture.
+    const auto gestureOver = [this](wxEvent& event) {
+        event.Skip();
+        if (m_toolRefreshHeld) CallAfter([this] { RefreshHeldToolPicture(); });
+    };
+    m_toolView->Bind(wxEVT_LEFT_UP, gestureOver);
+    m_toolView->Bind(wxEVT_MOUSE_CAPTURE_LOST, gestureOver);
+    // Where a press on the tool's view came, for a test whose drag did not begin.
+    m_toolView->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (!test_events::Enabled()) return;
+        const wxPoint inTop = m_toolView->GetScreenPosition() + event.GetPosition() -
+                              wxGetTopLevelParent(m_toolView)->GetScreenPosition();
+        test_events::Event("batch preview tool press").Add("x", inTop.x).Add("y", inTop.y).Add("tool", m_tool ? 1 : 0);
+    });
     sizer->Add(views, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(6));
     SetSizer(sizer);
     m_popup = new CBatchProcessPopupProgress(this);
@@ -231,6 +247,8 @@ void CBatchRenderingPreview::SetViewTool(CEditViewTool* tool) {
     if (tool == m_tool) return;
     m_toolView->SetTool(nullptr);
     m_tool = tool;
+    // A refresh held for the old tool's gesture is the new tool's first picture.
+    m_toolRefreshHeld = m_heldRefreshTellsTab = false;
     // Shown and laid out first: the picture is fitted to the view's size.
     ShowViews();
     if (m_tool) ShowToolPicture();
@@ -296,10 +314,26 @@ void CBatchRenderingPreview::TimerExpired(int id) {
         m_popup->ShowAtCorner();
         test_events::Event("batch preview popup").Add("shown", 1);
     }
-    if (id == CBatchPreviewRenderer::kToolTimer && act) {
-        ShowToolPicture();
-        ToolRefreshDue();
+    if (id == CBatchPreviewRenderer::kToolTimer && act) RefreshToolPicture(true);
+}
+
+void CBatchRenderingPreview::RefreshToolPicture(bool tellTab) {
+    if (m_tool && m_toolView->HasCapture()) {
+        m_toolRefreshHeld = true;
+        m_heldRefreshTellsTab = m_heldRefreshTellsTab || tellTab;
+        test_events::Event("batch preview tool refresh held").Add("row", m_row);
+        return;
     }
+    ShowToolPicture();
+    if (tellTab) ToolRefreshDue();
+    test_events::Event("batch preview tool refreshed").Add("row", m_row).Add("tab", tellTab ? 1 : 0);
+}
+
+void CBatchRenderingPreview::RefreshHeldToolPicture() {
+    if (!m_toolRefreshHeld || m_toolView->HasCapture()) return;
+    const bool tellTab = m_heldRefreshTellsTab;
+    m_toolRefreshHeld = m_heldRefreshTellsTab = false;
+    RefreshToolPicture(tellTab);
 }
 
 void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
@@ -315,7 +349,7 @@ void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
             m_tabs->SetSecondImage(record.image);
             // The zoom text follows the views' zoom, which a new picture keeps.
             m_tabs->SetZoom(m_tabs->GetZoomPercent(), 100, FALSE);
-            ShowToolPicture();
+            RefreshToolPicture(false);
             SourceChanged();
             break;
         case BatchPreviewEvent::kSourceView: m_tabs->SetFirstImage(record.image); break;

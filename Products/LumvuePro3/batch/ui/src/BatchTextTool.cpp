@@ -278,14 +278,20 @@ void CBatchTextTool::Resize(int width, int height) {
     if (m_resizing) Redraw(false, true);
 }
 
-void CBatchTextTool::OnBeginMove(const RECT*) { m_start = GetTextRect(); }
+void CBatchTextTool::OnBeginMove(const RECT*) {
+    m_start = GetTextRect();
+    m_moving = true;
+    ReportLayer();
+}
 
 void CBatchTextTool::OnMove(const RECT*) {
     PlaceCompanions();
     if (m_stack) m_stack->GetLayers().Compose();
+    ReportLayer();
 }
 
 void CBatchTextTool::OnEndMove(const RECT*) {
+    m_moving = false;
     PlaceCompanions();
     if (m_stack) m_stack->GetLayers().Compose();
     TextToolDrag drag{GetTextRect(), m_start};
@@ -296,6 +302,7 @@ void CBatchTextTool::OnEndMove(const RECT*) {
 void CBatchTextTool::OnBeginResize(const RECT*) {
     m_start = GetTextRect();
     m_resizing = true;
+    ReportLayer();
 }
 
 void CBatchTextTool::OnResize(const RECT*) {
@@ -313,6 +320,7 @@ void CBatchTextTool::OnEndResize(const RECT*) {
 }
 
 void CBatchTextTool::OnCancelDrag(const RECT* layerRect) {
+    m_moving = false;
     if (!layerRect || !m_layer) return;
     // Put back while still resizing, so that the text is drawn at once at its old size.
     m_layer->SetRect(layerRect);
@@ -343,11 +351,21 @@ int CBatchTextTool::OnSetCursor(wxWindow*, int hitTest, int) {
     return 1;
 }
 
+int CBatchTextTool::OnPaint() {
+    if (test_events::Enabled() && m_view && m_layer && m_record) {
+        const RECT screen = ImageRectInTopWindow(*m_view, GetTextRect());
+        if (!(screen == m_reportedOnScreen)) ReportLayer();
+    }
+    return 0;
+}
+
 void CBatchTextTool::ReportLayer() const {
     if (!test_events::Enabled() || !m_view || !m_record) return;
-    // Where the text is on the screen, in the top window's coordinates, as a test drags it there.
+    // Where the text is on the screen, in the top window's coordinates, as a test drags it there,
+    // and whether a drag is under way, which the test waits for before it moves or lets go.
     test_events::Event event("batch text tool");
     event.Add("text", wxString(m_record->text.strText).utf8_string());
-    AddImageRectFields(event, *m_view, GetTextRect());
-    event.Add("pictureWidth", m_stack && m_stack->HasPicture() ? m_stack->GetPicture()->GetWidth() : 0);
+    m_reportedOnScreen = AddImageRectFields(event, *m_view, GetTextRect());
+    event.Add("pictureWidth", m_stack && m_stack->HasPicture() ? m_stack->GetPicture()->GetWidth() : 0)
+        .Add("dragging", m_moving || m_resizing ? 1 : 0);
 }

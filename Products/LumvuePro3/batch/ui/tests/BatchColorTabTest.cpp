@@ -96,6 +96,46 @@ TEST_F(BatchColorTabTest, StoringFromTheSaturationPageWritesTabEightAndTheCastTo
     });
 }
 
+// While the colour cast page shows, a click on the preview takes the pixel there as what should
+// be grey: a warm grey was lit by a lower temperature than a cool one, the light becomes custom,
+// the white point the model's colour of that temperature, and the preview follows once.
+TEST_F(BatchColorTabTest, AGreyPickedOnThePreviewSetsTheLightThatExplainsItsCast) {
+    RunWizard([&](Wizard&, Page& page) {
+        CBatchColor* record = Color(page);
+        auto* tab = Open<Tab>(page, CBatchProfile::kColor);
+        ASSERT_NE(tab, nullptr);
+        Settle(3);
+        ASSERT_TRUE(preview_->GetPixelPicker()) << "the colour cast page picks on the preview";
+        Cast* cast = tab->GetColorCastPage();
+        cast->ChooseLightSource(kLightSourceTungsten);
+        ColorTemperatureModel model;
+        model.SetRanges(1500, 50000, -150, 150);
+        int temperatures[2] = {};
+        // Blue, green, red: an orange grey, then a bluish one.
+        const unsigned char warm[3] = {110, 150, 190}, cool[3] = {190, 150, 110};
+        for (const auto* bgr : {warm, cool}) {
+            const int before = Renders();
+            preview_->GetPixelPicker()(bgr);
+            Settle(2);
+            EXPECT_EQ(Renders(), before + 1);
+            const int temperature = cast->GetSlider(Cast::kTemperature)->GetValue();
+            temperatures[bgr == warm ? 0 : 1] = temperature;
+            EXPECT_EQ(cast->GetLightSourceList()->GetSelection(), kLightSourceCustom);
+            EXPECT_EQ(cast->GetWhitePoint(), COLORREF(model.TemperatureToColor(temperature) & 0xFFFFFF));
+            EXPECT_EQ(record->GetTemperature(), temperature);
+            EXPECT_EQ(record->GetTint(), cast->GetSlider(Cast::kTint)->GetValue());
+            EXPECT_EQ(record->GetWhitePoint(), kLightSourceCustom);
+        }
+        EXPECT_LT(temperatures[0], kNeutralTemperature) << "an orange cast comes from warm light";
+        EXPECT_GT(temperatures[1], kNeutralTemperature) << "a blue cast from cold light";
+
+        // The saturation page has no picker of its own; leaving the row takes the tool off.
+        page.SelectRow(RowOfType(CBatchProfile::kSepia));
+        Settle(3);
+        EXPECT_FALSE(preview_->GetPixelPicker());
+    });
+}
+
 TEST_F(BatchColorTabTest, TheSubPagesLookAsTheirReferences) {
     for (const int scheme : {0, 2}) {
         ApplyUiColorScheme(scheme);

@@ -191,7 +191,6 @@ TEST_F(BatchRenderingPreviewTest, TheProgressPopupShowsOnlyForALongRender) {
     });
 }
 
-}  // namespace
 
 TEST_F(BatchRenderingPreviewTest, TheCropAndResizeToolsStandInForTheResultViewWhileTheirRowsAreShown) {
     MakePictures(1, 300, 200);
@@ -223,3 +222,36 @@ TEST_F(BatchRenderingPreviewTest, TheCropAndResizeToolsStandInForTheResultViewWh
         EXPECT_EQ(page.GetTool(), nullptr);
     });
 }
+
+// A drag on the tool's view holds the mouse: the tool refresh that a render of the row's input
+// brings meanwhile waits, since laying the tool anew would drop the layer under the pointer, and comes
+// once the button is released.
+TEST_F(BatchRenderingPreviewTest, AToolRefreshWaitsUntilTheDragOnTheToolEnds) {
+    MakePictures(1, 300, 200);
+    RegisterBatchGeometryTabs();
+    RunWizard([&](Wizard&, Page& page) {
+        CBatchRenderingPreview* preview = PreviewOf(page);
+        ASSERT_NE(preview, nullptr);
+        page.SelectRow(Row(CBatchProfile::kCrop));
+        page.ToggleRow(Row(CBatchProfile::kCrop));
+        ASSERT_TRUE(SettleUntil([&] { return preview->GetToolView()->IsShown() && Idle(*preview); }));
+        CEditDIBView* view = preview->GetToolView();
+        CEditViewTool* tool = view->GetTool();
+        ASSERT_NE(tool, nullptr);
+        view->CaptureMouse();
+        ASSERT_TRUE(view->HasCapture());
+        // The rotate row ticked above the crop: the crop's input is rendered again.
+        page.ToggleRow(Row(CBatchProfile::kRotate));
+        ASSERT_TRUE(SettleUntil([&] { return preview->IsToolRefreshHeld(); })) << "the render's refresh waits";
+        EXPECT_TRUE(view->HasCapture()) << "nothing took the drag's mouse away";
+        EXPECT_EQ(view->GetTool(), tool);
+        view->ReleaseMouse();
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(up);
+        EXPECT_TRUE(SettleUntil([&] { return !preview->IsToolRefreshHeld(); })) << "the release lets it run";
+        EXPECT_EQ(view->GetTool(), tool);
+    });
+}
+
+}  // namespace

@@ -31,15 +31,22 @@ public:
     void OnInitDialog() override;
     std::wstring LoadTitle(int flag) override;
     int GetHelpContextId() override { return kHelpTopic; }
-    void OnDeactivate() override {}
+    // While the page shows, a click on the preview picks the grey the light should make white.
+    void OnActivate() override;
+    void OnDeactivate() override { ReleaseViewTool(); }
     void LoadFromOperation(CBatchProOperation* operation, int initial) override;
     void StoreToOperation(CBatchProOperation* operation) override;
     // White, custom light, strength 100 at the neutral 4920 K and tint 5.
     void Reset() override;
+    // The colour-select tool's update: (1, blue green red) for a clicked pixel of the preview.
+    void Update(int code, void* data) override;
 
     // What the user does.
     void MoveSlider(int sliderId, int value);
     void ChooseLightSource(int position);
+    // A pixel (blue, green, red) of the preview picked as grey: the light's temperature and tint
+    // that explain its cast.
+    void PickGrey(const unsigned char* bgr);
 
     CSafeFancySlider* GetSlider(int sliderId) const;
     wxChoice* GetLightSourceList() const { return m_lightSource; }
@@ -50,8 +57,8 @@ public:
 
 private:
     // What a slider change does: a new temperature takes the model's colour, a new tint only
-    // repaints; both make the light custom.
-    void SlidersChanged();
+    // repaints; both make the light custom. `force` reacts as to both changed.
+    void SlidersChanged(bool force = false);
     void ShowWhitePoint();
     void RefreshPreview();
 
@@ -103,8 +110,9 @@ public:
     int GetHelpContextId() override { return kHelpTopic; }
     void LoadFromOperation(CBatchProOperation* operation, int initial) override;
     void StoreToOperation(CBatchProOperation* operation) override;
-    void OnActivate() override {}
-    void OnDeactivate() override {}
+    // Passed on to the colour cast page (its grey picker), then the saturation page.
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     CDialogBatchColorCast* GetColorCastPage() const { return m_cast; }
     CDialogBatchSaturation* GetSaturationPage() const { return m_saturation; }

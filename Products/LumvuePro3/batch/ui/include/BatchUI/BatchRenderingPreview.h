@@ -85,6 +85,8 @@ public:
     // with TimerExpired.
     void SetTimers(IBatchPreviewTimers* timers) { m_seam = timers; }
     void TimerExpired(int id);
+    // A tool refresh waiting for the drag on the tool's view to end.
+    bool IsToolRefreshHeld() const { return m_toolRefreshHeld; }
 
     // ---- The renderer's sink and timers (any thread) ----
     void OnPreviewEvent(BatchPreviewEvent event) override;
@@ -98,6 +100,11 @@ private:
     void ShowViews();
     // The tool's view shows the preview picture, and the tool is laid over it again.
     void ShowToolPicture();
+    // Lays the tool over the new picture, and with `tellTab` lets the tab place it again; while a
+    // drag on the tool's view holds the mouse this waits for the release, since laying the tool
+    // anew drops the layer being dragged.
+    void RefreshToolPicture(bool tellTab);
+    void RefreshHeldToolPicture();
     wxTimer* TimerOf(int id);
 
     CBatchContext* m_context;
@@ -112,4 +119,5 @@ private:
     bool m_secondView = true;
     int m_row = CBatchPreviewRenderer::kFinalRow;  // the row on show, for the test log
     bool m_showSource = false;
+    bool m_toolRefreshHeld = false, m_heldRefreshTellsTab = false;
 };

@@ -40,6 +40,9 @@ public:
     // selected. A second setting keeps the text where it was.
     void SetView(CEditDIBView* view) override;
     int OnSetCursor(wxWindow* window, int hitTest, int message) override;
+    // Tells the test log again when the view shows the text elsewhere on the screen (the view
+    // scrolled, zoomed or moved in its window), so that a test drags where the text is now.
+    int OnPaint() override;
 
     // Takes the record (preview pixels): the text layer moves to its box and the layers whose
     // part of the record changed are drawn again.
@@ -109,6 +112,8 @@ private:
     CLayer* m_layer = nullptr;
     RECT m_start{0, 0, 0, 0};
     bool m_resizing = false;
+    bool m_moving = false;
+    mutable RECT m_reportedOnScreen{};  // where the last report put the text, in the top window
     bool m_attached = false;
     bool m_frameShown = false, m_frameHandles = false;
     bool m_pointerNear = false;

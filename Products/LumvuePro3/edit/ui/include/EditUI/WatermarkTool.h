@@ -48,8 +48,12 @@ public:
     // The layer's content: the size the layer framework asks for, kept in proportion while a
     // resize with kept proportions goes on.
     void Resize(int width, int height) override;
-    // The layer's handler.
-    void OnBeginMove(const RECT*) override { m_moving = true; }
+    // The layer's handler. The start of a move is reported, so that a test drags on only once
+    // the press has begun it.
+    void OnBeginMove(const RECT*) override {
+        m_moving = true;
+        ReportShown();
+    }
     void OnEndMove(const RECT* layerRect) override;
     void OnBeginResize(const RECT*) override { m_resizing = true; }
     void OnResize(const RECT* layerRect) override;
