@@ -1,4 +1,6 @@
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "RegistryFixture.h"
 
@@ -186,6 +188,65 @@ TEST_F(RegistryTest, EnumerationOrderAndEnd) {
     EXPECT_EQ(valueCount, 4u);
     EXPECT_EQ(maxName, 4u);
     EXPECT_EQ(maxData, 22u);
+}
+
+// An enumeration step answers what counting its index from the start answers, whatever changed
+// since the step before: a value or key of this connection's own written or deleted, another key
+// enumerated meanwhile, a value deleted by another connection (python's sqlite3 on the hive's
+// file) — so a faster step that goes on from the last row must notice each of them.
+TEST_F(RegistryTest, EnumerationStepsAnswerAsCountedFromTheStart) {
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Many");
+    HKEY other = Create(HKEY_CURRENT_USER, L"Software\\Other");
+    ASSERT_EQ(SetDword(other, L"only", 1), ERROR_SUCCESS);
+    auto name = [](int i) {
+        wchar_t text[8];
+        std::swprintf(text, 8, L"v%04d", i);
+        return std::wstring(text);
+    };
+    std::vector<std::wstring> expected;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(SetDword(key, name(i).c_str(), DWORD(i)), ERROR_SUCCESS);
+        expected.push_back(name(i));
+    }
+    for (int i = 0; i < 12; ++i) Create(key, (L"k" + name(i).substr(1)).c_str());
+    auto valueAt = [](HKEY k, DWORD index) {
+        wchar_t text[64];
+        DWORD len = 64;
+        const LONG rc = RegEnumValueW(k, index, text, &len, nullptr, nullptr, nullptr, nullptr);
+        return rc == ERROR_SUCCESS ? std::wstring(text, len) : L"#" + std::to_wstring(rc);
+    };
+    auto keyAt = [](HKEY k, DWORD index) {
+        wchar_t text[64];
+        DWORD len = 64;
+        const LONG rc = RegEnumKeyExW(k, index, text, &len, nullptr, nullptr, nullptr, nullptr);
+        return rc == ERROR_SUCCESS ? std::wstring(text, len) : L"#" + std::to_wstring(rc);
+    };
+
+    std::vector<std::wstring> all;
+    for (DWORD i = 0; i < 300; ++i) all.push_back(valueAt(key, i));
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(valueAt(key, 300), L"#" + std::to_wstring(ERROR_NO_MORE_ITEMS));
+
+    for (DWORD i = 0; i < 10; ++i) ASSERT_EQ(valueAt(key, i), name(int(i)));
+    ASSERT_EQ(RegDeleteValueW(key, name(5).c_str()), ERROR_SUCCESS);  // own write: one fewer before
+    EXPECT_EQ(valueAt(key, 10), name(11));
+    EXPECT_EQ(valueAt(key, 11), name(12));
+    ASSERT_EQ(valueAt(other, 0), L"only");  // another key's step between
+    EXPECT_EQ(valueAt(key, 12), name(13));
+    EXPECT_EQ(valueAt(key, 14), name(15));  // an index skipped
+
+    for (DWORD i = 0; i < 20; ++i) ASSERT_EQ(valueAt(key, i), name(int(i < 5 ? i : i + 1)));
+    const std::string deleteElsewhere = "python3 -c \"import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); "
+                                        "c.execute(\\\"DELETE FROM vals WHERE name='v0002'\\\"); c.commit()\" '" +
+                                        (dir_ / "user.db").string() + "'";
+    ASSERT_EQ(std::system(deleteElsewhere.c_str()), 0);
+    EXPECT_EQ(valueAt(key, 20), name(22)) << "v0002 and v0005 are gone";
+
+    for (DWORD i = 0; i < 6; ++i) ASSERT_EQ(keyAt(key, i), L"k" + name(int(i)).substr(1));
+    Create(key, L"a-first");  // sorts before every other: one more before
+    EXPECT_EQ(keyAt(key, 6), L"k0005");
+    EXPECT_EQ(keyAt(key, 7), L"k0006");
+    EXPECT_EQ(keyAt(key, 13), L"#" + std::to_wstring(ERROR_NO_MORE_ITEMS));
 }
 
 TEST_F(RegistryTest, DeletingKeysAndValues) {
