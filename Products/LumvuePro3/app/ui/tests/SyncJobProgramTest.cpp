@@ -68,6 +68,21 @@ protected:
         Events().Mark();
         Output("xdotool key Down Return");
     }
+    // The new window of `pid` that is no pop-up menu: the menu that chose the job can still be
+    // mapped when the message comes, and a shot of it fails once it goes.
+    static std::string NewMessage(pid_t pid, const std::vector<std::string>& known) {
+        std::string found;
+        testing_program::WaitUntil(
+            [&] {
+                for (const std::string& id : Windows(pid))
+                    if (std::find(known.begin(), known.end(), id) == known.end() &&
+                        Output("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("MENU") == std::string::npos)
+                        found = id;
+                return !found.empty();
+            },
+            10s, 50ms);
+        return found;
+    }
 };
 
 }  // namespace
@@ -104,7 +119,7 @@ TEST_F(SyncJobProgramTest, AJobRunsFromItsMenuEntry) {
     fs::remove_all(destination);
     const std::vector<std::string> known = Windows(pid);
     ChooseTheJob(frame);
-    const std::string message = NewWindow(pid, known);
+    const std::string message = NewMessage(pid, known);
     ASSERT_FALSE(message.empty()) << Events().Since();
     ShotForReader(message, "sync-start-failed.png");
     EXPECT_FALSE(fs::exists(destination));
