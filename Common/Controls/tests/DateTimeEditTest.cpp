@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -167,10 +168,16 @@ TEST_F(DateTimeEdits, DateLeaveRules) {
     edit.OnKillFocus();
     EXPECT_EQ(host.text, Today());
 
+    // Today outside the range: the range's year, today's month brought into March–April and its
+    // day into that month's allowed days (March 1–31, April 1–15).
     host.text.clear();
     edit.SetRange(kMarch1, kApril15);
     edit.OnKillFocus();
-    EXPECT_EQ(host.text, L"04/15/2005");  // the nearest allowed date to today
+    const CTime now = CTime::GetCurrentTime();
+    const int month = now.GetMonth() <= 3 ? 3 : 4, day = month == 3 ? now.GetDay() : std::min(now.GetDay(), 15);
+    wchar_t fixed[16];
+    std::swprintf(fixed, 16, L"%02d/%02d/2005", month, day);
+    EXPECT_EQ(host.text, fixed);
 
     CAMSDateEdit warned;
     Join(warned);
