@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cwctype>
 #include <set>
+#include <thread>
 
 #include "BatchBackground/RIPGenerationTask.h"
 #include "Data/DataManager.h"
@@ -117,6 +118,9 @@ CBackgroundEngine::~CBackgroundEngine() {
     m_threads.StopAllThreads(0);
     for (const BackgroundTaskPtr& task : running)
         if (const uint32_t thread = task->GetThread()) ThreadLib::WaitForThread(thread, kWaitForEver);
+    // A task that ended just before the shutdown is no longer running, but its worker may still
+    // be reporting it.
+    while (m_reportsInside.load(std::memory_order_acquire) > 0) std::this_thread::yield();
 
     // A task that finished or failed while it was waited for is done with; one stopped by the
     // shutdown is saved to go on at the next start.
@@ -532,6 +536,12 @@ void CBackgroundEngine::OnTaskProgress(int taskId, int percent) {
 }
 
 void CBackgroundEngine::OnTaskStatus(int taskId, int status) {
+    // Counted before the task can leave the running set, given up as the last use of the engine.
+    struct Inside {
+        std::atomic<int>& count;
+        explicit Inside(std::atomic<int>& c) : count(c) { count.fetch_add(1, std::memory_order_acq_rel); }
+        ~Inside() { count.fetch_sub(1, std::memory_order_acq_rel); }
+    } inside(m_reportsInside);
     PostToStatusWindow({WM_BGE_TASK_STATUS, taskId, status, nullptr});
     if (IsTaskEndStatus(status)) {
         PostToStatusWindow({WM_BGE_TASK_REMOVED, taskId, 0, nullptr});

@@ -5,6 +5,7 @@
 // LoadTasks. docs/background-engine.md gives the rules.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -114,6 +115,9 @@ private:
     CThreadStore m_threads;
     int m_state = kStateIdle;
     bool m_shuttingDown = false;
+    // Workers inside their status report: a task's last report goes on after the task has left
+    // the running set, so the engine is let go only once none is inside one.
+    std::atomic<int> m_reportsInside{0};
     bool m_paused = false;
     IBackgroundMessageTarget* m_statusWindow = nullptr;
     std::function<void()> m_showStatus;
