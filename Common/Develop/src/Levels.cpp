@@ -138,10 +138,8 @@ int ApplyToneLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceB
     // row is one lookup loop over its samples (alpha of 64-bit pixels kept), from a table of the
     // samples' own width.
     const bool plain = sat == 1 && !clipMarks;
-    std::vector<uint8_t> narrowTable(deep ? 0 : size_t(n));
-    std::vector<uint16_t> deepTable(deep ? size_t(n) : 0);
-    for (int i = 0; i < n; ++i)
-        (deep ? void(deepTable[size_t(i)] = uint16_t(T[i])) : void(narrowTable[size_t(i)] = uint8_t(T[i])));
+    const std::vector<uint8_t> narrowTable = deep ? std::vector<uint8_t>() : std::vector<uint8_t>(T, T + n);
+    const std::vector<uint16_t> deepTable = deep ? std::vector<uint16_t>(T, T + n) : std::vector<uint16_t>();
     const bool finished = MapRows(s, progress, userData, [&](int y) {
         const uint8_t* in = s.Row(y);
         uint8_t* out = r.Row(y);

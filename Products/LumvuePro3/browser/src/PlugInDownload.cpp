@@ -34,11 +34,9 @@ constexpr unsigned kMakerKeyData = 21399;
 // An Ed25519 signature is 64 bytes; anything much longer is not one.
 constexpr size_t kMaxSignatureBytes = 1024;
 
-using CurlHandle = WebSession;
-
 // The downloads' session: our agent, and nothing from or into a cache (the headers below).
-CurlHandle OpenSession() {
-    CurlHandle curl = OpenWebSession(kUserAgent);
+WebSession OpenSession() {
+    WebSession curl = OpenWebSession(kUserAgent);
     if (curl) curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, kBlockSize);
     return curl;
 }
@@ -145,7 +143,7 @@ fs::path PlugInDownloader::DefaultDownloadFolder() {
 DownloadResult PlugInDownloader::Fetch(const std::string& url, const fs::path& target, const std::wstring& fileName,
                                        const DownloadProgress& progress) {
     if (progress.text) progress.text(kDownloadConnectingText, L"");
-    CurlHandle curl = OpenSession();
+    WebSession curl = OpenSession();
     if (!curl) return kDownloadNoSession;
     std::error_code error;
     if (downloadFolder_.empty()) return kDownloadCannotCreate;
@@ -176,7 +174,7 @@ DownloadResult PlugInDownloader::Fetch(const std::string& url, const fs::path& t
 }
 
 bool PlugInDownloader::FetchSignature(const std::string& url, std::string& signature) {
-    CurlHandle curl = OpenSession();
+    WebSession curl = OpenSession();
     if (!curl) return false;
     std::unique_ptr<struct curl_slist, decltype(&curl_slist_free_all)> headers(NoCacheHeaders(), &curl_slist_free_all);
     const std::string address = url + ".sig";
