@@ -69,8 +69,7 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
     ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kCropRow, 1));
     KeepForReader(SettledShot(wizard), "batch-crop-tab-opened.png");
     Events().Mark();
-    Click(wizard, kProportionList);
-    Output("xdotool sleep 0.5 key Down Down Down Return");
+    ChooseFromList(wizard, kProportionList, "Down Down Down Return");
     EXPECT_FALSE(WaitForEvent("batch crop stored", {"\"proportion\":4", "\"orientation\":14"}).empty())
         << Events().Since();
     EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":1"}).empty()) << Events().Since();
@@ -80,8 +79,7 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
     ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kResizeRow, 2));
     KeepForReader(SettledShot(wizard), "batch-resize-tab-opened.png");
     Events().Mark();
-    Click(wizard, kTypeList);
-    Output("xdotool sleep 0.5 key Down Return");
+    ChooseFromList(wizard, kTypeList, "Down Return");
     EXPECT_FALSE(WaitForEvent("batch resize stored", {"\"type\":2"}).empty()) << Events().Since();
     Events().Mark();
     Click(wizard, kWidthEdit);
@@ -190,8 +188,7 @@ TEST_P(BatchPreviewToolsProgramTest, TheCropAndResizeRowsDrawTheirToolsOverThePr
 
     ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kCropRow, 1));
     Events().Mark();
-    Click(wizard, kProportionList);
-    Output("xdotool sleep 0.5 key Down Down Down Return");
+    ChooseFromList(wizard, kProportionList, "Down Down Down Return");
     EXPECT_FALSE(WaitForEvent("batch crop stored", {"\"proportion\":4"}).empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("batch preview tool", {"\"set\":1", "\"row\":1"}).empty()) << Events().Since();
     ASSERT_FALSE(WaitForEvent("batch crop tool", {"\"drawn\":1"}).empty()) << Events().Since();
@@ -203,8 +200,7 @@ TEST_P(BatchPreviewToolsProgramTest, TheCropAndResizeRowsDrawTheirToolsOverThePr
     EXPECT_FALSE(WaitForEvent("batch preview tool", {"\"set\":0"}).empty()) << Events().Since();
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":2"}).empty()) << Events().Since();
     Events().Mark();
-    Click(wizard, kTypeList);
-    Output("xdotool sleep 0.5 key Down Return");
+    ChooseFromList(wizard, kTypeList, "Down Return");
     EXPECT_FALSE(WaitForEvent("batch resize stored", {"\"type\":2"}).empty()) << Events().Since();
     Click(wizard, kWidthEdit);
     Output("xdotool key End shift+Home");
@@ -256,8 +252,7 @@ TEST_F(BatchGeometryTabsProgramTest, TheColorRowsTungstenLightReachesThePreview)
     ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kColorRow, 3));
     KeepForReader(SettledShot(wizard), "batch-color-tab-opened.png");
     Events().Mark();
-    Click(wizard, kLightSourceList);
-    Output("xdotool sleep 0.5 key Down Down Down Down Return");
+    ChooseFromList(wizard, kLightSourceList, "Down Down Down Down Return");
     EXPECT_FALSE(WaitForEvent("batch color stored", {"\"tab\":7", "\"temperature\":2850", "\"tint\":0", "\"whitePoint\":4"})
                      .empty())
         << Events().Since();

@@ -168,7 +168,8 @@ TEST_F(BatchTurnProgramTest, ARightTurnThenAFitInto800Gives533By800) {
     ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
     Events().Mark();
     Output("xdotool windowfocus --sync " + wizard + " key alt+n");
-    Output("xdotool sleep 0.5 key alt+n");
+    ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + wizard + " key alt+n");
     ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":1", "\"done\":1", "\"failed\":0"}, 60s).empty())
         << Events().Since() << ReadFile(log_);
     EXPECT_EQ(Output("identify -format '%w %h' '" + (root_ / "pictures" / "out" / "wide.jpg").string() + "'"), "533 800");
@@ -207,10 +208,12 @@ void BatchRunProgramTest::RunTheBatch(DWORD scheme, const std::string& suffix) {
     ASSERT_FALSE(logWindow.empty());
     KeepForReader(SettledShot(logWindow), "batch-run-log" + suffix + ".png");
     Output("xdotool windowfocus --sync " + logWindow + " key Escape");
+    // The wizard takes the keys again once the log has gone.
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(logWindow); }, 20s, 50ms)) << "the log closed";
 
     // Finish: the frame browses the output folder and lists the two new pictures.
     Events().Mark();
-    Output("xdotool sleep 0.5 windowfocus --sync " + wizard + " key alt+f");
+    Output("xdotool windowfocus --sync " + wizard + " key alt+f");
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":2"}).empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("listing complete", {"a-red.jpg", "b-green.jpg", "\"count\":2"}).empty())
         << Events().Since();
@@ -320,7 +323,8 @@ TEST_F(BatchRunProgramTest, AnExistingOutputIsAskedAboutAndReplaced) {
         const std::vector<std::string> before = Windows(pid);
         Events().Mark();
         Output("xdotool windowfocus --sync " + wizard + " key alt+n");
-        Output("xdotool sleep 0.5 key alt+n");
+        ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
+        Output("xdotool windowfocus --sync " + wizard + " key alt+n");
         const std::string question = NewWindow(pid, before, 60s);
         ASSERT_FALSE(question.empty()) << Events().Since() << ReadFile(log_);
         EXPECT_EQ(question, FindWindow(pid, "^Output File Exists$"));

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -32,6 +35,21 @@ protected:
     void Click(const std::string& window, wxPoint at) {
         testing_program::Output("xdotool windowfocus --sync " + window + " mousemove --window " + window + " " +
                                 std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    }
+    // Drops the list at `at` down with a click and, once it is on the screen, gives it `keys` (the
+    // last of them choosing); done once it has gone again, so that the next click reaches the page.
+    void ChooseFromList(const std::string& window, wxPoint at, const std::string& keys) {
+        const std::vector<std::string> before = Popups();
+        ASSERT_TRUE(ActAndWaitForPopup([&] { Click(window, at); })) << "the list dropped down";
+        testing_program::Output("xdotool key " + keys);
+        EXPECT_TRUE(testing_program::WaitUntil(
+            [&] {
+                for (const std::string& popup : Popups())
+                    if (std::find(before.begin(), before.end(), popup) == before.end()) return false;
+                return true;
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(50)))
+            << "the list closed";
     }
     // Starts the program, in the colour scheme given, selects the one picture and opens Tools › Batch Processing… on it.
     void OpenWizard(pid_t& pid, std::string& wizard, DWORD scheme = 0) {

@@ -165,10 +165,11 @@ TEST_F(OrganiseProgramTest, RatingKeysCaptionDialogAndRotation) {
     // The frame has painted again where the dialog stood.
     SettledShot(frame);
 
-    // Tools › Rotate Clockwise: the flat band stands up, in the file and in its thumbnail.
-    const wxColour sideBefore = At(frame, 0, 12, 37), topBefore = At(frame, 0, 50, 8);
-    EXPECT_TRUE(Red(sideBefore));
-    EXPECT_FALSE(Red(topBefore));
+    // Tools › Rotate Clockwise: the flat band stands up, in the file and in its thumbnail. A change
+    // seen in the folder has its watcher list it again in place, which may come only now: the
+    // band is waited for.
+    EXPECT_TRUE(WaitFor([&] { return Red(At(frame, 0, 12, 37)); })) << "the flat band";
+    EXPECT_FALSE(Red(At(frame, 0, 50, 8)));
     Shot(frame, "before-rotation.png");
     Menu(frame, "t", {"c"});
     EXPECT_TRUE(WaitFor([&] { return fs::exists(root_ / "pictures" / "a-wide.jpg") &&

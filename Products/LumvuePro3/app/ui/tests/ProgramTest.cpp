@@ -136,6 +136,13 @@ protected:
     void ClickIn(const std::string& window, const wxPoint& at) {
         ActAndSettle(window, [&] { ClickAt(window, at); });
     }
+    // Ends the program once the options dialog's OK has written the options: the dialog's window
+    // goes before the frame saves, and a program killed in between keeps none of them.
+    void EndOnceTheOptionsAreSaved(pid_t pid) {
+        EXPECT_FALSE(WaitForEvent("options saved").empty()) << Events().Since();
+        ::kill(pid, SIGTERM);
+        Wait(pid);
+    }
     // Waits up to 5 s for `window` to be closed (no longer viewable).
     static bool WaitUntilClosed(const std::string& window) {
         return WaitUntil([&] { return !testing_program::IsViewable(window); }, 5s, 50ms);
@@ -1336,8 +1343,7 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
         closed = !isOpen();
     }
     EXPECT_TRUE(closed) << ReadFile(log);
-    ::kill(pid, SIGTERM);
-    Wait(pid);
+    EndOnceTheOptionsAreSaved(pid);
     EXPECT_EQ(ReadAppString(L"GammaVal"), L"1.200000");
     EXPECT_EQ(ReadAppDword(L"LastOptionPage"), 136u);
 }
@@ -1363,8 +1369,7 @@ TEST_F(ProgramTest, ColourManagementPageStoresTheChosenInputProfile) {
     ASSERT_TRUE(shot.IsOk());
     ClickAt(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
     EXPECT_TRUE(WaitUntilClosed(dialog)) << ReadFile(log);
-    ::kill(pid, SIGTERM);
-    Wait(pid);
+    EndOnceTheOptionsAreSaved(pid);
     registry::CloseHives();
     // As sqlite3 reads the hive: the switch as a 32-bit 1, the path as UTF-16LE with its terminator.
     const std::string rows = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
@@ -1396,8 +1401,7 @@ TEST_F(ProgramTest, BrowserPageTurnsTheTrayIconOn) {
     ClickIn(dialog, kTrayIconBox);
     ClickAt(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
     EXPECT_FALSE(panel.WaitForItem().empty()) << "the icon registers with the panel" << ReadFile(log);
-    ::kill(pid, SIGTERM);
-    Wait(pid);
+    EndOnceTheOptionsAreSaved(pid);
     registry::CloseHives();
     const std::string row = Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() +
                                    "' \"SELECT name, hex(data) FROM vals WHERE name = 'ShowTrayIcon'\"");
@@ -1425,8 +1429,7 @@ std::string ProgramTest::ThroughToolsOptions(const char* logName, const std::str
     EXPECT_TRUE(shot.IsOk());
     if (shot.IsOk()) ClickAt(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
     EXPECT_TRUE(WaitUntilClosed(dialog)) << ReadFile(log);
-    ::kill(pid, SIGTERM);
-    Wait(pid);
+    EndOnceTheOptionsAreSaved(pid);
     registry::CloseHives();
     return Output("sqlite3 -separator '|' '" + (root_ / "reg/user.db").string() + "' \"" + query + "\"");
 }

@@ -29,6 +29,10 @@ using testing_program::ReadFile;
 
 namespace {
 
+// The waits end as soon as their state is there; the limit only has to outlast a slow step (a
+// window's showing, a run of lumvue-sync) on a machine busy with the rest of the suite.
+constexpr auto kPatience = 60s;
+
 class SyncJobProgramTest : public LumvueProgramTest {
 protected:
     SyncJobProgramTest() : LumvueProgramTest("sync-job-program") {}
@@ -68,19 +72,20 @@ protected:
         Events().Mark();
         Output("xdotool key Down Return");
     }
-    // The new window of `pid` that is no pop-up menu: the menu that chose the job can still be
-    // mapped when the message comes, and a shot of it fails once it goes.
-    static std::string NewMessage(pid_t pid, const std::vector<std::string>& known) {
+    // The new dialog window of `pid` (a message, the wizard, the manager): the menu that opened it
+    // can still be mapped when it comes, and a tip may show beside it; a shot of either fails once
+    // it goes.
+    static std::string NewDialog(pid_t pid, const std::vector<std::string>& known) {
         std::string found;
         testing_program::WaitUntil(
             [&] {
                 for (const std::string& id : Windows(pid))
                     if (std::find(known.begin(), known.end(), id) == known.end() &&
-                        Output("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("MENU") == std::string::npos)
+                        Output("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos)
                         found = id;
                 return !found.empty();
             },
-            10s, 50ms);
+            kPatience, 50ms);
         return found;
     }
 };
@@ -108,7 +113,7 @@ TEST_F(SyncJobProgramTest, AJobRunsFromItsMenuEntry) {
     ASSERT_FALSE(Events().WaitFor("menu closed", {}).empty()) << Events().Since();
     // The program runs on its own; its log's last line says it has finished.
     const fs::path log = JobFolder() / "sync.log";
-    testing_program::WaitUntil([&] { return ReadFile(log).find("finished\tTrip backup") != std::string::npos; }, 10s, 50ms);
+    testing_program::WaitUntil([&] { return ReadFile(log).find("finished\tTrip backup") != std::string::npos; }, kPatience, 50ms);
     EXPECT_NE(ReadFile(log).find("finished\tTrip backup\t0 errors"), std::string::npos) << ReadFile(log);
     EXPECT_TRUE(fs::exists(JobFolder() / "Trip backup.ini"));
     EXPECT_EQ(Output("diff -r '" + source.string() + "' '" + destination.string() + "' 2>&1; echo $?"), "0\n");
@@ -119,7 +124,7 @@ TEST_F(SyncJobProgramTest, AJobRunsFromItsMenuEntry) {
     fs::remove_all(destination);
     const std::vector<std::string> known = Windows(pid);
     ChooseTheJob(frame);
-    const std::string message = NewMessage(pid, known);
+    const std::string message = NewDialog(pid, known);
     ASSERT_FALSE(message.empty()) << Events().Since();
     ShotForReader(message, "sync-start-failed.png");
     EXPECT_FALSE(fs::exists(destination));
@@ -146,7 +151,7 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         PressSubmenuKey("j");
         const std::vector<std::string> known = Windows(pid);
         Output("xdotool key n");
-        const std::string wizard = NewWindow(pid, known);
+        const std::string wizard = NewDialog(pid, known);
         ASSERT_FALSE(wizard.empty()) << Events().Since();
         SettledShot(wizard);
         ShotForReader(wizard, "sync-wizard-welcome-" + suffix + ".png");
@@ -175,7 +180,7 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
 
         // The job is stored, written, and its run copies the tree.
         const fs::path syncLog = JobFolder() / "sync.log";
-        testing_program::WaitUntil([&] { return ReadFile(syncLog).find("finished\t" + job) != std::string::npos; }, 10s, 50ms);
+        testing_program::WaitUntil([&] { return ReadFile(syncLog).find("finished\t" + job) != std::string::npos; }, kPatience, 50ms);
         EXPECT_NE(ReadFile(syncLog).find("finished\t" + job + "\t0 errors"), std::string::npos) << ReadFile(syncLog);
         EXPECT_EQ(Output("diff -r '" + source.string() + "' '" + destination.string() + "' 2>&1; echo $?"), "0\n");
         // The menu lists the new job.
@@ -187,26 +192,27 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         // Edit Jobs opens the manager on it; Rename gives it a new name, and its file follows.
         const std::vector<std::string> beforeManager = Windows(pid);
         Output("xdotool key e");
-        const std::string manager = NewWindow(pid, beforeManager);
+        const std::string manager = NewDialog(pid, beforeManager);
         ASSERT_FALSE(manager.empty()) << Events().Since();
         SettledShot(manager);
         ShotForReader(manager, "sync-manager-" + suffix + ".png");
         const std::vector<std::string> withManager = Windows(pid);
         PressKeys(manager, "alt+r");
-        const std::string rename = NewWindow(pid, withManager);
+        const std::string rename = NewDialog(pid, withManager);
         ASSERT_FALSE(rename.empty()) << Events().Since();
         SettledShot(rename);
         TypeText(rename, renamed);
         PressKeys(rename, "Return");
-        const fs::path renamedFile = JobFolder() / (renamed + ".ini");
-        testing_program::WaitUntil([&] { return fs::exists(renamedFile); }, 5s, 50ms);
+        // The renamed job's file is written before the old one goes.
+        const fs::path renamedFile = JobFolder() / (renamed + ".ini"), oldFile = JobFolder() / (job + ".ini");
+        testing_program::WaitUntil([&] { return fs::exists(renamedFile) && !fs::exists(oldFile); }, kPatience, 50ms);
         EXPECT_TRUE(fs::exists(renamedFile));
-        EXPECT_FALSE(fs::exists(JobFolder() / (job + ".ini")));
+        EXPECT_FALSE(fs::exists(oldFile));
         PressKeys(manager, "Escape");
         testing_program::WaitUntil([&] {
             const std::vector<std::string> now = Windows(pid);
             return std::find(now.begin(), now.end(), manager) == now.end();
-        }, 5s, 50ms);
+        }, kPatience, 50ms);
         PressMenuKey(frame, "alt+t");
         Events().Mark();
         PressSubmenuKey("j");

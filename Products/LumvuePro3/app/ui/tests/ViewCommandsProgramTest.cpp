@@ -88,8 +88,10 @@ protected:
     wxColour Cell(const std::string& frame, int cell) {
         return looks::PixelAt(Shot(frame), kFirstCell.x + kCellPitch * cell + 50, kFirstCell.y + 37);
     }
+    // A state the screen shows, waited for as long as a machine busy with the rest of the suite
+    // may take to paint it.
     bool WaitFor(const std::function<bool()>& done) {
-        return testing_program::WaitUntil(done, std::chrono::milliseconds(5000), std::chrono::milliseconds(50));
+        return testing_program::WaitUntil(done, std::chrono::seconds(20), std::chrono::milliseconds(50));
     }
     // Opens a top-level menu by its letter and walks the letters of `keys` through it: each letter
     // before the last and the Right arrow open a sub-menu, which takes the next key once it is on the screen. Done
@@ -201,14 +203,14 @@ TEST_F(ViewCommandsProgramTest, EditMenuSelectsAllNoneAndTheInverse) {
     auto cellFrame = [&](int cell) { return looks::PixelAt(Shot(frame), beside.x + kCellPitch * cell, beside.y); };
     const wxColour plain = cellFrame(0);
     Menu(frame, "e", {"a"});
-    EXPECT_TRUE(WaitFor([&] { return cellFrame(0) != plain && cellFrame(1) != plain; })) << "all selected";
+    EXPECT_TRUE(WaitFor([&] { return cellFrame(0) != plain && cellFrame(1) != plain; })) << "all selected" << Events().Since();
     const wxColour selected = cellFrame(0);
     Menu(frame, "e", {"n"});
-    EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == plain && cellFrame(1) == plain; })) << "none selected";
+    EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == plain && cellFrame(1) == plain; })) << "none selected" << Events().Since();
     Menu(frame, "e", {"v"});
-    EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == selected && cellFrame(1) == selected; })) << "inverted";
+    EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == selected && cellFrame(1) == selected; })) << "inverted" << Events().Since();
     Menu(frame, "e", {"v"});
-    EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == plain && cellFrame(1) == plain; })) << "inverted back";
+    EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == plain && cellFrame(1) == plain; })) << "inverted back" << Events().Since();
     // By rating: neither picture has five stars, both are unrated.
     Menu(frame, "e", {"r", "5"});
     EXPECT_TRUE(WaitFor([&] { return cellFrame(0) == plain && cellFrame(1) == plain; })) << "five stars";

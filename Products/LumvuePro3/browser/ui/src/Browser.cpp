@@ -74,6 +74,7 @@
 #include "Foundation/ItemIdList.h"
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "FoundationUI/UiThread.h"
 #include "Options/BrowserOptions.h"
@@ -637,7 +638,10 @@ bool CBrowserHub::ApplyOptionsDialogReport(const OptionsDialogReport& report, bo
             refreshed = true;
             break;
         case OptionsStep::kRedoColours: RedoUiColours(&frame_); break;
-        case OptionsStep::kSaveAll: frame_.options_->SaveAll(); break;
+        case OptionsStep::kSaveAll:
+            frame_.options_->SaveAll();
+            test_events::Event("options saved");
+            break;
         }
     }
     return refreshed;
