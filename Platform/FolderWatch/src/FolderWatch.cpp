@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <unordered_set>
 
 namespace folderwatch {
 
@@ -39,6 +41,34 @@ bool SubfoldersWithin(const std::string& folder, size_t bound) {
     }
     return true;
 }
+
+// The entries made and removed again within one burst. A program that makes a file or folder only
+// to see whether it can (this program's own write probe does), or a scratch file it deletes at
+// once, leaves the folder as it was: such a burst is no change of the folder's entries.
+class TransientEntries {
+public:
+    // Whether `event` may leave the folder as it was: the making of an entry, what happens to an
+    // entry made in this burst, and its removal.
+    bool Take(const inotify_event& event) {
+        if (event.len == 0 || (event.mask & IN_Q_OVERFLOW)) return false;
+        const std::string key = std::to_string(event.wd) + '/' + event.name;
+        if (event.mask & IN_CREATE) return m_made.insert(key).second;
+        const auto made = m_made.find(key);
+        if (made == m_made.end()) return false;
+        if (event.mask & IN_DELETE) {
+            m_made.erase(made);
+            return true;
+        }
+        // Moved away under another name, the entry stays in the folder's listing.
+        return !(event.mask & IN_MOVED_FROM);
+    }
+    // Entries made in the burst that are still there.
+    bool AnyLeft() const { return !m_made.empty(); }
+    void Clear() { m_made.clear(); }
+
+private:
+    std::unordered_set<std::string> m_made;
+};
 
 int MsUntil(Clock::time_point when) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
@@ -117,6 +147,8 @@ void FolderWatch::Run(int settleMs, Priority priority) {
         if (errno == 0) ::setpriority(PRIO_PROCESS, self, std::min(nice + kBelowNormalNiceStep, 19));
     }
     bool pending = false;
+    bool changedEntries = false;  // the pending burst changed what the folder holds
+    TransientEntries transient;
     bool ended = false;
     Clock::time_point quietAt, latestAt;
     alignas(inotify_event) char buffer[16 * 1024];
@@ -135,6 +167,7 @@ void FolderWatch::Run(int settleMs, Priority priority) {
                     const bool gone = event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT);
                     if (gone && event->wd == m_rootWatch) ended = true;
                     else changed = true;  // IN_Q_OVERFLOW too: the folder is listed again
+                    if (gone ? event->wd != m_rootWatch : !transient.Take(*event)) changedEntries = true;
                     if (m_subtree && (event->mask & IN_IGNORED)) {
                         m_folders.erase(event->wd);
                         m_watched.store(m_folders.size(), std::memory_order_release);
@@ -165,7 +198,10 @@ void FolderWatch::Run(int settleMs, Priority priority) {
         }
         if (pending && Clock::now() >= std::min(quietAt, latestAt)) {
             pending = false;
-            m_callback(Event::Changed);
+            const bool report = changedEntries || transient.AnyLeft();
+            changedEntries = false;
+            transient.Clear();
+            if (report) m_callback(Event::Changed);
         }
     }
     m_finished.store(true, std::memory_order_release);

@@ -185,3 +185,35 @@ TEST_F(FolderWatchTest, ATreeOverTheBoundIsWatchedAsTheFolderAlone) {
     ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder), 50, folderwatch::Scope::Subtree));
     EXPECT_EQ(m_watch.WatchedFolders(), FolderWatch::kMaxSubtreeFolders);
 }
+
+// A file or folder made and removed again within the settle delay (a write probe, a scratch file)
+// leaves the folder's entries as they were: no report. One that stays, or an entry of the folder
+// that goes, is reported as before.
+TEST_F(FolderWatchTest, AnEntryMadeAndRemovedWithinTheSettleDelayIsNoChange) {
+    ASSERT_EQ(Shell("printf x > " + Q("kept.jpg")), 0);
+    const struct {
+        const char* what;
+        std::string command;
+        bool reported;
+    } steps[] = {
+        {"a probe file made and deleted", "t=$(mktemp " + Q("vykXXXXXX") + ") && rm \"$t\"", false},
+        {"a scratch file written and deleted", "printf abc > " + Q("scratch") + " && rm " + Q("scratch"), false},
+        {"a probe folder made and removed", "mkdir " + Q("vyk0") + " && rmdir " + Q("vyk0"), false},
+        {"a file made and kept", "printf x > " + Q("new.jpg"), true},
+        {"a probe beside the removal of a file", "touch " + Q("p") + " && rm " + Q("p") + " " + Q("new.jpg"), true},
+        {"a file made, then moved to another name", "printf x > " + Q("t.tmp") + " && mv " + Q("t.tmp") + " " + Q("b.jpg"), true},
+        {"a file of the folder deleted and made again", "rm " + Q("kept.jpg") + " && printf y > " + Q("kept.jpg"), true},
+    };
+    ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder), 50));
+    for (const auto& step : steps) {
+        const size_t before = m_recorder.Events().size();
+        ASSERT_EQ(Shell(step.command), 0) << step.what;
+        if (step.reported) {
+            EXPECT_TRUE(m_recorder.WaitFor(before + 1)) << step.what;
+        } else {
+            std::this_thread::sleep_for(500ms);  // ten settle delays
+        }
+        std::this_thread::sleep_for(100ms);  // the report, if any, has settled
+        EXPECT_EQ(m_recorder.Events().size(), before + (step.reported ? 1 : 0)) << step.what;
+    }
+}

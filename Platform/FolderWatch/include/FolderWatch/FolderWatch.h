@@ -18,7 +18,8 @@
 namespace folderwatch {
 
 enum class Event {
-    Changed,  // something in the folder changed and has been quiet for the settle delay
+    Changed,  // something in the folder changed and has been quiet for the settle delay; an
+              // entry made and removed again within that time is no change
     Ended,    // the folder was removed or moved away, or the watch was refused: the watch is over
 };
 

@@ -196,15 +196,17 @@ void CTFrameWnd::OnSetFocus(WPARAM, LPARAM) {
     if (!m_creating) HideButtons(FALSE, FALSE);
 }
 
-void CTFrameWnd::OnLButtonDown(WPARAM, LPARAM) {
+void CTFrameWnd::OnLButtonDown(WPARAM, LPARAM lParam) {
     GetHwnd()->Raise();
-    StartDrag();
+    // Where the press fell on the frame, not where the pointer is now: on a busy desktop it may
+    // have moved on before the press is handled, and the frame would then lag behind it.
+    StartDrag(wxPoint(int16_t(lParam & 0xFFFF), int16_t((lParam >> 16) & 0xFFFF)));
 }
 
-void CTFrameWnd::StartDrag() {
+void CTFrameWnd::StartDrag(wxPoint grip) {
     // The frame follows the pointer itself: not every desktop lets a window ask for a move.
     m_dragging = true;
-    m_dragOffset = wxGetMousePosition() - GetHwnd()->GetPosition();
+    m_dragOffset = grip;
     if (!GetHwnd()->HasCapture()) GetHwnd()->CaptureMouse();
 }
 

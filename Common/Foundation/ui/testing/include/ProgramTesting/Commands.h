@@ -26,10 +26,13 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
     return done();
 }
 
-// What a command prints on its standard output.
+// What a command prints on its standard output. An xdotool step that waits for the display
+// (`--sync`) waits for ever when the state never comes: it is cut off after a minute, so that the
+// test fails at that step with what it saw instead of hanging until ctest's limit.
 inline std::string Output(const std::string& command) {
     std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    const std::string run = command.rfind("xdotool ", 0) == 0 ? "timeout 60 " + command : command;
+    if (FILE* pipe = ::popen(run.c_str(), "r")) {
         char buffer[512];
         while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
         ::pclose(pipe);

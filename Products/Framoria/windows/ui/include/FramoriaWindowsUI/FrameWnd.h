@@ -127,7 +127,8 @@ public:
 
 private:
     void StartSlideTimer();
-    void StartDrag();
+    // `grip`: the pressed point, in the frame's own coordinates.
+    void StartDrag(wxPoint grip);
 
     int m_fadeLevel = -1;
     int m_menuAllowed = 1;
