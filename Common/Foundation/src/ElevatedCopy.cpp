@@ -12,6 +12,22 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Copies what is left of `in` to `out`; false with errno set on failure.
+bool CopyAllBytes(int in, int out) {
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAllBytes(out, buffer, size_t(n))) return false;
+    }
+}
+
+}  // namespace
+
 bool CopyFileReplacing(const fs::path& source, const fs::path& destination, std::error_code& error) {
     error.clear();
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -24,16 +40,7 @@ bool CopyFileReplacing(const fs::path& source, const fs::path& destination, std:
     if (!ok) {
         error = std::error_code(EINVAL, std::generic_category());
     } else {
-        ok = ReplaceFileWith(destination, st.st_mode, [in](int out) {
-            char buffer[1 << 16];
-            for (;;) {
-                ssize_t n = ::read(in, buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) return false;
-                if (n == 0) return true;
-                if (!WriteAllBytes(out, buffer, size_t(n))) return false;
-            }
-        }, error);
+        ok = ReplaceFileWith(destination, st.st_mode, [in](int out) { return CopyAllBytes(in, out); }, error);
     }
     ::close(in);
     return ok;
@@ -52,17 +59,37 @@ fs::path GetUserPlugInFolder(std::error_code& error) {
     return base.empty() ? fs::path() : base / "lumvue" / "PlugIns";
 }
 
-fs::path InstallPlugInFile(const fs::path& source, const fs::path& programPlugInFolder, const std::wstring& fileName) {
+fs::path InstallPlugInFileFrom(const fs::path& programPlugInFolder, const std::wstring& fileName, mode_t mode,
+                               const std::function<bool(int fd)>& fill) {
     fs::path name = win::PathOfWide(fileName).filename();
-    // Only a plain file name: nothing from outside may steer the copy elsewhere.
+    // Only a plain file name: nothing from outside may steer the file elsewhere.
     if (name.empty() || name != win::PathOfWide(fileName) || name == "." || name == "..") return {};
     std::error_code error;
-    if (!programPlugInFolder.empty() && ::access(programPlugInFolder.c_str(), W_OK) == 0) {
-        if (CopyFileReplacing(source, programPlugInFolder / name, error)) return programPlugInFolder / name;
+    AtomicFile file;
+    fs::path folder;
+    if (!programPlugInFolder.empty() && ::access(programPlugInFolder.c_str(), W_OK) == 0 &&
+        file.OpenUnnamed(programPlugInFolder / name, mode, error))
+        folder = programPlugInFolder;
+    if (folder.empty()) {
+        folder = GetUserPlugInFolder(error);
+        if (folder.empty()) return {};
+        fs::create_directories(folder, error);
+        if (!file.OpenUnnamed(folder / name, mode, error)) return {};
     }
-    const fs::path user = GetUserPlugInFolder(error);
-    if (user.empty()) return {};
-    fs::create_directories(user, error);
-    if (CopyFileReplacing(source, user / name, error)) return user / name;
-    return {};
+    // The file gets its name only when complete: until then whatever was installed stays.
+    if (!fill(file.Descriptor()) || !file.Commit(error)) return {};
+    return folder / name;
+}
+
+fs::path InstallPlugInFile(const fs::path& source, const fs::path& programPlugInFolder, const std::wstring& fileName) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return {};
+    struct stat st {};
+    fs::path installed;
+    if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode))
+        installed = InstallPlugInFileFrom(programPlugInFolder, fileName, st.st_mode, [in](int out) {
+            return ::lseek(in, 0, SEEK_SET) == 0 && CopyAllBytes(in, out);
+        });
+    ::close(in);
+    return installed;
 }

@@ -254,6 +254,8 @@ struct Hive::Statements {
     sqlite3_stmt* deleteValue = nullptr;
     sqlite3_stmt* enumKey = nullptr;
     sqlite3_stmt* enumValue = nullptr;
+    sqlite3_stmt* enumNextValue = nullptr;
+    sqlite3_stmt* dataVersion = nullptr;
     sqlite3_stmt* infoKeys = nullptr;
     sqlite3_stmt* infoValues = nullptr;
     sqlite3_stmt* keyWritten = nullptr;
@@ -269,7 +271,7 @@ struct Hive::Statements {
 
     ~Statements() {
         for (sqlite3_stmt* s : {savepoint, release, rollbackTo, begin, commit, rollback, keyExists, findChild, insertKey, hasChild, deleteKeyValues,
-                                deleteKey, touchKey, readValue, upsertValue, deleteValue, enumKey, enumValue, infoKeys,
+                                deleteKey, touchKey, readValue, upsertValue, deleteValue, enumKey, enumValue, enumNextValue, dataVersion, infoKeys,
                                 infoValues, keyWritten, addChange, pruneChanges, lastChange, firstChange,
                                 changesSince, schemaVersion})
             sqlite3_finalize(s);
@@ -326,7 +328,9 @@ DWORD Hive::Prepare(bool& damaged) {
          "ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data"},
         {&st_->deleteValue, "DELETE FROM vals WHERE key=?1 AND fold=?2"},
         {&st_->enumKey, "SELECT name, written FROM keys WHERE parent=?1 ORDER BY fold LIMIT 1 OFFSET ?2"},
-        {&st_->enumValue, "SELECT name, type, data FROM vals WHERE key=?1 ORDER BY id LIMIT 1 OFFSET ?2"},
+        {&st_->enumValue, "SELECT name, type, data, id FROM vals WHERE key=?1 ORDER BY id LIMIT 1 OFFSET ?2"},
+        {&st_->enumNextValue, "SELECT name, type, data, id FROM vals WHERE key=?1 AND id>?2 ORDER BY id LIMIT 1"},
+        {&st_->dataVersion, "PRAGMA data_version"},
         {&st_->infoKeys, "SELECT count(*), coalesce(max(length(name)), 0) FROM keys WHERE parent=?1"},
         {&st_->infoValues,
          "SELECT count(*), coalesce(max(length(name)), 0), coalesce(max(length(data)), 0) FROM vals WHERE key=?1"},
@@ -445,6 +449,7 @@ DWORD Hive::Write(FunctionRef<DWORD()> body, bool oneChange) {
     if (!Writable()) return ERROR_ACCESS_DENIED;
     if (DWORD err = 0; WriteFault(err)) return err;
     Counters().writes.fetch_add(1, std::memory_order_relaxed);
+    ++writeCount_;
     batchWrote_ = batchWrote_ || batchOpen_;
     if (batchOpen_ && oneChange) return body();  // one statement is atomic by itself
     if (batchOpen_) {
@@ -487,6 +492,7 @@ DWORD Hive::EndBatch(bool cancel) {
             batchWrote_ = false;
             batchValueKeys_.clear();
             err = Use(st_->rollback).Run();
+            ++writeCount_;  // what the batch wrote is gone again
             EndWriterTurn();
         } else if (batchDepth_ == 0 && batchOpen_) {
             batchOpen_ = false;
@@ -499,7 +505,10 @@ DWORD Hive::EndBatch(bool cancel) {
             if (err == ERROR_SUCCESS && batchWrote_) err = Use(st_->pruneChanges).Int(1, kKeptChanges).Run();
             batchWrote_ = false;
             if (err == ERROR_SUCCESS) err = Use(st_->commit).Run();
-            if (err != ERROR_SUCCESS && !sqlite3_get_autocommit(db_)) Use(st_->rollback).Run();
+            if (err != ERROR_SUCCESS && !sqlite3_get_autocommit(db_)) {
+                Use(st_->rollback).Run();
+                ++writeCount_;
+            }
             EndWriterTurn();
         }
     }
@@ -640,12 +649,38 @@ DWORD Hive::EnumKey(int64_t key, DWORD index, std::wstring& name, uint64_t& writ
     return Absent(key, ERROR_NO_MORE_ITEMS);
 }
 
+int64_t Hive::DataVersion() {
+    Use q(st_->dataVersion);
+    return q.Step() == SQLITE_ROW ? q.ColInt(0) : -1;
+}
+
 DWORD Hive::EnumValue(int64_t key, DWORD index, NamedValueSink sink) {
     CountRead();
     std::lock_guard lock(mutex_);
+    // Callers walk a key's values index by index. Skipping to the offset walks every value
+    // before it (n² steps for n values); while nobody wrote since the last one was found, the
+    // next is simply the one after it. This connection's writes show in the write count, other
+    // connections' commits in the data version: the cursor keeps the version read before the
+    // look-up that found its value, and a step on counts only when the version read after the
+    // step's own look-up is still that one (no commit came in between).
+    const auto found = [&](Use& q, int64_t version) {
+        valueCursor_ = {key, index, q.ColInt(3), version, writeCount_, version >= 0};
+        return sink(q.ColText(0), DWORD(q.ColInt(1)), q.ColBlob(2), q.ColBytes(2));
+    };
+    const ValueCursor cursor = valueCursor_;
+    valueCursor_.valid = false;
+    if (cursor.valid && cursor.key == key && index == cursor.index + 1 && cursor.writes == writeCount_) {
+        Use q(st_->enumNextValue);
+        const int rc = q.Int(1, key).Int(2, cursor.id).Step();
+        if ((rc == SQLITE_ROW || rc == SQLITE_DONE) && DataVersion() == cursor.version) {
+            if (rc == SQLITE_ROW) return found(q, cursor.version);
+            return Absent(key, ERROR_NO_MORE_ITEMS);
+        }
+    }
+    const int64_t version = DataVersion();
     Use q(st_->enumValue);
     int rc = q.Int(1, key).Int(2, index).Step();
-    if (rc == SQLITE_ROW) return sink(q.ColText(0), DWORD(q.ColInt(1)), q.ColBlob(2), q.ColBytes(2));
+    if (rc == SQLITE_ROW) return found(q, version);
     if (rc != SQLITE_DONE) return FromSqlite(rc);
     return Absent(key, ERROR_NO_MORE_ITEMS);
 }

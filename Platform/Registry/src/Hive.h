@@ -137,6 +137,19 @@ private:
     bool batchCancelled_ = false;  // an inner batch was cancelled: the outermost rolls back
     std::map<int64_t, std::string> batchValueKeys_;  // keys whose values the batch changed
     std::mutex mutex_;
+    // PRAGMA data_version: changes when another connection committed since the last asking.
+    int64_t DataVersion();
+    // The value EnumValue found last (under mutex_), where the next index's search starts while
+    // neither another connection (`version`) nor this one (`writes`) changed the hive since.
+    struct ValueCursor {
+        int64_t key = 0;
+        DWORD index = 0;
+        int64_t id = 0;
+        int64_t version = -1;
+        uint64_t writes = 0;
+        bool valid = false;
+    } valueCursor_;
+    uint64_t writeCount_ = 0;  // writes of this connection, under mutex_
     std::unique_ptr<Statements> st_;
     int writerTurnFd_ = -1;  // -1 when the file cannot be opened
     bool holdsWriterTurn_ = false;

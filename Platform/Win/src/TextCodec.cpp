@@ -1,6 +1,7 @@
 #include "Win/TextCodec.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace win {
 namespace {
@@ -150,17 +151,32 @@ std::wstring Utf16ToWide(std::u16string_view text) {
     return out;
 }
 
+// The length of the leading run of ASCII units, which both forms spell the same: settings and
+// stored texts are mostly ASCII, and copying that run whole keeps the long ones cheap.
+template <typename Unit>
+size_t AsciiPrefix(std::basic_string_view<Unit> text) {
+    size_t n = 0;
+    while (n < text.size() && std::make_unsigned_t<Unit>(text[n]) < 0x80) ++n;
+    return n;
+}
+
 std::string WideToUtf8(std::wstring_view text) {
-    std::string out;
-    out.reserve(text.size());
-    ForEachCodePointOfWide(text, [&](char32_t c) { AppendUtf8(out, c); });
+    const size_t ascii = AsciiPrefix(text);
+    std::string out(ascii, '\0');
+    for (size_t i = 0; i < ascii; ++i) out[i] = char(text[i]);
+    if (ascii == text.size()) return out;
+    out.reserve(text.size() + (text.size() - ascii) * 2);
+    ForEachCodePointOfWide(text.substr(ascii), [&](char32_t c) { AppendUtf8(out, c); });
     return out;
 }
 
 std::wstring Utf8ToWide(std::string_view text) {
-    std::wstring out;
+    const size_t ascii = AsciiPrefix(text);
+    std::wstring out(ascii, L'\0');
+    for (size_t i = 0; i < ascii; ++i) out[i] = wchar_t(text[i]);
+    if (ascii == text.size()) return out;
     out.reserve(text.size());
-    ForEachCodePointOfUtf8(text, [&](char32_t c) { AppendWide(out, c); });
+    ForEachCodePointOfUtf8(text.substr(ascii), [&](char32_t c) { AppendWide(out, c); });
     return out;
 }
 

@@ -5,7 +5,10 @@
 // per-user plug-in folder, which the plug-in manager searches as well.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -32,3 +35,13 @@ std::filesystem::path GetUserPlugInFolder(std::error_code& error);
 std::filesystem::path InstallPlugInFile(const std::filesystem::path& source,
                                         const std::filesystem::path& programPlugInFolder,
                                         const std::wstring& fileName);
+
+// The same for contents that are not in a file yet (a download): `fill` writes them to the
+// descriptor it is given and returns false (errno set) on failure or when they must not be
+// installed. They go straight into the atomic writer's file beside the installed one, which
+// takes its name (with the permission bits `mode`) only once `fill` succeeded and the file is
+// durable; on any failure the folder keeps what it had. `fill` runs once, in the first folder
+// where the file can be made.
+std::filesystem::path InstallPlugInFileFrom(const std::filesystem::path& programPlugInFolder,
+                                            const std::wstring& fileName, mode_t mode,
+                                            const std::function<bool(int fd)>& fill);

@@ -1,5 +1,6 @@
-// A 20 MiB file from a loopback web server through the uploader's download (into its file, then
-// copied where plug-ins go) beside a bare libcurl transfer of the same file into memory.
+// A 20 MiB file from a loopback web server through the uploader's download (straight into the
+// atomic writer's file where plug-ins go, made durable and renamed into place) beside a bare
+// libcurl transfer of the same file into memory.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -48,7 +49,7 @@ size_t Keep(char* data, size_t size, size_t count, void* user) {
 
 void BM_DownloadFile(benchmark::State& state) {
     Site& site = TheSite();
-    PlugInDownloader downloader(site.root / "temp", site.root / "no-program-folder", "");
+    PlugInDownloader downloader(site.root / "no-program-folder", "");
     for (auto _ : state)
         if (downloader.DownloadFile(site.server->Url("Big.chm"), L"Big.chm", false, {}) != kDownloadDone)
             state.SkipWithError("download failed");

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <curl/curl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -19,7 +21,6 @@
 #include "Foundation/ResourceModule.h"
 #include "PlugIns/PlugInManager.h"
 #include "Options/Options.h"
-#include "Win/TempFolder.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
 
@@ -113,45 +114,52 @@ std::string TrustedUploaderKey() {
     return std::string(bytes.begin(), bytes.end());
 }
 
-bool VerifyPlugInSignature(const fs::path& file, const std::string& signature, const std::string& publicKeyPem) {
+namespace {
+
+bool VerifyBytes(const std::string& bytes, const std::string& signature, const std::string& publicKeyPem) {
     if (signature.empty() || publicKeyPem.empty()) return false;
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(publicKeyPem.data(), int(publicKeyPem.size())),
                                                   &BIO_free);
     std::unique_ptr<EVP_PKEY, KeyDeleter> key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr);
     // Only the maker's kind of key: a key of another kind in the setting is no trust at all.
     if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_ED25519) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
     std::unique_ptr<EVP_MD_CTX, MdDeleter> ctx(EVP_MD_CTX_new());
     return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
            EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
 }
 
-PlugInDownloader::PlugInDownloader(fs::path downloadFolder, fs::path programPlugInFolder, std::string publicKeyPem)
-    : downloadFolder_(std::move(downloadFolder)),
-      programPlugInFolder_(std::move(programPlugInFolder)),
-      publicKeyPem_(std::move(publicKeyPem)) {}
+}  // namespace
 
-fs::path PlugInDownloader::DefaultDownloadFolder() {
-    const fs::path temp = win::UserTempFolder();
-    return temp.empty() ? fs::path() : temp / "VykTemp";
+bool VerifyPlugInSignature(const fs::path& file, const std::string& signature, const std::string& publicKeyPem) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !in.bad() && VerifyBytes(bytes, signature, publicKeyPem);
 }
 
-DownloadResult PlugInDownloader::Fetch(const std::string& url, const fs::path& target, const std::wstring& fileName,
+bool VerifyPlugInSignature(int fd, const std::string& signature, const std::string& publicKeyPem) {
+    std::string bytes;
+    char buffer[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        bytes.append(buffer, size_t(n));
+        at += n;
+    }
+    return VerifyBytes(bytes, signature, publicKeyPem);
+}
+
+PlugInDownloader::PlugInDownloader(fs::path programPlugInFolder, std::string publicKeyPem)
+    : programPlugInFolder_(std::move(programPlugInFolder)), publicKeyPem_(std::move(publicKeyPem)) {}
+
+DownloadResult PlugInDownloader::Fetch(const std::string& url, int fd, const std::wstring& fileName,
                                        const DownloadProgress& progress) {
     if (progress.text) progress.text(kDownloadConnectingText, L"");
     WebSession curl = OpenSession();
     if (!curl) return kDownloadNoSession;
-    std::error_code error;
-    if (downloadFolder_.empty()) return kDownloadCannotCreate;
-    fs::create_directories(downloadFolder_, error);
-    // Replacing what is there, never following a link someone left in its place.
-    fs::remove(target, error);
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return kDownloadCannotCreate;
     FileSink sink{fd, false, false, 0, curl.get(), &progress, fileName};
     std::unique_ptr<struct curl_slist, decltype(&curl_slist_free_all)> headers(NoCacheHeaders(), &curl_slist_free_all);
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
@@ -159,15 +167,8 @@ DownloadResult PlugInDownloader::Fetch(const std::string& url, const fs::path& t
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteToFile);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
     const CURLcode code = curl_easy_perform(curl.get());
-    const bool closed = ::close(fd) == 0;
-    if (sink.failed || (code == CURLE_OK && !closed)) {
-        fs::remove(target, error);
-        return kDownloadWriteFailed;
-    }
-    if (code != CURLE_OK) {
-        fs::remove(target, error);
-        return kDownloadCannotOpen;
-    }
+    if (sink.failed) return kDownloadWriteFailed;
+    if (code != CURLE_OK) return kDownloadCannotOpen;
     // An empty body still has its range shown (its text too).
     if (!sink.started && progress.text) progress.text(kDownloadingText, fileName);
     return kDownloadDone;
@@ -191,19 +192,23 @@ DownloadResult PlugInDownloader::DownloadFile(const std::wstring& url, const std
     // The name is the server's: it must not lead out of our folders (nor be no plug-in at all).
     if (!IsSafeDownloadName(fileName, plugInFile)) return kDownloadCannotCreate;
     const std::string address = win::WideToUtf8(url);
-    const fs::path target = downloadFolder_ / win::PathOfWide(fileName);
-    if (const DownloadResult result = Fetch(address, target, fileName, progress); result != kDownloadDone) return result;
-    std::error_code error;
-    if (plugInFile) {
-        std::string signature;
-        if (!FetchSignature(address, signature) || !VerifyPlugInSignature(target, signature, publicKeyPem_)) {
-            fs::remove(target, error);
-            return kDownloadBadSignature;
+    // The body goes straight into the file the installed one is replaced with, which takes its
+    // name only once the whole body is in (and, for a plug-in, its signature holds).
+    DownloadResult result = kDownloadCannotCreate;
+    installed_ = InstallPlugInFileFrom(programPlugInFolder_, fileName, 0600, [&](int fd) {
+        result = Fetch(address, fd, fileName, progress);
+        if (result != kDownloadDone) return false;
+        if (plugInFile) {
+            std::string signature;
+            if (!FetchSignature(address, signature) || !VerifyPlugInSignature(fd, signature, publicKeyPem_)) {
+                result = kDownloadBadSignature;
+                return false;
+            }
         }
-    }
-    installed_ = InstallPlugInFile(target, programPlugInFolder_, fileName);
-    fs::remove(target, error);
-    return installed_.empty() ? kDownloadCannotInstall : kDownloadDone;
+        return true;
+    });
+    if (!installed_.empty()) return kDownloadDone;
+    return result == kDownloadDone ? kDownloadCannotInstall : result;
 }
 
 unsigned InstallUploaderPlugIn(UploaderPlugInInfo& record, PlugInDownloader& downloader, CPlugInManager& manager,

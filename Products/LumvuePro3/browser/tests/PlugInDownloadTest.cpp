@@ -26,6 +26,16 @@ namespace {
 
 int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
+// The names in a folder, sorted; none for a missing folder.
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -37,7 +47,7 @@ protected:
         char tmpl[] = "/tmp/lumvue-upload-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root_ = tmpl;
-        for (const char* folder : {"site", "temp", "data"}) fs::create_directories(root_ / folder);
+        for (const char* folder : {"site", "data"}) fs::create_directories(root_ / folder);
         setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
         ASSERT_EQ(Shell(std::string(OPENSSL_PROGRAM) + " genpkey -algorithm ed25519 -out " + Key()), 0);
         ASSERT_EQ(Shell(std::string(OPENSSL_PROGRAM) + " pkey -in " + Key() + " -pubout -out " + PublicKey()), 0);
@@ -64,7 +74,7 @@ protected:
     PlugInDownloader Downloader() const {
         // No program plug-in folder we may write (the tests may run as root, who may write
         // anywhere): plug-ins go to the per-user folder.
-        return PlugInDownloader(root_ / "temp" / "VykTemp", root_ / "no-program-folder", ReadAll(PublicKey()));
+        return PlugInDownloader(root_ / "no-program-folder", ReadAll(PublicKey()));
     }
     fs::path root_;
 };
@@ -105,8 +115,8 @@ TEST_F(PlugInDownload, ASignedPlugInIsInstalledLoadedAndListed) {
     EXPECT_EQ(lastDone, 4u);
     EXPECT_EQ(texts.front(), kDownloadConnectingText);
     EXPECT_NE(std::find(texts.begin(), texts.end(), kDownloadingText), texts.end());
-    // Nothing is left in the download folder.
-    EXPECT_TRUE(fs::is_empty(root_ / "temp" / "VykTemp"));
+    // The downloads were written where they were installed: nothing else is left there.
+    EXPECT_EQ(Entries(UserPlugIns()), (std::vector<std::string>{"Uploader.apl", "Uploader.chm"}));
 }
 
 // Files that fail the check: ours and openssl's verdicts agree, and nothing is installed.
@@ -144,8 +154,7 @@ TEST_F(PlugInDownload, AFileThatFailsTheSignatureIsDeletedAndNotInstalled) {
         PlugInDownloader downloader = Downloader();
         EXPECT_EQ(downloader.DownloadFile(server.Url("Uploader.apl"), L"Uploader.apl", true, {}), kDownloadBadSignature)
             << c.what;
-        EXPECT_FALSE(fs::exists(UserPlugIns() / "Uploader.apl")) << c.what;
-        EXPECT_FALSE(fs::exists(root_ / "temp" / "VykTemp" / "Uploader.apl")) << c.what;
+        EXPECT_EQ(Entries(UserPlugIns()), std::vector<std::string>{}) << c.what;
     }
     // The good file again: both verdicts say yes.
     std::ofstream(Site("Uploader.apl"), std::ios::binary | std::ios::trunc) << original;
@@ -173,18 +182,16 @@ TEST_F(PlugInDownload, RefusedNamesAndUnreachableServers) {
     ASSERT_GT(server.Port(), 0);
     PlugInDownloader downloader = Downloader();
     // A name that would lead out of the folders writes nothing anywhere.
-    fs::create_directories(root_ / "temp" / "VykTemp");
     for (const wchar_t* name : {L"../x.apl", L"Uploader.so", L"/tmp/x.apl", L".x.apl"})
         EXPECT_EQ(downloader.DownloadFile(server.Url("Uploader.apl"), name, true, {}), kDownloadCannotCreate);
-    EXPECT_FALSE(fs::exists(root_ / "temp" / "x.apl"));
-    EXPECT_TRUE(fs::is_empty(root_ / "temp" / "VykTemp"));
+    EXPECT_FALSE(fs::exists(root_ / "data" / "lumvue" / "x.apl"));
     EXPECT_FALSE(fs::exists(UserPlugIns()));
     // A closed port, a missing file and an address of another scheme cannot be opened.
     const std::string closed = "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/Uploader.apl";
     for (const std::wstring& url : {std::wstring(closed.begin(), closed.end()), server.Url("Missing.apl"),
                                     L"file://" + win::WideOfPath(Site("Uploader.apl"))})
         EXPECT_EQ(downloader.DownloadFile(url, L"Uploader.apl", true, {}), kDownloadCannotOpen);
-    EXPECT_FALSE(fs::exists(UserPlugIns() / "Uploader.apl"));
+    EXPECT_EQ(Entries(UserPlugIns()), std::vector<std::string>{});
 }
 
 // An update: the loaded plug-in is let go and the newer file replaces it. A library stays mapped
@@ -212,5 +219,35 @@ TEST_F(PlugInDownload, AnUpdateInstallsTheNewerFileForTheNextStart) {
         EXPECT_EQ(InstallUploaderPlugIn(record, downloader, manager, {}), kPlugInUpdatedLaterText);
         EXPECT_EQ(record.installed, (PlugInVersion{1, 2, 3})) << "still the running one";
         EXPECT_TRUE(ReadAll(UserPlugIns() / "Uploader.apl") == ReadAll(Site("Uploader.apl"))) << "the new file is in place";
+    }
+}
+
+// A download is installed whole or not at all: one that breaks off or fails its check over an
+// installed plug-in leaves that plug-in's file as it was, and no partial file beside it.
+TEST_F(PlugInDownload, AFailedDownloadLeavesTheInstalledPlugInAsItWas) {
+    LoopbackServer server(root_ / "site", true);
+    ASSERT_GT(server.Port(), 0);
+    {
+        PlugInDownloader downloader = Downloader();
+        ASSERT_EQ(downloader.DownloadFile(server.Url("Uploader.apl"), L"Uploader.apl", true, {}), kDownloadDone);
+    }
+    const std::string installed = ReadAll(UserPlugIns() / "Uploader.apl");
+    ASSERT_FALSE(installed.empty());
+    std::string changed = installed;
+    changed[changed.size() / 2] ^= 0x01;
+    std::ofstream(Site("Uploader.apl"), std::ios::binary | std::ios::trunc) << changed;
+    // A body that fails its check, and a transfer the server refuses (404).
+    struct Case {
+        const char* what;
+        std::wstring url;
+        DownloadResult result;
+    };
+    const Case cases[] = {{"a changed byte", server.Url("Uploader.apl"), kDownloadBadSignature},
+                          {"a missing file", server.Url("Missing.apl"), kDownloadCannotOpen}};
+    for (const Case& c : cases) {
+        PlugInDownloader downloader = Downloader();
+        EXPECT_EQ(downloader.DownloadFile(c.url, L"Uploader.apl", true, {}), c.result) << c.what;
+        EXPECT_TRUE(ReadAll(UserPlugIns() / "Uploader.apl") == installed) << c.what;
+        EXPECT_EQ(Entries(UserPlugIns()), std::vector<std::string>{"Uploader.apl"}) << c.what;
     }
 }

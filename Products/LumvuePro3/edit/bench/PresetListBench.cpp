@@ -33,7 +33,8 @@ struct Folder {
     ~Folder() { std::filesystem::remove_all(path); }
 };
 
-void BM_PresetSetSaveAndLoad(benchmark::State& state) {
+// `save` and `load`: which halves each iteration runs (the set is saved once before either way).
+void SaveAndLoad(benchmark::State& state, bool save, bool load) {
     Folder folder;
     setenv("LUMVUE_REGISTRY_DIR", folder.path.c_str(), 1);
     registry::CloseHives();
@@ -43,17 +44,50 @@ void BM_PresetSetSaveAndLoad(benchmark::State& state) {
         const std::wstring text = Text(i);
         list.SaveAs(L"Preset " + std::to_wstring(i), std::vector<wchar_t>(text.begin(), text.end()), [] { return true; });
     }
+    if (list.Save() != ERROR_SUCCESS) state.SkipWithError("save failed");
     PresetList read;
+    read.Load(L"Noise");
     for (auto _ : state) {
-        if (list.Save() != ERROR_SUCCESS) state.SkipWithError("save failed");
-        read.Load(L"Noise");
+        if (save && list.Save() != ERROR_SUCCESS) state.SkipWithError("save failed");
+        if (load) read.Load(L"Noise");
         benchmark::DoNotOptimize(read.Count());
     }
     if (read.Count() != kPresets) state.SkipWithError("wrong count");
     registry::CloseHives();
     unsetenv("LUMVUE_REGISTRY_DIR");
 }
+
+void BM_PresetSetSaveAndLoad(benchmark::State& state) { SaveAndLoad(state, true, true); }
 BENCHMARK(BM_PresetSetSaveAndLoad)->Unit(benchmark::kMillisecond);
+// The two halves alone, to show where the time goes.
+void BM_PresetSetSave(benchmark::State& state) { SaveAndLoad(state, true, false); }
+BENCHMARK(BM_PresetSetSave)->Unit(benchmark::kMillisecond);
+void BM_PresetSetLoad(benchmark::State& state) { SaveAndLoad(state, false, true); }
+BENCHMARK(BM_PresetSetLoad)->Unit(benchmark::kMillisecond);
+
+// The save that rewrites the whole set: the stored order differs from the list's from its first
+// value on (the lists alternate between two orders), so every value is deleted and written again.
+void BM_PresetSetSaveReordered(benchmark::State& state) {
+    Folder folder;
+    setenv("LUMVUE_REGISTRY_DIR", folder.path.c_str(), 1);
+    registry::CloseHives();
+    PresetList lists[2];
+    for (int order = 0; order < 2; ++order) {
+        lists[order].Load(L"Noise");
+        for (int n = 0; n < kPresets; ++n) {
+            const int i = order == 0 ? n : kPresets - 1 - n;
+            const std::wstring text = Text(i);
+            lists[order].SaveAs(L"Preset " + std::to_wstring(i), std::vector<wchar_t>(text.begin(), text.end()),
+                                [] { return true; });
+        }
+    }
+    int turn = 0;
+    for (auto _ : state)
+        if (lists[turn++ % 2].Save() != ERROR_SUCCESS) state.SkipWithError("save failed");
+    registry::CloseHives();
+    unsetenv("LUMVUE_REGISTRY_DIR");
+}
+BENCHMARK(BM_PresetSetSaveReordered)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteSameValues(benchmark::State& state) {
     Folder folder;

@@ -40,7 +40,7 @@ const std::vector<EditModeFilter>& EditModeFilters() {
         {27237, L"EXPOSURE", 0},        {27245, L"EXPOSURE", 3},       {27246, L"LCE", -1},
         {27250, L"SHARPNESS", 2},       {27292, L"SHARPNESS", 1},      {27294, L"NOISE", -1},
         {27317, L"EFFECTS", -1},        {27295, L"ROTATE", 0},         {27296, L"ROTATE", 1},
-        {27297, L"DISTORTCORRECT", 0},  {27298, L"DISTORTCORRECT", 1},
+        {27297, L"DISTORTCORRECT", 0},  {27298, L"DISTORTCORRECT", 1}, {27318, L"USER_DEFINED", -1},
     };
     return table;
 }

@@ -70,6 +70,8 @@ int PresetList::Load(const std::wstring& setName, HKEY root) {
     Clear();
     m_setName = setName.substr(0, kPresetSetNameLimit);
     m_hasSetName = true;
+    // The load's reads in one transaction: one read lock for the set instead of one a value.
+    registry::WriteBatch reads(root);
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, PresetSetPath(m_setName).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
     DWORD values = 0, longestName = 0, largestData = 0;
@@ -114,16 +116,45 @@ void PresetList::Assign(const std::vector<std::pair<std::wstring, std::wstring>>
     m_selection = -1;
 }
 
+namespace {
+
+// The names of a key's values in their stored order.
+LONG StoredValueNames(HKEY key, std::vector<std::wstring>& names) {
+    DWORD values = 0, longestName = 0;
+    LONG r = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, &longestName,
+                              nullptr, nullptr, nullptr);
+    std::vector<wchar_t> name(size_t(longestName) + 1);
+    for (DWORD index = 0; r == ERROR_SUCCESS; ++index) {
+        DWORD nameSize = DWORD(name.size());
+        r = RegEnumValueW(key, index, name.data(), &nameSize, nullptr, nullptr, nullptr, nullptr);
+        if (r == ERROR_SUCCESS) names.emplace_back(name.data(), nameSize);
+    }
+    return r == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : r;
+}
+
+}  // namespace
+
 LONG PresetList::Save(HKEY root) const {
     if (!m_hasSetName) return ERROR_INVALID_FUNCTION;
     const std::wstring path = PresetSetPath(m_setName);
-    // The whole set is replaced at once, so that a failure keeps the stored set as it was.
+    // The whole set is replaced in one transaction, so that a failure keeps the stored set as it
+    // was (and nobody else writes the hive meanwhile).
     registry::WriteBatch batch(root);
-    LONG r = DeleteKeyTree(root, path.c_str());
-    if (r == ERROR_FILE_NOT_FOUND) r = ERROR_SUCCESS;
     HKEY key = nullptr;
-    if (r == ERROR_SUCCESS)
-        r = RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+    LONG r = RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
+    // The stored values that already stand in the list's order are rewritten where they are;
+    // from the first one that differs, the stored ones go and the rest of the list follows them,
+    // so that the stored order is the list's. Saving an unchanged or edited set (each tab change
+    // saves it) then neither deletes nor moves anything.
+    std::vector<std::wstring> stored;
+    if (r == ERROR_SUCCESS) r = StoredValueNames(key, stored);
+    size_t kept = 0;
+    for (const PresetEntry& entry : m_entries) {
+        if (!entry.item) continue;
+        if (kept == stored.size() || stored[kept] != entry.name) break;
+        ++kept;
+    }
+    for (size_t i = kept; r == ERROR_SUCCESS && i < stored.size(); ++i) r = RegDeleteValueW(key, stored[i].c_str());
     for (const PresetEntry& entry : m_entries) {
         if (r != ERROR_SUCCESS) break;
         if (!entry.item) continue;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,49 @@ TEST_F(PresetListTest, FailedWriteKeepsTheStoredSet) {
     ASSERT_EQ(list.Save(), ERROR_SUCCESS);
     ASSERT_EQ(stored.Load(L"Noise"), 1);
     EXPECT_EQ(Names(stored), (std::vector<std::wstring>{L"Soft", L"Strong", L"Third", L"Fourth"}));
+}
+
+// A save keeps the values that already stand in the list's order where they are and rewrites the
+// rest, so that whatever the step before it, the stored set reads back as the list: its names in
+// its order (the case of a name too), its texts, and nothing another writer left in the key.
+TEST_F(PresetListTest, TheStoredSetReadsBackAsTheListAfterEachChange) {
+    PresetList list;
+    list.Load(L"Order");
+    for (const wchar_t* name : {L"A", L"B", L"C"}) list.SaveAs(name, Data(std::wstring(L"<") + name + L"/>"), [] { return true; });
+    ASSERT_EQ(list.Save(), ERROR_SUCCESS);
+    struct Row {
+        const char* step;
+        std::function<void(PresetList&)> change;
+    };
+    const Row rows[] = {
+        {"nothing changed", [](PresetList&) {}},
+        {"a text changed in place", [](PresetList& l) { l.SaveAs(L"B", Data(L"<B2/>"), [] { return true; }); }},
+        {"the first deleted", [](PresetList& l) { l.Delete(0); }},
+        {"one appended", [](PresetList& l) { l.SaveAs(L"d", Data(L"<d/>"), [] { return true; }); }},
+        {"a name whose case changed",
+         [](PresetList& l) {
+             l.Delete(l.Count() - 1);
+             l.SaveAs(L"D", Data(L"<D/>"), [] { return true; });
+         }},
+        {"the last used, then one more",
+         [](PresetList& l) {
+             l.StoreLastUsed(kLastUsed, Data(L"<L1/>"));
+             l.SaveAs(L"E", Data(L"<E/>"), [] { return true; });
+         }},
+        {"the last used moved to the end", [](PresetList& l) { l.StoreLastUsed(kLastUsed, Data(L"<L2/>")); }},
+        {"another writer's values in the key", [](PresetList&) { Write(L"Order", L"Stray", REG_SZ, Bytes("x")); }},
+        {"all deleted", [](PresetList& l) { while (l.Count() > 0) l.Delete(0); }},
+    };
+    for (const Row& row : rows) {
+        row.change(list);
+        ASSERT_EQ(list.Save(), ERROR_SUCCESS) << row.step;
+        PresetList read;
+        EXPECT_EQ(read.Load(L"Order"), 1) << row.step;
+        ASSERT_EQ(Names(read), Names(list)) << row.step;
+        for (int i = 0; i < read.Count(); ++i)
+            EXPECT_EQ(PresetText(*read.At(i).item), PresetText(*list.At(i).item)) << row.step << " " << i;
+        EXPECT_EQ(ReadStored(L"Order", L"Stray").type, DWORD(0)) << row.step;
+    }
 }
 
 // Another process opens the same hive with the store's own calls and finds the values in order.

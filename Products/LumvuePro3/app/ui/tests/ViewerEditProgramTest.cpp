@@ -2043,6 +2043,46 @@ TEST_F(ViewerEditProgramTest, TheUserDefinedConvolutionChangesTheSavedPixels) {
     Wait(pid);
 }
 
+// Edit mode reaches the user-defined convolution page twice: by the Retouch tab's own
+// "User-Defined Filter" link, and from the effects browser (the same tab's other link) by a double
+// click on its "User Defined" entry. Each opens the page beside the picture; Escape cancels the
+// group the link opened. In the light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheConvolutionPageOpensFromItsEditModeLinkAndFromTheEffectsBrowser) {
+    const std::string file = "kernel.png";
+    const fs::path folder = MakeTestPicture(file, "-size 240x160 pattern:checkerboard PNG24:");
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme == 0 ? "" : "-dark";
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const fs::path log = root_ / ("convolution-link" + suffix + ".log");
+        pid_t pid = 0;
+        const std::string viewer = StartOn(folder, file, log, pid);
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+        ASSERT_FALSE(OpenRetouchLink(viewer, kUserDefinedLink, "USER_DEFINED").empty()) << ReadFile(log);
+        ASSERT_FALSE(events_.WaitFor("convolution page placed", {}).empty()) << events_.Since();
+        const wxImage page = SettledShot(viewer);
+        KeepForReader(page, "viewer-convolution-link" + suffix + ".png");
+
+        // Escape cancels it: the Retouch tab is back, and its effects browser lists the page.
+        Output("xdotool windowfocus --sync " + viewer + " key Escape");
+        ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
+            << "the edit-mode page again\n" << events_.Since();
+        SettledShot(viewer);
+        events_.Mark();
+        ClickAt(viewer, kEffectsBrowserLink);
+        ASSERT_FALSE(events_.WaitFor("filter group opened", {"\"group\":\"EFFECTS\""}).empty()) << events_.Since();
+        ASSERT_FALSE(events_.WaitFor("effects browser placed", {}).empty()) << events_.Since();
+        ASSERT_FALSE(OpenEffectFromTheBrowser(viewer, "User Defined", "USER_DEFINED",
+                                              "viewer-effects-user-defined" + suffix + ".png")
+                         .empty())
+            << ReadFile(log);
+        ASSERT_FALSE(events_.WaitFor("convolution page placed", {}).empty()) << events_.Since();
+        KeepForReader(SettledShot(viewer), "viewer-convolution-from-browser" + suffix + ".png");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
 // Image > Adjust > Effects... shows the effects browser; a double click on Negative, an effect
 // without a page, applies it at once, and Save writes the inverted picture.
 TEST_F(ViewerEditProgramTest, TheEffectsBrowserAppliesNegativeAtOnce) {

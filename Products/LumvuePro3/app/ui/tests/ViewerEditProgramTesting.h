@@ -42,8 +42,10 @@ inline const wxPoint kEditModeEditTitle(20, 15), kEditModeViewTitle(66, 15), kEd
 // "Barrel" choice and the band of the group's buttons with OK and Cancel.
 // The edit-mode page's Adjust tab (the one it opens on): its Exposure group's four links.
 inline const wxPoint kBrightnessLink(60, 150), kLevelsLink(60, 176), kCurvesLink(60, 202), kAutomaticLink(60, 228);
-// The Retouch tab and its "Repair Brush", "Selections", "Text Bubble" and "Effects Browser" links.
+// The Retouch tab and its "Repair Brush", "Selections", "Text Bubble", "Effects Browser" and
+// "User-Defined Filter" links.
 inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254), kEffectsBrowserLink(60, 384);
+inline const wxPoint kUserDefinedLink(60, 410);
 inline const wxPoint kSelectionsLink(60, 202);
 // The Adjust tab's "Advanced HSL" link, the last of its Colour group.
 inline const wxPoint kAdvancedHslLink(60, 440);

@@ -39,31 +39,29 @@ std::string TrustedUploaderKey();
 // True when `signature` (64 raw bytes) is an Ed25519 signature of the file's bytes by the key.
 bool VerifyPlugInSignature(const std::filesystem::path& file, const std::string& signature,
                            const std::string& publicKeyPem);
+// The same for the file open on `fd`, read from its start.
+bool VerifyPlugInSignature(int fd, const std::string& signature, const std::string& publicKeyPem);
 
 class PlugInDownloader {
 public:
-    // `downloadFolder`: where files land first ("VykTemp" in the user's temporary folder);
     // `programPlugInFolder`: the program's plug-in folder (the per-user one where it is not
     // writable); `publicKeyPem`: the trusted key.
-    PlugInDownloader(std::filesystem::path downloadFolder, std::filesystem::path programPlugInFolder,
-                     std::string publicKeyPem);
+    PlugInDownloader(std::filesystem::path programPlugInFolder, std::string publicKeyPem);
 
-    // Downloads `url` as `fileName` and installs it; a plug-in file first passes the signature
-    // check. The downloaded file is deleted in every case.
+    // Downloads `url` and installs it as `fileName`; a plug-in file first passes the signature
+    // check. The body is written once, into the file that replaces the installed one: nothing
+    // appears under the name unless the download is whole and checked, and a failed one leaves
+    // what was installed before.
     DownloadResult DownloadFile(const std::wstring& url, const std::wstring& fileName, bool plugInFile,
                                 const DownloadProgress& progress);
     // Where the last file was installed.
     const std::filesystem::path& InstalledPath() const { return installed_; }
 
-    // "VykTemp" in the user's temporary folder.
-    static std::filesystem::path DefaultDownloadFolder();
-
 private:
-    DownloadResult Fetch(const std::string& url, const std::filesystem::path& target, const std::wstring& fileName,
+    DownloadResult Fetch(const std::string& url, int fd, const std::wstring& fileName,
                          const DownloadProgress& progress);
     bool FetchSignature(const std::string& url, std::string& signature);
 
-    std::filesystem::path downloadFolder_;
     std::filesystem::path programPlugInFolder_;
     std::string publicKeyPem_;
     std::filesystem::path installed_;

@@ -265,7 +265,6 @@ bool CHandOverCommands::ShareOnline() {
     CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr;
     CUploaderManagerDlg::Setup setup;
     setup.plugIns = plugIns;
-    setup.downloadFolder = PlugInDownloader::DefaultDownloadFolder();
     if (plugIns && !plugIns->GetPlugInFolders().empty())
         setup.programPlugInFolder = win::PathOfWide(plugIns->GetPlugInFolders().front());
     setup.publicKey = TrustedUploaderKey();

@@ -67,7 +67,7 @@ CUploaderManagerDlg::CUploaderManagerDlg(const CDirRefTable& items, IBrowser* fr
       frame_(frame),
       setup_(std::move(setup)),
       commands_(setup_.plugIns),
-      downloader_(setup_.downloadFolder, setup_.programPlugInFolder, setup_.publicKey) {
+      downloader_(setup_.programPlugInFolder, setup_.publicKey) {
     if (setup_.plugIns) commands_.Build();
 
     // The banner across the top, at most 45 pixels high, and the information view beside the

@@ -54,6 +54,7 @@ TOOLS = [
         ]),
         ("Effects", [
             ("Effects Browser", 27317),
+            ("User-Defined Filter", 27318),
         ]),
     ]),
     ("Geometry", [

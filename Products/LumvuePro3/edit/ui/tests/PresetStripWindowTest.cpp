@@ -297,7 +297,9 @@ TEST_F(PresetStripWindowTest, FailedSaveIsReportedOnceAndLosesNothing) {
     page->AddDefaultPresetsToControls();
     ASSERT_EQ(page->SavePresetSet(), 1);
     SaveAs(10, L"Soft");
-    registry::InjectWriteFault(3, ERROR_WRITE_FAULT);  // after the key's delete and create: its first value
+    // The stored "Default" stands where the list has it and is rewritten in place: the second
+    // write is the new preset's.
+    registry::InjectWriteFault(2, ERROR_WRITE_FAULT);
     EXPECT_EQ(page->SavePresetSet(), 0);
     ASSERT_EQ(host.status.size(), 1u);
     EXPECT_NE(host.status[0].find(L"Strip page"), std::wstring::npos);

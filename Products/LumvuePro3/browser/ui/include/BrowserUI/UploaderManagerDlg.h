@@ -37,7 +37,6 @@ public:
     // Where the plug-ins come from and go, and what the dialog runs them with.
     struct Setup {
         CPlugInManager* plugIns = nullptr;
-        std::filesystem::path downloadFolder;       // "VykTemp" in the user's temporary folder
         std::filesystem::path programPlugInFolder;  // the per-user folder where this is not writable
         std::string publicKey;                      // the maker's key (PEM)
         std::wstring helpFile;
