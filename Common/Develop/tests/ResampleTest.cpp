@@ -249,6 +249,17 @@ TEST(Resample, Rgb24MatchesThePlainReferenceExactly) {
         ASSERT_FALSE(got.IsNull());
         EXPECT_TRUE(SamePixels(got, ReferenceResize24(source, w, h, method)));
     }
+    // Halving exactly gives weights of 0.5 and more, past a signed 16-bit word, in both passes:
+    // the box's two taps of 0.5 each, Lanczos's centre tap, the triangle's.
+    const CDIBPtr even = Blank(W - 1, H - 1, 24);
+    for (int y = 0; y < H - 1; ++y)
+        std::memcpy(even->GetScanLine(y), source->GetScanLine(y), size_t(3) * (W - 1));
+    for (int method : {0, 1, 5, 6}) {
+        SCOPED_TRACE(testing::Message() << "halved, method " << method);
+        const CDIBPtr got = Resize(even, (W - 1) / 2, (H - 1) / 2, method);
+        ASSERT_FALSE(got.IsNull());
+        EXPECT_TRUE(SamePixels(got, ReferenceResize24(even, (W - 1) / 2, (H - 1) / 2, method)));
+    }
 }
 
 TEST(Resample, ContributionListsMirrorEdgesAndReachWide) {
