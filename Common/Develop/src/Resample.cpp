@@ -175,12 +175,20 @@ void RowsToStrip(const Source& src, const uint8_t* bits, uint64_t stride, Out* o
 
 // The 24-bit strip with SSE2: each source row segment the strip reaches is split once into
 // blue, green and red planes of 16-bit values, and a column whose taps are neighbouring pixels
-// with weights that fit 16 bits (every reduction by 2 or more) is summed eight taps at a time
-// with pmaddwd. The sums are the same integers the scalar loop forms, so the results are
-// identical; mirrored edge columns and large weights take the scalar loop.
+// with weights below 1.0 is summed eight taps at a time with pmaddwd. A weight from 0.5 up
+// (32768 .. 65535: a reduction by exactly 2 has them) does not fit a signed word; it is stored
+// wrapped (w - 65536) and the column's sum given back 65536 x the tap's value. The sums are the
+// same integers the scalar loop forms, so the results are identical; mirrored edge columns and
+// weights of 1.0 or more take the scalar loop.
+constexpr int kMaxWrappedTaps = 2;
+
+// A weight that a signed word holds as is, or wrapped with the 65536 x value added back.
+inline bool FitsWrappedWord(int32_t weight) { return weight >= INT16_MIN && weight <= UINT16_MAX; }
+
 struct Bgr24StripPlan {
     std::vector<int16_t> weights;  // per column, `chunks` x 8, zero past its taps
     std::vector<uint8_t> fast;     // per column
+    std::vector<int8_t> wrapped;   // per column, kMaxWrappedTaps tap numbers, -1 past the last
     int chunks = 0;
     int lo = 0, hi = 0;  // the source pixels the fast columns read
 };
@@ -192,30 +200,39 @@ void PlanBgr24Strip(Bgr24StripPlan& plan, const ResampleContributionList* column
     plan.chunks = (maxTaps + 7) / 8;
     plan.weights.assign(size_t(count) * size_t(plan.chunks) * 8, 0);
     plan.fast.assign(size_t(count), 0);
+    plan.wrapped.assign(size_t(count) * kMaxWrappedTaps, -1);
     plan.lo = INT32_MAX, plan.hi = 0;
     for (int s = 0; s < count; ++s) {
         const ResampleContribution* e = columns[s].entries.data();
         bool ok = true;
-        for (int i = 0; i < columns[s].count && ok; ++i)
-            ok = e[i].index == e[0].index + i && e[i].weight >= INT16_MIN && e[i].weight <= INT16_MAX;
-        if (!ok)
+        int wrapped = 0;
+        for (int i = 0; i < columns[s].count && ok; ++i) {
+            ok = e[i].index == e[0].index + i && FitsWrappedWord(e[i].weight);
+            wrapped += e[i].weight > INT16_MAX;
+        }
+        if (!ok || wrapped > kMaxWrappedTaps || columns[s].count > INT8_MAX)
             continue;
         plan.fast[size_t(s)] = 1;
         int16_t* w = &plan.weights[size_t(s) * size_t(plan.chunks) * 8];
-        for (int i = 0; i < columns[s].count; ++i)
-            w[i] = int16_t(e[i].weight);
+        int8_t* big = &plan.wrapped[size_t(s) * kMaxWrappedTaps];
+        for (int i = 0; i < columns[s].count; ++i) {
+            w[i] = int16_t(uint16_t(uint32_t(e[i].weight) & 0xFFFF));
+            if (e[i].weight > INT16_MAX)
+                *big++ = int8_t(i);
+        }
         plan.lo = std::min(plan.lo, e[0].index);
         plan.hi = std::max(plan.hi, e[0].index + plan.chunks * 8);
     }
 }
 
-// The channel sums (blue, green, red) >> 16, clamped to 0 .. 255 as the clamp table does, in
-// the three low bytes.
-inline uint32_t PackedSums(__m128i blue, __m128i green, __m128i red) {
+// The channel sums (blue, green, red) plus `extra` (blue, green, red, 0) >> 16, clamped to
+// 0 .. 255 as the clamp table does, in the three low bytes.
+inline uint32_t PackedSums(__m128i blue, __m128i green, __m128i red, __m128i extra) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i bg = _mm_add_epi32(_mm_unpacklo_epi32(blue, green), _mm_unpackhi_epi32(blue, green));
     const __m128i r0 = _mm_add_epi32(_mm_unpacklo_epi32(red, zero), _mm_unpackhi_epi32(red, zero));
-    const __m128i bgr = _mm_add_epi32(_mm_unpacklo_epi64(bg, r0), _mm_unpackhi_epi64(bg, r0));
+    const __m128i bgr =
+        _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi64(bg, r0), _mm_unpackhi_epi64(bg, r0)), extra);
     const __m128i words = _mm_packs_epi32(_mm_srai_epi32(bgr, 16), zero);
     return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, zero)));
 }
@@ -277,7 +294,13 @@ void RowsToStripBgr24(const uint8_t* bits, uint64_t stride, int sourceWidth, uin
                 sumG = _mm_add_epi32(sumG, _mm_madd_epi16(_mm_loadu_si128(g + k), wk));
                 sumR = _mm_add_epi32(sumR, _mm_madd_epi16(_mm_loadu_si128(c + k), wk));
             }
-            const uint32_t packed = PackedSums(sumB, sumG, sumR);
+            __m128i extra = _mm_setzero_si128();
+            for (const int8_t* big = &plan.wrapped[size_t(s) * kMaxWrappedTaps];
+                 big < &plan.wrapped[size_t(s + 1) * kMaxWrappedTaps] && *big >= 0; ++big) {
+                const int n = at + *big;
+                extra = _mm_add_epi32(extra, _mm_set_epi32(0, red[n] << 16, green[n] << 16, blue[n] << 16));
+            }
+            const uint32_t packed = PackedSums(sumB, sumG, sumR, extra);
             out[0] = uint8_t(packed), out[1] = uint8_t(packed >> 8), out[2] = uint8_t(packed >> 16);
         }
     }
@@ -318,7 +341,8 @@ void StripToImage(const In* buffer, int count, uint8_t* resultBits, uint64_t str
 
 // The 24-bit vertical pass across the strip: every result row takes the same taps for all the
 // strip's columns, so the sums run along the buffer row, two taps at a time with pmaddwd when the
-// row's weights fit 16 bits (the same integers as StripToImage's, so the same results).
+// row's weights are below 1.0, those from 0.5 up wrapped as in the horizontal pass (the same
+// integers as StripToImage's, so the same results).
 void StripToImageBgr24(const uint8_t* buffer, int count, uint8_t* resultBits, uint64_t stride, int x0,
                        const ResampleContributionList* rows, int first, int end) {
     constexpr int kMaxPitch = 3 * 64;
@@ -335,7 +359,7 @@ void StripToImageBgr24(const uint8_t* buffer, int count, uint8_t* resultBits, ui
         const ResampleContribution* e = list.entries.data();
         bool narrow = true;
         for (int i = 0; i < list.count; ++i)
-            narrow &= e[i].weight >= INT16_MIN && e[i].weight <= INT16_MAX;
+            narrow &= FitsWrappedWord(e[i].weight);
         if (!narrow) {
             StripToImage<3, 3, uint8_t, int32_t, uint8_t>(buffer, count, line - size_t(x0) * 3, stride, x0, rows, y,
                                                           y + 1);
@@ -365,6 +389,19 @@ void StripToImageBgr24(const uint8_t* buffer, int count, uint8_t* resultBits, ui
                 s4[1] = _mm_add_epi32(s4[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLo, bLo), w));
                 s4[2] = _mm_add_epi32(s4[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHi, bHi), w));
                 s4[3] = _mm_add_epi32(s4[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHi, bHi), w));
+                // A wrapped weight's 65536 x value: the value in the lane's upper word.
+                if (e[i].weight > INT16_MAX) {
+                    s4[0] = _mm_add_epi32(s4[0], _mm_unpacklo_epi16(zero, aLo));
+                    s4[1] = _mm_add_epi32(s4[1], _mm_unpackhi_epi16(zero, aLo));
+                    s4[2] = _mm_add_epi32(s4[2], _mm_unpacklo_epi16(zero, aHi));
+                    s4[3] = _mm_add_epi32(s4[3], _mm_unpackhi_epi16(zero, aHi));
+                }
+                if (w1 > INT16_MAX) {
+                    s4[0] = _mm_add_epi32(s4[0], _mm_unpacklo_epi16(zero, bLo));
+                    s4[1] = _mm_add_epi32(s4[1], _mm_unpackhi_epi16(zero, bLo));
+                    s4[2] = _mm_add_epi32(s4[2], _mm_unpacklo_epi16(zero, bHi));
+                    s4[3] = _mm_add_epi32(s4[3], _mm_unpackhi_epi16(zero, bHi));
+                }
             }
         }
         // sum >> 16 clamped to 0 .. 255: the clamp table's value, by saturating packs.
@@ -444,6 +481,47 @@ private:
     std::atomic<bool> m_cancelled{false};
     std::mutex m_mutex;
 };
+
+// The two source samples of a list made of two halves and taps of weight 0 (the box filter
+// halving exactly); false for any other list. Such a sum is (a + b) >> 1 exactly.
+bool HalvesPair(const ResampleContributionList& list, int32_t& a, int32_t& b) {
+    a = b = -1;
+    for (int i = 0; i < list.count; ++i) {
+        const ResampleContribution& e = list.entries[size_t(i)];
+        if (e.weight == 0)
+            continue;
+        if (e.weight != 32768 || b >= 0)
+            return false;
+        (a < 0 ? a : b) = e.index;
+    }
+    return b >= 0;
+}
+
+// The 24-bit passes when every row and column list is two halves: each result sample is the mean
+// of two horizontal means, truncated at each pass as the strips' sums are, so the result is the
+// one the strips give. Reads the 24 megapixels of a halving once, at the memory's pace, where the
+// strips' planes and run ends cost more than the sums they serve. False when stopped.
+bool AverageHalves24(const uint8_t* sourceBits, uint64_t sourceStride, uint8_t* resultBits, uint64_t resultStride,
+                     const std::vector<int32_t>& left, const std::vector<int32_t>& right,
+                     const std::vector<ResampleContributionList>& rows, int firstRow, int endRow,
+                     FilterProgressFunc progress, void* data) {
+    ColumnProgress report(progress, data, endRow - firstRow);
+    const int width = int(left.size());
+    return ForEachRow(endRow - firstRow, int64_t(width) * (endRow - firstRow) >= 65536, [&](int k, bool) {
+        const int y = firstRow + k;
+        int32_t top = 0, bottom = 0;
+        HalvesPair(rows[size_t(y)], top, bottom);
+        const uint8_t* p = sourceBits + uint64_t(top) * sourceStride;
+        const uint8_t* q = sourceBits + uint64_t(bottom) * sourceStride;
+        uint8_t* out = resultBits + uint64_t(y) * resultStride;
+        for (int x = 0; x < width; ++x, out += 3) {
+            const size_t a = size_t(left[size_t(x)]) * 3, b = size_t(right[size_t(x)]) * 3;
+            for (int c = 0; c < 3; ++c)
+                out[c] = uint8_t((((p[a + c] + p[b + c]) >> 1) + ((q[a + c] + q[b + c]) >> 1)) >> 1);
+        }
+        return report.ColumnsDone(1);
+    });
+}
 
 struct AlignedFree {
     void operator()(void* p) const { std::free(p); }
@@ -772,6 +850,27 @@ int CResample::Resample(const BITMAPINFOHEADER* source, const uint8_t* sourceBit
             l.entries[size_t(i)].index -= srcFirst;
     }
 
+    const uint8_t* bandSource = src.Row(srcFirst);
+    if (src.bits == 24 && dst.bits == 24) {
+        bool halves = true;
+        int32_t a = 0, b = 0;
+        for (int y = firstRow; y < endRow && halves; ++y)
+            halves = HalvesPair(rows[size_t(y)], a, b);
+        std::vector<int32_t> left, right;
+        ResampleContributionList column;
+        for (int x = 0; x < dst.width && halves; ++x) {
+            if (CalcResampleContributions(column, xscale, support, src.width, kernel, x) != 0)
+                return 0;
+            halves = HalvesPair(column, a, b);
+            left.push_back(a), right.push_back(b);
+        }
+        if (halves)
+            return AverageHalves24(bandSource, DibStride(source->biWidth, 24), resultBits,
+                                   DibStride(result->biWidth, 24), left, right, rows, firstRow, endRow, progress, data)
+                       ? 1
+                       : 0;
+    }
+
     // Columns go in strips, so that a source row segment is read once for the strip's columns.
     constexpr int kStrip = 32;
     const int strips = (dst.width + kStrip - 1) / kStrip;
@@ -789,7 +888,6 @@ int CResample::Resample(const BITMAPINFOHEADER* source, const uint8_t* sourceBit
     std::vector<ResampleContributionList> columns(static_cast<size_t>(threads) * kStrip);
     std::atomic<int> nextSlot{0};
     ColumnProgress report(progress, data, dst.width);
-    const uint8_t* bandSource = src.Row(srcFirst);
     RunOnThreads(threads, [&](bool) {
         const int t = nextSlot.fetch_add(1);
         if (t >= threads)

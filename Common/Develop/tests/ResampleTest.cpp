@@ -249,6 +249,17 @@ TEST(Resample, Rgb24MatchesThePlainReferenceExactly) {
         ASSERT_FALSE(got.IsNull());
         EXPECT_TRUE(SamePixels(got, ReferenceResize24(source, w, h, method)));
     }
+    // Halving exactly gives weights of 0.5 and more, past a signed 16-bit word, in both passes:
+    // the box's two taps of 0.5 each, Lanczos's centre tap, the triangle's.
+    const CDIBPtr even = Blank(W - 1, H - 1, 24);
+    for (int y = 0; y < H - 1; ++y)
+        std::memcpy(even->GetScanLine(y), source->GetScanLine(y), size_t(3) * (W - 1));
+    for (int method : {0, 1, 5, 6}) {
+        SCOPED_TRACE(testing::Message() << "halved, method " << method);
+        const CDIBPtr got = Resize(even, (W - 1) / 2, (H - 1) / 2, method);
+        ASSERT_FALSE(got.IsNull());
+        EXPECT_TRUE(SamePixels(got, ReferenceResize24(even, (W - 1) / 2, (H - 1) / 2, method)));
+    }
 }
 
 TEST(Resample, ContributionListsMirrorEdgesAndReachWide) {
@@ -392,32 +403,37 @@ int Record(void* data, int done, int) {
 }
 
 TEST(Resample, ThreadCountsBandsAndProgress) {
-    const CDIBPtr src = Noise(301, 203, 24);
-    const int saved = omp_get_max_threads();
-    omp_set_num_threads(1);
-    const CDIBPtr single = Resize(src, 97, 61, 5);
-    omp_set_num_threads(15);
-    ProgressLog log;
-    const CDIBPtr many = Resize(src, 97, 61, 5, 0, Record, &log);
-    omp_set_num_threads(saved);
-    ASSERT_FALSE(single.IsNull());
-    EXPECT_TRUE(SamePixels(single, many));
-    // Progress runs over the whole range, rising.
-    ASSERT_FALSE(log.percents.empty());
-    EXPECT_TRUE(std::is_sorted(log.percents.begin(), log.percents.end()));
-    EXPECT_GE(log.percents.back(), 98);
+    // Lanczos by 3.1, and the box halving exactly, which averages straight from the rows.
+    for (auto [width, height, method] : {std::tuple{301, 203, 5}, std::tuple{300, 202, 0}}) {
+        const int w = method == 0 ? width / 2 : 97, h = method == 0 ? height / 2 : 61;
+        SCOPED_TRACE(testing::Message() << width << "x" << height << " to " << w << "x" << h << " method " << method);
+        const CDIBPtr src = Noise(width, height, 24);
+        const int saved = omp_get_max_threads();
+        omp_set_num_threads(1);
+        const CDIBPtr single = Resize(src, w, h, method);
+        omp_set_num_threads(15);
+        ProgressLog log;
+        const CDIBPtr many = Resize(src, w, h, method, 0, Record, &log);
+        omp_set_num_threads(saved);
+        ASSERT_FALSE(single.IsNull());
+        EXPECT_TRUE(SamePixels(single, many));
+        // Progress runs over the whole range, rising.
+        ASSERT_FALSE(log.percents.empty());
+        EXPECT_TRUE(std::is_sorted(log.percents.begin(), log.percents.end()));
+        EXPECT_GE(log.percents.back(), 98);
 
-    // Two bands written into one result equal the one-piece result.
-    CDIBPtr banded = Blank(97, 61, 24);
-    for (auto [first, end] : {std::pair{0, 30}, std::pair{30, 61}}) {
-        CResampleParams p;
-        p.width = 97, p.height = 61, p.method = 5;
-        p.destination = banded;
-        p.firstRow = first, p.endRow = end;
-        CResample filter;
-        ASSERT_FALSE(filter.RunBasic(src, p).IsNull());
+        // Two bands written into one result equal the one-piece result.
+        CDIBPtr banded = Blank(w, h, 24);
+        for (auto [first, end] : {std::pair{0, h / 2}, std::pair{h / 2, h}}) {
+            CResampleParams p;
+            p.width = w, p.height = h, p.method = method;
+            p.destination = banded;
+            p.firstRow = first, p.endRow = end;
+            CResample filter;
+            ASSERT_FALSE(filter.RunBasic(src, p).IsNull());
+        }
+        EXPECT_TRUE(SamePixels(single, banded));
     }
-    EXPECT_TRUE(SamePixels(single, banded));
 }
 
 }  // namespace

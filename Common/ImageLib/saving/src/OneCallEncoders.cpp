@@ -69,17 +69,26 @@ int EncodeDIBBits(const BITMAPINFO* header, const uint8_t* bits, uint32_t format
     return r;
 }
 
-int EncodeDIBToMemory(CDIBPtr image, uint32_t formatId, const void* block, size_t limit, std::vector<uint8_t>& bytes) {
-    bytes.clear();
+namespace {
+
+// Encodes into an anonymous file that `file` then holds; 0 or the encoder's code.
+int EncodeIntoAnonymousFile(const CDIBPtr& image, uint32_t formatId, const void* block, PI_ProgressCallback progress,
+                            void* context, plugin_worker::UniqueFd& file) {
     if (image.IsNull()) return -8;
     IE_PlugIn* encoder = OneCallEncoder(formatId);
     if (!encoder) return -1;
-    plugin_worker::UniqueFd file;
-    int r = EncodeInto(encoder, image->GetBitmapInfo(), image->GetBits(), formatId, block, nullptr, nullptr, [&] {
+    return EncodeInto(encoder, image->GetBitmapInfo(), image->GetBits(), formatId, block, progress, context, [&] {
         file.reset(::memfd_create("lumvue-encode", MFD_CLOEXEC));
         return file ? L"/proc/self/fd/" + std::to_wstring(file.get()) : std::wstring();
     });
-    if (r != 0) return r;
+}
+
+}  // namespace
+
+int EncodeDIBToMemory(CDIBPtr image, uint32_t formatId, const void* block, size_t limit, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    plugin_worker::UniqueFd file;
+    if (int r = EncodeIntoAnonymousFile(image, formatId, block, nullptr, nullptr, file); r != 0) return r;
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || info.st_size <= 0 || uint64_t(info.st_size) > limit) return -8;
     bytes.resize(size_t(info.st_size));
@@ -87,6 +96,17 @@ int EncodeDIBToMemory(CDIBPtr image, uint32_t formatId, const void* block, size_
         bytes.clear();
         return -8;
     }
+    return 0;
+}
+
+int EncodedSizeOfDIB(CDIBPtr image, uint32_t formatId, const void* block, PI_ProgressCallback progress, void* context,
+                     uint64_t& size) {
+    size = 0;
+    plugin_worker::UniqueFd file;
+    if (int r = EncodeIntoAnonymousFile(image, formatId, block, progress, context, file); r != 0) return r;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || info.st_size <= 0) return -8;
+    size = uint64_t(info.st_size);
     return 0;
 }
 

@@ -135,6 +135,23 @@ TEST(OneCallEncoders, IntoMemoryTheBytesOfTheFile) {
     EXPECT_EQ(EncodeDIBToMemory(CDIBPtr(), kJPG, nullptr, size_t(1) << 20, bytes), -8);
 }
 
+// The size alone: the file's length, and a progress callback that answers 0 stops the encode
+// with no size; neither leaves anything on the disc.
+TEST(OneCallEncoders, TheEncodedSizeIsTheFilesAndAStopGivesNone) {
+    const fs::path dir = Folder("onecall-size");
+    const CDIBPtr picture = TestPicture(64, 48, 24, 3);
+    const fs::path file = dir / "file.jpg";
+    ASSERT_EQ(EncodeDIB(picture, kJPG, nullptr, W(file).c_str(), nullptr, nullptr), 0);
+    uint64_t size = 0;
+    ASSERT_EQ(EncodedSizeOfDIB(picture, kJPG, nullptr, nullptr, nullptr, size), 0);
+    EXPECT_EQ(size, fs::file_size(file));
+    const PI_ProgressCallback stop = [](void*, int32_t, int32_t) -> int32_t { return 0; };
+    EXPECT_NE(EncodedSizeOfDIB(picture, kJPG, nullptr, stop, nullptr, size), 0);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(EncodedSizeOfDIB(picture, PI_FORMAT_ID('Q', 'Q', 'Q', 0), nullptr, nullptr, nullptr, size), -1);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"file.jpg"}));
+}
+
 TEST(OneCallEncoders, ExistingFileReplacedOnlyWhenComplete) {
     const fs::path dir = Folder("onecall-replace");
     const fs::path out = dir / "kept.jpg";

@@ -1,17 +1,10 @@
 #include "Edit/SizeEstimator.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <iterator>
-#include <system_error>
 
 #include "Develop/Resample.h"
-#include "Foundation/FilesAndFolders.h"
 #include "ImageLib/FilterParams.h"
 #include "ImageSaving/ImageSaver.h"
-#include "Win/TextCodec.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,19 +26,12 @@ bool Stopped(PixelProgressFunc progress, void* context) { return progress && !pr
 int64_t MeasureEncodedSize(const CDIBPtr& image, uint32_t formatTag, PixelProgressFunc progress, void* context) {
     if (image.IsNull())
         return -1;
-    wchar_t path[4096];
-    if (!GetTempFilePath(path, std::size(path), L"vyk"))
-        return -1;
-    const fs::path file = win::WideToUtf8(path);
     ProgressRelay relay{progress, context};
-    int result = EncodeDIB(image, formatTag, nullptr, path, &ProgressRelay::Report, &relay);
+    uint64_t bytes = 0;
+    int result = EncodedSizeOfDIB(image, formatTag, nullptr, &ProgressRelay::Report, &relay, bytes);
     if (result != 0 && formatTag != kJpegFormatTag && !Stopped(progress, context))
-        result = EncodeDIB(image, kJpegFormatTag, nullptr, path, &ProgressRelay::Report, &relay);
-    std::error_code ec;
-    const uintmax_t bytes = result == 0 ? fs::file_size(file, ec) : 0;
-    const bool measured = result == 0 && !ec;
-    fs::remove(file, ec);
-    return measured ? int64_t(bytes) : -1;
+        result = EncodedSizeOfDIB(image, kJpegFormatTag, nullptr, &ProgressRelay::Report, &relay, bytes);
+    return result == 0 ? int64_t(bytes) : -1;
 }
 
 int64_t EstimateResizedSize(const CDIBPtr& source, uint32_t formatTag, int width, int height,

@@ -114,6 +114,10 @@ int EncodeDIB(CDIBPtr image, uint32_t formatId, const void* block, const wchar_t
 // The same into memory: `bytes` takes the encoded file (at most `limit` bytes). The encoder writes
 // an anonymous file, so that nothing reaches a disc: no scratch file to make, sync and remove.
 int EncodeDIBToMemory(CDIBPtr image, uint32_t formatId, const void* block, size_t limit, std::vector<uint8_t>& bytes);
+// The size in bytes of the file the encoder writes, into `size`: the same anonymous file, never read
+// back. 0 or the codes above; a progress callback answering 0 stops the encoder.
+int EncodedSizeOfDIB(CDIBPtr image, uint32_t formatId, const void* block, PI_ProgressCallback progress, void* context,
+                     uint64_t& size);
 int EncodeBitmapHandle(HBITMAP section, uint32_t formatId, const void* block, const wchar_t* path,
                        PI_ProgressCallback progress, void* context);
 int EncodePackedDIB(HGLOBAL packed, uint32_t formatId, const void* block, const wchar_t* path,

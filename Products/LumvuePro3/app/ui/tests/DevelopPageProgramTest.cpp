@@ -9,7 +9,8 @@
 // display and on the picture. On the Tune tab a curve node dragged up brightens the preview and a
 // display profile is picked from the colour-profile group. Each tab's own buttons undo, redo and
 // open the help window, and the Geometry tab's turn reaches the developed picture, as does the
-// crop drawn on a straightened picture.
+// crop drawn on a straightened picture. A camera's DNG goes the same way, its exposure kept in its
+// sidecar after the program has ended.
 #include <gtest/gtest.h>
 
 #include <lcms2.h>
@@ -20,11 +21,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 
 #include <wx/image.h>
 
 #include "Develop/FreeAngleRotate.h"
+#include "DngWriter.h"
 #include "Develop/RegisterCorrectionFilters.h"
 #include "DevelopProcessor/DevelopProcessor.h"
 #include "Effects/RegisterBlurFilters.h"
@@ -81,6 +84,13 @@ protected:
                 return !lines.empty() && EventNumber(lines.back(), "exposure") > 0;
             },
             10s, 100ms);
+    }
+    // A click right of the middle of the exposure slider (the page's first control in `layout`),
+    // events marked just before: true once a preview has rendered the brighter picture.
+    bool ClickRightOfTheExposureMiddle(const std::string& viewer, const std::string& layout) {
+        Events().Mark();
+        ClickAt(viewer, {EventNumber(layout, "controlX") + EventNumber(layout, "controlWidth") / 8, EventNumber(layout, "controlY")});
+        return WaitForBrighterPreview();
     }
     // Done of the filter host dialog: develop mode ends with the page's result.
     void ClickDone(const std::string& viewer) { ClickAt(viewer, {EventNumber(done_, "x"), EventNumber(done_, "y")}); }
@@ -362,10 +372,7 @@ TEST_F(DevelopPageProgramTest, TheTuneGroupsBrightenAndBalanceAWarmPicture) {
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
     ASSERT_GT(EventNumber(layout, "balanceExpanderY"), 0) << "the white-balance group's caption shows: " << layout;
 
-    Events().Mark();
-    const int width = EventNumber(layout, "controlWidth");
-    ClickAt(viewer, {EventNumber(layout, "controlX") + width / 8, EventNumber(layout, "controlY")});
-    ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
+    ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
 
     // The white-balance group opens (others close to make room); the list of an ordinary picture
     // holds Auto and Custom: open it and click its first entry, just below the list's field.
@@ -649,9 +656,7 @@ TEST_F(DevelopPageProgramTest, TheTabsButtonsUndoAndRedoTheirHelpOpensAndTheGeom
     KeepForReader(SettledShot(viewer), "develop-tab-tune.png");
 
     // Right of the middle of the exposure slider: one step, and the tab's undo button shows.
-    Events().Mark();
-    ClickAt(viewer, {EventNumber(layout, "controlX") + EventNumber(layout, "controlWidth") / 8, EventNumber(layout, "controlY")});
-    ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
+    ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
     const std::string buttons = WaitForEvent("develop tab buttons", {"\"undo\":\"Undo Exposure\""});
     ASSERT_FALSE(buttons.empty()) << Events().Since();
     ASSERT_GT(EventNumber(buttons, "undoX"), 0) << buttons;
@@ -851,9 +856,7 @@ TEST_F(DevelopPageProgramTest, DoneStoresTheRenderingAndTheThumbnailAndSaveAsWri
     std::string layout;
     const std::string viewer = EnterDevelopMode(pid, "^stored\\.jpg - Lumvue Pro$", layout);
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
-    Events().Mark();
-    ClickAt(viewer, {EventNumber(layout, "controlX") + EventNumber(layout, "controlWidth") / 8, EventNumber(layout, "controlY")});
-    ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
+    ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
 
     Events().Mark();
     ClickDone(viewer);
@@ -894,4 +897,43 @@ TEST_F(DevelopPageProgramTest, DoneStoresTheRenderingAndTheThumbnailAndSaveAsWri
     EXPECT_GT(meanOf(saved), meanOf(file) + 10) << "the saved picture is the developed one";
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
+}
+
+// A camera's RAW file opened by its name: the mode bar's edit button develops it from its Bayer
+// samples, a move of the exposure slider brightens the preview, Done stores the settings on the
+// item and takes the developed picture back at the file's size; once the program has ended,
+// exiftool finds the exposure of the last preview in the file's sidecar.
+TEST_F(DevelopPageProgramTest, ACameraDngIsDevelopedAndKeepsItsExposureAfterTheProgramEnds) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    SyntheticDngDescription raw;
+    raw.width = 320;
+    raw.height = 240;
+    ASSERT_TRUE(WriteBayerDng((folder / "scene.dng").string(), raw));
+    const fs::path log = root_ / "develop-dng.log";
+    Events().Mark();
+    const pid_t pid = Start({"scene.dng"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^scene\\.dng - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
+    const int exposure = EventNumber(Events().LinesOf("develop preview").back(), "exposure");
+    KeepForReader(SettledShot(viewer), "develop-dng-brighter.png");
+
+    Events().Mark();
+    ClickDone(viewer);
+    ASSERT_FALSE(WaitForEvent("develop settings stored", {"\"item\":true"}).empty()) << Events().Since() << ReadFile(log);
+    const std::string developed = WaitForEvent("developed image", {"\"width\":320", "\"height\":240"});
+    ASSERT_FALSE(developed.empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-dng-done.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+
+    // The sidecar beside the RAW file holds the settings document; its exposure is the preview's.
+    const std::string settings = Output("find " + folder.string() + " -maxdepth 1 -name 'scene*.xmp' -print0 | "
+                                        "xargs -0 -r exiftool -q -m -s3 -XMP:all 2>&1");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(settings, match, std::regex("id=\"Exposure\\.Exposure\">([-0-9.]+)<")))
+        << settings << ReadFile(log);
+    EXPECT_EQ(std::lround(std::atof(match[1].str().c_str()) * 100), exposure) << settings;
 }

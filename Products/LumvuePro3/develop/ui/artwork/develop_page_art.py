@@ -3,8 +3,8 @@
 (docs/resources.md): the develop menu 27348, whose first popup the page's menu button opens (the
 presets go in after its third item), the context menu 27379, the tab menu 27371, the arrow 27245
 and the tabs' button row (undo 26122, redo 26123, preview shown 27430 and hidden 27431, grid shown
-27432 and hidden 27363, hide the crop overlay 27433, histogram shown 27446 and hidden 27447), each
-a 16-pixel icon group. The shapes and writers are the controls' artwork generator's; every run writes the
+27432 and hidden 27363, hide the crop overlay 27433, histogram shown 27446 and hidden 27447), and
+the histogram group's clipping marks (black 27357, white 27356), each a 16-pixel icon group. The shapes and writers are the controls' artwork generator's; every run writes the
 same bytes.
 Usage: develop_page_art.py <bundle folder, e.g. Resources/1033>
 """
@@ -152,6 +152,17 @@ def reset(size, at_default):
     return c
 
 
+def clipping(size, white):
+    # The histogram group's clipping marks: a framed square of the clipped level with the clipped
+    # peak standing at its edge (left for black, right for white) in warning orange.
+    c = art.Canvas(size, size)
+    c.fill(art.box(1, 1, 15, 15), (140, 146, 158))
+    c.fill(art.box(2, 2, 14, 14), (252, 252, 253) if white else (24, 24, 28))
+    heights = [3, 5, 8, 11] if white else [11, 8, 5, 3]
+    c.fill(art.union(*[art.box(3 + i * 3, 13 - h, 5 + i * 3, 13) for i, h in enumerate(heights)]), (235, 120, 30))
+    return c
+
+
 def menu_arrow(size):
     c = art.Canvas(size, size)
     c.fill(art.polygon([(3, 6), (13, 6), (8, 11.5)]), INK)
@@ -167,7 +178,8 @@ def main(bundle):
     for icon, draw in ((26122, lambda w: turn_arrow(w, False)), (26123, lambda w: turn_arrow(w, True)),
                        (27430, lambda w: preview_frame(w, True)), (27431, lambda w: preview_frame(w, False)),
                        (27432, lambda w: grid(w, True)), (27363, lambda w: grid(w, False)), (27433, overlay_eye),
-                       (27446, lambda w: histogram(w, True)), (27447, lambda w: histogram(w, False))):
+                       (27446, lambda w: histogram(w, True)), (27447, lambda w: histogram(w, False)),
+                       (27357, lambda w: clipping(w, False)), (27356, lambda w: clipping(w, True))):
         art.write(os.path.join(bundle, 'icons', '%d.ico' % icon), art.icon_group(lambda w, h, d=draw: d(w), [(16, 16)]))
     for icon, draw in ((27361, lambda w: expander(w, False)), (27362, lambda w: expander(w, True)),
                        (27243, lambda w: on_off(w, True)), (27244, lambda w: on_off(w, False)),

@@ -1,7 +1,8 @@
-// How large a picture's file would be: the picture is written to a temporary file (made with
-// mkstemp, prefix "vyk") in the picture's own format, or as JPEG when that fails, measured and
-// removed in every case. The resize page runs it on a worker that a render, a new estimate or
-// the page's end stops; the encoder and the resampler poll its keep-going flag.
+// How large a picture's file would be: the picture is encoded through the codec plug-in's worker
+// in its own format, or as JPEG when that fails, into an anonymous file that is measured and
+// closed, so no scratch file is named, synced to the disc or left behind by a stop or a crash.
+// The resize page runs it on a worker that a render, a new estimate or the page's end stops; the
+// encoder and the resampler poll its keep-going flag.
 #pragma once
 
 #include <atomic>
