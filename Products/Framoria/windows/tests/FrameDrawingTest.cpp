@@ -402,8 +402,12 @@ TEST(FrameDrawing, FadesAndSlidesComposeTheSamePixelsAsBeforeTheirPassesWereMade
         {"reduced 32-bit", &plain, Photograph32(218, 146), Photograph32(200, 150), 0x4eba2e88cd4bd143},
         {"fitted 32-bit", &theme, Photograph32(107, 71), Photograph32(100, 81), 0x84b342bddb3cd3ae},
     };
-    for (const Kind& kind : kinds) {
+    // Each kind twice: sized for every redraw, and kept across the redraws as a frame keeps them.
+    for (const Kind& kind : kinds)
+        for (bool keep : {false, true}) {
+        SizedPictures kept;
         FrameDrawState state;
+        if (keep) state.sized = &kept;
         state.width = 120, state.height = 90, state.opacity = 70, state.theme = kind.theme;
         state.previous = kind.previous, state.current = kind.current;
         state.buttons[kButtonPrevious] = {true, Photograph32(12, 10), {10, 60}};
@@ -418,7 +422,7 @@ TEST(FrameDrawing, FadesAndSlidesComposeTheSamePixelsAsBeforeTheirPassesWereMade
                 hash = (hash ^ PixelHash(*composed.bitmap)) * 1099511628211ull;
                 if (transition == 0) break;
             }
-        EXPECT_EQ(hash, kind.expected) << kind.name << ": 0x" << std::hex << hash;
+        EXPECT_EQ(hash, kind.expected) << kind.name << (keep ? ", kept" : "") << ": 0x" << std::hex << hash;
     }
 }
 
