@@ -18,10 +18,11 @@ struct FrameButtonPicture {
     POINT position{};   // its top-left corner in the frame
 };
 
-// The pictures at the sizes they were last drawn at, as 32-bit pixels top row first with alpha 0
-// (the way a picture is drawn). A frame keeps them between redraws: a fade draws the same two
-// pictures at the same sizes ten times a second, and sizing them is most of a redraw's work.
-// A kept picture holds its source, so a new picture is never taken for a gone one.
+// The picture at the size it was last drawn at, as 32-bit pixels top row first with alpha 0 (the
+// way a picture is drawn). A frame keeps it between redraws: a fade draws the same picture at the
+// same size ten times a second, and sizing it was most of a redraw's work. One is enough: a
+// redraw draws one picture, a transition the old one up to its middle and the new one after. A
+// kept picture holds its source, so a new picture is never taken for a gone one.
 class SizedPictures {
 public:
     // `image` at width x height, sized now or kept from before; null when it cannot be sized.
@@ -34,8 +35,8 @@ private:
         int width, height;
         std::vector<uint8_t> pixels;
     };
-    static constexpr size_t kKept = 2;   // a transition's two pictures
-    std::vector<Kept> m_kept;            // the most recently asked for first
+    static constexpr size_t kKept = 1;
+    std::vector<Kept> m_kept;   // the most recently asked for first
 };
 
 // What the frame knows when it redraws.
