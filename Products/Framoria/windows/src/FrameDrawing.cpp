@@ -22,8 +22,16 @@ int Height(const CDIBPtr& image) { return image.IsNull() ? 0 : image->GetHeight(
 
 RECT Offset(RECT r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
-// Row y (from the top) of a 32-bit picture, whichever way its rows lie in memory.
-uint8_t* Row(const CDIB& image, int y) { return image.GetScanLine(image.MemoryRowOf(y)); }
+// The rows of a picture from the top, whichever way they lie in memory, found once: a pass asks
+// for thousands of rows a redraw (the border's tiles), each then one multiply-add away.
+struct Rows {
+    uint8_t* top;
+    ptrdiff_t stride;
+    explicit Rows(const CDIB& image)
+        : top(image.GetScanLine(image.MemoryRowOf(0))),
+          stride(image.IsTopDown() ? ptrdiff_t(image.GetBytesPerLine()) : -ptrdiff_t(image.GetBytesPerLine())) {}
+    uint8_t* operator()(int y) const { return top + ptrdiff_t(y) * stride; }
+};
 
 // The part of `r` that lies in the frame.
 RECT Clipped(const CDIB& frame, const RECT& r) {
@@ -116,35 +124,25 @@ void MixBytes(uint8_t* target, const uint8_t* source, int n, uint16_t alpha) {
     for (int k = 0; k < n; ++k) target[k] = uint8_t(Divide255(uint16_t(source[k] * alpha + target[k] * rest)));
 }
 
-// A row of `n` pixels of `step` bytes (3 or 4) drawn as colour only; a mix goes through four-byte
-// pixels of alpha 0 in `spread`, so that the mix runs over bytes alike.
-void DrawColourRow(uint8_t* target, const uint8_t* source, int step, int n, int alpha, std::vector<uint8_t>& spread) {
-    uint8_t* copy = target;
-    if (alpha < 255) {
-        spread.resize(size_t(n) * 4);
-        copy = spread.data();
-    }
-    if (step == 3) CopyColourRow<3>(copy, source, n);
-    else CopyColourRow<4>(copy, source, n);
-    if (copy != target) MixBytes(target, copy, n * 4, uint16_t(alpha));
-}
-
 // Draws `image` stretched into `r` (cut at the frame's edges) with a constant alpha; 255 copies.
 // Like a device context's blit, colour only: the alpha of a copied pixel is 0, and a blend keeps
-// the frame's share of it.
-void DrawImage(CDIB& frame, const CDIBPtr& image, const RECT& r, int alpha = 255) {
+// the frame's share of it. The sized picture comes from `kept` when the frame keeps one.
+void DrawImage(CDIB& frame, SizedPictures* kept, const CDIBPtr& image, const RECT& r, int alpha = 255) {
     const int width = r.right - r.left, height = r.bottom - r.top;
     if (image.IsNull() || width <= 0 || height <= 0 || alpha <= 0) return;
     const RECT visible = Clipped(frame, r);
     if (visible.left >= visible.right || visible.top >= visible.bottom) return;
-    SizedPicture sized;
-    if (!SizePicture(image, width, height, sized)) return;
-    const int step = sized.Step();
+    SizedPictures once;
+    const uint8_t* pixels = (kept ? *kept : once).Get(image, width, height);
+    if (!pixels) return;
+    const Rows rows(frame);
     const int n = visible.right - visible.left;
-    std::vector<uint8_t> spread;
     for (int y = visible.top; y < visible.bottom; ++y) {
-        const uint8_t* source = sized.Row(y - r.top) + size_t(visible.left - r.left) * size_t(step);
-        DrawColourRow(Row(frame, y) + size_t(visible.left) * 4, source, step, n, alpha, spread);
+        const uint8_t* source = pixels + (size_t(y - r.top) * size_t(width) + size_t(visible.left - r.left)) * 4;
+        uint8_t* target = rows(y) + size_t(visible.left) * 4;
+        // The kept pixels have alpha 0 already: a copy is the blit, a mix runs over their bytes.
+        if (alpha == 255) std::memcpy(target, source, size_t(n) * 4);
+        else MixBytes(target, source, n * 4, uint16_t(alpha));
     }
 }
 
@@ -156,17 +154,18 @@ void FillBackground(CDIB& frame, const FrameDrawState& state, const RECT& area) 
     const CDIB* texture = state.theme && !state.theme->background.IsNull() ? state.theme->background.Get() : nullptr;
     const int tw = texture ? texture->GetWidth() : 0, th = texture ? texture->GetHeight() : 0;
     const bool tiled = tw > 0 && th > 0;
+    const Rows rows(frame);
     for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* target = Row(frame, y) + size_t(r.left) * 4;
+        uint8_t* target = rows(y) + size_t(r.left) * 4;
         if (!tiled) {
             const int n = r.right - r.left;
+            // White, alpha 0.
 #pragma omp simd
-            for (int k = 0; k < n; ++k)
-                target[4 * k] = target[4 * k + 1] = target[4 * k + 2] = 255, target[4 * k + 3] = 0;
+            for (int k = 0; k < n; ++k) StorePixel(target + 4 * k, 0x00ffffffu);
             continue;
         }
         // The texture's row in runs up to its right edge.
-        const uint8_t* source = Row(*texture, y % th);
+        const uint8_t* source = Rows(*texture)(y % th);
         for (int x = r.left; x < r.right;) {
             const int offset = x % tw, n = std::min(tw - offset, int(r.right - x));
             CopyColourRow<4>(target, source + size_t(offset) * 4, n);
@@ -182,9 +181,10 @@ void ForEachRowOver(CDIB& frame, const CDIB& image, POINT position, DrawRow draw
     if (image.GetBitCount() != 32) return;
     const RECT r = Clipped(frame, {position.x, position.y, position.x + image.GetWidth(), position.y + image.GetHeight()});
     if (r.left >= r.right) return;
+    const Rows imageRows(image), frameRows(frame);
     for (int y = r.top; y < r.bottom; ++y)
-        draw(y, int(r.left), int(r.right), Row(image, y - position.y) + size_t(r.left - position.x) * 4,
-             Row(frame, y) + size_t(r.left) * 4);
+        draw(y, int(r.left), int(r.right), imageRows(y - position.y) + size_t(r.left - position.x) * 4,
+             frameRows(y) + size_t(r.left) * 4);
 }
 
 int ShiftX(const FrameDrawState& state) { return state.theme ? state.theme->shadowShiftX : 0; }
@@ -195,6 +195,29 @@ RECT FittedAndShifted(const FrameDrawState& state, const RECT& area, const CDIBP
 }
 
 }  // namespace
+
+const uint8_t* SizedPictures::Get(const CDIBPtr& image, int width, int height) {
+    for (size_t i = 0; i < m_kept.size(); ++i)
+        if (m_kept[i].source.Get() == image.Get() && m_kept[i].width == width && m_kept[i].height == height) {
+            // The most recent first: the older goes when a third is asked for.
+            std::rotate(m_kept.begin(), m_kept.begin() + ptrdiff_t(i), m_kept.begin() + ptrdiff_t(i) + 1);
+            return m_kept.front().pixels.data();
+        }
+    SizedPicture sized;
+    if (!SizePicture(image, width, height, sized)) return nullptr;
+    Kept kept{image, width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
+    const int step = sized.Step();
+    for (int y = 0; y < height; ++y) {
+        uint8_t* target = kept.pixels.data() + size_t(y) * size_t(width) * 4;
+        if (step == 3) CopyColourRow<3>(target, sized.Row(y), width);
+        else CopyColourRow<4>(target, sized.Row(y), width);
+    }
+    if (m_kept.size() == kKept) m_kept.pop_back();
+    m_kept.insert(m_kept.begin(), std::move(kept));
+    return m_kept.front().pixels.data();
+}
+
+void SizedPictures::Clear() { m_kept.clear(); }
 
 RECT GetPictureRect(const FrameDrawState& state) {
     if (!state.theme) return {0, 0, state.width, state.height};
@@ -229,7 +252,7 @@ void DrawPicture(CDIB& frame, const FrameDrawState& state) {
     FillBackground(frame, state, area);
     if (state.current.IsNull()) return;
     if (state.transitionRunning && !state.previous.IsNull()) return DrawTransition(frame, state);
-    DrawImage(frame, state.current, FittedAndShifted(state, area, state.current));
+    DrawImage(frame, state.sized, state.current, FittedAndShifted(state, area, state.current));
 }
 
 void DrawTransition(CDIB& frame, const FrameDrawState& state) {
@@ -248,14 +271,14 @@ void DrawSlide(CDIB& frame, const FrameDrawState& state) {
         // The old picture leaves to the left.
         const int b = (p.right - area.left) / 40;
         const LONG right = p.right - (step + 40) * b;
-        DrawImage(frame, state.previous, {right - Width(state.previous), p.top, right, p.bottom});
+        DrawImage(frame, state.sized, state.previous, {right - Width(state.previous), p.top, right, p.bottom});
     } else if (step <= 38) {
         // The new one comes in from the right.
         const int b = (area.right - c.left) / 40;
         const LONG left = area.right - step * b;
-        DrawImage(frame, state.current, {left, c.top, left + Width(state.current), c.bottom});
+        DrawImage(frame, state.sized, state.current, {left, c.top, left + Width(state.current), c.bottom});
     } else {
-        DrawImage(frame, state.current, c);
+        DrawImage(frame, state.sized, state.current, c);
     }
 }
 
@@ -274,9 +297,9 @@ void DrawFade(CDIB& frame, const FrameDrawState& state) {
         RECT r = FitImageRect(area, Width(state.previous), Height(state.previous));
         const int sx = ShiftX(state), sy = ShiftY(state);
         r = Offset({r.left + sx, r.top + sy, r.right - sx, r.bottom - sy}, sx, sy);
-        DrawImage(frame, state.previous, r, alpha);
+        DrawImage(frame, state.sized, state.previous, r, alpha);
     } else {
-        DrawImage(frame, state.current, FittedAndShifted(state, area, state.current), alpha);
+        DrawImage(frame, state.sized, state.current, FittedAndShifted(state, area, state.current), alpha);
     }
 }
 
@@ -306,10 +329,13 @@ void BlendButton(CDIB& frame, const CDIB& image, POINT position, int level) {
 void SetPictureAlpha(CDIB& frame, const RECT& area, uint8_t alpha) {
     const RECT r = Clipped(frame, area);
     const int n = r.right - r.left;
+    const uint32_t top = uint32_t(alpha) << 24;
+    const Rows rows(frame);
     for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* target = Row(frame, y) + size_t(r.left) * 4;
+        uint8_t* target = rows(y) + size_t(r.left) * 4;
+        // Whole pixels, so that the loop runs in vector lanes; a store of one byte in four does not.
 #pragma omp simd
-        for (int k = 0; k < n; ++k) target[4 * k + 3] = alpha;
+        for (int k = 0; k < n; ++k) StorePixel(target + 4 * k, (LoadPixel(target + 4 * k) & 0x00ffffffu) | top);
     }
 }
 
@@ -377,8 +403,9 @@ void PremultiplyRow(uint8_t* row, int n) {
 void PremultiplyAround(CDIB& frame, const RECT& opaque) {
     const int width = frame.GetWidth(), height = frame.GetHeight();
     const RECT r = Clipped(frame, opaque);
+    const Rows rows(frame);
     for (int y = 0; y < height; ++y) {
-        uint8_t* row = Row(frame, y);
+        uint8_t* row = rows(y);
         if (y < r.top || y >= r.bottom || r.left >= r.right) {
             PremultiplyRow(row, width);
             continue;

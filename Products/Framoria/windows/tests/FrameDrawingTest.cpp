@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "FramoriaWindows/FrameDrawing.h"
@@ -349,6 +350,80 @@ TEST(FrameDrawing, EbonyAt640By480MatchesItsReference) {
     EXPECT_LE(worst, 1);
     themes.FreeThemes();
     decoding.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// FNV-1a over the bitmap's pixels, top row first.
+uint64_t PixelHash(const CDIB& image) {
+    uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const uint8_t* p = image.GetScanLine(image.MemoryRowOf(y));
+        for (int i = 0; i < image.GetWidth() * 4; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// The `Photograph` with an alpha ramp, 32 bits.
+CDIBPtr Photograph32(int width, int height) {
+    const CDIBPtr photo = Photograph(width, height);
+    CDIBPtr image = GetDIBManager()->CreateDIB(width, height, 32);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = photo->GetScanLine(photo->MemoryRowOf(y));
+        uint8_t* out = image->GetScanLine(image->MemoryRowOf(y));
+        for (int x = 0; x < width; ++x, in += 3, out += 4)
+            out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(x * 255 / width);
+    }
+    return image;
+}
+
+// Every state of a fade and a slide between two pictures of one kind, with partly transparent
+// buttons over a theme with a tiled background and a shadow shift, as one hash a kind. The
+// hashes were taken from the composition before its passes were made faster.
+TEST(FrameDrawing, FadesAndSlidesComposeTheSamePixelsAsBeforeTheirPassesWereMadeFaster) {
+    InitDIBManager();
+    STYLERES theme = SmallTheme(2, 3);
+    STYLERES plain = SmallTheme(0, 0);
+    theme.background = Solid(7, 5, {30, 60, 90, 255});
+    theme.shadowShiftX = 1, theme.shadowShiftY = 1;
+    // The area of a 120 x 90 frame is 107 x 81 with `theme`, 109 x 79 with `plain`.
+    struct Kind {
+        const char* name;
+        const STYLERES* theme;
+        CDIBPtr previous, current;
+        uint64_t expected;
+    };
+    Kind kinds[] = {
+        {"fitted 24-bit", &plain, Photograph(109, 73), Photograph(105, 79), 0xab727bfeba438fe3},
+        {"reduced 24-bit", &theme, Photograph(300, 200), Photograph(161, 120), 0x435a16208104d753},
+        {"enlarged 24-bit", &theme, Photograph(50, 40), Photograph(30, 45), 0xf2c7564a25cc8f},
+        {"reduced 32-bit", &plain, Photograph32(218, 146), Photograph32(200, 150), 0x4eba2e88cd4bd143},
+        {"fitted 32-bit", &theme, Photograph32(107, 71), Photograph32(100, 81), 0x84b342bddb3cd3ae},
+    };
+    // Each kind twice: sized for every redraw, and kept across the redraws as a frame keeps them.
+    for (const Kind& kind : kinds)
+        for (bool keep : {false, true}) {
+        SizedPictures kept;
+        FrameDrawState state;
+        if (keep) state.sized = &kept;
+        state.width = 120, state.height = 90, state.opacity = 70, state.theme = kind.theme;
+        state.previous = kind.previous, state.current = kind.current;
+        state.buttons[kButtonPrevious] = {true, Photograph32(12, 10), {10, 60}};
+        state.buttons[kButtonClose] = {true, Solid(8, 8, {200, 100, 50, 128}), {105, 2}};
+        uint64_t hash = 14695981039346656037ull;
+        for (int transition : {0, 1, 2})
+            for (int step = -40; step <= 40; ++step) {
+                state.transition = transition, state.transitionRunning = transition != 0, state.transitionStep = step;
+                state.fadeLevel = 40 + (step + 40) * 2;
+                const ComposedFrame composed = ComposeFrame(state, -1);
+                ASSERT_FALSE(composed.bitmap.IsNull());
+                hash = (hash ^ PixelHash(*composed.bitmap)) * 1099511628211ull;
+                if (transition == 0) break;
+            }
+        EXPECT_EQ(hash, kind.expected) << kind.name << (keep ? ", kept" : "") << ": 0x" << std::hex << hash;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "Foundation/RegistryKey.h"
 #include "FramoriaApp/StartSteps.h"
@@ -41,16 +42,24 @@ std::array<int, 3> Over(int red, int green, int blue) {
     return {over(red), over(green), over(blue)};
 }
 
-// The screen's pixel at `at` is within 6 of `colour` in each channel.
-bool ScreenNear(POINT at, const std::array<int, 3>& colour) {
+// The screen's pixel at `at`; all -1 when it could not be read.
+std::array<int, 3> ScreenColour(POINT at) {
     const std::string text = Output("import -window root -crop 1x1+" + std::to_string(at.x) + "+" + std::to_string(at.y) +
                                     " -depth 8 txt:- 2>/dev/null");
     std::smatch match;
-    if (!std::regex_search(text, match, std::regex("\\(([0-9]+),([0-9]+),([0-9]+)"))) return false;
+    if (!std::regex_search(text, match, std::regex("\\(([0-9]+),([0-9]+),([0-9]+)"))) return {-1, -1, -1};
+    return {std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3])};
+}
+
+// Two colours within 6 of each other in each channel.
+bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b) {
     for (int c = 0; c < 3; ++c)
-        if (std::abs(std::stoi(match[c + 1]) - colour[size_t(c)]) > 6) return false;
+        if (a[size_t(c)] < 0 || std::abs(a[size_t(c)] - b[size_t(c)]) > 6) return false;
     return true;
 }
+
+// The screen's pixel at `at` is within 6 of `colour` in each channel.
+bool ScreenNear(POINT at, const std::array<int, 3>& colour) { return Near(ScreenColour(at), colour); }
 
 // A number field of an event line, or -1.
 long Field(const std::string& line, const std::string& name) {
@@ -116,6 +125,85 @@ protected:
         return FindWindow(pid, "^Photo Frame Options$");
     }
 
+    // The real fast viewer beside Framoria, which finds LumvuePro3 beside itself; LumvuePro3's first
+    // start with no start-up wizard and no question about file associations.
+    void UseTheRealViewerAndBrowser() {
+        fs::create_symlink(LUMVUE_GLIMVEX, bin_ / "Glimvex");
+        RegistryKey key;
+        ASSERT_EQ(key.OpenWriteKey(HKEY_CURRENT_USER, kLumvueKey), ERROR_SUCCESS);
+        key.SetDWORD(L"ShowStartupWizard", 0);
+        key.SetDWORD(L"VerifyFileAssocs", 0);
+        registry::CloseHives();
+    }
+    // A double click on the frame `drawn` opens Glimvex's window on its `picture` (kept for the
+    // reader as `viewerShot`), which Escape ends; Show in Lumvue Pro from the frame's menu then has
+    // Glimvex hand "/si" on to LumvuePro3, whose browser lists the picture's folder with it
+    // selected. The browser's window; empty when none came.
+    std::string ViewThenShowInLumvuePro(const std::string& drawn, const fs::path& picture, const std::string& viewerShot) {
+        Hover(drawn, kWidth / 2, kHeight / 2);
+        Output("xdotool click --repeat 2 --delay 80 1");
+        const std::string title = std::regex_replace(picture.filename().string(), std::regex("\\."), "\\.") + " - Glimvex";
+        std::string viewer;
+        EXPECT_TRUE(WaitUntil([&] {
+            viewer = Output("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1");
+            return !viewer.empty();
+        }, 30s)) << picture << ReadFile(log_);
+        if (!viewer.empty()) {
+            viewer.pop_back();
+            ShotForReader(viewer, viewerShot);
+            const std::string glimvex = ProcessOfWindow(viewer);
+            Output("xdotool windowfocus --sync " + viewer + " key Escape");
+            // Gone, with what it writes at its end written: the test's folders go after it.
+            EXPECT_TRUE(WaitUntil([&] { return Ended(glimvex); }, 10s)) << "Escape ends the viewer";
+        }
+        events_.Mark();
+        Hover(drawn, kWidth / 2, kHeight / 2);
+        Output("xdotool click 3");
+        if (events_.WaitFor("frame menu", {}, 5s).empty()) {
+            ADD_FAILURE() << "no frame menu" << ReadFile(log_);
+            return {};
+        }
+        Output("xdotool key s");
+        const std::string folder = picture.parent_path().string();
+        EXPECT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + folder + "\""}, 60s).empty())
+            << events_.Since() << ReadFile(log_);
+        EXPECT_FALSE(events_.WaitFor("selection changed", {"\"count\":1", "\"focused\":\"" + picture.filename().string() + "\""})
+                         .empty())
+            << events_.Since();
+        // The browser's title names the listed folder, once it has taken it.
+        std::string browser;
+        EXPECT_TRUE(WaitUntil([&] {
+            browser = Output("xdotool search --onlyvisible --name '^" + picture.parent_path().filename().string() +
+                             " - Lumvue Pro$' 2>/dev/null | head -1");
+            return !browser.empty();
+        }, 10s)) << Output("xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null");
+        if (!browser.empty()) browser.pop_back();
+        return browser;
+    }
+    // LumvuePro3 started by Glimvex runs in a session of its own: "/kill" asks it to end, and the
+    // test waits until the process that showed `browser` has.
+    void EndLumvue(const std::string& browser) {
+        const std::string lumvue = browser.empty() ? std::string() : ProcessOfWindow(browser);
+        EXPECT_EQ(Wait(Start({"/kill"}, root_ / "lumvue-kill.log", {}, LUMVUE_MAIN_PROGRAM)), 0) << ReadFile(root_ / "lumvue-kill.log");
+        EXPECT_TRUE(WaitUntil([&] { return Ended(lumvue); }, 20s)) << "LumvuePro3 " << lumvue << " ends";
+    }
+
+    // The hive as sqlite3 reads it after the program ended: only the first frame kept its place,
+    // and one frame is counted.
+    void ExpectOnlyTheFirstFramesPlaceKept() {
+        registry::CloseHives();
+        const std::string stored = Output("sqlite3 '" + (root_ / "reg/user.db").string() +
+                                          "' \"select k.name || '/' || v.name from vals v join keys k on v.key = k.id"
+                                          " where v.name in ('TopLeft', 'FrameWndCount') order by 1\"");
+        EXPECT_EQ(stored, "Frame1/TopLeft\nSettings/FrameWndCount\n");
+        {
+            RegistryKey settings;
+            ASSERT_EQ(settings.Open(HKEY_CURRENT_USER, (std::wstring(framoria::kProfileKey) + L"\\Settings").c_str()),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(settings.GetDWORD(L"FrameWndCount", 0), 1u);
+        }
+        registry::CloseHives();
+    }
     // The process that shows `window`, as xdotool reads it; empty when it cannot tell.
     static std::string ProcessOfWindow(const std::string& window) {
         std::string pid = Output("xdotool getwindowpid " + window + " 2>/dev/null");
@@ -512,18 +600,7 @@ TEST_F(FrameWindowProgram, KillClosesEveryFrameAndTheNextStartRestoresTheFirstWh
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0) << ReadFile(root_ / "kill.log");
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     EXPECT_FALSE(fs::exists(entry_)) << "the start at log-on is gone";
-    // The hive as sqlite3 reads it: only the first frame kept its place, and one frame is counted.
-    registry::CloseHives();
-    const std::string stored = Output("sqlite3 '" + (root_ / "reg/user.db").string() +
-                                      "' \"select k.name || '/' || v.name from vals v join keys k on v.key = k.id"
-                                      " where v.name in ('TopLeft', 'FrameWndCount') order by 1\"");
-    EXPECT_EQ(stored, "Frame1/TopLeft\nSettings/FrameWndCount\n");
-    {
-        RegistryKey settings;
-        ASSERT_EQ(settings.Open(HKEY_CURRENT_USER, (std::wstring(framoria::kProfileKey) + L"\\Settings").c_str()), ERROR_SUCCESS);
-        EXPECT_EQ(settings.GetDWORD(L"FrameWndCount", 0), 1u);
-    }
-    registry::CloseHives();
+    ExpectOnlyTheFirstFramesPlaceKept();
     // The next start: one frame, where the first stood.
     events_.Mark();
     const pid_t again = StartFrames();
@@ -718,57 +795,252 @@ TEST_F(FrameWindowProgram, ThePictureCommandsHandThePathToGlimvexAsOneArgument) 
 // frame's picture opens Glimvex's window on it, and Show in Lumvue Pro hands it through Glimvex's
 // "/si" to LumvuePro3, whose browser lists its folder with the picture selected.
 TEST_F(FrameWindowProgram, ADoubleClickOpensGlimvexOnThePictureAndShowInLumvueProSelectsItInTheBrowser) {
-    fs::create_symlink(LUMVUE_GLIMVEX, bin_ / "Glimvex");
-    {
-        // LumvuePro3's first start: no start-up wizard, no question about file associations.
-        RegistryKey key;
-        ASSERT_EQ(key.OpenWriteKey(HKEY_CURRENT_USER, kLumvueKey), ERROR_SUCCESS);
-        key.SetDWORD(L"ShowStartupWizard", 0);
-        key.SetDWORD(L"VerifyFileAssocs", 0);
-        registry::CloseHives();
-    }
+    UseTheRealViewerAndBrowser();
     const fs::path picture = root_ / "pictures/harbour.jpg";
     MakePicture(picture, "#3060c0", "640x480");
     const pid_t pid = StartFrames();
     const std::string first = Drawn("Frame1", {Quoted(picture)});
     ASSERT_FALSE(first.empty()) << ReadFile(log_);
-    Hover(first, kWidth / 2, kHeight / 2);
-    Output("xdotool click --repeat 2 --delay 80 1");
-    std::string viewer;
-    EXPECT_TRUE(WaitUntil([&] {
-        viewer = Output("xdotool search --onlyvisible --name '^harbour\\.jpg - Glimvex$' 2>/dev/null | head -1");
-        return !viewer.empty();
-    }, 20s)) << ReadFile(log_);
-    if (!viewer.empty()) {
-        viewer.pop_back();
-        ShotForReader(viewer, "framoria-glimvex-viewer.png");
-        const std::string glimvex = ProcessOfWindow(viewer);
-        Output("xdotool windowfocus --sync " + viewer + " key Escape");
-        // Gone, with what it writes at its end written: the test's folders go after it.
-        EXPECT_TRUE(WaitUntil([&] { return Ended(glimvex); }, 10s)) << "Escape ends the viewer";
-    }
-    // Show in Lumvue Pro from the frame's menu: Glimvex takes "/si" and starts LumvuePro3 with it.
-    events_.Mark();
-    Hover(first, kWidth / 2, kHeight / 2);
-    Output("xdotool click 3");
-    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
-    Output("xdotool key s");
-    const std::string listed = events_.WaitFor("listing complete", {"\"folder\":\"" + picture.parent_path().string() + "\""}, 60s);
-    EXPECT_FALSE(listed.empty()) << events_.Since() << ReadFile(log_);
-    EXPECT_FALSE(events_.WaitFor("selection changed", {"\"count\":1", "\"focused\":\"harbour.jpg\""}).empty()) << events_.Since();
-    // The browser's title names the listed folder, once it has taken it.
-    std::string browser;
-    EXPECT_TRUE(WaitUntil([&] {
-        browser = Output("xdotool search --onlyvisible --name '^pictures - Lumvue Pro$' 2>/dev/null | head -1");
-        return !browser.empty();
-    }, 10s)) << Output("xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null");
-    if (!browser.empty()) browser.pop_back(), ShotForReader(browser, "framoria-lumvue-browser.png");
-    // LumvuePro3 runs in a session of its own: "/kill" asks it to end, and the test waits until it has.
-    const std::string lumvue = browser.empty() ? std::string() : ProcessOfWindow(browser);
-    EXPECT_EQ(Wait(Start({"/kill"}, root_ / "lumvue-kill.log", {}, LUMVUE_MAIN_PROGRAM)), 0) << ReadFile(root_ / "lumvue-kill.log");
-    EXPECT_TRUE(WaitUntil([&] { return Ended(lumvue); }, 20s)) << "LumvuePro3 " << lumvue << " ends";
+    const std::string browser = ViewThenShowInLumvuePro(first, picture, "framoria-glimvex-viewer.png");
+    if (!browser.empty()) ShotForReader(browser, "framoria-lumvue-browser.png");
+    EndLumvue(browser);
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0) << ReadFile(root_ / "kill.log");
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// The way a new user goes, in one run: the camera's folder on the desktop, its pace and fade set in
+// the options, the buttons, the fast viewer and the browser, a second frame from the tray dropped
+// near an edge, a third from LumvuePro3's Tools menu, a later start, and "/kill". A shot of the
+// screen at every step is left for the reader.
+TEST_F(FrameWindowProgram, FromTheFirstStartToKillAsANewUserGoesWithAShotAtEveryStep) {
+    const fs::path pictures = root_ / "pictures", second = root_ / "second";
+    ASSERT_EQ(std::system(("'" FRAMORIA_PHOTO_FOLDER "' '" + pictures.string() + "' 3000 2000 >/dev/null").c_str()), 0);
+    // A camera's thumbnail beside its photographs, which sorts first and is never shown.
+    fs::copy_file(pictures / "100_0002.jpg", pictures / "100_0000.thm.jpg");
+    fs::create_directories(second);
+    MakePictures({{"s1", "#3060c0"}, {"s2", "#c06030"}, {"s3", "#30c060"}, {"s4", "#c0c030"}, {"s5", "#30c0c0"},
+                  {"s6", "#c030c0"}, {"s7", "#606060"}},
+                 second);
+    UseTheRealViewerAndBrowser();
+    testing_program::FakeTrayPanel panel;
+    ASSERT_TRUE(panel.Ready()) << "no bus for the tray";
+    SetEnvironment("DBUS_SESSION_BUS_ADDRESS", panel.Address());
+    const auto fileOf = [](const std::string& drawn) {
+        std::smatch match;
+        return std::regex_search(drawn, match, std::regex("\"file\":\"([^\"]*)\"")) ? match[1].str() : std::string();
+    };
+
+    // 1. The first start over an empty profile: one frame 35 pixels from the top and right edges,
+    // showing the sorted folder's first photograph once the whole folder was listed, translucent.
+    const pid_t pid = StartFrames();
+    const std::string first = Drawn("Frame1", {Quoted(pictures / "100_0001.jpg")});
+    ASSERT_FALSE(first.empty()) << events_.Since() << ReadFile(log_);
+    EXPECT_EQ(Field(first, "x"), 1280 - kWidth - 35);
+    EXPECT_EQ(Field(first, "y"), 35);
+    EXPECT_EQ(Field(first, "width"), kWidth);
+    EXPECT_EQ(Field(first, "height"), kHeight);
+    EXPECT_EQ(Field(first, "alpha"), 242);
+    const POINT centre{LONG(Field(first, "x") + kWidth / 2), LONG(Field(first, "y") + kHeight / 2)};
+    // The screen's grey shows through the shadow at the frame's outer edge, where a screen without
+    // a compositor shows black.
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto edge = ScreenColour({LONG(Field(first, "x")), centre.y});
+        return edge[0] > 0x60 && edge[1] > 0x60 && edge[2] > 0x60;
+    }, 10s)) << "the shadow is translucent";
+    for (const std::string& line : events_.LinesOf("frame drawn"))
+        EXPECT_EQ(line.find(".thm"), std::string::npos) << line;
+    ShotForReader("root", "framoria-scenario-1-first-frame.png");
+
+    // 2. Two seconds and the fade, set in the frame's options dialog as typed: past the folder,
+    // Browse and the subfolder box to the duration (its second position), on to the transition's
+    // last entry, back to the slider and OK.
+    std::string dialog = OpenOptions(pid, first);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    ShotForReader(dialog, "framoria-scenario-2-options.png");
+    events_.Mark();
+    Output("xdotool windowfocus --sync " + dialog + " key --delay 100 Tab Tab Tab Home Right Tab Tab End shift+Tab shift+Tab Return");
+    ASSERT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":2000"}, 5s).empty()) << events_.Since();
+    Output("xdotool mousemove 5 1000");
+    // The photograph as it shows again once the dialog has gone from over it.
+    ASSERT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 5s));
+    ASSERT_FALSE(Drawn("Frame1", {"\"alpha\":242"}).empty()) << events_.Since();
+    const auto before = ScreenColour(centre);
+    // Within the fade the screen shows neither photograph: two shots of it, each unlike both.
+    std::array<int, 3> fading[2];
+    for (int shot = 0; shot < 2; ++shot) {
+        EXPECT_TRUE(WaitUntil([&] {
+            fading[shot] = ScreenColour(centre);
+            return !Near(fading[shot], before) && (shot == 0 || !Near(fading[shot], fading[0]));
+        }, 10s)) << "step " << shot << " of the fade";
+        ShotForReader("root", "framoria-scenario-2-fade-" + std::to_string(shot + 1) + ".png");
+    }
+    // The fade's end starts the timer again at two seconds, over the next photograph.
+    events_.Mark();
+    ASSERT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":2000"}, 15s).empty()) << events_.Since();
+    const auto after = ScreenColour(centre);
+    EXPECT_FALSE(Near(after, before)) << "the next photograph";
+    for (const auto& colour : fading) EXPECT_FALSE(Near(colour, after)) << "a step of the fade is not the next photograph";
+
+    // 3. Hover: the five buttons, opaque; Pause (the menu offers Resume), Next, Play; leaving fades
+    // them.
+    events_.Mark();
+    Hover(first, kWidth / 2, kHeight / 2);
+    ASSERT_FALSE(Drawn("Frame1", {"\"alpha\":255", "\"buttons\":true"}).empty()) << events_.Since();
+    ShotForReader("root", "framoria-scenario-3-hover.png");
+    Hover(first, kPauseX, kButtonY);
+    Output("xdotool click 1");
+    Hover(first, kWidth / 2, kHeight / 2 + 30);
+    events_.Mark();
+    Output("xdotool click 3");
+    const std::string menu = events_.WaitFor("frame menu", {}, 5s);
+    EXPECT_NE(menu.find(R"({"text":"Resume","id":32779,"enabled":true})"), std::string::npos) << menu;
+    Output("xdotool key Escape");
+    ShotForReader("root", "framoria-scenario-3-paused.png");
+    // Paused, only Next changes the photograph; the first press may end a running fade instead.
+    events_.Mark();
+    Hover(first, kNextX, kButtonY);
+    Output("xdotool click 1");
+    const std::string next = Drawn("Frame1");
+    ASSERT_FALSE(next.empty()) << events_.Since();
+    const std::string shown = fileOf(LastDrawn("Frame1"));
+    // A few pixels aside on the button, so that the two presses are no double click.
+    events_.Mark();
+    Hover(first, kNextX + 8, kButtonY);
+    Output("xdotool click 1");
+    std::string changed;
+    EXPECT_TRUE(WaitUntil([&] {
+        changed = fileOf(LastDrawn("Frame1"));
+        return !changed.empty() && changed != shown;
+    }, 10s)) << shown << events_.Since();
+    events_.Mark();
+    Hover(first, kPauseX, kButtonY);
+    Output("xdotool click 1");
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":2000"}, 5s).empty()) << "Play";
+    events_.Mark();
+    Output("xdotool mousemove 5 1000");
+    EXPECT_FALSE(events_.WaitFor("frame fade", {"\"level\":-1}"}, 10s).empty()) << events_.Since();
+    ShotForReader("root", "framoria-scenario-3-left.png");
+
+    // 4. A double click opens Glimvex on the photograph; Show in Lumvue Pro hands it through
+    // Glimvex's "/si" to LumvuePro3, whose browser selects it.
+    // Paused again, so that the photograph stays while the viewer opens.
+    events_.Mark();
+    Hover(first, kWidth / 2, kHeight / 2);
+    ASSERT_FALSE(Drawn("Frame1", {"\"buttons\":true"}).empty()) << events_.Since();
+    Hover(first, kPauseX, kButtonY);
+    Output("xdotool click 1");
+    Hover(first, kWidth / 2, kHeight / 2);
+    const fs::path viewed = fileOf(LastDrawn("Frame1"));
+    ASSERT_FALSE(viewed.empty());
+    const std::string browser = ViewThenShowInLumvuePro(first, viewed, "framoria-scenario-4-glimvex.png");
+    ShotForReader("root", "framoria-scenario-4-browser.png");
+    EndLumvue(browser);
+
+    // 5. The tray menu's New Frame: a second frame where the corner rule puts it (over the first,
+    // as no frame was saved yet); dragged away and dropped 20 pixels from the left edge, it docks
+    // to that edge once the pointer leaves it.
+    const std::string item = panel.WaitForItem();
+    ASSERT_FALSE(item.empty()) << ReadFile(log_);
+    TrayMenu tray(panel.Address(), item);
+    ASSERT_TRUE(tray.Ok());
+    events_.Mark();
+    ASSERT_TRUE(tray.Click(tray.Item("New Frame").first));
+    const std::string frame2 = Drawn("Frame2");
+    ASSERT_FALSE(frame2.empty()) << events_.Since();
+    EXPECT_EQ(Field(frame2, "x"), 1280 - kWidth - 35);
+    EXPECT_EQ(Field(frame2, "y"), 35);
+    const std::string window2 = std::to_string(Field(frame2, "window"));
+    Hover(frame2, kWidth / 2, kHeight / 2 + 40);
+    Output("xdotool mousedown 1");
+    Output("xdotool mousemove_relative -- -400 150");
+    Output("xdotool mousemove_relative -- " + std::to_string(20 - Field(frame2, "x") + 400) + " 150");
+    Output("xdotool mouseup 1");
+    Output("xdotool mousemove 640 1000");
+    const std::string docked = "Position: 0," + std::to_string(35 + 300);
+    EXPECT_TRUE(WaitUntil([&] { return Output("xdotool getwindowgeometry " + window2).find(docked) != std::string::npos; }, 5s))
+        << Output("xdotool getwindowgeometry " + window2) << " wanted " << docked;
+    ShotForReader("root", "framoria-scenario-5-two-frames.png");
+
+    // 6. LumvuePro3 over the second folder: Tools › Show in Photo Frame adds a third frame showing
+    // it; the hand-over leaves "Folder" empty and no "HWND".
+    events_.Mark();
+    const pid_t lumvueStart = Start({"/si", (second / "s1.jpg").string()}, root_ / "lumvue-second.log", {}, LUMVUE_MAIN_PROGRAM);
+    EXPECT_FALSE(events_.WaitFor("listing complete", {"\"folder\":\"" + second.string() + "\""}, 60s).empty())
+        << events_.Since() << ReadFile(root_ / "lumvue-second.log");
+    std::string secondBrowser;
+    EXPECT_TRUE(WaitUntil([&] {
+        secondBrowser = Output("xdotool search --onlyvisible --name '^second - Lumvue Pro$' 2>/dev/null | head -1");
+        return !secondBrowser.empty();
+    }, 20s));
+    ASSERT_FALSE(secondBrowser.empty()) << ReadFile(root_ / "lumvue-second.log");
+    secondBrowser.pop_back();
+    ASSERT_TRUE(events_.OpenMenu(secondBrowser, "alt+t", "Tools")) << events_.Since();
+    Output("xdotool key f");
+    const std::string frame3 = Drawn("Frame3", {Quoted(second / "s1.jpg")});
+    EXPECT_FALSE(frame3.empty()) << events_.Since() << ReadFile(root_ / "lumvue-second.log");
+    EXPECT_FALSE(events_.WaitFor("photo frame handed", {"\"started\":false,\"taken\":true"}, 30s).empty()) << events_.Since();
+    registry::CloseHives();
+    {
+        RegistryKey key;
+        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kExchangeKey), ERROR_SUCCESS);
+        std::wstring folder = L"unread";
+        DWORD window = 0;
+        key.QueryStringValue(L"Folder", folder);
+        EXPECT_EQ(folder, L"");
+        EXPECT_NE(key.QueryDWORDValue(L"HWND", window), ERROR_SUCCESS) << "the browser took the window number";
+    }
+    registry::CloseHives();
+    ShotForReader("root", "framoria-scenario-6-three-frames.png");
+    EXPECT_EQ(Wait(Start({"/kill"}, root_ / "lumvue-kill2.log", {}, LUMVUE_MAIN_PROGRAM)), 0);
+    EXPECT_EQ(Wait(lumvueStart), 0) << ReadFile(root_ / "lumvue-second.log");
+
+    // 7. A later start ends at once; the first rings and brings its open options dialog forward.
+    // The screen's windows from the top down (xwininfo lists the root's children so) hold `upper`
+    // before `lower`.
+    const auto above = [](const std::string& upper, const std::string& lower) {
+        const auto hex = [](const std::string& id) {
+            std::ostringstream text;
+            text << "0x" << std::hex << std::stoul(id);
+            return text.str();
+        };
+        std::istringstream ids(Output("timeout 5 xwininfo -root -children | sed -n 's/^ *\\(0x[0-9a-f]*\\) .*/\\1/p'"));
+        for (std::string id; ids >> id;) {
+            if (id == hex(upper)) return true;
+            if (id == hex(lower)) return false;
+        }
+        return false;
+    };
+    dialog = OpenOptions(pid, first);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    // The user went on in the second frame, which came over the dialog.
+    Output("xdotool windowraise " + window2 + " windowfocus --sync " + window2);
+    ASSERT_TRUE(WaitUntil([&] { return above(window2, dialog); }, 5s));
+    const size_t handOvers = Count(ReadFile(log_), "Framoria: hand-over 21");
+    EXPECT_EQ(RunWithoutDisplay({}, root_ / "later.log"), 0) << ReadFile(root_ / "later.log");
+    EXPECT_EQ(Count(ReadFile(log_), "Framoria: hand-over 21"), handOvers + 1) << ReadFile(log_);
+    EXPECT_TRUE(WaitUntil([&] { return above(dialog, window2); }, 5s)) << "the dialog came forward";
+    ShotForReader("root", "framoria-scenario-7-later-start.png");
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 5s));
+
+    // 8. "/kill": every frame closes, the program ends, the start at log-on goes; the hive keeps
+    // only the first frame's place and one frame; the next start restores one frame there.
+    WriteAutostartEntry();
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0) << ReadFile(root_ / "kill.log");
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    EXPECT_FALSE(fs::exists(entry_));
+    ShotForReader("root", "framoria-scenario-8-killed.png");
+    ExpectOnlyTheFirstFramesPlaceKept();
+    events_.Mark();
+    const pid_t again = StartFrames();
+    const std::string restored = Drawn("Frame1");
+    EXPECT_EQ(Field(restored, "x"), Field(first, "x"));
+    EXPECT_EQ(Field(restored, "y"), Field(first, "y"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(log_).find("Framoria: started") != std::string::npos; }, 10s)) << ReadFile(log_);
+    EXPECT_EQ(events_.Since().find("\"section\":\"Frame2\""), std::string::npos) << "no second frame";
+    ShotForReader("root", "framoria-scenario-8-restored.png");
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill2.log"), 0);
+    EXPECT_EQ(Wait(again), 0) << ReadFile(log_);
 }
 
 }  // namespace

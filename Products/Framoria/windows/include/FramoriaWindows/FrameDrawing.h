@@ -3,6 +3,9 @@
 // translucent, premultiplied for the layered window. Built anew for every redraw.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "FramoriaApp/ThemeList.h"
 #include "ImageLib/DIB.h"
 #include "Win/WinTypes.h"
@@ -13,6 +16,27 @@ struct FrameButtonPicture {
     bool visible = false;
     CDIBPtr image;      // the button's current 32-bit picture
     POINT position{};   // its top-left corner in the frame
+};
+
+// The picture at the size it was last drawn at, as 32-bit pixels top row first with alpha 0 (the
+// way a picture is drawn). A frame keeps it between redraws: a fade draws the same picture at the
+// same size ten times a second, and sizing it was most of a redraw's work. One is enough: a
+// redraw draws one picture, a transition the old one up to its middle and the new one after. A
+// kept picture holds its source, so a new picture is never taken for a gone one.
+class SizedPictures {
+public:
+    // `image` at width x height, sized now or kept from before; null when it cannot be sized.
+    const uint8_t* Get(const CDIBPtr& image, int width, int height);
+    void Clear();
+
+private:
+    struct Kept {
+        CDIBPtr source;
+        int width, height;
+        std::vector<uint8_t> pixels;
+    };
+    static constexpr size_t kKept = 1;
+    std::vector<Kept> m_kept;   // the most recently asked for first
 };
 
 // What the frame knows when it redraws.
@@ -27,6 +51,7 @@ struct FrameDrawState {
     int transition = 0;          // 0 none, 1 slide, 2 fade
     bool transitionRunning = false;
     int transitionStep = 0;
+    SizedPictures* sized = nullptr;   // the frame's kept pictures; null sizes them for this redraw only
 };
 
 // The picture area: inside the corners by their textures' sizes less their offsets.

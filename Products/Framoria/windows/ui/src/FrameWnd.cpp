@@ -105,6 +105,7 @@ void CTFrameWnd::Destroy() {
     m_fadeTimer = 0;
     SavePosition();
     for (auto& button : m_buttons) button.reset();
+    m_sizedPictures.Clear();
     m_alive = std::make_shared<int>(0);  // work queued for this frame is dropped
     TWnd::Destroy();
 }
@@ -519,7 +520,9 @@ void CTFrameWnd::Render(int opacity, bool force) {
     const wxSize size = frame->GetSize();
     state.width = size.x, state.height = size.y;
     state.opacity = m_opacity;
-    state.cursorInside = frame->GetScreenRect().Contains(wxGetMousePosition());
+    // The hover state the window keeps: asking the server where the pointer is costs a round trip
+    // at every tick of a fade.
+    state.cursorInside = IsMouseInside() != 0;
     state.theme = m_theme;
     state.current = m_slides.GetCurrentImage();
     state.previous = m_slides.GetPreviousImage();
@@ -532,6 +535,7 @@ void CTFrameWnd::Render(int opacity, bool force) {
     state.transition = m_slides.GetTransition();
     state.transitionRunning = m_slides.IsTransitionRunning();
     state.transitionStep = m_slides.GetTransitionStep();
+    state.sized = &m_sizedPictures;
     const ComposedFrame composed = ComposeFrame(state, opacity);
     if (composed.bitmap.IsNull()) return;
     // The buttons' windows lie on their drawn pictures, so that what is clicked is what is seen.

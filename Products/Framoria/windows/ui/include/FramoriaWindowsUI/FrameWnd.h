@@ -13,6 +13,7 @@
 #include "FramoriaApp/FrameOptions.h"
 #include "FramoriaApp/ThemeList.h"
 #include "FramoriaAppUI/OptionsDlg.h"
+#include "FramoriaWindows/FrameDrawing.h"
 #include "FramoriaWindows/FrameSlides.h"
 #include "FramoriaWindowsUI/FrameButton.h"
 #include "FramoriaWindowsUI/WindowBase.h"
@@ -146,6 +147,7 @@ private:
     int m_creating = 1;
     framoria::STYLERES* m_theme = nullptr;
     framoria::CFrameSlides m_slides{this};
+    framoria::SizedPictures m_sizedPictures;   // the pictures as last drawn, for the next redraw
     std::array<std::unique_ptr<CTButton>, framoria::kFrameButtonCount> m_buttons;
     // Tells work queued for the window thread whether the frame still lives.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
