@@ -21,13 +21,13 @@ struct LightSource {
     int temperature, tint;
 };
 inline constexpr std::array<LightSource, 7> kLightSources{{
-    {26964, 4920, 5},   // Raw
-    {26976, 5500, 10},  // Daylight
-    {26977, 6500, 10},  // Cloudy
-    {26979, 7500, 10},  // Shade
-    {26980, 2850, 0},   // Tungsten
-    {26984, 3800, 21},  // Fluorescent
-    {26985, 5500, 0},   // Flash
+    {27608, 4920, 5},   // Raw
+    {27609, 5500, 10},  // Daylight
+    {27610, 6500, 10},  // Cloudy
+    {27611, 7500, 10},  // Shade
+    {27612, 2850, 0},   // Tungsten
+    {27613, 3800, 21},  // Fluorescent
+    {27614, 5500, 0},   // Flash
 }};
 
 // The three lists' selections handed to the model unchanged: working space (a row of
@@ -38,7 +38,7 @@ inline constexpr TemperatureOptions kTemperatureOptionsDefault{4, 2, 2};
 // The reference whites' names in the order of kWhitePoints: standard illuminants, never translated.
 inline constexpr std::array<const wchar_t*, kWhitePointCount> kReferenceWhiteNames{
     L"B", L"C", L"D50", L"D65", L"E", L"A", L"D55"};
-inline constexpr unsigned kCompandingNames[3] = {26989, 26990, 26991};
+inline constexpr unsigned kCompandingNames[3] = {27615, 27616, 27617};
 
 struct ColourTemperatureState {
     PickedColour temperatureColour = kWhitePick, tintColour = kWhitePick;

@@ -23,9 +23,9 @@ public:
     static constexpr int kTemperature = 26918, kTint = 26923, kSwatch = 26390, kSwatchText = 26947;
     static constexpr int kWorkingSpace = 26919, kReferenceWhite = 26920, kCompanding = 26921, kLightSource = 26922;
     static constexpr int kEstimate = 27176;
-    static constexpr UINT kTemperatureText = 26951, kTintText = 26952, kEstimateText = 26953, kColourText = 26958;
-    static constexpr UINT kWorkingSpaceText = 26959, kReferenceWhiteText = 26961, kCompandingText = 26962,
-                          kLightSourceText = 26963, kEstimateTip = 26992;
+    static constexpr UINT kTemperatureText = 27600, kTintText = 27601, kEstimateText = 27602, kColourText = 27603;
+    static constexpr UINT kWorkingSpaceText = 27604, kReferenceWhiteText = 27605, kCompandingText = 27606,
+                          kLightSourceText = 27607, kEstimateTip = 27618;
     static constexpr ToolInfo kToolHint{26118, 0, 26104};
 
     CColorTemperatureDlg();
