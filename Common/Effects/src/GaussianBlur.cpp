@@ -37,29 +37,58 @@ namespace {
 // that, a radius beyond the picture gives the line's mean, and the window arithmetic cannot overflow.
 int HeldToLine(int k, int n) { return std::min(k, n - 1); }
 
-// One box pass over n samples: the mean of the window clipped to the line, rounded down.
-void BoxPass(const uint32_t* in, uint32_t* out, int n, int k) {
+// One box pass over n samples: the mean of the window clipped to the line, rounded down. The
+// running sum goes sample by sample; where the whole window lies inside the line the sums wait in
+// `sums` (when `narrow`: every window sum fits 32 bits) and are divided in vectors.
+void BoxPass(const uint32_t* in, uint32_t* out, int n, int k, bool narrow, uint32_t* sums) {
     k = HeldToLine(k, n);
     uint64_t sum = 0;
-    const int head = std::min(k, n - 1);
-    for (int y = 0; y <= head; ++y)
+    for (int y = 0; y <= k; ++y)
         sum += in[y];
-    const FloorDivider full(uint64_t(2) * uint64_t(k) + 1);
-    for (int x = 0; x < n; ++x) {
-        const int lo = std::max(0, x - k), hi = std::min(n - 1, x + k);
-        const int count = hi - lo + 1;
-        out[x] = uint32_t(count == 2 * k + 1 ? full(sum) : sum / uint64_t(count));
+    const auto step = [&](int x) {
         if (x + k + 1 < n)
             sum += in[x + k + 1];
         if (x - k >= 0)
             sum -= in[x - k];
+    };
+    const auto clipped = [&](int x) {
+        const int count = std::min(n - 1, x + k) - std::max(0, x - k) + 1;
+        out[x] = uint32_t(sum / uint64_t(count));
+    };
+    // Full windows stand at k..n-1-k.
+    const int first = k, last = n - 1 - k;
+    int x = 0;
+    for (; x < std::min(first, n); ++x) {
+        clipped(x);
+        step(x);
+    }
+    if (narrow) {
+        for (; x <= last; ++x) {
+            sums[x] = uint32_t(sum);
+            step(x);
+        }
+        if (first <= last)
+            DivideRun(sums + first, out + first, last - first + 1, uint32_t(2 * k + 1));
+    } else {
+        const FloorDivider full(uint64_t(2) * uint64_t(k) + 1);
+        for (; x <= last; ++x) {
+            out[x] = uint32_t(full(sum));
+            step(x);
+        }
+    }
+    for (; x < n; ++x) {
+        clipped(x);
+        step(x);
     }
 }
 
-// Four passes over `line` (n samples), ping-ponging with `spare`; the result ends in `line`.
-void FourPasses(std::vector<uint32_t>& line, std::vector<uint32_t>& spare, int n, const int k[4]) {
+// Four passes over `line` (n samples of at most `top`), ping-ponging with `spare`; the result
+// ends in `line`.
+void FourPasses(std::vector<uint32_t>& line, std::vector<uint32_t>& spare, std::vector<uint32_t>& sums, int n,
+                const int k[4], uint32_t top) {
     for (int pass = 0; pass < 4; ++pass) {
-        BoxPass(line.data(), spare.data(), n, k[pass]);
+        const uint64_t window = uint64_t(2) * uint64_t(HeldToLine(k[pass], n)) + 1;
+        BoxPass(line.data(), spare.data(), n, k[pass], window * top < (uint64_t(1) << 32), sums.data());
         line.swap(spare);
     }
 }
@@ -78,10 +107,8 @@ void ColumnPass(const T* in, T* out, size_t rowSamples, int h, int k, size_t s0,
     }
     for (int y = 0; y < h; ++y) {
         const int count = std::min(h - 1, y + k) - std::max(0, y - k) + 1;
-        const FloorDivider divide{static_cast<uint64_t>(count)};
         T* o = out + rowSamples * size_t(y) + s0;
-        for (size_t i = 0; i < width; ++i)
-            o[i] = T(divide(sums[i]));
+        DivideRun(sums.data(), o, int(width), Sum(count));
         if (y + k + 1 < h) {
             const T* add = in + rowSamples * size_t(y + k + 1) + s0;
             for (size_t i = 0; i < width; ++i)
@@ -125,7 +152,7 @@ int Box4(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* des
     const bool parallel = WorthParallel(int64_t(w) * h, 1 << 16);
 #pragma omp parallel if (parallel)
     {
-        std::vector<uint32_t> line(static_cast<size_t>(w)), spare(static_cast<size_t>(w));
+        std::vector<uint32_t> line(static_cast<size_t>(w)), spare(static_cast<size_t>(w)), sums(static_cast<size_t>(w));
 #pragma omp for schedule(static)
         for (int y = 0; y < h; ++y) {
             if (rows.Stopped())
@@ -135,7 +162,7 @@ int Box4(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* des
             for (int c = 0; c < channels; ++c) {
                 for (int x = 0; x < w; ++x)
                     line[size_t(x)] = in[size_t(x) * step + c];
-                FourPasses(line, spare, w, k);
+                FourPasses(line, spare, sums, w, k, sizeof(T) == 1 ? 255 : 65535);
                 for (int x = 0; x < w; ++x)
                     out[size_t(x) * step + c] = T(line[size_t(x)]);
             }

@@ -1,6 +1,7 @@
 #include "Effects/OilPaint.h"
 
 #include "Effects/EffectFrame.h"
+#include "EffectPlanes.h"
 #include "Effects/RawImage.h"
 
 #include "RunWithParams.h"
@@ -72,38 +73,41 @@ int COilPaint::Paint(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* 
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    for (int y = top; y < bottom; ++y) {
-        const uint8_t* in = s.Row(y);
-        uint8_t* c = classes.data() + size_t(y - top) * size_t(w);
-        for (int x = 0; x < w; ++x, in += 3)
-            c[x] = uint8_t(((5 * in[1] + 2 * in[2] + in[0]) >> 3) >> shift);
-    }
+    const int64_t pixels = int64_t(w) * (rows.end - rows.first);
+    // Rows go to the library's threads as they come free: a slider step on a busy machine waits
+    // for no thread that was handed a fixed share and then lost its processor.
+    if (!ForEachRowOf(p, bottom - top, pixels, 0.0, 0.2, [&](int k) {
+            const uint8_t* in = s.Row(top + k);
+            uint8_t* c = classes.data() + size_t(k) * size_t(w);
+            for (int x = 0; x < w; ++x, in += 3)
+                c[x] = uint8_t(((5 * in[1] + 2 * in[2] + in[0]) >> 3) >> shift);
+        }))
+        return 0;
     // The window slides along the row: per class a count and the channel sums, a column entering
     // on the right and one leaving on the left, so a pixel costs O(radius + classes).
-    std::vector<int> count(static_cast<size_t>(classCount));
-    std::vector<int64_t> sums(3 * size_t(classCount));
-    for (int i = rows.first; i < rows.end; ++i) {
+    const bool painted = ForEachRowOf(p, rows.end - rows.first, pixels, 0.2, 1.0, [&](int k) {
+        const int i = rows.first + k;
+        std::vector<int> count(static_cast<size_t>(classCount));
+        std::vector<int64_t> sums(3 * size_t(classCount));
         const int y0 = std::max(0, i - r), y1 = std::min(h - 1, i + r);
         auto column = [&](int x, int sign) {
             for (int y = y0; y <= y1; ++y) {
                 const int c = classes[size_t(y - top) * size_t(w) + size_t(x)];
                 const uint8_t* px = s.Row(y) + 3 * size_t(x);
                 count[size_t(c)] += sign;
-                for (int k = 0; k < 3; ++k)
-                    sums[3 * size_t(c) + size_t(k)] += sign * px[k];
+                for (int q = 0; q < 3; ++q)
+                    sums[3 * size_t(c) + size_t(q)] += sign * px[q];
             }
         };
-        std::fill(count.begin(), count.end(), 0);
-        std::fill(sums.begin(), sums.end(), 0);
         for (int x = 0; x <= std::min(w - 1, r); ++x)
             column(x, 1);
         uint8_t* out = d.Row(i);
-        for (int k = 0; k < w; ++k) {
-            if (k > 0) {
-                if (k - r - 1 >= 0)
-                    column(k - r - 1, -1);
-                if (k + r < w)
-                    column(k + r, 1);
+        for (int x = 0; x < w; ++x) {
+            if (x > 0) {
+                if (x - r - 1 >= 0)
+                    column(x - r - 1, -1);
+                if (x + r < w)
+                    column(x + r, 1);
             }
             int mode = 0;  // the lowest class of the largest count
             for (int c = 1; c < classCount; ++c)
@@ -114,12 +118,10 @@ int COilPaint::Paint(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* 
                 bgr[c] = int(sums[3 * size_t(mode) + size_t(c)] / count[size_t(mode)]);
             OilPaintBoost(bgr, p.value3);
             for (int c = 0; c < 3; ++c)
-                out[3 * k + c] = uint8_t(bgr[c]);
+                out[3 * x + c] = uint8_t(bgr[c]);
         }
-        if (!ReportRow(p, i, h))
-            return 0;
-    }
-    return 1;
+    });
+    return painted ? 1 : 0;
 }
 
 CDIBPtr COilPaint::RunBasic(const CDIBPtr& source, const CFilterParams& params) {

@@ -45,24 +45,6 @@ struct TentLine {
     }
 };
 
-// floor(sum / divisor) for a run of sums. For 32-bit sums a double division: the quotient of two
-// whole numbers below 2^53, rounded to the nearest double, never crosses a whole number, so
-// truncating it gives the floor exactly, and the loop vectorises (the sum goes through a signed
-// 32-bit conversion, which processors convert in vectors, and is moved back up by 2^31).
-template <class T>
-void DivideRun(const uint32_t* sums, T* out, int count, uint32_t divisor) {
-    const double d = double(divisor);
-#pragma omp simd
-    for (int i = 0; i < count; ++i)
-        out[i] = T(int32_t((double(int32_t(sums[i] ^ 0x80000000u)) + 2147483648.0) / d));
-}
-template <class T>
-void DivideRun(const uint64_t* sums, T* out, int count, uint64_t divisor) {
-    const FloorDivider divide(divisor);
-    for (int i = 0; i < count; ++i)
-        out[i] = T(divide(sums[i]));
-}
-
 // Blurs a row along x: `in` holds the row with `Step` samples a pixel, 2 radius + 3 zero pixels
 // before it and radius zero pixels after it; `sums` takes (width + radius) pixels; `out` gets the
 // rounded-down results. The taps and the division run along the whole row (they vectorise); only

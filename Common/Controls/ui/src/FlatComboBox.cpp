@@ -1,16 +1,55 @@
 #include "ControlsUI/FlatComboBox.h"
 
 #include <algorithm>
+#include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+
+namespace {
+
+struct NativeComboColours {
+    bool valid = false, dark = false;
+    wxVisualAttributes attributes;
+};
+
+NativeComboColours& Measured() {
+    static NativeComboColours colours;
+    return colours;
+}
+
+}  // namespace
 
 bool CFlatComboBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     if (!wxOwnerDrawnComboBox::Create(parent, id, wxString(), pos, size, 0, nullptr, style))
         return false;
+    // A new system look measures the colours again (bound handlers run before the generic
+    // combo's, which then calls OnThemeChange).
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [](wxSysColourChangedEvent& event) {
+        Measured().valid = false;
+        event.Skip();
+    });
     // Bound before the generic combo's own handler, which runs only when this one skips.
     Bind(wxEVT_PAINT, &CFlatComboBox::OnPaint, this);
     SetFlat(m_flat);
     return true;
+}
+
+void CFlatComboBox::OnThemeChange() {
+    NativeComboColours& colours = Measured();
+    const bool dark = wxSystemSettings::GetAppearance().IsDark();
+    if (!colours.valid || colours.dark != dark) {
+        colours.attributes = wxComboBox::GetClassDefaultAttributes();
+        colours.dark = dark;
+        colours.valid = true;
+    }
+    // What the generic combo does with them: the text area's colour unless one was set, the
+    // text colour unless one was set, and the parent's background behind the control.
+    if (!m_hasTcBgCol)
+        m_tcBgCol = colours.attributes.colBg;
+    if (!m_hasFgCol)
+        SetOwnForegroundColour(colours.attributes.colFg);
+    if (!HasTransparentBackground())
+        SetOwnBackgroundColour(GetParent()->GetBackgroundColour());
 }
 
 void CFlatComboBox::SetFlat(bool flat) {

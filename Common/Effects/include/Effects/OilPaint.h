@@ -17,7 +17,8 @@ class COilPaint : public CImageFilter {
 public:
     CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override;
     int GetTypeId() const override { return 17; }
-    int SupportsThreads() const override { return 1; }
+    // Its rows go to the library's threads inside one run (EffectPlanes' row loop), not in bands.
+    int SupportsThreads() const override { return 0; }
     int GetBandOverlap(int bandHeight, const CFilterParams& params) const override;
     std::wstring GetDisplayName() const override { return L"Oil paint"; }
     static int Paint(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,

@@ -1,4 +1,4 @@
-// The automatic colour and colour cast pages' renders per slider step on a 1600 x 1200 proxy (the
+// The automatic colour, colour cast and colour temperature pages' renders per slider step on a 1600 x 1200 proxy (the
 // host's histogram kept), each beside the same render once on the full 6000 x 4000 picture; goal
 // <= 30 ms per proxy step. And the colour cast correction on 24 MP beside `vips recomb` with the
 // diagonal matrix of the same gains, cast back to bytes, written to memory; goal within 1.5 x.
@@ -10,6 +10,7 @@
 
 #include "Develop/ColorTemperature.h"
 #include "Edit/ColourPages.h"
+#include "Edit/ColourTemperaturePage.h"
 #include "Effects/ImageHistogram.h"
 #include "ImageLib/DIBManager.h"
 
@@ -75,6 +76,21 @@ void Automatic(benchmark::State& state, bool full) {
     }
 }
 
+// Tungsten light with a little magenta: both cast runs change the picture.
+void Temperature(benchmark::State& state, bool full) {
+    const Picture& picture = PictureOf(full);
+    ColourTemperatureState page;
+    TemperatureColours colours;
+    ChooseLightSource(page, colours, 4);
+    page.tint = -20;
+    RecomputeTemperatureColours(page, colours, TemperatureSender::Tint);
+    for (auto _ : state) {
+        const CDIBPtr result = RenderColourTemperature(picture.image, page);
+        if (result.IsNull()) state.SkipWithError("no image");
+        benchmark::DoNotOptimize(result.Get());
+    }
+}
+
 void BM_ColourCastProxyStep(benchmark::State& s) { Cast(s, false); }
 void BM_ColourCastFullImage(benchmark::State& s) { Cast(s, true); }
 void BM_ColourAutoProxyStep(benchmark::State& s) { Automatic(s, false); }
@@ -83,6 +99,10 @@ BENCHMARK(BM_ColourCastProxyStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColourCastFullImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ColourAutoProxyStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColourAutoFullImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void BM_ColourTemperatureProxyStep(benchmark::State& s) { Temperature(s, false); }
+void BM_ColourTemperatureFullImage(benchmark::State& s) { Temperature(s, true); }
+BENCHMARK(BM_ColourTemperatureProxyStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColourTemperatureFullImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_ColourCast24MP(benchmark::State& s) { Cast(s, true); }
 BENCHMARK(BM_ColourCast24MP)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,6 +16,12 @@ public:
     // The flat look of the whole control, as its paint handler draws it.
     void DrawFlat(wxDC& dc);
 
+protected:
+    // As the generic combo's own, but with the native combo box's default colours measured once
+    // per colour scheme: measuring them makes and sizes a native combo box (a tenth of opening a
+    // filter page with its preset strip).
+    void OnThemeChange() override;
+
 private:
     void OnPaint(wxPaintEvent& event);
 

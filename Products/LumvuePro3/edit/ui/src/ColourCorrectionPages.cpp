@@ -6,6 +6,7 @@
 #include "EditUI/ColorAutoDlg.h"
 #include "EditUI/ColorCastDlg.h"
 #include "EditUI/ColorHSLDlg.h"
+#include "EditUI/ColorTemperatureDlg.h"
 #include "EditUI/ColorRGBDlg.h"
 
 namespace {
@@ -26,4 +27,5 @@ void RegisterColourCorrectionPages() {
     Register<CColorRGBDlg>("CColorRGBDlg");
     Register<CChannelMixerDlg>("CChannelMixerDlg");
     Register<CAdvancedHSLDlg>("CAdvancedHSLDlg");
+    Register<CColorTemperatureDlg>("CColorTemperatureDlg");
 }

@@ -105,15 +105,22 @@ bool CTabFilterPage::CreatePanel(wxWindow* parent) {
     Bind(wxEVT_DESTROY, &CTabFilterPage::OnDestroyWindow, this);
     m_keyUps = std::make_unique<KeyUpFilter>(this);
     ApplySchemeColours();
-    // Pages with presets show the strip at their top-left corner, in their colour mode.
-    if (HasPresets()) {
-        m_strip = new CPresetControlsDialog;
-        m_strip->SetThemed(IsThemed());
-        m_strip->Create(this, this);
-        SetPresetControls(m_strip);
-    }
+    if (!m_deferStrip) EnsurePresetStrip();
     OnInitDialog();
     return true;
+}
+
+void CTabFilterPage::EnsurePresetStrip() {
+    // Pages with presets show the strip at their top-left corner, in their colour mode.
+    if (m_strip || !GetHandle() || !HasPresets()) return;
+    m_strip = new CPresetControlsDialog;
+    m_strip->SetThemed(IsThemed());
+    m_strip->Create(this, this);
+    // First in the tab order, where it stands, also when made after the page's controls.
+    const wxWindowList& children = GetChildren();
+    if (children.GetCount() > 1 && children.GetFirst()->GetData() != m_strip)
+        m_strip->MoveBeforeInTabOrder(children.GetFirst()->GetData());
+    SetPresetControls(m_strip);
 }
 
 void CTabFilterPage::OnInitDialog() {}

@@ -75,6 +75,8 @@ void CTabFilterSheet::OnInitDialog() {
 }
 
 void CTabFilterSheet::CreatePageWindow(CFilterPageBase* page) {
+    auto* tabPage = dynamic_cast<CTabFilterPage*>(page);
+    if (tabPage) tabPage->DeferPresetStrip();
     page->CreatePage(this);
     wxWindow* window = WindowOf(page);
     if (!window) return;
@@ -89,6 +91,8 @@ void CTabFilterSheet::CreatePageWindow(CFilterPageBase* page) {
 }
 
 void CTabFilterSheet::ShowPageWindow(CFilterPageBase* page, bool show) {
+    if (show)
+        if (auto* tabPage = dynamic_cast<CTabFilterPage*>(page)) tabPage->EnsurePresetStrip();
     if (wxWindow* window = WindowOf(page)) window->Show(show);
 }
 

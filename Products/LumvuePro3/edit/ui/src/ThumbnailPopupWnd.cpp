@@ -1,5 +1,9 @@
 #include "EditUI/ThumbnailPopupWnd.h"
 
+#include "Edit/ThumbnailGrid.h"
+
+static_assert(CThumbnailPopupWnd::kCellWidth == kThumbnailCellWidth && CThumbnailPopupWnd::kCellHeight == kThumbnailCellHeight);
+
 #include <algorithm>
 #include <filesystem>
 
@@ -89,13 +93,14 @@ public:
     const std::vector<wxString>& GetNames() const { return m_names; }
     // The tile's place in client coordinates.
     wxRect TileRect(int index) const {
-        const int columns = Columns();
-        const wxPoint cell(index % columns * CThumbnailPopupWnd::kCellWidth, index / columns * CThumbnailPopupWnd::kCellHeight);
+        const ThumbnailCell at = ThumbnailGridCell(index, GetSize().x);
+        const wxPoint cell(at.x, at.y);
         return wxRect(CalcScrolledPosition(cell) + wxPoint(2, 2), wxSize(CThumbnailPopupWnd::kTile, CThumbnailPopupWnd::kTile));
     }
 
 private:
-    int Columns() const { return std::max(1, GetClientSize().x / CThumbnailPopupWnd::kCellWidth); }
+    // The list's whole width, its scroll bar included, as the grid's rule reads it.
+    int Columns() const { return ThumbnailGridColumns(GetSize().x); }
     void UpdateExtent() {
         const int rows = (int(m_names.size()) + Columns() - 1) / Columns();
         SetVirtualSize(GetClientSize().x, rows * CThumbnailPopupWnd::kCellHeight);

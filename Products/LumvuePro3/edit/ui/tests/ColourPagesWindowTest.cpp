@@ -34,6 +34,9 @@
 #include "EditUI/ColorCastDlg.h"
 #include "EditUI/ColorHSLDlg.h"
 #include "EditUI/ColorRGBDlg.h"
+#include "EditUI/ColorTemperatureDlg.h"
+#include "ControlsUI/FlatComboBox.h"
+#include "Edit/FilterGroupPlan.h"
 #include "EditUI/ColourCorrectionPages.h"
 #include "EditUI/DlgPopupSliders.h"
 #include "EditUI/EditDIBView.h"
@@ -940,4 +943,172 @@ TEST_F(ColourPagesWindowTest, TheStripPagesPictures) {
             EXPECT_TRUE(MatchesReference(shot, name, faint));
             Close();
         }
+}
+
+namespace {
+
+// The value whose presence makes the colour group show its temperature page.
+void SwitchTemperaturePageOn() {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kColorTemperatureSwitchKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD on = 1;
+    ASSERT_EQ(RegSetValueExW(key, kColorTemperatureSwitchValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on),
+                             sizeof on),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// A list's choice as the user makes it: the selection, then the list's event.
+void Choose(CFlatComboBox* list, int index) {
+    list->SetSelection(index);
+    wxCommandEvent choice(wxEVT_COMBOBOX, list->GetId());
+    choice.SetEventObject(list);
+    choice.SetInt(index);
+    list->GetEventHandler()->ProcessEvent(choice);
+}
+
+CColorTemperatureDlg* Temperature(CColorDlg& group) {
+    return dynamic_cast<CColorTemperatureDlg*>(group.FindMember("CColorTemperatureDlg"));
+}
+
+}  // namespace
+
+// With its switch on, the group shows the temperature page: it installs the colour-select tool;
+// its estimate stays disabled until the first render has measured the picture's light, then
+// gives a warm picture a low temperature; a light source sets both sliders and renders once; a
+// strength typed into its slider renders without computing a colour; a click in the picture
+// finds its temperature; reset gives 3,000 K's colour; the render is the two cast runs.
+TEST_F(ColourPagesWindowTest, TemperaturePageEstimatesChoosesAndPicks) {
+    SwitchTemperaturePageOn();
+    Open("CColorTemperatureDlg", 0, wxSize(320, 420));
+    CColorTemperatureDlg* page = Temperature(*group);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(host.pick, nullptr);
+    EXPECT_EQ(host.made, CColorSelectTool::kId);
+    EXPECT_EQ(host.pick->GetState(), 3);
+    EXPECT_EQ(page->GetState().temperatureColour, TemperatureColours().OfTemperature(3000, kTemperatureOptionsDefault));
+    for (int id : {CColorTemperatureDlg::kWorkingSpace, CColorTemperatureDlg::kReferenceWhite,
+                   CColorTemperatureDlg::kCompanding, CColorTemperatureDlg::kLightSource})
+        ASSERT_NE(page->GetCombo(id), nullptr) << id;
+    EXPECT_EQ(page->GetCombo(CColorTemperatureDlg::kWorkingSpace)->GetSelection(), 4);
+    EXPECT_EQ(page->GetCombo(CColorTemperatureDlg::kReferenceWhite)->GetSelection(), 2);
+    EXPECT_EQ(page->GetCombo(CColorTemperatureDlg::kCompanding)->GetSelection(), 2);
+    EXPECT_EQ(page->GetCombo(CColorTemperatureDlg::kLightSource)->GetCount(), kLightSources.size());
+
+    // Nothing measured yet: the estimate cannot be pressed, and asked directly it does nothing.
+    EXPECT_FALSE(page->GetEstimateButton()->IsEnabled());
+    int renders = host.renders;
+    const ColourTemperatureState unmeasured = page->GetState();
+    page->Estimate();
+    EXPECT_EQ(page->GetState(), unmeasured);
+    EXPECT_EQ(host.renders, renders);
+    host.Render();
+    ASSERT_TRUE(Pump([&] { return page->GetEstimateButton()->IsEnabled(); }));
+    wxCommandEvent press(wxEVT_BUTTON, CColorTemperatureDlg::kEstimate);
+    press.SetEventObject(page->GetEstimateButton());
+    page->GetEstimateButton()->GetEventHandler()->ProcessEvent(press);
+    EXPECT_EQ(host.renders, renders + 1);
+    EXPECT_LT(page->GetState().temperature, 5000) << "the picture is warm";
+    EXPECT_EQ(page->GetTemperatureSlider()->GetValue(), page->GetState().temperature);
+    EXPECT_EQ(page->GetTintSlider()->GetValue(), page->GetState().tint);
+
+    renders = host.renders;
+    Choose(page->GetCombo(CColorTemperatureDlg::kLightSource), 4);  // Tungsten
+    EXPECT_EQ(host.renders, renders + 1);
+    EXPECT_EQ(page->GetTemperatureSlider()->GetValue(), 2850);
+    EXPECT_EQ(page->GetTintSlider()->GetValue(), 0);
+    EXPECT_EQ(page->GetCombo(CColorTemperatureDlg::kLightSource)->GetSelection(), 4);
+    EXPECT_EQ(page->GetState().temperatureColour, TemperatureColours().OfTemperature(2850, kTemperatureOptionsDefault));
+    EXPECT_TRUE(SamePixels(host.Render(), RenderColourTemperature(host.source, page->GetState())));
+
+    // The strength, typed as the user does: one render, no colour computed.
+    const int computed = page->GetColours().Computations();
+    const ColourTemperatureState before = page->GetState();
+    renders = host.renders;
+    page->GetStrengthSlider()->GetEdit()->SetValue("40");
+    ASSERT_TRUE(Pump([&] { return page->GetState().strength == 40; }));
+    EXPECT_EQ(host.renders, renders + 1);
+    EXPECT_EQ(page->GetColours().Computations(), computed);
+    EXPECT_EQ(page->GetState().temperatureColour, before.temperatureColour);
+    EXPECT_EQ(page->GetState().tintColour, before.tintColour);
+
+    // A list option recomputes the temperature colour in that colour system.
+    renders = host.renders;
+    Choose(page->GetCombo(CColorTemperatureDlg::kWorkingSpace), 0);
+    EXPECT_EQ(host.renders, renders + 1);
+    EXPECT_EQ(page->GetState().options, (TemperatureOptions{0, 2, 2}));
+    EXPECT_EQ(page->GetState().temperatureColour, TemperatureColours().OfTemperature(2850, {0, 2, 2}));
+
+    // Hovering changes nothing; a click finds the temperature that neutralises the colour.
+    uint8_t hover[3] = {10, 200, 30};
+    renders = host.renders;
+    host.pick->Notify(CColorSelectTool::kHoverEvent, hover);
+    EXPECT_EQ(host.renders, renders);
+    const PickedColour warm = TemperatureColours().OfTemperature(3600, {0, 2, 2});
+    uint8_t bgr[3] = {warm[0], warm[1], warm[2]};
+    host.pick->Notify(CColorSelectTool::kPickedEvent, bgr);
+    EXPECT_EQ(host.renders, renders + 1);
+    EXPECT_NEAR(page->GetTemperatureSlider()->GetValue(), 3600, 60);
+    EXPECT_EQ(page->GetCombo(CColorTemperatureDlg::kLightSource)->GetSelection(), 0);
+
+    renders = host.renders;
+    page->ResetControls();
+    EXPECT_EQ(host.renders, renders + 1);
+    EXPECT_EQ(page->GetStrengthSlider()->GetValue(), 100);
+    EXPECT_EQ(page->GetTemperatureSlider()->GetValue(), 3000);
+    EXPECT_EQ(page->GetTintSlider()->GetValue(), 0);
+    EXPECT_EQ(page->GetCombo(CColorTemperatureDlg::kWorkingSpace)->GetSelection(), 4);
+    EXPECT_EQ(page->GetState().temperatureColour, TemperatureColours().OfTemperature(3000, kTemperatureOptionsDefault));
+    EXPECT_NE(page->GetState().temperatureColour, kWhitePick);
+
+    // A saved text comes back on a fresh group's page.
+    std::wstring text;
+    page->GetSettings(text);
+    Close();
+    Open("CColorTemperatureDlg", 0, wxSize(320, 420));
+    CPresetItem item = Item(text);
+    Temperature(*group)->LoadSettings(&item, 0);
+    EXPECT_EQ(Temperature(*group)->GetState().temperature, 3000);
+    EXPECT_EQ(Temperature(*group)->GetTemperatureSlider()->GetValue(), 3000);
+
+    // Leaving the page ends the tool.
+    Temperature(*group)->OnDeactivate();
+    EXPECT_EQ(host.pick, nullptr);
+}
+
+// Without the switch the group has no temperature page.
+TEST_F(ColourPagesWindowTest, TemperaturePageNeedsItsSwitch) {
+    Open("CColorCastDlg");
+    EXPECT_EQ(Temperature(*group), nullptr);
+}
+
+// The temperature page after a light source and a render, in both schemes, against its references; the
+// swatch's text names the colour shown above its diagonal.
+TEST_F(ColourPagesWindowTest, TheTemperaturePagesPictures) {
+    SwitchTemperaturePageOn();
+    for (int scheme : {0, 2}) {
+        const std::string name = std::string("colour-temperature-page-") + (scheme ? "dark" : "light");
+        SCOPED_TRACE(name);
+        Open("CColorTemperatureDlg", scheme, wxSize(320, 420));
+        CColorTemperatureDlg* page = Temperature(*group);
+        ASSERT_NE(page, nullptr);
+        Choose(page->GetCombo(CColorTemperatureDlg::kLightSource), 5);
+        // Rendered once, as the host does on opening: the estimate is ready.
+        host.Render();
+        ASSERT_TRUE(Pump([&] { return page->GetEstimateButton()->IsEnabled(); }));
+        const PickedColour shown = TemperatureSwatchColour(page->GetState());
+        EXPECT_EQ(page->GetSwatchText()->GetLabel(),
+                  wxString::Format("Colour %d,%d,%d", shown[2], shown[1], shown[0]));
+        const wxImage shot = Shot(page);
+        KeepShot(shot, name);
+        std::vector<wxRect> faint;
+        if (scheme)
+            for (wxWindow* slider : std::initializer_list<wxWindow*>{page->GetStrengthSlider(), page->GetTemperatureSlider(),
+                                                                      page->GetTintSlider()})
+                faint.push_back(wxRect(slider->GetPosition(), wxSize(180, 24)));
+        EXPECT_TRUE(MatchesReference(shot, name, faint));
+        Close();
+    }
 }

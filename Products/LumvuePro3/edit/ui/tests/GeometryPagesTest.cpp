@@ -53,6 +53,7 @@
 #include "EditUI/SmallViewTools.h"
 #include "EditUI/ThumbnailPopupWnd.h"
 #include "EditUI/VignettePage.h"
+#include "EditCodecPlugIns.h"
 #include "EditUI/ViewTabManager.h"
 #include "Edit/ViewTabIndex.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
@@ -1225,6 +1226,74 @@ TEST_F(GeometryPagesTest, TheThumbnailPopupPreviewsEachPickAndEscapeGivesBackThe
         EXPECT_TRUE(Pump([&] { return !open; }));
     }
     ResetUiColorSchemeForTesting();
+}
+
+// The texture pop-up over a folder the test makes with ImageMagick: eight small PNG and JPEG
+// pictures, a broken JPEG, a text named like a picture and a ".jpeg" the lists do not take. It
+// lists the nine by name, decodes the eight through the codec plug-ins into tiles of their own
+// colours, and leaves the broken one's tile white.
+TEST_F(GeometryPagesTest, TheThumbnailPopupListsAndDecodesARealFolder) {
+    CPlugInManager plugIns;
+    LoadCodecPlugIns(plugIns, (dir / "journal").string());
+    const fs::path edges = dir / "edges", textures = dir / "textures";
+    fs::create_directories(edges);
+    fs::create_directories(textures);
+    struct Made {
+        const char* name;
+        int red, green, blue;
+    };
+    const Made made[] = {{"a1.png", 200, 30, 30}, {"a2.jpg", 30, 180, 40},  {"a3.png", 40, 60, 210},
+                         {"a4.jpg", 220, 200, 40}, {"a5.png", 30, 200, 200}, {"a6.jpg", 180, 40, 190},
+                         {"a7.png", 90, 90, 90},   {"a8.jpg", 250, 140, 20}};
+    const auto colour = [](const Made& m) {
+        char text[16];
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", m.red, m.green, m.blue);
+        return std::string(text);
+    };
+    for (const Made& m : made)
+        ASSERT_EQ(std::system(("convert -size 12x10 xc:'" + colour(m) + "' -quality 95 '" + (textures / m.name).string() + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("convert -size 12x10 xc:white '" + (textures / "scan.jpeg").string() + "'").c_str()), 0);
+    std::ofstream(textures / "photo.jpg.txt") << "not a picture";
+    std::ofstream(textures / "broken.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0 not the rest";
+    ASSERT_EQ(std::system(("convert -size 12x10 xc:gray '" + (edges / "edge.png").string() + "'").c_str()), 0);
+
+    ShowImage(testimg::Noise(120, 80, 24));
+    OpenGroup(std::make_unique<CFramesAndBordersDlgParent>(40, -1));
+    auto* page = Current<CBorderDlg>();
+    ASSERT_NE(page, nullptr);
+    page->SetPictureFolders({edges}, {textures});
+    Choose(static_cast<wxRadioButton*>(page->GetControl(CBorderDlg::kTextureBackground)));
+    ASSERT_TRUE(page->GetControl(CBorderDlg::kTextureBrowse)->IsEnabled());
+    Press(page->GetControl(CBorderDlg::kTextureBrowse));
+    CThumbnailPopupWnd* popup = page->GetThumbnailPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(Pump([&] { return popup->IsShownOnScreen() && !popup->IsLoading(); }));
+    EXPECT_EQ(popup->GetNames(), (std::vector<wxString>{"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "broken"}));
+    EXPECT_EQ(popup->GetThumbnailCount(), 8) << "the broken picture decodes to nothing";
+
+    // Each tile's middle on the screen, in the picture's colour (JPEG within a few levels).
+    wxWindow* grid = popup->GetGrid();
+    for (size_t i = 0; i <= std::size(made); ++i) {
+        SCOPED_TRACE(i);
+        const wxRect tile = popup->TileRect(int(i));
+        const wxPoint middle = grid->ClientToScreen(tile.GetTopLeft() + wxPoint(tile.width / 2, tile.height / 2));
+        wxImage shot;
+        ASSERT_TRUE(Pump([&] {
+            grid->Refresh();
+            grid->Update();
+            shot = CaptureScreenArea(wxRect(middle, wxSize(1, 1)));
+            return shot.IsOk();
+        }));
+        const int want[3] = {i < std::size(made) ? made[i].red : 255, i < std::size(made) ? made[i].green : 255,
+                             i < std::size(made) ? made[i].blue : 255};
+        EXPECT_NEAR(shot.GetRed(0, 0), want[0], 6);
+        EXPECT_NEAR(shot.GetGreen(0, 0), want[1], 6);
+        EXPECT_NEAR(shot.GetBlue(0, 0), want[2], 6);
+    }
+    popup->Cancel();
+    ASSERT_TRUE(Pump([&] { return page->GetThumbnailPopup() == nullptr; }));
+    group.reset();
+    SetImagePlugInManager(nullptr);
 }
 
 // While the border page is shown the edit view fits the whole framed picture and has no scroll

@@ -37,6 +37,11 @@ public:
     bool HasAccelerators() const { return m_accel != nullptr; }
     // The preset strip; null without presets or before the window exists.
     CPresetControlsDialog* GetPresetStrip() const { return m_strip; }
+    // A sheet shows one page at a time: its pages make their strips when first shown (the
+    // strips of a group's fourteen pages were a fifth of its opening), not with their windows.
+    void DeferPresetStrip() { m_deferStrip = true; }
+    // The strip of a page with presets, made now unless it is there.
+    void EnsurePresetStrip();
     // Where accelerator tables come from (the language resources); none by default.
     using AcceleratorLoader = std::function<std::vector<wxAcceleratorEntry>(int resourceId)>;
     static void SetAcceleratorLoader(AcceleratorLoader loader);
@@ -64,6 +69,7 @@ private:
 
     int m_templateId;
     CPresetControlsDialog* m_strip = nullptr;  // a child window; its window goes with the page's
+    bool m_deferStrip = false;
     std::unique_ptr<std::vector<wxAcceleratorEntry>> m_accel;
     class KeyUpFilter;
     std::unique_ptr<KeyUpFilter> m_keyUps;

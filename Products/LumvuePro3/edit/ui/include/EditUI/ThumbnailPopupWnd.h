@@ -25,7 +25,7 @@ public:
     static constexpr int kEdgeChosen = 1109, kTextureChosen = 1110;
     static constexpr int kListId = 5299, kAcceptId = 5300, kCancelId = 5301;
     static constexpr unsigned kAcceptText = 26110, kCancelText = 26112;
-    static constexpr int kTile = 73, kCellWidth = 76, kCellHeight = 96;
+    static constexpr int kTile = 73, kCellWidth = 76, kCellHeight = 96;  // cells as Edit/ThumbnailGrid.h places them
     enum Kind { kTextures = 0, kEdges = 1 };
     // A picture decoded to a size at 24 bits; empty when it cannot be opened or decoded. Called on
     // the loader thread.
