@@ -2,9 +2,12 @@
 
 #include "Effects/RawImage.h"
 #include "ImageLib/ColorSpace.h"
+#include "ImageLib/RowThreads.h"
 #include "Effects/Parallel.h"
 #include "PixelCopy.h"
 #include "Win/CrtRandom.h"
+
+#include <omp.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -265,8 +268,19 @@ int IP_Composite(const BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BI
             doRow(t);
         return 1;
     }
-#pragma omp parallel for schedule(static) if (WorthParallel((right - left) * (bottom - top), 65536))
-    for (int64_t t = top; t < bottom; ++t)
-        doRow(t);
+    // On the row threads, not the parallel-loop runtime: layers are laid on a view at every
+    // pointer move, and the runtime's threads, spinning after each loop, held a busy machine's
+    // user-interface thread several times its own work (a drag's 100 moves took 30 ms each).
+    // A thread for each 65,536 pixels at most: a thread costs more to start than it blends
+    // in less, and a view lays several layers at each move.
+    const int64_t pixels = (right - left) * (bottom - top);
+    BudgetScope share(int(std::clamp<int64_t>(pixels >> 16, 1, ThreadBudget())));
+    // Inside a parallel loop of a caller the rows stay on its thread, as the runtime's nested
+    // loops did.
+    const bool parallel = WorthParallel(pixels, int64_t(1) << 17) && !omp_in_parallel();
+    ForEachRow(int(bottom - top), parallel, [&](int r, bool) {
+        doRow(top + r);
+        return true;
+    });
     return 1;
 }

@@ -231,7 +231,8 @@ CDIBPtr CDIBManager::CopyDIB(const CDIBPtr& source) {
     if (source.IsNull() || !source->GetBitmapInfo() || !source->GetBits())
         return {};
     const uint64_t size = source->GetImageSize();
-    uint8_t* bits = AllocatePixels(size);
+    // Every byte is copied over at once: clearing the block first would write it twice.
+    uint8_t* bits = AllocatePixels(size, false);
     if (!bits)
         return {};
     std::memcpy(bits, source->GetBits(), size_t(size));

@@ -6,10 +6,10 @@
 #include <sys/mman.h>
 #endif
 
-uint8_t* AllocatePixels(uint64_t size) {
+uint8_t* AllocatePixels(uint64_t size, bool zeroed) {
     if (size == 0 || size > SIZE_MAX)
         return nullptr;
-    auto* bits = static_cast<uint8_t*>(std::calloc(size_t(size), 1));
+    auto* bits = static_cast<uint8_t*>(zeroed ? std::calloc(size_t(size), 1) : std::malloc(size_t(size)));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // A block this large comes fresh from the system, untouched, so its pages are not yet chosen.
     constexpr uintptr_t kHugePage = uintptr_t(2) << 20;

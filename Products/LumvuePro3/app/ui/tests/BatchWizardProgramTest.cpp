@@ -5,11 +5,13 @@
 // Next, Next, the engine runs and the finish page shows the counts; its log opens; Finish browses
 // the output folder, whose listing names the two new pictures, which ImageMagick reads at the new
 // size and in which exiftool finds the sources' EXIF and IPTC. A preset saved from the preset
-// box's save button is a file that xmllint reads, and the next start loads it.
+// box's save button is a file that xmllint reads, and the next start loads it. A second run,
+// cancelled as soon as it reports that it runs, writes nothing and leaves the sources as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,7 +160,121 @@ protected:
     }
 };
 
+// Twenty-four copies of a 4000 × 3000 photo-like JPEG and the preset "Tilt" as the last used one:
+// a turn by 12.5 degrees, then half the size, into the folder "out" beside the pictures folder.
+// The free turn keeps each file's worker busy for a good part of a second, so that a run over
+// them is still at its first files when a Cancel pressed on its start arrives.
+class BatchCancelProgramTest : public BatchWizardProgramTest {
+protected:
+    static constexpr int kFiles = 24;
+    void SetUp() override {
+        BatchWizardProgramTest::SetUp();
+        for (const char* name : {"a-red.jpg", "b-green.jpg", "c-blue.jpg"}) fs::remove(root_ / "pictures" / name);
+        const fs::path first = root_ / "pictures" / "p00.jpg";
+        Output("convert -size 4000x3000 gradient:'#3060c0'-'#f0d040' -attenuate 0.4 +noise Uniform -quality 90 '" +
+               first.string() + "'");
+        for (int i = 1; i < kFiles; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "p%02d.jpg", i);
+            fs::copy_file(first, root_ / "pictures" / name);
+        }
+        out_ = root_ / "out";
+        fs::create_directories(out_);
+        StoreLastUsedBatchPreset(root_, L"Tilt", [this](CBatchProfile& set) {
+            auto* rotate = static_cast<CBatchProRotate*>(set.GetOperation(CBatchProfile::kRotate));
+            rotate->SetEnabled(1);
+            rotate->SetOption(CBatchProRotate::kCustomAngle);
+            rotate->SetAngle(12.5);
+            auto* resize = static_cast<CBatchProResize*>(set.GetOperation(CBatchProfile::kResize));
+            resize->SetEnabled(1);
+            resize->SetType(CBatchProResize::kPercent);
+            resize->SetPercentWidth(50);
+            resize->SetPercentHeight(50);
+            CBatchOutputOption& output = set.GetOutputOption();
+            output.SetDestinationOption(CBatchOutputOption::kSpecificFolder);
+            output.SetSpecificFolder(out_.wstring());
+        });
+    }
+    // Next to the options page, Next to the run.
+    void StartTheRun(const std::string& wizard) {
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+        ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+    }
+    fs::path out_;
+};
+
 }  // namespace
+
+// A first run turns and halves every picture into "out" and Finish closes the wizard; back on the
+// pictures, a second run is stopped by Cancel once it reports that it runs: the question holds
+// it, Yes ends it, and "out" then holds fewer pictures than the run had, each of them whole, with
+// no temporary file beside them, while the sources keep their bytes.
+TEST_F(BatchCancelProgramTest, TheFirstRunWritesEveryPictureAndCancelStopsTheSecond) {
+    StoreColorScheme(kAppKey, 0);
+    const std::map<std::string, size_t> sources = Pictures();
+    pid_t pid = 0;
+    std::string wizard = OpenWizard(pid, kFiles);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(StartTheRun(wizard));
+    ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":24", "\"done\":24", "\"failed\":0"}, 180s).empty())
+        << Events().Since() << ReadFile(log_);
+    ASSERT_EQ(Names(out_).size(), size_t(kFiles));
+    const std::string whole = Output("identify -format '%w %h %m' '" + (out_ / "p00.jpg").string() + "'");
+    ASSERT_NE(whole.find("JPEG"), std::string::npos) << whole;
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + wizard + " key alt+f");
+    ASSERT_FALSE(WaitForEvent("batch wizard", {"\"items\":24"}).empty()) << Events().Since();
+
+    // Back on the pictures (Finish showed the outputs), all selected again, and a fresh "out".
+    const std::string frame = FindFrame(pid);
+    for (const std::string& name : Names(out_)) fs::remove(out_ / name);
+    Events().Mark();
+    PressKeys(frame, "alt+Left");
+    ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":24"}).empty()) << Events().Since();
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 50) +
+           " " + std::to_string(kFirstCell.y + 37) + " click 1");
+    WaitForEvent("selection changed", {}, 3s);
+    Events().Mark();
+    Output("xdotool key ctrl+a");
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":24"}).empty()) << Events().Since();
+    ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
+    Events().Mark();
+    Output("xdotool key h Return");
+    ASSERT_FALSE(WaitForEvent("batch wizard shown", {"\"files\":24"}).empty()) << Events().Since() << ReadFile(log_);
+    wizard = FindWindow(pid, "^Batch Processing$");
+    ASSERT_FALSE(wizard.empty());
+
+    ASSERT_NO_FATAL_FAILURE(StartTheRun(wizard));
+    ASSERT_FALSE(WaitForEvent("batch run started", {"\"files\":24"}, 60s).empty()) << Events().Since() << ReadFile(log_);
+    const std::vector<std::string> before = Windows(pid);
+    Events().Mark();
+    PressKeys(wizard, "Escape");
+    const std::string asked = WaitForEvent("batch stop asked", {"\"running\":1"});
+    ASSERT_FALSE(asked.empty()) << "the stop question while the run goes\n" << Events().Since();
+    const std::string question = NewWindow(pid, before);
+    ASSERT_FALSE(question.empty()) << Events().Since();
+    KeepForReader(SettledShot(question), "batch-run-stop-question.png");
+    Events().Mark();
+    PressKeys(question, "alt+y");
+    const std::string stopped = WaitForEvent("batch run stopped");
+    ASSERT_FALSE(stopped.empty()) << Events().Since() << ReadFile(log_);
+    EXPECT_FALSE(WaitForEvent("batch wizard").empty()) << "the wizard closes\n" << Events().Since();
+    EXPECT_EQ(stopped.find("\"done\":24"), std::string::npos) << stopped;
+
+    // What the stopped run wrote is whole; nothing else is there.
+    const std::vector<std::string> written = Names(out_);
+    EXPECT_LT(written.size(), size_t(kFiles)) << "the run was stopped at its start";
+    for (const std::string& name : written) {
+        EXPECT_TRUE(name.size() == 7 && name[0] == 'p' && name.ends_with(".jpg")) << "left behind: " << name;
+        EXPECT_EQ(Output("identify -format '%w %h %m' '" + (out_ / name).string() + "'"), whole) << name;
+    }
+    EXPECT_EQ(Pictures(), sources) << "the sources keep their bytes";
+    Finish(pid);
+}
 
 // The turn comes first: the 2000 × 3000 picture fits 800 × 800 as 533 × 800.
 TEST_F(BatchTurnProgramTest, ARightTurnThenAFitInto800Gives533By800) {

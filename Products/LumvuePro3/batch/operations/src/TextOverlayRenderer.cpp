@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "Edit/BubbleText.h"
 #include "Edit/OverlayLayers.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
+#include "ImageLib/RowThreads.h"
 #include "ImageOps/CanvasOps.h"
 #include "ImageOps/GeometryOps.h"
 #include "OverlayTextBlock.h"
@@ -96,6 +98,15 @@ RECT DrawingWindow(const RECT& full, int32_t imageWidth, int32_t imageHeight) {
     return {LONG(left - full.left), LONG(top - full.top), LONG(right - full.left), LONG(bottom - full.top)};
 }
 
+// Pixels of the box and text pictures below which the drawing keeps to the calling thread. A
+// caption's pictures are small: their blurs, pastes and blends take well under a millisecond each,
+// less than waking a team of threads costs, and a team's threads keep spinning afterwards against
+// the batch workers and the row threads that come next (on a loaded machine the first overlay took
+// five times as long on all processors as on one).
+constexpr int64_t kSerialOverlayPixels = int64_t(1) << 20;
+
+int64_t Pixels(const RECT& r) { return IsEmpty(r) ? 0 : int64_t(Width(r)) * Height(r); }
+
 bool IsWhole(const RECT& window, int32_t w, int32_t h) {
     return window.left == 0 && window.top == 0 && window.right == w && window.bottom == h;
 }
@@ -117,6 +128,10 @@ bool CTextOverlayRenderer::Draw(const CDIBPtr& source, CDIBPtr& target, const Te
     const RECT& box = r.box.rcBox;
     if (IsEmpty(box)) return true;
     const int32_t imageWidth = target->GetWidth(), imageHeight = target->GetHeight();
+    const int64_t drawn = Pixels(DrawingWindow(GrownBox(r), imageWidth, imageHeight)) +
+                          Pixels(DrawingWindow(box, imageWidth, imageHeight));
+    std::optional<BudgetScope> serial;
+    if (drawn <= kSerialOverlayPixels) serial.emplace(1);
 
     if (r.box.bFill || r.box.bBorder) {
         const RECT grown = GrownBox(r);

@@ -181,6 +181,54 @@ TEST(BatchFilterTextOverlay, TheRecordIsLaidOutOnTheReferenceAndScaledToTheImage
     EXPECT_EQ(r.text.shadow.bApply, 1);
 }
 
+// The record for a 300 × 200 preview of a 3000 × 2000 input (scale 0.1): the layout is made on
+// the input's size and every length scaled to the preview, at least 1 where a length must be;
+// the border keeps its thickness in pixels of the picture drawn on, and colours go through
+// unchanged as COLORREFs.
+TEST(BatchFilterTextOverlay, ThePreviewsRecordIsTheInputsAtATenth) {
+    struct Row {
+        const char* name;
+        int sizeType, size;
+        RECT edges;
+        int margin, border;
+        int32_t drawnSize;
+        RECT box;
+        LONG drawnMargin;
+        int32_t drawnBorder;
+    };
+    const Row rows[] = {
+        {"pixels", CBatchFont::kSizePixels, 200, {300, 200, 2700, 1800}, 10, 20, 20, {30, 20, 270, 180}, 20, 20},
+        // 50 per 1024 of the 3606-pixel diagonal is 176 pixels; margins of 2 tenths are 35.
+        {"relative", CBatchFont::kSizeRelative, 50, {0, 0, 3000, 2000}, 2, 1, 18, {0, 0, 300, 200}, 4, 1},
+        {"below a pixel", CBatchFont::kSizePixels, 4, {1000, 500, 2000, 1500}, 0, 3, 1, {100, 50, 200, 150}, 0, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CBatchTextOverlay s = Settings(L"Dune", row.size, row.edges);
+        CBatchTextOverlayText& t = s.GetText();
+        t.GetFont().SetSizeType(row.sizeType);
+        t.SetMarginLeft(row.margin), t.SetMarginTop(row.margin), t.SetMarginRight(row.margin), t.SetMarginBottom(row.margin);
+        t.GetFont().SetRed(10), t.GetFont().SetGreen(20), t.GetFont().SetBlue(30);
+        t.SetFill(1), t.SetFillRed(200), t.SetFillGreen(100), t.SetFillBlue(50);
+        t.SetBorder(1), t.SetBorderThickness(row.border), t.SetBorderRed(9), t.SetBorderGreen(8), t.SetBorderBlue(7);
+        TextOverlayDrawParams r;
+        ASSERT_EQ(CBatchFilterTextOverlay::FillDrawParams(s, r, 3000, 2000, 300, 200, {}, nullptr), 1);
+        EXPECT_EQ(r.text.nSize, row.drawnSize);
+        EXPECT_EQ(r.box.rcBox.left, row.box.left);
+        EXPECT_EQ(r.box.rcBox.top, row.box.top);
+        EXPECT_EQ(r.box.rcBox.right, row.box.right);
+        EXPECT_EQ(r.box.rcBox.bottom, row.box.bottom);
+        EXPECT_EQ(r.text.rcMargins.left, row.drawnMargin);
+        EXPECT_EQ(r.text.rcMargins.bottom, row.drawnMargin);
+        EXPECT_EQ(r.box.nBorderThickness, row.drawnBorder);
+        EXPECT_EQ(r.text.crColor, RGB(10, 20, 30));
+        EXPECT_EQ(r.box.crFill, RGB(200, 100, 50));
+        EXPECT_EQ(r.box.crBorder, RGB(9, 8, 7));
+        EXPECT_EQ(r.box.bFill, 1);
+        EXPECT_EQ(r.box.bBorder, 1);
+    }
+}
+
 TEST(BatchFilterTextOverlay, DrawsOnACopyAndRefusesWhatItCannotUse) {
     CBatchFilterTextOverlay filter;
     CBatchTextOverlay s = Settings(L"Stamp", 20, {5, 5, 95, 45});

@@ -14,6 +14,7 @@
 #include "BatchUI/BatchProcessWizard.h"
 #include "Data/DirEntry.h"
 #include "EditUI/EditDIBView.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -162,6 +163,7 @@ void CBatchProcessProgress2::OnSetActive() {
     SetText(kOperationText, wxString::Format(BatchText(kBatchOperationFormat), wxString()));
     SetText(kFileText, wxString());
     m_running = 0;
+    m_filesDone = 0;
     StartRun();
 }
 
@@ -218,7 +220,11 @@ void CBatchProcessProgress2::StopMeasuring() {
 // ---------------------------------------------------------------- stopping
 
 void CBatchProcessProgress2::StopRun() {
-    m_stopRequested.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(m_askLock);
+        m_stopRequested.store(true, std::memory_order_release);
+    }
+    m_askChanged.notify_all();
     // A worker waiting for this thread goes on at once; none waits from now on.
     m_release.Release();
     if (m_run.stop) m_run.stop();
@@ -226,12 +232,32 @@ void CBatchProcessProgress2::StopRun() {
     m_run = {};
 }
 
+bool CBatchProcessProgress2::AskToStop() {
+    {
+        std::lock_guard lock(m_askLock);
+        m_asking = true;
+    }
+    test_events::Event("batch stop asked").Add("running", m_running).Add("done", m_filesDone);
+    const std::wstring caption = BatchText(kBatchCaption).ToStdWstring();
+    const bool yes =
+        ShowMessageBox(this, BatchText(kBatchStopQuestion).ToStdWstring(), caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    {
+        std::lock_guard lock(m_askLock);
+        m_asking = false;
+    }
+    m_askChanged.notify_all();
+    return yes;
+}
+
+void CBatchProcessProgress2::WaitWhileAsking() {
+    std::unique_lock lock(m_askLock);
+    m_askChanged.wait(lock, [this] { return !m_asking || IsStopRequested(); });
+}
+
 void CBatchProcessProgress2::OnPageChanging(wxWizardEvent& event) {
     if (event.GetPage() != this) return event.Skip();
     if (event.GetDirection()) {
-        const std::wstring caption = BatchText(kBatchCaption).ToStdWstring();
-        if (m_running && ShowMessageBox(this, BatchText(kBatchStopQuestion).ToStdWstring(), caption,
-                                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        if (m_running && !AskToStop()) {
             event.Veto();
             return;
         }
@@ -247,10 +273,10 @@ void CBatchProcessProgress2::OnPageChanging(wxWizardEvent& event) {
 
 void CBatchProcessProgress2::OnCancel(wxWizardEvent& event) {
     if (event.GetPage() != this) return event.Skip();
-    const std::wstring caption = BatchText(kBatchCaption).ToStdWstring();
-    if (ShowMessageBox(this, BatchText(kBatchStopQuestion).ToStdWstring(), caption, MB_YESNO | MB_ICONQUESTION) ==
-        IDYES)
+    if (AskToStop()) {
         StopRun();
+        test_events::Event("batch run stopped").Add("done", m_filesDone);
+    }
     // Cancel goes on only once the run was told to stop, now or before.
     if (!IsStopRequested()) {
         event.Veto();
@@ -263,6 +289,7 @@ void CBatchProcessProgress2::OnCancel(wxWizardEvent& event) {
 // ---------------------------------------------------------------- notifications
 
 void CBatchProcessProgress2::OnEngineNotification(CBatchEngineCallbackParam record) {
+    WaitWhileAsking();
     if (IsStopRequested()) return;
     RunOnUiThreadAndWait([this, record] { OnEngineNotify(record); }, m_release);
 }
@@ -288,6 +315,7 @@ int CBatchProcessProgress2::OnEngineNotify(const CBatchEngineCallbackParam& reco
             for (wxGauge* bar : {m_overall, m_operations, m_operation}) bar->SetValue(0);
             // A batch run says no more than this before its files: it runs from here.
             m_running = 1;
+            test_events::Event("batch run started").Add("files", files);
             break;
         case Param::ID_ABOUT_TO_PROCESS_FILE:
             SetText(kFileText, wxString::Format(BatchText(kBatchFileFormat), FileNameOf(record.GetInputFileName())));
@@ -297,6 +325,7 @@ int CBatchProcessProgress2::OnEngineNotify(const CBatchEngineCallbackParam& reco
             const int index = record.GetFileIndex();
             SetText(kFilesText, wxString::Format(BatchText(kBatchFilesFormat), files, files - index - 1));
             m_overall->SetValue(BatchPercent(index + 1, files));
+            ++m_filesDone;
             m_operations->SetValue(100);
             m_operation->SetValue(100);
             m_lastFileTime = uint32_t(NowMs() - m_fileStart);

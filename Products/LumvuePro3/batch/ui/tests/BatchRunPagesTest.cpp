@@ -67,6 +67,11 @@ public:
         return delivered >= count;
     }
     bool IsStopped() const { return m_stopped; }
+    // True once the worker took every record sent (it may still be handing the last one over).
+    bool AllTaken() {
+        std::lock_guard lock(m_lock);
+        return m_queue.empty();
+    }
 
     std::atomic<int> delivered{0};
     int starts = 0;
@@ -274,6 +279,46 @@ TEST_F(BatchRunPagesTest, NextWhileRunningAsksNoKeepsRunningYesStops) {
         EXPECT_EQ(wizard.GetCurrentPage(), static_cast<wxWizardPage*>(wizard.GetFinishPage()));
         EXPECT_TRUE(run_.IsStopped());
         EXPECT_TRUE(page.IsStopRequested());
+    });
+}
+
+// While the stop question is open the run holds: a worker's notification waits until the answer.
+// "No" lets it through; "yes" drops it and stops the run, so that nothing the run did while the
+// user read the question happens after he said stop.
+TEST_F(BatchRunPagesTest, TheRunHoldsWhileTheStopQuestionIsOpen) {
+    MakePictures(1);
+    RunWizard([&](Wizard& wizard, CBatchProcessMainPage&) {
+        Progress& page = ToProgress(wizard);
+        ASSERT_TRUE(run_.SendAndWait(Record(Param::ID_ABOUT_TO_START_ENGINE)));
+        for (const int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(answer);
+            int heldWhileAsked = -1;
+            const int before = run_.delivered;
+            const MessageBoxHandler previous =
+                SetMessageBoxHandler([&](wxWindow*, const std::wstring&, const std::wstring&, UINT) {
+                    Param progress = Record(Param::ID_PROGRESS_UPDATED);
+                    progress.SetProgressNumerator(answer == IDNO ? 1 : 3);
+                    progress.SetProgressDenominator(4);
+                    run_.Send(progress);
+                    SettleUntil([&] { return run_.AllTaken(); });
+                    // The worker has the record; a handed-over one would be shown within these rounds.
+                    Settle(10);
+                    heldWhileAsked = run_.delivered - before;
+                    return answer;
+                });
+            Press(wizard, wxID_CANCEL);
+            SetMessageBoxHandler(previous);
+            EXPECT_EQ(heldWhileAsked, 0) << "a notification went through while the question was open";
+            if (answer == IDNO) {
+                EXPECT_TRUE(run_.WaitDelivered(before + 1));
+                EXPECT_EQ(Bar(page, Progress::kOperationBar), 25) << "after No the held record is shown";
+                EXPECT_TRUE(wizard.IsModal());
+            } else {
+                EXPECT_FALSE(wizard.IsModal());
+                EXPECT_TRUE(run_.IsStopped());
+                EXPECT_EQ(Bar(page, Progress::kOperationBar), 25) << "after yes the held record changes nothing";
+            }
+        }
     });
 }
 

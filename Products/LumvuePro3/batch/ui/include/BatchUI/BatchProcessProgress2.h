@@ -6,13 +6,17 @@
 //
 // The engine's workers hand every notification to the page and wait until the user-interface
 // thread has handled it; once a stop is asked for they no longer wait, so that the stop may join
-// them.
+// them. While the page asks whether to stop, the run holds at its workers' next notification:
+// what the user sees when he presses Cancel is what the run has done when he answers, and a
+// "yes" leaves no file that was written while he read the question.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "BatchEngine/BatchEngineCallbackParam.h"
@@ -84,6 +88,10 @@ private:
     void OnSetActive();
     void OnPageChanging(wxWizardEvent& event);
     void OnCancel(wxWizardEvent& event);
+    // The stop question, with the run held until it is answered; true for "yes".
+    bool AskToStop();
+    // Waits, on a worker, while the stop question is open and no stop was asked for.
+    void WaitWhileAsking();
     void StartRun();
     // Stops the run (the engine hears of it, no worker waits for this thread any more) and waits
     // for its end.
@@ -111,6 +119,10 @@ private:
     uint32_t m_lastFileTime = 0;   // milliseconds
     CBatchTimeEstimate m_estimate;
     std::atomic<bool> m_stopRequested{false};
+    std::mutex m_askLock;
+    std::condition_variable m_askChanged;
+    bool m_asking = false;  // under m_askLock
+    int m_filesDone = 0;
     UiWaitRelease m_release;
     // Asks about existing outputs for the run's workers; a stop answers it with "skip".
     CBatchOutputPrompt m_prompt{this, m_release};
