@@ -916,6 +916,10 @@ TEST_F(DevelopPageProgramTest, ACameraDngIsDevelopedAndKeepsItsExposureAfterTheP
     std::string layout;
     const std::string viewer = EnterDevelopMode(pid, "^scene\\.dng - Lumvue Pro$", layout);
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    // The mode bar's edit button opened the develop group through the edit manager, with its title.
+    EXPECT_FALSE(WaitForEvent("filter group opened", {"\"group\":\"DEVELOP\"", "\"title\":\"Develop\""}).empty())
+        << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-dng-group.png");
     ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
     const int exposure = EventNumber(Events().LinesOf("develop preview").back(), "exposure");
     KeepForReader(SettledShot(viewer), "develop-dng-brighter.png");
