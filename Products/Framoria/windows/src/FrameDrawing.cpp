@@ -197,27 +197,28 @@ RECT FittedAndShifted(const FrameDrawState& state, const RECT& area, const CDIBP
 }  // namespace
 
 const uint8_t* SizedPictures::Get(const CDIBPtr& image, int width, int height) {
-    for (size_t i = 0; i < m_kept.size(); ++i)
-        if (m_kept[i].source.Get() == image.Get() && m_kept[i].width == width && m_kept[i].height == height) {
-            // The most recent first: the older goes when a third is asked for.
-            std::rotate(m_kept.begin(), m_kept.begin() + ptrdiff_t(i), m_kept.begin() + ptrdiff_t(i) + 1);
-            return m_kept.front().pixels.data();
-        }
+    if (!m_source.IsNull() && m_source.Get() == image.Get() && m_width == width && m_height == height)
+        return m_pixels.data();
+    Clear();
     SizedPicture sized;
     if (!SizePicture(image, width, height, sized)) return nullptr;
-    Kept kept{image, width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
+    m_pixels.resize(size_t(width) * size_t(height) * 4);
     const int step = sized.Step();
     for (int y = 0; y < height; ++y) {
-        uint8_t* target = kept.pixels.data() + size_t(y) * size_t(width) * 4;
+        uint8_t* target = m_pixels.data() + size_t(y) * size_t(width) * 4;
         if (step == 3) CopyColourRow<3>(target, sized.Row(y), width);
         else CopyColourRow<4>(target, sized.Row(y), width);
     }
-    if (m_kept.size() == kKept) m_kept.pop_back();
-    m_kept.insert(m_kept.begin(), std::move(kept));
-    return m_kept.front().pixels.data();
+    m_source = image;
+    m_width = width, m_height = height;
+    return m_pixels.data();
 }
 
-void SizedPictures::Clear() { m_kept.clear(); }
+void SizedPictures::Clear() {
+    m_source.Release();
+    m_width = m_height = 0;
+    m_pixels.clear();
+}
 
 RECT GetPictureRect(const FrameDrawState& state) {
     if (!state.theme) return {0, 0, state.width, state.height};

@@ -30,13 +30,9 @@ public:
     void Clear();
 
 private:
-    struct Kept {
-        CDIBPtr source;
-        int width, height;
-        std::vector<uint8_t> pixels;
-    };
-    static constexpr size_t kKept = 1;
-    std::vector<Kept> m_kept;   // the most recently asked for first
+    CDIBPtr m_source;   // null while nothing is kept
+    int m_width = 0, m_height = 0;
+    std::vector<uint8_t> m_pixels;
 };
 
 // What the frame knows when it redraws.
