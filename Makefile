@@ -89,8 +89,8 @@ ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|V
 # AddressSanitizer (it passed on the run before); the cause is not found.
 # Under ThreadSanitizer: the window code that meets threads. The browser's folder tree, preview
 # and frame workers; the image view's loader and Glimvex's view over it (folder listing,
-# read-ahead); the viewer frame's decode worker and background decoder; the comparison bar's slot
-# decodes (a std::jthread each, reporting through CallAfter); the properties pane's workers (the
+# read-ahead); the viewer frame with its decode worker, read-ahead and background decoder; the
+# comparison bar's slot decodes (a std::jthread each, reporting through CallAfter); the properties pane's workers (the
 # file page's size worker, the catalog page's requests); the batch progress page served from a
 # run's worker (its notifications wait for the user-interface thread until a stop lets them go).
 # The RAW export's worker runs under both sanitizers in its headless tests (BatchRaw_tests).
@@ -98,19 +98,10 @@ TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_t
 TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.|FrameWorkersThreadsTest\.|$\
   EmbedProgressThreadsTest\.|$\
   LoaderTest\.|PViewFolder\.|PViewWindow\.FirstPictureFittedThenKeysStepThroughTheFolder|$\
-  ViewerFrame\.(BackgroundDecoderCompletesAWaitingPrepareStep|DestroyedWhileItsWorkerDecodes)|$\
+  ViewerFrame\.|$\
   ImageBarTest\.(OneDroppedFileLoads|SteppingSkips|ACachedDocumentShown|AStepThatOvertakesADecode)|$\
   PropsPagesWindow\.(FilePageAddsUpAFolderAfterTheDelay|MovingToTheNextPictureWritesTheOpenEdit)|CatalogPageWindow\.|$\
   BatchRunPagesTest\.)
-# Not yet: the viewer frame's tests of its display decode and read-ahead (ViewerFrame.
-# ANavigationKeyStopsTheDisplayDecodeOnlyWhileInterruptible, OpenedFileShowsInItsFolderAndSteps-
-# ReuseTheDocumentsHeld, StatusBarShowsThePictureAndTheProgressOfALargeDecode). Under TSan they
-# show the frame's window thread reading the shown picture while a thread decodes it: its
-# navigation state (page count) and status bar (decode failed) while the decode worker decodes,
-# and the magnifier's lens (page decoded at full size) while the image view's loader decodes or
-# has just finished without the window thread having joined it.
-
-
 # Headless libraries and those window tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The toolkit's own allocations that live until the process ends are no leaks of ours
 # (cmake/lsan-toolkit.supp). GCC 12's runtime takes a dynamic TLS block (a dlopen'd plug-in's

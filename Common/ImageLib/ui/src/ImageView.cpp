@@ -315,8 +315,7 @@ int ImageView::SetImage(Image* image, int flags, int page) {
     const bool ownedOld = ownsImage_;
     image_ = image;
     // The docked magnifier draws from the view's picture: it must never keep the one that goes.
-    if (magnifierWindow_)
-        magnifierWindow_->SetDocument(magnifierOn_ ? image_ : nullptr);
+    ShareDocumentWithMagnifier();
     shownPage_ = 0;
     animationWaiting_ = false;
     if (window_ && window_->Animation().IsRunning()) {
@@ -432,7 +431,17 @@ int ImageView::StartDecodeThread(int, int stepMode) {
         return 0;
     decode_ = std::make_unique<ImageProgressiveDecode>(image_);
     loader_.SetPacing(pacing_);
-    return loader_.Start(*decode_, *sink_, stepMode) ? 1 : 0;
+    if (!loader_.Start(*decode_, *sink_, stepMode))
+        return 0;
+    ShareDocumentWithMagnifier();
+    return 1;
+}
+
+void ImageView::ShareDocumentWithMagnifier() {
+    // While the loader decodes, the document is the loader's: the lens would read page records
+    // and pictures the decode is rewriting. It gets the document back with the decode's end.
+    if (magnifierWindow_)
+        magnifierWindow_->SetDocument(magnifierOn_ && !loader_.Running() ? image_ : nullptr);
 }
 
 void ImageView::StopDecodeThread() {
@@ -467,6 +476,7 @@ void ImageView::OnThreadEvent(wxThreadEvent& event) {
     case kViewDecodeEnded:
         // The loader has reported its last: join it, then the document is ours to read again.
         StopDecodeThread();
+        ShareDocumentWithMagnifier();
         if (image_ && image_->GetCurrentPage() == shownPage_)
             TakePage();
         if (survey_ && complete_)
@@ -660,7 +670,7 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
         const POINT centre = FilePointUnder(geometry_.ScrollPosition(), geometry_.Zoom(), mouse_.x, mouse_.y);
         MagnifierSettings lens = magnifier_;
         lens.smoothing = LensSmoothing(magnifier_.smoothing);
-        DrawLens(dc, LensRect(), lens, image_, centre, geometry_.Zoom());
+        DrawLens(dc, LensRect(), lens, loader_.Running() ? nullptr : image_, centre, geometry_.Zoom());
     }
 }
 
@@ -787,7 +797,7 @@ void ImageView::EnableMagnifier(bool on) {
     magnifierOn_ = on;
     if (magnifierWindow_) {
         magnifierWindow_->SetSettings(magnifier_);
-        magnifierWindow_->SetDocument(on ? image_ : nullptr);
+        ShareDocumentWithMagnifier();
         magnifierWindow_->SetViewZoom(geometry_.Zoom());
         magnifierWindow_->Show(on && magnifier_.docked);
     }

@@ -262,9 +262,14 @@ PrepareOutcome ViewerDocuments::Prepare(IViewerDocument* document, const Prepare
     // Never on the frame's thread: the worker decodes, and its finish event shows the page.
     m_interrupt.Clear();
     m_worker.m_displayInfo = request;
-    m_pWorkerImage = document;
-    m_displayRun = m_worker.Start(document, &m_interrupt);
+    m_displayRun = StartWorkerOn(document, &m_interrupt);
     return PrepareOutcome::decoding;
+}
+
+uint64_t ViewerDocuments::StartWorkerOn(IViewerDocument* document, const DecodeInterrupt* interrupt) {
+    m_workerPages = {document->GetPageCount(), document->GetCurrentPage(), document->IsSequence()};
+    m_pWorkerImage = document;
+    return m_worker.Start(document, interrupt);
 }
 
 bool ViewerDocuments::OnBackgroundDecoderFinished(uint64_t generation) {
@@ -292,9 +297,8 @@ void ViewerDocuments::CancelWaitingPrepare() {
 void ViewerDocuments::StartBackgroundDecode() {
     if (!m_pReadAheadImage) return;
     StopBackgroundDecode();
-    m_pWorkerImage = m_pReadAheadImage;
     m_displayRun = 0;
-    m_worker.Start(m_pWorkerImage);
+    StartWorkerOn(m_pReadAheadImage, nullptr);
 }
 
 void ViewerDocuments::StopBackgroundDecode() {

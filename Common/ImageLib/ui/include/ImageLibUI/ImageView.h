@@ -272,6 +272,8 @@ private:
     void Notify(int completed);
     RECT DecodedClientArea() const;
     wxRect LensRect() const;
+    // The docked magnifier's document: the view's while the magnifier is on and no loader runs.
+    void ShareDocumentWithMagnifier();
 
     ImageViewWindow* window_ = nullptr;
     wxWindow* parent_ = nullptr;

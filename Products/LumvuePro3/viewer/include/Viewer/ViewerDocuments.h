@@ -45,6 +45,12 @@ struct PrepareArgs {
     std::wstring developSettings; // the item's text, given when useDevelopSettings is set
     bool modeFour = false;        // PrepareDocumentForArea only
 };
+// A document's pages as the frame read them before the worker took it: the frame must not ask
+// the document itself until the worker's report (its decode rewrites what the answers come from).
+struct DocumentPages {
+    int count = 0, current = 0;
+    bool animated = false;
+};
 enum class PrepareOutcome {
     ready,              // the page is decoded as asked
     waitingForDecoder,  // the background decoder finishes it (its event completes the step)
@@ -127,6 +133,11 @@ public:
     DecodeInterrupt& Interrupt() { return m_interrupt; }
     // The run that decodes the shown document for display (0 when none).
     uint64_t DisplayRun() const { return m_displayRun; }
+    // The worker's document's pages from before it started, or null when `document` is not with
+    // the worker.
+    const DocumentPages* PagesWhileWithWorker(const IViewerDocument* document) const {
+        return document && document == m_pWorkerImage ? &m_workerPages : nullptr;
+    }
 
     IViewerDocument* m_pImage = nullptr;
     IViewerDocument* m_pReadAheadImage = nullptr;
@@ -136,6 +147,8 @@ public:
     IViewerDocument* m_pWorkerImage = nullptr;
 
 private:
+    // Hands `document` to the worker (its pages read first, on this thread).
+    uint64_t StartWorkerOn(IViewerDocument* document, const DecodeInterrupt* interrupt);
     // Clears the slot; frees its document when no other slot holds it (the worker first stopped).
     void ReleaseSlot(IViewerDocument*& slot);
     // Frees the adopted documents that no slot holds.
@@ -149,5 +162,6 @@ private:
     DecodeInterrupt m_interrupt;
     uint64_t m_waitingGeneration = 0;
     uint64_t m_displayRun = 0;
+    DocumentPages m_workerPages;
     DecodeWorker m_worker;  // last: stopped before the documents go
 };

@@ -413,9 +413,15 @@ NavigationState ViewerNavigationGroup::CurrentNavigationState() {
     state.developMode = m_host.Modes().developMode;
     if (IViewerDocument* shown = m_host.ShownDocument()) {
         state.hasDocument = true;
-        state.pageCount = shown->GetPageCount();
-        state.page = shown->GetCurrentPage();
-        state.animated = shown->IsSequence();
+        if (const DocumentPages* pages = m_host.Documents().PagesWhileWithWorker(shown)) {
+            state.pageCount = pages->count;
+            state.page = pages->current;
+            state.animated = pages->animated;
+        } else {
+            state.pageCount = shown->GetPageCount();
+            state.page = shown->GetCurrentPage();
+            state.animated = shown->IsSequence();
+        }
     }
     state.plugInViewShowsItem = m_host.PlugInViewShowsItem();
     return state;

@@ -117,21 +117,20 @@ ViewerStatusFacts ViewerStatus::StatusFacts() {
     f.pHeld = m_pathKeyHeld;
     f.developSession = m_host.Modes().developMode;
     f.developMode = m_host.Modes().developMode;
-    f.pageFlag7 = image && (image->GetPageInfoFlags() & 0x80) != 0;
     f.hasImage = image != nullptr;
     if (image) {
-        f.loadStatus = image->DecodeFailed() ? image->GetLastError() ? image->GetLastError() : -1 : 0;
-        if (f.loadStatus == 0) {
-            Image::FormatImageDescription(f.description, f.path.c_str(), image->GetFormatIDRaw(), image->GetFileWidth(),
-                                          image->GetFileHeight(), image->GetPageBitsPerPixel(), image->GetPageCount(),
-                                          false, false, true);
-        } else {
-            wchar_t error[80] = {};
-            image->GetErrorText(nullptr, error, int(std::size(error)));
-            f.errorText = error;
+        const bool decoding = m_host.GetImageView()->IsDecodeThreadRunning();
+        if (!decoding) {
+            m_documentFacts = ReadDocumentFacts(*image, f.path);
+        } else if (m_documentFacts.image != image) {
+            m_documentFacts = DocumentFacts{};
+            m_documentFacts.image = image;
         }
-        const bool ended = !m_host.GetImageView()->IsDecodeThreadRunning() && image->IsDecodeComplete();
-        f.decodeTimeMs = ended ? image->GetDecodeTime() : 0;
+        f.pageFlag7 = m_documentFacts.pageFlag7;
+        f.loadStatus = m_documentFacts.loadStatus;
+        f.description = m_documentFacts.description;
+        f.errorText = m_documentFacts.errorText;
+        f.decodeTimeMs = !decoding && image->IsDecodeComplete() ? image->GetDecodeTime() : 0;
         f.zoom = m_host.GetImageView()->GetZoom();
     }
     f.displayable = !m_host.PlugInViewShowsItem();
@@ -140,6 +139,23 @@ ViewerStatusFacts ViewerStatus::StatusFacts() {
     f.dateText = m_dateText;
     f.caption = m_captionText;
     return f;
+}
+
+ViewerStatus::DocumentFacts ViewerStatus::ReadDocumentFacts(Image& image, const std::wstring& path) {
+    DocumentFacts facts;
+    facts.image = &image;
+    facts.pageFlag7 = (image.GetPageInfoFlags() & 0x80) != 0;
+    facts.loadStatus = image.DecodeFailed() ? image.GetLastError() ? image.GetLastError() : -1 : 0;
+    if (facts.loadStatus == 0) {
+        Image::FormatImageDescription(facts.description, path.c_str(), image.GetFormatIDRaw(), image.GetFileWidth(),
+                                      image.GetFileHeight(), image.GetPageBitsPerPixel(), image.GetPageCount(), false,
+                                      false, true);
+    } else {
+        wchar_t error[80] = {};
+        image.GetErrorText(nullptr, error, int(std::size(error)));
+        facts.errorText = error;
+    }
+    return facts;
 }
 
 void ViewerStatus::UpdateStatusBar() {

@@ -110,8 +110,9 @@ wxImage Capture(wxWindow* window) {
 void WaitForPicture(Viewer* viewer) {
     for (int i = 0; i < 400; ++i) {
         Settle(2);
+        // The loader first: while it runs, the document is its own to write.
         IViewerDocument* shown = viewer->Documents().m_pImage;
-        if (shown && shown->IsPageDecoded() && !viewer->Windows().imageView->IsDecodeThreadRunning()) break;
+        if (shown && !viewer->Windows().imageView->IsDecodeThreadRunning() && shown->IsPageDecoded()) break;
     }
     // Long enough for the refined paint that follows a zoom above 100 %.
     Settle(25);

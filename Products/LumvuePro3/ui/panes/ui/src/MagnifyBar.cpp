@@ -128,8 +128,7 @@ void CMagnifyBar::CreateContent() {
         m_glassWindow = CreateMagnifierWindow(this);
         m_view->SetMagnifierWindow(m_glassWindow);
         m_view->SetMagnifierSettings(m_glass);
-        m_view->EnableMagnifier(true);
-        m_glassWindow->SetDocument(m_view->GetImage());
+        m_view->EnableMagnifier(true);  // it hands the glass the view's document when it may be read
         Route(m_glassWindow);
     }
     m_settings = new CMagnifySettingsWnd(this, m_keeping);

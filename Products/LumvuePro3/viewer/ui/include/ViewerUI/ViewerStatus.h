@@ -15,6 +15,7 @@
 #include "Viewer/StatusBarModel.h"
 
 class IViewerCommandHost;
+class Image;
 class ResourceModule;
 
 class ViewerStatus {
@@ -44,6 +45,17 @@ public:
     const ViewerStatusLayout& LastStatusLayout() const { return m_statusLayout; }
 
 private:
+    // What the status bar last read of the view's document. While the view's loader decodes, the
+    // document is the loader's (its decode rewrites the error, the pages and their records), and
+    // these stand for it; a document first met during its decode has none until the decode ends.
+    struct DocumentFacts {
+        const Image* image = nullptr;
+        bool pageFlag7 = false;
+        int loadStatus = 0;
+        std::wstring description, errorText;
+    };
+    static DocumentFacts ReadDocumentFacts(Image& image, const std::wstring& path);
+
     ViewerStatusFacts StatusFacts();
 
     IViewerCommandHost& m_host;
@@ -56,4 +68,5 @@ private:
     wxFont m_measuredFont;
     ViewerStatusLayout m_statusLayout;
     ViewerStatusStrings m_statusStrings;
+    DocumentFacts m_documentFacts;
 };
