@@ -277,6 +277,7 @@ bool AtomicFile::Commit(std::error_code& error, CommitOptions options) {
         if (failure) error = FromErrno(failure);
         return !failure;
     }
+    if (options.batchable && options.replace && options.sync && ReplaceBatch::Take(*this)) return true;
     if (options.sync && (win::FileFault(win::FileCall::Sync) || ::fsync(fd_) != 0)) failure = errno;
     if (unnamed_ && options.replace && !failure) failure = LinkUnnamed(true);
     if (unnamed_) {
@@ -314,6 +315,61 @@ bool AtomicFile::Commit(std::error_code& error, CommitOptions options) {
     // folder that cannot be synced (some file systems refuse) does not make this a failure.
     if (options.sync) SyncFolderOf(target_);
     return true;
+}
+
+namespace {
+
+thread_local ReplaceBatch* t_replacements = nullptr;
+
+}  // namespace
+
+ReplaceBatch::ReplaceBatch() : outer_(t_replacements) { t_replacements = this; }
+
+ReplaceBatch::~ReplaceBatch() {
+    Flush();
+    t_replacements = outer_;
+}
+
+bool ReplaceBatch::Holds(const fs::path& target) const {
+    for (const HeldFile& file : held_)
+        if (file.target == target) return true;
+    return false;
+}
+
+bool ReplaceBatch::Take(AtomicFile& file) {
+    ReplaceBatch* batch = t_replacements;
+    if (!batch) return false;
+    // A second file for a target already held replaces it after the first, as it would unbatched.
+    if (file.unnamed_ && file.LinkUnnamed(true) != 0) return false;  // the commit itself says why
+    // The pages start for the disk now, while the next files are made; the Flush's syncs then
+    // mostly wait for what is already written.
+    ::sync_file_range(file.fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    batch->held_.push_back({file.fd_, file.temp_, file.target_});
+    file.fd_ = -1;
+    file.temp_.clear();
+    return true;
+}
+
+std::vector<bool> ReplaceBatch::Flush() {
+    std::vector<int> failures(held_.size(), 0);
+    for (size_t i = 0; i < held_.size(); ++i) {
+        if (win::FileFault(win::FileCall::Sync) || ::fsync(held_[i].fd) != 0) failures[i] = errno ? errno : EIO;
+        if (::close(held_[i].fd) != 0 && !failures[i]) failures[i] = errno ? errno : EIO;
+    }
+    std::vector<bool> replaced(held_.size(), false);
+    for (size_t i = 0; i < held_.size(); ++i) {
+        HeldFile& file = held_[i];
+        if (!failures[i] && win::FileFault(win::FileCall::Rename)) failures[i] = errno ? errno : EIO;
+        if (!failures[i] && ::rename(file.temp.c_str(), file.target.c_str()) != 0) failures[i] = errno;
+        if (failures[i]) {
+            ::unlink(file.temp.c_str());
+            continue;
+        }
+        replaced[i] = true;
+        SyncFolderOf(file.target);
+    }
+    held_.clear();
+    return replaced;
 }
 
 void SyncFolder(const std::filesystem::path& folder) {

@@ -288,6 +288,58 @@ TEST_F(AtomicFileTest, ABatchSyncsEachFolderOnceForItsRunOfFiles) {
     for (const fs::path& t : targets) EXPECT_EQ(Contents(t), "new") << t;
 }
 
+// Batchable commits inside a ReplaceBatch: every file is synced before any replaces its target,
+// each one while its target still names the old file; until the Flush the targets read old, and a
+// commit that is not batchable replaces at once. A failing sync replaces nothing and leaves
+// nothing beside the targets.
+TEST_F(AtomicFileTest, AReplaceBatchSyncsEveryFileThenRenamesThemInOrder) {
+    const std::vector<fs::path> targets = {dir_ / "a.dat", dir_ / "b.dat", target_};
+    const auto commitAll = [&](std::vector<bool>& replaced) {
+        FolderSyncBatch folders;
+        ReplaceBatch batch;
+        for (const fs::path& t : targets) {
+            AtomicFile file;
+            std::error_code ec;
+            if (!file.Open(t, ec) || !WriteAllBytes(file.Descriptor(), "new", 3) ||
+                !file.Commit(ec, {.replace = true, .sync = true, .batchable = true}))
+                return 1;
+        }
+        for (const fs::path& t : targets)
+            if (Contents(t) != "old") return 2;
+        std::error_code ec;
+        if (!WriteFileAtomically(dir_ / "unbatched.dat", "now", ec) || Contents(dir_ / "unbatched.dat") != "now") return 3;
+        if (batch.Held() != targets.size() || !batch.Holds(target_)) return 4;
+        replaced = batch.Flush();
+        return batch.Held() == 0 ? 0 : 5;
+    };
+    for (const fs::path& t : targets) Put(t, "old");
+    const wintest::SyncProbe probe = wintest::ProbeSyncs(target_, [&] {
+        std::vector<bool> replaced;
+        const int r = commitAll(replaced);
+        return r ? r : replaced == std::vector<bool>{true, true, true} ? 0 : 6;
+    });
+    ASSERT_TRUE(probe.ran) << "the sync probe needs seccomp on x86-64";
+    EXPECT_EQ(probe.result, 0);
+    EXPECT_TRUE(probe.DurablyReplaced());
+    // f: a file, D: the folder. The unbatched file first, then the three files, then the folder
+    // once for all four renames (the folder batch holds its sync).
+    std::string order;
+    for (const wintest::SyncCall& c : probe.calls) order += c.folder ? 'D' : 'f';
+    EXPECT_EQ(order, "ffffD");
+    for (const fs::path& t : targets) EXPECT_EQ(Contents(t), "new") << t;
+
+    fs::remove(dir_ / "unbatched.dat");
+    for (const fs::path& t : targets) Put(t, "old");
+    const wintest::SyncProbe failing = wintest::ProbeSyncs(target_, [&] {
+        std::vector<bool> replaced;
+        const int r = commitAll(replaced);
+        return r == 3 ? 0 : r ? r : replaced == std::vector<bool>{false, false, false} ? 0 : 6;
+    }, EIO);
+    EXPECT_EQ(failing.result, 0);
+    for (const fs::path& t : targets) EXPECT_EQ(Contents(t), "old") << t;
+    EXPECT_EQ(wintest::FolderEntries(dir_), (std::vector<std::string>{"a.dat", "b.dat", "photo.dat"}));
+}
+
 // A writer killed at any moment leaves the old file or the whole new one.
 TEST_F(AtomicFileTest, KilledWriterLeavesTheOldOrTheNewFile) {
     const std::string before(1 << 20, 'o');

@@ -102,7 +102,8 @@ CMetadataList* EditedCopy(const CMetadataList& read, const MetadataKind& kind, M
 // Adds `item` (or, without one, removes every item of `kind`) and writes the list: the file's, or
 // `read` when the caller has it.
 int WriteList(const wchar_t* path, int32_t value, const MetadataKind& kind, MD_MetadataItem* item,
-              PI_ProgressCallback progress, void* context, const CMetadataList* read = nullptr) {
+              PI_ProgressCallback progress, void* context, const CMetadataList* read = nullptr,
+              bool keepTime = false) {
     if (!path) return -7;
     const std::wstring target(path);
     EncoderChoice choice;
@@ -140,7 +141,7 @@ int WriteList(const wchar_t* path, int32_t value, const MetadataKind& kind, MD_M
             return -2;
         }
         r = choice.encoder->SetMetadataListW(copy.EncoderPath().c_str(), value, list, &record);
-        if (r == 0 && !copy.Commit(false)) r = -5;
+        if (r == 0 && !copy.Commit(keepTime)) r = -5;
     }
     list->Release();
     return MapResult(r);
@@ -200,10 +201,10 @@ int WriteMetadataItem(const wchar_t* path, int32_t value, MD_MetadataItem* item,
 }
 
 int WriteMetadataItemOver(const wchar_t* path, int32_t value, MD_MetadataItem* item, const CMetadataList* read,
-                          PI_ProgressCallback progress, void* context) {
+                          PI_ProgressCallback progress, void* context, bool keepTime) {
     if (!path) return -7;
     if (!item || !read) return -5;
-    return WriteList(path, value, KindOf(*item), item, progress, context, read);
+    return WriteList(path, value, KindOf(*item), item, progress, context, read, keepTime);
 }
 
 int RemoveMetadataKind(const wchar_t* path, int32_t value, const MetadataKind& kind, PI_ProgressCallback progress,

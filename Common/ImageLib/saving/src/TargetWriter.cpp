@@ -101,7 +101,7 @@ bool TargetWriter::Commit(bool keepTime, const timespec* modified, bool replace,
     }
     encoderPath_.clear();
     std::error_code error;
-    const bool done = file_.Commit(error, {.replace = replace, .sync = true});
+    const bool done = file_.Commit(error, {.replace = replace, .sync = true, .batchable = true});
     if (!done && exists) *exists = error == std::errc::file_exists;
     return done;
 }

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <system_error>
+#include <vector>
 
 class AtomicFile {
 public:
@@ -53,9 +54,12 @@ public:
     bool Commit(std::error_code& error);
     // A commit that may leave out the syncs (a fresh copy that replaces nothing and deletes
     // nothing needs none) or refuse to replace (EEXIST when the target appeared meanwhile).
+    // `batchable`: a replacing, synced commit that a ReplaceBatch living on this thread may hold
+    // until its Flush (the caller neither reads nor touches the target again before then).
     struct CommitOptions {
         bool replace = true;
         bool sync = true;
+        bool batchable = false;
     };
     bool Commit(std::error_code& error, CommitOptions options);
     // The temporary file's path while one is open.
@@ -64,6 +68,7 @@ public:
     void Discard();
 
 private:
+    friend class ReplaceBatch;
     bool Create(const std::filesystem::path& target, std::optional<mode_t> mode, std::error_code& error);
     int LinkUnnamed(bool replace);
     bool OpenInPlace(int descriptor, std::error_code& error);
@@ -110,6 +115,39 @@ public:
 private:
     FolderSyncBatch* outer_;
     std::filesystem::path waiting_;
+};
+
+// While one lives on a thread, the batchable commits of that thread are made durable together:
+// Commit hands the complete file to the batch (its pages already on their way to the disk) and
+// answers true; Flush syncs every file held, one after another, so that the first sync's journal
+// commit carries the others' instead of one commit a file, and only then renames each over its
+// target, in commit order. A file still replaces its target only when it is complete and durable;
+// until the Flush the target keeps its old contents, and a crash before it leaves the old files
+// whole (with hidden temporary files beside them). Flush answers, in commit order, whether each
+// held file replaced its target; a commit that fails before it is held answers false at once and
+// is not counted. A batch inside another one serves until it ends, then hands back to the outer
+// one; an ending batch flushes what it holds.
+class ReplaceBatch {
+public:
+    ReplaceBatch();
+    ~ReplaceBatch();
+    ReplaceBatch(const ReplaceBatch&) = delete;
+    ReplaceBatch& operator=(const ReplaceBatch&) = delete;
+    // Files held (committed since the last Flush).
+    size_t Held() const { return held_.size(); }
+    // Whether a held file will replace `target`.
+    bool Holds(const std::filesystem::path& target) const;
+    std::vector<bool> Flush();
+    // Takes over the commit of `file`; false when no batch lives on this thread.
+    static bool Take(AtomicFile& file);
+
+private:
+    struct HeldFile {
+        int fd;
+        std::filesystem::path temp, target;
+    };
+    ReplaceBatch* outer_;
+    std::vector<HeldFile> held_;
 };
 
 // Writes every byte, retrying short writes; false with errno set (EIO when the

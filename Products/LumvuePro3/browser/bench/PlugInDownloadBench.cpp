@@ -1,6 +1,7 @@
 // A 20 MiB file from a loopback web server through the uploader's download (straight into the
-// atomic writer's file where plug-ins go, made durable and renamed into place) beside a bare
-// libcurl transfer of the same file into memory.
+// atomic writer's file where plug-ins go, made durable and renamed into place) beside its peer, a
+// bare libcurl transfer into a file that is synced and renamed over the one it replaces; and, for
+// reference, bare transfers into memory and into an unsynced file.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -101,5 +102,36 @@ void BM_BareCurlIntoFile(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileBytes));
 }
 BENCHMARK(BM_BareCurlIntoFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+namespace {
+
+// The fair peer of the download: a bare transfer into a new file beside the one it replaces,
+// made durable and renamed over it, its folder synced (what any installer that keeps the old file
+// until the new one is whole pays, and what the download does).
+void BM_BareCurlIntoSyncedFileRenamed(benchmark::State& state) {
+    Site& site = TheSite();
+    const std::wstring wide = site.server->Url("Big.chm");
+    const std::string url(wide.begin(), wide.end());
+    const fs::path folder = site.root / "peer";
+    fs::create_directories(folder);
+    for (auto _ : state) {
+        const fs::path temp = folder / ".Big.chm.new";
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &ToFile);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fd);
+        if (fd < 0 || curl_easy_perform(curl) != CURLE_OK || ::fsync(fd) != 0) state.SkipWithError("transfer failed");
+        curl_easy_cleanup(curl);
+        ::close(fd);
+        if (::rename(temp.c_str(), (folder / "Big.chm").c_str()) != 0) state.SkipWithError("rename failed");
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileBytes));
+}
+BENCHMARK(BM_BareCurlIntoSyncedFileRenamed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -172,18 +172,29 @@ CEmbedWorker::CEmbedWorker(std::vector<std::shared_ptr<IEmbedFile>> local,
 
 void CEmbedWorker::Run(const Events& events) {
     // The files of one folder share its sync: a folder of a thousand pictures is synced once, not
-    // once a picture. Each file is still synced before it replaces the old one.
+    // once a picture. The written files share their syncs too: up to kReplacementsHeld of them
+    // are made durable together and only then replace the old ones (on a busy disk each file's
+    // own sync waited for a journal commit of its own).
     FolderSyncBatch folderSyncs;
+    ReplaceBatch replacements;
     int done = 0;
     for (const auto* table : {&local_, &remote_})
         for (const std::shared_ptr<IEmbedFile>& file : *table) {
-            if (IsCancelled()) return;
+            if (IsCancelled()) {
+                // What was written stays written.
+                Settle(replacements);
+                return;
+            }
             if (file) {
                 if (events.current) events.current(file->Path());
-                Embed(*file);
+                // A file given twice is read again only once its first version is in place.
+                if (replacements.Holds(win::WideToUtf8(file->Path()))) Settle(replacements);
+                Embed(*file, replacements);
+                if (replacements.Held() >= kReplacementsHeld) Settle(replacements);
             }
             if (events.progress) events.progress(++done);
         }
+    Settle(replacements);
     if (IsCancelled()) return;
     // What the summary reports as written is durable by the time it shows.
     folderSyncs.Flush();
@@ -192,7 +203,18 @@ void CEmbedWorker::Run(const Events& events) {
     if (events.done) events.done();
 }
 
-void CEmbedWorker::Embed(IEmbedFile& file) {
+void CEmbedWorker::Settle(ReplaceBatch& replacements) {
+    const std::vector<bool> replaced = replacements.Flush();
+    for (const HeldFile& held : held_) {
+        bool whole = true;
+        for (size_t i = held.first; i < held.end; ++i) whole = whole && i < replaced.size() && replaced[i];
+        if (whole) held.file->ClearPending();
+        else failures_.push_back({held.file->FileName(), kEmbedWriteFailed, held.file->Folder()});
+    }
+    held_.clear();
+}
+
+void CEmbedWorker::Embed(IEmbedFile& file, const ReplaceBatch& replacements) {
     // Of the given items, only those whose information waits are written (unknown counts as waiting).
     if (selectionMode_) {
         const std::optional<bool> pending = file.IsPending();
@@ -208,11 +230,16 @@ void CEmbedWorker::Embed(IEmbedFile& file) {
         file.ClearPending();
         return;
     }
+    const size_t heldBefore = replacements.Held();
     const std::optional<int> written = file.Write(writeSidecars_, [this] { return IsCancelled(); });
     if (!written) return;
-    if (*written == 0) file.ClearPending();
     ++attempted_;
-    if (*written == 0) return;
+    if (*written == 0) {
+        // Its mark goes once the new file has replaced the old one.
+        if (replacements.Held() > heldBefore) held_.push_back({&file, heldBefore, replacements.Held()});
+        else file.ClearPending();
+        return;
+    }
     // A missing file on a volume that is not mounted: its drive is not there.
     fail(*written == kEmbedFileMissing && !file.IsVolumeMounted() ? int(kEmbedVolumeMissing) : *written);
 }

@@ -34,6 +34,9 @@ constexpr long kBlockSize = 32000;
 constexpr unsigned kMakerKeyData = 21399;
 // An Ed25519 signature is 64 bytes; anything much longer is not one.
 constexpr size_t kMaxSignatureBytes = 1024;
+// The body's pages are handed to the disk in runs of this size while the transfer goes on, so the
+// install's sync waits for the last run only, not for the whole file.
+constexpr uint64_t kWriteBackRun = 4u << 20;
 
 // The downloads' session: our agent, and nothing from or into a cache (the headers below).
 WebSession OpenSession() {
@@ -52,6 +55,7 @@ struct FileSink {
     bool failed = false;
     bool started = false;
     uint64_t done = 0;
+    uint64_t handedToDisk = 0;
     CURL* curl = nullptr;
     const DownloadProgress* progress = nullptr;
     std::wstring fileName;
@@ -77,6 +81,12 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
         written += size_t(n);
     }
     sink.done += bytes;
+    if (sink.done - sink.handedToDisk >= kWriteBackRun) {
+        // Starts the write-back without waiting for it; a file system without it loses nothing.
+        ::sync_file_range(sink.fd, off64_t(sink.handedToDisk), off64_t(sink.done - sink.handedToDisk),
+                          SYNC_FILE_RANGE_WRITE);
+        sink.handedToDisk = sink.done;
+    }
     if (sink.progress->bytes) {
         curl_off_t length = -1;
         curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -160,7 +170,7 @@ DownloadResult PlugInDownloader::Fetch(const std::string& url, int fd, const std
     if (progress.text) progress.text(kDownloadConnectingText, L"");
     WebSession curl = OpenSession();
     if (!curl) return kDownloadNoSession;
-    FileSink sink{fd, false, false, 0, curl.get(), &progress, fileName};
+    FileSink sink{fd, false, false, 0, 0, curl.get(), &progress, fileName};
     std::unique_ptr<struct curl_slist, decltype(&curl_slist_free_all)> headers(NoCacheHeaders(), &curl_slist_free_all);
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());

@@ -21,6 +21,8 @@
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
 #include "EmbedCatalog.h"
+#include "Win/AtomicFile.h"
+#include "Win/FileFaults.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -162,6 +164,101 @@ TEST(EmbedWorker, ACancelFromAnotherThreadStopsTheRun) {
     EXPECT_FALSE(ended.load());
 }
 
+
+// A file the write-back replaces as the codec path does: a batchable commit of the whole new file.
+struct ReplacedFile : FakeFile {
+    fs::path target;
+    std::function<void()> beforeReplace;
+    ReplacedFile(fs::path t) : FakeFile(win::Utf8ToWide(t.filename().string())), target(std::move(t)) {}
+    std::wstring Path() override { return win::Utf8ToWide(target.string()); }
+    std::optional<int> Write(bool, const std::function<bool()>&) override {
+        if (beforeReplace) beforeReplace();
+        ++writes;
+        AtomicFile file;
+        std::error_code error;
+        if (!file.Open(target, error) || !WriteAllBytes(file.Descriptor(), "new", 3)) return 1;
+        return file.Commit(error, {.replace = true, .sync = true, .batchable = true}) ? 0 : 1;
+    }
+};
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The written files are synced together and only then replace the old ones, a run of them at a
+// time; a file's mark goes only once it is in place, and one that could not replace the old file
+// is logged 1 and keeps its mark, the old file whole.
+TEST(EmbedWorker, WrittenFilesReplaceTheOldOnesInRunsAndLoseTheirMarksOnlyThen) {
+    char pattern[] = "/tmp/lumvue-embed-replace-XXXXXX";
+    const fs::path dir = ::mkdtemp(pattern);
+    const size_t count = CEmbedWorker::kReplacementsHeld + 2;
+    std::vector<std::shared_ptr<ReplacedFile>> files;
+    std::vector<std::shared_ptr<IEmbedFile>> given;
+    for (size_t i = 0; i < count; ++i) {
+        files.push_back(std::make_shared<ReplacedFile>(dir / ("p" + std::to_string(i) + ".jpg")));
+        std::ofstream(files.back()->target) << "old";
+        given.push_back(files.back());
+    }
+    std::string secondSeenByThird, lastOfRunSeenAfterIt;
+    int secondsClearsSeenByThird = -1;
+    files[2]->beforeReplace = [&] {
+        secondSeenByThird = Read(files[1]->target);
+        secondsClearsSeenByThird = files[1]->clears;
+    };
+    files[CEmbedWorker::kReplacementsHeld]->beforeReplace = [&] {
+        lastOfRunSeenAfterIt = Read(files[CEmbedWorker::kReplacementsHeld - 1]->target);
+    };
+    // The second replacement of the run fails.
+    win::InjectFileFault(win::FileCall::Rename, 2, EIO);
+    CEmbedWorker worker(given, {}, true, false);
+    worker.fullBarPause = {};
+    bool ended = false;
+    CEmbedWorker::Events events;
+    events.done = [&] { ended = true; };
+    worker.Run(events);
+    win::InjectFileFault(win::FileCall::Rename, 0, 0);
+
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(secondSeenByThird, "old");
+    EXPECT_EQ(secondsClearsSeenByThird, 0);
+    EXPECT_EQ(lastOfRunSeenAfterIt, "new");
+    EXPECT_EQ(worker.Attempted(), int(count));
+    ASSERT_EQ(worker.Failures().size(), 1u);
+    EXPECT_EQ(worker.Failures()[0].fileName, L"p1.jpg");
+    EXPECT_EQ(worker.Failures()[0].code, 1);
+    for (size_t i = 0; i < count; ++i) {
+        const bool failed = i == 1;
+        EXPECT_EQ(Read(files[i]->target), failed ? "old" : "new") << i;
+        EXPECT_EQ(files[i]->clears, failed ? 0 : 1) << i;
+    }
+    // Nothing beside the files: no temporary file of the failed one.
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())), count);
+    fs::remove_all(dir);
+}
+
+// A cancel keeps what was written: the held files replace the old ones and lose their marks.
+TEST(EmbedWorker, ACancelPutsTheWrittenFilesInPlace) {
+    char pattern[] = "/tmp/lumvue-embed-cancel-XXXXXX";
+    const fs::path dir = ::mkdtemp(pattern);
+    std::vector<std::shared_ptr<IEmbedFile>> given;
+    std::vector<std::shared_ptr<ReplacedFile>> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(std::make_shared<ReplacedFile>(dir / ("c" + std::to_string(i) + ".jpg")));
+        std::ofstream(files.back()->target) << "old";
+        given.push_back(files.back());
+    }
+    CEmbedWorker worker(given, {}, true, false);
+    worker.fullBarPause = {};
+    files[1]->beforeReplace = [&] { worker.Cancel(); };
+    worker.Run({});
+    EXPECT_EQ(Read(files[0]->target), "new");
+    EXPECT_EQ(Read(files[1]->target), "new");  // the cancel came while it was built; it is written
+    EXPECT_EQ(Read(files[2]->target), "old");
+    EXPECT_EQ(files[0]->clears + files[1]->clears, 2);
+    EXPECT_EQ(files[2]->writes, 0);
+    fs::remove_all(dir);
+}
 }  // namespace
 
 // -- The collector over the fake catalog and a temporary tree ------------------------------------

@@ -124,8 +124,8 @@ MetadataListPtr ReadFileMetadata(const std::wstring& path) {
 }
 
 // Writes an item made here over the list read from the file, and releases it (the writer's codes).
-int WriteOwnedOver(const std::wstring& path, CMetadataItem* item, const CMetadataList& read) {
-    const int r = WriteMetadataItemOver(path.c_str(), 0, item, &read, nullptr, nullptr);
+int WriteOwnedOver(const std::wstring& path, CMetadataItem* item, const CMetadataList& read, bool keepTime = false) {
+    const int r = WriteMetadataItemOver(path.c_str(), 0, item, &read, nullptr, nullptr, keepTime);
     item->Release();
     return r;
 }
@@ -338,14 +338,14 @@ bool WriteVykFields(const std::wstring& path, std::span<const int32_t> fields, s
     }
     // The list just read is the one the write starts from: the file is read once.
     if (!list) list.reset(new CMetadataList);
-    const int result = WriteOwnedOver(path, new CVykMetadataItem(*block), *list);
+    // Editing the own fields is no change of the picture: the file keeps its time, set on the new
+    // file before it takes the name (so no moment shows it with another time, and a replacement
+    // held for a later rename keeps it too).
+    const int result = WriteOwnedOver(path, new CVykMetadataItem(*block), *list, true);
     if (result != 0) {
         error = result == -1 ? kOwnFieldsNoFile : kOwnFieldsNotWritten;
         return false;
     }
-    // Editing the own fields is no change of the picture: the file keeps its time.
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
     return true;
 }
 

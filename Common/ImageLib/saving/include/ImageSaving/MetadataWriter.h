@@ -39,9 +39,10 @@ int CanWriteTextItem(const wchar_t* path);
 int WriteMetadataItem(const wchar_t* path, int32_t value, MD_MetadataItem* item, PI_ProgressCallback progress,
                       void* context);
 // The same over the file's metadata list as the caller has just read it (its current page's; an
-// empty list for none), which is then not read a second time; `read` stays as it was.
+// empty list for none), which is then not read a second time; `read` stays as it was. With
+// `keepTime` the rewritten file keeps the access and modification times the file had.
 int WriteMetadataItemOver(const wchar_t* path, int32_t value, MD_MetadataItem* item, const CMetadataList* read,
-                          PI_ProgressCallback progress, void* context);
+                          PI_ProgressCallback progress, void* context, bool keepTime = false);
 // Removes every item of the kind (same results).
 int RemoveMetadataKind(const wchar_t* path, int32_t value, const MetadataKind& kind, PI_ProgressCallback progress,
                        void* context);

@@ -32,7 +32,9 @@ public:
     // The hidden temporary file's own name.
     std::wstring TemporaryPath() const;
     // Replaces the target, keeping an existing target's access and modification times with
-    // `keepTime`. False (the target unchanged, the temporary file removed) on failure.
+    // `keepTime`. False (the target unchanged, the temporary file removed) on failure. A
+    // ReplaceBatch living on this thread (Win/AtomicFile.h) may hold the replacement until its
+    // Flush.
     bool Commit(bool keepTime);
     // The same with the modification time `modified` set on the file before it takes its name
     // (null keeps what `keepTime` says), and with `replace` off only where no file is yet:

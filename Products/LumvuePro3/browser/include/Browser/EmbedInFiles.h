@@ -18,6 +18,7 @@
 #include "Data/DirEntryRefCountPtr.h"
 
 class CDataManager;
+class ReplaceBatch;
 
 // The catalog fields written, in their order: caption, date, author, rating, notes, tagged,
 // keywords, categories.
@@ -84,9 +85,20 @@ public:
     // The pause between the last progress and the end, so that the full bar is seen.
     std::chrono::milliseconds fullBarPause{500};
 
-private:
-    void Embed(IEmbedFile& file);
+    // How many written files wait at most for their common sync before they replace the old ones.
+    static constexpr size_t kReplacementsHeld = 64;
 
+private:
+    void Embed(IEmbedFile& file, const ReplaceBatch& replacements);
+    // Replaces the old files with the written ones held so far; their marks go only now.
+    void Settle(ReplaceBatch& replacements);
+
+    // A written file whose replacements [first, end) the batch holds.
+    struct HeldFile {
+        IEmbedFile* file;
+        size_t first, end;
+    };
+    std::vector<HeldFile> held_;
     std::vector<std::shared_ptr<IEmbedFile>> local_, remote_;
     bool writeSidecars_, selectionMode_;
     std::atomic<bool> cancelled_{false};
