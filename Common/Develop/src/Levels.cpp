@@ -13,6 +13,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Rounded and limited to 0..max; a value that is no number (a curve taken outside its domain)
@@ -32,6 +36,10 @@ bool MapRows(const RawImage& s, PixelProgressFunc progress, void* userData, Row 
     const bool parallel = int64_t(s.width) * s.height >= kRowThreadSamples;
     return ForEachRow(s.height, parallel, [&](int y, bool caller) {
         row(y);
+        // Without a progress function no thread touches the shared count, whose cache line would
+        // otherwise pass between all of them once a row.
+        if (!progress)
+            return true;
         const int64_t now = 100 * int64_t(done.fetch_add(1, std::memory_order_relaxed) + 1) / s.height;
         if (!caller || !progress || now <= last)
             return true;
@@ -52,7 +60,7 @@ const RGBQUAD* Palette(const BITMAPINFOHEADER* header) {
 // One table look-up a sample. The table and the count come in as values: a store through a byte
 // pointer may alias anything a lambda reaches by reference, so inside one they would be read
 // again for every sample. Eight bytes are read and written at a time.
-void LookUpBytes(const uint8_t* in, uint8_t* out, int count, const uint8_t* table) {
+void LookUpBytesScalar(const uint8_t* in, uint8_t* out, int count, const uint8_t* table) {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         uint64_t word, result = 0;
@@ -63,6 +71,41 @@ void LookUpBytes(const uint8_t* in, uint8_t* out, int count, const uint8_t* tabl
     }
     for (; i < count; ++i)
         out[i] = table[in[i]];
+}
+
+#if defined(__x86_64__)
+// 32 samples at a time through the table as 16 sub-tables of 16 bytes, one byte shuffle each: a
+// sample's high half picks the sub-table and its low half the entry. Stepping the samples down by
+// 16 a sub-table brings the wanted one's samples to 0..15; a saturating add of 0x70 keeps just
+// those below 0x80, and the shuffle gives zero for every other lane, so an OR gathers the result.
+// Four instructions a sub-table for 32 samples, where the scalar loop takes two a sample.
+__attribute__((target("avx2"))) void LookUpBytesAvx2(const uint8_t* in, uint8_t* out, int count,
+                                                    const uint8_t* table) {
+    __m256i sub[16];
+    for (int j = 0; j < 16; ++j)
+        sub[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * j)));
+    const __m256i step = _mm256_set1_epi8(16), keep = _mm256_set1_epi8(0x70);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        __m256i r = _mm256_setzero_si256();
+        for (int j = 0; j < 16; ++j) {
+            r = _mm256_or_si256(r, _mm256_shuffle_epi8(sub[j], _mm256_adds_epu8(x, keep)));
+            x = _mm256_sub_epi8(x, step);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+    }
+    LookUpBytesScalar(in + i, out + i, count - i, table);
+}
+#endif
+
+void LookUpBytes(const uint8_t* in, uint8_t* out, int count, const uint8_t* table) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return LookUpBytesAvx2(in, out, count, table);
+#endif
+    LookUpBytesScalar(in, out, count, table);
 }
 
 // The colour samples of 64-bit pixels through the table, alpha kept.
