@@ -74,26 +74,39 @@ void LookUpBytesScalar(const uint8_t* in, uint8_t* out, int count, const uint8_t
 }
 
 #if defined(__x86_64__)
-// 32 samples at a time through the table as 16 sub-tables of 16 bytes, one byte shuffle each: a
-// sample's high half picks the sub-table and its low half the entry. Stepping the samples down by
-// 16 a sub-table brings the wanted one's samples to 0..15; a saturating add of 0x70 keeps just
-// those below 0x80, and the shuffle gives zero for every other lane, so an OR gathers the result.
-// Four instructions a sub-table for 32 samples, where the scalar loop takes two a sample.
+// 32 samples at a time through the table as 16 sub-tables of 16 bytes, one byte shuffle each (the
+// shuffle takes a lane's low four bits as the entry and gives zero where its top bit is set).
+// For the samples below 128: raised by 16 a step with saturation, a sample with high half h has
+// its top bit clear in the steps for sub-tables j >= h (7 down to 0), so XOR-ing sub-table
+// differences (j's XOR j + 1's, the last one whole) leaves exactly sub-table h's entry. The
+// samples from 128 go the same way with their top bit flipped. Three instructions a sub-table for
+// 32 samples, where the scalar loop takes two a sample.
 __attribute__((target("avx2"))) void LookUpBytesAvx2(const uint8_t* in, uint8_t* out, int count,
                                                     const uint8_t* table) {
-    __m256i sub[16];
-    for (int j = 0; j < 16; ++j)
-        sub[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * j)));
-    const __m256i step = _mm256_set1_epi8(16), keep = _mm256_set1_epi8(0x70);
+    __m256i differences[16];
+    for (int j = 0; j < 16; ++j) {
+        __m128i sub = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * j));
+        if (j % 8 != 7)
+            sub = _mm_xor_si128(sub, _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * (j + 1))));
+        differences[j] = _mm256_broadcastsi128_si256(sub);
+    }
+    // Each step's raise is added to the sample itself and each half keeps its own sum, so no
+    // step waits for the one before it.
+    __m256i raise[8];
+    for (int k = 0; k < 8; ++k)
+        raise[k] = _mm256_set1_epi8(char(16 * k));
+    const __m256i top = _mm256_set1_epi8(char(0x80));
     int i = 0;
     for (; i + 32 <= count; i += 32) {
-        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        __m256i r = _mm256_setzero_si256();
-        for (int j = 0; j < 16; ++j) {
-            r = _mm256_or_si256(r, _mm256_shuffle_epi8(sub[j], _mm256_adds_epu8(x, keep)));
-            x = _mm256_sub_epi8(x, step);
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i flipped = _mm256_xor_si256(x, top);
+        __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            low = _mm256_xor_si256(low, _mm256_shuffle_epi8(differences[7 - k], _mm256_adds_epu8(x, raise[k])));
+            high = _mm256_xor_si256(high, _mm256_shuffle_epi8(differences[15 - k], _mm256_adds_epu8(flipped, raise[k])));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_xor_si256(low, high));
     }
     LookUpBytesScalar(in + i, out + i, count - i, table);
 }
