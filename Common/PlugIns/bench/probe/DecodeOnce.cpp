@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0 || uint64_t(st.st_size) > UINT32_MAX) return 6;
     void* view = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);  // the mapping keeps the file
     if (view == MAP_FAILED) return 6;
     const std::wstring path = win::Utf8ToWide(argv[2]);
     IDP_SourceDescriptorW source{0, path.c_str(), static_cast<const uint8_t*>(view), uint32_t(st.st_size), nullptr,
