@@ -234,7 +234,9 @@ void BM_ToneLevels(benchmark::State& state) {
     const CDIBPtr source = Picture(kWidth, kHeight, bits);
     CDIBPtr result = GetDIBManager()->CreateDIB(kWidth, kHeight, bits);
     CDIBPtr copy = GetDIBManager()->CreateDIB(kWidth, kHeight, bits);
-    CopySeconds(source, copy, threads);  // its pages faulted in before any timing
+    // Both outputs' pages faulted in before any timing, as a destination the editor keeps is.
+    CopySeconds(source, copy, threads);
+    CopySeconds(source, result, threads);
     ToneLevels tone;
     tone.black = 20, tone.white = bits == 24 ? 230 : 230 * 257, tone.gamma = 1.4;
     double bestLevels = 1e9, bestCopy = 1e9;

@@ -121,13 +121,15 @@ void LookUpBytes(const uint8_t* in, uint8_t* out, int count, const uint8_t* tabl
     LookUpBytesScalar(in, out, count, table);
 }
 
-// The colour samples of 64-bit pixels through the table, alpha kept.
+// The colour samples of 64-bit pixels through the table, alpha kept. A pixel is read and
+// written as one 64-bit word: one load and one store a pixel instead of four of each.
 void LookUpDeepPixels(const uint16_t* in, uint16_t* out, int pixels, const uint16_t* table) {
     for (int x = 0; x < pixels; ++x, in += 4, out += 4) {
-        out[0] = table[in[0]];
-        out[1] = table[in[1]];
-        out[2] = table[in[2]];
-        out[3] = in[3];
+        uint64_t pixel;
+        std::memcpy(&pixel, in, 8);
+        const uint64_t result = uint64_t(table[pixel & 0xFFFF]) | uint64_t(table[(pixel >> 16) & 0xFFFF]) << 16 |
+                                uint64_t(table[(pixel >> 32) & 0xFFFF]) << 32 | (pixel & 0xFFFF000000000000u);
+        std::memcpy(out, &result, 8);
     }
 }
 
