@@ -59,12 +59,13 @@ public:
 
     // The output of a develop that is upright or turned by 180 degrees, written into `out`
     // (16-bit samples into 64-bit pixels, 8-bit ones into 24-bit BGR pixels) on the row threads,
-    // band by band, top to bottom of the working image, with each band of the working image
-    // given back to the system once it is written: the working image and the picture never live
-    // whole side by side, and no single thread writes the whole picture. The same samples as
-    // copy_mem_image: the same white point from the histogram, the same gamma curve, an 8-bit
-    // sample the curve's top byte. False (nothing written) for other layouts, which go through
-    // copy_mem_image.
+    // band by band, top to bottom of the working image, no single thread writing the whole
+    // picture. With 16-bit output each band of the working image goes back to the system once
+    // it is written: the working image and the picture (the same size) never live whole side by
+    // side. An 8-bit picture is a third of the working image, which is freed right after, so it
+    // is written in one band. The same samples as copy_mem_image: the same white point from the
+    // histogram, the same gamma curve, an 8-bit sample the curve's top byte. False (nothing
+    // written) for other layouts, which go through copy_mem_image.
     bool OutputReleasingImage(codec::Picture& out) {
         libraw_image_sizes_t& s = imgdata.sizes;
         const libraw_output_params_t& o = imgdata.params;
@@ -91,9 +92,9 @@ public:
         const ushort* curve = imgdata.color.curve;
         const auto* image = reinterpret_cast<const uint8_t*>(imgdata.image);
         const size_t imageRowBytes = size_t(w) * 8, page = size_t(sysconf(_SC_PAGESIZE));
-        constexpr int32_t kBand = 128;
-        for (int32_t top = 0; top < h; top += kBand) {
-            const int32_t rows = std::min(kBand, h - top);
+        const int32_t band = high ? 128 : h;
+        for (int32_t top = 0; top < h; top += band) {
+            const int32_t rows = std::min(band, h - top);
             ForEachRow(rows, int64_t(w) * rows >= 65536, [&](int i, bool) {
                 const int32_t y = top + i;  // a row of the working image
                 const ushort(*src)[4] = imgdata.image + size_t(y) * size_t(w);
@@ -120,6 +121,7 @@ public:
                 return true;
             });
             // The whole pages of the band's rows go back; LibRaw only frees the block later.
+            if (!high) continue;
             const uintptr_t from = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top));
             const uintptr_t to = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top + rows));
             const uintptr_t first = (from + page - 1) / page * page, last = to / page * page;
