@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -200,50 +202,59 @@ void BM_VipsRank3x3(benchmark::State& state) {
     Rate(state);
 }
 
-// What the memory gives a point operation: the picture copied row by row into another on
-// `threads` threads, the best of five copies, in megapixels a second.
-double CopyRate(int bits, int threads) {
-    static std::map<std::pair<int, int>, double> measured;
-    double& rate = measured[{bits, threads}];
-    if (rate > 0)
-        return rate;
-    const CDIBPtr source = Picture(kWidth, kHeight, bits);
-    CDIBPtr copy = GetDIBManager()->CreateDIB(kWidth, kHeight, bits);
-    const size_t rowBytes = DibStride(kWidth, bits);
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-#pragma omp parallel for num_threads(threads) schedule(static)
-        for (int y = 0; y < kHeight; ++y)
+// What the memory gives a point operation: the picture copied row by row into another, each of
+// `threads` threads copying an even share. The threads are started for each copy, as those of
+// the operation are for each call. Seconds.
+double CopySeconds(const CDIBPtr& source, const CDIBPtr& copy, int threads) {
+    const size_t rowBytes = size_t(source->GetBytesPerLine());
+    const int rows = source->GetHeight();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> helpers;
+    auto share = [&](int t) {
+        for (int y = rows * t / threads; y < rows * (t + 1) / threads; ++y)
             std::memcpy(copy->GetScanLine(y), source->GetScanLine(y), rowBytes);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        rate = std::max(rate, kWidth * double(kHeight) / 1e6 / took.count());
-    }
+    };
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(share, t);
+    share(0);
+    for (auto& helper : helpers)
+        helper.join();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(copy->GetBits());
-    return rate;
+    return took.count();
 }
 
-// Levels through one table (black 20, white 230, gamma 1.4) beside libvips' table lookup; "of
-// copy" is its share of what a plain copy of the picture gives on as many threads.
+// Levels through one table (black 20, white 230, gamma 1.4) beside libvips' table lookup. Each
+// iteration also copies the picture on as many threads (outside the timing), so the two share
+// the machine's state of the moment; "of copy" is the best levels run's rate over the best
+// copy's, "copy MP/s" the best copy's.
 void BM_ToneLevels(benchmark::State& state) {
     const int bits = int(state.range(0)), threads = int(state.range(1));
-    const double copyRate = CopyRate(bits, threads);
     omp_set_num_threads(threads);
     const CDIBPtr source = Picture(kWidth, kHeight, bits);
     CDIBPtr result = GetDIBManager()->CreateDIB(kWidth, kHeight, bits);
+    CDIBPtr copy = GetDIBManager()->CreateDIB(kWidth, kHeight, bits);
+    // Both outputs' pages faulted in before any timing, as a destination the editor keeps is.
+    CopySeconds(source, copy, threads);
+    CopySeconds(source, result, threads);
     ToneLevels tone;
     tone.black = 20, tone.white = bits == 24 ? 230 : 230 * 257, tone.gamma = 1.4;
-    std::chrono::duration<double> took{};
+    double bestLevels = 1e9, bestCopy = 1e9;
     for (auto _ : state) {
+        state.PauseTiming();
+        bestCopy = std::min(bestCopy, CopySeconds(source, copy, threads));
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         if (!ApplyToneLevels(&source->GetBitmapInfo()->bmiHeader, source->GetBits(),
                              &result->GetBitmapInfo()->bmiHeader, result->GetBits(), &tone, nullptr, nullptr, 0))
             state.SkipWithError("levels failed");
-        took += std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        bestLevels = std::min(bestLevels, took.count());
     }
     omp_set_num_threads(omp_get_num_procs());
     Rate(state);
-    state.counters["copy MP/s"] = copyRate;
-    state.counters["of copy"] = kWidth * double(kHeight) / 1e6 * double(state.iterations()) / took.count() / copyRate;
+    state.counters["copy MP/s"] = kWidth * double(kHeight) / 1e6 / bestCopy;
+    state.counters["of copy"] = bestCopy / bestLevels;
 }
 void BM_VipsMaplut(benchmark::State& state) {
     const bool deep = state.range(0) == 64;
@@ -329,8 +340,16 @@ LUMVUE_BENCH(BM_VipsSharpen, Depths, 2);
 LUMVUE_BENCH(BM_MagickUnsharp, Depths, 1);
 LUMVUE_BENCH(BM_Median3x3, Depths, 2)->Repetitions(5)->ReportAggregatesOnly(true);
 LUMVUE_BENCH(BM_VipsRank3x3, Depths, 2)->Repetitions(5)->ReportAggregatesOnly(true);
-LUMVUE_BENCH(BM_ToneLevels, Depths, 3)->Repetitions(5)->ReportAggregatesOnly(true);
-LUMVUE_BENCH(BM_VipsMaplut, Depths, 3)->Repetitions(5)->ReportAggregatesOnly(true);
+// The best and worst of the repetitions as well: the best shows what the code does on a machine
+// that other work leaves alone.
+void Extremes(benchmark::internal::Benchmark* b) {
+    b->Repetitions(5)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true);
+}
+LUMVUE_BENCH(BM_ToneLevels, Depths, 5)->Apply(Extremes);
+LUMVUE_BENCH(BM_VipsMaplut, Depths, 5)->Apply(Extremes);
 LUMVUE_BENCH(BM_ChannelMixer, Depths, 3);
 LUMVUE_BENCH(BM_VipsRecomb, Depths, 3);
 BENCHMARK(BM_Despeckle)->Args({24, 1})->Args({64, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,6 +13,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Rounded and limited to 0..max; a value that is no number (a curve taken outside its domain)
@@ -32,6 +36,10 @@ bool MapRows(const RawImage& s, PixelProgressFunc progress, void* userData, Row 
     const bool parallel = int64_t(s.width) * s.height >= kRowThreadSamples;
     return ForEachRow(s.height, parallel, [&](int y, bool caller) {
         row(y);
+        // Without a progress function no thread touches the shared count, whose cache line would
+        // otherwise pass between all of them once a row.
+        if (!progress)
+            return true;
         const int64_t now = 100 * int64_t(done.fetch_add(1, std::memory_order_relaxed) + 1) / s.height;
         if (!caller || !progress || now <= last)
             return true;
@@ -52,7 +60,7 @@ const RGBQUAD* Palette(const BITMAPINFOHEADER* header) {
 // One table look-up a sample. The table and the count come in as values: a store through a byte
 // pointer may alias anything a lambda reaches by reference, so inside one they would be read
 // again for every sample. Eight bytes are read and written at a time.
-void LookUpBytes(const uint8_t* in, uint8_t* out, int count, const uint8_t* table) {
+void LookUpBytesScalar(const uint8_t* in, uint8_t* out, int count, const uint8_t* table) {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         uint64_t word, result = 0;
@@ -65,13 +73,63 @@ void LookUpBytes(const uint8_t* in, uint8_t* out, int count, const uint8_t* tabl
         out[i] = table[in[i]];
 }
 
-// The colour samples of 64-bit pixels through the table, alpha kept.
+#if defined(__x86_64__)
+// 32 samples at a time through the table as 16 sub-tables of 16 bytes, one byte shuffle each (the
+// shuffle takes a lane's low four bits as the entry and gives zero where its top bit is set).
+// For the samples below 128: raised by 16 a step with saturation, a sample with high half h has
+// its top bit clear in the steps for sub-tables j >= h (7 down to 0), so XOR-ing sub-table
+// differences (j's XOR j + 1's, the last one whole) leaves exactly sub-table h's entry. The
+// samples from 128 go the same way with their top bit flipped. Three instructions a sub-table for
+// 32 samples, where the scalar loop takes two a sample.
+__attribute__((target("avx2"))) void LookUpBytesAvx2(const uint8_t* in, uint8_t* out, int count,
+                                                    const uint8_t* table) {
+    __m256i differences[16];
+    for (int j = 0; j < 16; ++j) {
+        __m128i sub = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * j));
+        if (j % 8 != 7)
+            sub = _mm_xor_si128(sub, _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * (j + 1))));
+        differences[j] = _mm256_broadcastsi128_si256(sub);
+    }
+    // Each step's raise is added to the sample itself and each half keeps its own sum, so no
+    // step waits for the one before it.
+    __m256i raise[8];
+    for (int k = 0; k < 8; ++k)
+        raise[k] = _mm256_set1_epi8(char(16 * k));
+    const __m256i top = _mm256_set1_epi8(char(0x80));
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i flipped = _mm256_xor_si256(x, top);
+        __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            low = _mm256_xor_si256(low, _mm256_shuffle_epi8(differences[7 - k], _mm256_adds_epu8(x, raise[k])));
+            high = _mm256_xor_si256(high, _mm256_shuffle_epi8(differences[15 - k], _mm256_adds_epu8(flipped, raise[k])));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_xor_si256(low, high));
+    }
+    LookUpBytesScalar(in + i, out + i, count - i, table);
+}
+#endif
+
+void LookUpBytes(const uint8_t* in, uint8_t* out, int count, const uint8_t* table) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return LookUpBytesAvx2(in, out, count, table);
+#endif
+    LookUpBytesScalar(in, out, count, table);
+}
+
+// The colour samples of 64-bit pixels through the table, alpha kept. A pixel is read and
+// written as one 64-bit word: one load and one store a pixel instead of four of each.
 void LookUpDeepPixels(const uint16_t* in, uint16_t* out, int pixels, const uint16_t* table) {
     for (int x = 0; x < pixels; ++x, in += 4, out += 4) {
-        out[0] = table[in[0]];
-        out[1] = table[in[1]];
-        out[2] = table[in[2]];
-        out[3] = in[3];
+        uint64_t pixel;
+        std::memcpy(&pixel, in, 8);
+        const uint64_t result = uint64_t(table[pixel & 0xFFFF]) | uint64_t(table[(pixel >> 16) & 0xFFFF]) << 16 |
+                                uint64_t(table[(pixel >> 32) & 0xFFFF]) << 32 | (pixel & 0xFFFF000000000000u);
+        std::memcpy(out, &result, 8);
     }
 }
 

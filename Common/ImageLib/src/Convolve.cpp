@@ -143,8 +143,11 @@ struct InteriorRows {
 };
 }  // namespace
 
-int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,
-                    const uint8_t* sourceBits, const CConvolveParams& p) {
+namespace {
+// Rows [first, end) of the result, each from the whole source: the rows of one band of a run on
+// several threads come out as those of a run on one.
+int ConvolveRows(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,
+                 const uint8_t* sourceBits, const CConvolveParams& p, int first, int end) {
     if (!destHeader || !destBits || !sourceHeader || !sourceBits || !p.kernel)
         return 0;
     if (sourceHeader->biBitCount != 24 || destHeader->biBitCount != 24)
@@ -186,7 +189,9 @@ int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMA
     InteriorRows<int32_t> narrowRows{sourceBits, stride, h, W, size, k, columnFactors, rowFactors,
                                      int32_t(narrow ? divisor : 1), p.bias, {}, {}};
     InteriorRows<int64_t> wideRows{sourceBits, stride, h, W, size, k, columnFactors, rowFactors, divisor, p.bias, {}, {}};
-    for (int i = 0; i < H; ++i) {
+    first = std::clamp(first, 0, H);
+    end = std::clamp(end, first, H);
+    for (int i = first; i < end; ++i) {
         const uint8_t* srow = sourceBits + uint64_t(i) * stride;
         uint8_t* drow = destBits + uint64_t(i) * stride;
         const bool rowInside = i >= h && i < H - h;
@@ -211,7 +216,7 @@ int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMA
             return 0;
     }
     if (p.copyBorder) {
-        for (int i = 0; i < H; ++i) {
+        for (int i = first; i < end; ++i) {
             const uint8_t* srow = sourceBits + uint64_t(i) * stride;
             uint8_t* drow = destBits + uint64_t(i) * stride;
             if (i < h || i >= H - h) {
@@ -226,6 +231,12 @@ int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMA
     }
     return 1;
 }
+}  // namespace
+
+int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,
+                    const uint8_t* sourceBits, const CConvolveParams& p) {
+    return ConvolveRows(destHeader, destBits, sourceHeader, sourceBits, p, 0, INT32_MAX);
+}
 
 CDIBPtr CConvolve::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     SourceScope scope(*this, source);
@@ -233,12 +244,16 @@ CDIBPtr CConvolve::RunBasic(const CDIBPtr& source, const CFilterParams& params) 
     CDIBManagerPtr manager = GetDIBManager();
     if (!p || !manager || source.IsNull() || !source->GetBits())
         return {};
-    CDIBPtr result = manager->CreateDIB(source->GetWidth(), source->GetBitmapInfo()->bmiHeader.biHeight,
-                                        source->GetBitCount(), source->GetNumColors(), source->GetPalette());
-    if (result.IsNull())
+    // A band of a run on several threads writes its rows straight into the run's one output: no
+    // band-sized result to fault in and copy over.
+    const bool band = !params.destination.IsNull();
+    CDIBPtr result = band ? params.destination
+                          : manager->CreateDIB(source->GetWidth(), source->GetBitmapInfo()->bmiHeader.biHeight,
+                                               source->GetBitCount(), source->GetNumColors(), source->GetPalette());
+    if (result.IsNull() || result->GetWidth() != source->GetWidth() || result->GetHeight() != source->GetHeight())
         return {};
-    if (!ConvolveRoutine(&result->GetBitmapInfo()->bmiHeader, result->GetBits(), &source->GetBitmapInfo()->bmiHeader,
-                         source->GetBits(), *p))
+    if (!ConvolveRows(&result->GetBitmapInfo()->bmiHeader, result->GetBits(), &source->GetBitmapInfo()->bmiHeader,
+                      source->GetBits(), *p, band ? params.firstRow : 0, band ? params.endRow : INT32_MAX))
         return {};
     return result;
 }

@@ -227,16 +227,15 @@ TEST(BandRunner, CallerProgressCoversTheWholeRun) {
     for (int alternate : {0, 1}) {
         SCOPED_TRACE(alternate ? "alternate split" : "default split");
         ProgressLog log;
-        CConvolveParams cp;
-        cp.kernel = kSharpen;
+        CCrosshatchParams cp;
         cp.progressFunc = &LogProgress;
         cp.progressData = &log;
         CSobelParams sp;
         sp.progressFunc = &LogProgress;
         sp.progressData = &log;
-        Forced<CConvolve> convolve(4);
+        Forced<CCrosshatch> crosshatch(4);
         Forced<CSobel> sobel(4);
-        EXPECT_FALSE((alternate ? sobel.Run(source, sp) : convolve.Run(source, cp)).IsNull());
+        EXPECT_FALSE((alternate ? sobel.Run(source, sp) : crosshatch.Run(source, cp)).IsNull());
         EXPECT_FALSE(log.otherThread);
         EXPECT_FALSE(log.wentBack);
         EXPECT_GT(log.calls + log.last, 0);
@@ -246,7 +245,7 @@ TEST(BandRunner, CallerProgressCoversTheWholeRun) {
         ProgressLog stopping;
         stopping.stopAfter = 0;
         cp.progressData = sp.progressData = &stopping;
-        EXPECT_TRUE((alternate ? sobel.Run(source, sp) : convolve.Run(source, cp)).IsNull());
+        EXPECT_TRUE((alternate ? sobel.Run(source, sp) : crosshatch.Run(source, cp)).IsNull());
     }
 }
 

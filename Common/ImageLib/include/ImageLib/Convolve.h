@@ -8,8 +8,10 @@ public:
     CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override;
     int GetTypeId() const override { return 4; }
     int SupportsThreads() const override { return 1; }
+    // Every band reads the whole source and writes its rows of the one output, so it needs no
+    // overlap rows of its own.
+    int UseAlternateSplit() const override { return 1; }
     std::wstring GetDisplayName() const override { return L"Convolution"; }
-    int GetBandOverlap(int, const CFilterParams&) const override { return 7; }
 };
 
 // The pixel routine: 1 on success, 0 for an invalid kernel or a cancel.

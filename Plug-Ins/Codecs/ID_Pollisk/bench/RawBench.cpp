@@ -168,11 +168,58 @@ void BM_PeakDcrawEmu16(benchmark::State& state) {
     PeakOf(state, {"dcraw_emu", "-w", "-6", "-Z", "-", BenchFile()});
 }
 
+// The half-size develop as whole processes, timed the same way and taking turns in every
+// iteration: lumvue-decode-once (the plug-in manager loads the codec plug-ins, reads the file and
+// decodes it for a 2000 x 1300 target, which takes the half-size develop) beside
+// `dcraw_emu -h -w -Z -` writing its 8-bit half-size picture to /dev/null. The counters are each
+// program's best time of the run in milliseconds and the ratio of the two bests.
+double ProcessMs(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ProcessDevelopHalf(benchmark::State& state) {
+#if defined(LUMVUE_DECODE_ONCE) && defined(LUMVUE_CODEC_PLUGINS)
+    if (std::system("command -v dcraw_emu > /dev/null 2>&1") != 0) {
+        state.SkipWithError("dcraw_emu is not installed (libraw-bin)");
+        return;
+    }
+    double ours = 1e9, peer = 1e9;
+    for (auto _ : state) {
+        const double a = ProcessMs({LUMVUE_DECODE_ONCE, LUMVUE_CODEC_PLUGINS, BenchFile(), "2000", "1300"});
+        const double b = ProcessMs({"dcraw_emu", "-h", "-w", "-Z", "-", BenchFile()});
+        if (a < 0 || b < 0) {
+            state.SkipWithError(a < 0 ? "lumvue-decode-once failed" : "dcraw_emu failed");
+            return;
+        }
+        ours = std::min(ours, a), peer = std::min(peer, b);
+    }
+    state.counters["ours_ms"] = ours;
+    state.counters["dcraw_emu_ms"] = peer;
+    state.counters["ours/dcraw_emu"] = ours / peer;
+#else
+    state.SkipWithError("built without lumvue-decode-once");
+#endif
+}
+
 BENCHMARK(BM_DevelopFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibRawFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DcrawEmu16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DevelopHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibRawHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ProcessDevelopHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 BENCHMARK(BM_PreviewThumbnail)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakDevelopFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PeakLibRawFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

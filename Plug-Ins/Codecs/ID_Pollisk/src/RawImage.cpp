@@ -57,18 +57,23 @@ public:
     void DropRawDataBeforeDemosaic(bool on) { callbacks.pre_interpolate_cb = on ? &DropRawDataOf : nullptr; }
     static void DropRawDataOf(void* self) { static_cast<RawProcessor*>(static_cast<LibRaw*>(self))->DropRawData(); }
 
-    // The 16-bit output of a full develop that is upright or turned by 180 degrees, written
-    // into `out` (64-bit pixels) band by band, top to bottom of the working image, with each
-    // band of the working image given back to the system once it is written: the working image
-    // and the picture (the same size) never live whole side by side. The same samples as
-    // copy_mem_image: the same white point from the histogram, the same gamma curve. False
-    // (nothing written) for other layouts, which go through copy_mem_image.
+    // The output of a develop that is upright or turned by 180 degrees, written into `out`
+    // (16-bit samples into 64-bit pixels, 8-bit ones into 24-bit BGR pixels) on the row threads,
+    // band by band, top to bottom of the working image, no single thread writing the whole
+    // picture. With 16-bit output each band of the working image goes back to the system once
+    // it is written: the working image and the picture (the same size) never live whole side by
+    // side. An 8-bit picture is a third of the working image, which is freed right after, so it
+    // is written in one band. The same samples as copy_mem_image: the same white point from the
+    // histogram, the same gamma curve, an 8-bit sample the curve's top byte. False (nothing
+    // written) for other layouts, which go through copy_mem_image.
     bool OutputReleasingImage(codec::Picture& out) {
         libraw_image_sizes_t& s = imgdata.sizes;
         const libraw_output_params_t& o = imgdata.params;
-        if ((s.flip != 0 && s.flip != 3) || o.output_bps != 16 || imgdata.idata.colors != 3 || !imgdata.image ||
-            libraw_internal_data.internal_output_params.fuji_width || s.iwidth != s.width || s.iheight != s.height ||
-            out.Width() != s.width || out.Height() != s.height || out.Bpp() != 64)
+        const bool high = o.output_bps == 16;
+        if ((s.flip != 0 && s.flip != 3) || (o.output_bps != 16 && o.output_bps != 8) || imgdata.idata.colors != 3 ||
+            !imgdata.image || libraw_internal_data.internal_output_params.fuji_width || s.iwidth != s.width ||
+            s.iheight != s.height || out.Width() != s.width || out.Height() != s.height ||
+            out.Bpp() != (high ? 64 : 24))
             return false;
         if (libraw_internal_data.output_data.histogram) {
             int white = 0x2000;
@@ -87,13 +92,24 @@ public:
         const ushort* curve = imgdata.color.curve;
         const auto* image = reinterpret_cast<const uint8_t*>(imgdata.image);
         const size_t imageRowBytes = size_t(w) * 8, page = size_t(sysconf(_SC_PAGESIZE));
-        constexpr int32_t kBand = 128;
-        for (int32_t top = 0; top < h; top += kBand) {
-            const int32_t rows = std::min(kBand, h - top);
+        const int32_t band = high ? 128 : h;
+        for (int32_t top = 0; top < h; top += band) {
+            const int32_t rows = std::min(band, h - top);
             ForEachRow(rows, int64_t(w) * rows >= 65536, [&](int i, bool) {
                 const int32_t y = top + i;  // a row of the working image
                 const ushort(*src)[4] = imgdata.image + size_t(y) * size_t(w);
-                auto* dst = reinterpret_cast<uint16_t*>(out.Row(turned ? h - 1 - y : y));
+                uint8_t* row = out.Row(turned ? h - 1 - y : y);
+                if (!high) {
+                    for (int32_t x = 0; x < w; ++x) {
+                        const ushort* p = src[turned ? w - 1 - x : x];
+                        uint8_t* d = row + 3 * size_t(x);
+                        d[0] = uint8_t(curve[p[2]] >> 8);
+                        d[1] = uint8_t(curve[p[1]] >> 8);
+                        d[2] = uint8_t(curve[p[0]] >> 8);
+                    }
+                    return true;
+                }
+                auto* dst = reinterpret_cast<uint16_t*>(row);
                 for (int32_t x = 0; x < w; ++x) {
                     const ushort* p = src[turned ? w - 1 - x : x];
                     uint16_t* d = dst + 4 * size_t(x);
@@ -105,6 +121,7 @@ public:
                 return true;
             });
             // The whole pages of the band's rows go back; LibRaw only frees the block later.
+            if (!high) continue;
             const uintptr_t from = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top));
             const uintptr_t to = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top + rows));
             const uintptr_t first = (from + page - 1) / page * page, last = to / page * page;
@@ -426,7 +443,7 @@ int32_t RawImage::Output(bool half, codec::Picture& out) {
     const bool high = bits == 16;
     if (int32_t r = out.Create(width, height, high ? 64 : 24, high ? 1001 : 0); r) return r;
     if (out.Height() > 1 && out.Row(1) - out.Row(0) != ptrdiff_t(out.Stride())) return PI_E_UNSUPPORTED_VARIANT;
-    if (!half && static_cast<RawProcessor&>(*raw_).OutputReleasingImage(out)) return PI_OK;
+    if (static_cast<RawProcessor&>(*raw_).OutputReleasingImage(out)) return PI_OK;
     if (int32_t code = Code(raw_->copy_mem_image(out.Row(0), int(out.Stride()), 1 - int(high))); code) {
         out = codec::Picture();
         return code;

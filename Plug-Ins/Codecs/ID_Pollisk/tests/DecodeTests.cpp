@@ -384,6 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibRawOutput,
                                            LibRawOutputCase{1, false, true}, LibRawOutputCase{6, false, true},
                                            LibRawOutputCase{6, true, false, true}, LibRawOutputCase{1, false, false, true},
                                            LibRawOutputCase{6, false, true, true}, LibRawOutputCase{3, true, false},
-                                           LibRawOutputCase{1, true, false, true}));
+                                           LibRawOutputCase{1, true, false, true}, LibRawOutputCase{3, false, false},
+                                           LibRawOutputCase{3, false, true}));
 
 }  // namespace
