@@ -103,7 +103,7 @@ TEST_F(BatchTextOverlayTabTest, TheSymbolMenuReplacesTheSelectionWithASignOrTheF
         bool answer = true;
         tab->SetFieldPicker([&](wxWindow*, std::wstring& tokens) {
             ++asked;
-            tokens = L"<Camera:Camera model><Camera:Date taken>";
+            tokens = L"<Camera:Camera model><Image:Date taken>";
             return answer;
         });
         EXPECT_TRUE(tab->CanPickFields());
@@ -112,14 +112,14 @@ TEST_F(BatchTextOverlayTabTest, TheSymbolMenuReplacesTheSelectionWithASignOrTheF
         edit->SetSelection(8, 13);
         tab->RunSymbolCommand(Tab::kMetadataField);
         EXPECT_EQ(asked, 1);
-        EXPECT_EQ(edit->GetValue().ToStdWstring(), L"Shot on <Camera:Camera model><Camera:Date taken>");
+        EXPECT_EQ(edit->GetValue().ToStdWstring(), L"Shot on <Camera:Camera model><Image:Date taken>");
         EXPECT_TRUE(SettleUntil(
-            [&] { return record->GetText().GetText() == L"Shot on <Camera:Camera model><Camera:Date taken>"; }));
+            [&] { return record->GetText().GetText() == L"Shot on <Camera:Camera model><Image:Date taken>"; }));
         answer = false;
         edit->SetSelection(0, 4);
         tab->RunSymbolCommand(Tab::kMetadataField);
         EXPECT_EQ(asked, 2);
-        EXPECT_EQ(edit->GetValue().ToStdWstring(), L"Shot on <Camera:Camera model><Camera:Date taken>")
+        EXPECT_EQ(edit->GetValue().ToStdWstring(), L"Shot on <Camera:Camera model><Image:Date taken>")
             << "a cancelled pick leaves the text";
     });
 }
