@@ -174,8 +174,8 @@ public:
     void SetZKeyState(int up) override;
 
     // ---- The batch interfaces ------------------------------------------------------------
-    void BeginLayering() override {}
-    void EndLayering() override {}
+    void BeginLayering() override;
+    void EndLayering() override;
     void GetInputSize(SIZE& size) override;
     CBatchProOperation* GetOperation(int type) override;
     void GetPreviewItem(DirEntryRefCountPtr& item) override;
