@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include <wx/imagpng.h>
 #include <wx/settings.h>
 
 #include "BatchUI/BatchResizeTool.h"
@@ -82,6 +83,8 @@ struct BatchResizeToolTest : CanvasWindowTest {
         return bitmap.ConvertToImage();
     }
     void Keep(const wxImage& shot, const std::string& name) {
+        // A test run alone has loaded no PNG handler: the save would fail into a modal message.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
             shot.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
