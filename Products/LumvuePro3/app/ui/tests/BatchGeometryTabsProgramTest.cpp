@@ -1,12 +1,14 @@
 // The batch wizard's operation tabs in the started program, on one generated 3000 × 2000 picture:
 // Tools › Batch Processing… opens the wizard, the Crop row's tab takes 4 × 3, the Resize row's
-// tab 50 percent and the Rotate row's tab the typed angle 12.5; the sharpness, noise removal and
-// sepia rows open theirs, and the channel mixer row's red weight shows the red channel. Each
+// tab 50 percent (a drag across its tool's frame changes nothing) and the Rotate row's tab the
+// typed angle 12.5; the sharpness, noise removal and sepia rows open theirs, and the channel
+// mixer row's red weight shows the red channel. Each
 // change is stored into the operation and the preview renders it; the crop and resize tabs
 // draw their tools over the preview.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "BatchWizardProgramTesting.h"
@@ -40,6 +42,18 @@ const wxPoint kMixerRow(100, 272);
 // The colour row (4), its light-source list on the colour cast page and its saturation tab.
 const wxPoint kColorRow(100, 250), kLightSourceList(84, 786), kSaturationTab(150, 652);
 const wxPoint kProportionList(200, 683), kTypeList(150, 657), kWidthEdit(108, 697), kAngleEdit(75, 785);
+
+// The mean difference of two shots' channels over `area`, in levels.
+double MeanDifference(const wxImage& a, const wxImage& b, const wxRect& area) {
+    const wxRect r = area.Intersect(wxRect(a.GetSize())).Intersect(wxRect(b.GetSize()));
+    if (r.IsEmpty()) return 255;
+    double sum = 0;
+    for (int y = r.y; y < r.GetBottom(); ++y)
+        for (int x = r.x; x < r.GetRight(); ++x)
+            sum += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) + std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
+                   std::abs(a.GetBlue(x, y) - b.GetBlue(x, y));
+    return sum / (3.0 * r.width * r.height);
+}
 
 class BatchGeometryTabsProgramTest : public BatchWizardProgramFixture {
 protected:
@@ -87,7 +101,23 @@ TEST_F(BatchGeometryTabsProgramTest, TheCropResizeAndRotateRowsOpenTheirTabsAndT
     Output("xdotool type 50");
     Output("xdotool key Tab");
     EXPECT_FALSE(WaitForEvent("batch resize stored", {"\"type\":2", "\"percent\":50", "\"workable\":true"}).empty()) << Events().Since();
-    KeepForReader(SettledShot(wizard), "batch-resize-tab-50.png");
+    const wxImage resized = SettledShot(wizard);
+    KeepForReader(resized, "batch-resize-tab-50.png");
+    // The resize tool's frame dragged across: the tool takes no mouse input, so the record stays,
+    // the sizes stay, and the preview shows what it showed.
+    Events().Mark();
+    std::string drag = "xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
+                       std::to_string(kPreviewPicture.x + 50) + " " + std::to_string(kPreviewPicture.y) +
+                       " sleep 0.2 mousedown 1";
+    for (int i = 1; i <= 10; ++i)
+        drag += " mousemove --window " + wizard + " " + std::to_string(kPreviewPicture.x + 50 - 10 * i) + " " +
+                std::to_string(kPreviewPicture.y + 4 * i) + " sleep 0.03";
+    Output(drag + " mouseup 1");
+    const wxImage dragged = SettledShot(wizard);
+    KeepForReader(dragged, "batch-resize-tab-dragged.png");
+    EXPECT_TRUE(Events().LinesOf("batch resize stored").empty()) << Events().Since();
+    EXPECT_TRUE(Events().LinesOf("batch preview tool").empty()) << Events().Since();
+    EXPECT_LT(MeanDifference(resized, dragged, wxRect(kPreviewPicture.x - 200, kPreviewPicture.y - 150, 400, 300)), 1.0);
 
     // Rotate: 12.5 typed.
     ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kRotateRow, 0));

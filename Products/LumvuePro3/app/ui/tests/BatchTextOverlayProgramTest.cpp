@@ -1,6 +1,7 @@
 // The batch wizard's text overlay tab in the started program, on one generated 3000 × 2000 JPEG
-// whose camera model exiftool wrote: Tools › Batch Processing… opens the wizard and the Text
-// overlay row its tab; a caption with the model's field and a per cent sign typed into the text
+// whose camera model and date taken exiftool wrote: Tools › Batch Processing… opens the wizard and
+// the Text overlay row its tab; a caption with the model's and the date's fields and a per cent
+// sign typed into the text
 // switches the operation on, and the text tool draws it over the preview with the model filled in;
 // a drag of the box on the preview moves it and sets the sides. Next, Next runs the batch into
 // "out": ImageMagick finds the written picture changed where the text went and as it was far from
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "BatchWizardProgramTesting.h"
@@ -36,7 +38,8 @@ protected:
         source_ = root_ / "pictures" / "dunes.jpg";
         Output("convert -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
                " gradient:'#3060c0'-'#f0d040' -quality 95 '" + source_.string() + "'");
-        Output("exiftool -q -overwrite_original -Model='Dune Camera 7' '" + source_.string() + "'");
+        Output("exiftool -q -overwrite_original -Model='Dune Camera 7' -DateTimeOriginal='2024:05:17 06:30:00' '" +
+               source_.string() + "'");
         // The run writes into the sub-folder "out" of the picture's folder.
         StoreLastUsedPreset(L"Out", [](CBatchProfile& set) {
             CBatchOutputOption& output = set.GetOutputOption();
@@ -58,19 +61,25 @@ protected:
         return std::atof(text.c_str());
     }
 
-    // The tool's latest report, once it shows `text`: the tool reports again whenever the text
-    // moves on the screen (the view laid out, scrolled or zoomed anew while the text was typed),
-    // so the latest report is where the text is. Empty after 20 s without.
-    std::string SettledTextReport(const std::string& text) {
+    // The tool's latest report, once it shows a text that `shows` takes: the tool reports again
+    // whenever the text moves on the screen (the view laid out, scrolled or zoomed anew while the
+    // text was typed), so the latest report is where the text is. Empty after 20 s without.
+    std::string SettledTextReport(const std::function<bool(const std::string&)>& shows) {
         std::string report;
         testing_program::WaitUntil([&] {
             const std::vector<std::string> lines = Events().LinesOf("batch text tool");
-            report = !lines.empty() && lines.back().find("\"text\":\"" + text + "\"") != std::string::npos
-                         ? lines.back()
-                         : std::string();
+            report = !lines.empty() && shows(EventText(lines.back(), "text")) ? lines.back() : std::string();
             return !report.empty();
         }, 20s);
         return report;
+    }
+    // The string value of `key` in an event line.
+    static std::string EventText(const std::string& line, const std::string& key) {
+        const std::string start = "\"" + key + "\":\"";
+        const size_t from = line.find(start);
+        if (from == std::string::npos) return {};
+        const size_t end = line.find('"', from + start.size());
+        return end == std::string::npos ? std::string() : line.substr(from + start.size(), end - from - start.size());
     }
 
     fs::path source_;
@@ -91,20 +100,26 @@ TEST_P(BatchTextOverlayProgramTest, ACaptionWithTheCameraModelIsDraggedOnThePrev
     KeepForReader(SettledShot(wizard), Shot("opened"));
 
     // The typed text switches the operation on: the preview then shows its input with the tool.
+    // The caption holds the camera's model and the date it was taken.
+    const std::string typed = "Shot on <Camera:Camera model> <Image:Date taken> 100%";
     Events().Mark();
     Click(wizard, kTextEdit);
     Output("xdotool key ctrl+a BackSpace");
-    Output("xdotool type --delay 20 'Shot on <Camera:Camera model> 100%'");
-    ASSERT_FALSE(WaitForEvent("batch text stored", {"\"text\":\"Shot on <Camera:Camera model> 100%\""}).empty())
-        << Events().Since();
+    Output("xdotool type --delay 20 '" + typed + "'");
+    ASSERT_FALSE(WaitForEvent("batch text stored", {"\"text\":\"" + typed + "\""}).empty()) << Events().Since();
     ASSERT_FALSE(WaitForEvent("batch preview tool", {"\"set\":1", "\"row\":11"}).empty()) << Events().Since();
-    // The camera's model from the file's EXIF, as exiftool reads it; the per cent sign as typed.
-    const std::string shownText = "Shot on " + model + " 100%";
-    ASSERT_FALSE(SettledTextReport(shownText).empty()) << Events().Since();
+    // The camera's model from the file's EXIF, as exiftool reads it, then the day it was taken in
+    // the program's date format; the per cent sign as typed.
+    const auto shows = [&](const std::string& text) {
+        const std::string start = "Shot on " + model + " ";
+        return text.starts_with(start) && text.ends_with(" 100%") && text.find('<') == std::string::npos &&
+               text.find("2024") != std::string::npos && text.find("17") != std::string::npos;
+    };
+    ASSERT_FALSE(SettledTextReport(shows).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), Shot("typed"));
     // Taken where the tool shows it once the screen settled: the view may be laid out, and the
     // text drawn elsewhere, after the text was first reported.
-    const std::string drawn = SettledTextReport(shownText);
+    const std::string drawn = SettledTextReport(shows);
     ASSERT_FALSE(drawn.empty()) << Events().Since();
 
     // The box taken a quarter along (away from the frame's handles, which sit at the corners and
@@ -115,7 +130,7 @@ TEST_P(BatchTextOverlayProgramTest, ACaptionWithTheCameraModelIsDraggedOnThePrev
     for (int i = 1; i <= 5; ++i) steps.emplace_back(0, -30 * i);
     ASSERT_EQ(DragTool(wizard, "batch text tool", centre, steps), "") << drawn;
     ASSERT_FALSE(WaitForEvent("batch text dragged").empty()) << Events().Since();
-    const std::string moved = WaitForEvent("batch text stored", {"\"text\":\"Shot on <Camera:Camera model> 100%\""});
+    const std::string moved = WaitForEvent("batch text stored", {"\"text\":\"" + typed + "\""});
     ASSERT_FALSE(moved.empty()) << Events().Since();
     std::string placed;
     testing_program::WaitUntil([&] {

@@ -90,19 +90,15 @@ TEST_P(BatchWatermarkProgramTest, TheWatermarkDraggedOnThePreviewIsStampedWhereI
     ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":12"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-watermark-tab-opened" + scheme + ".png");
 
-    // Browse: the chooser sits inside our own dialog, where Ctrl+L is the dialog's: a "/" typed on
-    // its list opens the location line, into which the path is pasted whole.
+    // Browse: the chooser, titled with the program's text 26986, is answered with the PNG's path.
     Events().Mark();
     Click(wizard, kBrowseButton);
-    // Titled with the program's text 26986.
     const std::string chooser = FindWindow(pid, "^Watermark$");
     ASSERT_FALSE(chooser.empty()) << Events().Since() << ReadFile(log_);
-    Output("printf '%s' '" + logo_.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
+    // A click on its list first: the dialog opens with the focus on its buttons, where the
+    // chooser's keys do not reach.
     Output("xdotool windowfocus --sync " + chooser + " mousemove --window " + chooser + " 300 250 click 1");
-    ActAndSettle(chooser, [&] { Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers slash"); });
-    ActAndSettle(chooser, [&] { Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+a ctrl+v"); });
-    Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers Return");
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(chooser); }, 10s, 50ms));
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, logo_)) << Events().Since() << ReadFile(log_);
     ASSERT_FALSE(WaitForEvent("batch watermark loaded", {"logo.png"}).empty()) << Events().Since() << ReadFile(log_);
     ASSERT_FALSE(WaitForEvent("batch watermark stored", {"logo.png", "\"width\":300", "\"height\":200"}).empty())
         << Events().Since();

@@ -276,6 +276,46 @@ TEST(BatchFilterResize, ResamplesLikeImageMagick) {
     EXPECT_LE(sum / (24 * 18 * 3), 3.0);
 }
 
+// Settings whose result no picture can have fail before anything is allocated, so a typo of
+// 20000 % ends one file's run with a failure instead of exhausting memory.
+TEST(BatchFilterResize, RefusesSizesNoPictureCanHave) {
+    const struct {
+        const char* name;
+        int32_t type;
+        double value;
+    } rows[] = {
+        {"20000 %", CBatchProResize::kPercent, 20000},
+        {"200000 %", CBatchProResize::kPercent, 200000},
+        {"6000 MP", CBatchProResize::kMegapixels, 6000},
+        {"70000 pixels wide", CBatchProResize::kPixelDimensions, 70000},
+        {"0 %", CBatchProResize::kPercent, 0},
+    };
+    const CDIBPtr source = Noise(60, 40, 24);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CBatchProResize resize = PixelBox(int32_t(row.value), 600, CBatchProResize::kStretch);
+        resize.SetType(row.type);
+        resize.SetPercentWidth(row.value);
+        resize.SetPercentHeight(row.value);
+        resize.SetMegapixels(row.value);
+        CBatchFilterResize filter;
+        CDIBPtr target;
+        // The sizes are worked out for the file's own 6000 x 4000; the preview picture is smaller.
+        EXPECT_EQ(filter.Apply(source, target, 1, 1, 0, 6000, 4000, nullptr, nullptr, nullptr, &resize, {}, nullptr), 0);
+        EXPECT_TRUE(target.IsNull());
+    }
+    // The same file at 1 %: made.
+    CBatchProResize resize = PixelBox(0, 0, CBatchProResize::kStretch);
+    resize.SetType(CBatchProResize::kPercent);
+    resize.SetPercentWidth(1);
+    resize.SetPercentHeight(1);
+    CBatchFilterResize filter;
+    CDIBPtr target;
+    ASSERT_EQ(filter.Apply(source, target, 1, 1, 0, 6000, 4000, nullptr, nullptr, nullptr, &resize, {}, nullptr), 1);
+    EXPECT_EQ(target->GetWidth(), 60);
+    EXPECT_EQ(target->GetHeight(), 40);
+}
+
 TEST(BatchFilterResize, BarsAreCentredAndTheBoundingSizeFits) {
     const struct {
         int32_t boxWidth, boxHeight;

@@ -614,8 +614,13 @@ void* CBatchProcessMainPage::CreateTool(ToolGuid tool, const ToolInfo*) {
         return nullptr;
     m_toolInstalled = true;
     m_preview->SetViewTool(m_viewTool.get());
+    if (tool == CDialogBatchProcessResize::kResizeToolId) BeginLayering();
     return GetTool();
 }
+
+void CBatchProcessMainPage::BeginLayering() { m_preview->BeginLayering(); }
+
+void CBatchProcessMainPage::EndLayering() { m_preview->EndLayering(); }
 
 void* CBatchProcessMainPage::GetTool() {
     // The host's tool pointer is the tool's subject part.
@@ -630,7 +635,8 @@ void CBatchProcessMainPage::DeleteTool() {
     m_preview->SetViewTool(nullptr);
     m_picker.reset();
     m_viewTool.reset();
-    if (CurrentType() == CBatchProfile::kResize) EndLayering();
+    // Only the resize tool begins a layered preview; ending one that did not begin does nothing.
+    EndLayering();
 }
 
 void CBatchProcessMainPage::FreeMaskBuffer(EditMaskBuffer* buffer) { delete buffer; }

@@ -255,6 +255,37 @@ void CBatchRenderingPreview::SetViewTool(CEditViewTool* tool) {
     test_events::Event("batch preview tool").Add("set", m_tool ? 1 : 0).Add("row", m_row);
 }
 
+void CBatchRenderingPreview::BeginLayering() {
+    const CDIBPtr input = m_renderer->GetSlot(CBatchPreviewRenderer::kInputSlot);
+    if (input.IsNull() || m_layered) return;
+    m_layered = true;
+    m_savedZoom = m_tabs->GetZoomPercent();
+    m_zoomResetPending = true;
+    // The source at its own pixels beside the tool, which shows the sizes over the same picture.
+    m_tabs->SetFirstImage(input);
+    m_tabs->SetZoom(1, 1, FALSE);
+    m_toolView->SetImage(input);
+    m_toolView->SetZoom(1, 1);
+    if (m_tool) m_toolView->SetTool(m_tool);
+    m_tabs->Refresh(false);
+    m_toolView->Refresh(false);
+    test_events::Event("batch preview layering").Add("layered", 1).Add("savedZoom", m_savedZoom);
+}
+
+void CBatchRenderingPreview::EndLayering() {
+    if (!m_layered) return;
+    m_layered = false;
+    if (m_zoomResetPending) {
+        m_zoomResetPending = false;
+        m_tabs->SetZoom(m_savedZoom, 100, FALSE);
+    }
+    // The last picture shown goes back into the views, at the zoom they had.
+    const CDIBPtr shown = m_renderer->GetSlot(CBatchPreviewRenderer::kShownSlot);
+    if (!shown.IsNull()) m_tabs->SetSecondImage(shown);
+    m_tabs->Refresh(false);
+    test_events::Event("batch preview layering").Add("layered", 0).Add("zoom", m_tabs->GetZoomPercent());
+}
+
 void CBatchRenderingPreview::ShowToolPicture() {
     if (!m_tool) return;
     // The tool builds its layers over the picture the view holds when it is set.
@@ -265,7 +296,9 @@ void CBatchRenderingPreview::ShowToolPicture() {
     // larger than the view is shown whole, so that the tool's box can be reached.
     // A view not laid out yet (no size) keeps its zoom.
     const wxSize client = m_toolView->GetClientSize();
-    if (!picture.IsNull() && client.x > 5 && client.y > 5) {
+    if (m_layered) {
+        m_toolView->SetZoom(1, 1);
+    } else if (!picture.IsNull() && client.x > 5 && client.y > 5) {
         if (picture->GetWidth() > client.x || picture->GetHeight() > client.y)
             m_toolView->ZoomToFit();
         else
@@ -347,6 +380,8 @@ void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
         case BatchPreviewEvent::kBothViews:
             m_tabs->SetFirstImage(record.image);
             m_tabs->SetSecondImage(record.image);
+            // A new source during the layered preview is laid out again at 100 percent.
+            if (m_layered) m_tabs->SetZoom(1, 1, FALSE);
             // The zoom text follows the views' zoom, which a new picture keeps.
             m_tabs->SetZoom(m_tabs->GetZoomPercent(), 100, FALSE);
             RefreshToolPicture(false);

@@ -58,6 +58,7 @@ void CBatchResizeTool::SetResizePreview(CDIBPtr image, int sourceWidth, int sour
     m_sizes = {sourceWidth, sourceHeight, newWidth, newHeight, contentWidth, contentHeight};
     m_bar = barColour;
     m_background = backgroundColour;
+    m_backStale = true;
     if (m_view) m_view->Refresh(false);
 }
 
@@ -73,6 +74,18 @@ void CBatchResizeTool::SetSizes(const CDIBPtr& preview, SIZE source, SIZE frame,
 void CBatchResizeTool::PaintView(wxDC& dc, const wxSize& size, double scale) {
     const CDIBPtr image = !m_image.IsNull() ? m_image : m_view ? m_view->GetImage() : CDIBPtr();
     if (image.IsNull() || size.x <= 0 || size.y <= 0) return;
+    if (m_backStale || !m_back.IsOk() || m_back.GetWidth() != size.x || m_back.GetHeight() != size.y ||
+        !m_backImage.IsSameBlock(image) || m_backScale != scale) {
+        Compose(image, size, scale);
+        m_backStale = false;
+        m_backImage = image;
+        m_backScale = scale;
+    }
+    dc.DrawBitmap(m_back, 0, 0);
+}
+
+void CBatchResizeTool::Compose(const CDIBPtr& image, const wxSize& size, double scale) {
+    ++m_composed;
     if (!m_back.IsOk() || m_back.GetWidth() != size.x || m_back.GetHeight() != size.y)
         m_back = wxBitmap(size.x, size.y, 24);
     wxMemoryDC back(m_back);
@@ -97,5 +110,4 @@ void CBatchResizeTool::PaintView(wxDC& dc, const wxSize& size, double scale) {
                    wxString::Format("%dx%d", m_sizes.newWidth, m_sizes.newHeight));
     }
     back.SelectObject(wxNullBitmap);
-    dc.DrawBitmap(m_back, 0, 0);
 }

@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
@@ -16,16 +17,21 @@
 
 #include "BatchOperations/BatchFilterTextOverlay.h"
 #include "BatchUI/BatchGeometryTabs.h"
+#include "BatchUI/BatchProcessMainPage.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "BatchUI/BatchTextOverlayEffectPage.h"
 #include "BatchUI/BatchTextTool.h"
+#include "Browser/IBrowser.h"
 #include "Controls/sliders/FancySliderCore.h"
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/FontComboBox.h"
 #include "ControlsUI/choosers/ColorPicker.h"
+#include "Data/DataManager.h"
+#include "Data/MetadataUtility.h"
 #include "Edit/FilterPageFactory.h"
 #include "EditUI/FilterControls.h"
 #include "Foundation/TestEvents.h"
+#include "PropertiesUI/PropertyPickers.h"
 #include "Win/MulDiv.h"
 
 namespace {
@@ -96,8 +102,13 @@ void CDialogBatchProcessTextOverlay::OnInitDialog() {
         if (ready && m_host) m_host->UpdatePreview(0);
     });
     auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* textRow = new wxBoxSizer(wxHORIZONTAL);
     m_text = new wxTextCtrl(m_body, kText, wxString(), wxDefaultPosition, wxSize(-1, 60), wxTE_MULTILINE);
-    top->Add(m_text, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    textRow->Add(m_text, 1, wxEXPAND);
+    m_symbols = new wxButton(m_body, kSymbols, L"\u00A9 \u25BE", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_symbols->SetToolTip(L"Insert a symbol or a metadata field");
+    textRow->Add(m_symbols, 0, wxALIGN_TOP | wxLEFT, 4);
+    top->Add(textRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
 
     m_font = new CFontComboBox;
     m_font->Create(m_body, kFont, wxDefaultPosition, wxSize(-1, 26));
@@ -224,7 +235,60 @@ void CDialogBatchProcessTextOverlay::OnInitDialog() {
     }
     for (wxCheckBox* box : {m_border, m_fill}) box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ScheduleUpdate(); });
     reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetControls(); });
+    m_symbols->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        wxMenu menu;
+        menu.Append(kRegisteredSign, L"\u00AE  &Registered");
+        menu.Append(kCopyrightSign, L"\u00A9  &Copyright");
+        menu.Append(kTradeMarkSign, L"\u2122  &Trade mark");
+        menu.AppendSeparator();
+        menu.Append(kMetadataField, L"&Metadata field...");
+        menu.Enable(kMetadataField, CanPickFields());
+        const wxRect button = m_symbols->GetRect();
+        m_symbols->GetParent()->PopupMenu(&menu, button.GetBottomLeft());
+    });
+    for (const int command : {kRegisteredSign, kCopyrightSign, kTradeMarkSign, kMetadataField})
+        m_body->Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { RunSymbolCommand(command); }, command);
     ready = 1;
+}
+
+bool CDialogBatchProcessTextOverlay::CanPickFields() const {
+    if (m_fieldPicker) return true;
+    const auto* page = dynamic_cast<CBatchProcessMainPage*>(GetBatchHost());
+    CDataManager* data = page && page->GetFrame() ? page->GetFrame()->GetDataManager() : nullptr;
+    return data && data->GetMetadataHandler();
+}
+
+void CDialogBatchProcessTextOverlay::RunSymbolCommand(int command) {
+    std::wstring inserted;
+    switch (command) {
+        case kRegisteredSign: inserted = L"\u00AE"; break;
+        case kCopyrightSign: inserted = L"\u00A9"; break;
+        // The Windows code page's 153.
+        case kTradeMarkSign: inserted = L"\u2122"; break;
+        case kMetadataField: {
+            const FieldPicker pick = m_fieldPicker ? m_fieldPicker : [this](wxWindow* parent, std::wstring& tokens) {
+                const auto* page = dynamic_cast<CBatchProcessMainPage*>(GetBatchHost());
+                CDataManager* data = page && page->GetFrame() ? page->GetFrame()->GetDataManager() : nullptr;
+                CMetadataHandler* handler = data ? data->GetMetadataHandler() : nullptr;
+                if (!handler) return false;
+                CMultiplePropertyPickerDialog picker(data, parent);
+                if (picker.ShowModal() != wxID_OK) return false;
+                CMetadataUtility::FormatMetadataConditionList(tokens, *handler, picker.m_resultGroups,
+                                                              picker.m_resultFields);
+                return true;
+            };
+            if (!pick(this, inserted) || inserted.empty()) return;
+            break;
+        }
+        default:
+            return;
+    }
+    long from = 0, to = 0;
+    m_text->GetSelection(&from, &to);
+    // The edit's change lays the box out again and schedules the update.
+    m_text->Replace(from, to, inserted);
+    m_text->SetFocus();
+    test_events::Event("batch text symbol").Add("command", command).Add("text", m_text->GetValue().utf8_string());
 }
 
 wxToggleButton* CDialogBatchProcessTextOverlay::GetAlignmentButton(int alignment) const {

@@ -223,6 +223,47 @@ TEST_F(BatchRenderingPreviewTest, TheCropAndResizeToolsStandInForTheResultViewWh
     });
 }
 
+// The resize row's layered preview: while its tool is set the source view shows the tool's picture
+// at 100 percent (Z shows it), the tool stands in the result's place; another row ends it and the
+// views get back the zoom they had.
+TEST_F(BatchRenderingPreviewTest, TheResizeRowShowsTheSourceAtFullSizeAndAnotherRowGivesTheZoomBack) {
+    MakePictures(1, 300, 200);
+    RegisterBatchGeometryTabs();
+    RunWizard([&](Wizard&, Page& page) {
+        CBatchRenderingPreview* preview = PreviewOf(page);
+        ASSERT_NE(preview, nullptr);
+        CBatchViewTabManager* tabs = preview->GetViewTabs();
+        page.SelectRow(Row(CBatchProfile::kSepia));
+        ASSERT_TRUE(SettleUntil([&] { return Idle(*preview) && !preview->GetSourceView()->GetImage().IsNull(); }));
+        tabs->SetZoom(50, 100, FALSE);
+        ASSERT_EQ(tabs->GetZoomPercent(), 50);
+
+        page.SelectRow(Row(CBatchProfile::kResize));
+        page.ToggleRow(Row(CBatchProfile::kResize));
+        ASSERT_TRUE(SettleUntil([&] {
+            return Idle(*preview) && preview->IsLayered() &&
+                   dynamic_cast<CBatchResizeTool*>(preview->GetToolView()->GetTool()) != nullptr;
+        })) << "the resize tool begins the layered preview";
+        EXPECT_TRUE(preview->GetToolView()->IsShown()) << "the tool stands in the result's place";
+        int num = 0, den = 0;
+        preview->GetSourceView()->GetZoom(&num, &den);
+        EXPECT_EQ(num, den) << "the source at its own pixels";
+        EXPECT_EQ(tabs->GetZoomPercent(), 100);
+        EXPECT_TRUE(preview->GetSourceView()->GetImage().IsSameBlock(preview->GetPreviewImage()))
+            << "the source view shows the picture the tool is handed";
+        EXPECT_TRUE(preview->GetToolView()->GetImage().IsSameBlock(preview->GetPreviewImage()));
+        preview->ShowSourceView(true);
+        EXPECT_TRUE(SettleUntil([&] { return tabs->IsShown() && preview->GetSourceView()->IsShownOnScreen(); }))
+            << "Z shows the source";
+        preview->ShowSourceView(false);
+
+        page.SelectRow(Row(CBatchProfile::kSepia));
+        ASSERT_TRUE(SettleUntil([&] { return Idle(*preview) && !preview->IsLayered() && tabs->IsShown(); }));
+        EXPECT_EQ(tabs->GetZoomPercent(), 50) << "the zoom from before the resize row";
+        EXPECT_EQ(preview->GetToolView()->GetTool(), nullptr);
+    });
+}
+
 // A drag on the tool's view holds the mouse: the tool refresh that a render of the row's input
 // brings meanwhile waits, since laying the tool anew would drop the layer under the pointer, and comes
 // once the button is released.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include <wx/imagpng.h>
 #include <wx/settings.h>
 
 #include "BatchUI/BatchResizeTool.h"
@@ -81,6 +83,8 @@ struct BatchResizeToolTest : CanvasWindowTest {
         return bitmap.ConvertToImage();
     }
     void Keep(const wxImage& shot, const std::string& name) {
+        // A test run alone has loaded no PNG handler: the save would fail into a modal message.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
             shot.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
@@ -151,4 +155,39 @@ TEST_F(BatchResizeToolTest, WithoutSizesOrAPictureOnlyTheBackgroundIsPainted) {
     EXPECT_EQ(At(Shot(tool), 267, 150), wxColour(1, 2, 3));
     const wxImage painted = Painted();
     EXPECT_EQ(At(painted, 267, 150), wxColour(1, 2, 3));
+}
+
+// The tool takes no mouse input: a drag across its frame leaves the view's picture as it was and
+// lays nothing out again; the next sizes from the tab do.
+TEST_F(BatchResizeToolTest, ADragAcrossTheFrameKeepsThePictureAndNewSizesMakeANewOne) {
+    CBatchResizeTool tool;
+    edit->SetTool(&tool);
+    tool.SetResizePreview(Quarters(400, 300), 4000, 3000, 800, 600, 800, 450, RGB(255, 255, 0), RGB(0, 0, 0));
+    const wxImage before = Painted();
+    const int composed = tool.GetComposeCount();
+    ASSERT_GE(composed, 1);
+    const auto mouse = [&](wxEventType type, int x, int y, bool left) {
+        wxMouseEvent e(type);
+        e.SetPosition(wxPoint(x, y));
+        e.m_leftDown = left;
+        e.SetEventObject(edit);
+        edit->GetEventHandler()->ProcessEvent(e);
+    };
+    const ResizePreviewLayout layout = LayoutResizePreview(535, 300, {4000, 3000, 800, 600, 800, 450});
+    const int x0 = layout.canvasPicture.left, y0 = (layout.canvasPicture.top + layout.canvasPicture.bottom) / 2;
+    mouse(wxEVT_LEFT_DOWN, x0, y0, true);
+    for (int i = 1; i <= 20; ++i) {
+        mouse(wxEVT_MOTION, x0 - 4 * i, y0 + i, true);
+        edit->Refresh(false);
+        edit->Update();
+    }
+    mouse(wxEVT_LEFT_UP, x0 - 80, y0 + 20, false);
+    const wxImage after = Painted();
+    EXPECT_EQ(tool.GetComposeCount(), composed);
+    ASSERT_EQ(after.GetSize(), before.GetSize());
+    EXPECT_EQ(0, memcmp(after.GetData(), before.GetData(), size_t(after.GetWidth()) * after.GetHeight() * 3));
+
+    tool.SetResizePreview(Quarters(400, 300), 4000, 3000, 400, 300, 400, 300, RGB(255, 255, 0), RGB(0, 0, 0));
+    Painted();
+    EXPECT_EQ(tool.GetComposeCount(), composed + 1);
 }

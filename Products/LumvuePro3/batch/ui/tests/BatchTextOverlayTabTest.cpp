@@ -1,6 +1,7 @@
 // The text overlay tab inside the batch wizard over a 300 × 200 preview of a 3000 × 2000 picture:
-// typed text is stored and asks for one refresh; the text tool's drag notice turns into the sides'
-// kinds and values,; the size type
+// typed text is stored and asks for one refresh; the symbol menu's signs and metadata fields
+// replace the selection; the text tool's drag notice turns into the sides' kinds and values; the
+// size type
 // keeps the drawn size; a value typed outside its range is pulled back; the effect pages store only
 // the chosen distortion's values and the bevel's angle within a turn, and an unknown distortion or
 // tab changes nothing of what is shown; the tab's pages in the light and the dark scheme.
@@ -67,6 +68,59 @@ TEST_F(BatchTextOverlayTabTest, TypedTextIsStoredAndAsksForOneRefresh) {
         // Laid out on the input, scaled to the preview: a tenth of its sizes.
         const int relative = record->GetText().GetFont().GetSize();
         EXPECT_EQ(tool->GetTextOverlay()->text.nSize, (RelativeFontToPixels(relative, 3000, 2000) + 5) / 10);
+    });
+}
+
+// The symbol menu: each sign replaces the selection; the metadata command puts the picked fields'
+// tokens there, and a cancelled pick changes nothing. Each change is stored.
+TEST_F(BatchTextOverlayTabTest, TheSymbolMenuReplacesTheSelectionWithASignOrTheFieldsTokens) {
+    RunWizard([&](Wizard&, Page& page) {
+        CBatchTextOverlay* record = Record(page);
+        Tab* tab = OpenText(page);
+        ASSERT_NE(tab, nullptr);
+        ASSERT_NE(tab->GetSymbolButton(), nullptr);
+        EXPECT_TRUE(tab->CanPickFields()) << "the wizard's frame has its catalog to pick fields from";
+        wxTextCtrl* edit = tab->GetTextEdit();
+        const struct {
+            int command;
+            const wchar_t* text;
+            long from, to;
+            const wchar_t* result;
+        } rows[] = {
+            {Tab::kRegisteredSign, L"Dunes (R)", 6, 9, L"Dunes \u00AE"},
+            {Tab::kCopyrightSign, L"2026 Ann", 0, 0, L"\u00A92026 Ann"},
+            {Tab::kTradeMarkSign, L"Dune", 4, 4, L"Dune\u2122"},
+        };
+        for (const auto& row : rows) {
+            edit->SetValue(row.text);
+            ASSERT_TRUE(WaitForStore(record));
+            edit->SetSelection(row.from, row.to);
+            tab->RunSymbolCommand(row.command);
+            EXPECT_EQ(edit->GetValue().ToStdWstring(), row.result);
+            EXPECT_TRUE(SettleUntil([&] { return record->GetText().GetText() == row.result; }));
+        }
+        int asked = 0;
+        bool answer = true;
+        tab->SetFieldPicker([&](wxWindow*, std::wstring& tokens) {
+            ++asked;
+            tokens = L"<Camera:Camera model><Image:Date taken>";
+            return answer;
+        });
+        EXPECT_TRUE(tab->CanPickFields());
+        edit->SetValue(L"Shot on MODEL");
+        ASSERT_TRUE(WaitForStore(record));
+        edit->SetSelection(8, 13);
+        tab->RunSymbolCommand(Tab::kMetadataField);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(edit->GetValue().ToStdWstring(), L"Shot on <Camera:Camera model><Image:Date taken>");
+        EXPECT_TRUE(SettleUntil(
+            [&] { return record->GetText().GetText() == L"Shot on <Camera:Camera model><Image:Date taken>"; }));
+        answer = false;
+        edit->SetSelection(0, 4);
+        tab->RunSymbolCommand(Tab::kMetadataField);
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(edit->GetValue().ToStdWstring(), L"Shot on <Camera:Camera model><Image:Date taken>")
+            << "a cancelled pick leaves the text";
     });
 }
 

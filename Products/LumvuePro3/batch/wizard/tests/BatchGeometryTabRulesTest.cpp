@@ -219,6 +219,15 @@ TEST(BatchResizeTabRules, SizesNoPictureCanHaveAreMarked) {
         {"70000 pixels wide", Resize::kPixelDimensions, 70000, 600, false, {}},
         {"6 MP", Resize::kMegapixels, 6, 0, true, {3000, 2000}},
         {"0 MP", Resize::kMegapixels, 0, 0, false, {}},
+        // The limit is a side over 65535 or an area over the image library's bytes; under it the
+        // run makes the picture, however large.
+        {"600 MP of 6000 x 4000", Resize::kMegapixels, 600, 0, true, {30000, 20000}},
+        {"32767 x 32767 pixels", Resize::kPixelDimensions, 32767, 32767, true, {32767, 32767}},
+        {"65535 x 65535 pixels", Resize::kPixelDimensions, 65535, 65535, true, {65535, 65535}},
+        {"65536 pixels wide", Resize::kPixelDimensions, 65536, 10, false, {}},
+        {"6000 MP: 94868 pixels wide", Resize::kMegapixels, 6000, 0, false, {}},
+        {"1093 % of 6000 x 4000: 65580 wide", Resize::kPercent, 1093, 1093, false, {}},
+        {"1092 % of 6000 x 4000: 65520 wide", Resize::kPercent, 1092, 1092, true, {65520, 43680}},
     };
     for (const Case& c : cases) {
         Resize resize;

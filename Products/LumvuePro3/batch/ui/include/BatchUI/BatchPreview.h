@@ -74,6 +74,11 @@ public:
     // While set (not owned), the result view is an edit view showing the preview picture with the
     // tool over it; null gives the result view back. Previews without edit views ignore it.
     virtual void SetViewTool(CEditViewTool* /*tool*/) {}
+    // The resize tool's layered preview: begun, both views show the picture the tool is handed at
+    // 100 percent and the tool stands over it; ended, the zoom the views had comes back. Previews
+    // without views ignore them.
+    virtual void BeginLayering() {}
+    virtual void EndLayering() {}
     // Called on the user-interface thread once the views settled after a render for a tab whose
     // tool shows the input: the tab then places its tool.
     void SetToolRefreshHandler(std::function<void()> handler) { m_toolRefresh = std::move(handler); }

@@ -71,6 +71,9 @@ public:
     CBatchProcessMainPage(wxWizard* wizard, IBrowser* frame, CBatchContext* context, CDirRefTable* items);
     ~CBatchProcessMainPage() override;
 
+    // The program's frame the wizard works for (its catalog and options); may be null.
+    IBrowser* GetFrame() const { return m_frame; }
+
     // ---- What the page does, for its wizard and its tests --------------------------------
     // Row of the list selected (as a click does).
     void SelectRow(int row);
@@ -171,8 +174,8 @@ public:
     void SetZKeyState(int up) override;
 
     // ---- The batch interfaces ------------------------------------------------------------
-    void BeginLayering() override {}
-    void EndLayering() override {}
+    void BeginLayering() override;
+    void EndLayering() override;
     void GetInputSize(SIZE& size) override;
     CBatchProOperation* GetOperation(int type) override;
     void GetPreviewItem(DirEntryRefCountPtr& item) override;

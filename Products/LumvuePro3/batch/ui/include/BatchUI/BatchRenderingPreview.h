@@ -72,6 +72,9 @@ public:
     void SetFileCount(int count) override;
     void ResetLceAutoValues() override;
     void SetViewTool(CEditViewTool* tool) override;
+    void BeginLayering() override;
+    void EndLayering() override;
+    bool IsLayered() const { return m_layered; }
 
     // ---- For the tests ----
     CBatchPreviewRenderer* GetRenderer() const { return m_renderer.get(); }
@@ -120,4 +123,7 @@ private:
     int m_row = CBatchPreviewRenderer::kFinalRow;  // the row on show, for the test log
     bool m_showSource = false;
     bool m_toolRefreshHeld = false, m_heldRefreshTellsTab = false;
+    // The layered preview: the views' zoom before it began, to be given back at its end.
+    bool m_layered = false, m_zoomResetPending = false;
+    int m_savedZoom = 100;
 };

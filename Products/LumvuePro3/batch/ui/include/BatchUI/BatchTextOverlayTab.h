@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include <wx/timer.h>
 
@@ -19,6 +21,7 @@ class CDialogBatchProcessTextOverlayEffectBase;
 class wxNotebook;
 class CFontComboBox;
 class CSafeFancySlider;
+class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxScrolledWindow;
@@ -33,6 +36,10 @@ public:
                          kAngle = 10770, kBorder = 10771, kBorderOpacity = 10772, kBorderColour = 10773,
                          kFill = 10774, kFillOpacity = 10775, kFillColour = 10776, kReset = 10777, kPages = 10778;
     static constexpr int kFirstAlignment = 10780;  // nine buttons, top left to bottom right
+    // The symbol button beside the text and its menu's commands.
+    static constexpr int kSymbols = 10757;
+    static constexpr int kRegisteredSign = 10801, kCopyrightSign = 10802, kTradeMarkSign = 10803,
+                         kMetadataField = 10804;
     static constexpr int kFirstSideKind = 10790, kFirstSideValue = 10794;  // left, right, top, bottom
     // Timer 3500 hands the tool its record, 3501 refreshes the preview.
     static constexpr int kToolTimer = 3500, kPreviewTimer = 3501;
@@ -62,6 +69,15 @@ public:
     void ChooseAlignment(int alignment);
     void ChooseSideKind(int side, int kind);
     void ResetControls();
+    // A command of the symbol menu: a sign or the picked metadata fields' tokens replace the
+    // text's selection.
+    void RunSymbolCommand(int command);
+    // Whether the metadata command can run (the program's catalog is there to pick fields from).
+    bool CanPickFields() const;
+    // Asks for fields and gives their tokens; false when the user cancelled. The default opens the
+    // field picker on the program's catalog.
+    using FieldPicker = std::function<bool(wxWindow* parent, std::wstring& tokens)>;
+    void SetFieldPicker(FieldPicker picker) { m_fieldPicker = std::move(picker); }
     // The four values pulled into their ranges, as when a value edit loses the focus.
     void ClampSideValues();
 
@@ -75,6 +91,7 @@ public:
     TextBoxSides GetSides() const;
 
     wxTextCtrl* GetTextEdit() const { return m_text; }
+    wxButton* GetSymbolButton() const { return m_symbols; }
     wxNotebook* GetPages() const { return m_pages; }
     CDialogBatchProcessTextOverlayEffectBase* GetEffectPage(bool box) const { return box ? m_boxEffects : m_textEffects; }
     wxChoice* GetSizeTypeList() const { return m_sizeType; }
@@ -103,6 +120,8 @@ private:
     CDialogBatchProcessTextOverlayEffectBase* m_textEffects = nullptr;
     wxScrolledWindow* m_body = nullptr;
     wxTextCtrl* m_text = nullptr;
+    wxButton* m_symbols = nullptr;
+    FieldPicker m_fieldPicker;
     CFontComboBox* m_font = nullptr;
     std::wstring m_faceName;  // the record's face, kept when the list lacks it
     CSafeFancySlider* m_size = nullptr;
