@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -18,7 +20,7 @@ int WindowRadius(int radius, int width, int height) { return std::clamp(radius, 
 
 // Row i of the painted picture; `classes` holds the class of every pixel from row `top` on.
 template <class Sum>
-void PaintRow(const RawImage& d, const RawImage& s, const std::vector<uint8_t>& classes, int top, int i, int r,
+void PaintRow(const RawImage& d, const RawImage& s, const uint8_t* classes, int top, int i, int r,
               int classCount, int boost) {
     const int w = s.width, h = s.height;
     std::vector<int> count((static_cast<size_t>(classCount) + 3) & ~size_t(3));
@@ -28,7 +30,7 @@ void PaintRow(const RawImage& d, const RawImage& s, const std::vector<uint8_t>& 
     std::vector<const uint8_t*> pixelRows(static_cast<size_t>(rowsInWindow)), classRows(pixelRows.size());
     for (int y = y0; y <= y1; ++y) {
         pixelRows[size_t(y - y0)] = s.Row(y);
-        classRows[size_t(y - y0)] = classes.data() + size_t(y - top) * size_t(w);
+        classRows[size_t(y - y0)] = classes + size_t(y - top) * size_t(w);
     }
     int mode = 0;  // the lowest class of the largest count
     // The largest count first, in four chains the processor runs side by side (the counts are
@@ -154,18 +156,16 @@ int COilPaint::Paint(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* 
     const RowRange rows = RowsToCompute(p, h);
     // Classes of the rows the band's windows reach.
     const int top = std::max(0, rows.first - r), bottom = std::min(h, rows.end + r);
-    std::vector<uint8_t> classes;
-    try {
-        classes.resize(size_t(w) * size_t(std::max(0, bottom - top)));
-    } catch (const std::bad_alloc&) {
+    // Every byte is written below: no need to clear 24 MB of a full picture first.
+    std::unique_ptr<uint8_t[]> classes(new (std::nothrow) uint8_t[size_t(w) * size_t(std::max(1, bottom - top))]);
+    if (!classes)
         return 0;
-    }
     const int64_t pixels = int64_t(w) * (rows.end - rows.first);
     // Rows go to the library's threads as they come free: a slider step on a busy machine waits
     // for no thread that was handed a fixed share and then lost its processor.
     if (!ForEachRowOf(p, bottom - top, pixels, 0.0, 0.2, [&](int k) {
             const uint8_t* in = s.Row(top + k);
-            uint8_t* c = classes.data() + size_t(k) * size_t(w);
+            uint8_t* c = classes.get() + size_t(k) * size_t(w);
             for (int x = 0; x < w; ++x, in += 3)
                 c[x] = uint8_t(((5 * in[1] + 2 * in[2] + in[0]) >> 3) >> shift);
         }))
@@ -177,9 +177,9 @@ int COilPaint::Paint(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* 
     const int64_t windowArea = std::min<int64_t>(2 * r + 1, w) * std::min<int64_t>(2 * r + 1, h);
     const bool painted = windowArea * 255 <= INT32_MAX
                              ? ForEachRowOf(p, rows.end - rows.first, pixels, 0.2, 1.0,
-                                            [&](int k) { PaintRow<int32_t>(d, s, classes, top, rows.first + k, r, classCount, p.value3); })
+                                            [&](int k) { PaintRow<int32_t>(d, s, classes.get(), top, rows.first + k, r, classCount, p.value3); })
                              : ForEachRowOf(p, rows.end - rows.first, pixels, 0.2, 1.0,
-                                            [&](int k) { PaintRow<int64_t>(d, s, classes, top, rows.first + k, r, classCount, p.value3); });
+                                            [&](int k) { PaintRow<int64_t>(d, s, classes.get(), top, rows.first + k, r, classCount, p.value3); });
     return painted ? 1 : 0;
 }
 
