@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 using namespace testimg;
 
@@ -152,9 +153,18 @@ TEST_F(EmbossOilPaint, OilPaintTakesTheMeanOfTheCommonestClass) {
 
 TEST_F(EmbossOilPaint, SlidingWindowAgreesWithCountingEveryWindow) {
     // Every pixel counted afresh over its whole window: the commonest class (the lowest on a
-    // tie) and the mean of its pixels, against the sliding counts of the filter.
-    CDIBPtr source = Noise(41, 23, 24, 9);
-    for (const auto& [radius, levels] : {std::pair{1, 20}, std::pair{2, 7}, std::pair{5, 255}, std::pair{30, 2}}) {
+    // tie) and the mean of its pixels, against the sliding counts of the filter. Besides noise,
+    // diagonal bands of a few levels, where the commonest class holds for a while, ties and then
+    // gives way as a window crosses into the next band.
+    CDIBPtr bands = Blank(41, 23, 24);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 41; ++x)
+            for (int k = 0; k < 3; ++k)
+                bands->GetScanLine(y)[3 * x + k] = uint8_t(((x + 2 * y) / 5 * 67 + 11 * k + (x * y % 7)) % 256);
+    for (const auto& [source, radius, levels] :
+         {std::tuple{Noise(41, 23, 24, 9), 1, 20}, std::tuple{Noise(41, 23, 24, 9), 2, 7},
+          std::tuple{Noise(41, 23, 24, 9), 5, 255}, std::tuple{Noise(41, 23, 24, 9), 30, 2},
+          std::tuple{bands, 1, 20}, std::tuple{bands, 3, 7}, std::tuple{bands, 2, 255}, std::tuple{bands, 12, 4}}) {
         COilPaintParams p;
         p.radius = radius, p.value2 = levels, p.value3 = 0;
         CDIBPtr out = COilPaint().Run(source, p);

@@ -45,11 +45,13 @@ wxColour BackgroundBehind(wxWindow* slider, const wxRect& box) {
 
 // What the colour behind the caption depends on: the background of the slider and of each window it
 // stands in up to its top-level window (whether set there, and the colour), and the toolkit's window
-// colour (a scheme change).
+// colour (a scheme change). A window without a colour of its own takes the scheme's, which the
+// first entry stands for: asking it for its colour would ask the toolkit's style on every paint.
 std::vector<std::pair<bool, wxColour>> BackgroundsBehind(const wxWindow* slider) {
     std::vector<std::pair<bool, wxColour>> backgrounds{{false, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)}};
     for (const wxWindow* w = slider; w; w = w->GetParent()) {
-        backgrounds.emplace_back(w->UseBgCol(), w->GetBackgroundColour());
+        const bool own = w->UseBgCol();
+        backgrounds.emplace_back(own, own ? w->GetBackgroundColour() : wxNullColour);
         if (w->IsTopLevel()) break;
     }
     return backgrounds;

@@ -117,9 +117,11 @@ bool BalanceOfRawSample(const uint16_t sample[4], const RAWDecodeData& camera, T
     for (int c = 0; c < channels; ++c) largest = std::max(largest, double(sample[c]));
     double multipliers[4] = {1, 1, 1, 1};
     for (int c = 0; c < channels; ++c) {
-        // A channel at 0 has no multiplier that makes the spot grey.
-        if (sample[c] == 0) return false;
-        multipliers[c] = largest / sample[c];
+        // The fourth colour counts from its black level; a channel at (or below) its zero has no
+        // multiplier that makes the spot grey.
+        const double value = double(sample[c]) - (c == 3 ? camera.FourthChannelOffset() : 0);
+        if (value <= 0) return false;
+        multipliers[c] = largest / value;
     }
     return BalanceOfCameraMultipliers(multipliers, camera, out);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 
 #include "Develop/ColorTemperature.h"
@@ -185,6 +186,41 @@ TEST(WhiteBalanceBalances, RawSpotsAndRawAutoFindTheLightThroughTheCameraMatrix)
     TemperatureTint unchanged{1, 2};
     EXPECT_FALSE(BalanceOfRawSample(black, camera, unchanged)) << "a channel at 0 has no multiplier";
     EXPECT_EQ(unchanged, (TemperatureTint{1, 2}));
+}
+
+// A four-colour camera's fourth value is measured from the record's fourth-channel offset (its
+// black level): a spot read 600 higher over an offset of 600 is the same light, and a fourth
+// value at or below the offset makes no multiplier (the division would be by zero or turn the
+// multiplier negative) and leaves the balance as it was.
+TEST(WhiteBalanceBalances, AFourColourSpotCountsItsFourthValueFromTheOffset) {
+    RAWDecodeData camera = SrgbCamera();
+    camera.values[2] = 4;
+    for (int c = 0; c < 3; ++c) camera.matrix[3][c] = 0.5 * (camera.matrix[1][c] + camera.matrix[2][c]);
+    ASSERT_EQ(camera.ColorCount(), 4);
+    const std::array<double, 3> grey = CameraGrey(camera, 4200);
+    const uint16_t a = uint16_t(grey[0] * 40000), b = uint16_t(grey[1] * 40000), c = uint16_t(grey[2] * 40000);
+    const uint16_t d = uint16_t(0.5 * (b + c));
+    TemperatureTint plain;
+    ASSERT_TRUE(BalanceOfRawSample(std::array<uint16_t, 4>{a, b, c, d}.data(), camera, plain));
+    camera.more[5] = 600;
+    ASSERT_EQ(camera.FourthChannelOffset(), 600);
+    TemperatureTint offset;
+    ASSERT_TRUE(BalanceOfRawSample(std::array<uint16_t, 4>{a, b, c, uint16_t(d + 600)}.data(), camera, offset));
+    EXPECT_EQ(offset, plain);
+    TemperatureTint ignoringOffset;
+    camera.more[5] = 0;
+    ASSERT_TRUE(BalanceOfRawSample(std::array<uint16_t, 4>{a, b, c, uint16_t(d + 600)}.data(), camera, ignoringOffset));
+    EXPECT_NE(ignoringOffset, plain) << "the offset matters to the balance";
+    camera.more[5] = 600;
+    for (uint16_t fourth : {uint16_t(600), uint16_t(10)}) {
+        TemperatureTint unchanged{1, 2};
+        EXPECT_FALSE(BalanceOfRawSample(std::array<uint16_t, 4>{a, b, c, fourth}.data(), camera, unchanged)) << fourth;
+        EXPECT_EQ(unchanged, (TemperatureTint{1, 2}));
+    }
+    // A three-colour camera ignores the fourth value and the offset.
+    camera.values[2] = 3;
+    TemperatureTint three;
+    EXPECT_TRUE(BalanceOfRawSample(std::array<uint16_t, 4>{a, b, c, 0}.data(), camera, three));
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ struct RAWDecodeData : IDP_RawInfo {
     int AsShotVibrance() const { return asShot[1]; }
     int AsShotSharpening() const { return asShot[2]; }
     int AsShotNoiseReduction() const { return asShot[3]; }
+    // The fourth colour's black level, which a picked sample of a four-colour camera is measured
+    // from: the host's record keeps the two levels, then the decoder's four channel black levels
+    // and its bit depth.
+    int FourthChannelOffset() const { return more[5]; }
 };
 static_assert(sizeof(RAWDecodeData) == sizeof(IDP_RawInfo), "RAWDecodeData is the plug-in record");
 

@@ -54,8 +54,9 @@ TemperatureTint BalanceOfNeutralColor(const uint8_t bgr[3]);
 // Camera white-balance multipliers (or channel gains) through the camera's matrix; false when
 // they fit no temperature.
 bool BalanceOfCameraMultipliers(const double* multipliers, const RAWDecodeData& camera, TemperatureTint& out);
-// A neutral spot of a RAW image: four 16-bit camera values; false without a camera record or
-// when the multipliers fit no temperature.
+// A neutral spot of a RAW image: four 16-bit camera values, the fourth (of a four-colour camera)
+// less the record's fourth-channel offset; false when a channel is at its zero or the multipliers
+// fit no temperature.
 bool BalanceOfRawSample(const uint16_t sample[4], const RAWDecodeData& camera, TemperatureTint& out);
 // The automatic balance of the image to sample; false without an image, for a RAW image without
 // camera record, and when the estimate rejects the image (the caller keeps its values then).

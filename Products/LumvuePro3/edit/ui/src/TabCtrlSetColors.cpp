@@ -105,7 +105,13 @@ CTabCtrlSetColors::~CTabCtrlSetColors() = default;
 
 COLORREF CTabCtrlSetColors::GetTabColour() { return EditorColorRecord::Instance().ColorB(); }
 
-int CTabCtrlSetColors::GetRowHeight() const { return GetCharHeight() + 9; }
+int CTabCtrlSetColors::GetRowHeight() const {
+    if (!m_measuredFont.IsOk() || m_measuredFont != GetFont()) {
+        m_measuredFont = GetFont();
+        m_charHeight = GetCharHeight();
+    }
+    return m_charHeight + 9;
+}
 
 int CTabCtrlSetColors::InsertItem(int index, const std::wstring& text, const TabColourRecord* data) {
     index = std::clamp(index, 0, GetItemCount());

@@ -95,6 +95,10 @@ public:
     COLORREF m_tabColour = 0;
 
 protected:
+    // The font's line height as last measured, and the font it was measured for: the toolkit lays
+    // out a text to answer, and each page layout and paint asks for the row's height.
+    mutable wxFont m_measuredFont;
+    mutable int m_charHeight = 0;
     struct Tab {
         std::wstring text;
         const TabColourRecord* data = nullptr;
