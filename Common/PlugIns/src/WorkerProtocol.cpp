@@ -202,8 +202,17 @@ bool ReadDecodeBody(win::ByteCursor& in, Message& message, Reply& out) {
     for (int32_t& f : out.decoderFields)
         if (!ReadI32(in, f)) return false;
     const auto dibSize = in.u64();
+    const auto placement = in.u32();
+    if (!dibSize || !placement || *dibSize > kMaxPicture || *placement > uint32_t(Placement::Inline)) return false;
+    const bool inlined = Placement(*placement) == Placement::Inline;
+    if (inlined) {
+        // Copied out of the message: it is checked and used from the program's own memory.
+        const auto bytes = in.bytes(size_t(*dibSize));
+        if (*dibSize == 0 || !bytes) return false;
+        out.dibInline.assign(bytes->begin(), bytes->end());
+    }
     const auto extra = in.u32();
-    if (!dibSize || !extra || *dibSize > kMaxPicture || *extra > 1) return false;
+    if (!extra || *extra > 1) return false;
     if (*extra) {
         if (!in.copy(&out.extra, sizeof out.extra)) return false;
         out.extra.developText = nullptr;
@@ -212,12 +221,19 @@ bool ReadDecodeBody(win::ByteCursor& in, Message& message, Reply& out) {
         if (!ReadText(in, text)) return false;
         out.developText = win::Utf8ToWide(text);
     }
-    if (*dibSize == 0) return message.fds.empty();
-    if (message.fds.size() != 1 || !out.dib.Map(message.fds[0].get(), *dibSize, true)) return false;
-    message.fds.clear();
+    if (*dibSize == 0 || inlined) {
+        // A picture in the message comes without a segment; the announced calls that follow may
+        // still bring none.
+        if (!message.fds.empty()) return false;
+    } else {
+        if (message.fds.size() != 1 || !out.dib.Map(message.fds[0].get(), *dibSize, true)) return false;
+        message.fds.clear();
+    }
+    if (*dibSize == 0) return true;
     // The header must describe no more than the block holds.
-    const uint64_t declared = PackedDibSize({out.dib.data(), size_t(out.dib.size())});
-    return declared != 0 && declared <= out.dib.size();
+    const std::span<const uint8_t> picture = out.Picture();
+    const uint64_t declared = PackedDibSize(picture);
+    return declared != 0 && declared <= picture.size();
 }
 
 // A metadata list's answer: its size, its bytes in the message's one segment (none when empty).

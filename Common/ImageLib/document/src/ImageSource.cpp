@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cwchar>
 
 #include "Foundation/ItemIdList.h"
@@ -25,6 +26,8 @@ bool HasShortcutExtension(const std::wstring& path) {
 
 // Views are retried in steps of 64 MiB while they stay above 64 MiB.
 constexpr uint64_t kRetryStep = 0x4000000;
+// Files up to this size are read instead of mapped.
+constexpr uint64_t kReadAtMost = 64 * 1024;
 
 }  // namespace
 
@@ -69,6 +72,28 @@ int FileImageSource::Open() {
         Close();
         return 0;
     }
+    // A small file is read: mapping and unmapping it costs more than the copy (each unmap stops
+    // the process's other threads to flush their address caches), and what was read cannot fault
+    // when the file is cut meanwhile.
+    if (wanted <= kReadAtMost) {
+        bytes_.resize(size_t(wanted));
+        size_t done = 0;
+        while (done < bytes_.size()) {
+            const ssize_t n = ::pread(fd_, bytes_.data() + done, bytes_.size() - done, off_t(offset_ + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        if (done == 0) {
+            Close();
+            return 0;
+        }
+        bytes_.resize(done);
+        data_ = bytes_.data();
+        totalSize_ = availableSize_ = uint32_t(done);
+        littleEndian_ = !(done >= 2 && data_[0] == 'M' && data_[1] == 'M');
+        return 1;
+    }
     // Mappings start on a page; the view begins that many bytes before the offset.
     const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
     const uint64_t lead = offset_ % page;
@@ -94,6 +119,7 @@ int FileImageSource::Open() {
 }
 
 void FileImageSource::Close() {
+    std::vector<uint8_t>().swap(bytes_);
     if (mapping_) ::munmap(mapping_, mappedBytes_);
     mapping_ = nullptr;
     mappedBytes_ = 0;

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "DocumentFixture.h"
 #include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
@@ -94,6 +96,25 @@ TEST(FileImageSource, ByteOrderPartsAndSizes) {
         if (c.open && c.offset == 4) {
             EXPECT_EQ(source.GetData()[0], 1);
         }
+        source.Close();
+        EXPECT_EQ(source.GetData(), nullptr);
+    }
+    // Small parts are read, larger ones mapped (from an offset inside a page): the same bytes.
+    std::vector<uint8_t> big(70000);
+    for (size_t k = 0; k < big.size(); ++k) big[k] = uint8_t(k % 251);
+    big[0] = big[1] = 'M';
+    const fs::path b = WriteFile("big.bin", big);
+    struct Part {
+        uint64_t offset;
+        uint32_t length;
+    } parts[] = {{0, 0}, {0, 65536}, {0, 65537}, {100, 0}, {4996, 0}, {4995, 0}, {69999, 0}};
+    for (const Part& part : parts) {
+        FileImageSource source(W(b).c_str(), part.offset, part.length);
+        ASSERT_EQ(source.Open(), 1) << part.offset << " " << part.length;
+        const size_t total = part.length ? part.length : big.size() - part.offset;
+        ASSERT_EQ(source.GetTotalSize(), total) << part.offset << " " << part.length;
+        EXPECT_EQ(std::memcmp(source.GetData(), big.data() + part.offset, total), 0) << part.offset << " " << part.length;
+        EXPECT_EQ(source.IsLittleEndian(), part.offset == 0 ? 0 : 1);
         source.Close();
         EXPECT_EQ(source.GetData(), nullptr);
     }

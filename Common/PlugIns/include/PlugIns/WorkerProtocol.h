@@ -37,6 +37,12 @@ constexpr uint64_t kMaxMetadata = uint64_t(256) << 20;
 // Members of one archive listing, and of one delete or rename.
 constexpr uint32_t kMaxMembers = 1u << 20;
 
+// Where the bytes of a picture or a source travel: in a sealed segment beside the message, or in
+// the message itself after their size. Small ones (a theme's textures, a thumbnail, a small PNG's
+// file) go in the message, which saves making, sealing, mapping and unmapping a segment for each;
+// the sender chooses, the receiver checks them the same either way.
+enum class Placement : uint32_t { Segment = 0, Inline = 1 };
+
 enum class Op : uint32_t {
     // program -> worker
     Load = 1,
@@ -148,6 +154,10 @@ private:
 // be made.
 UniqueFd SealedSegment(const void* data, uint64_t size);
 
+// Whether `size` bytes fit in a message beside `others` bytes of it: the message then carries them
+// (Placement::Inline) instead of a segment.
+inline bool FitsInline(uint64_t size, size_t others) { return others <= kMaxMessage && size <= kMaxMessage - others; }
+
 // Builds a message.
 class Writer {
 public:
@@ -221,7 +231,12 @@ struct Reply {
     // PageDecode
     uint32_t resultFlags = 0;
     int32_t decoderFields[4] = {};
-    SharedBlock dib;  // a packed DIB whose header and bits fit the block
+    SharedBlock dib;  // a packed DIB whose header and bits fit the block, when it came in a segment
+    std::vector<uint8_t> dibInline;  // the same, when it came in the message
+    // The picture wherever it came; empty when there is none.
+    std::span<const uint8_t> Picture() const {
+        return dib.size() ? std::span<const uint8_t>(dib.data(), size_t(dib.size())) : std::span<const uint8_t>(dibInline);
+    }
     bool hasExtra = false;
     IDP_ExtraInfo extra{};  // developText left null
     std::wstring developText;

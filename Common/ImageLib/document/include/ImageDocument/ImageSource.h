@@ -40,7 +40,8 @@ protected:
     uint32_t availableSize_ = 0;
 };
 
-// A file, or a part of it from `offset` for `length` bytes (0: to the end), mapped read-only.
+// A file, or a part of it from `offset` for `length` bytes (0: to the end), mapped read-only (read
+// into memory when it is small).
 // A ".lnk" path is resolved to its target first. Files of 4 GiB or more (or parts that large)
 // do not open: the decoder interface counts bytes in 32 bits.
 class FileImageSource : public ImageSource {
@@ -57,6 +58,7 @@ private:
     std::wstring path_;
     int fd_ = -1;
     void* mapping_ = nullptr;  // the mapped view (from the page-aligned offset)
+    std::vector<uint8_t> bytes_;  // or the bytes read, for a small file
     size_t mappedBytes_ = 0;
     uint64_t offset_ = 0;
     uint32_t length_ = 0;
