@@ -353,13 +353,8 @@ int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeReques
     *result = IDP_DecodeResult{};
     result->flags = reply.resultFlags;
     std::memcpy(result->decoderFields, reply.decoderFields, sizeof result->decoderFields);
-    if (const std::span<const uint8_t> picture = reply.Picture(); !picture.empty()) {
-        // Callers own the packed DIB and free it with free().
-        void* dib = std::malloc(picture.size());
-        if (!dib) return PI_E_OUT_OF_MEMORY;
-        std::memcpy(dib, picture.data(), picture.size());
-        result->dib = dib;
-    }
+    // Callers own the packed DIB and free it with free(): the reply's block, checked, is theirs.
+    result->dib = reply.dib.release();
     if (reply.hasExtra) {
         image.extra = reply.extra;
         image.developText = std::move(reply.developText);

@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include "Metadata/MetadataList.h"
 #include "PlugIns/MetadataWire.h"
 #include "PlugIns/WorkerProtocol.h"
+#include "../fuzz/ReplyInput.h"
 #include "ReplyMessages.h"
 
 using namespace plugin_worker;
@@ -182,11 +186,15 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     EXPECT_EQ(reply.image.kindCount, 2);
     ASSERT_EQ(reply.kinds.size(), 2u);
     EXPECT_EQ(reply.kinds[1].data1, 1u);
-    // The picture in the message is the program's own copy of its bytes.
+    // The picture, in the message or in a segment, is the program's own copy of its bytes.
     m.bytes = InlineDecodeAnswer(64, picture).bytes();
     ASSERT_TRUE(DecodeReply(Op::PageDecode, m, reply));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.Picture().data()), reply.Picture().size()), picture);
-    EXPECT_EQ(reply.dib.size(), 0u);
+    m.bytes = reply_messages::DecodeAnswer(64).bytes();
+    m.fds.push_back(DibSegment(64, 4, 2, 24));
+    ASSERT_TRUE(DecodeReply(Op::PageDecode, m, reply));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.Picture().data()), reply.Picture().size()),
+              reply_messages::DibHeader(4, 2, 24) + std::string(24, '\0'));
     // Names and passwords of listed members end within their fields whatever the worker wrote.
     UniqueFd members = DibSegment(2 * sizeof(AMP_FileInfo), 4, 2, 24, 0);
     std::vector<uint8_t> filled(2 * sizeof(AMP_FileInfo), 'x');
@@ -357,6 +365,53 @@ TEST(WorkerProtocol, MetadataListsAreCheckedLikeFileData) {
         ASSERT_EQ(DecodeReply(Op::Metadata, m, reply), c.ok) << c.what;
         if (c.ok) {
             EXPECT_EQ(reply.metadata->GetCount(), c.size ? 1 : 0) << c.what;
+        }
+    }
+}
+
+// The fuzz target's seeds are well-formed replies: a change of the protocol that left them behind
+// would leave the fuzzer starting from garbage only.
+TEST(WorkerProtocol, TheFuzzCorpusRepliesAreWellFormed) {
+    const std::filesystem::path folder = std::filesystem::path(LUMVUE_SOURCE_DIR) / "Common/PlugIns/fuzz/replies";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        Op request;
+        Message message;
+        ASSERT_TRUE(reply_input::Read(bytes.data(), bytes.size(), request, message)) << entry.path();
+        Reply reply;
+        EXPECT_TRUE(DecodeReply(request, message, reply)) << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 20);
+}
+
+// A picture's size as its header declares it: the colour table has biClrUsed entries (all the
+// depth allows when 0), whatever biClrImportant says. The worker sends that many bytes of the
+// decoder's block, so a count read from the wrong field reads past the block.
+TEST(WorkerProtocol, APackedPicturesSizeCountsTheColoursItUses) {
+    struct Row {
+        uint16_t bits;
+        uint32_t used, important;
+        uint64_t header;
+    } rows[] = {
+        {8, 2, 0, 40 + 2 * 4},
+        {8, 0, 0, 40 + 256 * 4},
+        {8, 0, 2, 40 + 256 * 4},
+        {8, 16, 300, 40 + 16 * 4},
+        {1, 0, 0, 40 + 2 * 4},
+        {24, 0, 7, 40},
+        {8, 257, 0, 0},  // more colours than the depth has: refused
+    };
+    for (const Row& row : rows) {
+        std::string header = reply_messages::DibHeader(4, 2, row.bits);
+        std::memcpy(header.data() + 32, &row.used, 4);
+        std::memcpy(header.data() + 36, &row.important, 4);
+        const DibParts parts = PackedDibParts({reinterpret_cast<const uint8_t*>(header.data()), header.size()});
+        EXPECT_EQ(parts.header, row.header) << row.bits << " " << row.used << " " << row.important;
+        if (row.header) {
+            EXPECT_EQ(parts.bits, uint64_t((4 * row.bits + 31) / 32 * 4 * 2));
         }
     }
 }

@@ -1,36 +1,46 @@
-// lumvue-decode-once <plug-in folder> <file>: the start of a thumbnail worker or the fast viewer
-// as one process: a plug-in manager over the folder loads its plug-ins, then the file is decoded
-// once in the program. Exit status 0 when the decode gave a picture. The benchmark runs it as a
-// whole process beside djpeg.
+// lumvue-decode-once [--isolated] <plug-in folder> <file>: the start of a thumbnail worker or the
+// fast viewer as one process: a plug-in manager over the folder loads its plug-ins, then the file,
+// mapped as the image documents map it, is decoded once, in the program or (--isolated) in a
+// plug-in worker as the program does by default. Exit status 0 when the decode gave a picture. The
+// benchmark runs it as a whole process beside djpeg.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: lumvue-decode-once <plug-in folder> <file>\n");
+    const bool isolated = argc == 4 && std::strcmp(argv[1], "--isolated") == 0;
+    if (argc != 3 && !isolated) {
+        std::fprintf(stderr, "usage: lumvue-decode-once [--isolated] <plug-in folder> <file>\n");
         return 2;
     }
+    const char* folder = argv[argc - 2];
+    const char* file = argv[argc - 1];
     CPlugInManager manager;
     PlugInHostInfo host;
     host.maker = L"Vyk Systems";
     host.defaultFolders = false;
     if (!manager.Init(host, 1)) return 3;
     manager.SetQuietMode();
-    manager.SetHandleExceptions(false);
-    manager.AddPlugInFolder(win::Utf8ToWide(argv[1]).c_str());
+    manager.SetHandleExceptions(isolated);
+    manager.AddPlugInFolder(win::Utf8ToWide(folder).c_str());
     manager.LoadPlugIns();
 
-    std::ifstream in(argv[2], std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    const std::wstring path = win::Utf8ToWide(argv[2]);
-    IDP_SourceDescriptorW source{0, path.c_str(), bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0 || uint64_t(st.st_size) > UINT32_MAX) return 4;
+    void* view = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    if (view == MAP_FAILED) return 4;
+    const std::wstring path = win::Utf8ToWide(file);
+    IDP_SourceDescriptorW source{0, path.c_str(), static_cast<const uint8_t*>(view), uint32_t(st.st_size), nullptr, nullptr};
     IDP_Handle handle = nullptr;
     ID_PlugIn* decoder = manager.FindAndOpenDecoder(&source, nullptr, &handle, true);
     if (!decoder) return 4;
@@ -39,5 +49,7 @@ int main(int argc, char** argv) {
     const int32_t status = decoder->PageDecode(handle, &request, &result);
     decoder->CloseImage(handle);
     std::free(result.dib);
+    ::munmap(view, size_t(st.st_size));
+    ::close(fd);
     return status == 0 && result.dib ? 0 : 5;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -185,6 +186,14 @@ bool Send(int socket, const std::vector<uint8_t>& bytes, std::span<const int> fd
 // error or a message that was cut (too long, too many descriptors).
 int Receive(int socket, Message& message);
 
+struct FreeDeleter {
+    void operator()(void* block) const { std::free(block); }
+};
+
+// Reads the first `size` bytes of a segment into `into`, with the checks of SharedBlock::Map
+// (a memfd at least that long, sealed against shrinking, and against writes when `sealed`).
+bool ReadSegment(int fd, uint64_t size, void* into, bool sealed = true);
+
 struct MetadataListRelease {
     void operator()(CMetadataList* list) const;
 };
@@ -231,12 +240,13 @@ struct Reply {
     // PageDecode
     uint32_t resultFlags = 0;
     int32_t decoderFields[4] = {};
-    SharedBlock dib;  // a packed DIB whose header and bits fit the block, when it came in a segment
-    std::vector<uint8_t> dibInline;  // the same, when it came in the message
-    // The picture wherever it came; empty when there is none.
-    std::span<const uint8_t> Picture() const {
-        return dib.size() ? std::span<const uint8_t>(dib.data(), size_t(dib.size())) : std::span<const uint8_t>(dibInline);
-    }
+    // A packed DIB whose header and bits fit the block, in the program's own memory (malloc'd, so
+    // that it is handed on as a decoder's result): copied out of the message or read out of the
+    // segment, never mapped. What the worker can no longer change is checked, and no second
+    // picture-sized block is made on the way.
+    std::unique_ptr<uint8_t, FreeDeleter> dib;
+    uint64_t dibSize = 0;
+    std::span<const uint8_t> Picture() const { return {dib.get(), size_t(dibSize)}; }
     bool hasExtra = false;
     IDP_ExtraInfo extra{};  // developText left null
     std::wstring developText;
