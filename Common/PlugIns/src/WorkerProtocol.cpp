@@ -143,9 +143,12 @@ bool Send(int socket, const std::vector<uint8_t>& bytes, std::span<const int> fd
 }
 
 int Receive(int socket, Message& message) {
-    message.bytes.resize(kMaxMessage);
+    // Received into a buffer of the thread's, then copied as long as it is: most messages are a
+    // few bytes, and a vector of the largest size would be cleared whole on every receive.
+    thread_local std::unique_ptr<uint8_t[]> buffer(new uint8_t[kMaxMessage]);
+    message.bytes.clear();
     message.fds.clear();
-    iovec iov{message.bytes.data(), message.bytes.size()};
+    iovec iov{buffer.get(), kMaxMessage};
     msghdr msg{};
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
@@ -168,7 +171,7 @@ int Receive(int socket, Message& message) {
     }
     if (n == 0 && message.fds.empty()) return 0;
     if (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) return -1;
-    message.bytes.resize(size_t(n));
+    message.bytes.assign(buffer.get(), buffer.get() + n);
     return 1;
 }
 
