@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cwchar>
 
@@ -28,6 +29,9 @@ bool HasShortcutExtension(const std::wstring& path) {
 constexpr uint64_t kRetryStep = 0x4000000;
 // Files up to this size are read instead of mapped.
 constexpr uint64_t kReadAtMost = 64 * 1024;
+// Pages a decoder has passed are given back in steps of this many bytes, this far behind it.
+constexpr size_t kGiveBackStep = 1 << 20;
+constexpr size_t kGiveBackMargin = 1 << 20;
 
 }  // namespace
 
@@ -118,7 +122,22 @@ int FileImageSource::Open() {
     return 1;
 }
 
+void FileImageSource::Passed(uint32_t bytes) {
+    if (!mapping_) return;
+    // A margin behind the decoder, and no call for less than a step: each call stops the other
+    // threads of the process to flush their address caches.
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t lead = size_t(data_ - static_cast<const uint8_t*>(mapping_));
+    const size_t end = std::min(mappedBytes_, lead + size_t(bytes));
+    if (end < kGiveBackMargin + kGiveBackStep) return;
+    const size_t upTo = (end - kGiveBackMargin) / page * page;
+    if (upTo < givenBack_ + kGiveBackStep) return;
+    ::madvise(static_cast<uint8_t*>(mapping_) + givenBack_, upTo - givenBack_, MADV_DONTNEED);
+    givenBack_ = upTo;
+}
+
 void FileImageSource::Close() {
+    givenBack_ = 0;
     std::vector<uint8_t>().swap(bytes_);
     if (mapping_) ::munmap(mapping_, mappedBytes_);
     mapping_ = nullptr;
