@@ -14,6 +14,7 @@
 #include "Metadata/MetadataList.h"
 #include "PlugIns/MetadataWire.h"
 #include "Win/ByteCursor.h"
+#include "Win/LargePages.h"
 #include "Win/TextCodec.h"
 
 namespace plugin_worker {
@@ -254,6 +255,7 @@ bool ReadDecodeBody(win::ByteCursor& in, Message& message, Reply& out) {
     } else {
         if (message.fds.size() != 1) return false;
         out.dib.reset(static_cast<uint8_t*>(std::malloc(size_t(*dibSize))));
+        if (out.dib) win::AskForLargePages(out.dib.get(), size_t(*dibSize));
         if (!out.dib || !ReadSegment(message.fds[0].get(), *dibSize, out.dib.get())) return false;
         out.dibSize = *dibSize;
         message.fds.clear();

@@ -1,7 +1,5 @@
 #include "CodecSupport/Picture.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "CodecSupport/Settings.h"
 #include "PlugInABI/PlugInCommon.h"
+#include "Win/LargePages.h"
 
 namespace codec {
 
@@ -28,21 +27,6 @@ Picture& Picture::operator=(Picture&& o) noexcept {
 }
 Picture::~Picture() { std::free(block_); }
 
-namespace {
-
-// A large picture is written once, row after row: in large pages it takes a few hundred faults
-// instead of one for each 4 KiB (a 24-megapixel picture: 17,600). The block is calloc's own
-// mapping at that size; only the whole large pages inside it are asked for.
-void AskForLargePages(uint8_t* block, size_t size) {
-    constexpr size_t kLarge = size_t(2) << 20;
-    if (size < 4 * kLarge) return;
-    const uintptr_t from = (uintptr_t(block) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t to = (uintptr_t(block) + size) & ~(kLarge - 1);
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
-}  // namespace
-
 int32_t Picture::Create(int32_t width, int32_t height, int32_t bpp, uint32_t compression, uint32_t paletteCount) {
     if (width <= 0 || height <= 0 || paletteCount > 256) return PI_E_CORRUPT;
     if (AboveLimit(width, height)) return PI_E_LIMITS;
@@ -51,7 +35,8 @@ int32_t Picture::Create(int32_t width, int32_t height, int32_t bpp, uint32_t com
     if (total > SIZE_MAX / 2 || total > INT32_MAX) return PI_E_LIMITS;
     auto* block = static_cast<uint8_t*>(std::calloc(1, size_t(total)));
     if (!block) return PI_E_OUT_OF_MEMORY;
-    AskForLargePages(block, size_t(total));
+    // Written once, row after row: a 24-megapixel picture takes a few dozen faults, not 17,600.
+    win::AskForLargePages(block, size_t(total));
     std::free(block_);
     block_ = block;
     width_ = width;
