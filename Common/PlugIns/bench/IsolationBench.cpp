@@ -158,18 +158,26 @@ void BM_DirectLoad(benchmark::State& state) {
 BENCHMARK(BM_DirectLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole process, as a thumbnail worker or the fast viewer starts: lumvue-decode-once (a plug-in
-// manager over the codec plug-ins, then one decode in the program) against djpeg writing a BMP to
-// /dev/null, on the big JPEG (/big) and on a 600 x 400 one that shows the start alone. peak_MB is
-// the child's largest resident set (never below what this process holds when it forks: read it
-// on the big file only); the big picture decoded is 72 MB.
+// manager over the codec plug-ins, then one decode in the program, or in a worker as the program
+// does by default) against djpeg, on the big JPEG (/big) and on a 600 x 400 one that shows the
+// start alone. djpeg writing a BMP holds the whole picture as our decode does; writing its
+// default PPM to /dev/null it streams rows and never holds it. peak_MB is the child's largest
+// resident set (with its worker's; never below what this process holds when it forks: read it on
+// the big file only); the big picture decoded is 72 MB (68.7 MiB).
 void BM_ProcessJpegDecode(benchmark::State& state) {
-    const bool djpeg = state.range(1) != 0;
+    enum Program { Ours, OursIsolated, DjpegBmp, Djpeg };
+    const auto program = Program(state.range(1));
     const std::string file = (Shared().dir / (state.range(0) ? "big.jpg" : "small.jpg")).string();
     char self[4096] = {};
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string probe = (fs::path(std::string(self, n > 0 ? size_t(n) : 0)).parent_path() / "lumvue-decode-once").string();
-    std::vector<std::string> args = djpeg ? std::vector<std::string>{"djpeg", "-bmp", "-outfile", "/dev/null", file}
-                                          : std::vector<std::string>{probe, LUMVUE_CODEC_PLUGINS, file};
+    std::vector<std::string> args;
+    switch (program) {
+        case Ours: args = {probe, LUMVUE_CODEC_PLUGINS, file}; break;
+        case OursIsolated: args = {probe, "--isolated", LUMVUE_CODEC_PLUGINS, file}; break;
+        case DjpegBmp: args = {"djpeg", "-bmp", "-outfile", "/dev/null", file}; break;
+        case Djpeg: args = {"djpeg", "-outfile", "/dev/null", file}; break;
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -193,8 +201,8 @@ void BM_ProcessJpegDecode(benchmark::State& state) {
     state.counters["peak_MB"] = double(peak) / 1024.0;
 }
 BENCHMARK(BM_ProcessJpegDecode)
-    ->ArgNames({"big", "djpeg"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"big", "program"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -87,6 +87,7 @@ struct OpenImage {
     const Module* module = nullptr;
     IDP_Handle handle = nullptr;
     SharedBlock data;  // stays mapped while the image is open, as decoders expect
+    std::vector<uint8_t> inlineData;  // the bytes when they came in the request (kept as long)
     std::wstring name;
     int32_t stepBitsPerPixel = 0;  // of the progressive decode running, 0 when none
 };
@@ -614,21 +615,30 @@ void Open(win::ByteCursor& in, Message& message, bool withInfo) {
     const auto hasName = in.u32();
     const bool textOk = ReadText(in, name);
     const auto size = in.u64();
+    const auto placement = in.u32();
+    const bool inlined = placement && Placement(*placement) == Placement::Inline;
+    std::span<const uint8_t> bytes;
+    bool bytesOk = !inlined;
+    if (inlined && size && *size) {
+        if (const auto taken = in.bytes(*size)) bytes = *taken, bytesOk = true;
+    }
     const auto askPage = withInfo ? in.u32() : std::optional<uint32_t>(0);
     std::vector<std::pair<ThenCall, int32_t>> then;
     if (!module || *module >= g_modules.size() || !flags || !hasName || !textOk || !size || *size > UINT32_MAX ||
-        !askPage || (withInfo && !ReadThenCalls(in, true, then)))
+        !placement || *placement > uint32_t(Placement::Inline) || !bytesOk || !askPage ||
+        (withInfo && !ReadThenCalls(in, true, then)))
         return Reply(PI_E_BAD_ARGUMENT);
     const Module& m = g_modules[*module];
     OpenImage image;
     image.module = &m;
     image.name = win::Utf8ToWide(name);
-    if (*size && (message.fds.size() != 1 || !image.data.Map(message.fds[0].get(), *size)))
+    if (inlined) image.inlineData.assign(bytes.begin(), bytes.end());
+    else if (*size && (message.fds.size() != 1 || !image.data.Map(message.fds[0].get(), *size)))
         return Reply(PI_E_BAD_ARGUMENT);
     IDP_SourceDescriptorW source{};
     source.flags = *flags;
     source.name = *hasName ? image.name.c_str() : nullptr;
-    source.data = image.data.data();
+    source.data = inlined ? image.inlineData.data() : image.data.data();
     source.totalSize = uint32_t(*size);
     int32_t r;
     if (m.openImageW) {
@@ -750,31 +760,47 @@ void PageDecode(uint64_t id, OpenImage& image, win::ByteCursor& in, bool withThe
         std::free(result.dib);
         return Reply(r);
     }
-    Writer body(Op::Reply);
-    body.U32(result.flags);
-    for (int32_t f : result.decoderFields) body.I32(f);
-    UniqueFd fd;
-    uint64_t size = 0;
-    if (result.dib) {
-        size = PackedDibSize({static_cast<const uint8_t*>(result.dib), size_t(kMaxPicture)});
-        if (size) fd = SealedSegment(result.dib, size);
-        std::free(result.dib);
-        // Sealed: the program maps it and must not find it cut.
-        if (size == 0 || !fd) return Reply(PI_E_OUT_OF_MEMORY);
-    }
-    body.U64(size);
-    body.U32(result.extra ? 1 : 0);
+    // What follows the picture first (the extra information, the announced calls), so that the
+    // picture goes in the message whenever the whole reply fits one.
+    Writer tail(Op::Reply);
+    tail.U32(result.extra ? 1 : 0);
     if (result.extra) {
         IDP_ExtraInfo extra = *result.extra;
         extra.developText = nullptr;
-        body.Bytes(&extra, sizeof extra);
-        body.Text(result.extra->developText ? win::WideToUtf8(result.extra->developText) : std::string());
+        tail.Bytes(&extra, sizeof extra);
+        tail.Text(result.extra->developText ? win::WideToUtf8(result.extra->developText) : std::string());
     }
     // The picture is the reply's one segment: the announced calls carry no list.
     UniqueFd none;
-    if (withThen) RunThenCalls(id, then, body, none);
+    if (withThen) RunThenCalls(id, then, tail, none);
+    Writer body(Op::Reply);
+    body.I32(0).U32(result.flags);
+    for (int32_t f : result.decoderFields) body.I32(f);
+    UniqueFd fd;
+    uint64_t size = 0;
+    const uint8_t* picture = static_cast<const uint8_t*>(result.dib);
+    if (picture) size = PackedDibSize({picture, size_t(kMaxPicture)});
+    if (picture && size == 0) {
+        std::free(result.dib);
+        return Reply(PI_E_OUT_OF_MEMORY);
+    }
+    // The status, size and placement come before the picture.
+    const bool inlined = size && FitsInline(size, body.bytes().size() + 12 + tail.bytes().size() - 4);
+    body.U64(size).U32(uint32_t(inlined ? Placement::Inline : Placement::Segment));
+    if (inlined) {
+        body.Bytes(picture, size_t(size));
+    } else if (size) {
+        // Sealed: the program maps it and must not find it cut.
+        fd = SealedSegment(picture, size);
+        if (!fd) {
+            std::free(result.dib);
+            return Reply(PI_E_OUT_OF_MEMORY);
+        }
+    }
+    std::free(result.dib);
+    body.Bytes(tail.bytes().data() + 4, tail.bytes().size() - 4);
     const int fds[1] = {fd.get()};
-    Reply(0, &body, fd ? std::span<const int>(fds) : std::span<const int>());
+    if (!Send(kSocket, body.bytes(), fd ? std::span<const int>(fds) : std::span<const int>())) std::_Exit(3);
 }
 
 void StepStart(OpenImage& image, win::ByteCursor& in) {

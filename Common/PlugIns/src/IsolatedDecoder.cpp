@@ -172,11 +172,6 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     Reply reply;
     const int module = isolated::ModuleIn(*this, worker, PI_KIND_DECODER, "IDP_Init");
     if (module < 0) return module;
-    UniqueFd segment;
-    if (source->totalSize) {
-        segment = SealedSegment(source->data, source->totalSize);
-        if (!segment) return PI_E_OUT_OF_MEMORY;
-    }
     // The information calls come along only where the plug-in has them, as their own calls would
     // answer for a missing entry without asking the worker.
     const bool withInfo = next != InfoNext::Nothing && e_.getImageInfo;
@@ -185,6 +180,18 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     Writer open(op);
     open.U32(uint32_t(module)).U32(source->flags).U32(source->name ? 1 : 0);
     open.Text(source->name ? win::WideToUtf8(source->name) : std::string()).U64(source->totalSize);
+    // A small file goes in the request (after its placement; the page flag and the announced calls
+    // follow), a larger one in a segment.
+    const size_t rest = 4 + 4 + 4 + 8 * kMaxThen;
+    const bool inlined = source->totalSize && FitsInline(source->totalSize, open.bytes().size() + rest);
+    open.U32(uint32_t(inlined ? Placement::Inline : Placement::Segment));
+    UniqueFd segment;
+    if (inlined) {
+        open.Bytes(source->data, source->totalSize);
+    } else if (source->totalSize) {
+        segment = SealedSegment(source->data, source->totalSize);
+        if (!segment) return PI_E_OUT_OF_MEMORY;
+    }
     std::vector<int32_t> pages;
     const std::vector<ThenCall> calls = ThenCalls(then, [&](ThenCall call) { return HasEntryFor(NextCall::Kind(uint32_t(call))); }, pages);
     if (withInfo) WriteThen(open.U32(withPage ? 1 : 0), calls, pages);
@@ -346,13 +353,8 @@ int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeReques
     *result = IDP_DecodeResult{};
     result->flags = reply.resultFlags;
     std::memcpy(result->decoderFields, reply.decoderFields, sizeof result->decoderFields);
-    if (reply.dib.size()) {
-        // Callers own the packed DIB and free it with free().
-        void* dib = std::malloc(size_t(reply.dib.size()));
-        if (!dib) return PI_E_OUT_OF_MEMORY;
-        std::memcpy(dib, reply.dib.data(), size_t(reply.dib.size()));
-        result->dib = dib;
-    }
+    // Callers own the packed DIB and free it with free(): the reply's block, checked, is theirs.
+    result->dib = reply.dib.release();
     if (reply.hasExtra) {
         image.extra = reply.extra;
         image.developText = std::move(reply.developText);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "Metadata/MetadataList.h"
 #include "PlugIns/MetadataWire.h"
 #include "Win/ByteCursor.h"
+#include "Win/LargePages.h"
 #include "Win/TextCodec.h"
 
 namespace plugin_worker {
@@ -40,17 +42,37 @@ SharedBlock& SharedBlock::operator=(SharedBlock&& o) noexcept {
     return *this;
 }
 
-bool SharedBlock::Map(int fd, uint64_t size, bool sealed) {
-    reset();
+namespace {
+
+// The descriptor must be a memfd at least that long that can no longer shrink: a page past its
+// end would fault (SIGBUS) on the first touch, also when cut after this check. A sender that
+// kept a writable mapping could otherwise rewrite a header after it was checked.
+bool UsableSegment(int fd, uint64_t size, bool sealed) {
     struct stat st{};
-    // The descriptor must be a memfd at least that long that can no longer shrink: a page past its
-    // end would fault (SIGBUS) on the first touch, also when cut after this check. A sender that
-    // kept a writable mapping could otherwise rewrite a header after it was checked.
     const int seals = ::fcntl(fd, F_GET_SEALS);
     const int needed = F_SEAL_SHRINK | (sealed ? F_SEAL_WRITE : 0);
-    if (size == 0 || seals < 0 || (seals & needed) != needed || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size < 0 || uint64_t(st.st_size) < size)
-        return false;
+    return size != 0 && seals >= 0 && (seals & needed) == needed && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size >= 0 && uint64_t(st.st_size) >= size;
+}
+
+}  // namespace
+
+bool ReadSegment(int fd, uint64_t size, void* into, bool sealed) {
+    if (!UsableSegment(fd, size, sealed)) return false;
+    auto* p = static_cast<uint8_t*>(into);
+    uint64_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, p + done, size_t(std::min<uint64_t>(size - done, 1u << 30)), off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += uint64_t(n);
+    }
+    return true;
+}
+
+bool SharedBlock::Map(int fd, uint64_t size, bool sealed) {
+    reset();
+    if (!UsableSegment(fd, size, sealed)) return false;
     // Populated at once: the program reads every byte right away.
     void* p = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (p == MAP_FAILED) return false;
@@ -122,9 +144,12 @@ bool Send(int socket, const std::vector<uint8_t>& bytes, std::span<const int> fd
 }
 
 int Receive(int socket, Message& message) {
-    message.bytes.resize(kMaxMessage);
+    // Received into a buffer of the thread's, then copied as long as it is: most messages are a
+    // few bytes, and a vector of the largest size would be cleared whole on every receive.
+    thread_local std::unique_ptr<uint8_t[]> buffer(new uint8_t[kMaxMessage]);
+    message.bytes.clear();
     message.fds.clear();
-    iovec iov{message.bytes.data(), message.bytes.size()};
+    iovec iov{buffer.get(), kMaxMessage};
     msghdr msg{};
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
@@ -147,7 +172,7 @@ int Receive(int socket, Message& message) {
     }
     if (n == 0 && message.fds.empty()) return 0;
     if (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) return -1;
-    message.bytes.resize(size_t(n));
+    message.bytes.assign(buffer.get(), buffer.get() + n);
     return 1;
 }
 
@@ -202,8 +227,19 @@ bool ReadDecodeBody(win::ByteCursor& in, Message& message, Reply& out) {
     for (int32_t& f : out.decoderFields)
         if (!ReadI32(in, f)) return false;
     const auto dibSize = in.u64();
+    const auto placement = in.u32();
+    if (!dibSize || !placement || *dibSize > kMaxPicture || *placement > uint32_t(Placement::Inline)) return false;
+    const bool inlined = Placement(*placement) == Placement::Inline;
+    if (inlined) {
+        const auto bytes = in.bytes(size_t(*dibSize));
+        if (*dibSize == 0 || !bytes) return false;
+        out.dib.reset(static_cast<uint8_t*>(std::malloc(bytes->size())));
+        if (!out.dib) return false;
+        std::memcpy(out.dib.get(), bytes->data(), bytes->size());
+        out.dibSize = *dibSize;
+    }
     const auto extra = in.u32();
-    if (!dibSize || !extra || *dibSize > kMaxPicture || *extra > 1) return false;
+    if (!extra || *extra > 1) return false;
     if (*extra) {
         if (!in.copy(&out.extra, sizeof out.extra)) return false;
         out.extra.developText = nullptr;
@@ -212,12 +248,23 @@ bool ReadDecodeBody(win::ByteCursor& in, Message& message, Reply& out) {
         if (!ReadText(in, text)) return false;
         out.developText = win::Utf8ToWide(text);
     }
-    if (*dibSize == 0) return message.fds.empty();
-    if (message.fds.size() != 1 || !out.dib.Map(message.fds[0].get(), *dibSize, true)) return false;
-    message.fds.clear();
+    if (*dibSize == 0 || inlined) {
+        // A picture in the message comes without a segment; the announced calls that follow may
+        // still bring none.
+        if (!message.fds.empty()) return false;
+    } else {
+        if (message.fds.size() != 1) return false;
+        out.dib.reset(static_cast<uint8_t*>(std::malloc(size_t(*dibSize))));
+        if (out.dib) win::AskForLargePages(out.dib.get(), size_t(*dibSize));
+        if (!out.dib || !ReadSegment(message.fds[0].get(), *dibSize, out.dib.get())) return false;
+        out.dibSize = *dibSize;
+        message.fds.clear();
+    }
+    if (*dibSize == 0) return true;
     // The header must describe no more than the block holds.
-    const uint64_t declared = PackedDibSize({out.dib.data(), size_t(out.dib.size())});
-    return declared != 0 && declared <= out.dib.size();
+    const std::span<const uint8_t> picture = out.Picture();
+    const uint64_t declared = PackedDibSize(picture);
+    return declared != 0 && declared <= picture.size();
 }
 
 // A metadata list's answer: its size, its bytes in the message's one segment (none when empty).
@@ -437,7 +484,8 @@ DibParts PackedDibParts(std::span<const uint8_t> block) {
     const auto planes = in.u16();
     const auto bits = in.u16();
     const auto compression = in.u32();
-    if (!in.skip(16)) return {};
+    // biSizeImage and the two resolutions come before biClrUsed.
+    if (!in.skip(12)) return {};
     const auto used = in.u32();
     if (!in.ok() || *size < sizeof(BITMAPINFOHEADER) || *width <= 0 || *height == 0 || *height == INT32_MIN || *planes != 1) return {};
     uint64_t colours = 0;

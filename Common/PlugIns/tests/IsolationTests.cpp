@@ -466,6 +466,7 @@ std::string LieTail(const Writer& message, const std::string& segment = {}, uint
 }
 
 using reply_messages::DecodeAnswer;
+using reply_messages::InlineDecodeAnswer;
 using reply_messages::Ok;
 
 // An image's information with `count` kinds announced and `sent` of them sent.
@@ -525,7 +526,12 @@ TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
         {"a picture size past its segment", Page, "page:lie", LieTail(DecodeAnswer(4096), Dib(2))},
         {"a huge picture size", Page, "page:lie", LieTail(DecodeAnswer(~uint64_t(0)), Dib(2))},
         {"a negative develop text length", Page, "page:lie",
-         LieTail(Ok().U32(0).I32(0).I32(0).I32(0).I32(0).U64(0).U32(1).Bytes(&extra, sizeof extra).U32(0xFFFFFFFF))},
+         LieTail(Ok().U32(0).I32(0).I32(0).I32(0).I32(0).U64(0).U32(0).U32(1).Bytes(&extra, sizeof extra).U32(0xFFFFFFFF))},
+        {"a picture in the message taller than its bytes", Page, "page:lie", LieTail(InlineDecodeAnswer(64, Dib(200)))},
+        {"a picture in the message longer than the message", Page, "page:lie",
+         LieTail(InlineDecodeAnswer(4096, Dib(2)))},
+        {"a picture in the message with a segment beside it", Page, "page:lie",
+         LieTail(InlineDecodeAnswer(64, Dib(2)), Dib(2))},
         // The worker keeps a writable mapping and makes the picture 100,000 rows tall once it has
         // answered.
         {"a picture header rewritten after the answer", Page, "page:lie",

@@ -15,10 +15,19 @@ inline plugin_worker::Writer Ok() {
     return w;
 }
 
-// A decode's answer: its flags and fields, the picture's size, and no extra information.
+// A decode's answer: its flags and fields, the picture's size (the picture in the segment
+// beside it), and no extra information.
 inline plugin_worker::Writer DecodeAnswer(uint64_t dibSize) {
     plugin_worker::Writer w = Ok();
-    w.U32(0).I32(0).I32(0).I32(0).I32(0).U64(dibSize).U32(0);
+    w.U32(0).I32(0).I32(0).I32(0).I32(0).U64(dibSize).U32(uint32_t(plugin_worker::Placement::Segment)).U32(0);
+    return w;
+}
+
+// The same with the picture in the message: its declared size, then `bytes` (which may say less).
+inline plugin_worker::Writer InlineDecodeAnswer(uint64_t dibSize, const std::string& bytes,
+                                                uint32_t placement = uint32_t(plugin_worker::Placement::Inline)) {
+    plugin_worker::Writer w = Ok();
+    w.U32(0).I32(0).I32(0).I32(0).I32(0).U64(dibSize).U32(placement).Bytes(bytes.data(), bytes.size()).U32(0);
     return w;
 }
 

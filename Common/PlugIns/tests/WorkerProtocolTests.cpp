@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include "Metadata/MetadataList.h"
 #include "PlugIns/MetadataWire.h"
 #include "PlugIns/WorkerProtocol.h"
+#include "../fuzz/ReplyInput.h"
 #include "ReplyMessages.h"
 
 using namespace plugin_worker;
@@ -79,10 +83,27 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"odd depth", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, 4, 2, 23), false});
     cases.push_back({"picture above the limit", Op::PageDecode, reply_messages::DecodeAnswer(kMaxPicture + 1), DibSegment(64, 4, 2, 24), false});
     cases.push_back({"no picture", Op::PageDecode, reply_messages::DecodeAnswer(0), {}, true});
+    // A small picture in the message itself, checked as one in a segment.
+    using reply_messages::InlineDecodeAnswer;
+    const std::string picture = reply_messages::DibHeader(4, 2, 24) + std::string(24, '\x7f');
+    cases.push_back({"a picture in the message", Op::PageDecode, InlineDecodeAnswer(64, picture), {}, true});
+    cases.push_back({"a picture in the message and a segment beside it", Op::PageDecode, InlineDecodeAnswer(64, picture),
+                     DibSegment(64, 4, 2, 24), false});
+    cases.push_back({"a picture in the message cut short", Op::PageDecode, InlineDecodeAnswer(64, picture.substr(0, 40)), {}, false});
+    cases.push_back({"a picture in the message longer than said", Op::PageDecode, InlineDecodeAnswer(40, picture), {}, false});
+    cases.push_back({"a picture in the message whose header wants more rows", Op::PageDecode,
+                     InlineDecodeAnswer(64, reply_messages::DibHeader(4, 3, 24) + std::string(24, '\0')), {}, false});
+    cases.push_back({"a picture in the message of an odd depth", Op::PageDecode,
+                     InlineDecodeAnswer(64, reply_messages::DibHeader(4, 2, 23) + std::string(24, '\0')), {}, false});
+    cases.push_back({"a picture in the message of no bytes", Op::PageDecode, InlineDecodeAnswer(0, {}), {}, false});
+    cases.push_back({"a picture in the message above the limit", Op::PageDecode, InlineDecodeAnswer(kMaxPicture + 1, picture), {}, false});
+    cases.push_back({"an unknown placement", Op::PageDecode, InlineDecodeAnswer(64, picture, 2), {}, false});
+    cases.push_back({"a picture in a segment and its bytes in the message", Op::PageDecode,
+                     InlineDecodeAnswer(64, picture, uint32_t(Placement::Segment)), DibSegment(64, 4, 2, 24), false});
     // A decode's answer followed by the announced calls the worker made: (call, page, status), and
     // a page's information after a success (`bodies` false leaves it out).
-    const auto then = [](std::vector<std::array<int32_t, 3>> calls, bool bodies = true) {
-        Writer w = reply_messages::DecodeAnswer(0);
+    const auto then = [&](std::vector<std::array<int32_t, 3>> calls, bool bodies = true, bool withPicture = false) {
+        Writer w = withPicture ? InlineDecodeAnswer(64, picture) : reply_messages::DecodeAnswer(0);
         w.U32(uint32_t(calls.size()));
         for (const auto& c : calls) {
             w.U32(uint32_t(c[0])).I32(c[1]).I32(c[2]);
@@ -97,6 +118,10 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"a decode with its page, turn and close", Op::PageDecodeThen,
                      then({{kPage, 0, 0}, {kTurn, 0, -1}, {kClose, 0, 0}}), {}, true});
     cases.push_back({"a decode with no announced call made", Op::PageDecodeThen, then({}), {}, true});
+    cases.push_back({"a picture in the message with its page, turn and close", Op::PageDecodeThen,
+                     then({{kPage, 0, 0}, {kTurn, 0, -1}, {kClose, 0, 0}}, true, true), {}, true});
+    cases.push_back({"a picture in the message with a list", Op::PageDecodeThen, then({{kList, 0, 0}}, true, true),
+                     DibSegment(64, 4, 2, 24), false});
     cases.push_back({"a failed page that ends them", Op::PageDecodeThen, then({{kPage, 0, -1}}), {}, true});
     cases.push_back({"a call after a failed page", Op::PageDecodeThen, then({{kPage, 0, -1}, {kTurn, 0, -1}}), {}, false});
     cases.push_back({"a call after the close", Op::PageDecodeThen, then({{kClose, 0, 0}, {kTurn, 0, -1}}), {}, false});
@@ -161,6 +186,15 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     EXPECT_EQ(reply.image.kindCount, 2);
     ASSERT_EQ(reply.kinds.size(), 2u);
     EXPECT_EQ(reply.kinds[1].data1, 1u);
+    // The picture, in the message or in a segment, is the program's own copy of its bytes.
+    m.bytes = InlineDecodeAnswer(64, picture).bytes();
+    ASSERT_TRUE(DecodeReply(Op::PageDecode, m, reply));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.Picture().data()), reply.Picture().size()), picture);
+    m.bytes = reply_messages::DecodeAnswer(64).bytes();
+    m.fds.push_back(DibSegment(64, 4, 2, 24));
+    ASSERT_TRUE(DecodeReply(Op::PageDecode, m, reply));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.Picture().data()), reply.Picture().size()),
+              reply_messages::DibHeader(4, 2, 24) + std::string(24, '\0'));
     // Names and passwords of listed members end within their fields whatever the worker wrote.
     UniqueFd members = DibSegment(2 * sizeof(AMP_FileInfo), 4, 2, 24, 0);
     std::vector<uint8_t> filled(2 * sizeof(AMP_FileInfo), 'x');
@@ -331,6 +365,53 @@ TEST(WorkerProtocol, MetadataListsAreCheckedLikeFileData) {
         ASSERT_EQ(DecodeReply(Op::Metadata, m, reply), c.ok) << c.what;
         if (c.ok) {
             EXPECT_EQ(reply.metadata->GetCount(), c.size ? 1 : 0) << c.what;
+        }
+    }
+}
+
+// The fuzz target's seeds are well-formed replies: a change of the protocol that left them behind
+// would leave the fuzzer starting from garbage only.
+TEST(WorkerProtocol, TheFuzzCorpusRepliesAreWellFormed) {
+    const std::filesystem::path folder = std::filesystem::path(LUMVUE_SOURCE_DIR) / "Common/PlugIns/fuzz/replies";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        Op request;
+        Message message;
+        ASSERT_TRUE(reply_input::Read(bytes.data(), bytes.size(), request, message)) << entry.path();
+        Reply reply;
+        EXPECT_TRUE(DecodeReply(request, message, reply)) << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 20);
+}
+
+// A picture's size as its header declares it: the colour table has biClrUsed entries (all the
+// depth allows when 0), whatever biClrImportant says. The worker sends that many bytes of the
+// decoder's block, so a count read from the wrong field reads past the block.
+TEST(WorkerProtocol, APackedPicturesSizeCountsTheColoursItUses) {
+    struct Row {
+        uint16_t bits;
+        uint32_t used, important;
+        uint64_t header;
+    } rows[] = {
+        {8, 2, 0, 40 + 2 * 4},
+        {8, 0, 0, 40 + 256 * 4},
+        {8, 0, 2, 40 + 256 * 4},
+        {8, 16, 300, 40 + 16 * 4},
+        {1, 0, 0, 40 + 2 * 4},
+        {24, 0, 7, 40},
+        {8, 257, 0, 0},  // more colours than the depth has: refused
+    };
+    for (const Row& row : rows) {
+        std::string header = reply_messages::DibHeader(4, 2, row.bits);
+        std::memcpy(header.data() + 32, &row.used, 4);
+        std::memcpy(header.data() + 36, &row.important, 4);
+        const DibParts parts = PackedDibParts({reinterpret_cast<const uint8_t*>(header.data()), header.size()});
+        EXPECT_EQ(parts.header, row.header) << row.bits << " " << row.used << " " << row.important;
+        if (row.header) {
+            EXPECT_EQ(parts.bits, uint64_t((4 * row.bits + 31) / 32 * 4 * 2));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -157,6 +158,88 @@ std::string Encode(const Document& doc) {
     }
     return out;
 }
+// The files read last, parsed, each with what stat() said of it then. Reading a theme or a
+// settings file asks for one value a call; each call would otherwise open, read and parse the
+// whole file again. A file replaced (as every writer here does it) has a new inode, one changed
+// in place a new size or change time, and is read again.
+struct StatKey {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{}, ctime{};
+    bool operator==(const StatKey& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+struct CachedFile {
+    std::string path;
+    StatKey key;
+    Document doc;
+};
+
+constexpr size_t kCachedFiles = 8;
+
+// Guarded by IniMutex.
+std::vector<CachedFile>& Cache() {
+    static std::vector<CachedFile> files;
+    return files;
+}
+
+void Forget(const std::string& path) {
+    auto& files = Cache();
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i].path == path) {
+            files.erase(files.begin() + ptrdiff_t(i));
+            return;
+        }
+}
+
+// The file's document for a reader (the caller holds IniMutex): the parsed copy while stat()
+// says the file is the one read, else the file read again. `err` and `exists` as Load sets them.
+const Document& ReadCached(const std::string& path, DWORD& err, bool& exists) {
+    static const Document kEmpty;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Missing, or not a file: Load says which, and nothing is kept.
+        Forget(path);
+        static Document missing;
+        missing = Document();
+        err = Load(path, missing, exists);
+        return missing;
+    }
+    const StatKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    auto& files = Cache();
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].path != path) continue;
+        if (files[i].key == key) {
+            err = ERROR_SUCCESS;
+            exists = true;
+            return files[i].doc;
+        }
+        files.erase(files.begin() + ptrdiff_t(i));
+        break;
+    }
+    // A file changed within the last seconds could change again within the same tick of the
+    // file system's clock without its stat() changing: such a file is read on every call, as the
+    // racy-file rule of version control tools does.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const bool settled = st.st_ctim.tv_sec + 2 < now.tv_sec && st.st_mtim.tv_sec + 2 < now.tv_sec;
+    static Document scratch;
+    if (!settled) {
+        scratch = Document();
+        err = Load(path, scratch, exists);
+        return scratch;
+    }
+    Document doc;
+    err = Load(path, doc, exists);
+    if (err != ERROR_SUCCESS || !exists) return kEmpty;
+    if (files.size() == kCachedFiles) files.erase(files.begin());
+    files.push_back({path, key, std::move(doc)});
+    return files.back().doc;
+}
 
 // A reader sees either the old or the new file, never a part. A link is followed, so
 // the file it names is replaced rather than the link.
@@ -279,6 +362,7 @@ BOOL ModifyFile(const wchar_t* fileName, Change change) {
     bool exists = false;
     DWORD err = Load(path, doc, exists);
     if (err == ERROR_SUCCESS && change(doc)) err = Save(path, doc);
+    Forget(path);
     if (dirFd >= 0) ::close(dirFd);
     if (err != ERROR_SUCCESS) {
         Fail(err);
@@ -304,9 +388,9 @@ DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* key, const
     }
 
     std::lock_guard lock(IniMutex());
-    Document doc;
+    DWORD err = ERROR_SUCCESS;
     bool exists = false;
-    DWORD err = Load(PathOf(fileName), doc, exists);
+    const Document& doc = ReadCached(PathOf(fileName), err, exists);
     SetLastError(err != ERROR_SUCCESS ? err : exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
 
     if (!section) {
@@ -411,9 +495,9 @@ DWORD GetPrivateProfileSectionW(const wchar_t* section, wchar_t* buffer, DWORD s
         return 0;
     }
     std::lock_guard lock(IniMutex());
-    Document doc;
+    DWORD err = ERROR_SUCCESS;
     bool exists = false;
-    DWORD err = Load(PathOf(fileName), doc, exists);
+    const Document& doc = ReadCached(PathOf(fileName), err, exists);
     SetLastError(err != ERROR_SUCCESS ? err : exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
     std::vector<std::wstring> lines;
     if (ptrdiff_t header = FindSection(doc, section); header >= 0) {

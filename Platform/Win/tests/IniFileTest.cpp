@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -260,4 +261,40 @@ TEST_F(IniFile, WriteIntoMissingFolderFails) {
     const std::wstring missing = win::Utf8ToWide((dir_ / "no" / "such.ini").string());
     EXPECT_FALSE(WritePrivateProfileStringW(L"A", L"b", L"c", missing.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+// Readers keep the files they parsed; every way of changing a file between two reads is seen by
+// the second.
+TEST_F(IniFile, AReadAfterAChangeSeesItHoweverTheFileWasChanged) {
+    const auto value = [&] {
+        wchar_t buffer[32] = {};
+        GetPrivateProfileStringW(L"S", L"K", L"none", buffer, 32, File());
+        return std::wstring(buffer);
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        const wchar_t* after;
+    };
+    const Row rows[] = {
+        {"rewritten in place, same size", [&] { Put("[S]\nK=2\n"); }, L"2"},
+        {"rewritten in place, longer", [&] { Put("[S]\nK=333\n"); }, L"333"},
+        {"replaced by a rename",
+         [&] {
+             std::ofstream(dir_ / "new.ini", std::ios::binary) << "[S]\nK=4\n";
+             fs::rename(dir_ / "new.ini", path_);
+         },
+         L"4"},
+        {"written through the profile functions", [&] { WritePrivateProfileStringW(L"S", L"K", L"5", File()); }, L"5"},
+        {"removed", [&] { fs::remove(path_); }, L"none"},
+        {"made again", [&] { Put("[S]\nK=6\n"); }, L"6"},
+    };
+    Put("[S]\nK=1\n");
+    EXPECT_EQ(value(), L"1");
+    EXPECT_EQ(value(), L"1");
+    for (const Row& row : rows) {
+        row.change();
+        EXPECT_EQ(value(), row.after) << row.what;
+        EXPECT_EQ(value(), row.after) << row.what;
+    }
 }

@@ -676,6 +676,30 @@ void Image::TakeRawResults(const DecodeSettings& s) {
     for (int i = 0; i < 4; ++i) raw_->doubles[i] = s.factors[i];
 }
 
+namespace {
+
+// A whole decode's progress, passed on to the caller's callback, tells the source how far the
+// decoder has read: about that share of the bytes for the formats read front to back. A large
+// mapped file then does not stay resident beside the picture (its pages come back from the page
+// cache for a decoder that reads out of order).
+struct PassedBytes {
+    ImageSource* source;
+    PI_ProgressCallback next;
+    void* context;
+    static int32_t Report(void* self, int32_t position, int32_t range) {
+        const auto* p = static_cast<const PassedBytes*>(self);
+        if (range > 0 && position > 0)
+            p->source->Passed(uint32_t(uint64_t(p->source->GetTotalSize()) * uint64_t(std::min(position, range)) /
+                                       uint64_t(range)));
+        return p->next ? p->next(p->context, position, range) : 1;
+    }
+};
+
+// Files below this size are not worth the callback.
+constexpr uint32_t kPassedFilesFrom = 8u << 20;
+
+}  // namespace
+
 bool Image::Decode(const ImageLoadOptions& options) {
     if (job_) return false;
     if (options.allPages) {
@@ -696,6 +720,8 @@ bool Image::Decode(const ImageLoadOptions& options) {
     decodeMode_ = options.decodeMode;
 
     const int first = options.allPages ? 0 : currentPage_;
+    // The job keeps the settings' callback while it lives.
+    PassedBytes passed{};
     for (int i = first;; ++i) {
         const int rc = ReadPageInfo(i);
         if (rc < 0) {
@@ -703,6 +729,17 @@ bool Image::Decode(const ImageLoadOptions& options) {
             break;
         }
         DecodeSettings settings = BuildSettings(i, false);
+        // A decoder in a worker has its own copy of the bytes from the open: the program's are
+        // given back at once; one in the program gives them back as it reads.
+        passed = {source_, settings.progress, settings.progressContext};
+        if (source_ && source_->GetTotalSize() >= kPassedFilesFrom && !options.allPages) {
+            if (decoder_->WorkerPidOf(handle_) != 0) {
+                source_->Passed(source_->GetTotalSize());
+            } else {
+                settings.progress = &PassedBytes::Report;
+                settings.progressContext = &passed;
+            }
+        }
         // After this page the turn is asked, and unless more pages follow the image is closed.
         const bool last = !options.allPages || !(info_.flags & (IDP_IMAGE_MULTIPAGE | IDP_IMAGE_ANIMATED));
         lastError_ = job_->DecodeWhole(settings, last ? DecodeJob::AfterWhole::AutoRotationAndClose

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cwchar>
 
 #include "Foundation/ItemIdList.h"
@@ -25,6 +27,11 @@ bool HasShortcutExtension(const std::wstring& path) {
 
 // Views are retried in steps of 64 MiB while they stay above 64 MiB.
 constexpr uint64_t kRetryStep = 0x4000000;
+// Files up to this size are read instead of mapped.
+constexpr uint64_t kReadAtMost = 64 * 1024;
+// Pages a decoder has passed are given back in steps of this many bytes, this far behind it.
+constexpr size_t kGiveBackStep = 1 << 20;
+constexpr size_t kGiveBackMargin = 1 << 20;
 
 }  // namespace
 
@@ -69,6 +76,28 @@ int FileImageSource::Open() {
         Close();
         return 0;
     }
+    // A small file is read: mapping and unmapping it costs more than the copy (each unmap stops
+    // the process's other threads to flush their address caches), and what was read cannot fault
+    // when the file is cut meanwhile.
+    if (wanted <= kReadAtMost) {
+        bytes_.resize(size_t(wanted));
+        size_t done = 0;
+        while (done < bytes_.size()) {
+            const ssize_t n = ::pread(fd_, bytes_.data() + done, bytes_.size() - done, off_t(offset_ + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        if (done == 0) {
+            Close();
+            return 0;
+        }
+        bytes_.resize(done);
+        data_ = bytes_.data();
+        totalSize_ = availableSize_ = uint32_t(done);
+        littleEndian_ = !(done >= 2 && data_[0] == 'M' && data_[1] == 'M');
+        return 1;
+    }
     // Mappings start on a page; the view begins that many bytes before the offset.
     const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
     const uint64_t lead = offset_ % page;
@@ -93,7 +122,23 @@ int FileImageSource::Open() {
     return 1;
 }
 
+void FileImageSource::Passed(uint32_t bytes) {
+    if (!mapping_) return;
+    // A margin behind the decoder, and no call for less than a step: each call stops the other
+    // threads of the process to flush their address caches.
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t lead = size_t(data_ - static_cast<const uint8_t*>(mapping_));
+    const size_t end = std::min(mappedBytes_, lead + size_t(bytes));
+    if (end < kGiveBackMargin + kGiveBackStep) return;
+    const size_t upTo = (end - kGiveBackMargin) / page * page;
+    if (upTo < givenBack_ + kGiveBackStep) return;
+    ::madvise(static_cast<uint8_t*>(mapping_) + givenBack_, upTo - givenBack_, MADV_DONTNEED);
+    givenBack_ = upTo;
+}
+
 void FileImageSource::Close() {
+    givenBack_ = 0;
+    std::vector<uint8_t>().swap(bytes_);
     if (mapping_) ::munmap(mapping_, mappedBytes_);
     mapping_ = nullptr;
     mappedBytes_ = 0;

@@ -11,6 +11,7 @@
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/WorkerPool.h"
+#include "PlugIns/WorkerProtocol.h"
 
 namespace {
 
@@ -220,39 +221,51 @@ TEST(CodecDocuments, RawInformationOfADecodeInModeFiveAndOfADevelopRequest) {
 // list read alone one, a whole decode two (the open, then the decode with the page's information,
 // the turn and the close announced), and each gives what the document in this process gives:
 // the EXIF date exiftool wrote, the pixels.
+// A small file and picture travel in the worker's messages, a large one in segments: both give
+// what the program's own decode gives, in as many round trips.
 TEST(CodecDocuments, InAWorkerAProbeAListAndADecodeTakeOneOneAndTwoRoundTripsAndGiveTheSame) {
-    const fs::path path = Env().dir / "worker-dated.jpg";
-    ASSERT_TRUE(Encode(kJPG, path, {TestPicture(48, 32, 24, 0)}));
-    ASSERT_EQ(std::system(("exiftool -q -overwrite_original -DateTimeOriginal='2022:03:04 05:06:07' '" + path.string() + "'")
-                              .c_str()),
-              0);
-    const auto dateOf = [&] {
-        Image image(W(path).c_str());
-        const ExifMetadata* exif = image.GetExifMetadata();
-        const ExifMetadataItem* date = exif ? exif->FindTag(36867) : nullptr;
-        return date ? std::string(reinterpret_cast<const char*>(date->Bytes())) : std::string();
+    struct Size {
+        int width, height;
     };
-    const auto pixelsOf = [&] {
-        Image image(W(path).c_str());
-        return image.Decode(ImageLoadOptions()) ? PixelsOf(image.GetPageDIB()) : std::vector<uint8_t>();
-    };
-    const std::string date = dateOf();
-    const std::vector<uint8_t> pixels = pixelsOf();
-    ASSERT_EQ(date, "2022:03:04 05:06:07");
-    ASSERT_FALSE(pixels.empty());
+    for (const Size size : {Size{48, 32}, Size{1600, 1200}}) {
+        SCOPED_TRACE(size.width);
+        const fs::path path = Env().dir / ("worker-dated-" + std::to_string(size.width) + ".jpg");
+        ASSERT_TRUE(Encode(kJPG, path, {TestPicture(size.width, size.height, 24, 0)}));
+        ASSERT_EQ(std::system(("exiftool -q -overwrite_original -DateTimeOriginal='2022:03:04 05:06:07' '" + path.string() + "'")
+                                  .c_str()),
+                  0);
+        // The small one fits a message whole, the large one's file and picture do not.
+        const bool small = size.width < 100;
+        EXPECT_EQ(fs::file_size(path) < plugin_worker::kMaxMessage, small);
+        const auto dateOf = [&] {
+            Image image(W(path).c_str());
+            const ExifMetadata* exif = image.GetExifMetadata();
+            const ExifMetadataItem* date = exif ? exif->FindTag(36867) : nullptr;
+            return date ? std::string(reinterpret_cast<const char*>(date->Bytes())) : std::string();
+        };
+        const auto pixelsOf = [&] {
+            Image image(W(path).c_str());
+            return image.Decode(ImageLoadOptions()) ? PixelsOf(image.GetPageDIB()) : std::vector<uint8_t>();
+        };
+        const std::string date = dateOf();
+        const std::vector<uint8_t> pixels = pixelsOf();
+        ASSERT_EQ(date, "2022:03:04 05:06:07");
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(pixels.size() < plugin_worker::kMaxMessage, small);
 
-    auto isolated = Env().MakeManager(true, LUMVUE_DOC_PLUGINS, true);
-    SetImagePlugInManager(isolated.get());
-    // The worker loads the plug-in at its first call.
-    EXPECT_TRUE(Image(W(path).c_str()).CanOpen());
-    uint64_t before = PlugInWorker::RequestsSent();
-    EXPECT_TRUE(Image(W(path).c_str()).CanOpen());
-    EXPECT_EQ(PlugInWorker::RequestsSent() - before, 1u);
-    before = PlugInWorker::RequestsSent();
-    EXPECT_EQ(dateOf(), date);
-    EXPECT_EQ(PlugInWorker::RequestsSent() - before, 1u);
-    before = PlugInWorker::RequestsSent();
-    EXPECT_EQ(pixelsOf(), pixels);
-    EXPECT_EQ(PlugInWorker::RequestsSent() - before, 2u);
-    SetImagePlugInManager(Env().manager.get());
+        auto isolated = Env().MakeManager(true, LUMVUE_DOC_PLUGINS, true);
+        SetImagePlugInManager(isolated.get());
+        // The worker loads the plug-in at its first call.
+        EXPECT_TRUE(Image(W(path).c_str()).CanOpen());
+        uint64_t before = PlugInWorker::RequestsSent();
+        EXPECT_TRUE(Image(W(path).c_str()).CanOpen());
+        EXPECT_EQ(PlugInWorker::RequestsSent() - before, 1u);
+        before = PlugInWorker::RequestsSent();
+        EXPECT_EQ(dateOf(), date);
+        EXPECT_EQ(PlugInWorker::RequestsSent() - before, 1u);
+        before = PlugInWorker::RequestsSent();
+        EXPECT_EQ(pixelsOf(), pixels);
+        EXPECT_EQ(PlugInWorker::RequestsSent() - before, 2u);
+        SetImagePlugInManager(Env().manager.get());
+    }
 }

@@ -3,6 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
 #include "DocumentFixture.h"
 #include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
@@ -97,6 +102,25 @@ TEST(FileImageSource, ByteOrderPartsAndSizes) {
         source.Close();
         EXPECT_EQ(source.GetData(), nullptr);
     }
+    // Small parts are read, larger ones mapped (from an offset inside a page): the same bytes.
+    std::vector<uint8_t> big(70000);
+    for (size_t k = 0; k < big.size(); ++k) big[k] = uint8_t(k % 251);
+    big[0] = big[1] = 'M';
+    const fs::path b = WriteFile("big.bin", big);
+    struct Part {
+        uint64_t offset;
+        uint32_t length;
+    } parts[] = {{0, 0}, {0, 65536}, {0, 65537}, {100, 0}, {4996, 0}, {4995, 0}, {69999, 0}};
+    for (const Part& part : parts) {
+        FileImageSource source(W(b).c_str(), part.offset, part.length);
+        ASSERT_EQ(source.Open(), 1) << part.offset << " " << part.length;
+        const size_t total = part.length ? part.length : big.size() - part.offset;
+        ASSERT_EQ(source.GetTotalSize(), total) << part.offset << " " << part.length;
+        EXPECT_EQ(std::memcmp(source.GetData(), big.data() + part.offset, total), 0) << part.offset << " " << part.length;
+        EXPECT_EQ(source.IsLittleEndian(), part.offset == 0 ? 0 : 1);
+        source.Close();
+        EXPECT_EQ(source.GetData(), nullptr);
+    }
 }
 
 TEST(FileImageSource, FourGibibytesOrMoreDoNotOpenAndAnswer200) {
@@ -144,4 +168,46 @@ TEST(MemoryAndResourceSources, DescriptorsSayNotAFile) {
         EXPECT_EQ(PixelsOf(image->GetPageDIB()), FakePixels(FakeScript(), 0));
     }
     EXPECT_EQ(missing.Open(), kImageSourceFailed);
+}
+
+// Pages a decoder has passed are given back; the bytes stay the file's, read again when touched,
+// and only the mapping's pages behind the margin leave the process's resident set.
+TEST(FileImageSource, PassedPagesGoBackAndStayReadable) {
+    std::vector<uint8_t> bytes(size_t(6) << 20);
+    for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = uint8_t((k * 131) >> 8);
+    const fs::path file = WriteFile("passed.bin", bytes);
+    const auto residentKb = [&](const uint8_t* data) {
+        // The Rss line of the mapping that holds `data`.
+        std::ifstream maps("/proc/self/smaps");
+        std::string line;
+        bool inside = false;
+        while (std::getline(maps, line)) {
+            unsigned long from = 0, to = 0;
+            // Only a mapping's first line starts with its range.
+            if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2)
+                inside = uintptr_t(data) >= from && uintptr_t(data) < to;
+            if (inside && line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
+        }
+        return -1L;
+    };
+    for (uint64_t offset : {uint64_t(0), uint64_t(4097)}) {
+        FileImageSource source(W(file).c_str(), offset);
+        ASSERT_EQ(source.Open(), 1);
+        const uint8_t* data = source.GetData();
+        const size_t total = source.GetTotalSize();
+        uint64_t sum = 0;
+        for (size_t k = 0; k < total; k += 512) sum += data[k];
+        const long before = residentKb(data);
+        EXPECT_GE(before, 5 * 1024) << offset;
+        source.Passed(uint32_t(total / 2));
+        source.Passed(uint32_t(total));
+        const long after = residentKb(data);
+        // All but the last margin of 1 MiB (and a page) went back.
+        EXPECT_LE(after, 1024 + 8) << offset;
+        EXPECT_EQ(std::memcmp(data, bytes.data() + offset, total), 0) << offset;
+        uint64_t again = 0;
+        for (size_t k = 0; k < total; k += 512) again += data[k];
+        EXPECT_EQ(again, sum);
+        source.Close();
+    }
 }

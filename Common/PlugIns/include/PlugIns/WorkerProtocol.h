@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -36,6 +37,12 @@ constexpr uint64_t kMaxPicture = uint64_t(4) << 30;
 constexpr uint64_t kMaxMetadata = uint64_t(256) << 20;
 // Members of one archive listing, and of one delete or rename.
 constexpr uint32_t kMaxMembers = 1u << 20;
+
+// Where the bytes of a picture or a source travel: in a sealed segment beside the message, or in
+// the message itself after their size. Small ones (a theme's textures, a thumbnail, a small PNG's
+// file) go in the message, which saves making, sealing, mapping and unmapping a segment for each;
+// the sender chooses, the receiver checks them the same either way.
+enum class Placement : uint32_t { Segment = 0, Inline = 1 };
 
 enum class Op : uint32_t {
     // program -> worker
@@ -148,6 +155,10 @@ private:
 // be made.
 UniqueFd SealedSegment(const void* data, uint64_t size);
 
+// Whether `size` bytes fit in a message beside `others` bytes of it: the message then carries them
+// (Placement::Inline) instead of a segment.
+inline bool FitsInline(uint64_t size, size_t others) { return others <= kMaxMessage && size <= kMaxMessage - others; }
+
 // Builds a message.
 class Writer {
 public:
@@ -174,6 +185,14 @@ bool Send(int socket, const std::vector<uint8_t>& bytes, std::span<const int> fd
 // Receives one message; descriptors arrive close-on-exec. 1 received, 0 the peer has gone, -1 an
 // error or a message that was cut (too long, too many descriptors).
 int Receive(int socket, Message& message);
+
+struct FreeDeleter {
+    void operator()(void* block) const { std::free(block); }
+};
+
+// Reads the first `size` bytes of a segment into `into`, with the checks of SharedBlock::Map
+// (a memfd at least that long, sealed against shrinking, and against writes when `sealed`).
+bool ReadSegment(int fd, uint64_t size, void* into, bool sealed = true);
 
 struct MetadataListRelease {
     void operator()(CMetadataList* list) const;
@@ -221,7 +240,13 @@ struct Reply {
     // PageDecode
     uint32_t resultFlags = 0;
     int32_t decoderFields[4] = {};
-    SharedBlock dib;  // a packed DIB whose header and bits fit the block
+    // A packed DIB whose header and bits fit the block, in the program's own memory (malloc'd, so
+    // that it is handed on as a decoder's result): copied out of the message or read out of the
+    // segment, never mapped. What the worker can no longer change is checked, and no second
+    // picture-sized block is made on the way.
+    std::unique_ptr<uint8_t, FreeDeleter> dib;
+    uint64_t dibSize = 0;
+    std::span<const uint8_t> Picture() const { return {dib.get(), size_t(dibSize)}; }
     bool hasExtra = false;
     IDP_ExtraInfo extra{};  // developText left null
     std::wstring developText;

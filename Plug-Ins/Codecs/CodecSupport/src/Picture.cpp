@@ -7,6 +7,7 @@
 
 #include "CodecSupport/Settings.h"
 #include "PlugInABI/PlugInCommon.h"
+#include "Win/LargePages.h"
 
 namespace codec {
 
@@ -34,6 +35,8 @@ int32_t Picture::Create(int32_t width, int32_t height, int32_t bpp, uint32_t com
     if (total > SIZE_MAX / 2 || total > INT32_MAX) return PI_E_LIMITS;
     auto* block = static_cast<uint8_t*>(std::calloc(1, size_t(total)));
     if (!block) return PI_E_OUT_OF_MEMORY;
+    // Written once, row after row: a 24-megapixel picture takes a few dozen faults, not 17,600.
+    win::AskForLargePages(block, size_t(total));
     std::free(block_);
     block_ = block;
     width_ = width;

@@ -34,13 +34,19 @@ public:
     // The read callback of the source descriptor: EnsureAvailable(size) with the available size.
     static int32_t ReadCallback(void* source, uint32_t size, uint32_t* available);
 
+    // The decoder has read about the first `bytes` bytes and will rarely come back to them: a
+    // source may give their memory back while the bytes stay readable (a mapped file's pages are
+    // read again from the page cache when touched). Nothing for sources that own their bytes.
+    virtual void Passed(uint32_t bytes) {}
+
 protected:
     const uint8_t* data_ = nullptr;
     uint32_t totalSize_ = 0;
     uint32_t availableSize_ = 0;
 };
 
-// A file, or a part of it from `offset` for `length` bytes (0: to the end), mapped read-only.
+// A file, or a part of it from `offset` for `length` bytes (0: to the end), mapped read-only (read
+// into memory when it is small).
 // A ".lnk" path is resolved to its target first. Files of 4 GiB or more (or parts that large)
 // do not open: the decoder interface counts bytes in 32 bits.
 class FileImageSource : public ImageSource {
@@ -52,12 +58,17 @@ public:
     void Close() override;
     const wchar_t* GetName(int* notAFile) override;
     void SetName(const wchar_t* name) override { path_ = name ? name : L""; }
+    // Unmaps the pages of the mapping before `bytes` (less a margin), so that a large file does
+    // not stay resident beside the picture decoded from it.
+    void Passed(uint32_t bytes) override;
 
 private:
     std::wstring path_;
     int fd_ = -1;
     void* mapping_ = nullptr;  // the mapped view (from the page-aligned offset)
+    std::vector<uint8_t> bytes_;  // or the bytes read, for a small file
     size_t mappedBytes_ = 0;
+    size_t givenBack_ = 0;  // bytes of the mapping's start whose pages were given back
     uint64_t offset_ = 0;
     uint32_t length_ = 0;
     int littleEndian_ = 1;
