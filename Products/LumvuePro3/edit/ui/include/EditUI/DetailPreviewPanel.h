@@ -57,5 +57,5 @@ private:
     bool m_pressed = false;
 };
 
-// One loupe: the page's Part and the loupe's own name the same window.
+// One loupe, under both the names it goes by.
 using CPreviewLoupe = DetailPreviewPanel;
