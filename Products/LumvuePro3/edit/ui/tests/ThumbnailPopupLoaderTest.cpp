@@ -1,7 +1,7 @@
 // The thumbnail pop-up's loader against closes that come while it decodes: a close waits for the
 // picture being decoded, decodes nothing after it, and the thumbnails handed over just before it
-// are freed with the window, never drawn into a window that is gone. Run under AddressSanitizer
-// (leaks on) and ThreadSanitizer as well.
+// are freed with the window, never drawn into a window that is gone (run under AddressSanitizer
+// with leaks on and ThreadSanitizer as well); and a list with nothing to load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +81,39 @@ TEST(ThumbnailPopupLoader, AHundredClosesWhileLoadingEachWaitForThePictureBeingD
         ASSERT_TRUE(Pump([&] { return !popup; })) << "the window is gone";
         // Events still queued for it went with it: a later turn of the loop finds none.
         Pump([] { return false; }, 5);
+    }
+    owner->Destroy();
+    Pump([] { return false; }, 5);
+}
+
+// An empty list opens an empty grid and starts no loader; Escape still gives back the name it
+// opened on, and Enter on nothing closes it without a choice.
+TEST(ThumbnailPopupLoader, AnEmptyListOpensEmptyAndEscapeGivesBackTheInitialName) {
+    Bundle bundle;
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(40, 40), wxSize(420, 360));
+    owner->Show();
+    ASSERT_TRUE(Pump([&] { return owner->IsShownOnScreen(); }));
+    std::vector<std::wstring> heard;
+    owner->Bind(EVT_CONTROL_NOTIFY, [&](CControlEvent& e) { heard.push_back(e.Text().ToStdWstring()); });
+    for (const int key : {WXK_ESCAPE, WXK_RETURN}) {
+        SCOPED_TRACE(key);
+        int decodes = 0;
+        wxWeakRef<CThumbnailPopupWnd> popup = new CThumbnailPopupWnd(
+            owner, owner->GetScreenRect(), [&](const std::wstring&, int, int) { return ++decodes, CDIBPtr(); });
+        popup->SetInitialName(L"/textures/gone.png");
+        popup->Show();
+        popup->Browse(CThumbnailPopupWnd::kTextures, {});
+        ASSERT_TRUE(Pump([&] { return popup->IsShownOnScreen(); }));
+        EXPECT_TRUE(popup->GetNames().empty());
+        EXPECT_EQ(popup->GetSelection(), -1);
+        EXPECT_FALSE(popup->IsLoading());
+        heard.clear();
+        wxKeyEvent press(wxEVT_CHAR_HOOK);
+        press.m_keyCode = key;
+        popup->GetGrid()->GetEventHandler()->ProcessEvent(press);
+        ASSERT_TRUE(Pump([&] { return !popup; }));
+        EXPECT_EQ(decodes, 0);
+        EXPECT_EQ(heard, key == WXK_ESCAPE ? std::vector<std::wstring>{L"/textures/gone.png"} : std::vector<std::wstring>{});
     }
     owner->Destroy();
     Pump([] { return false; }, 5);
