@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,14 +58,16 @@ struct Folder {
     }
     ~Folder() {
         SetImagePlugInManager(nullptr);
+        plugIns.Shutdown();
         registry::CloseHives();
         fs::remove_all(root);
     }
 };
 
 Folder* TheFolder() {
-    static Folder* folder = StartToolkit() ? new Folder : nullptr;
-    return folder;
+    // Ended with the process, so that its 500 pictures do not stay behind.
+    static const std::unique_ptr<Folder> folder(StartToolkit() ? new Folder : nullptr);
+    return folder.get();
 }
 
 void BM_ThumbnailPopupFill(benchmark::State& state) {
