@@ -41,6 +41,8 @@ const std::vector<EditModeFilter>& EditModeFilters() {
         {27250, L"SHARPNESS", 2},       {27292, L"SHARPNESS", 1},      {27294, L"NOISE", -1},
         {27317, L"EFFECTS", -1},        {27295, L"ROTATE", 0},         {27296, L"ROTATE", 1},
         {27297, L"DISTORTCORRECT", 0},  {27298, L"DISTORTCORRECT", 1}, {27318, L"USER_DEFINED", -1},
+        // The colour temperature page has a link of its own, greyed while its switch is missing.
+        {27319, L"COLOR", 4},
     };
     return table;
 }

@@ -130,12 +130,13 @@ GroupPagePlan PlanGroup(std::wstring_view key, int pixelFormat, int selector, co
     return plan;
 }
 
-bool GroupOffersPage(std::wstring_view key, int pixelFormat, int page, const FilterAvailability& isAvailable) {
+bool GroupOffersPage(std::wstring_view key, int pixelFormat, int page, const FilterAvailability& isAvailable,
+                     bool switchExists) {
     const FilterGroupDescription* group = FindFilterGroup(key);
     if (!group) return false;
     const bool bySelector = TakesSelector(group->argument);
     int tab = 0;
-    for (const PlannedPage& planned : PlanGroup(key, pixelFormat, bySelector ? page : -1, isAvailable, false)) {
+    for (const PlannedPage& planned : PlanGroup(key, pixelFormat, bySelector ? page : -1, isAvailable, switchExists)) {
         if (!planned.added) continue;
         const bool registered = IsFilterPageRegistered(planned.className);
         if (bySelector || page < 0) {

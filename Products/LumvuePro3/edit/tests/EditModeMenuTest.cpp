@@ -75,7 +75,8 @@ TEST(EditModeMenu, TheFilterTableNamesGroupsAndPages) {
         int page;
     };
     const Row rows[] = {{27378, L"COLOR", 6},       {27288, L"COLOR", 5},         {27314, L"REDEYE", -1},
-                        {27298, L"DISTORTCORRECT", 1}, {27313, L"PIXELFORMAT", -1}, {27318, L"USER_DEFINED", -1}};
+                        {27298, L"DISTORTCORRECT", 1}, {27313, L"PIXELFORMAT", -1}, {27318, L"USER_DEFINED", -1},
+                        {27319, L"COLOR", 4}};
     for (const Row& row : rows) {
         const EditModeFilter* filter = FindEditModeFilter(row.command);
         ASSERT_NE(filter, nullptr) << row.command;
@@ -84,7 +85,7 @@ TEST(EditModeMenu, TheFilterTableNamesGroupsAndPages) {
     }
     EXPECT_EQ(FindEditModeFilter(0), nullptr);
     EXPECT_EQ(FindEditModeFilter(27252), nullptr);
-    EXPECT_EQ(EditModeFilters().size(), 30u);
+    EXPECT_EQ(EditModeFilters().size(), 31u);
 }
 
 // Every link of the shipped tools menu opens something, and every tool of the table has a link.

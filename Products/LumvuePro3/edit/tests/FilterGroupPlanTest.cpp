@@ -216,7 +216,7 @@ TEST(FilterGroupPlan, TheTemperatureSwitchOnlyHasToExist) {
 TEST(FilterGroupPlan, AGroupOffersAPageOnlyWhenItsClassAndThoseBeforeItAreRegistered) {
     ClearFilterPageRegistrations();
     const auto offers = [](const wchar_t* key, int format, int page) {
-        return GroupOffersPage(key, format, page, kEverything);
+        return GroupOffersPage(key, format, page, kEverything, false);
     };
     EXPECT_FALSE(offers(L"EXPOSURE", 40, -1));
     const auto none = [](const FilterPageArgs&) { return std::unique_ptr<CFilterPageBase>(); };
@@ -242,6 +242,27 @@ TEST(FilterGroupPlan, AGroupOffersAPageOnlyWhenItsClassAndThoseBeforeItAreRegist
     EXPECT_TRUE(offers(L"ARTISTIC", 40, 13));
     EXPECT_FALSE(offers(L"ARTISTIC", 40, 14));
     // An entry the registry hides moves the later tabs forward: 13 tabs are left.
-    EXPECT_FALSE(GroupOffersPage(L"ARTISTIC", 40, 13, [](UINT id) { return id != 26781; }));
+    EXPECT_FALSE(GroupOffersPage(L"ARTISTIC", 40, 13, [](UINT id) { return id != 26781; }, false));
+    ClearFilterPageRegistrations();
+}
+
+// The colour temperature link opens the colour group on the temperature page alone: offered only
+// while the switch exists, the page is registered and it takes the picture's format.
+TEST(FilterGroupPlan, TheTemperaturePageIsOfferedOnlyWithItsSwitch) {
+    ClearFilterPageRegistrations();
+    const auto none = [](const FilterPageArgs&) { return std::unique_ptr<CFilterPageBase>(); };
+    RegisterFilterPage("CColorCastDlg", none);
+    EXPECT_FALSE(GroupOffersPage(L"COLOR", 40, 4, kEverything, true)) << "its class not registered";
+    RegisterFilterPage("CColorTemperatureDlg", none);
+    struct Row {
+        int format, page;
+        bool switchExists, offered;
+    } rows[] = {
+        {40, 4, true, true},   {48, 4, true, true},   {40, 4, false, false}, {72, 4, true, false},
+        {40, 2, false, true},  {40, 2, true, true},   {40, -1, false, true}, {40, 0, true, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(GroupOffersPage(L"COLOR", row.format, row.page, kEverything, row.switchExists), row.offered)
+            << row.format << " page " << row.page << " switch " << row.switchExists;
     ClearFilterPageRegistrations();
 }

@@ -67,6 +67,28 @@ protected:
         layout = Events().LinesOf("develop page laid out").back();
         return viewer;
     }
+    // The program started on a generated grey ramp (its log in `log`), in develop mode with the
+    // Tune tab's lighting group opened by its caption: the viewer window, and in `shown` the
+    // group's first "lighting group" line (its mode 0, the simple subgroup); empty on failure.
+    std::string OpenTheLightingGroup(const fs::path& log, pid_t& pid, std::string& shown) {
+        const fs::path folder = root_ / "pictures";
+        fs::create_directories(folder);
+        Output("convert -size 640x480 gradient:'#202020-#e0e0e0' " + (folder / "ramp.jpg").string());
+        // Without the histogram above it the column has room for the LightEQ display.
+        StoreUserDword(L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop", L"ShowHistogram", 0);
+        Events().Mark();
+        pid = Start({"ramp.jpg"}, log, folder);
+        std::string layout;
+        const std::string viewer = EnterDevelopMode(pid, "^ramp\\.jpg - Lumvue Pro$", layout);
+        if (viewer.empty() || EventNumber(layout, "lightingExpanderY") <= 0) return {};
+        // The group opens by its caption and tells where it shows.
+        Events().Mark();
+        ClickAt(viewer, {EventNumber(layout, "lightingExpanderX"), EventNumber(layout, "lightingExpanderY")});
+        if (WaitForEvent("develop group toggled", {"\"group\":\"Lighting\"", "\"expanded\":true"}).empty()) return {};
+        if (WaitForEvent("lighting group", {"\"mode\":0"}).empty()) return {};
+        shown = Events().LinesOf("lighting group").back();
+        return viewer;
+    }
     // Opens the develop menu from its button and picks the item `downs` presses down from the top.
     void ChooseFromDevelopMenu(const std::string& viewer, const std::string& layout, int downs) {
         Events().Mark();
@@ -407,25 +429,11 @@ TEST_F(DevelopPageProgramTest, TheTuneGroupsBrightenAndBalanceAWarmPicture) {
 // up the curve display raises the bands, and a drag up the picture (the drag tool) raises the band
 // of the picture's level; the preview renders each change.
 TEST_F(DevelopPageProgramTest, TheLightingGroupSwitchesToLightEQAndDragsBands) {
-    const fs::path folder = root_ / "pictures";
-    fs::create_directories(folder);
-    Output("convert -size 640x480 gradient:'#202020-#e0e0e0' " + (folder / "ramp.jpg").string());
-    // Without the histogram above it the column has room for the LightEQ display.
-    StoreUserDword(L"Software\\Vyk Systems\\Corvelle\\Version 1.0\\Develop", L"ShowHistogram", 0);
     const fs::path log = root_ / "develop-lighting.log";
-    Events().Mark();
-    const pid_t pid = Start({"ramp.jpg"}, log, folder);
-    std::string layout;
-    const std::string viewer = EnterDevelopMode(pid, "^ramp\\.jpg - Lumvue Pro$", layout);
+    pid_t pid = 0;
+    std::string shown;
+    const std::string viewer = OpenTheLightingGroup(log, pid, shown);
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
-    // The group opens by its caption and tells where it shows.
-    ASSERT_GT(EventNumber(layout, "lightingExpanderY"), 0) << layout;
-    Events().Mark();
-    ClickAt(viewer, {EventNumber(layout, "lightingExpanderX"), EventNumber(layout, "lightingExpanderY")});
-    ASSERT_FALSE(WaitForEvent("develop group toggled", {"\"group\":\"Lighting\"", "\"expanded\":true"}).empty())
-        << Events().Since();
-    ASSERT_FALSE(WaitForEvent("lighting group", {"\"mode\":0"}).empty()) << Events().Since();
-    const std::string shown = Events().LinesOf("lighting group").back();
     ASSERT_GT(EventNumber(shown, "modeY"), 0) << shown;
 
     // The list opens on a click; one step down is LightEQ.
@@ -471,6 +479,51 @@ TEST_F(DevelopPageProgramTest, TheLightingGroupSwitchesToLightEQAndDragsBands) {
     EXPECT_NE(picture, raised);
     EXPECT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
     KeepForReader(SettledShot(viewer), "develop-lighting-picture-drag.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The lighting group's simple and advanced subgroups in the running program: a shadows value typed
+// into the simple subgroup, then, with Advanced chosen in the mode list, a brightening typed into
+// the advanced one each develop the preview again, whose picture changes.
+TEST_F(DevelopPageProgramTest, TheLightingGroupsSimpleAndAdvancedSubgroupsDevelopThePreview) {
+    const fs::path log = root_ / "develop-lighting-subgroups.log";
+    pid_t pid = 0;
+    std::string simple;
+    const std::string viewer = OpenTheLightingGroup(log, pid, simple);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    ASSERT_GT(EventNumber(simple, "editY"), 0) << simple;
+
+    // A value typed into a subgroup's first number box: the preview develops again and its picture
+    // differs from the one before in many pixels.
+    const auto typeInto = [&](const std::string& shown, const std::string& value, const std::string& shot) {
+        const wxImage before = SettledShot(viewer);
+        Events().Mark();
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(EventNumber(shown, "editX")) + " " +
+               std::to_string(EventNumber(shown, "editY")) + " click 1 key ctrl+a type " + value);
+        EXPECT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+        EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& now) {
+            if (now.GetSize() != before.GetSize()) return false;
+            int changed = 0;
+            for (int y = 0; y < now.GetHeight(); y += 2)
+                for (int x = now.GetWidth() / 3; x < now.GetWidth(); x += 2)
+                    changed += std::abs(now.GetRed(x, y) - before.GetRed(x, y)) > 12;
+            return changed > 2000;
+        })) << "the preview changes with " << value;
+        KeepForReader(SettledShot(viewer), shot);
+    };
+    typeInto(simple, "60", "develop-lighting-simple.png");
+
+    // The list opens below the field, an entry about 17 pixels high: Simple, LightEQ, Advanced.
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(simple, "modeX"), EventNumber(simple, "modeY")});
+    ASSERT_FALSE(WaitForEvent("lighting list opened").empty()) << Events().Since();
+    KeepForReader(SettledShot("root"), "develop-lighting-mode-list.png");
+    ClickAt(viewer, {EventNumber(simple, "modeX"), EventNumber(simple, "modeY") + 56});
+    const std::string advanced = WaitForEvent("lighting group", {"\"mode\":2"});
+    ASSERT_FALSE(advanced.empty()) << Events().Since() << ReadFile(log);
+    ASSERT_GT(EventNumber(advanced, "editY"), 0) << advanced;
+    typeInto(advanced, "60", "develop-lighting-advanced.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

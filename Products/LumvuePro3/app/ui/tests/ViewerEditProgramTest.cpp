@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "DngWriter.h"
+#include "Edit/FilterGroupPlan.h"
 #include "ViewerEditProgramTesting.h"
 
 namespace fs = std::filesystem;
@@ -1359,6 +1360,79 @@ TEST_F(ViewerEditProgramTest, ADragOnThePictureInTheAdvancedHslPageSaturatesTheD
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
         fs::remove(saved);
+    }
+}
+
+// The edit-mode page's Colour group: "Colour Cast" opens the colour group on the cast page alone,
+// and a click on the picture's bluish grey takes it as the neutral point; "Colour Temperature",
+// offered while the "EasterEgg1" switch exists, opens it on the temperature page alone, where the
+// same click gives the temperature and tint that warm the grey. OK applies the page, and the
+// saved grey half has lost most of its cast; the picture itself is left as it was. Each page in the
+// light and the dark scheme.
+TEST_F(ViewerEditProgramTest, TheColourCastAndTemperatureLinksTakeThePickedGreyAsNeutral) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    // A grey under cool light beside a warm colour: the temperature page's first render (3,000 K)
+    // makes the grey bluer still, so its pick changes the picture on either page.
+    const std::string file = "cool.bmp";
+    Output("convert -size 120x160 xc:'#7896be' -size 120x160 xc:'#c08040' +append -type TrueColor BMP3:" +
+           (folder / file).string());
+    const fs::path original = root_ / ("original-" + file);
+    fs::copy_file(folder / file, original, fs::copy_options::overwrite_existing);
+    const std::array<int, 3> grey = PixelOf(original, 60, 80);
+    for (const bool temperature : {false, true}) {
+        // The switch is only looked for, as the group does when it is opened.
+        if (temperature) StoreUserDword(kColorTemperatureSwitchKey, kColorTemperatureSwitchValue, 1);
+        for (int scheme : {0, 2}) {
+            const std::string name = std::string(temperature ? "temperature" : "cast") + (scheme == 0 ? "" : "-dark");
+            SCOPED_TRACE(name);
+            StoreColorScheme(kAppKey, DWORD(scheme));
+            const fs::path log = root_ / ("colour-" + name + ".log");
+            pid_t pid = 0;
+            const std::string viewer = StartOn(folder, file, log, pid);
+            ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+            ASSERT_TRUE(EnterEditMode(viewer)) << ReadFile(log);
+            wxImage editPage = SettledShot(viewer);
+            if (temperature) {
+                // The last link of the Colour group lies below the panel's end: the wheel over the
+                // links scrolls them to their end.
+                Output("xdotool mousemove --window " + viewer + " " + std::to_string(kGroupPage.x - 100) + " 300 click --repeat 10 5");
+                ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, editPage, kPagePanel) > 300; }))
+                    << "the links scrolled";
+                editPage = SettledShot(viewer);
+            }
+            KeepForReader(editPage, "viewer-edit-mode-colour-" + name + "-links.png");
+            events_.Mark();
+            ClickAt(viewer, temperature ? kColourTemperatureLink : kColourCastLink);
+            const std::string opened = events_.WaitFor("filter group opened", {"\"group\":\"COLOR\""});
+            ASSERT_FALSE(opened.empty()) << events_.Since();
+            EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+            const std::string title = temperature ? "Colour Temperature" : "Colour Cast";
+            EXPECT_FALSE(events_.WaitFor("filter page shown", {"\"title\":\"" + title + "\""}).empty()) << events_.Since();
+            ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, editPage, kPagePanel) > 300; }));
+            const wxImage page = SettledShot(viewer);
+            KeepForReader(page, "viewer-colour-" + name + "-page.png");
+
+            // The grey half's middle, on the 1:1 picture: the page's colour-select tool takes it.
+            ClickAt(viewer, kSmallPictureOrigin + wxPoint(60, 80));
+            ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 2000; }))
+                << ReadFile(log);
+            KeepForReader(SettledShot(viewer), "viewer-colour-" + name + "-picked.png");
+            ASSERT_TRUE(ClickTheGroupsOK(viewer, wxPoint(292, 300), 30)) << events_.Since();
+            ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
+                << "the edit-mode page again";
+            ClickAt(viewer, kDoneButton);
+            const fs::path saved = folder / ("saved-colour-" + name + ".bmp");
+            ASSERT_TRUE(SaveTheEditAs(pid, saved)) << events_.Since() << ReadFile(log);
+            testing_program::WaitUntil([&] { return DifferingPixels(original, saved) > 0; }, 10s, 200ms);
+            const std::array<int, 3> after = PixelOf(saved, 60, 80);
+            const auto spread = [](const std::array<int, 3>& c) { return *std::max_element(c.begin(), c.end()) - *std::min_element(c.begin(), c.end()); };
+            EXPECT_LT(spread(after), spread(grey) / 3) << after[0] << " " << after[1] << " " << after[2];
+            EXPECT_EQ(DifferingPixels(original, folder / file), 0) << "the picture itself is left as it was";
+            EXPECT_EQ(Run({"/kill"}), 0);
+            Wait(pid);
+            fs::remove(saved);
+        }
     }
 }
 

@@ -47,8 +47,9 @@ inline const wxPoint kBrightnessLink(60, 150), kLevelsLink(60, 176), kCurvesLink
 inline const wxPoint kRetouchTab(95, 97), kRepairBrushLink(60, 176), kTextBubbleLink(60, 254), kEffectsBrowserLink(60, 384);
 inline const wxPoint kUserDefinedLink(60, 410);
 inline const wxPoint kSelectionsLink(60, 202);
-// The Adjust tab's "Advanced HSL" link, the last of its Colour group.
-inline const wxPoint kAdvancedHslLink(60, 440);
+// The Adjust tab's Colour group: its "Colour Cast" and "Advanced HSL" links, and the last one,
+// "Colour Temperature", once the tab's links are scrolled to their end.
+inline const wxPoint kColourCastLink(60, 362), kAdvancedHslLink(60, 440), kColourTemperatureLink(60, 334);
 // The page's Menu button.
 inline const wxPoint kPageMenuButton(33, 543);
 // The OK button of a short page (the repair, red-eye, rotate and levels pages), whose group's band shows

@@ -1036,11 +1036,19 @@ void CDevelopLightingGroup::OnImageRendered() {
 void CDevelopLightingGroup::NoteState() {
     if (!test_events::Enabled()) return;
     const wxPoint list = WindowCentreInFrame(m_modeList), display = VisibleCentreInFrame(m_lightEQ->GetCurveDisplay());
+    // The number box of the shown subgroup's first slider: the simple one's shadows, the advanced
+    // one's brightening (LightEQ has none).
+    CFancySlider* first = m_mode == 0   ? m_simple->GetSlider(CDevelopLightingSubgroupSimple::kShadows)
+                          : m_mode == 2 ? m_advanced->GetSlider(CDevelopLightingSubgroupAdvanced::kBrighteningComp)
+                                        : nullptr;
+    const wxPoint edit = first && first->GetEdit() ? VisibleCentreInFrame(first->GetEdit()) : wxPoint();
     test_events::Event("lighting group")
         .Add("mode", m_mode)
         .Add("active", m_active != 0)
         .Add("modeX", list.x)
         .Add("modeY", list.y)
         .Add("displayX", display.x)
-        .Add("displayY", display.y);
+        .Add("displayY", display.y)
+        .Add("editX", edit.x)
+        .Add("editY", edit.y);
 }

@@ -74,9 +74,10 @@ GroupPagePlan PlanGroup(std::wstring_view key, int pixelFormat, int selector, co
 // Whether opening the group of `key` at `page` shows the page asked for: a group that takes a
 // selector must add one page for it whose class a page library has registered; in the others the
 // tab `page` is the page-th added page, which is the right one only when every added page up to
-// it is registered (-1: any registered page). The colour temperature page is left out of the
-// answer; it is never a group's only page.
-bool GroupOffersPage(std::wstring_view key, int pixelFormat, int page, const FilterAvailability& isAvailable);
+// it is registered (-1: any registered page). The colour temperature page counts only when its
+// switch exists (`switchExists`).
+bool GroupOffersPage(std::wstring_view key, int pixelFormat, int page, const FilterAvailability& isAvailable,
+                     bool switchExists);
 
 // The colour temperature page's switch: HKEY_CURRENT_USER "Software\Vyk Systems\Lumvue" holds a
 // value "EasterEgg1" of any type. A key that cannot be opened reads as no switch.

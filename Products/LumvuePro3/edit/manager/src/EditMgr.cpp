@@ -330,9 +330,11 @@ bool CEditMgr::OpenFilterGroup(const std::wstring& group, int page, int flag, in
 
 bool CEditMgr::OffersFilterGroup(const std::wstring& group, int page, int pixelFormat) {
     const bool marked = AllowsMarkedFilters() != 0;
+    // Only the colour group has a page behind the switch: no other group asks the registry.
+    const bool switchExists = group == TypeToKey(kGroupColor) && ColorTemperatureSwitchExists();
     return GroupOffersPage(group, pixelFormat, page, [this, marked](UINT titleId) {
         return m_registry && m_registry->IsFilterAvailable(titleId, marked);
-    });
+    }, switchExists);
 }
 
 int CEditMgr::OpenFilterGroup(const wchar_t* group, int argument, int page, int force) {

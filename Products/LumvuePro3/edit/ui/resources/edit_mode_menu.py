@@ -25,13 +25,18 @@ TOOLS = [
             None,
             ("Local Contrast", 27246),
         ]),
+        # Each link named after the colour page its command opens: 27283 the hue, saturation and
+        # lightness page, 27284 the red, green and blue balance, 27289 the colour cast, 27290 the
+        # automatic colour, 27288 the channel mixer, 27378 the advanced HSL and 27319 the colour
+        # temperature (offered only while its switch exists).
         ("Colour", [
-            ("Colour Balance", 27283),
-            ("Hue and Saturation", 27284),
-            ("Colour Temperature", 27289),
-            ("Replace Colour", 27290),
+            ("Hue and Saturation", 27283),
+            ("Colour Balance", 27284),
+            ("Colour Cast", 27289),
+            ("Automatic Colour", 27290),
             ("Channel Mixer", 27288),
             ("Advanced HSL", 27378),
+            ("Colour Temperature", 27319),
         ]),
         ("Detail", [
             ("Sharpen", 27292),

@@ -104,7 +104,8 @@ bool DetailPreviewPanel::Update(const CUnsharpMaskParams& params) {
 }
 
 void DetailPreviewPanel::Press(bool pressed) {
-    if (pressed == m_pressed) return;
+    // Before a point was chosen there is nothing to compare: a press changes nothing.
+    if (pressed == m_pressed || (pressed && m_crop.IsNull())) return;
     m_pressed = pressed;
     m_frame->SetLabel(Text(pressed ? kOriginalCaption : kPreviewCaption));
     Refresh();

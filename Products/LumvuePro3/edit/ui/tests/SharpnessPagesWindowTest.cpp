@@ -254,6 +254,50 @@ TEST_F(SharpnessPagesWindowTest, TheDetailFollowsTheClickAndThePress) {
     EXPECT_TRUE(detail->Shown() == detail->GetFiltered());
 }
 
+// The loupe on its own: before a point is chosen a press changes nothing (no caption, no crop to
+// show); a point at the picture's corner crops the corner, which a press then shows unfiltered.
+TEST(PreviewLoupe, APressBeforeAPointChangesNothingAndACornerPointCropsTheCorner) {
+    Bundle bundle;
+    RegisterAllFilters();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "loupe", wxPoint(30, 30), wxSize(320, 300));
+    auto* box = new wxStaticBox(frame, wxID_ANY, wxString(), wxPoint(10, 10), wxSize(200, 180));
+    auto* loupe = new CPreviewLoupe;
+    ASSERT_TRUE(loupe->Create(frame, box, std::make_unique<CUnsharpMask>()));
+    frame->Show();
+    ASSERT_TRUE(Pump([&] { return loupe->IsShownOnScreen(); }));
+    const auto button = [&](wxEventType type) {
+        wxMouseEvent e(type);
+        e.SetPosition(wxPoint(20, 20));
+        e.m_leftDown = type == wxEVT_LEFT_DOWN;
+        e.SetEventObject(loupe);
+        loupe->GetEventHandler()->ProcessEvent(e);
+    };
+    const wxString caption = box->GetLabel();
+    button(wxEVT_LEFT_DOWN);
+    EXPECT_FALSE(loupe->IsPressed());
+    EXPECT_EQ(box->GetLabel(), caption);
+    EXPECT_TRUE(loupe->GetInvitation()->IsShown());
+    button(wxEVT_LEFT_UP);
+
+    const CDIBPtr picture = testimg::Noise(400, 300, 24);
+    loupe->SetPoint(picture, 0, 0);
+    const CDIBPtr crop = loupe->GetCrop();
+    ASSERT_FALSE(crop.IsNull());
+    EXPECT_EQ(wxSize(crop->GetWidth(), crop->GetHeight()), loupe->GetClientSize());
+    CImagePtr corner;
+    CropDIB(corner, picture, RECT{0, 0, crop->GetWidth(), crop->GetHeight()});
+    EXPECT_TRUE(testimg::SamePixels(crop, corner.GetDIB()));
+    EXPECT_TRUE(loupe->Update(CUnsharpMaskParams{}));
+    button(wxEVT_LEFT_DOWN);
+    EXPECT_TRUE(loupe->IsPressed());
+    EXPECT_EQ(box->GetLabel(), Text(CPreviewLoupe::kOriginalCaption));
+    EXPECT_TRUE(loupe->Shown() == loupe->GetCrop());
+    button(wxEVT_LEFT_UP);
+    EXPECT_TRUE(loupe->Shown() == loupe->GetFiltered());
+    frame->Destroy();
+    Pump([] { return false; }, 5);
+}
+
 // Each kind shows its own controls, brings its range and tells the host its descriptor.
 TEST_F(SharpnessPagesWindowTest, EachKindShowsItsControls) {
     Open(2);

@@ -1,6 +1,8 @@
-// The unsharp-mask page's detail preview: a 1:1 crop of the picture around a clicked point, shown
+// The unsharp-mask page's detail preview, the before-and-after loupe (`CPreviewLoupe`, the name
+// the loupe goes by outside the page): a 1:1 crop of the picture around a clicked point, shown
 // filtered with the page's values inside a frame; pressing it shows the crop unfiltered, so the
-// user can compare. The panel owns its filter, so that its crop never disturbs the page's own.
+// user can compare. A press before a point was chosen changes nothing. The panel owns its filter,
+// so that its crop never disturbs the page's own.
 #pragma once
 
 #include <memory>
@@ -54,3 +56,6 @@ private:
     CDIBPtr m_crop, m_filtered;
     bool m_pressed = false;
 };
+
+// One loupe, under both the names it goes by.
+using CPreviewLoupe = DetailPreviewPanel;

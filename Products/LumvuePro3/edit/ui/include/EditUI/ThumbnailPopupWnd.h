@@ -56,6 +56,9 @@ public:
     // Thumbnails received so far (undecodable pictures keep their white tile and are not counted).
     int GetThumbnailCount() const { return m_thumbnails; }
     bool IsLoading() const { return m_loading; }
+    // Whether a running loader has been told to stop after the picture it decodes; safe to ask
+    // from the loader's own thread (a decoder).
+    bool IsLoaderStopping() const { return !m_run; }
 
 private:
     void Layout0();
