@@ -67,6 +67,26 @@ protected:
         layout = Events().LinesOf("develop page laid out").back();
         return viewer;
     }
+    // The program started on `name` in pictures/ (drawn by ImageMagick's convert from `drawing`)
+    // and in develop mode; its viewer empty on failure.
+    struct DevelopRun {
+        fs::path folder, file, log;
+        pid_t pid = -1;
+        std::string viewer, layout;
+    };
+    DevelopRun StartDeveloping(const std::string& name, const std::string& drawing) {
+        DevelopRun run;
+        run.folder = root_ / "pictures";
+        fs::create_directories(run.folder);
+        run.file = run.folder / name;
+        Output("convert " + drawing + " " + run.file.string());
+        run.log = root_ / (run.file.stem().string() + ".log");
+        Events().Mark();
+        run.pid = Start({name}, run.log, run.folder);
+        run.viewer = EnterDevelopMode(run.pid, "^" + std::regex_replace(name, std::regex("\\."), "\\.") + " - Lumvue Pro$",
+                                      run.layout);
+        return run;
+    }
     // Opens the develop menu from its button and picks the item `downs` presses down from the top.
     void ChooseFromDevelopMenu(const std::string& viewer, const std::string& layout, int downs) {
         Events().Mark();
@@ -860,16 +880,10 @@ INSTANTIATE_TEST_SUITE_P(Schemes, DevelopGeometryProgramTest, testing::Values(0,
 // turned picture shows at the view's size at once, and the geometry thread's full-size turn is
 // collected and shown once it is done.
 TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceTheThreadIsDone) {
-    const fs::path folder = root_ / "pictures";
-    fs::create_directories(folder);
-    const fs::path file = folder / "banded.jpg";
-    Output("convert -size 2400x1600 gradient:'#4060a0-#a0a060' -fill '#202020' -draw 'rectangle 0,300 2399,380' " +
-           file.string());
-    const fs::path log = root_ / "develop-straighten.log";
-    Events().Mark();
-    const pid_t pid = Start({file.filename().string()}, log, folder);
-    std::string layout;
-    const std::string viewer = EnterDevelopMode(pid, "^banded\\.jpg - Lumvue Pro$", layout);
+    const DevelopRun run = StartDeveloping("banded.jpg", "-size 2400x1600 gradient:'#4060a0-#a0a060' -fill '#202020' -draw 'rectangle 0,300 2399,380'");
+    const fs::path &folder = run.folder, &file = run.file, &log = run.log;
+    const pid_t pid = run.pid;
+    const std::string &viewer = run.viewer, &layout = run.layout;
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
     Events().Mark();
     ClickAt(viewer, {EventNumber(layout, "geometryTabX"), EventNumber(layout, "geometryTabY")});
@@ -922,15 +936,10 @@ TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceThe
 }
 
 TEST_F(DevelopPageProgramTest, DoneStoresTheRenderingAndTheThumbnailAndSaveAsWritesTheDevelopedPicture) {
-    const fs::path folder = root_ / "pictures";
-    fs::create_directories(folder);
-    const fs::path file = folder / "stored.jpg";
-    Output("convert -size 640x480 xc:'#606060' " + file.string());
-    const fs::path log = root_ / "develop-stored.log";
-    Events().Mark();
-    const pid_t pid = Start({"stored.jpg"}, log, folder);
-    std::string layout;
-    const std::string viewer = EnterDevelopMode(pid, "^stored\\.jpg - Lumvue Pro$", layout);
+    const DevelopRun run = StartDeveloping("stored.jpg", "-size 640x480 xc:'#606060'");
+    const fs::path &folder = run.folder, &file = run.file, &log = run.log;
+    const pid_t pid = run.pid;
+    const std::string &viewer = run.viewer, &layout = run.layout;
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
     ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
 
@@ -978,15 +987,10 @@ TEST_F(DevelopPageProgramTest, DoneStoresTheRenderingAndTheThumbnailAndSaveAsWri
 // Develop › Copy the Developed Picture: another program reads the developed picture from the
 // clipboard, brighter than the file and reduced to 1024 pixels on its longer side; the page says so.
 TEST_F(DevelopPageProgramTest, CopyTheDevelopedPictureGivesTheClipboardItAtMost1024PixelsASide) {
-    const fs::path folder = root_ / "pictures";
-    fs::create_directories(folder);
-    const fs::path file = folder / "wide.jpg";
-    Output("convert -size 2000x1500 xc:'#606060' " + file.string());
-    const fs::path log = root_ / "develop-copy.log";
-    Events().Mark();
-    const pid_t pid = Start({"wide.jpg"}, log, folder);
-    std::string layout;
-    const std::string viewer = EnterDevelopMode(pid, "^wide\\.jpg - Lumvue Pro$", layout);
+    const DevelopRun run = StartDeveloping("wide.jpg", "-size 2000x1500 xc:'#606060'");
+    const fs::path &file = run.file, &log = run.log;
+    const pid_t pid = run.pid;
+    const std::string &viewer = run.viewer, &layout = run.layout;
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
     ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
 
