@@ -89,6 +89,26 @@ protected:
         shown = Events().LinesOf("lighting group").back();
         return viewer;
     }
+    // The program started on `name` in pictures/ (drawn by ImageMagick's convert from `drawing`)
+    // and in develop mode; its viewer empty on failure.
+    struct DevelopRun {
+        fs::path folder, file, log;
+        pid_t pid = -1;
+        std::string viewer, layout;
+    };
+    DevelopRun StartDeveloping(const std::string& name, const std::string& drawing) {
+        DevelopRun run;
+        run.folder = root_ / "pictures";
+        fs::create_directories(run.folder);
+        run.file = run.folder / name;
+        Output("convert " + drawing + " " + run.file.string());
+        run.log = root_ / (run.file.stem().string() + ".log");
+        Events().Mark();
+        run.pid = Start({name}, run.log, run.folder);
+        run.viewer = EnterDevelopMode(run.pid, "^" + std::regex_replace(name, std::regex("\\."), "\\.") + " - Lumvue Pro$",
+                                      run.layout);
+        return run;
+    }
     // Opens the develop menu from its button and picks the item `downs` presses down from the top.
     void ChooseFromDevelopMenu(const std::string& viewer, const std::string& layout, int downs) {
         Events().Mark();
@@ -113,6 +133,33 @@ protected:
         Events().Mark();
         ClickAt(viewer, {EventNumber(layout, "controlX") + EventNumber(layout, "controlWidth") / 8, EventNumber(layout, "controlY")});
         return WaitForBrighterPreview();
+    }
+    // Draws a line of (dx, dy) pixels over the picture, centred between the group column (the
+    // "Rotation line" group's place in `line`) and the window's right edge, with that group's line
+    // tool; the "develop straightened" line, empty on failure. `middle`: the line's centre.
+    std::string StraightenByLine(const std::string& viewer, const std::string& line, int dx, int dy,
+                                 wxPoint* middle = nullptr) {
+        Events().Mark();
+        ClickAt(viewer, {EventNumber(line, "controlX") + EventNumber(line, "controlWidth") / 2,
+                         EventNumber(line, "controlY") + EventNumber(line, "controlHeight") / 2});
+        if (WaitForEvent("develop line tool", {"\"active\":true"}).empty()) return {};
+        const std::string geometry = Output("xdotool getwindowgeometry " + viewer);
+        const size_t at = geometry.find("Geometry: ");
+        if (at == std::string::npos) return {};
+        const int width = std::atoi(geometry.c_str() + at + 10);
+        const int height = std::atoi(geometry.c_str() + geometry.find('x', at) + 1);
+        const int columnRight = EventNumber(line, "controlX") + 200;
+        if (width - columnRight <= 320) return {};
+        const wxPoint centre((columnRight + width) / 2, height / 2);
+        if (middle) *middle = centre;
+        // In three moves, as a hand draws it: a quarter, a quarter, a half.
+        const auto move = [](int x, int y) { return " mousemove_relative -- " + std::to_string(x) + " " + std::to_string(y); };
+        Events().Mark();
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(centre.x - dx / 2) + " " +
+               std::to_string(centre.y - dy / 2) + " mousedown 1 sleep 0.1" + move(dx / 4, dy / 4) + " sleep 0.1" +
+               move(dx / 2 - dx / 4, dy / 2 - dy / 4) + " sleep 0.1" + move(dx - dx / 2, dy - dy / 2) +
+               " sleep 0.2 mouseup 1");
+        return WaitForEvent("develop straightened");
     }
     // Done of the filter host dialog: develop mode ends with the page's result.
     void ClickDone(const std::string& viewer) { ClickAt(viewer, {EventNumber(done_, "x"), EventNumber(done_, "y")}); }
@@ -808,24 +855,8 @@ TEST_P(DevelopGeometryProgramTest, TheGeometryTabStraightensByADrawnLineAndDoneC
     const std::string line = GroupLayout(viewer, "Rotation line");
     ASSERT_FALSE(line.empty()) << Events().Since();
 
-    Events().Mark();
-    ClickAt(viewer, {EventNumber(line, "controlX") + EventNumber(line, "controlWidth") / 2,
-                     EventNumber(line, "controlY") + EventNumber(line, "controlHeight") / 2});
-    ASSERT_FALSE(WaitForEvent("develop line tool", {"\"active\":true"}).empty()) << Events().Since() << ReadFile(log);
     // The picture lies right of the group column: a line 260 x 150 (30 degrees) across its middle.
-    const std::string geometry = Output("xdotool getwindowgeometry " + viewer);
-    const size_t at = geometry.find("Geometry: ");
-    ASSERT_NE(at, std::string::npos) << geometry;
-    const int width = std::atoi(geometry.c_str() + at + 10);
-    const int height = std::atoi(geometry.c_str() + geometry.find('x', at) + 1);
-    const int columnRight = EventNumber(line, "controlX") + 200;
-    ASSERT_GT(width - columnRight, 320) << geometry;
-    const int x = (columnRight + width) / 2 - 130, y = height / 2 - 75;
-    Events().Mark();
-    Output("xdotool mousemove --window " + viewer + " " + std::to_string(x) + " " + std::to_string(y) +
-           " mousedown 1 sleep 0.1 mousemove_relative -- 65 37 sleep 0.1 mousemove_relative -- 65 38 sleep 0.1"
-           " mousemove_relative -- 130 75 sleep 0.2 mouseup 1");
-    const std::string straightened = WaitForEvent("develop straightened");
+    const std::string straightened = StraightenByLine(viewer, line, 260, 150);
     ASSERT_FALSE(straightened.empty()) << Events().Since();
     EXPECT_NEAR(EventNumber(straightened, "lineTenths"), 300, 5) << straightened;
     const int angleTenths = EventNumber(straightened, "angleTenths");
@@ -898,16 +929,70 @@ INSTANTIATE_TEST_SUITE_P(Schemes, DevelopGeometryProgramTest, testing::Values(0,
 // version is written beside the file (identify reads it brighter than the file, at its size), the
 // catalog's thumbnail becomes the developed one, and File › Save As in view mode then writes the
 // developed picture, which compare finds equal to the stored rendering within JPEG's loss.
-TEST_F(DevelopPageProgramTest, DoneStoresTheRenderingAndTheThumbnailAndSaveAsWritesTheDevelopedPicture) {
-    const fs::path folder = root_ / "pictures";
-    fs::create_directories(folder);
-    const fs::path file = folder / "stored.jpg";
-    Output("convert -size 640x480 xc:'#606060' " + file.string());
-    const fs::path log = root_ / "develop-stored.log";
+// A picture larger than the view straightened by 2° on the Geometry tab: back on the Tune tab the
+// turned picture shows at the view's size at once, and the geometry thread's full-size turn is
+// collected and shown once it is done.
+TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceTheThreadIsDone) {
+    const DevelopRun run = StartDeveloping("banded.jpg", "-size 2400x1600 gradient:'#4060a0-#a0a060' -fill '#202020' -draw 'rectangle 0,300 2399,380'");
+    const fs::path &folder = run.folder, &file = run.file, &log = run.log;
+    const pid_t pid = run.pid;
+    const std::string &viewer = run.viewer, &layout = run.layout;
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
     Events().Mark();
-    const pid_t pid = Start({"stored.jpg"}, log, folder);
-    std::string layout;
-    const std::string viewer = EnterDevelopMode(pid, "^stored\\.jpg - Lumvue Pro$", layout);
+    ClickAt(viewer, {EventNumber(layout, "geometryTabX"), EventNumber(layout, "geometryTabY")});
+    const std::string line = GroupLayout(viewer, "Rotation line");
+    ASSERT_FALSE(line.empty()) << Events().Since();
+    // A line falling 10 pixels over 286: 2.0°.
+    wxPoint middle;
+    const std::string straightened = StraightenByLine(viewer, line, 286, 10, &middle);
+    ASSERT_FALSE(straightened.empty()) << Events().Since();
+    EXPECT_NEAR(EventNumber(straightened, "lineTenths"), 20, 2) << straightened;
+    ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+
+    // Leaving the Geometry tab hands the turn to the edit manager: shown at the view's size, then
+    // turned at full size on the geometry thread.
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(layout, "tuneTabX"), EventNumber(layout, "tuneTabY")});
+    const std::string started = WaitForEvent("develop geometry thread started");
+    ASSERT_FALSE(started.empty()) << Events().Since() << ReadFile(log);
+    EXPECT_EQ(EventNumber(started, "width"), 2400) << started;
+    const std::string collected = WaitForEvent("develop geometry collected");
+    ASSERT_FALSE(collected.empty()) << Events().Since() << ReadFile(log);
+    // The full-size turn fills the view as the first one did: the picture's light middle, not the
+    // black around a picture shown at the wrong scale.
+    middle.y -= 60;
+    EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+        return shot.GetWidth() > middle.x && shot.GetHeight() > middle.y && shot.GetRed(middle.x, middle.y) > 0x40 &&
+               shot.GetBlue(middle.x, middle.y) > 0x40;
+    })) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-straightened-2-degrees.png");
+
+    // Done stores the picture the thread turned: its size, and a black corner where the turn left
+    // the frame (the file's corner is blue).
+    Events().Mark();
+    ClickDone(viewer);
+    const std::string rendering = WaitForEvent("develop rendering stored", {"\"stored\":true"});
+    ASSERT_FALSE(rendering.empty()) << Events().Since() << ReadFile(log);
+    const fs::path developed = folder / "[Developed]" / file.filename();
+    ASSERT_TRUE(fs::exists(developed)) << rendering;
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + developed.string() + "'"),
+              std::to_string(EventNumber(collected, "width")) + "x" + std::to_string(EventNumber(collected, "height")));
+    const auto blueAt = [](const fs::path& picture, int x, int y) {
+        return std::atof(Output("convert '" + picture.string() + "' -format '%[fx:255*p{" + std::to_string(x) + "," +
+                                std::to_string(y) + "}.b]' info:")
+                             .c_str());
+    };
+    EXPECT_GT(blueAt(file, 2, 2), 0x80);
+    EXPECT_LT(blueAt(developed, 2, 2), 0x30) << "the turned picture's corner";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+TEST_F(DevelopPageProgramTest, DoneStoresTheRenderingAndTheThumbnailAndSaveAsWritesTheDevelopedPicture) {
+    const DevelopRun run = StartDeveloping("stored.jpg", "-size 640x480 xc:'#606060'");
+    const fs::path &folder = run.folder, &file = run.file, &log = run.log;
+    const pid_t pid = run.pid;
+    const std::string &viewer = run.viewer, &layout = run.layout;
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
     ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
 
@@ -948,6 +1033,36 @@ TEST_F(DevelopPageProgramTest, DoneStoresTheRenderingAndTheThumbnailAndSaveAsWri
     ASSERT_NE(open, std::string::npos) << difference;
     EXPECT_LT(std::atof(difference.c_str() + open + 1), 0.02) << difference;
     EXPECT_GT(meanOf(saved), meanOf(file) + 10) << "the saved picture is the developed one";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// Develop › Copy the Developed Picture: another program reads the developed picture from the
+// clipboard, brighter than the file and reduced to 1024 pixels on its longer side; the page says so.
+TEST_F(DevelopPageProgramTest, CopyTheDevelopedPictureGivesTheClipboardItAtMost1024PixelsASide) {
+    const DevelopRun run = StartDeveloping("wide.jpg", "-size 2000x1500 xc:'#606060'");
+    const fs::path &file = run.file, &log = run.log;
+    const pid_t pid = run.pid;
+    const std::string &viewer = run.viewer, &layout = run.layout;
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
+
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+d", "Develop")) << Events().Since();
+    Output("xdotool key c");
+    const std::string copied = WaitForEvent("developed picture copied");
+    ASSERT_FALSE(copied.empty()) << Events().Since() << ReadFile(log);
+    EXPECT_EQ(EventNumber(copied, "width"), 1024) << copied;
+    EXPECT_EQ(EventNumber(copied, "height"), 768) << copied;
+    EXPECT_FALSE(WaitForEvent("status message", {"on the clipboard"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-picture-copied.png");
+
+    const fs::path pasted = root_ / "pasted.png";
+    Output("timeout 10 xclip -selection clipboard -t image/png -o > '" + pasted.string() + "'");
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + pasted.string() + "'"), "1024x768");
+    const auto meanOf = [](const fs::path& picture) {
+        return std::atof(Output("identify -format '%[fx:mean*255]' '" + picture.string() + "'").c_str());
+    };
+    EXPECT_GT(meanOf(pasted), meanOf(file) + 10) << "the clipboard holds the developed picture";
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

@@ -13,6 +13,7 @@
 #include <wx/modalhook.h>
 #include <wx/richtext/richtextctrl.h>
 
+#include "BatchBackground/BackgroundEngine.h"
 #include "BatchUI/BatchProcessFinishLog.h"
 #include "Browser/FrameLayout.h"
 #include "BrowserUI/Browser.h"
@@ -21,11 +22,18 @@
 #include "BrowserUI/SetCaptionDlg.h"
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageProxyUtil.h"
+#include "Develop/DevelopSettingsDocument.h"
+#include "ImageLib/DevelopParams.h"
 #include "Data/Originals.h"
 #include "Data/Sidecar.h"
 #include "FileListUI/FileListController.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "PlugIns/PlugInManager.h"
+#include "TestPlugInHost.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "PropertiesUI/PropertyTabCtrl.h"
 #include "FrameListing.h"
@@ -322,20 +330,27 @@ struct ShownFinishLogs : wxModalDialogHook {
     std::vector<std::wstring> titles, files;
 };
 
-// A preset from the menu (21080 the first) on a read-only JPEG file leaves it as it was and names
-// it in the log. The presets are off while a film is among the selected items, and past the
-// list's end.
-TEST_F(OrganiseCommands, APresetLeavesAReadOnlyPictureAsItWasAndNamesItInTheLog) {
+// The global develop preset "Brighter" (exposure +1) in the test's registry.
+bool StoreBrighterPreset() {
     const std::wstring preset = std::wstring(kGlobalDevelopPresetsKey) + L"\\Brighter";
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, preset.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, preset.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
     const std::vector<uint8_t> bytes = win::WideToUtf16LE(
         L"<?xml version=\"1.0\"?><command><name>Develop</name><parameters><int id=\"Exposure.Active\">1</int>"
         L"<float id=\"Exposure.Exposure\">1.000000</float></parameters></command>",
         true);
-    RegSetValueExW(key, L"", 0, REG_SZ, bytes.data(), DWORD(bytes.size()));
+    const bool stored = RegSetValueExW(key, L"", 0, REG_SZ, bytes.data(), DWORD(bytes.size())) == ERROR_SUCCESS;
     RegCloseKey(key);
+    return stored;
+}
+
+// A preset from the menu (21080 the first) on a read-only JPEG file leaves it as it was and names
+// it in the log. The presets are off while a film is among the selected items, and past the
+// list's end.
+TEST_F(OrganiseCommands, APresetLeavesAReadOnlyPictureAsItWasAndNamesItInTheLog) {
+    ASSERT_TRUE(StoreBrighterPreset());
     std::system(("convert -size 64x48 xc:'#606060' " + (folder_ / "c.jpg").string()).c_str());
     fs::permissions(folder_ / "c.jpg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     manager_.SetEditableTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
@@ -362,6 +377,63 @@ TEST_F(OrganiseCommands, APresetLeavesAReadOnlyPictureAsItWasAndNamesItInTheLog)
     EXPECT_EQ(logs.files, std::vector<std::wstring>{L"c.jpg"});
     EXPECT_EQ(logs.titles, std::vector<std::wstring>{L"Develop Settings Not Applied"});
     fs::permissions(folder_ / "c.jpg", fs::perms::owner_write, fs::perm_options::add);
+}
+
+// The application's background engine as the data layer's hook hands it out, paused, so that the
+// tasks given to it wait where the test can count them.
+CBackgroundEngine* gPausedEngine = nullptr;
+
+// A preset on a camera's RAW file: its sidecar takes the preset's settings and its thumbnail is one
+// task on the background engine, none made at once (a savable picture's, made at once, is
+// ManageModeDevelopPresetsProgramTest's).
+TEST_F(OrganiseCommands, APresetGivesARawPicturesThumbnailToTheBackgroundEngine) {
+    ASSERT_TRUE(StoreBrighterPreset());
+    // The codecs say which files are a camera's RAW files.
+    InitDIBManager();
+    CPlugInManager plugIns;
+    InitTestPlugInHost(plugIns, folder_);
+    plugIns.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+    plugIns.LoadPlugIns();
+    SetImagePlugInManager(&plugIns);
+    std::ofstream(folder_ / "d.dng") << "x";
+    // The settings are written into sidecars through the metadata fields.
+    manager_.GetMetadataHandler()->Load({});
+    items_.Add(manager_.GetDirEntry((folder_ / "d.dng").wstring()));
+    RecordingDevelopedStore store;
+    manager_.SetDevelopedStore(&store);
+    manager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg") || name.ends_with(L".dng"); });
+    manager_.SetEditableTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    CBackgroundEngine engine;
+    engine.Pause();
+    gPausedEngine = &engine;
+    const DataManagerHooks previous = GetDataManagerHooks();
+    DataManagerHooks hooks = previous;
+    hooks.GetBackgroundEngine = [] { return static_cast<void*>(gPausedEngine); };
+    SetDataManagerHooks(hooks);
+    frame_->AttachData(&manager_, nullptr, 0, nullptr);
+    ShowListing(*frame_, items_);
+    Settle(3);
+
+    ShownFinishLogs logs;
+    Select({4});
+    // The menu's update reads the presets, as the menu does when it opens.
+    wxUpdateUIEvent update(21080);
+    frame_->ProcessWindowEvent(update);
+    ASSERT_TRUE(update.GetEnabled());
+    Run(21080);
+    CDevelopParams read;
+    const std::wstring text = ReadItemDevelopSettings(items_.GetAt(4));
+    ASSERT_TRUE(ReadDevelopSettingsXmlAll(text.c_str(), read)) << text;
+    EXPECT_EQ(read.exposureActive, 1);
+    EXPECT_DOUBLE_EQ(read.exposure, 1.0);
+    EXPECT_TRUE(logs.files.empty()) << "nothing was left as it was: " << (logs.files.empty() ? std::string() : win::WideToUtf8(logs.files.front()));
+    EXPECT_TRUE(store.asked.empty()) << "no thumbnail made at once";
+    EXPECT_EQ(engine.GetWaitingTaskIds().size(), 1u) << "one thumbnail task, the RAW picture's";
+
+    SetDataManagerHooks(previous);
+    gPausedEngine = nullptr;
+    manager_.SetDevelopedStore(nullptr);
+    SetImagePlugInManager(nullptr);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "PlugInABI/PanePlugIn.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
+#include "TestPlugInHost.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
@@ -105,14 +106,7 @@ protected:
         for (const char* name : {"CX_Custom.apl", "CX_Obrindel.apl"})
             fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_command.apl", folder_ / "PlugIns" / name);
         if (withPanes_) fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_pane.apl", folder_ / "PlugIns" / "PX_Test.apl");
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (folder_ / "journal").string();
-        plugIns_.Init(host, 1);
-        plugIns_.SetQuietMode();
+        InitTestPlugInHost(plugIns_, folder_);
         plugIns_.AddPlugInFolder(win::Utf8ToWide((folder_ / "PlugIns").string()).c_str());
         plugIns_.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
         plugIns_.LoadPlugIns();

@@ -36,6 +36,7 @@
 #include "Options/Options.h"
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInManager.h"
+#include "TestPlugInHost.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
 #include "ReferenceImage.h"
@@ -96,14 +97,7 @@ protected:
             return true;
         });
         fs::copy_file(LUMVUE_UPLOAD_PLUGIN, folder_ / "PlugIns" / "Uploader.apl");
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (folder_ / "journal").string();
-        plugIns_.Init(host, 1);
-        plugIns_.SetQuietMode();
+        InitTestPlugInHost(plugIns_, folder_);
         plugIns_.AddPlugInFolder(win::Utf8ToWide((folder_ / "PlugIns").string()).c_str());
         plugIns_.LoadPlugIns();
         manager_.UsePlugInTests(&plugIns_);

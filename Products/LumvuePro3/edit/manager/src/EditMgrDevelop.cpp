@@ -10,6 +10,7 @@
 #include "Edit/FilterGroupKeys.h"
 #include "Edit/FilterPageBase.h"
 #include "Foundation/DeltaTimer.h"
+#include "Foundation/TestEvents.h"
 #include "ImageOps/GeometryOps.h"
 
 IDevelopGroupPage* CEditMgr::GetDevelopPage() const {
@@ -232,6 +233,8 @@ void CEditMgr::StartGeometryThread(const CDIBPtr& source, int makeUnprocessed) {
         [context](const CDIBPtr& image) { return MakeUnprocessedTabImage(context, image); });
     // The thread touches no window: timer 17 looks for its end on this thread.
     SetHostTimer(kTimerGeometry, 25);
+    if (test_events::Enabled())
+        test_events::Event("develop geometry thread started").Add("width", source->GetWidth()).Add("height", source->GetHeight());
 }
 
 void CEditMgr::StopGeometryThread() {
@@ -256,6 +259,10 @@ int CEditMgr::CollectGeometryResult() {
     if (!job->unprocessedBeforeTransform.IsNull()) m_developUnprocessedBefore = job->unprocessedBeforeTransform;
     m_developFlags[4] = 0;
     PublishTransformed(job->mainTransformed, job->unprocessedTransformed, 1);
+    if (test_events::Enabled() && !job->mainTransformed.IsNull())
+        test_events::Event("develop geometry collected")
+            .Add("width", job->mainTransformed->GetWidth())
+            .Add("height", job->mainTransformed->GetHeight());
     return 1;
 }
 

@@ -36,6 +36,8 @@ CDlgPopupSliders::CDlgPopupSliders(wxWindow* owner, int popupId, std::vector<Sli
     SetClientSize(kSliderWidth + 2 * kFrame, y - kGap + kFrame);
     Bind(EVT_CONTROL_NOTIFY, &CDlgPopupSliders::OnControl, this);
     Bind(wxEVT_CHAR_HOOK, &CDlgPopupSliders::OnKey, this);
+    Bind(wxEVT_KEY_DOWN, &CDlgPopupSliders::OnOwnKey, this);
+    Bind(wxEVT_KEY_UP, &CDlgPopupSliders::OnOwnKey, this);
 }
 
 CDlgPopupSliders::~CDlgPopupSliders() = default;
@@ -106,4 +108,16 @@ void CDlgPopupSliders::OnKey(wxKeyEvent& event) {
         Close(1);
     else
         event.Skip();
+}
+
+void CDlgPopupSliders::OnOwnKey(wxKeyEvent& event) {
+    // Keys the popup itself gets (none of its sliders' edits has the focus) belong to the page
+    // that opened it, so its shortcuts keep working while the popup is up.
+    wxWindow* owner = m_owner.get();
+    if (!owner)
+        return event.Skip();
+    wxKeyEvent forwarded(event);
+    forwarded.SetEventObject(owner);
+    forwarded.SetId(owner->GetId());
+    owner->GetEventHandler()->ProcessEvent(forwarded);
 }

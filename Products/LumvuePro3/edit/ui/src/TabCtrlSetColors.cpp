@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/dcbuffer.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 
 #include "Chrome/UiColorScheme.h"
@@ -43,11 +44,16 @@ void CentredText(wxDC& dc, const std::wstring& text, const wxSize& extent, COLOR
 
 // ---- the arrows -----------------------------------------------------------------------------
 
-CVykSpinButtonCtrl::CVykSpinButtonCtrl(wxWindow* parent, std::function<void(int)> onStep)
-    : wxControl(parent, wxID_ANY, wxDefaultPosition, wxSize(kWidth, 20), wxBORDER_NONE), m_onStep(std::move(onStep)) {
+CVykSpinButtonCtrl::CVykSpinButtonCtrl(wxWindow* parent, std::function<void(int)> onStep, bool horizontal)
+    : wxControl(parent, wxID_ANY, wxDefaultPosition, horizontal ? wxSize(kWidth, 20) : wxSize(16, kWidth),
+                wxBORDER_NONE),
+      m_onStep(std::move(onStep)),
+      m_horizontal(horizontal ? 1 : 0) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CVykSpinButtonCtrl::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CVykSpinButtonCtrl::OnLeftDown, this);
+    Bind(wxEVT_MOTION, &CVykSpinButtonCtrl::OnMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CVykSpinButtonCtrl::OnLeave, this);
 }
 
 void CVykSpinButtonCtrl::SetArrowsEnabled(bool left, bool right) {
@@ -56,25 +62,84 @@ void CVykSpinButtonCtrl::SetArrowsEnabled(bool left, bool right) {
     Refresh();
 }
 
+void CVykSpinButtonCtrl::SetFlatLook(int flat) {
+    if ((flat != 0) == (m_flat != 0)) return;
+    m_flat = flat ? 1 : 0;
+    Refresh();
+}
+
+void CVykSpinButtonCtrl::SetHorizontal(int horizontal) {
+    if ((horizontal != 0) == (m_horizontal != 0)) return;
+    m_horizontal = horizontal ? 1 : 0;
+    m_hot = -1;
+    Refresh();
+}
+
+wxRect CVykSpinButtonCtrl::HalfRect(int half) const {
+    const wxSize size = GetClientSize();
+    if (m_horizontal) {
+        const int mid = size.x / 2;
+        return half ? wxRect(mid, 0, size.x - mid, size.y) : wxRect(0, 0, mid, size.y);
+    }
+    const int mid = size.y / 2;
+    return half ? wxRect(0, mid, size.x, size.y - mid) : wxRect(0, 0, size.x, mid);
+}
+
+int CVykSpinButtonCtrl::HalfAt(const wxPoint& point) const {
+    if (!wxRect(GetClientSize()).Contains(point)) return -1;
+    return HalfRect(1).Contains(point) ? 1 : 0;
+}
+
+void CVykSpinButtonCtrl::SetHot(int half) {
+    if (half == m_hot) return;
+    m_hot = half;
+    Refresh(false);
+}
+
+void CVykSpinButtonCtrl::OnMotion(wxMouseEvent& event) {
+    SetHot(HalfAt(event.GetPosition()));
+    event.Skip();
+}
+
+void CVykSpinButtonCtrl::OnLeave(wxMouseEvent& event) {
+    SetHot(-1);
+    event.Skip();
+}
+
 void CVykSpinButtonCtrl::Draw(wxDC& dc) {
     const EditorColorRecord& scheme = EditorColorRecord::Instance();
-    const wxSize size = GetClientSize();
     const COLORREF face = m_themed ? scheme.ColorD() : SystemColour(wxSYS_COLOUR_BTNFACE);
     const COLORREF frame = m_themed ? scheme.ShadowColor() : SystemColour(wxSYS_COLOUR_BTNSHADOW);
-    const COLORREF ink = m_themed ? scheme.TextColor() : SystemColour(wxSYS_COLOUR_BTNTEXT);
-    const COLORREF dim = BlendColors(ink, face, 0.35);
-    const int half = size.x / 2;
+    const COLORREF ink = m_flat && m_themed ? scheme.TextColor() : SystemColour(wxSYS_COLOUR_BTNTEXT);
+    const COLORREF dim = BlendColors(ink, m_flat ? face : SystemColour(wxSYS_COLOUR_BTNFACE), 0.35);
     for (int side = 0; side < 2; ++side) {
-        const wxRect box(side * half, 0, half, size.y);
-        Fill(dc, face, box);
-        dc.SetPen(wxPen(SchemeColour(frame)));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(box);
-        // A chevron pointing left or right.
-        const int cx = box.x + box.width / 2, cy = box.height / 2, d = side ? 1 : -1;
-        dc.SetPen(wxPen(SchemeColour((side ? m_right : m_left) ? ink : dim), 2));
-        dc.DrawLine(cx - 2 * d, cy - 4, cx + 2 * d, cy);
-        dc.DrawLine(cx + 2 * d, cy, cx - 2 * d, cy + 4);
+        const wxRect box = HalfRect(side);
+        const bool enabled = side ? m_right : m_left;
+        if (m_flat) {
+            Fill(dc, face, box);
+            dc.SetPen(wxPen(SchemeColour(frame)));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(box);
+            if (side == m_hot && enabled) {
+                dc.SetPen(wxPen(SchemeColour(ink)));
+                dc.DrawRectangle(wxRect(box).Deflate(1));
+            }
+        } else {
+            int state = 0;
+            if (side == m_hot) state |= wxCONTROL_CURRENT;
+            if (!enabled) state |= wxCONTROL_DISABLED;
+            wxRendererNative::Get().DrawPushButton(this, dc, box, state);
+        }
+        // A chevron pointing away from the middle.
+        const int cx = box.x + box.width / 2, cy = box.y + box.height / 2, d = side ? 1 : -1;
+        dc.SetPen(wxPen(SchemeColour(enabled ? ink : dim), 2));
+        if (m_horizontal) {
+            dc.DrawLine(cx - 2 * d, cy - 4, cx + 2 * d, cy);
+            dc.DrawLine(cx + 2 * d, cy, cx - 2 * d, cy + 4);
+        } else {
+            dc.DrawLine(cx - 4, cy - 2 * d, cx, cy + 2 * d);
+            dc.DrawLine(cx, cy + 2 * d, cx + 4, cy - 2 * d);
+        }
     }
 }
 
@@ -84,8 +149,10 @@ void CVykSpinButtonCtrl::OnPaint(wxPaintEvent&) {
 }
 
 void CVykSpinButtonCtrl::OnLeftDown(wxMouseEvent& event) {
-    const bool right = event.GetX() >= GetClientSize().x / 2;
-    if ((right ? m_right : m_left) && m_onStep) m_onStep(right ? 1 : -1);
+    const int half = HalfAt(event.GetPosition());
+    if (half < 0 || !(half ? m_right : m_left) || !m_onStep) return;
+    // Across, the second half is the larger value; stacked, the upper one is.
+    m_onStep(m_horizontal ? (half ? 1 : -1) : (half ? -1 : 1));
 }
 
 // ---- the base strip -------------------------------------------------------------------------

@@ -50,6 +50,9 @@ public:
                                             const std::wstring& /*rawProfile*/) { return 0; }
     virtual CImagePtr GetDevelopSource() = 0;
     virtual CImagePtr GetDevelopedImage(int width, int height) = 0;
+    // Develop mode's developed picture, at most 1024 pixels a side and 8 bits a channel, on the
+    // clipboard; 1 when it is there.
+    virtual int CopyDevelopedImageToClipboard() { return 0; }
     // Keeps a decoded image while busy and hands it in later.
     virtual void KeepPendingImage(const CImagePtr& image) = 0;
     virtual void RearmSwitchTimer() = 0;

@@ -18,6 +18,8 @@ inline constexpr int kViewModeMenu = 405, kEditModeMenu = 21957, kDevelopModeMen
 // and the edit history's undo, redo and undo all.
 inline constexpr int kCommandEdit = 2356, kCommandLeaveEdit = 2195, kCommandUndo = 2311, kCommandRedo = 2312,
                      kCommandUndoAll = 21948;
+// Develop mode's copy of the developed picture to the clipboard.
+inline constexpr int kCommandCopyDeveloped = 21954;
 // Closing the viewer: back to the browser frame (edit mode is left first).
 inline constexpr int kCommandCloseViewer = 2232, kCommandCloseViewerToo = 2352;
 // The main pane id that the edit view takes during edit mode.

@@ -304,6 +304,7 @@ EDIT_MENU = [
 DEVELOP_MENU = [
     ("&Develop", [
         ("&Edit the Developed Picture", 2356),
+        ("&Copy the Developed Picture", 21954),
         None,
         ("&Done Developing", 2195),
     ]),

@@ -27,15 +27,21 @@
 #include "EditUI/ViewTabManager.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "Edit/FilterBase.h"
+#include "ImageLibUI/Clipboard.h"
 #include "ImageOps/GeometryOps.h"
 #include "Viewer/HostCallbacks.h"
+#include "Viewer/ViewerModes.h"
 #include "ViewerUI/ViewerHandOffGroup.h"
 
 namespace {
 
 constexpr unsigned kDevelopTitle = 22116;
 constexpr unsigned kSelectLabel = 22117;
+constexpr unsigned kCopyingDevelopedMessage = 27269, kDevelopedCopiedMessage = 27270, kCopyFailedMessage = 605;
+// The developed picture goes to the clipboard at most this many pixels a side.
+constexpr int kClipboardSide = 1024;
 // The canvas's tools: 1 pans with a left drag, 3 draws a rectangle into the selection.
 constexpr int kPanTool = 1, kRectangleTool = 3;
 
@@ -68,6 +74,18 @@ void NoteSelection(const EditMaskBuffer* mask) {
 }
 
 bool IsDevelopGroup(const IFilterBase* dialog) { return dialog && dialog->GetGroup() == TypeToKey(kGroupDevelop); }
+
+// The picture reduced to fit into `limit`, never enlarged; the picture itself when it fits or
+// cannot be reduced.
+CDIBPtr FittedInto(const CDIBPtr& picture, const wxSize& limit) {
+    if (picture.IsNull() || limit.x <= 0 || limit.y <= 0) return picture;
+    const double scale = std::min({1.0, double(limit.x) / picture->GetWidth(), double(limit.y) / picture->GetHeight()});
+    if (scale >= 1.0) return picture;
+    CImagePtr fitted;
+    ResampleDIB(fitted, picture, std::clamp(int(std::lround(picture->GetWidth() * scale)), 1, limit.x),
+                std::clamp(int(std::lround(picture->GetHeight() * scale)), 1, limit.y), 5);
+    return fitted.IsNull() ? picture : fitted.GetDIB();
+}
 
 }  // namespace
 
@@ -406,19 +424,35 @@ void CViewerEditMgr::ShowFullScreenPreview() {
         if (picture.IsNull()) picture = m_editor->GetPreviewImage();
         if (picture.IsNull()) picture = m_editor->GetImage();
         if (picture.IsNull()) return;
-        // Fitted into the monitor, never enlarged.
-        const wxSize monitor = GetMonitorSize(over);
-        const double scale = std::min({1.0, double(monitor.x) / picture->GetWidth(), double(monitor.y) / picture->GetHeight()});
-        if (scale < 1.0) {
-            CImagePtr fitted;
-            ResampleDIB(fitted, picture, std::max(1, int(std::lround(picture->GetWidth() * scale))),
-                        std::max(1, int(std::lround(picture->GetHeight() * scale))), 5);
-            if (!fitted.IsNull()) picture = fitted.GetDIB();
-        }
+        picture = FittedInto(picture, GetMonitorSize(over));
     }
     NotePictureEvent("full screen preview", picture);
     RunFullScreenPreview(over, picture);
     test_events::Event("full screen preview ended");
+}
+
+int CViewerEditMgr::CopyDevelopedImageToClipboard() {
+    if (!m_editor || !GetDevelopPage()) return 0;
+    CDIBPtr picture;
+    {
+        ShowStatusMessage(Text(kCopyingDevelopedMessage, L"Copying the developed picture...").wc_str(), 0);
+        wxBusyCursor busy;
+        // Developed at full size and then reduced: the page develops a RAW picture from the
+        // decoder's record, whatever size of picture it is handed.
+        picture = GetDevelopedImage(0, 0).GetDIB();
+        if (picture.IsNull()) picture = m_editor->GetPreviewImage();
+        picture = FittedInto(ToDisplayDepth(CImagePtr(picture)).GetDIB(), wxSize(kClipboardSide, kClipboardSide));
+        HideStatusMessage();
+    }
+    wxWindow* owner = m_surface.Canvas() ? static_cast<wxWindow*>(m_surface.Canvas()) : m_surface.EditPage();
+    if (picture.IsNull() || !CopyImageToClipboard(picture)) {
+        const std::wstring text = Text(kCopyFailedMessage, L"The picture could not be put on the clipboard.").ToStdWstring();
+        ShowMessageBox(owner ? wxGetTopLevelParent(owner) : nullptr, text, text, MB_OK);
+        return 0;
+    }
+    NotePictureEvent("developed picture copied", picture);
+    ShowStatusMessage(Text(kDevelopedCopiedMessage, L"The developed picture is on the clipboard.").wc_str(), 2.0);
+    return 1;
 }
 
 void CViewerEditMgr::ScheduleApply(int second) {

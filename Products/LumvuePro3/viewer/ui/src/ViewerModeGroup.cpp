@@ -17,7 +17,7 @@
 std::vector<ViewerCommandRange> ViewerModeGroup::CommandRanges() const {
     return SingleCommands({kCommandManageMode, kModeBrowseCommand, kModeViewCommand, kModeEditCommand,
                            kModeOnlineCommand, kCommandEdit, kCommandLeaveEdit, kCommandUndo, kCommandRedo,
-                           kCommandUndoAll, kCommandCloseViewer, kCommandCloseViewerToo});
+                           kCommandUndoAll, kCommandCloseViewer, kCommandCloseViewerToo, kCommandCopyDeveloped});
 }
 
 bool ViewerModeGroup::OnCommand(int command) {
@@ -34,6 +34,9 @@ bool ViewerModeGroup::OnCommand(int command) {
         case kCommandUndoAll: OnModeCommand(command); return true;
         case kCommandCloseViewer:
         case kCommandCloseViewerToo: m_host.CloseViewer(); return true;
+        case kCommandCopyDeveloped:
+            if (IsModeCommandEnabled(command)) m_host.EditManager()->CopyDevelopedImageToClipboard();
+            return true;
         default: return false;
     }
     return true;
@@ -51,7 +54,8 @@ bool ViewerModeGroup::OnUpdate(wxUpdateUIEvent& event) {
         case kCommandLeaveEdit:
         case kCommandUndo:
         case kCommandRedo:
-        case kCommandUndoAll: event.Enable(IsModeCommandEnabled(command)); break;
+        case kCommandUndoAll:
+        case kCommandCopyDeveloped: event.Enable(IsModeCommandEnabled(command)); break;
         case kCommandCloseViewer:
         case kCommandCloseViewerToo: event.Enable(!m_host.IsClosing()); break;
         default: return false;
@@ -196,6 +200,8 @@ bool ViewerModeGroup::IsModeCommandEnabled(int command) {
         case kModeOnlineCommand: return false;
         case kCommandEdit: return m_host.Modes().developMode || (!m_host.Modes().editMode && canEnter);
         case kCommandLeaveEdit: return m_host.Modes().editMode && !m_host.Modes().unappliedEdit;
+        case kCommandCopyDeveloped:
+            return m_host.Modes().developMode && m_host.EditManager() && !m_host.EditManager()->IsBusy();
         case kCommandUndo:
         case kCommandUndoAll: {
             if (!m_host.Modes().editMode || m_host.Modes().developMode) return false;

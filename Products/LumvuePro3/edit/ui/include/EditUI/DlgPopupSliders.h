@@ -2,7 +2,7 @@
 // (kChanged) with the slider's id in First() and its value in Second(), at once; and 1076
 // (kClosed) with the popup's id in First() and 1 (kept: Enter, or a click outside) or 2 (Escape)
 // in Second() when it closes. The owner makes one, shows it with ShowAt and deletes it; it hides
-// itself when it closes.
+// itself when it closes. Key presses and releases that reach the popup itself go to the owner.
 #pragma once
 
 #include <array>
@@ -42,6 +42,7 @@ protected:
 private:
     void OnControl(wxEvent& event);
     void OnKey(wxKeyEvent& event);
+    void OnOwnKey(wxKeyEvent& event);
 
     wxWeakRef<wxWindow> m_owner;
     int m_id;

@@ -24,15 +24,27 @@ struct TabColourRecord {
     COLORREF textColour = 0;
 };
 
-// The strip's two scroll arrows, drawn like the sliders' spin button. Made by the strip the
-// first time its tabs overflow.
+// The flat spin button of the filter pages and develop groups, and the tab strip's two scroll
+// arrows. Two halves, side by side (left and right arrows, as every page of ours uses it) or one
+// above the other; the half under the pointer is framed in the text colour. Hovering repaints only
+// when the pointer crosses into another half or leaves, and the frame is drawn by the paint
+// handler alone. With the flat look off the same window draws the toolkit's own button faces:
+// GTK's spin button cannot be made as small as the pages place it (docs/sliders.md).
 class CVykSpinButtonCtrl : public wxControl {
 public:
     static constexpr int kWidth = 34;
-    CVykSpinButtonCtrl(wxWindow* parent, std::function<void(int step)> onStep);
+    CVykSpinButtonCtrl(wxWindow* parent, std::function<void(int step)> onStep, bool horizontal = true);
     void SetThemed(int themed) { m_themed = themed, Refresh(); }
     int IsThemed() const { return m_themed; }
+    void SetFlatLook(int flat);
+    int GetFlatLook() const { return m_flat; }
+    void SetHorizontal(int horizontal);
+    int IsHorizontal() const { return m_horizontal; }
     void SetArrowsEnabled(bool left, bool right);
+    // The half under the pointer: 0 the first (left or upper), 1 the second, -1 none.
+    int GetHotHalf() const { return m_hot; }
+    // The half a point of the client area falls in.
+    int HalfAt(const wxPoint& point) const;
     // Set by the owner once it has taken the arrows over.
     bool m_attached = false;
     void Draw(wxDC& dc);
@@ -40,8 +52,15 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
+    void SetHot(int half);
+    wxRect HalfRect(int half) const;
     std::function<void(int)> m_onStep;
     int m_themed = 1;
+    int m_flat = 1;
+    int m_horizontal = 1;
+    int m_hot = -1;
     bool m_left = false, m_right = false;
 };
 

@@ -200,6 +200,7 @@ public:
     const wchar_t* GetHelpFilePath() override { return m_helpFile.c_str(); }
     // The develop keys F and F11: the developed picture alone on the canvas's monitor.
     void ShowFullScreenPreview() override;
+    int CopyDevelopedImageToClipboard() override;
     // The "Preview" pane shown is filtered at once; its zoom level is the bar's.
     int ShowPreviewBar(int show) override;
     int GetPreviewBarZoom() override;
