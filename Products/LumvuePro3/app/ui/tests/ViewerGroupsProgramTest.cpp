@@ -518,7 +518,7 @@ TEST_F(ViewerGroupsProgramTest, TheNoiseLinkShowsBothTabsAndTheGroupReopensOnThe
         MakeTestPicture(file, "-size 600x400 pattern:checkerboard -level 25%,75% -scale 200% +noise Impulse -type TrueColor BMP3:");
     // The Adjust tab's Exposure caption, which folds its group; below the Colour group the Detail
     // group's Noise link then shows.
-    const wxPoint kExposureCaption(60, 126), kNoiseLink(40, 408);
+    const wxPoint kExposureCaption(60, 126), kNoiseLink(40, 434);
     const auto openByTheLink = [&](const std::string& viewer) {
         events_.Mark();
         ClickAt(viewer, kNoiseLink);
