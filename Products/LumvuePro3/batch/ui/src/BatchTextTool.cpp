@@ -203,8 +203,6 @@ void CBatchTextTool::PlaceAtRecord() {
     m_layer->SetPosition(place.left, place.top);
     m_width = Width(place);
     m_height = Height(place);
-    m_frameShown = m_frameHandles = false;
-    SetFrameState(m_pointerNear || !BoxShows(), m_pointerNear);
 }
 
 void CBatchTextTool::MoveToRecord() {
@@ -258,6 +256,9 @@ void CBatchTextTool::PlaceCompanions() {
         shadow->SetPosition(box.x + r.box.shadow.nOffsetX, box.y + r.box.shadow.nOffsetY);
     // Each layer's rectangle holds all of its pixels (a blurred shadow keeps its mask's size), so
     // the stack's compose repaints the old and the new places and nothing else.
+    // Each layer's move gave the view the layer controller's frame, with handles: outside a gesture
+    // (whose frame is the controller's) the tool's own is put back whatever it was.
+    if (!m_moving && !m_resizing) SetFrameState(m_pointerNear || !BoxShows(), m_pointerNear, true);
 }
 
 std::vector<CLayer*> CBatchTextTool::MovingLayers() const {
@@ -282,14 +283,16 @@ void CBatchTextTool::ShowLayers() {
     if (!composite.IsNull() && !m_view->GetImage().IsSameBlock(composite)) m_view->SetImage(composite, TRUE);
 }
 
-void CBatchTextTool::SetFrameState(bool shown, bool handles) {
-    if (shown == m_frameShown && handles == m_frameHandles) return;
+void CBatchTextTool::SetFrameState(bool shown, bool handles, bool always) {
+    if (!always && shown == m_frameShown && handles == m_frameHandles) return;
     m_frameShown = shown;
     m_frameHandles = handles;
     if (!m_view) return;
+    // Only the old and the new frame with their handles are painted again, not the whole view.
+    m_view->InvalidateFrame();
     const RECT r = GetTextRect();
     m_view->SetFrameRect(shown ? &r : nullptr, handles ? TRUE : FALSE);
-    m_view->Refresh(true);
+    m_view->InvalidateFrame();
 }
 
 void CBatchTextTool::Resize(int width, int height) {

@@ -96,6 +96,16 @@ TEST_F(BatchTextToolTest, EscapeOrALostCaptureDuringADragPutsTheTextBackAndTells
     for (const auto& row : rows) {
         tool.SetTextOverlay(Overlay(start, true));
         log.drags.clear();
+        // The pointer comes to the text first, as a hand brings it: the frame shows its handles.
+        const wxPoint press = Client(row.press.x, row.press.y);
+        edit->WarpPointer(press.x, press.y);
+        for (int round = 0; round < 200 && !tool.AreFrameHandlesShown(); ++round) {
+            wxSetCursorEvent near(press.x, press.y);
+            near.SetEventObject(edit);
+            edit->GetEventHandler()->ProcessEvent(near);
+            Settle(1);
+        }
+        ASSERT_TRUE(tool.AreFrameHandlesShown()) << row.name;
         Mouse(wxEVT_LEFT_DOWN, Client(row.press.x, row.press.y), true);
         for (int step = 1; step <= 4; ++step)
             Mouse(wxEVT_MOTION, Client(row.press.x + 8 * step, row.press.y + 5 * step), true);
@@ -134,6 +144,12 @@ TEST_F(BatchTextToolTest, TheTextsFrameShowsWhenTheBoxHasNeitherFillNorBorder) {
     EXPECT_FALSE(tool.AreFrameHandlesShown()) << "the pointer is away";
     tool.SetTextOverlay(Overlay({40, 40, 200, 90}, true));
     EXPECT_FALSE(tool.IsFrameShown()) << "the box shows where the text is";
+    // Nor does the view draw one: moving the layer gave it the layer controller's frame.
+    for (const RECT box : {RECT{40, 40, 200, 90}, RECT{60, 50, 220, 100}}) {
+        tool.SetTextOverlay(Overlay(box, true));
+        const wxPoint corner = Client(box.right, box.bottom);
+        EXPECT_EQ(edit->HitTestHandle(corner.x, corner.y), 0) << box.left;
+    }
 }
 
 TEST_F(BatchTextToolTest, AFillColourChangeDrawsTheBoxItsShadowAndTheTextsShadowAgain) {

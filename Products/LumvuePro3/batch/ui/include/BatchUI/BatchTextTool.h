@@ -96,7 +96,8 @@ private:
     std::vector<CLayer*> MovingLayers() const;
     void HoldMovingLayers();
     void ReleaseMovingLayers();
-    void SetFrameState(bool shown, bool handles);
+    // `always`: also when the state is the one the tool had (something else set the view's frame).
+    void SetFrameState(bool shown, bool handles, bool always = false);
     bool BoxShows() const { return m_record && (m_record->box.bFill || m_record->box.bBorder); }
     void ShowLayers();
     void ReportLayer() const;
