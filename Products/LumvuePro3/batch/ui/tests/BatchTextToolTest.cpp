@@ -203,7 +203,17 @@ bool SamePixels(const CDIBPtr& a, const CDIBPtr& b) {
 // are held as one group over the picture; the drag's release, and the application's next idle
 // after the records, lay them again from the layers: the view then shows what a compose of every
 // layer shows, byte for byte.
-TEST_F(BatchTextToolTest, ADragOrARunOfMovedRecordsEndsWithTheLayersComposedAfresh) {
+// Over a picture of noise, where laying the group in one pass and blend by blend differ.
+struct BatchTextToolNoiseTest : EditViewToolTest {
+    void SetUp() override {
+        EditViewToolTest::SetUp();
+        OpenEditView("text tool over noise", testimg::Noise(300, 200, 24, 5));
+        edit->SetTool(&tool);
+    }
+    CBatchTextTool tool;
+};
+
+TEST_F(BatchTextToolNoiseTest, ADragOrARunOfMovedRecordsEndsWithTheLayersComposedAfresh) {
     tool.SetTextOverlay(Overlay({40, 40, 200, 90}, true));
     CLayerManager* layers = edit->GetLayerManager();
     ASSERT_NE(layers, nullptr);
