@@ -122,8 +122,7 @@ bool DrawRowsNearest(const CanvasDrawJob& job, ZoomOutRenderer* recorder) {
         if (uint32_t* out = direct ? job.sink->DirectRow(x0, y, x1 - x0) : nullptr) {
             const int first = x0 - d.left, width = x1 - x0;
             if (srcW == dstW) {
-                const uint8_t* p = row + 3 * size_t(s.left + first);
-                for (int i = 0; i < width; ++i, p += 3) out[i] = OpaquePixel(p);
+                OpaqueRow(row + 3 * size_t(s.left + first), out, width);
             } else {
                 const int32_t* columns = job.columns + first;
                 for (int i = 0; i < width; ++i) out[i] = OpaquePixel(row + columns[i]);

@@ -84,19 +84,23 @@ RECT CLayer::GetRect() const {
 }
 
 void CLayer::Invalidate(const RECT& rect) const {
+    if (m_manager) m_manager->LayerChanged(*this, rect);
+}
+
+void CLayer::InvalidatePlace(const RECT& rect) const {
     if (m_manager) m_manager->InvalidateArea(&rect);
 }
 
 void CLayer::SetPosition(int x, int y) {
-    Invalidate(GetRect());
+    InvalidatePlace(GetRect());
     m_x = x, m_y = y;
     if (m_manager && m_manager->GetController()) m_manager->GetController()->UpdateFrame();
-    Invalidate(GetRect());
+    InvalidatePlace(GetRect());
 }
 
 void CLayer::MoveBy(int dx, int dy) {
     m_x += dx, m_y += dy;
-    Invalidate(Grown(GetRect(), 2 * std::abs(dx), 2 * std::abs(dy)));
+    InvalidatePlace(Grown(GetRect(), 2 * std::abs(dx), 2 * std::abs(dy)));
 }
 
 void CLayer::SetVisible(BOOL visible) {

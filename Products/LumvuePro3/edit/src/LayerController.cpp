@@ -120,9 +120,11 @@ void CLayerController::DragTo(int x, int y) {
                 moved.left += dx, moved.right += dx, moved.top += dy, moved.bottom += dy;
                 m_view->SetFrameRect(&moved, m_current->IsResizable());
                 m_current->MoveBy(dx, dy);
-                m_manager->Compose();
+                // The handler hears first, so that what follows the layer (a tool's shadows) is
+                // composed with it in one step.
                 const RECT r = m_current->GetRect();
                 if (CLayerHandler* handler = m_current->GetHandler()) handler->OnMove(&r);
+                m_manager->Compose();
             }
             const RECT r = m_current->GetRect();
             const int gx = std::abs(dx), gy = std::abs(dy);

@@ -538,3 +538,140 @@ TEST(LayerManager, RegistersWithTheCanvasAndLeavesItEmpty) {
     EXPECT_EQ(canvas.controller, nullptr);
     EXPECT_TRUE(canvas.image.IsNull());
 }
+
+namespace {
+
+// A picture with three masked layers over it that move together, and one that stays above them.
+struct MovingGroup {
+    LayerStack s{40, 30};
+    std::vector<CLayer*> group;
+    CLayer* above = nullptr;
+    MovingGroup(int mode, bool withAbove) {
+        CDIBPtr soft = Noise(14, 9, 8, 31);
+        for (int x = 0; x < 14; ++x) SetMask(soft, x, 0, 255), SetMask(soft, x, 1, 0);
+        group.push_back(s.Add(Noise(16, 11, 24, 41), GreyMask(16, 11, 90), 4, 5, kLayerMovable));
+        group.push_back(s.Add(Noise(14, 9, 24, 42), soft, 5, 6, kLayerMovable));
+        group.push_back(s.Add(Noise(10, 5, 24, 43), GreyMask(10, 5, 255), 7, 8, kLayerMovable));
+        group[1]->SetOpacity(70, TRUE);
+        group[2]->SetBlendMode(mode);
+        if (withAbove) above = s.Add(Noise(12, 12, 24, 44), GreyMask(12, 12, 128), 14, 10, 0);
+        s.manager.Compose();
+    }
+    void MoveBy(int dx, int dy) {
+        for (CLayer* layer : group) {
+            const POINT at = layer->GetPosition();
+            layer->SetPosition(at.x + dx, at.y + dy);
+        }
+    }
+    RECT Bounds() const {
+        RECT r = group[0]->GetRect();
+        for (const CLayer* layer : group) {
+            const RECT l = layer->GetRect();
+            r = {std::min(r.left, l.left), std::min(r.top, l.top), std::max(r.right, l.right), std::max(r.bottom, l.bottom)};
+        }
+        return r;
+    }
+    // What composing every layer afresh gives now: a stack of its own with the same layers.
+    CDIBPtr Fresh() const {
+        CLayerManager fresh(nullptr);
+        fresh.CreateCanvas(40, 30);
+        for (int i = 0; i < s.manager.GetLayerCount(); ++i) {
+            const CLayer& layer = *s.manager.GetLayer(i);
+            CLayer* copy = fresh.AddLayer(new CImageLayerContent(layer.GetImage(), layer.GetMask()), nullptr, TRUE);
+            copy->SetPosition(layer.GetPosition().x, layer.GetPosition().y);
+            copy->SetBlendMode(layer.GetBlendMode());
+            copy->SetOpacity(layer.GetOpacity(), TRUE);
+            copy->SetVisible(layer.IsVisible());
+        }
+        fresh.Compose();
+        return GetDIBManager()->CopyDIB(fresh.GetComposite());
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// The largest difference of a channel between two composites, inside `inside` or outside it.
+int LargestDifference(const CDIBPtr& a, const CDIBPtr& b, const RECT& inside, bool in) {
+    int largest = 0;
+    for (int y = 0; y < a->GetHeight(); ++y)
+        for (int x = 0; x < a->GetWidth(); ++x) {
+            const bool within = x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+            if (within != in) continue;
+            for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(P24(a, x, y)[c] - P24(b, x, y)[c]));
+        }
+    return largest;
+}
+
+}  // namespace
+
+// A group held while it moves is laid as one picture when all its layers blend plainly and layer by
+// layer otherwise; a layer above it is composed over it at each step. While it moves, the pixels
+// outside the group are those of a fresh compose and the group's within two levels of them; each
+// step repaints the old and the new place only; the move's end leaves the composite a fresh
+// compose's, byte for byte, also after a layer of the group or below it got a new picture.
+TEST(LayerMoveHold, AMoveEndsAsAFreshComposeAndEachStepRepaintsTheOldAndNewPlaces) {
+    const struct {
+        const char* name;
+        int mode;
+        bool above, flat;
+        const char* change;  // during the move: "" none, "group" a new picture in the group, "below"
+    } rows[] = {
+        {"plain", BLEND_NORMAL, false, true, ""},
+        {"plain, a layer above", BLEND_NORMAL, true, true, ""},
+        {"darken in the group", BLEND_DARKEN, true, false, ""},
+        {"a new picture in the group", BLEND_NORMAL, false, true, "group"},
+        {"a new picture below", BLEND_NORMAL, true, true, "below"},
+    };
+    const POINT steps[] = {{3, 2}, {5, -1}, {-2, 4}, {7, 3}, {-30, -20}};
+    for (const auto& row : rows) {
+        MovingGroup g(row.mode, row.above);
+        ASSERT_TRUE(g.s.manager.BeginMove(g.group)) << row.name;
+        int step = 0;
+        for (const POINT& by : steps) {
+            const RECT before = g.Bounds();
+            g.s.canvas.invalidated.clear();
+            g.MoveBy(by.x, by.y);
+            if (++step == 3 && std::string(row.change) == "group")
+                g.group[1]->GetContent()->SetImages(Noise(14, 9, 24, 51), Noise(14, 9, 8, 52));
+            if (step == 3 && std::string(row.change) == "below")
+                g.s.bottom->GetContent()->SetImages(Noise(40, 30, 24, 53), CDIBPtr());
+            g.s.manager.Compose();
+            EXPECT_EQ(bool(g.s.manager.IsMoveFlattened()), row.flat) << row.name;
+            const RECT after = g.Bounds();
+            const RECT both{std::max<LONG>(0, std::min(before.left, after.left)),
+                            std::max<LONG>(0, std::min(before.top, after.top)),
+                            std::min<LONG>(40, std::max(before.right, after.right)),
+                            std::min<LONG>(30, std::max(before.bottom, after.bottom))};
+            ASSERT_FALSE(g.s.canvas.invalidated.empty());
+            if (step != 3 || !*row.change) {
+                EXPECT_EQ(g.s.canvas.invalidated.back(), both) << row.name << " step " << step;
+            }
+            const CDIBPtr shown = GetDIBManager()->CopyDIB(g.s.manager.GetComposite());
+            const CDIBPtr fresh = g.Fresh();
+            EXPECT_EQ(LargestDifference(shown, fresh, after, false), 0) << row.name << " step " << step;
+            EXPECT_LE(LargestDifference(shown, fresh, after, true), row.flat ? 2 : 0) << row.name << " step " << step;
+        }
+        g.s.manager.EndMove();
+        EXPECT_FALSE(g.s.manager.IsMoveHeld());
+        const CDIBPtr ended = GetDIBManager()->CopyDIB(g.s.manager.GetComposite());
+        EXPECT_TRUE(SameBytes(ended, g.Fresh())) << row.name << ": the end is a fresh compose";
+    }
+}
+
+// Only neighbours in the stack move as a group; removing a layer while a group is held lets it go,
+// and the group's place is composed afresh.
+TEST(LayerMoveHold, OnlyNeighboursAreHeldAndARemovedLayerEndsTheHold) {
+    MovingGroup g(BLEND_NORMAL, true);
+    EXPECT_FALSE(g.s.manager.BeginMove({g.group[0], g.group[2]})) << "a layer lies between them";
+    EXPECT_FALSE(g.s.manager.IsMoveHeld());
+    ASSERT_TRUE(g.s.manager.BeginMove(g.group));
+    g.MoveBy(4, 4);
+    g.s.manager.Compose();
+    g.s.manager.RemoveLayer(g.above);
+    EXPECT_FALSE(g.s.manager.IsMoveHeld());
+    g.s.manager.Compose();
+    const CDIBPtr shown = GetDIBManager()->CopyDIB(g.s.manager.GetComposite());
+    EXPECT_TRUE(SameBytes(shown, g.Fresh()));
+}

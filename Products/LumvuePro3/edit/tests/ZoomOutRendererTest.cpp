@@ -235,8 +235,10 @@ TEST(ZoomOutRenderer, DirectRowsMatchTheRowPath) {
     const CDIBPtr image = Noise(200, 150, 24);
     GammaTable gamma;
     gamma.SetGamma(1.8);
-    for (const View& v : {View{1, 1, 5, 3}, View{1, 3, 2, 1}, View{2, 1, 7, 9}, View{3, 2, 1, 1}, View{2, 3, 0, 4}}) {
-        SCOPED_TRACE(testing::Message() << v.num << "/" << v.den);
+    // 1/1 scrolled to the picture's last column and row: its last pixel is read to the end.
+    for (const View& v : {View{1, 1, 5, 3}, View{1, 1, 140, 110}, View{1, 3, 2, 1}, View{2, 1, 7, 9}, View{3, 2, 1, 1},
+                          View{2, 3, 0, 4}}) {
+        SCOPED_TRACE(testing::Message() << v.num << "/" << v.den << " at " << v.sx << "," << v.sy);
         Drawing rows(image, v);
         ASSERT_TRUE(DrawRowsNearest(rows.job));
         Drawing straight(image, v);
@@ -251,7 +253,7 @@ TEST(ZoomOutRenderer, DirectRowsMatchTheRowPath) {
             for (int x = 0; x < 60; ++x) {
                 const uint8_t* p = rows.picture.At(x, y);
                 const uint32_t want = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-                ASSERT_EQ(sink.frame[size_t(y) * 60 + x] & 0xFFFFFF, want) << x << "," << y;
+                ASSERT_EQ(sink.frame[size_t(y) * 60 + x], 0xFF000000u | want) << x << "," << y;
             }
         Drawing changed(image, v);
         Direct other;

@@ -16,8 +16,6 @@ namespace {
 constexpr int kHitClient = 1;
 // The pointer counts as near the text within this many pixels of it: the frame's handles show.
 constexpr int kNearDistance = 5;
-// Repainted around a moved shadow: its blur reaches past its rectangle.
-constexpr int kShadowMargin = 50;
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -117,6 +115,8 @@ void CBatchTextTool::SetTextOverlay(std::unique_ptr<TextOverlayDrawParams> recor
 
 void CBatchTextTool::Redraw(bool reposition, bool reset) {
     if (!m_attached || !m_layer || !m_view || !m_stack) return;
+    // Drawn again, not only moved: the layers are composed one by one from here.
+    ReleaseMovingLayers();
     CLayerManager& layers = m_stack->GetLayers();
     CDIBPtr textMask;
     if (m_record) {
@@ -203,12 +203,20 @@ void CBatchTextTool::PlaceAtRecord() {
     m_layer->SetPosition(place.left, place.top);
     m_width = Width(place);
     m_height = Height(place);
-    m_frameShown = m_frameHandles = false;
-    SetFrameState(m_pointerNear || !BoxShows(), m_pointerNear);
 }
 
 void CBatchTextTool::MoveToRecord() {
     if (!m_attached || !m_view || !m_stack) return;
+    // A move alone is composed as always. Moves that follow it before the application is idle
+    // again (a drag's steps handed in as records) lay the layers as one held group, and once idle
+    // the group's place is composed from the layers again.
+    if (m_recordMoves > 0) HoldMovingLayers();
+    if (m_recordMoves++ == 0 && wxTheApp)
+        wxTheApp->CallAfter([this, alive = std::weak_ptr<int>(m_alive)] {
+            if (!alive.lock()) return;
+            m_recordMoves = 0;
+            ReleaseMovingLayers();
+        });
     PlaceAtRecord();
     m_drawn.box.rcBox = m_record->box.rcBox;
     PlaceCompanions();
@@ -246,11 +254,27 @@ void CBatchTextTool::PlaceCompanions() {
         shadow->SetPosition(text.left + r.text.shadow.nOffsetX, text.top + r.text.shadow.nOffsetY);
     if (CLayer* shadow = m_boxShadow ? m_boxShadow->GetShadowLayer() : nullptr)
         shadow->SetPosition(box.x + r.box.shadow.nOffsetX, box.y + r.box.shadow.nOffsetY);
-    if (m_view) {
-        const int reach = kShadowMargin + std::max(mx, my);
-        const RECT grown = Inflated(text, reach, reach);
-        m_view->InvalidateImageRect(&grown, TRUE);
-    }
+    // Each layer's rectangle holds all of its pixels (a blurred shadow keeps its mask's size), so
+    // the stack's compose repaints the old and the new places and nothing else.
+    // Each layer's move gave the view the layer controller's frame, with handles: outside a gesture
+    // (whose frame is the controller's) the tool's own is put back whatever it was.
+    if (!m_moving && !m_resizing) SetFrameState(m_pointerNear || !BoxShows(), m_pointerNear, true);
+}
+
+std::vector<CLayer*> CBatchTextTool::MovingLayers() const {
+    std::vector<CLayer*> group;
+    for (CLayer* layer : {m_boxShadow ? m_boxShadow->GetShadowLayer() : nullptr, m_boxLayer,
+                          m_textShadow ? m_textShadow->GetShadowLayer() : nullptr, m_layer})
+        if (layer) group.push_back(layer);
+    return group;
+}
+
+void CBatchTextTool::HoldMovingLayers() {
+    if (m_stack && !m_stack->GetLayers().IsMoveHeld()) m_stack->GetLayers().BeginMove(MovingLayers());
+}
+
+void CBatchTextTool::ReleaseMovingLayers() {
+    if (m_stack) m_stack->GetLayers().EndMove();
 }
 
 void CBatchTextTool::ShowLayers() {
@@ -259,14 +283,16 @@ void CBatchTextTool::ShowLayers() {
     if (!composite.IsNull() && !m_view->GetImage().IsSameBlock(composite)) m_view->SetImage(composite, TRUE);
 }
 
-void CBatchTextTool::SetFrameState(bool shown, bool handles) {
-    if (shown == m_frameShown && handles == m_frameHandles) return;
+void CBatchTextTool::SetFrameState(bool shown, bool handles, bool always) {
+    if (!always && shown == m_frameShown && handles == m_frameHandles) return;
     m_frameShown = shown;
     m_frameHandles = handles;
     if (!m_view) return;
+    // Only the old and the new frame with their handles are painted again, not the whole view.
+    m_view->InvalidateFrame();
     const RECT r = GetTextRect();
     m_view->SetFrameRect(shown ? &r : nullptr, handles ? TRUE : FALSE);
-    m_view->Refresh(true);
+    m_view->InvalidateFrame();
 }
 
 void CBatchTextTool::Resize(int width, int height) {
@@ -286,6 +312,7 @@ void CBatchTextTool::OnBeginMove(const RECT*) {
 
 void CBatchTextTool::OnMove(const RECT*) {
     PlaceCompanions();
+    HoldMovingLayers();
     if (m_stack) m_stack->GetLayers().Compose();
     ReportLayer();
 }
@@ -293,6 +320,7 @@ void CBatchTextTool::OnMove(const RECT*) {
 void CBatchTextTool::OnEndMove(const RECT*) {
     m_moving = false;
     PlaceCompanions();
+    ReleaseMovingLayers();
     if (m_stack) m_stack->GetLayers().Compose();
     TextToolDrag drag{GetTextRect(), m_start};
     Notify(kDragEvent, &drag);
@@ -300,6 +328,7 @@ void CBatchTextTool::OnEndMove(const RECT*) {
 }
 
 void CBatchTextTool::OnBeginResize(const RECT*) {
+    ReleaseMovingLayers();
     m_start = GetTextRect();
     m_resizing = true;
     ReportLayer();
@@ -326,6 +355,7 @@ void CBatchTextTool::OnCancelDrag(const RECT* layerRect) {
     m_layer->SetRect(layerRect);
     m_resizing = false;
     PlaceCompanions();
+    ReleaseMovingLayers();
     if (m_stack) m_stack->GetLayers().Compose();
     ReportLayer();
 }

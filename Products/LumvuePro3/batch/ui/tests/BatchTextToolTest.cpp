@@ -3,7 +3,8 @@
 // tells nobody; setting the tool again keeps the text's place; a box with neither fill nor border
 // shows the text's frame; a record changed only in the fill colour draws the box, its shadow and
 // the text's shadow again, one that only moves the box draws nothing again; a layer made 0 wide is
-// 1 wide; on a large preview 200 rapid changes end with the last record's text shown.
+// 1 wide; a drag, and records that only move the box one after another, end with the layers
+// composed afresh; on a large preview 200 rapid changes end with the last record's text shown.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "BatchUI/BatchTextTool.h"
 #include "CanvasWindowTest.h"
 #include "BatchOperations/TextOverlayRenderer.h"
+#include "Edit/LayerManager.h"
 #include "ImageLibTesting/TestImages.h"
 #include "WindowTesting.h"
 
@@ -94,6 +96,16 @@ TEST_F(BatchTextToolTest, EscapeOrALostCaptureDuringADragPutsTheTextBackAndTells
     for (const auto& row : rows) {
         tool.SetTextOverlay(Overlay(start, true));
         log.drags.clear();
+        // The pointer comes to the text first, as a hand brings it: the frame shows its handles.
+        const wxPoint press = Client(row.press.x, row.press.y);
+        edit->WarpPointer(press.x, press.y);
+        for (int round = 0; round < 200 && !tool.AreFrameHandlesShown(); ++round) {
+            wxSetCursorEvent near(press.x, press.y);
+            near.SetEventObject(edit);
+            edit->GetEventHandler()->ProcessEvent(near);
+            Settle(1);
+        }
+        ASSERT_TRUE(tool.AreFrameHandlesShown()) << row.name;
         Mouse(wxEVT_LEFT_DOWN, Client(row.press.x, row.press.y), true);
         for (int step = 1; step <= 4; ++step)
             Mouse(wxEVT_MOTION, Client(row.press.x + 8 * step, row.press.y + 5 * step), true);
@@ -132,6 +144,12 @@ TEST_F(BatchTextToolTest, TheTextsFrameShowsWhenTheBoxHasNeitherFillNorBorder) {
     EXPECT_FALSE(tool.AreFrameHandlesShown()) << "the pointer is away";
     tool.SetTextOverlay(Overlay({40, 40, 200, 90}, true));
     EXPECT_FALSE(tool.IsFrameShown()) << "the box shows where the text is";
+    // Nor does the view draw one: moving the layer gave it the layer controller's frame.
+    for (const RECT box : {RECT{40, 40, 200, 90}, RECT{60, 50, 220, 100}}) {
+        tool.SetTextOverlay(Overlay(box, true));
+        const wxPoint corner = Client(box.right, box.bottom);
+        EXPECT_EQ(edit->HitTestHandle(corner.x, corner.y), 0) << box.left;
+    }
 }
 
 TEST_F(BatchTextToolTest, AFillColourChangeDrawsTheBoxItsShadowAndTheTextsShadowAgain) {
@@ -164,6 +182,59 @@ TEST_F(BatchTextToolTest, AMovedBoxDrawsNothingAgain) {
     EXPECT_EQ(tool.GetBoxDrawCount(), boxes);
     EXPECT_EQ(tool.GetTextShadowDrawCount(), shadows);
     EXPECT_EQ(tool.GetTextLayer()->GetPosition().x, 60);
+}
+
+// The view's composite laid again from every layer: what it shows when nothing is held.
+CDIBPtr ComposedAfresh(CLayerManager& layers) {
+    const CDIBPtr before = GetDIBManager()->CopyDIB(layers.GetComposite());
+    const RECT all{0, 0, LONG(before->GetWidth()), LONG(before->GetHeight())};
+    layers.InvalidateArea(&all);
+    layers.Compose();
+    const CDIBPtr fresh = GetDIBManager()->CopyDIB(layers.GetComposite());
+    std::memcpy(layers.GetComposite()->GetBits(), before->GetBits(), before->GetImageSize());
+    return fresh;
+}
+
+bool SamePixels(const CDIBPtr& a, const CDIBPtr& b) {
+    return a->GetImageSize() == b->GetImageSize() && std::memcmp(a->GetBits(), b->GetBits(), a->GetImageSize()) == 0;
+}
+
+// While the text is dragged, or records that only move the box follow each other, its four layers
+// are held as one group over the picture; the drag's release, and the application's next idle
+// after the records, lay them again from the layers: the view then shows what a compose of every
+// layer shows, byte for byte.
+// Over a picture of noise, where laying the group in one pass and blend by blend differ.
+struct BatchTextToolNoiseTest : EditViewToolTest {
+    void SetUp() override {
+        EditViewToolTest::SetUp();
+        OpenEditView("text tool over noise", testimg::Noise(300, 200, 24, 5));
+        edit->SetTool(&tool);
+    }
+    CBatchTextTool tool;
+};
+
+TEST_F(BatchTextToolNoiseTest, ADragOrARunOfMovedRecordsEndsWithTheLayersComposedAfresh) {
+    tool.SetTextOverlay(Overlay({40, 40, 200, 90}, true));
+    CLayerManager* layers = edit->GetLayerManager();
+    ASSERT_NE(layers, nullptr);
+    Mouse(wxEVT_LEFT_DOWN, Client(100, 60), true);
+    Mouse(wxEVT_MOTION, Client(106, 64), true);
+    EXPECT_TRUE(layers->IsMoveHeld()) << "a drag holds the layers";
+    EXPECT_TRUE(layers->IsMoveFlattened());
+    for (int step = 2; step <= 5; ++step) Mouse(wxEVT_MOTION, Client(100 + 6 * step, 60 + 4 * step), true);
+    Mouse(wxEVT_LEFT_UP, Client(130, 80), false);
+    EXPECT_FALSE(layers->IsMoveHeld());
+    EXPECT_TRUE(SamePixels(layers->GetComposite(), ComposedAfresh(*layers))) << "after the drag";
+
+    tool.SetTextOverlay(Overlay({20, 30, 180, 80}, true));
+    EXPECT_FALSE(layers->IsMoveHeld()) << "a move alone is composed as always";
+    for (int step = 1; step <= 6; ++step) tool.SetTextOverlay(Overlay({20 + 9 * step, 30 + 5 * step, 180 + 9 * step, 80 + 5 * step}, true));
+    EXPECT_TRUE(layers->IsMoveHeld()) << "moves that follow each other hold the layers";
+    EXPECT_EQ(tool.GetTextRect(), (RECT{74, 60, 234, 110}));
+    Settle(1);
+    EXPECT_FALSE(layers->IsMoveHeld());
+    EXPECT_TRUE(SamePixels(layers->GetComposite(), ComposedAfresh(*layers))) << "once the application is idle";
+    EXPECT_TRUE(SamePixels(edit->GetImage(), layers->GetComposite())) << "the view shows the composite";
 }
 
 TEST_F(BatchTextToolTest, ALayerMadeNoWideIsOneWide) {

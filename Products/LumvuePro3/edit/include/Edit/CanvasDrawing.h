@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class ZoomOutRenderer;
@@ -20,6 +21,18 @@ class ZoomOutRenderer;
 // A pixel of the 32-bit rows the canvas shows: blue | green << 8 | red << 16, opaque.
 inline uint32_t OpaquePixel(const uint8_t* bgr) {
     return 0xFF000000u | uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16;
+}
+
+// `count` adjacent 24-bit pixels as opaque 32-bit ones. All but the last read one word each
+// (little-endian: blue, green, red and the next pixel's blue, which the mask drops); the last is
+// read byte by byte, so nothing past the row's last pixel is touched.
+inline void OpaqueRow(const uint8_t* bgr, uint32_t* out, int count) {
+    for (int i = 0; i + 1 < count; ++i, bgr += 3) {
+        uint32_t word;
+        std::memcpy(&word, bgr, 4);
+        out[i] = 0xFF000000u | (word & 0x00FFFFFFu);
+    }
+    if (count > 0) out[count - 1] = OpaquePixel(bgr);
 }
 
 // Takes window row `y`: `width` blue, green, red pixels from window column `x`.

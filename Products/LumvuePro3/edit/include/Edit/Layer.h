@@ -62,6 +62,8 @@ public:
     // (x, y) relative to the layer's top-left.
     virtual void OnDoubleClick(int x, int y) {}
     virtual void OnBeginMove(const RECT* layerRect) {}
+    // After each step of a move, before the stack is composed: what follows the layer moves with it
+    // in the same compose.
     virtual void OnMove(const RECT* layerRect) {}
     virtual void OnEndMove(const RECT* layerRect) {}
     virtual void OnBeginResize(const RECT* layerRect) {}
@@ -143,7 +145,9 @@ public:
 
 private:
     friend class CLayerContent;
+    // A change of the layer's look, and a change of only its place (a move of a held group).
     void Invalidate(const RECT& rect) const;
+    void InvalidatePlace(const RECT& rect) const;
     void ApplyRect(RECT rect);
 
     int m_x = 0, m_y = 0;

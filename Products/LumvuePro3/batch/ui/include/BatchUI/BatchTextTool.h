@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 #include <type_traits>  // before wx/weakref.h, which uses it without including it
 
 #include <wx/weakref.h>
@@ -90,7 +91,13 @@ private:
     void MoveToRecord();
     // The three companions at their places beside the text layer.
     void PlaceCompanions();
-    void SetFrameState(bool shown, bool handles);
+    // The four layers, which a move of the text takes along: while they move the stack holds them
+    // as one group over the picture (CLayerManager::BeginMove), until the move ends.
+    std::vector<CLayer*> MovingLayers() const;
+    void HoldMovingLayers();
+    void ReleaseMovingLayers();
+    // `always`: also when the state is the one the tool had (something else set the view's frame).
+    void SetFrameState(bool shown, bool handles, bool always = false);
     bool BoxShows() const { return m_record && (m_record->box.bFill || m_record->box.bBorder); }
     void ShowLayers();
     void ReportLayer() const;
@@ -118,6 +125,7 @@ private:
     bool m_frameShown = false, m_frameHandles = false;
     bool m_pointerNear = false;
     int m_textDraws = 0, m_boxDraws = 0;
+    int m_recordMoves = 0;  // records that only moved the box since the application was last idle
     // The worker's results come back through the application's queue; one that arrives after the
     // tool went finds its token gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
