@@ -143,6 +143,14 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         // Each run's job is renamed in the manager, so each run's proposed name is free again.
         const std::string job = "Job 1", renamed = "Trip " + suffix;
 
+        // Both runs' jobs finish as "Job 1": this run's line is the one after what the log held.
+        const fs::path syncLog = JobFolder() / "sync.log";
+        const size_t logBefore = ReadFile(syncLog).size();
+        const auto thisRunsLog = [&] {
+            const std::string all = ReadFile(syncLog);
+            return all.size() > logBefore ? all.substr(logBefore) : std::string();
+        };
+
         pid_t pid = 0;
         const fs::path log = root_ / ("wizard-" + suffix + ".log");
         const std::string frame = FindFrame(pid = Start({}, log));
@@ -179,9 +187,8 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         ASSERT_FALSE(shown()) << "the wizard finished";
 
         // The job is stored, written, and its run copies the tree.
-        const fs::path syncLog = JobFolder() / "sync.log";
-        testing_program::WaitUntil([&] { return ReadFile(syncLog).find("finished\t" + job) != std::string::npos; }, kPatience, 50ms);
-        EXPECT_NE(ReadFile(syncLog).find("finished\t" + job + "\t0 errors"), std::string::npos) << ReadFile(syncLog);
+        testing_program::WaitUntil([&] { return thisRunsLog().find("finished\t" + job) != std::string::npos; }, kPatience, 50ms);
+        EXPECT_NE(thisRunsLog().find("finished\t" + job + "\t0 errors"), std::string::npos) << ReadFile(syncLog);
         EXPECT_EQ(Output("diff -r '" + source.string() + "' '" + destination.string() + "' 2>&1; echo $?"), "0\n");
         // The menu lists the new job.
         PressMenuKey(frame, "alt+t");

@@ -381,9 +381,14 @@ protected:
         fs::copy_file(root_ / name, fs::current_path(ignored) / name, fs::copy_options::overwrite_existing, ignored);
     }
     // A shot left for a person to look at in the folder LUMVUE_SHOT_DIR names, as `name` (nothing
-    // without it).
+    // without it). The folder is made when missing: a failed save would log an error whose message
+    // box waits for a click after the tests end.
     static void KeepForReader(const wxImage& shot, const std::string& name) {
-        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile((fs::path(dir) / name).string(), wxBITMAP_TYPE_PNG);
+        const char* dir = std::getenv("LUMVUE_SHOT_DIR");
+        if (!dir || !*dir) return;
+        std::error_code error;
+        fs::create_directories(dir, error);
+        if (!error) shot.SaveFile((fs::path(dir) / name).string(), wxBITMAP_TYPE_PNG);
     }
     // The window as it is on the screen now, kept for the reader as `name`.
     wxImage ShotForReader(const std::string& window, const std::string& name) {
