@@ -200,14 +200,18 @@ void Forget(const std::string& path) {
 // says the file is the one read, else the file read again. `err` and `exists` as Load sets them.
 const Document& ReadCached(const std::string& path, DWORD& err, bool& exists) {
     static const Document kEmpty;
+    // What is read but not kept: valid until the next call (the caller holds IniMutex).
+    static Document uncached;
+    const auto readUncached = [&]() -> const Document& {
+        uncached = Document();
+        err = Load(path, uncached, exists);
+        return uncached;
+    };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         // Missing, or not a file: Load says which, and nothing is kept.
         Forget(path);
-        static Document missing;
-        missing = Document();
-        err = Load(path, missing, exists);
-        return missing;
+        return readUncached();
     }
     const StatKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
     auto& files = Cache();
@@ -227,12 +231,7 @@ const Document& ReadCached(const std::string& path, DWORD& err, bool& exists) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const bool settled = st.st_ctim.tv_sec + 2 < now.tv_sec && st.st_mtim.tv_sec + 2 < now.tv_sec;
-    static Document scratch;
-    if (!settled) {
-        scratch = Document();
-        err = Load(path, scratch, exists);
-        return scratch;
-    }
+    if (!settled) return readUncached();
     Document doc;
     err = Load(path, doc, exists);
     if (err != ERROR_SUCCESS || !exists) return kEmpty;
