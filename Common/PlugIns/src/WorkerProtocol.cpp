@@ -253,7 +253,9 @@ bool ReadDecodeBody(win::ByteCursor& in, Message& message, Reply& out) {
         // still bring none.
         if (!message.fds.empty()) return false;
     } else {
-        if (message.fds.size() != 1) return false;
+        // The segment is checked before the block is taken: a lying size must not make the
+        // program allocate gigabytes it will never fill.
+        if (message.fds.size() != 1 || !UsableSegment(message.fds[0].get(), *dibSize, true)) return false;
         out.dib.reset(static_cast<uint8_t*>(std::malloc(size_t(*dibSize))));
         if (out.dib) win::AskForLargePages(out.dib.get(), size_t(*dibSize));
         if (!out.dib || !ReadSegment(message.fds[0].get(), *dibSize, out.dib.get())) return false;

@@ -141,10 +141,13 @@ public:
         const INT64 before = tell();
         const int got = LibRaw_buffer_datastream::read(ptr, size, count);
         if (got >= 0 && size_t(got) < count) missing += uint64_t(count - size_t(got)) * size;
-        // What could not be read is zeros, not whatever the loader's buffer held: a cut file
-        // then decodes the same in every process.
+        // What the raw data's loaders could not read is zeros, not whatever their buffer held: a
+        // cut file then decodes the same in every process. Only there: other readers (the
+        // embedded previews') may ask for more than their buffer holds when they know the file
+        // ends first, so filling the rest of their request would write past it.
         const size_t copied = size_t(std::max<INT64>(0, tell() - before)), wanted = size * count;
-        if (ptr && copied < wanted) std::memset(static_cast<uint8_t*>(ptr) + copied, 0, wanted - copied);
+        if (zeroShortReads && ptr && copied < wanted)
+            std::memset(static_cast<uint8_t*>(ptr) + copied, 0, wanted - copied);
         return got;
     }
     int get_char() override {
@@ -153,6 +156,7 @@ public:
         return c;
     }
     uint64_t missing = 0;
+    bool zeroShortReads = false;
 };
 
 RawImage::RawImage() = default;
@@ -327,7 +331,9 @@ int32_t RawImage::Unpack() {
     }
     dataError_ = memoryError_ = false;
     stream_->missing = 0;
+    stream_->zeroShortReads = true;
     const int r = raw_->unpack();
+    stream_->zeroShortReads = false;
     if (int32_t code = Code(r); code) return code;
     // Raw data that ends before the loader's last read was cut off: what the loader did not read
     // is not the picture. A little is allowed for loaders that read a block ahead at the end
