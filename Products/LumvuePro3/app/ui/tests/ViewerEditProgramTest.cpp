@@ -1104,6 +1104,13 @@ TEST_F(ViewerEditProgramTest, TheRepairBrushHealsSpotsFromTheMenuAndTheEditModeP
         const std::string opened = OpenFromAdjustMenu(viewer, "p", "HEALING_BRUSH");
         ASSERT_FALSE(opened.empty()) << events_.Since() << ReadFile(log);
         EXPECT_NE(opened.find("\"pages\":1"), std::string::npos) << opened;
+        // The group's canvas shows the picture once its first paint came: both spots on it.
+        const auto bothSpotsShown = [&](const wxImage& shot) {
+            const Spots found = DarkSpotsIn(shot, canvas);
+            middle = found.box.y + found.box.height / 2;
+            return found.box.height > 40 && spots(shot, true).pixels > 60 && spots(shot, false).pixels > 60;
+        };
+        ASSERT_TRUE(WaitForShot(viewer, bothSpotsShown)) << "the picture on the group's canvas\n" << ReadFile(log);
         const wxImage page = SettledShot(viewer);
         KeepForReader(page, "viewer-repair-page" + suffix + ".png");
         const Spots both = DarkSpotsIn(page, canvas);
