@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
@@ -169,6 +170,23 @@ int CDBJoinAssetFTSSearchWordTable::IsWordUsed(int64_t wordId, int* used) {
     return CDBS_SUCCESS;
 }
 
+namespace {
+
+constexpr const char* kPairTag = "JASWFSFTAG";
+constexpr const char* kPairExpression = "STRZERO(ASSET_ID,17)+STRZERO(FTSWORD_ID,17)+STRZERO(FLD_SET_ID,17)";
+
+// A key's 17 digits as a number; -1 for anything else.
+int64_t Digits17(const char* text) {
+    int64_t value = 0;
+    for (int i = 0; i < 17; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
 int CDBJoinAssetFTSSearchWordTable::GetAssetsForWord(const std::wstring& word, CDBIDVector& out) {
     out.RemoveAll();
     if (!m_words) return CDBS_TABLE_NOT_OPEN;
@@ -180,25 +198,102 @@ int CDBJoinAssetFTSSearchWordTable::GetAssetsForWord(const std::wstring& word, C
     if (!data) return CDBS_TABLE_NOT_OPEN;
     TAG4* tag = GetTag("FTS_ID_TAG");
     if (!tag) return CDBS_TAG_NOT_FOUND;
-    d4tagSelect(data, tag);
-    // The word's rows from the tag's keys, read in record order.
     if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return r;
-    std::vector<long> records;
-    const double id = double(wordId);
-    if (int r = TagRecordsInRange(tag, &id, false, &id, false, records); r < 0) return MapCodeBaseResult(r);
-    std::sort(records.begin(), records.end());
-    CDBIDSet seen;
-    for (long record : records) {
+    uint64_t generation = 0;
+    if (int r = d4seenChanges(data, &generation); r < 0) return MapCodeBaseResult(r);
+    Holders& known = m_holders;
+    if (known.generation != generation || known.data != data) {
+        known = Holders{};
+        known.generation = generation;
+        known.data = data;
+    }
+    if (!known.current) {
+        // The word's rows from the tag's keys, each read for its asset.
+        std::vector<long> records;
+        const double id = double(wordId);
+        if (int r = TagRecordsInRange(tag, &id, false, &id, false, records); r < 0) return MapCodeBaseResult(r);
+        // A row read costs about what a walk of 16 keys does: once the rows read since the
+        // table last changed are that many for its size, one walk of the pair tag's keys
+        // answers this word and the next ones without reading a row. A few searches never
+        // pay for it, and a table too large to hold so (its pairs 16 bytes each while they
+        // are sorted) keeps reading rows.
+        constexpr size_t kRowPerKeys = 16, kMostRows = size_t(1) << 22;
+        const size_t rows = size_t(std::max(0L, d4recCount(data)));
+        if (rows > kMostRows || (known.sought + records.size()) * kRowPerKeys < rows) {
+            known.sought += records.size();
+            return AssetsOfRows(records, out);
+        }
+        if (int r = ReadHoldersFromKeys(generation); r < 0) return MapCodeBaseResult(r);
+        if (!known.current) {
+            known.sought = 0;  // not again before as many rows more
+            return AssetsOfRows(records, out);
+        }
+    }
+    auto at = std::lower_bound(known.words.begin(), known.words.end(), wordId,
+                               [](const auto& entry, int64_t id) { return entry.first < id; });
+    if (at != known.words.end() && at->first == wordId)
+        for (size_t k = at->second.first; k < at->second.second; ++k) out.Add(known.assets[k]);
+    return CDBS_SUCCESS;
+}
+
+int CDBJoinAssetFTSSearchWordTable::AssetsOfRows(const std::vector<long>& records, CDBIDVector& out) {
+    std::vector<long> sorted(records);
+    std::sort(sorted.begin(), sorted.end());
+    DATA4* data = GetData();
+    d4tagSelect(data, GetTag("FTS_ID_TAG"));
+    std::vector<int64_t> assets;
+    for (long record : sorted) {
         const int r = d4go(data, record);
         if (r < 0) return MapCodeBaseResult(r);
         if (r != r4success || d4deleted(data)) continue;
-        int64_t asset = GetInt64Field("ASSET_ID");
-        if (!seen.Contains(asset)) {
-            seen.Insert(asset);
-            out.Add(asset);
-        }
+        assets.push_back(GetInt64Field("ASSET_ID"));
     }
+    // In ascending order, each once, as the keys give them.
+    std::sort(assets.begin(), assets.end());
+    assets.erase(std::unique(assets.begin(), assets.end()), assets.end());
+    for (int64_t asset : assets) out.Add(asset);
     return CDBS_SUCCESS;
+}
+
+int CDBJoinAssetFTSSearchWordTable::ReadHoldersFromKeys(uint64_t generation) {
+    Holders& known = m_holders;
+    DATA4* data = GetData();
+    TAG4* tag = GetTag(kPairTag);
+    // A table whose pair tag another program made of something else keeps reading its rows.
+    if (!tag || t4keyLen(tag) != 51 || std::strcmp(t4expr(tag), kPairExpression) != 0) return 0;
+    struct Walk {
+        std::vector<std::pair<int64_t, int64_t>> pairs;  // word, asset
+        bool bad = false;
+    } walk;
+    walk.pairs.reserve(size_t(std::max(0L, d4recCount(data))));
+    const int rc = t4keyScan(tag, nullptr, 0,
+                             [](void* context, const char* key, long) -> int {
+                                 auto& w = *static_cast<Walk*>(context);
+                                 const int64_t asset = Digits17(key), word = Digits17(key + 17);
+                                 if (asset < 0 || word < 0) {
+                                     w.bad = true;
+                                     return 1;
+                                 }
+                                 w.pairs.emplace_back(word, asset);
+                                 return 0;
+                             },
+                             &walk);
+    if (rc < 0) return rc;
+    if (walk.bad) return 0;
+    // Taken as current only when nothing moved while the walk ran.
+    uint64_t after = 0;
+    if (d4seenChanges(data, &after) != 0 || after != generation) return 0;
+    std::sort(walk.pairs.begin(), walk.pairs.end());
+    walk.pairs.erase(std::unique(walk.pairs.begin(), walk.pairs.end()), walk.pairs.end());
+    known.assets.reserve(walk.pairs.size());
+    for (size_t k = 0; k < walk.pairs.size(); ++k) {
+        if (known.words.empty() || known.words.back().first != walk.pairs[k].first)
+            known.words.push_back({walk.pairs[k].first, {k, k}});
+        known.assets.push_back(walk.pairs[k].second);
+        known.words.back().second.second = k + 1;
+    }
+    known.current = true;
+    return 0;
 }
 
 int CDBJoinAssetFTSSearchWordTable::AddJoinRecsByAssetID(int64_t assetId, const std::vector<std::wstring>& words,

@@ -69,5 +69,24 @@ public:
     int RemoveJoinRecsByAssetID(int64_t assetId, const std::vector<int64_t>& codes);
 
 private:
+    // The assets of the word's rows (records in `records`, in record order), each once.
+    int AssetsOfRows(const std::vector<long>& records, CDBIDVector& out);
+    // Builds `m_holders` from one walk of the pair tag's keys, which hold every live row's
+    // asset and word: 0 (built, or left unbuilt when the tag is not the one expected), or
+    // the engine's code.
+    int ReadHoldersFromKeys(uint64_t generation);
+
     CDBFTSSearchWordTable* m_words;
+    // Every word's assets as the pair tag's keys give them, kept while the engine has seen no
+    // change of the table since (as the asset table keeps its id tag's pairs): the words'
+    // rows need no record read then. `sought` counts the rows read for their asset since the
+    // table last changed, until they add up to what one walk of the keys costs.
+    struct Holders {
+        bool current = false;
+        DATA4* data = nullptr;
+        uint64_t generation = 0;
+        size_t sought = 0;
+        std::vector<std::pair<int64_t, std::pair<size_t, size_t>>> words;  // id, [begin, end) of `assets`
+        std::vector<int64_t> assets;
+    } m_holders;
 };
