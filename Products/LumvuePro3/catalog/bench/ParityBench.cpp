@@ -392,6 +392,15 @@ std::vector<std::string> SqliteNames(const std::string& where) {
     return names;
 }
 
+// Stops the benchmark unless `found` (null: the search failed) names exactly the assets
+// SQLite finds for `where`.
+void CheckNames(benchmark::State& state, CollectionClass<CDBAssetRec>* found, const std::string& where) {
+    std::vector<std::string> names;
+    for (CDBAssetRec* a = found ? found->GetFirst() : nullptr; a; a = found->GetNext()) names.push_back(Utf8(a->Name));
+    std::sort(names.begin(), names.end());
+    if (!found || names != SqliteNames(where)) state.SkipWithError("the result set differs from SQLite's");
+}
+
 // Times the catalog's search, then checks (untimed) that it finds exactly the assets SQLite
 // finds for `where`, the condition of its peer row.
 void Search(benchmark::State& state, const Request& r, const std::string& where) {
@@ -403,11 +412,7 @@ void Search(benchmark::State& state, const Request& r, const std::string& where)
     }
     state.counters["found"] = double(found);
     CollectionClass<CDBAssetRec> out;
-    std::vector<std::string> names;
-    if (SearchOnce(r, out) == CDBS_SUCCESS)
-        for (CDBAssetRec* a = out.GetFirst(); a; a = out.GetNext()) names.push_back(Utf8(a->Name));
-    std::sort(names.begin(), names.end());
-    if (names != SqliteNames(where)) state.SkipWithError("the result set differs from SQLite's");
+    CheckNames(state, SearchOnce(r, out) == CDBS_SUCCESS ? &out : nullptr, where);
 }
 
 void Sql(benchmark::State& state, const std::string& sql) {
@@ -515,12 +520,15 @@ void BM_ParityCombined_Catalog(benchmark::State& state) {
 void BM_ParityCombined_SQLite(benchmark::State& state) { Sql(state, kSelect + CombinedWhere()); }
 
 // ---- one full-text word ----
+const std::string kWordWhere = "WHERE a.id IN (SELECT rowid FROM caption WHERE caption MATCH '" + Utf8(kWord) + "')";
 void BM_ParityWord_Catalog(benchmark::State& state) {
-    benchutil::TimeFullTextSearch(state, Filled().catalog.conn.GetCore().GetQueryInterface(), kWord);
+    CDBQueryInterface* queries = Filled().catalog.conn.GetCore().GetQueryInterface();
+    benchutil::TimeFullTextSearch(state, queries, kWord);
+    CollectionClass<CDBAssetRec> out;
+    const int r = queries->FullTextSearch(kWord, 0, nullptr, 0, 23, 0, &out, nullptr);
+    CheckNames(state, r == CDBS_SUCCESS ? &out : nullptr, kWordWhere);
 }
-void BM_ParityWord_SQLite(benchmark::State& state) {
-    Sql(state, kSelect + "WHERE a.id IN (SELECT rowid FROM caption WHERE caption MATCH '" + Utf8(kWord) + "')");
-}
+void BM_ParityWord_SQLite(benchmark::State& state) { Sql(state, kSelect + kWordWhere); }
 
 // ---- ingest into the filled catalog: batches of 1,000, and one asset at a time ----
 // Every write row leaves its side holding the filled assets only, whatever order the rows run
