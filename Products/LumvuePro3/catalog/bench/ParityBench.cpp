@@ -209,6 +209,16 @@ struct Catalog {
         return true;
     }
     bool Delete(int64_t id) { return conn.GetCore().GetAssetInterface()->DeleteAsset(id, 0) == CDBS_SUCCESS; }
+    // The rating alone, as a click in the file list sets it.
+    bool SetRating(int64_t id, int rating) {
+        CDBAssetRec rec;
+        rec.AssetID = id;
+        rec.Rating = rating;
+        rec.ChangedMask[0] = AssetMask1::Rating;
+        int notFound = 0;
+        return conn.GetCore().GetAssetInterface()->UpdateAssets(&rec, 1, &notFound, 0, 0) == CDBS_SUCCESS &&
+               notFound == 0;
+    }
 };
 
 // ---- the SQLite peer ----
@@ -218,7 +228,8 @@ struct Sqlite {
     fs::path file = dir / "cat.db";
     sqlite3* db = nullptr;
     sqlite3_stmt *dup = nullptr, *asset = nullptr, *keyword = nullptr, *category = nullptr, *text = nullptr,
-                 *delAsset = nullptr, *delKeyword = nullptr, *delCategory = nullptr, *delText = nullptr;
+                 *delAsset = nullptr, *delKeyword = nullptr, *delCategory = nullptr, *delText = nullptr,
+                 *rate = nullptr;
     int added = 0;
 
     Sqlite() {
@@ -244,9 +255,10 @@ struct Sqlite {
         Prepare(&delKeyword, "DELETE FROM asset_keyword WHERE asset = ?");
         Prepare(&delCategory, "DELETE FROM asset_category WHERE asset = ?");
         Prepare(&delText, "DELETE FROM caption WHERE rowid = ?");
+        Prepare(&rate, "UPDATE asset SET rating = ? WHERE id = ?");
     }
     ~Sqlite() {
-        for (sqlite3_stmt* s : {dup, asset, keyword, category, text, delAsset, delKeyword, delCategory, delText})
+        for (sqlite3_stmt* s : {dup, asset, keyword, category, text, delAsset, delKeyword, delCategory, delText, rate})
             sqlite3_finalize(s);
         sqlite3_close(db);
         std::error_code ec;
@@ -320,6 +332,11 @@ struct Sqlite {
         }
         Exec("COMMIT");
         return ok;
+    }
+    bool SetRating(int64_t id, int rating) {  // one transaction, as each of the catalog's changes
+        sqlite3_bind_int(rate, 1, rating);
+        sqlite3_bind_int64(rate, 2, id);
+        return Step(rate) && sqlite3_changes(db) == 1;
     }
     // The rows of a query, every column read.
     int64_t Rows(const std::string& sql) { return benchutil::ReadAllRows(db, sql); }
@@ -571,6 +588,25 @@ void Delete(benchmark::State& state, Side& side) {
 void BM_ParityDelete_Catalog(benchmark::State& state) { Delete(state, Filled().catalog); }
 void BM_ParityDelete_SQLite(benchmark::State& state) { Delete(state, Filled().sqlite); }
 
+// ---- update one field: the rating of one asset of 100 added untimed (and deleted again) ----
+template <class Side>
+void UpdateRating(benchmark::State& state, Side& side) {
+    Generator gen(13);
+    std::vector<int64_t> ids;
+    if (!side.Fill(100, gen, 100, &ids)) {
+        state.SkipWithError("add failed");
+        return;
+    }
+    size_t k = 0;
+    for (auto _ : state) {
+        if (!side.SetRating(ids[k % ids.size()], int(k / ids.size() % 5))) state.SkipWithError("update failed");
+        ++k;
+    }
+    Undo(state, side, ids);
+}
+void BM_ParityUpdate_Catalog(benchmark::State& state) { UpdateRating(state, Filled().catalog); }
+void BM_ParityUpdate_SQLite(benchmark::State& state) { UpdateRating(state, Filled().sqlite); }
+
 // ---- open: a second shared connection beside the first, and closing it ----
 void BM_ParityOpen_Catalog(benchmark::State& state) {
     Catalog& c = Filled().catalog;
@@ -648,6 +684,8 @@ PARITY(IngestBatch_Catalog)->Iterations(3);
 PARITY(IngestBatch_SQLite)->Iterations(3);
 PARITY(IngestOne_Catalog)->Iterations(300);
 PARITY(IngestOne_SQLite)->Iterations(300);
+PARITY(Update_Catalog);
+PARITY(Update_SQLite);
 PARITY(Delete_Catalog)->Iterations(2);
 PARITY(Delete_SQLite)->Iterations(2);
 
