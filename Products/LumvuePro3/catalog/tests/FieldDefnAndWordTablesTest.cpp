@@ -264,8 +264,8 @@ TEST_F(CatalogTablesTest, WordsAndTheirJoins) {
     EXPECT_EQ(all.GetCount(), 1);  // "beach"
 }
 
-// A word's assets come from its rows while few are asked for, and from one walk of the pair
-// tag's keys once the rows read add up to it; either way every handle's changes show at once.
+// A word's assets come from its rows read one by one while few are asked for, and from one
+// read of all the rows once those add up to it; either way every handle's changes show at once.
 TEST_F(CatalogTablesTest, AWordsAssetsFollowEveryHandlesChanges) {
     CDBJoinAssetFTSSearchWordTable* joins = m->GetJoinAssetFTSSearchWordTable();
     std::map<std::wstring, std::set<int64_t>> holders;  // the reference
@@ -282,7 +282,8 @@ TEST_F(CatalogTablesTest, AWordsAssetsFollowEveryHandlesChanges) {
     }
     auto check = [&](const char* after) {
         for (int k = 0; k <= kWords; ++k) {  // w40 is held by nobody
-            // Asked three times: the first answers read the rows, the later ones come from the keys.
+            // Asked three times: the first answers read the word's rows, the later ones come from
+            // the read of all rows.
             for (int ask = 0; ask < 3; ++ask) {
                 CDBIDVector found;
                 ASSERT_EQ(joins->GetAssetsForWord(L"W" + std::to_wstring(k), found), CDBS_SUCCESS);

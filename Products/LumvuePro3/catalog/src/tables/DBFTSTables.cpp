@@ -170,23 +170,6 @@ int CDBJoinAssetFTSSearchWordTable::IsWordUsed(int64_t wordId, int* used) {
     return CDBS_SUCCESS;
 }
 
-namespace {
-
-constexpr const char* kPairTag = "JASWFSFTAG";
-constexpr const char* kPairExpression = "STRZERO(ASSET_ID,17)+STRZERO(FTSWORD_ID,17)+STRZERO(FLD_SET_ID,17)";
-
-// A key's 17 digits as a number; -1 for anything else.
-int64_t Digits17(const char* text) {
-    int64_t value = 0;
-    for (int i = 0; i < 17; ++i) {
-        if (text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
-}  // namespace
-
 int CDBJoinAssetFTSSearchWordTable::GetAssetsForWord(const std::wstring& word, CDBIDVector& out) {
     out.RemoveAll();
     if (!m_words) return CDBS_TABLE_NOT_OPEN;
@@ -212,27 +195,24 @@ int CDBJoinAssetFTSSearchWordTable::GetAssetsForWord(const std::wstring& word, C
         std::vector<long> records;
         const double id = double(wordId);
         if (int r = TagRecordsInRange(tag, &id, false, &id, false, records); r < 0) return MapCodeBaseResult(r);
-        // A row read costs about what a walk of 16 keys does: once the rows read since the
-        // table last changed are that many for its size, one walk of the pair tag's keys
-        // answers this word and the next ones without reading a row. A few searches never
-        // pay for it, and a table too large to hold so (its pairs 16 bytes each while they
-        // are sorted) keeps reading rows.
-        constexpr size_t kRowPerKeys = 16, kMostRows = size_t(1) << 22;
+        // A row read on its own costs about what reading 24 rows in runs does: once the
+        // rows read since the table last changed are that many for its size, every row is read
+        // in runs once and answers this word and the next ones. A few searches never pay for
+        // it, and a table too large to hold so (8 bytes a row) keeps reading rows.
+        constexpr size_t kRowRun = 24, kMostRows = size_t(1) << 23;
         const size_t rows = size_t(std::max(0L, d4recCount(data)));
-        if (rows > kMostRows || (known.sought + records.size()) * kRowPerKeys < rows) {
+        if (rows > kMostRows || (known.sought + records.size()) * kRowRun < rows) {
             known.sought += records.size();
             return AssetsOfRows(records, out);
         }
-        if (int r = ReadHoldersFromKeys(generation); r < 0) return MapCodeBaseResult(r);
+        if (int r = ReadHolders(generation); r < 0) return MapCodeBaseResult(r);
         if (!known.current) {
             known.sought = 0;  // not again before as many rows more
             return AssetsOfRows(records, out);
         }
     }
-    auto at = std::lower_bound(known.words.begin(), known.words.end(), wordId,
-                               [](const auto& entry, int64_t id) { return entry.first < id; });
-    if (at != known.words.end() && at->first == wordId)
-        for (size_t k = at->second.first; k < at->second.second; ++k) out.Add(known.assets[k]);
+    if (auto at = known.words.find(wordId); at != known.words.end())
+        for (int64_t asset : at->second) out.Add(asset);
     return CDBS_SUCCESS;
 }
 
@@ -255,43 +235,39 @@ int CDBJoinAssetFTSSearchWordTable::AssetsOfRows(const std::vector<long>& record
     return CDBS_SUCCESS;
 }
 
-int CDBJoinAssetFTSSearchWordTable::ReadHoldersFromKeys(uint64_t generation) {
+int CDBJoinAssetFTSSearchWordTable::ReadHolders(uint64_t generation) {
     Holders& known = m_holders;
     DATA4* data = GetData();
-    TAG4* tag = GetTag(kPairTag);
-    // A table whose pair tag another program made of something else keeps reading its rows.
-    if (!tag || t4keyLen(tag) != 51 || std::strcmp(t4expr(tag), kPairExpression) != 0) return 0;
+    FIELD4* assetField = GetField("ASSET_ID");
+    FIELD4* wordField = GetField("FTSWORD_ID");
+    // The stored form of both ids: an eight-byte double each (another program's table of
+    // another layout keeps reading its rows one by one).
+    for (FIELD4* f : {assetField, wordField})
+        if (!f || f4type(f) != 'B' || f4len(f) != 8) return 0;
     struct Walk {
-        std::vector<std::pair<int64_t, int64_t>> pairs;  // word, asset
-        bool bad = false;
-    } walk;
-    walk.pairs.reserve(size_t(std::max(0L, d4recCount(data))));
-    const int rc = t4keyScan(tag, nullptr, 0,
-                             [](void* context, const char* key, long) -> int {
-                                 auto& w = *static_cast<Walk*>(context);
-                                 const int64_t asset = Digits17(key), word = Digits17(key + 17);
-                                 if (asset < 0 || word < 0) {
-                                     w.bad = true;
-                                     return 1;
-                                 }
-                                 w.pairs.emplace_back(word, asset);
-                                 return 0;
-                             },
-                             &walk);
+        int assetAt, wordAt;
+        std::unordered_map<int64_t, std::vector<int64_t>> words;
+    } walk{f4offset(assetField), f4offset(wordField), {}};
+    const int rc = d4readRecords(data,
+                                 [](void* context, long, const char* record) -> int {
+                                     auto& w = *static_cast<Walk*>(context);
+                                     if (record[0] == '*') return 0;  // deleted: in none of the tags
+                                     double asset = 0, word = 0;
+                                     std::memcpy(&asset, record + w.assetAt, 8);
+                                     std::memcpy(&word, record + w.wordAt, 8);
+                                     w.words[int64_t(word)].push_back(int64_t(asset));
+                                     return 0;
+                                 },
+                                 &walk);
     if (rc < 0) return rc;
-    if (walk.bad) return 0;
-    // Taken as current only when nothing moved while the walk ran.
+    // Taken as current only when nothing moved while the rows were read.
     uint64_t after = 0;
     if (d4seenChanges(data, &after) != 0 || after != generation) return 0;
-    std::sort(walk.pairs.begin(), walk.pairs.end());
-    walk.pairs.erase(std::unique(walk.pairs.begin(), walk.pairs.end()), walk.pairs.end());
-    known.assets.reserve(walk.pairs.size());
-    for (size_t k = 0; k < walk.pairs.size(); ++k) {
-        if (known.words.empty() || known.words.back().first != walk.pairs[k].first)
-            known.words.push_back({walk.pairs[k].first, {k, k}});
-        known.assets.push_back(walk.pairs[k].second);
-        known.words.back().second.second = k + 1;
+    for (auto& [word, assets] : walk.words) {
+        if (!std::is_sorted(assets.begin(), assets.end())) std::sort(assets.begin(), assets.end());
+        assets.erase(std::unique(assets.begin(), assets.end()), assets.end());
     }
+    known.words = std::move(walk.words);
     known.current = true;
     return 0;
 }
