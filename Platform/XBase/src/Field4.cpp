@@ -122,6 +122,7 @@ DATA4* f4data(FIELD4* f) { return f ? f->data : nullptr; }
 const char* f4name(FIELD4* f) { return f ? f->name.c_str() : nullptr; }
 int f4type(FIELD4* f) { return f ? (f->type == 'M' && f->binary ? 'X' : f->type) : 0; }
 int f4len(FIELD4* f) { return f ? f->len : 0; }
+int f4offset(FIELD4* f) { return f ? 1 + f->offset : 0; }
 int f4decimals(FIELD4* f) { return f ? f->dec : 0; }
 char* f4ptr(FIELD4* f) { return f ? Ptr(f) : nullptr; }
 

@@ -47,6 +47,14 @@ std::shared_ptr<OsFile::Releases> ReleasesOf(int fd) {
     return releases;
 }
 
+// The engine reads its files record by record: without O_NOATIME the kernel weighs an access
+// time update at every read, about a twentieth of a record read. Only the file's owner may
+// ask for it; anyone else opens the file as before.
+int OpenWithoutAccessTimes(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_NOATIME);
+    return fd >= 0 || errno != EPERM ? fd : ::open(path.c_str(), flags);
+}
+
 }  // namespace
 
 void OsFile::opened(int fd, bool readOnly, const std::string& path) {
@@ -58,11 +66,11 @@ void OsFile::opened(int fd, bool readOnly, const std::string& path) {
 
 int OsFile::open(const std::string& path, bool readOnly, bool fallBackToReadOnly) {
     close();
-    int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    int fd = OpenWithoutAccessTimes(path, (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     bool ro = readOnly;
     if (fd < 0 && !readOnly && fallBackToReadOnly &&
         (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = OpenWithoutAccessTimes(path, O_RDONLY | O_CLOEXEC);
         ro = true;
     }
     if (fd < 0) return errno;

@@ -689,6 +689,30 @@ int d4skip(DATA4* d, long n) {
     return ReadRecord(d, target);
 }
 
+int d4readRecords(DATA4* d, int (*visit)(void* context, long recNo, const char* record), void* context) {
+    if (!d || !visit) return e4parm;
+    int rc = FlushRecord(d);
+    if (rc < 0 || rc == r4locked || rc == r4unique) return rc;
+    if ((rc = RefreshCount(d)) < 0) return rc;
+    const long count = d->recCount;
+    const size_t len = d->recordLen;
+    if (len == 0) return 0;
+    // About 256 KiB a read.
+    const long per = std::max<long>(1, static_cast<long>((size_t{256} << 10) / len));
+    std::vector<char> run(static_cast<size_t>(std::min(per, std::max(count, 1L))) * len);
+    for (long first = 1; first <= count; first += per) {
+        const long n = std::min(per, count - first + 1);
+        if (!d->dbf.readAt(RecordPos(d, first), run.data(), static_cast<size_t>(n) * len))
+            return Fail(d->code, e4read, d->path + ": cannot read records from " + std::to_string(first), d->path);
+        for (long k = 0; k < n; ++k) {
+            char* record = run.data() + static_cast<size_t>(k) * len;
+            OverlayRecord(d, RecordPos(d, first + k), record);
+            if (visit(context, first + k, record)) return 0;
+        }
+    }
+    return 0;
+}
+
 int d4go(DATA4* d, long rec) {
     if (!d) return e4parm;
     int rc = FlushRecord(d);

@@ -569,3 +569,54 @@ TEST_F(EngineTest, MissingIndexIsAnErrorAndCanBeRebuiltFromDefinitions) {
 }
 
 }  // namespace
+
+// Reading every record in runs gives what d4go gives record by record: deleted ones marked,
+// the handle's unwritten change first written, a stop where the visit asks, the current
+// record left where it was.
+TEST_F(EngineTest, RecordsReadInRunsAreTheRecordsOneByOne) {
+    const FIELD4INFO fields[] = {{"NUM", 'B', 8, 0, 0}, {"TEXT", 'C', 200, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = d4create(c, F("runs").c_str(), fields, nullptr);
+    ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+    constexpr long kCount = 3000;  // about 1,250 records a run: three runs, the last one short
+    for (long i = 1; i <= kCount; ++i) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        d4blank(d);
+        f4assignDouble(d4field(d, "NUM"), double(i * 7));
+        f4assign(d4field(d, "TEXT"), ("row " + std::to_string(i)).c_str());
+        ASSERT_EQ(d4append(d), 0);
+    }
+    for (long r : {1L, 1250L, 2999L}) {
+        ASSERT_EQ(d4go(d, r), 0);
+        ASSERT_EQ(d4delete(d), 0);
+    }
+    ASSERT_EQ(d4go(d, 1300), 0);
+    f4assignDouble(d4field(d, "NUM"), -1.0);  // changed, not written yet
+    struct Seen {
+        int at;
+        std::vector<std::pair<bool, double>> rows;
+        long stopAt = 0;
+    } seen{f4offset(d4field(d, "NUM")), {}, 0};
+    auto visit = [](void* context, long rec, const char* record) -> int {
+        auto& s = *static_cast<Seen*>(context);
+        EXPECT_EQ(rec, long(s.rows.size()) + 1);
+        double value = 0;
+        std::memcpy(&value, record + s.at, 8);
+        s.rows.emplace_back(record[0] == '*', value);
+        return rec == s.stopAt;
+    };
+    ASSERT_EQ(d4readRecords(d, visit, &seen), 0);
+    EXPECT_EQ(d4recNo(d), 1300);
+    ASSERT_EQ(long(seen.rows.size()), kCount);
+    for (long r = 1; r <= kCount; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(d4go(d, r), 0);
+        EXPECT_EQ(seen.rows[size_t(r - 1)].first, d4deleted(d) != 0);
+        EXPECT_EQ(seen.rows[size_t(r - 1)].second, f4double(d4field(d, "NUM")));
+    }
+    EXPECT_EQ(seen.rows[1299].second, -1.0);
+    seen.rows.clear();
+    seen.stopAt = 1251;
+    ASSERT_EQ(d4readRecords(d, visit, &seen), 0);
+    EXPECT_EQ(seen.rows.size(), 1251u);
+    d4close(d);
+}

@@ -232,6 +232,12 @@ int d4appendStart(DATA4* d, int useMemoEntries);
 int d4append(DATA4* d);
 int d4write(DATA4* d, long recNo);   // recNo -1: the current record
 int d4changed(DATA4* d, int flag);   // flag -1 only reads
+// Every record from the first to the count, in record order, as d4go would read each, but read
+// from the file in runs of records instead of one read each: `visit` gets the record number and
+// the record's bytes (the deletion byte first; a field's bytes at f4offset) and ends the walk by
+// returning nonzero. This handle's changed record is written first; its current record stays.
+// 0, or an error.
+int d4readRecords(DATA4* d, int (*visit)(void* context, long recNo, const char* record), void* context);
 
 // ---- Seeks and tags ----
 int d4seek(DATA4* d, const char* key);
@@ -280,6 +286,7 @@ DATA4* f4data(FIELD4* f);
 const char* f4name(FIELD4* f);
 int f4type(FIELD4* f);               // 'T' for date-time, 'X' for binary memo
 int f4len(FIELD4* f);
+int f4offset(FIELD4* f);             // where its bytes start in a record's bytes (after the deletion byte)
 int f4decimals(FIELD4* f);
 char* f4ptr(FIELD4* f);
 const char* f4str(FIELD4* f);

@@ -209,6 +209,16 @@ struct Catalog {
         return true;
     }
     bool Delete(int64_t id) { return conn.GetCore().GetAssetInterface()->DeleteAsset(id, 0) == CDBS_SUCCESS; }
+    // The rating alone, as a click in the file list sets it.
+    bool SetRating(int64_t id, int rating) {
+        CDBAssetRec rec;
+        rec.AssetID = id;
+        rec.Rating = rating;
+        rec.ChangedMask[0] = AssetMask1::Rating;
+        int notFound = 0;
+        return conn.GetCore().GetAssetInterface()->UpdateAssets(&rec, 1, &notFound, 0, 0) == CDBS_SUCCESS &&
+               notFound == 0;
+    }
 };
 
 // ---- the SQLite peer ----
@@ -218,7 +228,8 @@ struct Sqlite {
     fs::path file = dir / "cat.db";
     sqlite3* db = nullptr;
     sqlite3_stmt *dup = nullptr, *asset = nullptr, *keyword = nullptr, *category = nullptr, *text = nullptr,
-                 *delAsset = nullptr, *delKeyword = nullptr, *delCategory = nullptr, *delText = nullptr;
+                 *delAsset = nullptr, *delKeyword = nullptr, *delCategory = nullptr, *delText = nullptr,
+                 *rate = nullptr;
     int added = 0;
 
     Sqlite() {
@@ -244,9 +255,10 @@ struct Sqlite {
         Prepare(&delKeyword, "DELETE FROM asset_keyword WHERE asset = ?");
         Prepare(&delCategory, "DELETE FROM asset_category WHERE asset = ?");
         Prepare(&delText, "DELETE FROM caption WHERE rowid = ?");
+        Prepare(&rate, "UPDATE asset SET rating = ? WHERE id = ?");
     }
     ~Sqlite() {
-        for (sqlite3_stmt* s : {dup, asset, keyword, category, text, delAsset, delKeyword, delCategory, delText})
+        for (sqlite3_stmt* s : {dup, asset, keyword, category, text, delAsset, delKeyword, delCategory, delText, rate})
             sqlite3_finalize(s);
         sqlite3_close(db);
         std::error_code ec;
@@ -321,6 +333,11 @@ struct Sqlite {
         Exec("COMMIT");
         return ok;
     }
+    bool SetRating(int64_t id, int rating) {  // one transaction, as each of the catalog's changes
+        sqlite3_bind_int(rate, 1, rating);
+        sqlite3_bind_int64(rate, 2, id);
+        return Step(rate) && sqlite3_changes(db) == 1;
+    }
     // The rows of a query, every column read.
     int64_t Rows(const std::string& sql) { return benchutil::ReadAllRows(db, sql); }
 };
@@ -392,6 +409,15 @@ std::vector<std::string> SqliteNames(const std::string& where) {
     return names;
 }
 
+// Stops the benchmark unless `found` (null: the search failed) names exactly the assets
+// SQLite finds for `where`.
+void CheckNames(benchmark::State& state, CollectionClass<CDBAssetRec>* found, const std::string& where) {
+    std::vector<std::string> names;
+    for (CDBAssetRec* a = found ? found->GetFirst() : nullptr; a; a = found->GetNext()) names.push_back(Utf8(a->Name));
+    std::sort(names.begin(), names.end());
+    if (!found || names != SqliteNames(where)) state.SkipWithError("the result set differs from SQLite's");
+}
+
 // Times the catalog's search, then checks (untimed) that it finds exactly the assets SQLite
 // finds for `where`, the condition of its peer row.
 void Search(benchmark::State& state, const Request& r, const std::string& where) {
@@ -403,11 +429,7 @@ void Search(benchmark::State& state, const Request& r, const std::string& where)
     }
     state.counters["found"] = double(found);
     CollectionClass<CDBAssetRec> out;
-    std::vector<std::string> names;
-    if (SearchOnce(r, out) == CDBS_SUCCESS)
-        for (CDBAssetRec* a = out.GetFirst(); a; a = out.GetNext()) names.push_back(Utf8(a->Name));
-    std::sort(names.begin(), names.end());
-    if (names != SqliteNames(where)) state.SkipWithError("the result set differs from SQLite's");
+    CheckNames(state, SearchOnce(r, out) == CDBS_SUCCESS ? &out : nullptr, where);
 }
 
 void Sql(benchmark::State& state, const std::string& sql) {
@@ -515,12 +537,15 @@ void BM_ParityCombined_Catalog(benchmark::State& state) {
 void BM_ParityCombined_SQLite(benchmark::State& state) { Sql(state, kSelect + CombinedWhere()); }
 
 // ---- one full-text word ----
+const std::string kWordWhere = "WHERE a.id IN (SELECT rowid FROM caption WHERE caption MATCH '" + Utf8(kWord) + "')";
 void BM_ParityWord_Catalog(benchmark::State& state) {
-    benchutil::TimeFullTextSearch(state, Filled().catalog.conn.GetCore().GetQueryInterface(), kWord);
+    CDBQueryInterface* queries = Filled().catalog.conn.GetCore().GetQueryInterface();
+    benchutil::TimeFullTextSearch(state, queries, kWord);
+    CollectionClass<CDBAssetRec> out;
+    const int r = queries->FullTextSearch(kWord, 0, nullptr, 0, 23, 0, &out, nullptr);
+    CheckNames(state, r == CDBS_SUCCESS ? &out : nullptr, kWordWhere);
 }
-void BM_ParityWord_SQLite(benchmark::State& state) {
-    Sql(state, kSelect + "WHERE a.id IN (SELECT rowid FROM caption WHERE caption MATCH '" + Utf8(kWord) + "')");
-}
+void BM_ParityWord_SQLite(benchmark::State& state) { Sql(state, kSelect + kWordWhere); }
 
 // ---- ingest into the filled catalog: batches of 1,000, and one asset at a time ----
 // Every write row leaves its side holding the filled assets only, whatever order the rows run
@@ -562,6 +587,25 @@ void Delete(benchmark::State& state, Side& side) {
 }
 void BM_ParityDelete_Catalog(benchmark::State& state) { Delete(state, Filled().catalog); }
 void BM_ParityDelete_SQLite(benchmark::State& state) { Delete(state, Filled().sqlite); }
+
+// ---- update one field: the rating of one asset of 100 added untimed (and deleted again) ----
+template <class Side>
+void UpdateRating(benchmark::State& state, Side& side) {
+    Generator gen(13);
+    std::vector<int64_t> ids;
+    if (!side.Fill(100, gen, 100, &ids)) {
+        state.SkipWithError("add failed");
+        return;
+    }
+    size_t k = 0;
+    for (auto _ : state) {
+        if (!side.SetRating(ids[k % ids.size()], int(k / ids.size() % 5))) state.SkipWithError("update failed");
+        ++k;
+    }
+    Undo(state, side, ids);
+}
+void BM_ParityUpdate_Catalog(benchmark::State& state) { UpdateRating(state, Filled().catalog); }
+void BM_ParityUpdate_SQLite(benchmark::State& state) { UpdateRating(state, Filled().sqlite); }
 
 // ---- open: a second shared connection beside the first, and closing it ----
 void BM_ParityOpen_Catalog(benchmark::State& state) {
@@ -640,6 +684,8 @@ PARITY(IngestBatch_Catalog)->Iterations(3);
 PARITY(IngestBatch_SQLite)->Iterations(3);
 PARITY(IngestOne_Catalog)->Iterations(300);
 PARITY(IngestOne_SQLite)->Iterations(300);
+PARITY(Update_Catalog);
+PARITY(Update_SQLite);
 PARITY(Delete_Catalog)->Iterations(2);
 PARITY(Delete_SQLite)->Iterations(2);
 

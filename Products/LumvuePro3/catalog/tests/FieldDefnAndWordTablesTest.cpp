@@ -264,6 +264,51 @@ TEST_F(CatalogTablesTest, WordsAndTheirJoins) {
     EXPECT_EQ(all.GetCount(), 1);  // "beach"
 }
 
+// A word's assets come from its rows read one by one while few are asked for, and from one
+// read of all the rows once those add up to it; either way every handle's changes show at once.
+TEST_F(CatalogTablesTest, AWordsAssetsFollowEveryHandlesChanges) {
+    CDBJoinAssetFTSSearchWordTable* joins = m->GetJoinAssetFTSSearchWordTable();
+    std::map<std::wstring, std::set<int64_t>> holders;  // the reference
+    auto join = [&](CDBJoinAssetFTSSearchWordTable* table, int64_t asset, const std::wstring& word, int64_t code) {
+        ASSERT_EQ(table->AddJoinRecsByAssetID(asset, {word}, code), CDBS_SUCCESS);
+        holders[word].insert(asset);
+    };
+    constexpr int kWords = 40;
+    auto wordOf = [](int k) { return L"w" + std::to_wstring(k % kWords); };
+    for (int64_t asset = 1; asset <= 200; ++asset) {
+        join(joins, asset, wordOf(int(asset)), 15);
+        join(joins, asset, wordOf(int(asset * 7 + 3)), 15);
+        if (asset % 5 == 0) join(joins, asset, wordOf(int(asset)), 18);  // one word in two texts
+    }
+    auto check = [&](const char* after) {
+        for (int k = 0; k <= kWords; ++k) {  // w40 is held by nobody
+            // Asked three times: the first answers read the word's rows, the later ones come from
+            // the read of all rows.
+            for (int ask = 0; ask < 3; ++ask) {
+                CDBIDVector found;
+                ASSERT_EQ(joins->GetAssetsForWord(L"W" + std::to_wstring(k), found), CDBS_SUCCESS);
+                const std::vector<int64_t> ids = Ids(found);
+                const std::set<int64_t>& expected = holders[L"w" + std::to_wstring(k)];
+                EXPECT_EQ(ids, std::vector<int64_t>(expected.begin(), expected.end()))
+                    << "w" << k << " ask " << ask << " after " << after;
+            }
+        }
+    };
+    check("the fill");
+    CDBConnection other;
+    ASSERT_EQ(other.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBJoinAssetFTSSearchWordTable* theirs = other.GetCore().GetTableManager()->GetJoinAssetFTSSearchWordTable();
+    join(theirs, 500, L"w1", 15);
+    check("another connection's join");
+    ASSERT_EQ(theirs->RemoveJoinRecsByAssetID(1, {}), CDBS_SUCCESS);
+    for (auto& [word, assets] : holders) assets.erase(1);
+    check("another connection's removal");
+    ASSERT_EQ(joins->RemoveJoinRecsByAssetID(5, {18}), CDBS_SUCCESS);  // w5 stays by its caption
+    check("this connection's removal of one text");
+    join(joins, 501, L"w40", 17);
+    check("this connection's join of a new word");
+}
+
 // Engine locks belong to each open file: a locked batch keeps the other connections of
 // the same process out (1027), a batch without locks does not.
 TEST_F(CatalogTablesTest, BatchLocksKeepPooledConnectionsOut) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
@@ -180,25 +181,95 @@ int CDBJoinAssetFTSSearchWordTable::GetAssetsForWord(const std::wstring& word, C
     if (!data) return CDBS_TABLE_NOT_OPEN;
     TAG4* tag = GetTag("FTS_ID_TAG");
     if (!tag) return CDBS_TAG_NOT_FOUND;
-    d4tagSelect(data, tag);
-    // The word's rows from the tag's keys, read in record order.
     if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return r;
-    std::vector<long> records;
-    const double id = double(wordId);
-    if (int r = TagRecordsInRange(tag, &id, false, &id, false, records); r < 0) return MapCodeBaseResult(r);
-    std::sort(records.begin(), records.end());
-    CDBIDSet seen;
-    for (long record : records) {
+    uint64_t generation = 0;
+    if (int r = d4seenChanges(data, &generation); r < 0) return MapCodeBaseResult(r);
+    Holders& known = m_holders;
+    if (known.generation != generation || known.data != data) {
+        known = Holders{};
+        known.generation = generation;
+        known.data = data;
+    }
+    if (!known.current) {
+        // The word's rows from the tag's keys, each read for its asset.
+        std::vector<long> records;
+        const double id = double(wordId);
+        if (int r = TagRecordsInRange(tag, &id, false, &id, false, records); r < 0) return MapCodeBaseResult(r);
+        // A row read on its own costs about what reading 24 rows in runs does: once the
+        // rows read since the table last changed are that many for its size, every row is read
+        // in runs once and answers this word and the next ones. A few searches never pay for
+        // it, and a table too large to hold so (8 bytes a row) keeps reading rows.
+        constexpr size_t kRowRun = 24, kMostRows = size_t(1) << 23;
+        const size_t rows = size_t(std::max(0L, d4recCount(data)));
+        if (rows > kMostRows || (known.sought + records.size()) * kRowRun < rows) {
+            known.sought += records.size();
+            return AssetsOfRows(records, out);
+        }
+        if (int r = ReadHolders(generation); r < 0) return MapCodeBaseResult(r);
+        if (!known.current) {
+            known.sought = 0;  // not again before as many rows more
+            return AssetsOfRows(records, out);
+        }
+    }
+    if (auto at = known.words.find(wordId); at != known.words.end())
+        for (int64_t asset : at->second) out.Add(asset);
+    return CDBS_SUCCESS;
+}
+
+int CDBJoinAssetFTSSearchWordTable::AssetsOfRows(const std::vector<long>& records, CDBIDVector& out) {
+    std::vector<long> sorted(records);
+    std::sort(sorted.begin(), sorted.end());
+    DATA4* data = GetData();
+    d4tagSelect(data, GetTag("FTS_ID_TAG"));
+    std::vector<int64_t> assets;
+    for (long record : sorted) {
         const int r = d4go(data, record);
         if (r < 0) return MapCodeBaseResult(r);
         if (r != r4success || d4deleted(data)) continue;
-        int64_t asset = GetInt64Field("ASSET_ID");
-        if (!seen.Contains(asset)) {
-            seen.Insert(asset);
-            out.Add(asset);
-        }
+        assets.push_back(GetInt64Field("ASSET_ID"));
     }
+    // In ascending order, each once, as the keys give them.
+    std::sort(assets.begin(), assets.end());
+    assets.erase(std::unique(assets.begin(), assets.end()), assets.end());
+    for (int64_t asset : assets) out.Add(asset);
     return CDBS_SUCCESS;
+}
+
+int CDBJoinAssetFTSSearchWordTable::ReadHolders(uint64_t generation) {
+    Holders& known = m_holders;
+    DATA4* data = GetData();
+    FIELD4* assetField = GetField("ASSET_ID");
+    FIELD4* wordField = GetField("FTSWORD_ID");
+    // The stored form of both ids: an eight-byte double each (another program's table of
+    // another layout keeps reading its rows one by one).
+    for (FIELD4* f : {assetField, wordField})
+        if (!f || f4type(f) != 'B' || f4len(f) != 8) return 0;
+    struct Walk {
+        int assetAt, wordAt;
+        std::unordered_map<int64_t, std::vector<int64_t>> words;
+    } walk{f4offset(assetField), f4offset(wordField), {}};
+    const int rc = d4readRecords(data,
+                                 [](void* context, long, const char* record) -> int {
+                                     auto& w = *static_cast<Walk*>(context);
+                                     if (record[0] == '*') return 0;  // deleted: in none of the tags
+                                     double asset = 0, word = 0;
+                                     std::memcpy(&asset, record + w.assetAt, 8);
+                                     std::memcpy(&word, record + w.wordAt, 8);
+                                     w.words[int64_t(word)].push_back(int64_t(asset));
+                                     return 0;
+                                 },
+                                 &walk);
+    if (rc < 0) return rc;
+    // Taken as current only when nothing moved while the rows were read.
+    uint64_t after = 0;
+    if (d4seenChanges(data, &after) != 0 || after != generation) return 0;
+    for (auto& [word, assets] : walk.words) {
+        if (!std::is_sorted(assets.begin(), assets.end())) std::sort(assets.begin(), assets.end());
+        assets.erase(std::unique(assets.begin(), assets.end()), assets.end());
+    }
+    known.words = std::move(walk.words);
+    known.current = true;
+    return 0;
 }
 
 int CDBJoinAssetFTSSearchWordTable::AddJoinRecsByAssetID(int64_t assetId, const std::vector<std::wstring>& words,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Catalog/tables/DBTableBase.h"
@@ -69,5 +70,22 @@ public:
     int RemoveJoinRecsByAssetID(int64_t assetId, const std::vector<int64_t>& codes);
 
 private:
+    // The assets of the word's rows (records in `records`, in record order), each once.
+    int AssetsOfRows(const std::vector<long>& records, CDBIDVector& out);
+    // Builds `m_holders` from every row, read in runs: 0 (built, or left unbuilt when the
+    // rows are not of the layout expected or the table changed meanwhile), or the engine's code.
+    int ReadHolders(uint64_t generation);
+
     CDBFTSSearchWordTable* m_words;
+    // Every word's assets from one read of all the rows, kept while the engine has seen no
+    // change of the table since (as the asset table keeps its id tag's pairs): a word's rows
+    // need no record read then. `sought` counts the rows read one by one for their asset
+    // since the table last changed, until they add up to what reading them all costs.
+    struct Holders {
+        bool current = false;
+        DATA4* data = nullptr;
+        uint64_t generation = 0;
+        size_t sought = 0;
+        std::unordered_map<int64_t, std::vector<int64_t>> words;  // each word's assets, ascending
+    } m_holders;
 };
