@@ -248,22 +248,10 @@ int CDevelopProcessor::CRAWProcessingState::EffectiveContrast(const CDevelopPara
 }
 
 cmsHPROFILE CDevelopProcessor::CRAWProcessingState::OpenColorProfile(const std::wstring& name) {
-    // The develop page stores a profile by its file name: it is looked for in the colour-profile
-    // folders in their order.
-    std::wstring path = name;
-    if (!name.empty() && name.find(L'/') == std::wstring::npos) {
-        path.clear();
-        for (const std::wstring& folder : GetColorProfileFolders()) {
-            const std::wstring candidate = folder + (folder.empty() || folder.back() == L'/' ? L"" : L"/") + name;
-            std::error_code error;
-            if (std::filesystem::is_regular_file(std::filesystem::path(win::WideToUtf8(candidate)), error)) {
-                path = candidate;
-                break;
-            }
-        }
-    }
-    // Settings can come from a file's embedded defaults: only the colour-profile folders count.
-    if (path.empty() || !IsInColorProfileFolder(path.c_str())) return nullptr;
+    // The develop page stores a profile by its file name; settings can come from a file's
+    // embedded defaults, so only the colour-profile folders count.
+    const std::wstring path = FindColorProfile(name);
+    if (path.empty()) return nullptr;
     cmsHPROFILE profile = cmsOpenProfileFromFile(win::WideToUtf8(path).c_str(), "r");
     if (profile && cmsGetColorSpace(profile) != cmsSigRgbData) {
         cmsCloseProfile(profile);

@@ -81,6 +81,24 @@ bool IsInColorProfileFolder(const wchar_t* path) {
     return false;
 }
 
+std::wstring FindColorProfile(const std::wstring& nameOrPath) {
+    namespace fs = std::filesystem;
+    auto regular = [](const std::wstring& path) {
+        std::error_code error;
+        return fs::is_regular_file(fs::path(win::WideToUtf8(path)), error);
+    };
+    if (nameOrPath.empty()) return {};
+    if (nameOrPath.find(L'/') != std::wstring::npos)
+        return IsInColorProfileFolder(nameOrPath.c_str()) && regular(nameOrPath) ? nameOrPath : std::wstring();
+    // A bare name that walks out of the folders is no name of a file in them.
+    if (nameOrPath == L"." || nameOrPath == L"..") return {};
+    for (const std::wstring& folder : GetColorProfileFolders()) {
+        const std::wstring candidate = folder + (folder.empty() || folder.back() == L'/' ? L"" : L"/") + nameOrPath;
+        if (regular(candidate) && IsInColorProfileFolder(candidate.c_str())) return candidate;
+    }
+    return {};
+}
+
 ImageSize FitSizeInBox(int boxWidth, int boxHeight, int width, int height) {
     if (boxWidth == 0) boxWidth = width;
     if (boxHeight == 0) boxHeight = height;

@@ -150,6 +150,7 @@ public:
     std::string EmbeddedXmp() const;
     std::string Make() const;
     std::string Model() const;
+    static constexpr int kExifWhiteBalance = 41987, kExifLightSource = 37384;
 
 private:
     int32_t Unpack();
@@ -177,6 +178,8 @@ private:
     int32_t stage_ = 0;
     const DecodeParams* params_ = nullptr;
     RawFacts facts_;
+    // EXIF WhiteBalance and LightSource of the file; -1 when it does not carry them.
+    int32_t whiteBalance_ = -1, lightSource_ = -1;
     friend struct Callbacks;
 };
 

@@ -110,9 +110,11 @@ ExifRawEntry* RawImage::Exif() const {
     b.Rational(33434, d.other.shutter);
     b.Rational(33437, d.other.aperture);
     if (d.other.iso_speed > 0 && d.other.iso_speed < 65536) b.Short(34855, uint16_t(std::lround(d.other.iso_speed)));
+    if (lightSource_ >= 0) b.Short(uint16_t(kExifLightSource), uint16_t(lightSource_));
     b.Rational(37386, d.other.focal_len);
     b.Long(40962, uint32_t(width_));
     b.Long(40963, uint32_t(height_));
+    if (whiteBalance_ >= 0) b.Short(uint16_t(kExifWhiteBalance), uint16_t(whiteBalance_));
     b.Text(42035, d.lens.LensMake, sizeof d.lens.LensMake);
     b.Text(42036, d.lens.Lens, sizeof d.lens.Lens);
     // GPS only with a position: a GPS block that holds no more than its version number gives

@@ -20,6 +20,17 @@ namespace pollisk {
 
 struct Callbacks {
     static void Memory(void* self, const char*, const char*) { static_cast<RawImage*>(self)->memoryError_ = true; }
+    // Every field of the file's EXIF directory as LibRaw walks it, the stream at the field's
+    // value: the two that tell the camera's white-balance setting, which LibRaw keeps nowhere.
+    static void Exif(void* context, int tag, int type, int count, unsigned order, void* stream, INT64) {
+        constexpr int kShort = 3;
+        if ((tag != RawImage::kExifWhiteBalance && tag != RawImage::kExifLightSource) || type != kShort || count < 1 || !stream) return;
+        uint8_t bytes[2];
+        if (static_cast<LibRaw_abstract_datastream*>(stream)->read(bytes, 1, 2) != 2) return;
+        const int32_t value = order == 0x4949 ? bytes[0] | bytes[1] << 8 : bytes[0] << 8 | bytes[1];
+        auto* self = static_cast<RawImage*>(context);
+        (tag == RawImage::kExifWhiteBalance ? self->whiteBalance_ : self->lightSource_) = value;
+    }
     // Called when the raw data runs past the end of the bytes or does not decode.
     static void Data(void* self, const char*, const int) { static_cast<RawImage*>(self)->dataError_ = true; }
     static int Progress(void* context, LibRaw_progress, int, int) {
@@ -198,6 +209,8 @@ int32_t RawImage::Open(const uint8_t* data, size_t size, bool tiffNamed) {
     raw_->set_memerror_handler(&Callbacks::Memory, this);
     raw_->set_dataerror_handler(&Callbacks::Data, this);
     raw_->set_progress_handler(&Callbacks::Progress, this);
+    whiteBalance_ = lightSource_ = -1;
+    raw_->set_exifparser_handler(&Callbacks::Exif, this);
     // LibRaw's own cap on the raw buffer, from the pixel limit at 8 bytes a pixel.
     const uint64_t rawMb = codec::PixelLimit() * 8 / (1u << 20);
     raw_->imgdata.params.max_raw_memory_mb = unsigned(std::clamp<uint64_t>(rawMb, 64, 1u << 20));

@@ -275,6 +275,32 @@ TEST(RawExif, ExposureTimeIsTheFilesValue) {
     }
 }
 
+// The camera's white-balance setting and light source, which LibRaw reads past: the values
+// exiftool wrote, and nothing for a file without them.
+TEST(RawExif, WhiteBalanceAndLightSourceAreTheFiles) {
+    TempDir dir;
+    const auto read = WriteAndReadWithExifTool(
+        dir, {"-WhiteBalance#=1\n-LightSource#=10", "-WhiteBalance#=0", "-LightSource#=255", "-Artist=Ann"},
+        "-EXIF:WhiteBalance\n-EXIF:LightSource");
+    auto value = [](const CMetadataList* list, uint16_t tag) -> std::string {
+        const ExifRawEntry* e = md::FindExifEntry(FindExifMetadata(list), tag);
+        if (!e || e->type != md::kShort || e->count != 1) return e ? "<not one short>" : "-";
+        uint16_t v;
+        std::memcpy(&v, md::ExifValueBytes(*e), 2);
+        return std::to_string(v);
+    };
+    for (size_t i = 0; i < read.size(); ++i) {
+        ASSERT_EQ(read[i].size(), 2u) << i;
+        CMetadataList* list = ReadList(dir / ("shot" + std::to_string(i) + ".dng"));
+        ASSERT_NE(list, nullptr) << i;
+        EXPECT_EQ(value(list, 41987), read[i][0]) << i;
+        EXPECT_EQ(value(list, 37384), read[i][1]) << i;
+        list->Release();
+    }
+    EXPECT_EQ(read[0], (std::vector<std::string>{"1", "10"}));
+    EXPECT_EQ(read[3], (std::vector<std::string>{"-", "-"}));
+}
+
 // GPS tags only for a file with a position; a block with no more than its version gives none.
 TEST(RawExif, GpsOnlyWithAPosition) {
     TempDir dir;

@@ -306,20 +306,32 @@ void CLumvueColorManager::SetupSourceColorSpace(ICMProfileImage* image, bool has
 
 void CLumvueColorManager::ChooseSource(bool hasFile, bool hasDevelopSettings, const std::wstring& developSettings,
                                        const std::function<std::wstring()>& embedded) {
+    // Settings can come from a file's own fields: only the colour-profile folders count.
+    const std::wstring named = hasDevelopSettings ? DevelopOutputProfile(developSettings) : std::wstring();
+    ChooseSourceProfile(hasFile, !named.empty() && IsInColorProfileFolder(named.c_str()) ? named : std::wstring(),
+                        embedded);
+}
+
+void CLumvueColorManager::ChooseSourceProfile(bool hasFile, const std::wstring& outputProfile,
+                                              const std::function<std::wstring()>& embedded) {
     const ColorMgtSettings s = Settings();
     CheckSettings(s);
     m_sourceIntent = ColorIntentToLcms(s.proof ? s.proofIntent : s.basicIntent);
     std::wstring source;
-    if (s.useEmbedded && hasFile) {
-        if (hasDevelopSettings) {
-            // Settings can come from a file's own fields: only the colour-profile folders count.
-            const std::wstring named = DevelopOutputProfile(developSettings);
-            if (!named.empty() && IsInColorProfileFolder(named.c_str())) source = named;
-        }
-        if (source.empty()) source = embedded();
-    }
+    if (s.useEmbedded && hasFile) source = outputProfile.empty() ? embedded() : outputProfile;
     m_sourcePath = source.empty() ? s.inputProfile : source;
     m_hasSource = true;
+}
+
+bool CLumvueColorManager::SetupDevelopOutputSource(const std::wstring& profile) {
+    std::wstring path;
+    if (!profile.empty()) {
+        path = FindColorProfile(profile);
+        if (path.empty() || !OpenProfileFile(path)) return false;
+    }
+    // The developed picture is a file's picture, its own profile the output profile or none.
+    ChooseSourceProfile(true, path, [] { return std::wstring(); });
+    return true;
 }
 
 std::shared_ptr<const DisplayTransform> CLumvueColorManager::ApplyToDC(bool manage, bool noProof, bool* proofed) {

@@ -247,6 +247,52 @@ TEST_F(ColorManagerTest, SourceChoice) {
     EXPECT_EQ(manager.GetTransformBuilds(), 0u);
 }
 
+// Develop mode's picture is shown as colour management will show it once developed: through the
+// output profile its settings name (by file name, as the develop page keeps it), found in the
+// colour-profile folders only; a name that finds no profile there changes nothing.
+TEST_F(ColorManagerTest, TheDevelopOutputProfileIsThePicturesSource) {
+    const std::wstring input = Profile("srgb.icc").wstring(), warm = Profile("warm.icc").wstring();
+    WriteBytes(dir_ / "elsewhere.icc", ProfileBytes(MakeWarmWhite()));
+    WriteBytes(Profile("broken.icc"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'I', 'C', 'C'});
+    struct Case {
+        const char* name;
+        int useEmbedded;
+        std::wstring profile;
+        bool taken;
+        std::wstring expected;  // the source after the call
+    };
+    // The source set up before each call (with embedded profiles on).
+    const std::wstring before = Profile("adobe.icc").wstring();
+    const Case cases[] = {
+        {"by its file name", 1, L"warm.icc", true, warm},
+        {"by its path", 1, warm, true, warm},
+        {"none", 1, L"", true, input},
+        {"embedded profiles off", 0, L"warm.icc", true, input},
+        {"outside the folders", 1, (dir_ / "elsewhere.icc").wstring(), false, before},
+        {"no such file", 1, L"gone.icc", false, before},
+        {"no profile", 1, L"broken.icc", false, before},
+        {"the folder's parent", 1, L"..", false, before},
+    };
+    for (const Case& c : cases) {
+        Set([&](CColorMgtOptions& o) { o.m_enabled = 1, o.m_useEmbedded = c.useEmbedded, o.m_inputProfile = input; });
+        CLumvueColorManager manager;
+        manager.Init(options_.get());
+        manager.SetPurgeFlag(false);
+        ASSERT_TRUE(manager.SetupDevelopOutputSource(before)) << c.name;
+        EXPECT_EQ(manager.SetupDevelopOutputSource(c.profile), c.taken) << c.name;
+        EXPECT_EQ(manager.GetSourceProfile(), c.expected) << c.name;
+    }
+    // The warm profile shown on the sRGB screen needs a transform; sRGB itself none.
+    Set([&](CColorMgtOptions& o) { o.m_enabled = 1, o.m_useEmbedded = 1, o.m_inputProfile = L""; });
+    CLumvueColorManager manager;
+    manager.Init(options_.get());
+    manager.SetPurgeFlag(false);
+    ASSERT_TRUE(manager.SetupDevelopOutputSource(L"warm.icc"));
+    EXPECT_TRUE(manager.ApplyToDC(true));
+    ASSERT_TRUE(manager.SetupDevelopOutputSource(L""));
+    EXPECT_FALSE(manager.ApplyToDC(true));
+}
+
 TEST_F(ColorManagerTest, TransformsAreMadeOncePerProfileAndDroppedWithTheSettings) {
     Set([&](CColorMgtOptions& o) { o.m_enabled = 1, o.m_inputProfile = Profile("adobe.icc").wstring(); });
     CLumvueColorManager manager;

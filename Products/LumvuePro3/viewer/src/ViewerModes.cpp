@@ -4,10 +4,20 @@
 #include <cmath>
 
 #include "Foundation/RegistryKey.h"
+#include "ImageDocument/Image.h"
+#include "Metadata/ExifMetadata.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/PixelFormat.h"
 #include "Registry/Registry.h"
 #include "Viewer/HostCallbacks.h"
+
+namespace {
+
+constexpr uint16_t kExifWhiteBalance = 41987, kExifLightSource = 37384;
+// Small enough that a RAW decoder serves it from the camera's preview.
+constexpr int kCameraRecordSide = 64;
+
+}  // namespace
 
 void ViewerModeState::EnterEdit(bool develop) {
     editMode = true;
@@ -157,6 +167,30 @@ DevelopRequest ChooseDevelopRequest(const DevelopRequestFacts& facts) {
         request.code = kDevelopRawRequest;
     }
     return request;
+}
+
+std::optional<AsShotWhiteBalance> CameraWhiteBalanceOf(Image& picture) {
+    ExifMetadata* exif = picture.GetExifMetadata();
+    if (!exif) return std::nullopt;
+    auto field = [exif](uint16_t tag) -> std::optional<int> {
+        int32_t value = 0;
+        const ExifMetadataItem* item = exif->FindTag(tag);
+        if (!item || !item->GetInt(value)) return std::nullopt;
+        return value;
+    };
+    return CameraWhiteBalance(field(kExifWhiteBalance), field(kExifLightSource));
+}
+
+bool ReadCameraRecord(Image& picture, IDP_RawInfo& record, float multipliers[4]) {
+    ImageLoadOptions options;
+    options.width = options.height = kCameraRecordSide;
+    options.bitsPerPixel = 24;
+    // The request only needs to be set: the document asks nothing of what it points to.
+    int request = 0;
+    options.developInfoRequest = &request;
+    if (!picture.Decode(options) || !picture.GetRawInfo() || !picture.GetDevelopFactors(multipliers)) return false;
+    record = *picture.GetRawInfo();
+    return true;
 }
 
 int EditPanelWidth(std::optional<uint32_t> stored, int dpi) {

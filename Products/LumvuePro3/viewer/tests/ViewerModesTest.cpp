@@ -346,6 +346,10 @@ TEST(HostCallbacks, DefaultsAnswerZeroAndDoNothing) {
     EXPECT_EQ(cb.GetHistogram(), nullptr);
     EXPECT_EQ(cb.FillDevelopCameraInfo(&info), 0);
     EXPECT_EQ(info.code, 9);
+    AsShotWhiteBalance balance;
+    balance.mode = 5;
+    EXPECT_EQ(cb.GetAsShotWhiteBalance(&balance), 0);
+    EXPECT_EQ(balance.mode, 5);
     EXPECT_EQ(cb.SaveImage(1, L"a.jpg", nullptr, 0, 0, 1, 0), 0);
     cb.GetCurrentPageSize(&w, &h, 0);
     EXPECT_EQ(w, 7);

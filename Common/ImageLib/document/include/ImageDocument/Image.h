@@ -56,6 +56,9 @@ void SetColorProfileFolders(std::vector<std::wstring> folders);
 // The folders in force, in search order (the colour options page lists their profiles).
 std::vector<std::wstring> GetColorProfileFolders();
 bool IsInColorProfileFolder(const wchar_t* path);
+// A colour profile that develop settings name: a bare file name is looked for in the folders in
+// their order; a path counts only inside them. Empty when there is no such regular file.
+std::wstring FindColorProfile(const std::wstring& nameOrPath);
 
 // The component image interface over a document.
 class IImage {

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include <wx/image.h>
@@ -29,7 +30,9 @@
 #include "Develop/FreeAngleRotate.h"
 #include "DngWriter.h"
 #include "Develop/RegisterCorrectionFilters.h"
+#include "DevelopMode/TuneGroupValues.h"
 #include "DevelopProcessor/DevelopProcessor.h"
+#include "DevelopProcessor/DevelopRunState.h"
 #include "Effects/RegisterBlurFilters.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueProgramTest.h"
@@ -579,11 +582,21 @@ TEST_F(DevelopPageProgramTest, ACurveNodeDraggedUpBrightensThePreviewAndADisplay
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
     Output("convert -size 640x480 xc:'#707070' " + (folder / "tones.jpg").string());
-    // A display profile of the user's own.
+    // A display profile of the user's own: sRGB's primaries without its tone curve, so that a
+    // picture shown as being in it comes out much lighter on the (sRGB) screen.
     fs::create_directories(root_ / "data/icc");
-    cmsHPROFILE display = cmsCreate_sRGBProfile();
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* curves[3] = {linear, linear, linear};
+    cmsHPROFILE display = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(linear);
     ASSERT_TRUE(cmsSaveProfileToFile(display, (root_ / "data/icc/zz Test display.icc").c_str()));
     cmsCloseProfile(display);
+    // Colour management shows a developed picture through its output profile.
+    StoreUserDword(kAppKey, L"ColorMgt-Enabled", 1);
+    StoreUserDword(kAppKey, L"ColorMgt-UseEmbedded", 1);
 
     // The frame's 700 pixels leave the column room for the Curves caption only without the
     // histogram above it.
@@ -650,6 +663,13 @@ TEST_F(DevelopPageProgramTest, ACurveNodeDraggedUpBrightensThePreviewAndADisplay
     };
     EXPECT_FALSE(nameOf(picked).empty()) << picked;
     EXPECT_NE(nameOf(picked), nameOf(checked)) << picked;
+    // The canvas shows the picture as being in the chosen profile: its grey, linear there, is
+    // much lighter on the screen, as the viewer shows the developed picture once develop mode ends.
+    EXPECT_FALSE(WaitForEvent("canvas colour profile", {"\"profile\":\"" + nameOf(picked) + "\"", "\"transform\":true"}).empty())
+        << Events().Since();
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+        return shot.GetGreen(picture.x, picture.y) > after.GetGreen(picture.x, picture.y) + 30;
+    })) << "the grey at " << picture.x << "," << picture.y << " was " << int(after.GetGreen(picture.x, picture.y));
     KeepForReader(SettledShot(viewer), "develop-tune-profile.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
@@ -1109,3 +1129,64 @@ TEST_F(DevelopPageProgramTest, ACameraDngIsDevelopedAndKeepsItsExposureAfterTheP
         << settings << ReadFile(log);
     EXPECT_EQ(std::lround(std::atof(match[1].str().c_str()) * 100), exposure) << settings;
 }
+
+// A camera's DNG in develop mode shows its white balance as the camera took it: the develop
+// decode brings the file's camera record and as-shot multipliers to the page, whose list selects
+// "As shot", named by the camera's setting (EXIF WhiteBalance manual, LightSource cloudy, written
+// by exiftool), with the temperature and tint that the file's own neutral and colour matrix give
+// (both read back by exiftool, not by our decoder).
+TEST_F(DevelopPageProgramTest, ACameraDngShowsTheCamerasOwnWhiteBalanceAsShot) {
+    const fs::path folder = root_ / "pictures";
+    fs::create_directories(folder);
+    SyntheticDngDescription raw;
+    raw.width = 320;
+    raw.height = 240;
+    raw.neutral[0] = 1.25f, raw.neutral[2] = 0.6f;  // multipliers: red 0.8, blue about 1.67
+    const fs::path file = folder / "camera.dng";
+    ASSERT_TRUE(WriteBayerDng(file.string(), raw));
+    ASSERT_EQ(Output("exiftool -q -n -overwrite_original -WhiteBalance=1 -LightSource=10 " + file.string() + " && echo ok"),
+              "ok\n");
+    std::istringstream neutralText(Output("exiftool -s3 -n -AsShotNeutral " + file.string()));
+    double neutral[3] = {};
+    ASSERT_TRUE(neutralText >> neutral[0] >> neutral[1] >> neutral[2]) << neutralText.str();
+    std::istringstream matrixText(Output("exiftool -s3 -n -ColorMatrix1 " + file.string()));
+    RAWDecodeData camera;
+    camera.values[2] = 3;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) ASSERT_TRUE(matrixText >> camera.matrix[r][c]) << matrixText.str();
+    // The camera's multipliers balance its neutral: green over each channel's neutral.
+    const double multipliers[4] = {neutral[1] / neutral[0], 1.0, neutral[1] / neutral[2], 1.0};
+    TemperatureTint expected;
+    ASSERT_TRUE(BalanceOfCameraMultipliers(multipliers, camera, expected));
+    ASSERT_GT(std::abs(expected.kelvin - 4990), 200) << "the camera's balance is not the slider's middle";
+
+    const fs::path log = root_ / "develop-as-shot.log";
+    Events().Mark();
+    const pid_t pid = Start({"camera.dng"}, log, folder);
+    std::string layout;
+    const std::string viewer = EnterDevelopMode(pid, "^camera\\.dng - Lumvue Pro$", layout);
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    const std::string record = WaitForEvent("develop camera record");
+    ASSERT_FALSE(record.empty()) << Events().Since() << ReadFile(log);
+    EXPECT_EQ(EventNumber(record, "colours"), 3) << record;
+    EXPECT_NEAR(EventNumber(record, "red"), 1000 * multipliers[0], 2) << record;
+    EXPECT_EQ(EventNumber(record, "green"), 1000) << record;
+    EXPECT_NEAR(EventNumber(record, "blue"), 1000 * multipliers[2], 2) << record;
+    const std::string ready = WaitForEvent("white balance ready", {"\"row\":0"});
+    ASSERT_FALSE(ready.empty()) << Events().LinesOf("white balance ready").size() << Events().Since();
+    EXPECT_NE(ready.find("\"chosen\":\"As shot (Cloudy)\""), std::string::npos) << ready;
+    EXPECT_EQ(EventNumber(ready, "entries"), 9) << "as shot, auto, six presets and custom: " << ready;
+    EXPECT_NEAR(EventNumber(ready, "asShotKelvin"), expected.kelvin, 0.01 * expected.kelvin) << ready;
+    EXPECT_NEAR(EventNumber(ready, "asShotTint"), expected.tint, 1) << ready;
+    // The sliders stand at the camera's balance, to the temperature slider's step.
+    EXPECT_EQ(EventNumber(ready, "kelvin"), SliderToKelvin(KelvinToSlider(EventNumber(ready, "asShotKelvin")))) << ready;
+    EXPECT_EQ(EventNumber(ready, "tint"), EventNumber(ready, "asShotTint")) << ready;
+    // The group opened shows the entry and the sliders (looked at).
+    Events().Mark();
+    ClickAt(viewer, {EventNumber(layout, "balanceExpanderX"), EventNumber(layout, "balanceExpanderY")});
+    EXPECT_FALSE(WaitForEvent("white balance list shown").empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-dng-as-shot.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+

@@ -1425,6 +1425,20 @@ TEST_F(ViewerEditProgramTest, TheColourCastAndTemperatureLinksTakeThePickedGreyA
             ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kCanvasArea) > 2000; }))
                 << ReadFile(log);
             KeepForReader(SettledShot(viewer), "viewer-colour-" + name + "-picked.png");
+            // Beside the resting pointer the cast page's colour-select readout shows the picked
+            // grey in its swatch, drawn over the canvas: on the screen, where a shot of the window
+            // alone has a black box (the pop-up's place).
+            if (!temperature) {
+                const wxPoint swatch = kSmallPictureOrigin + wxPoint(60, 80) + wxPoint(32, -21);
+                wxImage screen;
+                EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage&) {
+                    screen = ScreenShot(viewer);
+                    return screen.IsOk() && std::abs(screen.GetRed(swatch.x, swatch.y) - grey[0]) <= 2 &&
+                           std::abs(screen.GetGreen(swatch.x, swatch.y) - grey[1]) <= 2 &&
+                           std::abs(screen.GetBlue(swatch.x, swatch.y) - grey[2]) <= 2;
+                })) << "the readout's swatch at " << swatch.x << "," << swatch.y;
+                KeepForReader(screen, "viewer-colour-" + name + "-picked-screen.png");
+            }
             ASSERT_TRUE(ClickTheGroupsOK(viewer, wxPoint(292, 300), 30)) << events_.Since();
             ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, page, kPagePanel) > 300; }))
                 << "the edit-mode page again";

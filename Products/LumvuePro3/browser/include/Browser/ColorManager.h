@@ -67,6 +67,11 @@ public:
     // The same choice for an image described by its parts: the develop settings of its item
     // (`hasDevelopSettings` false when it has none) and its embedded profile through the cache.
     void SetupSourceColorSpace(ICMProfileImage* image, bool hasDevelopSettings, const std::wstring& developSettings);
+    // The same choice for the picture develop mode shows, whose develop settings name `profile`
+    // as their output profile (empty: none; a bare name is looked for in the colour-profile
+    // folders): what the developed picture will be shown through. False, and nothing changes, when
+    // a named profile is no profile of those folders that opens.
+    bool SetupDevelopOutputSource(const std::wstring& profile);
 
     // The display transform of the source set up last: source to monitor with the intent, or,
     // with proofing on and `noProof` false, a soft-proofing transform through the proof profile.
@@ -127,6 +132,8 @@ private:
     CICMCache* Cache();
     void ChooseSource(bool hasFile, bool hasDevelopSettings, const std::wstring& developSettings,
                       const std::function<std::wstring()>& embedded);
+    // With the develop settings' output profile found (empty: none).
+    void ChooseSourceProfile(bool hasFile, const std::wstring& outputProfile, const std::function<std::wstring()>& embedded);
     // Drops the cached transforms when the settings differ from those they were made with.
     void CheckSettings(const ColorMgtSettings& settings);
 

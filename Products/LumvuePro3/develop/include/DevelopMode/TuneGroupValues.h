@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Develop/CameraWhiteBalance.h"
 #include "ImageLib/DIB.h"
 
 struct RAWDecodeData;
 
-// The camera's own white-balance record, as the page reports it for an image that carries one.
-struct AsShotWhiteBalance {
-    int32_t mode = 0;  // 1 daylight, 2 cloudy, 3 shade, 4 tungsten, 5 fluorescent, 6 flash, 7 auto
-};
 
 // ---- temperature scale: 11 anchors, one every 20 positions; position 0 is 4990 K
 inline constexpr int kLowestKelvin = 1850, kHighestKelvin = 50000;

@@ -229,6 +229,17 @@ void CDevelopColorGroup::OnImageReady() {
         }
     }
     RefreshSwatch();
+    if (test_events::Enabled() && m_list) {
+        const int position = m_list->GetSelection();
+        test_events::Event("white balance ready")
+            .Add("entries", int(m_list->GetCount()))
+            .Add("chosen", position >= 0 ? m_list->GetString(unsigned(position)).utf8_string() : std::string())
+            .Add("row", m_presetIndex)
+            .Add("asShotKelvin", m_asShotTemperature)
+            .Add("asShotTint", m_asShotTint)
+            .Add("kelvin", Kelvin())
+            .Add("tint", TintPosition());
+    }
 }
 
 void CDevelopColorGroup::SetBalance(TemperatureTint balance) {

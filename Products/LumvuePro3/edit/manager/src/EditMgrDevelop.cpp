@@ -3,6 +3,7 @@
 // developed picture the frame stores.
 #include "EditManager/EditMgr.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Develop/DevelopSettingsDocument.h"
@@ -12,6 +13,7 @@
 #include "Foundation/DeltaTimer.h"
 #include "Foundation/TestEvents.h"
 #include "ImageOps/GeometryOps.h"
+#include "Viewer/HostCallbacks.h"
 
 IDevelopGroupPage* CEditMgr::GetDevelopPage() const {
     if (!m_filter || m_filter->GetGroup() != TypeToKey(kGroupDevelop)) return nullptr;
@@ -48,6 +50,10 @@ CDevelopParams CEditMgr::CurrentDevelopParams() {
 DevelopGeometryContext CEditMgr::GeometryContext() const {
     DevelopGeometryContext context;
     context.runState = m_developRunState;
+    // A decode the RAW decoder developed itself (not the sensor's mosaic) has its camera's balance
+    // in its colours already: its record tells the page the camera's values, and the geometry
+    // runs take the picture as an ordinary one.
+    if (!m_developRunState.rawData.MosaicFlag()) context.runState.hasRawData = 0;
     context.rawWorkingImage = m_developFlags[1];
     context.rawImage = m_developFlags[3];
     return context;
@@ -88,6 +94,10 @@ void CEditMgr::DevelopModePrepareForNewImage(const DevelopImageRecord& record) {
     m_developSourceSize = {record.sourceWidth, record.sourceHeight};
     if (&record.settings != &m_developSettings) m_developSettings = record.settings;
     m_rawProfile.clear();
+    // The last picture's camera record and multipliers are not this one's.
+    m_developRunState.hasRawData = 0;
+    m_developRunState.rawData = RAWDecodeData();
+    m_hasAsShotMultipliers = false;
     CDevelopParams params;
     if (!m_developSettings.empty()) ReadDevelopSettingsXmlAll(m_developSettings.c_str(), params);
     m_developOutputSize = DevelopOutputSize(GeometryContext(), params, m_developSourceSize);
@@ -95,15 +105,18 @@ void CEditMgr::DevelopModePrepareForNewImage(const DevelopImageRecord& record) {
     if (IDevelopGroupPage* page = GetDevelopPage()) page->PrepareForNewImage(m_developSettings, 0, 0, 0, 0);
 }
 
-int CEditMgr::DevelopModeSetRAWDecodeData(const void* decodeData, const float* cropRect,
+int CEditMgr::DevelopModeSetRAWDecodeData(const void* decodeData, const float* multipliers,
                                           const std::wstring& rawProfile) {
     DeltaTimer timer(L"CEditMgr::DevelopModeSetRAWDecodeData");
     if (decodeData) {
         m_developRunState.rawData = *static_cast<const IDP_RawInfo*>(decodeData);
         m_developRunState.hasRawData = 1;
     }
-    if (cropRect)
-        for (int i = 0; i < 4; ++i) m_rawCrop[i] = cropRect[i];
+    if (multipliers) {
+        for (int i = 0; i < 4; ++i) m_developRunState.asShotMultipliers[i] = multipliers[i];
+        std::copy(multipliers, multipliers + 4, m_asShotMultipliers.begin());
+        m_hasAsShotMultipliers = true;
+    }
     if (!rawProfile.empty()) {
         // A profile without readable curves keeps the curves the run state has.
         CDevelopRunState read = m_developRunState;
@@ -112,9 +125,14 @@ int CEditMgr::DevelopModeSetRAWDecodeData(const void* decodeData, const float* c
     }
     IDevelopGroupPage* page = GetDevelopPage();
     if (!page) return 0;
-    page->SetRawDecodeData(m_developRunState.hasRawData ? &m_developRunState.rawData : nullptr, cropRect,
-                           m_rawProfile.c_str());
+    // What the manager holds, so that a page opened after the record came gets it all the same.
+    page->SetRawDecodeData(m_developRunState.hasRawData ? &m_developRunState.rawData : nullptr,
+                           m_hasAsShotMultipliers ? m_asShotMultipliers.data() : nullptr, m_rawProfile.c_str());
     return 1;
+}
+
+int CEditMgr::GetAsShotWhiteBalance(void* record) {
+    return m_host && record ? m_host->GetAsShotWhiteBalance(static_cast<AsShotWhiteBalance*>(record)) : 0;
 }
 
 void CEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
@@ -314,9 +332,8 @@ int CEditMgr::SaveDevelopedImage(DevelopSaveRecord& record, std::wstring& settin
     if (!GetDevelopSettingsText(settings) || !IsFullSize()) return 0;
     GetSourceImage(&record.image);
     if (m_developFlags[3]) {
-        for (size_t i = 0; i < 4; ++i) m_savedRawCrop[i] = float(m_rawCrop[i]);
         record.raw = 1;
-        record.rawCrop = m_savedRawCrop.data();
+        record.asShotMultipliers = m_hasAsShotMultipliers ? m_asShotMultipliers.data() : nullptr;
         record.rawDecodeData = m_developRunState.hasRawData ? &m_developRunState.rawData : nullptr;
         record.rawProfile = m_rawProfile;
     }

@@ -34,9 +34,11 @@ public:
         developedFrom = full;
         return failDevelop ? CDIBPtr() : full;
     }
-    void SetRawDecodeData(const IDP_RawInfo* record, const float*, const wchar_t* curves) override {
+    void SetRawDecodeData(const IDP_RawInfo* record, const float* multipliers, const wchar_t* curves) override {
         ++rawCalls, rawGiven = record != nullptr, curvesGiven = curves ? curves : L"";
+        multipliersGiven = multipliers ? multipliers[0] : 0;
     }
+    void PrepareForNewImage(const std::wstring&, double, double, double, double) override { ++prepared; }
     int GetDevelopMode() override { return mode; }
 
     std::wstring settings;
@@ -45,6 +47,8 @@ public:
     CDIBPtr developedFrom;
     int rawCalls = 0;
     bool rawGiven = false;
+    float multipliersGiven = 0;  // the red one, 0 for none
+    int prepared = 0;
     std::wstring curvesGiven;
 };
 
@@ -185,41 +189,67 @@ TEST(EditMgrDevelopTest, RawDecodeDataKeepsWhatNullOrEmptyValuesDoNotReplace) {
         L"<int id=\"NumBlueNodesEx\">2</int></parameters></command>";
     IDP_RawInfo record{};
     record.cameraValues[1] = 4000;
-    const float crop[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    const float multipliers[4] = {2.5f, 1.0f, 1.5f, 1.0f};
     struct Row {
         const char* name;
         bool page;
         const void* data;
-        const float* crop;
+        const float* multipliers;
         std::wstring profile;
         int result;
-        bool rawKept, cropKept, curvesKept;
+        bool rawKept, multipliersKept, curvesKept;
     };
     const Row rows[] = {
-        {"all three", false, &record, crop, curves, 0, false, false, false},
-        {"null record and rectangle", false, nullptr, nullptr, curves, 0, true, true, false},
-        {"empty profile", false, &record, crop, L"", 0, false, false, true},
-        {"the page takes them", true, &record, crop, curves, 1, false, false, false},
+        {"all three", false, &record, multipliers, curves, 0, false, false, false},
+        {"null record and multipliers", false, nullptr, nullptr, curves, 0, true, true, false},
+        {"empty profile", false, &record, multipliers, L"", 0, false, false, true},
+        {"the page takes them", true, &record, multipliers, curves, 1, false, false, false},
+        {"the page takes what is kept", true, nullptr, nullptr, curves, 1, true, true, false},
     };
     for (const Row& row : rows) {
         Developing bench;
         if (row.page) bench.OpenPage();
         IDP_RawInfo first{};
         first.cameraValues[1] = 99;
-        const float firstCrop[4] = {0.1f, 0.2f, 0.3f, 0.4f};
-        bench.manager.DevelopModeSetRAWDecodeData(&first, firstCrop, L"<Develop/>");
+        const float firstMultipliers[4] = {1.8f, 1.0f, 1.2f, 1.0f};
+        bench.manager.DevelopModeSetRAWDecodeData(&first, firstMultipliers, L"<Develop/>");
         const std::wstring firstProfile = bench.manager.GetRawProfile();
         const DevelopToneCurveBlock firstCurves = bench.manager.GetDevelopRunState().toneCurves;
-        EXPECT_EQ(bench.manager.DevelopModeSetRAWDecodeData(row.data, row.crop, row.profile), row.result) << row.name;
+        EXPECT_EQ(bench.manager.DevelopModeSetRAWDecodeData(row.data, row.multipliers, row.profile), row.result) << row.name;
         const CDevelopRunState& state = bench.manager.GetDevelopRunState();
         EXPECT_EQ(state.rawData.cameraValues[1], row.rawKept ? 99 : 4000) << row.name;
-        EXPECT_FLOAT_EQ(float(bench.manager.GetRawCrop()[1]), row.cropKept ? 0.2f : 0.5f) << row.name;
+        ASSERT_NE(bench.manager.GetAsShotMultipliers(), nullptr) << row.name;
+        const float red = row.multipliersKept ? 1.8f : 2.5f;
+        EXPECT_FLOAT_EQ(bench.manager.GetAsShotMultipliers()[0], red) << row.name;
+        EXPECT_DOUBLE_EQ(state.asShotMultipliers[0], double(red)) << row.name;
         EXPECT_EQ(bench.manager.GetRawProfile() == firstProfile, row.curvesKept) << row.name;
         EXPECT_EQ(state.toneCurves == firstCurves, row.curvesKept) << row.name;
         if (row.page) {
             EXPECT_EQ(bench.page.curvesGiven, curves) << row.name;
+            EXPECT_TRUE(bench.page.rawGiven) << row.name;
+            EXPECT_FLOAT_EQ(bench.page.multipliersGiven, red) << row.name;
         }
     }
+}
+
+// A new picture never inherits the last one's camera: its record and multipliers go with the
+// preparation, and the page is handed none until the new picture's own come.
+TEST(EditMgrDevelopTest, ANewPictureDropsTheLastPicturesCameraRecordAndMultipliers) {
+    Developing bench;
+    bench.OpenPage();
+    IDP_RawInfo record{};
+    record.cameraValues[1] = 4000;
+    const float multipliers[4] = {2.0f, 1.0f, 1.25f, 1.0f};
+    ASSERT_EQ(bench.manager.DevelopModeSetRAWDecodeData(&record, multipliers, L""), 1);
+    ASSERT_TRUE(bench.page.rawGiven);
+    bench.manager.DevelopModePrepareForNewImage(L"", true);
+    EXPECT_EQ(bench.page.prepared, 1);
+    EXPECT_EQ(bench.manager.GetAsShotMultipliers(), nullptr);
+    EXPECT_EQ(bench.manager.GetDevelopRunState().hasRawData, 0);
+    // The viewer hands the profile before the new picture's decode: nothing of the last one.
+    ASSERT_EQ(bench.manager.DevelopModeSetRAWDecodeData(nullptr, nullptr, L""), 1);
+    EXPECT_FALSE(bench.page.rawGiven);
+    EXPECT_EQ(bench.page.multipliersGiven, 0.0f);
 }
 
 TEST(EditMgrDevelopTest, NormalizeForDevelopTakesTheFourPipelineFormats) {

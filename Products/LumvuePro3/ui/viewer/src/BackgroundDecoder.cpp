@@ -81,6 +81,9 @@ void CBackgroundDecoder::Start(uint32_t flags, Image* source, IBackgroundDecodeS
     params.progressContext = m_job;
     params.highBitDepth = flags & kDecode24Bits ? 0 : 1;
     params.decoderOption8 = flags & kDecodeOption2 ? 1.0f : 0.0f;
+    // The request only needs to be set: the document asks nothing of what it points to.
+    static int developInformation = 0;
+    params.developInfoRequest = flags & kDecodeDevelopInformation ? &developInformation : nullptr;
     m_job->sink = sink;
     m_job->flags.store(flags, std::memory_order_release);
 

@@ -158,6 +158,21 @@ TEST(BackgroundDecoder, NormalResultWaitsForTheViewer) {
     EXPECT_FALSE(decoder.HasImage());
 }
 
+// Develop mode's request asks the document for the decoder's develop information (a RAW file's
+// camera record); the next request, which does not, asks nothing of it though the record is reused.
+TEST(BackgroundDecoder, TheDevelopInformationIsAskedOnlyByTheRequestThatWantsIt) {
+    ScriptedBackend backend;
+    QueueSink sink;
+    CBackgroundDecoder decoder(backend);
+    Image source(L"/nowhere/camera.dng");
+    decoder.Start(kDecodePageMode2 | kDecodeDevelopInformation, &source, &sink, 0, 0);
+    EXPECT_NE(decoder.GetParams().developInfoRequest, nullptr);
+    decoder.Cancel();
+    decoder.Start(kDecodePageMode2, &source, &sink, 0, 0);
+    EXPECT_EQ(decoder.GetParams().developInfoRequest, nullptr);
+    decoder.Cancel();
+}
+
 TEST(BackgroundDecoder, IsDecodingSameFileWhileAFailedImageIsFreed) {
     for (int round = 0; round < 5; ++round) {
         ScriptedBackend backend;

@@ -17,6 +17,7 @@
 // interfaces were written with.
 struct DrawingToolSettings;
 using DrawSettings = DrawingToolSettings;
+struct AsShotWhiteBalance;
 
 // A window or cursor of the host, opaque to the components.
 using HostWindowHandle = void*;
@@ -150,6 +151,9 @@ public:
     /* 76 */ virtual void SetSpaceKeyState(int /*down*/) {}
     /* 77 */ virtual int OnToolButtonUp(int /*button*/, int /*x*/, int /*y*/) { return 0; }
     /* 78 */ virtual IViewTabNavigation* GetViewTabNavigation() { return nullptr; }
+    // The white balance the camera was set to for the picture being developed, from its EXIF
+    // fields; 0 (the record untouched) when the picture does not tell it.
+    /* 79 */ virtual int GetAsShotWhiteBalance(AsShotWhiteBalance* /*record*/) { return 0; }
 };
 
 class IEditManager;

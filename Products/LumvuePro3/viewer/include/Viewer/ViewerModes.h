@@ -8,7 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "Develop/CameraWhiteBalance.h"
 #include "ImageOps/ImagePtr.h"
+
+class Image;
+struct IDP_RawInfo;
 
 // The mode bar's buttons.
 inline constexpr int kModeManage = 0, kModeView = 1, kModeEdit = 2, kModeOnline = 3;
@@ -129,6 +133,14 @@ struct DevelopRequest {
     int width = 0, height = 0;
 };
 DevelopRequest ChooseDevelopRequest(const DevelopRequestFacts& facts);
+
+// The white balance the camera was set to, from the picture's EXIF WhiteBalance and LightSource;
+// none when the picture carries neither (or cannot be read).
+std::optional<AsShotWhiteBalance> CameraWhiteBalanceOf(Image& picture);
+// The RAW decoder's camera record and as-shot multipliers of a RAW file's document, from a decode
+// at a small size (the camera's preview where the file has one): for a picture whose develop image
+// came from the screen's picture, without a develop decode. False when the decoder gives none.
+bool ReadCameraRecord(Image& picture, IDP_RawInfo& record, float multipliers[4]);
 
 // "EditPanelWidth" of the machine hive: the stored value (or the default, 298 at up to 100
 // logical pixels per inch, else 350) scaled by dpi / 100, never below the default.

@@ -10,12 +10,15 @@
 
 #include <unistd.h>
 
+#include <cmath>
+
 #include <utility>
 
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
+#include "Browser/ColorManager.h"
 #include "ChromeUI/ChromeState.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -368,6 +371,20 @@ void ViewerEditSurface::RunCommand(int command) {
 
 CLayerView* ViewerEditSurface::Canvas() { return m_mode.Canvas(); }
 
+int ViewerEditSurface::SetCanvasColorProfile(const wchar_t* profile) {
+    CLumvueColorManager* colours = m_host.ColorManager();
+    if (!colours || !colours->SetupDevelopOutputSource(profile ? profile : L"")) return 0;
+    const std::shared_ptr<const DisplayTransform> transform = colours->ApplyToDC(true);
+    if (CLayerView* canvas = Canvas()) {
+        canvas->SetDisplayTransform(transform);
+        canvas->Refresh(false);
+    }
+    test_events::Event("canvas colour profile")
+        .Add("profile", win::WideToUtf8(profile ? profile : L""))
+        .Add("transform", transform != nullptr);
+    return 1;
+}
+
 CLayerView* ViewerEditMode::Canvas() const { return m_canvasShown ? m_tabs->GetEditedView() : nullptr; }
 
 CViewTabManager* ViewerEditMode::ViewTabs() const { return m_canvasShown ? m_tabs : nullptr; }
@@ -553,6 +570,16 @@ void ViewerEditMode::PrepareDevelopPage() {
     m_editor->DevelopModePrepareForNewImage(document ? document->GetDevelopSettings() : std::wstring(), raw);
     // Read once per item: each develop decode of it hands the same profile in again.
     m_rawProfile = raw ? m_host.DefaultRawProfile() : std::wstring();
+    m_rawRecord.reset();
+    m_rawMultipliers.reset();
+    m_cameraRecordRead = false;
+    // The white-balance list names the camera's setting before any develop decode has come: read
+    // from a document of the file's own, never from the shown one that a loader may be decoding.
+    m_asShotWhiteBalance.reset();
+    if (document && !document->GetFilePath().empty()) {
+        Image metadata(document->GetFilePath().c_str());
+        m_asShotWhiteBalance = CameraWhiteBalanceOf(metadata);
+    }
     if (raw) m_editor->DevelopModeSetRAWDecodeData(nullptr, nullptr, m_rawProfile);
 }
 
@@ -632,6 +659,8 @@ int ViewerEditMode::LeaveEditMode() {
 void ViewerEditMode::TearDownEditMode() {
     m_openWithPicture = nullptr;
     if (m_editor) m_editor->ClearImages();
+    // A develop output profile's transform was develop mode's: edit mode shows the pixels as they are.
+    if (m_tabs && m_tabs->GetEditedView()) m_tabs->GetEditedView()->SetDisplayTransform(nullptr);
     if (!m_editPanel) return;
     SaveChromeState(m_host.KeyPath(), kEditModeChrome,
                     ChromeState{SaveEditPanes(m_host.Manager(), {m_editPanel, m_preview, m_histogram}), {}, {}});
@@ -739,11 +768,16 @@ void ViewerEditMode::RequestDevelopImage() {
     const wxSize area = m_host.ImageArea();
     facts.areaWidth = area.x, facts.areaHeight = area.y;
     const DevelopRequest request = ChooseDevelopRequest(facts);
+    // The screen's picture already is the develop image: no decode brings the camera's record.
+    if (!request.send && facts.raw && !m_rawRecord && !m_cameraRecordRead) ReadCameraRecordOfItem();
     if (!request.send) return;
     m_lastDevelopRequest = request;
     // The decode reads the file of the image it is given: the shown one names the current item.
+    // A RAW file's decode also brings the camera's record and multipliers, which the develop
+    // page's white balance starts from.
+    const uint32_t flags = request.code | (facts.raw ? kDecodeDevelopInformation : 0u);
     if (shown && m_host.BackgroundDecoder())
-        m_host.BackgroundDecoder()->Start(request.code, shown, m_host.BackgroundDecodeSink(), request.width, request.height);
+        m_host.BackgroundDecoder()->Start(flags, shown, m_host.BackgroundDecodeSink(), request.width, request.height);
 }
 
 void ViewerEditMode::OnDevelopDecoderEvent(CViewerHelperEvent& event) {
@@ -756,6 +790,7 @@ void ViewerEditMode::OnDevelopDecoderEvent(CViewerHelperEvent& event) {
     if (!image) return;
     const CImagePtr page(image->GetPageDIB());
     if (page.IsNull()) return;
+    KeepDevelopInformation(*image);
     if (m_editor->IsBusy()) {
         m_editor->KeepPendingImage(page);
         return;
@@ -765,11 +800,49 @@ void ViewerEditMode::OnDevelopDecoderEvent(CViewerHelperEvent& event) {
                                     m_host.Documents().IsSameSize(document, page->GetWidth(), page->GetHeight()));
 }
 
+void ViewerEditMode::ReadCameraRecordOfItem() {
+    m_cameraRecordRead = true;
+    IViewerDocument* document = m_host.ShownDocument();
+    if (!document || document->GetFilePath().empty()) return;
+    Image file(document->GetFilePath().c_str());
+    auto record = std::make_unique<IDP_RawInfo>();
+    std::array<float, 4> multipliers{};
+    if (!ReadCameraRecord(file, *record, multipliers.data())) return;
+    m_rawRecord = std::move(record);
+    m_rawMultipliers = multipliers;
+    NoteCameraRecord();
+    m_editor->DevelopModeSetRAWDecodeData(m_rawRecord.get(), m_rawMultipliers->data(), m_rawProfile);
+}
+
+void ViewerEditMode::NoteCameraRecord() const {
+    if (!m_rawRecord || !m_rawMultipliers) return;
+    // The multipliers in thousandths.
+    auto thousandths = [](float value) { return int(std::lround(double(value) * 1000)); };
+    test_events::Event("develop camera record")
+        .Add("colours", m_rawRecord->values[2])
+        .Add("red", thousandths((*m_rawMultipliers)[0]))
+        .Add("green", thousandths((*m_rawMultipliers)[1]))
+        .Add("blue", thousandths((*m_rawMultipliers)[2]));
+}
+
+void ViewerEditMode::KeepDevelopInformation(const Image& decoded) {
+    // Each decode replaces what the last one brought; one without a develop information request
+    // (not a RAW file) brings none.
+    m_rawRecord.reset();
+    m_rawMultipliers.reset();
+    std::array<float, 4> multipliers{};
+    if (!decoded.GetRawInfo() || !decoded.GetDevelopFactors(multipliers.data())) return;
+    m_rawRecord = std::make_unique<IDP_RawInfo>(*decoded.GetRawInfo());
+    m_rawMultipliers = multipliers;
+    NoteCameraRecord();
+}
+
 int ViewerEditMode::OnDevelopImageDecoded(const CImagePtr& image, bool fullSize) {
     if (!m_editor || image.IsNull() || m_editor->RefusesNewSource()) return 0;
     m_host.Modes().developImageArrived = fullSize;
     if (const DirEntryRefCountPtr item = m_host.CurrentItem(); item && itemquery::IsRaw(*item.GetPointer()))
-        m_editor->DevelopModeSetRAWDecodeData(nullptr, nullptr, m_rawProfile);
+        m_editor->DevelopModeSetRAWDecodeData(m_rawRecord.get(), m_rawMultipliers ? m_rawMultipliers->data() : nullptr,
+                                              m_rawProfile);
     m_editor->DevelopModeSetSourceDIB(image, !fullSize);
     if (!m_host.Modes().developImageDelivered) {
         m_editor->DevelopModeNewImageArrived();

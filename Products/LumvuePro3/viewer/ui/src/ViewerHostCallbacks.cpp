@@ -263,6 +263,14 @@ void ViewerHostCallbacks::OnDevelopImageDecoded(const CImagePtr& image) {
     m_viewer.m_editMode->OnDevelopImageDecoded(image, !image.IsNull());
 }
 
+int ViewerHostCallbacks::GetAsShotWhiteBalance(AsShotWhiteBalance* record) {
+    AssertUiThread();
+    const std::optional<AsShotWhiteBalance>& camera = m_viewer.m_editMode->AsShotWhiteBalanceOfItem();
+    if (!record || !camera) return 0;
+    *record = *camera;
+    return 1;
+}
+
 void ViewerHostCallbacks::SwitchDevelopToEdit() { AssertUiThread(), m_viewer.m_editMode->SwitchDevelopToEdit(); }
 void ViewerHostCallbacks::SwitchEditToDevelop() { AssertUiThread(), m_viewer.m_editMode->SwitchEditToDevelop(); }
 

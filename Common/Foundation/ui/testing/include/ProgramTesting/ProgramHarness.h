@@ -626,6 +626,25 @@ protected:
         Output("timeout 10 import -window " + window + " " + shot.string());
         return fs::exists(shot, ignored) ? LoadShot(shot) : wxImage();
     }
+    // The window's place as the screen shows it now, with the pop-ups over it (the colour
+    // readout beside the pointer, a tooltip, a status message): a shot of the window alone leaves
+    // them black, as the server gives no window the pixels of another drawn over it.
+    wxImage ScreenShot(const std::string& window, const std::string& name = "screen.png") {
+        if (window.empty()) return wxImage();
+        const std::string geometry = Output("xdotool getwindowgeometry " + window);
+        int x = 0, y = 0, width = 0, height = 0;
+        const size_t at = geometry.find("Position: "), size = geometry.find("Geometry: ");
+        if (at == std::string::npos || size == std::string::npos ||
+            std::sscanf(geometry.c_str() + at, "Position: %d,%d", &x, &y) != 2 ||
+            std::sscanf(geometry.c_str() + size, "Geometry: %dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+            return wxImage();
+        const fs::path shot = root_ / name;
+        std::error_code ignored;
+        fs::remove(shot, ignored);
+        Output("timeout 10 import -window root -crop " + std::to_string(width) + "x" + std::to_string(height) + "+" +
+               std::to_string(x) + "+" + std::to_string(y) + " +repage " + shot.string());
+        return fs::exists(shot, ignored) ? LoadShot(shot) : wxImage();
+    }
     // Shots of `window` until `done` answers true for one (at most `rounds` of 200 ms): a look
     // the test reads from the screen, waited for as any other state.
     bool WaitForShot(const std::string& window, const std::function<bool(const wxImage&)>& done, int rounds = 50) {

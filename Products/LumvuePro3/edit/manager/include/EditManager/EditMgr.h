@@ -140,7 +140,7 @@ struct DevelopImageRecord {
 struct DevelopSaveRecord {
     CDIBPtr image;
     int32_t raw = 0;  // 1 when the RAW fields are filled
-    const float* rawCrop = nullptr;
+    const float* asShotMultipliers = nullptr;  // the camera's four, or null
     const void* rawDecodeData = nullptr;
     std::wstring rawProfile;
 };
@@ -204,9 +204,11 @@ public:
     void DevelopModeNewImageArrived() override;
     void DevelopModePrepareForNewImage(const std::wstring& settings, bool raw) override;
     void DevelopModePrepareForNewImage(const DevelopImageRecord& record);
-    // The RAW decoder's record (copied whole), its crop rectangle and its profile text; null or
-    // empty values keep what is stored. 1 when the develop page took them.
-    int DevelopModeSetRAWDecodeData(const void* decodeData, const float* cropRect, const std::wstring& rawProfile) override;
+    // The RAW decoder's record (copied whole), the camera's four as-shot multipliers and the
+    // profile text; null or empty values keep what is stored (a new picture clears the record and
+    // the multipliers). The page is handed what is then stored; 1 when it took them.
+    int DevelopModeSetRAWDecodeData(const void* decodeData, const float* multipliers,
+                                    const std::wstring& rawProfile) override;
     // A reduced copy of the source, shown until the source itself is decoded.
     void DevelopModeSetProxyDIB(const CImagePtr& proxy);
     // The geometry of the current settings over the untransformed source: at the view's size at
@@ -229,7 +231,8 @@ public:
     SIZE GetDevelopOutputSize() const { return m_developOutputSize; }
     const CDevelopRunState& GetDevelopRunState() const { return m_developRunState; }
     const std::wstring& GetRawProfile() const { return m_rawProfile; }
-    const double* GetRawCrop() const { return m_rawCrop; }
+    // The camera's multipliers; null while the picture has none.
+    const float* GetAsShotMultipliers() const { return m_hasAsShotMultipliers ? m_asShotMultipliers.data() : nullptr; }
     CImagePtr GetDevelopSource() override { return m_developSourceBefore; }
     // The develop page's rendering of the develop source; the source itself without a page.
     CImagePtr GetDevelopedImage(int width, int height) override;
@@ -282,6 +285,8 @@ public:
     void SelectViewTab(int) override {}
     void SetToolValue(int value) override { m_toolValue = value; }
     int ApplyDevelopGeometry() override { return DevelopModeApplyGeometry(); }
+    // The camera's white-balance record (an `AsShotWhiteBalance`), as the host reads it.
+    int GetAsShotWhiteBalance(void* record) override;
     void ClearDevelopSources() override;
     int FilterCommand41() override { return m_filter ? m_filter->PageCommand41() : 0; }
     int UsesRawState() override { return m_developFlags[1]; }
@@ -595,8 +600,8 @@ private:
     // Develop mode's images and state.
     CDIBPtr m_developUnprocessedAfter;
     CDevelopRunState m_developRunState;
-    double m_rawCrop[4] = {};
-    std::array<float, 4> m_savedRawCrop{};  // the crop as a save record points to it
+    std::array<float, 4> m_asShotMultipliers{};
+    bool m_hasAsShotMultipliers = false;
     std::wstring m_developSettings;
     std::wstring m_rawProfile;
     SIZE m_developSourceSize{};

@@ -24,6 +24,9 @@ inline constexpr uint32_t kDecodeOption2 = 0x20;
 inline constexpr uint32_t kDecode24Bits = 0x40;
 inline constexpr uint32_t kDecodeCopyParameters = 0x100;
 inline constexpr uint32_t kDecodeReadAhead = 0x200;
+// The decoder's own develop information beside the picture: a RAW file's camera record and its
+// as-shot multipliers (`Image::GetRawInfo`, `Image::GetDevelopFactors`), which develop mode needs.
+inline constexpr uint32_t kDecodeDevelopInformation = 0x400;
 
 // Where results go; called on the worker thread. A window posts them on as events; an event that
 // is dropped frees its image.

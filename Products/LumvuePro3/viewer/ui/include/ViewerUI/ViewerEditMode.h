@@ -4,14 +4,19 @@
 // the frame's (ViewerModeState), which every group reads; this class changes them.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/string.h>
 
 #include "ImageOps/ImagePtr.h"
 #include "Viewer/ViewerModes.h"
+
+class Image;
+struct IDP_RawInfo;
 
 class CEditPanel;
 class CHistogramBar;
@@ -90,6 +95,8 @@ public:
     CViewTabManager* ViewTabs() const;
     // The last develop decode asked (code, width, height), for the frame's tests and traces.
     const DevelopRequest& LastDevelopRequest() const { return m_lastDevelopRequest; }
+    // The white balance the camera was set to for the item develop mode shows (its EXIF).
+    const std::optional<AsShotWhiteBalance>& AsShotWhiteBalanceOfItem() const { return m_asShotWhiteBalance; }
 
 private:
     void CreateEditWindows();
@@ -99,6 +106,11 @@ private:
     void SetDevelopSourceFromDisplay();
     // The develop page opens the current item's stored settings.
     void PrepareDevelopPage();
+    // The camera record and multipliers a develop decode brought, for the editor.
+    void KeepDevelopInformation(const Image& decoded);
+    // The same read from the item's file, handed to the editor at once (once an item).
+    void ReadCameraRecordOfItem();
+    void NoteCameraRecord() const;
     // The view tabs take the main pane from the image window, or give it back; the image window
     // keeps its picture and zoom meanwhile, so view mode paints at once on the way back.
     void ShowCanvas(bool show);
@@ -117,4 +129,11 @@ private:
     bool m_editFromFullScreen = false;
     DevelopRequest m_lastDevelopRequest;
     std::wstring m_rawProfile;  // the develop page's item's default RAW profile
+    // What the item's develop decode brought beside its picture (a RAW file's camera record and
+    // as-shot multipliers), kept until its picture is handed in, which may be later while the
+    // editor is busy.
+    std::unique_ptr<IDP_RawInfo> m_rawRecord;
+    std::optional<std::array<float, 4>> m_rawMultipliers;
+    std::optional<AsShotWhiteBalance> m_asShotWhiteBalance;
+    bool m_cameraRecordRead = false;
 };

@@ -57,6 +57,10 @@ public:
     // The preview bar of the frame's "Preview" pane, the group's before and after views; null
     // without one.
     virtual CEditPreviewBar* PreviewBar() { return nullptr; }
+    // The canvas shows the picture as being in `profile` (develop settings' output profile; null:
+    // none), through colour management's display transform. 0 when the profile does not open:
+    // the canvas keeps its transform.
+    virtual int SetCanvasColorProfile(const wchar_t* /*profile*/) { return 1; }
 };
 
 // The manager's canvas, panel pages and filter host over the surface.
@@ -205,6 +209,8 @@ public:
     int ShowPreviewBar(int show) override;
     int GetPreviewBarZoom() override;
     void SetPreviewBarZoom(int level) override;
+    // The develop page's output profile reaches the canvas's display transform.
+    int SetViewColorProfile(const wchar_t* profile) override { return m_surface.SetCanvasColorProfile(profile); }
 
     CViewerEditor& Editor() { return *m_editor; }
     bool DevelopOpen() const;
@@ -239,6 +245,7 @@ public:
     CEditPanelDlg* Panel() override;
     CViewTabManager* ViewTabs() override;
     CEditPreviewBar* PreviewBar() override;
+    int SetCanvasColorProfile(const wchar_t* profile) override;
 
 private:
     IViewerCommandHost& m_host;

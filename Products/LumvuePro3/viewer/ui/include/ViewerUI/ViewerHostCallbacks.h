@@ -74,6 +74,7 @@ public:
     int IsCurrentItemSavable(int* out) override;
     int SaveImage(int useDefaults, std::wstring fileName, const SaveDevelopData* develop, int value1, int value2,
                   int addSavedCopy, int) override;
+    int GetAsShotWhiteBalance(AsShotWhiteBalance* record) override;
 
     // IDrawingToolHostApp.
     IEditManager* GetEditManager() override;
