@@ -316,6 +316,70 @@ TEST_F(IsolationTest, FaultTable) {
     }
 }
 
+// The per-file entries are read once and kept while the store does not change: a file that
+// another instance of the program quarantined meanwhile (seen only through the store's files) is
+// kept from the plug-in at its next open, and one released here is given back at once.
+TEST_F(IsolationTest, AFileQuarantinedByAnotherProcessIsKeptFromThePlugInAtTheNextOpen) {
+    Install("faulty", "ID_AFaulty.apl");
+    Install("decoder", "ID_Test.apl");
+    Start();
+    // The faulty decoder would crash on it: it must never get it.
+    auto f = Make("elsewhere.tst", "TST FLT open:segv");
+    PlugInFileKey key;
+    ASSERT_TRUE(MakePlugInFileKey(f->name.c_str(), key));
+    const std::wstring entry = L"ID_AFaulty.apl|" + f->name;
+    EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
+
+    // The store holds still (its files unchanged for the settle time), so the answer is kept.
+    const std::wstring path = Manager().GetRegistryPath() + L"\\QuarantinedFiles";
+    HKEY files = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &files), ERROR_SUCCESS);
+    uint64_t last = 0, counter = 1;
+    for (int i = 0; i < 150 && counter != last; ++i) {
+        last = counter;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(RegGetChangeCounter(files, &counter), ERROR_SUCCESS);
+    }
+    RegCloseKey(files);
+    ASSERT_EQ(counter, last) << "the store never held still";
+    // Read once against the still counter, then kept.
+    EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
+    const auto reads = registry::Counts().reads;
+    EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
+    EXPECT_EQ(registry::Counts().reads, reads) << "a kept answer reads nothing";
+
+    // Another process (its own store connection) quarantines the file as a fault there would.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        HKEY k = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) ::_exit(1);
+        const struct {
+            uint64_t size;
+            int64_t modifiedNs;
+        } stamp{key.size, key.modifiedNs};
+        ::_exit(RegSetValueExW(k, entry.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&stamp), sizeof stamp) ==
+                        ERROR_SUCCESS
+                    ? 0
+                    : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    EXPECT_TRUE(Manager().IsQuarantinedFor(Faulty(), key));
+    const uint64_t calls = Faulty()->CallCount();
+    IDP_Handle h = nullptr;
+    ID_PlugIn* next = Manager().FindAndOpenDecoder(&f->source, nullptr, &h, true);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetFileName(), L"ID_Test.apl");
+    next->CloseImage(h);
+    EXPECT_EQ(Faulty()->CallCount(), calls);
+    EXPECT_TRUE(faults_.empty());
+
+    Manager().ClearQuarantine(entry.c_str());
+    EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
+}
+
 // The information calls that come with an open share its request: a fault in them (the worker
 // killed mid-request) fails that open alone, and the file goes to the next decoder. Asked by
 // calls of their own, the open stands and the information call is the one that fails.

@@ -719,6 +719,21 @@ DWORD Hive::LastChange(int64_t& seq) {
     return ERROR_SUCCESS;
 }
 
+uint64_t Hive::ChangeCounter() {
+    // Numbers come from one counter of the process, so that a hive opened again after
+    // CloseHives never gives a number its predecessor gave.
+    static std::atomic<uint64_t> numbers{0};
+    // The log first: a commit of another process writes it, a checkpoint then the file.
+    const win::FileStamp log = win::FileStamp::At((path_ + "-wal").c_str());
+    const win::FileStamp file = win::FileStamp::At(path_.c_str());
+    const uint64_t writes = writeCount_.load(std::memory_order_acquire);
+    std::lock_guard lock(counterLock_);
+    if (seen_.counter == 0 || writes != seen_.writes || file != seen_.file || log != seen_.log || !file.Settled() ||
+        !log.Settled())
+        seen_ = {file, log, writes, numbers.fetch_add(1, std::memory_order_relaxed) + 1};
+    return seen_.counter;
+}
+
 DWORD Hive::ChangesSince(int64_t seq, std::vector<Change>& changes, bool& gap) {
     std::lock_guard lock(mutex_);
     changes.clear();

@@ -200,6 +200,74 @@ TEST_F(RegistryTest, ChangeByAnotherProcessWakesWatcherWithinASecond) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+namespace {
+
+// The change counter of `key` once it holds still: the hive's files are unchanged for the settle
+// time and asking again gives the same number. 0 when it never held within the deadline.
+uint64_t SettledCounter(HKEY key) {
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    uint64_t last = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        uint64_t now = 0;
+        if (RegGetChangeCounter(key, &now) != ERROR_SUCCESS) return 0;
+        if (now == last) return now;
+        last = now;
+        std::this_thread::sleep_for(100ms);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A cache kept against the counter holds while nobody writes, and reads again after a write of
+// another process that it only sees through the hive's files, and after a write of this one that
+// is not even in the files yet (inside a batch).
+TEST_F(RegistryTest, TheChangeCounterHoldsStillUntilThisOrAnotherProcessWrites) {
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Counted");
+    ASSERT_EQ(SetDword(key, L"v", 1), ERROR_SUCCESS);
+    uint64_t counter = 0;
+    EXPECT_EQ(RegGetChangeCounter(key, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegGetChangeCounter(reinterpret_cast<HKEY>(uintptr_t(0x1234)), &counter), ERROR_INVALID_HANDLE);
+
+    const uint64_t still = SettledCounter(key);
+    ASSERT_NE(still, 0u) << "the counter never held still";
+    ASSERT_EQ(RegGetChangeCounter(key, &counter), ERROR_SUCCESS);
+    EXPECT_EQ(counter, still);
+    // Reading moves nothing.
+    EXPECT_EQ(GetDword(key, L"v", 0), 1u);
+    ASSERT_EQ(RegGetChangeCounter(key, &counter), ERROR_SUCCESS);
+    EXPECT_EQ(counter, still);
+
+    // Another process writes while this one keeps its hive open (a forked child opens its own
+    // connection): only the files tell.
+    const pid_t child = fork();
+    if (child == 0) {
+        HKEY k = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Counted", 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) _exit(1);
+        _exit(SetDword(k, L"v", 2) == ERROR_SUCCESS ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(RegGetChangeCounter(key, &counter), ERROR_SUCCESS);
+    EXPECT_NE(counter, still) << "another process's write was not seen";
+    EXPECT_EQ(GetDword(key, L"v", 0), 2u);
+
+    const uint64_t again = SettledCounter(key);
+    ASSERT_NE(again, 0u);
+    EXPECT_NE(again, still);
+    {
+        registry::WriteBatch batch;
+        ASSERT_EQ(SetDword(key, L"v", 3), ERROR_SUCCESS);
+        ASSERT_EQ(RegGetChangeCounter(key, &counter), ERROR_SUCCESS);
+        EXPECT_NE(counter, again) << "a write inside a batch, which this process reads at once, was not counted";
+        EXPECT_EQ(GetDword(key, L"v", 0), 3u);
+    }
+    uint64_t next = 0;
+    ASSERT_EQ(RegGetChangeCounter(key, &next), ERROR_SUCCESS);
+    EXPECT_NE(next, counter) << "the commit changed the files within the settle time";
+}
+
 TEST_F(RegistryTest, WatcherSeesOnlyWhatItAsksFor) {
     HKEY watched = Create(HKEY_CURRENT_USER, L"Software\\Watched");
     HKEY deep = Create(watched, L"A\\B");

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Foundation/Table.h"
@@ -299,6 +300,17 @@ private:
     bool poolTried_ = false;
     // Files each plug-in faulted on in this run.
     std::vector<std::pair<const PlugIn*, std::wstring>> fileFaults_;
+    // The per-file entries IsQuarantinedFor read (by entry name; `found` false for none), kept
+    // while the store's change counter stays at `quarantineCounter_`: every open asks, and a store
+    // read each time cost a tenth of loading a theme's small textures.
+    struct QuarantineEntry {
+        bool found = false;
+        uint64_t size = 0;
+        int64_t modifiedNs = 0;
+    };
+    mutable std::mutex quarantineEntriesLock_;
+    mutable uint64_t quarantineCounter_ = 0;
+    mutable std::unordered_map<std::wstring, QuarantineEntry> quarantineEntries_;
     void* progressOwner_ = nullptr;
     void* progressDialog_ = nullptr;
     std::chrono::milliseconds progressDelay_{500};
