@@ -567,14 +567,15 @@ int DecoderOpensOnWatchedThread() { return g_watchedOpens; }
 
 ID_PlugIn* CPlugInManager::FindAndOpenDecoder(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred,
                                               IDP_Handle* handle, bool hasName, ID_PlugIn::InfoNext next,
-                                              std::span<const ID_PlugIn::NextCall> then) {
+                                              std::span<const ID_PlugIn::NextCall> then,
+                                              const ID_PlugIn::AnnouncedDecode* decode) {
     if (handle) *handle = nullptr;
     if (std::this_thread::get_id() == g_watchedThread.load(std::memory_order_relaxed)) ++g_watchedOpens;
     const std::vector<ID_PlugIn*> chosen = GetDecoderCandidates(source, preferred, hasName);
     bool notTheirFormat = !chosen.empty();
     auto open = [&](ID_PlugIn* d) {
         IDP_Handle h = nullptr;
-        const int32_t r = d->OpenImage(source, &h, next, then);
+        const int32_t r = d->OpenImage(source, &h, next, then, decode);
         if (r == 0 && handle) *handle = h;
         notTheirFormat = notTheirFormat && r == PI_E_NOT_THIS_FORMAT;
         return r == 0;

@@ -119,7 +119,7 @@ void Image::FreeImageKinds() {
 
 // ---- Probing -----------------------------------------------------------------------------
 
-int Image::OpenDecoder(int metadataPage, bool closeNext) {
+int Image::OpenDecoder(int metadataPage, bool closeNext, const ID_PlugIn::AnnouncedDecode* decode) {
     if (handle_ || !source_) return kImageNothingOpen;
     info_.formatId = 0;
     if (!source_->Open()) return kImageSourceFailed;
@@ -149,7 +149,7 @@ int Image::OpenDecoder(int metadataPage, bool closeNext) {
         if (closeNext) then[announced++] = {Next::Kind::Close};
     }
     decoder_ = manager ? manager->FindAndOpenDecoder(&descriptor_, decoder_, &handle, name && *name, next,
-                                                     std::span<const Next>(then, announced))
+                                                     std::span<const Next>(then, announced), decode)
                        : nullptr;
     if (!decoder_ || !handle) {
         decoder_ = nullptr;
@@ -624,6 +624,12 @@ DecodeSettings Image::BuildSettings(int page, bool progressive) {
     const IImage::Page* p = pages_.GetAt(page);
     ImageSize target = FitSizeInBox(o.width, o.height, p->info.width, p->info.height);
     if (o.pixelArea && (p->flags & kPageScalable)) target = AreaToSize(o.pixelArea, p->info.width, p->info.height);
+    DecodeSettings s = SettingsFor(o, page, progressive, target);
+    s.isRaw = IsRawImage();
+    return s;
+}
+
+DecodeSettings Image::SettingsFor(const ImageLoadOptions& o, int page, bool progressive, ImageSize target) {
     DecodeSettings s;
     s.page = page;
     s.width = target.width;
@@ -636,7 +642,6 @@ DecodeSettings Image::BuildSettings(int page, bool progressive) {
     s.progressContext = o.progressContext;
     s.decoderOption8 = o.decoderOption8;
     s.developInfoRequest = o.developInfoRequest;
-    s.isRaw = IsRawImage();
     if (!o.developInfoRequest) s.developSettings = developSettings_;
     if (o.topDown) s.flags |= kSettingsTopDown;
     if (o.fixedPalette && o.bitsPerPixel == 8) s.flags |= kSettingsFixedPalette;
@@ -710,7 +715,19 @@ bool Image::Decode(const ImageLoadOptions& options) {
     lastError_ = 0;
     decodeTime_ = 0;
     const uint64_t start = ::GetTickCount64();
-    lastError_ = OpenDecoder();
+    // One page at its own size (no box), without progress, of an image whose pages are not known
+    // yet: the decode below is announced with the open, so that a decoder in a worker makes it
+    // with the open of a small file. Its request is the one BuildSettings gives once the first
+    // page's size is known (a box of 0 × 0 is that size), and after it the image is closed.
+    const bool announce = !options.allPages && currentPage_ == 0 && pages_.GetCount() == 0 && options.width == 0 &&
+                          options.height == 0 && !options.pixelArea && !options.progress && !UsesDevelopedSize();
+    const DecodeSettings announcedSettings = SettingsFor(options, 0, false, ImageSize{0, 0});
+    const DecodeJob::CallsAfter announcedAfter(DecodeJob::AfterWhole::AutoRotationAndClose, 0);
+    ID_PlugIn::AnnouncedDecode announced;
+    announced.request = DecodeJob::RequestFor(announcedSettings);
+    announced.targetFromPage = true;
+    announced.then = announcedAfter.Calls();
+    lastError_ = OpenDecoder(-1, false, announce ? &announced : nullptr);
     if (lastError_ < 0) {
         CloseDecoder();
         return false;

@@ -155,10 +155,11 @@ public:
                                                  bool hasName) const;
     // The first candidate whose open entry answers 0, with its handle; when every candidate
     // answers -6 (not its format), the first of the other usable decoders that opens the bytes.
-    // Null when none. `next` and `then`: the calls the caller makes next (ID_PlugIn::OpenImage).
+    // Null when none. `next`, `then` and `decode`: the calls the caller makes next (ID_PlugIn::OpenImage).
     ID_PlugIn* FindAndOpenDecoder(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred, IDP_Handle* handle,
                                   bool hasName, ID_PlugIn::InfoNext next = ID_PlugIn::InfoNext::Nothing,
-                                  std::span<const ID_PlugIn::NextCall> then = {});
+                                  std::span<const ID_PlugIn::NextCall> then = {},
+                                  const ID_PlugIn::AnnouncedDecode* decode = nullptr);
     ID_PlugIn* FindDecoderForSource(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
         return FindAndOpenDecoder(source, nullptr, handle, source && source->name && *source->name);
     }
