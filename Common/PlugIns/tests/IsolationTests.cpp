@@ -336,25 +336,12 @@ TEST_F(IsolationTest, AFileQuarantinedByAnotherProcessIsKeptFromThePlugInAtTheNe
     ASSERT_TRUE(MakePlugInFileKey(f->name.c_str(), key));
     const std::wstring entry = L"ID_AFaulty.apl|" + f->name;
     EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
-
-    // The store holds still (its files unchanged for the settle time), so the answer is kept.
-    const std::wstring path = Manager().GetRegistryPath() + L"\\QuarantinedFiles";
-    HKEY files = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &files), ERROR_SUCCESS);
-    uint64_t last = 0, counter = 1;
-    for (int i = 0; i < 150 && counter != last; ++i) {
-        last = counter;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_EQ(RegGetChangeCounter(files, &counter), ERROR_SUCCESS);
-    }
-    RegCloseKey(files);
-    ASSERT_EQ(counter, last) << "the store never held still";
-    // Read once against the still counter, then kept.
-    EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
+    // Kept from here on: nobody writes the store.
     const auto reads = registry::Counts().reads;
     EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
     EXPECT_EQ(registry::Counts().reads, reads) << "a kept answer reads nothing";
 
+    const std::wstring path = Manager().GetRegistryPath() + L"\\QuarantinedFiles";
     // Another process (its own store connection) quarantines the file as a fault there would.
     const pid_t child = ::fork();
     if (child == 0) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -105,8 +106,7 @@ public:
     DWORD LastChange(int64_t& seq);
     // A number that moves whenever the hive may have changed since it was last asked: every
     // write of this process moves it, another process's commit through the stat() of the file
-    // and its log; while they changed within the last seconds, every asking moves it
-    // (RegGetChangeCounter).
+    // and its log and the log's header (RegGetChangeCounter).
     uint64_t ChangeCounter();
     // Changes after `seq`; `gap` is set when some of them were already pruned.
     DWORD ChangesSince(int64_t seq, std::vector<Change>& changes, bool& gap);
@@ -161,11 +161,17 @@ private:
     // What ChangeCounter saw last, and the number it gave for it.
     struct SeenFiles {
         win::FileStamp file, log;
+        std::array<uint8_t, 32> logHeader{};
         uint64_t writes = 0;
         uint64_t counter = 0;
     };
     std::mutex counterLock_;
     SeenFiles seen_;
+    // The log, open for its header while its inode is `logFd_`'s (under counterLock_). Never closed
+    // while that inode is the log SQLite uses: closing a descriptor drops the process's POSIX
+    // locks on the file.
+    int logFd_ = -1;
+    win::FileStamp logOpened_;
     std::unique_ptr<Statements> st_;
     int writerTurnFd_ = -1;  // -1 when the file cannot be opened
     bool holdsWriterTurn_ = false;

@@ -200,72 +200,84 @@ TEST_F(RegistryTest, ChangeByAnotherProcessWakesWatcherWithinASecond) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-namespace {
-
-// The change counter of `key` once it holds still: the hive's files are unchanged for the settle
-// time and asking again gives the same number. 0 when it never held within the deadline.
-uint64_t SettledCounter(HKEY key) {
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    uint64_t last = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        uint64_t now = 0;
-        if (RegGetChangeCounter(key, &now) != ERROR_SUCCESS) return 0;
-        if (now == last) return now;
-        last = now;
-        std::this_thread::sleep_for(100ms);
-    }
-    return 0;
-}
-
-}  // namespace
-
-// A cache kept against the counter holds while nobody writes, and reads again after a write of
-// another process that it only sees through the hive's files, and after a write of this one that
-// is not even in the files yet (inside a batch).
-TEST_F(RegistryTest, TheChangeCounterHoldsStillUntilThisOrAnotherProcessWrites) {
+// A cache kept against the change counter holds while nobody writes, and reads again after every
+// commit of another process, which it sees only through the hive's files, also across restarts of
+// the log (the child's writes are large, so the log is checkpointed and started again from its
+// beginning), and after a write of this process that is not even in the files yet (in a batch).
+TEST_F(RegistryTest, TheChangeCounterMovesAtEveryCommitOfThisOrAnotherProcessAndOnlyThen) {
     HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Counted");
-    ASSERT_EQ(SetDword(key, L"v", 1), ERROR_SUCCESS);
-    uint64_t counter = 0;
+    ASSERT_EQ(SetDword(key, L"v", 0), ERROR_SUCCESS);
+    uint64_t counter = 0, again = 0;
     EXPECT_EQ(RegGetChangeCounter(key, nullptr), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegGetChangeCounter(reinterpret_cast<HKEY>(uintptr_t(0x1234)), &counter), ERROR_INVALID_HANDLE);
-
-    const uint64_t still = SettledCounter(key);
-    ASSERT_NE(still, 0u) << "the counter never held still";
     ASSERT_EQ(RegGetChangeCounter(key, &counter), ERROR_SUCCESS);
-    EXPECT_EQ(counter, still);
-    // Reading moves nothing.
-    EXPECT_EQ(GetDword(key, L"v", 0), 1u);
-    ASSERT_EQ(RegGetChangeCounter(key, &counter), ERROR_SUCCESS);
-    EXPECT_EQ(counter, still);
+    // Reading moves nothing, right after a write as much as later.
+    EXPECT_EQ(GetDword(key, L"v", 9), 0u);
+    ASSERT_EQ(RegGetChangeCounter(key, &again), ERROR_SUCCESS);
+    EXPECT_EQ(again, counter);
 
     // Another process writes while this one keeps its hive open (a forked child opens its own
-    // connection): only the files tell.
+    // connection), one commit at a time, each seen here before the next.
+    constexpr DWORD kCommits = 120;
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
     const pid_t child = fork();
     if (child == 0) {
+        close(toParent[0]);
+        close(toChild[1]);
         HKEY k = nullptr;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Counted", 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) _exit(1);
-        _exit(SetDword(k, L"v", 2) == ERROR_SUCCESS ? 0 : 2);
+        std::vector<uint8_t> blob(48 * 1024);
+        for (DWORD i = 1; i <= kCommits; ++i) {
+            // A new blob and the number in one commit, so that the log grows by a dozen pages a commit.
+            std::fill(blob.begin(), blob.end(), uint8_t(i));
+            registry::WriteBatch batch;
+            if (RegSetValueExW(k, L"blob", 0, REG_BINARY, blob.data(), DWORD(blob.size())) != ERROR_SUCCESS) _exit(2);
+            if (SetDword(k, L"v", i) != ERROR_SUCCESS) _exit(3);
+            if (batch.End() != ERROR_SUCCESS) _exit(4);
+            char go = 0;
+            if (write(toParent[1], "w", 1) != 1 || read(toChild[0], &go, 1) != 1) _exit(5);
+        }
+        _exit(0);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    const fs::path log = fs::path(dir_) / "user.db-wal";
+    uint64_t largest = 0;
+    int restarts = 0;
+    for (DWORD i = 1; i <= kCommits; ++i) {
+        char wrote = 0;
+        ASSERT_EQ(read(toParent[0], &wrote, 1), 1) << "the writer ended at commit " << i;
+        ASSERT_EQ(RegGetChangeCounter(key, &again), ERROR_SUCCESS);
+        EXPECT_NE(again, counter) << "commit " << i << " of another process was not seen";
+        EXPECT_EQ(GetDword(key, L"v", 0), i);
+        counter = again;
+        ASSERT_EQ(RegGetChangeCounter(key, &again), ERROR_SUCCESS);
+        EXPECT_EQ(again, counter) << "moved without a commit after commit " << i;
+        std::error_code error;
+        const uint64_t size = fs::file_size(log, error);
+        restarts += size < largest;
+        largest = std::max(largest, size);
+        ASSERT_EQ(write(toChild[1], "g", 1), 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
+    close(toParent[0]);
+    close(toChild[1]);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ASSERT_EQ(RegGetChangeCounter(key, &counter), ERROR_SUCCESS);
-    EXPECT_NE(counter, still) << "another process's write was not seen";
-    EXPECT_EQ(GetDword(key, L"v", 0), 2u);
+    EXPECT_GE(restarts, 1) << "the log was never started again, so its restarts went untested";
 
-    const uint64_t again = SettledCounter(key);
-    ASSERT_NE(again, 0u);
-    EXPECT_NE(again, still);
     {
         registry::WriteBatch batch;
-        ASSERT_EQ(SetDword(key, L"v", 3), ERROR_SUCCESS);
-        ASSERT_EQ(RegGetChangeCounter(key, &counter), ERROR_SUCCESS);
-        EXPECT_NE(counter, again) << "a write inside a batch, which this process reads at once, was not counted";
-        EXPECT_EQ(GetDword(key, L"v", 0), 3u);
+        ASSERT_EQ(SetDword(key, L"v", 0), ERROR_SUCCESS);
+        ASSERT_EQ(RegGetChangeCounter(key, &again), ERROR_SUCCESS);
+        EXPECT_NE(again, counter) << "a write inside a batch, which this process reads at once, was not counted";
+        EXPECT_EQ(GetDword(key, L"v", 9), 0u);
+        counter = again;
     }
-    uint64_t next = 0;
-    ASSERT_EQ(RegGetChangeCounter(key, &next), ERROR_SUCCESS);
-    EXPECT_NE(next, counter) << "the commit changed the files within the settle time";
+    ASSERT_EQ(RegGetChangeCounter(key, &again), ERROR_SUCCESS);
+    EXPECT_NE(again, counter) << "the batch's commit was not seen";
 }
 
 TEST_F(RegistryTest, WatcherSeesOnlyWhatItAsksFor) {

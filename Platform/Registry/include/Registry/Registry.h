@@ -118,8 +118,7 @@ LONG RegWaitForChangeAfter(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWOR
 // A number to keep a cache of the hive's values against, cheaper than any read: it moves
 // whenever the hive holding `key` may have changed since it was last asked. Every write of this
 // process moves it (also one inside a write batch, which this process's reads see at once); a
-// commit of another process is seen through the stat() of the hive's file and its log. While
-// either changed within the last two seconds, a second write could hide inside one tick of the
-// file system's clock, so then every asking gives a new number and a cache reads again. Numbers
-// never repeat within the process.
+// commit of another process is seen through the stat() of the hive's file and its log and the
+// log's header: a commit appends to the log, and a restart of the log gives its header new salts.
+// Numbers never repeat within the process.
 LONG RegGetChangeCounter(HKEY key, uint64_t* counter);
