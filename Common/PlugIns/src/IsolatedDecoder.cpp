@@ -249,6 +249,7 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     CountCall();
     const int32_t r = isolated::Call(*this, worker, e_.openImageW ? "IDP_OpenImageW" : "IDP_OpenImage", op, open,
                                  segment ? std::span<const int>(fds) : std::span<const int>(), file, reply);
+    if (withDecode && decode->fault && r != 0 && r == FaultCode()) *decode->fault = r;
     if (r != 0) return r;
     image->remote = reply.handle;
     if (withInfo) {

@@ -578,6 +578,8 @@ TEST_F(IsolationTest, AFaultInADecodeMadeWithTheOpenFailsThatOpenAndTheFileGoesT
     ID_PlugIn::AnnouncedDecode decode;
     decode.targetFromPage = true;
     decode.then = kAfterDecode;
+    int32_t fault = 0;
+    decode.fault = &fault;
     auto f = Make("crash-in-decode.tst", "TST FLT page:segv");
     IDP_Handle h = nullptr;
     ID_PlugIn* d = Manager().FindAndOpenDecoder(&f->source, nullptr, &h, true, ID_PlugIn::InfoNext::ImageAndFirstPage,
@@ -585,6 +587,7 @@ TEST_F(IsolationTest, AFaultInADecodeMadeWithTheOpenFailsThatOpenAndTheFileGoesT
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetFileName(), L"ID_Test.apl");
     EXPECT_EQ(d->CloseImage(h), 0);
+    EXPECT_EQ(fault, Faulty()->FaultCode()) << "the caller is told the decoder faulted";
     EXPECT_EQ(faults_.size(), 1u);
     EXPECT_EQ(Zombies(), 0);
     EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{L"ID_AFaulty.apl|" + f->name});

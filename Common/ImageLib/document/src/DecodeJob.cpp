@@ -16,6 +16,7 @@
 #include "ImageOps/DisplayOps.h"
 #include "ImageOps/GeometryOps.h"
 #include "PlugIns/PlugInKinds.h"
+#include "WholeDecodeCalls.h"
 #include "Win/MulDiv.h"
 
 namespace {
@@ -87,11 +88,6 @@ void DecodeJob::BuildRequest() {
     requestText_ = settings_.developSettings;
     request_.developSettings = requestText_.empty() ? nullptr : requestText_.c_str();
 }
-
-DecodeJob::CallsAfter::CallsAfter(AfterWhole after, int page)
-    : calls{{ID_PlugIn::NextCall::Kind::PageInfo, page}, {ID_PlugIn::NextCall::Kind::IsAutoRotated},
-            {ID_PlugIn::NextCall::Kind::Close}},
-      count(after == AfterWhole::Unknown ? 0 : after == AfterWhole::AutoRotation ? 2 : 3) {}
 
 void DecodeJob::CopyExtra(const IDP_ExtraInfo* extra) {
     if (!(result_.flags & IDP_RES_EXTRA) || !extra) return;
@@ -200,7 +196,7 @@ int DecodeJob::DecodeWhole(const DecodeSettings& settings, AfterWhole after) {
     Clean();
     settings_ = settings;
     BuildRequest();
-    const CallsAfter then(after, settings_.page);
+    const WholeDecodeCalls then(after, settings_.page);
     const int rc = decoder_->PageDecode(handle_, &request_, &result_, then.Calls());
     if (rc < 0) {
         // A failed call hands nothing over, whatever the record says.

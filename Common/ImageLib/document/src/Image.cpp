@@ -15,6 +15,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "Win/CaseFold.h"
 #include "Win/WinTime.h"
+#include "WholeDecodeCalls.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ void Image::FreeImageKinds() {
 
 // ---- Probing -----------------------------------------------------------------------------
 
-int Image::OpenDecoder(int metadataPage, bool closeNext, const ID_PlugIn::AnnouncedDecode* decode) {
+int Image::OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions* decodeWhole) {
     if (handle_ || !source_) return kImageNothingOpen;
     info_.formatId = 0;
     if (!source_->Open()) return kImageSourceFailed;
@@ -148,13 +149,29 @@ int Image::OpenDecoder(int metadataPage, bool closeNext, const ID_PlugIn::Announ
         if (metadataPage >= 0) then[announced++] = {Next::Kind::Metadata, metadataPage};
         if (closeNext) then[announced++] = {Next::Kind::Close};
     }
+    // The decode's request is the one BuildSettings gives once the first page's size is known (a
+    // box of 0 × 0 is that size).
+    ID_PlugIn::AnnouncedDecode decode;
+    const DecodeSettings decodeSettings =
+        decodeWhole ? SettingsFor(*decodeWhole, 0, false, ImageSize{0, 0}) : DecodeSettings();
+    const WholeDecodeCalls afterDecode(DecodeJob::AfterWhole::AutoRotationAndClose, 0);
+    int32_t decodeFault = 0;
+    if (decodeWhole) {
+        decode.request = DecodeJob::RequestFor(decodeSettings);
+        decode.targetFromPage = true;
+        decode.then = afterDecode.Calls();
+        decode.fault = &decodeFault;
+    }
     decoder_ = manager ? manager->FindAndOpenDecoder(&descriptor_, decoder_, &handle, name && *name, next,
-                                                     std::span<const Next>(then, announced), decode)
+                                                     std::span<const Next>(then, announced),
+                                                     decodeWhole ? &decode : nullptr)
                        : nullptr;
     if (!decoder_ || !handle) {
         decoder_ = nullptr;
         source_->Close();
-        return kImageNoDecoder;
+        // A decoder that faulted in the decode made with its open failed the decode, as it does
+        // when it faults in the decode apart.
+        return decodeFault < 0 ? decodeFault : kImageNoDecoder;
     }
     handle_ = handle;
 
@@ -717,17 +734,10 @@ bool Image::Decode(const ImageLoadOptions& options) {
     const uint64_t start = ::GetTickCount64();
     // One page at its own size (no box), without progress, of an image whose pages are not known
     // yet: the decode below is announced with the open, so that a decoder in a worker makes it
-    // with the open of a small file. Its request is the one BuildSettings gives once the first
-    // page's size is known (a box of 0 × 0 is that size), and after it the image is closed.
+    // with the open of a small file, and after it the image is closed.
     const bool announce = !options.allPages && currentPage_ == 0 && pages_.GetCount() == 0 && options.width == 0 &&
                           options.height == 0 && !options.pixelArea && !options.progress && !UsesDevelopedSize();
-    const DecodeSettings announcedSettings = SettingsFor(options, 0, false, ImageSize{0, 0});
-    const DecodeJob::CallsAfter announcedAfter(DecodeJob::AfterWhole::AutoRotationAndClose, 0);
-    ID_PlugIn::AnnouncedDecode announced;
-    announced.request = DecodeJob::RequestFor(announcedSettings);
-    announced.targetFromPage = true;
-    announced.then = announcedAfter.Calls();
-    lastError_ = OpenDecoder(-1, false, announce ? &announced : nullptr);
+    lastError_ = OpenDecoder(-1, false, announce ? &options : nullptr);
     if (lastError_ < 0) {
         CloseDecoder();
         return false;

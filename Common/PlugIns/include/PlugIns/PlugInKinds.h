@@ -54,10 +54,14 @@ public:
     // announces. A small file opened in a worker is opened and decoded in one round trip; the
     // caller's PageDecode takes that answer when it makes the announced decode. The caller must
     // make it (the announced calls may close the image in the worker).
+    // `fault`, when set, gets the kind's fault code when the plug-in faulted in an open that
+    // carried the decode (the decode's own fault, which the caller would otherwise have met in
+    // its PageDecode, fails the open instead).
     struct AnnouncedDecode {
         IDP_DecodeRequest request{};
         bool targetFromPage = false;
         std::span<const NextCall> then;
+        int32_t* fault = nullptr;
     };
     // The wide entry when present, else the 8-bit one with the name converted. `then` follows the
     // information calls of `next` (none without them).

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "ImageDocument/ImageLoadOptions.h"
@@ -13,7 +12,8 @@
 #include "ImageLib/DIB.h"
 #include "ImageLib/GammaTable.h"
 #include "ImageLib/MedianCutQuantizer.h"
-#include "PlugIns/PlugInKinds.h"
+
+class ID_PlugIn;
 
 class DecodeJob {
 public:
@@ -26,14 +26,6 @@ public:
     // one in a worker answers it with the decode: asks whether the picture was turned (and then
     // closes the image).
     enum class AfterWhole { Unknown, AutoRotation, AutoRotationAndClose };
-    // The calls DecodeWhole announces after its decode of `page` (the page's information that
-    // finishing asks for, then what the caller said it does).
-    struct CallsAfter {
-        CallsAfter(AfterWhole after, int page);
-        std::span<const ID_PlugIn::NextCall> Calls() const { return {calls, count}; }
-        ID_PlugIn::NextCall calls[3];
-        size_t count = 0;
-    };
     // The decoder's request for `settings` (its text points into them).
     static IDP_DecodeRequest RequestFor(const DecodeSettings& settings);
     // One page at once; 0 or a negative code.

@@ -260,8 +260,9 @@ public:
 
 private:
     // The open, with the calls the caller makes next announced to the decoder: the reading of page
-    // `metadataPage`'s list (none for -1), then the close when `closeNext`.
-    int OpenDecoder(int metadataPage, bool closeNext, const ID_PlugIn::AnnouncedDecode* decode = nullptr);
+    // `metadataPage`'s list (none for -1), then the close when `closeNext`; or, with `decodeWhole`,
+    // the whole decode of the first page at its own size with those options, its turn and the close.
+    int OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions* decodeWhole = nullptr);
     void Init();
     void ProbeIfNeeded();
     int PageIndex(int page) const { return page < 0 ? currentPage_ : page; }
