@@ -1,8 +1,9 @@
 // The input of the reply decoder's fuzz target, shared with the test that keeps its corpus in
-// step with the protocol: the request answered (1 byte), the number of descriptors passed
-// (1 byte), the length of each descriptor's content (2 bytes, little-endian), that content, then
-// the reply frame. The first descriptor is sealed as a worker seals its segments; the second
-// stays unsealed, as such segments must be refused.
+// step with the protocol: the request answered (1 byte, an index into the list below, to which
+// requests are only ever added at its end so that a seed keeps its request), the number of
+// descriptors passed (1 byte), the length of each descriptor's content (2 bytes, little-endian),
+// that content, then the reply frame. The first descriptor is sealed as a worker seals its
+// segments; the second stays unsealed, as such segments must be refused.
 #pragma once
 
 #include <fcntl.h>
@@ -27,7 +28,7 @@ inline bool Read(const uint8_t* data, size_t size, plugin_worker::Op& request, p
                            Op::SetMetadata, Op::SessionStart, Op::SessionPage, Op::SessionFinish,
                            Op::ArchiveOpen, Op::ArchiveCreate, Op::ArchiveClose, Op::ArchiveInfo, Op::ArchiveAdd,
                            Op::ArchiveDelete, Op::ArchiveRename, Op::ArchiveStepStart, Op::ArchiveStep,
-                           Op::ArchiveStepStop};
+                           Op::ArchiveStepStop, Op::OpenWithInfo, Op::PageDecodeThen, Op::OpenThenDecode};
     request = requests[data[0] % std::size(requests)];
     const int descriptors = data[1] % (plugin_worker::kMaxDescriptors + 1);
     const size_t length = std::min<size_t>(size_t(data[2]) | (size_t(data[3]) << 8), size - 4);

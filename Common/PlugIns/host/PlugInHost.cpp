@@ -527,8 +527,8 @@ int32_t ImageInfo(OpenImage& image, Writer& body) {
     return 0;
 }
 
-// The same for a page's information.
-int32_t PageInfo(OpenImage& image, int32_t page, Writer& body) {
+// The same for a page's information; `seen`, when given, gets its size.
+int32_t PageInfo(OpenImage& image, int32_t page, Writer& body, IDP_PageInfo* seen = nullptr) {
     const Module& m = *image.module;
     if (!m.getPageInfo) return PI_E_NOT_SUPPORTED;
     IDP_PageInfo info{};
@@ -538,6 +538,7 @@ int32_t PageInfo(OpenImage& image, int32_t page, Writer& body) {
         std::free(info.kinds);
         return r;
     }
+    if (seen) seen->width = info.width, seen->height = info.height;
     body.U32(info.flags).I32(info.width).I32(info.height).I32(info.bitsPerSample);
     body.I32(info.samplesPerPixel).I32(info.frameDelay);
     for (int32_t f : info.decoderFields) body.I32(f);
@@ -606,9 +607,14 @@ void RunThenCalls(uint64_t id, const std::vector<std::pair<ThenCall, int32_t>>& 
     body.U32(made).Bytes(answers.bytes().data() + 4, answers.bytes().size() - 4);
 }
 
+bool ReadRequest(win::ByteCursor& in, IDP_DecodeRequest& request, std::wstring& settings);
+int32_t WriteDecoded(uint64_t id, IDP_DecodeResult& result, const std::vector<std::pair<ThenCall, int32_t>>* then,
+                     size_t before, Writer& part, UniqueFd& fd);
+
 // `withInfo`: the image's information (and the first page's when asked) follow the handle in
-// the reply, as the calls of their own would answer them.
-void Open(win::ByteCursor& in, Message& message, bool withInfo) {
+// the reply, as the calls of their own would answer them. `withDecode` (OpenThenDecode): then the
+// whole decode of the first page and its announced calls, once both information calls succeeded.
+void Open(win::ByteCursor& in, Message& message, bool withInfo, bool withDecode = false) {
     const auto module = in.u32();
     const auto flags = in.u32();
     std::string name;
@@ -626,8 +632,20 @@ void Open(win::ByteCursor& in, Message& message, bool withInfo) {
     std::vector<std::pair<ThenCall, int32_t>> then;
     if (!module || *module >= g_modules.size() || !flags || !hasName || !textOk || !size || *size > UINT32_MAX ||
         !placement || *placement > uint32_t(Placement::Inline) || !bytesOk || !askPage ||
-        (withInfo && !ReadThenCalls(in, true, then)))
+        (withInfo && !ReadThenCalls(in, !withDecode, then)))
         return Reply(PI_E_BAD_ARGUMENT);
+    // The decode's request: its target the first page's size when asked; no progress (a progress
+    // message would come before the open's answer); its own announced calls after it.
+    IDP_DecodeRequest request{};
+    std::wstring settings;
+    std::optional<uint32_t> targetFromPage;
+    std::vector<std::pair<ThenCall, int32_t>> decodeThen;
+    if (withDecode) {
+        targetFromPage = in.u32();
+        if (!*askPage || !then.empty() || !targetFromPage || *targetFromPage > 1 || !ReadRequest(in, request, settings) ||
+            request.progress || request.page != 0 || !ReadThenCalls(in, false, decodeThen) || !in.empty())
+            return Reply(PI_E_BAD_ARGUMENT);
+    }
     const Module& m = g_modules[*module];
     OpenImage image;
     image.module = &m;
@@ -659,6 +677,7 @@ void Open(win::ByteCursor& in, Message& message, bool withInfo) {
     if (withInfo) {
         // The announced calls follow only information calls that succeeded, as the caller's do.
         bool succeeded = false;
+        IDP_PageInfo firstPage{};
         Writer info(Op::Reply);
         const int32_t r = ImageInfo(opened, info);
         body.I32(r);
@@ -667,7 +686,7 @@ void Open(win::ByteCursor& in, Message& message, bool withInfo) {
             succeeded = true;
             if (*askPage) {
                 Writer page(Op::Reply);
-                const int32_t p = PageInfo(opened, 0, page);
+                const int32_t p = PageInfo(opened, 0, page, &firstPage);
                 body.I32(p);
                 if (p == 0) body.Bytes(page.bytes().data() + 4, page.bytes().size() - 4);
                 succeeded = p == 0;
@@ -675,6 +694,27 @@ void Open(win::ByteCursor& in, Message& message, bool withInfo) {
         }
         if (!succeeded) then.clear();
         RunThenCalls(id, then, body, segment);
+        if (withDecode) {
+            // Decoded only after both information calls succeeded, as the caller would decode.
+            const auto found = g_images.find(id);
+            const OpenImage* decoding = succeeded && found != g_images.end() ? &found->second : nullptr;
+            body.U32(decoding ? 1 : 0);
+            if (decoding) {
+                // A negative side is no size, as the program reads the page's information.
+                if (*targetFromPage && firstPage.width >= 0 && firstPage.height >= 0)
+                    request.targetWidth = firstPage.width, request.targetHeight = firstPage.height;
+                IDP_DecodeResult result{};
+                int32_t status = decoding->module->pageDecode
+                                     ? decoding->module->pageDecode(decoding->handle, &request, &result)
+                                     : PI_E_NOT_SUPPORTED;
+                Writer part(Op::Reply);
+                // The message so far: its operation and status, the body, the decode flag and status.
+                if (status == 0) status = WriteDecoded(id, result, &decodeThen, body.bytes().size() + 8, part, segment);
+                else std::free(result.dib);
+                body.I32(status);
+                if (status == 0) body.Bytes(part.bytes().data() + 4, part.bytes().size() - 4);
+            }
+        }
     }
     const int fds[1] = {segment.get()};
     Reply(0, &body, segment ? std::span<const int>(fds) : std::span<const int>());
@@ -748,18 +788,12 @@ bool ReadRequest(win::ByteCursor& in, IDP_DecodeRequest& request, std::wstring& 
     return true;
 }
 
-void PageDecode(uint64_t id, OpenImage& image, win::ByteCursor& in, bool withThen) {
-    IDP_DecodeRequest request;
-    std::wstring settings;
-    std::vector<std::pair<ThenCall, int32_t>> then;
-    if (!ReadRequest(in, request, settings) || (withThen && !ReadThenCalls(in, false, then))) return Reply(PI_E_BAD_ARGUMENT);
-    IDP_DecodeResult result{};
-    if (!image.module->pageDecode) return Reply(PI_E_NOT_SUPPORTED);
-    const int32_t r = image.module->pageDecode(image.handle, &request, &result);
-    if (r != 0) {
-        std::free(result.dib);
-        return Reply(r);
-    }
+// The answer of a whole decode that succeeded, into `part` (after its operation) and, for a
+// picture that does not fit in the message beside the `before` bytes that come first, `fd`: the
+// result's flags and fields, the picture, the extra information and the announced calls. 0, or
+// the code to answer instead. Frees the picture.
+int32_t WriteDecoded(uint64_t id, IDP_DecodeResult& result, const std::vector<std::pair<ThenCall, int32_t>>* then,
+                     size_t before, Writer& part, UniqueFd& fd) {
     // What follows the picture first (the extra information, the announced calls), so that the
     // picture goes in the message whenever the whole reply fits one.
     Writer tail(Op::Reply);
@@ -772,35 +806,52 @@ void PageDecode(uint64_t id, OpenImage& image, win::ByteCursor& in, bool withThe
     }
     // The picture is the reply's one segment: the announced calls carry no list.
     UniqueFd none;
-    if (withThen) RunThenCalls(id, then, tail, none);
-    Writer body(Op::Reply);
-    body.I32(0).U32(result.flags);
-    for (int32_t f : result.decoderFields) body.I32(f);
-    UniqueFd fd;
+    if (then) RunThenCalls(id, *then, tail, none);
+    part.U32(result.flags);
+    for (int32_t f : result.decoderFields) part.I32(f);
     uint64_t size = 0;
     const uint8_t* picture = static_cast<const uint8_t*>(result.dib);
     if (picture) size = PackedDibSize({picture, size_t(kMaxPicture)});
     if (picture && size == 0) {
         std::free(result.dib);
-        return Reply(PI_E_OUT_OF_MEMORY);
+        return PI_E_OUT_OF_MEMORY;
     }
-    // The status, size and placement come before the picture.
-    const bool inlined = size && FitsInline(size, body.bytes().size() + 12 + tail.bytes().size() - 4);
-    body.U64(size).U32(uint32_t(inlined ? Placement::Inline : Placement::Segment));
+    // The size and placement come before the picture.
+    const bool inlined = size && FitsInline(size, before + part.bytes().size() - 4 + 12 + tail.bytes().size() - 4);
+    part.U64(size).U32(uint32_t(inlined ? Placement::Inline : Placement::Segment));
     if (inlined) {
-        body.Bytes(picture, size_t(size));
+        part.Bytes(picture, size_t(size));
     } else if (size) {
         // Sealed: the program maps it and must not find it cut.
         fd = SealedSegment(picture, size);
         if (!fd) {
             std::free(result.dib);
-            return Reply(PI_E_OUT_OF_MEMORY);
+            return PI_E_OUT_OF_MEMORY;
         }
     }
     std::free(result.dib);
-    body.Bytes(tail.bytes().data() + 4, tail.bytes().size() - 4);
+    part.Bytes(tail.bytes().data() + 4, tail.bytes().size() - 4);
+    return 0;
+}
+
+void PageDecode(uint64_t id, OpenImage& image, win::ByteCursor& in, bool withThen) {
+    IDP_DecodeRequest request;
+    std::wstring settings;
+    std::vector<std::pair<ThenCall, int32_t>> then;
+    if (!ReadRequest(in, request, settings) || (withThen && !ReadThenCalls(in, false, then))) return Reply(PI_E_BAD_ARGUMENT);
+    IDP_DecodeResult result{};
+    if (!image.module->pageDecode) return Reply(PI_E_NOT_SUPPORTED);
+    const int32_t r = image.module->pageDecode(image.handle, &request, &result);
+    if (r != 0) {
+        std::free(result.dib);
+        return Reply(r);
+    }
+    Writer body(Op::Reply);
+    UniqueFd fd;
+    // The message's operation and status come first.
+    if (const int32_t w = WriteDecoded(id, result, withThen ? &then : nullptr, 8, body, fd); w != 0) return Reply(w);
     const int fds[1] = {fd.get()};
-    if (!Send(kSocket, body.bytes(), fd ? std::span<const int>(fds) : std::span<const int>())) std::_Exit(3);
+    Reply(0, &body, fd ? std::span<const int>(fds) : std::span<const int>());
 }
 
 void StepStart(OpenImage& image, win::ByteCursor& in) {
@@ -1092,6 +1143,8 @@ void Serve(Message& message) {
         case Op::Open:
         case Op::OpenWithInfo:
             return Open(in, message, Op(*op) == Op::OpenWithInfo);
+        case Op::OpenThenDecode:
+            return Open(in, message, true, true);
         case Op::Encode:
             return Encode(in, message);
         case Op::JpegTrans:

@@ -60,6 +60,34 @@ struct ID_PlugIn::WorkerImage {
     // The worker closed the image as its caller announced; the close's answer.
     bool closed = false;
     int32_t closeStatus = 0;
+    // The whole decode the worker made with the open (OpenThenDecode): the request it ran, with
+    // its target filled in, the calls announced after it, and the answer, with the answers of
+    // those calls in its `then`.
+    struct EarlyDecode {
+        IDP_DecodeRequest request{};
+        std::wstring settings;
+        std::vector<ThenCall> calls;
+        std::vector<int32_t> pages;
+        Reply reply;
+        // Whether a decode with `asked` and `then` announced is the one the worker made.
+        bool Answers(const IDP_DecodeRequest& asked, const std::vector<ThenCall>& then,
+                     const std::vector<int32_t>& thenPages) const {
+            const std::wstring askedSettings = asked.developSettings ? asked.developSettings : L"";
+            return asked.flags == request.flags && asked.page == request.page &&
+                   std::equal(std::begin(asked.reserved), std::end(asked.reserved), std::begin(request.reserved)) &&
+                   asked.targetWidth == request.targetWidth && asked.targetHeight == request.targetHeight &&
+                   asked.decodeMode == request.decodeMode && !asked.progress &&
+                   (asked.developSettings != nullptr) == (request.developSettings != nullptr) &&
+                   askedSettings == settings && then == calls && thenPages == pages;
+        }
+        // The worker's answer to the close among the calls, when it closed the image.
+        std::optional<int32_t> Closed() const {
+            for (const Reply::Then& t : reply.then)
+                if (t.call == ThenCall::Close) return t.status;
+            return std::nullopt;
+        }
+    };
+    std::unique_ptr<EarlyDecode> earlyDecode;
     std::optional<Early> TakeEarly(Early::Call call, int32_t page) {
         while (!early.empty()) {
             Early front = std::move(early.front());
@@ -145,7 +173,7 @@ int ID_PlugIn::WorkerPidOf(IDP_Handle handle) {
 }
 
 int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next,
-                                std::span<const NextCall> then, bool& ran) {
+                                std::span<const NextCall> then, const AnnouncedDecode* decode, bool& ran) {
     ran = false;
     CPlugInManager* manager = GetManager();
     // Sources read through a callback, and plug-ins held in memory, stay in the program.
@@ -176,14 +204,35 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     // answer for a missing entry without asking the worker.
     const bool withInfo = next != InfoNext::Nothing && e_.getImageInfo;
     const bool withPage = withInfo && next == InfoNext::ImageAndFirstPage && e_.getPageInfo;
-    const Op op = withInfo ? Op::OpenWithInfo : Op::Open;
+    // An announced decode comes along only after both information calls, where the open announces
+    // nothing of its own, and without progress (its messages would come before the open's answer).
+    const bool decodable = decode && withPage && then.empty() && e_.pageDecode && !decode->request.progress &&
+                           decode->request.page == 0;
+    std::vector<int32_t> decodePages;
+    std::vector<ThenCall> decodeCalls;
+    Writer decodePart(Op::OpenThenDecode);
+    if (decodable) {
+        decodeCalls = ThenCalls(decode->then, [&](ThenCall call) {
+            return call != ThenCall::Metadata && HasEntryFor(NextCall::Kind(uint32_t(call)));
+        }, decodePages);
+        decodePart.U32(decode->targetFromPage ? 1 : 0);
+        WriteRequest(decodePart, decode->request);
+        WriteThen(decodePart, decodeCalls, decodePages);
+    }
+    const std::string name = source->name ? win::WideToUtf8(source->name) : std::string();
+    // A small file goes in the request (after its placement; the page flag, the announced calls
+    // and an announced decode follow), a larger one in a segment. Before the bytes: the operation,
+    // the module, the flags, the name's flag, length and bytes, and the size.
+    const size_t head = 4 + 4 + 4 + 4 + 4 + name.size() + 8;
+    const size_t rest = 4 + 4 + 4 + 8 * kMaxThen;
+    const bool inlined =
+        source->totalSize && FitsInline(source->totalSize, head + rest + decodePart.bytes().size() - 4);
+    // Only a small file is decoded with its open: a large one's time goes to its picture anyway.
+    const bool withDecode = decodable && inlined;
+    const Op op = withDecode ? Op::OpenThenDecode : withInfo ? Op::OpenWithInfo : Op::Open;
     Writer open(op);
     open.U32(uint32_t(module)).U32(source->flags).U32(source->name ? 1 : 0);
-    open.Text(source->name ? win::WideToUtf8(source->name) : std::string()).U64(source->totalSize);
-    // A small file goes in the request (after its placement; the page flag and the announced calls
-    // follow), a larger one in a segment.
-    const size_t rest = 4 + 4 + 4 + 8 * kMaxThen;
-    const bool inlined = source->totalSize && FitsInline(source->totalSize, open.bytes().size() + rest);
+    open.Text(name).U64(source->totalSize);
     open.U32(uint32_t(inlined ? Placement::Inline : Placement::Segment));
     UniqueFd segment;
     if (inlined) {
@@ -195,10 +244,12 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     std::vector<int32_t> pages;
     const std::vector<ThenCall> calls = ThenCalls(then, [&](ThenCall call) { return HasEntryFor(NextCall::Kind(uint32_t(call))); }, pages);
     if (withInfo) WriteThen(open.U32(withPage ? 1 : 0), calls, pages);
+    if (withDecode) open.Bytes(decodePart.bytes().data() + 4, decodePart.bytes().size() - 4);
     const int fds[1] = {segment.get()};
     CountCall();
     const int32_t r = isolated::Call(*this, worker, e_.openImageW ? "IDP_OpenImageW" : "IDP_OpenImage", op, open,
                                  segment ? std::span<const int>(fds) : std::span<const int>(), file, reply);
+    if (withDecode && decode->fault && r != 0 && r == FaultCode()) *decode->fault = r;
     if (r != 0) return r;
     image->remote = reply.handle;
     if (withInfo) {
@@ -213,8 +264,25 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
             page.kinds = std::move(reply.pageKinds);
             image->early.push_back(std::move(page));
         }
-        image->KeepThen(reply.then);
         for (size_t i = 0; i < image->early.size(); ++i) CountCall();
+        if (withDecode && reply.hasDecode) {
+            // Its calls are counted when a caller takes the answer.
+            auto early = std::make_unique<WorkerImage::EarlyDecode>();
+            early->request = decode->request;
+            early->settings = decode->request.developSettings ? decode->request.developSettings : L"";
+            if (early->request.developSettings) early->request.developSettings = early->settings.c_str();
+            if (decode->targetFromPage && reply.page.width >= 0 && reply.page.height >= 0) {
+                early->request.targetWidth = reply.page.width;
+                early->request.targetHeight = reply.page.height;
+            }
+            early->calls = std::move(decodeCalls);
+            early->pages = std::move(decodePages);
+            early->reply = std::move(reply);
+            image->earlyDecode = std::move(early);
+        } else if (!withDecode) {
+            image->KeepThen(reply.then);
+            for (size_t i = 0; i < reply.then.size(); ++i) CountCall();
+        }
     }
     auto* key = static_cast<IDP_Handle>(image.get());
     std::lock_guard<std::mutex> hold(workerImagesLock_);
@@ -253,6 +321,8 @@ int32_t ID_PlugIn::CloseInWorker(WorkerImage* image) {
     std::lock_guard<std::mutex> hold(owned->worker->CallLock());
     // Closed by the worker as announced: the close was answered then.
     if (owned->closed) return owned->closeStatus;
+    if (owned->earlyDecode)
+        if (const std::optional<int32_t> status = owned->earlyDecode->Closed()) return *status;
     Writer close(Op::Close);
     close.U64(owned->remote);
     Reply reply;
@@ -339,17 +409,35 @@ int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeReques
     std::vector<int32_t> pages;
     const std::vector<ThenCall> calls = ThenCalls(
         then, [&](ThenCall call) { return call != ThenCall::Metadata && HasEntryFor(NextCall::Kind(uint32_t(call))); }, pages);
+    Reply reply;
+    if (std::unique_ptr<WorkerImage::EarlyDecode> early = std::move(image.earlyDecode)) {
+        if (early->Answers(*request, calls, pages)) {
+            CountCall();
+            if (early->reply.decodeStatus != 0) return early->reply.decodeStatus;
+            reply = std::move(early->reply);
+            return TakeDecodeAnswer(image, reply, result);
+        }
+        // Not the decode announced: the worker's picture is dropped. When the announced calls
+        // closed the image there, the decode cannot be made.
+        if (const std::optional<int32_t> closedStatus = early->Closed()) {
+            image.closed = true, image.closeStatus = *closedStatus;
+            return PI_E_FAILED;
+        }
+    }
     const Op op = calls.empty() ? Op::PageDecode : Op::PageDecodeThen;
     Writer w(op);
     w.U64(image.remote);
     WriteRequest(w, *request);
     if (!calls.empty()) WriteThen(w, calls, pages);
-    Reply reply;
     CountCall();
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecode", op, w, {},
                                  image.hasFile ? &image.file : nullptr, reply, request->progress,
                                  request->progressContext);
     if (r != 0) return r;
+    return TakeDecodeAnswer(image, reply, result);
+}
+
+int32_t ID_PlugIn::TakeDecodeAnswer(WorkerImage& image, Reply& reply, IDP_DecodeResult* result) {
     *result = IDP_DecodeResult{};
     result->flags = reply.resultFlags;
     std::memcpy(result->decoderFields, reply.decoderFields, sizeof result->decoderFields);

@@ -144,10 +144,10 @@ void ID_PlugIn::FreeAndUnbind() {
 }
 
 int32_t ID_PlugIn::OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next,
-                             std::span<const NextCall> then) {
+                             std::span<const NextCall> then, const AnnouncedDecode* decode) {
     if (int32_t r = Ready()) return r;
     bool ran = false;
-    const int32_t isolated = OpenInWorker(source, handle, next, then, ran);
+    const int32_t isolated = OpenInWorker(source, handle, next, then, decode, ran);
     if (ran) return isolated;
     if (e_.openImageW) return Call(e_.openImageW, "IDP_OpenImageW", [&](auto f) { return f(source, handle); });
     if (!source) return Call(e_.openImage, "IDP_OpenImage", [&](auto f) { return f(nullptr, handle); });

@@ -191,6 +191,11 @@ LONG CPlugInManager::OpenKeys() {
 }
 
 void CPlugInManager::CloseKeys() {
+    {
+        std::lock_guard<std::mutex> hold(quarantineEntriesLock_);
+        quarantineEntries_.clear();
+        quarantineCounter_ = 0;
+    }
     for (HKEY* k : {&fileQuarantineKey_, &quarantineKey_, &cacheKey_, &disabledKey_, &key_}) {
         if (*k) RegCloseKey(*k);
         *k = nullptr;
@@ -562,14 +567,15 @@ int DecoderOpensOnWatchedThread() { return g_watchedOpens; }
 
 ID_PlugIn* CPlugInManager::FindAndOpenDecoder(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred,
                                               IDP_Handle* handle, bool hasName, ID_PlugIn::InfoNext next,
-                                              std::span<const ID_PlugIn::NextCall> then) {
+                                              std::span<const ID_PlugIn::NextCall> then,
+                                              const ID_PlugIn::AnnouncedDecode* decode) {
     if (handle) *handle = nullptr;
     if (std::this_thread::get_id() == g_watchedThread.load(std::memory_order_relaxed)) ++g_watchedOpens;
     const std::vector<ID_PlugIn*> chosen = GetDecoderCandidates(source, preferred, hasName);
     bool notTheirFormat = !chosen.empty();
     auto open = [&](ID_PlugIn* d) {
         IDP_Handle h = nullptr;
-        const int32_t r = d->OpenImage(source, &h, next, then);
+        const int32_t r = d->OpenImage(source, &h, next, then, decode);
         if (r == 0 && handle) *handle = h;
         notTheirFormat = notTheirFormat && r == PI_E_NOT_THIS_FORMAT;
         return r == 0;
@@ -939,6 +945,8 @@ struct FileStamp {
     int64_t modifiedNs;
 };
 
+constexpr size_t kQuarantineEntriesKept = 4096;
+
 }  // namespace
 
 bool MakePlugInFileKey(const wchar_t* path, PlugInFileKey& key) {
@@ -977,13 +985,36 @@ void CPlugInManager::ClearQuarantine(const wchar_t* fileName) {
 
 bool CPlugInManager::IsQuarantinedFor(const PlugIn* plugIn, const PlugInFileKey& file) const {
     if (!fileQuarantineKey_) return false;
-    FileStamp stamp{};
-    DWORD type = 0, size = sizeof stamp;
+    const std::wstring name = FileEntryName(plugIn, file.path);
+    QuarantineEntry entry;
+    {
+        std::lock_guard<std::mutex> hold(quarantineEntriesLock_);
+        // The counter is taken before the read, so that a write between the two moves it again.
+        uint64_t counter = 0;
+        const bool counted = RegGetChangeCounter(fileQuarantineKey_, &counter) == ERROR_SUCCESS;
+        if (!counted || counter != quarantineCounter_) {
+            quarantineEntries_.clear();
+            quarantineCounter_ = counted ? counter : 0;
+        }
+        const auto it = quarantineEntries_.find(name);
+        if (it != quarantineEntries_.end()) {
+            entry = it->second;
+        } else {
+            FileStamp stamp{};
+            DWORD type = 0, size = sizeof stamp;
+            entry.found = RegQueryValueExW(fileQuarantineKey_, name.c_str(), nullptr, &type,
+                                           reinterpret_cast<BYTE*>(&stamp), &size) == ERROR_SUCCESS &&
+                          type == REG_BINARY && size == sizeof stamp;
+            if (entry.found) entry.size = stamp.size, entry.modifiedNs = stamp.modifiedNs;
+            // A browser opens many files: the entries stay a bounded few.
+            if (counted) {
+                if (quarantineEntries_.size() >= kQuarantineEntriesKept) quarantineEntries_.clear();
+                quarantineEntries_.emplace(name, entry);
+            }
+        }
+    }
     // An entry of the file as it was before a change does not hold: the plug-in may read it now.
-    return RegQueryValueExW(fileQuarantineKey_, FileEntryName(plugIn, file.path).c_str(), nullptr, &type,
-                            reinterpret_cast<BYTE*>(&stamp), &size) == ERROR_SUCCESS &&
-           type == REG_BINARY && size == sizeof stamp && stamp.size == file.size &&
-           stamp.modifiedNs == file.modifiedNs;
+    return entry.found && entry.size == file.size && entry.modifiedNs == file.modifiedNs;
 }
 
 void CPlugInManager::ReportFault(PlugIn* plugIn, const char* entry, const char* what, const PlugInFileKey* file) {

@@ -395,7 +395,8 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
             return ReadImageInfo(in, out.image, out.kinds);
         case Op::PageInfo:
             return ReadPageInfo(in, out.page, out.kinds);
-        case Op::OpenWithInfo: {
+        case Op::OpenWithInfo:
+        case Op::OpenThenDecode: {
             // The handle, then each information call's status with its answer when it succeeded,
             // then the announced calls.
             const auto h = in.u64();
@@ -414,7 +415,21 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
                     if (out.pageStatus == 0 && !ReadPageInfo(in, out.page, out.pageKinds)) return false;
                 }
             }
-            return ReadThen(in, message, out, true);
+            const bool decodes = request == Op::OpenThenDecode;
+            if (!ReadThen(in, message, out, !decodes)) return false;
+            if (!decodes) return true;
+            // The open announced nothing; the decode came only after both information calls
+            // succeeded.
+            const auto decoded = in.u32();
+            if (!out.then.empty() || !decoded || *decoded > 1 ||
+                (*decoded && (out.imageStatus != 0 || !out.hasPage || out.pageStatus != 0)))
+                return false;
+            out.hasDecode = *decoded;
+            if (!out.hasDecode) return true;
+            const auto status = in.i32();
+            if (!status) return false;
+            out.decodeStatus = *status;
+            return out.decodeStatus != 0 || (ReadDecodeBody(in, message, out) && ReadThen(in, message, out, false));
         }
         case Op::PageDecode:
             return ReadDecodeBody(in, message, out);

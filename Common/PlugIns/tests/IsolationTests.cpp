@@ -204,6 +204,13 @@ protected:
         EXPECT_EQ(d->GetFileName(), L"ID_AFaulty.apl");
         return d;
     }
+    // Opens and closes a file with the faulty plug-in, so that its worker has loaded it.
+    void WarmFaulty() {
+        auto warm = Make("warm.tst", "FLT");
+        IDP_Handle h = nullptr;
+        ASSERT_EQ(Faulty()->OpenImage(&warm->source, &h), 0);
+        EXPECT_EQ(Faulty()->CloseImage(h), 0);
+    }
 };
 
 TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
@@ -316,6 +323,57 @@ TEST_F(IsolationTest, FaultTable) {
     }
 }
 
+// The per-file entries are read once and kept while the store does not change: a file that
+// another instance of the program quarantined meanwhile (seen only through the store's files) is
+// kept from the plug-in at its next open, and one released here is given back at once.
+TEST_F(IsolationTest, AFileQuarantinedByAnotherProcessIsKeptFromThePlugInAtTheNextOpen) {
+    Install("faulty", "ID_AFaulty.apl");
+    Install("decoder", "ID_Test.apl");
+    Start();
+    // The faulty decoder would crash on it: it must never get it.
+    auto f = Make("elsewhere.tst", "TST FLT open:segv");
+    PlugInFileKey key;
+    ASSERT_TRUE(MakePlugInFileKey(f->name.c_str(), key));
+    const std::wstring entry = L"ID_AFaulty.apl|" + f->name;
+    EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
+    // Kept from here on: nobody writes the store.
+    const auto reads = registry::Counts().reads;
+    EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
+    EXPECT_EQ(registry::Counts().reads, reads) << "a kept answer reads nothing";
+
+    const std::wstring path = Manager().GetRegistryPath() + L"\\QuarantinedFiles";
+    // Another process (its own store connection) quarantines the file as a fault there would.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        HKEY k = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) ::_exit(1);
+        const struct {
+            uint64_t size;
+            int64_t modifiedNs;
+        } stamp{key.size, key.modifiedNs};
+        ::_exit(RegSetValueExW(k, entry.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&stamp), sizeof stamp) ==
+                        ERROR_SUCCESS
+                    ? 0
+                    : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    EXPECT_TRUE(Manager().IsQuarantinedFor(Faulty(), key));
+    const uint64_t calls = Faulty()->CallCount();
+    IDP_Handle h = nullptr;
+    ID_PlugIn* next = Manager().FindAndOpenDecoder(&f->source, nullptr, &h, true);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetFileName(), L"ID_Test.apl");
+    next->CloseImage(h);
+    EXPECT_EQ(Faulty()->CallCount(), calls);
+    EXPECT_TRUE(faults_.empty());
+
+    Manager().ClearQuarantine(entry.c_str());
+    EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
+}
+
 // The information calls that come with an open share its request: a fault in them (the worker
 // killed mid-request) fails that open alone, and the file goes to the next decoder. Asked by
 // calls of their own, the open stands and the information call is the one that fails.
@@ -347,6 +405,14 @@ TEST_F(IsolationTest, AFaultInTheInformationThatCameWithTheOpenFailsThatOpenAlon
     }
 }
 
+namespace {
+
+using Next = ID_PlugIn::NextCall;
+// What a document announces after a whole decode of the last page.
+constexpr Next kAfterDecode[] = {{Next::Kind::PageInfo, 0}, {Next::Kind::IsAutoRotated}, {Next::Kind::Close}};
+
+}  // namespace
+
 // Calls a caller announces come with the request before them: the plug-in gets the same calls in
 // the same order as when each is asked alone, and the caller the same answers, in fewer round
 // trips. A page's information that fails stops them there (the caller's own calls go on asking);
@@ -354,33 +420,31 @@ TEST_F(IsolationTest, AFaultInTheInformationThatCameWithTheOpenFailsThatOpenAlon
 TEST_F(IsolationTest, AnnouncedCallsComeWithTheRequestBeforeThemAndThePlugInSeesTheSameCalls) {
     Install("faulty", "ID_AFaulty.apl");
     Start();
-    using Next = ID_PlugIn::NextCall;
     const Next listAndClose[] = {{Next::Kind::Metadata, 0}, {Next::Kind::Close}};
-    const Next afterDecode[] = {{Next::Kind::PageInfo, 0}, {Next::Kind::IsAutoRotated}, {Next::Kind::Close}};
+    const std::span<const Next> afterDecode = kAfterDecode;
     struct Row {
         const char* what;
         const char* mark;
         bool decode;
-        uint64_t alone, announced;  // round trips
+        uint64_t alone, announced, withTheOpen;  // round trips
         const char* journal;
     };
+    // `withTheOpen`: the decode is announced with the open too (the file is small).
     const Row rows[] = {
-        {"a list read after the open", "", false, 3, 1, "open\nimage info\npage info 0\nmetadata\nclose\n"},
-        {"a decode and what follows it", "", true, 5, 2,
+        {"a list read after the open", "", false, 3, 1, 1, "open\nimage info\npage info 0\nmetadata\nclose\n"},
+        {"a decode and what follows it", "", true, 5, 2, 1,
          "open\nimage info\npage info 0\ndecode\npage info 0\nauto-rotated\nclose\n"},
-        {"a page's information that fails", " pagerecord:fail", false, 3, 3,
+        {"a page's information that fails", " pagerecord:fail", false, 3, 3, 3,
          "open\nimage info\npage info 0\npage info 0\nclose\n"},
     };
     // The worker loads the plug-in at its first call, a round trip of its own.
-    {
-        auto warm = Make("warm.tst", "FLT");
-        IDP_Handle h = nullptr;
-        ASSERT_EQ(Faulty()->OpenImage(&warm->source, &h), 0);
-        EXPECT_EQ(Faulty()->CloseImage(h), 0);
-    }
+    WarmFaulty();
     int made = 0;
     // The calls a document makes, each answer written down; the round trips they took.
-    const auto run = [&](const Row& row, bool announce, std::string& answers, std::string& journal) {
+    ID_PlugIn::AnnouncedDecode decode;
+    decode.then = afterDecode;
+    const auto run = [&](const Row& row, bool announce, std::string& answers, std::string& journal,
+                         bool withTheOpen = false) {
         const fs::path log = dir_ / ("journal-" + std::to_string(++made));
         auto f = Make("announced" + std::to_string(made) + ".tst", "FLT journal:" + log.string() + row.mark);
         ID_PlugIn* d = Faulty();
@@ -388,7 +452,8 @@ TEST_F(IsolationTest, AnnouncedCallsComeWithTheRequestBeforeThemAndThePlugInSees
         IDP_Handle h = nullptr;
         const std::span<const Next> none;
         EXPECT_EQ(d->OpenImage(&f->source, &h, ID_PlugIn::InfoNext::ImageAndFirstPage,
-                               announce && !row.decode ? std::span<const Next>(listAndClose) : none),
+                               announce && !row.decode ? std::span<const Next>(listAndClose) : none,
+                               withTheOpen && row.decode ? &decode : nullptr),
                   0);
         IDP_ImageInfo info{};
         answers += std::to_string(d->GetImageInfo(h, &info)) + " " + std::to_string(info.width) + "\n";
@@ -421,6 +486,10 @@ TEST_F(IsolationTest, AnnouncedCallsComeWithTheRequestBeforeThemAndThePlugInSees
         EXPECT_EQ(aloneJournal, row.journal);
         EXPECT_EQ(announcedJournal, row.journal);
         EXPECT_EQ(announcedAnswers, aloneAnswers);
+        std::string openAnswers, openJournal;
+        EXPECT_EQ(run(row, true, openAnswers, openJournal, true), row.withTheOpen);
+        EXPECT_EQ(openJournal, row.journal);
+        EXPECT_EQ(openAnswers, aloneAnswers);
     }
 
     const fs::path log = dir_ / "journal-closed";
@@ -434,6 +503,94 @@ TEST_F(IsolationTest, AnnouncedCallsComeWithTheRequestBeforeThemAndThePlugInSees
     EXPECT_EQ(Faulty()->CloseImage(h), 0);
     EXPECT_EQ(ReadFile(log), "open\nimage info\npage info 0\nmetadata\nclose\n");
     EXPECT_TRUE(faults_.empty());
+}
+
+// A decode announced with the open is taken only by the decode announced: one into another size
+// gets what it asks for from the worker again, unless the announced calls closed the image there,
+// when it fails (and the close has its answer already). A target from the page is its size.
+TEST_F(IsolationTest, ADecodeAnnouncedWithTheOpenAnswersOnlyTheDecodeAnnounced) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    const std::span<const Next> turnAndClose = kAfterDecode, turn = turnAndClose.first(2);
+    int made = 0;
+    // Opens a small file with the decode announced (none when `then` is empty) and decodes it to
+    // `width` × `height`: the decode's code and picture, the close's code, the round trips.
+    struct Outcome {
+        int32_t decode = 0, close = 0;
+        std::string dib;
+        uint64_t trips = 0;
+    };
+    const auto run = [&](std::span<const Next> then, bool fromPage, int32_t width, int32_t height) {
+        auto f = Make("sized" + std::to_string(++made) + ".tst", "FLT");
+        ID_PlugIn* d = Faulty();
+        ID_PlugIn::AnnouncedDecode decode;
+        decode.targetFromPage = fromPage;
+        decode.then = then;
+        Outcome out;
+        const uint64_t before = PlugInWorker::RequestsSent();
+        IDP_Handle h = nullptr;
+        EXPECT_EQ(d->OpenImage(&f->source, &h, ID_PlugIn::InfoNext::ImageAndFirstPage, {}, then.empty() ? nullptr : &decode), 0);
+        IDP_ImageInfo info{};
+        EXPECT_EQ(d->GetImageInfo(h, &info), 0);
+        IDP_PageInfo page{};
+        EXPECT_EQ(d->GetPageInfo(h, 0, &page), 0);
+        IDP_DecodeRequest request{};
+        request.targetWidth = width < 0 ? page.width : width;
+        request.targetHeight = height < 0 ? page.height : height;
+        IDP_DecodeResult result{};
+        out.decode = d->PageDecode(h, &request, &result, then);
+        out.dib = TakeDib(result);
+        out.close = d->CloseImage(h);
+        out.trips = PlugInWorker::RequestsSent() - before;
+        return out;
+    };
+    // The worker loads the plug-in at its first call.
+    WarmFaulty();
+    const Outcome alone = run({}, false, 3, 2);
+    ASSERT_EQ(alone.decode, 0);
+    ASSERT_FALSE(alone.dib.empty());
+    EXPECT_EQ(alone.trips, 3u);  // open, decode with its calls, close
+
+    const Outcome other = run(turn, true, 3, 2);
+    EXPECT_EQ(std::tie(other.decode, other.dib, other.close), std::tie(alone.decode, alone.dib, alone.close));
+    EXPECT_EQ(other.trips, 3u) << "the worker asked again for the other size";
+
+    const Outcome fromPage = run(turnAndClose, true, -1, -1);
+    const Outcome fromPageAlone = run({}, false, -1, -1);
+    EXPECT_EQ(std::tie(fromPage.decode, fromPage.dib, fromPage.close),
+              std::tie(fromPageAlone.decode, fromPageAlone.dib, fromPageAlone.close));
+    EXPECT_EQ(fromPage.trips, 1u);
+
+    const Outcome closed = run(turnAndClose, true, 3, 2);
+    EXPECT_EQ(closed.decode, PI_E_FAILED);
+    EXPECT_TRUE(closed.dib.empty());
+    EXPECT_EQ(closed.close, 0);
+    EXPECT_EQ(closed.trips, 1u) << "the close was answered with the open";
+    EXPECT_TRUE(faults_.empty());
+}
+
+// A decode made with the open is part of the open's request: a plug-in that crashes in it fails
+// that open, is quarantined for the file, and the file goes to the next decoder.
+TEST_F(IsolationTest, AFaultInADecodeMadeWithTheOpenFailsThatOpenAndTheFileGoesToTheNextDecoder) {
+    Install("faulty", "ID_AFaulty.apl");
+    Install("decoder", "ID_Test.apl");
+    Start();
+    ID_PlugIn::AnnouncedDecode decode;
+    decode.targetFromPage = true;
+    decode.then = kAfterDecode;
+    int32_t fault = 0;
+    decode.fault = &fault;
+    auto f = Make("crash-in-decode.tst", "TST FLT page:segv");
+    IDP_Handle h = nullptr;
+    ID_PlugIn* d = Manager().FindAndOpenDecoder(&f->source, nullptr, &h, true, ID_PlugIn::InfoNext::ImageAndFirstPage,
+                                                {}, &decode);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetFileName(), L"ID_Test.apl");
+    EXPECT_EQ(d->CloseImage(h), 0);
+    EXPECT_EQ(fault, Faulty()->FaultCode()) << "the caller is told the decoder faulted";
+    EXPECT_EQ(faults_.size(), 1u);
+    EXPECT_EQ(Zombies(), 0);
+    EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{L"ID_AFaulty.apl|" + f->name});
 }
 
 // A worker whose own code a plug-in corrupted can send anything. Each row makes the faulty

@@ -131,6 +131,67 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
                      then({{kTurn, 0, 0}, {kTurn, 0, 0}, {kTurn, 0, 0}, {kTurn, 0, 0}, {kTurn, 0, 0}}), {}, false});
     cases.push_back({"a list where the picture has the segment", Op::PageDecodeThen, then({{kList, 0, 0}}), {}, false});
     cases.push_back({"a decode without the count of its calls", Op::PageDecodeThen, reply_messages::DecodeAnswer(0), {}, false});
+    // An open with the image's and the first page's information, the open's own announced calls
+    // (none are allowed), whether the worker decoded, and the decode's status and, when 0, its
+    // answer (the picture in the message, or `segment` bytes in a segment) with the decode's
+    // announced calls.
+    struct Decoded {
+        int32_t image = 0, page = 0;
+        uint32_t decoded = 1;
+        int32_t status = 0;
+        uint64_t segment = 0;
+        std::vector<std::array<int32_t, 3>> calls{{kPage, 0, 0}, {kTurn, 0, -1}, {kClose, 0, 0}};
+        uint32_t openCalls = 0;
+    };
+    const auto openThenDecode = [&](const Decoded& d) {
+        Writer w = Ok();
+        w.U64(3).I32(d.image);
+        if (d.image == 0) {
+            w.U32(1).U32(0).U32(7).I32(4).I32(2).I32(8).I32(3).I32(1).U32(0);
+            w.I32(d.page);
+            if (d.page == 0) {
+                for (int i = 0; i < 6 + 10; ++i) w.I32(1);
+                w.U32(0);
+            }
+        }
+        w.U32(d.openCalls);
+        for (uint32_t i = 0; i < d.openCalls; ++i) w.U32(uint32_t(kTurn)).I32(0).I32(-1);
+        w.U32(d.decoded);
+        if (!d.decoded) return w;
+        w.I32(d.status);
+        if (d.status != 0) return w;
+        Writer decode = d.segment ? reply_messages::DecodeAnswer(d.segment) : InlineDecodeAnswer(64, picture);
+        decode.U32(uint32_t(d.calls.size()));
+        for (const auto& c : d.calls) {
+            decode.U32(uint32_t(c[0])).I32(c[1]).I32(c[2]);
+            if (c[0] != int32_t(ThenCall::PageInfo) || c[2] != 0) continue;
+            for (int i = 0; i < 6 + 10; ++i) decode.I32(1);
+            decode.U32(0);
+        }
+        return w.Bytes(decode.bytes().data() + 8, decode.bytes().size() - 8);
+    };
+    Decoded failedPage;
+    failedPage.page = -1;
+    failedPage.decoded = 0;
+    cases.push_back({"an open and its decode, the picture in the message", Op::OpenThenDecode, openThenDecode({}), {}, true});
+    cases.push_back({"an open and its decode, the picture in a segment", Op::OpenThenDecode,
+                     openThenDecode({.segment = 64}), DibSegment(64, 4, 2, 24), true});
+    cases.push_back({"an open and its decode, the picture's segment missing", Op::OpenThenDecode,
+                     openThenDecode({.segment = 64}), {}, false});
+    cases.push_back({"an open and its decode, the picture in the message and a segment", Op::OpenThenDecode,
+                     openThenDecode({}), DibSegment(64, 4, 2, 24), false});
+    cases.push_back({"an open whose decode failed", Op::OpenThenDecode, openThenDecode({.status = -3}), {}, true});
+    cases.push_back({"an open whose decode failed, with a body", Op::OpenThenDecode,
+                     openThenDecode({.status = -3}).U32(0), {}, false});
+    cases.push_back({"an open not decoded after its page failed", Op::OpenThenDecode, openThenDecode(failedPage), {}, true});
+    cases.push_back({"an open decoded after its page failed", Op::OpenThenDecode,
+                     openThenDecode({.page = -1, .decoded = 1}), {}, false});
+    cases.push_back({"an open decoded after its image failed", Op::OpenThenDecode, openThenDecode({.image = -1}), {}, false});
+    cases.push_back({"an open decoded with calls of its own", Op::OpenThenDecode, openThenDecode({.openCalls = 1}), {}, false});
+    cases.push_back({"an open's decoded flag of 2", Op::OpenThenDecode, openThenDecode({.decoded = 2}), {}, false});
+    cases.push_back({"an open with information and a decoded flag", Op::OpenWithInfo, openThenDecode(failedPage), {}, false});
+    cases.push_back({"an open's decode with a call past the close", Op::OpenThenDecode,
+                     openThenDecode({.calls = {{kClose, 0, 0}, {kTurn, 0, -1}}}), {}, false});
     auto strips = [](uint64_t offset, uint64_t bytes, uint64_t segment) {
         Writer w(Op::Reply);
         w.I32(-2).U32(1).U64(offset).U64(bytes);
@@ -190,6 +251,18 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     m.bytes = InlineDecodeAnswer(64, picture).bytes();
     ASSERT_TRUE(DecodeReply(Op::PageDecode, m, reply));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.Picture().data()), reply.Picture().size()), picture);
+    // An open's decode: the page's size it was decoded at, the picture, and the decode's calls.
+    m.bytes = openThenDecode({}).bytes();
+    ASSERT_TRUE(DecodeReply(Op::OpenThenDecode, m, reply));
+    EXPECT_TRUE(reply.hasDecode);
+    EXPECT_EQ(reply.page.width, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.Picture().data()), reply.Picture().size()), picture);
+    ASSERT_EQ(reply.then.size(), 3u);
+    EXPECT_EQ(reply.then[2].call, ThenCall::Close);
+    m.bytes = openThenDecode(failedPage).bytes();
+    ASSERT_TRUE(DecodeReply(Op::OpenThenDecode, m, reply));
+    EXPECT_FALSE(reply.hasDecode);
+    EXPECT_EQ(reply.pageStatus, -1);
     m.bytes = reply_messages::DecodeAnswer(64).bytes();
     m.fds.push_back(DibSegment(64, 4, 2, 24));
     ASSERT_TRUE(DecodeReply(Op::PageDecode, m, reply));

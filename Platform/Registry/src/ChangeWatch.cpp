@@ -65,13 +65,29 @@ LONG RegWaitForChange(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWORD tim
     return RegWaitForChangeAfter(key, watchSubtree, notifyFilter, timeoutMs, stopFd, nullptr);
 }
 
+namespace {
+
+DWORD HiveOf(HKEY key, std::shared_ptr<registry::Hive>& hive) {
+    std::string path;
+    DWORD access = 0;
+    return registry::ResolveKey(key, hive, path, access);
+}
+
+}  // namespace
+
 LONG RegGetChangeMark(HKEY key, int64_t* mark) {
     if (!mark) return ERROR_INVALID_PARAMETER;
     std::shared_ptr<registry::Hive> hive;
-    std::string path;
-    DWORD access = 0;
-    if (DWORD err = registry::ResolveKey(key, hive, path, access); err != ERROR_SUCCESS) return LONG(err);
+    if (DWORD err = HiveOf(key, hive); err != ERROR_SUCCESS) return LONG(err);
     return LONG(hive->LastChange(*mark));
+}
+
+LONG RegGetChangeCounter(HKEY key, uint64_t* counter) {
+    if (!counter) return ERROR_INVALID_PARAMETER;
+    std::shared_ptr<registry::Hive> hive;
+    if (DWORD err = HiveOf(key, hive); err != ERROR_SUCCESS) return LONG(err);
+    *counter = hive->ChangeCounter();
+    return ERROR_SUCCESS;
 }
 
 LONG RegWaitForChangeAfter(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWORD timeoutMs, int stopFd,

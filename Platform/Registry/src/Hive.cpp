@@ -288,6 +288,7 @@ Hive::~Hive() {
     st_.reset();
     sqlite3_close(db_);
     if (writerTurnFd_ >= 0) ::close(writerTurnFd_);
+    if (logFd_ >= 0) ::close(logFd_);
 }
 
 void Hive::TakeWriterTurn() {
@@ -717,6 +718,34 @@ DWORD Hive::LastChange(int64_t& seq) {
     if (rc != SQLITE_ROW) return FromSqlite(rc);
     seq = q.ColInt(0);
     return ERROR_SUCCESS;
+}
+
+uint64_t Hive::ChangeCounter() {
+    // Numbers come from one counter of the process, so that a hive opened again after
+    // CloseHives never gives a number its predecessor gave.
+    static std::atomic<uint64_t> numbers{0};
+    const uint64_t writes = writeCount_.load(std::memory_order_acquire);
+    std::lock_guard lock(counterLock_);
+    // The log first: a commit of another process appends to it, so its size grows, and a restart
+    // of the log from its start gives its header new salts (the WAL format); a checkpoint writes
+    // the file, and a hive set aside and started again has new inodes. Clock ticks play no part.
+    const win::FileStamp log = win::FileStamp::At((path_ + "-wal").c_str());
+    std::array<uint8_t, 32> header{};
+    // A log whose header cannot be read gives a new number at every asking.
+    bool known = true;
+    if (log.exists) {
+        if (logFd_ < 0 || log.dev != logOpened_.dev || log.ino != logOpened_.ino) {
+            if (logFd_ >= 0) ::close(logFd_);
+            logFd_ = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+            logOpened_ = log;
+        }
+        known = logFd_ >= 0 && ::pread(logFd_, header.data(), header.size(), 0) >= 0;
+    }
+    const win::FileStamp file = win::FileStamp::At(path_.c_str());
+    if (!known || seen_.counter == 0 || writes != seen_.writes || file != seen_.file || log != seen_.log ||
+        header != seen_.logHeader)
+        seen_ = {file, log, header, writes, numbers.fetch_add(1, std::memory_order_relaxed) + 1};
+    return seen_.counter;
 }
 
 DWORD Hive::ChangesSince(int64_t seq, std::vector<Change>& changes, bool& gap) {

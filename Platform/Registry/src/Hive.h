@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "Win/FileStamp.h"
 #include "Win/WinError.h"
 #include "Win/WinTypes.h"
 
@@ -101,6 +104,10 @@ public:
     void FoldLog();
 
     DWORD LastChange(int64_t& seq);
+    // A number that moves whenever the hive may have changed since it was last asked: every
+    // write of this process moves it, another process's commit through the stat() of the file
+    // and its log and the log's header (RegGetChangeCounter).
+    uint64_t ChangeCounter();
     // Changes after `seq`; `gap` is set when some of them were already pruned.
     DWORD ChangesSince(int64_t seq, std::vector<Change>& changes, bool& gap);
 
@@ -149,7 +156,22 @@ private:
         uint64_t writes = 0;
         bool valid = false;
     } valueCursor_;
-    uint64_t writeCount_ = 0;  // writes of this connection, under mutex_
+    // Writes of this connection: moved under mutex_, read without it by ChangeCounter.
+    std::atomic<uint64_t> writeCount_{0};
+    // What ChangeCounter saw last, and the number it gave for it.
+    struct SeenFiles {
+        win::FileStamp file, log;
+        std::array<uint8_t, 32> logHeader{};
+        uint64_t writes = 0;
+        uint64_t counter = 0;
+    };
+    std::mutex counterLock_;
+    SeenFiles seen_;
+    // The log, open for its header while its inode is `logFd_`'s (under counterLock_). Never closed
+    // while that inode is the log SQLite uses: closing a descriptor drops the process's POSIX
+    // locks on the file.
+    int logFd_ = -1;
+    win::FileStamp logOpened_;
     std::unique_ptr<Statements> st_;
     int writerTurnFd_ = -1;  // -1 when the file cannot be opened
     bool holdsWriterTurn_ = false;

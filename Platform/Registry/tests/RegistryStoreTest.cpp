@@ -200,6 +200,86 @@ TEST_F(RegistryTest, ChangeByAnotherProcessWakesWatcherWithinASecond) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A cache kept against the change counter holds while nobody writes, and reads again after every
+// commit of another process, which it sees only through the hive's files, also across restarts of
+// the log (the child's writes are large, so the log is checkpointed and started again from its
+// beginning), and after a write of this process that is not even in the files yet (in a batch).
+TEST_F(RegistryTest, TheChangeCounterMovesAtEveryCommitOfThisOrAnotherProcessAndOnlyThen) {
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Counted");
+    ASSERT_EQ(SetDword(key, L"v", 0), ERROR_SUCCESS);
+    uint64_t counter = 0, again = 0;
+    EXPECT_EQ(RegGetChangeCounter(key, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegGetChangeCounter(reinterpret_cast<HKEY>(uintptr_t(0x1234)), &counter), ERROR_INVALID_HANDLE);
+    ASSERT_EQ(RegGetChangeCounter(key, &counter), ERROR_SUCCESS);
+    // Reading moves nothing, right after a write as much as later.
+    EXPECT_EQ(GetDword(key, L"v", 9), 0u);
+    ASSERT_EQ(RegGetChangeCounter(key, &again), ERROR_SUCCESS);
+    EXPECT_EQ(again, counter);
+
+    // Another process writes while this one keeps its hive open (a forked child opens its own
+    // connection), one commit at a time, each seen here before the next.
+    constexpr DWORD kCommits = 120;
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(toParent[0]);
+        close(toChild[1]);
+        HKEY k = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Counted", 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) _exit(1);
+        std::vector<uint8_t> blob(48 * 1024);
+        for (DWORD i = 1; i <= kCommits; ++i) {
+            // A new blob and the number in one commit, so that the log grows by a dozen pages a commit.
+            std::fill(blob.begin(), blob.end(), uint8_t(i));
+            registry::WriteBatch batch;
+            if (RegSetValueExW(k, L"blob", 0, REG_BINARY, blob.data(), DWORD(blob.size())) != ERROR_SUCCESS) _exit(2);
+            if (SetDword(k, L"v", i) != ERROR_SUCCESS) _exit(3);
+            if (batch.End() != ERROR_SUCCESS) _exit(4);
+            char go = 0;
+            if (write(toParent[1], "w", 1) != 1 || read(toChild[0], &go, 1) != 1) _exit(5);
+        }
+        _exit(0);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    const fs::path log = fs::path(dir_) / "user.db-wal";
+    uint64_t largest = 0;
+    int restarts = 0;
+    for (DWORD i = 1; i <= kCommits; ++i) {
+        char wrote = 0;
+        ASSERT_EQ(read(toParent[0], &wrote, 1), 1) << "the writer ended at commit " << i;
+        ASSERT_EQ(RegGetChangeCounter(key, &again), ERROR_SUCCESS);
+        EXPECT_NE(again, counter) << "commit " << i << " of another process was not seen";
+        EXPECT_EQ(GetDword(key, L"v", 0), i);
+        counter = again;
+        ASSERT_EQ(RegGetChangeCounter(key, &again), ERROR_SUCCESS);
+        EXPECT_EQ(again, counter) << "moved without a commit after commit " << i;
+        std::error_code error;
+        const uint64_t size = fs::file_size(log, error);
+        restarts += size < largest;
+        largest = std::max(largest, size);
+        ASSERT_EQ(write(toChild[1], "g", 1), 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(toParent[0]);
+    close(toChild[1]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_GE(restarts, 1) << "the log was never started again, so its restarts went untested";
+
+    {
+        registry::WriteBatch batch;
+        ASSERT_EQ(SetDword(key, L"v", 0), ERROR_SUCCESS);
+        ASSERT_EQ(RegGetChangeCounter(key, &again), ERROR_SUCCESS);
+        EXPECT_NE(again, counter) << "a write inside a batch, which this process reads at once, was not counted";
+        EXPECT_EQ(GetDword(key, L"v", 9), 0u);
+        counter = again;
+    }
+    ASSERT_EQ(RegGetChangeCounter(key, &again), ERROR_SUCCESS);
+    EXPECT_NE(again, counter) << "the batch's commit was not seen";
+}
+
 TEST_F(RegistryTest, WatcherSeesOnlyWhatItAsksFor) {
     HKEY watched = Create(HKEY_CURRENT_USER, L"Software\\Watched");
     HKEY deep = Create(watched, L"A\\B");

@@ -18,6 +18,7 @@
 
 #include "Win/AtomicFile.h"
 #include "Win/CaseFold.h"
+#include "Win/FileStamp.h"
 #include "Win/LastError.h"
 #include "Win/TextCodec.h"
 #include "Win/WinError.h"
@@ -160,22 +161,11 @@ std::string Encode(const Document& doc) {
 }
 // The files read last, parsed, each with what stat() said of it then. Reading a theme or a
 // settings file asks for one value a call; each call would otherwise open, read and parse the
-// whole file again. A file replaced (as every writer here does it) has a new inode, one changed
-// in place a new size or change time, and is read again.
-struct StatKey {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{}, ctime{};
-    bool operator==(const StatKey& o) const {
-        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-    }
-};
-
+// whole file again. A file replaced (as every writer here does it) or changed in place has a new
+// stamp, and is read again.
 struct CachedFile {
     std::string path;
-    StatKey key;
+    win::FileStamp key;
     Document doc;
 };
 
@@ -213,7 +203,7 @@ const Document& ReadCached(const std::string& path, DWORD& err, bool& exists) {
         Forget(path);
         return readUncached();
     }
-    const StatKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    const win::FileStamp key = win::FileStamp::Of(st);
     auto& files = Cache();
     for (size_t i = 0; i < files.size(); ++i) {
         if (files[i].path != path) continue;
@@ -225,13 +215,8 @@ const Document& ReadCached(const std::string& path, DWORD& err, bool& exists) {
         files.erase(files.begin() + ptrdiff_t(i));
         break;
     }
-    // A file changed within the last seconds could change again within the same tick of the
-    // file system's clock without its stat() changing: such a file is read on every call, as the
-    // racy-file rule of version control tools does.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const bool settled = st.st_ctim.tv_sec + 2 < now.tv_sec && st.st_mtim.tv_sec + 2 < now.tv_sec;
-    if (!settled) return readUncached();
+    // A file changed within the last seconds is read on every call (FileStamp.h).
+    if (!key.Settled()) return readUncached();
     Document doc;
     err = Load(path, doc, exists);
     if (err != ERROR_SUCCESS || !exists) return kEmpty;

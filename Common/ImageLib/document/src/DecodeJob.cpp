@@ -16,6 +16,7 @@
 #include "ImageOps/DisplayOps.h"
 #include "ImageOps/GeometryOps.h"
 #include "PlugIns/PlugInKinds.h"
+#include "WholeDecodeCalls.h"
 #include "Win/MulDiv.h"
 
 namespace {
@@ -67,17 +68,23 @@ void DecodeJob::Clean() {
     decoded_ = {};
 }
 
+IDP_DecodeRequest DecodeJob::RequestFor(const DecodeSettings& settings) {
+    IDP_DecodeRequest request{};
+    if (settings.highBitDepth) request.flags |= IDP_REQ_HIGH_BIT_DEPTH;
+    if (settings.flags & kSettingsOption4) request.flags |= IDP_REQ_OPTION4;
+    if (settings.decoderOption8 != 0.0f) request.flags |= IDP_REQ_OPTION8;
+    request.page = settings.page;
+    request.targetWidth = settings.width;
+    request.targetHeight = settings.height;
+    request.decodeMode = settings.decodeMode;
+    request.progress = settings.progress;
+    request.progressContext = settings.progressContext;
+    request.developSettings = settings.developSettings.empty() ? nullptr : settings.developSettings.c_str();
+    return request;
+}
+
 void DecodeJob::BuildRequest() {
-    request_ = {};
-    if (settings_.highBitDepth) request_.flags |= IDP_REQ_HIGH_BIT_DEPTH;
-    if (settings_.flags & kSettingsOption4) request_.flags |= IDP_REQ_OPTION4;
-    if (settings_.decoderOption8 != 0.0f) request_.flags |= IDP_REQ_OPTION8;
-    request_.page = settings_.page;
-    request_.targetWidth = settings_.width;
-    request_.targetHeight = settings_.height;
-    request_.decodeMode = settings_.decodeMode;
-    request_.progress = settings_.progress;
-    request_.progressContext = settings_.progressContext;
+    request_ = RequestFor(settings_);
     requestText_ = settings_.developSettings;
     request_.developSettings = requestText_.empty() ? nullptr : requestText_.c_str();
 }
@@ -189,11 +196,8 @@ int DecodeJob::DecodeWhole(const DecodeSettings& settings, AfterWhole after) {
     Clean();
     settings_ = settings;
     BuildRequest();
-    // The page's information that finishing asks for, then what the caller said it does.
-    using Next = ID_PlugIn::NextCall;
-    const Next then[] = {{Next::Kind::PageInfo, settings_.page}, {Next::Kind::IsAutoRotated}, {Next::Kind::Close}};
-    const size_t announced = after == AfterWhole::Unknown ? 0 : after == AfterWhole::AutoRotation ? 2 : 3;
-    const int rc = decoder_->PageDecode(handle_, &request_, &result_, std::span<const Next>(then, announced));
+    const WholeDecodeCalls then(after, settings_.page);
+    const int rc = decoder_->PageDecode(handle_, &request_, &result_, then.Calls());
     if (rc < 0) {
         // A failed call hands nothing over, whatever the record says.
         if (result_.dib) std::free(result_.dib);

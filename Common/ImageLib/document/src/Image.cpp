@@ -15,6 +15,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "Win/CaseFold.h"
 #include "Win/WinTime.h"
+#include "WholeDecodeCalls.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ void Image::FreeImageKinds() {
 
 // ---- Probing -----------------------------------------------------------------------------
 
-int Image::OpenDecoder(int metadataPage, bool closeNext) {
+int Image::OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions* decodeWhole) {
     if (handle_ || !source_) return kImageNothingOpen;
     info_.formatId = 0;
     if (!source_->Open()) return kImageSourceFailed;
@@ -148,13 +149,29 @@ int Image::OpenDecoder(int metadataPage, bool closeNext) {
         if (metadataPage >= 0) then[announced++] = {Next::Kind::Metadata, metadataPage};
         if (closeNext) then[announced++] = {Next::Kind::Close};
     }
+    // The decode's request is the one BuildSettings gives once the first page's size is known (a
+    // box of 0 × 0 is that size).
+    ID_PlugIn::AnnouncedDecode decode;
+    const DecodeSettings decodeSettings =
+        decodeWhole ? SettingsFor(*decodeWhole, 0, false, ImageSize{0, 0}) : DecodeSettings();
+    const WholeDecodeCalls afterDecode(DecodeJob::AfterWhole::AutoRotationAndClose, 0);
+    int32_t decodeFault = 0;
+    if (decodeWhole) {
+        decode.request = DecodeJob::RequestFor(decodeSettings);
+        decode.targetFromPage = true;
+        decode.then = afterDecode.Calls();
+        decode.fault = &decodeFault;
+    }
     decoder_ = manager ? manager->FindAndOpenDecoder(&descriptor_, decoder_, &handle, name && *name, next,
-                                                     std::span<const Next>(then, announced))
+                                                     std::span<const Next>(then, announced),
+                                                     decodeWhole ? &decode : nullptr)
                        : nullptr;
     if (!decoder_ || !handle) {
         decoder_ = nullptr;
         source_->Close();
-        return kImageNoDecoder;
+        // A decoder that faulted in the decode made with its open failed the decode, as it does
+        // when it faults in the decode apart.
+        return decodeFault < 0 ? decodeFault : kImageNoDecoder;
     }
     handle_ = handle;
 
@@ -624,6 +641,12 @@ DecodeSettings Image::BuildSettings(int page, bool progressive) {
     const IImage::Page* p = pages_.GetAt(page);
     ImageSize target = FitSizeInBox(o.width, o.height, p->info.width, p->info.height);
     if (o.pixelArea && (p->flags & kPageScalable)) target = AreaToSize(o.pixelArea, p->info.width, p->info.height);
+    DecodeSettings s = SettingsFor(o, page, progressive, target);
+    s.isRaw = IsRawImage();
+    return s;
+}
+
+DecodeSettings Image::SettingsFor(const ImageLoadOptions& o, int page, bool progressive, ImageSize target) {
     DecodeSettings s;
     s.page = page;
     s.width = target.width;
@@ -636,7 +659,6 @@ DecodeSettings Image::BuildSettings(int page, bool progressive) {
     s.progressContext = o.progressContext;
     s.decoderOption8 = o.decoderOption8;
     s.developInfoRequest = o.developInfoRequest;
-    s.isRaw = IsRawImage();
     if (!o.developInfoRequest) s.developSettings = developSettings_;
     if (o.topDown) s.flags |= kSettingsTopDown;
     if (o.fixedPalette && o.bitsPerPixel == 8) s.flags |= kSettingsFixedPalette;
@@ -710,7 +732,12 @@ bool Image::Decode(const ImageLoadOptions& options) {
     lastError_ = 0;
     decodeTime_ = 0;
     const uint64_t start = ::GetTickCount64();
-    lastError_ = OpenDecoder();
+    // One page at its own size (no box), without progress, of an image whose pages are not known
+    // yet: the decode below is announced with the open, so that a decoder in a worker makes it
+    // with the open of a small file, and after it the image is closed.
+    const bool announce = !options.allPages && currentPage_ == 0 && pages_.GetCount() == 0 && options.width == 0 &&
+                          options.height == 0 && !options.pixelArea && !options.progress && !UsesDevelopedSize();
+    lastError_ = OpenDecoder(-1, false, announce ? &options : nullptr);
     if (lastError_ < 0) {
         CloseDecoder();
         return false;

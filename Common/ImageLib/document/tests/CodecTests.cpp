@@ -222,8 +222,9 @@ TEST(CodecDocuments, RawInformationOfADecodeInModeFiveAndOfADevelopRequest) {
 // the turn and the close announced), and each gives what the document in this process gives:
 // the EXIF date exiftool wrote, the pixels.
 // A small file and picture travel in the worker's messages, a large one in segments: both give
-// what the program's own decode gives, in as many round trips.
-TEST(CodecDocuments, InAWorkerAProbeAListAndADecodeTakeOneOneAndTwoRoundTripsAndGiveTheSame) {
+// what the program's own decode gives. A small file's whole decode at its own size is made with
+// its open, in one round trip; into a box (whose target needs the page's size) it takes two.
+TEST(CodecDocuments, InAWorkerAProbeAListAndADecodeTakeOneOneAndOneOrTwoRoundTripsAndGiveTheSame) {
     struct Size {
         int width, height;
     };
@@ -243,14 +244,19 @@ TEST(CodecDocuments, InAWorkerAProbeAListAndADecodeTakeOneOneAndTwoRoundTripsAnd
             const ExifMetadataItem* date = exif ? exif->FindTag(36867) : nullptr;
             return date ? std::string(reinterpret_cast<const char*>(date->Bytes())) : std::string();
         };
-        const auto pixelsOf = [&] {
+        const auto pixelsOf = [&](int box = 0) {
             Image image(W(path).c_str());
-            return image.Decode(ImageLoadOptions()) ? PixelsOf(image.GetPageDIB()) : std::vector<uint8_t>();
+            ImageLoadOptions options;
+            options.width = options.height = box;
+            return image.Decode(options) ? PixelsOf(image.GetPageDIB()) : std::vector<uint8_t>();
         };
         const std::string date = dateOf();
         const std::vector<uint8_t> pixels = pixelsOf();
+        const std::vector<uint8_t> boxed = pixelsOf(20);
         ASSERT_EQ(date, "2022:03:04 05:06:07");
         ASSERT_FALSE(pixels.empty());
+        ASSERT_FALSE(boxed.empty());
+        EXPECT_LT(boxed.size(), pixels.size());
         EXPECT_EQ(pixels.size() < plugin_worker::kMaxMessage, small);
 
         auto isolated = Env().MakeManager(true, LUMVUE_DOC_PLUGINS, true);
@@ -265,6 +271,9 @@ TEST(CodecDocuments, InAWorkerAProbeAListAndADecodeTakeOneOneAndTwoRoundTripsAnd
         EXPECT_EQ(PlugInWorker::RequestsSent() - before, 1u);
         before = PlugInWorker::RequestsSent();
         EXPECT_EQ(pixelsOf(), pixels);
+        EXPECT_EQ(PlugInWorker::RequestsSent() - before, small ? 1u : 2u);
+        before = PlugInWorker::RequestsSent();
+        EXPECT_EQ(pixelsOf(20), boxed);
         EXPECT_EQ(PlugInWorker::RequestsSent() - before, 2u);
         SetImagePlugInManager(Env().manager.get());
     }

@@ -11,6 +11,10 @@
 #include "PlugInABI/PlugInABI.h"
 #include "PlugIns/PlugIn.h"
 
+namespace plugin_worker {
+struct Reply;
+}
+
 // Image decoder (IDP_*): -14 when not usable or faulted, -4 for a missing entry.
 class ID_PlugIn : public PlugIn {
 public:
@@ -43,10 +47,26 @@ public:
         enum class Kind : uint32_t { PageInfo = 1, Metadata = 2, IsAutoRotated = 3, Close = 4 } kind = Kind::Close;
         int32_t page = 0;
     };
+    // A whole decode of the first page that a caller announces with an open asking for the image's
+    // and the first page's information (and announcing nothing else), made once both succeeded:
+    // its request (page 0, no progress callback), whether its target is the first page's size as
+    // the page's information gives it (the request's own target is then left 0), and the calls it
+    // announces. A small file opened in a worker is opened and decoded in one round trip; the
+    // caller's PageDecode takes that answer when it makes the announced decode. The caller must
+    // make it (the announced calls may close the image in the worker).
+    // `fault`, when set, gets the kind's fault code when the plug-in faulted in an open that
+    // carried the decode (the decode's own fault, which the caller would otherwise have met in
+    // its PageDecode, fails the open instead).
+    struct AnnouncedDecode {
+        IDP_DecodeRequest request{};
+        bool targetFromPage = false;
+        std::span<const NextCall> then;
+        int32_t* fault = nullptr;
+    };
     // The wide entry when present, else the 8-bit one with the name converted. `then` follows the
     // information calls of `next` (none without them).
     int32_t OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next = InfoNext::Nothing,
-                      std::span<const NextCall> then = {});
+                      std::span<const NextCall> then = {}, const AnnouncedDecode* decode = nullptr);
     int32_t OpenImageA(const IDP_SourceDescriptorA* source, IDP_Handle* handle);
     int32_t OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle* handle) { return OpenImage(source, handle); }
     int32_t CloseImage(IDP_Handle handle);
@@ -89,7 +109,7 @@ private:
     };
     WorkerImage* FindWorkerImage(IDP_Handle handle);
     int32_t OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, InfoNext next,
-                         std::span<const NextCall> then, bool& ran);
+                         std::span<const NextCall> then, const AnnouncedDecode* decode, bool& ran);
     int32_t CloseInWorker(WorkerImage* image);
     // Whether the plug-in has the entry of an announced call (else its call answers without a worker).
     bool HasEntryFor(NextCall::Kind kind) const;
@@ -98,6 +118,8 @@ private:
     int32_t IsAutoRotatedInWorker(WorkerImage& image);
     int32_t PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result,
                                std::span<const NextCall> then);
+    // Hands a successful decode's answer to the caller and keeps the answers of its announced calls.
+    int32_t TakeDecodeAnswer(WorkerImage& image, plugin_worker::Reply& reply, IDP_DecodeResult* result);
     int32_t StepStartInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_StripHeader* header);
     int32_t StepInWorker(WorkerImage& image, IDP_Strip* strip);
     int32_t StepStopInWorker(WorkerImage& image);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Foundation/Table.h"
@@ -154,10 +155,11 @@ public:
                                                  bool hasName) const;
     // The first candidate whose open entry answers 0, with its handle; when every candidate
     // answers -6 (not its format), the first of the other usable decoders that opens the bytes.
-    // Null when none. `next` and `then`: the calls the caller makes next (ID_PlugIn::OpenImage).
+    // Null when none. `next`, `then` and `decode`: the calls the caller makes next (ID_PlugIn::OpenImage).
     ID_PlugIn* FindAndOpenDecoder(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred, IDP_Handle* handle,
                                   bool hasName, ID_PlugIn::InfoNext next = ID_PlugIn::InfoNext::Nothing,
-                                  std::span<const ID_PlugIn::NextCall> then = {});
+                                  std::span<const ID_PlugIn::NextCall> then = {},
+                                  const ID_PlugIn::AnnouncedDecode* decode = nullptr);
     ID_PlugIn* FindDecoderForSource(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
         return FindAndOpenDecoder(source, nullptr, handle, source && source->name && *source->name);
     }
@@ -299,6 +301,17 @@ private:
     bool poolTried_ = false;
     // Files each plug-in faulted on in this run.
     std::vector<std::pair<const PlugIn*, std::wstring>> fileFaults_;
+    // The per-file entries IsQuarantinedFor read (by entry name; `found` false for none), kept
+    // while the store's change counter stays at `quarantineCounter_`: every open asks, and a store
+    // read each time cost a tenth of loading a theme's small textures.
+    struct QuarantineEntry {
+        bool found = false;
+        uint64_t size = 0;
+        int64_t modifiedNs = 0;
+    };
+    mutable std::mutex quarantineEntriesLock_;
+    mutable uint64_t quarantineCounter_ = 0;
+    mutable std::unordered_map<std::wstring, QuarantineEntry> quarantineEntries_;
     void* progressOwner_ = nullptr;
     void* progressDialog_ = nullptr;
     std::chrono::milliseconds progressDelay_{500};

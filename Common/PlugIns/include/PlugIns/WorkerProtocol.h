@@ -84,6 +84,14 @@ enum class Op : uint32_t {
     // A page decode followed by its announced calls (no metadata list: the picture is the reply's
     // one segment).
     PageDecodeThen = 31,
+    // OpenWithInfo with the first page's information asked and no announced calls of its own,
+    // followed by a whole decode of the first page: a flag (1: the request's target is the first
+    // page's size, as its information call gave it), the decode request (page 0, no progress)
+    // and the decode's announced calls (no metadata list). The worker decodes only after both
+    // information calls succeeded; the reply is OpenWithInfo's, then whether it decoded and, if
+    // so, the decode's status and, when 0, PageDecodeThen's answer. A small file's open and
+    // decode in one round trip.
+    OpenThenDecode = 32,
     ProgressAnswer = 50,
     PasswordAnswer = 51,
     // worker -> program
@@ -237,6 +245,10 @@ struct Reply {
         MetadataListPtr metadata;  // Metadata
     };
     std::vector<Then> then;
+    // OpenThenDecode: whether the worker decoded, and the decode's status (its answer below, and
+    // its announced calls in `then`)
+    bool hasDecode = false;
+    int32_t decodeStatus = 0;
     // PageDecode
     uint32_t resultFlags = 0;
     int32_t decoderFields[4] = {};

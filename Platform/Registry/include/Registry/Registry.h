@@ -114,3 +114,11 @@ LONG RegWaitForChange(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWORD tim
 LONG RegGetChangeMark(HKEY key, int64_t* mark);
 LONG RegWaitForChangeAfter(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWORD timeoutMs, int stopFd,
                            int64_t* mark);
+
+// A number to keep a cache of the hive's values against, cheaper than any read: it moves
+// whenever the hive holding `key` may have changed since it was last asked. Every write of this
+// process moves it (also one inside a write batch, which this process's reads see at once); a
+// commit of another process is seen through the stat() of the hive's file and its log and the
+// log's header: a commit appends to the log, and a restart of the log gives its header new salts.
+// Numbers never repeat within the process.
+LONG RegGetChangeCounter(HKEY key, uint64_t* counter);

@@ -10,6 +10,7 @@
 
 #include "FramoriaApp/ThemeList.h"
 #include "PlugIns/WorkerPool.h"
+#include "Registry/RegistryStore.h"
 #include "ThemeDecoding.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,7 @@ size_t ShippedPictureCount() {
 void BM_LoadShippedThemes(benchmark::State& state) {
     Decoding();
     const uint64_t requests = PlugInWorker::RequestsSent();
+    const uint64_t reads = registry::Counts().reads;
     for (auto _ : state) {
         framoria::CThemeList themes;
         if (!themes.LoadThemes(FRAMORIA_THEMES) || themes.GetThemeCount() != 3) state.SkipWithError("themes");
@@ -41,6 +43,8 @@ void BM_LoadShippedThemes(benchmark::State& state) {
     // The requests to the decoders' workers, each a round trip, per picture of the themes.
     state.counters["round_trips_per_picture"] =
         double(PlugInWorker::RequestsSent() - requests) / double(int64_t(state.iterations()) * ShippedPictureCount());
+    // The settings store's reads per load (the decoders' settings and each file's quarantine entry).
+    state.counters["store_reads_per_load"] = double(registry::Counts().reads - reads) / double(int64_t(state.iterations()));
 }
 BENCHMARK(BM_LoadShippedThemes)->Unit(benchmark::kMillisecond);
 

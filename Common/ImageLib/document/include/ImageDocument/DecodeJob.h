@@ -26,6 +26,8 @@ public:
     // one in a worker answers it with the decode: asks whether the picture was turned (and then
     // closes the image).
     enum class AfterWhole { Unknown, AutoRotation, AutoRotationAndClose };
+    // The decoder's request for `settings` (its text points into them).
+    static IDP_DecodeRequest RequestFor(const DecodeSettings& settings);
     // One page at once; 0 or a negative code.
     int DecodeWhole(const DecodeSettings& settings, AfterWhole after = AfterWhole::Unknown);
     // Starts a progressive page; 0 or a negative code.

@@ -263,8 +263,9 @@ public:
 
 private:
     // The open, with the calls the caller makes next announced to the decoder: the reading of page
-    // `metadataPage`'s list (none for -1), then the close when `closeNext`.
-    int OpenDecoder(int metadataPage, bool closeNext);
+    // `metadataPage`'s list (none for -1), then the close when `closeNext`; or, with `decodeWhole`,
+    // the whole decode of the first page at its own size with those options, its turn and the close.
+    int OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions* decodeWhole = nullptr);
     void Init();
     void ProbeIfNeeded();
     int PageIndex(int page) const { return page < 0 ? currentPage_ : page; }
@@ -272,6 +273,8 @@ private:
     bool HasKind(const MetadataKind& kind);
     bool StartDecodePage();
     DecodeSettings BuildSettings(int page, bool progressive);
+    // The settings of `options` for a page decoded to `target`.
+    DecodeSettings SettingsFor(const ImageLoadOptions& options, int page, bool progressive, ImageSize target);
     void TakeDevelopResults(const DecodeSettings& settings);
     void TakeRawResults(const DecodeSettings& settings);
     void MovePictures(IImage::Page& page, bool fromOutput);

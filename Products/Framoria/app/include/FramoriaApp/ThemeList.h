@@ -97,7 +97,7 @@ public:
 
 private:
     // Decoders running side by side while the themes load.
-    static constexpr size_t kDecodeThreads = 4;
+    static constexpr size_t kDecodeThreads = 8;
 
     void Trace(const std::wstring& path, const wchar_t* what = L"") const;
     // The file names an INI file gives for its textures and, when it has buttons, their pictures.
