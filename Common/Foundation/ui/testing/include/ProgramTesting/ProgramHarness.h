@@ -616,6 +616,31 @@ protected:
             },
             within, 50ms);
     }
+    // The screen over the window's place, as the user sees it: the program's pop-ups over the
+    // window (an on-screen message, a menu) show in it, where a shot of the window alone reads
+    // their place as black (X keeps no content of a window where another covers it).
+    wxImage ScreenShotOf(const std::string& window, const std::string& name = "screen.png") {
+        if (window.empty()) return wxImage();
+        int x = 0, y = 0, width = 0, height = 0;
+        std::istringstream lines(Output("timeout 5 xdotool getwindowgeometry --shell " + window));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t equals = line.find('=');
+            if (equals == std::string::npos) continue;
+            const std::string key = line.substr(0, equals);
+            const int value = std::atoi(line.c_str() + equals + 1);
+            if (key == "X") x = value;
+            if (key == "Y") y = value;
+            if (key == "WIDTH") width = value;
+            if (key == "HEIGHT") height = value;
+        }
+        if (width <= 0 || height <= 0) return wxImage();
+        const fs::path shot = root_ / name;
+        std::error_code ignored;
+        fs::remove(shot, ignored);
+        Output("timeout 10 import -window root -crop " + std::to_string(width) + "x" + std::to_string(height) + "+" +
+               std::to_string(x) + "+" + std::to_string(y) + " +repage " + shot.string());
+        return fs::exists(shot, ignored) ? LoadShot(shot) : wxImage();
+    }
     // The window as it is on the screen now.
     wxImage Shot(const std::string& window, const std::string& name = "looks.png") {
         const fs::path shot = root_ / name;
