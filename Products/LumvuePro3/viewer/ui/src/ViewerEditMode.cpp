@@ -177,9 +177,11 @@ public:
         auto locked = thumbnails.Lock();
         return locked.Get() ? locked->m_maxDisplayThumbSize : 320;
     }
+    // The whole picture: what Done stores is the item's developed version, which Save As, the
+    // catalog's store and the thumbnails are made from, so it keeps the picture's resolution
+    // (asked at the window's size it would shrink to it).
     CImagePtr GetDevelopedImage() override {
-        const wxSize area = m_host.ImageWindow() ? m_host.ImageWindow()->GetClientSize() : wxSize();
-        const CImagePtr developed = m_mode.GetEditManager() ? m_mode.GetEditManager()->GetDevelopedImage(area.x, area.y) : CImagePtr();
+        const CImagePtr developed = m_mode.GetEditManager() ? m_mode.GetEditManager()->GetDevelopedImage(nullptr, nullptr) : CImagePtr();
         NoteDevelopedImage(developed);
         return developed;
     }

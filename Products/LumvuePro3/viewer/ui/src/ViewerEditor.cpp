@@ -430,12 +430,15 @@ void CViewerEditMgr::ShowFullScreenPreview() {
     CDIBPtr picture;
     {
         wxBusyCursor busy;
-        // The developed picture; without a develop page the preview shown, else the canvas's.
-        picture = GetDevelopedImage(0, 0).GetDIB();
+        // The developed picture fitted into the monitor; without a develop page the preview
+        // shown, else the canvas's.
+        const wxSize monitor = GetMonitorSize(over);
+        const SIZE screen{monitor.x, monitor.y};
+        picture = GetDevelopedImage(&screen, &screen).GetDIB();
         if (picture.IsNull()) picture = m_editor->GetPreviewImage();
         if (picture.IsNull()) picture = m_editor->GetImage();
         if (picture.IsNull()) return;
-        picture = FittedInto(picture, GetMonitorSize(over));
+        picture = FittedInto(picture, monitor);
     }
     NotePictureEvent("full screen preview", picture);
     RunFullScreenPreview(over, picture);
@@ -448,9 +451,10 @@ int CViewerEditMgr::CopyDevelopedImageToClipboard() {
     {
         ShowStatusMessage(Text(kCopyingDevelopedMessage, L"Copying the developed picture...").wc_str(), 0);
         wxBusyCursor busy;
-        // Developed at full size and then reduced: the page develops a RAW picture from the
-        // decoder's record, whatever size of picture it is handed.
-        picture = GetDevelopedImage(0, 0).GetDIB();
+        // Fitted again afterwards: the page develops a RAW picture from the decoder's record,
+        // whatever size of picture it is handed.
+        const SIZE side{kClipboardSide, kClipboardSide};
+        picture = GetDevelopedImage(nullptr, &side).GetDIB();
         if (picture.IsNull()) picture = m_editor->GetPreviewImage();
         picture = FittedInto(ToDisplayDepth(CImagePtr(picture)).GetDIB(), wxSize(kClipboardSide, kClipboardSide));
         HideStatusMessage();

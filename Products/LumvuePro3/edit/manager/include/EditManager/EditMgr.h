@@ -231,8 +231,8 @@ public:
     const std::wstring& GetRawProfile() const { return m_rawProfile; }
     const double* GetRawCrop() const { return m_rawCrop; }
     CImagePtr GetDevelopSource() override { return m_developSourceBefore; }
-    // The develop page's rendering of the develop source; the source itself without a page.
-    CImagePtr GetDevelopedImage(int width, int height) override;
+    // The develop page's rendering of the develop source, sized as asked; nothing without a page.
+    CImagePtr GetDevelopedImage(const SIZE* fitSize, const SIZE* maxSize) override;
     // The develop group's page, while the develop group is open.
     IDevelopGroupPage* GetDevelopPage() const;
     void KeepPendingImage(const CImagePtr& image) override { DevelopModeSetSourceDIB(image, false); }
