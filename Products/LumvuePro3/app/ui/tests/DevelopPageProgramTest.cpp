@@ -360,8 +360,24 @@ TEST_F(DevelopPageProgramTest, ThePageDevelopsSavesAPresetAndAppliesItToTheNextP
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
     ChooseFromDevelopMenu(viewer, layout, 4);
     ASSERT_FALSE(WaitForEvent("status message", {"Preset: Sunny"}).empty()) << Events().Since();
+    // The message over the canvas shows its text: light letters on its dark box, read from the
+    // screen (a shot of the viewer alone has no content where the message's window covers it).
+    const std::string message = WaitForEvent("screen message painted", {"Preset: Sunny"});
+    ASSERT_FALSE(message.empty()) << Events().Since();
+    const wxRect box(EventNumber(message, "screenX"), EventNumber(message, "screenY"), EventNumber(message, "width"),
+                     EventNumber(message, "height"));
+    EXPECT_TRUE(WaitForShot("root", [&](const wxImage& screen) {
+        if (!screen.IsOk() || !wxRect(screen.GetSize()).Contains(box)) return false;
+        int letters = 0, dark = 0;
+        for (int y = box.y; y < box.GetBottom(); ++y)
+            for (int x = box.x; x < box.GetRight(); ++x) {
+                const int level = std::min({screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y)});
+                letters += level > 0xc0, dark += level > 0x10 && level < 0x40;
+            }
+        return letters > 50 && dark > box.width * box.height / 2;
+    })) << message;
     ASSERT_TRUE(WaitForBrighterPreview()) << Events().Since();
-    KeepForReader(SettledShot(viewer), "develop-page-preset.png");
+    KeepForReader(ScreenShot(viewer), "develop-page-preset.png");
     Events().Mark();
     ClickDone(viewer);
     EXPECT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
@@ -978,13 +994,19 @@ TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceThe
     EXPECT_EQ(EventNumber(started, "width"), 2400) << started;
     const std::string collected = WaitForEvent("develop geometry collected");
     ASSERT_FALSE(collected.empty()) << Events().Since() << ReadFile(log);
-    // The full-size turn fills the view as the first one did: the picture's light middle, not the
-    // black around a picture shown at the wrong scale.
+    // The full-size turn fills the view as the first one did: the picture's light middle and the
+    // picture 250 pixels either side of it, not the black around a picture shown at the wrong
+    // scale. Whichever picture the view shows meanwhile (the view-sized turn, its preview, the
+    // full-size turn) shows at the scale of the whole picture.
     middle.y -= 60;
-    EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
-        return shot.GetWidth() > middle.x && shot.GetHeight() > middle.y && shot.GetRed(middle.x, middle.y) > 0x40 &&
-               shot.GetBlue(middle.x, middle.y) > 0x40;
-    })) << Events().Since();
+    const auto fills = [&](const wxImage& shot) {
+        if (shot.GetWidth() <= middle.x + 250 || shot.GetHeight() <= middle.y || middle.x < 250) return false;
+        for (const int x : {middle.x - 250, middle.x, middle.x + 250})
+            if (shot.GetRed(x, middle.y) <= 0x40 || shot.GetBlue(x, middle.y) <= 0x40) return false;
+        return true;
+    };
+    EXPECT_TRUE(fills(SettledShot(viewer))) << "right after the full-size turn is collected";
+    EXPECT_TRUE(WaitForShot(viewer, fills)) << Events().Since();
     KeepForReader(SettledShot(viewer), "develop-straightened-2-degrees.png");
 
     // Done stores the picture the thread turned: its size, and a black corner where the turn left

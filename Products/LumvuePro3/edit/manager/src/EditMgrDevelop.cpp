@@ -14,6 +14,7 @@
 #include "Foundation/TestEvents.h"
 #include "ImageOps/GeometryOps.h"
 #include "Viewer/HostCallbacks.h"
+#include "Win/MulDiv.h"
 
 IDevelopGroupPage* CEditMgr::GetDevelopPage() const {
     if (!m_filter || m_filter->GetGroup() != TypeToKey(kGroupDevelop)) return nullptr;
@@ -284,7 +285,7 @@ int CEditMgr::CollectGeometryResult() {
     return 1;
 }
 
-CImagePtr CEditMgr::GetDevelopedImage(int, int) {
+CImagePtr CEditMgr::GetDevelopedImage(const SIZE* fitSize, const SIZE* maxSize) {
     DeltaTimer timer(L"CEditMgr::GetDevelopedImage");
     IDevelopGroupPage* page = GetDevelopPage();
     if (!page) return {};
@@ -299,6 +300,7 @@ CImagePtr CEditMgr::GetDevelopedImage(int, int) {
         if (m_geometryJob->Result()) CollectGeometryResult();
     }
     CDIBPtr image = m_working;
+    const CDevelopParams params = CurrentDevelopParams();
     if (!m_developSourceBefore.IsNull() && !m_developNotGeometryTab) {
         // On the Geometry tab the page develops in its geometry mode, which straightens and cuts
         // what it is given: the source as it was, or the geometry would be applied twice.
@@ -306,7 +308,6 @@ CImagePtr CEditMgr::GetDevelopedImage(int, int) {
     } else if (!m_developSourceBefore.IsNull() && DevelopPageMode() != 2) {
         // The working image may be the view-sized preview of the geometry: the stored picture is
         // transformed from the source at full size.
-        const CDevelopParams params = CurrentDevelopParams();
         const SIZE output = DevelopOutputSize(GeometryContext(), params, m_developSourceBefore->GetSize());
         if (image.IsNull() || image->GetWidth() != output.cx || image->GetHeight() != output.cy) {
             CDIBPtr full;
@@ -320,8 +321,65 @@ CImagePtr CEditMgr::GetDevelopedImage(int, int) {
         image = m_developSourceBefore;
     }
     if (image.IsNull()) return {};
-    const CDIBPtr developed = page->DevelopedImage(image, m_working, 1.0, &CEditMgr::ProgressCallback, this);
+    const CDIBPtr full = image;
+    const bool isWorking = image == m_working;
+    const double scale = isWorking && m_developFlags[4] ? GetViewScale() : 1.0;
+    // What the page makes of a picture of `size`: cut by the geometry only on the Geometry tab,
+    // where it is handed the untransformed source.
+    const auto developedSize = [&](SIZE size) {
+        return m_developNotGeometryTab ? size : DevelopOutputSize(GeometryContext(), params, size);
+    };
+    // The sizes asked: the picture covers `fit` and stays inside `max`; a side not asked (or 0)
+    // is the picture's own, so a call without sizes develops the whole picture.
+    const auto limited = [&](const SIZE* asked) {
+        SIZE size = image->GetSize();
+        if (asked && asked->cx > 0) size.cx = std::min(size.cx, asked->cx);
+        if (asked && asked->cy > 0) size.cy = std::min(size.cy, asked->cy);
+        return size;
+    };
+    const SIZE fit = limited(fitSize), max = limited(maxSize);
+    CDIBPtr sized;
+    int num = 1, den = 1;
+    if (m_view) m_view->GetZoom(&num, &den);
+    if (isWorking && num > 0 && den > 0 && num < den) {
+        // Zoomed out: the reduced copy the view shows, when what it develops into still covers
+        // the size asked.
+        const SIZE copySize{std::max(1, MulDiv(image->GetWidth(), num, den)), std::max(1, MulDiv(image->GetHeight(), num, den))};
+        const SIZE output = developedSize(copySize);
+        if (output.cx >= fit.cx && output.cy >= fit.cy) {
+            RECT whole = image->GetRect();
+            sized = GetScaledSource(whole, num, den, 0, 0, nullptr);
+            if (!sized.IsNull() && (output.cx > max.cx || output.cy > max.cy)) {
+                const double factor = std::min(double(max.cy) / output.cy, double(max.cx) / output.cx);
+                CImagePtr reduced;
+                ResampleDIB(reduced, sized, std::max(1, int(sized->GetWidth() * factor)),
+                            std::max(1, int(sized->GetHeight() * factor)), 5);
+                sized = reduced.GetDIB();
+            }
+        }
+    }
+    if (sized.IsNull()) {
+        const SIZE output = developedSize(image->GetSize());
+        if (output.cx <= 0 || output.cy <= 0) return {};
+        // Never enlarged to cover the fit size; reduced to stay inside the maximum.
+        const double cover = std::min(1.0, std::max(double(fit.cy) / output.cy, double(fit.cx) / output.cx));
+        const double inside = std::min(double(max.cx) / output.cx, double(max.cy) / output.cy);
+        const double factor = std::min(cover, inside);
+        sized = image;
+        if (factor != 1.0) {
+            CImagePtr resampled;
+            ResampleDIB(resampled, image, std::max(1, int(std::lround(image->GetWidth() * factor))),
+                        std::max(1, int(std::lround(image->GetHeight() * factor))), 5);
+            sized = resampled.GetDIB();
+        }
+    }
+    if (sized.IsNull()) return {};
+    const CDIBPtr developed = page->DevelopedImage(sized, full, scale, &CEditMgr::ProgressCallback, this);
     if (developed.IsNull()) return {};
+    const std::wstring made = L"CEditMgr::GetDevelopedImage (" + std::to_wstring(developed->GetWidth()) + L" x " +
+                              std::to_wstring(developed->GetHeight()) + L" x " + std::to_wstring(developed->GetBitCount()) +
+                              L" BPP)";
+    timer.Trace(made.c_str(), true, false);
     page->SaveLastUsedDevelopSettings();
     return CImagePtr(developed);
 }

@@ -44,7 +44,7 @@ TEST(EditManagerScriptTest, TheFakeAndTheManagerAnswerTheFramesScriptAlike) {
         {"no source", [&](IEditManager& m) { return Same(m.GetDevelopSource(), source); }},
         {"working", [&](IEditManager& m) { return m.SetWorkingImage(picture), std::string(); }},
         {"source", [&](IEditManager& m) { return m.DevelopModeSetSourceDIB(source, true), Same(m.GetDevelopSource(), source); }},
-        {"developed", [&](IEditManager& m) { return Same(m.GetDevelopedImage(8, 6), source); }},
+        {"developed", [&](IEditManager& m) { return Same(m.GetDevelopedImage(nullptr, nullptr), source); }},
         {"raw decode data", [](IEditManager& m) { return std::to_string(m.DevelopModeSetRAWDecodeData(nullptr, nullptr, L"")); }},
         {"zoom", [](IEditManager& m) { return m.SetEditViewZoom(0.5), std::to_string(m.GetEditViewZoomPercent()); }},
         {"scale", [](IEditManager& m) { return std::to_string(m.GetEditViewScale()); }},

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "Develop/DevelopSettingsDocument.h"
@@ -161,7 +162,7 @@ TEST(EditMgrDevelopTest, TheDevelopedImageIsTheTransformedSourceAtFullSizeAndNee
     Developing bench;
     const CDIBPtr source = testimg::Noise(40, 30, 24, 4);
     bench.manager.DevelopModeSetSourceDIB(CImagePtr(source), false);
-    EXPECT_TRUE(bench.manager.GetDevelopedImage(40, 30).IsNull()) << "without a develop page";
+    EXPECT_TRUE(bench.manager.GetDevelopedImage(nullptr, nullptr).IsNull()) << "without a develop page";
 
     bench.OpenPage();
     bench.page.settings = TurnSettings(1);
@@ -169,17 +170,57 @@ TEST(EditMgrDevelopTest, TheDevelopedImageIsTheTransformedSourceAtFullSizeAndNee
     bench.canvas.client = {10, 10};
     bench.manager.ApplyDevelopGeometry();
     EXPECT_TRUE(SizeOf(bench.manager.GetWorkingImage()) == (SIZE{8, 10}));
-    const CImagePtr developed = bench.manager.GetDevelopedImage(0, 0);
+    const CImagePtr developed = bench.manager.GetDevelopedImage(nullptr, nullptr);
     ASSERT_FALSE(developed.IsNull());
     EXPECT_TRUE(SizeOf(developed.GetDIB()) == (SIZE{30, 40}));
     EXPECT_EQ(bench.manager.GetGeometryJob(), nullptr) << "the waited-for run was collected";
 
     bench.page.failDevelop = 1;
-    EXPECT_TRUE(bench.manager.GetDevelopedImage(0, 0).IsNull()) << "a failed develop run gives nothing";
+    EXPECT_TRUE(bench.manager.GetDevelopedImage(nullptr, nullptr).IsNull()) << "a failed develop run gives nothing";
     // Timer 17 runs again: the developed picture is ready again after each way out.
     bench.filterHost.SetTimer(CEditMgr::kTimerGeometry, 25);
     bench.manager.FilterImage(CEditMgr::kTimerGeometry);
     EXPECT_EQ(bench.manager.TimerRuns(CEditMgr::kTimerGeometry), 1);
+}
+
+// The page is handed the picture at the size asked: covering the fit size (never enlarged),
+// inside the maximum, the view's reduced copy when zoomed out and that copy covers the fit size.
+TEST(EditMgrDevelopTest, TheDevelopedImageIsMadeAtTheSizesAsked) {
+    struct Row {
+        const char* name;
+        bool turned;
+        std::optional<SIZE> fit, max;
+        int num, den;
+        SIZE made;
+    };
+    const Row rows[] = {
+        {"no sizes: the whole picture", false, {}, {}, 1, 1, {40, 30}},
+        {"inside a maximum", false, {}, SIZE{20, 20}, 1, 1, {20, 15}},
+        {"covering a fit size", false, SIZE{10, 10}, {}, 1, 1, {13, 10}},
+        {"a fit size larger than the picture does not enlarge it", false, SIZE{80, 80}, {}, 1, 1, {40, 30}},
+        {"a maximum tighter than the fit size wins", false, SIZE{10, 10}, SIZE{8, 8}, 1, 1, {8, 6}},
+        {"a side of 0 is not limited", false, {}, SIZE{20, 0}, 1, 1, {20, 15}},
+        {"zoomed out: the view's copy covers the fit size", false, SIZE{10, 10}, {}, 1, 2, {20, 15}},
+        {"zoomed out: the copy is too small for the whole picture", false, {}, {}, 1, 2, {40, 30}},
+        {"zoomed out: the copy reduced into the maximum", false, SIZE{10, 10}, SIZE{12, 12}, 1, 2, {12, 9}},
+        {"turned: the full-size turn inside a maximum", true, {}, SIZE{20, 20}, 1, 1, {15, 20}},
+        {"turned and zoomed out: not the view's copy", true, {}, SIZE{20, 20}, 1, 2, {15, 20}},
+    };
+    for (const Row& row : rows) {
+        Developing bench;
+        bench.manager.DevelopModeSetSourceDIB(CImagePtr(testimg::Noise(40, 30, 24, 6)), false);
+        bench.OpenPage();
+        if (row.turned) {
+            bench.page.settings = TurnSettings(1);
+            bench.canvas.client = {10, 10};
+            bench.manager.ApplyDevelopGeometry();
+        }
+        bench.canvas.num = row.num, bench.canvas.den = row.den;
+        const CImagePtr made = bench.manager.GetDevelopedImage(row.fit ? &*row.fit : nullptr, row.max ? &*row.max : nullptr);
+        ASSERT_FALSE(made.IsNull()) << row.name;
+        EXPECT_EQ(made->GetWidth(), row.made.cx) << row.name;
+        EXPECT_EQ(made->GetHeight(), row.made.cy) << row.name;
+    }
 }
 
 TEST(EditMgrDevelopTest, RawDecodeDataKeepsWhatNullOrEmptyValuesDoNotReplace) {

@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 
 #include "Edit/EditViewArithmetic.h"
+#include "Foundation/TestEvents.h"
 
 namespace {
 
@@ -50,6 +51,14 @@ CScreenMessageThingee::CScreenMessageThingee(wxWindow* parent, const std::wstrin
     window->Bind(wxEVT_PAINT, [this, window](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(window);
         Draw(dc, m_composited);
+        // Where a program test finds the message on the screen once it shows.
+        const wxPoint at = window->GetScreenPosition();
+        test_events::Event("screen message painted")
+            .Add("text", GetShownText().utf8_string())
+            .Add("screenX", at.x)
+            .Add("screenY", at.y)
+            .Add("width", m_rect.width)
+            .Add("height", m_rect.height);
     });
     // Without a compositor the rounded outline cuts the window.
     if (!m_composited) {

@@ -49,7 +49,10 @@ public:
     virtual int DevelopModeSetRAWDecodeData(const void* /*decodeData*/, const float* /*cropRect*/,
                                             const std::wstring& /*rawProfile*/) { return 0; }
     virtual CImagePtr GetDevelopSource() = 0;
-    virtual CImagePtr GetDevelopedImage(int width, int height) = 0;
+    // Develop mode's developed picture: no smaller than covers `fitSize` (never enlarged) and
+    // inside `maxSize`; a size not given (null, or a side of 0) is the picture's own, so without
+    // sizes it is the whole picture.
+    virtual CImagePtr GetDevelopedImage(const SIZE* fitSize, const SIZE* maxSize) = 0;
     // Develop mode's developed picture, at most 1024 pixels a side and 8 bits a channel, on the
     // clipboard; 1 when it is there.
     virtual int CopyDevelopedImageToClipboard() { return 0; }

@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
-
 #include <utility>
 
 #include <wx/msgdlg.h>
@@ -178,9 +178,11 @@ public:
         auto locked = thumbnails.Lock();
         return locked.Get() ? locked->m_maxDisplayThumbSize : 320;
     }
+    // The whole picture: what Done stores is the item's developed version, which Save As, the
+    // catalog's store and the thumbnails are made from, so it keeps the picture's resolution
+    // (asked at the window's size it would shrink to it).
     CImagePtr GetDevelopedImage() override {
-        const wxSize area = m_host.ImageWindow() ? m_host.ImageWindow()->GetClientSize() : wxSize();
-        const CImagePtr developed = m_mode.GetEditManager() ? m_mode.GetEditManager()->GetDevelopedImage(area.x, area.y) : CImagePtr();
+        const CImagePtr developed = m_mode.GetEditManager() ? m_mode.GetEditManager()->GetDevelopedImage(nullptr, nullptr) : CImagePtr();
         NoteDevelopedImage(developed);
         return developed;
     }
@@ -276,14 +278,24 @@ void ViewerEditMode::UseOwnEditor() {
 
 CViewerEditor* ViewerEditMode::OwnEditor() const { return m_ownEditor ? &m_ownEditor->Editor() : nullptr; }
 
-void ViewerEditSurface::ShowPicture(const CImagePtr& picture) {
+void ViewerEditSurface::ShowPicture(const CImagePtr& picture, int fullWidth) {
     if (picture.IsNull()) return;
     if (CViewTabManager* tabs = m_mode.ViewTabs()) {
-        // The original tab keeps the item's own picture; the edited one shows the edit at 1:1.
+        // The original tab keeps the item's own picture; the edited one shows the edit at the
+        // scale of the picture it stands for.
         const CImagePtr own = m_mode.ItemPicture();
         if (tabs->GetView(0)->GetImage().Get() != own.GetDIB().Get()) tabs->SetOriginalImage(own.GetDIB());
-        if (tabs->GetEditedView()->GetImage().Get() != picture.GetDIB().Get())
-            tabs->SetEditedImage(picture.GetDIB(), picture->GetWidth());
+        CEditSlotView* edited = tabs->GetEditedView();
+        const int width = fullWidth > 0 ? fullWidth : picture->GetWidth();
+        const double scale = double(picture->GetWidth()) / width;
+        const double before = tabs->GetViewScale();
+        if (edited->GetImage().Get() == picture.GetDIB().Get() && std::abs(before - scale) < 1e-9) return;
+        const double shown = PictureZoom();
+        tabs->SetEditedImage(picture.GetDIB(), width);
+        // The view's own zoom follows the new scale; what the user sees keeps its size, so no
+        // zoom change is told.
+        if (std::abs(before - scale) >= 1e-9 && tabs->GetCurrentView() == edited && shown > 0)
+            edited->SetZoomLevel(std::max(1, int(std::lround(shown / scale * 10000))), 10000, FALSE);
         return;
     }
     ImageView* view = m_host.GetImageView();
@@ -331,7 +343,10 @@ void ViewerEditSurface::SetPictureZoom(double zoom) {
 }
 
 double ViewerEditSurface::PictureZoom() {
-    if (CViewTabManager* tabs = m_mode.ViewTabs()) return tabs->GetCurrentView()->GetZoomFactor();
+    if (CViewTabManager* tabs = m_mode.ViewTabs()) {
+        const CLayerView* current = tabs->GetCurrentView();
+        return current->GetZoomFactor() * (current == tabs->GetEditedView() ? tabs->GetViewScale() : 1.0);
+    }
     return m_host.GetImageView() ? m_host.GetImageView()->GetZoom() : 1.0;
 }
 

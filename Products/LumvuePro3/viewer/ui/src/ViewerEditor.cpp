@@ -215,7 +215,16 @@ void CViewerEditor::NoteDevelopDone() {
     });
 }
 
+double CViewerEditor::StandInScale(const CDIBPtr& working) const {
+    if (!DevelopPageOpen() || working.IsNull() || m_manager.IsFullSize()) return 1.0;
+    const SIZE output = m_manager.GetDevelopOutputSize();
+    return output.cx > working->GetWidth() ? double(output.cx) / working->GetWidth() : 1.0;
+}
+
 void CViewerEditor::ShowImage(const CDIBPtr& image) {
+    // The preview on the view was made of the working image before: it keeps that one's scale
+    // until the next preview replaces it.
+    m_workingScale = StandInScale(image);
     if (DevelopPageOpen()) return;
     ShowOnPreviewBar(image);
     Show(m_preview.IsNull() ? CImagePtr(image) : CImagePtr(m_preview));
@@ -234,6 +243,7 @@ void CViewerEditor::SetPreviewImage(const CDIBPtr& preview) {
     // A whole picture replaces the shown one; the drawn-over preview goes either way.
     if (CEditDIBView* view = PreviewView(); view && !view->GetPreviewImage().IsNull()) view->SetPreviewImage({}, 1, 1, 1);
     m_preview = preview;
+    m_previewScale = m_workingScale;
     ShowAgain();
 }
 
@@ -350,7 +360,8 @@ void CViewerEditor::ShowAgain() {
 
 void CViewerEditor::Show(const CImagePtr& picture) {
     if (picture.IsNull() || m_holdRedraw) return;
-    m_surface.ShowPicture(picture);
+    const double scale = picture.GetDIB() == m_preview ? m_previewScale : m_workingScale;
+    m_surface.ShowPicture(picture, scale > 1.0 ? int(std::lround(picture->GetWidth() * scale)) : 0);
     // Every new picture is a step of the history, the frame's quick edits' too.
     RefreshPageButtons();
     // A kept selection follows the picture: one of another size starts without one.
@@ -419,12 +430,15 @@ void CViewerEditMgr::ShowFullScreenPreview() {
     CDIBPtr picture;
     {
         wxBusyCursor busy;
-        // The developed picture; without a develop page the preview shown, else the canvas's.
-        picture = GetDevelopedImage(0, 0).GetDIB();
+        // The developed picture fitted into the monitor; without a develop page the preview
+        // shown, else the canvas's.
+        const wxSize monitor = GetMonitorSize(over);
+        const SIZE screen{monitor.x, monitor.y};
+        picture = GetDevelopedImage(&screen, &screen).GetDIB();
         if (picture.IsNull()) picture = m_editor->GetPreviewImage();
         if (picture.IsNull()) picture = m_editor->GetImage();
         if (picture.IsNull()) return;
-        picture = FittedInto(picture, GetMonitorSize(over));
+        picture = FittedInto(picture, monitor);
     }
     NotePictureEvent("full screen preview", picture);
     RunFullScreenPreview(over, picture);
@@ -437,9 +451,10 @@ int CViewerEditMgr::CopyDevelopedImageToClipboard() {
     {
         ShowStatusMessage(Text(kCopyingDevelopedMessage, L"Copying the developed picture...").wc_str(), 0);
         wxBusyCursor busy;
-        // Developed at full size and then reduced: the page develops a RAW picture from the
-        // decoder's record, whatever size of picture it is handed.
-        picture = GetDevelopedImage(0, 0).GetDIB();
+        // Fitted again afterwards: the page develops a RAW picture from the decoder's record,
+        // whatever size of picture it is handed.
+        const SIZE side{kClipboardSide, kClipboardSide};
+        picture = GetDevelopedImage(nullptr, &side).GetDIB();
         if (picture.IsNull()) picture = m_editor->GetPreviewImage();
         picture = FittedInto(ToDisplayDepth(CImagePtr(picture)).GetDIB(), wxSize(kClipboardSide, kClipboardSide));
         HideStatusMessage();

@@ -234,8 +234,8 @@ public:
     // The camera's multipliers; null while the picture has none.
     const float* GetAsShotMultipliers() const { return m_hasAsShotMultipliers ? m_asShotMultipliers.data() : nullptr; }
     CImagePtr GetDevelopSource() override { return m_developSourceBefore; }
-    // The develop page's rendering of the develop source; the source itself without a page.
-    CImagePtr GetDevelopedImage(int width, int height) override;
+    // The develop page's rendering of the develop source, sized as asked; nothing without a page.
+    CImagePtr GetDevelopedImage(const SIZE* fitSize, const SIZE* maxSize) override;
     // The develop group's page, while the develop group is open.
     IDevelopGroupPage* GetDevelopPage() const;
     void KeepPendingImage(const CImagePtr& image) override { DevelopModeSetSourceDIB(image, false); }

@@ -59,7 +59,7 @@ public:
         return script.isDevelopPage ? 1 : 0;
     }
     CImagePtr GetDevelopSource() override { return script.source; }
-    CImagePtr GetDevelopedImage(int, int) override { return script.developed; }
+    CImagePtr GetDevelopedImage(const SIZE*, const SIZE*) override { return script.developed; }
     void KeepPendingImage(const CImagePtr&) override { calls.push_back("keep pending"); }
     void RearmSwitchTimer() override { calls.push_back("rearm"); }
     void SetEditViewZoom(double factor) override {

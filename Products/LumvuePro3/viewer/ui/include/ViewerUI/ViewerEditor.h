@@ -35,7 +35,9 @@ class IEditSurface {
 public:
     virtual ~IEditSurface() = default;
     // The working picture on the edit view; the item's own picture when it is that one.
-    virtual void ShowPicture(const CImagePtr& picture) = 0;
+    // `fullWidth` is the width of the picture it stands for (0: its own): a smaller one shows at
+    // that picture's scale, so the zoom the frame asked is what the user sees.
+    virtual void ShowPicture(const CImagePtr& picture, int fullWidth) = 0;
     // The item's own picture again, at the zoom shown; nothing when the window shows it.
     virtual void ShowItemPicture() = 0;
     virtual void SetPictureZoom(double zoom) = 0;
@@ -158,9 +160,14 @@ private:
     // The canvas shows `mask`, of the kept mask's size, in its place.
     void ReplaceSelection(CLayerView& canvas, std::unique_ptr<EditMaskBuffer> mask);
 
+    // How many pixels of the picture it stands for each pixel of the working image (and of the
+    // preview made of it) covers: above 1 while develop mode shows its view-sized geometry.
+    double StandInScale(const CDIBPtr& working) const;
+
     IEditSurface& m_surface;
     CEditMgr& m_manager;
     CDIBPtr m_preview;
+    double m_workingScale = 1.0, m_previewScale = 1.0;
     int m_holdRedraw = 0;  // the frame's hold and the manager's own nest
     wxWindow* m_page = nullptr;
     wxToggleButton* m_select = nullptr;
@@ -233,7 +240,7 @@ class ViewerEditMode;
 class ViewerEditSurface : public IEditSurface {
 public:
     ViewerEditSurface(IViewerCommandHost& host, ViewerEditMode& mode) : m_host(host), m_mode(mode) {}
-    void ShowPicture(const CImagePtr& picture) override;
+    void ShowPicture(const CImagePtr& picture, int fullWidth) override;
     void ShowItemPicture() override;
     void SetPictureZoom(double zoom) override;
     double PictureZoom() override;
