@@ -142,10 +142,10 @@ CDIBPtr CFileListControllerBase::CachedImage(DirEntryRefCountPtr item, bool reso
     const SIZE size = ThumbCell(false);
     CDIBPtr image;
     // Cached only: a miss would load on the painting thread; the fetcher makes the picture. The
-    // scan leaves a far cell's picture in the catalog alone, so a cell painted without one asks
-    // the fetcher for the page, once for all the cells missed until it takes the request.
+    // scan leaves a far cell's picture in the catalog alone, so a catalogued cell painted without
+    // one asks the fetcher for the page, once for all the cells missed until it takes the request.
     if (!cache->Lookup(item, size.cx, size.cy, image, true)) {
-        if (!m_missAsked.exchange(true)) RequestVisibleThumbnails();
+        if (CImageCache::KeptByCatalog(item) && !m_missAsked.exchange(true)) RequestVisibleThumbnails();
         return {};
     }
     return image;
