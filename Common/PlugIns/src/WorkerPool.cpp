@@ -168,6 +168,10 @@ WorkerPool::~WorkerPool() = default;
 
 WorkerPool::Lease WorkerPool::Acquire() {
     std::unique_lock<std::mutex> hold(lock_);
+    // While others live, another worker starts only once none has come free for a while: most
+    // calls end sooner than a worker starts, and each worker holds its own copy of the plug-ins and
+    // their libraries in memory, so a burst of short calls shares the workers there are.
+    const auto startAfter = std::chrono::steady_clock::now() + patience_;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
         std::erase_if(workers_, [&](const std::shared_ptr<PlugInWorker>& w) {
@@ -183,7 +187,8 @@ WorkerPool::Lease WorkerPool::Acquire() {
             if (!w->Ended()) return Lease{w, std::unique_lock<std::mutex>(w->CallLock(), std::adopt_lock)};
             w->CallLock().unlock();
         }
-        if (workers_.size() + starting_ < maxWorkers_) {
+        if (workers_.size() + starting_ < maxWorkers_ &&
+            (workers_.empty() || std::chrono::steady_clock::now() >= startAfter)) {
             ++starting_;
             const uint64_t generation = generation_;
             hold.unlock();
@@ -195,7 +200,7 @@ WorkerPool::Lease WorkerPool::Acquire() {
             return Lease{w, std::unique_lock<std::mutex>(w->CallLock())};
         }
         // Every worker is busy: wait for one (calls do not report their end to the pool).
-        freed_.wait_for(hold, std::chrono::milliseconds(5));
+        freed_.wait_for(hold, std::chrono::milliseconds(1));
     }
 }
 

@@ -1555,3 +1555,40 @@ TEST_F(IsolationTest, ReloadedOptionsReachAWorkerStartedBefore) {
     EXPECT_EQ(stored.pageInfo.width, 40);
     EXPECT_EQ(stored.pageInfo.height, 20);
 }
+
+// A caller that finds every worker busy waits for one to come free before another is started:
+// a burst of short calls shares the workers there are, and only a caller that waited past the
+// pool's patience gets a worker of its own beside the busy ones.
+TEST_F(IsolationTest, ABusyWorkerIsWaitedForBeforeAnotherStarts) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    WorkerPool& pool = *Manager().GetWorkerPool();
+    struct Row {
+        std::chrono::milliseconds patience;
+        size_t workers;
+    };
+    for (const Row& row : {Row{std::chrono::seconds(30), 1}, Row{std::chrono::milliseconds(0), 2}}) {
+        SCOPED_TRACE(row.patience.count());
+        pool.RetireAll();
+        pool.SetStartPatience(row.patience);
+        WorkerPool::Lease first = pool.Acquire();
+        ASSERT_TRUE(first.worker);
+        std::atomic<bool> asking{false};
+        WorkerPool::Lease second;
+        std::thread other([&] {
+            asking = true;
+            second = pool.Acquire();
+        });
+        while (!asking) std::this_thread::yield();
+        if (row.workers == 1) {
+            // Long past the time the pool took to start a second worker before it waited.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            first = WorkerPool::Lease();
+        }
+        other.join();
+        ASSERT_TRUE(second.worker);
+        EXPECT_EQ(pool.Pids().size(), row.workers);
+        first = WorkerPool::Lease();
+        second = WorkerPool::Lease();
+    }
+}

@@ -102,10 +102,13 @@ void PlugInWorker::Unlocked(F&& f) {
     f();
 }
 
-// Workers reused across calls: one per concurrent caller at most, up to the processor count;
-// idle ones end after a while; dead ones are dropped and replaced on demand.
+// Workers reused across calls: one per concurrent caller at most, up to the processor count,
+// another started only when a caller found none free for `kStartPatience`; idle ones end after a
+// while; dead ones are dropped and replaced on demand.
 class WorkerPool {
 public:
+    static constexpr std::chrono::milliseconds kStartPatience{50};
+
     explicit WorkerPool(std::string program);
     ~WorkerPool();
 
@@ -119,6 +122,8 @@ public:
     void SetMemoryLimit(uint64_t bytes) { memoryLimit_ = bytes; }
     void SetMaxWorkers(size_t count) { maxWorkers_ = count ? count : 1; }
     void SetIdleTime(std::chrono::milliseconds idle) { idle_ = idle; }
+    // How long a caller waits for a busy worker before another is started beside the live ones.
+    void SetStartPatience(std::chrono::milliseconds patience) { patience_ = patience; }
     // Retires every worker: an idle one ends now, a busy one after its current call (its caller
     // holds it), one that holds open images once they are closed. The next call starts a fresh
     // worker, which reads the plug-ins' settings anew.
@@ -132,6 +137,7 @@ private:
     std::atomic<uint64_t> memoryLimit_{uint64_t(2048) << 20};
     std::atomic<size_t> maxWorkers_;
     std::chrono::milliseconds idle_{std::chrono::seconds(60)};
+    std::chrono::milliseconds patience_{kStartPatience};
     mutable std::mutex lock_;
     std::condition_variable freed_;
     std::vector<std::shared_ptr<PlugInWorker>> workers_;

@@ -347,6 +347,11 @@ CDIBPtr CImageCache::DecodedPicture(Image& source) { return source.IsPageDecoded
 
 int32_t CImageCache::EmbeddedValue(Image& source) { return source.HasPageProperty2() ? 1 : 0; }
 
+bool CImageCache::KeptByCatalog(const DirEntryRefCountPtr& item) {
+    int64_t assetID = 0;
+    return item && CatalogOf(item, assetID);
+}
+
 CAssetStore* CImageCache::CatalogOf(const DirEntryRefCountPtr& item, int64_t& assetID) {
     assetID = 0;
     if (item->IsExcluded()) return nullptr;

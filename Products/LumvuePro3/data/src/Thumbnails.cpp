@@ -115,20 +115,34 @@ void CellSize(const CScanThreadParam& param, bool folder, int32_t& width, int32_
 // way. Only a visible item's picture pushes older ones out of a full cache.
 bool Delivers(const CScanThreadParam& param) { return param.task && param.task->GetDeliver(); }
 
+// Whether a delivered picture goes into the cache. A cell outside the visible window keeps its
+// picture in the catalog alone where the catalog keeps the item, so that a first scan of a large
+// folder does not hold a decoded picture of every file no one looks at: a list cell painted
+// without its picture has the list's fetcher read it from there (the window counts the scan's
+// order, which need not be the list's). An older picture the cache holds of such an item goes, so
+// that its cell shows the new one.
+bool CachesPicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
+    if (!Delivers(param)) return false;
+    if (visible || !CImageCache::KeptByCatalog(item)) return true;
+    param.imageCache->Remove(item);
+    return false;
+}
+
 // A catalogued item's picture goes into the catalog as well. An unavailable item's goes in
 // scaled (and into the catalog at both sizes): its file cannot be read again for a later view. A
 // folder's picture at the folder cell size.
 void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, const CDIBPtr& picture, bool visible,
                   int32_t embedded = 0, bool replace = true) {
     if (!param.imageCache || picture.IsNull()) return;
+    const bool store = CachesPicture(param, item, visible);
     if (!item->IsUnavailable()) {
-        param.imageCache->StoreImage(item, picture, Delivers(param), embedded, replace, visible);
+        param.imageCache->StoreImage(item, picture, store, embedded, replace, visible);
         return;
     }
     int32_t width = 0, height = 0;
     CellSize(param, item->IsFolder(), width, height);
-    param.imageCache->StoreScaledImage(item, width, height, LargestSide(param), picture, Delivers(param), embedded,
-                                       true, visible);
+    param.imageCache->StoreScaledImage(item, width, height, LargestSide(param), picture, store, embedded, true,
+                                       visible);
 }
 
 // StorePicture with a decoded image's page and its embedded-thumbnail mark.
@@ -540,7 +554,8 @@ bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, c
         CellSize(param, item->IsFolder(), width, height);
         CDIBPtr stored;
         if (item->GetCatalogThumbnail(stored, width, height)) {
-            if (param.imageCache && Delivers(param)) param.imageCache->Store(item, stored, true, switches.visible);
+            if (param.imageCache && CachesPicture(param, item, switches.visible))
+                param.imageCache->Store(item, stored, true, switches.visible);
             return true;
         }
         ThumbnailSwitches full;

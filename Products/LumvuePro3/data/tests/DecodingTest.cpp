@@ -661,19 +661,23 @@ struct CataloguedScanOver {
 using CataloguedScan = CataloguedScanOver<ScanCatalog>;
 
 // A first thumbnail goes into the catalog as the asset's small and large thumbnail where the catalog keeps
-// the item, and into the cache when the task delivers to a view.
+// the item, and into the cache when the task delivers to a view: for a cell outside the visible
+// window only where the catalog does not keep it.
 TEST_F(Decoding, FirstThumbnailsReachTheCatalogAndTheCache) {
     struct Case {
         const char* name;
         bool excluded;
         int64_t assetID;
-        bool deliver;
+        bool deliver, visible;
         bool catalogued, cached;
     } cases[] = {
-        {"catalogued", false, 7, true, true, true},
-        {"excluded folder", true, 7, true, false, true},
-        {"no catalog record", false, 0, true, false, true},
-        {"a task that delivers nothing", false, 7, false, true, false},
+        {"catalogued", false, 7, true, true, true, true},
+        {"excluded folder", true, 7, true, true, false, true},
+        {"no catalog record", false, 0, true, true, false, true},
+        {"a task that delivers nothing", false, 7, false, true, true, false},
+        {"catalogued, not in the visible window", false, 7, true, false, true, false},
+        {"excluded folder, not in the visible window", true, 7, true, false, false, true},
+        {"no catalog record, not in the visible window", false, 0, true, false, false, true},
     };
     CataloguedScan scan(folder_, 0, plugIns_);
     int row = 0;
@@ -684,7 +688,7 @@ TEST_F(Decoding, FirstThumbnailsReachTheCatalogAndTheCache) {
         scan.task->SetDeliver(c.deliver, false);
         const DirEntryRefCountPtr item = scan.Item(MakeJpeg("p" + std::to_string(row++) + ".jpg", 640, 480, kMain));
         ASSERT_TRUE(item) << c.name;
-        FirstThumbnail(*scan.param, item, true);
+        FirstThumbnail(*scan.param, item, c.visible);
         const auto sizes = scan.catalog.Sizes(7);
         EXPECT_EQ(sizes.count(1) == 1, c.catalogued) << c.name;
         if (c.catalogued) {
@@ -712,6 +716,15 @@ TEST_F(Decoding, FirstThumbnailsReachTheCatalogAndTheCache) {
     FirstThumbnail(*scan.param, second, true);
     EXPECT_TRUE(scan.Cached(first).IsNull());
     EXPECT_FALSE(scan.Cached(second).IsNull());
+
+    // A cell scrolled out of the window whose file is made again does not keep its old picture:
+    // the list reads the new one from the catalog when the cell shows.
+    scan.cache.SetCapacity(10);
+    scan.catalog.assetID = 7;
+    scan.catalog.thumbnails.clear();
+    FirstThumbnail(*scan.param, second, false);
+    EXPECT_TRUE(scan.Cached(second).IsNull());
+    EXPECT_EQ(scan.catalog.Sizes(7).count(1), 1u);
 }
 
 // The ordered scan's make-now route shows a file's developed version when the record the catalog

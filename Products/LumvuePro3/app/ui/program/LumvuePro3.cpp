@@ -14,6 +14,7 @@
 #include "LumvueApp/CommandLine.h"
 #include "Foundation/FileVersion.h"
 #include "Foundation/ResourceBundle.h"
+#include "GtkTheme/DisplayWithoutGl.h"
 #include "GtkTheme/ProgramClass.h"
 #include "GtkTheme/ProgramIcons.h"
 #include "LumvueApp/StartupSteps.h"
@@ -116,7 +117,12 @@ int main(int argc, char** argv) {
     int wxArgc = 1;
     wxChar arg0[] = wxT("LumvuePro3");
     wxChar* wxArgv[] = {arg0, nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
+    bool displayOpen = false;
+    {
+        const DisplayWithoutGl noGl;
+        displayOpen = wxEntryStart(wxArgc, wxArgv);
+    }
+    if (!displayOpen) {
         std::fprintf(stderr, "LumvuePro3: no display\n");
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }

@@ -79,6 +79,8 @@ public:
     // the thumbnail-sized picture goes into the cache; the answer is Store's (false without).
     bool StoreScaledImage(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight, int32_t largest,
                           const CDIBPtr& image, bool store, int32_t value, bool replace, bool evict);
+    // Whether the item's catalog keeps its pictures (a catalogued item outside an excluded folder).
+    static bool KeptByCatalog(const DirEntryRefCountPtr& item);
     // The thumbnail and reduced picture StoreScaledImage makes of `image`, handed to a catalogued
     // item's catalog (`kept` tells whether it took them); the thumbnail is returned, empty when
     // the picture could not be fitted. Nothing is cached.

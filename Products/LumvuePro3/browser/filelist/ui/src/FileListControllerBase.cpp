@@ -56,6 +56,7 @@ CFileListControllerBase::CFileListControllerBase(IFileListFrame* browser, Option
     // Only for a controller that asked for the turns: the call reads the object's virtual table,
     // which must not change under the fetcher (that controller ends the fetcher first).
     hooks.turn = [this] {
+        m_missAsked.store(false);
         if (m_wantsFetcherTurns.load()) OnFetcherTurn();
     };
     m_fetcher = std::make_unique<ThumbnailFetcher>(m_maker.get(), std::move(hooks));
@@ -140,8 +141,13 @@ CDIBPtr CFileListControllerBase::CachedImage(DirEntryRefCountPtr item, bool reso
     if (!folderThumbnails && item->IsFolder(false, true)) return {};
     const SIZE size = ThumbCell(false);
     CDIBPtr image;
-    // Cached only: a miss would load on the painting thread; the fetcher makes the picture.
-    if (!cache->Lookup(item, size.cx, size.cy, image, true)) return {};
+    // Cached only: a miss would load on the painting thread; the fetcher makes the picture. The
+    // scan leaves a far cell's picture in the catalog alone, so a catalogued cell painted without
+    // one asks the fetcher for the page, once for all the cells missed until it takes the request.
+    if (!cache->Lookup(item, size.cx, size.cy, image, true)) {
+        if (CImageCache::KeptByCatalog(item) && !m_missAsked.exchange(true)) RequestVisibleThumbnails();
+        return {};
+    }
     return image;
 }
 

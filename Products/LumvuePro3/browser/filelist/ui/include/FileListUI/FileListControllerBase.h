@@ -325,6 +325,7 @@ private:
     wxWindow* m_postWindow = nullptr;
     std::unique_ptr<CImageCacheThumbnailMaker> m_maker;
     std::atomic<bool> m_wantsFetcherTurns{false};
+    std::atomic<bool> m_missAsked{false};  // a painted cell without its picture asked the fetcher
     // Last: started when everything it reads exists, ended before anything goes.
     std::unique_ptr<ThumbnailFetcher> m_fetcher;
 };
