@@ -1574,10 +1574,15 @@ TEST_F(IsolationTest, ABusyWorkerIsWaitedForBeforeAnotherStarts) {
         WorkerPool::Lease first = pool.Acquire();
         ASSERT_TRUE(first.worker);
         std::atomic<bool> asking{false};
-        WorkerPool::Lease second;
+        // The second lease lives and ends on its own thread: a call lock is let go where it was
+        // taken.
+        bool gotSecond = false;
+        size_t workersBoth = 0;
         std::thread other([&] {
             asking = true;
-            second = pool.Acquire();
+            WorkerPool::Lease second = pool.Acquire();
+            gotSecond = second.worker != nullptr;
+            workersBoth = pool.Pids().size();
         });
         while (!asking) std::this_thread::yield();
         if (row.workers == 1) {
@@ -1586,9 +1591,8 @@ TEST_F(IsolationTest, ABusyWorkerIsWaitedForBeforeAnotherStarts) {
             first = WorkerPool::Lease();
         }
         other.join();
-        ASSERT_TRUE(second.worker);
-        EXPECT_EQ(pool.Pids().size(), row.workers);
+        ASSERT_TRUE(gotSecond);
+        EXPECT_EQ(workersBoth, row.workers);
         first = WorkerPool::Lease();
-        second = WorkerPool::Lease();
     }
 }
