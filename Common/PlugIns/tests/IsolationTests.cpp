@@ -1573,16 +1573,15 @@ TEST_F(IsolationTest, ABusyWorkerIsWaitedForBeforeAnotherStarts) {
         pool.SetStartPatience(row.patience);
         WorkerPool::Lease first = pool.Acquire();
         ASSERT_TRUE(first.worker);
+        const pid_t firstPid = first.worker->Pid();
         std::atomic<bool> asking{false};
         // The second lease lives and ends on its own thread: a call lock is let go where it was
         // taken.
-        bool gotSecond = false;
-        size_t workersBoth = 0;
+        pid_t secondPid = 0;
         std::thread other([&] {
             asking = true;
             WorkerPool::Lease second = pool.Acquire();
-            gotSecond = second.worker != nullptr;
-            workersBoth = pool.Pids().size();
+            if (second.worker) secondPid = second.worker->Pid();
         });
         while (!asking) std::this_thread::yield();
         if (row.workers == 1) {
@@ -1591,8 +1590,10 @@ TEST_F(IsolationTest, ABusyWorkerIsWaitedForBeforeAnotherStarts) {
             first = WorkerPool::Lease();
         }
         other.join();
-        ASSERT_TRUE(gotSecond);
-        EXPECT_EQ(workersBoth, row.workers);
+        ASSERT_NE(secondPid, 0);
+        EXPECT_EQ(secondPid == firstPid, row.workers == 1);
         first = WorkerPool::Lease();
+        // Asked with no lease held: the pool's lock is never taken under a worker's call lock.
+        EXPECT_EQ(pool.Pids().size(), row.workers);
     }
 }
