@@ -95,6 +95,9 @@ TEST_F(PViewFolder, TheCountGrowsWhileTheFolderIsListed) {
         const int count = PaneCount();
         if (count && (seen.empty() || seen.back() != count)) seen.push_back(count);
     };
+    // What the open shows before any event of the listing is handled: the first pump may already
+    // bring the worker's first post.
+    watch();
     auto posts = [this] {
         std::lock_guard hold(held_.lock);
         return held_.posts;
