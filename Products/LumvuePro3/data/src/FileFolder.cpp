@@ -149,11 +149,15 @@ CFileFolder::Rights CFileFolder::GetRights() const {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     const int64_t ns = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    // The rights are those of the effective user: a process that takes another user's rights
+    // (a set-user-id helper, a test) must not meet what the other user was allowed.
+    const uid_t user = geteuid();
     std::lock_guard lock(m_rightsLock);
-    if (m_rights.readAt == 0 || ns - m_rights.readAt > kRightsLifetimeNs) {
+    if (m_rights.readAt == 0 || ns - m_rights.readAt > kRightsLifetimeNs || m_rights.user != user) {
         const std::string path = win::WideToUtf8(GetPath());
         Rights rights;
         rights.readAt = ns;
+        rights.user = user;
         struct stat st;
         if (stat(path.c_str(), &st) == 0) {
             // Write access fails on a read-only mount (EROFS) and for an immutable folder too.
@@ -203,11 +207,10 @@ void CFileFolder::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
     // A mount point stays where it is (EBUSY).
     bool change = rights.changeable && (data.device == 0 || data.device == rights.device);
     if (change && rights.sticky) {
-        const uid_t user = geteuid();
         struct stat st;
         // Root passes the sticky rule as the owner does.
-        if (user != 0 && user != rights.owner)
-            change = fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == user;
+        if (rights.user != 0 && rights.user != rights.owner)
+            change = fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == rights.user;
     }
     out.canDelete = out.canRename = out.canMove = change;
     out.canCopy = fd >= 0 && faccessat(fd, name.c_str(), data.IsDirectory() ? R_OK | X_OK : R_OK, AT_EACCESS) == 0;

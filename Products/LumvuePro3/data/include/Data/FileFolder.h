@@ -68,6 +68,7 @@ public:
 private:
     struct Rights {
         int64_t readAt = 0;  // steady clock, ns; 0: never read
+        uid_t user = 0;      // the effective user they were read for
         bool changeable = false;
         bool sticky = false;
         uid_t owner = 0;

@@ -1977,9 +1977,10 @@ TEST_F(ViewerFrame, RenameAndDeleteTheShownFile) {
     Destroy(viewer);
 }
 
-// A folder the user may not change, holding a file they may write: the delete fails, to the trash
-// (Ctrl: without asking) and for good (Shift as well), and file, list and picture stay, without a
-// question; one message tells why. The user is nobody: root changes any folder.
+// A folder the user may not change, holding a file they may write: the delete is refused, to the
+// trash (Ctrl: without asking) and for good (Shift as well), and file, list and picture stay,
+// without a question. The user is nobody: root changes any folder. When the folder's rights let the
+// delete start but the system refuses it (they changed since they were read), one message tells why.
 TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
     const fs::path pictures = folder_ / "pictures";
     CDataManager dataManager;
@@ -1991,17 +1992,34 @@ TEST_F(ViewerFrame, ADeleteInAFolderTheUserMayNotChangeKeepsEverything) {
                                     fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(pictures, fs::perms::owner_write, fs::perm_options::remove);
     fs::permissions(paths[1], fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
+    const auto keptEverything = [&](const char* what) {
+        EXPECT_TRUE(fs::exists(paths[1])) << what;
+        EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ") << what;
+        EXPECT_EQ(ShownName(viewer), L"b.jpg") << what;
+        EXPECT_NE(viewer->Windows().imageView->GetImage(), nullptr) << what;
+    };
     for (const bool permanently : {false, true}) {
         AnswerDialogs dialogs;
-        if (!AsUnprivilegedUser([&] { viewer->ItemCommands().DeleteCurrent(permanently, true); })) {
+        bool enabled = true;
+        if (!AsUnprivilegedUser([&] {
+                enabled = Enabled(viewer, kDeleteFileCommand);
+                viewer->ItemCommands().DeleteCurrent(permanently, true);
+            })) {
             viewer->Destroy();
             GTEST_SKIP() << "this process cannot take the rights of user nobody: the read-only folder is not checked";
         }
         WaitForPicture(viewer);
-        EXPECT_TRUE(fs::exists(paths[1])) << permanently;
-        EXPECT_EQ(ListNames(viewer), L"a.jpg b.jpg c.jpg ") << permanently;
-        EXPECT_EQ(ShownName(viewer), L"b.jpg") << permanently;
-        EXPECT_NE(viewer->Windows().imageView->GetImage(), nullptr) << permanently;
+        EXPECT_FALSE(enabled) << permanently;
+        keptEverything(permanently ? "for good, as nobody" : "to the trash, as nobody");
+        EXPECT_TRUE(dialogs.texts.empty()) << permanently;
+    }
+    for (const auto& [permanently, call] : {std::pair{false, win::FileCall::Trash}, std::pair{true, win::FileCall::Unlink}}) {
+        AnswerDialogs dialogs;
+        win::InjectFileFault(call, 1, EACCES);
+        viewer->ItemCommands().DeleteCurrent(permanently, true);
+        win::InjectFileFault(call, 0, 0);
+        WaitForPicture(viewer);
+        keptEverything(permanently ? "for good, refused" : "to the trash, refused");
         EXPECT_EQ(dialogs.texts, std::vector<std::string>{DeleteFailure(paths[1], ERROR_ACCESS_DENIED)}) << permanently;
     }
     fs::permissions(pictures, fs::perms::owner_write, fs::perm_options::add);
