@@ -1,6 +1,7 @@
 // The view over larger made folders: the status bar's count grows while the folder is listed, and
 // stepping forward shows each next picture as the read-ahead decoded it before it became current.
 #include <condition_variable>
+#include <thread>
 
 #include "PViewFixture.h"
 
@@ -26,6 +27,14 @@ class HeldView : public PView {
 public:
     HeldView(CViewFrame& frame, const std::wstring& path, int index, HeldPosts& held)
         : PView(frame, path, index), held_(held) {}
+    // The view's threads call this object's functions: they end before its part of the object goes
+    // (the view's own destructor stops them only once this part is gone).
+    ~HeldView() override {
+        held_.Release();
+        StopReadAhead();
+        for (int i = 0; i < 10'000 && (IsDiscoveryRunning() || IsReadAheadBusy()); ++i)
+            std::this_thread::sleep_for(1ms);
+    }
     void PostStatusUpdate() override {
         PView::PostStatusUpdate();
         std::unique_lock hold(held_.lock);
