@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace xbase {
@@ -253,6 +254,16 @@ struct DATA4 {
         std::vector<char> bytes;
     };
     std::vector<CachedRecord> cache;
+    // Records kept within read spans (d4recordCache): record -> slot, the slots' bytes, the
+    // change stamp they were read under.
+    struct SpanCache {
+        size_t budget = 0, slots = 0, used = 0;
+        int spans = 0;
+        bool known = false;
+        uint64_t stamp = 0;
+        std::unordered_map<long, uint32_t> slotOf;
+        std::unique_ptr<char[]> bytes;  // `slots` records, touched as they fill
+    } kept;
 
     int64_t seenMtime = 0, seenSize = -1;
     long changeCounter = 0;
@@ -323,6 +334,12 @@ int CutUncountedTail(DATA4* d);
 // Whether a tag's current pages hold `key` for a record other than `rec` (index lock held).
 int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& clash);
 int WriteHeader(DATA4* d);
+// The header's change stamp, renewed after a write of records (never for a temporary table):
+// readers that keep records learn from it that theirs may be old.
+inline constexpr uint64_t kChangeStampOffset = 16;
+void RenewStamp(DATA4* d, std::vector<uint8_t>& header);  // a new stamp into a header image
+int StampChange(DATA4* d);
+void DropKeptRecords(DATA4* d);
 const std::string& MemoText(FIELD4* f);  // the memo of the current buffer
 int RebuildTags(DATA4* d);             // recomputes every tag from the records
 // Reads every counted record and hands each tag's entry of it (filters applied) to visit.

@@ -138,6 +138,7 @@ int Rebuild(DATA4* d, const std::function<bool(long, bool)>& keep) {
     }
     std::vector<uint8_t> header = d->header;
     win::Store32(&header[4], static_cast<uint32_t>(kept), win::ByteOrder::Little);
+    RenewStamp(d, header);
     const char eofMark = 0x1A;
     if (!out.writeAt(0, header.data(), header.size()) ||
         !out.writeAt(d->headerLen + uint64_t(kept) * d->recordLen, &eofMark, 1) ||

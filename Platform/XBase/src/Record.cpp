@@ -6,12 +6,15 @@
 #include "Win/ByteCursor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <random>
 #include <strings.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace xbase;
 
@@ -194,12 +197,17 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     std::string image(d->record.begin(), d->record.end());
     if (append) image.push_back(0x1A);
     if (DATA4::CachedRecord* slot = CacheSlot(d, rec)) slot->rec = 0;
+    d->kept.slotOf.erase(rec);
     const bool indexNow = ix && shared && !changes.empty();
     if (indexNow) {
         // The record goes into the index write's journal: a crash leaves both or neither.
         ix->writeRecords.push_back({RecordPos(d, rec), std::move(image)});
     } else if (!d->dbf.writeAt(RecordPos(d, rec), image.data(), image.size())) {
         return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
+    } else if (!append) {
+        // A new record is seen by its count, which the header's write stamps; a rewritten one
+        // only by the stamp.
+        if (int rc = StampChange(d); rc < 0) return rc;
     }
     for (auto& ch : changes) {
         if (ch.tag->loaded) {  // a tag held in memory follows the change
@@ -276,7 +284,71 @@ DATA4::CachedRecord* CacheSlot(DATA4* d, long rec) {
 void ForgetCachedRecords(DATA4* d) {
     // Records moved (a pack or a zap): what was learnt of their places is gone too.
     d->cache.clear();
+    DropKeptRecords(d);
     Changed(d);
+}
+
+namespace {
+
+const char* KeptRecord(const DATA4* d, long rec) {
+    const DATA4::SpanCache& k = d->kept;
+    if (k.spans == 0) return nullptr;
+    auto it = k.slotOf.find(rec);
+    return it == k.slotOf.end() ? nullptr : k.bytes.get() + size_t{it->second} * d->recordLen;
+}
+
+void KeepRecord(DATA4* d, long rec, const char* bytes) {
+    DATA4::SpanCache& k = d->kept;
+    if (k.spans == 0 || k.budget < d->recordLen) return;
+    if (!k.bytes) {
+        k.slots = k.budget / d->recordLen;
+        k.bytes.reset(new char[k.slots * d->recordLen]);  // untouched until filled
+        k.slotOf.reserve(std::min<size_t>(k.slots, 1 << 12));
+    }
+    // Full: what is kept stays until the table changes; the rest is read from the file.
+    if (k.used == k.slots || k.slotOf.count(rec)) return;
+    std::memcpy(k.bytes.get() + k.used * d->recordLen, bytes, d->recordLen);
+    k.slotOf.emplace(rec, static_cast<uint32_t>(k.used++));
+}
+
+uint64_t NextStamp() {
+    // Another writer's stamp must never equal the one a reader saw: random 64 bits, mixed from a
+    // per-process seed and a counter (splitmix64), never 0, which a new table holds.
+    static const uint64_t seed = [] {
+        std::random_device rd;
+        return (uint64_t{rd()} << 32) ^ rd() ^ (uint64_t(::getpid()) << 16);
+    }();
+    static std::atomic<uint64_t> counter{0};
+    uint64_t z = seed + 0x9E3779B97F4A7C15ull * (counter.fetch_add(1, std::memory_order_relaxed) + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return z ? z : 1;
+}
+
+}  // namespace
+
+void RenewStamp(DATA4* d, std::vector<uint8_t>& header) {
+    if (d->temporary || header.size() < kChangeStampOffset + 8) return;
+    const uint64_t stamp = NextStamp();
+    win::Store32(&header[kChangeStampOffset], static_cast<uint32_t>(stamp), win::ByteOrder::Little);
+    win::Store32(&header[kChangeStampOffset + 4], static_cast<uint32_t>(stamp >> 32), win::ByteOrder::Little);
+}
+
+int StampChange(DATA4* d) {
+    if (d->temporary || d->dbf.readOnly()) return 0;
+    RenewStamp(d, d->header);
+    if (!d->dbf.writeAt(kChangeStampOffset, d->header.data() + kChangeStampOffset, 8))
+        return Fail(d->code, e4write, d->path + ": cannot write the header", d->path);
+    return 0;
+}
+
+void DropKeptRecords(DATA4* d) {
+    // The memory goes back too: a handle holds kept records only while they serve.
+    d->kept.slotOf = {};
+    d->kept.bytes.reset();
+    d->kept.used = 0;
+    d->kept.known = false;
 }
 
 int ReadRecord(DATA4* d, long rec) {
@@ -284,7 +356,9 @@ int ReadRecord(DATA4* d, long rec) {
     if (rec < 1 || rec > d->recCount) return r4entry;
     d->record.resize(d->recordLen);
     DATA4::CachedRecord* slot = CacheSlot(d, rec);
-    if (slot && slot->rec == rec && slot->bytes.size() == d->recordLen) {
+    if (const char* kept = KeptRecord(d, rec)) {
+        std::memcpy(d->record.data(), kept, d->recordLen);
+    } else if (slot && slot->rec == rec && slot->bytes.size() == d->recordLen) {
         std::memcpy(d->record.data(), slot->bytes.data(), d->recordLen);
     } else {
         if (!d->dbf.readAt(RecordPos(d, rec), d->record.data(), d->recordLen))
@@ -294,6 +368,7 @@ int ReadRecord(DATA4* d, long rec) {
             slot->rec = rec;
             slot->bytes.assign(d->record.begin(), d->record.end());
         }
+        KeepRecord(d, rec, d->record.data());
     }
     d->oldRecord = d->record;
     d->recNo = rec;
@@ -710,6 +785,74 @@ int d4readRecords(DATA4* d, int (*visit)(void* context, long recNo, const char* 
             if (visit(context, first + k, record)) return 0;
         }
     }
+    return 0;
+}
+
+int d4recordCache(DATA4* d, long bytes) {
+    if (!d || bytes < 0) return e4parm;
+    DropKeptRecords(d);
+    d->kept.budget = static_cast<size_t>(bytes);
+    return 0;
+}
+
+int d4readSpanBegin(DATA4* d, const long* records, long count) {
+    if (!d || count < 0 || (count && !records)) return e4parm;
+    DATA4::SpanCache& k = d->kept;
+    if (k.budget == 0) return 0;
+    if (k.spans++ > 0) return 0;  // the outermost span checked
+    // The stamp before any record: a write that lands after this read leaves a newer one.
+    uint8_t b[8];
+    if (!d->dbf.readAt(kChangeStampOffset, b, 8)) {
+        k.spans = 0;
+        return Fail(d->code, e4read, d->path + ": cannot read the header", d->path);
+    }
+    const uint64_t stamp = win::Load64(b, win::ByteOrder::Little);
+    if (!k.known || stamp != k.stamp) DropKeptRecords(d);
+    k.known = true;
+    k.stamp = stamp;
+    if (int rc = RefreshCount(d); rc < 0) {
+        k.spans = 0;
+        return rc;
+    }
+    // The records not kept yet, in runs: a gap of unwanted records is read through while it
+    // costs less than another read would (about 8 KiB), up to 256 KiB a read.
+    const size_t len = d->recordLen;
+    if (len == 0 || k.budget < len) return 0;
+    const long gap = std::max<long>(1, static_cast<long>((size_t{8} << 10) / len));
+    const long most = std::max<long>(1, static_cast<long>((size_t{256} << 10) / len));
+    std::vector<char> run;
+    for (long i = 0; i < count;) {
+        const long first = records[i];
+        if (first < 1 || first > d->recCount || k.slotOf.count(first)) {
+            ++i;
+            continue;
+        }
+        if (k.bytes && k.used == k.slots) break;
+        long j = i + 1, last = first;
+        while (j < count && records[j] > last && records[j] <= d->recCount && records[j] - last <= gap &&
+               records[j] - first < most) {
+            last = records[j];
+            ++j;
+        }
+        const size_t n = static_cast<size_t>(last - first + 1);
+        run.resize(n * len);
+        if (!d->dbf.readAt(RecordPos(d, first), run.data(), run.size())) {
+            k.spans = 0;
+            return Fail(d->code, e4read, d->path + ": cannot read records from " + std::to_string(first), d->path);
+        }
+        for (long m = i; m < j; ++m) {
+            char* record = run.data() + static_cast<size_t>(records[m] - first) * len;
+            OverlayRecord(d, RecordPos(d, records[m]), record);
+            KeepRecord(d, records[m], record);
+        }
+        i = j;
+    }
+    return 0;
+}
+
+int d4readSpanEnd(DATA4* d) {
+    if (!d) return e4parm;
+    if (d->kept.spans > 0) --d->kept.spans;
     return 0;
 }
 

@@ -140,6 +140,7 @@ int WriteHeader(DATA4* d) {
     d->header[2] = static_cast<uint8_t>(tm.tm_mon + 1);
     d->header[3] = static_cast<uint8_t>(tm.tm_mday);
     win::Store32(&d->header[4], static_cast<uint32_t>(d->recCount), win::ByteOrder::Little);
+    RenewStamp(d, d->header);
     if (!d->dbf.writeAt(0, d->header.data(), d->header.size()))
         return Fail(d->code, e4write, d->path + ": cannot write the header", d->path);
     d->headerDirty = false;
@@ -216,6 +217,8 @@ int ReplayJournal(DATA4* d) {
     for (const auto& r : ix->pendingRecords)
         if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
             return Fail(d->code, e4write, d->path + ": cannot write a record from the index journal", d->path);
+    if (!ix->pendingRecords.empty())
+        if (int rc = StampChange(d); rc < 0) return rc;
     ForgetCachedRecords(d);
     for (auto it = ix->pendingPages.rbegin(); it != ix->pendingPages.rend(); ++it)  // the first page, which ends the journal, last
         if (!ix->file.writeAt(it->first, it->second.data(), kCdxPage))
@@ -530,6 +533,8 @@ int CommitPages(DATA4* d, const std::vector<uint32_t>& targets, const std::vecto
     for (const auto& r : records)
         if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
             return Fail(d->code, e4write, d->path + ": cannot write a record", d->path);
+    if (!records.empty())
+        if (int rc = StampChange(d); rc < 0) return rc;
     // In place, runs of adjacent pages in one write each (an edit's pages, held apart in
     // memory, are gathered first); the first page, which commits, last.
     std::vector<uint8_t> run;

@@ -238,6 +238,18 @@ int d4changed(DATA4* d, int flag);   // flag -1 only reads
 // returning nonzero. This handle's changed record is written first; its current record stays.
 // 0, or an error.
 int d4readRecords(DATA4* d, int (*visit)(void* context, long recNo, const char* record), void* context);
+// Records served from memory while nobody changed the table. Every write of this engine to a
+// table's records or header leaves a new change stamp in the header's reserved bytes 16-23
+// (where other readers of the format find nothing); a handle given a budget (bytes; 0, the
+// default, keeps none) keeps the records its d4go reads within a read span, and a span's start
+// checks the stamp once, dropping what it kept when the table changed. Outside a span every
+// read is the file's, as without a budget. A writer that is not this engine leaves no stamp and
+// is not seen: the files are this engine's to write. 0, or an error.
+int d4recordCache(DATA4* d, long bytes);
+// Starts a span (spans nest; the outermost checks). `records` (ascending, may be null) are the
+// records the span will read: those not kept yet are read at once, neighbours together in runs.
+int d4readSpanBegin(DATA4* d, const long* records, long count);
+int d4readSpanEnd(DATA4* d);
 
 // ---- Seeks and tags ----
 int d4seek(DATA4* d, const char* key);

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 #include <random>
 #include <set>
@@ -406,6 +408,125 @@ TEST_F(SearchOracleTest, RandomRequestsAgreeWithBruteForceAndSQLite) {
         answered += !expected.empty();
     }
     EXPECT_GT(answered, 35);
+}
+
+// A search keeps the records it found and serves them again while nobody changed the asset
+// table: every change, by this connection, another one or another process, shows in the next
+// search exactly as a new connection (which keeps nothing yet) finds it.
+TEST_F(SearchOracleTest, EveryWritersChangeShowsInTheNextSearch) {
+    const std::wstring wide = folder.wstring();
+    CDBFolderRootRec root;
+    root.Name = L"/";
+    root.RootType = L"Local";
+    root.DiscID = L"1";
+    int64_t top = 0, place = 0;
+    int created = 0;
+    ASSERT_EQ(m->GetFolderRootTable()->AddRootWithFolder(m->GetFolderTable(), &root, &top), CDBS_SUCCESS);
+    ASSERT_EQ(m->GetFolderTable()->GetOrCreateFolderPath(root.ID, L"\\f\\", 1, 0, created, place), CDBS_SUCCESS);
+    CDBFileTypeRec type;
+    type.Name = L"JPEG test";
+    type.ExtensionList = L"jpg";
+    ASSERT_EQ(m->GetFileTypeTable()->AddRecord(type), CDBS_SUCCESS);
+    CDBFieldSetFieldRec ratingField;
+    ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(21, ratingField), CDBS_SUCCESS);
+    auto add = [&](CDBConnection& c, int i, int rating) {
+        CDBAssetRec rec;
+        rec.FolderID = place;
+        rec.FileTypeID = type.ID;
+        rec.Name = L"IMG_" + std::to_wstring(i) + L".JPG";
+        rec.Rating = rating;
+        rec.SortOrder = i;
+        rec.ChangedMask[0] = AssetMask1::FileTypeID | AssetMask1::FolderID | AssetMask1::Name | AssetMask1::Rating |
+                             AssetMask1::SortOrder;
+        return c.GetCore().GetTableManager()->GetAssetTable()->AddRecord(rec) == CDBS_SUCCESS ? rec.AssetID : 0;
+    };
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 30; ++i) ids.push_back(add(conn, i, i % 6));
+    // The sort order is in no tag: a change of it alone rewrites the record and no key.
+    auto update = [&](CDBConnection& c, int64_t id, int rating, int32_t order) {
+        CDBAssetRec rec;
+        rec.AssetID = id;
+        rec.Rating = rating;
+        rec.SortOrder = order;
+        rec.ChangedMask[0] = AssetMask1::Rating | AssetMask1::SortOrder;
+        int notFound = 0;
+        return c.GetCore().GetAssetInterface()->UpdateAssets(&rec, 1, &notFound, 0, 0) == CDBS_SUCCESS &&
+               notFound == 0;
+    };
+    auto inChild = [&](const std::function<bool(CDBConnection&)>& change) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            CDBConnection c;
+            const bool ok = c.Connect(wide.c_str(), CDBConnectionCore::kShared) == CDBS_SUCCESS && change(c);
+            c.Disconnect();
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    using Found = std::map<int64_t, std::pair<std::wstring, int32_t>>;
+    // The folder's assets and those rated 5 (name and sort order each).
+    auto search = [&](CDBConnection& c) {
+        std::pair<Found, Found> out;
+        CDBQueryInterface* q = c.GetCore().GetQueryInterface();
+        for (bool rated : {false, true}) {
+            std::vector<CDBQueryPhraseRec> phrases;
+            if (rated) phrases.emplace_back(std::to_string(ratingField.ID), 1, L"5", nullptr, nullptr);
+            CollectionClass<CDBAssetRec> list;
+            EXPECT_EQ(q->GetAssetList(nullptr, &place, 1, nullptr, 0, nullptr, 0, 0, phrases.data(), int(phrases.size()),
+                                      nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 23, 0, &list, nullptr),
+                      CDBS_SUCCESS);
+            for (CDBAssetRec* a = list.GetFirst(); a; a = list.GetNext())
+                (rated ? out.second : out.first)[a->AssetID] = {a->Name, a->SortOrder};
+        }
+        return out;
+    };
+    auto fresh = [&] {
+        CDBConnection c;
+        EXPECT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        auto found = search(c);
+        c.Disconnect();
+        return found;
+    };
+    CDBConnection other;
+    ASSERT_EQ(other.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    const struct {
+        const char* change;
+        std::function<bool()> make;
+    } cases[] = {
+        {"this connection rewrites the sort order alone", [&] { return update(conn, ids[3], 3, 300); }},
+        {"this connection rates an asset 5", [&] { return update(conn, ids[4], 5, 4); }},
+        {"another connection rewrites the sort order alone", [&] { return update(other, ids[5], 5, 500); }},
+        {"another connection rates an asset 2", [&] { return update(other, ids[11], 2, 11); }},
+        {"another process rewrites the sort order alone",
+         [&] { return inChild([&](CDBConnection& c) { return update(c, ids[17], 5, 1700); }); }},
+        {"another process rates an asset 5", [&] { return inChild([&](CDBConnection& c) { return update(c, ids[1], 5, 1); }); }},
+        {"this connection adds", [&] { return add(conn, 100, 5) != 0; }},
+        {"another connection adds", [&] { return add(other, 101, 5) != 0; }},
+        {"another connection deletes",
+         [&] { return other.GetCore().GetAssetInterface()->DeleteAsset(ids[23], 0) == CDBS_SUCCESS; }},
+        {"another process deletes and packs the asset table",
+         [&] {
+             return inChild([&](CDBConnection& c) {
+                 CDBAssetTable* assets = c.GetCore().GetTableManager()->GetAssetTable();
+                 return c.GetCore().GetAssetInterface()->DeleteAsset(ids[29], 0) == CDBS_SUCCESS &&
+                        assets->Pack(0, nullptr) == CDBS_SUCCESS;
+             });
+         }},
+        {"after the pack, another process rewrites the sort order alone",
+         [&] { return inChild([&](CDBConnection& c) { return update(c, ids[28], 4, 2800); }); }},
+    };
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.change);
+        const auto before = search(conn);
+        ASSERT_EQ(search(conn), before);  // the second from what the first kept
+        ASSERT_EQ(before, fresh());
+        ASSERT_TRUE(change.make()) << Log();
+        EXPECT_EQ(search(conn), fresh()) << Log();
+        EXPECT_NE(search(conn), before);
+    }
+    other.Disconnect();
 }
 
 }  // namespace

@@ -139,6 +139,8 @@ int CDBQueryInterface::FullTextSearch(const wchar_t* text, uint32_t options, con
         std::vector<long> records;
         if (int r = assets->RecordNumbersOfIDs(result.GetIDs(), records); r < 0) return assets->MapCodeBaseResult(r);
         DATA4* data = assets->GetData();
+        const CDBTableBase::ReadSpan span(*assets, records);
+        if (span.Failed()) return assets->MapCodeBaseResult(span.Failed());
         const int n = int(records.size());
         for (int k = 0; k < n; ++k) {
             const int at = d4go(data, records[size_t(k)]);

@@ -354,6 +354,8 @@ int CDBAssetTable::GetAssetsInFolder(int64_t folderId, int includeFolderEntries,
     const double folder = double(folderId);
     if (int r = TagRecordsInRange(tag, &folder, false, &folder, false, records); r < 0) return MapCodeBaseResult(r);
     std::sort(records.begin(), records.end());
+    const ReadSpan span(*this, records);
+    if (span.Failed()) return MapCodeBaseResult(span.Failed());
     for (long record : records) {
         const int r = d4go(data, record);
         if (r < 0) return MapCodeBaseResult(r);

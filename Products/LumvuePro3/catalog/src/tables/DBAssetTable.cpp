@@ -76,6 +76,12 @@ CDBAssetTable::CDBAssetTable(CDBConnectionCore* core, const Schema& schema) : CD
 
 CDBAssetTable::~CDBAssetTable() = default;
 
+int CDBAssetTable::Open(int flag) {
+    const int r = OpenByName("Asset", flag);
+    if (r == CDBS_SUCCESS) d4recordCache(GetData(), kKeptRecordBytes);
+    return r;
+}
+
 void CDBAssetTable::Rebind(CDBConnectionCore* core) {
     CDBTableBase::Rebind(core);
     for (auto& [name, table] : m_subTableObjects) table->Rebind(core);

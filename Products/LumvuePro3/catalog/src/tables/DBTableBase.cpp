@@ -742,6 +742,19 @@ int CDBTableBase::TagRecordsInRange(TAG4* tag, const double* low, bool lowStrict
     return rc < 0 ? rc : range.limited ? 1 : 0;
 }
 
+CDBTableBase::ReadSpan::ReadSpan(const CDBTableBase& table, const std::vector<long>& records)
+    : m_data(table.GetData()) {
+    if (!m_data) return;
+    if (const int r = d4readSpanBegin(m_data, records.data(), long(records.size())); r < 0) {
+        m_failed = r;
+        m_data = nullptr;
+    }
+}
+
+CDBTableBase::ReadSpan::~ReadSpan() {
+    if (m_data) d4readSpanEnd(m_data);
+}
+
 int CDBTableBase::WritePendingRecord() {
     DATA4* data = GetData();
     if (!data || d4changed(data, -1) <= 0) return CDBS_SUCCESS;

@@ -58,6 +58,22 @@ public:
     virtual int Open(int flag) = 0;
     virtual int Close();
     virtual int AddDefaultRecords() { return CDBS_SUCCESS; }
+
+    // One search's reads of the records it found (ascending): those the table's handle keeps
+    // are served from memory while nobody changed the table since they were read, the others
+    // read in runs at the start (d4readSpanBegin). Failed() is an engine error of the start.
+    class ReadSpan {
+    public:
+        ReadSpan(const CDBTableBase& table, const std::vector<long>& records);
+        ~ReadSpan();
+        ReadSpan(const ReadSpan&) = delete;
+        ReadSpan& operator=(const ReadSpan&) = delete;
+        int Failed() const { return m_failed; }
+
+    private:
+        DATA4* m_data;
+        int m_failed = 0;
+    };
     virtual int DeleteByID(int64_t id);
     virtual int UndeleteByID(int64_t id);
     virtual void ReservedHook() {}
