@@ -109,8 +109,8 @@ public:
     // the two). On by default.
     void SetIndexSets(bool on) { m_indexSets = on; }
     // A range whose walk passes this many times the records of a set already made is
-    // checked on those records instead (6 by default, about what reading and checking one
-    // record costs against walking one key of a tag; tests lower it).
+    // checked on those records instead (3 by default, about what reading and checking one
+    // record the asset table keeps costs against walking one key of a tag; tests lower it).
     void SetWideRangeFactor(size_t factor) { m_wideRange = factor; }
 
 private:
@@ -227,5 +227,5 @@ private:
     long m_rowsVisited = 0;
     bool m_optimize = true;
     bool m_indexSets = true;
-    size_t m_wideRange = 6;
+    size_t m_wideRange = 3;
 };

@@ -63,9 +63,10 @@ public:
 
     int Create() override { return CreateAssetTable("Asset", kSmallMemoBlocks | kMemoOption); }
     int Open(int flag) override;
-    // The records the searches of one handle keep while the table stays as it is: about 25,000
-    // assets' records, the found assets of a session's few searches of a large catalog (a
-    // rating, a category, a folder, a word) at once, in memory that is touched only as it fills.
+    // The records the searches of one handle keep while the table stays as it is: about 32,000
+    // assets' records (1,022 bytes each), the found assets of a session's few searches of a
+    // large catalog (a rating, a category, a folder, a word) at once, in memory that is touched
+    // only as it fills and given back when the table changes.
     static constexpr long kKeptRecordBytes = 32L << 20;
     int Close() override;
     // Bulk mode and maintenance cover the sub-tables with the Asset table.
