@@ -1109,6 +1109,63 @@ TEST_F(DevelopPageProgramTest, CopyTheDevelopedPictureGivesTheClipboardItAtMost1
     Wait(pid);
 }
 
+// The develop dialog's Menu › Save As in develop mode: the save chooser takes a name, the file
+// written is the picture the shown settings develop (ImageMagick reads it as bright as the develop
+// processor's own rendering), the picture itself is left as it was, and "The picture is saved."
+// shows over the picture while develop mode goes on. The menu offers what works: Copy Settings,
+// which no host takes yet, is greyed; Save is not offered in the develop group.
+TEST_F(DevelopPageProgramTest, TheDevelopMenusSaveAsWritesTheDevelopedPictureAndSaysSo) {
+    // In the dark (2) and the light (0) scheme, a picture of its own each.
+    for (const int scheme : {2, 0}) {
+        const std::string suffix = scheme ? "dark" : "light";
+        SCOPED_TRACE(suffix);
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const DevelopRun run = StartDeveloping("saving-" + suffix + ".jpg", "-size 640x480 xc:'#606060'");
+        const fs::path &folder = run.folder, &file = run.file, &log = run.log;
+        const pid_t pid = run.pid;
+        const std::string &viewer = run.viewer, &layout = run.layout;
+        ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+        ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
+        const int exposure = EventNumber(Events().LinesOf("develop preview").back(), "exposure");
+        const std::string before = Output("md5sum < '" + file.string() + "'");
+
+        Events().Mark();
+        ClickAt(viewer, {EventNumber(done_, "menuX"), EventNumber(done_, "menuY")});
+        const std::string menu = WaitForEvent("develop dialog menu opened");
+        ASSERT_FALSE(menu.empty()) << done_ << "\n" << Events().Since();
+        EXPECT_NE(menu.find("\"id\":27224,\"enabled\":true"), std::string::npos) << menu;
+        EXPECT_NE(menu.find("\"id\":27226,\"enabled\":false"), std::string::npos) << menu;
+        EXPECT_NE(menu.find("\"id\":27228,\"enabled\":true"), std::string::npos) << menu;
+        EXPECT_EQ(menu.find("\"id\":27398"), std::string::npos) << menu;
+        KeepForReader(ScreenShot(viewer), "develop-dialog-menu-" + suffix + ".png");
+        Output("timeout 5 xdotool key a");
+        const std::string chooser = FindWindow(pid, "^Save As$");
+        ASSERT_FALSE(chooser.empty()) << Events().Since() << ReadFile(log);
+        const fs::path saved = folder / ("developed-" + suffix + ".jpg");
+        ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
+            << Events().Since();
+        ASSERT_FALSE(WaitForEvent("status message", {"The picture is saved."}).empty()) << Events().Since() << ReadFile(log);
+        const std::string message = WaitForEvent("screen message painted", {"The picture is saved."});
+        EXPECT_FALSE(message.empty()) << Events().Since();
+        KeepForReader(ScreenShot(viewer), "develop-saved-message-" + suffix + ".png");
+
+        EXPECT_EQ(Output("identify -format '%wx%h' '" + saved.string() + "'"), "640x480");
+        const std::array<int, 3> expected = DevelopedGrey(0x60, exposure);
+        ASSERT_GE(expected[0], 0);
+        const double mean = std::atof(Output("identify -format '%[fx:mean*255]' '" + saved.string() + "'").c_str());
+        EXPECT_NEAR(mean, expected[0], 4) << "the picture the shown settings develop";
+        EXPECT_GT(mean, 0x60 + 10) << "brighter than the file";
+        EXPECT_EQ(Output("md5sum < '" + file.string() + "'"), before) << "the picture itself is left as it was";
+
+        // Develop mode goes on: Done still stores the settings.
+        Events().Mark();
+        ClickDone(viewer);
+        EXPECT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
 // A camera's RAW file opened by its name: the mode bar's edit button develops it from its Bayer
 // samples, a move of the exposure slider brightens the preview, Done stores the settings on the
 // item and takes the developed picture back at the file's size; once the program has ended,
