@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -293,6 +294,46 @@ TEST_F(ViewerImageCommands, ADevelopedSaveWithoutTheSourceDevelopsTheFileWithThe
         return std::atof(Output("identify -format '%[fx:mean*255]' " + Q(picture)).c_str());
     };
     EXPECT_GT(meanOf(chosen_), meanOf(photo) + 20) << "developed with the settings shown";
+    viewer->Destroy();
+}
+
+// A develop-mode save whose file cannot take the place of the one named (a folder of that name)
+// fails with the writer's "not written" message and leaves nothing behind: the folder as it was,
+// no half-written file beside it.
+TEST_F(ViewerImageCommands, ADevelopedSaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
+    InstallDevelopProcessing();
+    const fs::path photo = folder_ / "grey.jpg";
+    ASSERT_EQ(std::system(("convert -size 64x48 xc:'#606060' " + Q(photo)).c_str()), 0);
+    Viewer* viewer = MakeViewer(Item(photo.wstring().c_str()));
+    wxCommandEvent develop(wxEVT_MENU, kModeEditCommand);
+    viewer->ProcessWindowEvent(develop);
+    Settle(5);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    std::vector<UINT> reported;
+    SaveAsUi ui;
+    ui.chooseFile = [this](CSaveAsRequest& request) { return request.path = chosen_.wstring(), true; };
+    ui.report = [&](const CSaveAsRequest&, UINT message) { reported.push_back(message); };
+    SetSaveAsUi(ui);
+
+    chosen_ = folder_ / "taken.jpg";
+    fs::create_directories(chosen_ / "inside");
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    CDevelopParams params;
+    params.exposureActive = 1;
+    params.exposure = 1.0;
+    SaveDevelopData settings;
+    WriteDevelopSettingsXmlAll(params, settings.text);
+    EXPECT_EQ(viewer->ImageCommands().SaveImage(0, L"", &settings, 1, 0, 0), 0);
+    EXPECT_EQ(reported, std::vector<UINT>{3408}) << "the picture was not written";
+    EXPECT_TRUE(fs::is_directory(chosen_ / "inside"));
+    EXPECT_EQ(listing(), before) << "nothing half-written beside it";
+    EXPECT_TRUE(viewer->Modes().developMode);
     viewer->Destroy();
 }
 
