@@ -100,16 +100,31 @@ protected:
         std::string viewer, layout;
     };
     DevelopRun StartDeveloping(const std::string& name, const std::string& drawing) {
+        DevelopRun run = PictureRun(name);
+        Output("convert " + drawing + " " + run.file.string());
+        return Develop(run);
+    }
+    // The same on a 320 x 240 camera DNG that the RAW plug-in's writer makes.
+    DevelopRun StartDevelopingADng(const std::string& name) {
+        DevelopRun run = PictureRun(name);
+        SyntheticDngDescription raw;
+        raw.width = 320;
+        raw.height = 240;
+        return WriteBayerDng(run.file.string(), raw) ? Develop(run) : run;
+    }
+    DevelopRun PictureRun(const std::string& name) {
         DevelopRun run;
         run.folder = root_ / "pictures";
         fs::create_directories(run.folder);
         run.file = run.folder / name;
-        Output("convert " + drawing + " " + run.file.string());
         run.log = root_ / (run.file.stem().string() + ".log");
+        return run;
+    }
+    DevelopRun Develop(DevelopRun run) {
         Events().Mark();
+        const std::string name = run.file.filename().string();
         run.pid = Start({name}, run.log, run.folder);
-        run.viewer = EnterDevelopMode(run.pid, "^" + std::regex_replace(name, std::regex("\\."), "\\.") + " - Lumvue Pro$",
-                                      run.layout);
+        run.viewer = EnterDevelopMode(run.pid, "^" + std::regex_replace(name, std::regex("\\."), "\\.") + " - Lumvue Pro$", run.layout);
         return run;
     }
     // Opens the develop menu from its button and picks the item `downs` presses down from the top.
@@ -163,6 +178,21 @@ protected:
                move(dx / 2 - dx / 4, dy / 2 - dy / 4) + " sleep 0.1" + move(dx - dx / 2, dy - dy / 2) +
                " sleep 0.2 mouseup 1");
         return WaitForEvent("develop straightened");
+    }
+    // The filter host dialog's Menu › Save As, the save chooser answered with `saved`: the
+    // "develop dialog menu opened" line, empty when the menu or the chooser did not come or the
+    // picture did not say it was saved.
+    std::string SaveAsFromTheDevelopMenu(pid_t pid, const std::string& viewer, const fs::path& saved) {
+        Events().Mark();
+        ClickAt(viewer, {EventNumber(done_, "menuX"), EventNumber(done_, "menuY")});
+        const std::string menu = WaitForEvent("develop dialog menu opened");
+        if (menu.empty()) return {};
+        Output("timeout 5 xdotool key a");
+        const std::string chooser = FindWindow(pid, "^Save As$");
+        if (chooser.empty() ||
+            !testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
+            return {};
+        return WaitForEvent("status message", {"The picture is saved."}).empty() ? std::string() : menu;
     }
     // Done of the filter host dialog: develop mode ends with the page's result.
     void ClickDone(const std::string& viewer) { ClickAt(viewer, {EventNumber(done_, "x"), EventNumber(done_, "y")}); }
@@ -1109,22 +1139,68 @@ TEST_F(DevelopPageProgramTest, CopyTheDevelopedPictureGivesTheClipboardItAtMost1
     Wait(pid);
 }
 
+// The develop dialog's Menu › Save As in develop mode: the save chooser takes a name, the file
+// written is the picture the shown settings develop (ImageMagick reads it as bright as the develop
+// processor's own rendering), the picture itself is left as it was, and "The picture is saved."
+// shows over the picture while develop mode goes on. The menu offers what works: Copy Settings,
+// which no host takes yet, is greyed; Save is not offered in the develop group.
+TEST_F(DevelopPageProgramTest, TheDevelopMenusSaveAsWritesTheDevelopedPictureAndSaysSo) {
+    // In the dark (2) and the light (0) scheme, a picture of its own each.
+    for (const int scheme : {2, 0}) {
+        const std::string suffix = scheme ? "dark" : "light";
+        SCOPED_TRACE(suffix);
+        StoreColorScheme(kAppKey, DWORD(scheme));
+        const DevelopRun run = StartDeveloping("saving-" + suffix + ".jpg", "-size 640x480 xc:'#606060'");
+        const fs::path &folder = run.folder, &file = run.file, &log = run.log;
+        const pid_t pid = run.pid;
+        const std::string &viewer = run.viewer, &layout = run.layout;
+        ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+        ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
+        const int exposure = EventNumber(Events().LinesOf("develop preview").back(), "exposure");
+        const std::string before = Output("md5sum < '" + file.string() + "'");
+
+        Events().Mark();
+        ClickAt(viewer, {EventNumber(done_, "menuX"), EventNumber(done_, "menuY")});
+        const std::string menu = WaitForEvent("develop dialog menu opened");
+        ASSERT_FALSE(menu.empty()) << done_ << "\n" << Events().Since();
+        EXPECT_NE(menu.find("\"id\":27224,\"enabled\":true"), std::string::npos) << menu;
+        EXPECT_NE(menu.find("\"id\":27226,\"enabled\":false"), std::string::npos) << menu;
+        EXPECT_NE(menu.find("\"id\":27228,\"enabled\":true"), std::string::npos) << menu;
+        EXPECT_EQ(menu.find("\"id\":27398"), std::string::npos) << menu;
+        KeepForReader(ScreenShot(viewer), "develop-dialog-menu-" + suffix + ".png");
+        Output("timeout 5 xdotool key Escape");
+        const fs::path saved = folder / ("developed-" + suffix + ".jpg");
+        ASSERT_FALSE(SaveAsFromTheDevelopMenu(pid, viewer, saved).empty()) << Events().Since() << ReadFile(log);
+        const std::string message = WaitForEvent("screen message painted", {"The picture is saved."});
+        EXPECT_FALSE(message.empty()) << Events().Since();
+        KeepForReader(ScreenShot(viewer), "develop-saved-message-" + suffix + ".png");
+
+        EXPECT_EQ(Output("identify -format '%wx%h' '" + saved.string() + "'"), "640x480");
+        const std::array<int, 3> expected = DevelopedGrey(0x60, exposure);
+        ASSERT_GE(expected[0], 0);
+        const double mean = std::atof(Output("identify -format '%[fx:mean*255]' '" + saved.string() + "'").c_str());
+        EXPECT_NEAR(mean, expected[0], 4) << "the picture the shown settings develop";
+        EXPECT_GT(mean, 0x60 + 10) << "brighter than the file";
+        EXPECT_EQ(Output("md5sum < '" + file.string() + "'"), before) << "the picture itself is left as it was";
+
+        // Develop mode goes on: Done still stores the settings.
+        Events().Mark();
+        ClickDone(viewer);
+        EXPECT_FALSE(WaitForEvent("develop settings stored").empty()) << Events().Since() << ReadFile(log);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    }
+}
+
 // A camera's RAW file opened by its name: the mode bar's edit button develops it from its Bayer
 // samples, a move of the exposure slider brightens the preview, Done stores the settings on the
 // item and takes the developed picture back at the file's size; once the program has ended,
 // exiftool finds the exposure of the last preview in the file's sidecar.
 TEST_F(DevelopPageProgramTest, ACameraDngIsDevelopedAndKeepsItsExposureAfterTheProgramEnds) {
-    const fs::path folder = root_ / "pictures";
-    fs::create_directories(folder);
-    SyntheticDngDescription raw;
-    raw.width = 320;
-    raw.height = 240;
-    ASSERT_TRUE(WriteBayerDng((folder / "scene.dng").string(), raw));
-    const fs::path log = root_ / "develop-dng.log";
-    Events().Mark();
-    const pid_t pid = Start({"scene.dng"}, log, folder);
-    std::string layout;
-    const std::string viewer = EnterDevelopMode(pid, "^scene\\.dng - Lumvue Pro$", layout);
+    const DevelopRun run = StartDevelopingADng("scene.dng");
+    const fs::path &folder = run.folder, &log = run.log;
+    const pid_t pid = run.pid;
+    const std::string &viewer = run.viewer, &layout = run.layout;
     ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
     // The mode bar's edit button opened the develop group through the edit manager, with its title.
     EXPECT_FALSE(WaitForEvent("filter group opened", {"\"group\":\"DEVELOP\"", "\"title\":\"Develop\""}).empty())
@@ -1150,6 +1226,32 @@ TEST_F(DevelopPageProgramTest, ACameraDngIsDevelopedAndKeepsItsExposureAfterTheP
     ASSERT_TRUE(std::regex_search(settings, match, std::regex("id=\"Exposure\\.Exposure\">([-0-9.]+)<")))
         << settings << ReadFile(log);
     EXPECT_EQ(std::lround(std::atof(match[1].str().c_str()) * 100), exposure) << settings;
+}
+
+// A camera's DNG saved from develop mode's Menu › Save As before and after the exposure slider
+// moved: both are pictures of the file's size (ImageMagick), the second brighter, and develop
+// mode goes on after each.
+TEST_F(DevelopPageProgramTest, ACameraDngIsSavedFromDevelopModeWithTheExposureShown) {
+    const DevelopRun run = StartDevelopingADng("scene.dng");
+    const fs::path &folder = run.folder, &log = run.log;
+    const pid_t pid = run.pid;
+    const std::string &viewer = run.viewer, &layout = run.layout;
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    const fs::path plain = folder / "scene-plain.jpg", brighter = folder / "scene-brighter.jpg";
+    ASSERT_FALSE(SaveAsFromTheDevelopMenu(pid, viewer, plain).empty()) << Events().Since() << ReadFile(log);
+    ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
+    ASSERT_FALSE(SaveAsFromTheDevelopMenu(pid, viewer, brighter).empty()) << Events().Since() << ReadFile(log);
+    const auto meanOf = [](const fs::path& picture) {
+        return std::atof(Output("identify -format '%[fx:mean*255]' '" + picture.string() + "'").c_str());
+    };
+    for (const fs::path& saved : {plain, brighter})
+        EXPECT_EQ(Output("identify -format '%wx%h' '" + saved.string() + "'"), "320x240") << saved;
+    EXPECT_GT(meanOf(brighter), meanOf(plain) + 10) << "the exposure shown reaches the saved picture";
+    Events().Mark();
+    ClickDone(viewer);
+    EXPECT_FALSE(WaitForEvent("develop settings stored", {"\"item\":true"}).empty()) << Events().Since() << ReadFile(log);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }
 
 // A camera's DNG in develop mode shows its white balance as the camera took it: the develop

@@ -321,7 +321,7 @@ int CEditMgr::CanRunPageCommand(int command) {
 
 void CEditMgr::RunPageCommand(int command) {
     // The menu's state may be older than the item shown now: asked again.
-    if (command == kPageSaveCommand && CanRunPageCommand(command)) m_host->SaveImage(1, L"", nullptr, 0, 0, 0, 0);
+    if (command == kPageSaveCommand && CanRunPageCommand(command)) SaveImage();
 }
 
 bool CEditMgr::OpenFilterGroup(const std::wstring& group, int page, int flag, int force) {

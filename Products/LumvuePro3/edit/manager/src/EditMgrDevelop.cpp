@@ -11,6 +11,7 @@
 #include "Edit/FilterGroupKeys.h"
 #include "Edit/FilterPageBase.h"
 #include "Foundation/DeltaTimer.h"
+#include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "ImageOps/GeometryOps.h"
 #include "Viewer/HostCallbacks.h"
@@ -157,6 +158,10 @@ void CEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
     m_developSourceSize = source->GetSize();
     DevelopModeApplyGeometry();
     SetSuppressFiltering(suppressed);
+    // A RAW picture's unprocessed tab is a develop run of its own over the whole source: on the
+    // geometry thread, which transforms the full source too. Any other picture's unprocessed
+    // image is the source itself, whose transform the apply has shown or started already.
+    if (m_developFlags[3]) StartGeometryThread(source, 1);
 }
 
 void CEditMgr::DevelopModeSetProxyDIB(const CImagePtr& proxy) {
@@ -384,7 +389,7 @@ CImagePtr CEditMgr::GetDevelopedImage(const SIZE* fitSize, const SIZE* maxSize) 
     return CImagePtr(developed);
 }
 
-int CEditMgr::SaveDevelopedImage(DevelopSaveRecord& record, std::wstring& settings) {
+int CEditMgr::FillDevelopSaveRecord(DevelopSaveRecord& record, std::wstring& settings) {
     settings.clear();
     record = DevelopSaveRecord();
     if (!GetDevelopSettingsText(settings) || !IsFullSize()) return 0;
@@ -396,6 +401,39 @@ int CEditMgr::SaveDevelopedImage(DevelopSaveRecord& record, std::wstring& settin
         record.rawProfile = m_rawProfile;
     }
     return 1;
+}
+
+int CEditMgr::SaveDevelopedImage() {
+    if (!m_host) return 0;
+    DevelopSaveRecord record;
+    std::wstring settings;
+    const bool developing = GetDevelopPage() != nullptr;
+    SaveDevelopData develop;
+    if (developing) {
+        // A reduced stand-in is never written: the host then develops its own full picture with
+        // these settings.
+        if (FillDevelopSaveRecord(record, settings)) develop.image = CImagePtr(record.image);
+        else GetDevelopSettingsText(settings);
+        develop.text = settings;
+        if (record.asShotMultipliers) std::copy_n(record.asShotMultipliers, 4, develop.values);
+    }
+    const int saved = m_host->SaveImage(0, L"", developing ? &develop : nullptr, developing ? 1 : 0, 0, 0, 0);
+    if (saved) SayImageSaved();
+    return saved;
+}
+
+int CEditMgr::SaveImage() {
+    if (GetDevelopPage()) return SaveDevelopedImage();
+    if (!m_host) return 0;
+    const int saved = m_host->SaveImage(1, L"", nullptr, 0, 0, 0, 0);
+    if (saved) SayImageSaved();
+    return saved;
+}
+
+void CEditMgr::SayImageSaved() {
+    // A failed or cancelled save says nothing here: the host's writer has told why.
+    ShowStatusMessage(LoadResourceStringOr(nullptr, kSavedMessage, L"The picture is saved.").c_str(), 2.0);
+    if (m_filter) UpdatePreview(1);
 }
 
 void CEditMgr::ClearDevelopSources() {

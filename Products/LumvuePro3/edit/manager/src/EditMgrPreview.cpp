@@ -246,8 +246,8 @@ void CEditMgr::RunHostTimer(int timer) {
     case kTimerNext: m_host->Next(); break;
     case kTimerGoTo: m_host->GoTo(m_nextImageArgument); break;
     case kTimerRefreshTools: m_host->RefreshEditTools(); break;
-    // The host asks where (its save dialog) and writes the edited picture.
-    case kTimerSaveAs: m_host->SaveImage(0, L"", nullptr, 0, 0, 0, 0); break;
+    // The host asks where (its save dialog) and writes the edited or the developed picture.
+    case kTimerSaveAs: SaveDevelopedImage(); break;
     // Saving the develop result, handing its settings over, opening an item and the view tab
     // manager's commands come with develop mode's images and the view tabs.
     default: break;

@@ -54,8 +54,14 @@ public:
         *out = savable;
         return 1;
     }
-    int SaveImage(int useDefaults, std::wstring, const SaveDevelopData*, int, int, int, int) override {
-        return Note(useDefaults ? "save" : "save as"), 1;
+    int saveAnswer = 1;  // SaveImage's: 0 as after a cancelled or failed write
+    // The develop data of the last save, and whether it came with any.
+    std::optional<SaveDevelopData> saved;
+    int savedDevelopFlag = -1;
+    int SaveImage(int useDefaults, std::wstring, const SaveDevelopData* develop, int developFlag, int, int, int) override {
+        saved = develop ? std::optional<SaveDevelopData>(*develop) : std::nullopt;
+        savedDevelopFlag = developFlag;
+        return Note(useDefaults ? "save" : "save as"), saveAnswer;
     }
     IViewTabNavigation* tabs = nullptr;
     IViewTabNavigation* GetViewTabNavigation() override { return tabs; }
@@ -211,12 +217,25 @@ public:
 
 // A manager over the fakes, whose factory makes FakeDialogs (with or without their own history,
 // set up by `prepare`) and remembers the last one and every class it was asked for.
+// The manager with its messages over the picture and its clipboard copies noted.
+class NotingEditMgr : public CEditMgr {
+public:
+    struct Message {
+        std::wstring text;
+        double seconds;
+    };
+    std::vector<Message> messages;
+    int copies = 0;
+    void ShowStatusMessage(const wchar_t* text, double seconds) override { messages.push_back({text ? text : L"", seconds}); }
+    int CopyDevelopedImageToClipboard() override { return ++copies, 1; }
+};
+
 struct ManagerOverFakes {
     FakeEditHost host;
     FakeCanvas canvas;
     FakePanel panel;
     FakeFilterHost filterHost;
-    CEditMgr manager;
+    NotingEditMgr manager;
     FakeDialog* dialog = nullptr;
     int ownHistory = 0;
     std::function<void(FakeDialog&)> prepare;

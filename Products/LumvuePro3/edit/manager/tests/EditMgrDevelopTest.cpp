@@ -337,3 +337,97 @@ TEST(EditMgrDevelopTest, NormalizeForDevelopTakesTheFourPipelineFormats) {
     CDIBPtr none;
     EXPECT_EQ(NormalizeForDevelop(none), 0);
 }
+
+// Save As of the develop result (timer 9, which the develop dialog's Save As posts) hands the host
+// the page's settings with the source to develop, only the settings while a reduced picture
+// stands in, nothing of develop outside it; the picture says 27416 for 2 s once the host wrote it,
+// never after a cancelled or failed save. Save goes the same way while developing.
+TEST(EditMgrDevelopTest, TheDevelopResultIsSavedWithTheSettingsShownAndSaysSo) {
+    const std::wstring saidSaved = L"The picture is saved.";
+    struct Row {
+        const char* name;
+        bool page, reduced;
+        int answer;
+        bool viaSave;  // the develop dialog's Save instead of its Save As
+        bool image, text;
+    };
+    const Row rows[] = {
+        {"full size", true, false, 1, false, true, true},
+        {"a reduced stand-in", true, true, 1, false, false, true},
+        {"cancelled or failed", true, false, 0, false, true, true},
+        {"Save while developing", true, false, 1, true, true, true},
+        {"edit mode", false, false, 1, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Developing bench;
+        bench.host.saveAnswer = row.answer;
+        const CDIBPtr source = testimg::Noise(8, 6, 24, 2);
+        bench.manager.DevelopModeSetSourceDIB(CImagePtr(source), row.reduced);
+        if (row.page) {
+            bench.OpenPage();
+            bench.page.settings = TurnSettings(0);
+        }
+        if (row.viaSave) {
+            bench.manager.DevelopSecondaryCommand();
+        } else {
+            bench.manager.DevelopPrimaryCommand();
+            EXPECT_EQ(bench.filterHost.timers.count(CEditMgr::kTimerSaveAs), 1u);
+            bench.manager.FilterImage(CEditMgr::kTimerSaveAs);
+        }
+        EXPECT_EQ(bench.host.calls, std::vector<std::string>{"save as"});
+        ASSERT_EQ(bench.host.saved.has_value(), row.page);
+        EXPECT_EQ(bench.host.savedDevelopFlag, row.page ? 1 : 0);
+        if (row.page) {
+            EXPECT_EQ(bench.host.saved->image.GetDIB() == source, row.image);
+            EXPECT_EQ(bench.host.saved->image.IsNull(), !row.image);
+            EXPECT_EQ(bench.host.saved->text, bench.page.settings);
+        }
+        if (row.answer) {
+            ASSERT_EQ(bench.manager.messages.size(), 1u);
+            EXPECT_EQ(bench.manager.messages[0].text, saidSaved);
+            EXPECT_EQ(bench.manager.messages[0].seconds, 2.0);
+        } else {
+            EXPECT_TRUE(bench.manager.messages.empty());
+        }
+    }
+}
+
+// The develop dialog's third command puts the developed picture on the clipboard.
+TEST(EditMgrDevelopTest, TheDevelopDialogsPictureCommandCopiesTheDevelopedPicture) {
+    Developing bench;
+    bench.OpenPage();
+    bench.manager.DevelopImageCommand();
+    EXPECT_EQ(bench.manager.copies, 1);
+    EXPECT_TRUE(bench.host.calls.empty());
+}
+
+// A RAW picture's full source starts the geometry thread, which makes the unprocessed tab's image
+// (a develop run at the source's size) beside the transform; any other picture's unprocessed
+// image is the source itself, and a source no larger than the view needs no thread.
+TEST(EditMgrDevelopTest, ARawPicturesFullSourceHasItsUnprocessedTabMadeOnTheGeometryThread) {
+    for (const bool raw : {true, false}) {
+        SCOPED_TRACE(raw ? "RAW" : "JPEG");
+        Developing bench;
+        bench.manager.DevelopModePrepareForNewImage(L"", raw);
+        const CDIBPtr source = testimg::Noise(8, 6, 24, 2);
+        bench.manager.DevelopModeSetSourceDIB(CImagePtr(source), false);
+        const GeometryJob* job = bench.manager.GetGeometryJob();
+        ASSERT_EQ(job != nullptr, raw);
+        if (raw) {
+            while (!job->IsFinished()) std::this_thread::yield();
+            bench.manager.FilterImage(CEditMgr::kTimerGeometry);
+            EXPECT_EQ(bench.manager.GetGeometryJob(), nullptr) << "collected by timer 17";
+            const CDIBPtr unprocessed = bench.manager.GetUnprocessedBeforeTransform();
+            ASSERT_FALSE(unprocessed.IsNull());
+            EXPECT_FALSE(unprocessed == source) << "a develop run of its own";
+            EXPECT_EQ(unprocessed->GetName(), L"DevelopMode.UnprocessedBeforeTransform");
+            EXPECT_TRUE(SizeOf(unprocessed) == SizeOf(source));
+            CDIBPtr developSource;
+            bench.manager.GetSourceImage(&developSource);
+            EXPECT_TRUE(developSource == source) << "the source before transform stays the source";
+        } else {
+            EXPECT_TRUE(bench.manager.GetUnprocessedBeforeTransform() == source);
+        }
+    }
+}

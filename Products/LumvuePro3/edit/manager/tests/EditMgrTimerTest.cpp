@@ -60,12 +60,15 @@ TEST(EditMgrTimerTest, ThePageMenusSaveCommandsGoToTheHostsSave) {
         bench.manager.RunPageCommand(CEditMgr::kPageSaveCommand);
         bench.manager.RunPageCommand(CEditMgr::kPageSendCopyCommand);
         EXPECT_EQ(bench.host.calls, row.save ? std::vector<std::string>{"save"} : std::vector<std::string>{});
+        EXPECT_EQ(bench.manager.messages.size(), row.save ? 1u : 0u) << "the saved picture says so";
     }
     // Save As goes through timer 9: the host's save that asks where.
     Timed bench;
     bench.manager.PostSaveAs();
     bench.manager.FilterImage(CEditMgr::kTimerSaveAs);
     EXPECT_EQ(bench.host.calls, std::vector<std::string>{"save as"});
+    EXPECT_FALSE(bench.host.saved.has_value()) << "nothing of develop mode";
+    EXPECT_EQ(bench.manager.messages.size(), 1u);
 }
 
 TEST(EditMgrTimerTest, TimersThatFireDuringARunWorkOnceItHasEnded) {

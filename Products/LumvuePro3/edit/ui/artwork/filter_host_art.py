@@ -60,9 +60,9 @@ PRIMARY, QUEUE_C, IMAGE, SECONDARY = 27224, 27226, 27228, 27398
 
 
 def develop_menu():
-    return [(MF_POPUP | MF_END, None, 'Develop'), (0, PRIMARY, '&Apply Develop Settings'),
-            (0, QUEUE_C, '&Copy Settings'), (0, IMAGE, 'Develop &Picture Again'), SEPARATOR,
-            (MF_END, SECONDARY, 'Develop &Next Picture')]
+    return [(MF_POPUP | MF_END, None, 'Develop'), (0, PRIMARY, 'Save &As...'),
+            (0, QUEUE_C, '&Copy Settings'), (0, IMAGE, 'Copy the Developed &Picture'), SEPARATOR,
+            (MF_END, SECONDARY, '&Save')]
 
 
 def main(bundle):

@@ -10,6 +10,7 @@
 #include "EditManager/EditMgr.h"
 #include "EditUI/EditModeGroupContainerCtrl.h"
 #include "EditUI/EditThemedControls.h"
+#include "EditUI/MenuOpenEvent.h"
 #include "EditUI/SchemeBrushes.h"
 #include "EditUI/TabCtrlSetColors.h"
 #include "Foundation/BitmapHelpers.h"
@@ -318,15 +319,7 @@ std::unique_ptr<wxMenu> CEditModePage::BuildPageMenu() const {
 void CEditModePage::ShowPageMenu() {
     CVykButtonST* button = GetButton(kMenuButton);
     std::unique_ptr<wxMenu> menu = BuildPageMenu();
-    // The test event log hears which commands the open menu offers.
-    menu->Bind(wxEVT_MENU_OPEN, [shown = menu.get()](wxMenuEvent& event) {
-        event.Skip();
-        if (event.GetMenu() != shown || !test_events::Enabled()) return;
-        test_events::List items;
-        for (const wxMenuItem* item : shown->GetMenuItems())
-            if (!item->IsSeparator()) items.Next().Add("id", item->GetId()).Add("enabled", item->IsEnabled());
-        test_events::Event("edit page menu opened").Add("items", items);
-    });
+    NoteMenuWhenOpen(*menu, "edit page menu opened");
     PopupMenu(menu.get(), button->GetPosition().x, button->GetRect().GetBottom());
 }
 

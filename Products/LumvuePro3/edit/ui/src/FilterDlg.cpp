@@ -14,6 +14,7 @@
 #include "ControlsUI/menus/TemplateMenu.h"
 #include "Edit/PreviewBarMemory.h"
 #include "EditUI/EditThemedControls.h"
+#include "EditUI/MenuOpenEvent.h"
 #include "EditUI/SchemeBrushes.h"
 #include "EditUI/TabFilterPage.h"
 #include "Foundation/ResourceModule.h"
@@ -427,11 +428,16 @@ std::unique_ptr<wxMenu> CFilterDlg::MakeDevelopMenu() {
     const bool developGroup = m_filter && m_filter->GetGroup() == L"DEVELOP";
     IHostAppCB* callback = m_host ? m_host->GetHost() : nullptr;
     if (wxMenuItem* item = menu->FindItem(kMenuSecondary)) {
-        if (!callback || developGroup || m_developLayout)
+        if (!callback || developGroup || m_developLayout) {
             menu->Destroy(item);
-        else
+            // The separator before it would end the menu.
+            const size_t count = menu->GetMenuItemCount();
+            if (count && menu->FindItemByPosition(count - 1)->IsSeparator()) menu->Destroy(menu->FindItemByPosition(count - 1));
+        } else
             item->Enable(false);  // the host cannot name its current item yet
     }
+    // No host takes the settings text handed over yet.
+    if (wxMenuItem* item = menu->FindItem(kMenuQueueC)) item->Enable(false);
     return menu;
 }
 
@@ -439,6 +445,7 @@ void CFilterDlg::ShowDevelopMenu() {
     if (!m_host) return;
     std::unique_ptr<wxMenu> menu = MakeDevelopMenu();
     if (!menu || !menu->GetMenuItemCount()) return;
+    NoteMenuWhenOpen(*menu, "develop dialog menu opened");
     const wxRect button = GetButton(kDevelopMenu)->GetRect();
     const int command = GetPopupMenuSelectionFromUser(*menu, button.GetBottomLeft());
     if (command != wxID_NONE) RunDevelopMenuCommand(command);

@@ -299,11 +299,16 @@ TEST_F(FilterDlgTest, DevelopLayoutQueuesItsCommandsOnceEach) {
     ASSERT_TRUE(Pump([&] { return host.Count("FilterImage(6)") && host.Count("FilterImage(7)") && host.Count("FilterImage(10)"); }));
     ASSERT_TRUE(WaitPastTimers());
     for (const char* fired : {"FilterImage(6)", "FilterImage(7)", "FilterImage(10)"}) EXPECT_EQ(host.Count(fired), 1) << fired;
-    // The develop group's menu never offers the secondary command.
+    // The develop group's menu never offers the secondary command, and greys the settings'
+    // hand-over that no host takes.
     std::unique_ptr<wxMenu> menu = dialog->MakeDevelopMenu();
     ASSERT_TRUE(menu);
     for (int command : {kMenuPrimary, kMenuQueueC, kMenuImage}) EXPECT_NE(menu->FindItem(command), nullptr) << command;
     EXPECT_EQ(menu->FindItem(kMenuSecondary), nullptr);
+    EXPECT_TRUE(menu->IsEnabled(kMenuPrimary));
+    EXPECT_TRUE(menu->IsEnabled(kMenuImage));
+    EXPECT_FALSE(menu->IsEnabled(kMenuQueueC));
+    EXPECT_FALSE(menu->FindItemByPosition(menu->GetMenuItemCount() - 1)->IsSeparator()) << "nothing below it";
     host.Clear();
     ASSERT_TRUE(ClickAndWait(kDevelopCancel, "CancelDevelop"));
     dialog->SetDevelopLayout(0);

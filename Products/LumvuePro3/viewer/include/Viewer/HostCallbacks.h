@@ -40,10 +40,12 @@ struct DevelopCameraInfo {
     int code = 9;
 };
 
-// The develop page's data that a save in develop mode carries unchanged.
+// The develop page's data that a save in develop mode carries unchanged: the source to develop
+// (none while only a reduced picture stands in), the camera's four as-shot multipliers and the
+// settings text.
 struct SaveDevelopData {
     CImagePtr image;
-    float values[3]{};
+    float values[4]{};
     std::wstring text;
 };
 

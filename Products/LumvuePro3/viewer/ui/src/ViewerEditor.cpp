@@ -208,10 +208,14 @@ void CViewerEditor::NoteDevelopDone() {
     wxWeakRef<CFilterDlg> dialog = m_dialog;
     m_dialog->CallAfter([dialog] {
         wxWindow* done = dialog ? dialog->FindWindow(filterhost::kDevelopApply) : nullptr;
-        if (!done || !done->IsShownOnScreen()) return;
+        wxWindow* menu = dialog ? dialog->FindWindow(filterhost::kDevelopMenu) : nullptr;
+        if (!done || !done->IsShownOnScreen() || !menu) return;
         wxWindow* frame = wxGetTopLevelParent(done);
-        const wxPoint at = frame->ScreenToClient(done->GetScreenRect().GetPosition()) + done->GetSize() / 2;
-        test_events::Event("develop done button").Add("x", at.x).Add("y", at.y);
+        const auto middle = [frame](wxWindow* button) {
+            return frame->ScreenToClient(button->GetScreenRect().GetPosition()) + button->GetSize() / 2;
+        };
+        const wxPoint at = middle(done), menuAt = middle(menu);
+        test_events::Event("develop done button").Add("x", at.x).Add("y", at.y).Add("menuX", menuAt.x).Add("menuY", menuAt.y);
     });
 }
 

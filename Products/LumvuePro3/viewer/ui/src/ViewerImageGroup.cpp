@@ -410,6 +410,10 @@ int ViewerImageGroup::SaveImage(int useDefaults, const std::wstring& fileName, c
                 request.rawPicture = develop->image.GetDIB();
                 request.developFactors = develop->values;
                 request.developSettings = develop->text;
+                // Without the page's source the writer decodes the document: with the settings
+                // shown now, not the ones stored before.
+                if (develop->image.IsNull() && !develop->text.empty())
+                    document->SetDevelopSettings(develop->text.c_str(), int(develop->text.size()));
             }
             break;
         case SaveSource::editedImage: {

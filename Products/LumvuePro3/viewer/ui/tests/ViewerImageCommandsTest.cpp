@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,6 +21,8 @@
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
+#include "Develop/DevelopSettingsDocument.h"
+#include "DevelopProcessor/DevelopSettingsProcessing.h"
 #include "Foundation/ResourceBundle.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageSaving/SaveAs.h"
@@ -264,6 +267,73 @@ TEST_F(ViewerImageCommands, ADevelopedSaveCarriesItsOutputProfileOrNone) {
         ASSERT_EQ(viewer->ImageCommands().SaveImage(0, L"", &settings, 0, 0, 0), 1) << row.profile;
         EXPECT_EQ(Output("exiftool -s3 -ICC_Profile:ProfileDescription " + Q(chosen_)), row.written) << row.profile;
     }
+    viewer->Destroy();
+}
+
+// Develop mode's save while only a reduced picture stands in hands the settings shown and no
+// source: the file is decoded with those settings (ImageMagick reads it brighter than the file),
+// not with the ones stored before (none here).
+TEST_F(ViewerImageCommands, ADevelopedSaveWithoutTheSourceDevelopsTheFileWithTheSettingsShown) {
+    InstallDevelopProcessing();
+    const fs::path photo = folder_ / "grey.jpg";
+    ASSERT_EQ(std::system(("convert -size 64x48 xc:'#606060' " + Q(photo)).c_str()), 0);
+    Viewer* viewer = MakeViewer(Item(photo.wstring().c_str()));
+    wxCommandEvent develop(wxEVT_MENU, kModeEditCommand);
+    viewer->ProcessWindowEvent(develop);
+    Settle(5);
+    ASSERT_TRUE(viewer->Modes().developMode);
+
+    CDevelopParams params;
+    params.exposureActive = 1;
+    params.exposure = 1.0;
+    SaveDevelopData settings;
+    WriteDevelopSettingsXmlAll(params, settings.text);
+    chosen_ = folder_ / "developed-grey.jpg";
+    ASSERT_EQ(viewer->ImageCommands().SaveImage(0, L"", &settings, 1, 0, 0), 1);
+    const auto meanOf = [](const fs::path& picture) {
+        return std::atof(Output("identify -format '%[fx:mean*255]' " + Q(picture)).c_str());
+    };
+    EXPECT_GT(meanOf(chosen_), meanOf(photo) + 20) << "developed with the settings shown";
+    viewer->Destroy();
+}
+
+// A develop-mode save whose file cannot take the place of the one named (a folder of that name)
+// fails with the writer's "not written" message and leaves nothing behind: the folder as it was,
+// no half-written file beside it.
+TEST_F(ViewerImageCommands, ADevelopedSaveThatCannotBeWrittenSaysSoAndLeavesNothing) {
+    InstallDevelopProcessing();
+    const fs::path photo = folder_ / "grey.jpg";
+    ASSERT_EQ(std::system(("convert -size 64x48 xc:'#606060' " + Q(photo)).c_str()), 0);
+    Viewer* viewer = MakeViewer(Item(photo.wstring().c_str()));
+    wxCommandEvent develop(wxEVT_MENU, kModeEditCommand);
+    viewer->ProcessWindowEvent(develop);
+    Settle(5);
+    ASSERT_TRUE(viewer->Modes().developMode);
+    std::vector<UINT> reported;
+    SaveAsUi ui;
+    ui.chooseFile = [this](CSaveAsRequest& request) { return request.path = chosen_.wstring(), true; };
+    ui.report = [&](const CSaveAsRequest&, UINT message) { reported.push_back(message); };
+    SetSaveAsUi(ui);
+
+    chosen_ = folder_ / "taken.jpg";
+    fs::create_directories(chosen_ / "inside");
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    CDevelopParams params;
+    params.exposureActive = 1;
+    params.exposure = 1.0;
+    SaveDevelopData settings;
+    WriteDevelopSettingsXmlAll(params, settings.text);
+    EXPECT_EQ(viewer->ImageCommands().SaveImage(0, L"", &settings, 1, 0, 0), 0);
+    EXPECT_EQ(reported, std::vector<UINT>{3408}) << "the picture was not written";
+    EXPECT_TRUE(fs::is_directory(chosen_ / "inside"));
+    EXPECT_EQ(listing(), before) << "nothing half-written beside it";
+    EXPECT_TRUE(viewer->Modes().developMode);
     viewer->Destroy();
 }
 

@@ -161,6 +161,7 @@ public:
     static constexpr int kReportGapMs = 5;    // at most one report in this time
     static constexpr int kThumbnailSide = 250;
     static constexpr int kFeatherProgressText = 26089;
+    static constexpr int kSavedMessage = 27416;
     static constexpr int kRepairBrushTool = 24;
 
     CEditMgr();
@@ -225,7 +226,18 @@ public:
     // The source, the settings text and the RAW state of the picture being developed, for saving
     // (the record points into the manager until the next save); 0 without the develop page or
     // while only a reduced picture is there.
-    int SaveDevelopedImage(DevelopSaveRecord& record, std::wstring& settings);
+    int FillDevelopSaveRecord(DevelopSaveRecord& record, std::wstring& settings);
+    // Save As of the develop result (timer 9 and the develop dialog's Save As): the host asks
+    // where and writes the picture the current settings develop (only the settings while a
+    // reduced picture stands in), then the picture says 27416 for 2 seconds. 1 when written.
+    int SaveDevelopedImage();
+    // Save (the edit-mode page's 27398): the develop result as above while developing, else the
+    // host writes the edited picture back, with the same message.
+    int SaveImage();
+    // The develop dialog's menu: Save As, Save, and the developed picture onto the clipboard.
+    void DevelopPrimaryCommand() override { PostSaveAs(); }
+    void DevelopSecondaryCommand() override { SaveImage(); }
+    void DevelopImageCommand() override { CopyDevelopedImageToClipboard(); }
     const CDIBPtr& GetUnprocessedBeforeTransform() const { return m_developUnprocessedBefore; }
     const CDIBPtr& GetUnprocessedAfterTransform() const { return m_developUnprocessedAfter; }
     SIZE GetDevelopOutputSize() const { return m_developOutputSize; }
@@ -445,6 +457,8 @@ public:
     int TimerRuns(int timer) const { return timer >= 0 && timer < 20 ? m_timerRuns[size_t(timer)] : 0; }
 
 private:
+    // The save's 27416 over the picture, and the open dialog shown again.
+    void SayImageSaved();
     // What a run of the open dialog is handed, for GetSelectionForRun: the image's size and the
     // part of it the run works on. Set for the length of one run.
     struct RunGeometry {
