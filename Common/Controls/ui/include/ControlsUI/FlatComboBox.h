@@ -21,6 +21,10 @@ protected:
     // per colour scheme: measuring them makes and sizes a native combo box (a tenth of opening a
     // filter page with its preset strip).
     void OnThemeChange() override;
+    // The text is drawn on the edit area's colour, never on the parent's, so a text colour the
+    // parent set for its own face before the box was made is not taken: light text on the light
+    // toolkit's white field, or dark text on the dark toolkit's, could not be read.
+    bool ShouldInheritColours() const override { return false; }
 
 private:
     void OnPaint(wxPaintEvent& event);

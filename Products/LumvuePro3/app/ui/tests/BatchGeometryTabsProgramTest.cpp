@@ -156,6 +156,7 @@ TEST_F(BatchGeometryTabsProgramTest, TheAdjustmentRowsOpenTheirTabs) {
     Events().Mark();
     Click(wizard, kHybridButton);
     EXPECT_FALSE(WaitForEvent("batch noise removal stored", {"\"option\":2"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":9"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-noise-removal-tab-hybrid.png");
 
     ASSERT_NO_FATAL_FAILURE(ShowRow(wizard, kSepiaRow, 5));

@@ -267,6 +267,7 @@ void CBatchPreviewRenderer::RenderThreadProc(Render& render) {
     BatchPreviewEvent ended;
     ended.kind = BatchPreviewEvent::kRenderEnded;
     ended.completed = completed;
+    ended.row = render.row;
     if (m_pSink) m_pSink->OnPreviewEvent(ended);
     {
         std::lock_guard lock(m_lock);

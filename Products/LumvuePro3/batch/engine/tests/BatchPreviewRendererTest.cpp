@@ -294,6 +294,30 @@ TEST_F(BatchPreviewRendererTest, ANewerRequestAbandonsTheRunningRender) {
     EXPECT_TRUE(sink_.Last(Event::kResultView).IsSameBlock(result));
 }
 
+// A render that ends after the page moved to another row says the row it was made for: the page
+// must not take it for the new row's, which starts after it.
+TEST_F(BatchPreviewRendererTest, TheEndOfARenderNamesTheRowItWasMadeFor) {
+    profile_.GetSepia().SetEnabled(1);
+    profile_.GetColor().SetEnabled(1);
+    renderer_->SelectRow(CBatchProfile::kSepia);
+    renderer_->SetPreviewItem(Item("a.jpg"));
+    script_->holdUntilAbandoned = true;
+    ASSERT_TRUE(Fire());
+    script_->WaitUntilEntered(1);
+    // The colour row chosen while the sepia render is past its last check: it runs to its end.
+    renderer_->SelectRow(CBatchProfile::kColor);
+    script_->holdUntilAbandoned = false;
+    sink_.WaitForEnded(1);
+    Settle();
+    renderer_->RequestRender(0, 1, 1, 0);
+    ASSERT_TRUE(Fire());
+    Settle();
+    std::vector<std::pair<bool, int>> ended;
+    for (const Event& event : sink_.Events())
+        if (event.kind == Event::kRenderEnded) ended.emplace_back(event.completed, event.row);
+    EXPECT_EQ(ended, (std::vector<std::pair<bool, int>>{{true, CBatchProfile::kSepia}, {true, CBatchProfile::kColor}}));
+}
+
 TEST_F(BatchPreviewRendererTest, AStopEndsTheRenderAndStartsNoOther) {
     profile_.GetSepia().SetEnabled(1);
     renderer_->SelectRow(CBatchProfile::kSepia);

@@ -395,7 +395,8 @@ void CBatchRenderingPreview::OnRendered(wxThreadEvent& event) {
             break;
         case BatchPreviewEvent::kRenderEnded:
             if (!m_renderer->IsCancelRequested()) m_popup->Hide();
-            test_events::Event("batch preview rendered").Add("completed", record.completed ? 1 : 0).Add("row", m_row);
+            // The render's own row: one made for the row before ends after the next row's click.
+            test_events::Event("batch preview rendered").Add("completed", record.completed ? 1 : 0).Add("row", record.row);
             break;
     }
 }

@@ -44,14 +44,18 @@
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterGroupDialogs.h"
 #include "EditUI/PickerTools.h"
+#include "EditUI/PresetControlsDialog.h"
 #include "EditUI/SchemeBrushes.h"
 #include "EditUI/SurveyButton.h"
+#include "EditUI/TabFilterPage.h"
 #include "EditWindowTesting.h"
 #include "Effects/ImageHistogram.h"
+#include "GtkTheme/ThemeVariant.h"
 #include "FakeFilterHost.h"
 #include "PageWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
 #include "ProgramTesting/ScreenArea.h"
+#include "ProgramTesting/TextContrast.h"
 #include "ReferenceImage.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -1111,4 +1115,54 @@ TEST_F(ColourPagesWindowTest, TheTemperaturePagesPictures) {
         EXPECT_TRUE(MatchesReference(shot, name, faint));
         Close();
     }
+}
+
+// The cast page's preset box shows its preset, "Green Cast", and the temperature page its preset
+// box and light-source list, readably in the light and the dark scheme, on the toolkit's light
+// and dark variant: the pages' text colour is made for their face, the boxes' fields are the
+// toolkit's.
+TEST_F(ColourPagesWindowTest, TheFlatComboBoxesReadInBothSchemes) {
+    SwitchTemperaturePageOn();
+    for (int scheme : {0, 2})
+        for (bool dark : {false, true})
+            for (const char* pageClass : {"CColorCastDlg", "CColorTemperatureDlg"}) {
+                const std::string name = std::string(pageClass) + (scheme ? "-combos-dark" : "-combos-light") +
+                                         (dark ? "-on-dark-toolkit" : "-on-light-toolkit");
+                SCOPED_TRACE(name);
+                ASSERT_TRUE(SetThemeVariant(dark ? ThemeVariant::kDark : ThemeVariant::kLight));
+                Open(pageClass, scheme, wxSize(320, 420));
+                // What the edit manager asks of a group it opens: the page's presets, and its
+                // defaults when it has none stored.
+                group->IsPending();
+                group->NothingToApply();
+                auto* page = dynamic_cast<CTabFilterPage*>(group->GetCurrentPage());
+                ASSERT_NE(page, nullptr);
+                ASSERT_NE(page->GetPresetStrip(), nullptr);
+                std::vector<CFlatComboBox*> combos{page->GetPresetStrip()->Combo()};
+                if (auto* temperature = dynamic_cast<CColorTemperatureDlg*>(page))
+                    combos.push_back(temperature->GetCombo(CColorTemperatureDlg::kLightSource));
+                else
+                    EXPECT_EQ(combos[0]->GetValue(), "Green Cast");
+                for (CFlatComboBox* combo : combos) {
+                    ASSERT_NE(combo, nullptr);
+                    SCOPED_TRACE(combo->GetValue().utf8_string());
+                    ASSERT_FALSE(combo->GetValue().empty());
+                    const wxRect text(combo->GetScreenPosition() + combo->GetTextRect().GetPosition(), combo->GetTextRect().GetSize());
+                    wxImage shot;
+                    // Painted in the variant once the field has its darkness and something on it.
+                    Pump([&] {
+                        combo->Refresh();
+                        combo->Update();
+                        shot = CaptureScreenArea(text);
+                        if (!shot.IsOk() || !ShowsMoreThanOneColour(shot)) return false;
+                        const wxColour field = looks::Background(shot, wxRect(shot.GetSize()));
+                        return (looks::Luminance(field.Red(), field.Green(), field.Blue()) < 0.5) == dark;
+                    });
+                    ASSERT_TRUE(shot.IsOk());
+                    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(shot.GetSize())));
+                }
+                KeepShot(PageShot(dynamic_cast<wxWindow*>(page), frame), name);
+                Close();
+            }
+    SetThemeVariant(ThemeVariant::kLight);
 }

@@ -47,6 +47,9 @@ struct BatchPreviewEvent {
     int zoom = 100;
     int percent = 0;
     bool completed = false;
+    // kRenderEnded: the row the render was made for. The page may have moved to another row by
+    // the time the event arrives; the render made for that row comes after it.
+    int row = -1;
 };
 
 // Where the render thread's events go; called on the render thread, so an implementation queues
