@@ -120,7 +120,7 @@ void PlugInWorker::Unlocked(F&& f) {
 // itself need a worker, and would otherwise wait for ever (on one processor, at once).
 class WorkerPool {
 public:
-    static constexpr std::chrono::milliseconds kStartPatience{50};
+    static constexpr std::chrono::milliseconds kStartPatience{30};
 
     explicit WorkerPool(std::string program);
     ~WorkerPool();
