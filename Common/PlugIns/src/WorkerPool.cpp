@@ -187,8 +187,8 @@ WorkerPool::Lease WorkerPool::Acquire() {
             if (!w->Ended()) return Lease{w, std::unique_lock<std::mutex>(w->CallLock(), std::adopt_lock)};
             w->CallLock().unlock();
         }
-        if (workers_.size() + starting_ < maxWorkers_ &&
-            (workers_.empty() || std::chrono::steady_clock::now() >= startAfter)) {
+        const bool mayStart = workers_.size() + starting_ < maxWorkers_;
+        if (mayStart && (workers_.empty() || std::chrono::steady_clock::now() >= startAfter)) {
             ++starting_;
             const uint64_t generation = generation_;
             hold.unlock();
@@ -199,6 +199,12 @@ WorkerPool::Lease WorkerPool::Acquire() {
             if (generation == generation_) workers_.push_back(w);
             return Lease{w, std::unique_lock<std::mutex>(w->CallLock())};
         }
+        if (!mayStart)
+            for (const auto& w : workers_) {
+                if (!w->InCallback() || !w->CallLock().try_lock()) continue;
+                if (w->InCallback() && !w->Ended()) return Lease{w, std::unique_lock<std::mutex>(w->CallLock(), std::adopt_lock)};
+                w->CallLock().unlock();
+            }
         // Every worker is busy: wait for one (calls do not report their end to the pool).
         freed_.wait_for(hold, std::chrono::milliseconds(1));
     }

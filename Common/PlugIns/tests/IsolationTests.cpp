@@ -1318,6 +1318,66 @@ TEST_F(IsolationTest, CallsOnAWorkerGoOnWhileAPasswordCallbackWaits) {
     EXPECT_TRUE(faults_.empty());
 }
 
+// A callback that runs with its worker's lock let go may itself need a worker (a password dialog
+// shows the pictures it asks about): when the pool may start no more, the waiting call's own
+// worker serves it, nested inside the waiting call, on a one-processor machine too.
+TEST_F(IsolationTest, ACallbackThatNeedsAWorkerIsServedWhenNoMoreMayStart) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    WorkerPool& pool = *Manager().GetWorkerPool();
+    pool.SetMaxWorkers(1);
+    AM_PlugIn* a = Manager().GetArchive(0);
+    auto plain = Make("plain.fla", "FLA");
+    auto locked = Make("locked.fla", "FLA open:password");
+    const std::string plainPath = plain->path.string(), lockedPath = locked->path.string();
+    struct Dialog {
+        AM_PlugIn* archives = nullptr;
+        const char* plainPath = nullptr;
+        int32_t nestedOpen = 1, nestedClose = 1;
+        std::mutex lock;
+        std::condition_variable changed;
+        bool done = false;
+    } dialog;
+    dialog.archives = a;
+    dialog.plainPath = plainPath.c_str();
+    AMP_OpenInfo lockedOpen{AMP_OPEN_PASSWORD_CALLBACK, lockedPath.c_str(),
+                            [](void* c, uint32_t, const char*, uint32_t size, char* buffer) -> int32_t {
+                                auto* d = static_cast<Dialog*>(c);
+                                AMP_OpenInfo open{0, d->plainPath, nullptr, nullptr};
+                                int32_t handle = 0;
+                                d->nestedOpen = d->archives->OpenArchive(&open, &handle);
+                                AMP_CloseInfo close{};
+                                if (d->nestedOpen == 0) d->nestedClose = d->archives->CloseArchive(handle, &close);
+                                std::snprintf(buffer, size, "pw");
+                                return AMP_OK;
+                            },
+                            &dialog};
+    std::atomic<int32_t> lockedResult{1};
+    int32_t lockedHandle = 0;
+    std::thread opener([&] {
+        lockedResult = a->OpenArchive(&lockedOpen, &lockedHandle);
+        std::lock_guard<std::mutex> hold(dialog.lock);
+        dialog.done = true;
+        dialog.changed.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> hold(dialog.lock);
+        // A stalled pool never answers: past the bound, the test lets it start another worker so
+        // that the thread can end, and fails.
+        const bool answered = dialog.changed.wait_for(hold, std::chrono::seconds(30), [&] { return dialog.done; });
+        EXPECT_TRUE(answered) << "the nested call waited for a worker that could never come free";
+        if (!answered) pool.SetMaxWorkers(2);
+    }
+    opener.join();
+    EXPECT_EQ(dialog.nestedOpen, 0);
+    EXPECT_EQ(dialog.nestedClose, 0);
+    EXPECT_EQ(lockedResult.load(), 0);
+    EXPECT_EQ(pool.Pids().size(), 1u) << "the waiting call's worker served the nested one";
+    AMP_CloseInfo close{};
+    EXPECT_EQ(a->CloseArchive(lockedHandle, &close), 0);
+    EXPECT_TRUE(faults_.empty());
+}
+
 // An archive lives in the worker that opened it: when that worker is killed while idle, every call
 // on the archive answers the fault code without blaming the plug-in, and the archive opens again
 // in a new worker.

@@ -1,67 +1,73 @@
 #include "ControlsUI/WebBrowserHost.h"
 
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <wx/log.h>
+
 #include "Controls/WebLinkState.h"
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/WebApp.h"
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
 namespace {
-
-// The styles that stand in for the dialog behaviour of the page (no scroll bars, no selection).
-constexpr char kNoScrollBars[] = "html{overflow:hidden !important}";
-constexpr char kNoSelection[] =
-    "*{-webkit-user-select:none !important;user-select:none !important}html{cursor:default}";
-// Dropped files would make the page navigate to them.
-constexpr char kNoDrops[] =
-    "window.addEventListener('dragover',function(e){e.preventDefault();e.dataTransfer.dropEffect='none';},true);"
-    "window.addEventListener('drop',function(e){e.preventDefault();e.stopPropagation();},true);";
-
-// Whether the navigation being decided is the user's own (a link, a form, the history) and not a
-// redirect; -1 when not known. Scripts count as the page's own even in a click's handler (WebKit
-// takes the program's own scripts for gestures too, and frames a script adds stay inside). The
-// toolkit's event does not carry it, so an emission hook, run before the toolkit's handler,
-// keeps it here.
-int g_userNavigation = -1;
-
-gboolean RecordNavigation(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
-    g_userNavigation = -1;
-    if (count < 3 || g_value_get_enum(&params[2]) != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
-        return TRUE;
-    auto* decision = WEBKIT_NAVIGATION_POLICY_DECISION(g_value_get_object(&params[1]));
-    WebKitNavigationAction* action = decision ? webkit_navigation_policy_decision_get_navigation_action(decision) : nullptr;
-    if (action)
-        g_userNavigation = !webkit_navigation_action_is_redirect(action) &&
-                           webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER;
-    return TRUE;
-}
-
-void InstallNavigationHook() {
-    static const bool installed = [] {
-        g_signal_add_emission_hook(g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW), 0, RecordNavigation, nullptr, nullptr);
-        return true;
-    }();
-    (void)installed;
-}
 
 std::wstring Wide(const wxString& text) { return text.ToStdWstring(); }
 
+// The module, or null once the user has been told it cannot be loaded.
+const WebViewModule* ModuleOrTell() {
+    std::string why;
+    const WebViewModule* module = LoadWebViewModule(&why);
+    static bool told = false;
+    if (!module && !told) {
+        told = true;
+        wxLogError("Web pages cannot be shown: the web view's module could not be loaded (%s).", wxString::FromUTF8(why));
+    }
+    return module;
+}
+
 }  // namespace
 
-void EnableWebSandbox() {
-    static const bool enabled = [] {
-        webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
-        return true;
+const WebViewModule* LoadWebViewModule(std::string* why) {
+    static std::string failure;
+    static const WebViewModule* const module = []() -> const WebViewModule* {
+        // Beside the program, in the build tree as where it is installed.
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const std::string path = (ec ? std::filesystem::path(kWebViewModuleFile) : self.parent_path() / kWebViewModuleFile).string();
+        // Never unloaded: WebKit registers types and threads that outlive any view.
+        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (!handle) {
+            const char* error = ::dlerror();
+            failure = error ? error : path;
+            return nullptr;
+        }
+        auto* entry = reinterpret_cast<WebViewModuleEntry*>(::dlsym(handle, kWebViewModuleEntry));
+        const WebViewModule* loaded = entry ? entry() : nullptr;
+        if (!loaded || loaded->size != sizeof(WebViewModule)) {
+            failure = path + " is not the web view module of this program";
+            return nullptr;
+        }
+        return loaded;
     }();
-    (void)enabled;
+    if (!module && why)
+        *why = failure;
+    return module;
+}
+
+bool EnableWebSandbox() {
+    const WebViewModule* module = ModuleOrTell();
+    if (module)
+        module->enableSandbox();
+    return module != nullptr;
 }
 
 void CContainer::CreateControl(const std::wstring& progId) {
     if (progId != L"Shell.Explorer" || !m_host || m_view)
         return;
-    EnableWebSandbox();
-    m_view = wxWebView::New(m_host, wxID_ANY, wxString(), m_position.GetPosition(), m_position.GetSize());
+    const WebViewModule* module = ModuleOrTell();
+    if (!module)
+        return;
+    m_view = module->create(m_host, m_position);
     if (m_view)
         ApplyOptions();
 }
@@ -109,25 +115,15 @@ void CContainer::SetAllowDropTarget(int allow) {
 }
 
 void CContainer::ApplyOptions() {
+    // A view exists only once the module is loaded.
     if (!m_view)
         return;
-    m_view->EnableContextMenu(m_allowContextMenu != 0);
-    m_view->RemoveAllUserScripts();
-    std::string css;
-    if (!m_allowScrollBars)
-        css += kNoScrollBars;
-    if (!m_allowTextSelection)
-        css += kNoSelection;
-    if (!css.empty())
-        m_view->AddUserScript("(function(){var s=document.createElement('style');s.textContent='" + css +
-                                  "';(document.head||document.documentElement).appendChild(s);})();",
-                              wxWEBVIEW_INJECT_AT_DOCUMENT_END);
-    if (!m_allowDropTarget) {
-        m_view->AddUserScript(kNoDrops, wxWEBVIEW_INJECT_AT_DOCUMENT_START);
-        // Nor does the view take drops of its own: nothing dropped reaches the page.
-        if (auto* widget = static_cast<GtkWidget*>(m_view->GetNativeBackend()))
-            gtk_drag_dest_unset(widget);
-    }
+    WebViewOptions options;
+    options.contextMenu = m_allowContextMenu != 0;
+    options.scrollBars = m_allowScrollBars != 0;
+    options.textSelection = m_allowTextSelection != 0;
+    options.dropTarget = m_allowDropTarget != 0;
+    LoadWebViewModule()->applyOptions(m_view, options);
 }
 
 void CContainer::SetStatusText(const std::wstring& text) const {
@@ -140,50 +136,32 @@ void CContainer::SetStatusText(const std::wstring& text) const {
 
 void CEventSink::Advise(wxWebView* view) {
     Unadvise();
-    m_view = view;
     if (!view)
         return;
-    view->Bind(wxEVT_WEBVIEW_NAVIGATING, &CEventSink::OnNavigating, this);
-    view->Bind(wxEVT_WEBVIEW_NAVIGATED, &CEventSink::OnNavigated, this);
-    view->Bind(wxEVT_WEBVIEW_LOADED, &CEventSink::OnLoaded, this);
-    view->Bind(wxEVT_WEBVIEW_ERROR, &CEventSink::OnError, this);
-    view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CEventSink::OnTitleChanged, this);
-    view->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CEventSink::OnNewWindow, this);
-    if (auto* backend = static_cast<GObject*>(view->GetNativeBackend())) {
-        InstallNavigationHook();
-        m_hoverHandler = g_signal_connect(backend, "mouse-target-changed", G_CALLBACK(&CEventSink::OnMouseTargetChanged), this);
-    }
+    m_view = view;
+    // The view was made by the module, so it is loaded.
+    m_connection = LoadWebViewModule()->connect(view, this);
 }
 
 void CEventSink::Unadvise() {
-    if (!m_view)
-        return;
-    m_view->Unbind(wxEVT_WEBVIEW_NAVIGATING, &CEventSink::OnNavigating, this);
-    m_view->Unbind(wxEVT_WEBVIEW_NAVIGATED, &CEventSink::OnNavigated, this);
-    m_view->Unbind(wxEVT_WEBVIEW_LOADED, &CEventSink::OnLoaded, this);
-    m_view->Unbind(wxEVT_WEBVIEW_ERROR, &CEventSink::OnError, this);
-    m_view->Unbind(wxEVT_WEBVIEW_TITLE_CHANGED, &CEventSink::OnTitleChanged, this);
-    m_view->Unbind(wxEVT_WEBVIEW_NEWWINDOW, &CEventSink::OnNewWindow, this);
-    if (m_hoverHandler)
-        if (auto* backend = static_cast<GObject*>(m_view->GetNativeBackend()))
-            g_signal_handler_disconnect(backend, m_hoverHandler);
-    m_hoverHandler = 0;
+    if (m_connection)
+        LoadWebViewModule()->disconnect(m_connection);
+    m_connection = nullptr;
     m_view = nullptr;
 }
 
 // BeforeNavigate2 (250) and DownloadBegin (106).
-void CEventSink::OnNavigating(wxWebViewEvent& event) {
+void CEventSink::Navigating(const wxString& url, const wxString& target, int userNavigation, bool& veto) {
     // WebKit asks for sub-frames and redirects too, and does not say which frame navigates. The
     // main frame's navigations that count are the program's and the user's own (a link, a form,
     // the history); what a page or frame loads by itself stays inside and leaves the state alone.
     // Without the navigation's type, everything but the loads of a page in progress counts.
-    const bool mainFrame = m_programNavigation || (g_userNavigation >= 0 ? g_userNavigation == 1 : !m_loading);
-    g_userNavigation = -1;
+    const bool mainFrame = m_programNavigation || (userNavigation >= 0 ? userNavigation == 1 : !m_loading);
     m_programNavigation = false;
     bool cancel = false;
-    m_owner->OnBeforeNavigate2(m_view, Wide(event.GetURL()), mainFrame, Wide(event.GetTarget()), cancel);
+    m_owner->OnBeforeNavigate2(m_view, Wide(url), mainFrame, Wide(target), cancel);
     if (cancel) {
-        event.Veto();
+        veto = true;
         return;
     }
     if (mainFrame)
@@ -192,33 +170,33 @@ void CEventSink::OnNavigating(wxWebViewEvent& event) {
 }
 
 // NavigateComplete2 (252) and CommandStateChange (105).
-void CEventSink::OnNavigated(wxWebViewEvent& event) {
-    m_owner->OnNavigateComplete2(m_view, Wide(event.GetURL()));
+void CEventSink::Navigated(const wxString& url) {
+    m_owner->OnNavigateComplete2(m_view, Wide(url));
     ReportCommandStates();
 }
 
 // DownloadComplete (104).
-void CEventSink::OnLoaded(wxWebViewEvent&) {
+void CEventSink::Loaded() {
     m_loading = false;
     m_owner->OnDownloadComplete();
     ReportCommandStates();
 }
 
 // NavigateError (271).
-void CEventSink::OnError(wxWebViewEvent& event) {
+void CEventSink::Failed(const wxString& url, const wxString& target, int code) {
     m_loading = false;
     bool cancel = false;
-    m_owner->OnNavigateError(m_view, Wide(event.GetURL()), Wide(event.GetTarget()), event.GetInt(), cancel);
+    m_owner->OnNavigateError(m_view, Wide(url), Wide(target), code, cancel);
 }
 
 // TitleChange (113).
-void CEventSink::OnTitleChanged(wxWebViewEvent& event) { m_owner->OnTitleChange(Wide(event.GetString())); }
+void CEventSink::TitleChanged(const wxString& title) { m_owner->OnTitleChange(Wide(title)); }
 
 // A page asks for a new window: there is none, so the link takes the way of any other.
-void CEventSink::OnNewWindow(wxWebViewEvent& event) {
+void CEventSink::NewWindow(const wxString& address, const wxString& target) {
     bool cancel = false;
-    const std::wstring url = Wide(event.GetURL());
-    m_owner->OnBeforeNavigate2(m_view, url, true, Wide(event.GetTarget()), cancel);
+    const std::wstring url = Wide(address);
+    m_owner->OnBeforeNavigate2(m_view, url, true, Wide(target), cancel);
     if (!cancel)
         m_owner->Navigate(url);
 }
@@ -231,12 +209,10 @@ void CEventSink::ReportCommandStates() {
 }
 
 // StatusTextChange (102): the link under the mouse, empty when it leaves.
-void CEventSink::OnMouseTargetChanged(void*, void* hitTest, unsigned, void* data) {
-    auto* sink = static_cast<CEventSink*>(data);
-    const gchar* uri = hitTest ? webkit_hit_test_result_get_link_uri(WEBKIT_HIT_TEST_RESULT(hitTest)) : nullptr;
-    const std::wstring link = uri ? wxString::FromUTF8(uri).ToStdWstring() : std::wstring();
-    if (link == sink->m_hoveredLink)
+void CEventSink::Hovered(const wxString& hovered) {
+    const std::wstring link = Wide(hovered);
+    if (link == m_hoveredLink)
         return;
-    sink->m_hoveredLink = link;
-    sink->m_owner->OnStatusTextChange(link);
+    m_hoveredLink = link;
+    m_owner->OnStatusTextChange(link);
 }

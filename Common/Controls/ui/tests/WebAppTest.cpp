@@ -10,6 +10,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 
 #include <webkit2/webkit2.h>
 
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,6 +290,51 @@ TEST(WebAppIdList, NavigateToIdListUsesTheFileUrlOfThePath) {
     EXPECT_EQ(FileUrlOfItemIdList(list), L"file:///tmp/quick%20start/index%20%231.html");
     FreeItemIdList(list);
     EXPECT_EQ(FileUrlOfItemIdList(nullptr), L"");
+}
+
+// A broken install without the web view's module still opens the windows that hold a web view:
+// they show none, and the user is told once why (the loader names the module it looked for).
+TEST(WebAppModule, WithoutItsModuleAWindowHasNoViewAndTheUserIsToldOnce) {
+    const fs::path folder = fs::temp_directory_path() / ("lumvue-webapp-nomodule-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // The same tests, started from a folder that has no module beside them.
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path copy = folder / self.filename();
+    std::error_code linked;
+    fs::create_hard_link(self, copy, linked);
+    if (linked)
+        fs::copy_file(self, copy);
+    ASSERT_FALSE(fs::exists(folder / kWebViewModuleFile));
+    const fs::path out = folder / "out.txt";
+    const std::string child = "LUMVUE_WEBAPP_NO_MODULE=1 '" + copy.string() +
+                              "' --gtest_filter=WebAppModuleChild.TwoWindows >'" + out.string() + "' 2>&1";
+    EXPECT_EQ(std::system(child.c_str()), 0);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string told = "Web pages cannot be shown";
+    const size_t at = text.find(told);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(told, at + 1), std::string::npos) << "told once for two windows\n" << text;
+    EXPECT_NE(text.find(kWebViewModuleFile), std::string::npos) << text;
+    fs::remove_all(folder);
+}
+
+TEST(WebAppModuleChild, TwoWindows) {
+    if (!std::getenv("LUMVUE_WEBAPP_NO_MODULE"))
+        GTEST_SKIP() << "started by WebAppModule.WithoutItsModuleAWindowHasNoViewAndTheUserIsToldOnce";
+    // The user's message box, on the terminal.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "web", wxPoint(0, 0), wxSize(500, 500));
+    for (int i = 0; i < 2; ++i) {
+        CWebApp app(0, nullptr);
+        ASSERT_TRUE(app.Create(frame, true));
+        EXPECT_EQ(app.GetBrowser(), nullptr);
+        app.Navigate(L"file:///nothing.html");  // no view: ignored
+    }
+    EXPECT_EQ(LoadWebViewModule(), nullptr);
+    frame->Destroy();
+    wxTheApp->Yield(true);
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ public:
     void Unlocked(F&& f);
     // True while a call runs, also one whose callback runs unlocked.
     bool Busy() const { return active_.load() != 0; }
+    // True while a call's callback runs with the call lock let go: another call may enter.
+    bool InCallback() const { return callbacks_.load() != 0; }
     // Kills a worker whose answer made sense to the protocol but not to the call.
     void Abandon() { Kill(); }
     // True when the process has ended, reaping it now (caller holds CallLock): a worker that died
@@ -80,6 +82,9 @@ private:
     std::mutex callLock_;
     // Calls running, the innermost last; only the innermost may use the socket.
     std::atomic<int> active_{0};
+    // Callbacks running unlocked; a call that has left its callback waits for the nested calls
+    // to end and is not entered again meanwhile.
+    std::atomic<int> callbacks_{0};
     std::condition_variable nestedEnded_;
     std::vector<std::string> modules_;
     // Written by the call, read by the pool.
@@ -98,16 +103,24 @@ void PlugInWorker::Unlocked(F&& f) {
             hold.release();
         }
     } relock{*this, active_.load(), std::unique_lock<std::mutex>(callLock_, std::adopt_lock)};
+    struct Leave {
+        std::atomic<int>& count;
+        ~Leave() { --count; }
+    };
+    ++callbacks_;
     relock.hold.unlock();
+    Leave leave{callbacks_};
     f();
 }
 
 // Workers reused across calls: one per concurrent caller at most, up to the processor count,
 // another started only when a caller found none free for `kStartPatience`; idle ones end after a
-// while; dead ones are dropped and replaced on demand.
+// while; dead ones are dropped and replaced on demand. When no more may start, a worker whose
+// call waits in a callback serves the caller, nested inside the waiting call: that callback may
+// itself need a worker, and would otherwise wait for ever (on one processor, at once).
 class WorkerPool {
 public:
-    static constexpr std::chrono::milliseconds kStartPatience{50};
+    static constexpr std::chrono::milliseconds kStartPatience{30};
 
     explicit WorkerPool(std::string program);
     ~WorkerPool();

@@ -1,11 +1,15 @@
 // The host of the web view inside the HTML window (CContainer) and the bridge from the view's
-// events to the window's event operations (CEventSink). The view is wxWebView on WebKitGTK; it
-// handles its own keys, menus and painting, so the container keeps only what the window asks of it.
+// events to the window's event operations (CEventSink). The view is wxWebView on WebKitGTK, made
+// by the web view's module, which is loaded when the first view opens (ControlsUI/WebViewModule.h);
+// it handles its own keys, menus and painting, so the container keeps only what the window asks
+// of it.
 #pragma once
 
 #include <wx/gdicmn.h>
 #include <wx/weakref.h>
 #include <wx/webview.h>
+
+#include "ControlsUI/WebViewModule.h"
 
 #include <string>
 
@@ -17,8 +21,8 @@ inline constexpr int kWebStatusTextMessage = 1035;  // WM_USER + 11
 
 // Pages come from servers too: the web processes run in WebKit's sandbox. It can only be switched
 // on before the first web process starts, so code that makes a web view of its own calls this
-// first (the container does).
-void EnableWebSandbox();
+// first (the container does). It loads the web view's module; false when that cannot be loaded.
+bool EnableWebSandbox();
 
 class CContainer {
 public:
@@ -27,7 +31,8 @@ public:
     CContainer& operator=(const CContainer&) = delete;
 
     void SetHostWindow(wxWindow* host) { m_host = host; }
-    // "Shell.Explorer" makes the web view; any other name (or a failed start) leaves none.
+    // "Shell.Explorer" makes the web view; any other name (or a failed start) leaves none. A
+    // module that cannot be loaded is told to the user once, and leaves none either.
     void CreateControl(const std::wstring& progId);
     // Destroys the view.
     void Close();
@@ -68,7 +73,7 @@ private:
 // Hands the view's events to the owner's event operations, in the order the owner expects them:
 // a navigation is asked for (and may be cancelled), begins, commits, loads or fails; titles,
 // hovered links and the back and forward states follow.
-class CEventSink {
+class CEventSink : private WebViewEvents {
 public:
     explicit CEventSink(CWebApp* owner) : m_owner(owner) {}
     ~CEventSink() { Unadvise(); }
@@ -81,18 +86,19 @@ public:
     void ExpectProgramNavigation() { m_programNavigation = true; }
 
 private:
-    void OnNavigating(wxWebViewEvent& event);
-    void OnNavigated(wxWebViewEvent& event);
-    void OnLoaded(wxWebViewEvent& event);
-    void OnError(wxWebViewEvent& event);
-    void OnTitleChanged(wxWebViewEvent& event);
-    void OnNewWindow(wxWebViewEvent& event);
+    void Navigating(const wxString& url, const wxString& target, int userNavigation, bool& veto) override;
+    void Navigated(const wxString& url) override;
+    void Loaded() override;
+    void Failed(const wxString& url, const wxString& target, int code) override;
+    void TitleChanged(const wxString& title) override;
+    void NewWindow(const wxString& url, const wxString& target) override;
+    void Hovered(const wxString& link) override;
     void ReportCommandStates();
-    static void OnMouseTargetChanged(void* webView, void* hitTest, unsigned modifiers, void* sink);
 
     CWebApp* m_owner;
     wxWeakRef<wxWebView> m_view;
-    unsigned long m_hoverHandler = 0;
+    // The module's connection of the view's events to this sink.
+    void* m_connection = nullptr;
     std::wstring m_hoveredLink;
     // A main-frame page is loading: between an allowed main-frame navigation and its end.
     bool m_loading = false;

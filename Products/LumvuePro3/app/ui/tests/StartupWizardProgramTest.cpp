@@ -118,6 +118,10 @@ protected:
             return std::find(shown.begin(), shown.end(), window) == shown.end();
         }, 10s, 50ms);
     }
+    // Whether the process has WebKit mapped: it is loaded with the first web view only.
+    static bool MapsWebKit(pid_t pid) {
+        return ReadFile("/proc/" + std::to_string(pid) + "/maps").find("libwebkit2gtk") != std::string::npos;
+    }
     // Opens View › Workspaces › Workspaces… in `frame`; the profile dialog's window.
     std::string OpenWorkspaces(pid_t pid, const std::string& frame) {
         Events().Mark();
@@ -166,11 +170,13 @@ TEST_F(StartupWizardProgramTest, AFirstStartOpensTheWizardAndHelpAndViewOpenItAn
         const std::string second = FindFrame(pid);
         ASSERT_FALSE(second.empty()) << ReadFile(again);
         ASSERT_FALSE(WaitForEvent("listing complete", {}).empty()) << Events().Since();
+        EXPECT_FALSE(MapsWebKit(pid)) << "a start without a web view loads no WebKit";
         // Help › Start-up Wizard opens it: the first wizard page this start shows.
         PressMenuKey(second, "alt+h");
         Output("timeout 5 xdotool key u");
         wizard = WaitForWizardPage(pid, 1);
         ASSERT_FALSE(wizard.empty()) << Events().Since();
+        EXPECT_TRUE(MapsWebKit(pid)) << "the wizard's web view loaded it";
         EXPECT_EQ(Events().LinesOf("startup wizard page").size(), 1u) << "the wizard opened by itself";
         KeepForReader(SettledShot(wizard), "startup-wizard-" + suffix + ".png");
         Output("timeout 5 xdotool windowfocus --sync " + wizard + " key Escape");
