@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -185,10 +187,25 @@ inline bool ShowsMoreThanOneColour(const wxImage& image) {
     return false;
 }
 
+// Whether the toolkit has put the page's shown controls where the page last placed them: a move
+// reaches the screen only at the toolkit's next layout pass, after the call that asked for it
+// has returned, so a shot taken before it shows the controls at their old places.
+inline bool ControlsPlaced(wxWindow* page) {
+    for (wxWindow* child : page->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel()) continue;
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(child->GetHandle(), &allocation);
+        const wxPoint at = child->GetPosition();
+        if (allocation.x != at.x || allocation.y != at.y) return false;
+    }
+    return true;
+}
+
 // The part of the page inside `frame` as the screen shows it (the sheet makes pages taller than
-// the frame), once painted.
+// the frame), once laid out and painted.
 inline wxImage PageShot(wxWindow* page, wxWindow* frame) {
     wxImage shot;
+    Pump([&] { return ControlsPlaced(page); });
     Pump([&] {
         page->Refresh();
         page->Update();
