@@ -8,7 +8,9 @@
 #include <wx/weakref.h>
 #include <wx/webview.h>
 
+#include <array>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -85,12 +87,7 @@ void ApplyOptions(wxWebView* view, const WebViewOptions& options) {
 class Connection {
 public:
     Connection(wxWebView* view, WebViewEvents* events) : m_view(view), m_events(events) {
-        view->Bind(wxEVT_WEBVIEW_NAVIGATING, &Connection::OnNavigating, this);
-        view->Bind(wxEVT_WEBVIEW_NAVIGATED, &Connection::OnNavigated, this);
-        view->Bind(wxEVT_WEBVIEW_LOADED, &Connection::OnLoaded, this);
-        view->Bind(wxEVT_WEBVIEW_ERROR, &Connection::OnError, this);
-        view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &Connection::OnTitleChanged, this);
-        view->Bind(wxEVT_WEBVIEW_NEWWINDOW, &Connection::OnNewWindow, this);
+        for (const auto& [type, handler] : Handlers()) view->Bind(type, handler, this);
         if (auto* backend = static_cast<GObject*>(view->GetNativeBackend())) {
             InstallNavigationHook();
             m_hoverHandler = g_signal_connect(backend, "mouse-target-changed", G_CALLBACK(&Connection::OnMouseTargetChanged), this);
@@ -99,12 +96,7 @@ public:
     ~Connection() {
         if (!m_view)
             return;
-        m_view->Unbind(wxEVT_WEBVIEW_NAVIGATING, &Connection::OnNavigating, this);
-        m_view->Unbind(wxEVT_WEBVIEW_NAVIGATED, &Connection::OnNavigated, this);
-        m_view->Unbind(wxEVT_WEBVIEW_LOADED, &Connection::OnLoaded, this);
-        m_view->Unbind(wxEVT_WEBVIEW_ERROR, &Connection::OnError, this);
-        m_view->Unbind(wxEVT_WEBVIEW_TITLE_CHANGED, &Connection::OnTitleChanged, this);
-        m_view->Unbind(wxEVT_WEBVIEW_NEWWINDOW, &Connection::OnNewWindow, this);
+        for (const auto& [type, handler] : Handlers()) m_view->Unbind(type, handler, this);
         if (m_hoverHandler)
             if (auto* backend = static_cast<GObject*>(m_view->GetNativeBackend()))
                 g_signal_handler_disconnect(backend, m_hoverHandler);
@@ -113,6 +105,19 @@ public:
     Connection& operator=(const Connection&) = delete;
 
 private:
+    using Handler = void (Connection::*)(wxWebViewEvent&);
+    // The toolkit's events of the view and their handlers, bound and unbound together.
+    static const std::array<std::pair<wxEventTypeTag<wxWebViewEvent>, Handler>, 6>& Handlers() {
+        static const std::array<std::pair<wxEventTypeTag<wxWebViewEvent>, Handler>, 6> handlers{{
+            {wxEVT_WEBVIEW_NAVIGATING, &Connection::OnNavigating},
+            {wxEVT_WEBVIEW_NAVIGATED, &Connection::OnNavigated},
+            {wxEVT_WEBVIEW_LOADED, &Connection::OnLoaded},
+            {wxEVT_WEBVIEW_ERROR, &Connection::OnError},
+            {wxEVT_WEBVIEW_TITLE_CHANGED, &Connection::OnTitleChanged},
+            {wxEVT_WEBVIEW_NEWWINDOW, &Connection::OnNewWindow},
+        }};
+        return handlers;
+    }
     void OnNavigating(wxWebViewEvent& event) {
         const int user = g_userNavigation;
         g_userNavigation = -1;
