@@ -55,6 +55,9 @@ endif()
 # (`tsan_tests`: the threaded libraries' and the window tests named for the build).
 add_custom_target(sanitizer_tests)
 add_custom_target(tsan_tests)
+# Every benchmark program (`benchmarks`): left out of the default build so that the window tests
+# of `make test` start without waiting for them; `make bench` and `make test` build them after.
+add_custom_target(benchmarks)
 
 # Whether a sanitizer build leaves out the window test program <target> (see CMakeLists.txt).
 function(lumvue_sanitizer_skips target out)
@@ -209,7 +212,8 @@ function(lumvue_library name)
 
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   if(benches AND NOT LUMVUE_SANITIZE)
-    add_executable(${name}_bench ${benches})
+    add_executable(${name}_bench EXCLUDE_FROM_ALL ${benches})
+    add_dependencies(benchmarks ${name}_bench)
     target_link_libraries(${name}_bench PRIVATE ${name} ${L_TEST_DEPS} benchmark::benchmark_main)
     target_compile_options(${name}_bench PRIVATE ${LUMVUE_WARNINGS})
     set_property(GLOBAL APPEND PROPERTY LUMVUE_BENCHMARKS ${name}_bench)
@@ -250,7 +254,8 @@ function(lumvue_plugin name)
 
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   if(benches AND NOT LUMVUE_SANITIZE)
-    add_executable(${name}_bench ${benches})
+    add_executable(${name}_bench EXCLUDE_FROM_ALL ${benches})
+    add_dependencies(benchmarks ${name}_bench)
     add_dependencies(${name}_bench ${name})
     target_link_libraries(${name}_bench PRIVATE ${P_TEST_DEPS} benchmark::benchmark_main ${CMAKE_DL_LIBS})
     target_compile_options(${name}_bench PRIVATE ${LUMVUE_WARNINGS})
