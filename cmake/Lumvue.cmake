@@ -121,9 +121,12 @@ function(lumvue_window_tests target)
   if(LUMVUE_TEST_ENVIRONMENT)
     set(environment ENVIRONMENT "${LUMVUE_TEST_ENVIRONMENT}")
   endif()
+  # Tests that start the suite's programs take ten to a hundred times as long as the others: ctest
+  # starts the costliest first, so that in a fresh tree (no times measured yet) a long one does not
+  # start last and keep the run waiting while the other processors idle.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
                        PROPERTIES LABELS "gui;${W_LABELS}" SKIP_RETURN_CODE ${LUMVUE_NO_DISPLAY_EXIT_CODE}
-                                  PROCESSORS ${W_PROCESSORS} ${environment})
+                                  PROCESSORS ${W_PROCESSORS} COST ${W_PROCESSORS} ${environment})
 endfunction()
 
 function(lumvue_add_subdirectories)
