@@ -207,6 +207,38 @@ TEST_F(PoolFixture, ThreeSpellingsOfOneFolderNameOneEntry) {
     EXPECT_EQ(pool.GetCounts().Entries, 1);
 }
 
+// The pool remembers how it resolved a spelling, but only while the spelling names the same
+// folder: a link turned to another catalog, or a folder replaced by another under its name, names
+// that catalog's entry at once.
+TEST_F(PoolFixture, ASpellingWhoseFolderChangedNamesTheNewFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("pool-spellings-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    for (const char* folder : {"one", "two", "three"}) {
+        fs::create_directories(root / folder);
+        world.AddCatalog(CConnectionPool::NormalisePath((root / folder).wstring()));
+    }
+    const std::wstring link = (root / "link").wstring(), one = (root / "one").wstring();
+    fs::create_directory_symlink(root / "one", root / "link");
+    CPoolHold first, second, third;
+    ASSERT_EQ(pool.ObtainExclusiveConnection(link, &first), CDBR_SUCCESS);
+    EXPECT_EQ(pool.ObtainExclusiveConnection(link, &second), CDBR_BUSY) << "one is held";
+    fs::remove(root / "link");
+    fs::create_directory_symlink(root / "two", root / "link");
+    EXPECT_EQ(pool.ObtainExclusiveConnection(link, &second), CDBR_SUCCESS) << "two is not held";
+    // "one" itself replaced by a link to "three", in the place of the folder it named before.
+    EXPECT_EQ(pool.ObtainExclusiveConnection(one, &third), CDBR_BUSY) << "one is held";
+    fs::rename(root / "one", root / "one-old");
+    fs::create_directory_symlink(root / "three", root / "one");
+    EXPECT_EQ(pool.ObtainExclusiveConnection(one, &third), CDBR_SUCCESS) << "three is not held";
+    // The folder that was "one" is no longer named by any spelling; its hold ends by its token.
+    EXPECT_EQ(pool.ReleaseHold(first), CDBR_SUCCESS);
+    EXPECT_EQ(pool.ReleaseExclusiveConnection(link, second), CDBR_SUCCESS);
+    EXPECT_EQ(pool.ReleaseExclusiveConnection(one, third), CDBR_SUCCESS);
+    EXPECT_EQ(pool.GetCounts().Entries, 3);
+    fs::remove_all(root);
+}
+
 // An empty path once became the root folder, and a relative one names whatever folder the
 // program runs in: each call that takes a path refuses them, with no entry made.
 TEST_F(PoolFixture, EmptyAndRelativePathsAreRefused) {

@@ -170,7 +170,7 @@ bool CLumvueApp::OnInit() {
     m_exitAtIdle = std::getenv("LUMVUE_EXIT_AT_IDLE") != nullptr;
     if (const char* count = std::getenv("LUMVUE_EXIT_AT_THUMBNAILS")) m_exitAtThumbnails = std::max(0L, std::atol(count));
     if (const char* exit = std::getenv("LUMVUE_EXIT_AFTER_FIRST_SCREEN")) m_exitAfterFirstScreen = std::string(exit) == "1";
-    if (m_exitAfterFirstScreen) CAdvancedFileListCtrl::WatchWholeScreens();
+    if (m_exitAfterFirstScreen || m_exitAtThumbnails > 0) CAdvancedFileListCtrl::WatchWholeScreens();
     // The metadata and catalog words are compiled in English; the bundle has none of their ids.
     if (m_start.resources) {
         AddMetadataStrings(*m_start.resources);
@@ -540,14 +540,18 @@ void CLumvueApp::OnIdle(wxIdleEvent& event) {
 }
 
 void CLumvueApp::OnThumbnailsShownIdle(wxIdleEvent& event) {
-    // Each made thumbnail arrives as an event, so an idle turn follows the last one.
+    // The scan's results and the whole screen's paint each arrive as an event, so an idle turn
+    // follows the later of them. The list paints only the cells on screen, so a folder larger than
+    // a screen counts as shown once the scan has every thumbnail and the screen is painted whole.
     event.Skip();
     const CBrowser* browser = GetActiveBrowserFrame();
-    const CAdvancedFileListCtrl* list = browser ? browser->GetFileList() : nullptr;
-    if (!list || list->CountThumbnails() < m_exitAtThumbnails) return;
+    CAdvancedFileListCtrl* list = browser ? browser->GetFileList() : nullptr;
+    if (!list || browser->CountFinishedScans() == 0 || list->CountWholeScreens() == 0 ||
+        list->GetItemCount() < m_exitAtThumbnails)
+        return;
     Unbind(wxEVT_IDLE, &CLumvueApp::OnThumbnailsShownIdle, this);
     const auto shownAt = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(stderr, "thumbnails: %d shown at %lld ns\n", list->CountThumbnails(),
+    std::fprintf(stderr, "thumbnails: %d shown at %lld ns\n", list->GetItemCount(),
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(shownAt).count()));
     std::fflush(stderr);
     EndWhateverIsOpen();

@@ -393,6 +393,47 @@ TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
     EXPECT_EQ(Lines(ReadCatalog(catalog, "Asset", "NAME")), Lines(assets)) << "the same catalog, not a new one";
 }
 
+// A start benchmark's end on a folder larger than the screen: with LUMVUE_EXIT_AT_THUMBNAILS set
+// to its picture count the program ends by itself, once the catalog holds every thumbnail, though
+// the list painted only the cells of one screen.
+TEST_F(ProgramTest, ExitAtThumbnailsEndsOnAFolderLargerThanTheScreen) {
+    if (!fs::exists("/usr/bin/python3") || Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n")
+        GTEST_SKIP() << "python3-dbfread missing";
+    StoreNormalPlacement();
+    constexpr int kPictures = 150;
+    const fs::path first = root_ / "pictures" / "IMG_000.jpg";
+    Output("convert -size 160x120 gradient:'#3060c0'-'#e0a040' '" + first.string() + "'");
+    ASSERT_TRUE(fs::exists(first));
+    for (int i = 1; i < kPictures; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%03d.jpg", i);
+        fs::copy_file(first, root_ / "pictures" / name);
+    }
+    const fs::path log = root_ / "thumbnails.log";
+    Events().Mark();
+    ::setenv("LUMVUE_EXIT_AT_THUMBNAILS", std::to_string(kPictures).c_str(), 1);
+    const pid_t pid = Start({}, log);
+    ::unsetenv("LUMVUE_EXIT_AT_THUMBNAILS");
+    const std::string screen = WaitForEvent("first screen painted", {}, 60s);
+    ASSERT_FALSE(screen.empty()) << Events().Since() << ReadFile(log);
+    const size_t cells = screen.find("\"cells\":");
+    ASSERT_NE(cells, std::string::npos) << screen;
+    EXPECT_LT(std::atoi(screen.c_str() + cells + 8), kPictures) << "the screen holds every cell: " << screen;
+    int status = 0;
+    EXPECT_TRUE(WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 120s, 50ms))
+        << "the program did not end at its last thumbnail\n" << ReadFile(log);
+    if (::kill(pid, 0) == 0) {
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(pid);
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(log);
+    }
+    EXPECT_NE(ReadFile(log).find("thumbnails: " + std::to_string(kPictures) + " shown"), std::string::npos)
+        << ReadFile(log);
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+    EXPECT_EQ(Lines(ReadCatalog(catalog, "Thumb2", "ASSET_ID")), size_t(kPictures));
+}
+
 // A catalog folder on a file system mounted read-only (in a mount namespace of the program's own,
 // so the test's view stays as it was): the program opens the catalog read-only, says so, still
 // lists Pictures, and leaves every file of the catalog as it was.

@@ -125,6 +125,7 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             fileListController_->ShowListing();
             break;
         case kScanResultsMessage: {
+            ++m_finishedScans;
             Commands<CBrowserStatus>().StopBusyAnimation();
             fileListController_->ShowListingFinished(false, false, {}, {});
             if (const auto table = event.GetPayload<BrowseTablePayload>()) OnDirEntriesUpdated(*table);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/requests/RequestCodes.h"
 #include "Catalog/requests/TickClock.h"
@@ -59,8 +61,28 @@ int CConnectionPool::Start(int limit) {
     return CDBR_SUCCESS;
 }
 
-std::shared_ptr<CPoolEntry> CConnectionPool::FindEntry(const std::wstring& path) {
-    const std::wstring key = NormalisePath(path);
+std::wstring CConnectionPool::KeyOf(const std::wstring& path) {
+    struct stat named {};
+    // A folder that does not exist (yet) is resolved each time: its resolution changes once it is made.
+    const bool exists = ::stat(win::WideToUtf8(path).c_str(), &named) == 0;
+    if (exists) {
+        std::lock_guard lock(m_spellingsLock);
+        const auto known = m_spellings.find(path);
+        if (known != m_spellings.end() && known->second.device == uint64_t(named.st_dev) &&
+            known->second.inode == uint64_t(named.st_ino))
+            return known->second.key;
+    }
+    std::wstring key = NormalisePath(path);
+    if (exists) {
+        std::lock_guard lock(m_spellingsLock);
+        // A program names its catalogs in a few spellings; a caller that makes up new ones never grows this far.
+        if (m_spellings.size() >= 64) m_spellings.clear();
+        m_spellings[path] = {uint64_t(named.st_dev), uint64_t(named.st_ino), key};
+    }
+    return key;
+}
+
+std::shared_ptr<CPoolEntry> CConnectionPool::FindEntry(const std::wstring& key) {
     auto& entry = m_entries[key];
     if (!entry) entry = std::make_shared<CPoolEntry>(key);
     return entry;
@@ -68,9 +90,10 @@ std::shared_ptr<CPoolEntry> CConnectionPool::FindEntry(const std::wstring& path)
 
 CConnectionPool::CreationLock CConnectionPool::LockCreation(const std::wstring& path) {
     std::shared_ptr<CPoolEntry> entry;
+    const std::wstring key = KeyOf(path);
     {
         std::lock_guard lock(m_lock);
-        entry = FindEntry(path);
+        entry = FindEntry(key);
     }
     std::unique_lock creating(entry->Creation);
     return CreationLock{std::move(entry), std::move(creating)};
@@ -254,13 +277,14 @@ int CConnectionPool::ObtainConnection(const std::wstring& path, CDBConnection** 
     if (connection) *connection = nullptr;
     if (!connection) return CDBS_INVALID_ARGUMENT;
     if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
-    Graveyard graveyard(*this);
-    Lock lock(m_lock);
-    if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
     // A call through a hold, spelling the folder as the hold did, is for the held entry: resolving
     // the name again (a look at the file system) would cost each write of a batch as much again.
     const bool asHeld = bound && *bound && path == bound->Spelling;
-    std::shared_ptr<CPoolEntry> entry = asHeld ? bound->Entry : FindEntry(path);
+    const std::wstring key = asHeld ? std::wstring() : KeyOf(path);
+    Graveyard graveyard(*this);
+    Lock lock(m_lock);
+    if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
+    std::shared_ptr<CPoolEntry> entry = asHeld ? bound->Entry : FindEntry(key);
 
     if (bound && *bound) {
         if (bound->Entry != entry || !entry->Held || entry->Generation != bound->Generation)
@@ -336,10 +360,11 @@ int CConnectionPool::ObtainExclusiveConnection(const std::wstring& path, CPoolHo
     if (hold) *hold = CPoolHold();
     if (!hold) return CDBS_INVALID_ARGUMENT;
     if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
+    const std::wstring key = KeyOf(path);
     Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
-    std::shared_ptr<CPoolEntry> entry = FindEntry(path);
+    std::shared_ptr<CPoolEntry> entry = FindEntry(key);
     // An optimisation hold can last 9000 ticks: refuse rather than wait behind it.
     if (entry->Modes & (kExclusive | kOptimization)) return CDBR_BUSY;
     entry->Modes |= kExclusive;
@@ -360,10 +385,11 @@ int CConnectionPool::ObtainOptimizationConnection(const std::wstring& path, int 
     if (hold) *hold = CPoolHold();
     if (!hold) return CDBS_INVALID_ARGUMENT;
     if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
+    const std::wstring key = KeyOf(path);
     Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
-    std::shared_ptr<CPoolEntry> entry = FindEntry(path);
+    std::shared_ptr<CPoolEntry> entry = FindEntry(key);
     if (entry->Modes & (kExclusive | kOptimization)) return CDBR_BUSY;
     entry->Modes |= kOptimization;
     ++entry->Users;
@@ -414,17 +440,19 @@ int CConnectionPool::EndHold(Lock& lock, Graveyard& graveyard, const CPoolHold& 
 
 int CConnectionPool::ReleaseExclusiveConnection(const std::wstring& path, const CPoolHold& hold) {
     if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
+    const std::wstring key = KeyOf(path);
     Graveyard graveyard(*this);
     Lock lock(m_lock);
-    if (hold && hold.Entry != FindEntry(path)) return CDBR_WRONG_MODE;
+    if (hold && hold.Entry != FindEntry(key)) return CDBR_WRONG_MODE;
     return EndHold(lock, graveyard, hold, kExclusive, true);
 }
 
 int CConnectionPool::ReleaseOptimizationConnection(const std::wstring& path, const CPoolHold& hold) {
     if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
+    const std::wstring key = KeyOf(path);
     Graveyard graveyard(*this);
     Lock lock(m_lock);
-    if (hold && hold.Entry != FindEntry(path)) return CDBR_WRONG_MODE;
+    if (hold && hold.Entry != FindEntry(key)) return CDBR_WRONG_MODE;
     return EndHold(lock, graveyard, hold, kOptimization, true);
 }
 
@@ -438,10 +466,11 @@ int CConnectionPool::ReleaseHold(const CPoolHold& hold) {
 
 int CConnectionPool::CloseIdleConnections(const std::wstring& path) {
     if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
+    const std::wstring key = KeyOf(path);
     Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
-    std::shared_ptr<CPoolEntry> entry = FindEntry(path);
+    std::shared_ptr<CPoolEntry> entry = FindEntry(key);
     std::vector<CDBConnection*> own;
     for (CDBConnection* c : m_idle)
         if (m_records.at(c).Entry == entry) own.push_back(c);

@@ -273,8 +273,9 @@ private:
     bool m_trayFromCommandLine = false;
     std::atomic<bool> m_holdHandOver = false;
     bool m_restart = false, m_busy = false, m_xercesStarted = false, m_exitAtIdle = false;
-    // LUMVUE_EXIT_AT_THUMBNAILS=<n>: the start ends once the frame's list shows n thumbnails (a
-    // benchmark's end of a start on a folder of n pictures); 0 when not asked.
+    // LUMVUE_EXIT_AT_THUMBNAILS=<n>: the start ends once the frame's list holds n items, the scan
+    // has made or found every one's thumbnail and a whole screen of them is painted (a benchmark's
+    // end of a start on a folder of n pictures); 0 when not asked.
     long m_exitAtThumbnails = 0;
     // LUMVUE_EXIT_AFTER_FIRST_SCREEN=1: the start ends once the list painted its first whole screen
     // of thumbnails (the test event log's "first screen painted").

@@ -364,6 +364,9 @@ public:
         bool painted = false;  // the first paint has completed
     };
     const StartupSplit& GetStartupSplit() const { return split_; }
+    // Scans whose results arrived: each had every item of its listing's thumbnail made or found in
+    // the catalog (a start's end for a benchmark, whatever part of the list is on screen).
+    int CountFinishedScans() const { return m_finishedScans; }
 
 private:
     // The hub's answers read and drive the frame's windows and data.
@@ -469,6 +472,7 @@ private:
     std::vector<ShortcutEntry> shortcuts_;
     StartupSplit split_;
     bool m_firstPaintSeen = false;
+    int m_finishedScans = 0;
     std::chrono::steady_clock::time_point shownAt_;
     std::function<void(CBrowser*)> closeHandler_;
     std::vector<CloseStep> m_closeSteps;

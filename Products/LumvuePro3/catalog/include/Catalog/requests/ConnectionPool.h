@@ -140,7 +140,12 @@ private:
         int m_counted = 0;
     };
 
-    std::shared_ptr<CPoolEntry> FindEntry(const std::wstring& path);
+    // The entry of `key` (KeyOf's answer), made when new; under the pool lock.
+    std::shared_ptr<CPoolEntry> FindEntry(const std::wstring& key);
+    // NormalisePath's answer for `path`, taken before the pool lock: the resolution looks at every
+    // folder on the way, and each request of the scan's threads asks it. A spelling resolved before
+    // is answered from memory while it still names the same folder (one look at it).
+    std::wstring KeyOf(const std::wstring& path);
     int Acquire(Lock& lock, Graveyard& graveyard, const std::shared_ptr<CPoolEntry>& entry, Kind kind,
                 CDBConnection** connection);
     CDBConnection* WaitInQueue(Lock& lock, const std::shared_ptr<CPoolEntry>& entry, bool atFront);
@@ -168,6 +173,12 @@ private:
     int m_opening = 0;  // places taken by connects in progress
     int m_closing = 0;  // places of connections still being closed
     std::map<std::wstring, std::shared_ptr<CPoolEntry>> m_entries;
+    struct ResolvedSpelling {
+        uint64_t device = 0, inode = 0;  // the folder the spelling named when it was resolved
+        std::wstring key;
+    };
+    std::mutex m_spellingsLock;  // guards m_spellings alone, never held with m_lock
+    std::unordered_map<std::wstring, ResolvedSpelling> m_spellings;
     std::unordered_map<CDBConnection*, Record> m_records;
     std::list<CDBConnection*> m_idle;  // oldest first
     std::deque<Waiter*> m_waiters;
