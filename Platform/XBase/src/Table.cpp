@@ -323,7 +323,8 @@ CdxPageRead RegionReader(uint32_t base, const std::vector<uint8_t>& region) {
 void PlaceTag(TAG4* t, const CdxTagHeader& h, uint64_t end) {
     t->imageBase = h.offset;
     t->headerCounter = h.counter;
-    t->root = h.root;
+    t->root = t->fileRoot = h.root;
+    t->stampSlot = h.slot;
     const uint64_t size = end > h.offset ? (end - h.offset) / kCdxPage * kCdxPage : 0;
     t->regionSize = static_cast<uint32_t>(size);
 }
@@ -597,6 +598,10 @@ int WriteIndexLocked(DATA4* d) {
             t->imageBase = base;
             t->regionSize = static_cast<uint32_t>(size);
             t->headerCounter = counter;
+            t->fileRoot = t->root;
+            // Laid out in this order, so their header offsets rise with it; the new
+            // directory header's stamps are zero.
+            t->stampSlot = rebuilt.size() < size_t(kCdxTagStampSlots) ? int(rebuilt.size()) : -1;
             rebuilt.emplace_back(t.get(), std::move(image));
         }
         offsets.push_back(base);
@@ -665,8 +670,9 @@ int LoadTag(DATA4* d, TAG4* t) {
         // while the header still carries the counter this handle knows.
         std::vector<uint8_t> region;
         uint8_t scratch[kCdxPage];
-        if (ReadPages(d, t->imageBase, t->regionSize, region) &&
-            win::Load32(region.data() + 8, win::ByteOrder::Little) == t->headerCounter) {
+        uint8_t directory[kCdxPage];
+        if (ReadPages(d, t->imageBase, t->regionSize, region) && ix->file.readAt(0, directory, kCdxPage) &&
+            CdxTagCounter(directory, region.data(), t->stampSlot) == t->headerCounter) {
             CdxTagHeader h;
             h.name = t->name;
             h.offset = t->imageBase;
@@ -903,26 +909,24 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
     std::map<uint32_t, PageCache::Page> images;
     for (const auto& [off, page] : edit.Pages())
         if (edit.Changed(off)) images[off] = page;
-    for (TAG4* t : touched) {
-        uint8_t* p = images[t->imageBase].data();
-        // The header as this handle last read or wrote it (the handle is current under the
-        // lock, and a header another writer changed was dropped when the handle caught up);
-        // read from the file when the cache no longer holds it or holds another change's.
-        const uint8_t* held = d->code->pages.Find(ix, t->imageBase);
-        if (held && win::Load32(held + 8, win::ByteOrder::Little) == t->headerCounter) {
-            std::memcpy(p, held, kCdxPage);
-        } else {
-            if (!ix->file.readAt(t->imageBase, p, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
-            ++d->code->pagesRead;
-        }
-        win::Store32(p, t->root, win::ByteOrder::Little);
-        win::Store32(p + 8, counter, win::ByteOrder::Little);
-    }
     uint8_t* first = images[0].data();
     std::memcpy(first, head, kCdxPage);
     win::Store32(first + 4, edit.FreeHead(), win::ByteOrder::Little);
     win::Store32(first + 8, counter, win::ByteOrder::Little);
     win::Store32(first + kCdxJournalOffset, 0, win::ByteOrder::Little);
+    std::vector<TAG4*> rooted;
+    for (TAG4* t : touched) {
+        SetCdxTagStamp(first, t->stampSlot, counter);
+        // The header page only when its root moved (or the tag has no stamp): it is read from
+        // the file, which holds what this handle knows under the lock.
+        if (t->stampSlot >= 0 && t->root == t->fileRoot) continue;
+        uint8_t* p = images[t->imageBase].data();
+        if (!ix->file.readAt(t->imageBase, p, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
+        ++d->code->pagesRead;
+        win::Store32(p, t->root, win::ByteOrder::Little);
+        win::Store32(p + 8, counter, win::ByteOrder::Little);
+        rooted.push_back(t);
+    }
     std::vector<uint32_t> targets;
     std::vector<const uint8_t*> pages;
     for (const auto& [off, page] : images) {
@@ -934,6 +938,7 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
     const uint64_t end = std::max<uint64_t>(edit.End(), fileSize);
     if (int rc = CommitPages(d, targets, pages, records, end, fileSize); rc < 0) return rc;
     for (TAG4* t : touched) t->headerCounter = counter;
+    for (TAG4* t : rooted) t->fileRoot = t->root;
     ix->counter = counter;
     ix->fileSize = end;
     PageCache& cache = d->code->pages;
@@ -1081,7 +1086,10 @@ int SyncIndex(DATA4* d) {
         }
         return RefreshIndex(d);
     }
-    if (counter != ix->counter) return RefreshIndex(d);
+    // A journal set while the counter is the one this handle knows: a writer committed and
+    // was killed before its pages went in place (or is putting them there); its change is read
+    // as a new opener reads it, not left for the next writer to show.
+    if (counter != ix->counter || journal != 0) return RefreshIndex(d);
     return 0;
 }
 
