@@ -152,6 +152,10 @@ struct TAG4 {
     // is) and the tag's place among the directory header's change stamps (-1: none).
     uint32_t fileRoot = 0;
     int stampSlot = -1;
+    // Held pages of the tag stamped at least this are current: the tag's counter when another
+    // writer last changed it (this handle's own writes put back the pages they change, so
+    // they leave the rest of what it holds current).
+    uint32_t pagesFrom = 0;
     // Entries are read from the file when first needed (LoadTag), not when the index opens,
     // and dropped when another program changes the tag.
     bool loaded = false;

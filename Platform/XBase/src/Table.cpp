@@ -322,6 +322,8 @@ CdxPageRead RegionReader(uint32_t base, const std::vector<uint8_t>& region) {
 // Takes the tag's place from its header: the region runs to the next tag's header or the end.
 void PlaceTag(TAG4* t, const CdxTagHeader& h, uint64_t end) {
     t->imageBase = h.offset;
+    // Another writer changed the tag: what is held of it from before is stale.
+    if (h.counter != t->headerCounter) t->pagesFrom = h.counter;
     t->headerCounter = h.counter;
     t->root = t->fileRoot = h.root;
     t->stampSlot = h.slot;
@@ -597,7 +599,7 @@ int WriteIndexLocked(DATA4* d) {
             image.resize(size, 0);
             t->imageBase = base;
             t->regionSize = static_cast<uint32_t>(size);
-            t->headerCounter = counter;
+            t->headerCounter = t->pagesFrom = counter;
             t->fileRoot = t->root;
             // Laid out in this order, so their header offsets rise with it; the new
             // directory header's stamps are zero.
@@ -760,7 +762,7 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
             if (ix->edit)
                 if (const uint8_t* p = ix->edit->Held(off)) return p;
             if (off + kCdxPage > ix->fileSize) return nullptr;
-            if (const uint8_t* held = HeldPage(ix, off, t->headerCounter)) return held;
+            if (const uint8_t* held = HeldPage(ix, off, t->pagesFrom)) return held;
             if (!lock) {
                 lock.emplace(ix, false, !d->exclusive);
                 uint8_t head[12];
@@ -769,7 +771,7 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
                 ++d->code->pagesRead;
                 if (moved) return nullptr;
             }
-            return FilePage(d, off, t->headerCounter);
+            return FilePage(d, off, t->pagesFrom);
         };
         const CdxTagHeader h = TagHeader(t);
         auto counted = [&](const std::string& key, uint32_t rec) {
@@ -859,7 +861,7 @@ int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& c
             return 0;
         }
     std::string err;
-    const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->headerCounter); };
+    const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->pagesFrom); };
     const int rc = ScanCdxPages(read, ix->file.path(), TagHeader(t), TrailFor(t), key, false, [&](const std::string& k, uint32_t r) {
         if (k.compare(0, key.size(), key) != 0) return true;  // past the key
         if (r == rec) return false;
@@ -937,6 +939,9 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
     ix->writeRecords.clear();
     const uint64_t end = std::max<uint64_t>(edit.End(), fileSize);
     if (int rc = CommitPages(d, targets, pages, records, end, fileSize); rc < 0) return rc;
+    // The pages held of a touched tag stay current (its pagesFrom does not move): the handle
+    // was current under the lock, and every page this write changed is put back below at the
+    // new counter, every page it freed dropped.
     for (TAG4* t : touched) t->headerCounter = counter;
     for (TAG4* t : rooted) t->fileRoot = t->root;
     ix->counter = counter;
@@ -974,7 +979,7 @@ int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
     std::vector<TAG4*> touched;
     for (const auto& ch : changes) {
         TAG4* t = ch.tag;
-        ix->editStamp = t->headerCounter;
+        ix->editStamp = t->pagesFrom;
         edit.SetTag(TagHeader(t), TrailFor(t));
         if ((!ch.oldEntry.empty() && edit.Erase(ch.oldEntry, err)) || (!ch.newEntry.empty() && !ch.skip && edit.Insert(ch.newEntry, err)))
             return Fail(d->code, e4index, err, path, t->name);
@@ -997,7 +1002,7 @@ int ApplyDeferred(DATA4* d, TAG4* t) {
     }
     // The entries move out in order, not copied: a batch defers thousands.
     std::vector<CdxTreeEdit::Op> ops = t->deferred.Take();
-    ix->editStamp = t->headerCounter;
+    ix->editStamp = t->pagesFrom;
     t->edited = true;
     // Applied in runs: a run stops once the tree grew too deep, which is then laid out anew.
     for (size_t next = 0; next < ops.size();) {
@@ -1019,7 +1024,7 @@ int DropUncountedEntries(DATA4* d, uint32_t from) {
         if (int rc = ApplyDeferred(d, t); rc < 0) return rc;
         std::vector<std::string> dead;
         std::string err;
-        const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->headerCounter); };
+        const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->pagesFrom); };
         if (ScanCdxPages(read, ix->file.path(), TagHeader(t), TrailFor(t), {}, false, [&](const std::string& key, uint32_t rec) {
                 if (rec >= from) dead.push_back(EntryOf(key, rec));
                 return false;

@@ -536,4 +536,100 @@ TEST_F(EngineTest, ACommitThatKeepsARootLeavesTheTagsHeaderAndEveryReaderFollows
     }
 }
 
+// A handle's own commits leave what it holds of a tag current: a change in a part of the trees
+// it changed before reads neither that leaf nor the path above it again. Another writer's
+// change (another handle, another process) makes what it holds of the tags that writer touched
+// stale: its next change in the same leaves keeps the other writer's keys, and every key is
+// found, by the handle, by a new one and by Perl's reader.
+TEST_F(EngineTest, AHandlesOwnCommitsKeepItsPagesCurrentAndAnotherWritersMakeThemStale) {
+    const FIELD4INFO f[] = {{"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const std::vector<std::string> exprs = {"NUM", "NUM+1", "NUM+2", "NUM+3", "NUM+4", "NUM+5"};
+    std::vector<std::string> names;
+    std::vector<TAG4INFO> t;
+    for (size_t i = 0; i < exprs.size(); ++i) names.push_back("TAG" + std::to_string(i));
+    for (size_t i = 0; i < exprs.size(); ++i) t.push_back({names[i].c_str(), exprs[i].c_str(), nullptr, 0, 0});
+    t.push_back({nullptr, nullptr, nullptr, 0, 0});
+    std::vector<std::pair<long, long>> byNum;  // (NUM, record)
+    {
+        DATA4* w = d4create(c, F("held").c_str(), f, t.data());
+        ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+        ASSERT_EQ(d4lockAll(w), 0);
+        for (long r = 1; r <= 3000; ++r) {
+            d4appendStart(w, 0);
+            f4assignLong(d4field(w, "NUM"), 10 * (r - 1));
+            ASSERT_EQ(d4append(w), 0);
+            byNum.push_back({10 * (r - 1), r});
+        }
+        ASSERT_EQ(d4close(w), 0);
+    }
+    auto append = [&](CODE4* code, DATA4* d, long num) {
+        d4appendStart(d, 0);
+        f4assignLong(d4field(d, "NUM"), num);
+        int rc = d4append(d);
+        if (rc == 0) rc = d4unlock(d);
+        EXPECT_EQ(rc, 0) << error4text(code, error4code(code));
+        byNum.push_back({num, d4recNo(d)});
+    };
+    auto recOf = [&](long num) {
+        for (const auto& [n, r] : byNum)
+            if (n == num) return r;
+        return 0L;
+    };
+    DATA4* d = d4open(c, F("held").c_str());
+    ASSERT_NE(d, nullptr);
+    // Two parts of the trees, each changed once (the packed leaves split here).
+    append(c, d, 1001);
+    append(c, d, 20001);
+    INDEX4STATS s{};
+    code4indexStats(c, &s, 1);
+    append(c, d, 1003);  // beside 1001, after the commit of 20001
+    code4indexStats(c, &s, 1);
+    // The directory header (the change counter, the free list); no page of a tree.
+    EXPECT_LE(s.pagesRead, 4) << "pages read for an append into leaves the handle wrote";
+
+    // Another handle of this process, then another process, writes into the same leaves.
+    CODE4* other = code4init();
+    DATA4* beside = d4open(other, F("held").c_str());
+    ASSERT_NE(beside, nullptr);
+    append(other, beside, 1005);
+    d4close(beside);
+    code4initUndo(other);
+    append(c, d, 1007);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CODE4* cc = code4init();
+        DATA4* w = cc ? d4open(cc, F("held").c_str()) : nullptr;
+        bool ok = w != nullptr;
+        if (ok) {
+            d4appendStart(w, 0);
+            f4assignLong(d4field(w, "NUM"), 20003);
+            ok = d4append(w) == 0 && d4unlock(w) == 0 && d4close(w) == 0;
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process's append, status " << status;
+    byNum.push_back({20003, long(byNum.size()) + 1});
+    append(c, d, 20005);
+    for (long num : {1001L, 1003L, 1005L, 1007L, 20001L, 20003L, 20005L})
+        EXPECT_EQ(SeekEveryTag(d, names, num), std::vector<long>(exprs.size(), recOf(num))) << "the writer, " << num;
+    ASSERT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(c, error4code(c));
+    d4close(d);
+    CODE4* fresh = code4init();
+    DATA4* r = d4open(fresh, F("held").c_str());
+    ASSERT_NE(r, nullptr);
+    for (long num : {1001L, 1003L, 1005L, 1007L, 20001L, 20003L, 20005L})
+        EXPECT_EQ(SeekEveryTag(r, names, num), std::vector<long>(exprs.size(), recOf(num))) << "a new handle, " << num;
+    d4close(r);
+    code4initUndo(fresh);
+    if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
+        std::sort(byNum.begin(), byNum.end());
+        std::vector<long> order;
+        for (const auto& [num, rec] : byNum) order.push_back(rec);
+        for (const auto& name : names) EXPECT_EQ(IndexDumpRecords(F("held.cdx"), name, "num"), order) << name;
+    }
+}
+
 }  // namespace
