@@ -396,6 +396,32 @@ std::vector<size_t> HeaderPages(const std::string& cdx, const std::vector<std::s
     return out;
 }
 
+// A table of 3,000 records, record r holding NUM 10 (r - 1) (room between keys), with six tags
+// TAG0-TAG5 on NUM to NUM+5, laid out whole (every tree packed).
+const std::vector<std::string> kNumExprs = {"NUM", "NUM+1", "NUM+2", "NUM+3", "NUM+4", "NUM+5"};
+constexpr long kNumRecords = 3000;
+std::vector<std::string> NumTagNames() {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < kNumExprs.size(); ++i) names.push_back("TAG" + std::to_string(i));
+    return names;
+}
+void CreateNumTable(CODE4* c, const std::string& path) {
+    const FIELD4INFO f[] = {{"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const std::vector<std::string> names = NumTagNames();
+    std::vector<TAG4INFO> t;
+    for (size_t i = 0; i < kNumExprs.size(); ++i) t.push_back({names[i].c_str(), kNumExprs[i].c_str(), nullptr, 0, 0});
+    t.push_back({nullptr, nullptr, nullptr, 0, 0});
+    DATA4* w = d4create(c, path.c_str(), f, t.data());
+    ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+    ASSERT_EQ(d4lockAll(w), 0);
+    for (long r = 1; r <= kNumRecords; ++r) {
+        d4appendStart(w, 0);
+        f4assignLong(d4field(w, "NUM"), 10 * (r - 1));
+        ASSERT_EQ(d4append(w), 0);
+    }
+    ASSERT_EQ(d4close(w), 0);
+}
+
 // Seeks `num` in every tag of a handle; the records found (0 for none).
 std::vector<long> SeekEveryTag(DATA4* d, const std::vector<std::string>& names, long num) {
     std::vector<long> found;
@@ -413,25 +439,11 @@ std::vector<long> SeekEveryTag(DATA4* d, const std::vector<std::string>& names, 
 // the next writer puts that journal in place; the engine's check and Perl's reader read
 // every tag with every record.
 TEST_F(EngineTest, ACommitThatKeepsARootLeavesTheTagsHeaderAndEveryReaderFollows) {
-    const FIELD4INFO f[] = {{"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
-    const std::vector<std::string> exprs = {"NUM", "NUM+1", "NUM+2", "NUM+3", "NUM+4", "NUM+5"};
-    std::vector<std::string> names;
-    std::vector<TAG4INFO> t;
-    for (size_t i = 0; i < exprs.size(); ++i) names.push_back("TAG" + std::to_string(i));
-    for (size_t i = 0; i < exprs.size(); ++i) t.push_back({names[i].c_str(), exprs[i].c_str(), nullptr, 0, 0});
-    t.push_back({nullptr, nullptr, nullptr, 0, 0});
-    const long filled = 3000;
-    {
-        DATA4* w = d4create(c, F("stamps").c_str(), f, t.data());
-        ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
-        ASSERT_EQ(d4lockAll(w), 0);
-        for (long r = 1; r <= filled; ++r) {
-            d4appendStart(w, 0);
-            f4assignLong(d4field(w, "NUM"), 10 * (r - 1));  // room between keys
-            ASSERT_EQ(d4append(w), 0);
-        }
-        ASSERT_EQ(d4close(w), 0);
-    }
+    const std::vector<std::string> exprs = kNumExprs;
+    const std::vector<std::string> names = NumTagNames();
+    const long filled = kNumRecords;
+    CreateNumTable(c, F("stamps"));
+    if (HasFatalFailure()) return;
     const std::string cdx = F("stamps.cdx");
     const std::vector<size_t> headers = HeaderPages(ReadAll(cdx), exprs);
     ASSERT_EQ(headers.size(), exprs.size());
@@ -542,26 +554,12 @@ TEST_F(EngineTest, ACommitThatKeepsARootLeavesTheTagsHeaderAndEveryReaderFollows
 // stale: its next change in the same leaves keeps the other writer's keys, and every key is
 // found, by the handle, by a new one and by Perl's reader.
 TEST_F(EngineTest, AHandlesOwnCommitsKeepItsPagesCurrentAndAnotherWritersMakeThemStale) {
-    const FIELD4INFO f[] = {{"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
-    const std::vector<std::string> exprs = {"NUM", "NUM+1", "NUM+2", "NUM+3", "NUM+4", "NUM+5"};
-    std::vector<std::string> names;
-    std::vector<TAG4INFO> t;
-    for (size_t i = 0; i < exprs.size(); ++i) names.push_back("TAG" + std::to_string(i));
-    for (size_t i = 0; i < exprs.size(); ++i) t.push_back({names[i].c_str(), exprs[i].c_str(), nullptr, 0, 0});
-    t.push_back({nullptr, nullptr, nullptr, 0, 0});
+    const std::vector<std::string> exprs = kNumExprs;
+    const std::vector<std::string> names = NumTagNames();
+    CreateNumTable(c, F("held"));
+    if (HasFatalFailure()) return;
     std::vector<std::pair<long, long>> byNum;  // (NUM, record)
-    {
-        DATA4* w = d4create(c, F("held").c_str(), f, t.data());
-        ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
-        ASSERT_EQ(d4lockAll(w), 0);
-        for (long r = 1; r <= 3000; ++r) {
-            d4appendStart(w, 0);
-            f4assignLong(d4field(w, "NUM"), 10 * (r - 1));
-            ASSERT_EQ(d4append(w), 0);
-            byNum.push_back({10 * (r - 1), r});
-        }
-        ASSERT_EQ(d4close(w), 0);
-    }
+    for (long r = 1; r <= kNumRecords; ++r) byNum.push_back({10 * (r - 1), r});
     auto append = [&](CODE4* code, DATA4* d, long num) {
         d4appendStart(d, 0);
         f4assignLong(d4field(d, "NUM"), num);
