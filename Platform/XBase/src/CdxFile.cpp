@@ -489,7 +489,23 @@ int ReadCdxDirectory(const CdxPageRead& read, uint64_t fileSize, const std::stri
         tags.push_back(std::move(t));
     }
     std::sort(tags.begin(), tags.end(), [](const CdxTagHeader& a, const CdxTagHeader& b) { return a.offset < b.offset; });
+    const uint8_t* directory = read(0);
+    for (size_t i = 0; i < tags.size(); ++i) {
+        tags[i].slot = i < size_t(kCdxTagStampSlots) ? int(i) : -1;
+        if (directory && tags[i].slot >= 0) tags[i].counter = CdxTagCounter(directory, read(tags[i].offset), tags[i].slot);
+    }
     return 0;
+}
+
+uint32_t CdxTagCounter(const uint8_t* directory, const uint8_t* header, int slot) {
+    const uint32_t own = header ? win::Load32(header + 8, kLe) : 0;
+    if (slot < 0 || slot >= kCdxTagStampSlots) return own;
+    const uint32_t stamp = win::Load32(directory + kCdxTagStampsOffset + 4 * size_t(slot), kLe);
+    return stamp <= win::Load32(directory + kCdxCounterOffset, kLe) ? std::max(own, stamp) : own;
+}
+
+void SetCdxTagStamp(uint8_t* directory, int slot, uint32_t counter) {
+    if (slot >= 0 && slot < kCdxTagStampSlots) win::Store32(directory + kCdxTagStampsOffset + 4 * size_t(slot), counter, kLe);
 }
 
 int CheckCdxFile(const std::vector<uint8_t>& file, const std::string& path, const std::vector<CdxTagHeader>& tags,

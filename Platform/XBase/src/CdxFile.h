@@ -20,7 +20,8 @@ struct CdxTagHeader {
     std::string name;
     uint32_t offset = 0;
     uint32_t root = 0;
-    uint32_t counter = 0;  // the directory's change counter when the tag was last laid out
+    uint32_t counter = 0;  // the directory's change counter when the tag last changed
+    int slot = -1;         // its place in the directory header's change stamps (none: -1)
     int keyLen = 0;
     uint8_t options = 0;
     std::string expr, filter;
@@ -99,6 +100,19 @@ inline constexpr uint64_t kCdxCounterOffset = 8;
 // zero journal offset) last. A reader that finds the offset set reads the images in place of
 // the pages and the record; the next writer writes them in place.
 inline constexpr uint64_t kCdxJournalOffset = 16;
+
+// A commit that changes a tag's pages but not its root leaves the tag's header page as it is
+// and writes the counter in the directory header instead (bytes 20-499, reserved in the
+// format; zero in a file laid out whole): one 32-bit stamp for each of the first 120 tags in
+// the order of their header offsets. A tag's change counter is the larger of its header's and
+// its stamp; a stamp above the directory's own counter is not one of this engine's and is
+// ignored. The directory header is written by every commit, so this saves the header page
+// of each tag a commit touches (written twice: journal and place).
+inline constexpr size_t kCdxTagStampsOffset = 20;
+inline constexpr int kCdxTagStampSlots = 120;
+// A tag's change counter from its header page and the directory header (`slot` as above).
+uint32_t CdxTagCounter(const uint8_t* directory, const uint8_t* header, int slot);
+void SetCdxTagStamp(uint8_t* directory, int slot, uint32_t counter);
 struct CdxRecordImage {
     uint64_t pos = 0;  // in the data file
     std::string bytes;

@@ -148,6 +148,14 @@ struct TAG4 {
     // pages; changes in place put further pages anywhere after the directory), the root and
     // the change counter in its header.
     uint32_t imageBase = 0, regionSize = 0, headerCounter = 0, root = 0;
+    // The root the header page in the file holds (a commit that keeps it leaves the page as it
+    // is) and the tag's place among the directory header's change stamps (-1: none).
+    uint32_t fileRoot = 0;
+    int stampSlot = -1;
+    // Held pages of the tag stamped at least this are current: the tag's counter when another
+    // writer last changed it (this handle's own writes put back the pages they change, so
+    // they leave the rest of what it holds current).
+    uint32_t pagesFrom = 0;
     // Entries are read from the file when first needed (LoadTag), not when the index opens,
     // and dropped when another program changes the tag.
     bool loaded = false;

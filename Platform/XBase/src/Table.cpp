@@ -322,8 +322,11 @@ CdxPageRead RegionReader(uint32_t base, const std::vector<uint8_t>& region) {
 // Takes the tag's place from its header: the region runs to the next tag's header or the end.
 void PlaceTag(TAG4* t, const CdxTagHeader& h, uint64_t end) {
     t->imageBase = h.offset;
+    // Another writer changed the tag: what is held of it from before is stale.
+    if (h.counter != t->headerCounter) t->pagesFrom = h.counter;
     t->headerCounter = h.counter;
-    t->root = h.root;
+    t->root = t->fileRoot = h.root;
+    t->stampSlot = h.slot;
     const uint64_t size = end > h.offset ? (end - h.offset) / kCdxPage * kCdxPage : 0;
     t->regionSize = static_cast<uint32_t>(size);
 }
@@ -596,7 +599,11 @@ int WriteIndexLocked(DATA4* d) {
             image.resize(size, 0);
             t->imageBase = base;
             t->regionSize = static_cast<uint32_t>(size);
-            t->headerCounter = counter;
+            t->headerCounter = t->pagesFrom = counter;
+            t->fileRoot = t->root;
+            // Laid out in this order, so their header offsets rise with it; the new
+            // directory header's stamps are zero.
+            t->stampSlot = rebuilt.size() < size_t(kCdxTagStampSlots) ? int(rebuilt.size()) : -1;
             rebuilt.emplace_back(t.get(), std::move(image));
         }
         offsets.push_back(base);
@@ -665,8 +672,9 @@ int LoadTag(DATA4* d, TAG4* t) {
         // while the header still carries the counter this handle knows.
         std::vector<uint8_t> region;
         uint8_t scratch[kCdxPage];
-        if (ReadPages(d, t->imageBase, t->regionSize, region) &&
-            win::Load32(region.data() + 8, win::ByteOrder::Little) == t->headerCounter) {
+        uint8_t directory[kCdxPage];
+        if (ReadPages(d, t->imageBase, t->regionSize, region) && ix->file.readAt(0, directory, kCdxPage) &&
+            CdxTagCounter(directory, region.data(), t->stampSlot) == t->headerCounter) {
             CdxTagHeader h;
             h.name = t->name;
             h.offset = t->imageBase;
@@ -754,7 +762,7 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
             if (ix->edit)
                 if (const uint8_t* p = ix->edit->Held(off)) return p;
             if (off + kCdxPage > ix->fileSize) return nullptr;
-            if (const uint8_t* held = HeldPage(ix, off, t->headerCounter)) return held;
+            if (const uint8_t* held = HeldPage(ix, off, t->pagesFrom)) return held;
             if (!lock) {
                 lock.emplace(ix, false, !d->exclusive);
                 uint8_t head[12];
@@ -763,7 +771,7 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
                 ++d->code->pagesRead;
                 if (moved) return nullptr;
             }
-            return FilePage(d, off, t->headerCounter);
+            return FilePage(d, off, t->pagesFrom);
         };
         const CdxTagHeader h = TagHeader(t);
         auto counted = [&](const std::string& key, uint32_t rec) {
@@ -853,7 +861,7 @@ int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& c
             return 0;
         }
     std::string err;
-    const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->headerCounter); };
+    const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->pagesFrom); };
     const int rc = ScanCdxPages(read, ix->file.path(), TagHeader(t), TrailFor(t), key, false, [&](const std::string& k, uint32_t r) {
         if (k.compare(0, key.size(), key) != 0) return true;  // past the key
         if (r == rec) return false;
@@ -903,26 +911,24 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
     std::map<uint32_t, PageCache::Page> images;
     for (const auto& [off, page] : edit.Pages())
         if (edit.Changed(off)) images[off] = page;
-    for (TAG4* t : touched) {
-        uint8_t* p = images[t->imageBase].data();
-        // The header as this handle last read or wrote it (the handle is current under the
-        // lock, and a header another writer changed was dropped when the handle caught up);
-        // read from the file when the cache no longer holds it or holds another change's.
-        const uint8_t* held = d->code->pages.Find(ix, t->imageBase);
-        if (held && win::Load32(held + 8, win::ByteOrder::Little) == t->headerCounter) {
-            std::memcpy(p, held, kCdxPage);
-        } else {
-            if (!ix->file.readAt(t->imageBase, p, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
-            ++d->code->pagesRead;
-        }
-        win::Store32(p, t->root, win::ByteOrder::Little);
-        win::Store32(p + 8, counter, win::ByteOrder::Little);
-    }
     uint8_t* first = images[0].data();
     std::memcpy(first, head, kCdxPage);
     win::Store32(first + 4, edit.FreeHead(), win::ByteOrder::Little);
     win::Store32(first + 8, counter, win::ByteOrder::Little);
     win::Store32(first + kCdxJournalOffset, 0, win::ByteOrder::Little);
+    std::vector<TAG4*> rooted;
+    for (TAG4* t : touched) {
+        SetCdxTagStamp(first, t->stampSlot, counter);
+        // The header page only when its root moved (or the tag has no stamp): it is read from
+        // the file, which holds what this handle knows under the lock.
+        if (t->stampSlot >= 0 && t->root == t->fileRoot) continue;
+        uint8_t* p = images[t->imageBase].data();
+        if (!ix->file.readAt(t->imageBase, p, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
+        ++d->code->pagesRead;
+        win::Store32(p, t->root, win::ByteOrder::Little);
+        win::Store32(p + 8, counter, win::ByteOrder::Little);
+        rooted.push_back(t);
+    }
     std::vector<uint32_t> targets;
     std::vector<const uint8_t*> pages;
     for (const auto& [off, page] : images) {
@@ -933,7 +939,11 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
     ix->writeRecords.clear();
     const uint64_t end = std::max<uint64_t>(edit.End(), fileSize);
     if (int rc = CommitPages(d, targets, pages, records, end, fileSize); rc < 0) return rc;
+    // The pages held of a touched tag stay current (its pagesFrom does not move): the handle
+    // was current under the lock, and every page this write changed is put back below at the
+    // new counter, every page it freed dropped.
     for (TAG4* t : touched) t->headerCounter = counter;
+    for (TAG4* t : rooted) t->fileRoot = t->root;
     ix->counter = counter;
     ix->fileSize = end;
     PageCache& cache = d->code->pages;
@@ -969,7 +979,7 @@ int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
     std::vector<TAG4*> touched;
     for (const auto& ch : changes) {
         TAG4* t = ch.tag;
-        ix->editStamp = t->headerCounter;
+        ix->editStamp = t->pagesFrom;
         edit.SetTag(TagHeader(t), TrailFor(t));
         if ((!ch.oldEntry.empty() && edit.Erase(ch.oldEntry, err)) || (!ch.newEntry.empty() && !ch.skip && edit.Insert(ch.newEntry, err)))
             return Fail(d->code, e4index, err, path, t->name);
@@ -992,7 +1002,7 @@ int ApplyDeferred(DATA4* d, TAG4* t) {
     }
     // The entries move out in order, not copied: a batch defers thousands.
     std::vector<CdxTreeEdit::Op> ops = t->deferred.Take();
-    ix->editStamp = t->headerCounter;
+    ix->editStamp = t->pagesFrom;
     t->edited = true;
     // Applied in runs: a run stops once the tree grew too deep, which is then laid out anew.
     for (size_t next = 0; next < ops.size();) {
@@ -1014,7 +1024,7 @@ int DropUncountedEntries(DATA4* d, uint32_t from) {
         if (int rc = ApplyDeferred(d, t); rc < 0) return rc;
         std::vector<std::string> dead;
         std::string err;
-        const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->headerCounter); };
+        const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->pagesFrom); };
         if (ScanCdxPages(read, ix->file.path(), TagHeader(t), TrailFor(t), {}, false, [&](const std::string& key, uint32_t rec) {
                 if (rec >= from) dead.push_back(EntryOf(key, rec));
                 return false;
@@ -1081,7 +1091,10 @@ int SyncIndex(DATA4* d) {
         }
         return RefreshIndex(d);
     }
-    if (counter != ix->counter) return RefreshIndex(d);
+    // A journal set while the counter is the one this handle knows: a writer committed and
+    // was killed before its pages went in place (or is putting them there); its change is read
+    // as a new opener reads it, not left for the next writer to show.
+    if (counter != ix->counter || journal != 0) return RefreshIndex(d);
     return 0;
 }
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/wait.h>
+
 using namespace xbtest;
 
 namespace {
@@ -310,11 +312,11 @@ TEST_F(EngineTest, LongKeysKeepTheirTreesShallow) {
 
 namespace {
 
-// A shared writer of a table with many tags writes each tag's header (its root and counter) at
-// every change. It keeps the headers it wrote: its next append reads the first page and the
-// leaves it does not hold, not a header per tag. A header another context changed in between
-// is read again, so the tags name both writers' records, in order, for the engine's check and
-// for Perl's reader.
+// A shared writer of a table with many tags marks each tag it changes (its counter, and its
+// root when that moved) at every change. Its next append reads the first page and the leaves
+// it does not hold, not a header per tag. A header another context changed in between is read
+// again, so the tags name both writers' records, in order, for the engine's check and for
+// Perl's reader.
 TEST_F(EngineTest, ASharedWriterReadsAgainOnlyTheHeadersAnotherWriterChanged) {
     const FIELD4INFO f[] = {{"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
     const std::vector<std::string> exprs = {"NUM", "NUM+1", "NUM+2", "NUM+3", "NUM+4", "NUM+5", "NUM+6", "NUM+7"};
@@ -370,6 +372,262 @@ TEST_F(EngineTest, ASharedWriterReadsAgainOnlyTheHeadersAnotherWriterChanged) {
     }
     d4close(reader);
     code4initUndo(fresh);
+}
+
+}  // namespace
+
+namespace {
+
+void WriteAllBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The offset of each tag's header page: the page before the one that starts with its
+// expression (the expression pool of a header).
+std::vector<size_t> HeaderPages(const std::string& cdx, const std::vector<std::string>& exprs) {
+    std::vector<size_t> out;
+    for (const auto& e : exprs)
+        for (size_t at = 1024; at + 512 <= cdx.size(); at += 512)
+            if (cdx.compare(at, e.size() + 1, e + '\0') == 0) {
+                out.push_back(at - 512);
+                break;
+            }
+    return out;
+}
+
+// A table of 3,000 records, record r holding NUM 10 (r - 1) (room between keys), with six tags
+// TAG0-TAG5 on NUM to NUM+5, laid out whole (every tree packed).
+const std::vector<std::string> kNumExprs = {"NUM", "NUM+1", "NUM+2", "NUM+3", "NUM+4", "NUM+5"};
+constexpr long kNumRecords = 3000;
+std::vector<std::string> NumTagNames() {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < kNumExprs.size(); ++i) names.push_back("TAG" + std::to_string(i));
+    return names;
+}
+void CreateNumTable(CODE4* c, const std::string& path) {
+    const FIELD4INFO f[] = {{"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const std::vector<std::string> names = NumTagNames();
+    std::vector<TAG4INFO> t;
+    for (size_t i = 0; i < kNumExprs.size(); ++i) t.push_back({names[i].c_str(), kNumExprs[i].c_str(), nullptr, 0, 0});
+    t.push_back({nullptr, nullptr, nullptr, 0, 0});
+    DATA4* w = d4create(c, path.c_str(), f, t.data());
+    ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+    ASSERT_EQ(d4lockAll(w), 0);
+    for (long r = 1; r <= kNumRecords; ++r) {
+        d4appendStart(w, 0);
+        f4assignLong(d4field(w, "NUM"), 10 * (r - 1));
+        ASSERT_EQ(d4append(w), 0);
+    }
+    ASSERT_EQ(d4close(w), 0);
+}
+
+// Seeks `num` in every tag of a handle; the records found (0 for none).
+std::vector<long> SeekEveryTag(DATA4* d, const std::vector<std::string>& names, long num) {
+    std::vector<long> found;
+    for (size_t i = 0; i < names.size(); ++i) {
+        d4tagSelect(d, d4tag(d, names[i].c_str()));
+        found.push_back(d4seekDouble(d, double(num + long(i))) == 0 ? d4recNo(d) : 0);
+    }
+    return found;
+}
+
+// An append whose keys fall inside leaves changes no tag's root: the commit leaves every
+// tag's header page as it is and writes the change counters in the directory header's stamps.
+// Each reader follows: another handle of this process that holds the pages it walked, another
+// process that does, and a reader of a journal a writer killed before the pages went in place;
+// the next writer puts that journal in place; the engine's check and Perl's reader read
+// every tag with every record.
+TEST_F(EngineTest, ACommitThatKeepsARootLeavesTheTagsHeaderAndEveryReaderFollows) {
+    const std::vector<std::string> exprs = kNumExprs;
+    const std::vector<std::string> names = NumTagNames();
+    const long filled = kNumRecords;
+    CreateNumTable(c, F("stamps"));
+    if (HasFatalFailure()) return;
+    const std::string cdx = F("stamps.cdx");
+    const std::vector<size_t> headers = HeaderPages(ReadAll(cdx), exprs);
+    ASSERT_EQ(headers.size(), exprs.size());
+    // Appends the record of `num` through a shared writer of its own; the file before and after.
+    auto append = [&](long num, std::string& before, std::string& after, bool keepsHeaders = true) {
+        before = ReadAll(cdx);
+        CODE4* wc = code4init();
+        DATA4* w = d4open(wc, F("stamps").c_str());
+        ASSERT_NE(w, nullptr);
+        d4appendStart(w, 0);
+        f4assignLong(d4field(w, "NUM"), num);
+        ASSERT_EQ(d4append(w), 0) << error4text(wc, error4code(wc));
+        ASSERT_EQ(d4unlock(w), 0);
+        ASSERT_EQ(d4close(w), 0);
+        code4initUndo(wc);
+        after = ReadAll(cdx);
+        for (size_t i = 0; keepsHeaders && i < headers.size(); ++i)
+            EXPECT_EQ(before.compare(headers[i], 512, after, headers[i], 512), 0) << names[i] << ": its header page was written";
+        EXPECT_NE(before.compare(0, 512, after, 0, 512), 0) << "the directory header carries the commit";
+    };
+    auto expected = [&](long rec) { return std::vector<long>(exprs.size(), rec); };
+
+    // Readers that walked the tags before the writes: this process's other handle, and a child.
+    CODE4* other = code4init();
+    DATA4* beside = d4open(other, F("stamps").c_str());
+    ASSERT_NE(beside, nullptr);
+    ASSERT_EQ(SeekEveryTag(beside, names, 10), expected(2));
+    int go[2], done[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CODE4* cc = code4init();
+        DATA4* r = d4open(cc, F("stamps").c_str());
+        bool ok = r && SeekEveryTag(r, names, 10) == expected(2);
+        char b = ok ? 1 : 0;
+        (void)!::write(done[1], &b, 1);
+        (void)!::read(go[0], &b, 1);  // the parent committed
+        ok = ok && SeekEveryTag(r, names, 15001) == expected(filled + 1) && SeekEveryTag(r, names, 10) == expected(2);
+        ::_exit(ok ? 0 : 1);
+    }
+    char ready = 0;
+    ASSERT_EQ(::read(done[0], &ready, 1), 1);
+    ASSERT_EQ(ready, 1) << "the child reads the tags";
+
+    std::string before, after;
+    append(15001, before, after);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(SeekEveryTag(beside, names, 15001), expected(filled + 1)) << "another handle";
+    char b = 1;
+    ASSERT_EQ(::write(go[1], &b, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process, status " << status;
+
+    // A writer killed after its journal and before its pages: the old pages with the journal
+    // past the end, named in the directory header.
+    append(7005, before, after);
+    if (HasFatalFailure()) return;
+    std::vector<uint32_t> changed;
+    for (size_t at = 0; at + 512 <= after.size(); at += 512)
+        if (at + 512 > before.size() || before.compare(at, 512, after, at, 512) != 0) changed.push_back(uint32_t(at));
+    std::string crashed = before;
+    const size_t at = (std::max(before.size(), after.size()) + 511) / 512 * 512;
+    crashed.resize(at, '\0');
+    std::string journal = "JRN1" + std::string(8, '\0');
+    auto put32 = [](std::string& s, size_t pos, uint32_t v) { std::memcpy(s.data() + pos, &v, 4); };
+    put32(journal, 4, uint32_t(changed.size()));
+    for (uint32_t off : changed) journal.append(4, '\0'), put32(journal, journal.size() - 4, off);
+    journal.resize((journal.size() + 511) / 512 * 512, '\0');
+    for (uint32_t off : changed) journal += after.substr(off, 512);
+    crashed += journal;
+    put32(crashed, 16, uint32_t(at));
+    WriteAllBytes(cdx, crashed);
+    EXPECT_EQ(SeekEveryTag(beside, names, 7005), expected(filled + 2)) << "a pending journal's reader";
+    EXPECT_EQ(SeekEveryTag(beside, names, 15001), expected(filled + 1));
+    d4close(beside);
+    code4initUndo(other);
+
+    // The next writer puts the journal in place (its key lands in the first leaf, whose split
+    // reaches a packed root).
+    append(23, before, after, false);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Get32(after, 16), 0u) << "no journal left";
+    DATA4* d = d4open(c, F("stamps").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(c, error4code(c));
+    EXPECT_EQ(SeekEveryTag(d, names, 7005), expected(filled + 2));
+    EXPECT_EQ(SeekEveryTag(d, names, 23), expected(filled + 3));
+    d4close(d);
+    if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
+        std::vector<std::pair<long, long>> byNum;
+        for (long r = 1; r <= filled; ++r) byNum.push_back({10 * (r - 1), r});
+        byNum.push_back({15001, filled + 1});
+        byNum.push_back({7005, filled + 2});
+        byNum.push_back({23, filled + 3});
+        std::sort(byNum.begin(), byNum.end());
+        std::vector<long> order;
+        for (const auto& [num, rec] : byNum) order.push_back(rec);
+        for (const auto& name : names) EXPECT_EQ(IndexDumpRecords(cdx, name, "num"), order) << name;
+    }
+}
+
+// A handle's own commits leave what it holds of a tag current: a change in a part of the trees
+// it changed before reads neither that leaf nor the path above it again. Another writer's
+// change (another handle, another process) makes what it holds of the tags that writer touched
+// stale: its next change in the same leaves keeps the other writer's keys, and every key is
+// found, by the handle, by a new one and by Perl's reader.
+TEST_F(EngineTest, AHandlesOwnCommitsKeepItsPagesCurrentAndAnotherWritersMakeThemStale) {
+    const std::vector<std::string> exprs = kNumExprs;
+    const std::vector<std::string> names = NumTagNames();
+    CreateNumTable(c, F("held"));
+    if (HasFatalFailure()) return;
+    std::vector<std::pair<long, long>> byNum;  // (NUM, record)
+    for (long r = 1; r <= kNumRecords; ++r) byNum.push_back({10 * (r - 1), r});
+    auto append = [&](CODE4* code, DATA4* d, long num) {
+        d4appendStart(d, 0);
+        f4assignLong(d4field(d, "NUM"), num);
+        int rc = d4append(d);
+        if (rc == 0) rc = d4unlock(d);
+        EXPECT_EQ(rc, 0) << error4text(code, error4code(code));
+        byNum.push_back({num, d4recNo(d)});
+    };
+    auto recOf = [&](long num) {
+        for (const auto& [n, r] : byNum)
+            if (n == num) return r;
+        return 0L;
+    };
+    DATA4* d = d4open(c, F("held").c_str());
+    ASSERT_NE(d, nullptr);
+    // Two parts of the trees, each changed once (the packed leaves split here).
+    append(c, d, 1001);
+    append(c, d, 20001);
+    INDEX4STATS s{};
+    code4indexStats(c, &s, 1);
+    append(c, d, 1003);  // beside 1001, after the commit of 20001
+    code4indexStats(c, &s, 1);
+    // The directory header (the change counter, the free list); no page of a tree.
+    EXPECT_LE(s.pagesRead, 4) << "pages read for an append into leaves the handle wrote";
+
+    // Another handle of this process, then another process, writes into the same leaves.
+    CODE4* other = code4init();
+    DATA4* beside = d4open(other, F("held").c_str());
+    ASSERT_NE(beside, nullptr);
+    append(other, beside, 1005);
+    d4close(beside);
+    code4initUndo(other);
+    append(c, d, 1007);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CODE4* cc = code4init();
+        DATA4* w = cc ? d4open(cc, F("held").c_str()) : nullptr;
+        bool ok = w != nullptr;
+        if (ok) {
+            d4appendStart(w, 0);
+            f4assignLong(d4field(w, "NUM"), 20003);
+            ok = d4append(w) == 0 && d4unlock(w) == 0 && d4close(w) == 0;
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process's append, status " << status;
+    byNum.push_back({20003, long(byNum.size()) + 1});
+    append(c, d, 20005);
+    for (long num : {1001L, 1003L, 1005L, 1007L, 20001L, 20003L, 20005L})
+        EXPECT_EQ(SeekEveryTag(d, names, num), std::vector<long>(exprs.size(), recOf(num))) << "the writer, " << num;
+    ASSERT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(c, error4code(c));
+    d4close(d);
+    CODE4* fresh = code4init();
+    DATA4* r = d4open(fresh, F("held").c_str());
+    ASSERT_NE(r, nullptr);
+    for (long num : {1001L, 1003L, 1005L, 1007L, 20001L, 20003L, 20005L})
+        EXPECT_EQ(SeekEveryTag(r, names, num), std::vector<long>(exprs.size(), recOf(num))) << "a new handle, " << num;
+    d4close(r);
+    code4initUndo(fresh);
+    if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
+        std::sort(byNum.begin(), byNum.end());
+        std::vector<long> order;
+        for (const auto& [num, rec] : byNum) order.push_back(rec);
+        for (const auto& name : names) EXPECT_EQ(IndexDumpRecords(F("held.cdx"), name, "num"), order) << name;
+    }
 }
 
 }  // namespace
