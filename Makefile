@@ -50,11 +50,10 @@ install: build
 uninstall:
 	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" bash scripts/uninstall
 
-# After the normal build its window tests run first, beside nothing but the benchmark, sanitizer
-# and fuzz builds, which are made one after the other at the lowest priority (LOW): the window tests wait
-# for their own state, never for time, so they hold on a busy machine, and the builds take only the
-# processors the windows leave idle. Then the normal build's other tests run beside what is left of
-# those builds; then the sanitizer tests and the fuzz targets run side by side. Each step's output
+# After the normal build its window tests run first, alone: they drive real windows and wait for
+# paints, which a machine busy compiling delays. Then its other tests run while the benchmark,
+# sanitizer and fuzz builds are made (one after the other, so that two builds never share the
+# processors); then the sanitizer tests and the fuzz targets run side by side. Each step's output
 # is shown when the step ends. The order only keeps the processors free: every step runs whatever
 # an earlier one answered (each records its result in STEP_RECORDS and succeeds), and the summary
 # table at the end fails the run when one failed.
@@ -66,12 +65,11 @@ test: build
 	  bash scripts/step-summary $(STEP_RECORDS_DIR) && exit $$status
 
 ifdef LANES
-LOW = nice -n 19
-test-unit: | test-gui
+test-unit build-bench: | test-gui
 build-asan: | build-bench
 build-tsan: | build-asan
 build-fuzz: | build-tsan
-run-asan run-tsan run-fuzz: | test-gui build-asan build-tsan build-fuzz
+run-asan run-tsan run-fuzz: | build-asan build-tsan build-fuzz
 endif
 
 test-unit:
@@ -108,7 +106,7 @@ TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTre
 
 # The benchmark programs are built (not run) so that a change that breaks one fails the run.
 build-bench:
-	$(STEP) '$(LOW) cmake --build $(BUILD) -j $(JOBS) --target benchmarks'
+	$(STEP) 'cmake --build $(BUILD) -j $(JOBS) --target benchmarks'
 
 # Headless libraries and those window tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The toolkit's own allocations that live until the process ends are no leaks of ours
@@ -121,7 +119,7 @@ test-asan: run-asan
 build-asan: bootstrap
 	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=address \
 	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(ASAN_WINDOW_PROGRAMS)' >/dev/null
-	$(STEP) '$(LOW) cmake --build build-asan -j $(JOBS) --target sanitizer_tests'
+	$(STEP) 'cmake --build build-asan -j $(JOBS) --target sanitizer_tests'
 run-asan: build-asan
 	$(STEP) 'cd build-asan && export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-toolkit.supp && \
 	  ctest -LE gui -j $(JOBS) --output-on-failure --timeout 900 && \
@@ -134,7 +132,7 @@ test-tsan: run-tsan
 build-tsan: bootstrap
 	@$(GENERATE) -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=thread \
 	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(TSAN_WINDOW_PROGRAMS)' >/dev/null
-	$(STEP) '$(LOW) cmake --build build-tsan -j $(JOBS) --target tsan_tests'
+	$(STEP) 'cmake --build build-tsan -j $(JOBS) --target tsan_tests'
 run-tsan: build-tsan
 	$(STEP) 'cd build-tsan && for threads in 2 5 $(shell nproc); do OMP_NUM_THREADS=$$threads ctest -L threads -LE gui -j $(JOBS) --output-on-failure --timeout 900 || exit 1; done && \
 	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(TSAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900'
@@ -144,7 +142,7 @@ FUZZ_SECONDS ?= 30
 fuzz: run-fuzz
 build-fuzz: bootstrap
 	@CC=clang CXX=clang++ $(GENERATE) -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_HEADLESS=ON -DLUMVUE_FUZZ=ON >/dev/null
-	$(STEP) '$(LOW) cmake --build build-fuzz -j $(JOBS) --target fuzz_targets'
+	$(STEP) 'cmake --build build-fuzz -j $(JOBS) --target fuzz_targets'
 run-fuzz: build-fuzz
 	$(STEP) 'bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)'
 
