@@ -204,6 +204,25 @@ bool CAsset::GetCategories(std::vector<CategoryEntry>& categories) {
     return true;
 }
 
+bool CAsset::HasCategories(bool& has) {
+    has = false;
+    CAssetStore* store = m_manager.GetAssetStore();
+    const int64_t asset = IsExcluded() || !store ? 0 : GetAssetID(1);
+    if (asset <= 0) return false;
+    std::vector<int32_t> flags;
+    const int32_t status = store->GetCatalog().IsAssetCategorized({asset}, flags);
+    if (status == kCatalogCreated && flags.size() == 1) {
+        has = flags[0] != 0;
+        return true;
+    }
+    if (status != ICategoryCatalog::kNotAnswered) return false;
+    // A catalog that answers only by category.
+    std::vector<CategoryEntry> categories;
+    if (!GetCategories(categories)) return false;
+    has = !categories.empty();
+    return true;
+}
+
 bool CAsset::GetFieldValue(const MetadataField& field, MetadataValue& value, int mode) {
     const int64_t key = field.GetDBID();
     const int32_t id = field.GetID();

@@ -101,11 +101,21 @@ struct AssetCatalog : CNullCatalog {
     }
     int32_t GetAssetCategories(int64_t asset, std::vector<int64_t>& ids) override {
         ++requests;
+        ++categoryRequests;
         auto it = categories.find(asset);
         if (it == categories.end()) return kCatalogNoDatabase;
         ids = it->second;
         return kCatalogCreated;
     }
+    int32_t IsAssetCategorized(const std::vector<int64_t>& assets, std::vector<int32_t>& flags) override {
+        if (!answersByAsset) return kNotAnswered;
+        ++byAssetRequests;
+        flags.clear();
+        for (const int64_t asset : assets) flags.push_back(categories.contains(asset) && !categories[asset].empty());
+        return kCatalogCreated;
+    }
+    bool answersByAsset = true;
+    int byAssetRequests = 0, categoryRequests = 0;
     std::map<std::wstring, Row> rows;
     std::map<int64_t, std::vector<int64_t>> categories;  // by asset ID
     struct {
@@ -844,6 +854,39 @@ TEST(CAsset, BaseAndRelativePaths) {
 }
 
 // The fields the asset answers from its record, its companions and the catalog, by mode.
+// A list cell's overlay asks at every paint whether a category holds the asset: one look-up by
+// the asset, not the joins of every category, unless the catalog answers only by category.
+TEST(CAsset, HasCategoriesAsksByTheAssetWhereTheCatalogCan) {
+    const struct Case {
+        bool byAsset;
+        std::vector<int64_t> categories;
+        bool has;
+        int byAssetRequests, categoryRequests;
+    } cases[] = {
+        {true, {31, 32}, true, 1, 0},
+        {true, {}, false, 1, 0},
+        {false, {31}, true, 0, 1},
+        {false, {}, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.byAsset << " " << c.categories.size());
+        FieldData data;
+        data.catalog.answersByAsset = c.byAsset;
+        data.catalog.categories[5] = c.categories;
+        bool has = !c.has;
+        ASSERT_TRUE(data.asset.HasCategories(has));
+        EXPECT_EQ(has, c.has);
+        EXPECT_EQ(data.catalog.byAssetRequests, c.byAssetRequests);
+        EXPECT_EQ(data.catalog.categoryRequests, c.categoryRequests);
+    }
+    FieldData data;
+    std::ofstream(data.folder.root / "new.jpg") << "n";
+    CAsset uncatalogued(data.manager, data.folder.Path("new.jpg"), data.parent);
+    bool has = true;
+    EXPECT_FALSE(uncatalogued.HasCategories(has));
+    EXPECT_FALSE(has);
+}
+
 TEST(CAsset, RecordFieldsByMode) {
     FieldData data;
     CAsset& asset = data.asset;

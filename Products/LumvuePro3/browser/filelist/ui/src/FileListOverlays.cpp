@@ -253,8 +253,8 @@ OverlayItemState CFileListController::OverlayStateOf(const DirEntryRefCountPtr& 
     const int playing = m_pFrame ? m_pFrame->GetPlayingSoundItem() : 0;
     s.playingAudio = playing != 0 && playing == item->GetUniqueID();
     if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
-        std::vector<CategoryEntry> categories;
-        s.hasCategories = asset->GetCategories(categories) && !categories.empty();
+        bool categorized = false;
+        s.hasCategories = asset->HasCategories(categorized) && categorized;
         s.hasAudio = asset->HasSound(true, false);
         int32_t rating = 0;
         if (asset->GetRating(rating, 3)) s.rating = rating;
