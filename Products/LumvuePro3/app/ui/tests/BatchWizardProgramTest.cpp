@@ -90,7 +90,10 @@ protected:
             ADD_FAILURE() << "the wizard on " << count << " files\n" << Events().Since() << ReadFile(log_);
             return {};
         }
-        return FindWindow(pid, "^Batch Processing$");
+        const std::string wizard = FindWindow(pid, "^Batch Processing$");
+        // Shown is not yet drawn where it will stay: a click before that can miss its control.
+        if (!wizard.empty()) SettledShot(wizard);
+        return wizard;
     }
     void Finish(pid_t pid) {
         EXPECT_EQ(Run({"/kill"}), 0);

@@ -56,7 +56,9 @@ TEST_F(ConvertProgramTest, ToolsConvertWritesPngsBesideTheSourcesAndTheFrameList
         KeepForReader(SettledShot(wizard), "convert-format" + suffix + ".png");
         // From outside the button each time, for the run's Close.
         const auto pressNext = [&] { ClickFromOutside(wizard, kNextButton); };
+        Events().Mark();
         pressNext();
+        ASSERT_FALSE(WaitForEvent("convert options shown").empty()) << Events().Since();
         KeepForReader(SettledShot(wizard), "convert-options" + suffix + ".png");
         Events().Mark();
         pressNext();

@@ -153,6 +153,10 @@ public:
         }
         SetSizer(body);
         (convert.UseOutputFolder ? m_inFolder : m_nextToSource)->SetValue(true);
+        Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent& event) {
+            event.Skip();
+            if (event.GetPage() == this) test_events::Event("convert options shown");
+        });
         Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
             if (event.GetPage() != this || !event.GetDirection()) return event.Skip();
             m_convert.UseOutputFolder = m_inFolder->GetValue();
