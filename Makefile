@@ -21,7 +21,7 @@ bootstrap:
 # The most each tree of `make test` takes, in GB (docs/build.md has the measured sizes), and the
 # compiler cache's limit. Before `make test` builds anything, scripts/disk-room checks that the
 # disk has that room, less what the trees and the cache already hold.
-DISK_ROOM = $(BUILD)=17 build-asan=7 build-tsan=4 build-fuzz=1.5 ccache=$(CCACHE_MAXSIZE:G=)
+DISK_ROOM = $(BUILD)=17 build-asan=10 build-tsan=4 build-fuzz=1.5 ccache=$(CCACHE_MAXSIZE:G=)
 disk-room:
 	@bash scripts/disk-room $(DISK_ROOM)
 ifneq ($(filter test,$(MAKECMDGOALS)),)
