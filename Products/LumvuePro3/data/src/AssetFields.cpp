@@ -194,10 +194,15 @@ void CAsset::SetMetadataScanned(bool scanned) {
     Store({0, AssetMask1::HasExifScan});
 }
 
+int64_t CAsset::CatalogueID(CAssetStore*& store) {
+    store = m_manager.GetAssetStore();
+    return IsExcluded() || !store ? 0 : GetAssetID(1);
+}
+
 bool CAsset::GetCategories(std::vector<CategoryEntry>& categories) {
     categories.clear();
-    CAssetStore* store = m_manager.GetAssetStore();
-    const int64_t asset = IsExcluded() || !store ? 0 : GetAssetID(1);
+    CAssetStore* store = nullptr;
+    const int64_t asset = CatalogueID(store);
     std::vector<int64_t> ids;
     if (asset <= 0 || store->GetCatalog().GetAssetCategories(asset, ids) != kCatalogCreated) return false;
     for (const int64_t id : ids) categories.push_back({id, 1});
@@ -206,8 +211,8 @@ bool CAsset::GetCategories(std::vector<CategoryEntry>& categories) {
 
 bool CAsset::HasCategories(bool& has) {
     has = false;
-    CAssetStore* store = m_manager.GetAssetStore();
-    const int64_t asset = IsExcluded() || !store ? 0 : GetAssetID(1);
+    CAssetStore* store = nullptr;
+    const int64_t asset = CatalogueID(store);
     if (asset <= 0) return false;
     std::vector<int32_t> flags;
     const int32_t status = store->GetCatalog().IsAssetCategorized({asset}, flags);
@@ -215,11 +220,11 @@ bool CAsset::HasCategories(bool& has) {
         has = flags[0] != 0;
         return true;
     }
-    if (status != ICategoryCatalog::kNotAnswered) return false;
     // A catalog that answers only by category.
-    std::vector<CategoryEntry> categories;
-    if (!GetCategories(categories)) return false;
-    has = !categories.empty();
+    std::vector<int64_t> ids;
+    if (status != ICategoryCatalog::kNotAnswered || store->GetCatalog().GetAssetCategories(asset, ids) != kCatalogCreated)
+        return false;
+    has = !ids.empty();
     return true;
 }
 

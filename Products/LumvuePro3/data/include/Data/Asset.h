@@ -24,6 +24,7 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/VirtualFolder.h"
 
+class CAssetStore;
 class CDataManager;
 class CImageCache;
 class Image;
@@ -364,6 +365,8 @@ public:
     bool SetDecodedImageProperties(Image& image, std::optional<bool> thumbnailRotated);
 
 private:
+    // The asset's catalog ID and the store that holds it; 0 when excluded or not catalogued.
+    int64_t CatalogueID(CAssetStore*& store);
     // Bits of the kept metadata-kind summary; kKindsUnknown while it was not read.
     enum : int8_t { kKindExif = 1, kKindIptc = 2, kKindText = 4, kKindsUnknown = -1 };
     bool HasMetadataKind(int8_t kind, bool& present, int mode);
