@@ -1,6 +1,5 @@
 // The request-layer catalog's categories.
 #include <algorithm>
-#include <set>
 
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
@@ -107,24 +106,13 @@ int32_t CRequestLayerCatalog::UncategorizeAssets(const std::vector<int64_t>& ass
 }
 
 int32_t CRequestLayerCatalog::GetAssetCategories(int64_t asset, std::vector<int64_t>& categories) {
-    // No catalog operation answers by asset: the joins below each root's top category are read.
+    // The status list of one asset walks that asset's joins alone (the join table's asset index):
+    // every category it names holds the asset.
     categories.clear();
-    CountedArray<CDBCategoryRootRec> roots;
-    std::set<int64_t> found;
-    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
-        int result = r.GetCategoryRootList(db, &roots);
-        for (const CDBCategoryRootRec& root : roots) {
-            if (result != CDBR_SUCCESS) break;
-            int64_t top = 0;
-            if ((result = r.GetCategoryIDByRootID(db, root.ID, &top)) != CDBR_SUCCESS || top == 0) continue;
-            Collection<CDBJoinCategoryAssetRec> joins;
-            if ((result = r.GetCategoryAssetJoinList(db, top, 1, 0, &joins)) != CDBR_SUCCESS) break;
-            for (const CDBJoinCategoryAssetRec& join : joins.Copy())
-                if (join.AssetID == asset) found.insert(join.CategoryID);
-        }
-        return result;
-    });
-    if (status == CDBR_SUCCESS) categories.assign(found.begin(), found.end());
+    std::vector<CategoryStatusEntry> entries;
+    const int32_t status = GetCategoryStatusEntries(0, {asset}, entries);
+    if (status == CDBR_SUCCESS)
+        for (const CategoryStatusEntry& entry : entries) categories.push_back(entry.category);
     return status;
 }
 
