@@ -36,9 +36,19 @@ public:
     void RunOnUiThread(std::function<void()>) override {}
 };
 
+// The fixture (some 140 MB) goes with the process that made it.
+struct RemovedAtExit {
+    fs::path dir;
+    ~RemovedAtExit() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+};
+
 const fs::path& Root() {
     static const fs::path root = [] {
         const fs::path dir = fs::temp_directory_path() / ("framoria-slides-bench-" + std::to_string(::getpid()));
+        static RemovedAtExit removed{dir};
         static framoria::testing::ThemeDecoding decoding;
         if (!decoding.Start(dir / "setup")) std::abort();
         for (int folder = 0; folder < 100; ++folder) {
