@@ -15,17 +15,21 @@
 
 namespace {
 
-// A folder of our own for the settings files, kept until the program ends.
+// A folder of our own for the settings files, kept until the program ends; empty when none could
+// be made.
 std::filesystem::path SettingsFolder() {
     char pattern[] = "/tmp/lumvue-wx-XXXXXX";
     const char* made = ::mkdtemp(pattern);
-    return made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+    return made ? std::filesystem::path(made) : std::filesystem::path();
 }
 
-void PrepareDeterministicDisplay() {
+// The folder it made, which the program removes when it ends; empty when the setup came from the
+// test process that started this one, whose folder it stays.
+std::filesystem::path PrepareDeterministicDisplay() {
     // A test's child process inherits the setup and may have chosen folders of its own since.
-    if (std::getenv("LUMVUE_WX_SETUP")) return;
-    const std::filesystem::path root = SettingsFolder();
+    if (std::getenv("LUMVUE_WX_SETUP")) return {};
+    const std::filesystem::path made = SettingsFolder();
+    const std::filesystem::path root = made.empty() ? std::filesystem::temp_directory_path() : made;
     ::setenv("LUMVUE_WX_SETUP", root.c_str(), 1);
     std::filesystem::create_directories(root / "gtk-3.0");
     std::ofstream(root / "gtk-3.0/settings.ini") << "[Settings]\ngtk-enable-animations=false\n"
@@ -64,6 +68,12 @@ void PrepareDeterministicDisplay() {
     ::setenv("GDK_DPI_SCALE", "1", 1);
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);
+    return made;
+}
+
+void RemoveFolder(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
 }
 
 class WxEnvironment : public ::testing::Environment {
@@ -72,7 +82,7 @@ public:
         static int argc = 1;
         static wxChar arg0[] = wxT("lumvue_window_tests");
         static wxChar* argv[] = {arg0, nullptr};
-        PrepareDeterministicDisplay();
+        settings_ = PrepareDeterministicDisplay();
         wxApp::SetInstance(new wxApp);
         started_ = wxEntryStart(argc, argv);
         if (!started_) {
@@ -80,6 +90,7 @@ public:
             // the run retries this case only (any other failure shows as a failure).
             std::fprintf(stderr, "no display: run under xvfb-run\n");
             std::fflush(nullptr);
+            RemoveFolder(settings_);
             std::_Exit(LUMVUE_NO_DISPLAY_EXIT_CODE);
         }
         wxTheApp->CallOnInit();
@@ -91,13 +102,16 @@ public:
         });
     }
     void TearDown() override {
-        if (!started_) return;
-        wxTheApp->OnExit();
-        wxEntryCleanup();
+        if (started_) {
+            wxTheApp->OnExit();
+            wxEntryCleanup();
+        }
+        RemoveFolder(settings_);
     }
 
 private:
     bool started_ = false;
+    std::filesystem::path settings_;
 };
 
 [[maybe_unused]] auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
