@@ -935,9 +935,30 @@ int CdxTreeEdit::ShiftToSibling(const Step& above, uint32_t page, const Place& p
 
 int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext) {
     const auto below = [](const Bound& b, const Piece& p) { return b.key != p.key ? b.key < p.key : b.rec < p.rec; };
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
     for (size_t level = path.size(); level-- > 0;) {
         const uint32_t parent = path[level].page;
         const size_t i = path[level].index;
+        if (!absorbedNext && pieces.size() == 1 && pieces[0].page == child && !pieces[0].empty) {
+            // The child stayed one page and only its last entry moved (an append past a tag's
+            // end moves it at every level of the right edge): its bound is rewritten where it
+            // is, the bytes a rebuild of the page would give, without decoding the page.
+            const uint8_t* p = Get(parent);
+            const uint16_t count = p ? win::Load16(p + 2, kLe) : 0;
+            if (i >= count || win::Load32(p + 12 + i * (kl + 8) + kl + 4, win::ByteOrder::Big) != child)
+                return Defect("interior page " + std::to_string(parent) + " does not lead to page " + std::to_string(child));
+            const uint8_t* e = p + 12 + i * (kl + 8);
+            const std::string_view key(reinterpret_cast<const char*>(e), kl);
+            const uint32_t rec = win::Load32(e + kl, win::ByteOrder::Big);
+            const Piece& pc = pieces[0];
+            if (key != std::string_view(pc.key) ? key > std::string_view(pc.key) : rec >= pc.rec)
+                return 0;  // its bound still covers its last entry: nothing above changes
+            PutBound(Change(parent) + 12 + i * (kl + 8), pc.key, pc.rec, child, kl, trail_);
+            if (i + 1 < count) return 0;  // not the page's last entry: the page's own bound stays
+            pieces[0] = {parent, false, pc.key, pc.rec};
+            child = parent;
+            continue;
+        }
         std::vector<Bound> bounds;
         Interior(parent, bounds);
         if (i >= bounds.size() || bounds[i].child != child)
