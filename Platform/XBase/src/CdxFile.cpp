@@ -87,6 +87,56 @@ size_t PackLeaf(uint8_t* p, const std::vector<KeyRec>& entries, size_t from, siz
     return count;
 }
 
+// Adds (key, rec) after the last entry of the leaf page p when it sorts after that entry, fits,
+// and the page's bit fields are the ones PackLeaf chooses for the entries with it: the page then
+// holds what packing them all gives, at the cost of one pass over the entries' fixed parts and
+// no decoded keys (an append to a tag's end, the usual change, was a decode and a pack). False,
+// with the page untouched, otherwise (the caller packs the leaf whole).
+bool AppendToLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, char trail) {
+    const uint16_t count = win::Load16(p + 2, kLe), free = win::Load16(p + 12, kLe);
+    const uint32_t recMask = win::Load32(p + 14, kLe);
+    const int recBits = p[20], dupBits = p[21], trailBits = p[22], n = p[23];
+    if (count == 0 || kl > 255 || n < 1 || n > 8 || recBits > 32 || dupBits != trailBits || recBits + 2 * dupBits > 8 * n ||
+        size_t{count} * size_t(n) > kLeafData || free > kLeafData)
+        return false;
+    std::array<char, 256> last;
+    uint32_t lastRec = 0, maxRec = rec;
+    size_t keyEnd = kPage;
+    const size_t entriesEnd = 24 + size_t{count} * size_t(n);
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t v = 0;
+        for (int b = 0; b < n; ++b) v |= uint64_t{p[24 + i * size_t(n) + size_t(b)]} << (8 * b);
+        lastRec = static_cast<uint32_t>(v) & recMask;
+        maxRec = std::max(maxRec, lastRec);
+        const size_t dup = (v >> recBits) & ((1u << dupBits) - 1), tr = (v >> (recBits + dupBits)) & ((1u << trailBits) - 1);
+        if (dup + tr > kl || (i == 0 && dup != 0)) return false;
+        const size_t bytes = kl - dup - tr;
+        if (keyEnd < entriesEnd + bytes) return false;
+        keyEnd -= bytes;
+        std::memcpy(last.data() + dup, p + keyEnd, bytes);
+        std::memset(last.data() + kl - tr, static_cast<unsigned char>(trail), tr);
+    }
+    const std::string_view prev(last.data(), kl);
+    if (key.size() != kl || (key != prev ? key < prev : rec <= lastRec)) return false;
+    const LeafBits bits = LeafBitsFor(maxRec, static_cast<int>(kl), 0);
+    const uint8_t countMask = static_cast<uint8_t>((1u << dupBits) - 1);
+    if (bits.recBits != recBits || bits.countBits != dupBits || bits.bytes != n || p[18] != countMask || p[19] != countMask ||
+        recMask != (recBits >= 32 ? 0xFFFFFFFFu : (1u << recBits) - 1))
+        return false;
+    size_t dup = 0;
+    while (dup < kl && key[dup] == prev[dup]) ++dup;
+    size_t tr = 0;
+    while (tr < kl - dup && key[kl - 1 - tr] == trail) ++tr;
+    const size_t bytes = kl - dup - tr;
+    if (size_t(n) + bytes > free || keyEnd < entriesEnd + size_t(n) + bytes) return false;
+    const uint64_t packed = rec | (uint64_t{dup} << recBits) | (uint64_t{tr} << (recBits + dupBits));
+    for (int k = 0; k < n; ++k) p[entriesEnd + size_t(k)] = static_cast<uint8_t>(packed >> (8 * k));
+    std::memcpy(p + keyEnd - bytes, key.data() + dup, bytes);
+    win::Store16(p + 2, static_cast<uint16_t>(count + 1), kLe);
+    win::Store16(p + 12, static_cast<uint16_t>(free - n - bytes), kLe);
+    return true;
+}
+
 // One interior entry: the key padded to the key length, the record and the child, big-endian.
 void PutBound(uint8_t* e, std::string_view key, uint32_t rec, uint32_t child, size_t keyLen, char trail) {
     std::memset(e, static_cast<unsigned char>(trail), keyLen);
@@ -1023,6 +1073,18 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
         if (path[level].index + 1 < win::Load16(p + 2, kLe)) {
             limit.assign(reinterpret_cast<const char*>(p + 12 + path[level].index * (kl + 8)), kl + 4);
             bounded = true;
+        }
+    }
+    // One entry added past the leaf's last, alone in this leaf: added where it is.
+    if (ops[next].second && (next + 1 == ops.size() || (bounded && ops[next + 1].first > limit))) {
+        const std::string& entry = ops[next].first;
+        const uint32_t rec = win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big);
+        uint8_t* p = Get(leaf);
+        if (p && AppendToLeaf(p, std::string_view(entry).substr(0, kl), rec, kl, trail_)) {
+            Change(leaf);
+            ++next;
+            std::vector<Piece> pieces{{leaf, false, entry.substr(0, kl), rec}};
+            return Propagate(path, leaf, std::move(pieces));
         }
     }
     std::vector<CdxEntry> entries;

@@ -630,4 +630,78 @@ TEST_F(EngineTest, AHandlesOwnCommitsKeepItsPagesCurrentAndAnotherWritersMakeThe
     }
 }
 
+// A key added past a tag's last one, alone in its leaf, goes into the leaf where it is; the
+// leaf must hold what packing all its entries gives, as a layout of the whole tag does. Tags of
+// one leaf each, appended to one record at a time by a shared writer, are compared byte for byte
+// with the same tags laid out again (`d4reindex` of a copy) after each append: keys equal to
+// the last (record numbers alone grow, their bit width too past record 63 in a 1-byte key),
+// growing keys with trailing blanks, blank keys, and keys that go to the front (which pack the
+// leaf whole). Perl's reader then reads every tag in the engine's order.
+TEST_F(EngineTest, AKeyAddedPastATagsEndPacksItsLeafAsALayoutDoes) {
+    const FIELD4INFO f[] = {{"KIND", 'C', 1, 0, 0}, {"CODE", 'C', 6, 0, 0}, {"NUM", 'I', 4, 0, 0},
+                            {"NOTE", 'C', 5, 0, 0}, {"BACK", 'C', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    struct Case {
+        const char* tag;
+        const char* expr;
+        const char* type;  // for index_dump
+    };
+    const std::vector<Case> cases = {
+        {"KIND_TAG", "KIND", "char"},   // one key for every record
+        {"CODE_TAG", "CODE", "char"},   // growing, with trailing blanks
+        {"NUM_TAG", "NUM", "num"},      // growing numbers
+        {"NOTE_TAG", "NOTE", "char"},   // blank
+        {"DOWN_TAG", "BACK", "char"},    // each new key first
+    };
+    std::vector<TAG4INFO> t;
+    for (const auto& k : cases) t.push_back({k.tag, k.expr, nullptr, 0, 0});
+    t.push_back({nullptr, nullptr, nullptr, 0, 0});
+    DATA4* d = d4create(c, F("append").c_str(), f, t.data());
+    ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+    ASSERT_EQ(d4close(d), 0);
+    CODE4* wc = code4init();
+    DATA4* w = d4open(wc, F("append").c_str());  // shared: each append commits its keys in place
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> exprs;
+    for (const auto& k : cases) exprs.push_back(k.expr);
+    // Each tag's root page (its only leaf) in a file.
+    auto roots = [&](const std::string& cdx) {
+        const std::string bytes = ReadAll(cdx);
+        std::vector<std::string> out;
+        for (size_t header : HeaderPages(bytes, exprs)) out.push_back(bytes.substr(Get32(bytes, header), 512));
+        return out;
+    };
+    for (long r = 1; r <= 90; ++r) {
+        d4appendStart(w, 0);
+        d4blank(w);
+        f4assign(d4field(w, "KIND"), "J");
+        f4assign(d4field(w, "CODE"), ("C" + std::to_string(100 + r)).c_str());
+        f4assignLong(d4field(w, "NUM"), r);
+        f4assign(d4field(w, "BACK"), std::to_string(1000 - r).c_str());
+        ASSERT_EQ(d4append(w), 0) << error4text(wc, error4code(wc));
+        if (r > 3 && r != 62 && r != 63 && r != 64 && r != 65 && r % 20 != 0) continue;
+        for (const char* ext : {".dbf", ".cdx"})
+            std::filesystem::copy_file(F("append") + ext, F("laid") + ext, std::filesystem::copy_options::overwrite_existing);
+        DATA4* laid = d4open(c, F("laid").c_str());
+        ASSERT_NE(laid, nullptr);
+        ASSERT_EQ(d4reindex(laid), 0) << error4text(c, error4code(c));
+        ASSERT_EQ(d4close(laid), 0);
+        const std::vector<std::string> edited = roots(F("append.cdx")), packed = roots(F("laid.cdx"));
+        ASSERT_EQ(edited.size(), cases.size());
+        ASSERT_EQ(packed.size(), cases.size());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            ASSERT_EQ(edited[i][0], 3) << cases[i].tag << " after record " << r << ": still one leaf, the root";
+            EXPECT_EQ(edited[i], packed[i]) << cases[i].tag << " after record " << r;
+        }
+    }
+    ASSERT_EQ(i4check(d4index(w, nullptr)), 0) << error4text(wc, error4code(wc));
+    ASSERT_EQ(d4close(w), 0);
+    code4initUndo(wc);
+    if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
+        std::vector<long> up, down;
+        for (long r = 1; r <= 90; ++r) up.push_back(r), down.insert(down.begin(), r);
+        for (const auto& k : cases)
+            EXPECT_EQ(IndexDumpRecords(F("append.cdx"), k.tag, k.type), std::string(k.tag) == "DOWN_TAG" ? down : up) << k.tag;
+    }
+}
+
 }  // namespace
