@@ -1075,22 +1075,31 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
             bounded = true;
         }
     }
-    // One entry added past the leaf's last, alone in this leaf: added where it is.
-    if (ops[next].second && (next + 1 == ops.size() || (bounded && ops[next + 1].first > limit))) {
-        const std::string& entry = ops[next].first;
-        const uint32_t rec = win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big);
-        uint8_t* p = Get(leaf);
-        if (p && AppendToLeaf(p, std::string_view(entry).substr(0, kl), rec, kl, trail_)) {
-            Change(leaf);
-            ++next;
-            std::vector<Piece> pieces{{leaf, false, entry.substr(0, kl), rec}};
+    // Entries added past the leaf's last one (an append to a tag's end, or one record's rows)
+    // go into the leaf where it is, for as long as they fit.
+    const auto inLeaf = [&](size_t k) { return k < ops.size() && (!bounded || ops[k].first <= limit); };
+    const auto recOf = [&](const std::string& entry) {
+        return win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big);
+    };
+    size_t added = 0;
+    if (uint8_t* p = Get(leaf))
+        while (inLeaf(next + added) && ops[next + added].second &&
+               AppendToLeaf(p, std::string_view(ops[next + added].first).substr(0, kl), recOf(ops[next + added].first), kl, trail_))
+            ++added;
+    if (added) {
+        Change(leaf);
+        if (!inLeaf(next + added)) {
+            next += added;
+            const std::string& last = ops[next - 1].first;
+            std::vector<Piece> pieces{{leaf, false, last.substr(0, kl), recOf(last)}};
             return Propagate(path, leaf, std::move(pieces));
         }
+        // The rest is merged below, where the entries just added are present already.
     }
     std::vector<CdxEntry> entries;
     if (int rc = DecodeLeaf(Get(leaf), kl, trail_, path_, tag_.name, entries, *error_)) return rc;
     // One merge of the leaf's entries with the ops that fall in it.
-    bool changed = false, erased = false;
+    bool changed = added > 0, erased = false;
     std::vector<CdxEntry> merged;
     size_t from = 0;
     for (; next < ops.size() && (!bounded || ops[next].first <= limit); ++next) {

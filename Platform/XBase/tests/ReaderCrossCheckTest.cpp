@@ -636,7 +636,8 @@ TEST_F(EngineTest, AHandlesOwnCommitsKeepItsPagesCurrentAndAnotherWritersMakeThe
 // with the same tags laid out again (`d4reindex` of a copy) after each append: keys equal to
 // the last (record numbers alone grow, their bit width too past record 63 in a 1-byte key),
 // growing keys with trailing blanks, blank keys, and keys that go to the front (which pack the
-// leaf whole). Perl's reader then reads every tag in the engine's order.
+// leaf whole), one at a time and ten records in one commit. Perl's reader then reads every tag
+// in the engine's order.
 TEST_F(EngineTest, AKeyAddedPastATagsEndPacksItsLeafAsALayoutDoes) {
     const FIELD4INFO f[] = {{"KIND", 'C', 1, 0, 0}, {"CODE", 'C', 6, 0, 0}, {"NUM", 'I', 4, 0, 0},
                             {"NOTE", 'C', 5, 0, 0}, {"BACK", 'C', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
@@ -671,6 +672,9 @@ TEST_F(EngineTest, AKeyAddedPastATagsEndPacksItsLeafAsALayoutDoes) {
         return out;
     };
     for (long r = 1; r <= 90; ++r) {
+        if (r == 41) {  // records 41-50 in one commit, added in one pass
+            ASSERT_EQ(d4lockAll(w), 0);
+        }
         d4appendStart(w, 0);
         d4blank(w);
         f4assign(d4field(w, "KIND"), "J");
@@ -678,7 +682,10 @@ TEST_F(EngineTest, AKeyAddedPastATagsEndPacksItsLeafAsALayoutDoes) {
         f4assignLong(d4field(w, "NUM"), r);
         f4assign(d4field(w, "BACK"), std::to_string(1000 - r).c_str());
         ASSERT_EQ(d4append(w), 0) << error4text(wc, error4code(wc));
-        if (r > 3 && r != 62 && r != 63 && r != 64 && r != 65 && r % 20 != 0) continue;
+        if (r == 50) {
+            ASSERT_EQ(d4unlock(w), 0);
+        }
+        if (r > 3 && r != 50 && r != 62 && r != 63 && r != 64 && r != 65 && (r % 20 != 0 || (r > 40 && r < 50))) continue;
         for (const char* ext : {".dbf", ".cdx"})
             std::filesystem::copy_file(F("append") + ext, F("laid") + ext, std::filesystem::copy_options::overwrite_existing);
         DATA4* laid = d4open(c, F("laid").c_str());
