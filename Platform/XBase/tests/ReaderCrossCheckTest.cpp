@@ -630,17 +630,18 @@ TEST_F(EngineTest, AHandlesOwnCommitsKeepItsPagesCurrentAndAnotherWritersMakeThe
     }
 }
 
-// A key added past a tag's last one, alone in its leaf, goes into the leaf where it is; the
-// leaf must hold what packing all its entries gives, as a layout of the whole tag does. Tags of
-// one leaf each, appended to one record at a time by a shared writer, are compared byte for byte
-// with the same tags laid out again (`d4reindex` of a copy) after each append: keys equal to
-// the last (record numbers alone grow, their bit width too past record 63 in a 1-byte key),
-// growing keys with trailing blanks, blank keys, and keys that go to the front (which pack the
-// leaf whole), one at a time and ten records in one commit. Perl's reader then reads every tag
-// in the engine's order.
-TEST_F(EngineTest, AKeyAddedPastATagsEndPacksItsLeafAsALayoutDoes) {
+// A key added to a leaf goes into the leaf where it is; the leaf must hold what packing all
+// its entries gives, as a layout of the whole tag does. Tags of one leaf each, added to one
+// record at a time by a shared writer, are compared byte for byte with the same tags laid out
+// again (`d4reindex` of a copy) after each append: keys equal to the last (record numbers alone
+// grow, their bit width too past record 63 in a 1-byte key), growing keys with trailing blanks,
+// blank keys, keys that go to the front and keys that land anywhere among the others (the
+// entry after each is encoded again against it), one record a commit and ten in one commit.
+// Perl's reader then reads every tag in the engine's order.
+TEST_F(EngineTest, AKeyAddedToALeafPacksItAsALayoutDoes) {
     const FIELD4INFO f[] = {{"KIND", 'C', 1, 0, 0}, {"CODE", 'C', 6, 0, 0}, {"NUM", 'I', 4, 0, 0},
-                            {"NOTE", 'C', 5, 0, 0}, {"BACK", 'C', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+                            {"NOTE", 'C', 5, 0, 0}, {"BACK", 'C', 4, 0, 0}, {"MID", 'C', 3, 0, 0},
+                            {nullptr, 0, 0, 0, 0}};
     struct Case {
         const char* tag;
         const char* expr;
@@ -652,7 +653,10 @@ TEST_F(EngineTest, AKeyAddedPastATagsEndPacksItsLeafAsALayoutDoes) {
         {"NUM_TAG", "NUM", "num"},      // growing numbers
         {"NOTE_TAG", "NOTE", "char"},   // blank
         {"DOWN_TAG", "BACK", "char"},    // each new key first
+        {"MID_TAG", "MID", "char"},      // anywhere: the entry after it is encoded again
     };
+    // A scattered order with repeats, some sharing a prefix, some with trailing blanks.
+    auto Mid = [](long r) { return std::to_string((r * 37) % 101 / 3) + (r % 4 == 0 ? "" : "x"); };
     std::vector<TAG4INFO> t;
     for (const auto& k : cases) t.push_back({k.tag, k.expr, nullptr, 0, 0});
     t.push_back({nullptr, nullptr, nullptr, 0, 0});
@@ -681,6 +685,7 @@ TEST_F(EngineTest, AKeyAddedPastATagsEndPacksItsLeafAsALayoutDoes) {
         f4assign(d4field(w, "CODE"), ("C" + std::to_string(100 + r)).c_str());
         f4assignLong(d4field(w, "NUM"), r);
         f4assign(d4field(w, "BACK"), std::to_string(1000 - r).c_str());
+        f4assign(d4field(w, "MID"), Mid(r).c_str());
         ASSERT_EQ(d4append(w), 0) << error4text(wc, error4code(wc));
         if (r == 50) {
             ASSERT_EQ(d4unlock(w), 0);
@@ -704,10 +709,16 @@ TEST_F(EngineTest, AKeyAddedPastATagsEndPacksItsLeafAsALayoutDoes) {
     ASSERT_EQ(d4close(w), 0);
     code4initUndo(wc);
     if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
-        std::vector<long> up, down;
-        for (long r = 1; r <= 90; ++r) up.push_back(r), down.insert(down.begin(), r);
-        for (const auto& k : cases)
-            EXPECT_EQ(IndexDumpRecords(F("append.cdx"), k.tag, k.type), std::string(k.tag) == "DOWN_TAG" ? down : up) << k.tag;
+        std::vector<long> up, down, mid;
+        std::vector<std::pair<std::string, long>> byMid;
+        for (long r = 1; r <= 90; ++r) up.push_back(r), down.insert(down.begin(), r), byMid.push_back({Mid(r), r});
+        for (auto& [key, r] : byMid) key.resize(3, ' ');
+        std::sort(byMid.begin(), byMid.end());
+        for (const auto& [key, r] : byMid) mid.push_back(r);
+        for (const auto& k : cases) {
+            const std::string tag = k.tag;
+            EXPECT_EQ(IndexDumpRecords(F("append.cdx"), tag, k.type), tag == "DOWN_TAG" ? down : tag == "MID_TAG" ? mid : up) << tag;
+        }
     }
 }
 
