@@ -1134,10 +1134,15 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     // Entries added (a record's keys, one record's rows) go into the leaf where it is, for as
     // long as each fits.
     const auto inLeaf = [&](size_t k) { return k < ops.size() && (!bounded || ops[k].first <= limit); };
+    // Each such add is a pass over the leaf: a leaf that takes many (a batch's) is merged with
+    // them and packed once instead.
+    constexpr size_t kFewOps = 8;
+    size_t ours = 0;
+    while (ours <= kFewOps && inLeaf(next + ours)) ++ours;
     size_t added = 0;
     std::string last;
     uint32_t lastRec = 0;
-    if (uint8_t* p = Get(leaf))
+    if (uint8_t* p = ours <= kFewOps ? Get(leaf) : nullptr)
         while (inLeaf(next + added) && ops[next + added].second) {
             const std::string& entry = ops[next + added].first;
             const uint32_t rec = win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big);

@@ -636,7 +636,7 @@ TEST_F(EngineTest, AHandlesOwnCommitsKeepItsPagesCurrentAndAnotherWritersMakeThe
 // again (`d4reindex` of a copy) after each append: keys equal to the last (record numbers alone
 // grow, their bit width too past record 63 in a 1-byte key), growing keys with trailing blanks,
 // blank keys, keys that go to the front and keys that land anywhere among the others (the
-// entry after each is encoded again against it), one record a commit and ten in one commit.
+// entry after each is encoded again against it), one record a commit and six in one commit.
 // Perl's reader then reads every tag in the engine's order.
 TEST_F(EngineTest, AKeyAddedToALeafPacksItAsALayoutDoes) {
     const FIELD4INFO f[] = {{"KIND", 'C', 1, 0, 0}, {"CODE", 'C', 6, 0, 0}, {"NUM", 'I', 4, 0, 0},
@@ -676,7 +676,7 @@ TEST_F(EngineTest, AKeyAddedToALeafPacksItAsALayoutDoes) {
         return out;
     };
     for (long r = 1; r <= 90; ++r) {
-        if (r == 41) {  // records 41-50 in one commit, added in one pass
+        if (r == 41) {  // records 41-46 in one commit, added one after the other
             ASSERT_EQ(d4lockAll(w), 0);
         }
         d4appendStart(w, 0);
@@ -687,10 +687,10 @@ TEST_F(EngineTest, AKeyAddedToALeafPacksItAsALayoutDoes) {
         f4assign(d4field(w, "BACK"), std::to_string(1000 - r).c_str());
         f4assign(d4field(w, "MID"), Mid(r).c_str());
         ASSERT_EQ(d4append(w), 0) << error4text(wc, error4code(wc));
-        if (r == 50) {
+        if (r == 46) {
             ASSERT_EQ(d4unlock(w), 0);
         }
-        if (r > 3 && r != 50 && r != 62 && r != 63 && r != 64 && r != 65 && (r % 20 != 0 || (r > 40 && r < 50))) continue;
+        if (r > 3 && r != 46 && r != 62 && r != 63 && r != 64 && r != 65 && (r % 20 != 0 || (r > 40 && r < 46))) continue;
         for (const char* ext : {".dbf", ".cdx"})
             std::filesystem::copy_file(F("append") + ext, F("laid") + ext, std::filesystem::copy_options::overwrite_existing);
         DATA4* laid = d4open(c, F("laid").c_str());
