@@ -87,6 +87,112 @@ size_t PackLeaf(uint8_t* p, const std::vector<KeyRec>& entries, size_t from, siz
     return count;
 }
 
+// Adds (key, rec) to the leaf page p where it sorts, when it is not there yet, fits, and the
+// page's bit fields are the ones PackLeaf chooses for the entries with it: the page then holds
+// the bytes packing them all gives (the entry after it is encoded again against it, the keys
+// after it move), at the cost of one pass over the page and no decoded keys (a change of one
+// key in a leaf was a decode and a pack). `last` and `lastRec` receive the leaf's last entry.
+// False, with the page untouched, otherwise (the caller packs the leaf whole).
+bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, char trail, std::string& last,
+                    uint32_t& lastRec) {
+    const uint16_t count = win::Load16(p + 2, kLe), free = win::Load16(p + 12, kLe);
+    const uint32_t recMask = win::Load32(p + 14, kLe);
+    const int recBits = p[20], dupBits = p[21], trailBits = p[22], n = p[23];
+    if (count == 0 || kl > 240 || key.size() != kl || n < 1 || n > 8 || recBits > 32 || dupBits != trailBits ||
+        recBits + 2 * dupBits > 8 * n || size_t{count} * size_t(n) > kLeafData || free > kLeafData)
+        return false;
+    const auto info = [&](size_t i) {
+        uint64_t v = 0;
+        for (int b = 0; b < n; ++b) v |= uint64_t{p[24 + i * size_t(n) + size_t(b)]} << (8 * b);
+        return v;
+    };
+    const auto trailing = [&](std::string_view k, size_t most) {
+        size_t tr = 0;
+        while (tr < most && k[kl - 1 - tr] == trail) ++tr;
+        return tr;
+    };
+    const auto common = [&](std::string_view a, std::string_view b) {
+        size_t dup = 0;
+        while (dup < kl && a[dup] == b[dup]) ++dup;
+        return dup;
+    };
+    // The entries in order, each key built over the one before; the new entry's place is the
+    // first entry above it, whose key `next` keeps.
+    std::array<char, 240> cur, prev, next;
+    size_t at = count, keyEnd = kPage, placeEnd = kPage, nextBytes = 0;
+    uint32_t maxRec = rec, nextRec = 0, curRec = 0;
+    const size_t entriesEnd = 24 + size_t{count} * size_t(n);
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t v = info(i);
+        curRec = static_cast<uint32_t>(v) & recMask;
+        maxRec = std::max(maxRec, curRec);
+        const size_t dup = (v >> recBits) & ((1u << dupBits) - 1), tr = (v >> (recBits + dupBits)) & ((1u << trailBits) - 1);
+        if (dup + tr > kl || (i == 0 && dup != 0)) return false;
+        const size_t bytes = kl - dup - tr;
+        if (keyEnd < entriesEnd + bytes) return false;
+        if (at == count) prev = cur;
+        keyEnd -= bytes;
+        std::memcpy(cur.data() + dup, p + keyEnd, bytes);
+        std::memset(cur.data() + kl - tr, static_cast<unsigned char>(trail), tr);
+        if (at == count) {
+            const std::string_view k(cur.data(), kl);
+            if (k == key && curRec == rec) return false;  // present
+            if (k > key || (k == key && curRec > rec)) {
+                at = i;
+                next = cur;
+                nextRec = curRec;
+                nextBytes = bytes;
+                placeEnd = keyEnd + bytes;
+            }
+        }
+    }
+    const LeafBits bits = LeafBitsFor(maxRec, static_cast<int>(kl), 0);
+    const uint8_t countMask = static_cast<uint8_t>((1u << dupBits) - 1);
+    if (bits.recBits != recBits || bits.countBits != dupBits || bits.bytes != n || p[18] != countMask || p[19] != countMask ||
+        recMask != (recBits >= 32 ? 0xFFFFFFFFu : (1u << recBits) - 1) || free != keyEnd - entriesEnd)
+        return false;
+    if (at == count) {
+        prev = cur;
+        placeEnd = keyEnd;
+    }
+    const std::string_view before(prev.data(), kl), after(next.data(), kl);
+    const size_t dup = at ? common(key, before) : 0, tr = trailing(key, kl - dup), bytes = kl - dup - tr;
+    // The entry after the new one, encoded against it.
+    size_t nextDup = 0, nextTr = 0, nextNew = 0;
+    if (at < count) {
+        nextDup = common(after, key);
+        nextTr = trailing(after, kl - nextDup);
+        nextNew = kl - nextDup - nextTr;
+    }
+    const size_t grow = size_t(n) + bytes + nextNew;
+    if (grow > size_t{free} + nextBytes) return false;
+    // The keys after the place move down by what the new entry and the re-encoded one add.
+    const size_t tailEnd = at < count ? placeEnd - nextBytes : keyEnd, tail = tailEnd - keyEnd;
+    const size_t newKeyEnd = keyEnd + nextBytes - bytes - nextNew;
+    std::memmove(p + newKeyEnd, p + keyEnd, tail);
+    std::memcpy(p + placeEnd - bytes, key.data() + dup, bytes);
+    if (at < count) std::memcpy(p + placeEnd - bytes - nextNew, after.data() + nextDup, nextNew);
+    std::memmove(p + 24 + (at + 1) * size_t(n), p + 24 + at * size_t(n), (count - at) * size_t(n));
+    const auto put = [&](size_t i, uint32_t r, size_t d, size_t t) {
+        const uint64_t packed = r | (uint64_t{d} << recBits) | (uint64_t{t} << (recBits + dupBits));
+        for (int k = 0; k < n; ++k) p[24 + i * size_t(n) + size_t(k)] = static_cast<uint8_t>(packed >> (8 * k));
+    };
+    put(at, rec, dup, tr);
+    if (at < count) put(at + 1, nextRec, nextDup, nextTr);
+    const size_t infoEnd = 24 + (size_t{count} + 1) * size_t(n);
+    std::memset(p + infoEnd, 0, newKeyEnd - infoEnd);  // what a pack leaves between them
+    win::Store16(p + 2, static_cast<uint16_t>(count + 1), kLe);
+    win::Store16(p + 12, static_cast<uint16_t>(free + nextBytes - grow), kLe);
+    if (at == count) {
+        last.assign(key);
+        lastRec = rec;
+    } else {
+        last.assign(cur.data(), kl);
+        lastRec = curRec;
+    }
+    return true;
+}
+
 // One interior entry: the key padded to the key length, the record and the child, big-endian.
 void PutBound(uint8_t* e, std::string_view key, uint32_t rec, uint32_t child, size_t keyLen, char trail) {
     std::memset(e, static_cast<unsigned char>(trail), keyLen);
@@ -935,9 +1041,30 @@ int CdxTreeEdit::ShiftToSibling(const Step& above, uint32_t page, const Place& p
 
 int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext) {
     const auto below = [](const Bound& b, const Piece& p) { return b.key != p.key ? b.key < p.key : b.rec < p.rec; };
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
     for (size_t level = path.size(); level-- > 0;) {
         const uint32_t parent = path[level].page;
         const size_t i = path[level].index;
+        if (!absorbedNext && pieces.size() == 1 && pieces[0].page == child && !pieces[0].empty) {
+            // The child stayed one page and only its last entry moved (an append past a tag's
+            // end moves it at every level of the right edge): its bound is rewritten where it
+            // is, the bytes a rebuild of the page would give, without decoding the page.
+            const uint8_t* p = Get(parent);
+            const uint16_t count = p ? win::Load16(p + 2, kLe) : 0;
+            if (i >= count || win::Load32(p + 12 + i * (kl + 8) + kl + 4, win::ByteOrder::Big) != child)
+                return Defect("interior page " + std::to_string(parent) + " does not lead to page " + std::to_string(child));
+            const uint8_t* e = p + 12 + i * (kl + 8);
+            const std::string_view key(reinterpret_cast<const char*>(e), kl);
+            const uint32_t rec = win::Load32(e + kl, win::ByteOrder::Big);
+            const Piece& pc = pieces[0];
+            if (key != std::string_view(pc.key) ? key > std::string_view(pc.key) : rec >= pc.rec)
+                return 0;  // its bound still covers its last entry: nothing above changes
+            PutBound(Change(parent) + 12 + i * (kl + 8), pc.key, pc.rec, child, kl, trail_);
+            if (i + 1 < count) return 0;  // not the page's last entry: the page's own bound stays
+            pieces[0] = {parent, false, pc.key, pc.rec};
+            child = parent;
+            continue;
+        }
         std::vector<Bound> bounds;
         Interior(parent, bounds);
         if (i >= bounds.size() || bounds[i].child != child)
@@ -1004,10 +1131,37 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
             bounded = true;
         }
     }
+    // Entries added (a record's keys, one record's rows) go into the leaf where it is, for as
+    // long as each fits.
+    const auto inLeaf = [&](size_t k) { return k < ops.size() && (!bounded || ops[k].first <= limit); };
+    // Each such add is a pass over the leaf: a leaf that takes many (a batch's) is merged with
+    // them and packed once instead.
+    constexpr size_t kFewOps = 8;
+    size_t ours = 0;
+    while (ours <= kFewOps && inLeaf(next + ours)) ++ours;
+    size_t added = 0;
+    std::string last;
+    uint32_t lastRec = 0;
+    if (uint8_t* p = ours <= kFewOps ? Get(leaf) : nullptr)
+        while (inLeaf(next + added) && ops[next + added].second) {
+            const std::string& entry = ops[next + added].first;
+            const uint32_t rec = win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big);
+            if (!InsertIntoLeaf(p, std::string_view(entry).substr(0, kl), rec, kl, trail_, last, lastRec)) break;
+            ++added;
+        }
+    if (added) {
+        Change(leaf);
+        if (!inLeaf(next + added)) {
+            next += added;
+            std::vector<Piece> pieces{{leaf, false, std::move(last), lastRec}};
+            return Propagate(path, leaf, std::move(pieces));
+        }
+        // The rest is merged below, where the entries just added are present already.
+    }
     std::vector<CdxEntry> entries;
     if (int rc = DecodeLeaf(Get(leaf), kl, trail_, path_, tag_.name, entries, *error_)) return rc;
     // One merge of the leaf's entries with the ops that fall in it.
-    bool changed = false, erased = false;
+    bool changed = added > 0, erased = false;
     std::vector<CdxEntry> merged;
     size_t from = 0;
     for (; next < ops.size() && (!bounded || ops[next].first <= limit); ++next) {

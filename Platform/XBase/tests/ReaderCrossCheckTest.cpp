@@ -630,4 +630,96 @@ TEST_F(EngineTest, AHandlesOwnCommitsKeepItsPagesCurrentAndAnotherWritersMakeThe
     }
 }
 
+// A key added to a leaf goes into the leaf where it is; the leaf must hold what packing all
+// its entries gives, as a layout of the whole tag does. Tags of one leaf each, added to one
+// record at a time by a shared writer, are compared byte for byte with the same tags laid out
+// again (`d4reindex` of a copy) after each append: keys equal to the last (record numbers alone
+// grow, their bit width too past record 63 in a 1-byte key), growing keys with trailing blanks,
+// blank keys, keys that go to the front and keys that land anywhere among the others (the
+// entry after each is encoded again against it), one record a commit and six in one commit.
+// Perl's reader then reads every tag in the engine's order.
+TEST_F(EngineTest, AKeyAddedToALeafPacksItAsALayoutDoes) {
+    const FIELD4INFO f[] = {{"KIND", 'C', 1, 0, 0}, {"CODE", 'C', 6, 0, 0}, {"NUM", 'I', 4, 0, 0},
+                            {"NOTE", 'C', 5, 0, 0}, {"BACK", 'C', 4, 0, 0}, {"MID", 'C', 3, 0, 0},
+                            {nullptr, 0, 0, 0, 0}};
+    struct Case {
+        const char* tag;
+        const char* expr;
+        const char* type;  // for index_dump
+    };
+    const std::vector<Case> cases = {
+        {"KIND_TAG", "KIND", "char"},   // one key for every record
+        {"CODE_TAG", "CODE", "char"},   // growing, with trailing blanks
+        {"NUM_TAG", "NUM", "num"},      // growing numbers
+        {"NOTE_TAG", "NOTE", "char"},   // blank
+        {"DOWN_TAG", "BACK", "char"},    // each new key first
+        {"MID_TAG", "MID", "char"},      // anywhere: the entry after it is encoded again
+    };
+    // A scattered order with repeats, some sharing a prefix, some with trailing blanks.
+    auto Mid = [](long r) { return std::to_string((r * 37) % 101 / 3) + (r % 4 == 0 ? "" : "x"); };
+    std::vector<TAG4INFO> t;
+    for (const auto& k : cases) t.push_back({k.tag, k.expr, nullptr, 0, 0});
+    t.push_back({nullptr, nullptr, nullptr, 0, 0});
+    DATA4* d = d4create(c, F("append").c_str(), f, t.data());
+    ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+    ASSERT_EQ(d4close(d), 0);
+    CODE4* wc = code4init();
+    DATA4* w = d4open(wc, F("append").c_str());  // shared: each append commits its keys in place
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> exprs;
+    for (const auto& k : cases) exprs.push_back(k.expr);
+    // Each tag's root page (its only leaf) in a file.
+    auto roots = [&](const std::string& cdx) {
+        const std::string bytes = ReadAll(cdx);
+        std::vector<std::string> out;
+        for (size_t header : HeaderPages(bytes, exprs)) out.push_back(bytes.substr(Get32(bytes, header), 512));
+        return out;
+    };
+    for (long r = 1; r <= 90; ++r) {
+        if (r == 41) {  // records 41-46 in one commit, added one after the other
+            ASSERT_EQ(d4lockAll(w), 0);
+        }
+        d4appendStart(w, 0);
+        d4blank(w);
+        f4assign(d4field(w, "KIND"), "J");
+        f4assign(d4field(w, "CODE"), ("C" + std::to_string(100 + r)).c_str());
+        f4assignLong(d4field(w, "NUM"), r);
+        f4assign(d4field(w, "BACK"), std::to_string(1000 - r).c_str());
+        f4assign(d4field(w, "MID"), Mid(r).c_str());
+        ASSERT_EQ(d4append(w), 0) << error4text(wc, error4code(wc));
+        if (r == 46) {
+            ASSERT_EQ(d4unlock(w), 0);
+        }
+        if (r > 3 && r != 46 && r != 62 && r != 63 && r != 64 && r != 65 && (r % 20 != 0 || (r > 40 && r < 46))) continue;
+        for (const char* ext : {".dbf", ".cdx"})
+            std::filesystem::copy_file(F("append") + ext, F("laid") + ext, std::filesystem::copy_options::overwrite_existing);
+        DATA4* laid = d4open(c, F("laid").c_str());
+        ASSERT_NE(laid, nullptr);
+        ASSERT_EQ(d4reindex(laid), 0) << error4text(c, error4code(c));
+        ASSERT_EQ(d4close(laid), 0);
+        const std::vector<std::string> edited = roots(F("append.cdx")), packed = roots(F("laid.cdx"));
+        ASSERT_EQ(edited.size(), cases.size());
+        ASSERT_EQ(packed.size(), cases.size());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            ASSERT_EQ(edited[i][0], 3) << cases[i].tag << " after record " << r << ": still one leaf, the root";
+            EXPECT_EQ(edited[i], packed[i]) << cases[i].tag << " after record " << r;
+        }
+    }
+    ASSERT_EQ(i4check(d4index(w, nullptr)), 0) << error4text(wc, error4code(wc));
+    ASSERT_EQ(d4close(w), 0);
+    code4initUndo(wc);
+    if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
+        std::vector<long> up, down, mid;
+        std::vector<std::pair<std::string, long>> byMid;
+        for (long r = 1; r <= 90; ++r) up.push_back(r), down.insert(down.begin(), r), byMid.push_back({Mid(r), r});
+        for (auto& [key, r] : byMid) key.resize(3, ' ');
+        std::sort(byMid.begin(), byMid.end());
+        for (const auto& [key, r] : byMid) mid.push_back(r);
+        for (const auto& k : cases) {
+            const std::string tag = k.tag;
+            EXPECT_EQ(IndexDumpRecords(F("append.cdx"), tag, k.type), tag == "DOWN_TAG" ? down : tag == "MID_TAG" ? mid : up) << tag;
+        }
+    }
+}
+
 }  // namespace
