@@ -273,6 +273,17 @@ struct DATA4 {
         std::unique_ptr<char[]> bytes;  // `slots` records, touched as they fill
     } kept;
 
+    // Records appended while the handle holds the whole table, not yet in the file: one run
+    // from `from`, written before the index and the count that name them (WriteHeldAppends).
+    // Nobody else reads past the count, which moves only at the unlock, so holding them back
+    // changes nothing another reader sees; this handle reads them from here. `fileEnd` is the
+    // file's size when the run began: a dead writer's records below it are still the file's.
+    struct HeldAppends {
+        uint64_t from = 0;
+        int64_t fileEnd = 0;
+        std::string bytes;
+    } held;
+
     int64_t seenMtime = 0, seenSize = -1;
     long changeCounter = 0;
     int optimize = 0, optimizeWrite = 0;
@@ -358,6 +369,9 @@ int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>& 
                   std::vector<CdxRecordImage>& records);
 int ReplayJournal(DATA4* d);                  // index lock held exclusively
 void OverlayRecord(DATA4* d, uint64_t pos, char* buffer);  // a pending journal's record
+// Reads records as this handle holds them: the file's bytes, then its held appends.
+bool ReadRecordBytes(DATA4* d, uint64_t pos, char* buffer, size_t len);
+int WriteHeldAppends(DATA4* d);  // puts the held appends into the file (0, or the failure)
 
 // The index lock within one call; calls nested inside it take nothing more.
 class IndexLock {

@@ -197,6 +197,7 @@ int ZapAll(DATA4* d) {
         int u = d4unlock(d);
         return rc ? rc : u;
     }
+    d->held.bytes.clear();  // appended records not yet written go with the rest
     const char eofMark = 0x1A;
     if (!d->dbf.truncate(d->headerLen) || !d->dbf.writeAt(d->headerLen, &eofMark, 1))
         return Fail(c, e4write, d->path + ": cannot cut the table back", d->path);

@@ -126,7 +126,59 @@ bool DropUncounted(TAG4* t, uint32_t from) {
     return dropped;
 }
 
+bool ReadRecordBytes(DATA4* d, uint64_t pos, char* buffer, size_t len) {
+    const DATA4::HeldAppends& h = d->held;
+    if (h.bytes.empty() || pos + len <= h.from) return d->dbf.readAt(pos, buffer, len);
+    if (pos + len > h.from + h.bytes.size()) return false;
+    const size_t inFile = pos < h.from ? static_cast<size_t>(h.from - pos) : 0;
+    if (inFile && !d->dbf.readAt(pos, buffer, inFile)) return false;
+    std::memcpy(buffer + inFile, h.bytes.data() + (pos + inFile - h.from), len - inFile);
+    return true;
+}
+
+int WriteHeldAppends(DATA4* d) {
+    DATA4::HeldAppends& h = d->held;
+    if (h.bytes.empty()) return 0;
+    static const char kEndMark = 0x1A;
+    h.bytes.push_back(kEndMark);
+    const bool written = d->dbf.writeAt(h.from, h.bytes.data(), h.bytes.size());
+    h.bytes.pop_back();
+    if (!written) return Fail(d->code, e4write, d->path + ": cannot write the appended records", d->path);
+    h.bytes.clear();
+    return 0;
+}
+
 namespace {
+
+// A batch holds at most this much of its appended records before it writes them.
+constexpr size_t kHeldAppendsMax = size_t{1} << 20;
+
+// Writes a record's image (an append's ends with the end mark) where this handle keeps it:
+// an append while the handle holds the whole table joins the held run (the end mark left to
+// the run's write), a held record written again changes in the run, the rest goes to the file.
+int WriteRecordImage(DATA4* d, long rec, const std::string& image, bool append, int64_t fileEnd) {
+    DATA4::HeldAppends& h = d->held;
+    const uint64_t pos = RecordPos(d, rec), heldEnd = h.from + h.bytes.size();
+    if (!h.bytes.empty() && pos >= h.from && pos + d->recordLen <= heldEnd) {
+        std::memcpy(h.bytes.data() + (pos - h.from), image.data(), d->recordLen);
+        return 0;
+    }
+    const bool hold = append && d->tableLocked && !d->exclusive;
+    if (hold && !h.bytes.empty() && pos == heldEnd && h.bytes.size() < kHeldAppendsMax) {
+        h.bytes.append(image, 0, d->recordLen);
+        return 0;
+    }
+    if (int rc = WriteHeldAppends(d); rc < 0) return rc;
+    if (hold) {
+        h.from = pos;
+        h.fileEnd = fileEnd;
+        h.bytes.assign(image, 0, d->recordLen);
+        return 0;
+    }
+    if (!d->dbf.writeAt(pos, image.data(), image.size()))
+        return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
+    return 0;
+}
 
 // Writes the record and maintains every tag, under the index lock when shared.
 int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
@@ -148,8 +200,11 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     }
     // An append takes a record number a dead writer may have used: its record is in the file
     // (written before its keys), and its keys, whichever are still there, go first.
+    // Held appends are past the size the file had when they began, and nobody else writes
+    // the table meanwhile: that size still tells where a dead writer's records end.
+    const int64_t fileEnd = !ix || !append ? 0 : d->held.bytes.empty() ? d->dbf.size() : d->held.fileEnd;
     std::vector<char> dead;
-    if (ix && append && d->dbf.size() >= static_cast<int64_t>(RecordPos(d, rec) + d->recordLen)) {
+    if (ix && append && fileEnd >= static_cast<int64_t>(RecordPos(d, rec) + d->recordLen)) {
         dead.resize(d->recordLen);
         if (!d->dbf.readAt(RecordPos(d, rec), dead.data(), d->recordLen)) dead.clear();
     }
@@ -202,8 +257,8 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     if (indexNow) {
         // The record goes into the index write's journal: a crash leaves both or neither.
         ix->writeRecords.push_back({RecordPos(d, rec), std::move(image)});
-    } else if (!d->dbf.writeAt(RecordPos(d, rec), image.data(), image.size())) {
-        return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
+    } else if (int rc = WriteRecordImage(d, rec, image, append, fileEnd); rc < 0) {
+        return rc;
     } else if (!append) {
         // A new record is seen by its count, which the header's write stamps; a rewritten one
         // only by the stamp.
@@ -361,7 +416,7 @@ int ReadRecord(DATA4* d, long rec) {
     } else if (slot && slot->rec == rec && slot->bytes.size() == d->recordLen) {
         std::memcpy(d->record.data(), slot->bytes.data(), d->recordLen);
     } else {
-        if (!d->dbf.readAt(RecordPos(d, rec), d->record.data(), d->recordLen))
+        if (!ReadRecordBytes(d, RecordPos(d, rec), d->record.data(), d->recordLen))
             return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
         OverlayRecord(d, RecordPos(d, rec), d->record.data());
         if (slot) {
@@ -461,7 +516,7 @@ int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::stri
     long savedRec = d->recNo;
     int rc = 0;
     for (long r = 1; r <= d->recCount && rc == 0; ++r) {
-        if (!d->dbf.readAt(RecordPos(d, r), d->record.data(), d->recordLen)) {
+        if (!ReadRecordBytes(d, RecordPos(d, r), d->record.data(), d->recordLen)) {
             rc = Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(r), d->path);
             break;
         }
@@ -777,7 +832,7 @@ int d4readRecords(DATA4* d, int (*visit)(void* context, long recNo, const char* 
     std::vector<char> run(static_cast<size_t>(std::min(per, std::max(count, 1L))) * len);
     for (long first = 1; first <= count; first += per) {
         const long n = std::min(per, count - first + 1);
-        if (!d->dbf.readAt(RecordPos(d, first), run.data(), static_cast<size_t>(n) * len))
+        if (!ReadRecordBytes(d, RecordPos(d, first), run.data(), static_cast<size_t>(n) * len))
             return Fail(d->code, e4read, d->path + ": cannot read records from " + std::to_string(first), d->path);
         for (long k = 0; k < n; ++k) {
             char* record = run.data() + static_cast<size_t>(k) * len;
@@ -836,7 +891,7 @@ int d4readSpanBegin(DATA4* d, const long* records, long count) {
         }
         const size_t n = static_cast<size_t>(last - first + 1);
         run.resize(n * len);
-        if (!d->dbf.readAt(RecordPos(d, first), run.data(), run.size())) {
+        if (!ReadRecordBytes(d, RecordPos(d, first), run.data(), run.size())) {
             k.spans = 0;
             return Fail(d->code, e4read, d->path + ": cannot read records from " + std::to_string(first), d->path);
         }
@@ -1353,7 +1408,9 @@ int d4unlock(DATA4* d) {
         // What was deferred while the table was ours goes out before others may look.
         int r = 0;
         d->tableLocked = false;
-        if (d->index && d->index->dirty) r = WriteIndex(d);
+        // The records first, then the keys that name them, then the count.
+        r = WriteHeldAppends(d);
+        if (r == 0 && d->index && d->index->dirty) r = WriteIndex(d);
         if (r == 0 && d->headerDirty) r = WriteHeader(d);
         if (r == 0 && d->memo) {
             std::string err;
@@ -1362,6 +1419,8 @@ int d4unlock(DATA4* d) {
         d->tableLocked = true;
         if (r < 0 && rc == 0) rc = r;
     }
+    // Records that could not be written go: the count that would name them was not written.
+    d->held.bytes.clear();
     ReleaseAll(d);
     return rc < 0 ? rc : 0;
 }

@@ -133,6 +133,8 @@ int ParseHeader(DATA4* d, int64_t fileSize) {
 
 int WriteHeader(DATA4* d) {
     if (d->dbf.readOnly()) return 0;
+    // The count may name held appends: they go into the file first.
+    if (int rc = WriteHeldAppends(d); rc < 0) return rc;
     std::time_t now = std::time(nullptr);
     std::tm tm;
     gmtime_r(&now, &tm);
@@ -1099,6 +1101,8 @@ int SyncIndex(DATA4* d) {
 }
 
 int WriteIndex(DATA4* d) {
+    // Keys never reach the file before the held records they name.
+    if (int rc = WriteHeldAppends(d); rc < 0) return rc;
     if (!d->index) return 0;
     if (d->index->file.readOnly()) return Fail(d->code, e4permiss, d->index->file.path() + ": the index is read-only");
     IndexLock lock(d->index.get(), true, !d->exclusive);
@@ -1512,6 +1516,7 @@ int d4flush(DATA4* d) {
     int rc = FlushRecord(d);
     if (rc < 0) return rc;
     if (d->dbf.readOnly()) return 0;
+    if ((rc = WriteHeldAppends(d)) < 0) return rc;
     if (d->index && d->index->dirty && (rc = WriteIndex(d)) < 0) return rc;
     if (d->headerDirty && (rc = WriteHeader(d)) < 0) return rc;
     if (d->memo) {

@@ -1,10 +1,12 @@
 // Other programs' readers read the engine's files: Debian's python3-dbfread and Perl's
 // XBase module (dbf_dump, index_dump). A missing reader skips its test by name.
+#include "OutsideReaders.h"
 #include "TestUtil.h"
 
 #include <algorithm>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -723,3 +725,139 @@ TEST_F(EngineTest, AKeyAddedToALeafPacksItAsALayoutDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table of NUM (unique tag) and a 200-byte PAD, `count` records holding NUM 1..count.
+void CreatePaddedTable(CODE4* c, const std::string& path, long count) {
+    const FIELD4INFO f[] = {{"NUM", 'I', 4, 0, 0}, {"PAD", 'C', 200, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO t[] = {{"NUM", "NUM", nullptr, r4unique, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* w = d4create(c, path.c_str(), f, t);
+    ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+    for (long r = 1; r <= count; ++r) {
+        d4appendStart(w, 0);
+        f4assignLong(d4field(w, "NUM"), r);
+        ASSERT_EQ(d4append(w), 0);
+    }
+    ASSERT_EQ(d4close(w), 0);
+}
+
+// Appends NUM from..to under the handle's table lock; the first failure's result.
+int AppendRange(DATA4* w, long from, long to) {
+    for (long n = from; n <= to; ++n) {
+        d4appendStart(w, 0);
+        f4assignLong(d4field(w, "NUM"), n);
+        f4assign(d4field(w, "PAD"), ("pad" + std::to_string(n)).c_str());
+        if (int rc = d4append(w); rc != 0) return rc;
+    }
+    return 0;
+}
+
+long FoundRecord(DATA4* d, long num) { return d4seekDouble(d, double(num)) == 0 ? d4recNo(d) : 0; }
+
+}  // namespace
+
+// A handle holding the whole table keeps its appends back and writes them in one run before
+// the keys and the count that name them. Its own reads, seeks, unique checks and rewrites see
+// them; another handle, another process and the outside readers see the table as it was until
+// the unlock; a writer killed under the lock leaves nothing past the count; a dead writer's
+// record past the count is taken over; a run that outgrows its bound is written mid-way.
+TEST_F(EngineTest, AppendsHeldUnderTheTableLockReachTheFileBeforeTheirCount) {
+    const std::string base = F("held");
+    CreatePaddedTable(c, base, 100);
+    if (HasFatalFailure()) return;
+    const std::string dbf = base + ".dbf";
+    DATA4* w = d4open(c, base.c_str());
+    ASSERT_NE(w, nullptr);
+    const std::string head = ReadAll(dbf).substr(0, 12);
+    const uintmax_t header = uint8_t(head[8]) | uint8_t(head[9]) << 8, width = uint8_t(head[10]) | uint8_t(head[11]) << 8;
+    auto sizeFor = [&](long count) { return header + uintmax_t(count) * width + 1; };
+    d4tagSelect(w, d4tag(w, "NUM"));
+
+    CODE4* other = code4init();
+    DATA4* beside = d4open(other, base.c_str());
+    ASSERT_NE(beside, nullptr);
+    d4tagSelect(beside, d4tag(beside, "NUM"));
+    auto childSees = [&](long count, long num, long rec) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            CODE4* cc = code4init();
+            DATA4* r = d4open(cc, base.c_str());
+            d4tagSelect(r, d4tag(r, "NUM"));
+            ::_exit(r && d4recCount(r) == count && FoundRecord(r, num) == rec ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+
+    ASSERT_EQ(d4lockAll(w), 0);
+    ASSERT_EQ(AppendRange(w, 101, 150), 0);
+    EXPECT_EQ(std::filesystem::file_size(dbf), sizeFor(100)) << "the appends are held";
+    EXPECT_EQ(d4go(w, 120), 0);
+    EXPECT_EQ(f4long(d4field(w, "NUM")), 120) << "a held record read back";
+    EXPECT_EQ(FoundRecord(w, 131), 131);
+    d4appendStart(w, 0);
+    f4assignLong(d4field(w, "NUM"), 140);
+    EXPECT_EQ(d4append(w), r4unique) << "a held key clashes";
+    ASSERT_EQ(d4go(w, 125), 0);
+    f4assignLong(d4field(w, "NUM"), 900125);
+    ASSERT_EQ(d4write(w, -1), 0) << "a held record written again";
+    EXPECT_EQ(d4recCount(beside), 100) << "another handle";
+    EXPECT_EQ(FoundRecord(beside, 131), 0);
+    EXPECT_TRUE(childSees(100, 131, 0)) << "another process";
+    xbtest::ExpectOtherReadersAgree({base}, "during the batch");
+    ASSERT_EQ(d4unlock(w), 0);
+    EXPECT_EQ(std::filesystem::file_size(dbf), sizeFor(150));
+    EXPECT_EQ(FoundRecord(beside, 131), 131);
+    EXPECT_EQ(FoundRecord(beside, 900125), 125);
+    EXPECT_EQ(FoundRecord(beside, 125), 0);
+    EXPECT_TRUE(childSees(150, 150, 150));
+    ASSERT_EQ(d4go(beside, 125), 0);
+    EXPECT_EQ(f4long(d4field(beside, "NUM")), 900125) << "the held record's rewrite";
+    ASSERT_EQ(d4go(beside, 149), 0);
+    EXPECT_EQ(Trim(f4str(d4field(beside, "PAD"))), "pad149");
+
+    // A writer killed while it holds the table and its appends.
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        CODE4* cc = code4init();
+        DATA4* k = d4open(cc, base.c_str());
+        if (!k || d4lockAll(k) != 0 || AppendRange(k, 151, 180) != 0) ::_exit(1);
+        ::_exit(0);  // as a kill: nothing flushed, nothing unlocked
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::filesystem::file_size(dbf), sizeFor(150)) << "nothing past the count";
+    EXPECT_EQ(FoundRecord(beside, 160), 0);
+
+    // A dead writer's record past the count (written, never counted), then a batch beside it.
+    {
+        std::ofstream out(dbf, std::ios::binary | std::ios::in | std::ios::out);
+        std::string dead(width, ' ');
+        const int32_t num = 999999;
+        std::memcpy(dead.data() + 1, &num, 4);
+        out.seekp(std::streamoff(sizeFor(150) - 1));
+        out.write(dead.data(), std::streamsize(dead.size()));
+        out.put(0x1A);
+    }
+    // More than the bound of held bytes (1 MiB): written once mid-way, then at the unlock.
+    const long last = 150 + long((uintmax_t{3} << 20) / 2 / width);
+    ASSERT_EQ(d4lockAll(w), 0);
+    ASSERT_EQ(AppendRange(w, 151, last), 0);
+    ASSERT_EQ(d4unlock(w), 0);
+    EXPECT_EQ(std::filesystem::file_size(dbf), sizeFor(last));
+    EXPECT_EQ(FoundRecord(beside, 999999), 0);
+    for (long r : {151L, 152L, (151 + last) / 2, last}) {
+        ASSERT_EQ(d4go(beside, r), 0);
+        EXPECT_EQ(f4long(d4field(beside, "NUM")), r);
+        EXPECT_EQ(Trim(f4str(d4field(beside, "PAD"))), "pad" + std::to_string(r));
+        EXPECT_EQ(FoundRecord(beside, r), r);
+    }
+    EXPECT_EQ(i4check(d4index(w, nullptr)), 0) << error4text(c, error4code(c));
+    d4close(beside);
+    code4initUndo(other);
+    d4close(w);
+    xbtest::ExpectOtherReadersAgree({base}, "after the batches");
+}

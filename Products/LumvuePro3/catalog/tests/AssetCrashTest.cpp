@@ -64,16 +64,8 @@ TEST_P(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
         ASSERT_EQ(c.CreateCatalog(wide.c_str(), 0, 0), CDBS_SUCCESS);
         ASSERT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
         CDBTableManager* m = c.GetCore().GetTableManager();
-        CDBFolderRootRec r;
-        r.Name = L"/";
-        r.RootType = L"Local";
-        r.DiscID = L"1";
-        ASSERT_EQ(m->GetFolderRootTable()->AddRootWithFolder(m->GetFolderTable(), &r, &folderId), CDBS_SUCCESS);
-        CDBFileTypeRec type;
-        type.Name = L"Crash test type";
-        type.ExtensionList = L"crt";
-        ASSERT_EQ(m->GetFileTypeTable()->AddRecord(type), CDBS_SUCCESS);
-        fileType = type.ID;
+        AddRootAndFileType(m, L"Crash test type", L"crt", folderId, fileType);
+        if (HasFatalFailure()) return;
         int created = 0;
         ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Crash\\Test", 1, 0, created, category),
                   CDBS_SUCCESS);

@@ -18,6 +18,11 @@
 #include <vector>
 
 #include "Catalog/connection/DBConnectionCore.h"
+#include "Catalog/connection/DBTableManager.h"
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/TypeRecords.h"
+#include "Catalog/tables/DBFolderRootTable.h"
+#include "Catalog/tables/DBTypeTables.h"
 #include "Catalog/records/Queues.h"
 #include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/CatalogStrings.h"
@@ -28,6 +33,22 @@
 namespace cattest {
 
 namespace fs = std::filesystem;
+
+// A root "/" with its folder and a file type of `typeName` (extension `extension`): what an
+// asset needs before it is added.
+inline void AddRootAndFileType(CDBTableManager* m, const wchar_t* typeName, const wchar_t* extension,
+                               int64_t& folderId, int64_t& fileType) {
+    CDBFolderRootRec r;
+    r.Name = L"/";
+    r.RootType = L"Local";
+    r.DiscID = L"1";
+    ASSERT_EQ(m->GetFolderRootTable()->AddRootWithFolder(m->GetFolderTable(), &r, &folderId), CDBS_SUCCESS);
+    CDBFileTypeRec type;
+    type.Name = typeName;
+    type.ExtensionList = extension;
+    ASSERT_EQ(m->GetFileTypeTable()->AddRecord(type), CDBS_SUCCESS);
+    fileType = type.ID;
+}
 
 inline std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

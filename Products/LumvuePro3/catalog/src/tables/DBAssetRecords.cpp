@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -607,13 +608,18 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
     created.SetToNow();
     uint32_t dateKinds = 0;
     CDBIDVector multiValueIDs;
-    std::string createdText;
-    {
+    // In a batch that has the tables locked nothing of the add is published before the
+    // batch ends, and a crash before that leaves none of it: there is no half-made asset for
+    // an intent to undo, and its two system calls an asset are spared.
+    std::optional<IntentScope> intent;
+    if (!InLockedBatch()) {
+        std::string createdText;
         FILETIME when = created.GetFileTime();
         if (int r = FormatTimestamp(&when, createdText); r != CDBS_SUCCESS) return r;
+        intent.emplace(m_intents, IntentFolder(data),
+                       "A " + std::to_string(rec.FolderID) + " " + createdText + " " + win::WideToUtf8(rec.Name) + "\n");
+        if (!intent->ok()) return GetCore()->RecordSystemError();
     }
-    IntentScope intent(m_intents, IntentFolder(data), "A " + std::to_string(rec.FolderID) + " " + createdText + " " + win::WideToUtf8(rec.Name) + "\n");
-    if (!intent.ok()) return GetCore()->RecordSystemError();
     int result = recordops::AppendUnique(
         *this,
         [&] {
@@ -634,6 +640,15 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
     rec.AssetID = GetInt64Field("ASSET_ID");
     rec.Timestamp = recordops::ReadStamp(*this);
     rec.RecordCreated = created;
+    // An id the engine gave just now, in a batch that publishes the asset only at its end:
+    // the word rows added below are the only ones that can name it.
+    struct NewAssetRows {
+        CDBJoinAssetFTSSearchWordTable* joins;
+        ~NewAssetRows() {
+            if (joins) joins->EndNewAsset();
+        }
+    } newRows{numbered && InLockedBatch() ? m_schema.wordJoins : nullptr};
+    if (newRows.joins) newRows.joins->BeginNewAsset(rec.AssetID);
     // What needs the new id follows the append, still under the append lock: another
     // writer's name check waits for the whole asset (or for its removal after a failure)
     // and never takes up an asset that is about to go. The value and word join rows are

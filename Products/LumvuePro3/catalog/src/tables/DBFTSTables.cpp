@@ -43,10 +43,31 @@ int CDBFTSSearchWordTable::CreateTable(const char* path, int flags) {
     return recordops::CreateLayout(*this, path, flags, {{"FTSWORD", 'C', kWordBytes}});
 }
 
+// The kept id of `key` (0 while unknown), or null outside a locked batch. `ownAppend`: the
+// generation moved by this handle's append of that word alone, which leaves the rest true.
+int64_t* CDBFTSSearchWordTable::BatchWord(const std::string& key, bool ownAppend) {
+    uint64_t generation = 0;
+    // A change of this handle not yet written (a delete is written at the next move) has not
+    // moved the generation yet: the seek that writes it comes first.
+    if (!InLockedBatch() || d4changed(GetData(), -1) || d4seenChanges(GetData(), &generation) != 0) {
+        m_batchWords.clear();
+        return nullptr;
+    }
+    // A batch of new words each its own: the memory stays bounded.
+    if ((generation != m_batchWordsGeneration && !ownAppend) || m_batchWords.size() >= 65536) m_batchWords.clear();
+    m_batchWordsGeneration = generation;
+    return &m_batchWords[key];
+}
+
 int CDBFTSSearchWordTable::SeekWord(const std::string& key, int64_t* id) {
     *id = 0;
     DATA4* data = GetData();
     if (!data) return CDBS_TABLE_NOT_OPEN;
+    int64_t* kept = BatchWord(key);
+    if (kept && *kept) {
+        *id = *kept;
+        return CDBS_SUCCESS;
+    }
     TAG4* tag = GetTag("FTSWORDTAG");
     if (!tag) return CDBS_TAG_NOT_FOUND;
     d4tagSelect(data, tag);
@@ -54,6 +75,7 @@ int CDBFTSSearchWordTable::SeekWord(const std::string& key, int64_t* id) {
     if (r < 0) return MapCodeBaseResult(r);
     if (r != 0) return CDBS_NOT_FOUND;
     *id = GetInt64Field("FTSWORD_ID");
+    if (kept) *kept = *id;
     return CDBS_SUCCESS;
 }
 
@@ -75,6 +97,7 @@ int CDBFTSSearchWordTable::AddRecord(CDBFTSSearchWordRec& record) {
     if (result == CDBS_SUCCESS) {
         record.ID = GetInt64Field("FTSWORD_ID");
         record.Timestamp = recordops::ReadStamp(*this);
+        if (int64_t* kept = BatchWord(key, true)) *kept = record.ID;
     }
     return result;
 }
@@ -136,11 +159,20 @@ int CDBJoinAssetFTSSearchWordTable::DoesJoinExist(int64_t assetId, int64_t wordI
     return CDBS_SUCCESS;
 }
 
+void CDBJoinAssetFTSSearchWordTable::BeginNewAsset(int64_t assetId) {
+    m_newAsset = assetId != 0 && InLockedBatch() ? assetId : 0;
+    m_newAssetRows.clear();
+}
+
 int CDBJoinAssetFTSSearchWordTable::AddRecord(CDBJoinAssetFTSSearchWordRec* record) {
     if (!record) return CDBS_INVALID_ARGUMENT;
+    const bool newAsset = m_newAsset != 0 && record->AssetID == m_newAsset && InLockedBatch();
     int result = recordops::AppendUnique(
         *this,
         [&] {
+            if (newAsset)
+                return m_newAssetRows.count({record->WordID, record->FieldID}) ? int(CDBS_ALREADY_EXISTS)
+                                                                               : int(CDBS_SUCCESS);
             int found = 0;
             int r = DoesJoinExist(record->AssetID, record->WordID, record->FieldID, &found);
             return r == CDBS_SUCCESS && found ? int(CDBS_ALREADY_EXISTS) : r;
@@ -153,6 +185,7 @@ int CDBJoinAssetFTSSearchWordTable::AddRecord(CDBJoinAssetFTSSearchWordRec* reco
     if (result == CDBS_SUCCESS) {
         record->ID = GetInt64Field("JAFTS_ID");
         record->Timestamp = recordops::ReadStamp(*this);
+        if (newAsset) m_newAssetRows.insert({record->WordID, record->FieldID});
     }
     return result;
 }
@@ -300,6 +333,7 @@ int CDBJoinAssetFTSSearchWordTable::AddJoinRecsByAssetID(int64_t assetId, const 
 int CDBJoinAssetFTSSearchWordTable::RemoveJoinRecsByAssetID(int64_t assetId, const std::vector<int64_t>& codes) {
     DATA4* data = GetData();
     if (!data) return CDBS_TABLE_NOT_OPEN;
+    if (assetId == m_newAsset) EndNewAsset();  // its rows are looked up again from now on
     d4tagSelect(data, GetTag("ASS_ID_TAG"));
     std::vector<std::pair<int64_t, long>> rows;
     int r = SeekDouble(assetId);

@@ -399,8 +399,10 @@ int CDBTableBase::LockRecord(long recordNumber) {
     return MapCodeBaseResult(d4lock(m_data, recordNumber));
 }
 
-bool CDBTableBase::HoldsBatchLock() const {
-    return m_holds > 0 || (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks));
+bool CDBTableBase::HoldsBatchLock() const { return m_holds > 0 || InLockedBatch(); }
+
+bool CDBTableBase::InLockedBatch() const {
+    return m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks);
 }
 
 int CDBTableBase::Hold() {

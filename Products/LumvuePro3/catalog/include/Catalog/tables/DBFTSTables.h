@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,8 +44,14 @@ public:
 
 private:
     int SeekWord(const std::string& key, int64_t* id);
+    int64_t* BatchWord(const std::string& key, bool ownAppend = false);
 
     CDBJoinAssetFTSSearchWordTable* m_joins = nullptr;
+    // The words a batch that has this table locked found or stored, by key: nobody else can
+    // change the table meanwhile, and every change of this handle's moves its generation,
+    // which empties them. Outside such a batch nothing is kept.
+    std::unordered_map<std::string, int64_t> m_batchWords;
+    uint64_t m_batchWordsGeneration = 0;
 };
 
 class CDBJoinAssetFTSSearchWordTable : public CDBTableBase {
@@ -68,6 +75,11 @@ public:
     int AddJoinRecsByAssetID(int64_t assetId, const std::vector<std::wstring>& words, int64_t code);
     // Removes the asset's joins of the codes (all of them for an empty list).
     int RemoveJoinRecsByAssetID(int64_t assetId, const std::vector<int64_t>& codes);
+    // Between these two the rows of `assetId`, an asset the engine numbered just now inside a
+    // batch that has this table locked, are checked against the rows added for it since, not
+    // looked up: no other row can name it before the batch publishes it.
+    void BeginNewAsset(int64_t assetId);
+    void EndNewAsset() { BeginNewAsset(0); }
 
 private:
     // The assets of the word's rows (records in `records`, in record order), each once.
@@ -77,6 +89,8 @@ private:
     int ReadHolders(uint64_t generation);
 
     CDBFTSSearchWordTable* m_words;
+    int64_t m_newAsset = 0;
+    std::set<std::pair<int64_t, int64_t>> m_newAssetRows;  // (word, code)
     // Every word's assets from one read of all the rows, kept while the engine has seen no
     // change of the table since (as the asset table keeps its id tag's pairs): a word's rows
     // need no record read then. `sought` counts the rows read one by one for their asset

@@ -130,6 +130,9 @@ public:
     // table locked: no other writer can change it, and record and append locks are not taken
     // one by one.
     bool HoldsBatchLock() const;
+    // Whether a batch of this connection has the table locked (a hold alone does not count):
+    // what the batch writes is published only when it ends, all of it or none.
+    bool InLockedBatch() const;
     // Holds the whole table for one change of several of its rows (one asset's join or value
     // rows): the rows' key changes are collected and written once per tag, in one index
     // write, at EndHold, instead of row by row. Other writers wait for the hold as for a
