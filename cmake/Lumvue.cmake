@@ -15,10 +15,11 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 add_link_options(-Wl,--compress-debug-sections=zlib)
 
 # lld (bootstrap installs it) links a large test program in a few seconds where GNU ld takes close
-# to a minute on a busy machine (docs/build.md). The ASan and fuzz trees keep GNU ld until their
-# builds have been checked with lld.
+# to a minute on a busy machine (docs/build.md), in every tree: the sanitizers' reports name
+# function, file and line of each of our frames as with GNU ld, the leak checker's suppressions
+# match as before, and the fuzz targets link with libFuzzer.
 find_program(LUMVUE_LLD ld.lld)
-if(LUMVUE_LLD AND NOT LUMVUE_SANITIZE STREQUAL "address" AND NOT LUMVUE_FUZZ)
+if(LUMVUE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
