@@ -147,6 +147,8 @@ function(lumvue_sanitizer_test_files files_var)
       list(APPEND kept ${file})
     endif()
   endforeach()
+  # A test file's edit can add or take away a selected test: it configures the tree again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${${files_var}})
   set(${files_var} ${kept} PARENT_SCOPE)
 endfunction()
 
