@@ -118,7 +118,7 @@ build-bench:
 test-asan: run-asan
 build-asan: bootstrap
 	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=address \
-	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(ASAN_WINDOW_PROGRAMS)' >/dev/null
+	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(ASAN_WINDOW_PROGRAMS)' '-DLUMVUE_SANITIZE_WINDOW_TEST_FILTER=$(ASAN_WINDOW_TESTS)' >/dev/null
 	$(STEP) 'cmake --build build-asan -j $(JOBS) --target sanitizer_tests'
 run-asan: build-asan
 	$(STEP) 'cd build-asan && export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-toolkit.supp && \
@@ -126,15 +126,16 @@ run-asan: build-asan
 	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(ASAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900'
 
 # Threaded code under ThreadSanitizer, three times: its parallel loops and row threads on 2, 5 and
-# all processors (OMP_NUM_THREADS sets both; the tests' sanitizer options come from the build).
-# The window tests run once, after the three passes.
+# all processors. Each test is registered once per count (`<test>@<count>`, with its
+# OMP_NUM_THREADS and sanitizer options from the build), so one ctest run holds the three passes.
+# The window tests run once, after them.
 test-tsan: run-tsan
 build-tsan: bootstrap
 	@$(GENERATE) -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=thread \
-	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(TSAN_WINDOW_PROGRAMS)' >/dev/null
+	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(TSAN_WINDOW_PROGRAMS)' '-DLUMVUE_SANITIZE_WINDOW_TEST_FILTER=$(TSAN_WINDOW_TESTS)' >/dev/null
 	$(STEP) 'cmake --build build-tsan -j $(JOBS) --target tsan_tests'
 run-tsan: build-tsan
-	$(STEP) 'cd build-tsan && for threads in 2 5 $(shell nproc); do OMP_NUM_THREADS=$$threads ctest -L threads -LE gui -j $(JOBS) --output-on-failure --timeout 900 || exit 1; done && \
+	$(STEP) 'cd build-tsan && ctest -L threads -LE gui -j $(JOBS) --output-on-failure --timeout 900 && \
 	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(TSAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900'
 
 # Every libFuzzer target for FUZZ_SECONDS each, in parallel (clang build of the headless libraries).

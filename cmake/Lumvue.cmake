@@ -15,10 +15,11 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 add_link_options(-Wl,--compress-debug-sections=zlib)
 
 # lld (bootstrap installs it) links a large test program in a few seconds where GNU ld takes close
-# to a minute on a busy machine (docs/build.md). The ASan and fuzz trees keep GNU ld until their
-# builds have been checked with lld.
+# to a minute on a busy machine (docs/build.md), in every tree: the sanitizers' reports name
+# function, file and line of each of our frames as with GNU ld, the leak checker's suppressions
+# match as before, and the fuzz targets link with libFuzzer.
 find_program(LUMVUE_LLD ld.lld)
-if(LUMVUE_LLD AND NOT LUMVUE_SANITIZE STREQUAL "address" AND NOT LUMVUE_FUZZ)
+if(LUMVUE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
@@ -49,7 +50,30 @@ elseif(LUMVUE_SANITIZE STREQUAL "thread")
   get_filename_component(llvm_lib ${LUMVUE_LLVM_OPENMP} DIRECTORY)
   add_link_options(-Wl,-rpath,${llvm_lib})
   set(LUMVUE_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp")
+  # The threaded tests run with their parallel loops and row threads on 2, 5 and all processors
+  # (OMP_NUM_THREADS sets the OpenMP teams and the image library's row and band threads alike).
+  # Each is a test once per count (`<test>@<count>`), so that one ctest run holds the three passes
+  # and keeps every processor busy until its end, instead of three runs each ending on the few
+  # slowest tests while the other processors wait.
+  execute_process(COMMAND nproc OUTPUT_VARIABLE processors OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(LUMVUE_TSAN_THREADS 2 5 ${processors})
+  list(REMOVE_DUPLICATES LUMVUE_TSAN_THREADS)
 endif()
+
+# lumvue_threads_test(<name> COMMAND ...): a test of threaded code outside test discovery (label
+# `threads`), once per thread count in the TSan build.
+function(lumvue_threads_test name)
+  if(NOT LUMVUE_TSAN_THREADS)
+    add_test(NAME ${name} ${ARGN})
+    set_tests_properties(${name} PROPERTIES LABELS threads)
+    return()
+  endif()
+  foreach(threads IN LISTS LUMVUE_TSAN_THREADS)
+    add_test(NAME ${name}@${threads} ${ARGN})
+    set_tests_properties(${name}@${threads} PROPERTIES LABELS threads ENVIRONMENT "${LUMVUE_TEST_ENVIRONMENT}"
+                         ENVIRONMENT_MODIFICATION OMP_NUM_THREADS=set:${threads})
+  endforeach()
+endfunction()
 
 # Every test program of a sanitizer build (`sanitizer_tests`); those ThreadSanitizer runs
 # (`tsan_tests`: the threaded libraries' and the window tests named for the build).
@@ -66,6 +90,66 @@ function(lumvue_sanitizer_skips target out)
     set(skip TRUE)
   endif()
   set(${out} ${skip} PARENT_SCOPE)
+endfunction()
+
+# A sanitizer build runs only the window tests LUMVUE_SANITIZE_WINDOW_TEST_FILTER (ctest's -R
+# pattern) selects, so a window test program there is compiled from the test files that declare
+# one of them, and from those that declare no test (helpers); the rest are never run in that tree.
+# A test's name is what test discovery gives it: `Suite.Name`, `Instance/Suite.Name/n` for a
+# parameterised one; a file with typed tests is kept whole.
+set(LUMVUE_SANITIZE_WINDOW_TEST_FILTER "" CACHE STRING
+    "ctest -R pattern of the window tests a sanitizer build runs; empty keeps every test file")
+function(lumvue_sanitizer_test_files files_var)
+  if(NOT LUMVUE_SANITIZE OR NOT LUMVUE_SANITIZE_WINDOW_TEST_FILTER)
+    return()
+  endif()
+  set(space "[ \t\r\n]*")
+  set(id "[A-Za-z0-9_]+")
+  set(kept "")
+  foreach(file IN LISTS ${files_var})
+    file(READ ${file} text)
+    string(REGEX MATCHALL "(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(${space}${id}${space},${space}${id}"
+           declared "${text}")
+    string(REGEX MATCHALL "INSTANTIATE_TEST_SUITE_P\\(${space}${id}${space},${space}${id}" instances "${text}")
+    set(keep FALSE)
+    if(NOT declared OR text MATCHES "TYPED_TEST")
+      set(keep TRUE)
+    endif()
+    foreach(declaration IN LISTS declared)
+      string(REGEX REPLACE "^([A-Z_]+)\\(${space}(${id})${space},${space}(${id})$" "\\1;\\2;\\3" parts "${declaration}")
+      list(GET parts 0 macro)
+      list(GET parts 1 suite)
+      list(GET parts 2 test)
+      set(names "")
+      if(macro STREQUAL "TEST_P")
+        foreach(instance IN LISTS instances)
+          string(REGEX REPLACE "^INSTANTIATE_TEST_SUITE_P\\(${space}(${id})${space},${space}(${id})$" "\\1;\\2" of "${instance}")
+          list(GET of 0 prefix)
+          list(GET of 1 instance_suite)
+          if(instance_suite STREQUAL suite)
+            list(APPEND names "${prefix}/${suite}.${test}/0")
+          endif()
+        endforeach()
+        # Instantiated in another file: its names are not known here.
+        if(NOT names)
+          set(keep TRUE)
+        endif()
+      else()
+        set(names "${suite}.${test}")
+      endif()
+      foreach(test_name IN LISTS names)
+        if(test_name MATCHES "${LUMVUE_SANITIZE_WINDOW_TEST_FILTER}")
+          set(keep TRUE)
+        endif()
+      endforeach()
+    endforeach()
+    if(keep)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  # A test file's edit can add or take away a selected test: it configures the tree again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${${files_var}})
+  set(${files_var} ${kept} PARENT_SCOPE)
 endfunction()
 
 # A window test program that cannot reach a display exits with this code (EX_TEMPFAIL). Its tests
@@ -191,6 +275,7 @@ function(lumvue_library name)
     if(skip)
       set(tests "")
     endif()
+    lumvue_sanitizer_test_files(tests)
   endif()
   if(tests)
     add_executable(${name}_tests ${tests})
@@ -204,6 +289,13 @@ function(lumvue_library name)
         set(processors 3)
       endif()
       lumvue_window_tests(${name}_tests LABELS ${labels} PROCESSORS ${processors})
+    elseif(L_THREADED AND LUMVUE_TSAN_THREADS)
+      foreach(threads IN LISTS LUMVUE_TSAN_THREADS)
+        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 TEST_SUFFIX @${threads}
+                             PROPERTIES LABELS "${labels}" ${test_properties}
+                                        ENVIRONMENT_MODIFICATION OMP_NUM_THREADS=set:${threads})
+      endforeach()
+      add_dependencies(sanitizer_tests ${name}_tests)
     else()
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${labels}" ${test_properties})
       add_dependencies(sanitizer_tests ${name}_tests)
