@@ -17,6 +17,7 @@
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "ScreenText.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -200,15 +201,7 @@ protected:
     // What tesseract reads in `area` of a shot kept under `shot`, dark text on light and light on
     // dark alike (`psm` 7: one line, 6: a block).
     std::string TextIn(const std::string& shot, const wxRect& area, const char* psm = "6") {
-        const std::string crop = (root_ / "crop.png").string();
-        std::string text;
-        for (const char* polarity : {"", "-negate"}) {
-            Output("convert '" + (root_ / shot).string() + "' -crop " + std::to_string(area.width) + "x" +
-                   std::to_string(area.height) + "+" + std::to_string(area.x) + "+" + std::to_string(area.y) +
-                   " +repage -colorspace Gray " + polarity + " -resize 300% '" + crop + "'");
-            text += Output("tesseract '" + crop + "' - --psm " + psm + " 2>/dev/null") + "|";
-        }
-        return text;
+        return ::TextIn(root_ / shot, area, root_ / "crop.png", psm, 300);
     }
     static std::string WithoutBlanks(std::string text) {
         std::erase_if(text, [](char c) { return c == ' '; });

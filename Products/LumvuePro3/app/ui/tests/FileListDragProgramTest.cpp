@@ -160,6 +160,12 @@ protected:
             return IsGreen(Cell(shot, 0)) && IsYellow(Cell(shot, 1)) && IsRed(Cell(shot, 2)) && IsBlue(Cell(shot, 3));
         });
     }
+    // Once a listing has painted its whole screen in the dragged order, the list shows it.
+    bool PaintsTheDraggedOrder(const std::string& frame) {
+        if (events_.WaitFor("first screen painted", {"\"first\":\"b-green.jpg\"", "\"last\":\"c-blue.jpg\""}).empty())
+            return false;
+        return ShowsTheDraggedOrder(frame);
+    }
     // The names of the pictures folder's next complete listing, in the list's order.
     std::string NextListing() {
         const std::string line = events_.WaitFor("listing complete", {"\"count\":4"});
@@ -231,6 +237,9 @@ TEST_P(CustomOrderDragProgramTest, TwoThumbnailsDraggedToTheFrontShowTheMarkAndK
     EXPECT_TRUE(ShowsTheDraggedOrder(frame)) << events_.Since();
     EXPECT_FALSE(events_.WaitFor("insertion mark painted", {"\"row\":-1"}).empty()) << "the mark taken away";
     EXPECT_FALSE(IsRed(looks::PixelAt(SettledShot(frame), markPixel.x, markPixel.y)));
+    // The pointer leaves the cells, whose tip would cover them in the shots to come (and after
+    // the restart, on the same screen).
+    Output("xdotool mousemove --window " + frame + " 600 500");
 
     // Up to the parent and back: the folder is listed again in the dragged order.
     Output("xdotool windowfocus --sync " + frame + " key BackSpace");
@@ -238,7 +247,7 @@ TEST_P(CustomOrderDragProgramTest, TwoThumbnailsDraggedToTheFrontShowTheMarkAndK
     events_.Mark();
     Output("xdotool windowfocus --sync " + frame + " key alt+Left");
     EXPECT_EQ(NextListing(), DraggedOrder());
-    EXPECT_TRUE(ShowsTheDraggedOrder(frame));
+    EXPECT_TRUE(PaintsTheDraggedOrder(frame)) << events_.Since();
     ExpectClosesAndEnds(frame, pid, log);
 
     // The catalog holds the places; a new start lists the folder in them.
@@ -254,7 +263,7 @@ TEST_P(CustomOrderDragProgramTest, TwoThumbnailsDraggedToTheFrontShowTheMarkAndK
     frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     EXPECT_EQ(NextListing(), DraggedOrder());
-    EXPECT_TRUE(ShowsTheDraggedOrder(frame));
+    EXPECT_TRUE(PaintsTheDraggedOrder(frame)) << events_.Since();
     ExpectClosesAndEnds(frame, pid, log);
 }
 

@@ -89,7 +89,13 @@ TEST_P(ManageModeDevelopPresetsProgramTest, APresetFromTheFileListsMenuDevelopsT
     Output("xdotool key Menu");
     ASSERT_FALSE(WaitForEvent("menu shown", {"\"menu\":410,\"submenu\":0"}).empty()) << Events().Since();
     ASSERT_TRUE(ActAndWaitForPopup([] { Output("xdotool key m"); })) << "the Modify pop-up";
-    ASSERT_TRUE(ActAndWaitForPopup([] { Output("xdotool key s"); })) << "the presets' pop-up";
+    // Develop Presets, the Modify pop-up's first entry, is selected as it opens, and the toolkit
+    // opens its pop-up by itself after a pause: on a busy machine before the key comes, which
+    // then only moves into it. Either way the presets' pop-up is the third, beside the list's
+    // menu and Modify.
+    Output("xdotool key s");
+    ASSERT_TRUE(WaitUntil([] { return Popups().size() >= 3; }, 10s, 50ms))
+        << "the presets' pop-up";
     const fs::path menu = root_ / "presets-menu.png";
     Output("import -window root '" + menu.string() + "'");
     KeepForReader(LoadShot(menu), Suffixed("manage-develop-presets-menu"));

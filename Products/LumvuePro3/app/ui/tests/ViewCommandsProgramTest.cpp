@@ -20,6 +20,7 @@
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "ScreenText.h"
 #include "TestEventLog.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -336,15 +337,7 @@ protected:
     // What tesseract reads in `area` of the window, dark text on light and light on dark alike.
     std::string TextIn(const std::string& frame, const wxRect& area) {
         Shot(frame, "ocr.png");
-        const std::string crop = (root_ / "crop.png").string();
-        std::string text;
-        for (const char* polarity : {"", "-negate"}) {
-            Output("convert '" + (root_ / "ocr.png").string() + "' -crop " + std::to_string(area.width) + "x" +
-                   std::to_string(area.height) + "+" + std::to_string(area.x) + "+" + std::to_string(area.y) +
-                   " +repage -colorspace Gray " + polarity + " -resize 400% '" + crop + "'");
-            text += Output("tesseract '" + crop + "' - --psm 7 2>/dev/null") + "|";
-        }
-        return text;
+        return ::TextIn(root_ / "ocr.png", area, root_ / "crop.png");
     }
     // The top left of the first pixel of that colour in the list (the groups pane beside it
     // holds no picture); (-1, -1) for none.
