@@ -14,6 +14,9 @@
 
 #include <sys/wait.h>
 
+namespace ReaderCrossCheckTest_cpp {
+namespace {
+
 using namespace xbtest;
 
 namespace {
@@ -631,3 +634,5 @@ TEST_F(EngineTest, AHandlesOwnCommitsKeepItsPagesCurrentAndAnotherWritersMakeThe
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ReaderCrossCheckTest_cpp

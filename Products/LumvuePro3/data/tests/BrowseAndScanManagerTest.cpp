@@ -31,6 +31,9 @@
 #include "Win/WinTime.h"
 #include "TestVolumes.h"
 
+namespace BrowseAndScanManagerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -1456,3 +1459,6 @@ TEST_F(BrowseAndScanTest, RescanMasterListScansWhatIsListed) {
     manager.RescanMasterList(nullptr, &windowB);                // nothing to scan with
     EXPECT_EQ(manager.GetTaskList().GetCount(), listed);
 }
+
+}  // namespace
+}  // namespace BrowseAndScanManagerTest_cpp

@@ -26,6 +26,9 @@
 #include "FakeCatalog.h"
 #include "Foundation/ResourceModule.h"
 
+namespace RequestLayerCatalogTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -1173,3 +1176,6 @@ TEST(RequestLayerCatalog, ADaysRangeFindsTheAssetsDatedOnThatDayOnly) {
             << "field " << clientField;
     }
 }
+
+}  // namespace
+}  // namespace RequestLayerCatalogTest_cpp

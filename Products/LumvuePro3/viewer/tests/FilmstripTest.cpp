@@ -10,6 +10,9 @@
 #include "Viewer/AnimateControlModel.h"
 #include "Viewer/Filmstrip.h"
 
+namespace FilmstripTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace filmstrip;
 
@@ -411,3 +414,6 @@ TEST(AnimateControlModel, PercentTable) {
     model.Stop();
     EXPECT_FALSE(model.IsVisible());
 }
+
+}  // namespace
+}  // namespace FilmstripTest_cpp

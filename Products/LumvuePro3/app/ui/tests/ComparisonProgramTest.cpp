@@ -21,6 +21,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace ComparisonProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -805,3 +808,6 @@ TEST_F(ComparisonProgramTest, ColourManagementShowsTheActivePictureThroughTheMon
         CloseComparisonAndEnd(pid, frame, compare);
     }
 }
+
+}  // namespace
+}  // namespace ComparisonProgramTest_cpp

@@ -35,6 +35,9 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace DevelopLightingGroupWindowTest_cpp {
+namespace {
+
 using namespace lighting;
 
 namespace {
@@ -539,3 +542,6 @@ TEST_F(DevelopLightingGroupWindowTest, TheSimpleAndAdvancedSubgroupsInBothScheme
         }
     }
 }
+
+}  // namespace
+}  // namespace DevelopLightingGroupWindowTest_cpp

@@ -34,6 +34,8 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace DevelopPageWindowTest_cpp {
+namespace {
 namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
@@ -306,3 +308,6 @@ TEST_F(DevelopPageWindowTest, AClickOnTheDetailTabShowsItsGroups) {
     EXPECT_FALSE(detail->GetPreviewRect(region));
     EXPECT_EQ(page->Core().RenderDetailPreview(nullptr), 0);
 }
+
+}  // namespace
+}  // namespace DevelopPageWindowTest_cpp

@@ -25,6 +25,9 @@
 #include "WindowShot.h"
 #include "ReferenceImage.h"
 
+namespace BatchViewTabManagerTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -368,3 +371,6 @@ TEST_F(BatchViewTabsWindowTest, BottomRowAndViewLookAsRecorded) {
         tabs->Destroy();
     }
 }
+
+}  // namespace
+}  // namespace BatchViewTabManagerTest_cpp

@@ -19,6 +19,8 @@
 #include "EditUI/ViewTabManager.h"
 #include "ReferenceImage.h"
 
+namespace DrawingToolTest_cpp {
+namespace {
 namespace {
 
 using namespace drawingtest;
@@ -267,3 +269,5 @@ TEST(DrawingToolTabs, PressesWhileTheOriginalTabIsShownAreIgnored) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DrawingToolTest_cpp

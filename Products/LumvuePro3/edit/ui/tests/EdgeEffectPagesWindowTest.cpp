@@ -32,6 +32,8 @@
 #include "PageWindowTesting.h"
 #include "TitledRegistry.h"
 
+namespace EdgeEffectPagesWindowTest_cpp {
+namespace {
 namespace {
 
 using PictureHost = RenderingFilterHost;
@@ -213,3 +215,6 @@ TEST_F(EdgeEffectPagesWindowTest, ThePagesInBothSchemes) {
         Close();
     }
 }
+
+}  // namespace
+}  // namespace EdgeEffectPagesWindowTest_cpp

@@ -32,6 +32,8 @@
 #include "Registry/RegistryStore.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
+namespace EditModePageTest_cpp {
+namespace {
 namespace {
 
 struct CountingHost : PlainHostCallbacks {
@@ -358,3 +360,6 @@ TEST_F(EditModePageTest, TheFirstTabMatchesItsReference) {
         wxTheApp->ProcessIdle();
     }
 }
+
+}  // namespace
+}  // namespace EditModePageTest_cpp

@@ -34,6 +34,9 @@
 #include "WindowShot.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
+namespace EditViewWindowsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -474,3 +477,6 @@ TEST_F(EditWindowsTest, ToolRowBlendBarPreviewBarAndMessageLookAsRecorded) {
     }
     SetUiColorScheme(0);
 }
+
+}  // namespace
+}  // namespace EditViewWindowsTest_cpp

@@ -37,6 +37,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace ExposurePagesWindowTest_cpp {
+namespace {
 namespace {
 
 // The colour-select tool as the levels page drives it: it keeps the states it is put in.
@@ -420,3 +422,6 @@ TEST_F(ExposurePagesWindowTest, TheToleranceMovesThePoints) {
     EXPECT_EQ(page->GetChannelCombo()->GetSelection(), 1);
     EXPECT_LE(page->GetState().black[kLevelsRed], page->GetState().white[kLevelsRed] - 2);
 }
+
+}  // namespace
+}  // namespace ExposurePagesWindowTest_cpp

@@ -45,6 +45,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace FilterDlgTest_cpp {
+namespace {
+
 using namespace filterhost;
 
 namespace {
@@ -708,3 +711,6 @@ TEST_F(FilterDlgTest, APasteIntoTheNumericEditKeepsOnlyWhatTypingWould) {
     EXPECT_EQ(edit->GetInsertionPoint(), 5);
     edit->Destroy();
 }
+
+}  // namespace
+}  // namespace FilterDlgTest_cpp

@@ -38,6 +38,8 @@
 #include "Registry/RegistryStore.h"
 #include "TitledRegistry.h"
 
+namespace FilterGroupDialogsTest_cpp {
+namespace {
 namespace {
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
@@ -547,3 +549,6 @@ TEST_F(FilterGroupDialogsTest, TheExposureGroupInTheFilterHostDialog) {
     }
     ResetUiColorSchemeForTesting();
 }
+
+}  // namespace
+}  // namespace FilterGroupDialogsTest_cpp

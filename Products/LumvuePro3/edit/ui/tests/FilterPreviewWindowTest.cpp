@@ -28,6 +28,8 @@
 #include "ProgramTesting/ScreenArea.h"
 #include "Win/MulDiv.h"
 
+namespace FilterPreviewWindowTest_cpp {
+namespace {
 namespace {
 
 // A filter group dialog of the test: its slider is the brightness step of its filter, and each
@@ -194,3 +196,6 @@ TEST_F(FilterPreviewWindowTest, TwentyQuickSliderMovesEndWithTheLastSettingAndNo
         }
     }
 }
+
+}  // namespace
+}  // namespace FilterPreviewWindowTest_cpp

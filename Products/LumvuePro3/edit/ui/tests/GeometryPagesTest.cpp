@@ -72,6 +72,9 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace GeometryPagesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace testimg;
 
@@ -1348,3 +1351,6 @@ TEST_F(GeometryPagesTest, TheBorderPageHidesTheViewScrollBarsWhileShown) {
     }
     host->app = nullptr;
 }
+
+}  // namespace
+}  // namespace GeometryPagesTest_cpp

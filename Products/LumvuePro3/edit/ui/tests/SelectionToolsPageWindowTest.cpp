@@ -45,6 +45,8 @@
 #include "Viewer/DrawingToolSettings.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
+namespace SelectionToolsPageWindowTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -479,3 +481,5 @@ TEST_F(SelectionToolsPageWindowTest, ThePagesPicture) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SelectionToolsPageWindowTest_cpp

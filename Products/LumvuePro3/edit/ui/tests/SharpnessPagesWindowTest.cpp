@@ -51,6 +51,9 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace SharpnessPagesWindowTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -447,3 +450,6 @@ TEST_F(SharpnessPagesWindowTest, ThePagesPictures) {
         }
     }
 }
+
+}  // namespace
+}  // namespace SharpnessPagesWindowTest_cpp

@@ -42,6 +42,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace SliderTabFilterPageTest_cpp {
+namespace {
 namespace {
 
 // The sunspot filter until the effect library registers it: a copy of the source that keeps
@@ -491,3 +493,5 @@ TEST_F(SliderTabFilterPageTest, APageWithEveryControlKindLooksAsRecorded) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SliderTabFilterPageTest_cpp

@@ -19,6 +19,8 @@
 #include "EditWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace ThumbnailPopupLoaderTest_cpp {
+namespace {
 namespace {
 
 // A decoder the test holds inside one picture: it says which picture it is in, and finishes the
@@ -118,3 +120,6 @@ TEST(ThumbnailPopupLoader, AnEmptyListOpensEmptyAndEscapeGivesBackTheInitialName
     owner->Destroy();
     Pump([] { return false; }, 5);
 }
+
+}  // namespace
+}  // namespace ThumbnailPopupLoaderTest_cpp

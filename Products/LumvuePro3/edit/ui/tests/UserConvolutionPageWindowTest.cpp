@@ -25,6 +25,8 @@
 #include "PageWindowTesting.h"
 #include "ReferenceImage.h"
 
+namespace UserConvolutionPageWindowTest_cpp {
+namespace {
 namespace {
 
 // The pages' host over one picture.
@@ -230,3 +232,6 @@ TEST_F(UserConvolutionPageWindowTest, ThePagesPicture) {
         Close();
     }
 }
+
+}  // namespace
+}  // namespace UserConvolutionPageWindowTest_cpp

@@ -37,6 +37,9 @@
 #include "PageWindowTesting.h"
 #include "ProgramTesting/ScreenArea.h"
 
+namespace WatermarkPageTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -349,3 +352,6 @@ TEST_F(WatermarkPageTest, PicturesOfThePage) {
     ResetUiColorSchemeForTesting();
     SetUiColorScheme(0);
 }
+
+}  // namespace
+}  // namespace WatermarkPageTest_cpp

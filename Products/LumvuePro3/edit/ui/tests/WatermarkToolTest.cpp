@@ -29,6 +29,9 @@
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
 
+namespace WatermarkToolTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -225,3 +228,6 @@ TEST_F(WatermarkToolTest, TheColourPickerReportsThePixelUnderAClickOrTheBorder) 
         EXPECT_TRUE(MatchesReference(shot, name)) << name;
     }
 }
+
+}  // namespace
+}  // namespace WatermarkToolTest_cpp

@@ -17,6 +17,8 @@
 #include "ToolsOptions.h"
 #include "WindowTesting.h"
 
+namespace FolderPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -104,3 +106,6 @@ TEST_F(FolderPageTest, RestoreThenCancelChangesNothing) {
             EXPECT_EQ(tree->m_showExcludedOverlay, 0);
         });
 }
+
+}  // namespace
+}  // namespace FolderPageTest_cpp
