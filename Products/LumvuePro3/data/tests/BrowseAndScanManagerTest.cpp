@@ -31,9 +31,6 @@
 #include "Win/WinTime.h"
 #include "TestVolumes.h"
 
-namespace BrowseAndScanManagerTest_cpp {
-namespace {
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -1459,6 +1456,3 @@ TEST_F(BrowseAndScanTest, RescanMasterListScansWhatIsListed) {
     manager.RescanMasterList(nullptr, &windowB);                // nothing to scan with
     EXPECT_EQ(manager.GetTaskList().GetCount(), listed);
 }
-
-}  // namespace
-}  // namespace BrowseAndScanManagerTest_cpp

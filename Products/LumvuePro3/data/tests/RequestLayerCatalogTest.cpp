@@ -26,9 +26,6 @@
 #include "FakeCatalog.h"
 #include "Foundation/ResourceModule.h"
 
-namespace RequestLayerCatalogTest_cpp {
-namespace {
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -1176,6 +1173,3 @@ TEST(RequestLayerCatalog, ADaysRangeFindsTheAssetsDatedOnThatDayOnly) {
             << "field " << clientField;
     }
 }
-
-}  // namespace
-}  // namespace RequestLayerCatalogTest_cpp

@@ -186,7 +186,7 @@ protected:
     }
 
     std::vector<std::wstring> savedFolders;
-    Bundle bundle;
+    EditBundle bundle;
     CDevelopPage* page = nullptr;
     CDevelopTuneTab* tune = nullptr;
     CDevelopCurvesGroup* curves = nullptr;

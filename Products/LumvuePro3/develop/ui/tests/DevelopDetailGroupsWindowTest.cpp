@@ -184,7 +184,7 @@ protected:
         return group;
     }
     RecordingPage page;
-    Bundle bundle;
+    EditBundle bundle;
 };
 
 }  // namespace

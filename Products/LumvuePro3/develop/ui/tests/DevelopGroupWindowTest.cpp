@@ -119,7 +119,7 @@ protected:
 
     RecordingPage page;
     std::vector<ExposureGroup*> made;
-    Bundle bundle;
+    EditBundle bundle;
 };
 
 }  // namespace

@@ -119,7 +119,7 @@ protected:
         return -1;
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     RecordingPage page;
     CDevelopGroupContainerCtrl* column = nullptr;
     CDevelopLightingGroup* group = nullptr;

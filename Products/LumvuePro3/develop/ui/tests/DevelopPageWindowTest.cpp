@@ -78,7 +78,7 @@ protected:
         return labels;
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     wxTextCtrl* text = nullptr;
     CDevelopPage* page = nullptr;
     DevelopTestHost host;

@@ -152,7 +152,7 @@ protected:
         page->RunDevelopCommand(command);
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     ScratchSettings settings{"develop-dialogs"};
     wxFrame* frame = nullptr;
     CDevelopPage* page = nullptr;

@@ -113,7 +113,7 @@ protected:
         return page->Core().History().GetAt(page->Core().History().GetCurrent());
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     CDevelopPage* page = nullptr;
     CDevelopPage* second = nullptr;
     DevelopTestHost host, secondHost;

@@ -114,7 +114,7 @@ protected:
     }
 
     TunePage page;
-    Bundle bundle;
+    EditBundle bundle;
     CDevelopGroupContainerCtrl* column = nullptr;
     CDevelopHistogramGroup* histogram = nullptr;
     CDevelopExposureGroup* exposure = nullptr;

@@ -123,7 +123,7 @@ struct BatchViewTabsWindowTest : ::testing::Test {
                    tabs->GetView(kBatchSecondView)->GetGeometry().ImageWidth() == second->GetWidth();
         });
     }
-    Bundle bundle;
+    EditBundle bundle;
     wxFrame* frame = nullptr;
     TestOwner* owner = nullptr;
 };

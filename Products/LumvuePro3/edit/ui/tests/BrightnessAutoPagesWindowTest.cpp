@@ -131,7 +131,7 @@ struct BrightnessAutoPagesWindowTest : ::testing::Test {
     static CPresetItem Item(const std::wstring& text) { return PresetItemOf(text); }
     wxImage Shot(wxWindow* page) { return PageShot(page, frame); }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     PictureHost host;
     wxFrame* frame = nullptr;

@@ -148,7 +148,7 @@ struct BubbleTextDlgTest : CanvasWindowTest {
         }
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     CEditDIBView* edit = nullptr;
     std::unique_ptr<TextHost> host;
     CBubbleTextDlg* page = nullptr;

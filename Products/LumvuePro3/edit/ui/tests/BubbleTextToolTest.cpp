@@ -90,7 +90,7 @@ struct BubbleTextToolTest : EditViewToolTest {
     }
     void Describe(const BubbleTextParams& p) { tool.SetBubbleParams(std::make_unique<BubbleTextParams>(p)); }
 
-    Bundle bundle;
+    EditBundle bundle;
     CDIBPtr photo = Photo();
     CBubbleTextTool tool;
     RectRecorder page;

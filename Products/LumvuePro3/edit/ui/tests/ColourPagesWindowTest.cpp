@@ -225,7 +225,7 @@ struct ColourPagesWindowTest : ::testing::Test {
         return shot;
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     ColourHost host;
     wxFrame* frame = nullptr;

@@ -216,7 +216,7 @@ TEST_F(DrawingToolTest, TheWandIgnoresPointsOffThePictureAndConvertsGrey) {
 // and the message of a press without a source reaches the frame once although the tab manager
 // gets it too.
 TEST(DrawingToolTabs, PressesWhileTheOriginalTabIsShownAreIgnored) {
-    Bundle bundle;
+    EditBundle bundle;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "tabs", wxPoint(0, 0), wxSize(500, 400));
     wxTheApp->SetTopWindow(frame);
     auto* tabs = new CViewTabManager;

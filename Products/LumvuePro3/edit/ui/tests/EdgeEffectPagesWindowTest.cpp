@@ -77,7 +77,7 @@ struct EdgeEffectPagesWindowTest : ::testing::Test {
     // The page as the screen shows it, left for a person to look at.
     void Shoot(wxWindow* page, const std::string& name) { KeepShot(PageShot(page, frame), name); }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     TitledRegistry titled;
     PictureHost host;

@@ -136,7 +136,7 @@ protected:
         page->GetButton(id)->ProcessWindowEvent(click);
     }
 
-    Bundle bundle;  // the pane's chevrons and the page's icons
+    EditBundle bundle;  // the pane's chevrons and the page's icons
     ScratchSettings settings{"edit-mode-page"};
     ResourceModule module;
     wxFrame* frame = nullptr;

@@ -118,7 +118,7 @@ struct EditWindowsTest : ::testing::Test {
         });
         return bar;
     }
-    Bundle bundle;
+    EditBundle bundle;
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
 };

@@ -97,7 +97,7 @@ struct EffectsBrowserWindowTest : ::testing::Test {
         mouse.MouseDblClick();
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     TitledRegistry titled;
     ManagerDouble manager;

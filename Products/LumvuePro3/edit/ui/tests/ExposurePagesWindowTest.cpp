@@ -126,7 +126,7 @@ struct ExposurePagesWindowTest : ::testing::Test {
     static void Click(wxWindow* window, wxPoint at = wxDefaultPosition) { ClickWindow(window, at); }
     wxImage Shot(wxWindow* page) { return PageShot(page, frame); }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     ExposureHost host;
     wxFrame* frame = nullptr;

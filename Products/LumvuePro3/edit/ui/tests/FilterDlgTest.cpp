@@ -175,7 +175,7 @@ struct FilterDlgTest : ::testing::Test {
     }
     static long long Stored(const wchar_t* group, const wchar_t* name) { return StoredPreviewBarValue(group, name); }
 
-    Bundle bundle;
+    EditBundle bundle;
     std::filesystem::path dir;
     wxFrame* frame = nullptr;
     CFilterDlg* dialog = nullptr;

@@ -172,7 +172,7 @@ struct FilterGroupDialogsTest : ::testing::Test {
         manager.SetWorkingImage(testimg::Blank(64, 48, 24));
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     std::filesystem::path dir;
     PageLog log;
     CEditMgr manager;

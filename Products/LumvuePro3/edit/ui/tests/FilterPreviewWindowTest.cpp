@@ -65,7 +65,7 @@ struct FilterPreviewWindowTest : ::testing::Test {
         wxTheApp->SetTopWindow(nullptr);
         wxTheApp->ProcessIdle();
     }
-    Bundle bundle;
+    EditBundle bundle;
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
 };

@@ -361,7 +361,7 @@ struct GeometryPagesTest : ::testing::Test {
         radio->GetEventHandler()->ProcessEvent(e);
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     fs::path dir;
     wxFrame* frame = nullptr;
     CEditDIBView* view = nullptr;

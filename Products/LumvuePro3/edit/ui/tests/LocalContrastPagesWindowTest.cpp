@@ -115,7 +115,7 @@ struct LocalContrastPagesWindowTest : ::testing::Test {
         tool->Notify(CDragTool::kDragEvent, &event);
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     ToolHost host;
     wxFrame* frame = nullptr;

@@ -88,7 +88,7 @@ struct NoisePagesWindowTest : ::testing::Test {
         EXPECT_EQ(host.renders, before + 1);
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     PictureHost host;
     wxFrame* frame = nullptr;

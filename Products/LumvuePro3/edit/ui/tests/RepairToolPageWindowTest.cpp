@@ -107,7 +107,7 @@ struct RepairToolPageWindowTest : ::testing::Test {
         ClickWindow(radio, wxPoint(CVykRadioButton::MarkWidth / 2, radio->GetClientSize().y / 2));
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     ToolSettingsHost app;
     PageHost host;

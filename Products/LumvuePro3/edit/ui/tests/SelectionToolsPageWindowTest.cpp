@@ -174,7 +174,7 @@ struct SelectionToolsPageWindowTest : ::testing::Test {
     }
 
     static inline CPlugInManager* plugIns = nullptr;
-    struct Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     fs::path folder;
     SelectionHost app;

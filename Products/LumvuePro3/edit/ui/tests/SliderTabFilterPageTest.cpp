@@ -114,7 +114,7 @@ struct SliderTabFilterPageTest : ::testing::Test {
         });
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     wxFrame* frame = nullptr;
     std::unique_ptr<CSliderTabFilterPage> page;
     FakeFilterHost host;

@@ -86,7 +86,7 @@ struct UserConvolutionPageWindowTest : ::testing::Test {
     }
     wxString SizeLabel() const { return page->GetSizeLabel()->GetLabel(); }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     PictureHost host;
     wxFrame* frame = nullptr;

@@ -157,7 +157,7 @@ struct WatermarkPageTest : ::testing::Test {
     RECT PlacedRect() const { return tool->GetWatermarkRect(); }
 
     ScratchSettings settings{"watermark-page"};
-    Bundle bundle;
+    EditBundle bundle;
     CPlugInManager plugIns;
     MessageBoxHandler previousHandler;
     std::vector<std::wstring> messages;

@@ -84,7 +84,7 @@ struct WatermarkToolTest : EditViewToolTest {
         return d;
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     CDIBPtr photo = Photo(), card = Card();
     CWatermarkTool tool;
     PlacementRecorder page;
