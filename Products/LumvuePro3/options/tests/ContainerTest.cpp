@@ -5,9 +5,6 @@
 #include "OptionsFixture.h"
 #include "Options/Options.h"
 
-namespace ContainerTest_cpp {
-namespace {
-
 // The online client's group lives in a library above this one; a stand-in of the
 // same shape shows how the container makes, saves and deletes it.
 class COnlineOptions : public COptionsTemplate {
@@ -203,6 +200,3 @@ TEST_F(Container, OnlineGroupComesFromTheRegisteredFactoryUnderItsOwnSubKey) {
     EXPECT_EQ(GetDword(kKey + L"\\VykOnline", L"OnlineNextJobID"), 10);  // deleted with the container
     SetOnlineOptionsFactory(nullptr, nullptr);
 }
-
-}  // namespace
-}  // namespace ContainerTest_cpp
