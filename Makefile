@@ -1,7 +1,8 @@
 # Lumvue: `make run` starts the main program, `make test` builds and runs every test.
 JOBS     ?= $(shell nproc)
 BUILD    ?= build
-GENERATE  = cmake -S . -G Ninja -Wno-dev
+# Every tree builds its test programs from units of several test files (docs/build.md).
+GENERATE  = cmake -S . -G Ninja -Wno-dev -DLUMVUE_UNITY_TESTS=ON
 
 # ccache shares its results between checkouts in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)

@@ -213,6 +213,52 @@ function(lumvue_window_tests target)
                                   PROCESSORS ${W_PROCESSORS} COST ${W_PROCESSORS} ${environment})
 endfunction()
 
+# Unity builds of the test programs (-DLUMVUE_UNITY_TESTS=ON, the Makefile's trees): a program's
+# test files are compiled LUMVUE_UNITY_BATCH to a unit, so that GoogleTest, GoogleMock, wxWidgets
+# and our headers are parsed once a unit instead of once a file (docs/build.md). Each test file
+# keeps its own names in a namespace of its own, so that any of them can share a unit; a name
+# that two files of a unit declare at file scope fails the build. A unit takes several times the
+# memory of one file: the units run in a pool of their own, sized so that a 15-process build on a
+# 23 GB machine keeps within its memory. Libraries stay one file a unit.
+option(LUMVUE_UNITY_TESTS "Build each test program from units of several test files" OFF)
+set(LUMVUE_UNITY_BATCH 8 CACHE STRING "Test files in one unit of a unity test program")
+set(LUMVUE_UNITY_POOL 6 CACHE STRING "Unity units of the test programs compiled at once")
+if(LUMVUE_UNITY_TESTS)
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS lumvue_unity_tests=${LUMVUE_UNITY_POOL})
+endif()
+function(lumvue_unity_tests target)
+  if(LUMVUE_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${LUMVUE_UNITY_BATCH} JOB_POOL_COMPILE lumvue_unity_tests)
+    # at the end of the folder, when the program has all its sources
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL lumvue_unity_alone [[${target}]])")
+  endif()
+endfunction()
+
+# A source of a unity test program is compiled alone when it has no namespace of its own (a
+# support file, or a test file not yet given one by scripts/scope-test-files), or when it includes
+# headers whose macros and unprefixed names would reach the files after it in a unit: ImageMagick's
+# C interface (`BoxFilter`, `GetPixelRGB`) and Xlib's (`None`, `Status`; Compositor.h).
+function(lumvue_unity_alone target)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(src IN LISTS srcs)
+    if(NOT IS_ABSOLUTE "${src}")
+      set(src "${dir}/${src}")
+    endif()
+    if(NOT src MATCHES "\\.(cpp|cxx|cc)$")
+      continue()
+    endif()
+    get_filename_component(stem "${src}" NAME_WE)
+    string(REGEX REPLACE "[^A-Za-z0-9_]" "_" stem "${stem}")
+    file(STRINGS "${src}" own REGEX "^namespace ${stem}_cpp {")
+    file(STRINGS "${src}" leaky REGEX "^#include [<\"](magick/|MagickCore/|MagickWand/|wand/|Magick\\+\\+|X11/|Compositor\\.h)")
+    if(NOT own OR leaky)
+      set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(lumvue_add_subdirectories)
   foreach(root IN LISTS ARGN)
     file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*/CMakeLists.txt)
@@ -279,6 +325,7 @@ function(lumvue_library name)
   endif()
   if(tests)
     add_executable(${name}_tests ${tests})
+    lumvue_unity_tests(${name}_tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${L_TEST_DEPS} GTest::gtest_main GTest::gmock)
     target_compile_options(${name}_tests PRIVATE ${LUMVUE_WARNINGS})
     target_compile_definitions(${name}_tests PRIVATE
@@ -337,6 +384,7 @@ function(lumvue_plugin name)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests)
     add_executable(${name}_tests ${tests})
+    lumvue_unity_tests(${name}_tests)
     add_dependencies(${name}_tests ${name})
     target_link_libraries(${name}_tests PRIVATE ${P_TEST_DEPS} GTest::gtest_main GTest::gmock ${CMAKE_DL_LIBS})
     target_compile_options(${name}_tests PRIVATE ${LUMVUE_WARNINGS})

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+namespace AlphaBitmapHelperTest_cpp {
+namespace {
 namespace {
 
 // A 3 x 2 bottom-up 32-bit section: memory row 0 (the bottom) then row 1 (the top).
@@ -112,3 +114,6 @@ TEST(AlphaBitmapHelper, CopiesAreIndependent) {
     DeleteObject(deviceCopy);
     EXPECT_EQ(CopyBitmap(nullptr), nullptr);
 }
+
+}  // namespace
+}  // namespace AlphaBitmapHelperTest_cpp

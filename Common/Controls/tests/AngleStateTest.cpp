@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace AngleStateTest_cpp {
+namespace {
+
 TEST(AngleState, SetAndGetDegrees) {
     const struct {
         int set;
@@ -175,3 +178,6 @@ TEST(AngleState, BallPictureIsALitDiscOnTheBackground) {
     }
     EXPECT_LT(steepest, 20);
 }
+
+}  // namespace
+}  // namespace AngleStateTest_cpp

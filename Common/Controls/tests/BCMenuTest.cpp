@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace BCMenuTest_cpp {
+namespace {
+
 using namespace menufixtures;
 
 namespace {
@@ -389,3 +392,6 @@ TEST_F(BCMenuTest, IconsByTextBitmapSwatchAndToolBarButtons) {
     EXPECT_EQ(menu.Record(3)->menuIconNormal, 800);
     EXPECT_EQ(IconCentre(menu, menu.Record(3)), 0xFF0000FFu);  // the first picture of the strip
 }
+
+}  // namespace
+}  // namespace BCMenuTest_cpp

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+namespace BusyControlsCoreTest_cpp {
+namespace {
+
 TEST(Snake, TailFollowsOnceTheHeadIsLengthAhead) {
     CSnakeState snake;
     for (int i = 1; i < 40; ++i) snake.StepIt();
@@ -234,3 +237,6 @@ TEST(Fade, NoWindowOrNoTranslucencyEndsAtOnce) {
     // A late value after the end tells nobody twice.
     EXPECT_EQ(opaque.OnAnimationStep(0).notify, -1);
 }
+
+}  // namespace
+}  // namespace BusyControlsCoreTest_cpp

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <vector>
 
+namespace ButtonStyleTest_cpp {
+namespace {
+
 TEST(ButtonStyle, DefaultPushButtonAnswersTheDefaultCode) {
     CButtonStyle button;
     button.Subclass(0x50010000 | BS_DEFPUSHBUTTON);
@@ -257,3 +260,6 @@ TEST(ButtonStyle, IconCopiesKeepBlackAndTheMask) {
     DeleteObject(colour);
     DeleteObject(mask);
 }
+
+}  // namespace
+}  // namespace ButtonStyleTest_cpp

@@ -8,6 +8,9 @@
 
 #include <sstream>
 
+namespace ColorPickerStateTest_cpp {
+namespace {
+
 TEST(ColorPickerState, ReportsAtPaint) {
     CColorPickerState s;
     s.SetColor(false, RGB(1, 2, 3));
@@ -93,3 +96,6 @@ TEST(ColorPickerState, PopupPlacement) {
     const POINT left = PlaceDropDown({1850, 100, 1910, 124}, 120, 150, screen);
     EXPECT_EQ(left.x, 1920 - 120);
 }
+
+}  // namespace
+}  // namespace ColorPickerStateTest_cpp

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace ColorTableTest_cpp {
+namespace {
 namespace {
 
 std::vector<int> Ages(const CColorTable& t) {
@@ -169,3 +171,6 @@ TEST_F(ColorTableHives, DamagedRegistryValues) {
     EXPECT_FALSE(c.Load(path, L"D"));
     EXPECT_EQ(c.Store(), CColorTable().Store());
 }
+
+}  // namespace
+}  // namespace ColorTableTest_cpp

@@ -6,6 +6,8 @@
 
 #include <set>
 
+namespace CreditsStateTest_cpp {
+namespace {
 namespace {
 
 // 10 px a character at 20 points, scaled with the size.
@@ -132,3 +134,6 @@ TEST(VersionItemTextTest, FillsTheFormatsString) {
     EXPECT_EQ(VersionItemText(nullptr, L"No place", L"Build"), L"No place");
     EXPECT_EQ(VersionItemText(nullptr, std::wstring(100, L'x'), nullptr).size(), 80u);
 }
+
+}  // namespace
+}  // namespace CreditsStateTest_cpp

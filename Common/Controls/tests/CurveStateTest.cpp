@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+namespace CurveStateTest_cpp {
+namespace {
 namespace {
 
 using Pairs = std::vector<CCurveState::Pair>;
@@ -236,3 +238,6 @@ TEST(CurveState, PointsReadRightAfterAPressIncludeTheNewPoint) {
     ASSERT_TRUE(curve.ButtonUp(76, 200));
     EXPECT_EQ(curve.GetPoints(), (Pairs{{0, 117}, {153, 0}}));
 }
+
+}  // namespace
+}  // namespace CurveStateTest_cpp

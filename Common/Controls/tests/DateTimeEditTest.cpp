@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace DateTimeEditTest_cpp {
+namespace {
 namespace {
 
 using Date = CAMSEdit::DateBehavior;
@@ -380,3 +382,6 @@ TEST_F(DateTimeEdits, MultiMaskChoosesTheBehaviour) {
     edit.SetText(L"03/15/2005 10:00");
     EXPECT_EQ(host.text, L"03/15/2005");
 }
+
+}  // namespace
+}  // namespace DateTimeEditTest_cpp

@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+namespace DrawManagerTest_cpp {
+namespace {
 namespace {
 
 using DM = CPPDrawManager;
@@ -268,3 +270,6 @@ TEST(DrawManager, SoftShadowFactorsAreBoxAverages) {
     const auto hard = DM::ComputeShadowFactors(view, false, 0, 0);
     EXPECT_DOUBLE_EQ(hard[0], (mask[0] & 0xFF) / 255.0);
 }
+
+}  // namespace
+}  // namespace DrawManagerTest_cpp

@@ -6,6 +6,9 @@
 
 #include <array>
 
+namespace DrawingCoreTest_cpp {
+namespace {
+
 TEST(GradientBands, MirroredTurnsInTheMiddleWherever) {
     const auto bands = GradientBands({37, 5, 137, 25}, RGB(1, 2, 3), RGB(9, 8, 7), true, true);
     ASSERT_EQ(bands.size(), 2u);
@@ -50,3 +53,6 @@ TEST(AlphaPixels, TransparentToBlack) {
     TransparentToBlack(p.data(), 2);
     EXPECT_EQ(p, (std::array<uint8_t, 8>{0, 0, 0, 255, 10, 20, 30, 1}));
 }
+
+}  // namespace
+}  // namespace DrawingCoreTest_cpp

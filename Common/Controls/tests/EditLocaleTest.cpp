@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+namespace EditLocaleTest_cpp {
+namespace {
 namespace {
 
 // The keywords of `locale -k` for a locale, quotes taken off.
@@ -103,3 +105,6 @@ TEST(EditLocale, DateOrderAndSeparatorsFollowTheFormats) {
     iso.timeFormat = L"%H.%M.%S";
     EXPECT_EQ(iso.TimeSeparator(), L'.');
 }
+
+}  // namespace
+}  // namespace EditLocaleTest_cpp

@@ -12,6 +12,9 @@
 // fontconfig keeps its configuration for the life of the process; the leak checker reports it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
 
+namespace FontFamiliesTest_cpp {
+namespace {
+
 TEST(FontFamilies, EqualFcList) {
     std::map<std::wstring, bool> expected;
     std::istringstream listing(ToolOutput("fc-list : family fontformat"));
@@ -37,3 +40,6 @@ TEST(FontFamilies, ItemHeightFollowsTheGuiFontOnlyFirst) {
     EXPECT_EQ(height.Measure(17), 20);
     EXPECT_EQ(height.Measure(30), 20);
 }
+
+}  // namespace
+}  // namespace FontFamiliesTest_cpp

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace GroupingListModelTest_cpp {
+namespace {
 namespace {
 
 // Records what the list tells its window.
@@ -613,3 +615,6 @@ TEST(GroupingListScrolling, TwoBandCollapse) {
     EXPECT_EQ(m.VScroll().pos, 400 - 60);
     EXPECT_EQ(m.Row(28).top, 435);
 }
+
+}  // namespace
+}  // namespace GroupingListModelTest_cpp

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HistogramMarkerStateTest_cpp {
+namespace {
 namespace {
 
 using M = CHistogramMarkerState;
@@ -140,3 +142,6 @@ TEST(HistogramMarker, LimitsHoldWhenOn) {
     EXPECT_EQ(m.XToValue(0, M::kWhite), 183);
     EXPECT_EQ(m.XToValue(0, M::kGrey), 0);
 }
+
+}  // namespace
+}  // namespace HistogramMarkerStateTest_cpp

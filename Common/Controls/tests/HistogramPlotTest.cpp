@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace HistogramPlotTest_cpp {
+namespace {
 namespace {
 
 // A set whose channels rise in steps of the given slopes (0: an empty channel).
@@ -206,3 +208,6 @@ TEST(HistogramPlot, AnImageWithoutBitsShowsTheText) {
     EXPECT_TRUE(p.curves.empty());
     EXPECT_FALSE(plot.SetImages(CDIBPtr(), testimg::Noise(4, 4, 24)));
 }
+
+}  // namespace
+}  // namespace HistogramPlotTest_cpp

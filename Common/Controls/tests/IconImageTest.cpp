@@ -12,6 +12,8 @@
 
 #include "ToolOutput.h"
 
+namespace IconImageTest_cpp {
+namespace {
 namespace {
 
 void Put16(std::vector<uint8_t>& out, int v) {
@@ -119,3 +121,6 @@ TEST(IconImage, BrokenFilesGiveNull) {
     std::fill_n(planes.begin() + 22 + 12, 4, uint8_t(0xFF));  // planes x bit count past any int
     EXPECT_FALSE(FindIconImage(planes, 16, 16));
 }
+
+}  // namespace
+}  // namespace IconImageTest_cpp

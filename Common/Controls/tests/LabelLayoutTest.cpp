@@ -8,6 +8,9 @@
 #include <set>
 #include <utility>
 
+namespace LabelLayoutTest_cpp {
+namespace {
+
 using namespace textfmt;
 
 TEST(LabelRamp, NarrowLabelUsesOneBandPerPixel) {
@@ -173,3 +176,6 @@ TEST(FitText, KeepsFittingTextAndEndsLongOnesInDots) {
     EXPECT_EQ(FitText(L"iiiiiiiiWWWW", 60, uneven), L"iiiiiiiiW...");  // guessed too short
     EXPECT_EQ(FitText(L"WWWWWWWW", 21, uneven), L"...");
 }
+
+}  // namespace
+}  // namespace LabelLayoutTest_cpp

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MaskedEditCoreTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kSystemForbidden = L"%'*\"+?><:\\";
@@ -235,3 +237,6 @@ TEST(MaskedBehavior, AddedSymbolsConvert) {
     EXPECT_EQ(f.host.text, L"AB-12");
     EXPECT_EQ(f.edit.GetDigits(), L"12");
 }
+
+}  // namespace
+}  // namespace MaskedEditCoreTest_cpp

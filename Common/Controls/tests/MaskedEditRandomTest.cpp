@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+namespace MaskedEditRandomTest_cpp {
+namespace {
+
 // The fuzz target's checks over a fixed run of random sequences, so that every test run has them.
 TEST(MaskedEditRandom, SequencesKeepTheRules) {
     const EditLocale locale;
@@ -26,3 +29,6 @@ TEST(MaskedEditRandom, SequencesKeepTheRules) {
     }
     SetUserEditLocale(nullptr);
 }
+
+}  // namespace
+}  // namespace MaskedEditRandomTest_cpp

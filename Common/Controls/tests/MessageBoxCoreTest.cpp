@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace MessageBoxCoreTest_cpp {
+namespace {
+
 using Ids = std::vector<UINT>;
 
 TEST(MessageBoxRowTest, SetsAndExtrasGiveIdsInOrder) {
@@ -266,3 +269,6 @@ TEST_F(StoredAnswerTest, UnreadableValuesShowTheBox) {
         EXPECT_FALSE(ReadStoredAnswer(p)) << n;
     }
 }
+
+}  // namespace
+}  // namespace MessageBoxCoreTest_cpp

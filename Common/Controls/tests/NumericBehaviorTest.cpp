@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NumericBehaviorTest_cpp {
+namespace {
 namespace {
 
 using B = CAMSEdit::NumericBehavior;
@@ -241,3 +243,6 @@ TEST_F(Numeric, CurrencyFromTheLocale) {
         EXPECT_EQ(host.text, c.expected);
     }
 }
+
+}  // namespace
+}  // namespace NumericBehaviorTest_cpp

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace NumericEditTextTest_cpp {
+namespace {
+
 TEST(NumericEditText, TypedKeys) {
     struct Case {
         const wchar_t* text;
@@ -39,3 +42,6 @@ TEST(NumericEditText, ValuesInTheCLocaleWithTheSeparator) {
     EXPECT_DOUBLE_EQ(ParseNumericEditValue(L"0,", L","), 0);
     EXPECT_DOUBLE_EQ(ParseNumericEditValue(L"12,75x", L","), 12.75);
 }
+
+}  // namespace
+}  // namespace NumericEditTextTest_cpp

@@ -6,6 +6,9 @@
 
 #include "FakeControlHost.h"
 
+namespace ResizeLayoutTest_cpp {
+namespace {
+
 TEST(ResizeLayout, AnchorsFollowThePane) {
     struct Case {
         int flags;
@@ -86,3 +89,6 @@ TEST(DlgItemResizer, FollowsStretchesAndHides) {
     EXPECT_TRUE(host.shown[3]);
     EXPECT_EQ(host.rects[3], (RECT{150, 10, 190, 30}));
 }
+
+}  // namespace
+}  // namespace ResizeLayoutTest_cpp

@@ -14,6 +14,8 @@
 
 #include "ToolOutput.h"
 
+namespace ResourceReadersTest_cpp {
+namespace {
 namespace {
 
 using Kind = ResourceModule::Kind;
@@ -289,3 +291,6 @@ TEST(Resources, HelperLoadsIconBitmapsPremultipliedOrNot) {
     DeleteObject(plain);
     DeleteObject(premultiplied);
 }
+
+}  // namespace
+}  // namespace ResourceReadersTest_cpp

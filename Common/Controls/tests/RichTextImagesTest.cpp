@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace RichTextImagesTest_cpp {
+namespace {
 namespace {
 
 class PictureSurface : public IRichSurface {
@@ -175,3 +177,6 @@ TEST(RichPictures, SectionsHandlesAndFiles) {
     EXPECT_FALSE(LoadRichPicture(kTagBmp, request, 0, 0, nullptr));
     std::filesystem::remove_all(folder);
 }
+
+}  // namespace
+}  // namespace RichTextImagesTest_cpp

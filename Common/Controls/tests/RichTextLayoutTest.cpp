@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace RichTextLayoutTest_cpp {
+namespace {
 namespace {
 
 class FakeSurface : public IRichSurface {
@@ -271,3 +273,6 @@ TEST(RichTextLayout, TablesArePaintedAcrossTheArea) {
     EXPECT_EQ(surface.pieces[4].text, L"y");  // below the table
     EXPECT_EQ(surface.pieces[4].y, 32);
 }
+
+}  // namespace
+}  // namespace RichTextLayoutTest_cpp

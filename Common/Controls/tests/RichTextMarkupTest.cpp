@@ -7,6 +7,8 @@
 
 #include "ToolOutput.h"
 
+namespace RichTextMarkupTest_cpp {
+namespace {
 namespace {
 
 struct StyledRun {
@@ -285,3 +287,6 @@ TEST(RichTextMarkup, DisabledModeTakesNoColours) {
     EXPECT_FALSE(h1.bkOpaque);
     EXPECT_EQ(Runs(markup, L"<font color=#ff0000>x").back().style.textColor, RGB(128, 128, 128));
 }
+
+}  // namespace
+}  // namespace RichTextMarkupTest_cpp

@@ -2,6 +2,9 @@
 
 #include "Controls/richtext/RtfRuns.h"
 
+namespace RtfRunsTest_cpp {
+namespace {
+
 TEST(RtfRuns, ReadsTheSubsetAndDropsEverythingElse) {
     struct Case {
         const wchar_t* rtf;
@@ -34,3 +37,6 @@ TEST(RtfRuns, DeepNestingKeepsTheStyleWithoutGrowing) {
     EXPECT_EQ(ReadRtfRuns(rtf), (std::vector<RtfRun>{{L"deep", true, true}, {L"top", true, false}}));
     EXPECT_EQ(RtfPlainText(ReadRtfRuns(rtf)), L"deeptop");
 }
+
+}  // namespace
+}  // namespace RtfRunsTest_cpp

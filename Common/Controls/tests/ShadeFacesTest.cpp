@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace ShadeFacesTest_cpp {
+namespace {
+
 TEST(ShadeFaces, DiagonalGradientRunsFrom249To1) {
     win::CrtSrand(7);
     const auto faces = BuildShadeFaces(100, 30, 1, 0, 0, 0, 0);
@@ -88,3 +91,6 @@ TEST(ShadeFaces, BrushedMetalAndEdgeBandsShadeAcross) {
     EXPECT_LT(bands.normal.At(59, 10), 40);
     EXPECT_GT(bands.normal.At(0, 10), 200);
 }
+
+}  // namespace
+}  // namespace ShadeFacesTest_cpp

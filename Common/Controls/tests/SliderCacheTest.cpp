@@ -21,6 +21,9 @@
 
 #include "ToolOutput.h"
 
+namespace SliderCacheTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -248,3 +251,6 @@ TEST(SliderCache, ReaderRefusesWhatIsNotAPictureOfTheSize) {
         EXPECT_TRUE(ReadSliderCacheFile(std::span(good).first(cut), 8, 4).IsNull()) << cut;
     EXPECT_TRUE(ReadSliderCacheFile(BitmapFileBytes(*GetDIBManager()->CreateDIB(8, 4, 8, 256)), 8, 4).IsNull());
 }
+
+}  // namespace
+}  // namespace SliderCacheTest_cpp

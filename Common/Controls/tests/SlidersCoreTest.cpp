@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace SlidersCoreTest_cpp {
+namespace {
 namespace {
 
 CBitmapSliderCore Horizontal(int min, int max, int width, bool logarithmic = false) {
@@ -324,3 +326,6 @@ TEST(ZoomSliderCore, TrackPressAndRelease) {
     EXPECT_EQ(track.PositionFromX(30), 5);
     EXPECT_EQ(track.ThumbRect().left, 0);
 }
+
+}  // namespace
+}  // namespace SlidersCoreTest_cpp

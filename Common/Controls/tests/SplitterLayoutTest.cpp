@@ -4,6 +4,8 @@
 
 #include <numeric>
 
+namespace SplitterLayoutTest_cpp {
+namespace {
 namespace {
 
 int Sum(const std::vector<int>& shares) { return std::accumulate(shares.begin(), shares.end(), 0); }
@@ -100,3 +102,6 @@ TEST(SplitterLayout, ZeroLengthDragRecomputesTheTwoShares) {
     EXPECT_EQ(s.Shares()[0], ((before - 3) * 32768 + 500) / 1000);
     EXPECT_EQ(s.Shares()[1], ((1006 - before - 3) * 32768 + 500) / 1000);
 }
+
+}  // namespace
+}  // namespace SplitterLayoutTest_cpp

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace TaskPaneTest_cpp {
+namespace {
 namespace {
 
 // Every character 6 pixels wide, lines 13 high, commands 21 high.
@@ -239,3 +241,6 @@ TEST_F(Pane, UpdateLockCountsAndNeverGoesNegative) {
     EXPECT_EQ(pane.UnlockUpdate(), 0);
     EXPECT_FALSE(pane.IsLocked());
 }
+
+}  // namespace
+}  // namespace TaskPaneTest_cpp

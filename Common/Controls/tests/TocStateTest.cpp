@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TocStateTest_cpp {
+namespace {
 namespace {
 
 CTocState WithEntries(int n) {
@@ -84,3 +86,6 @@ TEST(TocState, LeaveAndPlacement) {
     // Too high near the top: starts at the previous-group button, cut at the screen's bottom.
     EXPECT_EQ(CTocState::PopupRect({100, 10, 700, 200}, 30, screen, 140), (RECT{500, 140, 700, 940}));
 }
+
+}  // namespace
+}  // namespace TocStateTest_cpp

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace WebLinkStateTest_cpp {
+namespace {
 namespace {
 
 constexpr auto Inside = WebNavigation::LoadInside;
@@ -130,3 +132,6 @@ TEST(WebLinkState, TitlesAndStatusTextsAreCut) {
     EXPECT_EQ(cut.size(), 258u);
     EXPECT_EQ(StatusTextForHost(L"https://example.org/\u20ac"), "https://example.org/\xe2\x82\xac");
 }
+
+}  // namespace
+}  // namespace WebLinkStateTest_cpp

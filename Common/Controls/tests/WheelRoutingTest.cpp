@@ -4,6 +4,8 @@
 
 #include <map>
 
+namespace WheelRoutingTest_cpp {
+namespace {
 namespace {
 
 // Windows as ints: 1 is a frame, 2 its panel, 3 the panel's child; rectangles by x range.
@@ -88,3 +90,6 @@ TEST(WheelRouting, WindowUnderCursorIsCachedPerPositionAndForgotten) {
     routing.Forget(W(2));
     EXPECT_FALSE(routing.RemoveMouseWheelTarget(W(2)));
 }
+
+}  // namespace
+}  // namespace WheelRoutingTest_cpp

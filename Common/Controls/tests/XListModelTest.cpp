@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace XListModelTest_cpp {
+namespace {
 namespace {
 
 constexpr COLORREF kText = RGB(0, 0, 0), kWindow = RGB(255, 255, 255);
@@ -231,3 +233,6 @@ TEST(ChoiceLayout, KeysWidthAndPlace) {
     EXPECT_FALSE(list.RemoveChoice(3));
     EXPECT_EQ(list.GetChoiceCheck(0), 1);
 }
+
+}  // namespace
+}  // namespace XListModelTest_cpp

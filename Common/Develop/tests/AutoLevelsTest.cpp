@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace AutoLevelsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -115,3 +118,5 @@ TEST(AutoLevels, BlackAndWhiteColours) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AutoLevelsTest_cpp

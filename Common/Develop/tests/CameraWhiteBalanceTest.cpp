@@ -3,6 +3,8 @@
 
 #include "Develop/CameraWhiteBalance.h"
 
+namespace CameraWhiteBalanceTest_cpp {
+namespace {
 namespace {
 
 struct Case {
@@ -46,3 +48,6 @@ TEST(CameraWhiteBalance, TheModeOfTheTwoExifFields) {
         }
     }
 }
+
+}  // namespace
+}  // namespace CameraWhiteBalanceTest_cpp

@@ -10,6 +10,9 @@
 
 #include <set>
 
+namespace ColorFiltersTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -183,3 +186,6 @@ TEST(FilterRegistry, EveryRegisteredIdBuildsItsOwnClass) {
                              "CHybridNoiseRemoval", "CMedian", "CChannelMixer", "CSaturation"})
         EXPECT_TRUE(CreateFilterByName(name)) << name;
 }
+
+}  // namespace
+}  // namespace ColorFiltersTest_cpp

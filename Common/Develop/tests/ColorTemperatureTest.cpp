@@ -6,6 +6,9 @@
 
 #include <array>
 
+namespace ColorTemperatureTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -164,3 +167,5 @@ TEST(ColorTemperature, RoundTripsFromGainsAndMultipliers) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ColorTemperatureTest_cpp

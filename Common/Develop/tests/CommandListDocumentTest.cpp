@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CommandListDocumentTest_cpp {
+namespace {
 namespace {
 
 std::wstring Xml(const CEITCCXMLParser& doc) {
@@ -146,3 +148,5 @@ TEST(CommandListDocument, WithoutParametersNothingIsFoundOrWritten) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CommandListDocumentTest_cpp

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+namespace DemosaikTest_cpp {
+namespace {
 namespace {
 
 constexpr uint32_t kRGGB = 0x94949494, kBGGR = 0x16161616, kGRBG = 0x61616161, kGBRG = 0x49494949;
@@ -280,3 +282,5 @@ TEST(Demosaik, RefusesWhatIsNoBayerMosaic) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DemosaikTest_cpp

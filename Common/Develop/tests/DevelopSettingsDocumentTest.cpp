@@ -20,6 +20,8 @@
 #include <random>
 #include <string>
 
+namespace DevelopSettingsDocumentTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kHead = L"<?xml version=\"1.0\"?><command><name>Develop</name><parameters>";
@@ -687,3 +689,5 @@ TEST(DevelopSettingsText, FindsTheCropAndTheCroppedSizeInWrittenDocuments) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopSettingsDocumentTest_cpp

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <limits>
 
+namespace ExtremeParametersTest_cpp {
+namespace {
+
 using namespace testimg;
 
 TEST(ExtremeParameters, EveryFilterGivesAnImageOrNothing) {
@@ -63,3 +66,6 @@ TEST(ExtremeParameters, EveryFilterGivesAnImageOrNothing) {
         }
     }
 }
+
+}  // namespace
+}  // namespace ExtremeParametersTest_cpp

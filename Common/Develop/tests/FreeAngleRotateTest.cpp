@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+namespace FreeAngleRotateTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -111,3 +114,5 @@ TEST(FreeAngleRotate, PointsMoveWithTheImage) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FreeAngleRotateTest_cpp

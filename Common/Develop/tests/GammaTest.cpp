@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace GammaTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -71,3 +74,5 @@ TEST(Gamma, InPlaceChangesTheSourceAndBadInputFails) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace GammaTest_cpp

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace HybridNoiseRemovalTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -98,3 +101,6 @@ TEST(HybridNoiseRemoval, ColourAndRecordsAndThreads) {
         EXPECT_EQ(std::memcmp(one->GetBits(), many->GetBits(), one->GetImageSize()), 0) << bits;
     }
 }
+
+}  // namespace
+}  // namespace HybridNoiseRemovalTest_cpp

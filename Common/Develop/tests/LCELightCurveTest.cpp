@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace LCELightCurveTest_cpp {
+namespace {
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -216,3 +218,5 @@ TEST(LCELightCurve, DialogNamesForwardOntoTheBuilders) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LCELightCurveTest_cpp

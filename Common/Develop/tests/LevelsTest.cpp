@@ -7,6 +7,9 @@
 
 #include <cstring>
 
+namespace LevelsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -187,3 +190,5 @@ TEST(Levels, RowThreadsAndTheTableOnlyRowsEqualThePerPixelRows) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LevelsTest_cpp

@@ -14,6 +14,9 @@
 #include <fstream>
 #include <vector>
 
+namespace LocalContrastEnhancementTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -265,3 +268,5 @@ TEST(LocalContrastEnhancement, RefusesBadRectanglesAndCancels) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LocalContrastEnhancementTest_cpp

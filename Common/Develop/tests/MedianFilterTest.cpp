@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+namespace MedianFilterTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -210,3 +213,6 @@ TEST(Despeckle, AgreesWithImageMagickOnGreyNoise) {
             same += ours[size_t(y) * w + x] == magick[size_t(y) * w + x];
     EXPECT_GE(same * 100, interior * 99) << same << " of " << interior;
 }
+
+}  // namespace
+}  // namespace MedianFilterTest_cpp

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace MedianTest_cpp {
+namespace {
 namespace {
 
 template <class T>
@@ -57,3 +59,5 @@ TEST(Median, SmallCounts) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MedianTest_cpp

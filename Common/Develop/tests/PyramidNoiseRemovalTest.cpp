@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+namespace PyramidNoiseRemovalTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -207,3 +210,6 @@ TEST(PyramidNoiseRemoval, RunsAndEdges) {
     EXPECT_TRUE(Denoise(Noise(64, 48, 24, 5), 1.0, 1.0, 1.0, stopInCr, &seen).IsNull());
     EXPECT_GT(seen.calls, 0);
 }
+
+}  // namespace
+}  // namespace PyramidNoiseRemovalTest_cpp

@@ -14,6 +14,9 @@
 #include <tuple>
 #include <vector>
 
+namespace ResampleTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -445,3 +448,6 @@ TEST(Resample, RegisteredByTypeId) {
     EXPECT_EQ(filter->GetDisplayName(), L"Resample");
     EXPECT_TRUE(CreateFilterByName("CGamma"));
 }
+
+}  // namespace
+}  // namespace ResampleTest_cpp

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace ResampleVipsTest_cpp {
+namespace {
 namespace {
 
 uint8_t Chart(int x, int y, int c) {
@@ -55,3 +57,5 @@ TEST(ResampleAgainstVips, Lanczos3ReductionAgreesAwayFromTheBorders) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ResampleVipsTest_cpp

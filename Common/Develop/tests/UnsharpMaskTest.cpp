@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace UnsharpMaskTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -143,3 +146,6 @@ TEST(UnsharpMask, InPlaceCancelAndRefusals) {
         }
     }
 }
+
+}  // namespace
+}  // namespace UnsharpMaskTest_cpp

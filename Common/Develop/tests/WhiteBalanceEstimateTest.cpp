@@ -9,6 +9,9 @@
 #include <cmath>
 #include <functional>
 
+namespace WhiteBalanceEstimateTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -152,3 +155,5 @@ TEST(EstimateChannelGains, BringsEveryMeanToTheLargest) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WhiteBalanceEstimateTest_cpp

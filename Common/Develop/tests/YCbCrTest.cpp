@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace YCbCrTest_cpp {
+namespace {
+
 TEST(YCbCr, EightBitTablesGreysAndWorkedValues) {
     RGBToYCbCr8 forward;
     YCbCrToRGB8 reverse;
@@ -82,3 +85,6 @@ TEST(YCbCr, SixteenBitGreysRoundTrip) {
     forward.Convert(untouched, &planes[0], &planes[1], &planes[2], 1);
     EXPECT_EQ(planes[0], 5);
 }
+
+}  // namespace
+}  // namespace YCbCrTest_cpp

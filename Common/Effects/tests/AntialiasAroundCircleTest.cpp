@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace AntialiasAroundCircleTest_cpp {
+namespace {
+
 using namespace testimg;
 
 TEST(AntialiasAroundCircle, KeepsTheDiscAndBlendsTheRim) {
@@ -45,3 +48,6 @@ TEST(AntialiasAroundCircle, KeepsTheDiscAndBlendsTheRim) {
     f.SetMaxThreads(15);
     EXPECT_EQ(std::memcmp(one->GetBits(), f.Run(source, p)->GetBits(), one->GetImageSize()), 0);
 }
+
+}  // namespace
+}  // namespace AntialiasAroundCircleTest_cpp

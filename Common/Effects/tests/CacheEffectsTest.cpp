@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <limits>
 
+namespace CacheEffectsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -325,3 +328,6 @@ TEST(CacheEffects, ThreadsCancelAndCaches) {
     ASSERT_FALSE(d.IsNull());
     EXPECT_EQ(d->GetBitCount(), 64);
 }
+
+}  // namespace
+}  // namespace CacheEffectsTest_cpp

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace CellEffectsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -125,3 +128,6 @@ TEST_F(CellEffects, ExtremeFieldValuesGiveAnImage) {
         EXPECT_FALSE(c.Run(small, z).IsNull()) << v;
     }
 }
+
+}  // namespace
+}  // namespace CellEffectsTest_cpp

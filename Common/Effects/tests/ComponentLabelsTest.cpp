@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 
+namespace ComponentLabelsTest_cpp {
+namespace {
 namespace {
 
 struct Mask {
@@ -171,3 +173,5 @@ TEST(ComponentLabels, RefusesBadArguments) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ComponentLabelsTest_cpp

@@ -6,6 +6,9 @@
 
 #include <array>
 
+namespace CompositeTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -180,3 +183,5 @@ TEST(Composite, ParallelRowsMatchPixelByPixel) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CompositeTest_cpp

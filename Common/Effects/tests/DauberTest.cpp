@@ -10,6 +10,9 @@
 #include <climits>
 #include <cstring>
 
+namespace DauberTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -161,3 +164,6 @@ TEST_F(Dauber, ExtremeFieldValuesGiveAnImage) {
     CFurryEdges furry;
     EXPECT_TRUE(furry.Run(source, cancelledFurry).IsNull());
 }
+
+}  // namespace
+}  // namespace DauberTest_cpp

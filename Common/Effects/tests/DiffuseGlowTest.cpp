@@ -9,6 +9,9 @@
 #include <climits>
 #include <cstring>
 
+namespace DiffuseGlowTest_cpp {
+namespace {
+
 using namespace testimg;
 
 TEST(DiffuseGlow, RadiusRule) {
@@ -45,3 +48,6 @@ TEST(DiffuseGlow, ScreensTheBlurOverTheSource) {
     p.progressFunc = [](void*, int, int) { return 0; };
     EXPECT_TRUE(glow.Run(Noise(400, 300, 24, 1), p).IsNull());
 }
+
+}  // namespace
+}  // namespace DiffuseGlowTest_cpp

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace DistortionsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -174,3 +177,6 @@ TEST_F(Distortions, BandsAndThreadCountsAgreeAndExtremesGiveAnImage) {
         EXPECT_FALSE(shear.Run(small, h).IsNull()) << v;
     }
 }
+
+}  // namespace
+}  // namespace DistortionsTest_cpp

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace EditorEffectsGoldenTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -95,3 +98,6 @@ TEST(EditorEffectsGolden, MatchTheirReferences) {
         EXPECT_LE(worst, 1) << c.name;
     }
 }
+
+}  // namespace
+}  // namespace EditorEffectsGoldenTest_cpp

@@ -18,6 +18,9 @@
 #include <functional>
 #include <thread>
 
+namespace EditorEffectsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -632,3 +635,6 @@ TEST(EditorEffects, WindTrailsAgainstItsSweep) {
     EXPECT_GT(M24(at180, 9, y)[0], 0);
     EXPECT_EQ(M24(at180, 11, y)[0], 0);
 }
+
+}  // namespace
+}  // namespace EditorEffectsTest_cpp

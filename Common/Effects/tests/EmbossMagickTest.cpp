@@ -15,6 +15,9 @@
 #include <mutex>
 #include <vector>
 
+namespace EmbossMagickTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -71,3 +74,6 @@ TEST(EmbossMagick, AgreesWithImageMagickShade) {
         EXPECT_LE(worst, 2) << azimuth << ' ' << elevation;
     }
 }
+
+}  // namespace
+}  // namespace EmbossMagickTest_cpp

@@ -13,6 +13,9 @@
 #include <cstring>
 #include <tuple>
 
+namespace EmbossOilPaintTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -219,3 +222,6 @@ TEST_F(EmbossOilPaint, OneThreadEqualsFifteenAndExtremesGiveAnImage) {
         EXPECT_FALSE(oil.Run(small, o).IsNull()) << v;
     }
 }
+
+}  // namespace
+}  // namespace EmbossOilPaintTest_cpp

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <vector>
 
+namespace GaussianBlurTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -376,3 +379,6 @@ TEST(EffectFrame, AddClampedAndTintHalf) {
     TintHalf(deep, RGB(255, 255, 255));
     EXPECT_EQ(P64(deep, 1, 1)[0], 1000);
 }
+
+}  // namespace
+}  // namespace GaussianBlurTest_cpp

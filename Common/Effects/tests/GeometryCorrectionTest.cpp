@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace GeometryCorrectionTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -176,3 +179,5 @@ TEST(PerspectiveCorrection, BowTiesAndFlatQuadsCopyAndKeystonesMapPoints) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace GeometryCorrectionTest_cpp

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <numbers>
 
+namespace GeometryTest_cpp {
+namespace {
+
 using namespace testimg;
 
 TEST(Geometry, IntersectionsDistancesAndSlopes) {
@@ -87,3 +90,6 @@ TEST(SquaredTentBlur, WeightsBordersFlatnessAndRefusals) {
     ASSERT_EQ(IP_SquaredTentBlur8(H(a), a->GetBits(), b->GetBits(), 2, record, &seen, 0.2, 0.6), 1);
     EXPECT_EQ(seen, (std::vector<int>{20, 24, 28, 32, 36, 40, 43, 48, 52, 56}));  // 43.999 truncates
 }
+
+}  // namespace
+}  // namespace GeometryTest_cpp

@@ -10,6 +10,9 @@
 #include <numeric>
 #include <vector>
 
+namespace HelpersAndCurvesTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -194,3 +197,5 @@ TEST(Curves, TextureOverlay) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace HelpersAndCurvesTest_cpp

@@ -6,6 +6,9 @@
 
 #include "Effects/HueWeightTables.h"
 
+namespace HueWeightTablesTest_cpp {
+namespace {
+
 // At a bell's centre the positive table falls by the strength and the negative one by a third of
 // it; far from both bells the weights stay 1. Centres: skin 0.054 x 256 = 13.824, lips 0.256 and
 // 255.744, so the nearest steps (14, 0, 255) are a little off the peak (by e^(-d^2 / (2 x 10^2)) at width 50).
@@ -53,3 +56,6 @@ TEST(HueWeightTablesTest, RebuildsOnlyWhenAShapeValueChanges) {
     EXPECT_FLOAT_EQ(tables.Positive()[14], skin) << "going back rebuilds the first tables";
     EXPECT_EQ(tables.Update(50, 50, 85, 85, 0), 0) << "no steps, no tables";
 }
+
+}  // namespace
+}  // namespace HueWeightTablesTest_cpp

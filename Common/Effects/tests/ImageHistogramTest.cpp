@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ImageHistogramTest_cpp {
+namespace {
+
 using namespace testimg;
 
 TEST(ImageHistogram, CountsColourAndGreyImagesAndSwitchesBinCounts) {
@@ -50,3 +53,6 @@ TEST(ImageHistogram, CountsColourAndGreyImagesAndSwitchesBinCounts) {
     h.Reset();
     EXPECT_FALSE(h.IsValid(7, 5, true));
 }
+
+}  // namespace
+}  // namespace ImageHistogramTest_cpp

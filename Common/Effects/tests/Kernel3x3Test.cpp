@@ -12,6 +12,9 @@
 #include <random>
 #include <vector>
 
+namespace Kernel3x3Test_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -200,3 +203,6 @@ TEST(Kernel3x3Values, ProgressAndCancel) {
                                  [](void*, int, int) { return 0; }, nullptr), 0);
     omp_set_num_threads(omp_get_num_procs());
 }
+
+}  // namespace
+}  // namespace Kernel3x3Test_cpp

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace LineEffectsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -115,3 +118,6 @@ TEST(LineEffects, SweepLooksBackAgainstTheDirection) {
         EXPECT_EQ(AngledSweepDirection(angle), along > 0 ? -1 : 1) << angle;
     }
 }
+
+}  // namespace
+}  // namespace LineEffectsTest_cpp

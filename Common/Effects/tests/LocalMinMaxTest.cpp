@@ -11,6 +11,9 @@
 #include <fstream>
 #include <vector>
 
+namespace LocalMinMaxTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -148,3 +151,5 @@ TEST(LocalMinMax, RefusesAndCancels) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LocalMinMaxTest_cpp

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace ParallelLoopsTest_cpp {
+namespace {
 namespace {
 
 using namespace testimg;
@@ -56,3 +58,5 @@ TEST(ParallelLoops, PyramidRoutinesGiveTheBytesOfOneThread) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ParallelLoopsTest_cpp

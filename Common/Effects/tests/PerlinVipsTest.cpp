@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace PerlinVipsTest_cpp {
+namespace {
 namespace {
 
 struct Moments {
@@ -58,3 +60,6 @@ TEST(PerlinVips, OneOctaveMatchesVipsPerlinStatistics) {
     // Both means are near 0, so they are compared on the scale of the spread.
     EXPECT_NEAR(ours.mean, theirs.mean, 0.1 * theirs.sd) << ours.mean << " " << theirs.mean;
 }
+
+}  // namespace
+}  // namespace PerlinVipsTest_cpp

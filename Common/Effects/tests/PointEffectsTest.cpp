@@ -12,6 +12,9 @@
 #include <cstring>
 #include <vector>
 
+namespace PointEffectsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -244,3 +247,6 @@ TEST_F(PointEffects, ExtremeFieldValuesGiveAnImage) {
     EXPECT_EQ(RandomUpTo(32767, 0), 1);
     EXPECT_EQ(RandomUpTo(32765, 2), 1);  // 32765 / 16383
 }
+
+}  // namespace
+}  // namespace PointEffectsTest_cpp

@@ -8,6 +8,9 @@
 #include <climits>
 #include <cmath>
 
+namespace RedEyeCorrectionTest_cpp {
+namespace {
+
 using namespace redeye_test;
 using testimg::H;
 using testimg::SamePixels;
@@ -214,3 +217,5 @@ TEST(RedEyeCorrection, ExtremeRectangles) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RedEyeCorrectionTest_cpp

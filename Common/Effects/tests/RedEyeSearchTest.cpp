@@ -8,6 +8,9 @@
 #include <climits>
 #include <tuple>
 
+namespace RedEyeSearchTest_cpp {
+namespace {
+
 using namespace redeye_test;
 using testimg::H;
 
@@ -115,3 +118,5 @@ TEST(RedEyeSearch, ExtremeArguments) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RedEyeSearchTest_cpp

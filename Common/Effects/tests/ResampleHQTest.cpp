@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ResampleHQTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -107,3 +110,5 @@ TEST(ResampleHQ, RefusalsCopiesAndCancels) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ResampleHQTest_cpp

@@ -16,6 +16,9 @@
 #include <cstring>
 #include <functional>
 
+namespace Rgba32SourcesTest_cpp {
+namespace {
+
 using namespace testimg;
 
 TEST(Rgba32Sources, ColoursAsIn24BitsAlphaKept) {
@@ -47,3 +50,6 @@ TEST(Rgba32Sources, ColoursAsIn24BitsAlphaKept) {
             }
     }
 }
+
+}  // namespace
+}  // namespace Rgba32SourcesTest_cpp

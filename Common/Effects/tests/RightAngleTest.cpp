@@ -7,6 +7,9 @@
 
 #include <cstring>
 
+namespace RightAngleTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -187,3 +190,5 @@ TEST(RightAngle, LargePasteRunsInParallelRows) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RightAngleTest_cpp

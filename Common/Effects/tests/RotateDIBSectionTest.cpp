@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace RotateDIBSectionTest_cpp {
+namespace {
 namespace {
 
 HBITMAP Section(int width, int height, int bits, std::vector<uint8_t> pixels) {
@@ -78,3 +80,5 @@ TEST(RotateDIBSection, IndexedSectionsTakeTheGivenPalette) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RotateDIBSectionTest_cpp

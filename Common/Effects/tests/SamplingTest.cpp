@@ -6,6 +6,9 @@
 
 #include <array>
 
+namespace SamplingTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -97,3 +100,5 @@ TEST(Sampling, CubicWeights) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SamplingTest_cpp

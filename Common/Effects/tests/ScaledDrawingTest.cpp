@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+namespace ScaledDrawingTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -196,3 +199,5 @@ TEST(RowScaling, ForwardsStepAndCmykFollowsItsTable) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ScaledDrawingTest_cpp

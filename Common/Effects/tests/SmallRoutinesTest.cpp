@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace SmallRoutinesTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -130,3 +133,5 @@ TEST(RedEye, Measures) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SmallRoutinesTest_cpp

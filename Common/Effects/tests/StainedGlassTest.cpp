@@ -9,6 +9,9 @@
 #include <cstring>
 #include <map>
 
+namespace StainedGlassTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -72,3 +75,6 @@ TEST(StainedGlass, CellsOfMeanColourWithBlackSeams) {
         EXPECT_FALSE(f.Run(Noise(13, 7, 24, 2), e).IsNull()) << v;
     }
 }
+
+}  // namespace
+}  // namespace StainedGlassTest_cpp

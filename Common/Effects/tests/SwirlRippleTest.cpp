@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace SwirlRippleTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -125,3 +128,6 @@ TEST_F(SwirlRipple, ThreadCountsAgreeAndExtremesGiveAnImage) {
         EXPECT_FALSE(ripple.Run(small, r).IsNull()) << v;
     }
 }
+
+}  // namespace
+}  // namespace SwirlRippleTest_cpp

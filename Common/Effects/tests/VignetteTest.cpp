@@ -20,6 +20,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace VignetteTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -230,3 +233,6 @@ TEST_F(Vignette, ExtremeFieldValuesGiveAnImage) {
         }
     }
 }
+
+}  // namespace
+}  // namespace VignetteTest_cpp

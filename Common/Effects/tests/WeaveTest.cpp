@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace WeaveTest_cpp {
+namespace {
+
 using namespace testimg;
 
 TEST(Weave, Lattice) {
@@ -73,3 +76,6 @@ TEST(Weave, StripsCrossAndShadeUnderTheirNeighbours) {
         EXPECT_FALSE(f.Run(small, e).IsNull()) << v;
     }
 }
+
+}  // namespace
+}  // namespace WeaveTest_cpp

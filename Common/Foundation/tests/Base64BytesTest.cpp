@@ -10,6 +10,8 @@
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
+namespace Base64BytesTest_cpp {
+namespace {
 namespace {
 
 std::string ToolBase64(const std::filesystem::path& file) { return ToolOutput("base64 -w0 '" + file.string() + "'"); }
@@ -76,3 +78,5 @@ TEST(Base64Bytes, RefusesWholeValuesThatAreNotBase64) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace Base64BytesTest_cpp

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace Base64Test_cpp {
+namespace {
 namespace {
 
 // RFC 4648, section 10.
@@ -132,3 +134,5 @@ TEST(Base64, RoundTripsEveryByteValue) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace Base64Test_cpp

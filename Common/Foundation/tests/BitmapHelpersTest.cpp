@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace BitmapHelpersTest_cpp {
+namespace {
 namespace {
 
 HBITMAP Section32(int w, int h, uint32_t** bits) {
@@ -214,3 +216,5 @@ TEST(BitmapHelpers, AlphaChannelOnlyInThirtyTwoBitSections) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BitmapHelpersTest_cpp

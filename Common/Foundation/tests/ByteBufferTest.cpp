@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace ByteBufferTest_cpp {
+namespace {
 namespace {
 
 TEST(MemoryWriter, GrowsToTwiceOrToWhatTheWriteNeeds) {
@@ -105,3 +107,5 @@ TEST(MemoryReader, RefusesToReadPastTheEndAndStaysPut) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ByteBufferTest_cpp

@@ -11,6 +11,8 @@ static std::ostream& operator<<(std::ostream& out, const CalDateTime& v) {
     return out << v.year << '-' << v.month << '-' << v.day << ' ' << v.hour << ':' << v.minute << ':' << v.second;
 }
 
+namespace CalDateTimeTest_cpp {
+namespace {
 namespace {
 
 TEST(CalDateTime, CarriesAndBorrowsThroughTheCalendar) {
@@ -92,3 +94,5 @@ TEST(CalDateTime, WeekdayOfTheFirstOfAMonth) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CalDateTimeTest_cpp

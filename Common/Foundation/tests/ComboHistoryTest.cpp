@@ -5,6 +5,8 @@
 
 #include "FakeComboList.h"
 
+namespace ComboHistoryTest_cpp {
+namespace {
 namespace {
 
 std::vector<uint8_t> Utf16Bytes(std::u16string_view s) {
@@ -71,3 +73,5 @@ TEST(Progress, SubRangeAndFraction) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ComboHistoryTest_cpp

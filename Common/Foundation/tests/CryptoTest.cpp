@@ -14,6 +14,8 @@
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
+namespace CryptoTest_cpp {
+namespace {
 namespace {
 
 std::string Hex(const BYTE* bytes, size_t n) {
@@ -149,3 +151,5 @@ TEST(BlockCipher, RefusesWrongKeysModesAndDirections) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CryptoTest_cpp

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace CurveInterpolationTest_cpp {
+namespace {
 namespace {
 
 CurveInterpolator Curve(std::vector<std::array<int, 2>> pts, int mode) {
@@ -145,3 +147,5 @@ TEST(ControlPoint, HandleAndWidenedHitSquares) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CurveInterpolationTest_cpp

@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+namespace DataRecordQueueTest_cpp {
+namespace {
+
 using testsupport::WaitUntil;
 
 namespace {
@@ -113,3 +116,6 @@ TEST(DataRecordQueue, ProducersAndConsumersLoseNothing) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(sum.load(), 2L * kPerProducer * (kPerProducer + 1) / 2);
 }
+
+}  // namespace
+}  // namespace DataRecordQueueTest_cpp

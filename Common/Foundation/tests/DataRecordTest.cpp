@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+namespace DataRecordTest_cpp {
+namespace {
+
 TEST(DataField, EqualityAndOrder) {
     const uint8_t ab[] = {1, 2, 3};
     DataField two(ab, 2), three(ab, 3), empty;
@@ -70,3 +73,6 @@ TEST(DataRecord, FieldsIntsAndWords) {
     EXPECT_FALSE(DataRecord(2) == DataRecord(3));
     EXPECT_EQ(DataRecord().GetFieldCount(), 0u);
 }
+
+}  // namespace
+}  // namespace DataRecordTest_cpp

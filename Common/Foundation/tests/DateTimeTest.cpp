@@ -4,6 +4,8 @@
 
 #include "Win/WinTime.h"
 
+namespace DateTimeTest_cpp {
+namespace {
 namespace {
 
 std::wstring Str(const CDateTimeValue& v) { return v.FormatCompact(); }
@@ -140,3 +142,5 @@ TEST(TimeSpan, CarriesAndBorrowsButNeverGoesBelowZeroDays) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DateTimeTest_cpp

@@ -11,6 +11,9 @@
 
 #include "ScratchFolder.h"
 
+namespace DescriptionFileTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -134,3 +137,5 @@ TEST(DescriptionFile, ShortWriteFailsAndKeepsTheOldFile) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DescriptionFileTest_cpp

@@ -16,6 +16,8 @@
 #include "ToolOutput.h"
 #include "Win/TextCodec.h"
 
+namespace DevelopSettingsTextTest_cpp {
+namespace {
 namespace {
 
 const wchar_t* kDoc =
@@ -532,3 +534,5 @@ TEST_F(DefaultsFile, OnlyFilesInsideTheProfileFoldersAreRead) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopSettingsTextTest_cpp

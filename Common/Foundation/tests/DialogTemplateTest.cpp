@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace DialogTemplateTest_cpp {
+namespace {
 namespace {
 
 TEST(LoadDialogTemplate, HandsOutACopyOfTheLayoutBlock) {
@@ -31,3 +33,5 @@ TEST(LoadDialogTemplate, HandsOutACopyOfTheLayoutBlock) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DialogTemplateTest_cpp

@@ -11,6 +11,9 @@
 #include "ScratchFolder.h"
 #include "WinTesting/NoHome.h"
 
+namespace ElevatedCopyTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,3 +106,5 @@ TEST(ElevatedCopy, InstallsBesideTheProgramWhenWritable) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ElevatedCopyTest_cpp

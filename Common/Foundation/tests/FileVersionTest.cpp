@@ -5,6 +5,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+namespace FileVersionTest_cpp {
+namespace {
 namespace {
 
 const LumvueVersionString kEnglish[] = {{L"ProductName", L"Lumvue Test Product!"}, {L"FileVersion", L"3.1.2.7"}};
@@ -104,3 +106,5 @@ TEST(FileVersion, LocaleNamesToLanguageIds) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileVersionTest_cpp

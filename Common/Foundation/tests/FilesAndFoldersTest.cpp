@@ -11,6 +11,9 @@
 #include "Win/LastError.h"
 #include "Win/WinError.h"
 
+namespace FilesAndFoldersTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -218,3 +221,5 @@ TEST(FilesAndFolders, CommonAppDataFolder) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FilesAndFoldersTest_cpp

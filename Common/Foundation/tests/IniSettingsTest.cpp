@@ -7,6 +7,8 @@
 #include "ScratchFolder.h"
 #include "Win/IniFile.h"
 
+namespace IniSettingsTest_cpp {
+namespace {
 namespace {
 
 std::wstring Read(const wchar_t* key, const std::wstring& ini) {
@@ -81,3 +83,5 @@ TEST(IniSettings, Sections) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace IniSettingsTest_cpp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace IntegerListTest_cpp {
+namespace {
 namespace {
 
 TEST(IntList, GrowsByHalfOrStraightToTheAddressedSlot) {
@@ -45,3 +47,5 @@ TEST(IntList, ClearStartsAgainAtSixteen) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace IntegerListTest_cpp

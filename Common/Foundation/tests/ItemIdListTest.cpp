@@ -7,6 +7,9 @@
 
 #include "ScratchFolder.h"
 
+namespace ItemIdListTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -145,3 +148,5 @@ TEST(ItemIdList, ShortcutsAndInternetShortcuts) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ItemIdListTest_cpp

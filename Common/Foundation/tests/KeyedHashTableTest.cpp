@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace KeyedHashTableTest_cpp {
+namespace {
 namespace {
 
 // A record as the connection pool keeps it: a path (with its terminator) and its own address.
@@ -143,3 +145,5 @@ TEST(KeyedHashTable, ReadersAndAWriterShareTheTable) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace KeyedHashTableTest_cpp

@@ -4,6 +4,9 @@
 
 #include <utility>
 
+namespace LinkPolicyTest_cpp {
+namespace {
+
 TEST(LinkPolicy, OnlyWebFileAndMailLinksOpen) {
     const std::pair<const char*, LinkHandler> cases[] = {
         {"https://example.org/a b", LinkHandler::DefaultApplication}, {"HTTP://x", LinkHandler::DefaultApplication},
@@ -15,3 +18,6 @@ TEST(LinkPolicy, OnlyWebFileAndMailLinksOpen) {
     for (const auto& [url, handler] : cases)
         EXPECT_EQ(HandlerForLink(url), handler) << url;
 }
+
+}  // namespace
+}  // namespace LinkPolicyTest_cpp

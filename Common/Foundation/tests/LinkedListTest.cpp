@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace LinkedListTest_cpp {
+namespace {
 namespace {
 std::vector<int> Values(const LinkedList<int>& list) {
     std::vector<int> out;
@@ -50,3 +52,6 @@ TEST(LinkedList, RemoveNodeRelinksNeighbours) {
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_EQ(list.GetHeadNode(), nullptr);
 }
+
+}  // namespace
+}  // namespace LinkedListTest_cpp

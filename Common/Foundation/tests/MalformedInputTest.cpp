@@ -14,6 +14,8 @@
 #include "Foundation/DevelopSettingsText.h"
 #include "Foundation/XMLParser.h"
 
+namespace MalformedInputTest_cpp {
+namespace {
 namespace {
 
 template <class S>
@@ -149,3 +151,5 @@ TEST(MalformedInput, DevelopSettingsSurviveRandomEdits) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MalformedInputTest_cpp

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace NameAliasesTest_cpp {
+namespace {
 namespace {
 
 TEST(NameAliases, WrappersKeepTheirCallersResults) {
@@ -34,3 +36,5 @@ TEST(NameAliases, WrappersKeepTheirCallersResults) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace NameAliasesTest_cpp

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NumberFormatTest_cpp {
+namespace {
 namespace {
 
 UserLocale English() { return UserLocale{}; }
@@ -195,3 +197,5 @@ TEST(NumberFormat, StringResourceFormatting) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace NumberFormatTest_cpp

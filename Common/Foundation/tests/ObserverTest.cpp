@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace ObserverTest_cpp {
+namespace {
 namespace {
 
 struct Recorder : Observer {
@@ -221,3 +223,6 @@ TEST(Observable, NotifiersOnSeveralThreadsAreSerialised) {
     EXPECT_FALSE(counter.overlap.load());
     EXPECT_EQ(counter.calls, 2000);
 }
+
+}  // namespace
+}  // namespace ObserverTest_cpp

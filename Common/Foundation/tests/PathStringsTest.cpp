@@ -9,6 +9,8 @@
 
 #include "Win/WinTypes.h"
 
+namespace PathStringsTest_cpp {
+namespace {
 namespace {
 
 struct Buffer {
@@ -286,3 +288,5 @@ TEST(PathStrings, WildcardMatchStaysFastOnManyStars) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PathStringsTest_cpp

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace RationalApproximationTest_cpp {
+namespace {
 namespace {
 
 TEST(BestRationalApproximation, StopsAtTheLimits) {
@@ -33,3 +35,5 @@ TEST(BestRationalApproximation, StopsAtTheLimits) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RationalApproximationTest_cpp

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace RecordTableTest_cpp {
+namespace {
 namespace {
 DataField Int(int32_t v) { return DataField(&v, 4); }
 DataField Text(const char* s) { return DataField(s, uint32_t(std::strlen(s))); }
@@ -191,3 +193,6 @@ TEST(RecordTable, ConcurrentReadersAndWritersStayConsistent) {
     for (const auto& row : rows) EXPECT_EQ(row.GetInt(0), row.GetInt(2));
     EXPECT_EQ(table.FindAll(1, Text("k"), rows), table.GetRowCount());
 }
+
+}  // namespace
+}  // namespace RecordTableTest_cpp

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+namespace RefCountPtrTest_cpp {
+namespace {
 namespace {
 
 struct Base {
@@ -60,3 +62,6 @@ TEST(RefCountPtr, CopiesFromManyThreadsDeleteOnce) {
     }
     EXPECT_EQ(deaths, 1);
 }
+
+}  // namespace
+}  // namespace RefCountPtrTest_cpp

@@ -18,6 +18,8 @@
 
 extern char** environ;
 
+namespace RegKeyMonitorTest_cpp {
+namespace {
 namespace {
 
 using namespace std::chrono_literals;
@@ -175,3 +177,5 @@ TEST_F(RegKeyMonitorTest, MissingKeyWaitsOnlyForStop) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RegKeyMonitorTest_cpp

@@ -9,6 +9,8 @@
 #include "RegistryFixture.h"
 #include "Win/TextCodec.h"
 
+namespace RegistryKeyTest_cpp {
+namespace {
 namespace {
 
 using RegistryKeyTest = FreshHives;
@@ -258,3 +260,5 @@ TEST_F(RegistryKeyTest, SubKeysShareHandlesAndDeletesReachBothWriteKeys) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RegistryKeyTest_cpp

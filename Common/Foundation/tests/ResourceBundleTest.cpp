@@ -14,6 +14,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace ResourceBundleTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 TEST(StringTable, LinesAndErrors) {
@@ -166,3 +169,6 @@ TEST_F(BundleTest, ProgramSubfolder) {
     EXPECT_FALSE(result.module);
     EXPECT_NE(error.find(L"1033/Glimvex/strings.txt"), std::wstring::npos) << std::string(error.begin(), error.end());
 }
+
+}  // namespace
+}  // namespace ResourceBundleTest_cpp

@@ -6,6 +6,9 @@
 
 #include "ScratchFolder.h"
 
+namespace ResourceFilesTest_cpp {
+namespace {
+
 using Kind = ResourceModule::Kind;
 
 TEST(ResourceFiles, ReadsEachKindByIdAndSkipsOtherNames) {
@@ -47,3 +50,6 @@ TEST(ResourceFiles, ReadsEachKindByIdAndSkipsOtherNames) {
     EXPECT_NE(error.find(L"10.wav"), std::wstring::npos);
     EXPECT_FALSE(fresh.LoadResource(Kind::IconGroup, 3600, bytes));
 }
+
+}  // namespace
+}  // namespace ResourceFilesTest_cpp

@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+namespace ServiceTest_cpp {
+namespace {
+
 using namespace testsupport;
 
 namespace {
@@ -404,3 +407,6 @@ TEST_F(ServiceTest, StopUnderLoadLeavesNoClientWaiting) {
         EXPECT_TRUE(WaitUntil([] { return ThreadLib::GetThreadCount() == 1; })) << "model " << model;
     }
 }
+
+}  // namespace
+}  // namespace ServiceTest_cpp

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <string>
 
+namespace SimpleFileTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -135,3 +138,6 @@ TEST_F(SimpleFileTest, MappingsReadAndWriteDiskFilesOnly) {
     EXPECT_EQ(SimpleFile::MapForRead(String(), map), 0);
     EXPECT_EQ(SimpleFile::MapForRead(Name(""), map), 0);  // a folder
 }
+
+}  // namespace
+}  // namespace SimpleFileTest_cpp

@@ -6,6 +6,9 @@
 
 #include <unordered_set>
 
+namespace StringTest_cpp {
+namespace {
+
 TEST(String, FindMarksAMatchAtZeroAsMinusOne) {
     struct Case {
         const char16_t* text;
@@ -95,3 +98,6 @@ TEST(String, ConcatenationAndHashing) {
     EXPECT_EQ(set.size(), 2u);
     EXPECT_EQ(String(u"\U0001F600").Hash(), String(u"\xD83D\xDE00").Hash());
 }
+
+}  // namespace
+}  // namespace StringTest_cpp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SystemQueriesTest_cpp {
+namespace {
 namespace {
 
 TEST(SystemQueries, VersionLevels) {
@@ -37,3 +39,5 @@ TEST(SystemQueries, CpuSpeedIsPlausibleOrUnknown) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SystemQueriesTest_cpp

@@ -11,6 +11,8 @@
 #include "Foundation/IntHashMap.h"
 #include "Foundation/TextHelpers.h"
 
+namespace TableTest_cpp {
+namespace {
 namespace {
 
 struct Item {
@@ -407,3 +409,5 @@ TEST(VectorClassBase, DeletesOwnedRecordsUpToTheFirstNull) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TableTest_cpp

@@ -14,6 +14,9 @@
 
 #include "Foundation/TestEvents.h"
 
+namespace TestEventsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,3 +93,6 @@ TEST(TestEvents, EveryLineIsOneJsonObjectWithItsFieldsInOrder) {
     ::unsetenv("LUMVUE_TEST_EVENTS");
     fs::remove(log);
 }
+
+}  // namespace
+}  // namespace TestEventsTest_cpp

@@ -15,6 +15,8 @@
 #include "Foundation/Trace.h"
 #include "Win/WinTime.h"
 
+namespace TextHelpersTest_cpp {
+namespace {
 namespace {
 
 TEST(TextHelpers, DuplicateAndCopy) {
@@ -253,3 +255,6 @@ TEST(DeltaTimerClock, AnInjectedClockDrivesEveryTimerUntilItIsTakenAway) {
     DeltaTimer steady;
     EXPECT_LT(steady.ElapsedMs(), 1000);
 }
+
+}  // namespace
+}  // namespace TextHelpersTest_cpp

@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+namespace ThreadLibTest_cpp {
+namespace {
+
 using namespace testsupport;
 using ThreadLib::Message;
 
@@ -573,3 +576,6 @@ TEST_F(ThreadLibTest, RendezvousUnderLoadWithTimeoutsAndAKill) {
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(ThreadLib::GetThreadCount(), 1u);
 }
+
+}  // namespace
+}  // namespace ThreadLibTest_cpp

@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+namespace ThreadStoreTest_cpp {
+namespace {
+
 using namespace testsupport;
 using QuitPtr = CThreadStore::QuitPtr;
 
@@ -221,3 +224,6 @@ TEST_F(ThreadStoreWorkers, ConcurrentStopsOfOneWorker) {
         EXPECT_TRUE(WaitUntil([&] { return finished.load() == 2; }));
     }  // the destructor waits for the second worker's detach
 }
+
+}  // namespace
+}  // namespace ThreadStoreTest_cpp

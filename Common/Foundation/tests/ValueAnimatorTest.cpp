@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+namespace ValueAnimatorTest_cpp {
+namespace {
 namespace {
 
 // Ticks driven by hand on a clock that only moves when told.
@@ -128,3 +130,5 @@ TEST(ValueAnimator, MessageValue) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ValueAnimatorTest_cpp

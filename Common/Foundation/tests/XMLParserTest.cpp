@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace XMLParserTest_cpp {
+namespace {
 namespace {
 
 std::wstring Xml(CXMLParser& p, CXMLNode* node = nullptr) {
@@ -330,3 +332,5 @@ TEST(XMLParser, TranslateTextHookReplacesElementText) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace XMLParserTest_cpp

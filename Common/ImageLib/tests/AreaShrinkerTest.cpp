@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace AreaShrinkerTest_cpp {
+namespace {
 namespace {
 
 RGBQUAD g_grey[256];
@@ -100,3 +102,5 @@ TEST(RowSharpener, PushesAndFlush) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AreaShrinkerTest_cpp

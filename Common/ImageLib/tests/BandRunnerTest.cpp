@@ -11,6 +11,8 @@
 #include <random>
 #include <thread>
 
+namespace BandRunnerTest_cpp {
+namespace {
 namespace {
 
 CDIBPtr RandomImage(int width, int height, int bits, uint32_t seed, int paletteSize = 0,
@@ -359,10 +361,14 @@ TEST(BandRunner, BenchmarkComposesTimingText) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BandRunnerTest_cpp
 
 #include <algorithm>
 #include <mutex>
 
+namespace BandRunnerTest_cpp {
+namespace {
 namespace {
 
 // Records where each band starts in the source buffer, and which rows each band is given.
@@ -419,3 +425,5 @@ TEST(BandRunner, BandsOfTheSplitTable) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BandRunnerTest_cpp

@@ -6,6 +6,8 @@
 
 #include "ImageLib/ConvolutionPreset.h"
 
+namespace ConvolutionTextTest_cpp {
+namespace {
 namespace {
 
 std::u16string U16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
@@ -60,3 +62,6 @@ TEST(ConvolutionText, TheReaderStaysLenient) {
     EXPECT_EQ(preset.kernel[0], 1);
     EXPECT_EQ(preset.kernel[1], 0);
 }
+
+}  // namespace
+}  // namespace ConvolutionTextTest_cpp

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace DIBTest_cpp {
+namespace {
 namespace {
 
 CDIBManagerPtr Manager() { return GetDIBManager(); }
@@ -266,3 +268,5 @@ TEST(DIB, PaletteAsDataThroughGamma) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DIBTest_cpp

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace FiltersTest_cpp {
+namespace {
 namespace {
 
 CDIBPtr Make(int w, int h, int bits, int paletteSize = 0, const RGBQUAD* palette = nullptr) {
@@ -487,9 +489,13 @@ TEST(FilterCaches, KeyedSlots) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FiltersTest_cpp
 
 #include "ImageLib/EffectParams.h"
 
+namespace FiltersTest_cpp {
+namespace {
 namespace {
 
 TEST(FilterParams, EffectRecordDefaults) {
@@ -514,9 +520,13 @@ TEST(FilterParams, EffectRecordDefaults) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FiltersTest_cpp
 
 #include "ImageLib/DevelopParams.h"
 
+namespace FiltersTest_cpp {
+namespace {
 namespace {
 
 TEST(DevelopParams, IsSameRules) {
@@ -542,9 +552,13 @@ TEST(DevelopParams, IsSameRules) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FiltersTest_cpp
 
 #include <set>
 
+namespace FiltersTest_cpp {
+namespace {
 namespace {
 
 TEST(AngledScanLines, EveryPixelOnExactlyOneLine) {
@@ -628,3 +642,5 @@ TEST(Presets, DamagedTextsParseSafely) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FiltersTest_cpp

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace GlobalDIBTest_cpp {
+namespace {
 namespace {
 
 CDIBPtr MakeIndexed() {
@@ -77,3 +79,5 @@ TEST(GlobalDIB, SectionPacksWithItsColourTable) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace GlobalDIBTest_cpp

@@ -9,6 +9,8 @@
 #include <numeric>
 #include <vector>
 
+namespace HistogramTest_cpp {
+namespace {
 namespace {
 
 CDIBPtr Make(int w, int h, int bits, int paletteSize = 0, const RGBQUAD* palette = nullptr, bool gray16 = false) {
@@ -172,3 +174,5 @@ TEST(GammaTable, Table) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace HistogramTest_cpp

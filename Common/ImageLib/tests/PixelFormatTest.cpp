@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+namespace PixelFormatTest_cpp {
+namespace {
 namespace {
 
 CDIBPtr Make(int w, int h, int bits, int paletteSize = 0, const RGBQUAD* palette = nullptr, bool gray16 = false) {
@@ -298,3 +300,5 @@ TEST(BitDepth, ConvertDIBFormatRoutes) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PixelFormatTest_cpp

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace QuantizerTest_cpp {
+namespace {
 namespace {
 
 TEST(ColorCube, LevelTable) {
@@ -160,3 +162,5 @@ TEST(ColorCube, HalftonePalette) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace QuantizerTest_cpp

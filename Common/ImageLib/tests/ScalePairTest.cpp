@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ScalePairTest_cpp {
+namespace {
+
 TEST(ScalePair, RatiosPercentAndTruncatedApply) {
     ScalePair pair;
     EXPECT_EQ(pair.x, 0.0);
@@ -18,3 +21,6 @@ TEST(ScalePair, RatiosPercentAndTruncatedApply) {
     EXPECT_EQ(pair.x, 37.5);
     EXPECT_EQ(pair.y, 100.0);
 }
+
+}  // namespace
+}  // namespace ScalePairTest_cpp

@@ -7,6 +7,8 @@
 #include "Metadata/ExifBlock.h"
 #include "PlugInABI/PlugInCommon.h"
 
+namespace ExifBlockTests_cpp {
+namespace {
 namespace {
 
 struct Chain {
@@ -193,3 +195,5 @@ TEST(ExifBlock, ImageStructureCanBeLeftOut) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ExifBlockTests_cpp

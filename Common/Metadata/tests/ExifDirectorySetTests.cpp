@@ -13,6 +13,9 @@
 #include "Metadata/ExifDirectorySet.h"
 #include "Metadata/ExifMetadata.h"
 
+namespace ExifDirectorySetTests_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using md::ExifDirectorySet;
 
@@ -342,3 +345,6 @@ TEST(ExifDirectorySet, LeafPacketBecomesItems) {
     bool jpeg = false;
     EXPECT_EQ(set.GetThumbnail(length, jpeg), nullptr);
 }
+
+}  // namespace
+}  // namespace ExifDirectorySetTests_cpp

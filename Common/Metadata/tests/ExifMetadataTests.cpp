@@ -10,6 +10,8 @@
 #include "Metadata/ExifMetadata.h"
 #include "Metadata/MetadataStrings.h"
 
+namespace ExifMetadataTests_cpp {
+namespace {
 namespace {
 
 const ResourceModule* Strings() {
@@ -318,3 +320,5 @@ TEST(ExifRead, NumbersAndDates) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ExifMetadataTests_cpp

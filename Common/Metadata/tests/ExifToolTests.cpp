@@ -18,6 +18,9 @@
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
 
+namespace ExifToolTests_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -284,3 +287,6 @@ TEST(ExifThumbnail, BrokenDirectoriesGiveNone) {
     md::ExifThumbnailSpan span;
     EXPECT_FALSE(md::FindExifThumbnail(nullptr, 0, span));
 }
+
+}  // namespace
+}  // namespace ExifToolTests_cpp

@@ -12,6 +12,8 @@
 #include "Metadata/IptcBlock.h"
 #include "PlugInABI/PlugInCommon.h"
 
+namespace IptcBlockTests_cpp {
+namespace {
 namespace {
 
 std::vector<uint8_t> Dataset(uint8_t record, uint8_t dataset, const std::string& value) {
@@ -259,3 +261,5 @@ TEST(IptcBlock, PhotoshopBlockKeepsOtherResources) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace IptcBlockTests_cpp

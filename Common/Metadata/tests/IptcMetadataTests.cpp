@@ -18,6 +18,9 @@
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
 
+namespace IptcMetadataTests_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -277,3 +280,5 @@ TEST(ItemsFromTables, EachItemTakesAChainBuiltFromItsTable) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace IptcMetadataTests_cpp

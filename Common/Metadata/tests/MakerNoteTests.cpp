@@ -14,6 +14,9 @@
 #include "Metadata/MakerNote.h"
 #include "Metadata/MetadataStrings.h"
 
+namespace MakerNoteTests_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -397,3 +400,5 @@ TEST(MakerNoteExifTool, ReadsTheNotesWeCompose) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MakerNoteTests_cpp

@@ -7,6 +7,8 @@
 
 #include "Metadata/MetadataList.h"
 
+namespace MetadataListTests_cpp {
+namespace {
 namespace {
 
 // An item that records its destruction.
@@ -151,3 +153,5 @@ TEST(MetadataListThreads, SharedListAndItemsAreReleasedOnceAcrossThreads) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MetadataListTests_cpp

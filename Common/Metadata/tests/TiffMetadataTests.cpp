@@ -7,6 +7,8 @@
 #include "Metadata/TiffMetadata.h"
 #include "PlugInABI/PlugInCommon.h"
 
+namespace TiffMetadataTests_cpp {
+namespace {
 namespace {
 
 // A little-endian TIFF with one directory: width, height, strip offsets, orientation 3, and the
@@ -85,3 +87,5 @@ TEST(TiffMetadata, BadFilesAreRefused) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TiffMetadataTests_cpp

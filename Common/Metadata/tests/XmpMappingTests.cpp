@@ -21,6 +21,9 @@
 #include "PlugInABI/PlugInCommon.h"
 #include "WinTesting/FileProbes.h"
 
+namespace XmpMappingTests_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -535,3 +538,5 @@ TEST_F(Xmp, PacketBytesDoNotDependOnTheLocale) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace XmpMappingTests_cpp

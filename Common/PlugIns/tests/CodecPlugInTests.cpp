@@ -1,6 +1,8 @@
 // The manager over the real image and archive plug-ins of the build.
 #include "PlugInFixture.h"
 
+namespace CodecPlugInTests_cpp {
+namespace {
 namespace {
 
 // A 1x1 PNG.
@@ -102,3 +104,6 @@ TEST_F(PlugInTest, RawNamedJpegFallsBackToTheContent) {
         EXPECT_EQ(d->CloseImage(handle), 0);
     }
 }
+
+}  // namespace
+}  // namespace CodecPlugInTests_cpp

@@ -10,6 +10,8 @@
 #include "PlugIns/CrashJournal.h"
 #include "WinTesting/NoHome.h"
 
+namespace CrashJournalTests_cpp {
+namespace {
 namespace {
 
 // Without $HOME the journal is the user's own, from the password database; a user without a home
@@ -41,3 +43,5 @@ TEST(CrashJournalFolder, NeverInASharedFolder) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CrashJournalTests_cpp

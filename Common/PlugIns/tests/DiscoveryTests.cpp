@@ -12,6 +12,9 @@
 #include "PlugInFixture.h"
 #include "Registry/Registry.h"
 
+namespace DiscoveryTests_cpp {
+namespace {
+
 TEST_F(PlugInTest, DiscoveryRunsNoPlugInCodeButLoadingDoes) {
     const fs::path mark = dir_ / "constructed";
     ::setenv("LUMVUE_TP_CTOR_FILE", mark.c_str(), 1);
@@ -288,3 +291,6 @@ TEST(ElfExports, RefusesWhatIsNotALibraryOfThisMachine) {
     EXPECT_FALSE(ReadPlugInExports(bad.string(), kinds));
     fs::remove_all(tmpl);
 }
+
+}  // namespace
+}  // namespace DiscoveryTests_cpp

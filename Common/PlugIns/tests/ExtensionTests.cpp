@@ -7,6 +7,9 @@
 #include "PlugIns/PaneExtensions.h"
 #include "PlugInFixture.h"
 
+namespace ExtensionTests_cpp {
+namespace {
+
 TEST(CmdExtList, KindFromPlacementFlags) {
     struct Case {
         uint32_t flags;
@@ -234,3 +237,6 @@ TEST(ComponentManager, RegisterReplacesAndListenersAreToldNewestFirst) {
     frame.NotifyInterfaceListeners(b, 5);
     EXPECT_EQ(log, (std::vector<int>{300, 100, 105}));
 }
+
+}  // namespace
+}  // namespace ExtensionTests_cpp

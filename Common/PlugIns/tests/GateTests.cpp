@@ -7,6 +7,8 @@
 #include "PlugInFixture.h"
 #include "Registry/Registry.h"
 
+namespace GateTests_cpp {
+namespace {
 namespace {
 
 IDP_SourceDescriptorW Source(const wchar_t* name, const char* data) {
@@ -226,3 +228,6 @@ TEST_F(PlugInTest, DecoderOpensAreCountedOnTheWatchedThreadOnly) {
     openOnce();
     EXPECT_EQ(DecoderOpensOnWatchedThread(), 0);
 }
+
+}  // namespace
+}  // namespace GateTests_cpp

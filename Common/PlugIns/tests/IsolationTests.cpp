@@ -24,6 +24,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace IsolationTests_cpp {
+namespace {
 namespace {
 
 // Children of this process that ended and were not reaped.
@@ -1657,3 +1659,6 @@ TEST_F(IsolationTest, ABusyWorkerIsWaitedForBeforeAnotherStarts) {
         EXPECT_EQ(pool.Pids().size(), row.workers);
     }
 }
+
+}  // namespace
+}  // namespace IsolationTests_cpp

@@ -5,6 +5,8 @@
 #include "Foundation/ResourceModule.h"
 #include "PlugInFixture.h"
 
+namespace LookupTests_cpp {
+namespace {
 namespace {
 
 constexpr uint32_t kJPG = PI_FORMAT_ID('J', 'P', 'G', 0);
@@ -255,3 +257,8 @@ TEST_F(LookupTest, InMemoryPlugInsAnswerMissingEntriesAndTheirKindsCodeWhenDisab
     EXPECT_EQ(std_->GetImageInfo(nullptr, nullptr), -14);
     EXPECT_EQ(std_->IsAutoRotated(nullptr), -14);
 }
+
+}  // namespace
+}  // namespace LookupTests_cpp
+
+#undef EXTS

@@ -9,6 +9,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace StandardDecoderSettingTests_cpp {
+namespace {
+
 // The plug-in's setting as stored, and 1 whenever it cannot be read as a DWORD.
 TEST(StandardDecoderSetting, ExifRotateAsStored) {
     const auto folder = std::filesystem::temp_directory_path() / ("exif-rotate-" + std::to_string(::getpid()));
@@ -48,3 +51,6 @@ TEST(StandardDecoderSetting, ExifRotateAsStored) {
     ::unsetenv("LUMVUE_REGISTRY_DIR");
     std::filesystem::remove_all(folder);
 }
+
+}  // namespace
+}  // namespace StandardDecoderSettingTests_cpp

@@ -19,6 +19,9 @@
 #include "../fuzz/ReplyInput.h"
 #include "ReplyMessages.h"
 
+namespace WorkerProtocolTests_cpp {
+namespace {
+
 using namespace plugin_worker;
 
 namespace {
@@ -488,3 +491,6 @@ TEST(WorkerProtocol, APackedPicturesSizeCountsTheColoursItUses) {
         }
     }
 }
+
+}  // namespace
+}  // namespace WorkerProtocolTests_cpp

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+namespace DropSiteTest_cpp {
+namespace {
+
 using namespace dragdrop;
 
 TEST(DragDropMapping, ActionsModifiersAndEffects) {
@@ -54,3 +57,6 @@ TEST(DragDropSite, OutlivesItsWidget) {
     EXPECT_EQ(gtk_drag_dest_get_target_list(kept), nullptr);
     g_object_unref(kept);
 }
+
+}  // namespace
+}  // namespace DropSiteTest_cpp

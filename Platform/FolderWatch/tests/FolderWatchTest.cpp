@@ -12,6 +12,9 @@
 
 #include "FolderWatch/FolderWatch.h"
 
+namespace FolderWatchTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using folderwatch::Event;
@@ -217,3 +220,6 @@ TEST_F(FolderWatchTest, AnEntryMadeAndRemovedWithinTheSettleDelayIsNoChange) {
         EXPECT_EQ(m_recorder.Events().size(), before + (step.reported ? 1 : 0)) << step.what;
     }
 }
+
+}  // namespace
+}  // namespace FolderWatchTest_cpp

@@ -18,6 +18,9 @@
 #include "Instance/Instance.h"
 #include "Win/ByteCursor.h"
 
+namespace InstanceTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace instance;
 using namespace std::chrono_literals;
@@ -316,3 +319,6 @@ TEST(HandOverBacklog, SendersWaitForRoomButNeverForEver) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
     EXPECT_EQ(stalled.Pending(), 2u);
 }
+
+}  // namespace
+}  // namespace InstanceTest_cpp

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+namespace InputRegionTest_cpp {
+namespace {
 namespace {
 
 // BGRA rows from a picture: '.' alpha 0, 'o' alpha 1, '#' alpha 255.
@@ -48,3 +50,5 @@ TEST(InputRegion, LeavesOutEveryFullyTransparentPixel) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace InputRegionTest_cpp

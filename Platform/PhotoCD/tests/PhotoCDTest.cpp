@@ -10,6 +10,9 @@
 #include "PhotoCD/PhotoCD.h"
 #include "PhotoCDTesting/SyntheticDisc.h"
 
+namespace PhotoCDTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace photocd;
 using namespace photocd::testing;
@@ -180,3 +183,5 @@ TEST_F(PhotoCDTest, BaseMatchesImageMagick) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PhotoCDTest_cpp

@@ -12,6 +12,9 @@
 #include "RegistryFixture.h"
 #include "WinTesting/NoHome.h"
 
+namespace RegistryStoreTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -561,3 +564,6 @@ TEST_F(RegistryTest, WithoutAHomeFolderTheStoreRefusesAndAPlantedHiveIsNeverRead
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before) << "the planted folder was touched";
 }
+
+}  // namespace
+}  // namespace RegistryStoreTest_cpp

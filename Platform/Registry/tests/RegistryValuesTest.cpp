@@ -4,6 +4,8 @@
 
 #include "RegistryFixture.h"
 
+namespace RegistryValuesTest_cpp {
+namespace {
 namespace {
 
 std::vector<uint8_t> Bytes(const void* p, size_t n) {
@@ -319,3 +321,6 @@ TEST_F(RegistryTest, AccessRightsOfHandles) {
     EXPECT_EQ(RegQueryValueExW(writer, L"v", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegWaitForChange(writer, TRUE, REG_NOTIFY_CHANGE_LAST_SET, 0, -1), ERROR_ACCESS_DENIED);
 }
+
+}  // namespace
+}  // namespace RegistryValuesTest_cpp

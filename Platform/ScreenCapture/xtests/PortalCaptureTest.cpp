@@ -17,6 +17,9 @@
 #include "CaptureTesting.h"
 #include "ScreenCapture/ScreenCapture.h"
 
+namespace PortalCaptureTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace capturetesting;
 
@@ -163,3 +166,5 @@ TEST_F(PortalCaptureTest, ACancelledPickBringsNoPictureAndIsReported) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PortalCaptureTest_cpp

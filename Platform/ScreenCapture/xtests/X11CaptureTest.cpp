@@ -25,6 +25,9 @@
 #include "CaptureTesting.h"
 #include "ScreenCapture/ScreenCapture.h"
 
+namespace X11CaptureTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace capturetesting;
 
@@ -446,3 +449,6 @@ TEST(ScreenCaptureRecordTest, KeepsItsFieldOrder) {
     const ScreenCaptureRecord blank;
     EXPECT_EQ(blank.reserved12 | blank.reserved40 | blank.reserved48, 0);
 }
+
+}  // namespace
+}  // namespace X11CaptureTest_cpp

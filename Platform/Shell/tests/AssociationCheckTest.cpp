@@ -8,6 +8,9 @@
 #include <fstream>
 #include <future>
 
+namespace AssociationCheckTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,3 +89,5 @@ TEST(AssociationCheckThread, AMissingViewerAsksNothing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AssociationCheckTest_cpp

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+namespace AssociationsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -148,3 +151,5 @@ TEST_F(AssociationCheck, TheAskedForSetUpListsEveryTypeWhateverTheFlag) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AssociationsTest_cpp

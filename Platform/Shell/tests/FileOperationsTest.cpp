@@ -21,6 +21,9 @@
 #include "Win/LastError.h"
 #include "Win/WinError.h"
 
+namespace FileOperationsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -285,3 +288,5 @@ TEST_F(ShellFileOps, AFaultAtAnyCallLeavesSourceAndTargetAsTheyWere) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileOperationsTest_cpp

@@ -21,6 +21,9 @@
 #include "Shell/ShellVerb.h"
 #include "Win/TextCodec.h"
 
+namespace ShellMenuTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -217,3 +220,6 @@ TEST_F(DesktopApps, TheFileManagerOnTheBusReceivesShowItemsWithBothUris) {
     if (before) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
     else unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
+
+}  // namespace
+}  // namespace ShellMenuTest_cpp

@@ -14,6 +14,9 @@
 #include "Win/TextCodec.h"
 #include "WinTesting/NoHome.h"
 
+namespace ShellTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -206,3 +209,6 @@ TEST(ShellAutostart, ExecQuotingTable) {
         EXPECT_EQ(argv, (std::vector<std::string>{c.argument, "x"}));
     }
 }
+
+}  // namespace
+}  // namespace ShellTest_cpp

@@ -10,6 +10,9 @@
 #include "Win/FileFaults.h"
 #include "Win/WinError.h"
 
+namespace TrashTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 // The test program's home is a temporary folder (ShellTest.cpp), so the trash is its own.
@@ -38,3 +41,6 @@ TEST(ShellTrash, TrashedFileIsListedInTheDesktopsTrash) {
     win::InjectFileFault(win::FileCall::Any, 0, 0);
     EXPECT_TRUE(fs::exists(file));
 }
+
+}  // namespace
+}  // namespace TrashTest_cpp

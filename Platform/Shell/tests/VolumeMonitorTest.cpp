@@ -7,6 +7,9 @@
 
 #include "Shell/VolumeMonitor.h"
 
+namespace VolumeMonitorTest_cpp {
+namespace {
+
 TEST(VolumeMonitor, ReportsWhileRunningAndNothingAfterStop) {
     shell::VolumeMonitor monitor;
     std::vector<std::pair<int, std::string>> reports;
@@ -26,3 +29,6 @@ TEST(VolumeMonitor, ReportsWhileRunningAndNothingAfterStop) {
     monitor.Report(shell::VolumeMonitor::kMediaRemoved, "/mnt/card");
     EXPECT_EQ(reports.size(), 2u);
 }
+
+}  // namespace
+}  // namespace VolumeMonitorTest_cpp

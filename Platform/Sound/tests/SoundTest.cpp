@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace SoundTest_cpp {
+namespace {
 namespace {
 
 class RecordingPlayer : public ISoundPlayer {
@@ -51,3 +53,6 @@ TEST(Sound, CanberraFailsQuietly) {
     for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
         EXPECT_EQ(entry.path().filename().string().rfind("lumvue-sound-", 0), std::string::npos);
 }
+
+}  // namespace
+}  // namespace SoundTest_cpp

@@ -9,6 +9,9 @@
 #include "SyncTestSupport.h"
 #include "Win/FileFaults.h"
 
+namespace FolderSyncTest_cpp {
+namespace {
+
 using namespace synctest;
 using namespace foldersync;
 
@@ -66,3 +69,6 @@ TEST(FolderSync, AFailedStepLeavesTheDestinationFileWhole) {
         EXPECT_TRUE(failedOnce);
     }
 }
+
+}  // namespace
+}  // namespace FolderSyncTest_cpp

@@ -9,6 +9,9 @@
 #include "SyncTestSupport.h"
 #include "Win/TextCodec.h"
 
+namespace SyncProgramTest_cpp {
+namespace {
+
 using namespace synctest;
 using foldersync::SyncJobValues;
 
@@ -191,3 +194,6 @@ TEST_F(SyncProgram, TheDefaultLogLiesInTheJobFolder) {
     EXPECT_EQ(RunJob().exitCode, 0);
     EXPECT_NE(Read(jobs_ / "sync.log").find("copied\ta\n"), std::string::npos);
 }
+
+}  // namespace
+}  // namespace SyncProgramTest_cpp

@@ -15,6 +15,9 @@
 #include "Win/TextCodec.h"
 #include "WinTesting/RunProgram.h"
 
+namespace SyncTaskTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace synctask;
 
@@ -225,3 +228,6 @@ TEST_F(SyncTask, AccountNameWithAndWithoutDomain) {
     unsetenv("USERDOMAIN");
     unsetenv("USERNAME");
 }
+
+}  // namespace
+}  // namespace SyncTaskTest_cpp

@@ -18,6 +18,9 @@
 #include "Win/FileFaults.h"
 #include "WinTesting/FileProbes.h"
 
+namespace AtomicFileTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -372,3 +375,5 @@ TEST_F(AtomicFileTest, KilledWriterLeavesTheOldOrTheNewFile) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AtomicFileTest_cpp

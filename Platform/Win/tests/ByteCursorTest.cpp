@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace ByteCursorTest_cpp {
+namespace {
+
 using win::ByteCursor;
 using win::ByteOrder;
 
@@ -58,3 +61,6 @@ TEST(ByteCursor, ViewsAndCopiesStayInside) {
     EXPECT_FALSE(c.copy(out, 2));
     EXPECT_EQ(out[0], 0);
 }
+
+}  // namespace
+}  // namespace ByteCursorTest_cpp

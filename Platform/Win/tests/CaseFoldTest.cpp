@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace CaseFoldTest_cpp {
+namespace {
+
 TEST(CaseFold, ComparesNamesWithoutCase) {
     const struct {
         const wchar_t* a;
@@ -24,3 +27,6 @@ TEST(CaseFold, ComparesNamesWithoutCase) {
     }
     EXPECT_EQ(win::FoldCase(L"mixed Case 1"), L"MIXED CASE 1");
 }
+
+}  // namespace
+}  // namespace CaseFoldTest_cpp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CaseMappingTest_cpp {
+namespace {
 namespace {
 
 TEST(CaseMapping, SimpleUpperTable) {
@@ -38,3 +40,5 @@ TEST(CaseMapping, StringFormsAgreeAndKeepBadBytes) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CaseMappingTest_cpp

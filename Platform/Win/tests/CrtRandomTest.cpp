@@ -5,6 +5,9 @@
 #include <thread>
 #include <vector>
 
+namespace CrtRandomTest_cpp {
+namespace {
+
 TEST(CrtRandom, ReproducesTheClassicSequences) {
     const struct {
         uint32_t seed;
@@ -35,3 +38,6 @@ TEST(CrtRandom, EachThreadHasItsOwnStateStartingAtOne) {
     win::CrtSrand(1);
     EXPECT_EQ(win::CrtRand(), 41);
 }
+
+}  // namespace
+}  // namespace CrtRandomTest_cpp

@@ -6,6 +6,8 @@
 
 #include "Win/LastError.h"
 
+namespace GlobalMemoryTest_cpp {
+namespace {
 namespace {
 
 TEST(GlobalMemory, LockCountsAndZeroedBlocks) {
@@ -60,3 +62,5 @@ TEST(GlobalMemory, ReAllocKeepsContentsAndNeverMovesALockedBlock) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace GlobalMemoryTest_cpp

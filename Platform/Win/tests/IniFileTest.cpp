@@ -15,6 +15,9 @@
 #include "Win/TextCodec.h"
 #include "Win/WinError.h"
 
+namespace IniFileTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -298,3 +301,6 @@ TEST_F(IniFile, AReadAfterAChangeSeesItHoweverTheFileWasChanged) {
         EXPECT_EQ(value(), row.after) << row.what;
     }
 }
+
+}  // namespace
+}  // namespace IniFileTest_cpp

@@ -7,6 +7,9 @@
 
 #include "Win/WinError.h"
 
+namespace LastErrorTest_cpp {
+namespace {
+
 TEST(LastError, IsPerThread) {
     SetLastError(ERROR_ACCESS_DENIED);
     DWORD seenByOther = 99;
@@ -47,3 +50,6 @@ TEST(LastError, EnglishTexts) {
     EXPECT_EQ(win::ErrorText(ERROR_CANTWRITE), L"The configuration registry key could not be written.");
     EXPECT_EQ(win::ErrorText(4242), L"Unknown error 4242.");
 }
+
+}  // namespace
+}  // namespace LastErrorTest_cpp

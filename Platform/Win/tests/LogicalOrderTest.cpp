@@ -7,6 +7,8 @@
 
 #include "Win/LogicalOrder.h"
 
+namespace LogicalOrderTest_cpp {
+namespace {
 namespace {
 
 TEST(StrCmpLogicalW, Table) {
@@ -58,3 +60,5 @@ TEST(StrCmpLogicalW, SortsShuffledNamesToOneOrder) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LogicalOrderTest_cpp

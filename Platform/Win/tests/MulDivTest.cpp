@@ -4,6 +4,9 @@
 
 #include <climits>
 
+namespace MulDivTest_cpp {
+namespace {
+
 TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsWithMinusOne) {
     const struct {
         INT a, b, c, expected;
@@ -34,3 +37,6 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsWithMinusOne) {
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected);
     }
 }
+
+}  // namespace
+}  // namespace MulDivTest_cpp

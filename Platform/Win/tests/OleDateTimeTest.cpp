@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace OleDateTimeTest_cpp {
+namespace {
+
 TEST(OleDateTime, ValidityAndFields) {
     const struct {
         int y, mo, d, h, mi, s;
@@ -36,3 +39,6 @@ TEST(OleDateTime, ValidityAndFields) {
     EXPECT_EQ(local.GetHour(), 14);
     EXPECT_EQ(local.GetSecond(), 15);
 }
+
+}  // namespace
+}  // namespace OleDateTimeTest_cpp

@@ -17,6 +17,9 @@
 
 #include "WinTesting/NoHome.h"
 
+namespace TempFolderTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -206,3 +209,5 @@ TEST_F(TempFolderTest, AUserWhoseFoldersWereTakenStillGetsOneToWriteIn) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TempFolderTest_cpp

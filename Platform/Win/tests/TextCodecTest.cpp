@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TextCodecTest_cpp {
+namespace {
 namespace {
 
 struct Case {
@@ -90,3 +92,5 @@ TEST(TextCodec, TruncateUtf8KeepsWholeCharacters) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TextCodecTest_cpp

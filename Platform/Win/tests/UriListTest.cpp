@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace UriListTest_cpp {
+namespace {
+
 using namespace win;
 
 TEST(UriList, WritesPercentEncodedFileUris) {
@@ -22,3 +25,6 @@ TEST(UriList, RoundTripsPathsWithBlanksAndWideCharacters) {
     const std::vector<std::wstring> paths = {L"/home/u/My Pictures/x.jpg", L"/t/\U0001F600 \u00e9.tif", L"/a#b?c"};
     EXPECT_EQ(ReadUriList(WriteUriList(paths)).files, paths);
 }
+
+}  // namespace
+}  // namespace UriListTest_cpp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WinTimeTest_cpp {
+namespace {
 namespace {
 
 SYSTEMTIME St(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD ms = 0) {
@@ -78,3 +80,5 @@ TEST(WinTime, CalendarHelpers) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WinTimeTest_cpp

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+namespace ExprTest_cpp {
+namespace {
+
 using namespace xbtest;
 
 namespace {
@@ -155,3 +158,5 @@ TEST_F(ExprTest, NamedCalculationsAreReplacedByName) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ExprTest_cpp

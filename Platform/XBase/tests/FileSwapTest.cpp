@@ -19,6 +19,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+namespace FileSwapTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace xbtest;
 
@@ -360,3 +363,5 @@ TEST(PrivateFiles, CreationRefusesPlantedNamesAndLeavesTheirTargets) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileSwapTest_cpp

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace IndexCheckTest_cpp {
+namespace {
+
 using namespace xbtest;
 
 namespace {
@@ -612,3 +615,5 @@ TEST_F(EngineTest, AWriterTakesFreePagesAnotherProgramFreed) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace IndexCheckTest_cpp

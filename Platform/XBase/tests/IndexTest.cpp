@@ -7,6 +7,9 @@
 #include <set>
 #include <vector>
 
+namespace IndexTest_cpp {
+namespace {
+
 using namespace xbtest;
 
 namespace {
@@ -410,3 +413,5 @@ TEST_F(IndexTest, DeferredChangesSeekBetweenAndWriteAsARebuild) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace IndexTest_cpp

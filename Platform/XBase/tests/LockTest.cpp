@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <thread>
 
+namespace LockTest_cpp {
+namespace {
+
 using namespace xbtest;
 
 namespace {
@@ -439,3 +442,6 @@ TEST(OsFileReleases, AWaiterHearsThisFilesReleasesOnly) {
         EXPECT_TRUE(waiter.lock(7, 1, true, false));
     }
 }
+
+}  // namespace
+}  // namespace LockTest_cpp

@@ -16,6 +16,9 @@
 
 #include <sys/wait.h>
 
+namespace ReaderCrossCheckTest_cpp {
+namespace {
+
 using namespace xbtest;
 
 namespace {
@@ -861,3 +864,6 @@ TEST_F(EngineTest, AppendsHeldUnderTheTableLockReachTheFileBeforeTheirCount) {
     d4close(w);
     xbtest::ExpectOtherReadersAgree({base}, "after the batches");
 }
+
+}  // namespace
+}  // namespace ReaderCrossCheckTest_cpp

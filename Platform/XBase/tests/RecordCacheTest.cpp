@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace RecordCacheTest_cpp {
+namespace {
+
 using namespace xbtest;
 
 namespace {
@@ -190,3 +193,5 @@ TEST_F(RecordCacheTest, KeptRecordsAreServedUntilTheStampMoves) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RecordCacheTest_cpp

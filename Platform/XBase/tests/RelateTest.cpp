@@ -3,6 +3,9 @@
 #include <random>
 #include <vector>
 
+namespace RelateTest_cpp {
+namespace {
+
 using namespace xbtest;
 
 namespace {
@@ -165,3 +168,5 @@ TEST_F(RelateTest, OptimizedAndPlainScansAgreeOnRandomData) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RelateTest_cpp

@@ -16,6 +16,9 @@
 #include <thread>
 #include <tuple>
 
+namespace SharedWritersTest_cpp {
+namespace {
+
 using namespace xbtest;
 
 namespace {
@@ -273,3 +276,5 @@ TEST_F(SharedWriters, AReaderWalksWhileTwoWritersWrite) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SharedWritersTest_cpp

@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace TableTest_cpp {
+namespace {
+
 using namespace xbtest;
 
 namespace {
@@ -620,3 +623,6 @@ TEST_F(EngineTest, RecordsReadInRunsAreTheRecordsOneByOne) {
     EXPECT_EQ(seen.rows.size(), 1251u);
     d4close(d);
 }
+
+}  // namespace
+}  // namespace TableTest_cpp

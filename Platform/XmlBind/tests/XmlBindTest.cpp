@@ -4,6 +4,8 @@
 
 #include <clocale>
 
+namespace XmlBindTest_cpp {
+namespace {
 namespace {
 
 std::unique_ptr<XmlBind::Element> ReadText(const std::string& text, XmlBind::ReadError expected = XmlBind::ReadError::None) {
@@ -85,3 +87,5 @@ TEST(XmlBind, Failures) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace XmlBindTest_cpp

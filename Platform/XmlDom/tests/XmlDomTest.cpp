@@ -5,6 +5,8 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+namespace XmlDomTest_cpp {
+namespace {
 namespace {
 
 std::string Nested(int levels, const std::string& inner = "") {
@@ -71,3 +73,5 @@ TEST(XmlDom, ErrorsAreCountedAndFatalOnesMarked) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace XmlDomTest_cpp

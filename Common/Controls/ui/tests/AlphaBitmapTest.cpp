@@ -8,6 +8,8 @@
 
 #include "ReferenceImage.h"
 
+namespace AlphaBitmapTest_cpp {
+namespace {
 namespace {
 
 // A 16 x 16 disc: a red-to-yellow ramp, soft edge, transparent corners (bottom-up rows).
@@ -60,3 +62,6 @@ TEST(AlphaBitmap, ModesAndConstantAlpha) {
     EXPECT_EQ(image.GetRed(64, 0), 0);                       // transparent made black
     EXPECT_TRUE(MatchesReference(image, "gallery-icons"));
 }
+
+}  // namespace
+}  // namespace AlphaBitmapTest_cpp

@@ -34,6 +34,8 @@
 
 extern char** environ;
 
+namespace BusyControlsTest_cpp {
+namespace {
 namespace {
 
 wxImage Picture(int width, int height, const std::function<void(wxDC&, const wxSize&)>& draw) {
@@ -277,3 +279,6 @@ TEST(FaderWindow, FadesUnderACompositor) {
     waitpid(compositor, nullptr, 0);
     if (!composited) GTEST_SKIP() << "the toolkit did not see the compositor";
 }
+
+}  // namespace
+}  // namespace BusyControlsTest_cpp

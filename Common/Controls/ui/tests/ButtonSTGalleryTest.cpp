@@ -13,6 +13,8 @@
 
 #include "ReferenceImage.h"
 
+namespace ButtonSTGalleryTest_cpp {
+namespace {
 namespace {
 
 const wxFont& GalleryFont() {
@@ -323,3 +325,6 @@ TEST(ShadeButtonGallery, EveryTypeAndTheHoverFace) {
     EXPECT_TRUE(empty->Faces().normal.pixels.empty());
     frame->Destroy();
 }
+
+}  // namespace
+}  // namespace ButtonSTGalleryTest_cpp

@@ -26,6 +26,9 @@
 #include <functional>
 #include <thread>
 
+namespace ButtonSTInputTest_cpp {
+namespace {
+
 using namespace menufixtures;
 
 namespace {
@@ -309,3 +312,6 @@ TEST(ButtonInput, MenuWithToolBarIcons) {
     BCMenu::ResetProcessState();
     frame->Destroy();
 }
+
+}  // namespace
+}  // namespace ButtonSTInputTest_cpp

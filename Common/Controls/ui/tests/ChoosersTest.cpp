@@ -25,6 +25,8 @@
 
 #include "ReferenceImage.h"
 
+namespace ChoosersTest_cpp {
+namespace {
 namespace {
 
 // Opens DrawItem for the gallery.
@@ -446,3 +448,6 @@ TEST_F(ChooserWindows, ColourButtonMoreColours) {
     EXPECT_EQ(dlg.Choose(CColorBtnDlg::kOtherId), CColorBtnDlg::Outcome::Cancel);
     EXPECT_EQ(dialogs, 3);
 }
+
+}  // namespace
+}  // namespace ChoosersTest_cpp

@@ -12,6 +12,9 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 
+namespace ComboGalleryTest_cpp {
+namespace {
+
 TEST(ComboGallery, FlatPlainAndFontCombos) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "combos", wxPoint(0, 0), wxSize(320, 140));
     auto* panel = new wxPanel(frame);
@@ -76,3 +79,6 @@ TEST(ComboGallery, FlatPlainAndFontCombos) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+}  // namespace
+}  // namespace ComboGalleryTest_cpp

@@ -6,6 +6,9 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+namespace ControlEventsTest_cpp {
+namespace {
+
 TEST(ControlEvents, OwnersGetTheMessageNumberAndPayload) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "events");
     auto* control = new wxPanel(frame);
@@ -37,3 +40,6 @@ TEST(ControlEvents, OwnersGetTheMessageNumberAndPayload) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+}  // namespace
+}  // namespace ControlEventsTest_cpp

@@ -18,6 +18,8 @@
 #include "ProgramTesting/TextContrast.h"
 #include "ProgramTesting/ToolkitWaits.h"
 
+namespace FlatComboTextTest_cpp {
+namespace {
 namespace {
 
 struct Scheme {
@@ -130,3 +132,6 @@ TEST_F(FlatComboTextTest, TheChosenItemReadsOnItsFieldInEveryScheme) {
         testing_frame::Pump();
     }
 }
+
+}  // namespace
+}  // namespace FlatComboTextTest_cpp

@@ -20,6 +20,9 @@
 
 #include "ReferenceImage.h"
 
+namespace FullGalleryTest_cpp {
+namespace {
+
 using namespace uxtheme;
 
 namespace {
@@ -161,3 +164,6 @@ TEST(FullGallery, MatchesItsReferencesThemedAndClassic) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+}  // namespace
+}  // namespace FullGalleryTest_cpp

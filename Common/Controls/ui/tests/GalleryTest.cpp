@@ -7,6 +7,8 @@
 
 #include "ReferenceImage.h"
 
+namespace GalleryTest_cpp {
+namespace {
 namespace {
 
 wxImage Draw(int width, int height, const std::function<void(wxDC&)>& paint) {
@@ -89,3 +91,6 @@ TEST(Drawing, Gallery) {
     });
     EXPECT_TRUE(MatchesReference(image, "gallery-drawing"));
 }
+
+}  // namespace
+}  // namespace GalleryTest_cpp

@@ -24,6 +24,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace GroupingListTest_cpp {
+namespace {
 namespace {
 
 // A list that draws its items with their state and names its groups, as the subclasses do.
@@ -400,3 +402,6 @@ TEST_F(GroupingListInput, TocArrowsScrollAndLeavingHides) {
     Output("xdotool mousemove " + At(toc, {-60, down.y}));
     EXPECT_TRUE(PumpUntil([&] { return !toc->IsShown(); }));
 }
+
+}  // namespace
+}  // namespace GroupingListTest_cpp

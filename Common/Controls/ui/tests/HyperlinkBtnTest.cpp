@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace HyperlinkBtnTest_cpp {
+namespace {
 namespace {
 
 void Mouse(wxWindow* window, wxEventType type, wxPoint at) {
@@ -64,3 +66,6 @@ TEST(HyperlinkBtn, EntersAndLeavesOnceAndClicksOnlyInItsHotArea) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+}  // namespace
+}  // namespace HyperlinkBtnTest_cpp

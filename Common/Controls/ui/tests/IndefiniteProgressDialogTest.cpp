@@ -12,6 +12,9 @@
 #include <chrono>
 #include <thread>
 
+namespace IndefiniteProgressDialogTest_cpp {
+namespace {
+
 TEST(IndefiniteProgressDialog, EndsWhenTheWorkerSetsTheFlag) {
     auto* dialog = new CIndefiniteProgressDialog("Working", "Please wait", nullptr, true);
     EXPECT_EQ(dialog->Snake()->GetMax(), 150);
@@ -57,3 +60,6 @@ TEST(IndefiniteProgressDialog, CancelTellsThePollingWorker) {
     wxTheApp->Yield(true);
     EXPECT_TRUE(record->IsQuitRequested());
 }
+
+}  // namespace
+}  // namespace IndefiniteProgressDialogTest_cpp

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace LabelLinksTest_cpp {
+namespace {
 namespace {
 
 // A frame with a panel parent that records notifications, and a launcher that records links.
@@ -142,3 +144,6 @@ TEST_F(LinkFixture, FitWindowTextEndsLongTextsInDots) {
     EXPECT_LT(shown.length(), long_text.size());
     EXPECT_LE(label->GetTextExtent(shown).x, 80);
 }
+
+}  // namespace
+}  // namespace LabelLinksTest_cpp

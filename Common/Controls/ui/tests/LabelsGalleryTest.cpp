@@ -19,6 +19,8 @@
 
 #include "ReferenceImage.h"
 
+namespace LabelsGalleryTest_cpp {
+namespace {
 namespace {
 
 // Paints `window` into `dc` at its place in the parent.
@@ -222,3 +224,6 @@ TEST(LabelFlash, TextVanishesAndBackgroundAlternatesEachTick) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+}  // namespace
+}  // namespace LabelsGalleryTest_cpp

@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+namespace LinkOpenerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 TEST(LinkOpener, TheBrowserGetsTheLinkAsOneArgument) {
@@ -164,3 +167,6 @@ TEST(LinkOpenerChild, Open) {
     }
     frame->Destroy();
 }
+
+}  // namespace
+}  // namespace LinkOpenerTest_cpp

@@ -7,7 +7,13 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace MakeTestSwitchTest_cpp {
+namespace {
+
 TEST(MakeTestSwitch, AWindowTestFailsWhenAsked) {
     const char* asked = std::getenv("LUMVUE_FAIL_A_WINDOW_TEST");
     EXPECT_FALSE(asked && std::string_view(asked) == "1") << "failed on purpose: LUMVUE_FAIL_A_WINDOW_TEST=1";
 }
+
+}  // namespace
+}  // namespace MakeTestSwitchTest_cpp

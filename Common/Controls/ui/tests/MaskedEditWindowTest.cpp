@@ -20,6 +20,8 @@
 
 #include "WindowTesting.h"
 
+namespace MaskedEditWindowTest_cpp {
+namespace {
 namespace {
 
 class MaskedEditWindow : public ::testing::Test {
@@ -203,3 +205,6 @@ TEST_F(MaskedEditWindow, AnUncolouredMaskedEditPaintsLikeAPlainOne) {
                          a.GetBlue(x, y) != b.GetBlue(x, y);
     EXPECT_EQ(differing, 0);
 }
+
+}  // namespace
+}  // namespace MaskedEditWindowTest_cpp

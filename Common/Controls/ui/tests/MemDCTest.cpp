@@ -12,6 +12,9 @@
 
 #include "ToolOutput.h"
 
+namespace MemDCTest_cpp {
+namespace {
+
 TEST(MemDC, DrawsOffScreenInTheSameCoordinatesThenCopies) {
     wxBitmap bitmap(100, 80, 24);
     wxMemoryDC target(bitmap);
@@ -117,3 +120,6 @@ TEST(MemDC, BufferDrawsStraightIntoThePaintBuffer) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+}  // namespace
+}  // namespace MemDCTest_cpp

@@ -21,6 +21,8 @@
 #include <dlfcn.h>
 #include <thread>
 
+namespace MessageBoxWindowTest_cpp {
+namespace {
 namespace {
 
 std::string Shell(const std::string& command) {
@@ -367,9 +369,15 @@ TEST(AboutBoxWindow, VersionItemsTakeTheirTextAsTheFormat) {
     dlclose(module);
 }
 
+}  // namespace
+}  // namespace MessageBoxWindowTest_cpp
+
 #include "ReferenceImage.h"
 
 #include <wx/dcmemory.h>
+
+namespace MessageBoxWindowTest_cpp {
+namespace {
 
 TEST(MessageBoxGallery, MatchesTheReference) {
     MessageBoxParams header = Params(L"Header and icon", 1 | 0x40);
@@ -426,3 +434,6 @@ TEST(MessageBoxGallery, MatchesTheReference) {
     boxes.clear();
     Settle(3);
 }
+
+}  // namespace
+}  // namespace MessageBoxWindowTest_cpp

@@ -11,6 +11,8 @@
 
 #include "ReferenceImage.h"
 
+namespace ModeSwitchingButtonTest_cpp {
+namespace {
 namespace {
 
 class ModeButton : public ::testing::Test {
@@ -175,3 +177,6 @@ TEST_F(ModeButton, IdealRectIsTheTextAndThePadding) {
     EXPECT_GE(ideal.bottom, 12 + 6);
     EXPECT_EQ(ideal.left, 0);
 }
+
+}  // namespace
+}  // namespace ModeSwitchingButtonTest_cpp

@@ -8,6 +8,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+namespace ParentBackgroundTest_cpp {
+namespace {
 namespace {
 
 // A parent whose background is a left-to-right ramp; it paints what lies under the child.
@@ -51,3 +53,6 @@ TEST(ParentBackground, PaintersPaintOthersGiveTheirColour) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+}  // namespace
+}  // namespace ParentBackgroundTest_cpp

@@ -10,6 +10,9 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+namespace ResizeTest_cpp {
+namespace {
+
 TEST(ResizeWindows, ResizingMovesAnchoredControls) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "resize");
     auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
@@ -40,3 +43,6 @@ TEST(ResizeWindows, ResizingMovesAnchoredControls) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+}  // namespace
+}  // namespace ResizeTest_cpp

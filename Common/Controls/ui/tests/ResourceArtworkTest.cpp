@@ -20,6 +20,8 @@
 #include "ToolOutput.h"
 #include "WindowTesting.h"
 
+namespace ResourceArtworkTest_cpp {
+namespace {
 namespace {
 
 wxImage ImageOf(const wxBitmap& bitmap) { return bitmap.ConvertToImage(); }
@@ -175,3 +177,6 @@ TEST(Artwork, BitmapsAndCursorsAsToolkitObjects) {
     ASSERT_TRUE(cursor.IsOk());
     EXPECT_FALSE(LoadResourceCursor(&Bundle(), 7004, 16, 16).IsOk());
 }
+
+}  // namespace
+}  // namespace ResourceArtworkTest_cpp

@@ -9,6 +9,8 @@
 
 #include "ReferenceImage.h"
 
+namespace RichTextGalleryTest_cpp {
+namespace {
 namespace {
 
 wxImage DrawMarkup(const CRichTextMarkup& markup, std::wstring_view text, int width, int height) {
@@ -44,11 +46,17 @@ TEST(RichTextGallery, FontsColoursJustifiedTextAndTable) {
     EXPECT_TRUE(MatchesReference(DrawMarkup(markup, text, 320, 260), "richtext-disabled"));
 }
 
+}  // namespace
+}  // namespace RichTextGalleryTest_cpp
+
 #include <wx/frame.h>
 
 #include "ControlsUI/ControlEvents.h"
 #include "FoundationUI/DesktopOpener.h"
 #include "ControlsUI/richtext/PPHtmlDrawer.h"
+
+namespace RichTextGalleryTest_cpp {
+namespace {
 
 TEST(RichTextDrawer, HoverAndLinksNotifyTheOwner) {
     auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
@@ -89,7 +97,13 @@ TEST(RichTextDrawer, HoverAndLinksNotifyTheOwner) {
     owner->Destroy();
 }
 
+}  // namespace
+}  // namespace RichTextGalleryTest_cpp
+
 #include "Win/CrtRandom.h"
+
+namespace RichTextGalleryTest_cpp {
+namespace {
 
 // Every background effect on a 120 x 40 rectangle, noise from a seeded generator.
 TEST(RichTextGallery, EveryFillEffect) {
@@ -161,3 +175,6 @@ TEST(RichTextGallery, TableFramesEffectsAndBackgrounds) {
     win::CrtSrand(5);
     EXPECT_TRUE(MatchesReference(DrawMarkup(markup, text, 320, 200), "richtext-tables"));
 }
+
+}  // namespace
+}  // namespace RichTextGalleryTest_cpp

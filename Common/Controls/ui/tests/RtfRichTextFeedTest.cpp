@@ -5,6 +5,9 @@
 #include <wx/frame.h>
 #include <wx/richtext/richtextctrl.h>
 
+namespace RtfRichTextFeedTest_cpp {
+namespace {
+
 TEST(RtfRichTextFeed, RunsKeepTheirStylesAndEscapesStayText) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "rtf list", wxDefaultPosition, wxSize(300, 100));
     auto* control = new wxRichTextCtrl(frame, wxID_ANY);
@@ -24,3 +27,6 @@ TEST(RtfRichTextFeed, RunsKeepTheirStylesAndEscapesStayText) {
     }
     frame->Destroy();
 }
+
+}  // namespace
+}  // namespace RtfRichTextFeedTest_cpp

@@ -24,6 +24,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace SlidersTest_cpp {
+namespace {
 namespace {
 
 // The bevelled channel of the gallery is built by the border engine, not read from an earlier
@@ -387,3 +389,6 @@ TEST_F(Sliders, ZoomTrackPressAndReleaseWithoutMovement) {
     EXPECT_GT(seen[1].second, 0);
     EXPECT_EQ(zoom->GetPos(), seen[1].second);
 }
+
+}  // namespace
+}  // namespace SlidersTest_cpp

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace SmallButtonsTest_cpp {
+namespace {
 namespace {
 
 void Press(wxWindow* window) {
@@ -99,3 +101,6 @@ TEST(SXButton, EnterOnTheFocusedButtonClicksEvenRepeated) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+}  // namespace
+}  // namespace SmallButtonsTest_cpp

@@ -6,6 +6,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+namespace SplitterTest_cpp {
+namespace {
 namespace {
 
 void Send(wxWindow* window, wxEventType type, int x) {
@@ -54,3 +56,6 @@ TEST(SplitterWindow, DragMovesThePanesOnlyAtRelease) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+}  // namespace
+}  // namespace SplitterTest_cpp

@@ -14,6 +14,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace TaskPaneWindowTest_cpp {
+namespace {
 namespace {
 
 // Fixed colours, so that the pictures do not follow the desktop's.
@@ -153,3 +155,6 @@ TEST_F(TaskPaneWindow, EmbeddedWindowsFollowTheLayout) {
     EXPECT_EQ(pane->GetWindow(item), nullptr);
     EXPECT_FALSE(other->IsShown());
 }
+
+}  // namespace
+}  // namespace TaskPaneWindowTest_cpp

@@ -27,6 +27,8 @@
 
 #include "ReferenceImage.h"
 
+namespace ToneControlsTest_cpp {
+namespace {
 namespace {
 
 // Smooth hills, a different one per channel.
@@ -306,3 +308,6 @@ TEST_F(ToneWindows, NumericEditTypesWithTheSeparator) {
     edit->SetValue(2.5);
     EXPECT_EQ(edit->GetText(), "2,5");
 }
+
+}  // namespace
+}  // namespace ToneControlsTest_cpp

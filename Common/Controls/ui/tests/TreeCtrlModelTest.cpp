@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace TreeCtrlModelTest_cpp {
+namespace {
 namespace {
 
 // Counts what the control would be told.
@@ -311,3 +313,6 @@ TEST(TreeCtrlModel, HitFlagsAlongARowAtEachDepth) {
     plain.textWidth = 10;
     EXPECT_EQ(ClassifyTreeHit(20, 20, unit, false, plain), kTreeHitOnLabel);
 }
+
+}  // namespace
+}  // namespace TreeCtrlModelTest_cpp

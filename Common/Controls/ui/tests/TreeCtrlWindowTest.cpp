@@ -16,6 +16,8 @@
 
 #include "WindowTesting.h"
 
+namespace TreeCtrlWindowTest_cpp {
+namespace {
 namespace {
 
 class TestTree : public CTreeCtrl {
@@ -359,3 +361,6 @@ TEST_F(TreeWindow, EveryChangeOfTheRowsIsTold) {
         EXPECT_GT(told, before) << change;
     }
 }
+
+}  // namespace
+}  // namespace TreeCtrlWindowTest_cpp

@@ -8,6 +8,9 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+namespace UxThemeTest_cpp {
+namespace {
+
 using namespace uxtheme;
 
 namespace {
@@ -148,3 +151,6 @@ TEST_F(UxTheme, UnavailableBindingGivesEveryFallback) {
     EXPECT_TRUE(CUxTheme::IsAvailable());
     EXPECT_TRUE(theme.Open(frame_, L"BUTTON"));
 }
+
+}  // namespace
+}  // namespace UxThemeTest_cpp

@@ -25,6 +25,9 @@
 #include <thread>
 #include <vector>
 
+namespace WebAppTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -338,3 +341,5 @@ TEST(WebAppModuleChild, TwoWindows) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WebAppTest_cpp

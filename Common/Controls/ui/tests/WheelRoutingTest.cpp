@@ -6,6 +6,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+namespace WheelRoutingTest_cpp {
+namespace {
 namespace {
 
 class WheelWindows : public ::testing::Test {
@@ -86,3 +88,6 @@ TEST_F(WheelWindows, RedirectModeConsumesTurns) {
     EXPECT_EQ(childTurns, 0);
     EXPECT_TRUE(RemoveMouseWheelRedirect(target));
 }
+
+}  // namespace
+}  // namespace WheelRoutingTest_cpp

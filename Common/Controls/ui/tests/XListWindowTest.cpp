@@ -24,6 +24,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace XListWindowTest_cpp {
+namespace {
 namespace {
 
 wxBitmap Square(const wxColour& colour) {
@@ -339,3 +341,6 @@ TEST_F(XListWindow, ChoiceWindowButton) {
     button->RemoveAllChoices();
     EXPECT_FALSE(button->IsEnabled());
 }
+
+}  // namespace
+}  // namespace XListWindowTest_cpp

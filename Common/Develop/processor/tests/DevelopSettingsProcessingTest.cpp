@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+namespace DevelopSettingsProcessingTest_cpp {
+namespace {
+
 using namespace devtest;
 
 namespace {
@@ -203,3 +206,5 @@ TEST(DevelopWithStoredSettings, RunsOnFourThreadsAtOnce) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopSettingsProcessingTest_cpp

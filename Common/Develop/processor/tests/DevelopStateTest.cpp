@@ -9,6 +9,9 @@
 #include <functional>
 #include <set>
 
+namespace DevelopStateTest_cpp {
+namespace {
+
 using namespace devtest;
 
 namespace {
@@ -248,3 +251,5 @@ TEST(DevelopToneWeights, VibranceTablesSpareSkinAndLips) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopStateTest_cpp

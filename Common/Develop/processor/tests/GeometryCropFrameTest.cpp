@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace GeometryCropFrameTest_cpp {
+namespace {
 namespace {
 
 using devtest::Bgr;
@@ -86,3 +88,5 @@ TEST(GeometryCropFrameTest, TheCropOfAStraightenedPictureIsCutFromTheTurnedPictu
 }
 
 }  // namespace
+}  // namespace
+}  // namespace GeometryCropFrameTest_cpp

@@ -20,6 +20,9 @@
 
 #include <unistd.h>
 
+namespace LibRawPeerTest_cpp {
+namespace {
+
 using namespace devtest;
 
 namespace {
@@ -197,3 +200,5 @@ TEST(DevelopLibRawPeer, StandardModeAgreesWithLibRawsDevelop) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LibRawPeerTest_cpp

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <vector>
 
+namespace LightingTest_cpp {
+namespace {
+
 using namespace devtest;
 
 namespace {
@@ -114,3 +117,5 @@ TEST(DevelopProgress, HighQualityDemosaicingCoversTheRange) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LightingTest_cpp

@@ -9,6 +9,9 @@
 
 #include <omp.h>
 
+namespace RawTablesTest_cpp {
+namespace {
+
 using namespace devtest;
 
 namespace {
@@ -303,3 +306,5 @@ TEST(DevelopTuning, HistogramOnlyRequestsDevelopOnlyTheSampledPixels) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RawTablesTest_cpp

@@ -17,6 +17,9 @@
 
 #include <unistd.h>
 
+namespace RunModesTest_cpp {
+namespace {
+
 using namespace devtest;
 
 namespace {
@@ -424,3 +427,5 @@ TEST(DevelopColorProfile, TransformsThroughLittleCms) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RunModesTest_cpp

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+namespace ValidAreaPolygonTest_cpp {
+namespace {
 namespace {
 
 // |x - 200| + |y - 200| <= 100.
@@ -156,3 +158,6 @@ TEST(ValidAreaPolygon, LargestRectangleIsInsideAndTheNextSizeIsNot) {
         EXPECT_FALSE(RectInPolygon(outline.data(), count, kPolygonWinding, larger)) << round;
     }
 }
+
+}  // namespace
+}  // namespace ValidAreaPolygonTest_cpp

@@ -11,6 +11,8 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+namespace DrawImageTest_cpp {
+namespace {
 namespace {
 
 // A 3 x 2 picture: top row red, green, blue; bottom row white, black, grey.
@@ -163,3 +165,6 @@ TEST(ScaledDrawing, SectionsDrawThroughTheirOwnColourTable) {
         EXPECT_EQ(out.GetRed(5, 5), 10);  // outside the drawing
     }
 }
+
+}  // namespace
+}  // namespace DrawImageTest_cpp

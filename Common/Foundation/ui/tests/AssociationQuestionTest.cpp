@@ -11,6 +11,8 @@
 
 #include "FoundationUI/UiThread.h"
 
+namespace AssociationQuestionTest_cpp {
+namespace {
 namespace {
 
 // The start-up check's question in a shown frame's bar, asked from a worker as the check does.
@@ -108,3 +110,6 @@ TEST_F(AssociationBar, ABarThatGoesNoFrameAndShutDownCancel) {
     SetUiThreadShuttingDown(false);
     EXPECT_EQ(answer, shell::AssociationAnswer::Cancel);
 }
+
+}  // namespace
+}  // namespace AssociationQuestionTest_cpp

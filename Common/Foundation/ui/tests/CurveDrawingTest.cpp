@@ -8,6 +8,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+namespace CurveDrawingTest_cpp {
+namespace {
 namespace {
 
 wxImage Draw(ControlPoint point) {
@@ -43,3 +45,5 @@ TEST(CurveDrawing, OutlinesTheHandleInThePointsColour) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CurveDrawingTest_cpp

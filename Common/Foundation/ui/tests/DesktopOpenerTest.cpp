@@ -10,6 +10,9 @@
 
 #include "FoundationUI/WindowHelpers.h"
 
+namespace DesktopOpenerTest_cpp {
+namespace {
+
 TEST(DesktopOpener, SchemesReachTheirHandlerOrNothing) {
     struct Case {
         const char* link;
@@ -97,3 +100,6 @@ TEST(DesktopOpener, AFileIsOpenedThroughItsFileLink) {
     EXPECT_TRUE(given.empty());
     SetLinkLauncher(nullptr);
 }
+
+}  // namespace
+}  // namespace DesktopOpenerTest_cpp

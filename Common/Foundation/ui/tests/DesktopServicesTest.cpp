@@ -22,6 +22,8 @@
 #include "Win/LastError.h"
 #include "Win/WinError.h"
 
+namespace DesktopServicesTest_cpp {
+namespace {
 namespace {
 
 // Lets the X server and the toolkit settle after showing or moving something.
@@ -173,3 +175,5 @@ TEST(DesktopLook, GenericFileIconIsFirstInTheFileIconLists) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DesktopServicesTest_cpp

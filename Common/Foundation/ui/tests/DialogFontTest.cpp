@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DialogFontTest_cpp {
+namespace {
 namespace {
 
 TEST(DialogFont, ChoosesTheGuiFontOnlyWhereItShould) {
@@ -31,3 +33,5 @@ TEST(DialogFont, ChoosesTheGuiFontOnlyWhereItShould) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DialogFontTest_cpp

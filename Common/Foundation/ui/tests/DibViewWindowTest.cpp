@@ -4,6 +4,8 @@
 #include <vector>
 #include <wx/frame.h>
 
+namespace DibViewWindowTest_cpp {
+namespace {
 namespace {
 
 TEST(DibViewWindow, FitsInsideARectangle) {
@@ -51,3 +53,5 @@ TEST(DibViewWindow, PackedBitmapsAreCheckedAndShown) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DibViewWindowTest_cpp

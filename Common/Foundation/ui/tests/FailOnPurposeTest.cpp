@@ -4,6 +4,8 @@
 
 #include <wx/frame.h>
 
+namespace FailOnPurposeTest_cpp {
+namespace {
 namespace {
 
 // The check of `make test` itself: with LUMVUE_FAIL_ON_PURPOSE set, this one window test fails, and
@@ -17,3 +19,5 @@ TEST(FailOnPurpose, AWindowTestFailsOnlyWhenAskedTo) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FailOnPurposeTest_cpp

@@ -12,6 +12,8 @@
 
 #include "FoundationUI/WindowHelpers.h"
 
+namespace ModalDialogsTest_cpp {
+namespace {
 namespace {
 
 // Runs `step` from the event loop of whatever modal dialog is shown by then.
@@ -83,3 +85,5 @@ TEST_F(ModalDialogsTest, ToolkitDialogsWithLoopsOfTheirOwnEndToo) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ModalDialogsTest_cpp

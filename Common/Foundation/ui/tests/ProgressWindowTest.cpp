@@ -9,6 +9,8 @@
 #include <wx/frame.h>
 #include <wx/gauge.h>
 
+namespace ProgressWindowTest_cpp {
+namespace {
 namespace {
 
 class ParentFrame : public ::testing::Test {
@@ -146,3 +148,5 @@ TEST_F(ParentFrame, BasicProgressBarIsMonotoneAndFullAtTheEnd) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ProgressWindowTest_cpp

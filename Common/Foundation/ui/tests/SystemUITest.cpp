@@ -12,6 +12,8 @@
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 
+namespace SystemUITest_cpp {
+namespace {
 namespace {
 
 TEST(SystemUI, FolderCreationTellsTheUserOnFailure) {
@@ -90,3 +92,5 @@ TEST(SystemUI, DateTimeThroughTheClipboard) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SystemUITest_cpp

@@ -11,6 +11,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+namespace UiThreadTest_cpp {
+namespace {
 namespace {
 
 // Pumps the UI thread's queued calls until `done`.
@@ -154,3 +156,6 @@ TEST(UiThread, ATreesQueuesGoWithItsWindows) {
     EXPECT_FALSE(wxTheApp->HasPendingEvents());
     delete frame;
 }
+
+}  // namespace
+}  // namespace UiThreadTest_cpp

@@ -13,6 +13,8 @@
 #include "Win/LastError.h"
 #include "Win/WinError.h"
 
+namespace WindowHelpersTest_cpp {
+namespace {
 namespace {
 
 struct CapturedBox {
@@ -232,3 +234,5 @@ TEST(WindowHelpers, NearestExistingFolder) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WindowHelpersTest_cpp

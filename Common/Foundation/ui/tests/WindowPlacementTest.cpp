@@ -10,6 +10,8 @@
 #include "../../tests/ScratchFolder.h"
 #include "Win/IniFile.h"
 
+namespace WindowPlacementTest_cpp {
+namespace {
 namespace {
 
 class PlacementTest : public FreshHives {
@@ -185,3 +187,5 @@ TEST_F(PlacementTest, ComboHistoriesAndColumnWidths) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WindowPlacementTest_cpp

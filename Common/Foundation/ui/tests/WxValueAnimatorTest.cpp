@@ -7,6 +7,8 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+namespace WxValueAnimatorTest_cpp {
+namespace {
 namespace {
 
 struct Report {
@@ -70,3 +72,5 @@ TEST_F(ValueAnimatorWindow, WithoutTargetTheCallbackReports) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WxValueAnimatorTest_cpp

@@ -13,6 +13,8 @@
 #include "PlugIns/WorkerPool.h"
 #include "PlugIns/WorkerProtocol.h"
 
+namespace CodecTests_cpp {
+namespace {
 namespace {
 
 // The PPM (P6) or PGM (P5) a tool wrote, as three bytes blue, green, red a pixel.
@@ -278,3 +280,6 @@ TEST(CodecDocuments, InAWorkerAProbeAListAndADecodeTakeOneOneAndOneOrTwoRoundTri
         SetImagePlugInManager(Env().manager.get());
     }
 }
+
+}  // namespace
+}  // namespace CodecTests_cpp

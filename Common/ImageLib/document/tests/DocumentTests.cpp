@@ -3,6 +3,8 @@
 #include "Metadata/MetadataList.h"
 #include "PlugIns/PlugInKinds.h"
 
+namespace DocumentTests_cpp {
+namespace {
 namespace {
 
 std::vector<uint8_t> Bytes(FakeScript s) { return FakeImage(s); }
@@ -227,3 +229,6 @@ TEST(ImageHelpers, DescriptionText) {
     Image::FormatImageDescription(named, nullptr, PI_FORMAT_ID('F', 'A', 'K', 0), 16, 12, 24, 1, true, false, true);
     EXPECT_EQ(named, L"(16x12x24b fak)");
 }
+
+}  // namespace
+}  // namespace DocumentTests_cpp

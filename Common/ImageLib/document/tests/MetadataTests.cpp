@@ -5,6 +5,8 @@
 #include "DocumentFixture.h"
 #include "Metadata/MetadataList.h"
 
+namespace MetadataTests_cpp {
+namespace {
 namespace {
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
@@ -157,3 +159,6 @@ TEST(ImageMetadata, DevelopedSizeReplacesTheFileSizeOfPagesReadAfterwards) {
         EXPECT_EQ(image.GetFileHeight(), c.expectHeight);
     }
 }
+
+}  // namespace
+}  // namespace MetadataTests_cpp

@@ -3,6 +3,8 @@
 #include "DocumentFixture.h"
 #include "Win/MulDiv.h"
 
+namespace ProgressiveTests_cpp {
+namespace {
 namespace {
 
 bool Same(const RECT& a, const RECT& b) {
@@ -168,3 +170,6 @@ TEST(ProgressiveDecode, AllPagesOfAnAnimation) {
     }
     EXPECT_EQ(image.GetLastError(), 0);
 }
+
+}  // namespace
+}  // namespace ProgressiveTests_cpp

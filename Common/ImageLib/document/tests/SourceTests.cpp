@@ -12,6 +12,8 @@
 #include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
 
+namespace SourceTests_cpp {
+namespace {
 namespace {
 
 // A later source kind: the bytes arrive in pieces, and EnsureAvailable raises the available
@@ -211,3 +213,6 @@ TEST(FileImageSource, PassedPagesGoBackAndStayReadable) {
         source.Close();
     }
 }
+
+}  // namespace
+}  // namespace SourceTests_cpp

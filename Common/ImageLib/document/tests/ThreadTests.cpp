@@ -5,6 +5,9 @@
 
 #include "CodecFixtures.h"
 
+namespace ThreadTests_cpp {
+namespace {
+
 TEST(ImageThreads, PageSnapshotIsReadWhileTheLoaderAppendsPages) {
     const fs::path path = MakeFixture(kFixtures[3]);  // the animated GIF
     for (int round = 0; round < 5; ++round) {
@@ -32,3 +35,6 @@ TEST(ImageThreads, PageSnapshotIsReadWhileTheLoaderAppendsPages) {
         (void)decoded;
     }
 }
+
+}  // namespace
+}  // namespace ThreadTests_cpp

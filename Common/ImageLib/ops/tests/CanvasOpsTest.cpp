@@ -10,6 +10,9 @@
 
 #include <omp.h>
 
+namespace CanvasOpsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -168,3 +171,6 @@ TEST(FillRectColor, FillsTheClippedRectangleOnly) {
     EXPECT_EQ(FillRectColor(CDIBPtr(), RECT{0, 0, 2, 2}, 0), 0);
     EXPECT_EQ(FillRectColor(Blank(4, 4, 32), RECT{0, 0, 2, 2}, 0), 0);
 }
+
+}  // namespace
+}  // namespace CanvasOpsTest_cpp

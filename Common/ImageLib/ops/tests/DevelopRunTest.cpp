@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace DevelopRunTest_cpp {
+namespace {
 namespace {
 
 TEST(LogTable, TenTimesLnOnePlusAndTheSameBytesAtAnyThreadCount) {
@@ -44,3 +46,5 @@ TEST(DevelopRunBuffers, StartsZeroFreesItsBuffersAndComparesStates) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopRunTest_cpp

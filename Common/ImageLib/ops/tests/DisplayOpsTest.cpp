@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DisplayOpsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -75,3 +78,5 @@ TEST(MakeDisplayDIB, ByScreenDepth) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DisplayOpsTest_cpp

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace GeometryOpsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -223,3 +226,5 @@ TEST(Helpers, IsGrayPaletteAndClamps) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace GeometryOpsTest_cpp

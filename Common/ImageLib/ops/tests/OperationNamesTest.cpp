@@ -8,6 +8,9 @@
 #include <array>
 #include <cstring>
 
+namespace OperationNamesTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -146,3 +149,6 @@ TEST(ImageNames, MeanGreyUnderMaskAndSameBlock) {
     EXPECT_FALSE(GetDIBManager()->CopyDIB(image).IsSameBlock(image));
     EXPECT_FALSE(CDIBPtr().IsSameBlock(CDIBPtr()));
 }
+
+}  // namespace
+}  // namespace OperationNamesTest_cpp

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace PairOpsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -77,3 +80,5 @@ TEST(AdjustColorCastAndScaleRGB24, NewImages) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PairOpsTest_cpp

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace ToneOpsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -441,3 +444,5 @@ TEST(RemoveRedEye, BothRecognisersCorrectThePupil) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ToneOpsTest_cpp

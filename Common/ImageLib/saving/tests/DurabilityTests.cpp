@@ -11,6 +11,8 @@
 #include "SaveFixture.h"
 #include "WinTesting/FileProbes.h"
 
+namespace DurabilityTests_cpp {
+namespace {
 namespace {
 
 int SaveBySaver(const fs::path& target) {
@@ -137,3 +139,5 @@ INSTANTIATE_TEST_SUITE_P(Ways, SaveDurability, ::testing::ValuesIn(Cases()), [](
 });
 
 }  // namespace
+}  // namespace
+}  // namespace DurabilityTests_cpp

@@ -10,6 +10,8 @@
 #include "Metadata/MetadataList.h"
 #include "SaveFixture.h"
 
+namespace MetadataWriterTests_cpp {
+namespace {
 namespace {
 
 fs::path MakeJpeg(const fs::path& dir, const std::string& name) {
@@ -150,3 +152,6 @@ TEST(MetadataWriter, RawFilesGetTheirSidecar) {
     EXPECT_EQ(WriteMetadataItem(W(raw).c_str(), 0, exif, nullptr, nullptr), -5);
     exif->Release();
 }
+
+}  // namespace
+}  // namespace MetadataWriterTests_cpp

@@ -10,6 +10,8 @@
 #include "Metadata/MetadataList.h"
 #include "SaveFixture.h"
 
+namespace SaveAsTests_cpp {
+namespace {
 namespace {
 
 constexpr wchar_t kKey[] = L"Software\\Vyk Systems\\Lumvue Test\\SaveAs";
@@ -225,3 +227,6 @@ TEST(SaveImageAs, RawFormatReceivesTheCameraRecord) {
     ASSERT_NE(request.options, nullptr);
     EXPECT_EQ(SizeOf(request.options), 56u);
 }
+
+}  // namespace
+}  // namespace SaveAsTests_cpp

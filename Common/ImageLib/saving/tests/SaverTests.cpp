@@ -11,6 +11,8 @@
 #include "Metadata/MetadataList.h"
 #include "SaveFixture.h"
 
+namespace SaverTests_cpp {
+namespace {
 namespace {
 
 IEP_PageW PageOf(const CDIBPtr& dib, CMetadataList* metadata = nullptr) {
@@ -393,3 +395,6 @@ TEST_F(SaverTest, NewFilesGetTheUsualPermissions) {
         }
     }
 }
+
+}  // namespace
+}  // namespace SaverTests_cpp

@@ -8,6 +8,8 @@
 #include "SaveFixture.h"
 #include "WinTesting/NoHome.h"
 
+namespace WallpaperTests_cpp {
+namespace {
 namespace {
 
 struct FakeDesktop : IWallpaperBackend {
@@ -112,3 +114,6 @@ TEST_F(WallpaperTest, NoFileWithoutAHome) {
     if (!unknownUser) GTEST_SKIP() << "a user without a password entry needs root";
     EXPECT_EQ(answer, 0);
 }
+
+}  // namespace
+}  // namespace WallpaperTests_cpp

@@ -16,6 +16,9 @@
 #include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 
+namespace ClipboardTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -110,3 +113,5 @@ TEST(Clipboard, XclipReadsOurPictureAndFileAndWeReadItsPicture) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ClipboardTest_cpp

@@ -18,6 +18,9 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
+namespace CompanionWindowsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -164,3 +167,5 @@ TEST_F(CompanionTest, MagnifierOutlineShowsTheParentOutsideTheEllipse) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CompanionWindowsTest_cpp

@@ -12,6 +12,9 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+namespace DrawDIBTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -82,3 +85,5 @@ TEST(MakeDisplayDIB, TrueColourScreenKeepsTheSource) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DrawDIBTest_cpp

@@ -26,6 +26,9 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+namespace ImageViewLoaderTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -405,3 +408,5 @@ TEST_F(LoaderTest, DecodeAtFileSizeOnceHoldsForOneDecode) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ImageViewLoaderTest_cpp

@@ -17,6 +17,9 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+namespace ImageViewTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -450,3 +453,5 @@ TEST_F(ViewFixture, ToolQueriesAndTheHiddenCursor) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ImageViewTest_cpp

@@ -11,6 +11,9 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+namespace SaveAsDialogTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -58,3 +61,5 @@ TEST(SaveAsDialog, RoundTripsItsOptionsAndPreviewsThePicture) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SaveAsDialogTest_cpp

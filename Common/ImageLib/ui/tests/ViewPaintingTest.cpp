@@ -19,6 +19,9 @@
 #include <wx/image.h>
 #include <wx/utils.h>
 
+namespace ViewPaintingTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -415,3 +418,5 @@ TEST_F(PaintingTest, MagnifierColoursShapeAndSmoothing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewPaintingTest_cpp

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+namespace ArchiveABITest_cpp {
+namespace {
 namespace {
 
 struct Field {
@@ -102,3 +104,5 @@ TEST(ArchiveABI, ZipFormatIdPacksItsLetters) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ArchiveABITest_cpp

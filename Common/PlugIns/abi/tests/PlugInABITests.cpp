@@ -12,6 +12,9 @@
 #include "PlugInABI/PlugInABI.h"
 #include "AbiFields.h"
 
+namespace PlugInABITests_cpp {
+namespace {
+
 // Byte offsets of pointer-free records: these travel unchanged between builds.
 static_assert(offsetof(PI_InitInfo, maker) == 4 && offsetof(PI_InitInfo, product) == 44);
 static_assert(offsetof(IDP_FormatInfo, formatId) == 4 && offsetof(IDP_FormatInfo, description) == 8 &&
@@ -145,3 +148,10 @@ TEST_F(LayoutModule, OnlyEntryPointsAreExported) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PlugInABITests_cpp
+
+#undef ROW_SIZE
+#undef ROW_FIELD
+#undef NAME_SIZE
+#undef NAME_FIELD

@@ -15,6 +15,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace PaneIconAndProgressTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -111,3 +114,6 @@ TEST_F(PaneFolder, ProgressDialogShowsOverItsOwnerOnlyForALongScan) {
     }
     owner->Destroy();
 }
+
+}  // namespace
+}  // namespace PaneIconAndProgressTest_cpp

@@ -15,6 +15,8 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace PlugInSettingsDialogTest_cpp {
+namespace {
 namespace {
 
 IEP_FormatInfo Format(uint32_t id) {
@@ -144,3 +146,6 @@ TEST_F(TwoEncoders, SettingsDialogsHelpButtonAsksTheCallbackForItsTopic) {
     EXPECT_EQ(g_help.request, kHelpRequestTopic);
     EXPECT_EQ(g_help.topic, CPlugInSettingsDialog::kHelpTopic);
 }
+
+}  // namespace
+}  // namespace PlugInSettingsDialogTest_cpp

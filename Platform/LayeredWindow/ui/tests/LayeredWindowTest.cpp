@@ -23,6 +23,8 @@
 
 extern char** environ;
 
+namespace LayeredWindowTest_cpp {
+namespace {
 namespace {
 
 using testing_frame::PumpUntil;
@@ -143,3 +145,5 @@ TEST(LayeredWindow, BlendsOverTheDesktopUnderACompositorAndLetsClicksThroughItsT
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LayeredWindowTest_cpp

@@ -6,6 +6,8 @@
 #include "Shell/ShellMenu.h"
 #include "ShellUI/ShellContextMenu.h"
 
+namespace ShellContextMenuTest_cpp {
+namespace {
 namespace {
 
 std::vector<std::wstring> Labels(const wxMenu& menu) {
@@ -40,3 +42,6 @@ TEST(ShellContextMenu, OpenWithListsTheApplicationsAndTheFileManagerEntriesNeedO
     // A command the menu does not hold does nothing.
     EXPECT_FALSE(RunShellMenuCommand(nullptr, model, kShellMenuFirstApp + 5));
 }
+
+}  // namespace
+}  // namespace ShellContextMenuTest_cpp

@@ -12,6 +12,8 @@
 
 #include "../src/TrayBackends.h"
 
+namespace TrayTest_cpp {
+namespace {
 namespace {
 
 TEST(TrayBackend, FirstThatCanShowAnIcon) {
@@ -99,3 +101,5 @@ TEST(TrayBackend, NoBusMeansNoWatcher) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TrayTest_cpp

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+namespace ZipBadInputTest_cpp {
+namespace {
+
 using namespace zipt;
 
 namespace {
@@ -373,3 +376,5 @@ TEST(ZipPlugIn, CallsBeforeInitAnswerNotInitialised) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ZipBadInputTest_cpp

@@ -2,6 +2,9 @@
 
 #include <set>
 
+namespace ZipChangeTest_cpp {
+namespace {
+
 using namespace zipt;
 
 namespace {
@@ -268,3 +271,5 @@ TEST_F(ZipChanges, DefaultAddParamsAnswerTheirSize) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ZipChangeTest_cpp

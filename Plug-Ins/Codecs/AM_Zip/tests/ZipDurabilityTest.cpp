@@ -9,6 +9,9 @@
 #include <functional>
 #include <sys/stat.h>
 
+namespace ZipDurabilityTest_cpp {
+namespace {
+
 using namespace zipt;
 
 namespace {
@@ -149,3 +152,5 @@ TEST_F(ZipDurability, KilledChangeLeavesTheOldOrTheNewArchive) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ZipDurabilityTest_cpp

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace ZipLoadingTest_cpp {
+namespace {
+
 using namespace zipt;
 
 namespace {
@@ -38,3 +41,5 @@ TEST_F(ZipLoading, LibzipComesWithTheFirstArchive) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ZipLoadingTest_cpp

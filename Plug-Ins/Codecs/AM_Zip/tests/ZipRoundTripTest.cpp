@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <thread>
 
+namespace ZipRoundTripTest_cpp {
+namespace {
+
 using namespace zipt;
 
 namespace {
@@ -203,3 +206,5 @@ TEST_F(ZipRoundTrip, ConcurrentDecodesSurviveAChange) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ZipRoundTripTest_cpp

@@ -4,6 +4,8 @@
 
 #include "PlugIn.h"
 
+namespace BadInputTests_cpp {
+namespace {
 namespace {
 
 std::vector<uint8_t> Encoded(uint32_t format, Dib dib, const std::vector<int32_t>& params = {}) {
@@ -283,3 +285,5 @@ TEST(BadInput, AFailedEncodeLeavesTheOldFileAlone) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BadInputTests_cpp

@@ -2,6 +2,8 @@
 // encoder), read by the plug-in; and the plug-in's own files checked byte by byte.
 #include "PlugIn.h"
 
+namespace BmpTests_cpp {
+namespace {
 namespace {
 
 void Put16(std::vector<uint8_t>& b, uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
@@ -202,3 +204,5 @@ TEST(BmpLayouts, OsTwoVersionTwoFilesDecodeAsImageMagickReadsThem) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BmpTests_cpp

@@ -4,6 +4,8 @@
 
 #include "PlugIn.h"
 
+namespace GifTests_cpp {
+namespace {
 namespace {
 
 struct GifFrame {
@@ -131,3 +133,5 @@ TEST(Gif, PagesInOrderApplyOneFrameEachAndAnyOrderGivesTheSamePictures) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace GifTests_cpp

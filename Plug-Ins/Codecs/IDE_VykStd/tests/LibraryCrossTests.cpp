@@ -9,6 +9,8 @@
 
 #include "PlugIn.h"
 
+namespace LibraryCrossTests_cpp {
+namespace {
 namespace {
 
 // A picture whose quadrants are red, green, blue and a grey ramp: any swap of channels or rows shows.
@@ -254,3 +256,5 @@ TEST(Gif, TheEncodersFilesReadThroughGiflib) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LibraryCrossTests_cpp

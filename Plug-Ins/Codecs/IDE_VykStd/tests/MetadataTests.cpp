@@ -10,6 +10,8 @@
 #include "PlugIn.h"
 #include "Registry/Registry.h"
 
+namespace MetadataTests_cpp {
+namespace {
 namespace {
 
 std::vector<uint8_t> SrgbProfile() {
@@ -398,3 +400,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, OwnFields,
                          [](const auto& info) { return std::string(info.param.name).substr(2); });
 
 }  // namespace
+}  // namespace
+}  // namespace MetadataTests_cpp

@@ -5,6 +5,8 @@
 #include "Metadata/ExifBlock.h"
 #include "PlugIn.h"
 
+namespace PngTests_cpp {
+namespace {
 namespace {
 
 struct PngSpec {
@@ -220,3 +222,5 @@ TEST(PngFromLibpng, TheEncodersFilesReadBackThroughLibpng) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PngTests_cpp

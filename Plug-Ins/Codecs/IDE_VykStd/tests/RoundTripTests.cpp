@@ -7,6 +7,8 @@
 
 #include "PlugIn.h"
 
+namespace RoundTripTests_cpp {
+namespace {
 namespace {
 
 struct Case {
@@ -301,3 +303,5 @@ TEST(Information, KindListsNameTheMetadataOfThePage) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RoundTripTests_cpp

@@ -7,6 +7,8 @@
 #include "PlugIn.h"
 #include "WinTesting/FileProbes.h"
 
+namespace SaveDurabilityTests_cpp {
+namespace {
 namespace {
 
 struct SaveCase {
@@ -118,3 +120,5 @@ TEST(SaveDurability, KilledSaveLeavesTheOldOrTheNewFile) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SaveDurabilityTests_cpp

@@ -8,6 +8,8 @@
 
 #include "PlugIn.h"
 
+namespace StepAndWholeTests_cpp {
+namespace {
 namespace {
 
 struct Outcome {
@@ -144,3 +146,5 @@ TEST(StepAndWhole, FuzzSeedsGiveTheSameRowsBothWays) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace StepAndWholeTests_cpp

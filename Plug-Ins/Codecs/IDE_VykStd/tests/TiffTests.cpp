@@ -7,6 +7,8 @@
 
 #include "PlugIn.h"
 
+namespace TiffTests_cpp {
+namespace {
 namespace {
 
 struct TiffSpec {
@@ -509,3 +511,5 @@ TEST(TiffFromLibtiff, LowDepthColourPagesDecodeAsImageMagickReadsThem) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TiffTests_cpp

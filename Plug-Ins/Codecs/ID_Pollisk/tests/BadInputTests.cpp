@@ -7,6 +7,8 @@
 #include "Registry/Registry.h"
 #include "Win/ByteCursor.h"
 
+namespace BadInputTests_cpp {
+namespace {
 namespace {
 
 // Sets the first value of a LONG or SHORT tag in a little-endian TIFF's first directory.
@@ -230,3 +232,5 @@ TEST(BadRequest, PagesAndArguments) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BadInputTests_cpp

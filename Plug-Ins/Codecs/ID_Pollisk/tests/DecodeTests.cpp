@@ -9,6 +9,8 @@
 #include "DngWriter.h"
 #include "RawTestSupport.h"
 
+namespace DecodeTests_cpp {
+namespace {
 namespace {
 
 class BayerDng : public ::testing::Test {
@@ -388,3 +390,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibRawOutput,
                                            LibRawOutputCase{3, false, true}));
 
 }  // namespace
+}  // namespace
+}  // namespace DecodeTests_cpp

@@ -15,6 +15,8 @@
 #include "ImageLib/DIBManager.h"
 #include "RawTestSupport.h"
 
+namespace LibRawPeerTests_cpp {
+namespace {
 namespace {
 
 constexpr uint32_t kWidth = 256, kHeight = 192;
@@ -187,3 +189,5 @@ TEST(LibRawPeer, OurDemosaicingMatchesLibRawsOwn) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LibRawPeerTests_cpp

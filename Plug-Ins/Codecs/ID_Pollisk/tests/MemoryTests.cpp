@@ -10,6 +10,8 @@
 #include "DngWriter.h"
 #include "RawTestSupport.h"
 
+namespace MemoryTests_cpp {
+namespace {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -110,3 +112,5 @@ TEST(OutOfMemory, AnswersItsCodeAndTheProcessLives) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MemoryTests_cpp

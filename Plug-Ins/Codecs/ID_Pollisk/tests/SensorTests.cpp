@@ -6,6 +6,8 @@
 #include "DngWriter.h"
 #include "RawTestSupport.h"
 
+namespace SensorTests_cpp {
+namespace {
 namespace {
 
 struct Pattern {
@@ -121,3 +123,5 @@ TEST(SensorDataOrientation, DevelopedPicturesAreNoMosaic) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SensorTests_cpp

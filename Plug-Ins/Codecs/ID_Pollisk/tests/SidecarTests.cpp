@@ -13,6 +13,8 @@
 #include "Metadata/RawChains.h"
 #include "RawTestSupport.h"
 
+namespace SidecarTests_cpp {
+namespace {
 namespace {
 
 const char* kPacket = R"(<x:xmpmeta xmlns:x="adobe:ns:meta/">
@@ -338,3 +340,5 @@ TEST(RawExif, GpsOnlyWithAPosition) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SidecarTests_cpp

@@ -7,6 +7,9 @@
 
 #include "FramoriaApp/FrameOptions.h"
 
+namespace FrameOptionsTest_cpp {
+namespace {
+
 using namespace framoria;
 
 namespace {
@@ -95,3 +98,5 @@ TEST(FrameOptions, OkHandsTheFolderToItsFrameOnlyAndTheRestAsTheBoxesSay) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FrameOptionsTest_cpp

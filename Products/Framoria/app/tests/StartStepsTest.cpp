@@ -25,6 +25,9 @@
 #include "Shell/Autostart.h"
 #include "Win/TextCodec.h"
 
+namespace StartStepsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace framoria;
 using namespace std::chrono_literals;
@@ -319,3 +322,5 @@ TEST(FramoriaInbox, UnhandledWithinTheWaitIsHeld) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace StartStepsTest_cpp

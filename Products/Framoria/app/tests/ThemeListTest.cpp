@@ -14,6 +14,9 @@
 #include "ThemeDecoding.h"
 #include "Win/TextCodec.h"
 
+namespace ThemeListTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace framoria;
 
@@ -350,3 +353,5 @@ TEST_F(ThemeListTest, ShippedThemesLoadAndPassPngcheck) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ThemeListTest_cpp

@@ -7,6 +7,9 @@
 #include "FramoriaWindows/FrameDrawing.h"
 #include "ImageLib/DIBManager.h"
 
+namespace FrameDrawingTest_cpp {
+namespace {
+
 using namespace framoria;
 
 namespace {
@@ -275,6 +278,8 @@ TEST(FrameDrawing, AComposedFrameIsPremultipliedWithItsPictureOpaque) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FrameDrawingTest_cpp
 
 #include <png.h>
 #include <unistd.h>
@@ -284,6 +289,8 @@ TEST(FrameDrawing, AComposedFrameIsPremultipliedWithItsPictureOpaque) {
 
 #include "ThemeDecoding.h"
 
+namespace FrameDrawingTest_cpp {
+namespace {
 namespace {
 
 // A made photograph: smooth gradients with a disc, 24 bits.
@@ -427,3 +434,5 @@ TEST(FrameDrawing, FadesAndSlidesComposeTheSamePixelsAsBeforeTheirPassesWereMade
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FrameDrawingTest_cpp

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace framoria {
+namespace FramePlacementTest_cpp {
+namespace {
 namespace {
 
 TEST(FramePlacement, ParsePositionTakesTwoNumbersAroundTheFirstComma) {
@@ -220,4 +222,6 @@ TEST(FramePlacement, TheOwnerTakesEachCommandAsItsTableSays) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FramePlacementTest_cpp
 }  // namespace framoria

@@ -18,6 +18,9 @@
 #include "Win/CrtRandom.h"
 #include "Win/TextCodec.h"
 
+namespace FrameSlidesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace framoria;
 
@@ -427,3 +430,5 @@ TEST_F(FrameSlidesShowTest, ANewScanOrTheFrameGoingStopsARunningWorker) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FrameSlidesTest_cpp

@@ -13,6 +13,9 @@
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 
+namespace FileKindsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace glimvex;
 
@@ -98,3 +101,5 @@ TEST_F(FileKinds, WhatTheViewerShows) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileKindsTest_cpp

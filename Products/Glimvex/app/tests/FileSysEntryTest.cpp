@@ -16,6 +16,9 @@
 #include "GlimvexApp/FileSysEntry.h"
 #include "ImageDocument/Image.h"
 
+namespace FileSysEntryTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace glimvex;
 
@@ -139,3 +142,5 @@ TEST_F(FileSysEntryFiles, ImageAndReload) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileSysEntryTest_cpp

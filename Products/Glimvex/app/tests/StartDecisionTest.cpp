@@ -18,6 +18,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace StartDecisionTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace glimvex;
 using namespace std::chrono_literals;
@@ -208,3 +211,5 @@ TEST_F(GlimvexStart, StandardPlugInsWithTheViewersHostRecord) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace StartDecisionTest_cpp

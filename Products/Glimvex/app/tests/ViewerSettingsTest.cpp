@@ -14,6 +14,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace ViewerSettingsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace glimvex;
 
@@ -236,3 +239,5 @@ TEST(FormatGamma, Table) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerSettingsTest_cpp

@@ -7,6 +7,9 @@
 #include "GlimvexFramework/BarRules.h"
 #include "ImageLib/DIBManager.h"
 
+namespace BarRulesTest_cpp {
+namespace {
+
 using namespace glimvex;
 
 namespace {
@@ -200,3 +203,6 @@ TEST(StatusLayout, PanesBeyondTheEdgeAreLeftOutAndTheLastDrawnIsCut) {
     EXPECT_EQ(one.panes[0].text.right, 111);
     EXPECT_FALSE(one.panes[0].separator);
 }
+
+}  // namespace
+}  // namespace BarRulesTest_cpp

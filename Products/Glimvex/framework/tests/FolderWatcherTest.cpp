@@ -12,6 +12,9 @@
 #include "FolderWatch/FolderWatch.h"
 #include "GlimvexFramework/FolderWatcher.h"
 
+namespace FolderWatcherTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using glimvex::FolderWatcher;
@@ -105,3 +108,6 @@ TEST_F(FolderWatcherTest, AFolderThatCannotBeWatchedStartsNothing) {
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(reports_, 0);
 }
+
+}  // namespace
+}  // namespace FolderWatcherTest_cpp

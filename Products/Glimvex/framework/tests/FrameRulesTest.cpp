@@ -3,6 +3,9 @@
 
 #include "GlimvexFramework/FrameRules.h"
 
+namespace FrameRulesTest_cpp {
+namespace {
+
 using namespace glimvex;
 
 TEST(FramePlacementRules, WhatTheSettingsHoldAfterASave) {
@@ -81,3 +84,6 @@ TEST(FrameLayoutRules, TheViewMovesOnlyForANewSizeOfMoreThanFivePixels) {
     EXPECT_FALSE(ViewNeedsMove(100, 100, {0, 0, 300, 5})) << "5 high";
     EXPECT_TRUE(ViewNeedsMove(100, 100, {0, 0, 6, 6}));
 }
+
+}  // namespace
+}  // namespace FrameRulesTest_cpp

@@ -3,6 +3,9 @@
 
 #include "GlimvexFramework/MenuBarKeys.h"
 
+namespace MenuBarKeysTest_cpp {
+namespace {
+
 using namespace glimvex;
 
 namespace {
@@ -218,3 +221,6 @@ TEST(MenuBarKeys, TheDropDownFollowsTheMouse) {
     EXPECT_EQ(keys.HotItem(), 0);
     EXPECT_TRUE(Has(step, A::ShowHot, 0));
 }
+
+}  // namespace
+}  // namespace MenuBarKeysTest_cpp

@@ -5,6 +5,9 @@
 
 #include "GlimvexFramework/MenuRules.h"
 
+namespace MenuRulesTest_cpp {
+namespace {
+
 using namespace glimvex;
 
 TEST(MenuRules, ItemSizeWithAFixedWidthMeasurer) {
@@ -58,3 +61,6 @@ TEST(MenuRules, TheBarDropsItsThreeCommandsAtAnyDepthAndCutsLongTexts) {
     EXPECT_EQ(MenuBarButtonText(forty), forty.substr(0, 31));
     EXPECT_EQ(MenuBarButtonText(L"&View"), L"&View");
 }
+
+}  // namespace
+}  // namespace MenuRulesTest_cpp

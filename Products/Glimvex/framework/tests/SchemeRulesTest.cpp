@@ -6,6 +6,9 @@
 
 #include "GlimvexFramework/SchemeRules.h"
 
+namespace SchemeRulesTest_cpp {
+namespace {
+
 using namespace glimvex;
 
 TEST(SchemeRules, FontHeightIsOneLessAboveTwelveElseEleven) {
@@ -43,3 +46,6 @@ TEST(SchemeRules, PaletteEntriesAtTheEndsAndInBetween) {
     EXPECT_EQ(SchemePaletteColor(SchemeColor::StatusGrip), RGB(128, 128, 128));
     EXPECT_EQ(int(SchemeColor::StatusGrip), kSchemeColorCount - 1);
 }
+
+}  // namespace
+}  // namespace SchemeRulesTest_cpp

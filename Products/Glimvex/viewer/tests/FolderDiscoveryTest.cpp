@@ -20,6 +20,9 @@
 #include "ViewTableFake.h"
 #include "Win/TextCodec.h"
 
+namespace FolderDiscoveryTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace glimvex;
 using glimvex::testing::FakeView;
@@ -464,3 +467,5 @@ TEST_F(FolderDiscoveryTest, TheViewGoingAwayWaitsForItsListing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FolderDiscoveryTest_cpp

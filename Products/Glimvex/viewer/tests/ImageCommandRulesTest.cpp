@@ -2,6 +2,9 @@
 
 #include "GlimvexViewer/ImageCommandRules.h"
 
+namespace ImageCommandRulesTest_cpp {
+namespace {
+
 using namespace glimvex;
 
 TEST(ImageCommandRules, EntryShownAfterDelete) {
@@ -16,7 +19,7 @@ TEST(ImageCommandRules, EntryShownAfterDelete) {
         {1, 2, 0},   // the last of two
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.index << " of " << c.count);
+        SCOPED_TRACE(::testing::Message() << c.index << " of " << c.count);
         EXPECT_EQ(IndexAfterDelete(c.index, c.count), c.shown);
     }
 }
@@ -36,3 +39,6 @@ TEST(ImageCommandRules, RotationsAddUp) {
     EXPECT_EQ(AddRotation(-270, -90), 0);
     EXPECT_EQ(AddRotation(180, 270), 90);
 }
+
+}  // namespace
+}  // namespace ImageCommandRulesTest_cpp

@@ -21,6 +21,9 @@
 #include "ViewTableFake.h"
 #include "Win/TextCodec.h"
 
+namespace ReadAheadCacheTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace glimvex;
 using glimvex::testing::FakeView;
@@ -310,3 +313,5 @@ TEST_F(ReadAheadTest, SteppingStoppingAndRefreshingAtOnce) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ReadAheadCacheTest_cpp

@@ -2,6 +2,9 @@
 
 #include "GlimvexViewer/ViewRules.h"
 
+namespace ViewRulesTest_cpp {
+namespace {
+
 using namespace glimvex;
 using namespace glimvex::view_command;
 
@@ -20,7 +23,7 @@ TEST(ViewRules, FitShrinksNeverEnlarges) {
         {1000, 600, 0, 0, 1.0, 7},         // no size
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.imageW << "x" << c.imageH);
+        SCOPED_TRACE(::testing::Message() << c.imageW << "x" << c.imageH);
         const double zoom = FitZoom(c.viewW, c.viewH, c.imageW, c.imageH);
         EXPECT_DOUBLE_EQ(zoom, c.zoom);
         EXPECT_EQ(NearestZoomStep(int(zoom * 100)), c.step);
@@ -57,7 +60,7 @@ TEST(ViewRules, ImageWindowPlacement) {
         {800, 600, 333, 333, 1.5, {150, 50, 500, 500}},   // 499.5 rounds up
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.imageW << "x" << c.imageH << " at " << c.zoom);
+        SCOPED_TRACE(::testing::Message() << c.imageW << "x" << c.imageH << " at " << c.zoom);
         const WindowPlace p = PlaceImage(c.areaW, c.areaH, c.imageW, c.imageH, c.zoom);
         EXPECT_EQ(p.x, c.place.x);
         EXPECT_EQ(p.y, c.place.y);
@@ -160,7 +163,7 @@ TEST(ViewRules, KeyTable) {
         {32, "y", {}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "key " << row.key << " " << row.mods);
+        SCOPED_TRACE(::testing::Message() << "key " << row.key << " " << row.mods);
         const ViewKeyAction got = MapViewKey(Key(row.key, row.mods));
         EXPECT_EQ(got.kind, row.action.kind);
         EXPECT_EQ(got.command, row.action.command);
@@ -182,7 +185,10 @@ TEST(ViewRules, WheelTable) {
         {0, false, false, 0},           {0, true, false, 0},            {0, false, true, 0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.delta << " ctrl " << row.ctrl << " shift " << row.shift);
+        SCOPED_TRACE(::testing::Message() << row.delta << " ctrl " << row.ctrl << " shift " << row.shift);
         EXPECT_EQ(WheelCommand(row.delta, row.ctrl, row.shift), row.command);
     }
 }
+
+}  // namespace
+}  // namespace ViewRulesTest_cpp

@@ -13,6 +13,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace AppRoutinesTest_cpp {
+namespace {
+
 TEST(AppRoutines, FileNamesAndText) {
     EXPECT_TRUE(FileExists(L"/"));
     EXPECT_FALSE(FileExists(L"/no/such/file"));
@@ -62,3 +65,6 @@ TEST(AppRoutines, PidlPaths) {
     EXPECT_EQ(back, L"Computer");
     std::filesystem::remove_all(folder.parent_path());
 }
+
+}  // namespace
+}  // namespace AppRoutinesTest_cpp

@@ -4,6 +4,8 @@
 
 #include "Browser/IBrowser.h"
 
+namespace CategoryAccelUpdaterTest_cpp {
+namespace {
 namespace {
 // A frame that keeps its table and lets the updater add its keys, as the browser frame does.
 struct Frame : IBrowser {
@@ -45,3 +47,6 @@ TEST(CategoryAccelUpdater, WithoutACategoryTreeNothingChanges) {
     updater.Rebuild();
     EXPECT_EQ(frame.table, (std::vector<ShortcutEntry>{{2, 'Q', 5006}}));
 }
+
+}  // namespace
+}  // namespace CategoryAccelUpdaterTest_cpp

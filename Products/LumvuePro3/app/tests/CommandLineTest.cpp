@@ -2,6 +2,9 @@
 
 #include "LumvueApp/CommandLine.h"
 
+namespace CommandLineTest_cpp {
+namespace {
+
 TEST(CommandLine, Switches) {
     struct Case {
         std::vector<std::wstring> args;
@@ -66,3 +69,6 @@ TEST(CommandLine, HandOverPayload) {
     ASSERT_TRUE(SplitHandOverPayload(L"[cmd-line(  \"\"  /tray )]", back));
     EXPECT_EQ(back, (std::vector<std::wstring>{L"", L"/tray"}));
 }
+
+}  // namespace
+}  // namespace CommandLineTest_cpp

@@ -4,6 +4,8 @@
 
 #include "Browser/BrowserUpdates.h"
 
+namespace CrossModeNotificationFilterTest_cpp {
+namespace {
 namespace {
 struct Frame : IBrowser {};
 struct Recorder : Observer {
@@ -83,3 +85,6 @@ TEST(CrossModeNotificationFilter, ALoneFrameForwardsNothing) {
     EXPECT_EQ(ra.kinds.size(), 1u);
     a.RemoveObserver(&ra);
 }
+
+}  // namespace
+}  // namespace CrossModeNotificationFilterTest_cpp

@@ -15,6 +15,9 @@
 
 #include "LumvueApp/StartupSteps.h"
 
+namespace StartupStepsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 TEST(StartupSteps, DescriptorLimitRaised) {
@@ -165,3 +168,6 @@ TEST(StartupSteps, AFatalSignalIsReportedWithItsFrames) {
         },
         testing::KilledBySignal(SIGSEGV), "fatal signal; the next start cleans up after this run\nLumvuePro3: signal 11, at:\n.+");
 }
+
+}  // namespace
+}  // namespace StartupStepsTest_cpp

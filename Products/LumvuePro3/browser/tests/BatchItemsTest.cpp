@@ -7,6 +7,9 @@
 #include "Data/DirEntry.h"
 #include "SelectionTestSupport.h"
 
+namespace BatchItemsTest_cpp {
+namespace {
+
 using namespace selectiontest;
 
 namespace {
@@ -92,3 +95,6 @@ TEST(BatchItems, TheWizardTakesEveryPictureWhateverWritesIt) {
     ASSERT_TRUE(none);
     EXPECT_EQ(none->GetCount(), 0);
 }
+
+}  // namespace
+}  // namespace BatchItemsTest_cpp

@@ -14,6 +14,9 @@
 #include "Foundation/BitmapTypes.h"
 #include "Win/TextCodec.h"
 
+namespace BitmapFileTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -131,3 +134,5 @@ TEST_F(BitmapFileTest, UnwritableFolderAnswersThreeAndFreesTheBlock) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BitmapFileTest_cpp

@@ -7,6 +7,8 @@
 
 #include "Data/DirEntry.h"
 
+namespace BrowserUpdatesTest_cpp {
+namespace {
 namespace {
 
 DirEntryRefCountPtr Item(const wchar_t* path) {
@@ -165,3 +167,6 @@ TEST(RequestObjects, TheLastRegisteredHandlerAnswersAndUnknownIdsGetNothing) {
     EXPECT_EQ(CComponentManager::IdText(kRequestHostItemTable), "{EA00716E-CFB2-4D24-A3EB-38EF44BFF021}");
     EXPECT_EQ(CComponentManager::IdText(kRequestSelectedItems), "{06457E5F-5753-4D24-948A-C041B4DDB3EF}");
 }
+
+}  // namespace
+}  // namespace BrowserUpdatesTest_cpp

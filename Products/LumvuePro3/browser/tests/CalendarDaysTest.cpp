@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace CalendarDaysTest_cpp {
+namespace {
 namespace {
 
 // "YYYYMMDD hh:mm:ss.mmm - YYYYMMDD hh:mm:ss.mmm", both ends.
@@ -99,3 +101,5 @@ TEST(CalendarViewState, ClearingPartsKeepsTheOthersAndValidityFollowsWhatIsLeft)
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CalendarDaysTest_cpp

@@ -9,6 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace CatalogCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -515,3 +518,6 @@ TEST(EmbedCatalogInfoTest, TheCommandSynchronisesShownFoldersOnlyAfterAnEmbeddin
         EXPECT_FALSE(host.handOverHeld);
     }
 }
+
+}  // namespace
+}  // namespace CatalogCommandsTest_cpp

@@ -26,6 +26,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace ColorManagerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -584,3 +587,6 @@ TEST_F(ColorManagerTest, RemoveCachedProfileStaysInTheCacheFolder) {
     EXPECT_TRUE(manager.RemoveCachedProfile(L"/elsewhere/" + fs::path(cached).filename().wstring()));
     EXPECT_FALSE(fs::exists(cached));
 }
+
+}  // namespace
+}  // namespace ColorManagerTest_cpp

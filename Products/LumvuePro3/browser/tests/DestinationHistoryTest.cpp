@@ -15,6 +15,9 @@
 #include "Foundation/ItemIdList.h"
 #include "Registry/RegistryStore.h"
 
+namespace DestinationHistoryTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 namespace dh = destination_history;
 
@@ -250,3 +253,5 @@ TEST(DestinationRules, TypedDestinations) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DestinationHistoryTest_cpp

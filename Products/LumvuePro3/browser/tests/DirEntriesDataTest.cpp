@@ -10,6 +10,9 @@
 #include "Data/DataManager.h"
 #include "Win/UriList.h"
 
+namespace DirEntriesDataTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -82,3 +85,6 @@ TEST_F(DirEntriesDataTest, ClipboardFormatsSayCopyOrCut) {
     EXPECT_EQ(data.DataFor(dropformat::kPreferredDropEffect, true), WriteDropValue32(kDropEffectMove));
     EXPECT_EQ(data.DataFor(dropformat::kPreferredDropEffect, false), WriteDropValue32(kDropEffectCopy));
 }
+
+}  // namespace
+}  // namespace DirEntriesDataTest_cpp

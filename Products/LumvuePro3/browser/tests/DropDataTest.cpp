@@ -16,6 +16,9 @@
 #include "Win/UriList.h"
 #include "Win/WidePath.h"
 
+namespace DropDataTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -292,3 +295,6 @@ TEST_F(DropDataTest, PasteTest) {
     effectOnly.Set(dropformat::kPreferredDropEffect, WriteDropValue32(2));
     EXPECT_FALSE(CanPasteFromClipboard(effectOnly, true));
 }
+
+}  // namespace
+}  // namespace DropDataTest_cpp

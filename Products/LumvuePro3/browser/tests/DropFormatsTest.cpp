@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace DropFormatsTest_cpp {
+namespace {
 namespace {
 
 std::vector<uint8_t> Header(uint32_t offset, uint32_t wide) {
@@ -102,3 +104,6 @@ TEST(DropFormats, CopiedFilesOfTheDesktop) {
     EXPECT_EQ(ReadKdeCutSelection(std::string_view("0\n\0", 3)), false);
     EXPECT_FALSE(ReadKdeCutSelection("yes"));
 }
+
+}  // namespace
+}  // namespace DropFormatsTest_cpp

@@ -10,6 +10,9 @@
 
 #include "Browser/DropFormats.h"
 
+namespace DropRulesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -303,3 +306,6 @@ TEST(CustomSortToken, UniqueAndOfThisProcess) {
     EXPECT_FALSE(IsOwnCustomSortToken(0));
     EXPECT_FALSE(IsOwnCustomSortToken(((uint32_t(::getpid()) + 1) << 8) | 1));
 }
+
+}  // namespace
+}  // namespace DropRulesTest_cpp

@@ -13,6 +13,9 @@
 #include "Browser/EmbedErrorLog.h"
 #include "Win/TextCodec.h"
 
+namespace EmbedErrorLogTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -123,3 +126,5 @@ TEST_F(EmbedErrorLogTest, ALogThatCannotBeWrittenFailsAndLeavesWhatWasThere) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace EmbedErrorLogTest_cpp

@@ -25,6 +25,9 @@
 #include "Win/FileFaults.h"
 #include "Win/TextCodec.h"
 
+namespace EmbedWorkerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -465,3 +468,5 @@ TEST_F(EmbedCollectorTest, AQuitEndsItWithNothing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace EmbedWorkerTest_cpp

@@ -12,6 +12,9 @@
 #include "Data/FolderFactory.h"
 #include "ExclusionTestSupport.h"
 
+namespace ExclusionControllerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -179,3 +182,6 @@ TEST(CExclusionController, DefaultListOverTheUsersFolders) {
     CExclusionController::GetDefaultExclusions(&fresh, table);
     for (int i = 0; i < table.GetCount(); ++i) EXPECT_NE(table.GetAt(i)->GetPath(), tree.Path("home/cache"));
 }
+
+}  // namespace
+}  // namespace ExclusionControllerTest_cpp

@@ -12,6 +12,9 @@
 #include "Data/FileOperation.h"
 #include "RecordingFileCommandHost.h"
 
+namespace FileCommandRunnerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -225,3 +228,6 @@ TEST_F(FileCommandRunnerTest, AMoveIntoThePrivateFolderFromACardIsACopy) {
     EXPECT_FALSE(failing.Called("report target watched")) << "the data manager reported it already";
     EXPECT_TRUE((failing.lastRequest.flags & kFileOpFolderIncluded) != 0);
 }
+
+}  // namespace
+}  // namespace FileCommandRunnerTest_cpp

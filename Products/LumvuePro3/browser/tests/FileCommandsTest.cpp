@@ -15,6 +15,9 @@
 #include "Win/TextCodec.h"
 #include "Win/UriList.h"
 
+namespace FileCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -411,3 +414,6 @@ TEST(FileOperationResultsTest, ABatchAnnouncesItsAddedItemsFolderByFolder) {
     EXPECT_EQ(partial.calls, (std::vector<std::string>{"removed 2", "added 1 with folder"}));
     fs::remove_all(root);
 }
+
+}  // namespace
+}  // namespace FileCommandsTest_cpp

@@ -17,6 +17,9 @@
 #include "Browser/FolderChangeWatcher.h"
 #include "Win/TextCodec.h"
 
+namespace FolderChangeWatcherTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -204,3 +207,6 @@ TEST(FolderChangeWatcher, DestructorEndsEveryWatchWhileFoldersChange) {
     writer.join();
     EXPECT_GT(notices->load(), 0);
 }
+
+}  // namespace
+}  // namespace FolderChangeWatcherTest_cpp

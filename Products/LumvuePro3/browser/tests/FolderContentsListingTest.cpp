@@ -16,6 +16,9 @@
 #include "Foundation/NumberFormat.h"
 #include "Win/TextCodec.h"
 
+namespace FolderContentsListingTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -245,3 +248,5 @@ TEST_F(ListingFileTest, AFolderThatCannotBeWrittenKeepsTheOldListing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FolderContentsListingTest_cpp

@@ -27,6 +27,9 @@
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
 
+namespace FolderMaintenanceScanTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -216,3 +219,6 @@ TEST(FolderMaintenanceScan, AScanWhileMaintenanceHoldsTheCatalogWritesNothingUnt
     EXPECT_EQ(disk.catalog->GetFolderRootList(roots), CDBR_SUCCESS);
     EXPECT_FALSE(roots.empty());
 }
+
+}  // namespace
+}  // namespace FolderMaintenanceScanTest_cpp

@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace FrameLayoutTest_cpp {
+namespace {
 namespace {
 
 TEST(FrameLayout, PaneTogglesAndChecks) {
@@ -130,9 +132,13 @@ TEST(FrameLayout, PlugInSettingsMenu) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FrameLayoutTest_cpp
 
 #include "Browser/FrameMessages.h"
 
+namespace FrameLayoutTest_cpp {
+namespace {
 namespace {
 
 TEST(FrameMessages, ColourRecordAndRefresh) {
@@ -202,3 +208,5 @@ TEST(FrameMessages, RatingBarMenuAndNews) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FrameLayoutTest_cpp

@@ -9,6 +9,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace FrameRulesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 TEST(FrameRules, PaneOfChainIsTheNearestPaneWindow) {
@@ -168,3 +171,6 @@ TEST(FrameRules, PrivateFoldersFromTheMachineKey) {
     registry::CloseHives();
     fs::remove_all(root);
 }
+
+}  // namespace
+}  // namespace FrameRulesTest_cpp

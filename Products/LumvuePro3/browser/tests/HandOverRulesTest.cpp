@@ -2,6 +2,9 @@
 
 #include "Browser/HandOverRules.h"
 
+namespace HandOverRulesTest_cpp {
+namespace {
+
 TEST(HandOverRules, PhotoFrameTitleFallsBackToTheLiteral) {
     EXPECT_EQ(PhotoFrameFirstTitle(L"Framoria Frame"), L"Framoria Frame 1");
     EXPECT_EQ(PhotoFrameFirstTitle(L""), L"Lumvue Promavo 1");
@@ -68,3 +71,6 @@ TEST(HandOverRules, TheWizardsPathArrayEndsInANull) {
     for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(array[i], paths[i].c_str());
     EXPECT_EQ(array.back(), nullptr);
 }
+
+}  // namespace
+}  // namespace HandOverRulesTest_cpp

@@ -7,6 +7,8 @@
 #include "Browser/BrowserUpdates.h"
 #include "Data/DirEntry.h"
 
+namespace IBrowserDefaultsTest_cpp {
+namespace {
 namespace {
 DirEntryRefCountPtr Item(const wchar_t* path) {
     FindData data;
@@ -153,3 +155,6 @@ TEST(IBrowserDefaults, EveryOperationDoesNothingAndKeepsNoReference) {
     EXPECT_EQ(table.GetCount(), 1);
     frame.RemoveObserver(&recorder);
 }
+
+}  // namespace
+}  // namespace IBrowserDefaultsTest_cpp

@@ -15,6 +15,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace ImageBasketStoreTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -277,3 +280,5 @@ TEST(ImageBasketUpdates, CopiesFromAWorkerWhileTheBasketReorders) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ImageBasketStoreTest_cpp

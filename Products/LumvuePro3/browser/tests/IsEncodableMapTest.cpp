@@ -11,6 +11,8 @@
 
 #include "SelectionTestSupport.h"
 
+namespace IsEncodableMapTest_cpp {
+namespace {
 namespace {
 
 using namespace selectiontest;
@@ -119,3 +121,5 @@ TEST(IsEncodableMapTest, FourThreadsFillingItKeepEachKeyOnce) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace IsEncodableMapTest_cpp

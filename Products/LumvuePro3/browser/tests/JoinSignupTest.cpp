@@ -12,6 +12,9 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
+namespace JoinSignupTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -180,3 +183,6 @@ TEST(SignupXml, TheFormatAsTheServiceReadsIt) {
               L"<NewsletterSub version=\"1.0\">\r\n<FirstName>Tom</FirstName>\r\n<EmailAddress>a@b.c</EmailAddress>"
               L"\r\n<Newsletters>false</Newsletters>\r\n</NewsletterSub>");
 }
+
+}  // namespace
+}  // namespace JoinSignupTest_cpp

@@ -10,6 +10,8 @@
 #include "Data/DirEntry.h"
 #include "Foundation/ThreadLib.h"
 
+namespace ListSizeWorkerTest_cpp {
+namespace {
 namespace {
 
 // An item whose size takes a millisecond to read: a list of them keeps the worker busy.
@@ -104,3 +106,5 @@ TEST_F(ListSizeWorker, ANewStartStopsTheRunningWorker) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ListSizeWorkerTest_cpp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NavigationRulesTest_cpp {
+namespace {
 namespace {
 
 ViewerCandidate Image(int32_t id) { return {id, true, true}; }
@@ -111,3 +113,6 @@ TEST(CloseTimeSaveTest, EmbeddingAndPaneExtensionsFollowTheirRules) {
     EXPECT_TRUE(ClosesPaneExtensionAtClose(L"PX_Sarnigo.apl.bak"));
     EXPECT_TRUE(ClosesPaneExtensionAtClose(L"PX_Other.apl"));
 }
+
+}  // namespace
+}  // namespace NavigationRulesTest_cpp

@@ -17,6 +17,9 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
+namespace NewsletterServiceTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -102,3 +105,6 @@ TEST_F(NewsletterService, TheSettingCountsOnlyAsAWebAddress) {
         EXPECT_EQ(SignupServiceAddress(), c.read);
     }
 }
+
+}  // namespace
+}  // namespace NewsletterServiceTest_cpp

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace OptionsHandOverTest_cpp {
+namespace {
+
 using S = OptionsStep;
 
 namespace {
@@ -79,3 +82,6 @@ TEST(OptionsHandOver, PictureStylesAreThoseAThumbnailSizeChanges) {
     for (int style : {0, 4, 5}) EXPECT_TRUE(IsPictureStyle(style)) << style;
     for (int style : {1, 2, 3}) EXPECT_FALSE(IsPictureStyle(style)) << style;
 }
+
+}  // namespace
+}  // namespace OptionsHandOverTest_cpp

@@ -7,6 +7,8 @@
 #include "ExclusionTestSupport.h"
 #include "SelectionTestSupport.h"
 
+namespace OrganiseRulesTest_cpp {
+namespace {
 namespace {
 
 SelectionFacts OneJpeg() {
@@ -279,3 +281,6 @@ TEST(OrganiseRulesTest, DevelopSplitAndItsLog) {
     EXPECT_EQ(RestrictedLogLine(t, L"File", L"a.jpg", L"is read-only.", L"Nothing was changed."),
               L"2024-01-05 07:08:09 File a.jpg is read-only. Nothing was changed.");
 }
+
+}  // namespace
+}  // namespace OrganiseRulesTest_cpp

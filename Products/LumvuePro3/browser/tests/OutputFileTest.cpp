@@ -8,6 +8,8 @@
 #include "PlugIns/PlugInManager.h"
 #include "Win/FileFaults.h"
 
+namespace OutputFileTest_cpp {
+namespace {
 namespace {
 
 struct Calls {
@@ -190,3 +192,5 @@ TEST_F(OutputFileTest, FaultAtEveryFileCallLeavesOldOrNewOutput) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace OutputFileTest_cpp

@@ -15,6 +15,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace PhotoEditorsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -247,3 +250,6 @@ TEST(PhotoEditorListMenu, TheEditorsFollowTheDefaultEditorInTheTemplate) {
     FillEditorsMenu(popup, two, 31000, 31999);
     EXPECT_EQ(popup[2].text, L"&1 Paint && Draw") << "a name is text, never an access letter";
 }
+
+}  // namespace
+}  // namespace PhotoEditorsTest_cpp

@@ -3,6 +3,8 @@
 #include "Browser/PlugInCommands.h"
 #include "PlugInABI/PlugInABI.h"
 
+namespace PlugInCommandsTest_cpp {
+namespace {
 namespace {
 
 CXP_CommandInfo Record(uint32_t availability, std::initializer_list<uint32_t> tags = {}) {
@@ -88,3 +90,6 @@ TEST(PlugInCommands, TheCreateMenuTakesThePlugInItemsAtItsEnd) {
     PlaceCreatePlugInItems(other, {}, {{2548, L"Fourth"}});
     EXPECT_EQ(other.size(), 1u);
 }
+
+}  // namespace
+}  // namespace PlugInCommandsTest_cpp

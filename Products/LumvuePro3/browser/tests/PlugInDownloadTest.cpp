@@ -20,6 +20,9 @@
 #include "PlugIns/PlugInManager.h"
 #include "Win/WidePath.h"
 
+namespace PlugInDownloadTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -251,3 +254,6 @@ TEST_F(PlugInDownload, AFailedDownloadLeavesTheInstalledPlugInAsItWas) {
         EXPECT_EQ(Entries(UserPlugIns()), std::vector<std::string>{"Uploader.apl"}) << c.what;
     }
 }
+
+}  // namespace
+}  // namespace PlugInDownloadTest_cpp

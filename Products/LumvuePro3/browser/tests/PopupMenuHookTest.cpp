@@ -2,6 +2,8 @@
 
 #include "Browser/PopupMenuHook.h"
 
+namespace PopupMenuHookTest_cpp {
+namespace {
 namespace {
 
 // The menu as ids: -1 a separator, -2 a pop-up.
@@ -219,3 +221,6 @@ TEST(PopupMenuHook, TemplatesReplaceTheirPopupsAndCustomisationLeavesMenusAlone)
     sources.customizing = true;
     EXPECT_EQ(Ids(Hooked(Menu({kViewPopupMarker}), sources)), (std::vector<int>{kViewPopupMarker}));
 }
+
+}  // namespace
+}  // namespace PopupMenuHookTest_cpp

@@ -15,6 +15,8 @@
 #include "PlugIns/PlugInManager.h"
 #include "Win/FileFaults.h"
 
+namespace RotateFileTest_cpp {
+namespace {
 namespace {
 
 DocumentEnvironment* const g_env =
@@ -294,5 +296,7 @@ TEST_F(RotateFileTest, OrientationSixTurnedUprightEqualsJpegtran) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RotateFileTest_cpp
 
-DocumentEnvironment& Env() { return *g_env; }
+DocumentEnvironment& Env() { return *RotateFileTest_cpp::g_env; }

@@ -19,6 +19,9 @@
 #include "Options/ScannerOptions.h"
 #include "Registry/RegistryStore.h"
 
+namespace ScanSettingsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -168,3 +171,5 @@ TEST_F(ScanSettingsTest, SavingReplacesTheStoredFoldersAndSwitchesForTheNextRun)
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ScanSettingsTest_cpp

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ScreenCaptureRulesTest_cpp {
+namespace {
+
 using namespace screencapture;
 
 TEST(ScreenCaptureRulesTest, EntriesArePaddedByTheWidthsDigitsAndReadBack) {
@@ -86,3 +89,6 @@ TEST(ScreenCaptureRulesTest, EditorsGetTheirArgumentsAsWords) {
         EXPECT_EQ(EditorArguments(c.kind, bitmap), c.arguments) << c.editor;
     }
 }
+
+}  // namespace
+}  // namespace ScreenCaptureRulesTest_cpp

@@ -17,6 +17,8 @@
 #include "SelectionTestSupport.h"
 #include "TestVolumes.h"
 
+namespace SelectionPropertiesTest_cpp {
+namespace {
 namespace {
 
 using namespace selectiontest;
@@ -300,3 +302,5 @@ TEST_F(SelectionPropertiesTest, SetIsTheFolderTreesForm) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SelectionPropertiesTest_cpp

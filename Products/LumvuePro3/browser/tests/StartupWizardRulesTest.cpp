@@ -9,6 +9,9 @@
 
 #include "Browser/StartupWizardRules.h"
 
+namespace StartupWizardRulesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -147,3 +150,5 @@ TEST(StartupWizardRules, TheBackupListMapsToItsOptions) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace StartupWizardRulesTest_cpp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StatusTextsTest_cpp {
+namespace {
 namespace {
 
 StatusStrings Strings() {
@@ -220,3 +222,5 @@ TEST(TaskPaneState, ByPaneKindAndSelection) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace StatusTextsTest_cpp

@@ -7,6 +7,8 @@
 #include "Browser/SyncDevices.h"
 #include "TestVolumes.h"
 
+namespace SyncDevicesTest_cpp {
+namespace {
 namespace {
 
 std::unique_ptr<CDBSyncDeviceRec> Record(int64_t id, int push, int pull, size_t settings) {
@@ -193,3 +195,6 @@ TEST(SyncDevices, ARunWritesTheJobFileAgainThenStarts) {
     EXPECT_EQ(launcher->calls, (std::vector<std::wstring>{L"write Cards", L"start Cards", L"write Cards",
                                                           L"start Cards", L"write Cards"}));
 }
+
+}  // namespace
+}  // namespace SyncDevicesTest_cpp

@@ -16,6 +16,9 @@
 #include "Win/LastError.h"
 #include "Win/TextCodec.h"
 
+namespace SyncJobsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -245,3 +248,6 @@ TEST_F(SyncJobs, ARenameWritesTheNewFileFirstAndMovesTheTimer) {
     EXPECT_TRUE(fs::exists(units / "Vyk_New.timer"));
     EXPECT_NE(Read(units / "Vyk_New.service").find("\"jfmstp\" \"New.ini\""), std::string::npos);
 }
+
+}  // namespace
+}  // namespace SyncJobsTest_cpp

@@ -7,6 +7,9 @@
 #include "Data/DirRefTable.h"
 #include "SelectionTestSupport.h"
 
+namespace ToolRulesTest_cpp {
+namespace {
+
 using namespace selectiontest;
 
 namespace {
@@ -97,3 +100,6 @@ TEST_F(ToolRules, TheCommandsRulesByTheSelection) {
     for (const Case& c : cases) EXPECT_EQ(ToolCommandRule(c.command, c.pane, c.selection), c.enabled) << c.what;
     EXPECT_FALSE(ToolCommandRule(21803, kPaneFileList, &picture, true).value()) << "a shortcut is not uploaded";
 }
+
+}  // namespace
+}  // namespace ToolRulesTest_cpp

@@ -5,6 +5,8 @@
 
 #include "Browser/UploaderPlugIns.h"
 
+namespace UploaderPlugInsTest_cpp {
+namespace {
 namespace {
 
 // One record of the service's list.
@@ -117,3 +119,6 @@ TEST(UploaderPlugInList, NamesFromTheServerStayInOurFolders) {
                           Case{L"a\nb.apl", true, false}, Case{L"", false, false}, Case{L".apl", true, false}})
         EXPECT_EQ(IsSafeDownloadName(c.name, c.plugIn), c.safe) << c.name;
 }
+
+}  // namespace
+}  // namespace UploaderPlugInsTest_cpp

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace ViewCommandsTest_cpp {
+namespace {
+
 using E = ViewModeEffect;
 
 TEST(ViewCommands, StylesAndTheirRadioMark) {
@@ -232,3 +235,6 @@ TEST(ViewCommands, SelectByRatingCommandsNameTheirRatingAndTheUnrated) {
                            Row{2075, std::nullopt}, Row{2082, std::nullopt}})
         EXPECT_EQ(SelectionRatingOfCommand(row.command), row.rating) << row.command;
 }
+
+}  // namespace
+}  // namespace ViewCommandsTest_cpp

@@ -23,6 +23,9 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
+namespace WorkerRulesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -323,3 +326,6 @@ TEST(WorkerRulesTest, AFirstRunTakesTheNewestOlderBatchMetadataKey) {
     EXPECT_EQ(read(L"Software\\Test\\App\\BatchSetMetadata"), L"from 25");
     fs::remove_all(root);
 }
+
+}  // namespace
+}  // namespace WorkerRulesTest_cpp

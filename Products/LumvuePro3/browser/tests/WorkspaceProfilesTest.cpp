@@ -14,6 +14,8 @@
 #include "Foundation/RegistryKey.h"
 #include "Registry/RegistryStore.h"
 
+namespace WorkspaceProfilesTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kApp = L"Software\\Lumvue Profiles Test";
@@ -212,3 +214,5 @@ TEST_F(WorkspaceProfilesTest, DeletingAProfileTakesItsWholeTree) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WorkspaceProfilesTest_cpp

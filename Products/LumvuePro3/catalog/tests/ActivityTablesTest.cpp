@@ -6,6 +6,8 @@
 #include "Catalog/tables/DBActivityTables.h"
 #include "SmallTablesTestUtil.h"
 
+namespace ActivityTablesTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -174,3 +176,5 @@ TEST_F(ActivityTablesTest, ActivitiesAndTheirJoins) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ActivityTablesTest_cpp

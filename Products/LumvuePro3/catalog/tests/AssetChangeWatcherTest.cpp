@@ -15,6 +15,8 @@
 #include "AssetTestFixture.h"
 #include "Catalog/connection/AssetChangeWatcher.h"
 
+namespace AssetChangeWatcherTest_cpp {
+namespace {
 namespace {
 
 using namespace assettest;
@@ -220,3 +222,5 @@ TEST(AssetChangeWatcher, AFolderWithoutAnAssetTableIsRefused) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AssetChangeWatcherTest_cpp

@@ -35,6 +35,9 @@
 #include "XBase/XBase.h"
 #include "../../../../Platform/XBase/tests/OutsideReaders.h"
 
+namespace AssetCrashTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -193,3 +196,5 @@ void AssetCrashTest::CheckReopened(unsigned seed, bool batch, int64_t folderId, 
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AssetCrashTest_cpp

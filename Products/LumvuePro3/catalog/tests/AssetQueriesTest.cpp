@@ -14,6 +14,9 @@
 #include "Catalog/connection/DBUpdateNotif.h"
 #include "Catalog/records/Queues.h"
 
+namespace AssetQueriesTest_cpp {
+namespace {
+
 using namespace assettest;
 
 namespace {
@@ -568,3 +571,5 @@ TEST_F(AssetQueriesTest, MergeOfAnotherCatalog) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AssetQueriesTest_cpp

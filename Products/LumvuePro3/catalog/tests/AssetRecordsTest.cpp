@@ -18,6 +18,9 @@
 
 #include "AssetTestFixture.h"
 
+namespace AssetRecordsTest_cpp {
+namespace {
+
 using namespace assettest;
 
 namespace {
@@ -815,3 +818,5 @@ TEST_F(AssetRecordsTest, RecordsOfIDsFollowChangesOfEveryHandle) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AssetRecordsTest_cpp

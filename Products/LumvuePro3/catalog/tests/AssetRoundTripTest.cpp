@@ -13,6 +13,9 @@
 
 #include "AssetTestFixture.h"
 
+namespace AssetRoundTripTest_cpp {
+namespace {
+
 using namespace assettest;
 
 namespace {
@@ -339,3 +342,5 @@ TEST_F(AssetRoundTripTest, EveryDataTypeSurvivesAReopen) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AssetRoundTripTest_cpp

@@ -29,6 +29,9 @@
 #include "Win/CaseMapping.h"
 #include "Win/TextCodec.h"
 
+namespace AssetSchemaTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -819,3 +822,5 @@ TEST_F(AssetSchemaTest, StructureCopyAndWideNames) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AssetSchemaTest_cpp

@@ -11,6 +11,8 @@
 #include "FakeConnection.h"
 #include "FakeProtocols.h"
 
+namespace AsyncRequestsTest_cpp {
+namespace {
 namespace {
 
 using fake::WaitUntil;
@@ -287,3 +289,5 @@ TEST(RequestLayerStop, StopsRunningAndQueuedLongRequestsAndGivesEveryConnectionB
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AsyncRequestsTest_cpp

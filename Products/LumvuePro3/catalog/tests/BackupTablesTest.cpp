@@ -7,6 +7,8 @@
 #include "Catalog/tables/DBProgress.h"
 #include "SmallTablesTestUtil.h"
 
+namespace BackupTablesTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -143,3 +145,5 @@ TEST_F(BackupTablesTest, MergesCopyNothingAndStopWhenAsked) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BackupTablesTest_cpp

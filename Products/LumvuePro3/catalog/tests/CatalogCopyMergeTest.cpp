@@ -22,6 +22,8 @@
 #include "Win/IniFile.h"
 #include "XBase/XBase.h"
 
+namespace CatalogCopyMergeTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -309,3 +311,5 @@ TEST_F(CatalogCopyMergeTest, BackupCatalogLeavesOutTheCategoryRoot) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CatalogCopyMergeTest_cpp

@@ -17,6 +17,8 @@
 #include "Catalog/xml/XMLVykDatabase.h"
 #include "ServiceTestUtil.h"
 
+namespace CatalogExportTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -237,3 +239,5 @@ TEST_F(CatalogExportTest, RefusedDocumentsChangeNothing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CatalogExportTest_cpp

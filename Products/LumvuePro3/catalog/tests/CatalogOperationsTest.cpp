@@ -27,6 +27,8 @@
 #include "SmallTablesTestUtil.h"
 #include "FakeConnection.h"
 
+namespace CatalogOperationsTest_cpp {
+namespace {
 namespace {
 
 using fake::WaitUntil;
@@ -1251,3 +1253,10 @@ TEST_F(FamilyTest, SyncDevicesAndActivities) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CatalogOperationsTest_cpp
+
+#undef OPERATION_ROW
+#undef PASS_ROW
+#undef CALL_ROW
+#undef OWN_ROW

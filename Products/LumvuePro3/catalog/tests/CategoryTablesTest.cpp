@@ -20,6 +20,8 @@
 #include "SmallTablesTestUtil.h"
 #include "Win/TextCodec.h"
 
+namespace CategoryTablesTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -459,3 +461,5 @@ TEST_F(CategoryTablesTest, OutsideReadersReadTheTables) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryTablesTest_cpp

@@ -5,6 +5,8 @@
 #include "Catalog/tables/DBConfigTable.h"
 #include "SmallTablesTestUtil.h"
 
+namespace ConfigTablesTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -94,3 +96,5 @@ TEST_F(ConfigTablesTest, BackupRootKeepsTheFolderPartOfItsLocation) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ConfigTablesTest_cpp

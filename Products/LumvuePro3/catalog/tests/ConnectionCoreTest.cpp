@@ -7,6 +7,9 @@
 #include "CatalogTestUtil.h"
 #include "Foundation/RegistryKey.h"
 
+namespace ConnectionCoreTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -195,3 +198,5 @@ TEST_F(CoreTest, TraceStampsCountFromThePreviousLine) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ConnectionCoreTest_cpp

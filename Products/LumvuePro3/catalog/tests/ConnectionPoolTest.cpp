@@ -14,6 +14,8 @@
 #include "Catalog/requests/TickClock.h"
 #include "FakeConnection.h"
 
+namespace ConnectionPoolTest_cpp {
+namespace {
 namespace {
 
 using fake::WaitUntil;
@@ -317,3 +319,5 @@ TEST_F(PoolFixture, CloseIdleConnectionsAndStatistics) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ConnectionPoolTest_cpp

@@ -30,6 +30,9 @@
 #include "CatalogTestUtil.h"
 #include "Foundation/RegistryKey.h"
 
+namespace ConnectionTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -729,3 +732,5 @@ TEST_F(ConnectionTest, AWarmOpenOpensAfreshWhenTheFolderChanged) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ConnectionTest_cpp

@@ -17,6 +17,9 @@
 #include "Catalog/tables/DBFTSTables.h"
 #include "CatalogTestUtil.h"
 
+namespace CrashTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -200,3 +203,5 @@ TEST_F(CrashTest, RepairKilledCompletesAtTheNextOpen) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CrashTest_cpp

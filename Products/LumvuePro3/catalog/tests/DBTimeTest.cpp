@@ -8,6 +8,8 @@
 #include "Catalog/records/DBTime.h"
 #include "Win/TextCodec.h"
 
+namespace DBTimeTest_cpp {
+namespace {
 namespace {
 
 CDBTimestamp At(uint64_t value) {
@@ -139,3 +141,5 @@ TEST(DBTimestamp, CalendarAgreesWithPythonDatetime) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DBTimeTest_cpp

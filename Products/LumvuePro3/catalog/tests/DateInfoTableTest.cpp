@@ -4,6 +4,8 @@
 #include "Catalog/tables/DBDateInfoTable.h"
 #include "SmallTablesTestUtil.h"
 
+namespace DateInfoTableTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -133,3 +135,5 @@ TEST_F(DateInfoTableTest, MergeOverwritesExistingDays) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DateInfoTableTest_cpp

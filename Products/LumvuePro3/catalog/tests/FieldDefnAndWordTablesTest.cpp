@@ -20,6 +20,9 @@
 #include "Catalog/util/SimpleLower.h"
 #include "SmallTablesTestUtil.h"
 
+namespace FieldDefnAndWordTablesTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -409,3 +412,5 @@ TEST_F(CatalogTablesTest, TwoThreadsWithTwoConnectionsAddWordsOnce) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FieldDefnAndWordTablesTest_cpp

@@ -9,6 +9,8 @@
 #include "Catalog/tables/DBTypeTables.h"
 #include "SmallTablesTestUtil.h"
 
+namespace FieldSetTablesTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -210,3 +212,5 @@ TEST_F(FieldSetTablesTest, JoinsToFileTypesAndTheirMerge) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FieldSetTablesTest_cpp

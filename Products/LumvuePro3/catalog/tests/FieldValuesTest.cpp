@@ -10,6 +10,8 @@
 #include "Catalog/records/FieldSetRecords.h"
 #include "Catalog/records/FieldValues.h"
 
+namespace FieldValuesTest_cpp {
+namespace {
 namespace {
 
 std::vector<uint8_t> Packed(const CDBFieldValueBase& value) {
@@ -367,3 +369,5 @@ TEST(FieldValueRecMap, ReadsTheIndependentlyWrittenLayout) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FieldValuesTest_cpp

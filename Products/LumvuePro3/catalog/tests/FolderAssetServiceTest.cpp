@@ -9,6 +9,9 @@
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "XBase/XBase.h"
 
+namespace FolderAssetServiceTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -397,3 +400,6 @@ TEST_F(FolderAssetTest, ForwardedAssetAndQueryOperations) {
     EXPECT_EQ(db->GetAssetInterface()->AddAssetDirect(&direct), CDBS_READ_ONLY);
     EXPECT_EQ(CatalogFiles(), before);
 }
+
+}  // namespace
+}  // namespace FolderAssetServiceTest_cpp

@@ -22,6 +22,8 @@
 #include "SmallTablesTestUtil.h"
 #include "Win/TextCodec.h"
 
+namespace FolderTablesTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -799,3 +801,5 @@ TEST_F(FolderTablesTest, PosixPathsMapOntoVolumeRoots) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FolderTablesTest_cpp

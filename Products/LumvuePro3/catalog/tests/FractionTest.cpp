@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace FractionTest_cpp {
+namespace {
 namespace {
 
 TEST(ApproximateFraction, Convergents) {
@@ -51,3 +53,5 @@ TEST(ApproximateFraction, DenominatorStaysWithinTheBound) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FractionTest_cpp

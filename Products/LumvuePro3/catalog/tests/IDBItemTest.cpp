@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace IDBItemTest_cpp {
+namespace {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -113,3 +115,5 @@ TEST(IDBItem, DamagedRecordsLeaveCursorAndItemAlone) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace IDBItemTest_cpp

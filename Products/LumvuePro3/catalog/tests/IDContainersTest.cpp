@@ -7,6 +7,8 @@
 #include "IDVectorReference.h"
 #include "Win/TextCodec.h"
 
+namespace IDContainersTest_cpp {
+namespace {
 namespace {
 
 CDBIDVector Make(std::initializer_list<int64_t> ids) {
@@ -232,3 +234,5 @@ TEST(CountedArray, AllocatesWholeOrNothing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace IDContainersTest_cpp

@@ -6,6 +6,8 @@
 #include "SmallTablesTestUtil.h"
 #include "Win/TextCodec.h"
 
+namespace JoinSyncDeviceAssetTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -131,3 +133,5 @@ TEST_F(JoinSyncDeviceAssetTest, MergeTakesOnlyJoinsOfNewDevices) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace JoinSyncDeviceAssetTest_cpp

@@ -27,6 +27,8 @@
 #include "Catalog/tables/DBTypeTables.h"
 #include "CatalogTestUtil.h"
 
+namespace MaintenanceCrashTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -238,3 +240,5 @@ TEST_F(MaintenanceCrashTest, KilledRestoreLeavesOneWholeCatalog) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MaintenanceCrashTest_cpp

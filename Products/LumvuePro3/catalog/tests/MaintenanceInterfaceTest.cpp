@@ -32,6 +32,8 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
+namespace MaintenanceInterfaceTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -1169,3 +1171,5 @@ TEST_F(BackupTest, NorrithConversionAndWhatIsNotProvided) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MaintenanceInterfaceTest_cpp

@@ -16,6 +16,9 @@
 #include "Win/ByteCursor.h"
 #include "Win/WinTime.h"
 
+namespace MappedRecordFileTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -264,3 +267,5 @@ TEST_F(MappedRecordFileTest, RefusedPermissions) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MappedRecordFileTest_cpp

@@ -6,6 +6,8 @@
 #include "Catalog/records/Notifications.h"
 #include "Catalog/records/Queues.h"
 
+namespace NotificationsTest_cpp {
+namespace {
 namespace {
 
 // An update-kind notification with change flags, as the catalog's tables raise them.
@@ -114,3 +116,5 @@ TEST(PendingNotifications, ProcessWideListAndAliases) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace NotificationsTest_cpp

@@ -10,6 +10,9 @@
 #include "Catalog/tables/DBTempIDTable.h"
 #include "CatalogTestUtil.h"
 
+namespace ProgressAndTempTablesTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -209,3 +212,5 @@ TEST_F(TempTableTest, NoFileRemainsAfterTheObjectOrItsProcessDies) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ProgressAndTempTablesTest_cpp

@@ -9,6 +9,8 @@
 #include "Catalog/records/QueryRecords.h"
 #include "Win/TextCodec.h"
 
+namespace QueryRecordsTest_cpp {
+namespace {
 namespace {
 
 TEST(QueryPhrase, Values) {
@@ -144,3 +146,5 @@ TEST(BackupInfo, CopyKeepsTheMiddleTexts) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace QueryRecordsTest_cpp

@@ -10,6 +10,8 @@
 
 #include "Catalog/records/Queues.h"
 
+namespace QueueTest_cpp {
+namespace {
 namespace {
 
 using namespace std::chrono_literals;
@@ -145,3 +147,5 @@ TEST(QueryResultQueue, StressLosesAndDuplicatesNothing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace QueueTest_cpp

@@ -17,6 +17,9 @@
 #include "Catalog/util/MappedRecordFile.h"
 #include "Win/ByteCursor.h"
 
+namespace RecordFileTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -634,3 +637,5 @@ TEST_F(RecordFileTest, AWriterKilledAtRandomPointsLeavesEveryIndexedRecordWhole)
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RecordFileTest_cpp

@@ -8,6 +8,8 @@
 #include "Catalog/requests/RequestLayer.h"
 #include "FakeConnection.h"
 
+namespace RequestFrameTest_cpp {
+namespace {
 namespace {
 
 using fake::WaitUntil;
@@ -229,3 +231,5 @@ TEST_F(FrameFixture, NullHandlesAndTheDefaultsOfTheInterface) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RequestFrameTest_cpp

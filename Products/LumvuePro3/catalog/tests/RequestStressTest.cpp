@@ -11,6 +11,8 @@
 #include "FakeConnection.h"
 #include "FakeProtocols.h"
 
+namespace RequestStressTest_cpp {
+namespace {
 namespace {
 
 using fake::WaitUntil;
@@ -98,3 +100,5 @@ TEST(RequestStress, RandomRequestsOnThreeCatalogs) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RequestStressTest_cpp

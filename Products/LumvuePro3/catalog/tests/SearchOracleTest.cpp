@@ -36,6 +36,9 @@
 #include "CatalogTestUtil.h"
 #include "Win/TextCodec.h"
 
+namespace SearchOracleTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -530,3 +533,5 @@ TEST_F(SearchOracleTest, EveryWritersChangeShowsInTheNextSearch) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SearchOracleTest_cpp

@@ -42,6 +42,9 @@
 #include "Win/TextCodec.h"
 #include "XBase/XBase.h"
 
+namespace SearchTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -1008,3 +1011,5 @@ TEST_F(SearchTest, SearchesOutliveTemporaryFoldersAnotherUserMadeFirst) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SearchTest_cpp

@@ -15,6 +15,9 @@
 #include "ServiceTestUtil.h"
 #include "SmallTablesTestUtil.h"
 
+namespace SmallServicesTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -642,3 +645,5 @@ TEST_F(SmallServicesTest, NotificationBitsOfTheChanges) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SmallServicesTest_cpp

@@ -11,6 +11,8 @@
 #include "Catalog/tables/DBTypeTables.h"
 #include "SmallTablesTestUtil.h"
 
+namespace SmallTablesLayoutTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -139,3 +141,5 @@ TEST_F(SmallTablesTest, LayoutsAsTheEngineAndOutsideReadersSeeThem) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SmallTablesLayoutTest_cpp

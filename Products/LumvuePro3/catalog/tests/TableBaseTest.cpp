@@ -12,6 +12,9 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
+namespace TableBaseTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -487,3 +490,5 @@ TEST_F(OtherReadersTest, PerlXBaseAndItsIndexDump) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TableBaseTest_cpp

@@ -13,6 +13,9 @@
 #include "CatalogTestUtil.h"
 #include "Win/TextCodec.h"
 
+namespace TableRepairTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -396,3 +399,5 @@ TEST_F(TableRepairTest, RunningOutOfDescriptorsIsNoDamage) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TableRepairTest_cpp

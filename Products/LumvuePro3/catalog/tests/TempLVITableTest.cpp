@@ -5,6 +5,8 @@
 #include "SmallTablesTestUtil.h"
 #include "Win/TempFolder.h"
 
+namespace TempLVITableTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -96,3 +98,5 @@ TEST_F(TempLVITableTest, PairsStayUniqueAndModesDecide) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TempLVITableTest_cpp

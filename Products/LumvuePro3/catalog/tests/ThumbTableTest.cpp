@@ -15,6 +15,9 @@
 #include "SmallTablesTestUtil.h"
 #include "XBase/XBase.h"
 
+namespace ThumbTableTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -163,3 +166,5 @@ TEST_F(ThumbTableTest, SizeBeyondTheMemoIsReportedDamaged) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ThumbTableTest_cpp

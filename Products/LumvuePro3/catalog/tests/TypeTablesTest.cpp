@@ -7,6 +7,8 @@
 #include "SmallTablesTestUtil.h"
 #include "Win/TextCodec.h"
 
+namespace TypeTablesTest_cpp {
+namespace {
 namespace {
 
 using namespace cattest;
@@ -243,3 +245,5 @@ TEST_F(TypeTablesTest, MergeOfFileTypesAndLookupLists) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TypeTablesTest_cpp

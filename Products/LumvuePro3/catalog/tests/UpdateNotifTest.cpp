@@ -5,6 +5,9 @@
 #include "CatalogTestUtil.h"
 #include "Win/TextCodec.h"
 
+namespace UpdateNotifTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -107,3 +110,5 @@ TEST_F(UpdateNotifTest, PayloadIsTheMaskLittleEndian) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace UpdateNotifTest_cpp

@@ -11,6 +11,8 @@
 #include "CatalogTestUtil.h"
 #include "Win/TextCodec.h"
 
+namespace XMLCatalogTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -233,3 +235,5 @@ TEST(XMLCatalog, IndependentReaderAgrees) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace XMLCatalogTest_cpp

@@ -38,6 +38,9 @@
 #include "SchemeCatalog.h"
 #include "Win/TextCodec.h"
 
+namespace ArchiveFolderTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -1275,4 +1278,6 @@ TEST_F(Archives, MemberCapabilitiesMatchTheOperations) {
     EXPECT_FALSE(archive->ContainsItem(manager_.GetDirEntry(W(folder_))));
 }
 
+}  // namespace
+}  // namespace ArchiveFolderTest_cpp
 #endif  // LUMVUE_CODEC_PLUGINS

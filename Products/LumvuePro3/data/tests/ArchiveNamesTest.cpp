@@ -4,6 +4,9 @@
 
 #include "Data/ArchiveNames.h"
 
+namespace ArchiveNamesTest_cpp {
+namespace {
+
 TEST(ArchiveNames, MemberNamesThatLeaveTheTargetAreRefused) {
     const struct {
         const wchar_t* name;
@@ -46,3 +49,6 @@ TEST(ArchiveNames, ImpliedFoldersComeOutermostFirst) {
     EXPECT_TRUE(member.folder);
     EXPECT_EQ(ImpliedFolders(member), (std::vector<std::wstring>{L"a"}));
 }
+
+}  // namespace
+}  // namespace ArchiveNamesTest_cpp

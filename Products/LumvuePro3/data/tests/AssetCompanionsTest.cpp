@@ -14,6 +14,9 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
+namespace AssetCompanionsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -254,3 +257,6 @@ TEST(AssetCompanions, TwoThreadsOnOneAsset) {
     other.join();
     EXPECT_TRUE(asset.HasSound(true, false));
 }
+
+}  // namespace
+}  // namespace AssetCompanionsTest_cpp

@@ -15,6 +15,9 @@
 #include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
 
+namespace AssetStoreTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -616,3 +619,6 @@ TEST(AssetStore, ABulkReservationIsOneAtATimeAndGivenBackOnce) {
     EXPECT_TRUE(store.ReserveCatalog(259));
     EXPECT_TRUE(store.ReleaseCatalog());
 }
+
+}  // namespace
+}  // namespace AssetStoreTest_cpp

@@ -22,6 +22,9 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
+namespace AssetTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -1097,3 +1100,6 @@ TEST(CAsset, ReadersSeeWholeMoves) {
     EXPECT_EQ(item->GetAsset()->GetPath(), names[0]);
     item->DetachFromDataManager();
 }
+
+}  // namespace
+}  // namespace AssetTest_cpp

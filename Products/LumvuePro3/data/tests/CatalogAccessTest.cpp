@@ -18,6 +18,9 @@
 #include "Foundation/ResourceModule.h"
 #include "Unprivileged.h"
 
+namespace CatalogAccessTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -169,3 +172,5 @@ TEST_F(CatalogProbeTest, DamagedTablesAreRepairedOrReported) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CatalogAccessTest_cpp

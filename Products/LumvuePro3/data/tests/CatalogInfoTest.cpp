@@ -16,6 +16,9 @@
 #include "InfoCatalog.h"
 #include "Win/WinTime.h"
 
+namespace CatalogInfoTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -176,3 +179,6 @@ TEST(CatalogInfo, SummaryTextsTakeTheFirstFieldThatHasOne) {
     EXPECT_EQ(notes->GetAsset()->GetSummaryText(350), L"");  // no readable image
     EXPECT_EQ(asset->GetSummaryText(349), L"");
 }
+
+}  // namespace
+}  // namespace CatalogInfoTest_cpp

@@ -6,6 +6,8 @@
 #include "Data/VirtualFolder.h"
 #include "Foundation/ResourceModule.h"
 
+namespace CategoryModelTest_cpp {
+namespace {
 namespace {
 
 // An in-memory catalog of category roots and trees that records the requests it answers.
@@ -225,3 +227,6 @@ TEST(CCategoryModel, WithoutACatalogNothingIsDone) {
     EXPECT_EQ(model.GetCategoryBranches(branches), 0);
     EXPECT_EQ(model.Uncategorize(Items({new CatalogItem(L"a.jpg", 4)}), false), 0);
 }
+
+}  // namespace
+}  // namespace CategoryModelTest_cpp

@@ -9,6 +9,8 @@
 #include "FakeCatalog.h"
 #include "Win/TextCodec.h"
 
+namespace CategoryTreeXmlTest_cpp {
+namespace {
 namespace {
 
 // xmllint's verdict on the text as a UTF-8 file.
@@ -91,3 +93,6 @@ TEST_F(Tree, CategoryValueNamesAndXml) {
     const MetadataField caption(22, 0, 0, 0, false, false, 0, true, 0, 0);
     EXPECT_FALSE(MetadataValue(&caption, std::wstring(L"x")).GetCategoryXml(text));
 }
+
+}  // namespace
+}  // namespace CategoryTreeXmlTest_cpp

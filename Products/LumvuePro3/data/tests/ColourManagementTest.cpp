@@ -23,6 +23,9 @@
 #include "TestProfiles.h"
 #include "Win/TextCodec.h"
 
+namespace ColourManagementTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -217,3 +220,5 @@ TEST_F(ColourManagementTest, SettingsChangeWhileThreadsConvert) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ColourManagementTest_cpp

@@ -13,6 +13,8 @@
 #include "Data/FileOperation.h"
 #include "Win/TextCodec.h"
 
+namespace DataManagerTest_cpp {
+namespace {
 namespace {
 
 // Records which hooks ran.
@@ -239,3 +241,6 @@ TEST(DataManagerLocks, RecordReadAndFileOperationAgreeOnTheOrder) {
     EXPECT_TRUE(std::filesystem::exists(root / "c.jpg"));
     std::filesystem::remove_all(root);
 }
+
+}  // namespace
+}  // namespace DataManagerTest_cpp

@@ -3,6 +3,8 @@
 #include "Data/DateRange.h"
 #include "Win/WinTime.h"
 
+namespace DateRangeTest_cpp {
+namespace {
 namespace {
 
 int g_deleted = 0;
@@ -44,3 +46,6 @@ TEST(CCategoryAssetJoinCollection, OwnsWhatItTookOnly) {
     delete refused;  // still the caller's
     EXPECT_EQ(g_deleted, 3);
 }
+
+}  // namespace
+}  // namespace DateRangeTest_cpp

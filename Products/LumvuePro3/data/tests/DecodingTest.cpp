@@ -39,6 +39,9 @@
 #include "Win/WinTime.h"
 #include "TestVolumes.h"
 
+namespace DecodingTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -1081,4 +1084,6 @@ TEST(DecodingSuite, GivesBackTheProcessWideStateItReplaced) {
     EXPECT_EQ(dir ? dir : "", registryDir);
 }
 
+}  // namespace
+}  // namespace DecodingTest_cpp
 #endif

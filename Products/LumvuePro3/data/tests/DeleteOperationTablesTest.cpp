@@ -4,6 +4,8 @@
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
 
+namespace DeleteOperationTablesTest_cpp {
+namespace {
 namespace {
 
 DirEntryRefCountPtr Item(const wchar_t* path) {
@@ -64,3 +66,5 @@ TEST(DeleteOperationTables, ItemTableHoldsReferences) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DeleteOperationTablesTest_cpp

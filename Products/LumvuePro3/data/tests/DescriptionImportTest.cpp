@@ -9,6 +9,9 @@
 #include "Data/DescriptionImport.h"
 #include "Win/TextCodec.h"
 
+namespace DescriptionImportTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -122,3 +125,6 @@ TEST(DescriptionImport, CancelStopsAndKeepsWhatWasSet) {
     EXPECT_EQ(tree.import.ImportFolderOfFile(tree.W("descript.ion")), 1);
     EXPECT_EQ(tree.captions.size(), 1u);
 }
+
+}  // namespace
+}  // namespace DescriptionImportTest_cpp

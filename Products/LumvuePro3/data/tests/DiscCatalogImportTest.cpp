@@ -7,6 +7,9 @@
 #include "FakeCatalog.h"
 #include "Win/TextCodec.h"
 
+namespace DiscCatalogImportTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -168,3 +171,6 @@ TEST(DiscImportKinds, VersionTable) {
                  {1, 5, 9}, {1, 6, 11}, {1, 7, 13}, {1, 8, 0}, {2, 0, 0}};
     for (const auto& c : cases) EXPECT_EQ(CAssetStore::VersionKind(c.major, c.minor), c.kind) << c.major << "/" << c.minor;
 }
+
+}  // namespace
+}  // namespace DiscCatalogImportTest_cpp

@@ -9,6 +9,9 @@
 #include "Catalog/util/MappedRecordFile.h"
 #include "Data/DiscContent.h"
 
+namespace DiscContentTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -366,3 +369,5 @@ TEST(DiscContentTest, PackedThumbnails) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DiscContentTest_cpp

@@ -7,6 +7,9 @@
 
 #include "Data/DiscIdentity.h"
 
+namespace DiscIdentityTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -170,3 +173,5 @@ TEST(DiscPathTest, CatalogFolderOfAPicture) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DiscIdentityTest_cpp

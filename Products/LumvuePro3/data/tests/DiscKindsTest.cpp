@@ -11,6 +11,9 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
+namespace DiscKindsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -235,3 +238,5 @@ TEST_F(DiscKindsTest, PhotoCDRecognisedDatedScannedAndDecoded) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DiscKindsTest_cpp

@@ -12,6 +12,8 @@
 #include "Data/RootFolders.h"
 #include "Foundation/ResourceModule.h"
 
+namespace DisplayNameTest_cpp {
+namespace {
 namespace {
 
 std::wstring Display(const wchar_t* name, uint32_t attributes = 0) {
@@ -161,3 +163,6 @@ TEST(GetPrivateFolderPath, MadeOnceReportedWhenItCannotBe) {
     SetDefaultResourceModule(nullptr);
     fs::remove_all(scratch);
 }
+
+}  // namespace
+}  // namespace DisplayNameTest_cpp

@@ -862,3 +862,5 @@ int32_t FakeCatalog::ImportCatalogFromCD(const std::wstring& folder, CDBFolderRo
     imported.push_back(root);
     return kOK;
 }
+
+#undef ENTER

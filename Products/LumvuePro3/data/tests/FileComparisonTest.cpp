@@ -12,6 +12,9 @@
 #include "ImageDocument/Image.h"
 #include "Win/TextCodec.h"
 
+namespace FileComparisonTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -139,3 +142,6 @@ TEST_F(ComparedJpegs, AnExtraTagChangesTheItemCount) {
     ASSERT_FALSE(result.verdictTexts.empty());
     EXPECT_EQ(result.verdictTexts.back(), 1148u);
 }
+
+}  // namespace
+}  // namespace FileComparisonTest_cpp

@@ -23,6 +23,9 @@
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
 
+namespace FileOperationsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -972,3 +975,5 @@ TEST_F(FileOps, DeletedItemsLoseTheirRecords) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileOperationsTest_cpp

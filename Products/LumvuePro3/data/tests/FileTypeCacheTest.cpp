@@ -6,6 +6,8 @@
 
 #include "Data/DataManager.h"
 
+namespace FileTypeCacheTest_cpp {
+namespace {
 namespace {
 
 struct TypeCatalog : CNullCatalog {
@@ -59,3 +61,6 @@ TEST(CFileTypeCache, CachesAndCreatesOnce) {
     EXPECT_EQ(cache.GetFileTypeID(L"ABC"), 0);  // the failure is remembered, not tried again
     EXPECT_EQ(catalog.added.size(), 2u);
 }
+
+}  // namespace
+}  // namespace FileTypeCacheTest_cpp

@@ -11,6 +11,9 @@
 #include "FakeCatalog.h"
 #include "PlugIns/PlugInKinds.h"
 
+namespace FileTypeSyncTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -203,3 +206,6 @@ TEST(FileTypeSync, MetadataHandlerFirstLoad) {
     EXPECT_EQ(handler->GetLoadCount(), 2);
     EXPECT_EQ(catalog.Count("GetAssetTypeList"), 0);
 }
+
+}  // namespace
+}  // namespace FileTypeSyncTest_cpp

@@ -15,6 +15,9 @@
 #include "Data/Mounts.h"
 #include "Win/TextCodec.h"
 
+namespace FolderTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -329,3 +332,6 @@ TEST(CDataManager, RenameReKeysOnlyItsTree) {
     EXPECT_TRUE(found);  // the same item, re-keyed
     EXPECT_EQ(manager.GetDirEntry(base + L"/pictures")->GetName(), L"pictures");
 }
+
+}  // namespace
+}  // namespace FolderTest_cpp

@@ -9,6 +9,8 @@
 #include "SchemeCatalog.h"
 #include "Win/WinTime.h"
 
+namespace GroupTableTest_cpp {
+namespace {
 namespace {
 
 // A file or folder whose picture size and file size the test chooses.
@@ -330,3 +332,6 @@ TEST(CGroupTable, ThreadsFillAndReadOneTable) {
     EXPECT_EQ(table.GetGroupCount(), 7);
     EXPECT_EQ(table.GetTotalItemCount(true), 400);
 }
+
+}  // namespace
+}  // namespace GroupTableTest_cpp

@@ -7,6 +7,8 @@
 #include "Data/FileFolder.h"
 #include "Data/DirRefTable.h"
 
+namespace HandlesTest_cpp {
+namespace {
 namespace {
 
 // Counts notifications and deletions.
@@ -188,3 +190,6 @@ TEST(DirEntryRefCountPtr, ItemsOutliveTheirDataManager) {
     b.Release();  // 2 -> 1: nobody to tell
     a.Release();
 }
+
+}  // namespace
+}  // namespace HandlesTest_cpp

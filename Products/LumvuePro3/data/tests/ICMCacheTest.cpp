@@ -20,6 +20,9 @@
 #include "ImageLib/PixelFormat.h"
 #include "Win/TextCodec.h"
 
+namespace ICMCacheTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -439,3 +442,6 @@ TEST(ICMCache, EmbeddedBytesAreValidated) {
     std::vector<uint8_t> huge(kMaxProfileBytes + 1);
     EXPECT_FALSE(OpenProfileMemory(huge.data(), huge.size()));
 }
+
+}  // namespace
+}  // namespace ICMCacheTest_cpp

@@ -3,6 +3,9 @@
 #include "Data/DirEntry.h"
 #include "Data/IconRef.h"
 
+namespace IconRefTest_cpp {
+namespace {
+
 TEST(IconRef, ThemeNamesAndTheIndexTable) {
     const IconRef jpeg = GetIconForName(L"photo.jpg", false, true);
     EXPECT_EQ(jpeg.themeName, L"image-jpeg");  // the content type's own icon comes first
@@ -22,3 +25,6 @@ TEST(IconRef, ThemeNamesAndTheIndexTable) {
     data.name = L"a.png";
     EXPECT_EQ(CDirEntry(L"/p/a.png", data).GetIcon(false).themeName, L"image-png");
 }
+
+}  // namespace
+}  // namespace IconRefTest_cpp

@@ -12,6 +12,9 @@
 #include "ImageLib/DIBManager.h"
 #include "Win/TextCodec.h"
 
+namespace ImageCacheTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -209,3 +212,5 @@ TEST_F(ImageCacheTest, ScaledStoresFitTheLargestSideThenTheCell) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ImageCacheTest_cpp

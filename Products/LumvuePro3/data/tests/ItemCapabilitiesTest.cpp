@@ -19,6 +19,9 @@
 #include "Unprivileged.h"
 #include "Win/TextCodec.h"
 
+namespace ItemCapabilitiesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -379,3 +382,6 @@ TEST(ItemCapabilities, FolderLinks) {
     EXPECT_FALSE(dangling->ResolveFolderShortcut(true).IsNull());
     EXPECT_TRUE(dangling->IsFolderShortcut());
 }
+
+}  // namespace
+}  // namespace ItemCapabilitiesTest_cpp

@@ -9,6 +9,9 @@
 #include "ImageLib/DIBManager.h"
 #include "Win/TextCodec.h"
 
+namespace ItemNamesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -66,3 +69,5 @@ TEST(FitImageInBox, ShrinksNeverEnlarges) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ItemNamesTest_cpp

@@ -11,6 +11,9 @@
 #include "Data/ItemQueries.h"
 #include "Data/Originals.h"
 
+namespace ItemQueriesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,3 +59,6 @@ TEST(ItemQueries, RawSavableMediaAndKeptOriginalByKindOfFile) {
     }
     fs::remove_all(folder);
 }
+
+}  // namespace
+}  // namespace ItemQueriesTest_cpp

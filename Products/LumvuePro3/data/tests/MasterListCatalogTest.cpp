@@ -10,6 +10,9 @@
 #include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
 
+namespace MasterListCatalogTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,3 +103,6 @@ TEST(MasterListCatalog, RegroupHandsOverANewTableOfEveryEntry) {
     EXPECT_EQ(taken->GetItem(0, 0)->GetName(), L"b1.jpg") << "items sorted by name inside the group";
     EXPECT_EQ(taken->GetTotalItemCount(true), 3);
 }
+
+}  // namespace
+}  // namespace MasterListCatalogTest_cpp

@@ -45,6 +45,9 @@
 #endif
 #include "Win/WinTime.h"
 
+namespace MetadataExiftoolTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -1502,3 +1505,6 @@ TEST(MetadataExiftool, TheScansExifAndIptcValuesReachTheCatalogRecord) {
     }
     SetDefaultResourceModule(nullptr);
 }
+
+}  // namespace
+}  // namespace MetadataExiftoolTest_cpp

@@ -4,6 +4,8 @@
 
 #include "Data/MetadataField.h"
 
+namespace MetadataFieldTest_cpp {
+namespace {
 namespace {
 
 MetadataField Field(int32_t id, int32_t editorKind = 0) {
@@ -92,3 +94,6 @@ TEST(MetadataField, ConcurrentSearchesAndAdditions) {
     for (int i = 2; i < 500; ++i) field.AddLookupItem(Item(i, "more", L"more"));
     for (auto& t : threads) t.join();
 }
+
+}  // namespace
+}  // namespace MetadataFieldTest_cpp

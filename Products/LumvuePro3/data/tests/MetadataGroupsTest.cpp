@@ -2,6 +2,8 @@
 
 #include "Data/MetadataGroups.h"
 
+namespace MetadataGroupsTest_cpp {
+namespace {
 namespace {
 
 // The label of the bucket that `value` falls into, or 0; at most one bucket may match.
@@ -43,3 +45,6 @@ TEST(MetadataGroups, BucketsByField) {
     EXPECT_TRUE(CMetadataGroupDefinitions::Lookup(76).empty());
     EXPECT_EQ(CMetadataGroupDefinitions::Lookup(69).size(), 20u);
 }
+
+}  // namespace
+}  // namespace MetadataGroupsTest_cpp

@@ -6,6 +6,8 @@
 #include "Foundation/ResourceModule.h"
 #include "Win/TextCodec.h"
 
+namespace MetadataHandlerTest_cpp {
+namespace {
 namespace {
 
 // A catalog with field definitions, lookup lists and the older form of field 26.
@@ -234,3 +236,6 @@ TEST(CMetadataHandler, NullCatalogLeavesFieldsUnbound) {
     CDBLookupListItemRec item;
     EXPECT_FALSE(handler.AddLookupItem(22, L"x", &item));
 }
+
+}  // namespace
+}  // namespace MetadataHandlerTest_cpp

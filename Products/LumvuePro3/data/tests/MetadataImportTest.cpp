@@ -14,6 +14,9 @@
 #include "SchemeCatalog.h"
 #include "Win/WinTime.h"
 
+namespace MetadataImportTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -223,3 +226,6 @@ TEST(MetadataImport, ItemsDropTheirValuesWithTheirManager) {
     // The values named the manager's fields, which have gone with it.
     EXPECT_EQ(ValueText(kept, 55), L"-");
 }
+
+}  // namespace
+}  // namespace MetadataImportTest_cpp

@@ -6,6 +6,9 @@
 #include "Foundation/ResourceModule.h"
 #include "SchemeCatalog.h"
 
+namespace MetadataSchemesTest_cpp {
+namespace {
+
 TEST(MetadataSchemes, LookupsByScheme) {
     struct Case {
         int32_t scheme, key;
@@ -94,3 +97,6 @@ TEST(MetadataSchemes, MakerNoteLabelsFindTheirFields) {
     for (int32_t g = 13; g <= 20; ++g) EXPECT_EQ(GetMakerNoteRows(g).size(), sizes[g - 13]);
     EXPECT_TRUE(GetMakerNoteRows(21).empty());
 }
+
+}  // namespace
+}  // namespace MetadataSchemesTest_cpp

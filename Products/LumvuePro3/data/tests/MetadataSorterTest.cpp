@@ -8,6 +8,8 @@
 #include "Data/MetadataSorter.h"
 #include "Data/MetadataValue.h"
 
+namespace MetadataSorterTest_cpp {
+namespace {
 namespace {
 
 // An item whose sort values the test chooses.
@@ -156,3 +158,6 @@ TEST(CDirRefTable, SortByNameAndConcurrentSorts) {
     one.SortByPath();
     EXPECT_EQ(Names(one).front(), L"X1");
 }
+
+}  // namespace
+}  // namespace MetadataSorterTest_cpp

@@ -11,6 +11,8 @@
 #include "Foundation/ResourceModule.h"
 #include "Win/WinTime.h"
 
+namespace MetadataUtilityTest_cpp {
+namespace {
 namespace {
 
 // An item that answers the values it was given.
@@ -131,3 +133,6 @@ TEST(CMetadataUtility, FieldTokensAndConditionLists) {
     CMetadataUtility::ExpandMetadataTemplate(names.handler, out, out, item, nullptr, false, false, L"", L"");
     EXPECT_EQ(out, L"Sea");
 }
+
+}  // namespace
+}  // namespace MetadataUtilityTest_cpp

@@ -4,6 +4,8 @@
 #include "Data/MetadataValue.h"
 #include "Foundation/ResourceModule.h"
 
+namespace MetadataValueTest_cpp {
+namespace {
 namespace {
 
 MetadataField Field(int32_t id, int32_t kind) {
@@ -251,3 +253,6 @@ TEST(MetadataValue, Categories) {
     EXPECT_FALSE(first.SetCategories(&caption, {}, &manager));
     EXPECT_FALSE(MetadataValue(&categories, {{1, 1}}, &manager).Equals(second));
 }
+
+}  // namespace
+}  // namespace MetadataValueTest_cpp

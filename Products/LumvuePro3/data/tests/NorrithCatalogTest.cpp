@@ -11,6 +11,9 @@
 #include "Data/NorrithCatalog.h"
 #include "FakeCatalog.h"
 
+namespace NorrithCatalogTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -245,3 +248,5 @@ TEST_F(NorrithCatalogTest, RenameAndDeleteOfCataloguedDiscs) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace NorrithCatalogTest_cpp

@@ -17,6 +17,9 @@
 #include "Data/NorrithCatalog.h"
 #include "Data/NorrithCataloguing.h"
 
+namespace NorrithCataloguingTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -273,3 +276,5 @@ TEST_F(NorrithCataloguingTest, ImportWritesThePicturesOfTheRecord) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace NorrithCataloguingTest_cpp

@@ -21,6 +21,8 @@
 #include "ImageDocument/Image.h"
 #include "FakeCatalog.h"
 
+namespace NorrithFoldersTest_cpp {
+namespace {
 namespace {
 
 // Two catalogued discs; "Summer" has the folders \DCIM and \DCIM\100 recorded.
@@ -317,3 +319,5 @@ TEST(NorrithFolders, AScanOfADiscNotInADriveShowsTheCatalogsThumbnails) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace NorrithFoldersTest_cpp

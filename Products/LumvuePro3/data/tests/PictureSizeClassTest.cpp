@@ -2,6 +2,8 @@
 
 #include "Data/PictureSizeClass.h"
 
+namespace PictureSizeClassTest_cpp {
+namespace {
 namespace {
 
 TEST(PictureSizeClass, ClassesByPixelCount) {
@@ -22,3 +24,5 @@ TEST(PictureSizeClass, ClassesByPixelCount) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PictureSizeClassTest_cpp

@@ -36,6 +36,9 @@
 #include "Data/RootFolders.h"
 #include "PlugIns/PlugInKinds.h"
 
+namespace PrivateFolderRootTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -440,4 +443,6 @@ TEST_F(PrivateFolderRequestsTest, CapabilitiesOfItsItemsMatchTheRequests) {
     EXPECT_TRUE(node_->GetPrivateArchiveEntry().IsNull());
 }
 
+}  // namespace
+}  // namespace PrivateFolderRootTest_cpp
 #endif  // LUMVUE_CODEC_PLUGINS

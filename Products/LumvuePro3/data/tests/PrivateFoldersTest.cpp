@@ -18,6 +18,9 @@
 #include "Data/PrivateFolders.h"
 #include "PlugIns/PlugInKinds.h"
 
+namespace PrivateFoldersTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -212,5 +215,6 @@ TEST_F(PrivateFoldersTest, ItemsBroughtInDeletedAndTheFolderRemoved) {
 }
 
 }  // namespace
-
+}  // namespace
+}  // namespace PrivateFoldersTest_cpp
 #endif  // LUMVUE_CODEC_PLUGINS

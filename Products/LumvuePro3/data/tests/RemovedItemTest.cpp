@@ -9,6 +9,9 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 
+namespace RemovedItemTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 // A deleted file's item kept by a preview: letting go of it after the manager has gone must not
@@ -32,3 +35,6 @@ TEST(RemovedItem, ForgetsItsManagerAndOutlivesIt) {
     kept = {};
     fs::remove_all(folder);
 }
+
+}  // namespace
+}  // namespace RemovedItemTest_cpp

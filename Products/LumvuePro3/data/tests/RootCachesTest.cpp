@@ -15,6 +15,9 @@
 #include "TestVolumes.h"
 #include "Win/TextCodec.h"
 
+namespace RootCachesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -352,3 +355,6 @@ TEST(CFolderFactory, ConcurrentLookUpsReleasesAndRootChanges) {
     manager.ForgetUnused();
     EXPECT_EQ(manager.GetCachedCount(), 0u);
 }
+
+}  // namespace
+}  // namespace RootCachesTest_cpp

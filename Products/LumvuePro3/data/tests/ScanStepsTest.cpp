@@ -8,6 +8,8 @@
 
 #include "Data/ScanSteps.h"
 
+namespace ScanStepsTest_cpp {
+namespace {
 namespace {
 
 // The steps run side by side, yet their reports come on the caller's thread in the order the
@@ -66,3 +68,5 @@ TEST(ScanSteps, AStepThatThrowsIsReportedAndTheRestRun) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ScanStepsTest_cpp

@@ -8,6 +8,9 @@
 #include "Foundation/ItemIdList.h"
 #include "Win/TextCodec.h"
 
+namespace ShortcutTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -88,3 +91,6 @@ TEST(Shortcuts, FormsOverLinkFilesSymlinksAndUrls) {
     EXPECT_EQ(sym->ResolveShortcut()->GetPath(), tree.W("target.jpg"));
     EXPECT_EQ(sym->ResolveShortcut(true)->GetPath(), tree.W("folder"));
 }
+
+}  // namespace
+}  // namespace ShortcutTest_cpp

@@ -4,6 +4,9 @@
 #include "Data/DataManager.h"
 #include "Data/Sidecar.h"
 
+namespace SidecarTest_cpp {
+namespace {
+
 TEST(Sidecar, PathsByRule) {
     const struct {
         const wchar_t* path;
@@ -35,3 +38,6 @@ TEST(Sidecar, ItemsAskTheRawTest) {
     raw->DetachFromDataManager();
     EXPECT_EQ(raw->GetXmpSidecarPath(), L"/p/IMG_1.CR2.xmp");  // without a data manager no rule applies
 }
+
+}  // namespace
+}  // namespace SidecarTest_cpp

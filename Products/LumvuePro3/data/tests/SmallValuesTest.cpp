@@ -8,6 +8,9 @@
 #include "Data/MetadataHandler.h"
 #include "Data/Tree.h"
 
+namespace SmallValuesTest_cpp {
+namespace {
+
 TEST(CIDArray, Cases) {
     CIDArray array;
     EXPECT_EQ(array.GetCount(), 0);
@@ -134,3 +137,6 @@ TEST(MetadataFieldEntries, MembersAndOrder) {
     ref.GetGroup(group);
     EXPECT_EQ(group, 5);
 }
+
+}  // namespace
+}  // namespace SmallValuesTest_cpp

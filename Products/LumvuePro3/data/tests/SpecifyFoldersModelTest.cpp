@@ -4,6 +4,8 @@
 
 #include "Data/SpecifyFoldersModel.h"
 
+namespace SpecifyFoldersModelTest_cpp {
+namespace {
 namespace {
 
 using Change = CSpecifyFoldersModel::Change;
@@ -106,3 +108,5 @@ TEST(SpecifyFoldersModelTest, UnsoundNodesShowNothing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SpecifyFoldersModelTest_cpp

@@ -5,6 +5,8 @@
 
 #include "Data/StreamImageSource.h"
 
+namespace StreamImageSourceTest_cpp {
+namespace {
 namespace {
 
 // Hands out `bytes` at most `step` at a time; `failAt` makes the read at that offset fail, and
@@ -66,3 +68,6 @@ TEST(StreamImageSource, FailingAndLyingStreamsAddNothing) {
     EXPECT_EQ(c.EnsureAvailable(6), 0);
     EXPECT_EQ(c.GetAvailableSize(), 2u);
 }
+
+}  // namespace
+}  // namespace StreamImageSourceTest_cpp

@@ -8,6 +8,9 @@
 #include "CodecPlugIns.h"
 #include "FakeCatalog.h"
 
+namespace ThumbnailTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -165,3 +168,6 @@ TEST_F(Thumbnails, OtherEncodings) {
     const uint8_t junk[] = {1, 2, 3, 4};
     EXPECT_TRUE(CAssetStore::DecodeThumbnail(junk, sizeof junk, 90).IsNull());
 }
+
+}  // namespace
+}  // namespace ThumbnailTest_cpp

@@ -3,6 +3,8 @@
 #include "Data/MetadataHandler.h"
 #include "Data/Tree.h"
 
+namespace TreeTest_cpp {
+namespace {
 namespace {
 
 int g_deleted = 0;
@@ -90,3 +92,6 @@ TEST(MetadataFieldTree, BuiltFromTheHandlerGroups) {
     ASSERT_NE(tables[3], nullptr);
     EXPECT_EQ(tables[3]->GetGroupID(), 4);
 }
+
+}  // namespace
+}  // namespace TreeTest_cpp

@@ -10,6 +10,9 @@
 #include "Data/FileFolder.h"
 #include "Win/TextCodec.h"
 
+namespace VirtualFolderTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -253,3 +256,6 @@ TEST(CVirtualFolder, AMovedFolderForgetsItsKeptAnswers) {
     EXPECT_EQ(record->Name, L"b");
     EXPECT_EQ(catalog.ByID(record->ParentID)->Name, L"c");
 }
+
+}  // namespace
+}  // namespace VirtualFolderTest_cpp

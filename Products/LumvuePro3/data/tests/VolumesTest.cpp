@@ -14,6 +14,9 @@
 #include "TestVolumes.h"
 #include "Win/TextCodec.h"
 
+namespace VolumesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -268,3 +271,6 @@ TEST(CFolderFactory, OneFolderObjectPerPathAndExclusionBelow) {
     EXPECT_NE(manager.MakeFolderObject(b), folder);
     fs::remove_all(dir);
 }
+
+}  // namespace
+}  // namespace VolumesTest_cpp

@@ -11,6 +11,9 @@
 #include "Data/WiaDevices.h"
 #include "Data/WiaEntry.h"
 
+namespace WiaDevicesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace wia;
 
@@ -109,3 +112,8 @@ TEST(DeviceBackends, SaneTestDeviceIsAScannerRoot) {
     EXPECT_FALSE(controller->TransferToFile(devices[0], (config.path / "x").wstring()));
     CWIAController::DestroyInstance();
 }
+
+}  // namespace
+}  // namespace WiaDevicesTest_cpp
+
+#undef SKIP_REAL_DEVICES_UNDER_ASAN

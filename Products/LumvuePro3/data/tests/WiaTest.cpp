@@ -14,6 +14,9 @@
 #include "Foundation/ResourceModule.h"
 #include "Win/WinTime.h"
 
+namespace WiaTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace wia;
 
@@ -170,3 +173,6 @@ TEST_F(Devices, TransfersAndDeletesGoThroughTheBackEnd) {
     EXPECT_FALSE(fs::exists(dir / "gone.jpg"));
     fs::remove_all(dir);
 }
+
+}  // namespace
+}  // namespace WiaTest_cpp

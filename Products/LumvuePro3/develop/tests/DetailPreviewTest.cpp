@@ -13,6 +13,9 @@
 #include "ImageLib/DIBManager.h"
 #include "Edit/PreviewLocation.h"
 
+namespace DetailPreviewTest_cpp {
+namespace {
+
 using namespace detail_preview;
 
 namespace {
@@ -262,3 +265,6 @@ TEST(DetailPreviewRenders, EveryNewRegionIsRenderedAfterAFullRender) {
         EXPECT_EQ(std::vector<uint8_t>(got, got + 3), std::vector<uint8_t>(want, want + 3));
     }
 }
+
+}  // namespace
+}  // namespace DetailPreviewTest_cpp

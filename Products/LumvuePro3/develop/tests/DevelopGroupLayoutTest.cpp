@@ -6,6 +6,9 @@
 
 #include "DevelopMode/DevelopGroupLayout.h"
 
+namespace DevelopGroupLayoutTest_cpp {
+namespace {
+
 using namespace develop_groups;
 
 namespace {
@@ -136,3 +139,6 @@ TEST(DevelopGroupLayout, TheCurrentGroupAfterLoadingIsTheStoredOneOrTheFirstOpen
         EXPECT_EQ(CurrentGroupAfterLoad(titles, r.expanded, r.stored), r.current);
     }
 }
+
+}  // namespace
+}  // namespace DevelopGroupLayoutTest_cpp

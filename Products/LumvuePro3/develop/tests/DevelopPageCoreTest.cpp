@@ -12,6 +12,8 @@
 #include "DevelopTestDoubles.h"
 #include "ImageLib/DIBManager.h"
 
+namespace DevelopPageCoreTest_cpp {
+namespace {
 namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
@@ -548,3 +550,6 @@ TEST_F(DevelopPageTest, OnTheGeometryTabTheViewImageIsTheTurnedUncutRender) {
     page.GetViewImage(shown);
     EXPECT_TRUE(shown.IsNull()) << "a render of another visit is not shown";
 }
+
+}  // namespace
+}  // namespace DevelopPageCoreTest_cpp

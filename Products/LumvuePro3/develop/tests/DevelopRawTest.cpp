@@ -7,6 +7,8 @@
 #include "DevelopRawTestSupport.h"
 #include "DevelopTestDoubles.h"
 
+namespace DevelopRawTest_cpp {
+namespace {
 namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
@@ -53,3 +55,6 @@ TEST(DevelopRaw, APreviewThenTheFinalImageOfTheSizeTheProcessorPredicts) {
     EXPECT_EQ(developedSize[0], predicted[0]);
     EXPECT_EQ(developedSize[1], predicted[1]);
 }
+
+}  // namespace
+}  // namespace DevelopRawTest_cpp

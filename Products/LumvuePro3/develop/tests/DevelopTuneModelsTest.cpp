@@ -21,6 +21,8 @@
 #include "ImageDocument/Image.h"
 #include "Win/TextCodec.h"
 
+namespace DevelopTuneModelsTest_cpp {
+namespace {
 namespace {
 
 // A curve model whose shown master curve has the given end points and two end nodes.
@@ -330,3 +332,6 @@ TEST(DevelopProfileEntryTest, TheFirstChoiceIsAdobeRgbBesideAnSrgbProfile) {
     };
     for (const Case& c : cases) EXPECT_EQ(InitialProfileEntry(c.names), c.entry) << c.names.size();
 }
+
+}  // namespace
+}  // namespace DevelopTuneModelsTest_cpp

@@ -8,6 +8,8 @@
 
 #include "DevelopMode/DevelopUndoManager.h"
 
+namespace DevelopUndoManagerTest_cpp {
+namespace {
 namespace {
 
 // Fixed texts, so that the expectations do not follow the bundle's wording.
@@ -228,3 +230,5 @@ TEST(DevelopUndoManager, AsShotValuesReachEveryStateThatFollowsTheCamera) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopUndoManagerTest_cpp

@@ -19,6 +19,8 @@
 #include "ScratchRegistry.h"
 
 
+namespace GeometryGroupsModelTest_cpp {
+namespace {
 namespace {
 
 struct Straighten {
@@ -231,3 +233,6 @@ TEST(AutoCrop, FitsInsideTheProcessorsOutline) {
                       LONG(rect.right * developed.cx), LONG(rect.bottom * developed.cy)};
     EXPECT_TRUE(RectInPolygon(outline.data(), int(outline.size()), kPolygonWinding, pixels));
 }
+
+}  // namespace
+}  // namespace GeometryGroupsModelTest_cpp

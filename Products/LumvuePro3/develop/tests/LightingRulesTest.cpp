@@ -11,6 +11,9 @@
 
 #include "DevelopMode/LightingRules.h"
 
+namespace LightingRulesTest_cpp {
+namespace {
+
 using namespace lighting;
 
 TEST(LightingRules, ModeFromTheRecordOrTheRegistry) {
@@ -194,3 +197,6 @@ TEST(LightingRules, AdvancedCurvesFollowTheirSlidersPicksAndHandEdits) {
                                          << side.automatic;
     }
 }
+
+}  // namespace
+}  // namespace LightingRulesTest_cpp

@@ -16,6 +16,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace PresetDialogModelTest_cpp {
+namespace {
 namespace {
 
 TEST(PresetNames, OnlyNamesThatStayOneKeyBelowThePresets) {
@@ -242,3 +244,5 @@ TEST_F(ManagePresetsCommit, ASwapWhoseSecondWriteFailsLeavesBothPresets) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PresetDialogModelTest_cpp

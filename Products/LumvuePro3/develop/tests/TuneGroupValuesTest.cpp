@@ -10,6 +10,8 @@
 #include "DevelopProcessor/DevelopRunState.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace TuneGroupValuesTest_cpp {
+namespace {
 namespace {
 
 TEST(TemperatureScale, MapsPositionsToKelvinAndBack) {
@@ -224,3 +226,5 @@ TEST(WhiteBalanceBalances, AFourColourSpotCountsItsFourthValueFromTheOffset) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TuneGroupValuesTest_cpp

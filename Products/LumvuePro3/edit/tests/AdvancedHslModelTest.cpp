@@ -10,6 +10,9 @@
 #include "Edit/AdvancedHslModel.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace AdvancedHslModelTest_cpp {
+namespace {
+
 TEST(AdvancedHslModelTest, DragsPickTheTwoNearestBands) {
     struct Case {
         double hue;
@@ -226,3 +229,6 @@ TEST(AdvancedHslModelTest, SettingsTextsAsOutsideInput) {
     ASSERT_TRUE(ReadAdvancedHslSettings(edited([&](AdvancedHslSettings& s) { s.nodes[0] = full; }), held));
     EXPECT_EQ(held.nodes[0].size(), 256u);
 }
+
+}  // namespace
+}  // namespace AdvancedHslModelTest_cpp

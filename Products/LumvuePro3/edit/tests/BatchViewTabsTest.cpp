@@ -8,6 +8,8 @@
 
 #include "Edit/BatchViewTabs.h"
 
+namespace BatchViewTabsTest_cpp {
+namespace {
 namespace {
 
 struct PositionCase {
@@ -157,3 +159,5 @@ TEST(BatchViewTabs, ViewsAndBottomRowPlaces) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchViewTabsTest_cpp

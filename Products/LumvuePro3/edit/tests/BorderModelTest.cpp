@@ -14,6 +14,9 @@
 #include "Edit/BorderModel.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace BorderModelTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -235,3 +238,6 @@ TEST(BorderModel, PreviousAndNextStepWithinTheList) {
         EXPECT_EQ(StepBorderSelection(r.count, r.selection, 1), r.afterNext) << r.count << " " << r.selection;
     }
 }
+
+}  // namespace
+}  // namespace BorderModelTest_cpp

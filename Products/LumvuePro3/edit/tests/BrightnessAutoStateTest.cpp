@@ -14,6 +14,8 @@
 #include "ImageLib/EffectParams.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace BrightnessAutoStateTest_cpp {
+namespace {
 namespace {
 
 // A picture whose brightest part sits well below white, so that the estimate brightens it.
@@ -267,3 +269,6 @@ TEST(AutoExposureStateTest, StandardOperationsRender) {
         }
     }
 }
+
+}  // namespace
+}  // namespace BrightnessAutoStateTest_cpp

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace BrushStrokeTest_cpp {
+namespace {
 namespace {
 
 constexpr SIZE kImage{40, 30};
@@ -393,3 +395,5 @@ TEST_P(Replay, TheDeepCopyGetsTheStrokeSeenOnScreenAtFullPrecision) {
 INSTANTIATE_TEST_SUITE_P(Feathers, Replay, testing::Values(0, 3));
 
 }  // namespace
+}  // namespace
+}  // namespace BrushStrokeTest_cpp

@@ -12,6 +12,9 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/CanvasOps.h"
 
+namespace BubbleTextModelTest_cpp {
+namespace {
+
 TEST(BubbleTextModel, TheDefaultRectangleIsACentredBandOrTheMiddleHalf) {
     struct Case {
         int w, h;
@@ -258,3 +261,6 @@ TEST(BubbleTextModel, ApplyingLaysTheShadowAndThenTheTextOntoACopy) {
     BubbleTextRenderer nothing(failing);
     EXPECT_TRUE(ApplyBubbleTextLayer(source, nothing, record, &shadow).IsNull());
 }
+
+}  // namespace
+}  // namespace BubbleTextModelTest_cpp

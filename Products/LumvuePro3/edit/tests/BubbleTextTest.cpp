@@ -14,6 +14,9 @@
 #include "ImageLib/FilterParams.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace BubbleTextTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -339,3 +342,6 @@ TEST(BubbleTextEffects, TheMaskBlurEqualsTheWholePictureBlurred) {
     std::memset(black->GetBits(), 0, black->GetImageSize());
     EXPECT_TRUE(SamePixels(BlurredMask(black, 6), black));
 }
+
+}  // namespace
+}  // namespace BubbleTextTest_cpp

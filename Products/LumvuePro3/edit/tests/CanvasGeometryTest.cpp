@@ -10,6 +10,8 @@
 #include "Edit/CanvasGeometry.h"
 #include "Edit/ZoomLevels.h"
 
+namespace CanvasGeometryTest_cpp {
+namespace {
 namespace {
 
 CanvasGeometry Geometry(int imageW, int imageH, int clientW, int clientH, int num, int den, POINT centre = {}) {
@@ -281,3 +283,6 @@ TEST(CanvasGeometry, BrushCursorShapes) {
     const BrushCursorShape small = MakeBrushCursorShape(1, 1, 1);
     EXPECT_EQ(small.marks, (std::vector<POINT>{{0, 10}, {19, 10}, {9, 0}, {9, 19}}));
 }
+
+}  // namespace
+}  // namespace CanvasGeometryTest_cpp

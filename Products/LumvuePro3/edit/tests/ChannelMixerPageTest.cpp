@@ -10,6 +10,8 @@
 #include "Edit/ChannelMixerPage.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace ChannelMixerPageTest_cpp {
+namespace {
 namespace {
 
 // A one-row picture of (red, green, blue) pixels; channels in 8 bits, x 257 at 64 bits.
@@ -139,3 +141,6 @@ TEST(ChannelMixerPageTest, SettingsTexts) {
     EXPECT_FALSE(ReadChannelMixerSettings(L"not a text", kept));
     EXPECT_EQ(kept, (ChannelMixerValues{1, 2, 3, 4}));
 }
+
+}  // namespace
+}  // namespace ChannelMixerPageTest_cpp

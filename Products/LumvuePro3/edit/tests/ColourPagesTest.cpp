@@ -15,6 +15,8 @@
 #include "ImageLib/EffectParams.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace ColourPagesTest_cpp {
+namespace {
 namespace {
 
 // A warm ramp: something for the automatic colour engine to stretch and a cast to remove.
@@ -171,3 +173,6 @@ TEST(ColourPagesTest, ColourCastRenders) {
                     }
         }
 }
+
+}  // namespace
+}  // namespace ColourPagesTest_cpp

@@ -12,6 +12,8 @@
 #include "Edit/IntSettingsText.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace ColourTemperaturePageTest_cpp {
+namespace {
 namespace {
 
 // The model as the page sets it up, for the expected colours: its ranges and the default options.
@@ -277,3 +279,6 @@ TEST(ColourTemperaturePageTest, SwatchCombinesBothColours) {
     NeutralizeColor(corrected.data(), 100);
     EXPECT_EQ(TemperatureSwatchCorrected(state), corrected);
 }
+
+}  // namespace
+}  // namespace ColourTemperaturePageTest_cpp

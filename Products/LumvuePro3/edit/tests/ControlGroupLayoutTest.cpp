@@ -5,6 +5,8 @@
 
 #include "Edit/ControlGroupLayout.h"
 
+namespace ControlGroupLayoutTest_cpp {
+namespace {
 namespace {
 
 using namespace control_groups;
@@ -76,3 +78,5 @@ TEST(ControlGroupLayout, InitialAnglesRoundHalvesUp) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ControlGroupLayoutTest_cpp

@@ -8,6 +8,8 @@
 
 #include "Edit/CreditsRoll.h"
 
+namespace CreditsRollTest_cpp {
+namespace {
 namespace {
 
 // Ticks until the current line becomes `line` (an entry's view into the table).
@@ -107,3 +109,6 @@ TEST(CreditsRoll, OnlyTheExactWordOpensThem) {
                                       {L"kelpfrogdim ", false}, {L"kelpfrogdi", false}, {L"", false}})
         EXPECT_EQ(OpensCredits(name), opens) << std::wstring_view(name).size();
 }
+
+}  // namespace
+}  // namespace CreditsRollTest_cpp

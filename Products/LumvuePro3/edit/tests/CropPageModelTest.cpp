@@ -20,6 +20,8 @@
 #include "Win/TextCodec.h"
 
 
+namespace CropPageModelTest_cpp {
+namespace {
 namespace {
 
 class CropRatioStoreTest : public ScratchRegistryTest {
@@ -257,3 +259,6 @@ TEST(CropPageModel, SettingsTextRoundTripsAndReadsOutsideInputSafely) {
     EXPECT_EQ(back.width.size(), 20u);
     EXPECT_FALSE(ReadCropSettings(L"not a command", back));
 }
+
+}  // namespace
+}  // namespace CropPageModelTest_cpp

@@ -10,6 +10,8 @@
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/Subject.h"
 
+namespace CropRectModelTest_cpp {
+namespace {
 namespace {
 
 struct Events : IObserver {
@@ -233,3 +235,6 @@ TEST(CropAutoScroll, ScrollsUntilTheRangeEndsThenHoldsThePointAtTheLimit) {
     EXPECT_EQ(g.Scroll().x, 600);
     EXPECT_EQ(model.GetCropRect().right, 1000) << "held at the drag limit, the image's right edge";
 }
+
+}  // namespace
+}  // namespace CropRectModelTest_cpp

@@ -13,6 +13,8 @@
 #include "Edit/CurveSet.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace CurveSetTest_cpp {
+namespace {
 namespace {
 
 // A "Curves" text as another writer might leave it: every curve gets `nodes`, each count is
@@ -357,3 +359,6 @@ TEST(CurveSetTest, SixteenBitRenderMatchesImageMagickClut) {
     EXPECT_GT(moved / samples, 2000.0);  // the curves do change the picture
     std::filesystem::remove_all(dir);
 }
+
+}  // namespace
+}  // namespace CurveSetTest_cpp

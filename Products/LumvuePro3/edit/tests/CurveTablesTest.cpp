@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace CurveTablesTest_cpp {
+namespace {
 namespace {
 
 std::array<int32_t, kCurveTableSize> Ramp() {
@@ -58,3 +60,5 @@ TEST(CurveTables, ValuesMirrorAroundTheConstantInPlaceToo) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CurveTablesTest_cpp

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace DevelopSettingsStoreTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -234,3 +237,5 @@ TEST_F(DevelopRegistryTest, APresetMatchesWhenItsSharedGroupsChangeNothing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopSettingsStoreTest_cpp

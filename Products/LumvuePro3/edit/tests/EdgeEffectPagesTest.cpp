@@ -11,6 +11,8 @@
 #include "Effects/StreakEffects.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace EdgeEffectPagesTest_cpp {
+namespace {
 namespace {
 
 // A command of `name` with the given ints only.
@@ -149,3 +151,6 @@ TEST(EdgeEffectPages, RendersAreTheFiltersOwnAnswers) {
     fur.angle = 200;
     EXPECT_EQ(FurryEdgesParams(fur).value9, 110);
 }
+
+}  // namespace
+}  // namespace EdgeEffectPagesTest_cpp

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace EditMaskBufferTest_cpp {
+namespace {
 namespace {
 
 uint8_t At(const EditMaskBuffer& m, int x, int y) {
@@ -480,3 +482,6 @@ TEST(EditMaskBuffer, SwapExchangesTheSelectionsWhole) {
     ExpectRunsDescribe(held, EditMaskBuffer::kDefaultThreshold);
     ExpectRunsDescribe(other, EditMaskBuffer::kDefaultThreshold);
 }
+
+}  // namespace
+}  // namespace EditMaskBufferTest_cpp

@@ -13,6 +13,8 @@
 #include "Foundation/ResourceModule.h"
 #include "Registry/RegistryStore.h"
 
+namespace EditModeMenuTest_cpp {
+namespace {
 namespace {
 
 std::vector<EditModeTabItem> Tabs(const std::vector<MenuNode>& top) {
@@ -143,3 +145,6 @@ TEST_F(EditGroupExpandStates, MissingValuesReadAsExpandedAndWrittenOnesComeBack)
     EXPECT_EQ(value, 0u);
     EXPECT_FALSE(WriteEditGroupExpandStates({L"Colour"}, {}));
 }
+
+}  // namespace
+}  // namespace EditModeMenuTest_cpp

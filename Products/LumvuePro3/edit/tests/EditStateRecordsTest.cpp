@@ -14,6 +14,9 @@
 
 #include <cstring>
 
+namespace EditStateRecordsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -266,3 +269,5 @@ TEST(FeatheredMask, KeepsAPrivateCopy) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace EditStateRecordsTest_cpp

@@ -10,6 +10,9 @@
 #include "Edit/EditViewArithmetic.h"
 #include "Edit/ViewTabIndex.h"
 
+namespace EditViewArithmeticTest_cpp {
+namespace {
+
 TEST(PreviewBarZoom, RequestsFitOrClampAndCheckActualSizeAtOneHundredPercent) {
     struct Row {
         int request;
@@ -140,3 +143,6 @@ TEST(ViewTabIndexes, RemovingTheOriginalTabShiftsTheOthers) {
     SetOriginalTabPresent(true);
     EXPECT_EQ(EditedTabIndex(), 1);
 }
+
+}  // namespace
+}  // namespace EditViewArithmeticTest_cpp

@@ -5,6 +5,9 @@
 
 #include "Edit/EditViewPlacement.h"
 
+namespace EditViewPlacementTest_cpp {
+namespace {
+
 TEST(PreviewPlacement, OffsetZoomAndRescaleFollowTheRules) {
     struct Row {
         const char* name;
@@ -74,3 +77,6 @@ TEST(FitPlacement, CentresSmallPreviewsAndFitsLargeOnesWithTheMargin) {
         }
     }
 }
+
+}  // namespace
+}  // namespace EditViewPlacementTest_cpp

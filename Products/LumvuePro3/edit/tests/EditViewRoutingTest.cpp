@@ -10,6 +10,8 @@
 
 #include "Edit/EditViewRouting.h"
 
+namespace EditViewRoutingTest_cpp {
+namespace {
 namespace {
 
 const char* Name(ViewMouse m) {
@@ -354,3 +356,6 @@ TEST(EditViewRouting, ScrollingHidesTheGridAndMirrorsToTheLinkedView) {
     router.ScrollBy(3, 0);
     EXPECT_EQ(r.log, (Log{"base.ScrollBy(0,3,0)", "mgr.AfterScroll(01)", "listener", "linked(0,3,0)"}));
 }
+
+}  // namespace
+}  // namespace EditViewRoutingTest_cpp

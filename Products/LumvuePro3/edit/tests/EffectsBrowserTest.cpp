@@ -8,6 +8,8 @@
 #include "Edit/FilterRegistry.h"
 #include "TitledRegistry.h"
 
+namespace EffectsBrowserTest_cpp {
+namespace {
 namespace {
 
 struct Browser : TitledRegistry {
@@ -140,3 +142,6 @@ TEST(EffectsBrowser, AnEntryWhoseGroupTitleIsGoneOpensNothing) {
     stray.groupTitle = L"t26810";
     EXPECT_STREQ(ChooseEffectsBrowserEntry(b.registry, stray, false, PF_RGB24).key, L"LIGHT");
 }
+
+}  // namespace
+}  // namespace EffectsBrowserTest_cpp

@@ -12,6 +12,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace FilterGroupPlanTest_cpp {
+namespace {
 namespace {
 
 // The added pages as one line: class names, a slider page as S and its title id.
@@ -266,3 +268,6 @@ TEST(FilterGroupPlan, TheTemperaturePageIsOfferedOnlyWithItsSwitch) {
             << row.format << " page " << row.page << " switch " << row.switchExists;
     ClearFilterPageRegistrations();
 }
+
+}  // namespace
+}  // namespace FilterGroupPlanTest_cpp

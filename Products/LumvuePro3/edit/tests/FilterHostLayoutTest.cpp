@@ -7,6 +7,9 @@
 
 #include "Edit/FilterHostLayout.h"
 
+namespace FilterHostLayoutTest_cpp {
+namespace {
+
 using namespace filterhost;
 
 namespace {
@@ -210,3 +213,6 @@ TEST(FilterHostLayoutTest, HostKeysAreEOnceTheZoomKeysAndUndoRedo) {
         EXPECT_EQ(RouteHostKey({PageKeyEvent::Down, key}, true, 1, 1, true), PageKeyRoute{}) << key;
     EXPECT_EQ(RouteHostKey({PageKeyEvent::Down, pagekey::kZ, false, true}, true, 1, 1, true), (PageKeyRoute{A::Undo, true}));
 }
+
+}  // namespace
+}  // namespace FilterHostLayoutTest_cpp

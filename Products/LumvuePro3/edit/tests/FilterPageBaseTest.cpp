@@ -7,6 +7,8 @@
 #include "Edit/FilterPageBase.h"
 #include "FakeFilterHost.h"
 
+namespace FilterPageBaseTest_cpp {
+namespace {
 namespace {
 
 class Page : public CFilterPageBase {
@@ -151,3 +153,6 @@ TEST(FilterPageBase, ToolDeletedUnderThePageIsForgotten) {
     page.OnDeactivate();
     EXPECT_EQ(host.tools, 0);
 }
+
+}  // namespace
+}  // namespace FilterPageBaseTest_cpp

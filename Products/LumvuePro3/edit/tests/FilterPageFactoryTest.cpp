@@ -3,6 +3,8 @@
 #include "Edit/FilterPageBase.h"
 #include "Edit/FilterPageFactory.h"
 
+namespace FilterPageFactoryTest_cpp {
+namespace {
 namespace {
 
 // A page that shows the arguments it was made with.
@@ -41,3 +43,6 @@ TEST(FilterPageFactory, RegisteredClassesAreMadeWithTheirArgumentsAndOthersAreNo
     EXPECT_FALSE(IsFilterPageRegistered("CWindDlg"));
     ClearFilterPageRegistrations();
 }
+
+}  // namespace
+}  // namespace FilterPageFactoryTest_cpp

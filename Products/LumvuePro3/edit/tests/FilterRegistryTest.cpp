@@ -11,6 +11,9 @@
 #include "Edit/FilterRegistry.h"
 #include "TitledRegistry.h"
 
+namespace FilterRegistryTest_cpp {
+namespace {
+
 using Built = TitledRegistry;
 
 TEST(FilterRegistry, AnswersTheEditModesQuestions) {
@@ -419,3 +422,6 @@ TEST(FilterRegistry, NamesIdentifiersAndListedCounts) {
                            Count{100, true, group.GetEntryCount() - 2}})
         EXPECT_EQ(group.CountVisibleEntries(c.n, c.extended), c.listed) << c.n << " " << c.extended;
 }
+
+}  // namespace
+}  // namespace FilterRegistryTest_cpp

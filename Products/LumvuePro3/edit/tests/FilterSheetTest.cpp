@@ -14,6 +14,8 @@
 #include "Registry/RegistryStore.h"
 #include "TitledRegistry.h"
 
+namespace FilterSheetTest_cpp {
+namespace {
 namespace {
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
@@ -343,3 +345,6 @@ TEST_F(FilterSheetTest, FiltersAreAvailableByTheirRegistryEntry) {
     host.registry = nullptr;
     EXPECT_EQ(sheet.IsFilterAvailable(900001), 0);
 }
+
+}  // namespace
+}  // namespace FilterSheetTest_cpp

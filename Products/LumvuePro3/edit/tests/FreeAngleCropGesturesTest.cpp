@@ -10,6 +10,8 @@
 #include "Edit/FreeAngleCropGestures.h"
 #include "Edit/Subject.h"
 
+namespace FreeAngleCropGesturesTest_cpp {
+namespace {
 namespace {
 
 struct Recorder : IObserver {
@@ -145,3 +147,6 @@ TEST_F(FreeAngleTest, PressInsideMovesAndCursorsFollowThePlace) {
     EXPECT_DOUBLE_EQ(recorder.events[0].a, 20 / 400.0);
     EXPECT_DOUBLE_EQ(recorder.events[0].b, 10 / 300.0);
 }
+
+}  // namespace
+}  // namespace FreeAngleCropGesturesTest_cpp

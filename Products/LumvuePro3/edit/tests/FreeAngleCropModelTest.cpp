@@ -13,6 +13,8 @@
 
 #include "ImageLibTesting/TestImages.h"
 
+namespace FreeAngleCropModelTest_cpp {
+namespace {
 namespace {
 
 using testimg::Flat24;
@@ -168,3 +170,5 @@ TEST(FreeAngleCropModel, TheCutStandsALeaningRectangleUpright) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FreeAngleCropModelTest_cpp

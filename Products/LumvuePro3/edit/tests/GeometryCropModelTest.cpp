@@ -10,6 +10,8 @@
 #include "Edit/GeometryCropModel.h"
 #include "Edit/Subject.h"
 
+namespace GeometryCropModelTest_cpp {
+namespace {
 namespace {
 
 struct Released : IObserver {
@@ -156,3 +158,6 @@ TEST_F(GeometryCropTest, HiddenOverlayFadesTheShadeToOpaqueBlack) {
     model.SetOverlayHidden(true);
     EXPECT_EQ(model.TargetOpacity(), 0.0);
 }
+
+}  // namespace
+}  // namespace GeometryCropModelTest_cpp

@@ -9,6 +9,8 @@
 #include "EditEngines/Vibrance.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace HslRgbPagesTest_cpp {
+namespace {
 namespace {
 
 // The engine's value of one slider, read back through the filled record.
@@ -162,3 +164,6 @@ TEST(HslRgbPagesTest, BuiltInPresets) {
     ASSERT_TRUE(ReadRgbSettings(DefaultRgbPresets()[0], balance));
     EXPECT_EQ(balance, (ColourBalance{0, 40, 0}));
 }
+
+}  // namespace
+}  // namespace HslRgbPagesTest_cpp

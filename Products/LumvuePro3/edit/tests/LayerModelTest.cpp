@@ -12,6 +12,9 @@
 #include "Effects/Composite.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace LayerModelTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -675,3 +678,6 @@ TEST(LayerMoveHold, OnlyNeighboursAreHeldAndARemovedLayerEndsTheHold) {
     const CDIBPtr shown = GetDIBManager()->CopyDIB(g.s.manager.GetComposite());
     EXPECT_TRUE(SameBytes(shown, g.Fresh()));
 }
+
+}  // namespace
+}  // namespace LayerModelTest_cpp

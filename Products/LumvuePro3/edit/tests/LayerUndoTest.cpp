@@ -20,6 +20,9 @@
 #include "ImageLibTesting/TestImages.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
+namespace LayerUndoTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -270,3 +273,6 @@ TEST(LayerUndo, TheResultIsTheComposedLayers) {
     EXPECT_EQ(Pixel(result, 17, 11), Pixel(working, 17, 11));
     EXPECT_EQ(Pixel(result, 9, 5), Pixel(working, 9, 5));
 }
+
+}  // namespace
+}  // namespace LayerUndoTest_cpp

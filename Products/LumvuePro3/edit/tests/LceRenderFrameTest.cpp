@@ -18,6 +18,9 @@
 #include "ImageLibTesting/TestImages.h"
 #include "LcePictures.h"
 
+namespace LceRenderFrameTest_cpp {
+namespace {
+
 using namespace lce_render;
 using namespace testimg;
 
@@ -688,3 +691,6 @@ TEST(LceLightCurvePage, RenderIsTheFiltersOwnAnswerAndAScaleRebuildsTheCurves) {
     for (int i = 0; i < 256; ++i) ASSERT_DOUBLE_EQ(got[i], want[i]) << i;
     EXPECT_TRUE(SameBytes(out, alone(expected, 5)));
 }
+
+}  // namespace
+}  // namespace LceRenderFrameTest_cpp

@@ -16,6 +16,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace LevelsStateTest_cpp {
+namespace {
 namespace {
 
 LevelsState WithPoints(int black, int white, int channel = kLevelsLuminance) {
@@ -394,3 +396,6 @@ TEST(LevelsStateTest, EyedropperClicks) {
         EXPECT_EQ(e.Pressed(), step.pending ? step.pending : step.active);
     }
 }
+
+}  // namespace
+}  // namespace LevelsStateTest_cpp

@@ -9,6 +9,9 @@
 
 #include "Edit/LightCurveView.h"
 
+namespace LightCurveViewTest_cpp {
+namespace {
+
 using namespace light_curve_view;
 
 TEST(LightCurveView, LevelsUnderThePointer) {
@@ -194,3 +197,6 @@ TEST(LightCurveView, AStripOnTinyPicturesAndEmptyHistogramsStaysDrawable) {
         EXPECT_EQ(rgb.size(), size_t(kPictureWidth * rows * 3)) << rows;
     }
 }
+
+}  // namespace
+}  // namespace LightCurveViewTest_cpp

@@ -16,6 +16,9 @@
 #include "Foundation/RegistryKey.h"
 #include "Registry/RegistryStore.h"
 
+namespace LightEqBandsTest_cpp {
+namespace {
+
 using namespace light_eq;
 
 TEST(LightEqBands, CountsFromOutsideSnapToTheFiveThatExist) {
@@ -188,3 +191,6 @@ TEST(LightEqBands, TheRegistryCountIsSnapped) {
     unsetenv("LUMVUE_REGISTRY_DIR");
     std::filesystem::remove_all(dir);
 }
+
+}  // namespace
+}  // namespace LightEqBandsTest_cpp

@@ -13,6 +13,8 @@
 #include "Effects/PointEffects.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace NoisePagesTest_cpp {
+namespace {
 namespace {
 
 std::wstring Command(const wchar_t* name, std::initializer_list<std::pair<const wchar_t*, int>> values) {
@@ -247,3 +249,5 @@ TEST(NoisePagesTest, TheRandomSeedSpansZeroTo999) {
     EXPECT_TRUE(sawTop);
 }
 
+}  // namespace
+}  // namespace NoisePagesTest_cpp

@@ -11,6 +11,9 @@
 #include "Develop/RegisterAllFilters.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace OverlayLayersTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -189,3 +192,6 @@ TEST_F(OverlayLayersTest, TheShadowBlursOnlyWhenItsShapeChanged) {
     shadow.RenderShadow();
     EXPECT_FALSE(layer->IsVisible());
 }
+
+}  // namespace
+}  // namespace OverlayLayersTest_cpp

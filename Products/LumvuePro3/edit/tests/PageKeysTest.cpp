@@ -2,6 +2,9 @@
 
 #include "Edit/PageKeys.h"
 
+namespace PageKeysTest_cpp {
+namespace {
+
 using namespace pagekey;
 using A = PageKeyAction;
 
@@ -108,3 +111,6 @@ TEST(PageKeys, HeldEGoesToTheHostOnce) {
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(RoutePageKey(Up(kE), state).action, A::EUp);
 }
+
+}  // namespace
+}  // namespace PageKeysTest_cpp

@@ -12,6 +12,9 @@
 #include "ImageOps/GeometryOps.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace PreparedWatermarkTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -223,3 +226,6 @@ TEST(PreparedWatermark, ThePickerFitsThePictureAndItsBorderIntoTheArea) {
     EXPECT_EQ(FitWatermarkPicker(area, 40, 300), (RECT{88, 20, 132, 120})) << "no higher than the area";
     EXPECT_EQ(FitWatermarkPicker(area, 0, 20), RECT{});
 }
+
+}  // namespace
+}  // namespace PreparedWatermarkTest_cpp

@@ -16,6 +16,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace PresetListTest_cpp {
+namespace {
 namespace {
 
 constexpr const wchar_t* kLastUsed = L"Last used";
@@ -407,3 +409,6 @@ TEST_F(PresetListTest, AnotherProcessReadsTheSavedSet) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+}  // namespace
+}  // namespace PresetListTest_cpp

@@ -9,6 +9,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace PreviewBarMemoryTest_cpp {
+namespace {
 namespace {
 
 class PreviewBarMemoryTest : public ::testing::Test {
@@ -83,3 +85,6 @@ TEST_F(PreviewBarMemoryTest, StoredValuesWinAndUncheckingKeepsTheZoom) {
     EXPECT_EQ(read.state, 1);
     EXPECT_EQ(read.zoomLevel, 999999);
 }
+
+}  // namespace
+}  // namespace PreviewBarMemoryTest_cpp

@@ -9,6 +9,8 @@
 #include "Edit/PreviewFades.h"
 #include "Foundation/ValueAnimator.h"
 
+namespace PreviewFadesTest_cpp {
+namespace {
 namespace {
 
 struct ManualTicks : IAnimatorTicks {
@@ -97,3 +99,6 @@ TEST(PreviewFades, ToolInfoTextFadesOnlyForANewIconOrTitle) {
     text.SetTitleFits(true);
     EXPECT_TRUE(text.Tooltip().empty());
 }
+
+}  // namespace
+}  // namespace PreviewFadesTest_cpp

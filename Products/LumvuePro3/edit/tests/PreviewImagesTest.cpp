@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+namespace PreviewImagesTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -328,3 +331,5 @@ TEST(FilterGrid, NarrowHiddenAndClippedGrids) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PreviewImagesTest_cpp

@@ -6,6 +6,9 @@
 #include "Edit/RedEyeBox.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace RedEyeBoxTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -126,3 +129,6 @@ TEST(RedEyeBox, TheBoxPicturesAreTransparentOrAnOutlineOfTheColour) {
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(mask->GetScanLine(mask->MemoryRowOf(y))[x], x == 1 && y == 1 ? 255 : 0) << x << "," << y;
 }
+
+}  // namespace
+}  // namespace RedEyeBoxTest_cpp

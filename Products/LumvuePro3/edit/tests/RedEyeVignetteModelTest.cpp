@@ -18,6 +18,9 @@
 #include "RedEyeFace.h"
 #include "Registry/RegistryStore.h"
 
+namespace RedEyeVignetteModelTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -265,3 +268,6 @@ TEST(VignettePageModel, SettingsText) {
     EXPECT_EQ(loaded.hPos, 1000);
     EXPECT_EQ(loaded.operation, 13);
 }
+
+}  // namespace
+}  // namespace RedEyeVignetteModelTest_cpp

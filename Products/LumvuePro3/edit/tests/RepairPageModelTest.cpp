@@ -7,6 +7,9 @@
 #include "Edit/IntSettingsText.h"
 #include "Edit/RepairPageModel.h"
 
+namespace RepairPageModelTest_cpp {
+namespace {
+
 TEST(RepairPageModel, TheFeatherIsTheFeatheringsShareOfTheNibTruncated) {
     struct Row {
         int nib, feathering;
@@ -67,3 +70,6 @@ TEST(RepairPageModel, ATextThatIsNoCommandChangesNothing) {
         EXPECT_EQ(choices, (RepairBrushChoices{1, 42, 7}));
     }
 }
+
+}  // namespace
+}  // namespace RepairPageModelTest_cpp

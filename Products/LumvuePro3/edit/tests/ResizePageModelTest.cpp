@@ -5,6 +5,8 @@
 #include "Develop/CommandListDocument.h"
 #include "Edit/ResizePageModel.h"
 
+namespace ResizePageModelTest_cpp {
+namespace {
 namespace {
 
 ResizeModel Started(int w, int h, SIZE max = {20000, 20000}) {
@@ -164,3 +166,6 @@ TEST(ResizePageModel, SettingsTextAndPresets) {
         EXPECT_EQ(WriteResizeSettings(read), WriteResizeSettings(preset)) << name;
     }
 }
+
+}  // namespace
+}  // namespace ResizePageModelTest_cpp

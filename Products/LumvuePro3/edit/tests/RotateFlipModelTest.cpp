@@ -13,6 +13,8 @@
 #include "ImageLibTesting/TestImages.h"
 #include "ImageOps/GeometryOps.h"
 
+namespace RotateFlipModelTest_cpp {
+namespace {
 namespace {
 
 CDIBPtr Rotated(const CDIBPtr& source, int angle) {
@@ -252,3 +254,6 @@ TEST(RotateFlipModel, FreeRotationsKeepTheDepth) {
     CDIBPtr none;
     EXPECT_FALSE(RenderRotation(filter, CDIBPtr(), none, {}));
 }
+
+}  // namespace
+}  // namespace RotateFlipModelTest_cpp

@@ -22,6 +22,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace SavedSelectionStoreTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -266,3 +269,5 @@ TEST_F(SavedSelectionStoreTest, AFolderThatCannotBeWrittenFailsTheSaveAndKeepsTh
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SavedSelectionStoreTest_cpp

@@ -6,6 +6,8 @@
 #include "Foundation/RegistryKey.h"
 #include "ScratchRegistry.h"
 
+namespace SelectionToolsPageModelTest_cpp {
+namespace {
 namespace {
 
 TEST(SelectionToolTypes, EachTypeNamesItsRadioToolAndDescription) {
@@ -69,3 +71,5 @@ TEST_F(SelectionPageChoicesTest, ValuesOutOfTheirRangeKeepTheDefault) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SelectionToolsPageModelTest_cpp

@@ -21,6 +21,8 @@
 #include "ImageOps/ImagePtr.h"
 #include "ImageOps/ToneOps.h"
 
+namespace SharpnessPagesTest_cpp {
+namespace {
 namespace {
 
 std::wstring Command(const wchar_t* name, std::initializer_list<std::pair<const wchar_t*, int>> values) {
@@ -436,3 +438,6 @@ TEST(SharpnessPagesTest, TheDetailCropStaysInsideThePicture) {
         EXPECT_EQ(p.y, c.py) << c.y;
     }
 }
+
+}  // namespace
+}  // namespace SharpnessPagesTest_cpp

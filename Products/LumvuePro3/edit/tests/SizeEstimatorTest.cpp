@@ -31,6 +31,9 @@
 #include "Viewer/SavePlan.h"
 #include "Win/TextCodec.h"
 
+namespace SizeEstimatorTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -278,3 +281,6 @@ TEST_F(SizeEstimatorTest, TheCropsAndThePrintResizesResolutionReachTheSavedFile)
         EXPECT_NE(json.find("\"Composite:ImageSize\": \"" + std::string(row.size) + "\""), std::string::npos) << json;
     }
 }
+
+}  // namespace
+}  // namespace SizeEstimatorTest_cpp

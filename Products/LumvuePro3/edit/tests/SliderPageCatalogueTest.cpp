@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+namespace SliderPageCatalogueTest_cpp {
+namespace {
 namespace {
 
 std::wstring Caption(UINT id) { return L"#" + std::to_wstring(id); }
@@ -160,3 +162,5 @@ TEST(SliderPageCatalogue, EveryPageIsDescribedAsListed) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SliderPageCatalogueTest_cpp

@@ -14,6 +14,8 @@
 #include "ImageLib/EffectParams.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace SliderPageDescriptionTest_cpp {
+namespace {
 namespace {
 
 std::wstring Caption(UINT id) { return L"Caption " + std::to_wstring(id); }
@@ -415,3 +417,5 @@ TEST(SliderSettings, OutsideTextsKeepWhatTheyCannotGive) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SliderPageDescriptionTest_cpp

@@ -6,6 +6,9 @@
 
 #include "Edit/SmallFilterValues.h"
 
+namespace SmallFilterValuesTest_cpp {
+namespace {
+
 TEST(SmallFilterValuesTest, RatioFieldsClampWhileTypedAndOnOK) {
     struct Row {
         const wchar_t* typed;
@@ -156,3 +159,6 @@ TEST(SmallFilterValuesTest, APasteIntoTheNumericEditDropsWhatTypingWould) {
         EXPECT_EQ(caret, r.caret);
     }
 }
+
+}  // namespace
+}  // namespace SmallFilterValuesTest_cpp

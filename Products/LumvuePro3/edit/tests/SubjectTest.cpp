@@ -6,6 +6,8 @@
 
 #include "Edit/Subject.h"
 
+namespace SubjectTest_cpp {
+namespace {
 namespace {
 
 struct Recorder : IObserver {
@@ -107,3 +109,6 @@ TEST(Subject, UpdateMayChangeTheListOrDeleteTheSubject) {
         delete tool;
     }
 }
+
+}  // namespace
+}  // namespace SubjectTest_cpp

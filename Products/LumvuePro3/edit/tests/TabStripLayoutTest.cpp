@@ -2,6 +2,9 @@
 
 #include "Edit/TabStripLayout.h"
 
+namespace TabStripLayoutTest_cpp {
+namespace {
+
 TEST(TabStripLayout, TabsSideBySideWhenTheyFit) {
     const TabStripLayout l = LayoutTabStrip({40, 60, 20}, 400, 24, 2);
     ASSERT_EQ(l.tabs.size(), 3u);
@@ -47,3 +50,6 @@ TEST(TabStripLayout, TitleTabSpansItsMinimumWidth) {
     EXPECT_EQ(l.tabs[0].right - l.tabs[0].left, 287);
     EXPECT_TRUE(LayoutTabStrip({}, 300, 22, 0).tabs.empty());
 }
+
+}  // namespace
+}  // namespace TabStripLayoutTest_cpp

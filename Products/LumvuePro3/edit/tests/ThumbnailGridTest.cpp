@@ -6,6 +6,8 @@
 
 #include "Edit/ThumbnailGrid.h"
 
+namespace ThumbnailGridTest_cpp {
+namespace {
 namespace {
 
 // The rule as the list applies it, tile by tile: the cells of `count` tiles.
@@ -38,3 +40,6 @@ TEST(ThumbnailGrid, SevenTilesAtSeveralWidths) {
     EXPECT_EQ(ThumbnailGridCell(-1, 301), (ThumbnailCell{}));
     EXPECT_EQ(ThumbnailGridColumns(-50), 1);
 }
+
+}  // namespace
+}  // namespace ThumbnailGridTest_cpp

@@ -12,6 +12,8 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace UserConvolutionPageTest_cpp {
+namespace {
 namespace {
 
 ConvolutionGrid GridWith(std::initializer_list<std::pair<int, int>> cells) {
@@ -184,3 +186,6 @@ TEST(UserConvolutionPage, TheRenderIsTheConvolutionsOwnAnswer) {
     EXPECT_NE(copy.Get(), source.Get());
     EXPECT_TRUE(testimg::SameBytes(copy, source));
 }
+
+}  // namespace
+}  // namespace UserConvolutionPageTest_cpp

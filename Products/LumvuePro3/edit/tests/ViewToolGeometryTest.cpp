@@ -19,6 +19,9 @@
 #include "Edit/SelectionOutline.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace ViewToolGeometryTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -439,3 +442,5 @@ TEST(PerspectiveTool, CornersKeepTheirOrderAndMidpointsMoveEdges) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewToolGeometryTest_cpp

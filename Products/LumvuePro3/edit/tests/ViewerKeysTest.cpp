@@ -6,6 +6,8 @@
 #include "TitledRegistry.h"
 #include "Viewer/ImageCommands.h"
 
+namespace ViewerKeysTest_cpp {
+namespace {
 namespace {
 
 void ExpectOpens(const CFilterRegistry& registry, int command, const wchar_t* key, int page) {
@@ -33,3 +35,6 @@ TEST(ViewerKeys, EveryCommandOpensABuiltGroupAndOneOfItsPages) {
     }
     EXPECT_GT(commands, 0);
 }
+
+}  // namespace
+}  // namespace ViewerKeysTest_cpp

@@ -11,6 +11,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace WatermarkHistoryTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -130,3 +133,5 @@ TEST_F(WatermarkHistoryRegistry, TheListGoesThroughTheValueAndBack) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WatermarkHistoryTest_cpp

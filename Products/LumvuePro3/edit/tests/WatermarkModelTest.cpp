@@ -7,6 +7,9 @@
 
 #include "Edit/WatermarkModel.h"
 
+namespace WatermarkModelTest_cpp {
+namespace {
+
 using namespace std::string_literals;
 
 namespace {
@@ -200,3 +203,6 @@ TEST(WatermarkModel, SettingsDocumentsAreReadAsOutsideInput) {
     EXPECT_EQ(garbage.opacity, 100);
     EXPECT_TRUE(garbage.fileName.empty());
 }
+
+}  // namespace
+}  // namespace WatermarkModelTest_cpp

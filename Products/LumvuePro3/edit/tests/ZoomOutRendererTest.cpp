@@ -11,6 +11,9 @@
 #include "Edit/ZoomOutRenderer.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace ZoomOutRendererTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -286,3 +289,6 @@ TEST(ZoomOutRenderer, GammaThenTransformOnEveryRow) {
         EXPECT_EQ(d.picture.At(5, 5)[2], 255 - gamma.Table8(160)) << den;
     }
 }
+
+}  // namespace
+}  // namespace ZoomOutRendererTest_cpp

@@ -9,6 +9,9 @@
 #include "Data/DirEntry.h"
 #include "Notify/ViewerUpdates.h"
 
+namespace UpdateKindsTest_cpp {
+namespace {
+
 TEST(UpdateKinds, EachKindOnceWithItsClassAndNoneAboveTheLast) {
     // Every number from 1 to 68 with the class of its record, written out independently of the
     // header: ranges of numbers that share a class.
@@ -103,3 +106,6 @@ TEST(UpdateKinds, RecordsReleaseTheirItemsWhenDestroyed) {
     EXPECT_EQ(Count(item), before);
     EXPECT_EQ(Count(folder), 1);
 }
+
+}  // namespace
+}  // namespace UpdateKindsTest_cpp

@@ -14,6 +14,9 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
+namespace OnlineOptionsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,3 +99,6 @@ TEST_F(OnlineOptionsTest, TheContainerHandsOutTheRegisteredGroup) {
     ASSERT_NE(lock.Get(), nullptr);
     EXPECT_EQ(lock->GetKeyPath(), std::wstring(kAppKey) + L"\\VykOnline");
 }
+
+}  // namespace
+}  // namespace OnlineOptionsTest_cpp

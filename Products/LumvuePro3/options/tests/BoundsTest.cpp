@@ -2,6 +2,9 @@
 #include "OptionsFixture.h"
 #include "Options/Options.h"
 
+namespace BoundsTest_cpp {
+namespace {
+
 using Bounds = OptionsTest;
 
 TEST_F(Bounds, HugeCountsCountAsNothingStored) {
@@ -50,3 +53,6 @@ TEST_F(Bounds, StoredBytesOfTheWrongSizeAreIgnored) {
     EXPECT_EQ(properties->m_exifStates[0].id, 0x030201);  // the three leading bytes only
     EXPECT_EQ(properties->m_exifStates[1].id, 7);
 }
+
+}  // namespace
+}  // namespace BoundsTest_cpp

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+namespace EqualsUtf8Test_cpp {
+namespace {
 namespace {
 
 TEST(EqualsUtf8, EncodesAndDecodesTheStoredForms) {
@@ -77,3 +79,5 @@ TEST(EqualsUtf8, EveryEncodedTextDecodesBack) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace EqualsUtf8Test_cpp

@@ -11,6 +11,8 @@
 #include "Shell/Folders.h"
 #include "Win/WinTime.h"
 
+namespace GroupsTest_cpp {
+namespace {
 namespace {
 
 std::vector<uint8_t> ListBytes(const wchar_t* path) {
@@ -491,3 +493,6 @@ TEST_F(Groups, SmallGroupsKeepTheirDeliberateDefaults) {
     auto compare = options.GetCompareOptions().Lock();
     EXPECT_EQ(compare->m_image.metaDataFields, L"<T17194:T35035><T17194:T35021><T17194:T35022><T17194:T35025>");
 }
+
+}  // namespace
+}  // namespace GroupsTest_cpp

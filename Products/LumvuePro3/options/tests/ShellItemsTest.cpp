@@ -7,6 +7,9 @@
 #include "Options/SpecialFolders.h"
 #include "Shell/Folders.h"
 
+namespace ShellItemsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -168,3 +171,6 @@ TEST_F(SpecialFolders, MyPicturesList) {
     EXPECT_EQ(GetPathFromItemIdList(list), Home("Dokumente/Bilder"));
     FreeItemIdList(list);
 }
+
+}  // namespace
+}  // namespace ShellItemsTest_cpp

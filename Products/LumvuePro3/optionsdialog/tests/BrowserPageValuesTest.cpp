@@ -23,6 +23,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace BrowserPageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -180,3 +183,6 @@ TEST_F(BrowserPageValuesTest, LogOnStartWritesTheAutostartEntry) {
     }
     EXPECT_FALSE(fs::exists(entry));
 }
+
+}  // namespace
+}  // namespace BrowserPageValuesTest_cpp

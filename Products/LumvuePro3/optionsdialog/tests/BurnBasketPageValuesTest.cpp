@@ -15,6 +15,9 @@
 #include "Options/Options.h"
 #include "TempHive.h"
 
+namespace BurnBasketPageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -85,3 +88,6 @@ TEST_F(BurnBasketPageValuesTest, RestoreBringsTheViewerWarningBackAtOnce) {
     EXPECT_EQ(lock->m_showWelcomePage, 0);
     EXPECT_EQ(lock->m_tempFolder, L"/tmp/Mine");
 }
+
+}  // namespace
+}  // namespace BurnBasketPageValuesTest_cpp

@@ -13,6 +13,9 @@
 #include "Options/TreeOptions.h"
 #include "TempHive.h"
 
+namespace CalendarPageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -85,3 +88,6 @@ TEST_F(CalendarPageValuesTest, RestoreColumns) {
     EXPECT_EQ(categories.Current(), (CCategoriesPageValues::Values{1, 1, 1, 1, 1}));
     EXPECT_EQ(categories.Save(options), 1);
 }
+
+}  // namespace
+}  // namespace CalendarPageValuesTest_cpp

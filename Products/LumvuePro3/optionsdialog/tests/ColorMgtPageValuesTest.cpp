@@ -27,6 +27,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace ColorMgtPageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -382,3 +385,6 @@ TEST_F(ColorMgtPageValuesTest, NoPrintServerNamesNoPrinter) {
     if (kept) ::setenv("CUPS_SERVER", saved.c_str(), 1);
     else ::unsetenv("CUPS_SERVER");
 }
+
+}  // namespace
+}  // namespace ColorMgtPageValuesTest_cpp

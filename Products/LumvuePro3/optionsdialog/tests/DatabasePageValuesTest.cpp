@@ -17,6 +17,9 @@
 #include "Options/PropertiesOptions.h"
 #include "TempHive.h"
 
+namespace DatabasePageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -112,3 +115,6 @@ TEST_F(DatabasePageValuesTest, DateModeOnEverySave) {
         EXPECT_TRUE(lock->m_specificDateTime == c.date);
     }
 }
+
+}  // namespace
+}  // namespace DatabasePageValuesTest_cpp

@@ -5,6 +5,8 @@
 
 #include "OptionsDialog/DisplayPageText.h"
 
+namespace DisplayPageTextTest_cpp {
+namespace {
 namespace {
 
 SYSTEMTIME Sample() {
@@ -147,3 +149,6 @@ TEST(DisplayPageText, FormatSaveRules) {
         EXPECT_EQ(plan.modified, c.plan.modified);
     }
 }
+
+}  // namespace
+}  // namespace DisplayPageTextTest_cpp

@@ -10,6 +10,9 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
+namespace DitherPageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,3 +108,6 @@ TEST_F(DitherPageValuesTest, SaveWritesChangesOrTheNewDepthsWholeSet) {
     page.Save(options, 8, {0, 0, last});
     EXPECT_EQ(options.GetDisplayOptions().Lock()->m_dither8TN, 2);
 }
+
+}  // namespace
+}  // namespace DitherPageValuesTest_cpp

@@ -19,6 +19,9 @@
 #include "Options/Options.h"
 #include "TempHive.h"
 
+namespace ExclusionListValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -212,3 +215,6 @@ TEST_F(ExclusionListValuesTest, DriveBoxesFollowTheRootsOfTheirKind) {
     EXPECT_EQ(lock->m_alwaysExcludeCDDrives, 0);
     EXPECT_EQ(lock->m_alwaysExcludeRemovableDrives, 1);
 }
+
+}  // namespace
+}  // namespace ExclusionListValuesTest_cpp

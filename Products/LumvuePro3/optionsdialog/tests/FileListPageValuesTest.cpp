@@ -16,6 +16,9 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
+namespace FileListPageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -194,3 +197,6 @@ TEST_F(FileListPageValuesTest, RestoreDefaultsSetsMembersOnly) {
     EXPECT_EQ(options.GetFileListOptions().Lock()->m_showTextInfoTips, 0);
     EXPECT_EQ(options.GetBrowserOptions().Lock()->m_hotTracking, 1);
 }
+
+}  // namespace
+}  // namespace FileListPageValuesTest_cpp

@@ -17,6 +17,9 @@
 #include "Options/TreeOptions.h"
 #include "TempHive.h"
 
+namespace FileMgmtPageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -159,3 +162,6 @@ TEST_F(FileMgmtPageValuesTest, PropertyPaneRows) {
     EXPECT_EQ(options.GetGenericOptions().Lock()->m_paneTitle, L"MINE");
     EXPECT_EQ(options.GetGenericOptions().Lock()->m_showCustomPropertyPane, 0) << "the switch is left alone";
 }
+
+}  // namespace
+}  // namespace FileMgmtPageValuesTest_cpp

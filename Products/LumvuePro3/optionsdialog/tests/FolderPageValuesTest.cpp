@@ -16,6 +16,9 @@
 #include "Options/TreeOptions.h"
 #include "Registry/RegistryStore.h"
 
+namespace FolderPageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,3 +95,6 @@ TEST_F(FolderPageValuesTest, DetailsBoxesEachWriteOnlyThemselves) {
             EXPECT_EQ(lock.Get()->*members[i], (i == changed) != (i == kDetailsFullRowSelect || i == kDetailsHighlightSortColumn) ? 1 : 0) << i;
     }
 }
+
+}  // namespace
+}  // namespace FolderPageValuesTest_cpp

@@ -14,6 +14,9 @@
 #include "Options/Options.h"
 #include "TempHive.h"
 
+namespace OnlinePageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -98,3 +101,6 @@ TEST_F(OnlinePageValuesTest, RestoreResetsOnlyTheFolder) {
     EXPECT_EQ(values.m_rating, 1);
     EXPECT_EQ(Read(options).folder, L"/tmp/Mine") << "restore writes nothing";
 }
+
+}  // namespace
+}  // namespace OnlinePageValuesTest_cpp

@@ -19,6 +19,9 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
+namespace OptionsDialogCoreTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -408,3 +411,6 @@ TEST_F(OptionsDialogCoreTest, WorkerReadsTheFileListGroupWhileOkSaves) {
     options.GetFileListOptions().Lock()->GetGroupingFieldTag(tag);
     EXPECT_EQ(tag, 499);
 }
+
+}  // namespace
+}  // namespace OptionsDialogCoreTest_cpp

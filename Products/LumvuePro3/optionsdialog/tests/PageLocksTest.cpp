@@ -17,6 +17,9 @@
 #include "Options/OptionsPtr.h"
 #include "Registry/RegistryStore.h"
 
+namespace PageLocksTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -80,3 +83,6 @@ TEST(PageLocks, NoPageHoldsTwoGroupLocksAtOnce) {
     registry::CloseHives();
     fs::remove_all(root);
 }
+
+}  // namespace
+}  // namespace PageLocksTest_cpp

@@ -3,6 +3,9 @@
 
 #include "OptionsDialog/ThumbnailAspect.h"
 
+namespace ThumbnailAspectTest_cpp {
+namespace {
+
 TEST(ThumbnailAspectTest, RatioLabelWidthFirst) {
     const struct {
         float aspect;
@@ -51,3 +54,6 @@ TEST(ThumbnailAspectTest, SliderPositionAndPreviewCell) {
         EXPECT_EQ(cell.height, c.cell.height) << c.aspect;
     }
 }
+
+}  // namespace
+}  // namespace ThumbnailAspectTest_cpp

@@ -11,6 +11,9 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
+namespace ThumbnailDisplayValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,3 +103,6 @@ TEST_F(ThumbnailDisplayValuesTest, AppearanceSpacingsWrittenTogetherOnlyForY) {
     EXPECT_FLOAT_EQ(lock->m_thumbAspect, 0.75f);
     EXPECT_EQ(lock->m_showDropShadow, 1);
 }
+
+}  // namespace
+}  // namespace ThumbnailDisplayValuesTest_cpp

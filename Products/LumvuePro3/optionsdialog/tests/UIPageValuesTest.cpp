@@ -17,6 +17,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/WinError.h"
 
+namespace UIPageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -134,3 +137,6 @@ TEST_F(UIPageValuesTest, ThePreviewFieldListIsStoredCountFirstThenTheFields) {
     again.GetBrowserOptions().Lock()->GetPreviewPhotoInfo(fields);
     EXPECT_EQ(fields, (std::vector<int>{350, 69, 0x10203}));
 }
+
+}  // namespace
+}  // namespace UIPageValuesTest_cpp

@@ -12,6 +12,9 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
+namespace ViewerPageValuesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -213,3 +216,6 @@ TEST_F(ViewerPageValuesTest, WindowPageWritesEachChangeAndRestoreKeepsTheImage) 
     EXPECT_EQ(lock->m_zoomMode, 3);
     EXPECT_EQ(lock->m_backgroundImage, L"/pictures/back.png");
 }
+
+}  // namespace
+}  // namespace ViewerPageValuesTest_cpp

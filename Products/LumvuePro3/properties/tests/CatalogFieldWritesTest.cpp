@@ -8,6 +8,8 @@
 #include "ScratchFolder.h"
 #include "Win/TextCodec.h"
 
+namespace CatalogFieldWritesTest_cpp {
+namespace {
 namespace {
 
 using Leave = TextFieldState::Leave;
@@ -220,3 +222,6 @@ TEST(CatalogNumbers, RatingAndTagWrittenToTheSelection) {
     EXPECT_EQ(number(selection.GetAt(1), kCatalogTagField), 1);
     EXPECT_NE(number(selection.GetAt(2), kCatalogTagField), 1);
 }
+
+}  // namespace
+}  // namespace CatalogFieldWritesTest_cpp

@@ -21,6 +21,9 @@
 #include "Properties/FilePage.h"
 #include "PropsFixture.h"
 
+namespace FilePageTest_cpp {
+namespace {
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using props::BoxState;
@@ -320,3 +323,6 @@ TEST_F(SizeWorkerTest, SupersededWorkerStopsAndStoreEmpties) {
     store.StopAllThreads(1);
     EXPECT_EQ(store.GetCount(), 0u);
 }
+
+}  // namespace
+}  // namespace FilePageTest_cpp

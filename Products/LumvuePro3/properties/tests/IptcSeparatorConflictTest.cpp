@@ -11,6 +11,8 @@
 #include "Registry/RegistryStore.h"
 #include "ScratchFolder.h"
 
+namespace IptcSeparatorConflictTest_cpp {
+namespace {
 namespace {
 
 using Names = std::vector<std::wstring>;
@@ -224,3 +226,6 @@ TEST(IptcSeparatorConflict, AnAnswerIsCarriedOutAndRememberedForOneOrBothFields)
     EXPECT_EQ(o.object->GetConflictAction(358), 1);
     EXPECT_EQ(o.object->GetConflictDontAskAgain(356), 0);
 }
+
+}  // namespace
+}  // namespace IptcSeparatorConflictTest_cpp

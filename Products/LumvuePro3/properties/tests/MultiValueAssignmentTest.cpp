@@ -5,6 +5,8 @@
 #include "Properties/MultiValueAssignment.h"
 #include "PropsFixture.h"
 
+namespace MultiValueAssignmentTest_cpp {
+namespace {
 namespace {
 
 using Names = std::vector<std::wstring>;
@@ -316,3 +318,6 @@ TEST(MasterValueList, UsedValuesAreNeitherRenamedNorDeleted) {
     ASSERT_EQ(list.Operations().size(), 2u);
     EXPECT_EQ(*list.Operations()[1].itemID, p.ids[L"b"]);
 }
+
+}  // namespace
+}  // namespace MultiValueAssignmentTest_cpp

@@ -4,6 +4,8 @@
 #include "Properties/MultiValueOwner.h"
 #include "PropsFixture.h"
 
+namespace MultiValueEditCtrlTest_cpp {
+namespace {
 namespace {
 
 // An edit box without a window: the text, the selection and how often it was set.
@@ -88,3 +90,6 @@ TEST(CMultiValueEditCtrl, SwitchesStopCompletion) {
     edit.Type(L"Harb", 4);
     EXPECT_EQ(edit.text(), L"Harbour") << "then completed again";
 }
+
+}  // namespace
+}  // namespace MultiValueEditCtrlTest_cpp

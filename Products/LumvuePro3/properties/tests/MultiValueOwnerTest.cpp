@@ -3,6 +3,8 @@
 #include "Properties/MultiValueOwner.h"
 #include "PropsFixture.h"
 
+namespace MultiValueOwnerTest_cpp {
+namespace {
 namespace {
 
 std::vector<std::wstring> ValueNames(PropsManager& f, const AssignedMultiValues& values) {
@@ -229,3 +231,6 @@ TEST(CMultiValueOwner, UnusedValuesAskTheCatalogByFieldAndItem) {
     f.catalog.failQueries = true;
     EXPECT_FALSE(owner.IsValueUnused(&f.manager, unused));  // a failed query is no proof
 }
+
+}  // namespace
+}  // namespace MultiValueOwnerTest_cpp

@@ -8,6 +8,8 @@
 #include "PropsFixture.h"
 #include "Win/WinTime.h"
 
+namespace PropertyEditingTest_cpp {
+namespace {
 namespace {
 
 std::vector<std::wstring> ListNames(const MetadataValue& value) {
@@ -263,3 +265,6 @@ TEST(ValuePickerTitle, GroupNameKeptLaterWordsCapitalised) {
     EXPECT_EQ(ValuePickerTitle(L"", L"keywords of the day"), L"keywords Of The Day");
     EXPECT_EQ(ValuePickerTitle(L"", L""), L"");
 }
+
+}  // namespace
+}  // namespace PropertyEditingTest_cpp

@@ -3,6 +3,9 @@
 #include "Foundation/NumberFormat.h"
 #include "Properties/PropertyListLayout.h"
 
+namespace PropertyListLayoutTest_cpp {
+namespace {
+
 using namespace lumvue;
 
 namespace {
@@ -278,3 +281,6 @@ TEST(PropertyListItems, KindsAnswerTheirOperations) {
     }
     EXPECT_EQ(g_deleted, 3);
 }
+
+}  // namespace
+}  // namespace PropertyListLayoutTest_cpp

@@ -8,6 +8,8 @@
 #include "Properties/PropertyPaneRules.h"
 #include "Properties/PropertyTabModel.h"
 
+namespace PropertyPaneRulesTest_cpp {
+namespace {
 namespace {
 
 constexpr uint32_t kAllTabs = kTabCatalog | kTabFile | kTabExif | kTabIptc | kTabCustom;
@@ -201,3 +203,6 @@ TEST(PropertyTabModel, HeightShapeAndClicks) {
     EXPECT_EQ(strip.GetCurTabIndex(), -1);
     EXPECT_EQ(strip.NextIndex(), -1);
 }
+
+}  // namespace
+}  // namespace PropertyPaneRulesTest_cpp

@@ -10,6 +10,8 @@
 #include "Data/Tree.h"
 #include "Properties/PropertyPickerModel.h"
 
+namespace PropertyPickerModelTest_cpp {
+namespace {
 namespace {
 
 const std::set<int32_t> kNeverOffered = {16, 25, 29, 30, 32, 33, 34, 35, 36, 37, 38};
@@ -452,3 +454,6 @@ TEST(PropertyPickerModel, CustomLayoutDefaultsAreTheThirtyOneEntriesTheHandlerOf
     model.BuildLayout(out);
     for (int i = 0; i < out.GetCount(); ++i) EXPECT_EQ(out.GetAt(i)->isCollapsed, 0);
 }
+
+}  // namespace
+}  // namespace PropertyPickerModelTest_cpp

@@ -14,6 +14,9 @@
 #include "Properties/PropertyPickerModel.h"
 #include "Registry/RegistryStore.h"
 
+namespace PropertyPickerStoreTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -131,3 +134,6 @@ TEST_F(PickerStore, CustomLayoutLoadsBackWithItsValueNames) {
     EXPECT_EQ(back.GetAt(1)->fieldId, 19);
     EXPECT_EQ(back.GetAt(1)->group, 2);
 }
+
+}  // namespace
+}  // namespace PropertyPickerStoreTest_cpp

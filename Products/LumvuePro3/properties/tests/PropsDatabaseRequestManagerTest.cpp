@@ -17,6 +17,8 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
+namespace PropsDatabaseRequestManagerTest_cpp {
+namespace {
 namespace {
 
 struct ThreadLayer : ::testing::Environment {
@@ -324,3 +326,6 @@ TEST(CPropsDatabaseRequestManager, CancelledRequestsPostNothingMore) {
     EXPECT_EQ(run.sink.Find(serial, PropsResult::kCategories), nullptr);
     EXPECT_EQ(run.requests.TakeRequest(), nullptr);
 }
+
+}  // namespace
+}  // namespace PropsDatabaseRequestManagerTest_cpp

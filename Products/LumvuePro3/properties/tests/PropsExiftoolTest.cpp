@@ -13,6 +13,9 @@
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
+namespace PropsExiftoolTest_cpp {
+namespace {
+
 TEST(CMultiValueOwner, KeywordsWrittenToAFileAsExiftoolReadsThem) {
     CodecPlugIns();
     SchemeManager data;
@@ -137,3 +140,6 @@ TEST(TextFieldWriteJob, CatalogPageEditsLeaveTheFilesTagsAsTheyWere) {
         EXPECT_EQ(text, L"boats, caf\u00e9");
     }
 }
+
+}  // namespace
+}  // namespace PropsExiftoolTest_cpp

@@ -12,6 +12,8 @@
 #include "Options/GenericOptions.h"
 #include "Properties/PropsPageRows.h"
 
+namespace PropsPageRowsTest_cpp {
+namespace {
 namespace {
 
 struct Registry {
@@ -278,3 +280,6 @@ TEST(PropsPageRows, FillDirectivesTakesValuesInOrderAndDropsTheRest) {
     EXPECT_EQ(props::FillDirectives(L"%s and %s and %n", {L"a"}), L"a and  and ");
     EXPECT_EQ(props::FillDirectives(L"tail %", {}), L"tail ");
 }
+
+}  // namespace
+}  // namespace PropsPageRowsTest_cpp

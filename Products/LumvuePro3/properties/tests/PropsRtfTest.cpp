@@ -9,6 +9,8 @@
 #include "ToolOutput.h"
 #include "Win/TextCodec.h"
 
+namespace PropsRtfTest_cpp {
+namespace {
 namespace {
 
 struct RtfCase {
@@ -115,3 +117,6 @@ TEST(PropsRtf, TypedListsAreMarkedAndEscaped) {
         EXPECT_EQ(HtmlRuns(html), c.runs) << c.name << ": " << html;
     }
 }
+
+}  // namespace
+}  // namespace PropsRtfTest_cpp

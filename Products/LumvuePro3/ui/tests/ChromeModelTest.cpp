@@ -9,6 +9,8 @@
 #include "Chrome/StatusIndicators.h"
 #include "Chrome/ToolBarModel.h"
 
+namespace ChromeModelTest_cpp {
+namespace {
 namespace {
 
 // Menus.
@@ -393,3 +395,6 @@ TEST(Menus, AccessLettersThatClashWithinOneMenuAreFound) {
                                                                          MenuItem::Command(8, L"&name")})})};
     EXPECT_EQ(model.AccessLetterClashes(), (std::vector<std::wstring>{L"&File \u203a &quit", L"&Sort \u203a &name"}));
 }
+
+}  // namespace
+}  // namespace ChromeModelTest_cpp

@@ -13,6 +13,9 @@
 #include "Win/TextCodec.h"
 #include "XmlBind/XmlBind.h"
 
+namespace TaskPaneStatesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -300,3 +303,5 @@ TEST_F(TaskPaneStatesTest, BrokenFileIsKeptAsideAndTheDefaultShown) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TaskPaneStatesTest_cpp

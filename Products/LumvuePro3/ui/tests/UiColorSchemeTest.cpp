@@ -6,6 +6,8 @@
 
 #include "Foundation/BitmapHelpers.h"
 
+namespace UiColorSchemeTest_cpp {
+namespace {
 namespace {
 
 // A pinned system palette: every colour differs, so a wrong role shows.
@@ -206,3 +208,5 @@ TEST_F(UiColorSchemeTest, FirstOfAprilBeforeNoonWithCtrlPaintsAtRandom) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace UiColorSchemeTest_cpp

@@ -7,6 +7,8 @@
 #include "FakeDocument.h"
 #include "Viewer/AutoAdvance.h"
 
+namespace AutoAdvanceTest_cpp {
+namespace {
 namespace {
 
 class FakeList : public IAutoAdvanceHost {
@@ -271,3 +273,5 @@ TEST_F(Advance, ReadAheadStartsTheWorkerOnlyAfterTheShownImage) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AutoAdvanceTest_cpp

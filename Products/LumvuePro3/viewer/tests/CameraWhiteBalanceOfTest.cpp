@@ -17,6 +17,9 @@
 #include "Viewer/ViewerModes.h"
 #include "Win/TextCodec.h"
 
+namespace CameraWhiteBalanceOfTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,3 +95,6 @@ TEST_F(CameraWhiteBalanceOfPicture, TheModeComesFromTheFieldsExiftoolWrote) {
         }
     }
 }
+
+}  // namespace
+}  // namespace CameraWhiteBalanceOfTest_cpp

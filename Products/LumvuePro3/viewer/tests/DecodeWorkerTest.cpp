@@ -5,6 +5,8 @@
 
 #include "FakeDocument.h"
 
+namespace DecodeWorkerTest_cpp {
+namespace {
 namespace {
 
 TEST(DecodeRequest, Table) {
@@ -215,3 +217,5 @@ TEST(DecodeInterrupt, StopsTheDisplayDecodeAtTheNextStep) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DecodeWorkerTest_cpp

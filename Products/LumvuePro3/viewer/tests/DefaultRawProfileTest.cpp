@@ -10,6 +10,9 @@
 
 #include "Viewer/DefaultRawProfile.h"
 
+namespace DefaultRawProfileTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -75,3 +78,6 @@ TEST_F(DefaultRawProfile, OnlyProfilesInsideTheProfileFoldersAreRead) {
         EXPECT_EQ(Load(Defaults(row.name)), row.read ? L"prof" : L"") << std::string(row.name.begin(), row.name.end());
     EXPECT_EQ(Load(L"<settings><string id=\"DefaultRPP\">Vivid.xml</string>"), L"") << "malformed defaults";
 }
+
+}  // namespace
+}  // namespace DefaultRawProfileTest_cpp

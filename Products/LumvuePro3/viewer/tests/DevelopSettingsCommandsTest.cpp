@@ -21,6 +21,9 @@
 #include "Viewer/DevelopSettingsDocuments.h"
 #include "Win/TextCodec.h"
 
+namespace DevelopSettingsCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -435,3 +438,5 @@ TEST_F(DevelopCommands, TheSettingsDocumentsStoreOnlyTheChosenGroups) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopSettingsCommandsTest_cpp

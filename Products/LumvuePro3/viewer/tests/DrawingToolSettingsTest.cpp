@@ -4,6 +4,8 @@
 
 #include "Viewer/DrawingToolSettings.h"
 
+namespace DrawingToolSettingsTest_cpp {
+namespace {
 namespace {
 
 struct Field {
@@ -69,3 +71,6 @@ TEST(DrawingToolSettings, TheFontSizeIsThePointSizeOfTheFontsHeightAtTheScreensD
         EXPECT_EQ(s.fontSize, r.points) << r.height << " at " << r.dpi;
     }
 }
+
+}  // namespace
+}  // namespace DrawingToolSettingsTest_cpp

@@ -10,6 +10,9 @@
 #include "Viewer/AnimateControlModel.h"
 #include "Viewer/Filmstrip.h"
 
+namespace FilmstripTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace filmstrip;
 
@@ -71,23 +74,23 @@ std::vector<std::wstring> Names(const CDirRefTable& t) {
 TEST(StripModel, RebuildPerMode) {
     FakeTests tests;
     StripModel strip(tests);
-    strip.SetItems(Fixture(), kModeView);
+    strip.SetItems(Fixture(), filmstrip::kModeView);
     const std::vector<std::wstring> all{L"a.jpg", L"b.cr2", L"song.mp3", L"c.png", L"clip.mp4", L"d.xcl", L"e.tif"};
     EXPECT_EQ(Names(strip.All()), all);  // the unsupported file never enters
     EXPECT_EQ(Names(strip.Shown()), all);
     EXPECT_FALSE(strip.MultipleSelection());
     const std::vector<std::wstring> pictures{L"a.jpg", L"b.cr2", L"c.png", L"e.tif"};
-    for (int mode : {kModeDevelop, kModeEdit}) {
+    for (int mode : {filmstrip::kModeDevelop, filmstrip::kModeEdit}) {
         SCOPED_TRACE(mode);
         strip.Rebuild(mode);
         EXPECT_EQ(Names(strip.Shown()), pictures);
-        EXPECT_EQ(strip.MultipleSelection(), mode == kModeDevelop);
-        EXPECT_EQ(strip.HasContextMenu(), mode == kModeDevelop);
+        EXPECT_EQ(strip.MultipleSelection(), mode == filmstrip::kModeDevelop);
+        EXPECT_EQ(strip.HasContextMenu(), mode == filmstrip::kModeDevelop);
     }
     // The remembered item is found again when it is still shown, by sameness.
-    EXPECT_EQ(strip.Rebuild(kModeDevelop, Item(L"/p/c.png")), 2);
-    EXPECT_EQ(strip.Rebuild(kModeDevelop, Item(L"/p/song.mp3")), -1);
-    EXPECT_EQ(strip.Rebuild(kModeView, Item(L"/p/song.mp3")), 2);
+    EXPECT_EQ(strip.Rebuild(filmstrip::kModeDevelop, Item(L"/p/c.png")), 2);
+    EXPECT_EQ(strip.Rebuild(filmstrip::kModeDevelop, Item(L"/p/song.mp3")), -1);
+    EXPECT_EQ(strip.Rebuild(filmstrip::kModeView, Item(L"/p/song.mp3")), 2);
     strip.ClearItems();
     EXPECT_EQ(strip.All().GetCount(), 0);
     EXPECT_EQ(strip.Count(), 0);
@@ -113,14 +116,14 @@ TEST(StripModel, TheProgramsTestsAnswerAlikeInsideAFill) {
     CDirRefTable table;
     for (const DirEntryRefCountPtr& item : items) table.Add(item);
     StripModel model;
-    model.SetItems(table, kModeView);
+    model.SetItems(table, filmstrip::kModeView);
     std::vector<std::wstring> listed;
     for (int i = 0; i < model.Count(); ++i) listed.push_back(model.Shown().GetAt(i)->GetPath());
     std::vector<std::wstring> expected;
     for (size_t i = 0; i < std::size(items); ++i)
         if (alone[i].first) expected.push_back(items[i]->GetPath());
     EXPECT_EQ(listed, expected);
-    EXPECT_EQ(model.Rebuild(kModeDevelop), -1);
+    EXPECT_EQ(model.Rebuild(filmstrip::kModeDevelop), -1);
     EXPECT_EQ(model.Count(), 0) << "develop mode leaves the sounds and films out";
 }
 
@@ -138,7 +141,7 @@ TEST(StripModel, InsertAfterMovesTheFocusOnlyWhenBefore) {
         SCOPED_TRACE(row.existing);
         FakeTests tests;
         StripModel strip(tests);
-        strip.SetItems(Fixture(), kModeEdit);
+        strip.SetItems(Fixture(), filmstrip::kModeEdit);
         int focus = row.focus;
         ASSERT_TRUE(strip.InsertAfter(Item(row.existing), Item(L"/p/new.jpg"), &focus));
         EXPECT_EQ(focus, row.newFocus);
@@ -147,7 +150,7 @@ TEST(StripModel, InsertAfterMovesTheFocusOnlyWhenBefore) {
     }
     FakeTests tests;
     StripModel strip(tests);
-    strip.SetItems(Fixture(), kModeEdit);
+    strip.SetItems(Fixture(), filmstrip::kModeEdit);
     int focus = 0;
     EXPECT_FALSE(strip.InsertAfter(Item(L"/p/a.jpg"), Item(L"/p/x.txt"), &focus));       // unsupported
     EXPECT_FALSE(strip.InsertAfter(Item(L"/p/song.mp3"), Item(L"/p/x.jpg"), &focus));    // not shown
@@ -159,7 +162,7 @@ TEST(StripModel, OpenFocusedItemAndSwitching) {
     FakeTests tests;
     StripModel strip(tests);
     FakeViewer viewer;
-    strip.SetItems(Fixture(), kModeView);
+    strip.SetItems(Fixture(), filmstrip::kModeView);
     EXPECT_EQ(strip.OpenItem(2, viewer), 0);
     ASSERT_EQ(viewer.shown.size(), 1u);
     EXPECT_EQ(viewer.shown[0], L"/p/song.mp3");
@@ -172,7 +175,7 @@ TEST(StripModel, OpenFocusedItemAndSwitching) {
     EXPECT_EQ(strip.OpenItem(7, viewer), 0);
     EXPECT_EQ(viewer.shown.size(), 1u);
 
-    strip.Rebuild(kModeDevelop);
+    strip.Rebuild(filmstrip::kModeDevelop);
     EXPECT_EQ(strip.OpenItem(0, viewer), 1);
     EXPECT_EQ(strip.OpenItem(1, viewer), 1);
     EXPECT_EQ(strip.OpenItem(3, viewer), 1);
@@ -186,7 +189,7 @@ TEST(StripModel, OpenFocusedItemAndSwitching) {
     viewer.insertAhead = 1;  // the check put a copy of the current item ahead of the clicked one
     EXPECT_TRUE(strip.CanSwitchTo(&index, viewer));
     EXPECT_EQ(index, 2);
-    strip.Rebuild(kModeView);
+    strip.Rebuild(filmstrip::kModeView);
     viewer.checked = -1;
     EXPECT_TRUE(strip.CanSwitchTo(&index, viewer));
     EXPECT_EQ(viewer.checked, -1);  // view mode asks nothing
@@ -411,3 +414,6 @@ TEST(AnimateControlModel, PercentTable) {
     model.Stop();
     EXPECT_FALSE(model.IsVisible());
 }
+
+}  // namespace
+}  // namespace FilmstripTest_cpp

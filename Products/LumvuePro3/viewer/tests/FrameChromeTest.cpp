@@ -5,6 +5,8 @@
 #include "Options/ViewerOptions.h"
 #include "Viewer/FrameChrome.h"
 
+namespace FrameChromeTest_cpp {
+namespace {
 namespace {
 using S = ChromeStep;
 
@@ -148,3 +150,5 @@ TEST(PaneCommands, UpdateRules) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FrameChromeTest_cpp

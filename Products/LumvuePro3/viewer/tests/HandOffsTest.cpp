@@ -20,6 +20,9 @@
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
 
+namespace HandOffsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -522,3 +525,6 @@ TEST_F(TestFolder, BatchTablesShortcutsAndFollowUps) {
 
     EXPECT_FALSE(NullBatchOperations().Offers(BatchOperation::convert));
 }
+
+}  // namespace
+}  // namespace HandOffsTest_cpp

@@ -16,6 +16,8 @@
 #include "Viewer/SavePlan.h"
 #include "ViewerHelpers/ViewerUndoList.h"
 
+namespace ImageCommandsTest_cpp {
+namespace {
 namespace {
 
 // A 24-bit picture whose pixel (x, y) is `colour(x, y)` as {b, g, r}.
@@ -454,3 +456,5 @@ TEST(SavePlanTest, StepsAfterTheSave) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ImageCommandsTest_cpp

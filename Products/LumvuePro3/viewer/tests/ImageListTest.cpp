@@ -13,6 +13,9 @@
 #include "Viewer/ImageList.h"
 #include "Win/WidePath.h"
 
+namespace ImageListTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -334,3 +337,6 @@ TEST(ImageListUriList, LocalPathsAreWholeAndOthersLeftOut) {
     EXPECT_EQ(paths[2], L"/home/u/\u20ac.jpg");
     EXPECT_EQ(paths[3], L"/long/" + std::wstring(300, L'n') + L".jpg");  // never cut at 260
 }
+
+}  // namespace
+}  // namespace ImageListTest_cpp

@@ -13,6 +13,9 @@
 #include "Viewer/ItemCommands.h"
 #include "Viewer/PrivateFolderMove.h"
 
+namespace ItemCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -341,3 +344,6 @@ TEST(CategoryCommands, AssignmentFollowsTheRatingRuleAndRemoveAllSkipsRefusingIt
     EXPECT_EQ(UncategorizableAssets({{0, false}, {17, true}, {23, false}, {5, false}}), (std::vector<int64_t>{23, 5}));
     EXPECT_TRUE(UncategorizableAssets({{0, false}}).empty());
 }
+
+}  // namespace
+}  // namespace ItemCommandsTest_cpp

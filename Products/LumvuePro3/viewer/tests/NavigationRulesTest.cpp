@@ -3,6 +3,8 @@
 
 #include "Viewer/NavigationRules.h"
 
+namespace NavigationRulesTest_cpp {
+namespace {
 namespace {
 NavigationState List(int count, int current) {
     NavigationState state;
@@ -162,3 +164,6 @@ TEST(NavigationInput, WheelTable) {
         EXPECT_EQ(MapViewerWheel(row.wheel), row.command)
             << row.wheel.ctrl << row.wheel.shift << row.wheel.towardsUser << row.wheel.editMode;
 }
+
+}  // namespace
+}  // namespace NavigationRulesTest_cpp

@@ -7,6 +7,8 @@
 
 #include "Viewer/PrivateFolderMove.h"
 
+namespace PrivateFolderMoveTest_cpp {
+namespace {
 namespace {
 
 struct FakeHost : IPrivateFolderMoveHost {
@@ -88,3 +90,6 @@ TEST(PrivateFolderMove, StepsAndOutcomes) {
         EXPECT_EQ(Calls(host), "warn;move;") << code;
     }
 }
+
+}  // namespace
+}  // namespace PrivateFolderMoveTest_cpp

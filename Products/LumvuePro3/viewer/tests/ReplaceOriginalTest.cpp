@@ -27,6 +27,9 @@
 #include "Viewer/ReplaceOriginal.h"
 #include "Win/TextCodec.h"
 
+namespace ReplaceOriginalTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -254,3 +257,5 @@ TEST_F(ReplaceOriginal, FilesWithoutAnEncoderOrDecoderAreLeftAlone) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ReplaceOriginalTest_cpp

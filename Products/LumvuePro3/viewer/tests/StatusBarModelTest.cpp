@@ -5,6 +5,8 @@
 #include "Foundation/NumberFormat.h"
 #include "Viewer/StatusBarModel.h"
 
+namespace StatusBarModelTest_cpp {
+namespace {
 namespace {
 
 int Measure(const std::wstring& text) { return int(text.size()) * 6; }
@@ -178,3 +180,5 @@ TEST(ViewerStatus, NumberFormat) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace StatusBarModelTest_cpp

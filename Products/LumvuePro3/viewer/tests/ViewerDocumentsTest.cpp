@@ -6,6 +6,8 @@
 #include "FakeDocument.h"
 #include "ViewerHelpers/BackgroundDecoder.h"
 
+namespace ViewerDocumentsTest_cpp {
+namespace {
 namespace {
 
 struct Slots : ::testing::Test {
@@ -495,3 +497,5 @@ TEST_F(Slots, ChooseViewDocument) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerDocumentsTest_cpp

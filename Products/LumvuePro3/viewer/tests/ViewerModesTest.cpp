@@ -19,6 +19,9 @@
 #include "ViewerTesting/PlainHostCallbacks.h"
 #include "Viewer/ViewerModes.h"
 
+namespace ViewerModesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -381,3 +384,6 @@ TEST(HostCallbacks, BrushSizeByToolKind) {
         EXPECT_EQ(BrushSizeSlotForToolKind(kind), expected) << kind;
     }
 }
+
+}  // namespace
+}  // namespace ViewerModesTest_cpp

@@ -11,6 +11,9 @@
 #include "Registry/RegistryStore.h"
 #include "Viewer/ViewerRules.h"
 
+namespace ViewerRulesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -191,3 +194,6 @@ TEST(ViewerTimers, DecodePacingFromTheThreeQuanta) {
     for (const Case& c : cases)
         EXPECT_EQ(DecodePacingFromQuanta(c.initial, c.paint, c.step), c.pacing) << c.initial << " " << c.paint << " " << c.step;
 }
+
+}  // namespace
+}  // namespace ViewerRulesTest_cpp

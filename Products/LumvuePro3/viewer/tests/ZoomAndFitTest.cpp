@@ -6,6 +6,9 @@
 #include "Viewer/KeyboardScroll.h"
 #include "Viewer/ZoomSteps.h"
 
+namespace ZoomAndFitTest_cpp {
+namespace {
+
 TEST(ZoomSteps, StepsEitherSideAndTheEnds) {
     EXPECT_EQ(GetZoomStepCount(), 23);
     EXPECT_EQ(GetMinZoomPercent(), 1);
@@ -196,3 +199,6 @@ TEST(KeyboardScroll, HeldKeyScrollsSteadilyAndReleaseStops) {
     EXPECT_FALSE(all.Any());
     EXPECT_EQ(scroller.Step(all, now += 16, client, false, false), (POINT{0, 0}));
 }
+
+}  // namespace
+}  // namespace ZoomAndFitTest_cpp

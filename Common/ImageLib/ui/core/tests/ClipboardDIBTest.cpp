@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace ClipboardDIBTest_cpp {
+namespace {
 namespace {
 
 void Put32(std::vector<uint8_t>& b, uint32_t v) {
@@ -107,3 +109,5 @@ TEST_F(ClipboardTest, BlocksThatDoNotHoldTheirHeaderAreRefused) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ClipboardDIBTest_cpp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CompanionGeometryTest_cpp {
+namespace {
 namespace {
 
 TEST(Magnifier, ScaleAndTheFilePointUnderTheMouse) {
@@ -59,3 +61,5 @@ TEST(Survey, KeepsThePictureAspect) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CompanionGeometryTest_cpp

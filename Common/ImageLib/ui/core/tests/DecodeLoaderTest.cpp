@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace DecodeLoaderTest_cpp {
+namespace {
 namespace {
 
 // A page of `rows` strips, each step one row; it can fail at a row or block until released.
@@ -167,3 +169,5 @@ TEST(DecodeLoader, StepsAdaptToTheTargetTime) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DecodeLoaderTest_cpp

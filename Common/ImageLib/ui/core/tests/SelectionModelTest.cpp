@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SelectionModelTest_cpp {
+namespace {
 namespace {
 
 TEST(Selection, HandlesAndTheirHitTest) {
@@ -101,3 +103,6 @@ TEST(ViewCursorChoice, BySelectionToolsScrollingAndDecoding) {
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(ChooseViewCursor(cases[i].state), cases[i].cursor) << "case " << i;
 }
+
+}  // namespace
+}  // namespace SelectionModelTest_cpp

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <thread>
 
+namespace SurveyResamplerTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -78,3 +81,5 @@ TEST_F(SurveyResamplerTest, ANewStartStopsTheRunningOneAndOnlyTheLastIsShown) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SurveyResamplerTest_cpp

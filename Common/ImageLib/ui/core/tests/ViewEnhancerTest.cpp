@@ -11,6 +11,9 @@
 #include <chrono>
 #include <thread>
 
+namespace ViewEnhancerTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -101,3 +104,5 @@ TEST_F(EnhancerTest, ANewJobStopsTheRunningOne) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewEnhancerTest_cpp

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ViewGeometryTest_cpp {
+namespace {
 namespace {
 
 TEST(ViewGeometry, FitNeverEnlargesAndZeroIsNoLimit) {
@@ -246,3 +248,5 @@ TEST(DecodeSteps, ClampedToAThousand) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewGeometryTest_cpp

@@ -12,6 +12,8 @@
 #include "EncodeParamsDialog.h"
 #include "PlugInABI/PlugInABI.h"
 
+namespace EncodeParamsDialogTests_cpp {
+namespace {
 namespace {
 
 TEST(EncodeParamsDialog, JpegSettingsGoThroughTheControls) {
@@ -97,3 +99,5 @@ TEST(DialogEntry, ThePlugInChecksTheBlockBeforeLoadingTheDialog) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace EncodeParamsDialogTests_cpp

@@ -25,6 +25,9 @@
 // A compositing manager owns the screen's compositor selection (Compositor.h, included last).
 inline bool Composited();
 
+namespace FrameWindowProgramTest_cpp {
+namespace {
+
 namespace {
 
 constexpr const wchar_t* kLumvueKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
@@ -1046,4 +1049,8 @@ TEST_F(FrameWindowProgram, FromTheFirstStartToKillAsANewUserGoesWithAShotAtEvery
 }  // namespace
 
 // Last: Xlib's macros would clash with the names above.
+
+}  // namespace
+}  // namespace FrameWindowProgramTest_cpp
+
 #include "Compositor.h"

@@ -17,6 +17,8 @@
 #include "Shell/Autostart.h"
 #include "Win/TextCodec.h"
 
+namespace FramoriaProgramTest_cpp {
+namespace {
 namespace {
 
 TEST_F(FramoriaProgram, KillWithNoneRunningRemovesTheEntryAndSendsNothing) {
@@ -160,3 +162,5 @@ TEST_F(FramoriaProgram, ThemesWithoutButtonsAreToldWith109AndTheStartEnds) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FramoriaProgramTest_cpp

@@ -10,6 +10,9 @@
 #include "FramoriaAppUI/ThemeStart.h"
 #include "ThemeDecoding.h"
 
+namespace ThemeStartTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace framoria;
 
@@ -58,3 +61,5 @@ TEST(ThemeStart, WithoutAThemeWithButtonsTheStartEndsWithMessage109) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ThemeStartTest_cpp

@@ -41,6 +41,12 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+// A compositing manager owns the screen's compositor selection (Compositor.h, included last).
+inline bool Composited();
+
+namespace FrameOptionsDialogTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_controls::Click;
@@ -48,9 +54,6 @@ using testing_controls::Control;
 using testing_controls::Slide;
 using testing_program::Output;
 using testing_program::ReadFile;
-
-// A compositing manager owns the screen's compositor selection (Compositor.h, included last).
-inline bool Composited();
 
 namespace {
 
@@ -530,4 +533,8 @@ TEST_F(FrameOptionsDialog, AboutShowsTheVersionOnlyWithTheMainProgramOpensTheLic
 }  // namespace
 
 // Last: Xlib's macros would clash with the names above.
+
+}  // namespace
+}  // namespace FrameOptionsDialogTest_cpp
+
 #include "Compositor.h"

@@ -15,6 +15,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "ProgramTesting/ToolkitWaits.h"
 
+namespace WindowBaseTest_cpp {
+namespace {
+
 using namespace std::chrono_literals;
 using testing_program::Output;
 
@@ -92,3 +95,5 @@ TEST_F(WindowBaseHover, OneHoverPerEntryALeaveWithinTwoPollsAndNoneOntoAChild) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WindowBaseTest_cpp

@@ -23,6 +23,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace GlimvexProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -582,3 +585,5 @@ TEST(GlimvexBundle, BesideTheProgram) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace GlimvexProgramTest_cpp

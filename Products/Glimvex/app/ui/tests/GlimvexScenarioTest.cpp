@@ -15,6 +15,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace GlimvexScenarioTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -354,3 +357,5 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace GlimvexScenarioTest_cpp

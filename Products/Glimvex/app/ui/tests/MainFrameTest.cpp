@@ -24,6 +24,9 @@
 #include "ImageLib/DIBManager.h"
 #include "Registry/RegistryStore.h"
 
+namespace MainFrameTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace glimvex_testing;
 
@@ -511,3 +514,6 @@ TEST_F(MainFrame, AltAloneWorksTheMenuBarAndAltWithAnotherKeyGoesToTheView) {
     EXPECT_EQ(frame_->GetMenuBar().Keys().HotItem(), -1);
     EXPECT_TRUE(Logged("alt key " + std::to_string('O')));
 }
+
+}  // namespace
+}  // namespace MainFrameTest_cpp

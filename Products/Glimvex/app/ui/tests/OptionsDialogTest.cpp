@@ -28,6 +28,9 @@
 #include "LooksRight.h"
 #include "ProgramTesting/ControlEvents.h"
 
+namespace OptionsDialogTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace glimvex;
 using namespace std::chrono_literals;
@@ -339,3 +342,5 @@ TEST(OptionsHelp, TopicsOfTheControls) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace OptionsDialogTest_cpp

@@ -20,6 +20,8 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "PViewFixture.h"
 
+namespace PViewCommandsTest_cpp {
+namespace {
 namespace {
 
 // The desktop's trash, default programs and background of these tests are their own: the toolkit
@@ -532,3 +534,5 @@ TEST_F(PViewCommands, TheAssociationCommandMakesGlimvexTheDefault) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PViewCommandsTest_cpp

@@ -5,6 +5,8 @@
 
 #include "PViewFixture.h"
 
+namespace PViewFolderTest_cpp {
+namespace {
 namespace {
 
 using namespace std::chrono_literals;
@@ -164,3 +166,5 @@ TEST_F(PViewFolder, SteppingForwardShowsEachNextPictureFromTheCache) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PViewFolderTest_cpp

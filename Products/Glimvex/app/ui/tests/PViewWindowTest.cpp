@@ -4,6 +4,9 @@
 #include "PViewFixture.h"
 
 
+namespace PViewWindowTest_cpp {
+namespace {
+
 TEST_F(PViewWindow, FirstPictureFittedThenKeysStepThroughTheFolder) {
     for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
@@ -136,3 +139,6 @@ TEST_F(PViewWindow, ContextMenuAtTheCentreAndFullScreen) {
         SetUp();
     }
 }
+
+}  // namespace
+}  // namespace PViewWindowTest_cpp

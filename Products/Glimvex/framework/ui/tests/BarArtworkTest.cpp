@@ -8,6 +8,9 @@
 
 #include "ToolOutput.h"
 
+namespace BarArtworkTest_cpp {
+namespace {
+
 TEST(BarArtwork, StripsAreTwentyFourBitRowsOfTwentyFourPixelImages) {
     const struct {
         const char* file;
@@ -32,3 +35,6 @@ TEST(BarArtwork, StripsAreTwentyFourBitRowsOfTwentyFourPixelImages) {
         }
     }
 }
+
+}  // namespace
+}  // namespace BarArtworkTest_cpp

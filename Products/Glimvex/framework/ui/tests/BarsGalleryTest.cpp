@@ -30,6 +30,9 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace BarsGalleryTest_cpp {
+namespace {
+
 using namespace glimvex;
 using namespace glimvex_testing;
 
@@ -374,3 +377,6 @@ TEST(BarFailures, ReportedAndDropped) {
     }
     SetTraceHook(previous);
 }
+
+}  // namespace
+}  // namespace BarsGalleryTest_cpp

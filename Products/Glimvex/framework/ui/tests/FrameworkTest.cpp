@@ -25,6 +25,9 @@
 #include "GlimvexFramework/WinClass.h"
 #include "GlimvexFramework/WinException.h"
 
+namespace FrameworkTest_cpp {
+namespace {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -377,3 +380,5 @@ TEST_F(Framework, EventsBecomeMessages) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FrameworkTest_cpp

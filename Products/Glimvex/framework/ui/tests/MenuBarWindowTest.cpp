@@ -28,6 +28,9 @@
 #include "LooksRight.h"
 #include "ReferenceImage.h"
 
+namespace MenuBarWindowTest_cpp {
+namespace {
+
 using namespace glimvex;
 using namespace glimvex_testing;
 
@@ -272,3 +275,6 @@ TEST_F(MenuBarWindow, TheOpenDropDownFollowsTheMouseAcrossTheBar) {
     EXPECT_EQ(frame.commands[0], 4418u) << "View's second item";
     EXPECT_EQ(bar.Keys().HotItem(), 2);
 }
+
+}  // namespace
+}  // namespace MenuBarWindowTest_cpp

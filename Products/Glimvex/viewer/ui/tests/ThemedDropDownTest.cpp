@@ -20,6 +20,9 @@
 #include "LooksRight.h"
 #include "ReferenceImage.h"
 
+namespace ThemedDropDownTest_cpp {
+namespace {
+
 using namespace glimvex_testing;
 
 namespace {
@@ -184,3 +187,6 @@ TEST(ThemedDropDown, TheContextMenuIsThemedAndItsChoiceReachesTheOwner) {
     frame.Destroy();
     PumpUntil([] { return false; }, 50);
 }
+
+}  // namespace
+}  // namespace ThemedDropDownTest_cpp

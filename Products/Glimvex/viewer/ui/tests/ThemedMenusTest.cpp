@@ -15,6 +15,9 @@
 #include "LooksRight.h"
 #include "ReferenceImage.h"
 
+namespace ThemedMenusTest_cpp {
+namespace {
+
 using namespace glimvex_testing;
 
 namespace {
@@ -153,3 +156,6 @@ TEST_F(ThemedMenus, AFrameEqualToItsClientIsNotPainted) {
     const wxImage image = bitmap.ConvertToImage();
     EXPECT_EQ(Count(image, wxRect(0, 0, 20, 20), *wxRED), 400);
 }
+
+}  // namespace
+}  // namespace ThemedMenusTest_cpp

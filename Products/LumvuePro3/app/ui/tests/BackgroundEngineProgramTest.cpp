@@ -21,6 +21,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace BackgroundEngineProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -242,3 +245,6 @@ TEST_F(BackgroundEngineProgramTest, BackInManageModeTheThumbnailShowsTheTasksWor
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+}  // namespace
+}  // namespace BackgroundEngineProgramTest_cpp

@@ -13,6 +13,9 @@
 
 #include "BatchWizardProgramTesting.h"
 
+namespace BatchGeometryTabsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -316,3 +319,5 @@ INSTANTIATE_TEST_SUITE_P(Schemes, BatchPreviewToolsProgramTest, ::testing::Value
                          [](const auto& info) { return std::string(info.param == 2 ? "dark" : "light"); });
 
 }  // namespace
+}  // namespace
+}  // namespace BatchGeometryTabsProgramTest_cpp

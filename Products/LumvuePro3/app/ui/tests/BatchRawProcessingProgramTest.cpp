@@ -18,6 +18,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace BatchRawProcessingProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -324,3 +327,6 @@ TEST_F(BatchRawProcessingProgramTest, StoppedWhileAProxyRenders) {
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
 }
+
+}  // namespace
+}  // namespace BatchRawProcessingProgramTest_cpp

@@ -13,6 +13,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace BatchRenameProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -130,3 +133,6 @@ TEST_F(BatchRenameProgramTest, TheStartPutsBackTheOldNamesOfARunThatDied) {
     EXPECT_FALSE(fs::exists(journals / "rename-journal-999999-1.json")) << "a journal done with goes";
     Finish(pid);
 }
+
+}  // namespace
+}  // namespace BatchRenameProgramTest_cpp

@@ -41,6 +41,9 @@
 #include "Win/TextCodec.h"
 #include "ProgramTesting/FrameTesting.h"
 
+namespace BatchResultsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -327,3 +330,5 @@ TEST_F(BatchOutputs, AnEngineRunReachesEveryFrame) {
     ExpectEveryFrameToListTheOutputs(option);
 }
 
+}  // namespace
+}  // namespace BatchResultsTest_cpp

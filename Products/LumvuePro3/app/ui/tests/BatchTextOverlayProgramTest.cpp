@@ -17,6 +17,9 @@
 #include "BatchWizardProgramTesting.h"
 #include "ProgramTesting/TestEventLog.h"
 
+namespace BatchTextOverlayProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -174,3 +177,5 @@ INSTANTIATE_TEST_SUITE_P(Schemes, BatchTextOverlayProgramTest, ::testing::Values
                          [](const auto& info) { return info.param == 2 ? "dark" : "light"; });
 
 }  // namespace
+}  // namespace
+}  // namespace BatchTextOverlayProgramTest_cpp

@@ -17,6 +17,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace BatchWatermarkProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -184,3 +187,5 @@ INSTANTIATE_TEST_SUITE_P(Schemes, BatchWatermarkProgramTest, ::testing::Values(0
                          [](const auto& info) { return info.param == 2 ? "dark" : "light"; });
 
 }  // namespace
+}  // namespace
+}  // namespace BatchWatermarkProgramTest_cpp

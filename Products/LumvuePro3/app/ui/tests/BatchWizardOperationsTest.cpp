@@ -13,6 +13,9 @@
 #include "Data/DirEntry.h"
 #include "LumvueAppUI/BatchWizardOperations.h"
 
+namespace BatchWizardOperationsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
@@ -63,3 +66,6 @@ TEST(BatchWizardOperations, AViewersBatchTakesTheDataManagerOfItsPicture) {
     EXPECT_EQ(BatchDataManager(nullptr, none), nullptr);
     fs::remove_all(folder);
 }
+
+}  // namespace
+}  // namespace BatchWizardOperationsTest_cpp

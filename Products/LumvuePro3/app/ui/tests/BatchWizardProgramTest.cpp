@@ -31,6 +31,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace BatchWizardProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -650,3 +653,6 @@ TEST_F(BatchExposureProgramTest, TheExposureTabsLevelsAndCurvesChangeThePreview)
     Output("xdotool windowfocus --sync " + wizard + " key Escape");
     Finish(pid);
 }
+
+}  // namespace
+}  // namespace BatchWizardProgramTest_cpp

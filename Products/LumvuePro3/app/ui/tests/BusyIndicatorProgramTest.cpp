@@ -20,6 +20,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace BusyIndicatorProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -87,3 +90,6 @@ TEST_P(BusyIndicatorProgramTest, ALargeFolderShowsTheSpinnerUntilAClickStopsTheW
 
 INSTANTIATE_TEST_SUITE_P(Schemes, BusyIndicatorProgramTest, testing::Values(0, 2),
                          [](const testing::TestParamInfo<int>& info) { return info.param == 0 ? "Light" : "Dark"; });
+
+}  // namespace
+}  // namespace BusyIndicatorProgramTest_cpp

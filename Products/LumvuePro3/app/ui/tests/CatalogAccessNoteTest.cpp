@@ -27,6 +27,9 @@
 #include "WindowTesting.h"
 #include "ProgramTesting/FrameTesting.h"
 
+namespace CatalogAccessNoteTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -145,3 +148,5 @@ TEST_F(CatalogAccessNote, ReadOnlyCatalogFolderShowsInTheStatusBar) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CatalogAccessNoteTest_cpp

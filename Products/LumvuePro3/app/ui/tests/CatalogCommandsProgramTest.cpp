@@ -20,6 +20,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace CatalogCommandsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -306,3 +309,6 @@ TEST_F(CatalogCommandsProgramTest, ImportCataloguedDiscsMakesADiscFromTheMenu) {
                                      (root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default/FolderRoot.dbf").string() + "' 2>&1");
     EXPECT_NE(roots.find("Harbour\n"), std::string::npos) << roots;
 }
+
+}  // namespace
+}  // namespace CatalogCommandsProgramTest_cpp

@@ -19,6 +19,9 @@
 #include "ScreenText.h"
 #include "TestEventLog.h"
 
+namespace CatalogDatesProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -274,3 +277,6 @@ TEST_F(CatalogDatesProgramTest, TheExposureValuesAreShownAtTheFirstStartAndAgain
     EXPECT_EQ(Quit(again), 0) << ReadFile(log_);
     EXPECT_EQ(catalogued(), record) << "after the restart";
 }
+
+}  // namespace
+}  // namespace CatalogDatesProgramTest_cpp

@@ -29,6 +29,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace CategoryProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -500,3 +503,6 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
         ExpectClosesAndEnds(frame, pid, log);
     }
 }
+
+}  // namespace
+}  // namespace CategoryProgramTest_cpp

@@ -19,6 +19,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace ClipboardProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -162,3 +165,6 @@ TEST_F(ClipboardProgramTest, APasteMeetingExistingNamesAsksOnceAndSkipsThemAll) 
     EXPECT_EQ(Output("identify -format '%wx%h' " + (pictures / "zoo/p04.jpg").string()), "160x120");
     ExpectClosesAndEnds(frame, pid, log);
 }
+
+}  // namespace
+}  // namespace ClipboardProgramTest_cpp

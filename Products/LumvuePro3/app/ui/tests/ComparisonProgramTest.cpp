@@ -22,6 +22,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace ComparisonProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -798,3 +801,6 @@ TEST_F(ComparisonProgramTest, ColourManagementShowsTheActivePictureThroughTheMon
         CloseComparisonAndEnd(pid, frame, compare);
     }
 }
+
+}  // namespace
+}  // namespace ComparisonProgramTest_cpp

@@ -11,6 +11,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace ConvertProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -80,3 +83,6 @@ TEST_F(ConvertProgramTest, ToolsConvertWritesPngsBesideTheSourcesAndTheFrameList
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
 }
+
+}  // namespace
+}  // namespace ConvertProgramTest_cpp

@@ -17,6 +17,9 @@
 #include "LumvueAppUI/DBNotificationHandlers.h"
 #include "LumvueAppUI/WindowRegistry.h"
 
+namespace DBNotificationHandlersTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 // A category assignment written on a browse thread reaches a registered frame as message 20147, and nothing
@@ -110,3 +113,6 @@ TEST(DBNotificationHandlers, AnotherProgramsAssetNoticeNamesTheAsset) {
     EXPECT_EQ(received, (std::vector<std::pair<int, int64_t>>{{1, 0}, {1, 42}}));
     windows.Unregister(windowID);
 }
+
+}  // namespace
+}  // namespace DBNotificationHandlersTest_cpp

@@ -39,6 +39,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace DevelopPageProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -1314,3 +1317,5 @@ TEST_F(DevelopPageProgramTest, ACameraDngShowsTheCamerasOwnWhiteBalanceAsShot) {
     Wait(pid);
 }
 
+}  // namespace
+}  // namespace DevelopPageProgramTest_cpp

@@ -19,6 +19,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace DiscCommandsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -198,3 +201,6 @@ TEST_F(DiscCommandsProgramTest, UpdateDiscBringsAnImportedDiscInLineWithTheDisc)
     ShotForReader(frame, "update-disc-updated.png");
     ExpectClosesAndEnds(frame, pid, log);
 }
+
+}  // namespace
+}  // namespace DiscCommandsProgramTest_cpp

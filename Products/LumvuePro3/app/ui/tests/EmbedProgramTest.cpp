@@ -10,6 +10,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace EmbedProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -87,3 +90,6 @@ TEST_F(EmbedProgramTest, ARatingWaitingInTheCatalogIsWrittenIntoTheFile) {
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
 }
+
+}  // namespace
+}  // namespace EmbedProgramTest_cpp

@@ -14,6 +14,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace ExcludedFoldersProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -196,3 +199,6 @@ INSTANTIATE_TEST_SUITE_P(Themes, ExcludedFoldersProgramTest, testing::Values("Ad
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");
                          });
+
+}  // namespace
+}  // namespace ExcludedFoldersProgramTest_cpp

@@ -18,6 +18,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace FavoritesPanesProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -124,3 +127,6 @@ TEST_F(FavoritesPanesProgramTest, ThePanesComeFromTheViewMenuTakeADropAndAskTheP
         fs::remove(link);
     }
 }
+
+}  // namespace
+}  // namespace FavoritesPanesProgramTest_cpp

@@ -20,6 +20,9 @@
 #include "Registry/RegistryStore.h"
 #include "TestEventLog.h"
 
+namespace FileListAreaProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -283,3 +286,6 @@ TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSe
     }
     EXPECT_EQ(StoredValue(L"PreviewMode", 99), 1u);
 }
+
+}  // namespace
+}  // namespace FileListAreaProgramTest_cpp

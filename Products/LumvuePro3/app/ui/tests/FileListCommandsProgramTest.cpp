@@ -19,6 +19,9 @@
 #include "Registry/RegistryStore.h"
 #include "QuietStart.h"
 
+namespace FileListCommandsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -252,3 +255,6 @@ TEST_F(FileListCommandsProgramTest, AClickOnTheSelectedNameRenamesAndTypingFinds
     EXPECT_TRUE(fs::exists(root_ / "pictures" / "trip.jpg"));
     Finish(pid);
 }
+
+}  // namespace
+}  // namespace FileListCommandsProgramTest_cpp

@@ -23,6 +23,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace FileListDragProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -269,3 +272,6 @@ TEST_P(CustomOrderDragProgramTest, TwoThumbnailsDraggedToTheFrontShowTheMarkAndK
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CustomOrderDragProgramTest, testing::Values(0, 2),
                          [](const testing::TestParamInfo<int>& info) { return "Scheme" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace FileListDragProgramTest_cpp

@@ -18,6 +18,9 @@
 #include "Registry/RegistryStore.h"
 #include "TestEventLog.h"
 
+namespace FileListTipProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -141,3 +144,6 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
 
     ExpectClosesAndEnds(frame, pid, log);
 }
+
+}  // namespace
+}  // namespace FileListTipProgramTest_cpp

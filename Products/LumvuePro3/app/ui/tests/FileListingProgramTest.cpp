@@ -14,6 +14,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace FileListingProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -92,3 +95,6 @@ TEST_F(FileListingProgramTest, GenerateFileListOpensTheListingAndExportEndsInThe
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
 }
+
+}  // namespace
+}  // namespace FileListingProgramTest_cpp

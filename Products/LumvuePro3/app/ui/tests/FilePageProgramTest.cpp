@@ -19,6 +19,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace FilePageProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -118,3 +121,6 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
 
     ExpectClosesAndEnds(frame, pid, log);
 }
+
+}  // namespace
+}  // namespace FilePageProgramTest_cpp

@@ -21,6 +21,9 @@
 #include "QuietStart.h"
 #include "Viewer/Filmstrip.h"
 
+namespace FilmstripMenuProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -260,3 +263,6 @@ TEST_P(FilmstripMenuProgramTest, TheStripsCopyPutsTheTickedGroupsOnTheClipboard)
 
 INSTANTIATE_TEST_SUITE_P(Schemes, FilmstripMenuProgramTest, testing::Values(0, 2),
                          [](const testing::TestParamInfo<int>& info) { return info.param ? "Dark" : "Light"; });
+
+}  // namespace
+}  // namespace FilmstripMenuProgramTest_cpp

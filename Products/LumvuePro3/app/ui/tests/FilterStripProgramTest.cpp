@@ -16,6 +16,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace FilterStripProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -142,3 +145,6 @@ TEST_F(FilterStripProgramTest, WordTypedInTheQuickSearchBoxListsThePictureItName
     KeepForReader(Shot(frame), "strip-quick-search.png");
     ExpectClosesAndEnds(frame, pid, log);
 }
+
+}  // namespace
+}  // namespace FilterStripProgramTest_cpp

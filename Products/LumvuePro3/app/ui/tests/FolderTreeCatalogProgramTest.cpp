@@ -19,6 +19,9 @@
 #include "QuietStart.h"
 #include "Registry/Registry.h"
 
+namespace FolderTreeCatalogProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -212,3 +215,6 @@ TEST_F(FolderTreeCatalogProgramTest, TheBasicSearchAddsAFolderThroughTheChooser)
         ExpectClosesAndEnds(frame, pid, log);
     }
 }
+
+}  // namespace
+}  // namespace FolderTreeCatalogProgramTest_cpp

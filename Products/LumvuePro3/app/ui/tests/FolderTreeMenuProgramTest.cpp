@@ -16,6 +16,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace FolderTreeMenuProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -95,3 +98,6 @@ TEST_F(FolderTreeMenuProgramTest, AddToFavouritesFromTheTreesMenuMakesALinkToThe
         ExpectClosesAndEnds(frame, pid, log);
     }
 }
+
+}  // namespace
+}  // namespace FolderTreeMenuProgramTest_cpp

@@ -18,6 +18,9 @@
 #include "QuietStart.h"
 #include "Win/UriList.h"
 
+namespace FrameFileCommandsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -178,3 +181,6 @@ TEST_F(FrameFileCommandsProgramTest, EditDeleteAsksThenMovesTheFileToTheTrash) {
     EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/a red.jpg"));
     Finish(pid);
 }
+
+}  // namespace
+}  // namespace FrameFileCommandsProgramTest_cpp

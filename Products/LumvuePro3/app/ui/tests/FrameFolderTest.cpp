@@ -37,6 +37,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace FrameFolderTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -181,3 +184,6 @@ TEST_F(FrameFolder, FilesAnotherProcessWritesComeAndGoThroughOneSynchronisation)
     ASSERT_EQ(std::system(("rm " + quoted + "/b.jpg").c_str()), 0);
     EXPECT_TRUE(WaitUntil([&] { return !Lists(pictures / "b.jpg"); })) << "the removed file goes";
 }
+
+}  // namespace
+}  // namespace FrameFolderTest_cpp

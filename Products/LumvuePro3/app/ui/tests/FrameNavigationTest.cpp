@@ -45,6 +45,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace FrameNavigationTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -397,3 +400,6 @@ TEST_F(FrameNavigation, EachOptionsChangeFlagReachesWhatItChanges) {
     }
     browser->RemoveObserver(&told);
 }
+
+}  // namespace
+}  // namespace FrameNavigationTest_cpp

@@ -34,6 +34,9 @@
 #include "ViewerUI/Viewer.h"
 #include "Win/TextCodec.h"
 
+namespace FrameRecordsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -460,3 +463,6 @@ TEST_F(FrameRecordsTest, WhatItsPanesQueuedGoesWithTheRecord) {
     EXPECT_EQ(afterClose, 0);
     EXPECT_EQ(handled, 0);
 }
+
+}  // namespace
+}  // namespace FrameRecordsTest_cpp

@@ -15,6 +15,9 @@
 #include "QuietStart.h"
 #include "TestEventLog.h"
 
+namespace HandOversProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -91,3 +94,6 @@ TEST_F(HandOversProgramTest, APicturesSoundPlaysAndStopsAndHelpOpensTheBook) {
         Wait(pid);
     }
 }
+
+}  // namespace
+}  // namespace HandOversProgramTest_cpp

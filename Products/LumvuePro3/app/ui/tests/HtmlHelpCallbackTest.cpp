@@ -9,6 +9,8 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "PlugIns/HelpCallback.h"
 
+namespace HtmlHelpCallbackTest_cpp {
+namespace {
 namespace {
 
 struct ViewerCall {
@@ -75,3 +77,6 @@ TEST_F(HelpCallbackTest, AHelpFileThatCannotOpenAnswersZero) {
     EXPECT_EQ(HtmlHelpCallback(nullptr, kHelpRequestTopic, 40), 0);
     EXPECT_EQ(g_call.count, 1);
 }
+
+}  // namespace
+}  // namespace HtmlHelpCallbackTest_cpp

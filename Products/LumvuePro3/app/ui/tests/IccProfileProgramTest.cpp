@@ -14,6 +14,9 @@
 #include "QuietStart.h"
 #include "Registry/RegistryValues.h"
 
+namespace IccProfileProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -133,3 +136,6 @@ TEST_F(IccProfileProgramTest, TheViewersToolsBatchColourProfileConvertsThePictur
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
+
+}  // namespace
+}  // namespace IccProfileProgramTest_cpp

@@ -19,6 +19,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace ImageBasketProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -213,3 +216,6 @@ TEST_F(ImageBasketProgramTest, EditMenuSelectsInTheBasketWhileItHasTheFocus) {
     EXPECT_TRUE(wait([&] { return beside(0) == plain && beside(1) == plain; })) << "the inverse: none";
     ExpectClosesAndEnds(frame, pid, log);
 }
+
+}  // namespace
+}  // namespace ImageBasketProgramTest_cpp

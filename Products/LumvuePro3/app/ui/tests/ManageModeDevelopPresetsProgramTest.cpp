@@ -16,6 +16,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace ManageModeDevelopPresetsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -130,3 +133,6 @@ TEST_P(ManageModeDevelopPresetsProgramTest, APresetFromTheFileListsMenuDevelopsT
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ManageModeDevelopPresetsProgramTest, testing::Values(0, 2),
                          [](const testing::TestParamInfo<int>& info) { return info.param ? "Dark" : "Light"; });
+
+}  // namespace
+}  // namespace ManageModeDevelopPresetsProgramTest_cpp

@@ -21,6 +21,9 @@
 #include "QuietStart.h"
 #include "TestEventLog.h"
 
+namespace ManageModeProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -340,3 +343,6 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid_), 0) << ReadFile(log_);
 }
+
+}  // namespace
+}  // namespace ManageModeProgramTest_cpp

@@ -18,6 +18,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace MetadataSectionProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using testing_program::Output;
 using testing_program::ReadFile;
@@ -232,3 +235,6 @@ INSTANTIATE_TEST_SUITE_P(Schemes, MetadataSectionProgramTest, testing::Values(0,
                          [](const testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("Light") : std::string("Dark");
                          });
+
+}  // namespace
+}  // namespace MetadataSectionProgramTest_cpp

@@ -18,6 +18,9 @@
 #include "LooksRight.h"
 #include "QuietStart.h"
 
+namespace ModeSwitchProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -302,3 +305,6 @@ TEST_F(ModeSwitchProgramTest, TheCalendarInFrontComesBackInFrontOnItsMonth) {
         Finish();
     }
 }
+
+}  // namespace
+}  // namespace ModeSwitchProgramTest_cpp

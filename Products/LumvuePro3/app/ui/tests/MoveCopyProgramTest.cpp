@@ -15,6 +15,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace MoveCopyProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -187,3 +190,6 @@ INSTANTIATE_TEST_SUITE_P(Themes, MoveCopyProgramTest, testing::Values("Adwaita",
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param == "Adwaita" ? std::string("Light") : std::string("Dark");
                          });
+
+}  // namespace
+}  // namespace MoveCopyProgramTest_cpp

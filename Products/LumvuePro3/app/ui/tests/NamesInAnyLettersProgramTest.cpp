@@ -18,6 +18,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace NamesInAnyLettersProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -114,3 +117,6 @@ TEST_F(NamesInAnyLettersProgramTest, TheFolderIsListedAPictureOpensAndTheCatalog
     const std::string folders = Names("Folder.dbf");
     EXPECT_NE(folders.find(kFolderName + "\n"), std::string::npos) << folders;
 }
+
+}  // namespace
+}  // namespace NamesInAnyLettersProgramTest_cpp

@@ -22,6 +22,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace NavigationProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -213,3 +216,6 @@ TEST_P(NavigationMenusProgramTest, TheGoAndEditorMenusTakeTheSchemesColours) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, NavigationMenusProgramTest, testing::Values(0, 2),
                          [](const testing::TestParamInfo<int>& info) { return info.param ? "Dark" : "Light"; });
+
+}  // namespace
+}  // namespace NavigationProgramTest_cpp

@@ -21,6 +21,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace OrganiseProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -317,3 +320,6 @@ TEST_F(OrganiseProgramTest, ThePicturesModifyMenuRotatesIt) {
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
 }
+
+}  // namespace
+}  // namespace OrganiseProgramTest_cpp

@@ -16,6 +16,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace OriginalsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -104,3 +107,6 @@ TEST_F(OriginalsProgramTest, ManageModeRewritesThePictureWithAutoLevels) {
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
+
+}  // namespace
+}  // namespace OriginalsProgramTest_cpp

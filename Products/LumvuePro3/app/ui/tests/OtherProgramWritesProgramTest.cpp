@@ -18,6 +18,9 @@
 #include "ScreenText.h"
 #include "TestEventLog.h"
 
+namespace OtherProgramWritesProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -122,3 +125,6 @@ TEST_F(OtherProgramWritesProgramTest, ARatingWrittenThroughAnotherConnectionShow
     const std::string assets = CatalogAssets();
     EXPECT_NE(assets.find("harbour.jpg|" + std::to_string(id) + "|3|Written elsewhere"), std::string::npos) << assets;
 }
+
+}  // namespace
+}  // namespace OtherProgramWritesProgramTest_cpp

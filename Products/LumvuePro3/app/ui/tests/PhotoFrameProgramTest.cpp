@@ -20,6 +20,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace PhotoFrameProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -218,3 +221,6 @@ TEST_F(PhotoFrameProgramTest, MakeFramoriaStartsItAndItsChannelAnswers) {
     EXPECT_EQ(Wait(frame_), 0) << ReadFile(log);
     frame_ = 0;
 }
+
+}  // namespace
+}  // namespace PhotoFrameProgramTest_cpp

@@ -12,6 +12,9 @@
 #include "QuietStart.h"
 #include "TestEventLog.h"
 
+namespace PlugInProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -148,3 +151,6 @@ TEST_F(PlugInProgramTest, TheAcquireButtonOpensTheAcquireCommandsAndFileAcquireR
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
 }
+
+}  // namespace
+}  // namespace PlugInProgramTest_cpp

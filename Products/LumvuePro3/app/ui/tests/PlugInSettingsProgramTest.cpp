@@ -14,6 +14,9 @@
 #include "QuietStart.h"
 #include "TestEventLog.h"
 
+namespace PlugInSettingsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -80,3 +83,6 @@ TEST_F(PlugInSettingsProgramTest, TheSettingsDialogsHelpOpensTheProgramsHelp) {
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }
 }
+
+}  // namespace
+}  // namespace PlugInSettingsProgramTest_cpp

@@ -15,6 +15,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace PreviewFieldsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -84,3 +87,6 @@ TEST_F(PreviewFieldsProgramTest, AFieldChosenInTheInformationsPickerShowsItsLine
     Keep(Shot(frame), "preview-fields-after.png");
     ExpectClosesAndEnds(frame, pid, log);
 }
+
+}  // namespace
+}  // namespace PreviewFieldsProgramTest_cpp

@@ -18,6 +18,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace PrivateFolderCommandsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -154,3 +157,6 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
         ExpectClosesAndEnds(frame, pid, log);
     }
 }
+
+}  // namespace
+}  // namespace PrivateFolderCommandsProgramTest_cpp

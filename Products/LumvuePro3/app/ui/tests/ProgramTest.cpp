@@ -44,6 +44,9 @@
 #include "Win/TextCodec.h"
 #include "QuietStart.h"
 
+namespace ProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -2359,3 +2362,6 @@ TEST_F(ProgramTest, TwoThousandPicturesJumpToTheMiddleWithEveryThumbnailInViewPa
     ExpectClosesAndEnds(frame, pid, log);
     EXPECT_EQ(ReadFile(log).find("the user-interface thread opened"), std::string::npos) << ReadFile(log);
 }
+
+}  // namespace
+}  // namespace ProgramTest_cpp

@@ -16,6 +16,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace ScanWizardProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -203,3 +206,6 @@ TEST_F(ScanWizardProgramTest, ThreePickedFoldersAreCataloguedWithTheirThirtyPict
     EXPECT_TRUE(WaitFor([&] { return Output("xdotool search --onlyvisible --name '^Catalogue Folders$'").empty(); }, 50));
     ExpectClosesAndEnds(frame, pid, log_);
 }
+
+}  // namespace
+}  // namespace ScanWizardProgramTest_cpp

@@ -19,6 +19,9 @@
 #include "QuietStart.h"
 #include "TestEventLog.h"
 
+namespace ScreenCaptureProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -159,3 +162,6 @@ TEST_F(ScreenCaptureProgramTest, TheTrayMenuOpensTheSetUp) {
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+}  // namespace
+}  // namespace ScreenCaptureProgramTest_cpp

@@ -16,6 +16,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace SearchProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -228,3 +231,6 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
 
     ExpectClosesAndEnds(frame, pid, log);
 }
+
+}  // namespace
+}  // namespace SearchProgramTest_cpp

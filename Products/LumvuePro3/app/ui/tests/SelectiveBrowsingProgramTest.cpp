@@ -16,6 +16,9 @@
 #include "QuietStart.h"
 #include "TestEventLog.h"
 
+namespace SelectiveBrowsingProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -193,3 +196,6 @@ TEST_F(SelectiveBrowsingProgramTest, TheCategoryEntrysMenuTakesTheCategoryOutAnd
     Keep(frame, "selective-browsing-category-removed.png");
     ExpectClosesAndEnds(frame, pid, log_);
 }
+
+}  // namespace
+}  // namespace SelectiveBrowsingProgramTest_cpp

@@ -17,6 +17,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace ShownFolderChangesProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -109,3 +112,6 @@ TEST_F(ShownFolderChangesProgramTest, PicturesCopiedInAndRemovedByAnotherProgram
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
+
+}  // namespace
+}  // namespace ShownFolderChangesProgramTest_cpp

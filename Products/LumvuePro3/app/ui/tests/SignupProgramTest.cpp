@@ -20,6 +20,8 @@
 #include "Registry/RegistryStore.h"
 #include "Win/WinTime.h"
 
+namespace SignupProgramTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,3 +130,8 @@ TEST_F(SignupProgramTest, SixDaysAfterTheLastOfferTheStartOffersNothing) {
     ExpectClosesAndEnds(frame, pid, log);
     EXPECT_FALSE(fs::exists(Posted()));
 }
+
+}  // namespace
+}  // namespace SignupProgramTest_cpp
+
+#undef PYTHON3

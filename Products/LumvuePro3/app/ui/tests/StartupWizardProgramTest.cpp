@@ -16,6 +16,8 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace StartupWizardProgramTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -221,3 +223,5 @@ TEST_F(StartupWizardProgramTest, AFirstStartOpensTheWizardAndHelpAndViewOpenItAn
 }
 
 }  // namespace
+}  // namespace
+}  // namespace StartupWizardProgramTest_cpp

@@ -22,6 +22,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace SyncJobProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -228,3 +231,6 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         ExpectClosesAndEnds(frame, pid, log);
     }
 }
+
+}  // namespace
+}  // namespace SyncJobProgramTest_cpp

@@ -14,6 +14,9 @@
 #include "QuietStart.h"
 #include "ScreenText.h"
 
+namespace TakenAndRatedProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -116,3 +119,6 @@ TEST_F(TakenAndRatedProgramTest, TheThumbnailAndTheStatusBarSayWhenItWasTakenAnd
     const std::string ratings = CatalogRating();
     EXPECT_NE(ratings.find("harbour.jpg|4"), std::string::npos) << ratings;
 }
+
+}  // namespace
+}  // namespace TakenAndRatedProgramTest_cpp

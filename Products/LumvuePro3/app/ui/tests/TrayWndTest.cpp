@@ -6,6 +6,8 @@
 #include "Instance/Instance.h"
 #include "WindowTesting.h"
 
+namespace TrayWndTest_cpp {
+namespace {
 namespace {
 
 const ResourceModule& ProgramBundle() {
@@ -154,3 +156,5 @@ TEST_F(TrayWndTest, ExitClosesTheWindowOnlyWhenEveryFrameClosed) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TrayWndTest_cpp

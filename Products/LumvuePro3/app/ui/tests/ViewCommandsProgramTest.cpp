@@ -25,6 +25,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace ViewCommandsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -564,3 +567,6 @@ TEST_F(ViewCommandsProgramTest, OptionsCancelledChangeNothing) {
     EXPECT_TRUE(WaitFor([&] { return IsRed(Cell(frame, 0)) && IsGreen(Cell(frame, 1)); }));
     Finish(frame, pid);
 }
+
+}  // namespace
+}  // namespace ViewCommandsProgramTest_cpp

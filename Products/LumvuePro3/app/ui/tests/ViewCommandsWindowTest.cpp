@@ -28,6 +28,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace ViewCommandsWindowTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewCommandsWindowTest";
@@ -159,3 +161,6 @@ TEST_F(ViewCommandsWindow, PickingAFieldThatIsAColumnShows1052AndChangesNothing)
     EXPECT_TRUE(answers.messages.empty());
     EXPECT_EQ(sort(), (std::pair<int32_t, int32_t>{kNotAColumn, kNotAColumn}));
 }
+
+}  // namespace
+}  // namespace ViewCommandsWindowTest_cpp

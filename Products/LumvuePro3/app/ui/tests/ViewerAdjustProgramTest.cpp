@@ -17,6 +17,9 @@
 #include "ScreenText.h"
 #include "ViewerEditProgramTesting.h"
 
+namespace ViewerAdjustProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace viewer_edit_testing;
@@ -403,3 +406,6 @@ TEST_F(ViewerAdjustProgramTest, TheBordersGroupsSecondTabIsTheVignetteThatOKAppl
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+}  // namespace
+}  // namespace ViewerAdjustProgramTest_cpp

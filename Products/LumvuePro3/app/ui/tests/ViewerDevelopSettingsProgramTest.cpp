@@ -23,6 +23,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace ViewerDevelopSettingsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -332,3 +335,6 @@ TEST_F(ViewerDevelopSettingsProgramTest, TheFileListsMenuCopiesAndPastesDevelopS
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+}  // namespace
+}  // namespace ViewerDevelopSettingsProgramTest_cpp

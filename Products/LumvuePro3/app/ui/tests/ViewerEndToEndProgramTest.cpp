@@ -28,6 +28,9 @@
 #include "QuietStart.h"
 #include "TestEventLog.h"
 
+namespace ViewerEndToEndProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -582,3 +585,6 @@ TEST_F(ViewerEndToEndProgramTest, TheFrameThePromptAndTheViewerReadWellInEitherT
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }
 }
+
+}  // namespace
+}  // namespace ViewerEndToEndProgramTest_cpp

@@ -19,6 +19,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace ViewerFileCommandsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_program::Output;
@@ -332,3 +335,6 @@ TEST_F(ViewerFileCommandsProgramTest, OptionsByPageOpensTheOptionsAtEachPage) {
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+}  // namespace
+}  // namespace ViewerFileCommandsProgramTest_cpp

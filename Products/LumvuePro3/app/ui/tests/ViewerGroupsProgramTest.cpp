@@ -19,6 +19,9 @@
 #include "Registry/RegistryStore.h"
 #include "ViewerEditProgramTesting.h"
 
+namespace ViewerGroupsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace viewer_edit_testing;
@@ -567,3 +570,6 @@ TEST_F(ViewerGroupsProgramTest, TheNoiseLinkShowsBothTabsAndTheGroupReopensOnThe
         Wait(pid);
     }
 }
+
+}  // namespace
+}  // namespace ViewerGroupsProgramTest_cpp

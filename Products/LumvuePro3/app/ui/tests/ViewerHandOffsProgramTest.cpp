@@ -14,6 +14,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
+namespace ViewerHandOffsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -118,3 +121,6 @@ TEST_F(ViewerHandOffsProgramTest, FileAssociationsMakeOurEntriesTheDefaults) {
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
+
+}  // namespace
+}  // namespace ViewerHandOffsProgramTest_cpp

@@ -17,6 +17,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace ViewerItemProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -193,3 +196,6 @@ TEST_F(ViewerItemProgramTest, HelpAboutShowsTheProgramsAboutBox) {
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }
 }
+
+}  // namespace
+}  // namespace ViewerItemProgramTest_cpp

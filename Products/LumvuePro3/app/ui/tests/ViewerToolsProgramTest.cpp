@@ -14,6 +14,9 @@
 
 #include "ViewerEditProgramTesting.h"
 
+namespace ViewerToolsProgramTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace viewer_edit_testing;
@@ -607,3 +610,6 @@ TEST_F(ViewerToolsProgramTest, TheWandsSelectionIsSavedAndComesBackAfterTheGroup
         Wait(pid);
     }
 }
+
+}  // namespace
+}  // namespace ViewerToolsProgramTest_cpp

@@ -6,6 +6,9 @@
 
 #include "LumvueAppUI/WindowRegistry.h"
 
+namespace WindowRegistryTest_cpp {
+namespace {
+
 // Posts from another thread reach a registered handler, and never one that was unregistered.
 TEST(WindowRegistry, PostsOnlyToLiveWindows) {
     CWindowRegistry registry;
@@ -25,3 +28,6 @@ TEST(WindowRegistry, PostsOnlyToLiveWindows) {
     EXPECT_EQ(received, 10);
     EXPECT_NE(registry.Register(&handler), id) << "ids are never reused";
 }
+
+}  // namespace
+}  // namespace WindowRegistryTest_cpp

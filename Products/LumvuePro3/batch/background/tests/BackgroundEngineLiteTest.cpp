@@ -12,6 +12,9 @@
 #include "Foundation/ResourceModule.h"
 #include "Win/TextCodec.h"
 
+namespace BackgroundEngineLiteTest_cpp {
+namespace {
+
 using namespace bgtest;
 
 namespace {
@@ -170,3 +173,5 @@ TEST(LiteEngine, ItemsThatMayNotBeChangedAreNotQueued) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BackgroundEngineLiteTest_cpp

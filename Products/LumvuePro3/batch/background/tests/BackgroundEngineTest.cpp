@@ -9,6 +9,9 @@
 
 #include "BackgroundFixture.h"
 
+namespace BackgroundEngineTest_cpp {
+namespace {
+
 using namespace bgtest;
 
 namespace {
@@ -405,3 +408,5 @@ TEST_F(EngineTest, SubmitsCancelsAndCompletionsRace) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BackgroundEngineTest_cpp

@@ -12,6 +12,9 @@
 #include "FakeCatalog.h"
 #include "Win/TextCodec.h"
 
+namespace BackgroundPersistenceTest_cpp {
+namespace {
+
 using namespace bgtest;
 namespace fs = std::filesystem;
 
@@ -215,3 +218,5 @@ TEST_F(PersistenceTest, ASaveThatFailsKeepsTheEarlierTasksAndSaysWhatItLost) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BackgroundPersistenceTest_cpp

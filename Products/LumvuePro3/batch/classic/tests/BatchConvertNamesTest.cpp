@@ -16,6 +16,9 @@
 #include "FakeCatalog.h"
 #include "Win/TextCodec.h"
 
+namespace BatchConvertNamesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -171,3 +174,6 @@ TEST_F(BatchConvertNamesTest, SettingsKeepTheirDefaultsAndComeBack) {
     EXPECT_EQ(again->FormatID, 0x504E4700u);
     EXPECT_EQ(again->PageMode, CBatchConvert::kOutputPerSource);
 }
+
+}  // namespace
+}  // namespace BatchConvertNamesTest_cpp

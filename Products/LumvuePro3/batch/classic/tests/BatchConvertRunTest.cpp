@@ -27,6 +27,9 @@
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
 
+namespace BatchConvertRunTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -450,3 +453,6 @@ TEST_F(BatchConvertRunTest, EncoderOptionsMarkedAsDefaultAreStoredForTheNextRun)
     EXPECT_EQ(quality(55, false), "55");
     EXPECT_EQ(quality(0, false), "30") << "the options of one run only";
 }
+
+}  // namespace
+}  // namespace BatchConvertRunTest_cpp

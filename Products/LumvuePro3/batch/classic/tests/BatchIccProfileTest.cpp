@@ -28,6 +28,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace BatchIccProfileTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -489,3 +492,5 @@ TEST_F(BatchIccConversionTest, TwoRunsOnTwoThreadsShareTheProfileCache) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchIccProfileTest_cpp

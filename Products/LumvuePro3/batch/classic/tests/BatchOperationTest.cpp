@@ -21,6 +21,9 @@
 #include "Win/TextCodec.h"
 #include "WinTesting/FileProbes.h"
 
+namespace BatchOperationTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -302,3 +305,6 @@ TEST_F(BatchOperationTest, NoAnswererSkips) {
     EXPECT_FALSE(operation_.ConfirmMetadataLoss(ImageMetadataPresence{false, false, true, false}, {}, 0, nullptr));
     EXPECT_EQ(operation_.GetLog(), std::vector<std::wstring>{Line("a.jpg", kBatchKindExifIptc)});
 }
+
+}  // namespace
+}  // namespace BatchOperationTest_cpp

@@ -16,6 +16,9 @@
 #include "Data/RootCaches.h"
 #include "Win/TextCodec.h"
 
+namespace InterfaceHandleTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -135,3 +138,6 @@ TEST_F(InterfaceHandleTest, TwoThreadsCopyAndDrop) {
     held.Release();
     EXPECT_FALSE(Cached());
 }
+
+}  // namespace
+}  // namespace InterfaceHandleTest_cpp

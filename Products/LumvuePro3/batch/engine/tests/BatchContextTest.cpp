@@ -9,33 +9,39 @@
 #include "BatchEngine/BatchContext.h"
 #include "ProfileSetFixture.h"
 
+namespace BatchContextTest_cpp {
+namespace {
 namespace {
 
 std::atomic<long> g_allocations{0};
 std::atomic<long> g_frees{0};
 
 }  // namespace
+}  // namespace
+}  // namespace BatchContextTest_cpp
 
 // Every allocation of this test program is counted, so that a context can be shown to make and
 // free nothing it was not asked for.
 void* operator new(size_t size) {
-    ++g_allocations;
+    ++BatchContextTest_cpp::g_allocations;
     if (void* block = std::malloc(size ? size : 1)) return block;
     throw std::bad_alloc();
 }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
+    ++BatchContextTest_cpp::g_allocations;
     return std::malloc(size ? size : 1);
 }
 void operator delete(void* block) noexcept {
-    if (block) ++g_frees;
+    if (block) ++BatchContextTest_cpp::g_frees;
     std::free(block);
 }
 void operator delete(void* block, size_t) noexcept {
-    if (block) ++g_frees;
+    if (block) ++BatchContextTest_cpp::g_frees;
     std::free(block);
 }
 
+namespace BatchContextTest_cpp {
+namespace {
 namespace {
 
 TEST(BatchContext, AContextNeverAskedMakesAndFreesNothing) {
@@ -74,3 +80,5 @@ TEST(BatchContext, TheEngineAloneIsFreedWithoutAManager) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchContextTest_cpp

@@ -40,6 +40,9 @@
 #include "Win/FileFaults.h"
 #include "Win/TextCodec.h"
 
+namespace BatchEngineTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using profiletest::Quote;
 using profiletest::ReadBytes;
@@ -892,3 +895,5 @@ TEST_F(BatchEngineTest, ShrinkOnLoadMatchesTheFullSizePath) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchEngineTest_cpp

@@ -33,6 +33,9 @@
 #include "Win/FileFaults.h"
 #include "Win/TextCodec.h"
 
+namespace BatchOutputWriterTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using profiletest::Quote;
 using profiletest::ReadBytes;
@@ -610,3 +613,5 @@ TEST_F(BatchOutputWriterTest, WorkersShareOneQuestion) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchOutputWriterTest_cpp

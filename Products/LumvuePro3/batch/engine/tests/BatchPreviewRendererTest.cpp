@@ -25,6 +25,8 @@
 #include "EngineTesting.h"
 #include "ProfileSetFixture.h"
 
+namespace BatchPreviewRendererTest_cpp {
+namespace {
 namespace {
 
 using Event = BatchPreviewEvent;
@@ -722,3 +724,6 @@ TEST_F(BatchPreviewRendererTest, TheLocalContrastStepHandsOnItsAutomaticValues) 
     Settle();
     EXPECT_EQ(handedOn(), 4);
 }
+
+}  // namespace
+}  // namespace BatchPreviewRendererTest_cpp

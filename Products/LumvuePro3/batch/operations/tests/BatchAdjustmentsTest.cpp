@@ -8,6 +8,9 @@
 
 #include "AdjustmentsFixture.h"
 
+namespace BatchAdjustmentsTest_cpp {
+namespace {
+
 using namespace adjusttest;
 
 namespace {
@@ -327,3 +330,6 @@ TEST(BatchAdjustments, WarningsNeedThePageFlagWhichALoadNeverSets) {
     EXPECT_EQ(loaded.GetExposureWarningInEffect(), 0);
     EXPECT_EQ(lce.GetExposureWarningInEffect(), 1);
 }
+
+}  // namespace
+}  // namespace BatchAdjustmentsTest_cpp

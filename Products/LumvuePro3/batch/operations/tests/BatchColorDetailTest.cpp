@@ -6,6 +6,9 @@
 
 #include "AdjustmentsFixture.h"
 
+namespace BatchColorDetailTest_cpp {
+namespace {
+
 using namespace adjusttest;
 
 namespace {
@@ -160,3 +163,6 @@ TEST(BatchDetail, SharpnessBindsByKeyNotByPosition) {
     EXPECT_EQ(inOrder.GetSoftenThreshold(), 0);
     EXPECT_EQ(inOrder.IsEnabled(), 1);
 }
+
+}  // namespace
+}  // namespace BatchColorDetailTest_cpp

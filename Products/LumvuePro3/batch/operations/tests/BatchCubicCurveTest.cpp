@@ -6,6 +6,9 @@
 
 #include <climits>
 
+namespace BatchCubicCurveTest_cpp {
+namespace {
+
 TEST(BatchCubicCurve, EmptyForUnusableInputs) {
     const BatchCurvePoints line = {{0, 197}, {191, 0}};
     const struct {
@@ -96,3 +99,6 @@ TEST(BatchCubicCurve, KeepsTheFirstPointsACurveControlHolds) {
     curve.Compute(300, 300, 256, points);
     EXPECT_EQ(curve.GetBuildCount(), 1);
 }
+
+}  // namespace
+}  // namespace BatchCubicCurveTest_cpp

@@ -8,6 +8,9 @@
 
 #include "AdjustmentsFixture.h"
 
+namespace BatchExposureTest_cpp {
+namespace {
+
 using namespace adjusttest;
 
 namespace {
@@ -190,3 +193,6 @@ TEST(BatchExposure, NameTableInTheProfilesOrder) {
     // 4 stands twice: its name is the automatic option's, and both give the text "Red".
     EXPECT_EQ(exposure.GetName(4), L"Exposure@Red");
 }
+
+}  // namespace
+}  // namespace BatchExposureTest_cpp

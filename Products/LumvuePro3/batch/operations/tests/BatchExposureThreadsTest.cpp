@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+namespace BatchExposureThreadsTest_cpp {
+namespace {
 namespace {
 
 // The list the page stores on round `round` for curve `curve`: 2 to 21 increasing points.
@@ -56,3 +58,6 @@ TEST(BatchExposureThreads, APageRewritesTheCurvesWhileAFilterBuildsCaches) {
     for (int32_t curve = 0; curve < 4; ++curve)
         EXPECT_EQ(exposure.GetCurvePoints(curve), PageCurve(kRounds - 1, curve));
 }
+
+}  // namespace
+}  // namespace BatchExposureThreadsTest_cpp

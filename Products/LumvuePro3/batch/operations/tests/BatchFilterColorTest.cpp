@@ -13,6 +13,9 @@
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
+namespace BatchFilterColorTest_cpp {
+namespace {
+
 using namespace filtertest;
 using namespace testimg;
 
@@ -174,3 +177,6 @@ TEST(BatchFilterSepia, ColoursEachLightness) {
     CDIBPtr none;
     EXPECT_EQ(ApplyAt(filter, source, none, nullptr), 0);
 }
+
+}  // namespace
+}  // namespace BatchFilterColorTest_cpp

@@ -9,6 +9,9 @@
 #include "FilterFixture.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace BatchFilterDetailTest_cpp {
+namespace {
+
 using namespace filtertest;
 using namespace testimg;
 
@@ -221,3 +224,6 @@ TEST(BatchFilterLCE, BrighteningLiftsTheDarkHalfAndOffSidesLeaveItAlone) {
     EXPECT_EQ(ApplyAt(filter, source, target, &wrongRecord), 0);
     EXPECT_EQ(filter.Apply({}, target, 1, 1, 0, 1, 1, nullptr, nullptr, nullptr, nullptr, {}, nullptr), 0);
 }
+
+}  // namespace
+}  // namespace BatchFilterDetailTest_cpp

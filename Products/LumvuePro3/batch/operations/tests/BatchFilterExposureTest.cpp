@@ -10,6 +10,9 @@
 #include "FilterFixture.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace BatchFilterExposureTest_cpp {
+namespace {
+
 using namespace filtertest;
 using namespace testimg;
 
@@ -127,3 +130,6 @@ TEST(BatchFilterExposure, CurvesWithoutAControlGiveNoResult) {
     EXPECT_EQ(ApplyAt(filter, Noise(8, 6, 24), target, &exposure), 0);
     EXPECT_TRUE(target.IsNull());
 }
+
+}  // namespace
+}  // namespace BatchFilterExposureTest_cpp

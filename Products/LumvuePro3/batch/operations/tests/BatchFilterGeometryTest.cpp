@@ -18,6 +18,9 @@
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
+namespace BatchFilterGeometryTest_cpp {
+namespace {
+
 using namespace filtertest;
 using namespace testimg;
 
@@ -361,3 +364,6 @@ TEST(BatchFilterResize, BarsAreCentredAndTheBoundingSizeFits) {
     CBatchProResize huge = PixelBox(70000, 70000, CBatchProResize::kStretch);
     EXPECT_EQ(ApplyAt(filter, source, target, &huge), 0);
 }
+
+}  // namespace
+}  // namespace BatchFilterGeometryTest_cpp

@@ -13,6 +13,9 @@
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
+namespace BatchFilterImageOverlayTest_cpp {
+namespace {
+
 using namespace filtertest;
 using namespace testimg;
 
@@ -263,3 +266,6 @@ TEST(BatchFilterImageOverlay, MissingPicturesPassTheImageOnAndImpossibleSizesFai
     EXPECT_EQ(ApplyAt(filter, source, target, &other), 0);
     EXPECT_EQ(filter.Apply(CDIBPtr(), target, 1, 1, 0, 16, 12, nullptr, nullptr, nullptr, &empty, {}, nullptr), 0);
 }
+
+}  // namespace
+}  // namespace BatchFilterImageOverlayTest_cpp

@@ -16,6 +16,8 @@
 #include "ImageLibTesting/TestImages.h"
 #include "TextOverlayFixture.h"
 
+namespace BatchFilterTextOverlayTest_cpp {
+namespace {
 namespace {
 
 // Settings of a DejaVu Sans text in pixels, every edge fixed unless a test makes it automatic.
@@ -347,3 +349,5 @@ TEST(TextOverlayThreads, FourWorkersWithTheirOwnRenderersDrawWhatOneDraws) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchFilterTextOverlayTest_cpp

@@ -17,6 +17,9 @@
 #include "Effects/RegisterBlurFilters.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace BatchFilterThreadsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -99,3 +102,6 @@ TEST(BatchFilterThreads, TwoWorkersWithTheirOwnSetsGiveTheSingleSetsResults) {
         EXPECT_TRUE(SameBytes(results[i], expected[i])) << i;
     }
 }
+
+}  // namespace
+}  // namespace BatchFilterThreadsTest_cpp

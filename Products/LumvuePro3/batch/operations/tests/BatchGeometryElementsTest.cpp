@@ -7,6 +7,9 @@
 
 #include "AdjustmentsFixture.h"
 
+namespace BatchGeometryElementsTest_cpp {
+namespace {
+
 using namespace adjusttest;
 
 namespace {
@@ -205,3 +208,6 @@ TEST(BatchGeometryElements, CopiesTakeEveryMemberButThePageFlag) {
     copied.SetDefaults();
     EXPECT_EQ(copied.GetReserved(), 1);
 }
+
+}  // namespace
+}  // namespace BatchGeometryElementsTest_cpp

@@ -9,6 +9,9 @@
 
 #include "AdjustmentsFixture.h"
 
+namespace BatchGeometryTest_cpp {
+namespace {
+
 using namespace adjusttest;
 
 namespace {
@@ -366,3 +369,6 @@ TEST(BatchProRotate, TheRotationNeverTurnsMoreThanOnce) {
         EXPECT_LT(std::fabs(rotate.GetAngleInTurn()), 360.0) << angle;
     }
 }
+
+}  // namespace
+}  // namespace BatchGeometryTest_cpp

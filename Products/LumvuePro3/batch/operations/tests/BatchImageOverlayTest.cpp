@@ -17,6 +17,9 @@
 #include "OperationsFixture.h"
 #include "OverlayFixture.h"
 
+namespace BatchImageOverlayTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -301,3 +304,6 @@ TEST_F(ImageOverlayTest, TheProfileWalkerReachesBothOverlayReaders) {
     EXPECT_EQ(read.text.GetXML(12), written.text.GetXML(12));
     EXPECT_TRUE(read.image.GetImage().IsPictureLoaded());
 }
+
+}  // namespace
+}  // namespace BatchImageOverlayTest_cpp

@@ -14,6 +14,8 @@
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
 
+namespace BatchOutputOptionTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kSettingsKey = L"VykSystems.Lumvue.BatchProcess.OutputOption.ImageFileFormat.Format@settings";
@@ -300,3 +302,6 @@ TEST(BatchOutputOption, RecordsKeepTheFirstOfEachName) {
     EXPECT_EQ(other.GetRecordCount(), 0);
     EXPECT_TRUE(other.AddRecord(L"/in/a.jpg"));
 }
+
+}  // namespace
+}  // namespace BatchOutputOptionTest_cpp

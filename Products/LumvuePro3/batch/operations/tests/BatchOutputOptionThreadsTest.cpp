@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace BatchOutputOptionThreadsTest_cpp {
+namespace {
 namespace {
 
 std::wstring NameOf(int i) { return L"/in/" + std::to_wstring(i) + L".jpg"; }
@@ -80,3 +82,6 @@ TEST(BatchOutputOptionThreads, EightWorkersKeepOrderAndCounts) {
     }
     for (int i = 0; i < kFiles; ++i) EXPECT_EQ(seen[size_t(i)], 1) << i;
 }
+
+}  // namespace
+}  // namespace BatchOutputOptionThreadsTest_cpp

@@ -9,6 +9,8 @@
 #include "BatchOperations/OverlayDrawParams.h"
 #include "OverlayFixture.h"
 
+namespace BatchOverlayEffectsTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kTextEffects = L"VykSystems.Lumvue.BatchProcess.TextOverlay.TextEffects.Effects";
@@ -155,3 +157,6 @@ TEST(BatchOverlayEffects, TheChosenKindsValuesGoToTheEffectRecord) {
     EffectParamsFromEffects(effects, none);
     EXPECT_EQ(none, (EffectParams{1, -1, 5, 6, 7, 8}));
 }
+
+}  // namespace
+}  // namespace BatchOverlayEffectsTest_cpp

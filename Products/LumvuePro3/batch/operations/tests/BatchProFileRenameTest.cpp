@@ -12,6 +12,8 @@
 #include "SchemeCatalog.h"
 #include "Win/TextCodec.h"
 
+namespace BatchProFileRenameTest_cpp {
+namespace {
 namespace {
 
 std::wstring Expand(const CBatchProFileRename& renamer, const std::wstring& source, const std::wstring& templ,
@@ -132,3 +134,6 @@ TEST(BatchProFileRename, TokenTakesTheModelExiftoolWrote) {
     renamer.SetOptions(&options);
     EXPECT_EQ(Expand(renamer, L"model", L"### " + batchtest::TokenOf(*data.handler, batchtest::kModelField), 3, true, item), L"003 Pentax K-1");
 }
+
+}  // namespace
+}  // namespace BatchProFileRenameTest_cpp

@@ -10,6 +10,8 @@
 
 #include "OverlayFixture.h"
 
+namespace BatchTextOverlayTest_cpp {
+namespace {
 namespace {
 
 // The locale variables as one test sets them, put back afterwards.
@@ -246,3 +248,6 @@ TEST(BatchTextOverlay, CopiesTakeEveryFieldOfTheTextAndFont) {
     EXPECT_EQ(copy.GetFont().GetCharSet(), 136);
     EXPECT_EQ(copy.GetFillColor(), RGB(4, 5, 6));
 }
+
+}  // namespace
+}  // namespace BatchTextOverlayTest_cpp

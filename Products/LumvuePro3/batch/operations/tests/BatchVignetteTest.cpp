@@ -11,6 +11,9 @@
 #include "Effects/RegisterCacheEffects.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace BatchVignetteTest_cpp {
+namespace {
+
 using namespace adjusttest;
 
 namespace {
@@ -215,3 +218,6 @@ TEST(BatchFilterThru, TheTargetGetsItsOwnCopy) {
     EXPECT_TRUE(target.IsSameBlock(kept));
     EXPECT_NE(dynamic_cast<CBatchFilterThru*>(thru.Clone().get()), nullptr);
 }
+
+}  // namespace
+}  // namespace BatchVignetteTest_cpp

@@ -19,6 +19,9 @@
 #include "ImageLib/EffectParams.h"
 #include "ImageLib/FilterRegistry.h"
 
+namespace OverlayDrawParamsTest_cpp {
+namespace {
+
 TEST(OverlayDrawParams, TextChangesAreSeenByTheTestsThatShouldSeeThem) {
     const struct {
         const char* change;
@@ -132,3 +135,6 @@ TEST(OverlayEffectFilters, TheBandRunnerSeesTheOverlaysFiltersAsTheyAre) {
         }
     }
 }
+
+}  // namespace
+}  // namespace OverlayDrawParamsTest_cpp

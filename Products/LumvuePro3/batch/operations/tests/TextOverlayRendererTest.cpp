@@ -14,6 +14,9 @@
 #include "TextOverlayFixture.h"
 #include "ToolOutput.h"
 
+namespace TextOverlayRendererTest_cpp {
+namespace {
+
 using texttest::InkBox;
 using texttest::Record;
 
@@ -387,3 +390,5 @@ TEST(TextOverlayRenderer, MeasuredWidthMatchesImageMagicksLabel) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TextOverlayRendererTest_cpp

@@ -11,6 +11,8 @@
 #include "ToolOutput.h"
 #include "Win/TextCodec.h"
 
+namespace BatchMD5Test_cpp {
+namespace {
 namespace {
 
 std::string RandomBytes(size_t n, unsigned seed) {
@@ -70,3 +72,5 @@ TEST(BatchMD5, FilesAndBuffersShareOneDigest) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchMD5Test_cpp

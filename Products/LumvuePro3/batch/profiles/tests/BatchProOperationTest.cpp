@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BatchProOperationTest_cpp {
+namespace {
 namespace {
 
 // The colour settings' white balances, as an operation class registers its names.
@@ -79,3 +81,5 @@ TEST(BatchProOperation, CopiesTakeEverythingButThePageFlag) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchProOperationTest_cpp

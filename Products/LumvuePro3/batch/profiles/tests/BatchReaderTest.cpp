@@ -7,6 +7,8 @@
 
 #include "ProfileFixture.h"
 
+namespace BatchReaderTest_cpp {
+namespace {
 namespace {
 
 const wchar_t kMixer[] = L"VykSystems.Lumvue.BatchProcess.ChannelMixer";
@@ -139,3 +141,5 @@ TEST(BatchReader, ABindWithoutTargetOrElementDoesNothing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchReaderTest_cpp

@@ -12,6 +12,8 @@
 #include "ScratchFolder.h"
 #include "Win/TextCodec.h"
 
+namespace BatchTextTest_cpp {
+namespace {
 namespace {
 
 using namespace batch;
@@ -135,3 +137,5 @@ TEST(BatchText, AFileThatCannotBeWrittenGivesFalseAndKeepsTheOldOne) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchTextTest_cpp

@@ -16,6 +16,8 @@
 #include "ScratchFolder.h"
 #include "Win/TextCodec.h"
 
+namespace HostileProfileTest_cpp {
+namespace {
 namespace {
 
 // A listener on the loopback interface that tells whether anything connected to it.
@@ -171,3 +173,5 @@ TEST(HostileProfiles, FilesThatAreNoProfileGiveNoDocument) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace HostileProfileTest_cpp

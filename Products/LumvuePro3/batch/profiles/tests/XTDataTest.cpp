@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace XTDataTest_cpp {
+namespace {
 namespace {
 
 // What a conversion gave: the value, or the failure's message.
@@ -257,3 +259,5 @@ TEST(XTable, FindValueWantsExactlyOneKeyIgnoringCase) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace XTDataTest_cpp

@@ -8,6 +8,8 @@
 #include "Foundation/RegistryKey.h"
 #include "RegistryFixture.h"
 
+namespace DevelopPresetMenuTest_cpp {
+namespace {
 namespace {
 
 class DevelopPresetMenuTest : public RegistryTest {
@@ -86,3 +88,6 @@ TEST_F(DevelopPresetMenuTest, PresetsStayAsReadUntilReload) {
     EXPECT_EQ(menu.BuildMenu(true).size(), 3u);
     EXPECT_TRUE(menu.IsGrayed());
 }
+
+}  // namespace
+}  // namespace DevelopPresetMenuTest_cpp

@@ -18,6 +18,9 @@
 #include "ToolOutput.h"
 #include "Win/TextCodec.h"
 
+namespace PlugInRawExportCodecTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -151,3 +154,6 @@ TEST(PlugInRawExportCodec, OutputsTakeTheDevelopedPicturesSize) {
     SetDevelopProcessing(nullptr);
     fs::remove_all(root);
 }
+
+}  // namespace
+}  // namespace PlugInRawExportCodecTest_cpp

@@ -14,6 +14,9 @@
 #include "BatchRaw/RawExportRun.h"
 #include "Win/TextCodec.h"
 
+namespace RawExportRunTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -289,3 +292,6 @@ TEST_F(RawExportRunTest, LongStepsFeedTheStepBarAndHearOfACancel) {
     EXPECT_EQ(goOn, (std::vector<bool>{true, true, true, false})) << "the step is told to stop once cancelled";
     EXPECT_FALSE(codec.report) << "the codec keeps no callback into a run that has ended";
 }
+
+}  // namespace
+}  // namespace RawExportRunTest_cpp

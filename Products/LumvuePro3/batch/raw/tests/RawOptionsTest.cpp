@@ -24,6 +24,9 @@
 #include "ToolOutput.h"
 #include "Win/TextCodec.h"
 
+namespace RawOptionsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -333,3 +336,6 @@ TEST(RawOutputFolder, AFolderThatTakesNoFilesIsRefused) {
     fs::permissions(root / "locked", fs::perms::all);
     fs::remove_all(root);
 }
+
+}  // namespace
+}  // namespace RawOptionsTest_cpp

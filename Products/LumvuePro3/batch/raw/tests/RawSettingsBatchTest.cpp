@@ -12,6 +12,9 @@
 #include "BatchRaw/RawSettingsBatch.h"
 #include "Data/DataManager.h"
 
+namespace RawSettingsBatchTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -144,3 +147,6 @@ TEST_F(RawSettingsBatchTest, EmptySettingsStoreAndRenderNoProxy) {
     EXPECT_TRUE(outcome.log.empty() && outcome.passedOver.empty());
     EXPECT_EQ(processed.GetCount(), 3);
 }
+
+}  // namespace
+}  // namespace RawSettingsBatchTest_cpp

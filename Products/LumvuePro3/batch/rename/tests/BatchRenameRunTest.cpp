@@ -11,6 +11,8 @@
 #include "Shell/FileOperations.h"
 #include "Win/FileFaults.h"
 
+namespace BatchRenameRunTest_cpp {
+namespace {
 namespace {
 
 using Names = std::map<std::string, std::string>;
@@ -404,3 +406,5 @@ TEST_F(RenameSettings, DefaultsThenWhatWasSaved) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchRenameRunTest_cpp

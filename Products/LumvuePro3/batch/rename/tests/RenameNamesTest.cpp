@@ -5,6 +5,8 @@
 #include "BatchRename/RenameNames.h"
 #include "Win/TextCodec.h"
 
+namespace RenameNamesTest_cpp {
+namespace {
 namespace {
 
 std::string U8(const std::wstring& text) { return win::WideToUtf8(text); }
@@ -177,3 +179,5 @@ TEST(RenameNames, NamesTheFileSystemCannotHoldAreRefused) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RenameNamesTest_cpp

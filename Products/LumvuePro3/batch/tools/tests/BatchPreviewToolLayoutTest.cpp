@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BatchPreviewToolLayoutTest_cpp {
+namespace {
 namespace {
 
 struct FitRow {
@@ -129,3 +131,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace
+}  // namespace BatchPreviewToolLayoutTest_cpp

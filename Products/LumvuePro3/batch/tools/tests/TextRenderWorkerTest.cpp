@@ -13,6 +13,8 @@
 #include "BatchTools/TextRenderWorker.h"
 #include "ImageLib/DIBManager.h"
 
+namespace TextRenderWorkerTest_cpp {
+namespace {
 namespace {
 
 TextOverlayDrawParams Record(int step) {
@@ -74,3 +76,5 @@ TEST(TextRenderWorker, NothingArrivesOnceTheWorkerIsGone) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TextRenderWorkerTest_cpp

@@ -16,6 +16,9 @@
 #include "EditUI/FilterControls.h"
 #include "ImageLib/ColorSpace.h"
 
+namespace BatchChannelMixerTabTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -199,3 +202,5 @@ TEST_F(BatchChannelMixerTabTest, TheTabLooksAsItsReference) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchChannelMixerTabTest_cpp

@@ -15,6 +15,9 @@
 #include "ChromeUI/UiDrawing.h"
 #include "EditUI/FilterControls.h"
 
+namespace BatchColorTabTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -151,3 +154,5 @@ TEST_F(BatchColorTabTest, TheSubPagesLookAsTheirReferences) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchColorTabTest_cpp

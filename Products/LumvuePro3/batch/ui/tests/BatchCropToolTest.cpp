@@ -11,6 +11,8 @@
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
 
+namespace BatchCropToolTest_cpp {
+namespace {
 namespace {
 
 // Coloured 10 × 10 squares, so that shade and outline show on every part.
@@ -98,3 +100,5 @@ TEST_F(BatchCropToolView, TheCropOverlayFollowsTheToolOntoTheView) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchCropToolTest_cpp

@@ -9,6 +9,9 @@
 #include "ChromeUI/UiDrawing.h"
 #include "EditUI/FilterControls.h"
 
+namespace BatchDetailTabsTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -123,3 +126,5 @@ TEST_F(BatchDetailTabsTest, TheTabsLookAsTheirReferences) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchDetailTabsTest_cpp

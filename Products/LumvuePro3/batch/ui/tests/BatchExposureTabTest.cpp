@@ -19,6 +19,8 @@
 #include "ReferenceImage.h"
 #include "ScreenCapture.h"
 
+namespace BatchExposureTabTest_cpp {
+namespace {
 namespace {
 
 using Wizard = CBatchProcessWizard;
@@ -249,3 +251,5 @@ TEST_F(BatchExposureTabTest, TheSubPagesLookAsTheirReferences) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchExposureTabTest_cpp

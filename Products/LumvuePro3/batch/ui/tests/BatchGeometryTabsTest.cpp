@@ -29,6 +29,9 @@
 #include "ScreenCapture.h"
 #include "Win/MulDiv.h"
 
+namespace BatchGeometryTabsTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -263,3 +266,5 @@ TEST_F(BatchGeometryTabsTest, TheTabsLookAsTheirReferences) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchGeometryTabsTest_cpp

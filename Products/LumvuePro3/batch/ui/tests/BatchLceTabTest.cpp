@@ -11,6 +11,9 @@
 #include "ChromeUI/UiDrawing.h"
 #include "EditUI/FilterControls.h"
 
+namespace BatchLceTabTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -122,3 +125,5 @@ TEST_F(BatchLceTabTest, TheTabLooksAsItsReference) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchLceTabTest_cpp

@@ -30,6 +30,9 @@
 #include "ScreenCapture.h"
 #include "Win/WidePath.h"
 
+namespace BatchProcessOptionTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -445,3 +448,5 @@ TEST_F(BatchOptionTest, TheOptionsPageLooksAsItsReference) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchProcessOptionTest_cpp

@@ -16,6 +16,9 @@
 #include "ReferenceImage.h"
 #include "ScreenCapture.h"
 
+namespace BatchProcessWizardTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -370,3 +373,5 @@ TEST_F(BatchWizardTest, TheMainPageLooksAsItsReference) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchProcessWizardTest_cpp

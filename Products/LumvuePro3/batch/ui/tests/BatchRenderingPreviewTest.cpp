@@ -21,6 +21,9 @@
 #include "ChromeUI/UiDrawing.h"
 #include "ScreenCapture.h"
 
+namespace BatchRenderingPreviewTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -296,3 +299,5 @@ TEST_F(BatchRenderingPreviewTest, AToolRefreshWaitsUntilTheDragOnTheToolEnds) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchRenderingPreviewTest_cpp

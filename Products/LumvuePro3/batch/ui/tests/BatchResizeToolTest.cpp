@@ -17,6 +17,8 @@
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
 
+namespace BatchResizeToolTest_cpp {
+namespace {
 namespace {
 
 // Four coloured quarters with a white cross, so that both scaled copies show their orientation.
@@ -191,3 +193,6 @@ TEST_F(BatchResizeToolTest, ADragAcrossTheFrameKeepsThePictureAndNewSizesMakeANe
     Painted();
     EXPECT_EQ(tool.GetComposeCount(), composed + 1);
 }
+
+}  // namespace
+}  // namespace BatchResizeToolTest_cpp

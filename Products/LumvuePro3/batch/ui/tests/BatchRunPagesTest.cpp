@@ -27,6 +27,9 @@
 #include "ScreenCapture.h"
 #include "Win/TextCodec.h"
 
+namespace BatchRunPagesTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -645,3 +648,5 @@ TEST_F(BatchRunPagesTest, TheFinishPageLooksAsItsReference) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchRunPagesTest_cpp

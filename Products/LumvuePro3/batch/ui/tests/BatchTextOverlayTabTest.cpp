@@ -21,6 +21,9 @@
 #include "ChromeUI/UiDrawing.h"
 #include "EditUI/FilterControls.h"
 
+namespace BatchTextOverlayTabTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -278,3 +281,5 @@ TEST_F(BatchTextOverlayTabTest, ThePagesLookAsTheirReferencesInBothSchemes) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchTextOverlayTabTest_cpp

@@ -17,6 +17,8 @@
 #include "ImageLibTesting/TestImages.h"
 #include "WindowTesting.h"
 
+namespace BatchTextToolTest_cpp {
+namespace {
 namespace {
 
 std::unique_ptr<TextOverlayDrawParams> Overlay(RECT box, bool fill) {
@@ -275,3 +277,5 @@ TEST_F(BatchTextToolLargeTest, RapidChangesEndWithTheLastRecordsTextShown) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchTextToolTest_cpp

@@ -13,6 +13,9 @@
 #include "ControlsUI/choosers/ColorPicker.h"
 #include "EditUI/FilterControls.h"
 
+namespace BatchVignetteTabTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -112,3 +115,5 @@ TEST_F(BatchVignetteTabTest, TheTabLooksAsItsReference) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchVignetteTabTest_cpp

@@ -24,6 +24,9 @@
 #include "EditUI/WatermarkTool.h"
 #include "ImageLibUI/ImageOpenDialog.h"
 
+namespace BatchWatermarkTabTest_cpp {
+namespace {
+
 using namespace batchtest;
 
 namespace {
@@ -385,3 +388,5 @@ TEST_F(BatchWatermarkTabTest, ThePagesLookAsTheirReferences) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchWatermarkTabTest_cpp

@@ -16,6 +16,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace OutputFileExistTest_cpp {
+namespace {
 namespace {
 
 using Box = COutputFileExistMessageBox;
@@ -139,3 +141,5 @@ TEST_F(OutputFileExistTest, TheQuestionInBothSchemes) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace OutputFileExistTest_cpp

@@ -5,6 +5,8 @@
 
 #include "BatchWizard/BatchColorTabRules.h"
 
+namespace BatchColorTabRulesTest_cpp {
+namespace {
 namespace {
 
 TEST(BatchColorTabRules, EachLightSourceGivesItsTemperatureAndTint) {
@@ -54,3 +56,5 @@ TEST(BatchColorTabRules, TheWhitePointKeepsItsByteOrderBothWays) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchColorTabRulesTest_cpp

@@ -19,6 +19,9 @@
 #include "ImageLib/HistogramSet.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace BatchExposureRulesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -300,3 +303,5 @@ TEST(BatchExposureRules, StoredLevelsMatchImageMagick) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchExposureRulesTest_cpp

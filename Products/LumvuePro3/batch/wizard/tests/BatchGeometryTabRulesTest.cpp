@@ -9,6 +9,8 @@
 #include "BatchOperations/BatchProResize.h"
 #include "BatchWizard/BatchGeometryTabRules.h"
 
+namespace BatchGeometryTabRulesTest_cpp {
+namespace {
 namespace {
 
 using Resize = CBatchProResize;
@@ -291,3 +293,5 @@ TEST(BatchRotateTabRules, AStraighteningLineGivesTheAngle) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchGeometryTabRulesTest_cpp

@@ -17,6 +17,9 @@
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
 
+namespace BatchOutputRulesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -227,3 +230,5 @@ TEST(SequenceNumberEntry, TheDialogsEdgeCases) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchOutputRulesTest_cpp

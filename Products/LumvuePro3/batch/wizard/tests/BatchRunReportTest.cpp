@@ -12,6 +12,9 @@
 #include "BatchWizard/BatchRunReport.h"
 #include "Win/TextCodec.h"
 
+namespace BatchRunReportTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -248,3 +251,5 @@ TEST_F(BatchLogCsvTest, AFolderThatCannotBeWrittenFailsAndLeavesNothing) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchRunReportTest_cpp

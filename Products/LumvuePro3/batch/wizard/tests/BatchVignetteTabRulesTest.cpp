@@ -3,6 +3,8 @@
 
 #include "BatchWizard/BatchVignetteTabRules.h"
 
+namespace BatchVignetteTabRulesTest_cpp {
+namespace {
 namespace {
 
 TEST(BatchVignetteTabRules, EachOperationShowsItsControl) {
@@ -33,3 +35,5 @@ TEST(BatchVignetteTabRules, CloudsHold150LessTheSlider) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchVignetteTabRulesTest_cpp

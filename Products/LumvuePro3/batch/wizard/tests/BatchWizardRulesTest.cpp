@@ -14,6 +14,9 @@
 #include "ProfileSetFixture.h"
 #include "Registry/RegistryStore.h"
 
+namespace BatchWizardRulesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -151,3 +154,5 @@ TEST(BatchWizardRules, HoldingTheKeyTogglesOnceAndBackOnRelease) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchWizardRulesTest_cpp

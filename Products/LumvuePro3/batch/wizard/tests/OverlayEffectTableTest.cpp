@@ -5,6 +5,8 @@
 #include "BatchOperations/BatchOverlayEffects.h"
 #include "BatchWizard/OverlayEffectTable.h"
 
+namespace OverlayEffectTableTest_cpp {
+namespace {
 namespace {
 
 TEST(OverlayEffectTable, EachDistortionShowsItsControls) {
@@ -53,3 +55,5 @@ TEST(OverlayEffectTable, TheBevelAngleIsKeptModulo360) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace OverlayEffectTableTest_cpp

@@ -4,6 +4,8 @@
 
 #include "BatchWizard/TextOverlayPlacement.h"
 
+namespace TextOverlayPlacementTest_cpp {
+namespace {
 namespace {
 
 TEST(TextOverlayPlacement, SideValuesConvertBetweenKinds) {
@@ -112,3 +114,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace
+}  // namespace TextOverlayPlacementTest_cpp

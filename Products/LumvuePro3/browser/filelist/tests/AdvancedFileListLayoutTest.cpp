@@ -8,6 +8,9 @@
 #include "FileList/AdvancedFileListLayout.h"
 #include "Foundation/ResourceModule.h"
 
+namespace AdvancedFileListLayoutTest_cpp {
+namespace {
+
 using namespace AdvancedFileList;
 
 TEST(AdvancedFileListLayout, LayoutKindOfEveryStyle) {
@@ -186,3 +189,6 @@ TEST_F(Strings, EmptyListTexts) {
     EXPECT_EQ(ListMessageText(212, 7, nullptr), L"No items in the category %s");
     EXPECT_EQ(ListMessageText(208, 2115, nullptr), L"No items match 1 star.");
 }
+
+}  // namespace
+}  // namespace AdvancedFileListLayoutTest_cpp

@@ -18,6 +18,9 @@
 #include "FileList/CategoryAssignJob.h"
 #include "Win/TextCodec.h"
 
+namespace CategoryAssignJobTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -195,3 +198,5 @@ TEST(CategoryAssignJobTest, TheWorkerStopsWhenCancelledFromAnotherThread) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryAssignJobTest_cpp

@@ -11,6 +11,8 @@
 #include "FakeCatalog.h"
 #include "FileList/CategoryMatchWorkers.h"
 
+namespace CategoryMatchWorkersTest_cpp {
+namespace {
 namespace {
 
 constexpr int64_t kTrip = 7;
@@ -99,3 +101,5 @@ TEST(CategoryMatchWorkersTest, ManyMatchesStartedWhileOthersRunAreEachAnsweredOn
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryMatchWorkersTest_cpp

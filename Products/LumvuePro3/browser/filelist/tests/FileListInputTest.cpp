@@ -6,6 +6,9 @@
 
 #include "FileList/FileListInput.h"
 
+namespace FileListInputTest_cpp {
+namespace {
+
 using namespace AdvancedFileList;
 
 namespace {
@@ -151,3 +154,6 @@ TEST(FileListInput, DetailsRowsAreHitInTheirFirstColumnPastTheDividerZone) {
     };
     for (const Case& c : cases) EXPECT_EQ(DetailsRowHit(c.x, 10, 110, c.fullRow), c.hit) << c.x << " " << c.fullRow;
 }
+
+}  // namespace
+}  // namespace FileListInputTest_cpp

@@ -7,6 +7,8 @@
 #include "FileList/AFLDirEntryMap.h"
 #include "FileList/FileListViewState.h"
 
+namespace FileListRecordsTest_cpp {
+namespace {
 namespace {
 
 TEST(AFLDirEntryMapTest, RowsStayAscendingAndEachOnce) {
@@ -121,3 +123,5 @@ TEST(FileListViewStateTest, ApplyPinsThePanesAndHandsOverTheSelection) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileListRecordsTest_cpp

@@ -11,6 +11,9 @@
 #include "Foundation/ResourceModule.h"
 #include "Registry/RegistryStore.h"
 
+namespace FileListTextsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -329,3 +332,5 @@ TEST(FileListTextsTest, DefaultTablesKeepWhatTheRegistryGave) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileListTextsTest_cpp

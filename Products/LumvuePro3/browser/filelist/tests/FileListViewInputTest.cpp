@@ -4,6 +4,9 @@
 
 #include "FileList/FileListViewInput.h"
 
+namespace FileListViewInputTest_cpp {
+namespace {
+
 using namespace filelist_input;
 
 // Ten items, four to a row, two rows in view; from item 5 (second row) and from the last row.
@@ -64,3 +67,6 @@ TEST(FileListViewInput, NameAfterEditKeepsAHiddenExtension) {
     EXPECT_EQ(NameAfterEdit(L"archive", L"archive.tar.gz", L"old"), L"old.gz");      // from the last dot
     EXPECT_EQ(NameAfterEdit(L"Readme file", L"README", L"notes"), L"notes");         // no extension
 }
+
+}  // namespace
+}  // namespace FileListViewInputTest_cpp

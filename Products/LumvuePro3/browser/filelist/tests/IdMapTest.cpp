@@ -5,6 +5,8 @@
 #include "FetcherTestSupport.h"
 #include "FileList/IdMap.h"
 
+namespace IdMapTest_cpp {
+namespace {
 namespace {
 
 TEST(IdMapTest, AnIdListedTwiceAnswersItsLowerIndex) {
@@ -50,3 +52,5 @@ TEST(IdMapTest, SortedArrayKeepsOrderWhateverTheInsertOrder) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace IdMapTest_cpp

@@ -4,6 +4,9 @@
 
 #include "FileList/InfoTipLayout.h"
 
+namespace InfoTipLayoutTest_cpp {
+namespace {
+
 using namespace info_tip;
 
 namespace {
@@ -147,3 +150,5 @@ TEST(InfoTipLayout, TheRoundedOutlineAtFivePercent) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace InfoTipLayoutTest_cpp

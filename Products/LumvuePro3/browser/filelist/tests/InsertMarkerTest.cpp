@@ -3,6 +3,8 @@
 
 #include "FileList/InsertMarker.h"
 
+namespace InsertMarkerTest_cpp {
+namespace {
 namespace {
 
 TEST(InsertMarkerTest, TheBarLiesOnTheItemsEdgeOrInTheGap) {
@@ -30,3 +32,5 @@ TEST(InsertMarkerTest, TheBarLiesOnTheItemsEdgeOrInTheGap) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace InsertMarkerTest_cpp

@@ -6,6 +6,8 @@
 
 #include "FileList/OverlayHotSpots.h"
 
+namespace OverlayHotSpotsTest_cpp {
+namespace {
 namespace {
 
 OverlaySwitches AllOn() {
@@ -176,3 +178,5 @@ TEST(OverlayHotSpots, TipChoice) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace OverlayHotSpotsTest_cpp

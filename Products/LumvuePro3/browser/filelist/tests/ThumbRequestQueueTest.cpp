@@ -4,6 +4,8 @@
 
 #include "FileList/ThumbRequest.h"
 
+namespace ThumbRequestQueueTest_cpp {
+namespace {
 namespace {
 
 ThumbRequest Take(ThumbRequestQueue& queue, int32_t* direction = nullptr) {
@@ -111,3 +113,5 @@ TEST(ThumbRequestQueueTest, StopHandsOutThePendingRequestFirstAndResetClearsAll)
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ThumbRequestQueueTest_cpp

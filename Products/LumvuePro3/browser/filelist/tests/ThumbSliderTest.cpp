@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+namespace ThumbSliderTest_cpp {
+namespace {
 namespace {
 
 RECT R(LONG l, LONG t, LONG r, LONG b) {
@@ -184,3 +186,5 @@ TEST(ThumbSizeTimingTest, TheSizeTextGoesASecondAfterTheLastMove) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ThumbSliderTest_cpp

@@ -6,6 +6,8 @@
 #include "FetcherTestSupport.h"
 #include "Foundation/ThreadLib.h"
 
+namespace ThumbnailFetcherTest_cpp {
+namespace {
 namespace {
 
 class ThreadLibEnvironment : public ::testing::Environment {
@@ -268,3 +270,5 @@ TEST(ThumbnailFetcherTest, ReloadsWhileTheFetcherWalks) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ThumbnailFetcherTest_cpp

@@ -9,6 +9,8 @@
 #include "FileList/ThumbnailPixels.h"
 #include "ImageLib/DIBManager.h"
 
+namespace ThumbnailGeometryTest_cpp {
+namespace {
 namespace {
 
 // A 100 x 75 box with border, shadow and overlays, two 13-pixel text lines and 13-pixel labels.
@@ -263,3 +265,5 @@ TEST_F(CutPictures, TwentyFourAndEightBitPicturesGetTheCheckerboardOthersStay) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ThumbnailGeometryTest_cpp

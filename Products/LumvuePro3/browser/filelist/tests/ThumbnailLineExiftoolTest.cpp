@@ -16,6 +16,9 @@
 #include "SchemeCatalog.h"
 #include "Win/TextCodec.h"
 
+namespace ThumbnailLineExiftoolTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -120,3 +123,5 @@ TEST(ThumbnailLineExiftoolTest, LinesCarryTheValuesExiftoolReads) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ThumbnailLineExiftoolTest_cpp

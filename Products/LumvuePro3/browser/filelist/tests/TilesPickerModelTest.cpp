@@ -17,6 +17,8 @@
 #include "Foundation/ResourceModule.h"
 #include "Registry/RegistryStore.h"
 
+namespace TilesPickerModelTest_cpp {
+namespace {
 namespace {
 
 struct Registry {
@@ -279,3 +281,5 @@ TEST(TilesPickerModel, TheInfoTipModeHasNoCountColumn) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TilesPickerModelTest_cpp

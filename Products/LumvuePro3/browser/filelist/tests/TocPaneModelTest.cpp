@@ -9,6 +9,8 @@
 
 #include "Registry/Registry.h"
 
+namespace TocPaneModelTest_cpp {
+namespace {
 namespace {
 
 TEST(TocPaneModelTest, EntriesStartAfterEarlierGroupsAndTheirHeaders) {
@@ -152,3 +154,5 @@ TEST(TocPaneModelTest, APaneDestroyedWhileSlidingLetsAnotherSlide) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TocPaneModelTest_cpp

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WrapperLayoutTest_cpp {
+namespace {
 namespace {
 
 RECT R(LONG l, LONG t, LONG r, LONG b) {
@@ -206,3 +208,5 @@ TEST(WrapperLayoutTest, TheListClientRectAndTheContentsPanesPlace) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WrapperLayoutTest_cpp

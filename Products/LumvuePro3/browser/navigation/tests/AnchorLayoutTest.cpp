@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AnchorLayoutTest_cpp {
+namespace {
 namespace {
 
 constexpr SIZE kInitial{300, 200};
@@ -90,3 +92,5 @@ TEST(AnchorLayout, AllAnchorsInTheirOrder) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AnchorLayoutTest_cpp

@@ -5,6 +5,8 @@
 #include "BrowserNavigation/CatalogRequest.h"
 #include "Data/DataManager.h"
 
+namespace CatalogRequestTest_cpp {
+namespace {
 namespace {
 
 CCategory Category(int64_t id, const wchar_t* name) {
@@ -225,3 +227,6 @@ TEST(CatalogRequest, ViewByCategoryAddsItsCategory) {
     EXPECT_EQ(request.marker, 0);
     EXPECT_EQ(request.singleContainer, 0);
 }
+
+}  // namespace
+}  // namespace CatalogRequestTest_cpp

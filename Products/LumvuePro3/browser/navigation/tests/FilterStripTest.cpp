@@ -8,6 +8,8 @@
 #include "BrowserNavigation/FilterStrip.h"
 #include "BrowserNavigation/PathHistory.h"
 
+namespace FilterStripTest_cpp {
+namespace {
 namespace {
 
 int Left(const RECT& r) { return r.left; }
@@ -198,3 +200,5 @@ TEST(FilterStrip, PathBoxTextsAndTheFoldersTheyName) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FilterStripTest_cpp

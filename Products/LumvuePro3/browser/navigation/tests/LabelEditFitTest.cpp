@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace LabelEditFitTest_cpp {
+namespace {
 namespace {
 
 constexpr RECT kParent{0, 0, 200, 100};
@@ -84,3 +86,5 @@ TEST(LabelEditFit, AnOverlongTextCanBeShortenedButNotLengthened) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LabelEditFitTest_cpp

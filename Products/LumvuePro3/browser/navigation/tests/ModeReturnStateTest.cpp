@@ -14,6 +14,8 @@
 #include "Data/DirEntry.h"
 #include "Data/VirtualFolder.h"
 
+namespace ModeReturnStateTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -382,3 +384,5 @@ TEST_F(ModeReturnStateTest, ThePanesOwnStatesComeBackInTheirOrderOnlyWhereGiven)
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ModeReturnStateTest_cpp

@@ -9,6 +9,8 @@
 #include "BrowserNavigation/SelectiveBrowsingCommands.h"
 #include "Data/DirEntry.h"
 
+namespace SelectiveBrowsingCommandsTest_cpp {
+namespace {
 namespace {
 
 DirEntryRefCountPtr Folder(const std::wstring& path) {
@@ -216,3 +218,6 @@ TEST(SelectiveBrowsingCommands, AMatchModeCommandActsOnlyWhenItChangesTheMode) {
     };
     for (const Case& c : cases) EXPECT_EQ(MatchModeChange(c.command, c.matchAllNow), c.change) << c.command << c.matchAllNow;
 }
+
+}  // namespace
+}  // namespace SelectiveBrowsingCommandsTest_cpp

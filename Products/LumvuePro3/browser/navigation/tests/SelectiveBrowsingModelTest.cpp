@@ -10,6 +10,8 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 
+namespace SelectiveBrowsingModelTest_cpp {
+namespace {
 namespace {
 
 struct Strings {
@@ -196,3 +198,6 @@ TEST(SelectiveBrowsingModel, TipsSayWhatAnEntryIsAndAreCutToTheirBuffer) {
     deep.folder = Folder(L"/" + std::wstring(600, L'd') + L"/x");
     EXPECT_EQ(SelectiveBrowsingModel::TipOf(kSBFolder, &deep).size(), SelectiveBrowsingModel::kTipLength);
 }
+
+}  // namespace
+}  // namespace SelectiveBrowsingModelTest_cpp

@@ -8,6 +8,9 @@
 #include "Options/TreeOptions.h"
 #include "ViewFilterTesting.h"
 
+namespace ViewFilterCaptionTest_cpp {
+namespace {
+
 using namespace navtest;
 
 namespace {
@@ -183,3 +186,6 @@ TEST(ViewFilterCaption, DatesSearchAndTheCombinedMode) {
     f.frame.options.GetCalendarViewOptions().Lock()->m_use24HourClock = 0;
     f.frame.manager.CancelAllAndWait();
 }
+
+}  // namespace
+}  // namespace ViewFilterCaptionTest_cpp

@@ -14,6 +14,9 @@
 #include "ViewFilterTesting.h"
 #include "Win/TextCodec.h"
 
+namespace ViewFilterCatalogTest_cpp {
+namespace {
+
 using namespace navtest;
 
 namespace {
@@ -186,3 +189,6 @@ TEST(ViewFilterCatalog, WordSearchListsTheAssetWhoseCaptionHoldsTheWord) {
         }
     frame.manager.CancelAllAndWait();
 }
+
+}  // namespace
+}  // namespace ViewFilterCatalogTest_cpp

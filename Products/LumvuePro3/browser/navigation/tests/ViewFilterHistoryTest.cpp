@@ -6,6 +6,9 @@
 #include "BrowserTrees/CategoryTree.h"
 #include "ViewFilterTesting.h"
 
+namespace ViewFilterHistoryTest_cpp {
+namespace {
+
 using namespace navtest;
 
 namespace {
@@ -182,3 +185,6 @@ TEST(ViewFilterHistory, DeletionsCleanBothStacks) {
     g.filter.RemoveDeletedFolders(g.Table({g.data.GetDirEntry((c.path / "p0.jpg").wstring())}));
     EXPECT_EQ(g.filter.BackStack().GetCount(), 0);
 }
+
+}  // namespace
+}  // namespace ViewFilterHistoryTest_cpp

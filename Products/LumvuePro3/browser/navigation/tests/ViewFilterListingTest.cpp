@@ -22,6 +22,9 @@
 #include "ViewFilterTesting.h"
 #include "Win/WinTime.h"
 
+namespace ViewFilterListingTest_cpp {
+namespace {
+
 using namespace navtest;
 
 namespace {
@@ -409,3 +412,6 @@ TEST(ViewFilterListing, ItemsAddedAndRemovedLater) {
     f.filter.GetListedItems(now);
     EXPECT_EQ(now.GetCount(), 2);
 }
+
+}  // namespace
+}  // namespace ViewFilterListingTest_cpp

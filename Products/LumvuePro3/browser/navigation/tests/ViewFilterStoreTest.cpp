@@ -22,6 +22,9 @@
 #include "ViewFilterTesting.h"
 #include "Win/TextCodec.h"
 
+namespace ViewFilterStoreTest_cpp {
+namespace {
+
 using namespace navtest;
 
 namespace {
@@ -521,3 +524,6 @@ TEST(ViewFilterPersistence, ASearchIsNotRestoredAsAnEmptyList) {
     ASSERT_EQ(folders.GetCount(), 1);
     EXPECT_EQ(folders.GetAt(0)->GetPath(), a.path.wstring());
 }
+
+}  // namespace
+}  // namespace ViewFilterStoreTest_cpp

@@ -17,6 +17,9 @@
 #include "TestVolumes.h"
 #include "ViewFilterTesting.h"
 
+namespace ViewFilterTest_cpp {
+namespace {
+
 using namespace navtest;
 
 namespace {
@@ -517,3 +520,6 @@ TEST(ViewFilter, TheCategoryMatchModeFollowsTheCategoryOptions) {
     tree.Lock()->m_matchAll = 0;
     tree.Lock()->m_includeSubCategories = 0;
 }
+
+}  // namespace
+}  // namespace ViewFilterTest_cpp

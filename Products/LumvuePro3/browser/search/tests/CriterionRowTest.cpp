@@ -7,6 +7,8 @@
 #include "Foundation/ResourceModule.h"
 #include "SearchTestSupport.h"
 
+namespace CriterionRowTest_cpp {
+namespace {
 namespace {
 
 constexpr int kCharWidth = 7, kLineHeight = 13;
@@ -247,3 +249,5 @@ TEST_F(CriterionRowTest, HotPartsAndEditors) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CriterionRowTest_cpp

@@ -5,6 +5,8 @@
 
 #include "SearchTestSupport.h"
 
+namespace SavedSearchFileTest_cpp {
+namespace {
 namespace {
 
 SavedSearch TextOnly(const std::wstring& text) {
@@ -259,3 +261,5 @@ TEST(SavedSearchPeer, ReadsTheFilePythonWrites) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SavedSearchFileTest_cpp

@@ -11,6 +11,9 @@
 
 #include "SearchTestSupport.h"
 
+namespace SavedSearchFolderTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -172,3 +175,5 @@ TEST(SavedSearchFolder, ReadOfMissingOrFolderFails) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SavedSearchFolderTest_cpp

@@ -7,6 +7,8 @@
 #include "BrowserSearch/SavedSearchList.h"
 #include "SearchTestSupport.h"
 
+namespace SavedSearchListTest_cpp {
+namespace {
 namespace {
 
 struct FakeGroups : ISavedSearchGroups {
@@ -187,3 +189,6 @@ TEST(SavedSearchList, NameRule) {
         EXPECT_EQ(CSavedSearchList::CheckName(bad), kSavedSearchBadName) << bad;
     for (const wchar_t* good : {L"a?b", L"a*b", L"Holiday 2024"}) EXPECT_EQ(CSavedSearchList::CheckName(good), 0u) << good;
 }
+
+}  // namespace
+}  // namespace SavedSearchListTest_cpp

@@ -7,6 +7,8 @@
 #include "Data/MetadataHandler.h"
 #include "SearchTestSupport.h"
 
+namespace SavedSearchRunTest_cpp {
+namespace {
 namespace {
 
 constexpr wchar_t kSep = L'\x0004';
@@ -312,3 +314,5 @@ TEST(CategoryPath, NamesFromTheTopDown) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SavedSearchRunTest_cpp

@@ -8,6 +8,8 @@
 #include "Data/MetadataField.h"
 #include "SearchTestSupport.h"
 
+namespace SearchAdvancedTest_cpp {
+namespace {
 namespace {
 
 class FakeHost : public ISearchAdvancedHost {
@@ -209,3 +211,5 @@ TEST(SearchAdvanced, CalendarRangeFollowed) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SearchAdvancedTest_cpp

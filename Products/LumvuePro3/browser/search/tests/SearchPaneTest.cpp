@@ -12,6 +12,8 @@
 #include "Registry/RegistryStore.h"
 #include "SearchTestSupport.h"
 
+namespace SearchPaneTest_cpp {
+namespace {
 namespace {
 
 DirEntryRefCountPtr Folder(const std::wstring& path) { return DirEntryRefCountPtr(new CDirEntry(path, FindData{})); }
@@ -598,3 +600,6 @@ TEST(SearchPreScan, RequestAndFoldersShownOnce) {
     // Back in an earlier folder: shown again, as the walk is there again.
     EXPECT_EQ(folders.FolderToShow(Folder(L"/pictures/2024/a.jpg")).value_or(L""), L"/pictures/2024");
 }
+
+}  // namespace
+}  // namespace SearchPaneTest_cpp

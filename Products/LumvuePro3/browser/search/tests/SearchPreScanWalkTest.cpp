@@ -23,6 +23,9 @@
 #include "Foundation/ThreadLib.h"
 #include "SearchTestSupport.h"
 
+namespace SearchPreScanWalkTest_cpp {
+namespace {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -206,3 +209,6 @@ TEST_F(SearchPreScanWalk, AWindowClosedEarlyLeavesNoHandleBehind) {
     EXPECT_EQ(manager->CancelAllAndWait(), 1);
     EXPECT_EQ(CachedAfterwards(), cachedBefore) << "a walked item is still held";
 }
+
+}  // namespace
+}  // namespace SearchPreScanWalkTest_cpp

@@ -8,6 +8,8 @@
 #include "Foundation/ResourceModule.h"
 #include "SearchTestSupport.h"
 
+namespace SearchPropertyTest_cpp {
+namespace {
 namespace {
 
 constexpr wchar_t kSep = L'\x0004';
@@ -434,3 +436,5 @@ TEST(SearchPropertyTexts, LabelsAndOperatorTexts) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SearchPropertyTest_cpp

@@ -2,6 +2,8 @@
 #include "BrowserSearch/SearchValueModels.h"
 #include "SearchTestSupport.h"
 
+namespace SearchValueModelsTest_cpp {
+namespace {
 namespace {
 
 TEST(RationalValueModel, AcceptsAndPreviews) {
@@ -102,3 +104,5 @@ TEST(TimeRange, Presets) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SearchValueModelsTest_cpp

@@ -13,6 +13,8 @@
 #include "CategoryTestSupport.h"
 #include "RealCatalog.h"
 
+namespace CategoryAssignmentTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -245,3 +247,5 @@ TEST(ImageListFile, ImportMakesAUniqueCategoryWithTheFilesThatExist) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryAssignmentTest_cpp

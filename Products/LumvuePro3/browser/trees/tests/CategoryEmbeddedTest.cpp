@@ -23,6 +23,8 @@
 #include "RealCatalog.h"
 #include "SchemeCatalog.h"
 
+namespace CategoryEmbeddedTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,3 +162,5 @@ TEST(CategoryEmbedded, AScanThatTakesEmbeddedDataAssignsTheCategoriesOfTheFragme
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryEmbeddedTest_cpp

@@ -9,6 +9,8 @@
 #include "Data/MetadataValue.h"
 #include "Win/TextCodec.h"
 
+namespace CategoryFragmentTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -208,3 +210,5 @@ TEST_F(FragmentTest, TheCacheSharesOneTreePerCatalogAndTheHookOnlyPosts) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryFragmentTest_cpp

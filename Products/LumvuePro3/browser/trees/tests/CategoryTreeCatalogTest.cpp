@@ -7,6 +7,8 @@
 #include "CategoryTestSupport.h"
 #include "RealCatalog.h"
 
+namespace CategoryTreeCatalogTest_cpp {
+namespace {
 namespace {
 
 std::set<std::wstring> CategoriesOf(RealCatalog& real, int64_t asset) {
@@ -98,3 +100,5 @@ TEST(CategoryTreeCatalog, AFragmentReplacesTheAssignmentInTheCatalog) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryTreeCatalogTest_cpp

@@ -5,6 +5,8 @@
 
 #include <map>
 
+namespace CategoryTreePathTest_cpp {
+namespace {
 namespace {
 
 // People(1) / Anna(2), anna(3); Places(4) / Rome(5).
@@ -49,3 +51,5 @@ TEST(CategoryTreePath, FollowsExactNamesAndSaysWhatIsLeft) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryTreePathTest_cpp

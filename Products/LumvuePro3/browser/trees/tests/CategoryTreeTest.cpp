@@ -1,5 +1,7 @@
 #include "CategoryTestSupport.h"
 
+namespace CategoryTreeTest_cpp {
+namespace {
 namespace {
 
 using Node = CCategoryTree::CCategoryTreeNode;
@@ -201,3 +203,5 @@ TEST_F(CategoryTest, FilesAreAssignedAndRemovedThroughTheModel) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryTreeTest_cpp

@@ -6,6 +6,9 @@
 #include "Browser/DropFormats.h"
 #include "Data/Mounts.h"
 
+namespace FolderDropRulesTest_cpp {
+namespace {
+
 TEST(FolderDropRules, TheRowUnderTheCursorDecides) {
     struct Case {
         const char* what;
@@ -96,3 +99,6 @@ TEST(FolderDropRules, ThePrivateFolderMovesFromFixedDisksAndCopiesFromRemovableO
     EXPECT_EQ(PrivateFolderDropEffect(kDropEffectLink, {kDriveCdRom}), uint32_t(kDropEffectLink));
     EXPECT_EQ(PrivateFolderDropEffect(kDropEffectNone, {kDriveFixed}), uint32_t(kDropEffectNone));
 }
+
+}  // namespace
+}  // namespace FolderDropRulesTest_cpp

@@ -15,6 +15,8 @@
 
 #include "Notify/ViewerUpdates.h"
 
+namespace FolderTreeStressTest_cpp {
+namespace {
 namespace {
 
 // Posts a copy of every announcement to the window thread's queue.
@@ -168,3 +170,6 @@ TEST_F(FolderTreeStressTest, MakersWorkersAndTheWindowThreadAgreeWithTheDisk) {
     EXPECT_GE(compared, size_t(kMakers));
     tree.RemoveObserver(&window);
 }
+
+}  // namespace
+}  // namespace FolderTreeStressTest_cpp

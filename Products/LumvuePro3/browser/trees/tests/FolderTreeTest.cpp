@@ -21,6 +21,8 @@
 #include "Notify/HistoryInvoked.h"
 #include "Notify/ViewerUpdates.h"
 
+namespace FolderTreeTest_cpp {
+namespace {
 namespace {
 
 std::set<std::string> AsSet(const std::vector<std::string>& names) { return {names.begin(), names.end()}; }
@@ -507,3 +509,6 @@ TEST_F(FolderTreeTest, FixedEntriesAnswerTheirItemKinds) {
     else
         unsetenv("XDG_DATA_HOME");
 }
+
+}  // namespace
+}  // namespace FolderTreeTest_cpp

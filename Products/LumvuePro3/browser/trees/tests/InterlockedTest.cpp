@@ -6,6 +6,8 @@
 
 #include "BrowserTrees/Interlocked.h"
 
+namespace InterlockedTest_cpp {
+namespace {
 namespace {
 
 // Counts the changes it is told of.
@@ -125,3 +127,6 @@ TEST(Interlocked, SharedBlockCountsHandlesAndNeverDeletesTheObject) {
     first.Reset(nullptr);
     EXPECT_EQ(first.UseCount(), 0);
 }
+
+}  // namespace
+}  // namespace InterlockedTest_cpp

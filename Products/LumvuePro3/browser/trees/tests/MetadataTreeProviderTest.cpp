@@ -17,6 +17,8 @@
 #include "Foundation/ResourceModule.h"
 #include "Registry/RegistryStore.h"
 
+namespace MetadataTreeProviderTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -434,3 +436,5 @@ TEST_F(ProviderTest, QueryPhrasesPerFieldWithRangesAndOperatorsByValueKind) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MetadataTreeProviderTest_cpp

@@ -9,6 +9,8 @@
 #include "BrowserTrees/FolderOperations.h"
 #include "BrowserTrees/TreeTraversal.h"
 
+namespace TraversalAndOperationsTest_cpp {
+namespace {
 namespace {
 
 struct FakeItem {
@@ -117,3 +119,6 @@ TEST(FolderOperations, EachChangesOnlyWhatItIsFor) {
         EXPECT_EQ(view.anchor, row.anchor) << row.name;
     }
 }
+
+}  // namespace
+}  // namespace TraversalAndOperationsTest_cpp

@@ -12,6 +12,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace AlphaIconButtonTest_cpp {
+namespace {
 namespace {
 
 // A star of the bundle (16 × 16, 32 bits).
@@ -82,3 +84,5 @@ INSTANTIATE_TEST_SUITE_P(Looks, AlphaIconButtonTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Themed" : "Classic"; });
 
 }  // namespace
+}  // namespace
+}  // namespace AlphaIconButtonTest_cpp

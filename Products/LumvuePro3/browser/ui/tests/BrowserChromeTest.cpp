@@ -17,6 +17,8 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace BrowserChromeTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\BrowserChromeTest";
@@ -152,3 +154,5 @@ TEST_F(BrowserChrome, TheStartEndsWithTheFirstCompletedPaint) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BrowserChromeTest_cpp

@@ -17,6 +17,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace BrowserCloseSaveTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -99,3 +102,6 @@ TEST_F(BrowserCloseSave, AFrameMinimisedBeforeTheCloseKeepsItsMinimisedLayout) {
     EXPECT_FALSE(browser_->GetFacts().closedWithLayout);
     EXPECT_EQ(LoadChromeState(kKey, L"Browser").layout, layout);
 }
+
+}  // namespace
+}  // namespace BrowserCloseSaveTest_cpp

@@ -21,6 +21,8 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace BrowserCommandTableTest_cpp {
+namespace {
 namespace {
 
 // Options dialogs that record how the frame opens them and answer Cancel.
@@ -193,3 +195,6 @@ TEST_F(BrowserCommandTable, TheOptionsCommandsOpenTheInstalledDialogs) {
     frame->Close(true);
     Settle(3);
 }
+
+}  // namespace
+}  // namespace BrowserCommandTableTest_cpp

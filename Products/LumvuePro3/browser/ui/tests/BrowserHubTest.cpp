@@ -32,6 +32,9 @@
 #include "Win/TempFolder.h"
 #include "WindowTesting.h"
 
+namespace BrowserHubTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -544,3 +547,6 @@ TEST_F(BrowserHub, FileCommandsGoToThePaneWithTheFocusAndElseToTheLastOne) {
     EXPECT_EQ(browser->GetActivePane(), kActiveFileList);
     Destroy(browser);
 }
+
+}  // namespace
+}  // namespace BrowserHubTest_cpp

@@ -45,6 +45,8 @@
 
 #include "BrowserLayoutTesting.h"
 
+namespace BrowserLayoutTest_cpp {
+namespace {
 namespace {
 
 TEST_F(BrowserLayout, DefaultLayoutGroupsThePanesAsTabs) {
@@ -326,3 +328,6 @@ TEST_F(BrowserLayout, TheStripSitsAboveTheListAndItsListOpensByCommand) {
     EXPECT_FALSE(strip->GetPathBox()->IsDroppedDown());
     Close(browser);
 }
+
+}  // namespace
+}  // namespace BrowserLayoutTest_cpp

@@ -34,6 +34,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace BrowserModeSwitchTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -248,3 +251,5 @@ TEST_F(BrowserModeSwitch, TheFirstShowingWithNothingStoredIsMaximised) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BrowserModeSwitchTest_cpp

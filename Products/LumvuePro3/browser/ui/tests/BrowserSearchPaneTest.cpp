@@ -15,6 +15,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace BrowserSearchPaneTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -82,3 +85,6 @@ TEST_F(BrowserSearchPane, FindShowsThePane) {
     browser->Close(true);
     Settle(3);
 }
+
+}  // namespace
+}  // namespace BrowserSearchPaneTest_cpp

@@ -25,6 +25,8 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace BrowserStatusBarTest_cpp {
+namespace {
 namespace {
 
 double Luminance(const wxColour& c) {
@@ -210,3 +212,5 @@ TEST_F(BrowserStatusBar, EveryIndicatorShowsItsPictureForAnItemThatHasIt) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BrowserStatusBarTest_cpp

@@ -19,6 +19,8 @@
 #include "Foundation/RegistryKey.h"
 #include "LooksRight.h"
 
+namespace BrowserWorkspacesTest_cpp {
+namespace {
 namespace {
 
 // The layout tests' frame, under a suite of its own.
@@ -175,3 +177,5 @@ TEST_F(BrowserWorkspaces, WorkspaceDialogLooksRight) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BrowserWorkspacesTest_cpp

@@ -12,6 +12,8 @@
 #include "BrowserUI/CalendarBar.h"
 #include "WindowTesting.h"
 
+namespace CalendarBarTest_cpp {
+namespace {
 namespace {
 
 struct BrowsingFrame : IBrowser {
@@ -146,3 +148,5 @@ TEST_F(CalendarBarTest, AStateGivenBeforeTheFirstShowingWaitsForTheViewTheLastOn
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CalendarBarTest_cpp

@@ -24,6 +24,9 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace CaptionAndStorageDialogsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -249,3 +252,6 @@ TEST_F(BrowserDialogs, StorageModelAnswers) {
     EXPECT_EQ(ConfirmStorageModel(unused, DirEntryRefCountPtr(), parent_, name, 1), 0) << "no item";
     EXPECT_TRUE(name.empty());
 }
+
+}  // namespace
+}  // namespace CaptionAndStorageDialogsTest_cpp

@@ -9,6 +9,8 @@
 #include "FakeCatalog.h"
 #include "FakeCommandHost.h"
 
+namespace CatalogCommandGroupTest_cpp {
+namespace {
 namespace {
 
 class CatalogCommandGroup : public testing::Test {
@@ -77,3 +79,6 @@ TEST_F(CatalogCommandGroup, TheSelectionCommandsAreOffWithoutASelection) {
     for (int command : {kImportRppFilesCommand, kExportRppFilesCommand, kRebuildThumbnailsCommand})
         EXPECT_FALSE(::Enabled(group_, command)) << command;
 }
+
+}  // namespace
+}  // namespace CatalogCommandGroupTest_cpp

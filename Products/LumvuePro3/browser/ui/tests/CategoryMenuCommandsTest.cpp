@@ -15,6 +15,9 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
+namespace CategoryMenuCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -107,3 +110,6 @@ TEST_F(CategoryMenuCommands, TheViewByTickIsTheShownCategory) {
     }
     EXPECT_FALSE(ticked(kCategoryFirstCommand + 1)) << "the list shows a rating";
 }
+
+}  // namespace
+}  // namespace CategoryMenuCommandsTest_cpp

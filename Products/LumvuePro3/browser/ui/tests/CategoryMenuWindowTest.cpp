@@ -17,6 +17,8 @@
 #include "RealCatalog.h"
 #include "WindowTesting.h"
 
+namespace CategoryMenuWindowTest_cpp {
+namespace {
 namespace {
 
 using Node = CCategoryTree::CCategoryTreeNode;
@@ -168,3 +170,6 @@ TEST_F(CategoryMenu, WithoutASelectionTheCategoryCommandsAreDisabled) {
     Run(rome);
     EXPECT_EQ(Carrying(rome_), 0);
 }
+
+}  // namespace
+}  // namespace CategoryMenuWindowTest_cpp

@@ -29,6 +29,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace CompareImageViewTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -312,3 +315,6 @@ TEST_F(CompareImageViewTest, DestroyedWhileItsPictureDecodes) {
     EXPECT_EQ(kept->GetFileWidth(-1), 96);
     delete kept;
 }
+
+}  // namespace
+}  // namespace CompareImageViewTest_cpp

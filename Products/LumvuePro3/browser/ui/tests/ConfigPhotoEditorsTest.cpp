@@ -19,6 +19,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace ConfigPhotoEditorsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -117,3 +120,6 @@ TEST_F(ConfigPhotoEditorsTest, CancelLeavesTheListAndTheRegistry) {
     EXPECT_EQ(list_.GetCount(), 1);
     EXPECT_EQ(Stored().GetCount(), 1);
 }
+
+}  // namespace
+}  // namespace ConfigPhotoEditorsTest_cpp

@@ -32,6 +32,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace DiscCommandsWindowTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using testing_frame::PumpUntil;
 
@@ -181,3 +184,6 @@ TEST_F(DiscCommandsWindow, UpdateDiscFromTheFrameUpdatesTheCataloguedDisc) {
     store.GetFolderAssets(FindCatalogFolder(store, root, L"\\DCIM", false), assets);
     EXPECT_EQ(assets.size(), 3u);
 }
+
+}  // namespace
+}  // namespace DiscCommandsWindowTest_cpp

@@ -28,6 +28,9 @@
 #include "Win/UriList.h"
 #include "WindowTesting.h"
 
+namespace DragDropWindowTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 using namespace std::chrono_literals;
@@ -290,3 +293,6 @@ TEST_F(DragDropWindows, ClipboardAgainstXclip) {
     PumpUntil([&] { return CanPasteFromClipboard(true) && readBack() == expected; });
     EXPECT_EQ(readBack(), expected);
 }
+
+}  // namespace
+}  // namespace DragDropWindowTest_cpp

@@ -19,6 +19,9 @@
 #include "ReferenceImage.h"
 #include "ScreenCapture.h"
 
+namespace EmbedDialogsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using testing_frame::PumpUntil;
 
@@ -139,3 +142,5 @@ TEST(EmbedDialogs, TheSummaryCountsTheFailuresWhoseLogListsAndSavesThem) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace EmbedDialogsTest_cpp

@@ -25,6 +25,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace ExclusionWindowTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -205,3 +208,6 @@ TEST_F(ExclusionWindows, BusyDialogClosesOnlyOnTheDoneFlag) {
     Settle(2);
     EXPECT_EQ(flag.use_count(), 1);  // the flag outlives the dialog
 }
+
+}  // namespace
+}  // namespace ExclusionWindowTest_cpp

@@ -8,6 +8,8 @@
 #include "Data/FileOperation.h"
 #include "FakeCommandHost.h"
 
+namespace FileCommandGroupTest_cpp {
+namespace {
 namespace {
 
 class FileCommandGroup : public testing::Test {
@@ -44,3 +46,6 @@ TEST_F(FileCommandGroup, CommandsWithoutTheirObjectStayOff) {
     for (int command : {kCmdChangePrivatePassword, kCmdCut, kCmdCopy, kCmdRename, kCmdDelete, kCmdCopyImage})
         EXPECT_FALSE(group_.IsFileCommandEnabled(command)) << command;
 }
+
+}  // namespace
+}  // namespace FileCommandGroupTest_cpp

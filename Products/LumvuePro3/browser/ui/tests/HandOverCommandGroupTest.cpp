@@ -14,6 +14,9 @@
 #include "BrowserUI/BrowserHandOverCommands.h"
 #include "FakeCommandHost.h"
 
+namespace HandOverCommandGroupTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -99,3 +102,6 @@ TEST_F(HandOverCommandGroup, AWebPageOfAnotherSchemeIsNotOpened) {
     EXPECT_FALSE(group_.OpenWebPage(kSoundPlayCommand)) << "not a web page";
     EXPECT_EQ(messages_.shown.size(), 1u);
 }
+
+}  // namespace
+}  // namespace HandOverCommandGroupTest_cpp

@@ -35,6 +35,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace HandOverCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -436,3 +439,6 @@ TEST_F(HandOverCommands, TheVideoWizardGetsTheListsPathsOnceAtATime) {
     ::unsetenv("WIZARD_AGAIN");
     ::unsetenv("WIZARD_RECORD");
 }
+
+}  // namespace
+}  // namespace HandOverCommandsTest_cpp

@@ -33,6 +33,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace ImageBasketTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -530,3 +533,6 @@ TEST_F(ImageBasketTest, ItsFileListNamesTheBasketAndAFailureOpensNothing) {
         EXPECT_NE(text.find(L"2 files"), std::wstring::npos) << text;
     }
 }
+
+}  // namespace
+}  // namespace ImageBasketTest_cpp

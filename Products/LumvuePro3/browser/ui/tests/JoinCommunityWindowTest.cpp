@@ -32,6 +32,9 @@
 #include "Win/WinTime.h"
 #include "WindowTesting.h"
 
+namespace JoinCommunityWindowTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using testing_frame::CaptureClient;
 using testing_frame::Click;
@@ -280,3 +283,6 @@ TEST_F(SignupDialogs, BothDialogsLookRightInBothSchemes) {
         });
     }
 }
+
+}  // namespace
+}  // namespace JoinCommunityWindowTest_cpp

@@ -21,6 +21,8 @@
 #include "Options/Options.h"
 #include "WindowTesting.h"
 
+namespace MessagesGroupTest_cpp {
+namespace {
 namespace {
 
 class MessagesGroup : public BrowserFrameTest {
@@ -165,3 +167,5 @@ TEST_F(MessagesGroup, TheColourRequestFillsTheRecordAfterCancelTooAndRedrawsOnly
     Close(browser);
 }
 
+}  // namespace
+}  // namespace MessagesGroupTest_cpp

@@ -14,6 +14,9 @@
 #include "FakeCatalog.h"
 #include "FakeCommandHost.h"
 
+namespace ModeSwitchCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,3 +74,6 @@ TEST_F(ModeSwitchCommands, EachMessageSwitchesOnlyWhereItCan) {
     EXPECT_TRUE(host_.browser.viewerOpened.empty());
     EXPECT_FALSE(::Enabled(group_, kModeOnlineCommand)) << "no application offers it";
 }
+
+}  // namespace
+}  // namespace ModeSwitchCommandsTest_cpp

@@ -28,6 +28,9 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace MoveCopyExtractFilesToDlgTest_cpp {
+namespace {
+
 namespace dh = destination_history;
 
 namespace {
@@ -486,3 +489,5 @@ TEST_F(MoveCopyDialog, TheExtractionErrorListShowsEachFailureOnItsOwnLine) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MoveCopyExtractFilesToDlgTest_cpp

@@ -20,6 +20,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace NavigationCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -132,3 +135,6 @@ TEST_F(NavigationCommands, ADetachedFrameOffersNoHistoryStep) {
     for (int command : {kBackCommand, kForwardCommand, kUpCommand, kBackspaceCommand})
         EXPECT_FALSE(::Enabled(group, command)) << command;
 }
+
+}  // namespace
+}  // namespace NavigationCommandsTest_cpp

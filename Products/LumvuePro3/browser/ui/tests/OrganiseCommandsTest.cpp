@@ -43,6 +43,9 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace OrganiseCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -437,3 +440,5 @@ TEST_F(OrganiseCommands, APresetGivesARawPicturesThumbnailToTheBackgroundEngine)
 }
 
 }  // namespace
+}  // namespace
+}  // namespace OrganiseCommandsTest_cpp

@@ -23,6 +23,9 @@
 #include "RealCatalog.h"
 #include "Win/TextCodec.h"
 
+namespace OrphanHandlerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -166,3 +169,6 @@ TEST_F(OrphanHandler, DiscsArchivesAndOfflineMediaAreNoOrphans) {
         EXPECT_EQ(catalog.deletes, 0);
     }
 }
+
+}  // namespace
+}  // namespace OrphanHandlerTest_cpp

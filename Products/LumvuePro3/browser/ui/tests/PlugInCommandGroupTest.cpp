@@ -7,6 +7,8 @@
 #include "FakeCommandHost.h"
 #include "ImageSaving/Wallpaper.h"
 
+namespace PlugInCommandGroupTest_cpp {
+namespace {
 namespace {
 
 struct Desktop : IWallpaperBackend {
@@ -55,3 +57,6 @@ TEST_F(PlugInCommandGroup, TheWallpaperFollowsTheDesktopAndPlugInsNeedACatalog) 
     EXPECT_TRUE(messages_.shown.empty());
     EXPECT_EQ(host_.modalTimes, 0);
 }
+
+}  // namespace
+}  // namespace PlugInCommandGroupTest_cpp

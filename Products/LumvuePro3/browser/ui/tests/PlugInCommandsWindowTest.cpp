@@ -43,6 +43,9 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace PlugInCommandsWindowTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -586,3 +589,6 @@ TEST_F(PlugInCommands, WallpaperOfAnArchiveMemberRemovesItsTemporaryCopy) {
     ShowListing(*frame_, items_);
     CArchiveFolder::TermArchiveFolders();
 }
+
+}  // namespace
+}  // namespace PlugInCommandsWindowTest_cpp

@@ -33,6 +33,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace PopupTemplatesWindowTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -192,3 +195,6 @@ TEST_F(PopupTemplates, OpenInPhotoEditorListsTheEditorsOfTheMomentBetweenTheTemp
     ASSERT_EQ(listed.size(), 5u);
     EXPECT_EQ(listed[2].text, L"&1 Paint");
 }
+
+}  // namespace
+}  // namespace PopupTemplatesWindowTest_cpp

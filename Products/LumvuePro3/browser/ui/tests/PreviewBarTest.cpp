@@ -9,6 +9,8 @@
 #include "RecordingFileCommandHost.h"
 #include "plugin/FakeScript.h"
 
+namespace PreviewBarTest_cpp {
+namespace {
 namespace {
 
 TEST_F(PreviewBarTest, LoadsOnlyTheItemTheUserStopsOnAndFollowsItsNotifications) {
@@ -640,3 +642,5 @@ TEST_F(PreviewBarTest, InfoModesAndPlacementsLookRight) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PreviewBarTest_cpp

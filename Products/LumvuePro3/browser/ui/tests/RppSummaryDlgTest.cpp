@@ -11,6 +11,9 @@
 #include "ProgramTesting/ToolkitWaits.h"
 #include "ScreenCapture.h"
 
+namespace RppSummaryDlgTest_cpp {
+namespace {
+
 using testing_frame::PumpUntil;
 
 TEST(RppSummaryDialog, ShowsTheCaptionAndTheSummaryAndClosesWithOK) {
@@ -43,3 +46,6 @@ TEST(RppSummaryDialog, ShowsTheCaptionAndTheSummaryAndClosesWithOK) {
     EXPECT_TRUE(PumpUntil([&] { return !dialog->IsShown(); }));
     dialog->Destroy();
 }
+
+}  // namespace
+}  // namespace RppSummaryDlgTest_cpp

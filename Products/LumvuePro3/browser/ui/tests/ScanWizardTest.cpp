@@ -30,6 +30,8 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace ScanWizardTest_cpp {
+namespace {
 namespace {
 
 // The test's clock, in steady-clock ticks (nanoseconds).
@@ -442,3 +444,5 @@ TEST_F(ScanProgressTest, CancelStopsTheManagerRefreshesTheCategoriesAndClosesAnd
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ScanWizardTest_cpp

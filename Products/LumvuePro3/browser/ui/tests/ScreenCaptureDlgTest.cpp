@@ -35,6 +35,9 @@
 #include "Win/WidePath.h"
 #include "WindowTesting.h"
 
+namespace ScreenCaptureDlgTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace screencapture;
 
@@ -504,3 +507,5 @@ TEST_F(ScreenCaptureDialog, LooksLikeItsReferenceInBothSchemes) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ScreenCaptureDlgTest_cpp

@@ -21,6 +21,9 @@
 #include "ProgramTesting/ToolkitWaits.h"
 #include "Registry/RegistryStore.h"
 
+namespace SelectProfileDlgTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using testing_frame::PumpUntil;
 
@@ -222,3 +225,5 @@ TEST_F(SelectProfileDlgTest, ANewNameClosesTheDialogForTheFrameToSaveUnderIt) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SelectProfileDlgTest_cpp

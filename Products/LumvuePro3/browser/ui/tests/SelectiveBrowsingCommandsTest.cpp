@@ -15,6 +15,9 @@
 #include "Options/TreeOptions.h"
 #include "Registry/RegistryStore.h"
 
+namespace SelectiveBrowsingCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,3 +80,6 @@ TEST_F(SelectiveBrowsingCommands, TheMatchModeIsWrittenAndTheCategoriesListedAga
     EXPECT_EQ(MatchAll(), before);
     EXPECT_EQ(host_.browser.queries, 2);
 }
+
+}  // namespace
+}  // namespace SelectiveBrowsingCommandsTest_cpp

@@ -32,6 +32,9 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace StartupWizardTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using testing_frame::PumpUntil;
 
@@ -369,3 +372,5 @@ TEST_F(StartupWizardTest, ThePanelsLookAsTheirReferences) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace StartupWizardTest_cpp

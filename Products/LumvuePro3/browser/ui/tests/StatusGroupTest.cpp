@@ -14,6 +14,8 @@
 #include "FrameListing.h"
 #include "WindowTesting.h"
 
+namespace StatusGroupTest_cpp {
+namespace {
 namespace {
 
 class StatusGroup : public BrowserFrameTest {
@@ -78,3 +80,6 @@ TEST_F(StatusGroup, WithoutItsBarsTheGroupShowsNothing) {
     EXPECT_TRUE(status.BusyAnimation().running) << "the state is kept for the indicator to come";
     EXPECT_EQ(status.GetBusyAnimation(), nullptr);
 }
+
+}  // namespace
+}  // namespace StatusGroupTest_cpp

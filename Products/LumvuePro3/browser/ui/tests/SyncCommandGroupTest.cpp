@@ -16,6 +16,9 @@
 #include "FakeCommandHost.h"
 #include "Registry/RegistryStore.h"
 
+namespace SyncCommandGroupTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -136,3 +139,6 @@ TEST_F(SyncCommandGroup, AJobThatDoesNotStartIsSaidOverTheModalFrame) {
     EXPECT_TRUE(host_.acquired.empty());
     EXPECT_EQ(messages_.shown.size(), 1u);
 }
+
+}  // namespace
+}  // namespace SyncCommandGroupTest_cpp

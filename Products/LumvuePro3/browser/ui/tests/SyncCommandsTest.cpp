@@ -40,6 +40,9 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace SyncCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -427,3 +430,6 @@ TEST_F(SyncCommands, AScheduledNewJobGetsItsFileAndTimer) {
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("XDG_CONFIG_HOME");
 }
+
+}  // namespace
+}  // namespace SyncCommandsTest_cpp

@@ -33,6 +33,9 @@
 #include "TestVolumes.h"
 #include "WindowTesting.h"
 
+namespace SyncJobManagerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using testing_frame::CaptureClient;
 using testing_frame::Click;
@@ -367,3 +370,6 @@ TEST_F(SyncJobManagerTest, TheWindowsInBothSchemes) {
     }
     SetThemeVariant(ThemeVariant::kLight);
 }
+
+}  // namespace
+}  // namespace SyncJobManagerTest_cpp

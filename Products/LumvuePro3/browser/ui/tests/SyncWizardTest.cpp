@@ -26,6 +26,9 @@
 #include "Sync/SyncJobFile.h"
 #include "WindowTesting.h"
 
+namespace SyncWizardTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -238,3 +241,6 @@ TEST_F(SyncWizardTest, TheWelcomeAndSettingsPagesLookAsTheirReferences) {
         EXPECT_TRUE(MatchesReference(testing_frame::CaptureClient(page), p.reference)) << p.reference;
     }
 }
+
+}  // namespace
+}  // namespace SyncWizardTest_cpp

@@ -44,6 +44,9 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace UploaderManagerWindowTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using testing_frame::CaptureClient;
 using testing_frame::Click;
@@ -332,3 +335,6 @@ TEST_F(UploaderManager, InstallWarnsWhenTheDownloadFails) {
     EXPECT_FALSE(fs::exists(folder_ / "data" / "lumvue" / "PlugIns" / "Other.apl"));
     EXPECT_EQ(plugIns_.FindCommandExtensionByFileName(L"Other.apl"), nullptr);
 }
+
+}  // namespace
+}  // namespace UploaderManagerWindowTest_cpp

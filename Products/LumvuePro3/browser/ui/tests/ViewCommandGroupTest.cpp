@@ -8,6 +8,8 @@
 #include "BrowserUI/BrowserViewCommands.h"
 #include "FakeCommandHost.h"
 
+namespace ViewCommandGroupTest_cpp {
+namespace {
 namespace {
 
 class ViewCommandGroup : public testing::Test {
@@ -41,3 +43,6 @@ TEST_F(ViewCommandGroup, NoCustomOrderBeforeTheViewFilterLists) {
     EXPECT_FALSE(group.IsCustomOrderShown());
     EXPECT_EQ(host_.steps, std::vector<std::string>{}) << "nothing was stopped or listed again";
 }
+
+}  // namespace
+}  // namespace ViewCommandGroupTest_cpp

@@ -46,6 +46,9 @@
 #include "Win/WinTime.h"
 #include "WindowTesting.h"
 
+namespace WorkerMessagesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -570,3 +573,6 @@ TEST_F(WorkerMessages, TheStartupStepOffersTheSignUpAfterTheWizard) {
     worker.RunStartupChecks();
     EXPECT_FALSE(worker.GetStartupPlan().signup) << "signed up: not offered again";
 }
+
+}  // namespace
+}  // namespace WorkerMessagesTest_cpp

@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+namespace ArchiveDialogsTest_cpp {
+namespace {
 namespace {
 
 // Runs `act` on the password dialog once it is shown (from inside its modal loop).
@@ -87,3 +89,6 @@ TEST(ArchiveDialogs, OkGivesTheTypedPassword) {
     EXPECT_TRUE(answer.given);
     EXPECT_EQ(answer.password, "right");
 }
+
+}  // namespace
+}  // namespace ArchiveDialogsTest_cpp

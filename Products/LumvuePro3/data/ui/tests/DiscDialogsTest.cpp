@@ -23,6 +23,8 @@
 #include "ProgramTesting/ToolkitWaits.h"
 #include "ReferenceImage.h"
 
+namespace DiscDialogsTest_cpp {
+namespace {
 namespace {
 
 using testing_frame::PumpUntil;
@@ -273,3 +275,5 @@ TEST(DiscDialogs, InsertPromptClosesWhenTheDiscAppears) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DiscDialogsTest_cpp

@@ -22,6 +22,9 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "Win/TextCodec.h"
 
+namespace FileOperationDialogsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -364,3 +367,6 @@ TEST_F(ScriptedMessages, DataMessages) {
     EXPECT_EQ(icons, (std::vector<UINT>{MB_ICONWARNING, MB_ICONINFORMATION}));
     EXPECT_NE(captions[0], captions[1]);
 }
+
+}  // namespace
+}  // namespace FileOperationDialogsTest_cpp

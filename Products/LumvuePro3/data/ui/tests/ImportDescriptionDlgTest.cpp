@@ -12,6 +12,9 @@
 
 #include "Data/DataManager.h"
 
+namespace ImportDescriptionDlgTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 TEST(ImportDescriptionDlg, ImportsATreeWithTheOwnerDisabledMeanwhile) {
@@ -43,3 +46,6 @@ TEST(ImportDescriptionDlg, ImportsATreeWithTheOwnerDisabledMeanwhile) {
     owner->Destroy();
     fs::remove_all(root);
 }
+
+}  // namespace
+}  // namespace ImportDescriptionDlgTest_cpp

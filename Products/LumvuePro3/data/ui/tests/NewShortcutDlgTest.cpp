@@ -9,6 +9,9 @@
 
 #include <wx/textctrl.h>
 
+namespace NewShortcutDlgTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -65,3 +68,6 @@ TEST_F(NewShortcutDlgTest, ATakenNameIsRefusedAndTheFileThatHasItStays) {
     EXPECT_FALSE(Press(dialog, dir_ / "missing.jpg", L"other.lnk"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "other.lnk")));
 }
+
+}  // namespace
+}  // namespace NewShortcutDlgTest_cpp

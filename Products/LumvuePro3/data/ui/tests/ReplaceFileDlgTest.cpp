@@ -34,6 +34,9 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
+namespace ReplaceFileDlgTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -304,3 +307,6 @@ TEST_F(ReplaceDialog, CopyWithCollisionsAppliesTheChoiceToTheRest) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), i % 2 == 0 ? "old" : "new") << i;
     }
 }
+
+}  // namespace
+}  // namespace ReplaceFileDlgTest_cpp

@@ -42,6 +42,8 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace DevelopCurvesGroupsWindowTest_cpp {
+namespace {
 namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
@@ -184,7 +186,7 @@ protected:
     }
 
     std::vector<std::wstring> savedFolders;
-    Bundle bundle;
+    EditBundle bundle;
     CDevelopPage* page = nullptr;
     CDevelopTuneTab* tune = nullptr;
     CDevelopCurvesGroup* curves = nullptr;
@@ -505,3 +507,6 @@ TEST_F(DevelopCurvesGroupsWindowTest, TheCurvesGroupWithAThreeNodeCurveMatchesIt
         page = nullptr;
     }
 }
+
+}  // namespace
+}  // namespace DevelopCurvesGroupsWindowTest_cpp

@@ -35,6 +35,8 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace DevelopDetailGroupsWindowTest_cpp {
+namespace {
 namespace {
 
 // The view's events as its observers hear them: the code and the client point.
@@ -182,7 +184,7 @@ protected:
         return group;
     }
     RecordingPage page;
-    Bundle bundle;
+    EditBundle bundle;
 };
 
 }  // namespace
@@ -514,3 +516,6 @@ TEST_F(DevelopDetailGroupsWindowTest, TheDetailColumnMatchesItsReferences) {
         ASSERT_TRUE(Pump([&] { wxTheApp->ProcessIdle(); return true; }));
     }
 }
+
+}  // namespace
+}  // namespace DevelopDetailGroupsWindowTest_cpp

@@ -39,6 +39,9 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace DevelopGroupWindowTest_cpp {
+namespace {
+
 using develop_groups::CaptionCell;
 
 namespace {
@@ -116,7 +119,7 @@ protected:
 
     RecordingPage page;
     std::vector<ExposureGroup*> made;
-    Bundle bundle;
+    EditBundle bundle;
 };
 
 }  // namespace
@@ -787,3 +790,6 @@ TEST_F(DevelopGroupWindowTest, AStoredCropKeepsItsFractionsWhenTheTurnedPictureA
     EXPECT_EQ(written.cropActive, 1);
     expectStored({written.cropLeft, written.cropTop, written.cropRight, written.cropBottom});
 }
+
+}  // namespace
+}  // namespace DevelopGroupWindowTest_cpp

@@ -35,6 +35,9 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace DevelopLightingGroupWindowTest_cpp {
+namespace {
+
 using namespace lighting;
 
 namespace {
@@ -116,7 +119,7 @@ protected:
         return -1;
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     RecordingPage page;
     CDevelopGroupContainerCtrl* column = nullptr;
     CDevelopLightingGroup* group = nullptr;
@@ -539,3 +542,6 @@ TEST_F(DevelopLightingGroupWindowTest, TheSimpleAndAdvancedSubgroupsInBothScheme
         }
     }
 }
+
+}  // namespace
+}  // namespace DevelopLightingGroupWindowTest_cpp

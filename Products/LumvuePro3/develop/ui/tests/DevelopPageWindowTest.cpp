@@ -34,6 +34,8 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace DevelopPageWindowTest_cpp {
+namespace {
 namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
@@ -76,7 +78,7 @@ protected:
         return labels;
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     wxTextCtrl* text = nullptr;
     CDevelopPage* page = nullptr;
     DevelopTestHost host;
@@ -306,3 +308,6 @@ TEST_F(DevelopPageWindowTest, AClickOnTheDetailTabShowsItsGroups) {
     EXPECT_FALSE(detail->GetPreviewRect(region));
     EXPECT_EQ(page->Core().RenderDetailPreview(nullptr), 0);
 }
+
+}  // namespace
+}  // namespace DevelopPageWindowTest_cpp

@@ -42,6 +42,8 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace DevelopSettingsDialogsWindowTest_cpp {
+namespace {
 namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
@@ -150,7 +152,7 @@ protected:
         page->RunDevelopCommand(command);
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     ScratchSettings settings{"develop-dialogs"};
     wxFrame* frame = nullptr;
     CDevelopPage* page = nullptr;
@@ -399,3 +401,5 @@ TEST_F(DevelopSettingsDialogsTest, TheNameAndManageDialogsOpenInBothSchemes) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopSettingsDialogsWindowTest_cpp

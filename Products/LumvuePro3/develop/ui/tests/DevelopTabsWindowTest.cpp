@@ -44,6 +44,8 @@
 #include "ImageLib/DIBManager.h"
 #include "ReferenceImage.h"
 
+namespace DevelopTabsWindowTest_cpp {
+namespace {
 namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
@@ -111,7 +113,7 @@ protected:
         return page->Core().History().GetAt(page->Core().History().GetCurrent());
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     CDevelopPage* page = nullptr;
     CDevelopPage* second = nullptr;
     DevelopTestHost host, secondHost;
@@ -566,3 +568,6 @@ TEST_F(DevelopTabsWindowTest, EachTabAtItsDefaultsMatchesItsReference) {
         page = nullptr;
     }
 }
+
+}  // namespace
+}  // namespace DevelopTabsWindowTest_cpp

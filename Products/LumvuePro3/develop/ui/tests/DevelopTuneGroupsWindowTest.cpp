@@ -29,6 +29,8 @@
 #include "DevelopGroupTesting.h"
 #include "ReferenceImage.h"
 
+namespace DevelopTuneGroupsWindowTest_cpp {
+namespace {
 namespace {
 
 const int g_manager = CDIBManager::CreateInstance();
@@ -112,7 +114,7 @@ protected:
     }
 
     TunePage page;
-    Bundle bundle;
+    EditBundle bundle;
     CDevelopGroupContainerCtrl* column = nullptr;
     CDevelopHistogramGroup* histogram = nullptr;
     CDevelopExposureGroup* exposure = nullptr;
@@ -472,3 +474,5 @@ TEST_F(DevelopTuneGroupsWindowTest, ClippingReadOutsAndTheHistogramMatchTheirRef
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopTuneGroupsWindowTest_cpp

@@ -20,6 +20,8 @@
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
+namespace AutoColorTest_cpp {
+namespace {
 namespace {
 
 using enginetest::At;
@@ -344,3 +346,6 @@ print("ok")
         EXPECT_TRUE(ours == reference);
     }
 }
+
+}  // namespace
+}  // namespace AutoColorTest_cpp

@@ -29,6 +29,9 @@
 #include "BlurSpread.h"
 #include "ToolOutput.h"
 
+namespace BorderTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using testimg::P24;
 
@@ -878,3 +881,6 @@ TEST_F(Border, FramesMatchImageMagick) {
     std::error_code error;
     fs::remove_all(dir, error);
 }
+
+}  // namespace
+}  // namespace BorderTest_cpp

@@ -13,6 +13,9 @@
 
 #include "EngineTestImages.h"
 
+namespace InpaintHelpersTest_cpp {
+namespace {
+
 using enginetest::RectMask;
 using testimg::P24;
 
@@ -325,3 +328,5 @@ TEST(InpaintHelpers, RegionsOfThePixelsOutsideTheKey) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace InpaintHelpersTest_cpp

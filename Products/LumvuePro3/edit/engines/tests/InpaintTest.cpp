@@ -19,6 +19,9 @@
 
 #include "EngineTestImages.h"
 
+namespace InpaintTest_cpp {
+namespace {
+
 using enginetest::At;
 using enginetest::RectMask;
 using enginetest::Rgb;
@@ -431,3 +434,5 @@ TEST_F(Inpaint, RegisteredByName) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace InpaintTest_cpp

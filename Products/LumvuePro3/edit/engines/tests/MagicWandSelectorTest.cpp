@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace MagicWandSelectorTest_cpp {
+namespace {
+
 using testimg::P24;
 
 namespace {
@@ -300,3 +303,5 @@ TEST(MagicWand, RegisteredByClassName) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MagicWandSelectorTest_cpp

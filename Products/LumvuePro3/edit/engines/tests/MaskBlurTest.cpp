@@ -14,6 +14,8 @@
 
 #include "EngineTestImages.h"
 
+namespace MaskBlurTest_cpp {
+namespace {
 namespace {
 
 using enginetest::RectMask;
@@ -170,3 +172,5 @@ TEST(MaskBlur, RegisteredByClassName) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MaskBlurTest_cpp

@@ -8,6 +8,9 @@
 
 #include <cstring>
 
+namespace PasteImageTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -63,3 +66,5 @@ TEST(PasteImage, AnOverlayOfAnotherDepthLeavesTheCopyAsItIs) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PasteImageTest_cpp

@@ -20,6 +20,9 @@
 
 #include "EngineTestImages.h"
 
+namespace RepairEnginesTest_cpp {
+namespace {
+
 using testimg::P24;
 using testimg::P64;
 
@@ -687,3 +690,5 @@ TEST(RepairBrush, ADebugBuildShowsTheStagesInTheImageStrip) {
 #endif
 
 }  // namespace
+}  // namespace
+}  // namespace RepairEnginesTest_cpp

@@ -20,6 +20,8 @@
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
+namespace VibranceTest_cpp {
+namespace {
 namespace {
 
 using enginetest::At;
@@ -389,3 +391,6 @@ print(" ".join(map(str, out)))
         }
     }
 }
+
+}  // namespace
+}  // namespace VibranceTest_cpp

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace WavesWaterDropsTest_cpp {
+namespace {
 namespace {
 
 using testimg::M24;
@@ -338,3 +340,5 @@ TEST(Engines, RefuseOtherDepthsAndAreFoundByName) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace WavesWaterDropsTest_cpp

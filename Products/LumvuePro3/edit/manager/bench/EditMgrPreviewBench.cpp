@@ -57,7 +57,7 @@ void BM_PreviewPassAtOneQuarter(benchmark::State& state) {
     FakeEditHost host;
     View view;
     FakePanel panel;
-    FakeFilterHost filterHost;
+    FakeFilterHostDialog filterHost;
     CEditMgr manager;
     manager.Initialize(&view, &panel, &filterHost, &host, 0, nullptr);
     manager.SetDialogFactory([](const FilterDialogRequest&) { return std::make_unique<SharpenDialog>(); });

@@ -137,7 +137,7 @@ public:
 };
 
 // Its timers are a set of pending ids; the test fires them.
-class FakeFilterHost : public IFilterHostDialog {
+class FakeFilterHostDialog : public IFilterHostDialog {
 public:
     std::map<int, int> timers;  // id -> delay
     void SetTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
@@ -234,7 +234,7 @@ struct ManagerOverFakes {
     FakeEditHost host;
     FakeCanvas canvas;
     FakePanel panel;
-    FakeFilterHost filterHost;
+    FakeFilterHostDialog filterHost;
     NotingEditMgr manager;
     FakeDialog* dialog = nullptr;
     int ownHistory = 0;

@@ -13,6 +13,8 @@
 #include "ViewerTesting/FakeEditManager.h"
 #include "ViewerTesting/ModeBarTable.h"
 
+namespace EditManagerScriptTest_cpp {
+namespace {
 namespace {
 
 struct Step {
@@ -113,3 +115,5 @@ TEST(EditManagerScriptTest, TheModeBarTableOverTheManager) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace EditManagerScriptTest_cpp

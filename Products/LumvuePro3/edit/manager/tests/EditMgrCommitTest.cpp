@@ -10,6 +10,8 @@
 #include "Foundation/DeltaTimer.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace EditMgrCommitTest_cpp {
+namespace {
 namespace {
 
 uint8_t* At(const CDIBPtr& image, int x, int y) {
@@ -290,3 +292,5 @@ TEST(EditMgrCommitTest, HistogramsOfTheWorkingImageAndOfOthers) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace EditMgrCommitTest_cpp

@@ -14,6 +14,8 @@
 #include "ImageLib/BitDepth.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace EditMgrDevelopTest_cpp {
+namespace {
 namespace {
 
 // The develop page as the manager sees it: its settings text, its mode, and a developed picture
@@ -431,3 +433,6 @@ TEST(EditMgrDevelopTest, ARawPicturesFullSourceHasItsUnprocessedTabMadeOnTheGeom
         }
     }
 }
+
+}  // namespace
+}  // namespace EditMgrDevelopTest_cpp

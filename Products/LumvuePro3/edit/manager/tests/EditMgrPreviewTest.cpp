@@ -11,6 +11,8 @@
 #include "ImageLibTesting/TestImages.h"
 #include "Win/MulDiv.h"
 
+namespace EditMgrPreviewTest_cpp {
+namespace {
 namespace {
 
 constexpr uint32_t kVisible = FilterInfo::kRunVisiblePart, kReduced = FilterInfo::kRunReducedCopy,
@@ -610,3 +612,6 @@ TEST(EditMgrPreviewTest, ANewSelectionRendersAgainOnlyADialogThatReadIt) {
         EXPECT_EQ(bench.Pending(CEditMgr::kTimerPreview), reads ? 1 : 0);
     }
 }
+
+}  // namespace
+}  // namespace EditMgrPreviewTest_cpp

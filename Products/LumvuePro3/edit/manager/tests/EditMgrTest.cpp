@@ -8,6 +8,8 @@
 #include "EditManagerFakes.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace EditMgrTest_cpp {
+namespace {
 namespace {
 
 CDIBPtr Uniform(int width, int height, int bits, uint8_t value) {
@@ -314,3 +316,5 @@ TEST(EditMgrTest, TheFrameClosesTheOpenFilterWithItsPreviewOrWithout) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace EditMgrTest_cpp

@@ -5,6 +5,8 @@
 #include "EditManagerFakes.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace EditMgrTimerTest_cpp {
+namespace {
 namespace {
 
 struct Timed : ManagerOverFakes {
@@ -195,3 +197,6 @@ TEST(EditMgrTimerTest, AScrollAsksForAPreviewUnlessSuspendedOrTheSecondViewIsSho
     EXPECT_EQ(bench.manager.RefreshAfterScroll(1, 0), 0);
     EXPECT_TRUE(bench.filterHost.timers.empty());
 }
+
+}  // namespace
+}  // namespace EditMgrTimerTest_cpp

@@ -10,6 +10,8 @@
 #include "EditManagerFakes.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace GeometryThreadTest_cpp {
+namespace {
 namespace {
 
 // The threads of this process: the test checks that none of the geometry's outlives its job.
@@ -137,7 +139,7 @@ TEST_F(GeometryThreadTest, AFailedRunStaysInItsJobUntilTheNextStop) {
 TEST_F(GeometryThreadTest, TheManagerGoingStopsItsRun) {
     SteeredTransform transform;
     transform.kind = SteeredTransform::kSlow;
-    FakeFilterHost filterHost;
+    FakeFilterHostDialog filterHost;
     auto manager = std::make_unique<CEditMgr>();
     manager->Initialize(nullptr, nullptr, &filterHost, nullptr, 0, nullptr);
     manager->SetGeometryTransform(transform.Make());
@@ -146,3 +148,6 @@ TEST_F(GeometryThreadTest, TheManagerGoingStopsItsRun) {
     manager.reset();
     EXPECT_EQ(transform.stopsSeen.load(), 1);
 }
+
+}  // namespace
+}  // namespace GeometryThreadTest_cpp

@@ -25,6 +25,9 @@
 #include "WindowShot.h"
 #include "ReferenceImage.h"
 
+namespace BatchViewTabManagerTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -120,7 +123,7 @@ struct BatchViewTabsWindowTest : ::testing::Test {
                    tabs->GetView(kBatchSecondView)->GetGeometry().ImageWidth() == second->GetWidth();
         });
     }
-    Bundle bundle;
+    EditBundle bundle;
     wxFrame* frame = nullptr;
     TestOwner* owner = nullptr;
 };
@@ -368,3 +371,6 @@ TEST_F(BatchViewTabsWindowTest, BottomRowAndViewLookAsRecorded) {
         tabs->Destroy();
     }
 }
+
+}  // namespace
+}  // namespace BatchViewTabManagerTest_cpp

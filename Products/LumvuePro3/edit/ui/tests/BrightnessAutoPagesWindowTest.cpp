@@ -39,6 +39,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace BrightnessAutoPagesWindowTest_cpp {
+namespace {
 namespace {
 
 // The manager's side: a picture, its counts, and the render requests; Render runs the group as the
@@ -129,7 +131,7 @@ struct BrightnessAutoPagesWindowTest : ::testing::Test {
     static CPresetItem Item(const std::wstring& text) { return PresetItemOf(text); }
     wxImage Shot(wxWindow* page) { return PageShot(page, frame); }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     PictureHost host;
     wxFrame* frame = nullptr;
@@ -355,3 +357,6 @@ TEST_F(BrightnessAutoPagesWindowTest, ThePagesPictures) {
         }
     }
 }
+
+}  // namespace
+}  // namespace BrightnessAutoPagesWindowTest_cpp

@@ -32,6 +32,9 @@
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
 
+namespace BubbleTextDlgTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -145,7 +148,7 @@ struct BubbleTextDlgTest : CanvasWindowTest {
         }
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     CEditDIBView* edit = nullptr;
     std::unique_ptr<TextHost> host;
     CBubbleTextDlg* page = nullptr;
@@ -296,3 +299,6 @@ TEST_F(BubbleTextDlgTest, EveryLetterTypedReachesTheTextBox) {
     ASSERT_TRUE(Pump([&] { return text->GetValue().length() >= 11; })) << text->GetValue();
     EXPECT_EQ(text->GetValue(), L"zebra space");
 }
+
+}  // namespace
+}  // namespace BubbleTextDlgTest_cpp

@@ -27,6 +27,9 @@
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
 
+namespace BubbleTextToolTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -87,7 +90,7 @@ struct BubbleTextToolTest : EditViewToolTest {
     }
     void Describe(const BubbleTextParams& p) { tool.SetBubbleParams(std::make_unique<BubbleTextParams>(p)); }
 
-    Bundle bundle;
+    EditBundle bundle;
     CDIBPtr photo = Photo();
     CBubbleTextTool tool;
     RectRecorder page;
@@ -313,3 +316,6 @@ TEST_F(BubbleTextToolTest, ReferencePicturesOfTheLayerOnTheView) {
         EXPECT_TRUE(MatchesReference(shot, name)) << name;
     }
 }
+
+}  // namespace
+}  // namespace BubbleTextToolTest_cpp

@@ -60,6 +60,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace ColourPagesWindowTest_cpp {
+namespace {
 namespace {
 
 // The manager's side: a picture with its counts, the colour-select tool it makes, and renders.
@@ -223,7 +225,7 @@ struct ColourPagesWindowTest : ::testing::Test {
         return shot;
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     ColourHost host;
     wxFrame* frame = nullptr;
@@ -1166,3 +1168,6 @@ TEST_F(ColourPagesWindowTest, TheFlatComboBoxesReadInBothSchemes) {
             }
     SetThemeVariant(ThemeVariant::kLight);
 }
+
+}  // namespace
+}  // namespace ColourPagesWindowTest_cpp

@@ -30,6 +30,8 @@
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
 
+namespace ControlGroupWrappersWindowTest_cpp {
+namespace {
 namespace {
 
 constexpr int kChecked = 1;
@@ -260,3 +262,5 @@ TEST_F(ControlGroupWrappersTest, TheWrappersLookAsRecordedAt96And120Dpi) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ControlGroupWrappersWindowTest_cpp

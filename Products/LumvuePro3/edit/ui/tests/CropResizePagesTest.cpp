@@ -45,6 +45,9 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace CropResizePagesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace testimg;
 
@@ -474,3 +477,6 @@ TEST_F(CropPageTest, TheFreeAngleModeTurnsTheRectangleAndCutsItUpright) {
     EXPECT_TRUE(page->GetWidthEdit()->IsEnabled());
     EXPECT_EQ(SizeOf(page->CropTool()->GetCropRect()).cx, 150);
 }
+
+}  // namespace
+}  // namespace CropResizePagesTest_cpp

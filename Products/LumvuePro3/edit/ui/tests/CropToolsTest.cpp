@@ -28,6 +28,9 @@
 #include "CanvasWindowTest.h"
 #include "ReferenceImage.h"
 
+namespace CropToolsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -283,3 +286,6 @@ TEST_F(CropToolsTest, CropToolShowsSixteenBitPicturesThroughTheirHighBytes) {
     const wxImage shot = Painted();
     EXPECT_EQ(At(shot, image.left + 200, image.top + 150), wxColour(0x80, 0x40, 0x20)) << "inside the crop";
 }
+
+}  // namespace
+}  // namespace CropToolsTest_cpp

@@ -26,6 +26,9 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
+namespace DevelopSettingsClipboardTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using testing_program::Output;
 
@@ -186,3 +189,5 @@ TEST_F(DevelopClipboardTest, BlocksOfOtherProgramsPasteOnlyWhenWhole) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DevelopSettingsClipboardTest_cpp

@@ -19,6 +19,8 @@
 #include "EditUI/ViewTabManager.h"
 #include "ReferenceImage.h"
 
+namespace DrawingToolTest_cpp {
+namespace {
 namespace {
 
 using namespace drawingtest;
@@ -214,7 +216,7 @@ TEST_F(DrawingToolTest, TheWandIgnoresPointsOffThePictureAndConvertsGrey) {
 // and the message of a press without a source reaches the frame once although the tab manager
 // gets it too.
 TEST(DrawingToolTabs, PressesWhileTheOriginalTabIsShownAreIgnored) {
-    Bundle bundle;
+    EditBundle bundle;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "tabs", wxPoint(0, 0), wxSize(500, 400));
     wxTheApp->SetTopWindow(frame);
     auto* tabs = new CViewTabManager;
@@ -267,3 +269,5 @@ TEST(DrawingToolTabs, PressesWhileTheOriginalTabIsShownAreIgnored) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DrawingToolTest_cpp

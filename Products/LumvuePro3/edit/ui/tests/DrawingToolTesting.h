@@ -87,7 +87,7 @@ public:
 };
 
 struct DrawingToolTest : CanvasWindowTest {
-    Bundle bundle;
+    EditBundle bundle;
     ToolHost host;
     FakeCanvas canvas;
     FakePanel panel;

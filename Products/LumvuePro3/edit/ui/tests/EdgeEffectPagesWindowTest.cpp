@@ -32,6 +32,8 @@
 #include "PageWindowTesting.h"
 #include "TitledRegistry.h"
 
+namespace EdgeEffectPagesWindowTest_cpp {
+namespace {
 namespace {
 
 using PictureHost = RenderingFilterHost;
@@ -75,7 +77,7 @@ struct EdgeEffectPagesWindowTest : ::testing::Test {
     // The page as the screen shows it, left for a person to look at.
     void Shoot(wxWindow* page, const std::string& name) { KeepShot(PageShot(page, frame), name); }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     TitledRegistry titled;
     PictureHost host;
@@ -213,3 +215,6 @@ TEST_F(EdgeEffectPagesWindowTest, ThePagesInBothSchemes) {
         Close();
     }
 }
+
+}  // namespace
+}  // namespace EdgeEffectPagesWindowTest_cpp

@@ -31,6 +31,9 @@
 #include "ReferenceImage.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
+namespace EditDIBViewTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -56,9 +59,13 @@ wxColour At(const wxImage& image, int x, int y) {
 wxColour Bgr(const uint8_t* p) { return wxColour(p[2], p[1], p[0]); }
 
 }  // namespace
+}  // namespace
+}  // namespace EditDIBViewTest_cpp
 
 void PrintTo(const wxColour& c, std::ostream* os) { *os << c.GetAsString(wxC2S_HTML_SYNTAX).ToStdString(); }
 
+namespace EditDIBViewTest_cpp {
+namespace {
 namespace {
 
 struct RecordingTool : CEditViewTool {
@@ -551,3 +558,6 @@ TEST_F(EditViewTest, ToolCaptionAndOverlayAccessors) {
     EXPECT_EQ(view->IsCaptionShown(), 1);
     EXPECT_EQ(view->GetEditMgr(), nullptr);
 }
+
+}  // namespace
+}  // namespace EditDIBViewTest_cpp

@@ -32,6 +32,8 @@
 #include "Registry/RegistryStore.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
+namespace EditModePageTest_cpp {
+namespace {
 namespace {
 
 struct CountingHost : PlainHostCallbacks {
@@ -134,7 +136,7 @@ protected:
         page->GetButton(id)->ProcessWindowEvent(click);
     }
 
-    Bundle bundle;  // the pane's chevrons and the page's icons
+    EditBundle bundle;  // the pane's chevrons and the page's icons
     ScratchSettings settings{"edit-mode-page"};
     ResourceModule module;
     wxFrame* frame = nullptr;
@@ -358,3 +360,6 @@ TEST_F(EditModePageTest, TheFirstTabMatchesItsReference) {
         wxTheApp->ProcessIdle();
     }
 }
+
+}  // namespace
+}  // namespace EditModePageTest_cpp

@@ -34,6 +34,9 @@
 #include "WindowShot.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
+namespace EditViewWindowsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -115,7 +118,7 @@ struct EditWindowsTest : ::testing::Test {
         });
         return bar;
     }
-    Bundle bundle;
+    EditBundle bundle;
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
 };
@@ -474,3 +477,6 @@ TEST_F(EditWindowsTest, ToolRowBlendBarPreviewBarAndMessageLookAsRecorded) {
     }
     SetUiColorScheme(0);
 }
+
+}  // namespace
+}  // namespace EditViewWindowsTest_cpp

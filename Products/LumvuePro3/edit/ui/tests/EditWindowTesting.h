@@ -18,8 +18,8 @@
 #include "Foundation/ResourceModule.h"
 #include "Registry/RegistryStore.h"
 
-struct Bundle {
-    Bundle() {
+struct EditBundle {
+    EditBundle() {
         std::wstring error;
         LoadStringTableFile(std::string(LUMVUE_BUNDLE) + "/strings.txt", module, error);
         LoadResourceFiles(LUMVUE_BUNDLE, module, error);
@@ -27,7 +27,7 @@ struct Bundle {
         previous = GetDefaultResourceModule();
         SetDefaultResourceModule(&module);
     }
-    ~Bundle() { SetDefaultResourceModule(previous); }
+    ~EditBundle() { SetDefaultResourceModule(previous); }
     ResourceModule module;
     const ResourceModule* previous = nullptr;
 };

@@ -25,6 +25,8 @@
 #include "TitledRegistry.h"
 #include "ImageLib/BasicFilters.h"
 
+namespace EffectsBrowserWindowTest_cpp {
+namespace {
 namespace {
 
 // The edit manager's double: it keeps what the page asks of it.
@@ -95,7 +97,7 @@ struct EffectsBrowserWindowTest : ::testing::Test {
         mouse.MouseDblClick();
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     TitledRegistry titled;
     ManagerDouble manager;
@@ -190,3 +192,6 @@ TEST_F(EffectsBrowserWindowTest, ThePagesPicture) {
         Close();
     }
 }
+
+}  // namespace
+}  // namespace EffectsBrowserWindowTest_cpp

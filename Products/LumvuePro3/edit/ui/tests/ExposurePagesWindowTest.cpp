@@ -37,6 +37,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace ExposurePagesWindowTest_cpp {
+namespace {
 namespace {
 
 // The colour-select tool as the levels page drives it: it keeps the states it is put in.
@@ -124,7 +126,7 @@ struct ExposurePagesWindowTest : ::testing::Test {
     static void Click(wxWindow* window, wxPoint at = wxDefaultPosition) { ClickWindow(window, at); }
     wxImage Shot(wxWindow* page) { return PageShot(page, frame); }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     ExposureHost host;
     wxFrame* frame = nullptr;
@@ -420,3 +422,6 @@ TEST_F(ExposurePagesWindowTest, TheToleranceMovesThePoints) {
     EXPECT_EQ(page->GetChannelCombo()->GetSelection(), 1);
     EXPECT_LE(page->GetState().black[kLevelsRed], page->GetState().white[kLevelsRed] - 2);
 }
+
+}  // namespace
+}  // namespace ExposurePagesWindowTest_cpp

@@ -45,6 +45,9 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace FilterDlgTest_cpp {
+namespace {
+
 using namespace filterhost;
 
 namespace {
@@ -172,7 +175,7 @@ struct FilterDlgTest : ::testing::Test {
     }
     static long long Stored(const wchar_t* group, const wchar_t* name) { return StoredPreviewBarValue(group, name); }
 
-    Bundle bundle;
+    EditBundle bundle;
     std::filesystem::path dir;
     wxFrame* frame = nullptr;
     CFilterDlg* dialog = nullptr;
@@ -708,3 +711,6 @@ TEST_F(FilterDlgTest, APasteIntoTheNumericEditKeepsOnlyWhatTypingWould) {
     EXPECT_EQ(edit->GetInsertionPoint(), 5);
     edit->Destroy();
 }
+
+}  // namespace
+}  // namespace FilterDlgTest_cpp

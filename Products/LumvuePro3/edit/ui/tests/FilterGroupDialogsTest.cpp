@@ -38,6 +38,8 @@
 #include "Registry/RegistryStore.h"
 #include "TitledRegistry.h"
 
+namespace FilterGroupDialogsTest_cpp {
+namespace {
 namespace {
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
@@ -170,7 +172,7 @@ struct FilterGroupDialogsTest : ::testing::Test {
         manager.SetWorkingImage(testimg::Blank(64, 48, 24));
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     std::filesystem::path dir;
     PageLog log;
     CEditMgr manager;
@@ -547,3 +549,6 @@ TEST_F(FilterGroupDialogsTest, TheExposureGroupInTheFilterHostDialog) {
     }
     ResetUiColorSchemeForTesting();
 }
+
+}  // namespace
+}  // namespace FilterGroupDialogsTest_cpp

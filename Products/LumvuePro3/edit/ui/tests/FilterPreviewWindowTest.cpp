@@ -28,6 +28,8 @@
 #include "ProgramTesting/ScreenArea.h"
 #include "Win/MulDiv.h"
 
+namespace FilterPreviewWindowTest_cpp {
+namespace {
 namespace {
 
 // A filter group dialog of the test: its slider is the brightness step of its filter, and each
@@ -63,7 +65,7 @@ struct FilterPreviewWindowTest : ::testing::Test {
         wxTheApp->SetTopWindow(nullptr);
         wxTheApp->ProcessIdle();
     }
-    Bundle bundle;
+    EditBundle bundle;
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
 };
@@ -194,3 +196,6 @@ TEST_F(FilterPreviewWindowTest, TwentyQuickSliderMovesEndWithTheLastSettingAndNo
         }
     }
 }
+
+}  // namespace
+}  // namespace FilterPreviewWindowTest_cpp

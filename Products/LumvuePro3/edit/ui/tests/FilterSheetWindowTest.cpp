@@ -32,6 +32,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace FilterSheetWindowTest_cpp {
+namespace {
 namespace {
 
 using testsheet::Narrow;
@@ -348,3 +350,6 @@ TEST_F(FilterSheetWindowTest, SheetOnTheScreenInBothSchemes) {
         sheet.reset();
     }
 }
+
+}  // namespace
+}  // namespace FilterSheetWindowTest_cpp

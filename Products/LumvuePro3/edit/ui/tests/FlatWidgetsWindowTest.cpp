@@ -25,6 +25,8 @@
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
 
+namespace FlatWidgetsWindowTest_cpp {
+namespace {
 namespace {
 
 // Counts the repaints the button asks for.
@@ -249,3 +251,5 @@ TEST_F(FlatWidgetsTest, KeysThePopupItselfGetsGoToTheOwner) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FlatWidgetsWindowTest_cpp

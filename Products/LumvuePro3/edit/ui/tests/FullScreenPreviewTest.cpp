@@ -21,6 +21,9 @@
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
 
+namespace FullScreenPreviewTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -183,3 +186,6 @@ TEST_F(FadeWindowTest, ToolInfoStripCutsLongTitlesAndFadesOnlyForANewTool) {
         for (int y = 0; y < 18 && !ink; ++y) ink = At(iconOnly, x, y) != face;
     EXPECT_FALSE(ink) << "no text beside the icon";
 }
+
+}  // namespace
+}  // namespace FullScreenPreviewTest_cpp

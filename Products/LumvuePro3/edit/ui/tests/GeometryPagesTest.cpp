@@ -72,6 +72,9 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace GeometryPagesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace testimg;
 
@@ -358,7 +361,7 @@ struct GeometryPagesTest : ::testing::Test {
         radio->GetEventHandler()->ProcessEvent(e);
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     fs::path dir;
     wxFrame* frame = nullptr;
     CEditDIBView* view = nullptr;
@@ -1348,3 +1351,6 @@ TEST_F(GeometryPagesTest, TheBorderPageHidesTheViewScrollBarsWhileShown) {
     }
     host->app = nullptr;
 }
+
+}  // namespace
+}  // namespace GeometryPagesTest_cpp

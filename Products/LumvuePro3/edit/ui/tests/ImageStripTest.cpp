@@ -25,6 +25,9 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace ImageStripTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace testimg;
 
@@ -132,8 +135,15 @@ TEST_F(ImageStripTest, OneStripWithTwoCaptionedBoxes) {
     }));
 }
 
+}  // namespace
+}  // namespace ImageStripTest_cpp
 #else
+
+namespace ImageStripTest_cpp {
+namespace {
 
 TEST(ImageStripTest, IsLeftOutOfThisBuild) { GTEST_SKIP() << "configured without LUMVUE_IMAGE_STRIP"; }
 
+}  // namespace
+}  // namespace ImageStripTest_cpp
 #endif

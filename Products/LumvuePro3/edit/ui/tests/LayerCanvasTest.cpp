@@ -22,6 +22,9 @@
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
 
+namespace LayerCanvasTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -193,3 +196,6 @@ TEST(DIBContext, DrawsIntoTheImage) {
         EXPECT_TRUE(none.GetImage().IsNull());
     }
 }
+
+}  // namespace
+}  // namespace LayerCanvasTest_cpp

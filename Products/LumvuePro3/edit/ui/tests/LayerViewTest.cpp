@@ -24,6 +24,9 @@
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
 
+namespace LayerViewTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -419,3 +422,6 @@ TEST_F(CanvasTest, ToolInputGoesToTheLayerController) {
     EXPECT_EQ(view->GetScrollPosition(), (POINT{before.x + 10, before.y}));
     view->SetLayerController(nullptr);
 }
+
+}  // namespace
+}  // namespace LayerViewTest_cpp

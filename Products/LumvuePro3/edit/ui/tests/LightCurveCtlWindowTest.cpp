@@ -19,6 +19,9 @@
 #include "EditWindowTesting.h"
 #include "ReferenceImage.h"
 
+namespace LightCurveCtlWindowTest_cpp {
+namespace {
+
 namespace lcv = light_curve_view;
 
 namespace {
@@ -246,3 +249,6 @@ TEST_F(LightCurveCtlWindowTest, TheStripLayersMatchTheirReferences) {
         control->Destroy();
     }
 }
+
+}  // namespace
+}  // namespace LightCurveCtlWindowTest_cpp

@@ -39,6 +39,9 @@
 #include "PageWindowTesting.h"
 #include "ReferenceImage.h"
 
+namespace LocalContrastPagesWindowTest_cpp {
+namespace {
+
 using namespace lce_render;
 
 namespace {
@@ -112,7 +115,7 @@ struct LocalContrastPagesWindowTest : ::testing::Test {
         tool->Notify(CDragTool::kDragEvent, &event);
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     ToolHost host;
     wxFrame* frame = nullptr;
@@ -933,3 +936,6 @@ TEST_F(LightCurvePageWindowTest, ThePageInBothSchemes) {
         wxTheApp->ProcessIdle();
     }
 }
+
+}  // namespace
+}  // namespace LocalContrastPagesWindowTest_cpp

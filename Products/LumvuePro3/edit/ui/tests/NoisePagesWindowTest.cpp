@@ -36,6 +36,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace NoisePagesWindowTest_cpp {
+namespace {
 namespace {
 
 // The pages' host over one picture.
@@ -86,7 +88,7 @@ struct NoisePagesWindowTest : ::testing::Test {
         EXPECT_EQ(host.renders, before + 1);
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     PictureHost host;
     wxFrame* frame = nullptr;
@@ -271,3 +273,6 @@ TEST_F(NoisePagesWindowTest, ThePagesPictures) {
         }
     }
 }
+
+}  // namespace
+}  // namespace NoisePagesWindowTest_cpp

@@ -31,6 +31,7 @@
 #include "EditUI/TabFilterPage.h"
 #include "FakeFilterHost.h"
 #include "ModalTesting.h"
+#include "EditWindowTesting.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -40,6 +41,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace PresetStripWindowTest_cpp {
+namespace {
 namespace {
 
 // A host that names a window to block and keeps the status texts it was given.
@@ -100,13 +103,6 @@ bool Pump(Done done) {
         wxMilliSleep(1);
     }
     return done();
-}
-
-void KeepShot(const wxImage& image, const std::string& name) {
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        image.SaveFile(std::string(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
 }
 
 struct PresetStripWindowTest : testing_frame::FrameHarness {
@@ -404,3 +400,6 @@ TEST_F(PresetStripWindowTest, MissingCreditsBitmapStopsTheTimer) {
     EXPECT_TRUE(credits.Roll().Stopped());
     EXPECT_EQ(questions[0], L": Could not find bitmap resource \"65000\".\r\nBe sure to assign the bitmap a QUOTED resource name");
 }
+
+}  // namespace
+}  // namespace PresetStripWindowTest_cpp

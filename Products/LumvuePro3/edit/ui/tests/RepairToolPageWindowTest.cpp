@@ -39,6 +39,8 @@
 #include "Viewer/DrawingToolSettings.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
+namespace RepairToolPageWindowTest_cpp {
+namespace {
 namespace {
 
 // The viewer's side: its drawing-tool settings, the tools chosen, the brush cursor's updates and
@@ -105,7 +107,7 @@ struct RepairToolPageWindowTest : ::testing::Test {
         ClickWindow(radio, wxPoint(CVykRadioButton::MarkWidth / 2, radio->GetClientSize().y / 2));
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     ToolSettingsHost app;
     PageHost host;
@@ -287,3 +289,5 @@ TEST_F(RepairToolPageWindowTest, ThePagesPicture) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RepairToolPageWindowTest_cpp

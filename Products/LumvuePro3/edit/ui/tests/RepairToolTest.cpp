@@ -15,6 +15,8 @@
 #include "EditUI/RepairTool.h"
 #include "ReferenceImage.h"
 
+namespace RepairToolTest_cpp {
+namespace {
 namespace {
 
 using namespace drawingtest;
@@ -326,3 +328,5 @@ TEST_F(RepairToolTest, ABlemishOnAGradientIsHealed) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace RepairToolTest_cpp

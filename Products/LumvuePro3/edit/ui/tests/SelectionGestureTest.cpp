@@ -28,6 +28,9 @@
 #include "ImageLibTesting/TestImages.h"
 #include "ReferenceImage.h"
 
+namespace SelectionGestureTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -483,3 +486,6 @@ TEST(MaskDrawing, GraphicsContextDrawsIntoTheMask) {
     drawing.EndDraw();  // nothing open
     EXPECT_TRUE(SameMask(mask, expected));
 }
+
+}  // namespace
+}  // namespace SelectionGestureTest_cpp

@@ -45,6 +45,8 @@
 #include "Viewer/DrawingToolSettings.h"
 #include "ViewerTesting/PlainHostCallbacks.h"
 
+namespace SelectionToolsPageWindowTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,7 +174,7 @@ struct SelectionToolsPageWindowTest : ::testing::Test {
     }
 
     static inline CPlugInManager* plugIns = nullptr;
-    struct Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     fs::path folder;
     SelectionHost app;
@@ -479,3 +481,5 @@ TEST_F(SelectionToolsPageWindowTest, ThePagesPicture) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SelectionToolsPageWindowTest_cpp

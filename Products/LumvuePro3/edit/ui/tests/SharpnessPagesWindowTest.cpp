@@ -51,6 +51,9 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace SharpnessPagesWindowTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -178,7 +181,7 @@ struct SharpnessPagesWindowTest : ::testing::Test {
         ASSERT_TRUE(Pump([&] { return host.renders > before; }));
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     ViewHost host;
     wxFrame* frame = nullptr;
@@ -257,7 +260,7 @@ TEST_F(SharpnessPagesWindowTest, TheDetailFollowsTheClickAndThePress) {
 // The loupe on its own: before a point is chosen a press changes nothing (no caption, no crop to
 // show); a point at the picture's corner crops the corner, which a press then shows unfiltered.
 TEST(PreviewLoupe, APressBeforeAPointChangesNothingAndACornerPointCropsTheCorner) {
-    Bundle bundle;
+    EditBundle bundle;
     RegisterAllFilters();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "loupe", wxPoint(30, 30), wxSize(320, 300));
     auto* box = new wxStaticBox(frame, wxID_ANY, wxString(), wxPoint(10, 10), wxSize(200, 180));
@@ -447,3 +450,6 @@ TEST_F(SharpnessPagesWindowTest, ThePagesPictures) {
         }
     }
 }
+
+}  // namespace
+}  // namespace SharpnessPagesWindowTest_cpp

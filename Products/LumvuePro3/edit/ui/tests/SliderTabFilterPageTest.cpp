@@ -42,6 +42,8 @@
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
+namespace SliderTabFilterPageTest_cpp {
+namespace {
 namespace {
 
 // The sunspot filter until the effect library registers it: a copy of the source that keeps
@@ -112,7 +114,7 @@ struct SliderTabFilterPageTest : ::testing::Test {
         });
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     wxFrame* frame = nullptr;
     std::unique_ptr<CSliderTabFilterPage> page;
     FakeFilterHost host;
@@ -491,3 +493,5 @@ TEST_F(SliderTabFilterPageTest, APageWithEveryControlKindLooksAsRecorded) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SliderTabFilterPageTest_cpp

@@ -35,6 +35,9 @@
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
 
+namespace SmallViewToolsTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -543,3 +546,6 @@ TEST_F(SmallViewToolsTest, ThePerspectiveToolStartsOnTheSelectionAndDragsItsHand
     EXPECT_EQ(tool.GetSourceBounds().right, 0) << "no edit manager";
     view->SetSelectionMask(nullptr);
 }
+
+}  // namespace
+}  // namespace SmallViewToolsTest_cpp

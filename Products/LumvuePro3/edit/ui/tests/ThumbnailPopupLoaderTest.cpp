@@ -19,6 +19,8 @@
 #include "EditWindowTesting.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace ThumbnailPopupLoaderTest_cpp {
+namespace {
 namespace {
 
 // A decoder the test holds inside one picture: it says which picture it is in, and finishes the
@@ -46,7 +48,7 @@ struct HeldDecoder {
 }  // namespace
 
 TEST(ThumbnailPopupLoader, AHundredClosesWhileLoadingEachWaitForThePictureBeingDecoded) {
-    Bundle bundle;
+    EditBundle bundle;
     auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(40, 40), wxSize(420, 360));
     owner->Show();
     ASSERT_TRUE(Pump([&] { return owner->IsShownOnScreen(); }));
@@ -89,7 +91,7 @@ TEST(ThumbnailPopupLoader, AHundredClosesWhileLoadingEachWaitForThePictureBeingD
 // An empty list opens an empty grid and starts no loader; Escape still gives back the name it
 // opened on, and Enter on nothing closes it without a choice.
 TEST(ThumbnailPopupLoader, AnEmptyListOpensEmptyAndEscapeGivesBackTheInitialName) {
-    Bundle bundle;
+    EditBundle bundle;
     auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(40, 40), wxSize(420, 360));
     owner->Show();
     ASSERT_TRUE(Pump([&] { return owner->IsShownOnScreen(); }));
@@ -118,3 +120,6 @@ TEST(ThumbnailPopupLoader, AnEmptyListOpensEmptyAndEscapeGivesBackTheInitialName
     owner->Destroy();
     Pump([] { return false; }, 5);
 }
+
+}  // namespace
+}  // namespace ThumbnailPopupLoaderTest_cpp

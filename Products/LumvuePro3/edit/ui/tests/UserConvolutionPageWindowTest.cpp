@@ -25,6 +25,8 @@
 #include "PageWindowTesting.h"
 #include "ReferenceImage.h"
 
+namespace UserConvolutionPageWindowTest_cpp {
+namespace {
 namespace {
 
 // The pages' host over one picture.
@@ -84,7 +86,7 @@ struct UserConvolutionPageWindowTest : ::testing::Test {
     }
     wxString SizeLabel() const { return page->GetSizeLabel()->GetLabel(); }
 
-    Bundle bundle;
+    EditBundle bundle;
     PageTestRegistry registry;
     PictureHost host;
     wxFrame* frame = nullptr;
@@ -230,3 +232,6 @@ TEST_F(UserConvolutionPageWindowTest, ThePagesPicture) {
         Close();
     }
 }
+
+}  // namespace
+}  // namespace UserConvolutionPageWindowTest_cpp

@@ -37,6 +37,9 @@
 #include "PageWindowTesting.h"
 #include "ProgramTesting/ScreenArea.h"
 
+namespace WatermarkPageTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -154,7 +157,7 @@ struct WatermarkPageTest : ::testing::Test {
     RECT PlacedRect() const { return tool->GetWatermarkRect(); }
 
     ScratchSettings settings{"watermark-page"};
-    Bundle bundle;
+    EditBundle bundle;
     CPlugInManager plugIns;
     MessageBoxHandler previousHandler;
     std::vector<std::wstring> messages;
@@ -349,3 +352,6 @@ TEST_F(WatermarkPageTest, PicturesOfThePage) {
     ResetUiColorSchemeForTesting();
     SetUiColorScheme(0);
 }
+
+}  // namespace
+}  // namespace WatermarkPageTest_cpp

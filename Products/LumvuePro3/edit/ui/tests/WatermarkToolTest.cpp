@@ -29,6 +29,9 @@
 #include "ProgramTesting/ScreenArea.h"
 #include "ReferenceImage.h"
 
+namespace WatermarkToolTest_cpp {
+namespace {
+
 using namespace testimg;
 
 namespace {
@@ -81,7 +84,7 @@ struct WatermarkToolTest : EditViewToolTest {
         return d;
     }
 
-    Bundle bundle;
+    EditBundle bundle;
     CDIBPtr photo = Photo(), card = Card();
     CWatermarkTool tool;
     PlacementRecorder page;
@@ -225,3 +228,6 @@ TEST_F(WatermarkToolTest, TheColourPickerReportsThePixelUnderAClickOrTheBorder) 
         EXPECT_TRUE(MatchesReference(shot, name)) << name;
     }
 }
+
+}  // namespace
+}  // namespace WatermarkToolTest_cpp

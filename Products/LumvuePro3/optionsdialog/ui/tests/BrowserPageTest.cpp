@@ -29,6 +29,8 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace BrowserPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -142,3 +144,6 @@ TEST_F(BrowserPageTest, ANamespaceFolderShowsItsDisplayName) {
             });
     }
 }
+
+}  // namespace
+}  // namespace BrowserPageTest_cpp

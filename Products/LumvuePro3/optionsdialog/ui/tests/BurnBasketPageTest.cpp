@@ -24,6 +24,8 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace BurnBasketPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -98,3 +100,6 @@ TEST_F(BurnBasketPageTest, RestoreThenCancelKeepsAllButTheViewerWarning) {
             EXPECT_EQ(lock->m_viewerWarning, 1);
         });
 }
+
+}  // namespace
+}  // namespace BurnBasketPageTest_cpp

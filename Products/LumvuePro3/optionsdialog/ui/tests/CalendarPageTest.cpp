@@ -19,6 +19,8 @@
 #include "ToolsOptions.h"
 #include "WindowTesting.h"
 
+namespace CalendarPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -124,3 +126,6 @@ TEST_F(CalendarPageTest, CategoriesTooltipFollowsEasySelect) {
         });
     EXPECT_EQ(flags & int(kChangeCategories), int(kChangeCategories));
 }
+
+}  // namespace
+}  // namespace CalendarPageTest_cpp

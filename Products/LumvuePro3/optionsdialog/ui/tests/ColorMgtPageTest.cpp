@@ -34,6 +34,8 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace ColorMgtPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -332,3 +334,6 @@ TEST_F(ColorMgtPageTest, ComparisonPageEditsItsInstance) {
         EXPECT_EQ(lock->m_enabled, index == 2 ? 1 : 0) << index;
     }
 }
+
+}  // namespace
+}  // namespace ColorMgtPageTest_cpp

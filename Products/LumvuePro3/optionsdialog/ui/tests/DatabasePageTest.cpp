@@ -29,6 +29,8 @@
 #include "ToolsOptions.h"
 #include "WindowTesting.h"
 
+namespace DatabasePageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -158,3 +160,6 @@ TEST_F(DatabasePageTest, RestoreWritesNothing) {
     app.global.GetDBPath(stored);
     EXPECT_EQ(stored, (m_folder / "Catalog").wstring());
 }
+
+}  // namespace
+}  // namespace DatabasePageTest_cpp

@@ -19,6 +19,8 @@
 #include "ToolsOptions.h"
 #include "WindowTesting.h"
 
+namespace DetailsPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -90,3 +92,6 @@ TEST_F(DetailsPageTest, BoxesAndTheColumnPicker) {
     EXPECT_EQ(modified, 0) << "the picker's OK does not mark the page";
     EXPECT_EQ(options.GetFileListOptions().Lock()->m_showGrid, 1) << "Cancel keeps the stored grid";
 }
+
+}  // namespace
+}  // namespace DetailsPageTest_cpp

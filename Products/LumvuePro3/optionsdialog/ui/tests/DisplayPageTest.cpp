@@ -23,6 +23,8 @@
 #include "ToolsOptions.h"
 #include "WindowTesting.h"
 
+namespace DisplayPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -212,3 +214,6 @@ TEST_F(DisplayPageTest, RestoreWritesTheWarningsAtOnceAndExifRotateGoesToTheDeco
     EXPECT_EQ(type, DWORD(REG_DWORD));
     EXPECT_EQ(value, 0u);
 }
+
+}  // namespace
+}  // namespace DisplayPageTest_cpp

@@ -13,6 +13,8 @@
 #include "ReferenceImage.h"
 #include "ToolsOptions.h"
 
+namespace DitherPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -89,3 +91,6 @@ TEST_F(DitherPageTest, FourBitScreenShowsOneDisabledEntry) {
     });
     EXPECT_EQ(flags, int(kChangeDither));
 }
+
+}  // namespace
+}  // namespace DitherPageTest_cpp

@@ -21,6 +21,9 @@
 #include "ToolsOptions.h"
 #include "Win/TextCodec.h"
 
+namespace ExcludedFoldersDialogTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -171,3 +174,6 @@ TEST_F(ExcludedFoldersDialogTest, ListOperationsInTheWindow) {
     EXPECT_EQ(options.GetFileListOptions().Lock()->m_alwaysExcludeRemovableDrives, 0) << "stored by OK";
     SetMessageBoxHandler(nullptr);
 }
+
+}  // namespace
+}  // namespace ExcludedFoldersDialogTest_cpp

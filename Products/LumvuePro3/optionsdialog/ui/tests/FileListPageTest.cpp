@@ -23,6 +23,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace FileListPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -419,3 +421,6 @@ TEST_F(FileListPageTest, TheFieldsButtonsOpenTheTilesPickerInTheirModes) {
         EXPECT_EQ(fieldsChanged, 1) << c.button;
     }
 }
+
+}  // namespace
+}  // namespace FileListPageTest_cpp

@@ -24,6 +24,8 @@
 #include "ToolsOptions.h"
 #include "WindowTesting.h"
 
+namespace FileMgmtPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -155,3 +157,6 @@ TEST_F(FileMgmtPageTest, PropertyPaneTitleSavedWhileDisabled) {
         });
     EXPECT_EQ(flags & int(kChangePropertyPane), int(kChangePropertyPane));
 }
+
+}  // namespace
+}  // namespace FileMgmtPageTest_cpp

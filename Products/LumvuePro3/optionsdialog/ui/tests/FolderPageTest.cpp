@@ -17,6 +17,8 @@
 #include "ToolsOptions.h"
 #include "WindowTesting.h"
 
+namespace FolderPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -64,7 +66,7 @@ TEST_F(FolderPageTest, TooltipBoxFollowsEasySelect) {
             EXPECT_FALSE(Box(page, Page::kEasySelectTooltip)->IsEnabled());
             EXPECT_TRUE(Box(page, Page::kEasySelectTooltip)->GetValue()) << "disabled, the mark stays";
             Click(page, Page::kShowArchives);
-            Click(&dialog, wxID_OK);
+            options_testing::Click(&dialog, wxID_OK);
             flags = dialog.GetChangeFlags();
             ASSERT_NE(kept, nullptr);
             EXPECT_EQ(kept->GetBrowserOptions().Lock()->m_showArchivesInTree, 1);
@@ -96,7 +98,7 @@ TEST_F(FolderPageTest, RestoreThenCancelChangesNothing) {
             EXPECT_TRUE(Box(page, Page::kEasySelect)->GetValue());
             EXPECT_TRUE(Box(page, Page::kConfirmMove)->GetValue());
             EXPECT_TRUE(Box(page, Page::kExcludedOverlay)->GetValue());
-            Click(&dialog, wxID_CANCEL);
+            options_testing::Click(&dialog, wxID_CANCEL);
             auto tree = kept->GetFolderTreeOptions().Lock();
             EXPECT_EQ(tree->m_showEasySelect, 0);
             EXPECT_EQ(tree->m_easySelectTooltip, 0);
@@ -104,3 +106,6 @@ TEST_F(FolderPageTest, RestoreThenCancelChangesNothing) {
             EXPECT_EQ(tree->m_showExcludedOverlay, 0);
         });
 }
+
+}  // namespace
+}  // namespace FolderPageTest_cpp

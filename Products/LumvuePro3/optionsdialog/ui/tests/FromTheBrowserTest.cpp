@@ -23,6 +23,8 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace FromTheBrowserTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -203,3 +205,6 @@ TEST(OptionsFromTheBrowser, PortraitThroughToolsOptions) {
     ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kAppearanceKey), ERROR_SUCCESS);
     EXPECT_EQ(key.GetDWORD(L"ThumbAspect", 0), 1250u);
 }
+
+}  // namespace
+}  // namespace FromTheBrowserTest_cpp

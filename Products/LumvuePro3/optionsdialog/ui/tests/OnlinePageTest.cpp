@@ -26,6 +26,8 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace OnlinePageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -114,3 +116,6 @@ TEST_F(OnlinePageTest, RestoreResetsOnlyTheFolder) {
             EXPECT_EQ(dialog.GetOptions()->GetOnlineOptions().Lock()->GetTempFolder(), L"/tmp/Transfers");
         });
 }
+
+}  // namespace
+}  // namespace OnlinePageTest_cpp

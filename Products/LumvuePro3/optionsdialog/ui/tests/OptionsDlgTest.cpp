@@ -34,6 +34,9 @@
 #include "WindowTesting.h"
 #include "Win/TextCodec.h"
 
+namespace OptionsDlgTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -319,3 +322,6 @@ TEST_F(OptionsDlgTest, DitherPageByScreenDepth) {
         EXPECT_FALSE(dialog.GetCaption()->GetLabel().empty());
     }
 }
+
+}  // namespace
+}  // namespace OptionsDlgTest_cpp

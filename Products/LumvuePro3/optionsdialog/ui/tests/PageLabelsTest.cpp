@@ -26,6 +26,8 @@
 #include "ToolsOptions.h"
 #include "WindowTesting.h"
 
+namespace PageLabelsTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -114,3 +116,6 @@ TEST(PageLabels, TheUserInterfacePagesLabelsAndSizesComeFromTheBundle) {
     UseTestResources();
     ExpectLabelsFromTheBundle<COptionsNewUIDlg>(L"Software\\Vyk Systems\\UIPageLabelsTest", {});
 }
+
+}  // namespace
+}  // namespace PageLabelsTest_cpp

@@ -17,6 +17,8 @@
 #include "ToolsOptions.h"
 #include "WindowTesting.h"
 
+namespace UIPageTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -69,3 +71,6 @@ TEST_F(UIPageTest, InfoClickBeforeOKAndTheDelay) {
                               EXPECT_EQ(kept->GetBrowserOptions().Lock()->m_previewDelay, 50);
                           });
 }
+
+}  // namespace
+}  // namespace UIPageTest_cpp

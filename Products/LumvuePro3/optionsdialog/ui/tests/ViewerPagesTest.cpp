@@ -27,6 +27,8 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace ViewerPagesTest_cpp {
+namespace {
 namespace {
 
 using namespace options_testing;
@@ -242,3 +244,6 @@ TEST_F(ViewerPagesTest, RestoreChecksTheDefaultButtonsAndKeepsThePicture) {
     EXPECT_EQ(key.QueryStringValue(L"ViewerBackgroundImage", image), ERROR_SUCCESS);
     EXPECT_EQ(image, L"/pictures/back.png");
 }
+
+}  // namespace
+}  // namespace ViewerPagesTest_cpp

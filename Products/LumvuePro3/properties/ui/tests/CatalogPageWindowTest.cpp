@@ -40,6 +40,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace CatalogPageWindowTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
@@ -471,3 +473,6 @@ TEST_F(CatalogPageWindow, KeywordsBoxCompletesTypedNames) {
     value.GetText(text);
     EXPECT_EQ(text, L"Seagull");
 }
+
+}  // namespace
+}  // namespace CatalogPageWindowTest_cpp

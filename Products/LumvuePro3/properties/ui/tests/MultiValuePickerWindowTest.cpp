@@ -16,6 +16,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace MultiValuePickerWindowTest_cpp {
+namespace {
 namespace {
 
 using Names = std::vector<std::wstring>;
@@ -349,3 +351,6 @@ TEST(MultiValuePickerWindow, ListEditorRefusesWithItsMessages) {
     master->Destroy();
     Settle(2);
 }
+
+}  // namespace
+}  // namespace MultiValuePickerWindowTest_cpp

@@ -31,6 +31,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace PropertyBarWindowTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
@@ -498,3 +500,6 @@ TEST_F(PropertyBarWindow, TabStripMatchesItsReferences) {
     frame->Destroy();
     Settle(2);
 }
+
+}  // namespace
+}  // namespace PropertyBarWindowTest_cpp

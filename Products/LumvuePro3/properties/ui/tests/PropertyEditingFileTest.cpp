@@ -24,6 +24,8 @@
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 
+namespace PropertyEditingFileTest_cpp {
+namespace {
 namespace {
 
 constexpr int32_t kArtistField = 62, kCaptionAbstractField = 376, kKeywordsField = 358;
@@ -180,3 +182,6 @@ TEST(PropertyEditingRaw, TypedValuesGoIntoANewSidecarThatExiftoolReads) {
     EXPECT_EQ(Bytes(raw), rawBytes) << "the RAW file is left as it was";
     registry::CloseHives();
 }
+
+}  // namespace
+}  // namespace PropertyEditingFileTest_cpp

@@ -34,6 +34,9 @@
 #include "WindowTesting.h"
 #include "Win/WinTime.h"
 
+namespace PropertyEditingWindowTest_cpp {
+namespace {
+
 using lumvue::CPropertyList;
 
 namespace {
@@ -427,3 +430,6 @@ TEST_F(PropertyEditingWindow, ARememberedRefusalOpensNeitherTheDialogNorTheEdito
     EXPECT_EQ(m_list->GetOpenEditor(), nullptr);
     EXPECT_EQ(ListIDs(m_file, 358), (std::vector<int64_t>{m_ids[L"gulls, terns"]}));
 }
+
+}  // namespace
+}  // namespace PropertyEditingWindowTest_cpp

@@ -28,6 +28,9 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace PropertyListWindowTest_cpp {
+namespace {
+
 using lumvue::CPropertyList;
 
 namespace {
@@ -503,3 +506,6 @@ TEST_F(PropertyListWindow, EachGroupSavesItsOwnWidthAndCustomHeadersTheirLayout)
     EXPECT_EQ(layout.GetAt(0)->isCollapsed, 0);
     EXPECT_EQ(layout.GetAt(1)->isCollapsed, 1);
 }
+
+}  // namespace
+}  // namespace PropertyListWindowTest_cpp

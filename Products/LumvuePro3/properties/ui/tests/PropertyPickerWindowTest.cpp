@@ -18,6 +18,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace PropertyPickerWindowTest_cpp {
+namespace {
 namespace {
 
 void Click(wxWindow* window, const wxPoint& client) {
@@ -269,3 +271,6 @@ TEST(PropertyPickerWindow, CustomLayoutPickerWritesTheLayout) {
     dialog->Destroy();
     Settle(2);
 }
+
+}  // namespace
+}  // namespace PropertyPickerWindowTest_cpp

@@ -50,6 +50,8 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace PropsPagesWindowTest_cpp {
+namespace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -562,3 +564,6 @@ TEST_F(PropsPagesWindow, AudioPagePlaysAPrivateCopyOfTheSoundBesideThePicture) {
     EXPECT_FALSE(page->IsShown());
     EXPECT_FALSE(fs::exists(second));
 }
+
+}  // namespace
+}  // namespace PropsPagesWindowTest_cpp

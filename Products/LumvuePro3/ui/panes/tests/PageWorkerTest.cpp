@@ -8,6 +8,8 @@
 #include "ImageLib/DIBManager.h"
 #include "ViewerPanes/PageWorker.h"
 
+namespace PageWorkerTest_cpp {
+namespace {
 namespace {
 
 using namespace std::chrono_literals;
@@ -205,3 +207,5 @@ TEST(PageWorker, NoPagesStartsNoThread) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PageWorkerTest_cpp

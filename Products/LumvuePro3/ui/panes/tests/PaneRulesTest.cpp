@@ -3,6 +3,8 @@
 
 #include "ViewerPanes/PaneRules.h"
 
+namespace PaneRulesTest_cpp {
+namespace {
 namespace {
 
 TEST(HistogramRules, ChannelModes) {
@@ -93,3 +95,5 @@ TEST(PageCombo, TypedNumbers) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PaneRulesTest_cpp

@@ -5,6 +5,8 @@
 #include "ChromeUI/ToolBarActivityAnimation.h"
 #include "WindowTesting.h"
 
+namespace ActivityAnimationTest_cpp {
+namespace {
 namespace {
 
 struct FakeTransfers : IBusySource {
@@ -51,3 +53,5 @@ TEST(ActivityAnimation, TurnsWhileBusyAndRestsWhileIdle) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ActivityAnimationTest_cpp

@@ -25,6 +25,8 @@
 #include "WindowTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
 
+namespace ChromeBarsTest_cpp {
+namespace {
 namespace {
 
 // A strip of `colours.size()` 16 px images, each filled with its colour.
@@ -366,3 +368,5 @@ TEST(ChromeBars, APaneTakesRoomOnlyWhileDockedAndShown) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ChromeBarsTest_cpp

@@ -15,6 +15,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace ChromeDrawingTest_cpp {
+namespace {
 namespace {
 
 COLORREF Pixel(const wxImage& image, int x, int y) {
@@ -171,3 +173,5 @@ TEST_F(ChromeDrawing, TheToolkitsWidgetsFollowTheSchemeOnceAsked) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ChromeDrawingTest_cpp

@@ -34,6 +34,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace ChromeGalleryTest_cpp {
+namespace {
 namespace {
 
 // Scheme 3's system colours, pinned so that its picture does not follow the desktop theme.
@@ -368,3 +370,5 @@ TEST_F(ChromeGallery, StatusDialogKeepsItsTextForIdZeroAndRunsItsSnake) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ChromeGalleryTest_cpp

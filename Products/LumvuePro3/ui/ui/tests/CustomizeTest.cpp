@@ -15,6 +15,8 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace CustomizeTest_cpp {
+namespace {
 namespace {
 
 MenuModel Menus() {
@@ -148,3 +150,5 @@ TEST(Customize, ButtonListsShortcutsAndLayoutSurviveARestore) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CustomizeTest_cpp

@@ -14,6 +14,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace ModeBarTest_cpp {
+namespace {
 namespace {
 
 class ModeBarTest : public testing::Test {
@@ -244,3 +246,6 @@ TEST_F(ModeBarTest, ManageModeMatchesItsReferences) {
         EXPECT_TRUE(MatchesReference(Draw(), "modebar-manage-scheme" + std::to_string(scheme)));
     }
 }
+
+}  // namespace
+}  // namespace ModeBarTest_cpp

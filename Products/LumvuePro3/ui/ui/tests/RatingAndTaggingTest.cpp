@@ -13,6 +13,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace RatingAndTaggingTest_cpp {
+namespace {
 namespace {
 
 class SmallWindows : public testing::Test {
@@ -178,3 +180,6 @@ TEST_F(SmallWindows, TaggingBoxMatchesItsReferences) {
         EXPECT_EQ(wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0)), *wxBLACK) << "its frame";
     }
 }
+
+}  // namespace
+}  // namespace RatingAndTaggingTest_cpp

@@ -17,6 +17,9 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "WindowTesting.h"
 
+namespace SoundAnnotationPlayerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -181,3 +184,6 @@ TEST_F(SoundAnnotationPlayerTest, AVeryShortSoundStillReportsItsStartAndEnd) {
     EXPECT_EQ(player.GetItemText(), nullptr);
     EXPECT_EQ(player.Stop(), 0);
 }
+
+}  // namespace
+}  // namespace SoundAnnotationPlayerTest_cpp

@@ -15,6 +15,9 @@
 #include "ControlsUI/lists/TaskWnd.h"
 #include "WindowTesting.h"
 
+namespace TaskPaneBarTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -167,3 +170,5 @@ TEST_F(TaskPaneBarTest, ATaskReachesTheFrameAsACommand) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace TaskPaneBarTest_cpp

@@ -15,6 +15,9 @@
 #include "ViewerTestSupport.h"
 #include "Win/TextCodec.h"
 
+namespace BackgroundDecoderTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -303,3 +306,6 @@ TEST(BackgroundDecoder, HandsOverWhatDjpegDecodes) {
     EXPECT_NE(decoder.GetGeneration(), generation);
     decoder.Cancel();
 }
+
+}  // namespace
+}  // namespace BackgroundDecoderTest_cpp

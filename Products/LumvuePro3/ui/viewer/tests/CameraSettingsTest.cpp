@@ -11,6 +11,8 @@
 #include "ViewerHelpers/CameraSettingsReader.h"
 #include "ViewerTestSupport.h"
 
+namespace CameraSettingsTest_cpp {
+namespace {
 namespace {
 
 using Fields = std::map<int32_t, std::wstring>;
@@ -173,3 +175,6 @@ TEST(CameraSettings, FromFilesTaggedByExiftool) {
     }
     SetDefaultResourceModule(nullptr);
 }
+
+}  // namespace
+}  // namespace CameraSettingsTest_cpp

@@ -8,6 +8,8 @@
 #include "ViewerHelpers/StoredLogFont.h"
 #include "ViewerTestSupport.h"
 
+namespace CaptionSettingsTest_cpp {
+namespace {
 namespace {
 
 std::wstring Key(const char* name) {
@@ -176,3 +178,6 @@ TEST(CaptionSettings, StoredFontRoundTripsFaceAndFields) {
     StoredLogFont stored = ToStoredLogFont(font);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&stored)[28], u'N');  // face name at byte 28, UTF-16LE
 }
+
+}  // namespace
+}  // namespace CaptionSettingsTest_cpp

@@ -15,6 +15,9 @@
 #include "ViewerTestSupport.h"
 #include "Win/TextCodec.h"
 
+namespace FolderWatcherTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using viewertest::Quote;
@@ -182,3 +185,6 @@ TEST_F(FolderWatcherTest, NoListerGivesAnEmptyList) {
     ASSERT_EQ(m_watcher.Start(nullptr), 1);
     EXPECT_TRUE(m_sink.WaitForList({}));
 }
+
+}  // namespace
+}  // namespace FolderWatcherTest_cpp

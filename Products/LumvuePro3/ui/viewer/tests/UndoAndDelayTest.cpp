@@ -5,6 +5,9 @@
 #include "ViewerHelpers/ViewerUndoList.h"
 #include "ViewerTestSupport.h"
 
+namespace UndoAndDelayTest_cpp {
+namespace {
+
 using viewertest::Picture;
 
 namespace {
@@ -147,3 +150,6 @@ TEST(FlipDelay, StoredOrderThreeOpensAsTwo) {
     EXPECT_EQ(ClampFlipOrder(1), 1);
     EXPECT_EQ(ClampFlipOrder(-5), 0);
 }
+
+}  // namespace
+}  // namespace UndoAndDelayTest_cpp

@@ -8,6 +8,8 @@
 #include "Controls/richtext/RtfRuns.h"
 #include "Win/TextCodec.h"
 
+namespace CaptionAndRecordsTest_cpp {
+namespace {
 namespace {
 
 TEST(CaptionRtf, NamesStayTextAndWideCharactersKeepTheirUnsignedValue) {
@@ -42,3 +44,5 @@ TEST(ComparePropsRecords, ThreeRecordsOverTheCompareOptions) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CaptionAndRecordsTest_cpp

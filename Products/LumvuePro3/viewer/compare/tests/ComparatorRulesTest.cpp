@@ -6,6 +6,8 @@
 #include <set>
 #include <tuple>
 
+namespace ComparatorRulesTest_cpp {
+namespace {
 namespace {
 
 ComparatorState TwoOfFour() {
@@ -205,3 +207,6 @@ TEST(ComparatorRulesTest, EveryKeyServesOneCommandAndTheRatingsFollowTheBrowser)
     EXPECT_EQ(command(27, false), kCompareCloseCommand);
     EXPECT_EQ(command('I', false), kComparePropertiesPanelCommand);
 }
+
+}  // namespace
+}  // namespace ComparatorRulesTest_cpp

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace CompareSlotsTest_cpp {
+namespace {
 namespace {
 
 CompareSlots Slots(int shown, std::initializer_list<int> items) {
@@ -132,3 +134,5 @@ TEST(CompareSlots, LinkedPositionSurvivesAnotherImageAndZoom) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CompareSlotsTest_cpp

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DifferenceTextsTest_cpp {
+namespace {
+
 TEST(DifferenceTextsTest, MeanDifferencesTakeTheMoreOrLessFormAndZeroIsLess) {
     struct Row {
         std::wstring (*text)(double);
@@ -68,3 +71,6 @@ TEST(DifferenceTextsTest, TheHistogramBoxListsGreyThenRedBlueGreenWithTheirSwatc
         EXPECT_EQ(HistogramChannelColours(row.channel), std::make_pair(row.bright, row.dark)) << row.entry;
     }
 }
+
+}  // namespace
+}  // namespace DifferenceTextsTest_cpp

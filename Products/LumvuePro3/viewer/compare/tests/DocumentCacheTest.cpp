@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace DocumentCacheTest_cpp {
+namespace {
 namespace {
 
 struct Doc {
@@ -86,3 +88,5 @@ TEST_F(DocumentCacheTest, EveryDocumentIsClosedExactlyOnceAtTheEnd) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace DocumentCacheTest_cpp

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace ImageBarLayoutTest_cpp {
+namespace {
 namespace {
 
 TEST(ImageBarLayout, ColumnsAndRowsForOneToFourSlots) {
@@ -54,3 +56,5 @@ TEST(ImageBarLayout, TheCaptionAreaHoldsTheTallestShownText) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ImageBarLayoutTest_cpp

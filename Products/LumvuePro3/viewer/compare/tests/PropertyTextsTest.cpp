@@ -6,6 +6,8 @@
 
 #include "Controls/richtext/RtfRuns.h"
 
+namespace PropertyTextsTest_cpp {
+namespace {
 namespace {
 ComparedItemFields Picture(std::wstring name, std::wstring size) {
     return {std::move(name), L"640 x 480", L"JPEG", std::move(size), L"21/12/2026 05:00", L""};
@@ -145,3 +147,6 @@ TEST(PropertyTextsTest, APanesStateKeyNamesItsIdAndItsIndexInHex) {
     } cases[] = {{59649, -1, L"P\\BCGPControlBar-59649"}, {59649, 26, L"P\\BCGPControlBar-596491a"}, {7, 0, L"P\\BCGPControlBar-70"}};
     for (const auto& c : cases) EXPECT_EQ(PaneStateKey(L"P\\", c.id, c.index), c.key);
 }
+
+}  // namespace
+}  // namespace PropertyTextsTest_cpp

@@ -21,6 +21,8 @@
 #include "ViewerUI/ExposureThresholdDlg.h"
 #include "WindowTesting.h"
 
+namespace ExposureThresholdDlgTest_cpp {
+namespace {
 namespace {
 
 class ExposureThresholdDialog : public testing::Test, public IExposureThresholdsSink {
@@ -141,3 +143,5 @@ TEST_F(ExposureThresholdDialog, LooksRight) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ExposureThresholdDlgTest_cpp

@@ -42,6 +42,9 @@
 #include "ProgramTesting/FrameTesting.h"
 #include "WindowTesting.h"
 
+namespace FilmstripPaneTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -381,3 +384,6 @@ TEST_F(FilmstripPane, TheDevelopModeMenuListsThePresetsAndEnablesAsTheViewerDoes
     viewer->Destroy();
     Settle(5);
 }
+
+}  // namespace
+}  // namespace FilmstripPaneTest_cpp

@@ -27,6 +27,9 @@
 #include "ViewerUI/OriginalsDialogs.h"
 #include "WindowTesting.h"
 
+namespace OriginalsDialogsTest_cpp {
+namespace {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -263,3 +266,5 @@ TEST_F(OriginalsDialogs, LookRight) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace OriginalsDialogsTest_cpp

@@ -8,6 +8,8 @@
 #include "ViewerGroupTesting.h"
 #include "ViewerUI/ViewerChromeGroup.h"
 
+namespace ViewerChromeGroupTest_cpp {
+namespace {
 namespace {
 
 class ViewerChromeGroupTest : public ViewerGroupTest {
@@ -56,3 +58,5 @@ TEST_F(ViewerChromeGroupTest, FullScreenTakesTheBarsAndComesBack) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerChromeGroupTest_cpp

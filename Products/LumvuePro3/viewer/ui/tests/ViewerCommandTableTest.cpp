@@ -11,6 +11,8 @@
 #include "Viewer/ViewerModes.h"
 #include "ViewerGroupTesting.h"
 
+namespace ViewerCommandTableTest_cpp {
+namespace {
 namespace {
 
 class ViewerCommandTableTest : public ViewerGroupTest {
@@ -54,3 +56,5 @@ TEST_F(ViewerCommandTableTest, EachIdHasOneOwnerAndEveryMenuCommandHasOne) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerCommandTableTest_cpp

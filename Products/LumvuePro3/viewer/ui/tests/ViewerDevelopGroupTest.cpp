@@ -9,6 +9,8 @@
 #include "ViewerGroupTesting.h"
 #include "ViewerUI/ViewerDevelopGroup.h"
 
+namespace ViewerDevelopGroupTest_cpp {
+namespace {
 namespace {
 
 class ViewerDevelopGroupTest : public ViewerGroupTest {
@@ -70,3 +72,5 @@ TEST_F(ViewerDevelopGroupTest, TheDefaultRawProfileComesOnlyFromTheProfileFolder
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerDevelopGroupTest_cpp

@@ -70,6 +70,8 @@
 #include "DngWriter.h"
 #include "Win/TempFolder.h"
 
+namespace ViewerEditModeTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewerModesTest";
@@ -1310,3 +1312,6 @@ TEST_F(ViewerModes, DevelopModeStartsARawPictureFromTheProfileItsDefaultsName) {
     EXPECT_EQ(editor_.rawProfile, L"vivid");
     viewer->Destroy();
 }
+
+}  // namespace
+}  // namespace ViewerEditModeTest_cpp

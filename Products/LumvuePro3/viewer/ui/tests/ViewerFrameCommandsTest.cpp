@@ -11,6 +11,8 @@
 #include "ViewerGroupTesting.h"
 #include "ViewerUI/ViewerFrameCommands.h"
 
+namespace ViewerFrameCommandsTest_cpp {
+namespace {
 namespace {
 
 // What the application is asked, and whether the advance ran while its about box showed.
@@ -91,3 +93,5 @@ TEST_F(ViewerFrameCommandsTest, AboutRestsTheAdvanceAndExitClosesTheRecord) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerFrameCommandsTest_cpp

@@ -91,6 +91,9 @@
 #include "WindowTesting.h"
 #include "ViewerTesting.h"
 
+namespace ViewerFrameTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 using testing_browser::UriListDrop;
@@ -2218,3 +2221,6 @@ TEST_F(ViewerFrame, CutAndDragOutHandTheFileToTheDesktop) {
     targetFrame->Destroy();
     Destroy(viewer);
 }
+
+}  // namespace
+}  // namespace ViewerFrameTest_cpp

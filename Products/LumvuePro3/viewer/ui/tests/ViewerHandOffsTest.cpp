@@ -32,6 +32,8 @@
 #include "ViewerUI/Viewer.h"
 #include "ViewerTesting.h"
 
+namespace ViewerHandOffsTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewerHandOffsTest";
@@ -469,3 +471,6 @@ TEST_F(ViewerHandOffs, HelpContentsOpensTheBook) {
     HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0);
     Settle(3);
 }
+
+}  // namespace
+}  // namespace ViewerHandOffsTest_cpp

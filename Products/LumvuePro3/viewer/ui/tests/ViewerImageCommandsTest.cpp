@@ -37,6 +37,8 @@
 #include "ViewerTesting.h"
 #include "Win/WidePath.h"
 
+namespace ViewerImageCommandsTest_cpp {
+namespace {
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\ViewerImageCommandsTest";
@@ -482,3 +484,6 @@ TEST_F(ViewerImageCommands, APictureShownTurnsItsFileLosslessly) {
     EXPECT_EQ(FileBytes(locked), before);
     viewer->Destroy();
 }
+
+}  // namespace
+}  // namespace ViewerImageCommandsTest_cpp

@@ -7,6 +7,8 @@
 #include "ViewerGroupTesting.h"
 #include "ViewerUI/ViewerItemGroup.h"
 
+namespace ViewerItemGroupTest_cpp {
+namespace {
 namespace {
 
 class ViewerItemGroupTest : public ViewerGroupTest {
@@ -71,3 +73,5 @@ TEST_F(ViewerItemGroupTest, PauseHoldsTheAdvanceAndAClipNeedsSound) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerItemGroupTest_cpp

@@ -7,6 +7,8 @@
 #include "ImageLibUI/ImageView.h"
 #include "ViewerGroupTesting.h"
 
+namespace ViewerKeysTest_cpp {
+namespace {
 namespace {
 
 class ViewerKeysTest : public ViewerGroupTest {
@@ -47,3 +49,5 @@ TEST_F(ViewerKeysTest, ArrowsStepAndPlusMinusZoom) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerKeysTest_cpp

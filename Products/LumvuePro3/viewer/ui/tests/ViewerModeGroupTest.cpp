@@ -8,6 +8,8 @@
 #include "ViewerGroupTesting.h"
 #include "ViewerUI/ViewerModeGroup.h"
 
+namespace ViewerModeGroupTest_cpp {
+namespace {
 namespace {
 
 class ViewerModeGroupTest : public ViewerGroupTest {
@@ -40,3 +42,5 @@ TEST_F(ViewerModeGroupTest, WithoutAnEditorEditModeStaysClosed) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerModeGroupTest_cpp

@@ -7,6 +7,8 @@
 #include "ViewerGroupTesting.h"
 #include "ViewerUI/ViewerNavigationGroup.h"
 
+namespace ViewerNavigationGroupTest_cpp {
+namespace {
 namespace {
 
 class ViewerNavigationGroupTest : public ViewerGroupTest {
@@ -68,3 +70,5 @@ TEST_F(ViewerNavigationGroupTest, ShowItemAtRefusesAnIndexOutsideTheList) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerNavigationGroupTest_cpp

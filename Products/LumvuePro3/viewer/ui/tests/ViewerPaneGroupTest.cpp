@@ -11,6 +11,8 @@
 #include "ViewerPanesUI/SurveyBar.h"
 #include "ViewerUI/ViewerPaneGroup.h"
 
+namespace ViewerPaneGroupTest_cpp {
+namespace {
 namespace {
 
 class ViewerPaneGroupTest : public ViewerGroupTest {
@@ -49,3 +51,5 @@ TEST_F(ViewerPaneGroupTest, TogglesShowAndTickTheirPanes) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerPaneGroupTest_cpp

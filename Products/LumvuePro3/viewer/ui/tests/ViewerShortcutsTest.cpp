@@ -10,6 +10,8 @@
 #include "ViewerGroupTesting.h"
 #include "ViewerUI/ViewerShortcuts.h"
 
+namespace ViewerShortcutsTest_cpp {
+namespace {
 namespace {
 
 class ViewerShortcutsTest : public ViewerGroupTest {
@@ -47,3 +49,5 @@ TEST_F(ViewerShortcutsTest, SharedCategoryKeysReplaceOnlyTheSharedRange) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerShortcutsTest_cpp

@@ -6,6 +6,8 @@
 #include "ViewerGroupTesting.h"
 #include "ViewerUI/ViewerStatus.h"
 
+namespace ViewerStatusTest_cpp {
+namespace {
 namespace {
 
 class ViewerStatusTest : public ViewerGroupTest {
@@ -62,3 +64,5 @@ TEST_F(ViewerStatusTest, TheEnginePanesTakeTheCaptionPaneOfAPictureWithoutCaptio
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerStatusTest_cpp

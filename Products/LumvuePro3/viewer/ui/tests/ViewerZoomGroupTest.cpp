@@ -11,6 +11,8 @@
 #include "ViewerUI/VImageView.h"
 #include "ViewerUI/ViewerZoomGroup.h"
 
+namespace ViewerZoomGroupTest_cpp {
+namespace {
 namespace {
 
 class ViewerZoomGroupTest : public ViewerGroupTest {
@@ -97,3 +99,5 @@ TEST_F(ViewerZoomGroupTest, DisplaySwitchesReachTheViewAndTheOptions) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerZoomGroupTest_cpp

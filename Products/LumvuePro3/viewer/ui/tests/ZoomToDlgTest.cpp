@@ -22,6 +22,8 @@
 #include "ViewerUI/ZoomToDlg.h"
 #include "WindowTesting.h"
 
+namespace ZoomToDlgTest_cpp {
+namespace {
 namespace {
 
 class ZoomToDialog : public testing::Test {
@@ -120,3 +122,5 @@ TEST_F(ZoomToDialog, LooksRight) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ZoomToDlgTest_cpp

@@ -22,6 +22,9 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace BackgroundEngineUiTest_cpp {
+namespace {
+
 using namespace bgtest;
 
 namespace {
@@ -350,3 +353,5 @@ TEST_F(EngineWindowsTest, TheStatusWindowOpensFromItsPaneFollowsTheTasksAndCance
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BackgroundEngineUiTest_cpp

@@ -29,6 +29,9 @@
 #include "WindowTesting.h"
 #include "WizardWalk.h"
 
+namespace BatchRunPagesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -245,3 +248,6 @@ TEST(QuestionBoxTest, TheBoxInBothSchemes) {
     }
     ApplyUiColorScheme(0);
 }
+
+}  // namespace
+}  // namespace BatchRunPagesTest_cpp

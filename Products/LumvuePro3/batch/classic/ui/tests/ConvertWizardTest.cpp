@@ -32,6 +32,9 @@
 #include "WindowTesting.h"
 #include "WizardWalk.h"
 
+namespace ConvertWizardTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -330,3 +333,6 @@ TEST(ConvertWizardTest, TheOptionsButtonKeepsTheEncodersDefaultSettings) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block[2], 30) << "the quality";
 }
+
+}  // namespace
+}  // namespace ConvertWizardTest_cpp

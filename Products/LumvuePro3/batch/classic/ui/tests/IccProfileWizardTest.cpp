@@ -26,6 +26,9 @@
 #include "WindowTesting.h"
 #include "WizardWalk.h"
 
+namespace IccProfileWizardTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -79,3 +82,6 @@ TEST(IccProfileWizardTest, TwoJpegsConvertedNextToTheSources) {
     ApplyUiColorScheme(0);
     fs::remove_all(root);
 }
+
+}  // namespace
+}  // namespace IccProfileWizardTest_cpp

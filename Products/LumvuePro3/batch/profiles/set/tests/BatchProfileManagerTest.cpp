@@ -18,6 +18,9 @@
 #include "ProfileSetFixture.h"
 #include "Win/TextCodec.h"
 
+namespace BatchProfileManagerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 using namespace profiletest;
 
@@ -409,3 +412,5 @@ TEST_F(BatchProfileManagerTest, AFailedSaveKeepsTheOldFile) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchProfileManagerTest_cpp

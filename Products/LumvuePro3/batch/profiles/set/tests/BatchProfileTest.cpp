@@ -8,6 +8,8 @@
 #include "ProfileSetFixture.h"
 #include "Win/TextCodec.h"
 
+namespace BatchProfileTest_cpp {
+namespace {
 namespace {
 
 constexpr UINT kNameIds[] = {10627, 10628, 10629, 21324, 21242, 21325, 10631,
@@ -140,3 +142,5 @@ TEST_F(BatchProfileTest, ACopyIsIndependentOfItsSource) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchProfileTest_cpp

@@ -35,6 +35,9 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace BatchRawProcessingOptionsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -295,3 +298,6 @@ TEST_F(RawOptionsDialogTest, TheDialogLooksAsItsReference) {
     }
     ApplyUiColorScheme(0);
 }
+
+}  // namespace
+}  // namespace BatchRawProcessingOptionsTest_cpp

@@ -26,6 +26,9 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace BatchRawProcessingTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -207,3 +210,6 @@ TEST_F(BatchRawProcessingTest, CancelOnTheWarningChangesNoFile) {
     EXPECT_TRUE(items_.stored.empty());
     EXPECT_EQ(files.GetCount(), 2);
 }
+
+}  // namespace
+}  // namespace BatchRawProcessingTest_cpp

@@ -25,6 +25,9 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace ExportProcessingDlgTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -250,3 +253,6 @@ TEST(ExportProcessingDlgTest, EveryThirdSaveFailsAndTheSummaryCountsEachFailure)
     for (const std::string& name : names) EXPECT_NE(name.front(), '.') << name;
     fs::remove_all(root);
 }
+
+}  // namespace
+}  // namespace ExportProcessingDlgTest_cpp

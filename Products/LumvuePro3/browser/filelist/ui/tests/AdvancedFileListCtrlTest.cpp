@@ -29,6 +29,8 @@
 #include "ProgramTesting/ToolkitWaits.h"
 #include "ReferenceImage.h"
 
+namespace AdvancedFileListCtrlTest_cpp {
+namespace {
 namespace {
 
 class Frame : public IFileListFrame {
@@ -484,3 +486,5 @@ TEST(AdvancedFileListWindow, ListRowsAnswerForTheirItems) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AdvancedFileListCtrlTest_cpp

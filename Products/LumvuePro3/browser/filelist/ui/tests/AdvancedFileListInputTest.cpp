@@ -40,6 +40,9 @@
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
 
+namespace AdvancedFileListInputTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -735,3 +738,6 @@ TEST(AdvancedFileListInput, HotTrackingReportsItemsWhileCtrlIsHeld) {
     EXPECT_EQ(singular, L"(%d item)");
     EXPECT_EQ(f.list->GetTocEmptyText(), L"No items");
 }
+
+}  // namespace
+}  // namespace AdvancedFileListInputTest_cpp

@@ -41,6 +41,9 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
+namespace FileListCommandsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -885,3 +888,6 @@ TEST(FileListCommands, APastedPictureTakesAFreeNameAndReplacesNothing) {
     for (const auto& entry : fs::directory_iterator(folder)) files += entry.is_regular_file();
     EXPECT_EQ(files, 3);
 }
+
+}  // namespace
+}  // namespace FileListCommandsTest_cpp

@@ -23,6 +23,9 @@
 #include "FakeCatalog.h"
 #include "ProgramTesting/ToolkitWaits.h"
 
+namespace FileListControllerBaseTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -564,3 +567,6 @@ TEST(FileListControllerBaseTest, CategoriesSelectTheirItemsOnlyWhenTheCatalogAns
     EXPECT_EQ(catalog.Count("MatchAssetCategories"), 1);
     controller.SetList(nullptr, nullptr);
 }
+
+}  // namespace
+}  // namespace FileListControllerBaseTest_cpp

@@ -27,6 +27,9 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
+namespace FileListControllerTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -748,3 +751,6 @@ TEST(FileListControllerTest, ANewControllerTakesTheListHearsItsClicksAndTellsThe
     window->Destroy();
     wxTheApp->ProcessPendingEvents();
 }
+
+}  // namespace
+}  // namespace FileListControllerTest_cpp

@@ -36,6 +36,9 @@
 #include "ProgramTesting/ToolkitWaits.h"
 #include "WindowTesting.h"
 
+namespace FileListCtrlTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -737,3 +740,6 @@ TEST(FileListCtrlStyles, TheSortMarkGoesWhileTheFrameShowsItsOwnOrder) {
     frame.options.GetFileListOptions().Lock()->m_sortReverse = 1;
     EXPECT_EQ(list.SortMarkOf(1), 1);
 }
+
+}  // namespace
+}  // namespace FileListCtrlTest_cpp

@@ -34,6 +34,9 @@
 #include "RealCatalog.h"
 #include "Data/AssetStore.h"
 
+namespace FileListDragDropTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -687,3 +690,6 @@ TEST(FileListDragDrop, AMirroredFolderIsASubCategoryHoldingItsPicturesInTheCatal
         real.Folder().string() + "' 2>&1";
     EXPECT_EQ(CommandOutput(command), "Trip (Holidays) a.jpg\nTrip (Holidays) b.jpg\nTrip (Holidays) c.jpg\n");
 }
+
+}  // namespace
+}  // namespace FileListDragDropTest_cpp

@@ -28,6 +28,9 @@
 #include "ReferenceImage.h"
 #include "SchemeCatalog.h"
 
+namespace FileListOverlaysTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -480,3 +483,5 @@ TEST(FileListOverlays, AnItemInTwoGroupsGivesOneTipText) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileListOverlaysTest_cpp

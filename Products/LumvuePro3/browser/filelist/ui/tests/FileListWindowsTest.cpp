@@ -40,6 +40,9 @@
 #include "Options/ThumbnailOptions.h"
 #include "ReferenceImage.h"
 
+namespace FileListWindowsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -612,3 +615,5 @@ TEST(FileListWindowsTest, WrapperPicturesAtTwoWidths) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileListWindowsTest_cpp

@@ -15,6 +15,8 @@
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
 
+namespace OfflineThumbSizeCtrlTest_cpp {
+namespace {
 namespace {
 
 class Owner : public IBrowser {
@@ -111,3 +113,5 @@ TEST_F(OfflineThumbSizeCtrlTest, TheSizeStartsFromTheOptionsAndIsStoredBack) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace OfflineThumbSizeCtrlTest_cpp

@@ -17,6 +17,8 @@
 #include "ReferenceImage.h"
 #include "ProgramTesting/ToolkitWaits.h"
 
+namespace ThumbnailInfoTipsTest_cpp {
+namespace {
 namespace {
 
 constexpr int kAutoHideMsForTest = CThumbnailInfoTips::kAutoHideMs;
@@ -234,3 +236,5 @@ TEST(ThumbnailInfoTips, RenderedLooksInTwoSchemes) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ThumbnailInfoTipsTest_cpp

@@ -30,6 +30,9 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 
+namespace ThumbnailRendererTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -709,3 +712,5 @@ TEST_P(Gallery, EveryItemStateAndStyleMatchesItsReference) {
 INSTANTIATE_TEST_SUITE_P(Schemes, Gallery, testing::Values(0, 2));
 
 }  // namespace
+}  // namespace
+}  // namespace ThumbnailRendererTest_cpp

@@ -14,6 +14,8 @@
 #include "Foundation/ResourceModule.h"
 #include "WindowTesting.h"
 
+namespace TilesPickerDialogTest_cpp {
+namespace {
 namespace {
 
 // A data manager without a catalog, its fields loaded with the English texts, and settings whose
@@ -139,3 +141,6 @@ TEST(TilesPickerDialog, TheInfoTipModeHasNoCountColumnAndCancelKeepsTheSettings)
     dialog->Destroy();
     Settle(2);
 }
+
+}  // namespace
+}  // namespace TilesPickerDialogTest_cpp

@@ -21,6 +21,8 @@
 #include "NavigationTesting.h"
 #include "WindowTesting.h"
 
+namespace BarsTest_cpp {
+namespace {
 namespace {
 
 class Bars : public ::testing::Test {
@@ -100,3 +102,5 @@ TEST_F(Bars, TheCaptionBarMatchesItsReferences) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BarsTest_cpp

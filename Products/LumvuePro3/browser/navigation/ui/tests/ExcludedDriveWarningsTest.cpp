@@ -33,6 +33,9 @@
 #include "WindowTesting.h"
 #include "Win/TextCodec.h"
 
+namespace ExcludedDriveWarningsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -265,3 +268,6 @@ TEST_F(ExcludedDriveWarnings, BothWarningsLookRight) {
     }
     SetThemeVariant(ThemeVariant::kLight);
 }
+
+}  // namespace
+}  // namespace ExcludedDriveWarningsTest_cpp

@@ -11,6 +11,8 @@
 
 #include "WindowTesting.h"
 
+namespace FileListImageListsTest_cpp {
+namespace {
 namespace {
 
 std::unique_ptr<wxImageList> MakeList(int size) { return std::make_unique<wxImageList>(size, size, true, 4); }
@@ -109,3 +111,5 @@ TEST(FileListImageLists, TheApplicationsShutDownDropsWhatIsLeft) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FileListImageListsTest_cpp

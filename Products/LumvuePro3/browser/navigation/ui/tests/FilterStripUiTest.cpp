@@ -39,6 +39,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace FilterStripUiTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -504,3 +507,6 @@ TEST_F(FilterStripUi, FolderAndCombinedModesLookRight) {
     EXPECT_EQ(strip_->GetToolTip(), nullptr);
     Close();  // before the filter goes
 }
+
+}  // namespace
+}  // namespace FilterStripUiTest_cpp

@@ -16,6 +16,8 @@
 #include "ControlsUI/ControlEvents.h"
 #include "WindowTesting.h"
 
+namespace LabelEditTest_cpp {
+namespace {
 namespace {
 
 struct Ended {
@@ -222,3 +224,5 @@ TEST_F(LabelEdit, ACaptionGainsALineHeightPerWrap) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace LabelEditTest_cpp

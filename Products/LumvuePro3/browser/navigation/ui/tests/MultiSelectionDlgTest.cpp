@@ -22,6 +22,9 @@
 #include "NavigationTesting.h"
 #include "WindowTesting.h"
 
+namespace MultiSelectionDlgTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -163,3 +166,5 @@ TEST_F(MultiSelection, AListThatCannotBeReadLeavesBothEmpty) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace MultiSelectionDlgTest_cpp

@@ -17,6 +17,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace ResizingDialogTest_cpp {
+namespace {
 namespace {
 
 enum { kLabel = 100, kField, kList, kOk, kThird };
@@ -162,3 +164,5 @@ TEST_F(ResizingDialog, ASchemeSwitchedWhileOpenShowsAtTheNextPaint) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ResizingDialogTest_cpp

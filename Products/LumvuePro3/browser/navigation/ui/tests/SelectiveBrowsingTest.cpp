@@ -27,6 +27,8 @@
 #include "WindowTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
 
+namespace SelectiveBrowsingTest_cpp {
+namespace {
 namespace {
 
 // A file list that records what the pane asks of it.
@@ -461,3 +463,6 @@ TEST_F(SelectiveBrowsing, TheMenusHoldTheirKindsCommandsAndTheFrameRunsTheChosen
     EXPECT_EQ(ran[1], (std::pair<int, std::wstring>(2456, L"2008/03")));
     EXPECT_EQ(list.calls, std::vector<std::wstring>{}) << "a right click selects no items";
 }
+
+}  // namespace
+}  // namespace SelectiveBrowsingTest_cpp

@@ -22,6 +22,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace SearchAdvancedUiTest_cpp {
+namespace {
 namespace {
 
 class SearchAdvancedUi : public ::testing::Test {
@@ -279,3 +281,5 @@ TEST_F(SearchAdvancedUi, TimeRangeDialogKindsAndPresets) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace SearchAdvancedUiTest_cpp

@@ -31,6 +31,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace SearchPaneUiTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -396,3 +399,6 @@ TEST_F(SearchPaneUi, SavedSearchesAndStatesKeepTheirCategories) {
     EXPECT_EQ(basic->GetCategoryList()->GetString(0), "Anna");
     EXPECT_TRUE(basic->GetCategoryList()->IsSelected(0));
 }
+
+}  // namespace
+}  // namespace SearchPaneUiTest_cpp

@@ -20,6 +20,8 @@
 #include "NavigationTesting.h"
 #include "WindowTesting.h"
 
+namespace SearchPreScanUiTest_cpp {
+namespace {
 namespace {
 
 // The application's window registry in small: a post to a window that left it is deleted.
@@ -158,3 +160,6 @@ TEST(SearchPreScanDlg, ClosingEarlyFreesWhatTheWalkStillPosts) {
     EXPECT_EQ(answer, wxID_CANCEL);
     EXPECT_EQ(walk.Alive(), 0) << "the 990 posted after the close are freed too";
 }
+
+}  // namespace
+}  // namespace SearchPreScanUiTest_cpp

@@ -19,6 +19,8 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace AddToFavoritesDlgTest_cpp {
+namespace {
 namespace {
 
 class FrameOfCatalog : public IBrowser {
@@ -169,3 +171,5 @@ TEST_F(AddToFavoritesTest, TheTreeMakesFavouritesThatLeadToTheirFolders) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace AddToFavoritesDlgTest_cpp

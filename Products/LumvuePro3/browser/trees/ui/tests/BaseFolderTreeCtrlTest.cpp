@@ -27,6 +27,8 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace BaseFolderTreeCtrlTest_cpp {
+namespace {
 namespace {
 
 class RecordingBrowser : public IBrowser {
@@ -533,3 +535,5 @@ TEST_F(FolderTreeWindow, ASmallTreeLooksRightInTwoSchemes) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BaseFolderTreeCtrlTest_cpp

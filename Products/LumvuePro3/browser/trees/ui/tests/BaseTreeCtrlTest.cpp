@@ -18,6 +18,8 @@
 #include "ControlsUI/ControlEvents.h"
 #include "WindowTesting.h"
 
+namespace BaseTreeCtrlTest_cpp {
+namespace {
 namespace {
 
 constexpr uintptr_t kUnselectable = 99;
@@ -370,3 +372,6 @@ TEST_F(BaseTree, ExpandAllOpensEveryBranch) {
     EXPECT_TRUE(tree->IsItemExpanded(y2025));
     EXPECT_TRUE(tree->IsItemVisible(june));
 }
+
+}  // namespace
+}  // namespace BaseTreeCtrlTest_cpp

@@ -35,6 +35,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace CategoryAssignmentUiTest_cpp {
+namespace {
 namespace {
 
 using Node = CCategoryTree::CCategoryTreeNode;
@@ -644,3 +646,5 @@ TEST_F(Marks, AnImportShowsItsRowOrSaysWhyNothingWasMade) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryAssignmentUiTest_cpp

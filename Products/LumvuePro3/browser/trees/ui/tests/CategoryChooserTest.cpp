@@ -25,6 +25,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace CategoryChooserTest_cpp {
+namespace {
 namespace {
 
 using Node = CCategoryTree::CCategoryTreeNode;
@@ -217,3 +219,5 @@ TEST_F(CategoryPickers, TheComboIndentsTheOpenListOnlyAndMovesForLoadedIconsOnly
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryChooserTest_cpp

@@ -27,6 +27,8 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace CategoryTreeCtrlTest_cpp {
+namespace {
 namespace {
 
 using Node = CCategoryTree::CCategoryTreeNode;
@@ -251,9 +253,13 @@ TEST_F(CategoryTrees, RatingRowsShowTheBundlesIcons) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryTreeCtrlTest_cpp
 
 #include "BrowserTreesUI/CategoryTreeState.h"
 
+namespace CategoryTreeCtrlTest_cpp {
+namespace {
 namespace {
 
 // The kept state across a rebuild: by the rows' texts, exactly.
@@ -353,9 +359,13 @@ TEST_F(CategoryTrees, AMissingLastNameIsLookedUpBelowItsParent) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryTreeCtrlTest_cpp
 
 #include <wx/uiaction.h>
 
+namespace CategoryTreeCtrlTest_cpp {
+namespace {
 namespace {
 
 // Real clicks: a category takes the selection; a click on a head's title moves none and leaves
@@ -448,11 +458,15 @@ TEST_F(CategoryTrees, APaneShownBeforeTheCatalogTakesItsTreeLater) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryTreeCtrlTest_cpp
 
 #include "BrowserTreesUI/TreeCtrlSelector.h"
 #include "Foundation/ResourceBundle.h"
 #include "Notify/ViewerUpdates.h"
 
+namespace CategoryTreeCtrlTest_cpp {
+namespace {
 namespace {
 
 // Runs the toolkit until `done`, for at most about ten seconds.
@@ -668,10 +682,14 @@ TEST_F(PaneSelection, TheStripFollowsTheOptionsAtOnce) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryTreeCtrlTest_cpp
 
 #include "BrowserNavigation/ViewFilter.h"
 #include "Notify/HistoryInvoked.h"
 
+namespace CategoryTreeCtrlTest_cpp {
+namespace {
 namespace {
 
 // A history step selects again what its filter named: a category deleted since is passed over,
@@ -705,12 +723,16 @@ TEST_F(PaneSelection, AHistoryStepSelectsWhatStillExists) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryTreeCtrlTest_cpp
 
 #include "ChromeUI/UiDrawing.h"
 #include "LooksRight.h"
 #include "ReferenceImage.h"
 #include "ScreenCapture.h"
 
+namespace CategoryTreeCtrlTest_cpp {
+namespace {
 namespace {
 
 // The pane as a person sees it in the light and the dark scheme: heads on their band, the strip's
@@ -1155,3 +1177,5 @@ TEST_F(CategoryTrees, TheWindowlessBuildGivesTheWindowedMenus) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CategoryTreeCtrlTest_cpp

@@ -41,6 +41,9 @@
 #include "Win/UriList.h"
 #include "WindowTesting.h"
 
+namespace CategoryTreeDragDropTest_cpp {
+namespace {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -693,3 +696,6 @@ TEST_F(CategoryDrops, AnAssetNoticeOfChangedCategoriesStartsTheFramesRefreshTime
         EXPECT_EQ(tree->FindByID(tree->GetRoot(), dora, true) != nullptr, c.read) << c.kind << " " << c.value;
     }
 }
+
+}  // namespace
+}  // namespace CategoryTreeDragDropTest_cpp

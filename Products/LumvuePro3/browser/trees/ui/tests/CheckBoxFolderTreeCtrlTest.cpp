@@ -13,6 +13,8 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace CheckBoxFolderTreeCtrlTest_cpp {
+namespace {
 namespace {
 
 constexpr int kTicked = 2, kUnticked = 3;
@@ -168,3 +170,5 @@ TEST_F(CheckBoxTree, OnlyTheBoxTicksAndNothingSelects) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CheckBoxFolderTreeCtrlTest_cpp

@@ -23,6 +23,8 @@
 #include "Win/UriList.h"
 #include "WindowTesting.h"
 
+namespace CopyPasteTest_cpp {
+namespace {
 namespace {
 
 using testing_frame::PumpUntil;
@@ -237,3 +239,6 @@ TEST_F(CopyPasteTest, ACutIntoAReadOnlyFolderKeepsEverything) {
     const std::string out = RunBeside(command + "; echo \"exit=$?\"");
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
+
+}  // namespace
+}  // namespace CopyPasteTest_cpp

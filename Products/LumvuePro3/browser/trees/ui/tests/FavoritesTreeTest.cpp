@@ -13,6 +13,8 @@
 #include "Foundation/ItemIdList.h"
 #include "SmallTreePaneTest.h"
 
+namespace FavoritesTreeTest_cpp {
+namespace {
 namespace {
 
 class FavoritesPaneTest : public SmallTreePaneTest {
@@ -189,3 +191,6 @@ TEST_F(FavoritesPaneTest, OperationsBeforeTheContentDoNothing) {
                  empty->CanPaste() || empty->Delete() || empty->Rename() || empty->IsEditingLabel());
     EXPECT_EQ(empty->CaptureState(), nullptr);
 }
+
+}  // namespace
+}  // namespace FavoritesTreeTest_cpp

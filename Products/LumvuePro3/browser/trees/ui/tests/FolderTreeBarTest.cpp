@@ -21,6 +21,8 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace FolderTreeBarTest_cpp {
+namespace {
 namespace {
 
 class OptionsBrowser : public IBrowser {
@@ -229,3 +231,5 @@ TEST_F(FolderTreeBarOptionsTest, TheStripFollowsTheFolderTreeOptionsNotice) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FolderTreeBarTest_cpp

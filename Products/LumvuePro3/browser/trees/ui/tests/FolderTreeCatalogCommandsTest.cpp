@@ -27,6 +27,8 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace FolderTreeCatalogCommandsTest_cpp {
+namespace {
 namespace {
 
 class CatalogFrame : public IBrowser {
@@ -345,3 +347,5 @@ TEST_F(DiscCommands, UpdateDiscBringsTheCatalogInLineWithTheDisc) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FolderTreeCatalogCommandsTest_cpp

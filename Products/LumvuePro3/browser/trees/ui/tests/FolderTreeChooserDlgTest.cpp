@@ -18,6 +18,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace FolderTreeChooserDlgTest_cpp {
+namespace {
 namespace {
 
 class OptionsBrowser : public IBrowser {
@@ -158,3 +160,5 @@ TEST_F(Chooser, LooksRight) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FolderTreeChooserDlgTest_cpp

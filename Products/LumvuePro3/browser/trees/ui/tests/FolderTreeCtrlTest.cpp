@@ -14,6 +14,8 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace FolderTreeCtrlTest_cpp {
+namespace {
 namespace {
 
 class CountingBrowser : public IBrowser {
@@ -214,3 +216,5 @@ TEST_F(FolderTreeBarTest, TheStripMovesTheTreeWithoutMakingItAgain) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FolderTreeCtrlTest_cpp

@@ -12,6 +12,8 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace FolderTreeDragDropTest_cpp {
+namespace {
 namespace {
 
 class Browser : public IBrowser {
@@ -192,3 +194,6 @@ TEST_F(FolderTreeDragDrop, APointerDragCarriesAFolderOutOfTheTree) {
     target->Destroy();
     Settle();
 }
+
+}  // namespace
+}  // namespace FolderTreeDragDropTest_cpp

@@ -13,6 +13,8 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace FolderTreeStateTest_cpp {
+namespace {
 namespace {
 
 class CatalogBrowser : public IBrowser {
@@ -330,3 +332,5 @@ TEST_F(FolderTreeStateTest, AnExpansionIsFollowedWhereTheFolderIsLoadedInFramesO
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FolderTreeStateTest_cpp

@@ -23,6 +23,8 @@
 #include "TreeTestSupport.h"
 #include "WindowTesting.h"
 
+namespace PrivateFolderDialogsTest_cpp {
+namespace {
 namespace {
 
 // Types `text` one character at a time, as the toolkit inserts typed keys.
@@ -257,3 +259,6 @@ TEST_F(PrivateFolderDialogsTest, EveryDialogsTextIsReadableInTheTheme) {
         dialog->Hide();
     }
 }
+
+}  // namespace
+}  // namespace PrivateFolderDialogsTest_cpp

@@ -25,6 +25,8 @@
 #include "CodecPlugIns.h"
 #include "SmallTreePaneTest.h"
 
+namespace PrivateFolderTreeTest_cpp {
+namespace {
 namespace {
 
 // Answers the password dialogs as they open, one step each; the class of each asking dialog is
@@ -346,3 +348,6 @@ TEST_F(PrivateFolderPaneTest, TheFrameReadsTheFileCommandsOfThePanesSelectedFold
     EXPECT_FALSE(FileCommandEnabled(kCmdRestoreFromPrivate, context).value());
     tree->SelectDropTarget({});
 }
+
+}  // namespace
+}  // namespace PrivateFolderTreeTest_cpp

@@ -26,6 +26,8 @@
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
+namespace TreeCtrlSelectorTest_cpp {
+namespace {
 namespace {
 
 constexpr uintptr_t kUnselectable = 99;
@@ -342,3 +344,6 @@ TEST(TreeGallery, MatchesItsReferencesInLightAndDark) {
     frame->Destroy();
     Settle(2);
 }
+
+}  // namespace
+}  // namespace TreeCtrlSelectorTest_cpp

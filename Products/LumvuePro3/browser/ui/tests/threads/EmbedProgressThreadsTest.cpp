@@ -19,6 +19,9 @@
 #include "BrowserUI/EmbedDialogs.h"
 #include "ProgramTesting/ToolkitWaits.h"
 
+namespace EmbedProgressThreadsTest_cpp {
+namespace {
+
 using testing_frame::PumpUntil;
 
 namespace {
@@ -119,3 +122,5 @@ TEST(EmbedProgressThreadsTest, TheWorkersReportsAfterTheDialogClosedReachNothing
 }
 
 }  // namespace
+}  // namespace
+}  // namespace EmbedProgressThreadsTest_cpp

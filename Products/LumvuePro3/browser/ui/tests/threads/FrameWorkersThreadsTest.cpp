@@ -29,6 +29,9 @@
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
+namespace FrameWorkersThreadsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -205,3 +208,6 @@ TEST_F(FrameWorkersThreadsTest, TheManagersItemAndResultsMessagesAtFullRateWhile
     CBrowseAndScanManager::SetNotifyCallbacks({});
     CBrowseAndScanManager::SetRoutines({});
 }
+
+}  // namespace
+}  // namespace FrameWorkersThreadsTest_cpp

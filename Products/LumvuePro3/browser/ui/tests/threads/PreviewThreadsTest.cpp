@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+namespace PreviewThreadsTest_cpp {
+namespace {
 namespace {
 
 // A pane that notes whether an item was ever set on another thread than the window's.
@@ -78,3 +80,5 @@ TEST_F(PreviewThreadsTest, SelectionAndChangeNoticesFromAWorkerWhileThePaneDecod
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PreviewThreadsTest_cpp

@@ -13,6 +13,8 @@
 #include "EditManagerUI/FilterHostWindow.h"
 #include "ImageLibTesting/TestImages.h"
 
+namespace FilterRunPumpTest_cpp {
+namespace {
 namespace {
 
 constexpr int kMenuCommand = 5123;
@@ -97,3 +99,5 @@ TEST(FilterRunPumpTest, CommandsArrivingDuringARunWaitAndRunOnceAfterIt) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace FilterRunPumpTest_cpp

@@ -11,6 +11,8 @@
 #include "ViewerPanesUI/PlugInView.h"
 #include "WindowTesting.h"
 
+namespace PlugInViewTest_cpp {
+namespace {
 namespace {
 
 class PlugInView : public ::testing::Test {
@@ -133,3 +135,5 @@ TEST_F(PlugInView, KeysPassThePlugInsPreTranslationFirst) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PlugInViewTest_cpp

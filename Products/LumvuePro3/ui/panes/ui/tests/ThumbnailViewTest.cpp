@@ -11,6 +11,8 @@
 #include "ViewerPanesUI/ThumbnailView.h"
 #include "WindowTesting.h"
 
+namespace ThumbnailViewTest_cpp {
+namespace {
 namespace {
 
 DirEntryRefCountPtr Item(const fs::path& path, const std::wstring& name) {
@@ -158,3 +160,5 @@ TEST_F(ThumbnailView, NoImageAndNoNameDrawsAPlainFrameSelectedOrNot) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ThumbnailViewTest_cpp

@@ -16,6 +16,8 @@
 #include "ViewerPanesUI/SurveyBar.h"
 #include "WindowTesting.h"
 
+namespace ViewerGalleryTest_cpp {
+namespace {
 namespace {
 
 struct StillViewer : IViewerHost {
@@ -108,3 +110,5 @@ TEST(ViewerGallery, MatchesItsReferencesInSchemesZeroAndTwo) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerGalleryTest_cpp

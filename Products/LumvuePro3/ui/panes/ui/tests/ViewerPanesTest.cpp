@@ -31,6 +31,9 @@
 #include "PanesTesting.h"
 #include "WindowTesting.h"
 
+namespace ViewerPanesTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 using testing_browser::UriListDrop;
@@ -426,3 +429,5 @@ TEST_F(ViewerPanes, EditPanes) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ViewerPanesTest_cpp

@@ -10,6 +10,8 @@
 #include "ViewerDialogTesting.h"
 #include "ViewerHelpersUI/CaptionDrawing.h"
 
+namespace CaptionDrawingTest_cpp {
+namespace {
 namespace {
 
 CCaptionPart Part(const wchar_t* text, int pos, bool background) {
@@ -113,3 +115,6 @@ TEST(CaptionDrawing, FontsConvertAtNinetySixDpi) {
     EXPECT_EQ(defaults.backColor, COLORREF(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK).GetRGB()));
     SetCaptionDefaults(BuiltinCaptionDefaults());
 }
+
+}  // namespace
+}  // namespace CaptionDrawingTest_cpp

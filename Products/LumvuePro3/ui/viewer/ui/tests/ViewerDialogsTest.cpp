@@ -28,6 +28,9 @@
 #include "ViewerHelpersUI/TextOverlaysDlg.h"
 #include "ViewerHelpersUI/UnicodeErrDlg.h"
 
+namespace ViewerDialogsTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -340,3 +343,6 @@ TEST_F(ViewerDialogs, CaptionCommandOpensTheDialogOnlyWithoutTexts) {
     EXPECT_EQ(settings.header.enabled, 0);
     EXPECT_EQ(settings.footer.enabled, 0);
 }
+
+}  // namespace
+}  // namespace ViewerDialogsTest_cpp

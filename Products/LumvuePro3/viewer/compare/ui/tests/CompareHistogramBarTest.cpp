@@ -14,6 +14,8 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace CompareHistogramBarTest_cpp {
+namespace {
 namespace {
 
 TEST(CompareHistogramBar, BoxesChooseTheModeAndStoreTheirSwitches) {
@@ -72,3 +74,5 @@ TEST(CompareHistogramBar, BoxesChooseTheModeAndStoreTheirSwitches) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace CompareHistogramBarTest_cpp

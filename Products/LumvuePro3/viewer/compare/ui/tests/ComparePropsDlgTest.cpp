@@ -19,6 +19,8 @@
 #include "CompareShots.h"
 #include "WindowTesting.h"
 
+namespace ComparePropsDlgTest_cpp {
+namespace {
 namespace {
 
 class ComparePropsDialog : public ::testing::Test {
@@ -112,3 +114,5 @@ TEST_F(ComparePropsDialog, OkReadsThePagesAndCancelLeavesTheRecords) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ComparePropsDlgTest_cpp

@@ -53,6 +53,9 @@
 #include "WindowTesting.h"
 #include "CompareTestEnvironment.h"
 
+namespace ComparisonWindowTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -705,3 +708,5 @@ TEST_F(ComparisonWindowTest, TwoPicturesAndTheStripLookRight) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ComparisonWindowTest_cpp

@@ -40,6 +40,9 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace ImageBarTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -474,3 +477,6 @@ TEST_F(ImageBarTest, StripsSetTheSizeThatDiffersInBoldAndTheSameTypePlain) {
     }
     EXPECT_TRUE(ShotMatchesReference(CaptureFromScreen(bar_->GetSlotCaption(0)), "compare-strip-bold"));
 }
+
+}  // namespace
+}  // namespace ImageBarTest_cpp

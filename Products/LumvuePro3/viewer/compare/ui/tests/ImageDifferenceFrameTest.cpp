@@ -25,6 +25,9 @@
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
+namespace ImageDifferenceFrameTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -192,3 +195,5 @@ TEST_F(ImageDifferenceFrameTest, TheHistogramShowsBothPicturesInTheChosenChannel
 }
 
 }  // namespace
+}  // namespace
+}  // namespace ImageDifferenceFrameTest_cpp

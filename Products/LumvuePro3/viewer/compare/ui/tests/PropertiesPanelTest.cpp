@@ -33,6 +33,9 @@
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
+namespace PropertiesPanelTest_cpp {
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -346,3 +349,5 @@ TEST_F(ComparisonDifferenceTest, TheCommandDisablesTheComparisonUntilTheDifferen
 }
 
 }  // namespace
+}  // namespace
+}  // namespace PropertiesPanelTest_cpp
