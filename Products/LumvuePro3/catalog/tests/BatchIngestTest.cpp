@@ -31,6 +31,9 @@
 #include "XBase/XBase.h"
 #include "../../../../Platform/XBase/tests/OutsideReaders.h"
 
+namespace BatchIngestTest_cpp {
+namespace {
+
 using namespace cattest;
 
 namespace {
@@ -241,3 +244,5 @@ TEST_F(BatchIngestTest, AWriterKilledInsideABatchLeavesNoneOfIt) {
 }
 
 }  // namespace
+}  // namespace
+}  // namespace BatchIngestTest_cpp
