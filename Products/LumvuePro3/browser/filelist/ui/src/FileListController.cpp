@@ -794,7 +794,8 @@ void CFileListController::SetVisibleRanges(const std::vector<IntTriple_tag>& ran
     if (!fetcher) return;
     // The same rows at another cell size want their pictures made again at that size.
     const SIZE cell = ThumbCell(false);
-    if (cell.cx != m_postedCell.cx || cell.cy != m_postedCell.cy) fetcher->Queue().ForgetLast();
+    const bool resized = cell.cx != m_postedCell.cx || cell.cy != m_postedCell.cy;
+    if (resized || m_repeatVisible.exchange(false)) fetcher->Queue().ForgetLast();
     m_postedCell = cell;
     fetcher->Queue().PostList(ranges, cells);
 }
@@ -804,6 +805,14 @@ void CFileListController::SetVisibleRanges(const std::vector<AdvancedFileList::G
     triples.reserve(ranges.size());
     for (const AdvancedFileList::GroupRange& range : ranges) triples.push_back({range.group, range.first, range.last});
     SetVisibleRanges(triples, maxCells);
+}
+
+void CFileListController::RequestVisibleThumbnails(int) {
+    // A range request would be no page to this fetcher: taken in place of the parts it walks,
+    // it would end that walk with the cells after it never made.
+    if (!m_list) return;
+    m_repeatVisible.store(true);
+    m_list->RequestVisibleRanges(false);
 }
 
 void CFileListController::ResetThumbnailRequests(bool sendNow) {

@@ -596,6 +596,43 @@ TEST(FileListControllerTest, TheFetcherEndsBeforeTheListGoes) {
     controller.reset();  // joins the fetcher, then deletes the list
 }
 
+// The list's page is walked by the fetcher when a cell painted before its picture was made asks
+// for the page again: the ask reaches the fetcher as the list's own parts, repeated even though
+// the fetcher took those parts last, never as a range request that ends their walk and walks
+// nothing. The fetcher's thread is stopped, so the test takes the requests in its place.
+TEST(FileListControllerTest, APageAskedForAgainIsWalkedAgainAsTheListsOwnParts) {
+    Fixture f;
+    f.Show(MakeItems(40));
+    ThumbnailFetcher* fetcher = f.controller.GetFetcher();
+    ASSERT_NE(fetcher, nullptr);
+    ASSERT_TRUE(f.controller.StopThumbnailThread(2000));
+    ThumbRequestQueue& queue = fetcher->Queue();
+    ThumbRequest taken;
+    int32_t direction = 0;
+    while (queue.IsPending()) queue.Wait(taken, direction);
+
+    const std::vector<IntTriple_tag> page{{0, 8, 19}};
+    f.controller.SetVisibleRanges(page, 12);
+    ASSERT_TRUE(queue.Wait(taken, direction));  // the walk of the page begins
+    ASSERT_EQ(taken.ranges, page);
+
+    const int asked = f.list.rangeRequests;
+    f.controller.RequestVisibleThumbnails();
+    EXPECT_EQ(f.list.rangeRequests, asked + 1) << "the list is asked to name its page again";
+    EXPECT_FALSE(queue.IsPending()) << "nothing ends the page's walk before the list answers";
+
+    // The list answers with the page the fetcher is walking: it is walked again.
+    f.controller.SetVisibleRanges(page, 12);
+    ASSERT_TRUE(queue.IsPending());
+    ASSERT_TRUE(queue.Wait(taken, direction));
+    EXPECT_EQ(taken.kind, ThumbRequest::kList);
+    EXPECT_EQ(taken.ranges, page);
+
+    // Unasked, the same page again costs nothing.
+    f.controller.SetVisibleRanges(page, 12);
+    EXPECT_FALSE(queue.IsPending());
+}
+
 }  // namespace
 
 namespace {

@@ -178,6 +178,10 @@ public:
     bool GetCategoryName(int, std::wstring&) override { return false; }
     bool IsCustomSortOrder() override;
     void ResetThumbnailRequests(bool sendNow);
+    // The fetcher here walks the list's (group, first, last) parts, so the page is asked for
+    // again in that form: the list names its visible parts anew, and the fetcher walks them even
+    // when they are the parts it took last.
+    void RequestVisibleThumbnails(int unused = 0) override;
     void FocusListWindow();
     void RedrawInsertionMark(int row, bool previous);
     void ClearTransientState() {}
@@ -429,6 +433,7 @@ protected:
 
 private:
     SIZE m_postedCell{0, 0};  // the cell size of the last visible ranges given to the fetcher
+    std::atomic<bool> m_repeatVisible{false};  // the next visible ranges are walked even as a repeat
 
     // The four steps after most updates: copy the filter's table, the row map, the rows, the
     // table-of-contents pane.
