@@ -141,8 +141,8 @@ public:
     bool GetThumbnailRotated(bool& rotated, int mode);
     // The catalog's categories of the asset (field 23); false when it is not catalogued.
     bool GetCategories(std::vector<CategoryEntry>& categories);
-    // Whether a category holds it; false when it is not catalogued. One look-up by the asset, where
-    // GetCategories reads the joins of every category: a list cell's overlay asks at each paint.
+    // Whether a category holds it; false when it is not catalogued. A list cell's overlay asks at
+    // each paint: the catalog's yes-or-no question by the asset, which needs no category ids.
     bool HasCategories(bool& has);
     // Whether the catalog holds information the file does not.
     bool IsCatalogDifferentFromFile(bool& differs, int mode);
