@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -193,31 +194,35 @@ TEST_F(FolderWatchTest, ATreeOverTheBoundIsWatchedAsTheFolderAlone) {
 // leaves the folder's entries as they were: no report. One that stays, or an entry of the folder
 // that goes, is reported as before.
 TEST_F(FolderWatchTest, AnEntryMadeAndRemovedWithinTheSettleDelayIsNoChange) {
-    ASSERT_EQ(Shell("printf x > " + Q("kept.jpg")), 0);
+    // Each step's entries are made and removed here, microseconds apart: a shell would start a
+    // process for each half, and on a loaded machine that can take longer than a settle delay.
+    const auto write = [&](const char* name, const char* text) { std::ofstream(m_dir / name) << text; };
+    const auto remove = [&](const char* name) { fs::remove(m_dir / name); };
+    write("kept.jpg", "x");
     const struct {
         const char* what;
-        std::string command;
+        std::function<void()> change;
         bool reported;
     } steps[] = {
-        {"a probe file made and deleted", "t=$(mktemp " + Q("vykXXXXXX") + ") && rm \"$t\"", false},
-        {"a scratch file written and deleted", "printf abc > " + Q("scratch") + " && rm " + Q("scratch"), false},
-        {"a probe folder made and removed", "mkdir " + Q("vyk0") + " && rmdir " + Q("vyk0"), false},
-        {"a file made and kept", "printf x > " + Q("new.jpg"), true},
-        {"a probe beside the removal of a file", "touch " + Q("p") + " && rm " + Q("p") + " " + Q("new.jpg"), true},
-        {"a file made, then moved to another name", "printf x > " + Q("t.tmp") + " && mv " + Q("t.tmp") + " " + Q("b.jpg"), true},
-        {"a file of the folder deleted and made again", "rm " + Q("kept.jpg") + " && printf y > " + Q("kept.jpg"), true},
+        {"a probe file made and deleted", [&] { write("vyk0a1b2", ""); remove("vyk0a1b2"); }, false},
+        {"a scratch file written and deleted", [&] { write("scratch", "abc"); remove("scratch"); }, false},
+        {"a probe folder made and removed", [&] { fs::create_directory(m_dir / "vyk0"); remove("vyk0"); }, false},
+        {"a file made and kept", [&] { write("new.jpg", "x"); }, true},
+        {"a probe beside the removal of a file", [&] { write("p", ""); remove("p"); remove("new.jpg"); }, true},
+        {"a file made, then moved to another name",
+         [&] { write("t.tmp", "x"); fs::rename(m_dir / "t.tmp", m_dir / "b.jpg"); }, true},
+        {"a file of the folder deleted and made again", [&] { remove("kept.jpg"); write("kept.jpg", "y"); }, true},
     };
-    ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder), 50));
+    constexpr auto kSettle = std::chrono::milliseconds(FolderWatch::kSettleMs);
+    ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder)));
     for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
         const size_t before = m_recorder.Events().size();
-        ASSERT_EQ(Shell(step.command), 0) << step.what;
-        if (step.reported) {
-            EXPECT_TRUE(m_recorder.WaitFor(before + 1)) << step.what;
-        } else {
-            std::this_thread::sleep_for(500ms);  // ten settle delays
-        }
-        std::this_thread::sleep_for(100ms);  // the report, if any, has settled
-        EXPECT_EQ(m_recorder.Events().size(), before + (step.reported ? 1 : 0)) << step.what;
+        step.change();
+        if (step.reported) EXPECT_TRUE(m_recorder.WaitFor(before + 1));
+        else std::this_thread::sleep_for(4 * kSettle);
+        std::this_thread::sleep_for(2 * kSettle);  // a second report, had there been one, has come
+        EXPECT_EQ(m_recorder.Events().size(), before + (step.reported ? 1 : 0));
     }
 }
 

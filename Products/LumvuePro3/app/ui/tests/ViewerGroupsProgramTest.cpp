@@ -542,8 +542,15 @@ TEST_F(ViewerGroupsProgramTest, TheNoiseLinkShowsBothTabsAndTheGroupReopensOnThe
         const std::string viewer = StartOn(folder, file, log, pid);
         ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
         ASSERT_TRUE(EnterEditMode(viewer)) << events_.Since();
-        // The fold is kept with the page's groups: the second start finds it folded.
-        if (first) ClickAt(viewer, kExposureCaption);
+        // The fold is kept with the page's groups: the second start finds it folded. The caption
+        // is clicked once the page has settled (a click while it is still laid out is lost), and
+        // the fold is seen on the screen before the link below it is.
+        if (first) {
+            const wxImage unfolded = SettledShot(viewer);
+            ClickAt(viewer, kExposureCaption);
+            ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, unfolded, kPagePanel) > 300; }))
+                << "the Exposure group folds";
+        }
         KeepForReader(SettledShot(viewer), "viewer-noise-link" + suffix + ".png");
         std::string shown = openByTheLink(viewer);
         ASSERT_FALSE(shown.empty()) << events_.Since() << ReadFile(log);
