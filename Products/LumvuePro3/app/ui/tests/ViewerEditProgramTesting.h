@@ -398,12 +398,17 @@ protected:
         }
         return opened;
     }
-    // Image › Edit Image from the keyboard: true once the edit-mode page shows, on its Adjust tab.
+    // Image › Edit Image from the keyboard: true once the edit-mode page shows, on its Adjust tab, and
+    // its panel has settled.
     bool EnterEditMode(const std::string& viewer) {
         const wxImage viewMode = SettledShot(viewer);
         if (!events_.OpenMenu(viewer, "alt+i", "Image")) return false;
         Output("xdotool key e");
-        return WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; });
+        if (!WaitForShot(viewer, [&](const wxImage& shot) { return DifferingIn(shot, viewMode, kPagePanel) > 300; }))
+            return false;
+        // The page shows before its groups are laid out: a click sooner can miss its target.
+        PanelShot(viewer);
+        return true;
     }
     // A click on one of the page's exposure links: the group's page once it shows.
     wxImage OpenExposureLink(const std::string& viewer, wxPoint link) {

@@ -542,9 +542,8 @@ TEST_F(ViewerGroupsProgramTest, TheNoiseLinkShowsBothTabsAndTheGroupReopensOnThe
         const std::string viewer = StartOn(folder, file, log, pid);
         ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
         ASSERT_TRUE(EnterEditMode(viewer)) << events_.Since();
-        // The fold is kept with the page's groups: the second start finds it folded. The caption
-        // is clicked once the page has settled (a click while it is still laid out is lost), and
-        // the fold is seen on the screen before the link below it is.
+        // The fold is kept with the page's groups: the second start finds it folded. It is seen
+        // on the screen before the link it moves up is clicked.
         if (first) {
             const wxImage unfolded = SettledShot(viewer);
             ClickAt(viewer, kExposureCaption);
