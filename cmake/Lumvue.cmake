@@ -218,11 +218,22 @@ endfunction()
 # and our headers are parsed once a unit instead of once a file (docs/build.md). Each test file
 # keeps its own names in a namespace of its own, so that any of them can share a unit; a name
 # that two files of a unit declare at file scope fails the build. A unit takes several times the
-# memory of one file: the units run in a pool of their own, sized so that a 15-process build on a
-# 23 GB machine keeps within its memory. Libraries stay one file a unit.
+# memory of one file (1.9 GB at most, 1.2 the median): the units run in a pool of their own, one
+# lane for each 2.5 GB of the machine's memory and at most one a processor, so that a build keeps
+# within its memory (on 23 GB, nine lanes beside six single files need some 14 GB at their
+# medians). With the libraries already in the compiler cache the units are all a build has left
+# to do, so the pool bounds it. Libraries stay one file a unit.
 option(LUMVUE_UNITY_TESTS "Build each test program from units of several test files" OFF)
 set(LUMVUE_UNITY_BATCH 8 CACHE STRING "Test files in one unit of a unity test program")
-set(LUMVUE_UNITY_POOL 6 CACHE STRING "Unity units of the test programs compiled at once")
+cmake_host_system_information(RESULT lumvue_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+cmake_host_system_information(RESULT lumvue_processors QUERY NUMBER_OF_LOGICAL_CORES)
+math(EXPR lumvue_unity_lanes "${lumvue_memory_mb} / 2560")
+if(lumvue_unity_lanes GREATER lumvue_processors)
+  set(lumvue_unity_lanes ${lumvue_processors})
+elseif(lumvue_unity_lanes LESS 1)
+  set(lumvue_unity_lanes 1)
+endif()
+set(LUMVUE_UNITY_POOL ${lumvue_unity_lanes} CACHE STRING "Unity units of the test programs compiled at once")
 if(LUMVUE_UNITY_TESTS)
   set_property(GLOBAL APPEND PROPERTY JOB_POOLS lumvue_unity_tests=${LUMVUE_UNITY_POOL})
 endif()
