@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <array>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -162,8 +163,8 @@ public:
 
     uint32_t FreeHead() const { return freeHead_; }
     uint64_t End() const { return end_; }
-    // Changed pages, by offset; `freed` tells the ones now on the free list.
-    const std::map<uint32_t, Page>& Pages() const { return pages_; }
+    // Changed pages, by offset (in no order); `freed` tells the ones now on the free list.
+    const std::unordered_map<uint32_t, Page>& Pages() const { return pages_; }
     bool Changed(uint32_t offset) const { return changed_.count(offset) != 0; }
     bool Freed(uint32_t offset) const { return freed_.count(offset) != 0; }
 
@@ -222,8 +223,10 @@ private:
     uint64_t end_;
     CdxTagHeader tag_;
     char trail_ = ' ';
-    std::map<uint32_t, Page> pages_;
-    std::set<uint32_t> changed_, freed_;
+    // Looked up at every step of every descent and leaf change: a batch's commit holds
+    // thousands, which a search tree walked node by node.
+    std::unordered_map<uint32_t, Page> pages_;
+    std::unordered_set<uint32_t> changed_, freed_;
     std::string* error_ = nullptr;
     // Levels of the tag's tree as the last descent found them (0: not known); a changed root
     // forgets it. Each change asks for the height, so it is not walked again each time.

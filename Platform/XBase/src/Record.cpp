@@ -215,6 +215,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     // records beside the one of all records) and cannot clash either.
     std::vector<const std::string*> clear;
     if (ix) {
+        changes.reserve(ix->tags.size());  // one a tag: a table of many tags moved them over and over
         for (auto& t : ix->tags) {
             KeyChange ch{t.get(), {}, CurrentEntry(t.get(), rec)};
             if (!append || !dead.empty()) {

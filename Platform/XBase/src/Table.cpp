@@ -702,7 +702,22 @@ namespace {
 
 // Changes in entry order, the last of an entry's changes kept.
 void SortChanges(std::vector<std::pair<std::string, bool>>& changes) {
-    std::stable_sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // Most tags of a batch take their entries in order already (the ids, the rows by asset):
+    // those are left as they came. The rest are ordered by their places, equal entries in the
+    // order made, and moved once: a sort moving the entries themselves moved each many times.
+    if (!std::is_sorted(changes.begin(), changes.end(), before)) {
+        std::vector<uint32_t> order(changes.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            const int c = changes[a].first.compare(changes[b].first);
+            return c != 0 ? c < 0 : a < b;
+        });
+        std::vector<std::pair<std::string, bool>> sorted;
+        sorted.reserve(changes.size());
+        for (uint32_t i : order) sorted.push_back(std::move(changes[i]));
+        changes.swap(sorted);
+    }
     size_t kept = 0;
     for (size_t i = 0; i < changes.size(); ++i) {
         if (i + 1 < changes.size() && changes[i + 1].first == changes[i].first) continue;
@@ -718,7 +733,7 @@ const std::map<std::string, bool>& DeferredKeys::Sorted() {
     if (pending_.empty()) return sorted_;
     SortChanges(pending_);
     // In order, each next to the one before: a run past the last entry held costs no search.
-    auto hint = sorted_.begin();
+    auto hint = !sorted_.empty() && std::prev(sorted_.end())->first < pending_.front().first ? sorted_.end() : sorted_.begin();
     for (auto& [entry, present] : pending_) hint = std::next(sorted_.insert_or_assign(hint, std::move(entry), present));
     pending_.clear();
     return sorted_;
