@@ -51,16 +51,13 @@ install: build
 uninstall:
 	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" bash scripts/uninstall
 
-# After the normal build its window tests run first, beside nothing but the benchmark, TSan, fuzz
-# and ASan builds, made one after the other at the lowest priority (LOW): a window test spends most
-# of its time waiting for paints and polls (the window step alone leaves some 70 % of the
-# processors idle), and it waits for the state it checks, never for time, so the builds take the
-# processors the windows leave. Then the normal build's unit tests run; then the sanitizer tests
-# and the fuzz targets, each as soon as its build is made, beside what is left of the builds (the
-# shortest run, ASan's, comes last). Each step's output is shown when the step ends. The order
-# only keeps the processors free: every step runs whatever an earlier one answered (each records
-# its result in STEP_RECORDS and succeeds), and the summary table at the end fails the run when
-# one failed.
+# After the normal build its window tests run first, alone: they drive real windows and wait for
+# paints, which a machine busy compiling delays. Then its other tests run while the benchmark,
+# sanitizer and fuzz builds are made (one after the other, so that two builds never share the
+# processors); then the sanitizer tests and the fuzz targets run side by side. Each step's output
+# is shown when the step ends. The order only keeps the processors free: every step runs whatever
+# an earlier one answered (each records its result in STEP_RECORDS and succeeds), and the summary
+# table at the end fails the run when one failed.
 STEP_RECORDS_DIR = $(CURDIR)/$(BUILD)/step-records
 test: build
 	@rm -rf $(STEP_RECORDS_DIR)
@@ -69,26 +66,22 @@ test: build
 	  bash scripts/step-summary $(STEP_RECORDS_DIR) && exit $$status
 
 ifdef LANES
-LOW = nice -n 19
-test-unit: | test-gui
-build-tsan: | build-bench
+test-unit build-bench: | test-gui
+build-asan: | build-bench
+build-tsan: | build-asan
 build-fuzz: | build-tsan
-build-asan: | build-fuzz
-run-asan run-tsan run-fuzz: | test-gui test-unit
+run-asan run-tsan run-fuzz: | build-asan build-tsan build-fuzz
 endif
 
 test-unit:
 	$(STEP) 'cd $(BUILD) && ctest -LE gui -j $(JOBS) --output-on-failure --timeout 600'
 
 # Window tests run side by side, each on an X server of its own (scripts/own-display, the test
-# programs' launcher), so that keys, focus and compositors of one never reach another; twice as
-# many as there are processors, since a window test mostly waits (one that starts the suite's
-# programs counts as three). A test whose server did not come up (its own exit code, see
-# cmake/Lumvue.cmake) is run once more; nothing else is retried, so a flaky window test shows as a
-# failure.
-GUI_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
+# programs' launcher), so that keys, focus and compositors of one never reach another. A test whose
+# server did not come up (its own exit code, see cmake/Lumvue.cmake) is run once more; nothing
+# else is retried, so a flaky window test shows as a failure.
 test-gui:
-	$(STEP) 'cd $(BUILD) && $(CURDIR)/scripts/retry-no-display -L gui -j $(GUI_JOBS) --output-on-failure --timeout 600'
+	$(STEP) 'cd $(BUILD) && $(CURDIR)/scripts/retry-no-display -L gui -j $(JOBS) --output-on-failure --timeout 600'
 
 # The window tests the sanitizer builds also run: the test programs that hold them (built with
 # every library, plug-in and program they start, all instrumented) and a ctest name pattern.
@@ -114,7 +107,7 @@ TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTre
 
 # The benchmark programs are built (not run) so that a change that breaks one fails the run.
 build-bench:
-	$(STEP) '$(LOW) cmake --build $(BUILD) -j $(JOBS) --target benchmarks'
+	$(STEP) 'cmake --build $(BUILD) -j $(JOBS) --target benchmarks'
 
 # Headless libraries and those window tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The toolkit's own allocations that live until the process ends are no leaks of ours
@@ -127,7 +120,7 @@ test-asan: run-asan
 build-asan: bootstrap
 	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=address \
 	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(ASAN_WINDOW_PROGRAMS)' '-DLUMVUE_SANITIZE_WINDOW_TEST_FILTER=$(ASAN_WINDOW_TESTS)' >/dev/null
-	$(STEP) '$(LOW) cmake --build build-asan -j $(JOBS) --target sanitizer_tests'
+	$(STEP) 'cmake --build build-asan -j $(JOBS) --target sanitizer_tests'
 run-asan: build-asan
 	$(STEP) 'cd build-asan && export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-toolkit.supp && \
 	  ctest -LE gui -j $(JOBS) --output-on-failure --timeout 900 && \
@@ -141,7 +134,7 @@ test-tsan: run-tsan
 build-tsan: bootstrap
 	@$(GENERATE) -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=thread \
 	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(TSAN_WINDOW_PROGRAMS)' '-DLUMVUE_SANITIZE_WINDOW_TEST_FILTER=$(TSAN_WINDOW_TESTS)' >/dev/null
-	$(STEP) '$(LOW) cmake --build build-tsan -j $(JOBS) --target tsan_tests'
+	$(STEP) 'cmake --build build-tsan -j $(JOBS) --target tsan_tests'
 run-tsan: build-tsan
 	$(STEP) 'cd build-tsan && ctest -L threads -LE gui -j $(JOBS) --output-on-failure --timeout 900 && \
 	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(TSAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900'
@@ -151,7 +144,7 @@ FUZZ_SECONDS ?= 30
 fuzz: run-fuzz
 build-fuzz: bootstrap
 	@CC=clang CXX=clang++ $(GENERATE) -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_HEADLESS=ON -DLUMVUE_FUZZ=ON >/dev/null
-	$(STEP) '$(LOW) cmake --build build-fuzz -j $(JOBS) --target fuzz_targets'
+	$(STEP) 'cmake --build build-fuzz -j $(JOBS) --target fuzz_targets'
 run-fuzz: build-fuzz
 	$(STEP) 'bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)'
 

@@ -92,22 +92,29 @@ inline bool IsViewable(const std::string& window) {
 
 // Answers the GTK file chooser `chooser` with `path`: pasted whole into its location line (typed,
 // the line's completion list opens half-way and takes the keys that follow), then Return. An open
-// chooser's line opens by Ctrl+L; a save chooser's name line at `nameLine` is clicked. A loaded
-// machine can lose the paste or the Return: both are given again, to the chooser only, until
-// `done` answers true (by default: the chooser has gone). `done`'s last answer.
+// chooser's line opens by Ctrl+L; a save chooser's name line at `nameLine` is clicked. Return is
+// pressed only once the line holds the path: selected after the paste, the line's text is the
+// primary selection, which is read back (a loaded machine can give the click or the paste to
+// another part of the chooser, and Return would then answer with its default name). The paste
+// and the Return are given again, to the chooser only, until `done` answers true (by default:
+// the chooser has gone). `done`'s last answer.
 inline bool AnswerFileChooser(const std::string& chooser, const fs::path& path, std::function<bool()> done = {},
                               std::optional<wxPoint> nameLine = std::nullopt) {
     if (!done) done = [chooser] { return !IsViewable(chooser); };
+    const auto lineHoldsThePath = [&] {
+        return WaitUntil([&] { return Output("xclip -selection primary -o 2>/dev/null") == path.string(); }, 3s, 100ms);
+    };
     const auto paste = [&] {
-        Output("printf '%s' '" + path.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
-        if (nameLine)
-            Output("xdotool windowfocus --sync " + chooser + " mousemove --window " + chooser + " " +
-                   std::to_string(nameLine->x) + " " + std::to_string(nameLine->y) + " click 1");
-        else
-            Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+l");
-        std::this_thread::sleep_for(300ms);
-        Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+a ctrl+v");
-        std::this_thread::sleep_for(300ms);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Output("printf '%s' '" + path.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
+            if (nameLine)
+                Output("xdotool windowfocus --sync " + chooser + " mousemove --window " + chooser + " " +
+                       std::to_string(nameLine->x) + " " + std::to_string(nameLine->y) + " click 1");
+            else
+                Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+l");
+            Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+a ctrl+v ctrl+a");
+            if (lineHoldsThePath()) return;
+        }
     };
     paste();
     for (int attempt = 0; attempt < 5 && IsViewable(chooser); ++attempt) {
