@@ -112,7 +112,11 @@ inline bool AnswerFileChooser(const std::string& chooser, const fs::path& path, 
                        std::to_string(nameLine->x) + " " + std::to_string(nameLine->y) + " click 1");
             else
                 Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+l");
+            std::this_thread::sleep_for(300ms);
             Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+a ctrl+v ctrl+a");
+            // An open chooser lists the folder of a path pasted into its line, and takes a Return
+            // that comes before that listing as nothing.
+            std::this_thread::sleep_for(300ms);
             if (lineHoldsThePath()) return;
         }
     };
