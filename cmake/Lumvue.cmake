@@ -239,20 +239,24 @@ if(LUMVUE_UNITY_TESTS)
 endif()
 function(lumvue_unity_tests target)
   if(LUMVUE_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${LUMVUE_UNITY_BATCH} JOB_POOL_COMPILE lumvue_unity_tests)
+    set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE lumvue_unity_tests)
     # at the end of the folder, when the program has all its sources
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL lumvue_unity_alone [[${target}]])")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL lumvue_unity_units [[${target}]])")
   endif()
 endfunction()
 
-# A source of a unity test program is compiled alone when it has no namespace of its own (a
-# support file, or a test file not yet given one by scripts/scope-test-files), or when it includes
-# headers whose macros and unprefixed names would reach the files after it in a unit: ImageMagick's
-# C interface (`BoxFilter`, `GetPixelRGB`) and Xlib's (`None`, `Status`; Compositor.h).
-function(lumvue_unity_alone target)
+# The units are our own files rather than CMake's UNITY_BUILD, whose units include each test file
+# by its absolute path: ours include it by its path from the unit, so that a clone in another
+# folder has the same units, and the compiler cache serves it what another clone compiled.
+# A source is compiled alone when it has no namespace of its own (a support file, or a test file
+# not yet given one by scripts/scope-test-files), or when it includes headers whose macros and
+# unprefixed names would reach the files after it in a unit: ImageMagick's C interface
+# (`BoxFilter`, `GetPixelRGB`) and Xlib's (`None`, `Status`; Compositor.h).
+function(lumvue_unity_units target)
   get_target_property(srcs ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
+  set(batch "")
+  set(unit 0)
   foreach(src IN LISTS srcs)
     if(NOT IS_ABSOLUTE "${src}")
       set(src "${dir}/${src}")
@@ -264,10 +268,34 @@ function(lumvue_unity_alone target)
     string(REGEX REPLACE "[^A-Za-z0-9_]" "_" stem "${stem}")
     file(STRINGS "${src}" own REGEX "^namespace ${stem}_cpp {")
     file(STRINGS "${src}" leaky REGEX "^#include [<\"](magick/|MagickCore/|MagickWand/|wand/|Magick\\+\\+|X11/|Compositor\\.h)")
-    if(NOT own OR leaky)
-      set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(own AND NOT leaky)
+      list(APPEND batch "${src}")
+      list(LENGTH batch size)
+      if(size EQUAL LUMVUE_UNITY_BATCH)
+        math(EXPR unit "${unit} + 1")
+        lumvue_unity_unit(${target} ${unit} "${batch}")
+        set(batch "")
+      endif()
     endif()
   endforeach()
+  list(LENGTH batch size)
+  if(size GREATER 1)
+    math(EXPR unit "${unit} + 1")
+    lumvue_unity_unit(${target} ${unit} "${batch}")
+  endif()
+endfunction()
+
+function(lumvue_unity_unit target number members)
+  set(unit "${CMAKE_CURRENT_BINARY_DIR}/${target}_units/unit_${number}.cpp")
+  get_filename_component(unit_dir "${unit}" DIRECTORY)
+  set(content "")
+  foreach(member IN LISTS members)
+    file(RELATIVE_PATH from_unit "${unit_dir}" "${member}")
+    string(APPEND content "#include \"${from_unit}\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${unit}" CONTENT "${content}")  # rewritten only when it changes
+  target_sources(${target} PRIVATE "${unit}")
+  set_source_files_properties(${members} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()
 
 function(lumvue_add_subdirectories)
@@ -415,4 +443,69 @@ function(lumvue_plugin name)
     target_compile_options(${name}_bench PRIVATE ${LUMVUE_WARNINGS})
     target_compile_definitions(${name}_bench PRIVATE LUMVUE_PLUGIN_PATH="$<TARGET_FILE:${name}>")
   endif()
+endfunction()
+
+# A definition that hands a program a path in the source or build tree (LUMVUE_TEST_DATA="<source
+# folder>/tests/data", LUMVUE_MAIN_PROGRAM="$<TARGET_FILE:LumvuePro3>") would put the clone's
+# absolute path into every object that sees it, and then a clone in another folder (CI's) misses
+# the compiler cache for each of them. After every folder is added, each such definition of every
+# target becomes a call that finds the path when the program runs, from the tree it is in
+# (cmake/TreePaths.h, included before the target's C++ sources): `"<build>/bin/PlugIns"` becomes
+# `lumvue_tree::BuildPath("bin/PlugIns")`, a std::string. Code joins it to other text with `+`.
+# Other definitions (tools in /usr/bin, numbers) stay as they are.
+function(lumvue_tree_relative_definitions)
+  lumvue_tree_relative_definitions_in("${CMAKE_SOURCE_DIR}")
+endfunction()
+
+function(lumvue_tree_relative_definitions_in dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
+      get_target_property(definitions ${target} ${property})
+      if(NOT definitions)
+        continue()
+      endif()
+      set(changed FALSE)
+      set(rewritten "")
+      foreach(definition IN LISTS definitions)
+        lumvue_tree_relative_definition("${definition}" definition)
+        list(APPEND rewritten "${definition}")
+      endforeach()
+      if(NOT rewritten STREQUAL definitions)
+        set_property(TARGET ${target} PROPERTY ${property} "${rewritten}")
+        set(scope PRIVATE)
+        if(property STREQUAL "INTERFACE_COMPILE_DEFINITIONS")
+          set(scope INTERFACE)
+        endif()
+        target_compile_options(${target} ${scope}
+          "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/TreePaths.h>")
+      endif()
+    endforeach()
+  endforeach()
+  get_property(folders DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    lumvue_tree_relative_definitions_in("${folder}")
+  endforeach()
+endfunction()
+
+function(lumvue_tree_relative_definition definition out)
+  if(NOT definition MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=\"([^\"]*)\"$")
+    return()
+  endif()
+  set(name "${CMAKE_MATCH_1}")
+  set(value "${CMAKE_MATCH_2}")
+  string(FIND "${value}/" "${CMAKE_BINARY_DIR}/" in_build)
+  string(FIND "${value}/" "${CMAKE_SOURCE_DIR}/" in_source)
+  if(value MATCHES "^\\$<TARGET_")  # every program, library and plug-in is built into the build tree
+    set(call "BuildPath(\"$<PATH:RELATIVE_PATH,${value},${CMAKE_BINARY_DIR}>\")")
+  elseif(in_build EQUAL 0)  # before the source tree: the build tree may lie in it
+    file(RELATIVE_PATH relative "${CMAKE_BINARY_DIR}" "${value}")
+    set(call "BuildPath(\"${relative}\")")
+  elseif(in_source EQUAL 0)
+    file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${value}")
+    set(call "SourcePath(\"${relative}\")")
+  else()
+    return()
+  endif()
+  set(${out} "${name}=lumvue_tree::${call}" PARENT_SCOPE)
 endfunction()

@@ -98,7 +98,7 @@ TEST(CreditsDrawingTest, BlendAndGradient) {
 
 // A module with the product version 3.0.1234.56.
 TEST(VersionItemTextTest, BothFormsOfAModulesVersion) {
-    void* module = dlopen(LUMVUE_VERSION_MODULE, RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(LUMVUE_VERSION_MODULE.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     struct Row {
         const wchar_t* format;

@@ -354,7 +354,7 @@ TEST(AboutBoxWindow, EmbeddedWindowTakesTheHiddenTextsPlace) {
 
 // The two version routines fill a dialog item whose template text is the format.
 TEST(AboutBoxWindow, VersionItemsTakeTheirTextAsTheFormat) {
-    void* module = dlopen(LUMVUE_VERSION_MODULE, RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(LUMVUE_VERSION_MODULE.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     auto* dialog = new wxDialog(nullptr, wxID_ANY, "Versions");
     auto* whole = new wxStaticText(dialog, 7001, "Version %s");

@@ -10,6 +10,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ CPlugInManager* Manager() {
         m->Init(host, 1);
         m->SetHandleExceptions(false);
         m->SetQuietMode();
-        m->AddPlugInFolder(L"" LUMVUE_CODEC_PLUGINS);
+        m->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
         m->LoadPlugInFile(PI_KIND_DECODER, L"IDE_VykStd.apl");
         SetImagePlugInManager(m);
         return m;

@@ -54,7 +54,7 @@ const char* const rowNames[] = {ABI_STRUCTS(NAME_SIZE) ABI_FIELDS(NAME_FIELD)};
 class LayoutModule : public ::testing::Test {
 protected:
     void SetUp() override {
-        handle = dlopen(LUMVUE_ABI_MODULE, RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen(LUMVUE_ABI_MODULE.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
     }
     void TearDown() override {

@@ -57,7 +57,7 @@ Fn Bind(void* module, const char* name) {
 }
 
 void BM_PlugInAddFiles(benchmark::State& state) {
-    void* module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(LUMVUE_PLUGIN_PATH.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         state.SkipWithError("plug-in not loaded");
         return;

@@ -337,7 +337,7 @@ TEST(FrameDrawing, EbonyAt640By480MatchesItsReference) {
             uint8_t* q = &rgba[(size_t(y) * 640 + size_t(x)) * 4];
             q[0] = uint8_t(p[2]), q[1] = uint8_t(p[1]), q[2] = uint8_t(p[0]), q[3] = uint8_t(p[3]);
         }
-    const std::string reference = LUMVUE_TEST_DATA "/ebony-640x480.png";
+    const std::string reference = LUMVUE_TEST_DATA + "/ebony-640x480.png";
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!std::filesystem::exists(reference)) {

@@ -119,7 +119,7 @@ TEST(DBTimestamp, AllZeroSystemTimeIsZero) {
 
 // The calendar forms agree with Python's datetime (tests/data/make_instants.py).
 TEST(DBTimestamp, CalendarAgreesWithPythonDatetime) {
-    std::ifstream in(LUMVUE_TEST_DATA "/instants.txt");
+    std::ifstream in(LUMVUE_TEST_DATA + "/instants.txt");
     ASSERT_TRUE(in) << "instants.txt missing";
     std::string line;
     int count = 0;

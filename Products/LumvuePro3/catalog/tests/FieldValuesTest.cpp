@@ -349,7 +349,7 @@ namespace {
 // The packed collection that fuzz/make_seeds.py writes with Python's struct module, an
 // independent writer of the layout.
 TEST(FieldValueRecMap, ReadsTheIndependentlyWrittenLayout) {
-    std::ifstream in(LUMVUE_TEST_DATA "/../../fuzz/corpus/FieldValues/every_kind", std::ios::binary);
+    std::ifstream in(LUMVUE_TEST_DATA + "/../../fuzz/corpus/FieldValues/every_kind", std::ios::binary);
     ASSERT_TRUE(in);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CDBFieldValueRecMap map;

@@ -14,7 +14,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Seed(const char* name) {
-    std::ifstream in(std::string(LUMVUE_TEST_DATA "/../../fuzz/corpus/IDBItem/") + name, std::ios::binary);
+    std::ifstream in(LUMVUE_TEST_DATA + "/../../fuzz/corpus/IDBItem/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

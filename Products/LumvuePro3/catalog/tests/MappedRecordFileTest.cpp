@@ -27,7 +27,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr int kDefaultFileSize = 260 + 16 + 200 * 20;
 
 Bytes Seed(const char* name) {
-    std::ifstream in(std::string(LUMVUE_TEST_DATA "/../../fuzz/corpus/MappedRecordFile/") + name, std::ios::binary);
+    std::ifstream in(LUMVUE_TEST_DATA + "/../../fuzz/corpus/MappedRecordFile/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

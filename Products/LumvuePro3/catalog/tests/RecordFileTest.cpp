@@ -403,7 +403,7 @@ TEST_F(RecordFileTest, AWritePastTheAddressableSizeIsRefused) {
 // Files that fuzz/make_util_seeds.py wrote with Python's struct from the layout alone.
 TEST_F(RecordFileTest, ReadsAndExtendsIndependentlyWrittenFiles) {
     auto seed = [](const char* name) {
-        std::ifstream in(std::string(LUMVUE_TEST_DATA "/../../fuzz/corpus/RecordFile/") + name, std::ios::binary);
+        std::ifstream in(LUMVUE_TEST_DATA + "/../../fuzz/corpus/RecordFile/" + name, std::ios::binary);
         EXPECT_TRUE(in) << name;
         return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };

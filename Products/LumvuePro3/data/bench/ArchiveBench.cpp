@@ -82,7 +82,7 @@ struct ArchiveHost {
         host.journalFolder = (root / "journal").string();
         plugIns.Init(host, 0);
         plugIns.SetQuietMode();
-        plugIns.AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        plugIns.AddPlugInFolder(std::filesystem::path(LUMVUE_CODEC_PLUGINS).wstring().c_str());
         plugIns.LoadPlugIns();
         CArchiveFolder::InitArchiveFolders(&plugIns, win::Utf8ToWide((root / "run").string()));
     }

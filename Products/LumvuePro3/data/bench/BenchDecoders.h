@@ -24,7 +24,7 @@ struct BenchDecoders {
         host.journalFolder = (hives / "journal").string();
         manager.Init(host, 1);
         manager.SetQuietMode();
-        manager.AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        manager.AddPlugInFolder(std::filesystem::path(LUMVUE_CODEC_PLUGINS).wstring().c_str());
         manager.LoadPlugIns();
         SetImagePlugInManager(&manager);
     }

@@ -72,8 +72,8 @@ protected:
         host.journalFolder = (dir_ / "journal").string();
         plugIns_->Init(host, 0);
         plugIns_->SetQuietMode();
-        plugIns_->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
-        plugIns_->AddPlugInFolder(LUMVUE_DATA_TEST_PLUGINS L"");
+        plugIns_->AddPlugInFolder(std::filesystem::path(LUMVUE_CODEC_PLUGINS).wstring().c_str());
+        plugIns_->AddPlugInFolder(std::filesystem::path(LUMVUE_DATA_TEST_PLUGINS).wstring().c_str());
         plugIns_->LoadPlugIns();
     }
     static void TearDownTestSuite() {

@@ -81,7 +81,7 @@ protected:
         host.journalFolder = (dir_ / "journal").string();
         plugIns->Init(host, 1);
         plugIns->SetQuietMode();
-        plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        plugIns->AddPlugInFolder(std::filesystem::path(LUMVUE_CODEC_PLUGINS).wstring().c_str());
         plugIns->LoadPlugIns();
         plugIns_ = globals_->Install(std::move(plugIns));
     }

@@ -83,7 +83,7 @@ TEST(PropsRtf, AnOutsideReaderSeesTheSameRuns) {
     for (const RtfCase& c : Cases()) {
         if (!c.outside) continue;
         const auto path = folder.Write("list.rtf", win::WideToUtf8(BuildRtfList(c.names)));
-        const std::string html = ToolOutput("php " PROPS_RTF_READER " " + path.string());
+        const std::string html = ToolOutput("php " + PROPS_RTF_READER + " " + path.string());
         EXPECT_EQ(HtmlRuns(html), c.runs) << c.name << ": " << html;
     }
 }
@@ -113,7 +113,7 @@ TEST(PropsRtf, TypedListsAreMarkedAndEscaped) {
         EXPECT_EQ(rtf, c.rtf) << c.name;
         EXPECT_EQ(ReadRtfRuns(rtf), c.runs) << c.name;
         const auto path = folder.Write("typed.rtf", win::WideToUtf8(rtf));
-        const std::string html = ToolOutput("php " PROPS_RTF_READER " " + path.string());
+        const std::string html = ToolOutput("php " + PROPS_RTF_READER + " " + path.string());
         EXPECT_EQ(HtmlRuns(html), c.runs) << c.name << ": " << html;
     }
 }

@@ -35,10 +35,10 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-PlugInModule::PlugInModule(const char* path) {
+PlugInModule::PlugInModule(const std::string& path) {
     UsePrivateRegistry();
     // Modules stay loaded for the life of the process, as the host keeps them.
-    module_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    module_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module_) {
         const char* why = dlerror();
         error_ = why ? why : "dlopen failed";

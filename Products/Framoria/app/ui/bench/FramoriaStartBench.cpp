@@ -101,7 +101,7 @@ struct First {
 
 void BM_FramoriaSecondStart(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
-    static First first(LUMVUE_FRAMORIA, {}, instance::kPhotoFrameInstance, "framoria");
+    static First first(LUMVUE_FRAMORIA.c_str(), {}, instance::kPhotoFrameInstance, "framoria");
     // Up once it says so: the hidden owner's loop runs.
     for (int i = 0; i < 1000 && Read(first.log).find("Framoria: started") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -111,7 +111,7 @@ void BM_FramoriaSecondStart(benchmark::State& state) {
         const size_t before = Count(Read(first.log), "hand-over 21");
         const auto spawned = Clock::now();
         int status = 0;
-        ::waitpid(Spawn(LUMVUE_FRAMORIA, {}, log), &status, 0);
+        ::waitpid(Spawn(LUMVUE_FRAMORIA.c_str(), {}, log), &status, 0);
         const auto ended = Clock::now();
         if (Count(Read(first.log), "hand-over 21") != before + 1) state.SkipWithError("the first did not see code 21");
         state.SetIterationTime(std::chrono::duration<double>(ended - spawned).count());
@@ -122,12 +122,12 @@ BENCHMARK(BM_FramoriaSecondStart)->Unit(benchmark::kMillisecond)->Iterations(1)-
 
 void BM_GlimvexSecondStart(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
-    static First first(LUMVUE_GLIMVEX, {Shared().picture}, "Snapvu_of_LumvuePro30", "glimvex");
+    static First first(LUMVUE_GLIMVEX.c_str(), {Shared().picture}, "Snapvu_of_LumvuePro30", "glimvex");
     if (!first.ready) return state.SkipWithError("the first Glimvex did not start");
     const fs::path log = Shared().root / "glimvex-second.log";
     for (auto _ : state) {
         const auto spawned = Clock::now();
-        ::waitpid(Spawn(LUMVUE_GLIMVEX, {Shared().picture}, log), nullptr, 0);
+        ::waitpid(Spawn(LUMVUE_GLIMVEX.c_str(), {Shared().picture}, log), nullptr, 0);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - spawned).count());
     }
 }

@@ -247,7 +247,7 @@ TEST_F(FrameWindowProgram, AFirstStartShowsOneFrameTopRightWithTheFoldersFirstPi
     // The picture at 95 % over the screen's grey.
     EXPECT_TRUE(WaitUntil([&] { return ScreenNear({1280 - kWidth / 2 - 35, 35 + kHeight / 2}, Over(0x30, 0x60, 0xc0)); }, 10s));
     // The frame's own pixels: the theme's border and shadow around the folder's first picture.
-    EXPECT_LT(WaitForLook(window, FRAMORIA_REFERENCES "/framoria-first-frame.png", 200), 200);
+    EXPECT_LT(WaitForLook(window, FRAMORIA_REFERENCES + "/framoria-first-frame.png", 200), 200);
     ShotForReader("root", "framoria-first-frame.png");
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
@@ -817,7 +817,7 @@ TEST_F(FrameWindowProgram, ADoubleClickOpensGlimvexOnThePictureAndShowInLumvuePr
 // screen at every step is left for the reader.
 TEST_F(FrameWindowProgram, FromTheFirstStartToKillAsANewUserGoesWithAShotAtEveryStep) {
     const fs::path pictures = root_ / "pictures", second = root_ / "second";
-    ASSERT_EQ(std::system(("'" FRAMORIA_PHOTO_FOLDER "' '" + pictures.string() + "' 3000 2000 >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("'" + FRAMORIA_PHOTO_FOLDER + "' '" + pictures.string() + "' 3000 2000 >/dev/null").c_str()), 0);
     // A camera's thumbnail beside its photographs, which sorts first and is never shown.
     fs::copy_file(pictures / "100_0002.jpg", pictures / "100_0000.thm.jpg");
     fs::create_directories(second);

@@ -227,7 +227,7 @@ TEST_F(FrameOptionsDialog, ShowsTheFramesValuesAndOneFrameGreysTheBoxesForAllFra
             faint.push_back(r);
         }
         Pump(200ms);
-        EXPECT_LT(WaitForLook(window, FRAMORIA_REFERENCES "/framoria-options.png", 400, faint), 400);
+        EXPECT_LT(WaitForLook(window, FRAMORIA_REFERENCES + "/framoria-options.png", 400, faint), 400);
         ShotForReader(window, "framoria-options-light.png");
         ::setenv("GTK_THEME", "Adwaita:dark", 1);
         g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", nullptr);

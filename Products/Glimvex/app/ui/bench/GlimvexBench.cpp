@@ -129,11 +129,11 @@ void RunToFirstPaint(benchmark::State& state, const char* program, const std::st
     ::unsetenv("LUMVUE_EXIT_AT_IDLE");
 }
 
-void BM_GlimvexToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_GLIMVEX, Shared().picture); }
+void BM_GlimvexToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_GLIMVEX.c_str(), Shared().picture); }
 BENCHMARK(BM_GlimvexToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
     ->ReportAggregatesOnly(true)->UseManualTime();
 
-void BM_BareWxFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_BARE_PROGRAM, ""); }
+void BM_BareWxFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_BARE_PROGRAM.c_str(), ""); }
 BENCHMARK(BM_BareWxFrameToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
     ->ReportAggregatesOnly(true)->UseManualTime();
 
@@ -142,7 +142,7 @@ struct FirstViewer {
     FirstViewer() {
         Folders& f = Shared();
         log = f.root / "first.log";
-        pid = Spawn(LUMVUE_GLIMVEX, f.picture, log);
+        pid = Spawn(LUMVUE_GLIMVEX.c_str(), f.picture, log);
         // Serving once its channel accepts.
         const std::string socket = instance::RuntimeFolder() + "/Snapvu_of_LumvuePro30.sock";
         for (int i = 0; i < 500 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -179,7 +179,7 @@ void BM_SecondStartToFirstViewer(benchmark::State& state) {
         fs::copy_file(Shared().picture, file, fs::copy_options::overwrite_existing);
         const std::string expected = name + " - Glimvex";
         const auto spawned = Clock::now();
-        const pid_t pid = Spawn(LUMVUE_GLIMVEX, file, log);
+        const pid_t pid = Spawn(LUMVUE_GLIMVEX.c_str(), file, log);
         // The file is shown when the first viewer's caption names it (polled through xdotool, a
         // few milliseconds a look).
         while (first.Caption().find(expected) == std::string::npos) {

@@ -229,12 +229,12 @@ TEST_F(GlimvexProgram, FrameBarsHandOversAndClose) {
         EXPECT_EQ(Title(frame), "red.jpg - Glimvex");
         // A dock ties the window to its menu entry by the class the entry names.
         const std::string entryClass =
-            testing_program::DesktopEntryValue(LUMVUE_DESKTOP_DIR "/glimvex.desktop", "StartupWMClass");
+            testing_program::DesktopEntryValue(LUMVUE_DESKTOP_DIR + "/glimvex.desktop", "StartupWMClass");
         EXPECT_EQ(entryClass, "Glimvex");
         EXPECT_EQ(testing_program::WindowClass(frame), std::pair(entryClass, entryClass));
         // The menu bar, both tool bars, the view with the picture and the status bar, as the
         // reference has them (the status bar's date differs from run to run).
-        EXPECT_LT(WaitForLook(frame, GLIMVEX_APP_REFERENCES "/glimvex-frame.png", 1500), 1500);
+        EXPECT_LT(WaitForLook(frame, GLIMVEX_APP_REFERENCES + "/glimvex-frame.png", 1500), 1500);
         const wxImage shot = Look(frame, std::string("glimvex-") + (theme[7] ? "dark" : "light") + ".png");
         ASSERT_TRUE(shot.IsOk());
         EXPECT_EQ(shot.GetWidth(), 640);

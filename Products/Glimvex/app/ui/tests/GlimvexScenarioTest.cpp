@@ -32,7 +32,7 @@ const fs::path& PhotoTemplate() {
         const fs::path made = fs::temp_directory_path() / ("glimvex-photos-" + std::to_string(::getpid()));
         fs::remove_all(made);
         const std::string command = std::string(GLIMVEX_PHOTO_FOLDER) + " '" + made.string() + "' 1600 1200 '" +
-                                    LUMVUE_RAW_FIXTURES "/bayer.dng'";
+                                    LUMVUE_RAW_FIXTURES + "/bayer.dng'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("glimvex-photos-" + std::to_string(::getpid()))); });
         return made;

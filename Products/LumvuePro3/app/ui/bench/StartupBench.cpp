@@ -79,7 +79,7 @@ void RunToFirstPaint(benchmark::State& state, const char* program) {
     std::filesystem::remove_all(root);
 }
 
-void BM_LumvuePro3ToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_PROGRAM); }
+void BM_LumvuePro3ToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_PROGRAM.c_str()); }
 BENCHMARK(BM_LumvuePro3ToFirstPaint)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -87,7 +87,7 @@ BENCHMARK(BM_LumvuePro3ToFirstPaint)
     ->ReportAggregatesOnly(true)
     ->UseManualTime();
 
-void BM_BareWxFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_BARE_PROGRAM); }
+void BM_BareWxFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_BARE_PROGRAM.c_str()); }
 BENCHMARK(BM_BareWxFrameToFirstPaint)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -102,8 +102,8 @@ struct InstalledProgram {
                                  ("startup-bench-install-" + std::to_string(::getpid()));
     std::filesystem::path program;
     InstalledProgram() {
-        const std::string command = "DESTDIR='" + dest.string() + "' PREFIX=/opt/lumvue-bench bash '" LUMVUE_SOURCE_DIR
-                                    "/scripts/install' '" LUMVUE_BUILD_DIR "' >/dev/null";
+        const std::string command = "DESTDIR='" + dest.string() + "' PREFIX=/opt/lumvue-bench bash '" + LUMVUE_SOURCE_DIR +
+                                    "/scripts/install' '" + LUMVUE_BUILD_DIR + "' >/dev/null";
         if (std::system(command.c_str()) == 0) program = dest / "opt/lumvue-bench/bin/LumvuePro3";
     }
     ~InstalledProgram() { std::filesystem::remove_all(dest); }
@@ -125,7 +125,7 @@ BENCHMARK(BM_InstalledLumvuePro3ToFirstPaint)
     ->UseManualTime();
 
 // A plain wxAuiManager frame with the same bars in the toolkit's default art.
-void BM_PlainAuiFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_AUI_PROGRAM); }
+void BM_PlainAuiFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_AUI_PROGRAM.c_str()); }
 BENCHMARK(BM_PlainAuiFrameToFirstPaint)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -193,7 +193,7 @@ TEST_F(CategoryProgramTest, AClickOnACategoryListsItsPictureAlone) {
     frame = StartFrame(second, pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(second);
     const double tolerated = 400;
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-category-friends.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-category-friends.png", tolerated, {kPathBoxVaries});
     const wxImage before = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(before, wxRect(856, 176, 80, 19))) << "the Friends row";
     EXPECT_FALSE(ListsGreenAlone(before));
@@ -247,7 +247,7 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         std::string name = "category-chooser-" + theme + ".png";
         std::replace(name.begin(), name.end(), ':', '-');
         const double tolerated = 200;
-        double differing = WaitForLook(chooser, std::string(LUMVUE_TEST_DATA "/") + name, tolerated);
+        double differing = WaitForLook(chooser, LUMVUE_TEST_DATA + "/" + name, tolerated);
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);
         const wxImage shot = Shot(chooser);
@@ -270,7 +270,7 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         })) << "the chosen category in the list";
         name = "browser-search-category-" + theme + ".png";
         std::replace(name.begin(), name.end(), ':', '-');
-        ExpectLook(frame, std::string(LUMVUE_TEST_DATA "/") + name, 400, {kPathBoxVaries});
+        ExpectLook(frame, LUMVUE_TEST_DATA + "/" + name, 400, {kPathBoxVaries});
         ExpectClosesAndEnds(frame, pid, log);
     }
 }

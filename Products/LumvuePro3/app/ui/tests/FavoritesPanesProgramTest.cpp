@@ -74,7 +74,7 @@ TEST_F(FavoritesPanesProgramTest, ThePanesComeFromTheViewMenuTakeADropAndAskTheP
         // hides it, the second shows it in front.
         Menu(frame, "v");
         Menu(frame, "v");
-        const std::string favouritesLook = std::string(LUMVUE_TEST_DATA "/favourites-pane-") + look + ".png";
+        const std::string favouritesLook = LUMVUE_TEST_DATA + "/favourites-pane-" + look + ".png";
         const double tolerated = 300;
         double differing = WaitForLookOutside(frame, favouritesLook, tolerated, kOutsideThePanes);
         EXPECT_GE(differing, 0);
@@ -109,14 +109,14 @@ TEST_F(FavoritesPanesProgramTest, ThePanesComeFromTheViewMenuTakeADropAndAskTheP
             if (padlock.Red() > 150 && padlock.Green() > 100 && padlock.Blue() < 90) break;
             Output("xdotool key Escape");
         }
-        const std::string privateLook = std::string(LUMVUE_TEST_DATA "/private-folder-pane-") + look + ".png";
+        const std::string privateLook = LUMVUE_TEST_DATA + "/private-folder-pane-" + look + ".png";
         differing = WaitForLookOutside(frame, privateLook, tolerated, kOutsideThePanes);
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);
         Output("xdotool" + At(frame, kOpenButton.x, kOpenButton.y) + " click 1");
         const std::string dialog = FindWindow(pid, "^Private Folder$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        const std::string dialogLook = std::string(LUMVUE_TEST_DATA "/private-folder-password-") + look + ".png";
+        const std::string dialogLook = LUMVUE_TEST_DATA + "/private-folder-password-" + look + ".png";
         differing = WaitForLook(dialog, dialogLook, tolerated);
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);

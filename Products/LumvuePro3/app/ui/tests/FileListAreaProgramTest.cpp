@@ -72,7 +72,7 @@ TEST_F(FileListAreaProgramTest, TheCompleteAreaInTheLightAndTheDarkScheme) {
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         // The pictures arrive with their thumbnails; one missing differs by about 7,500 pixels.
         const double tolerated = 400;
-        const std::string reference = std::string(LUMVUE_TEST_DATA "/browser-file-list-area-scheme") +
+        const std::string reference = LUMVUE_TEST_DATA + "/browser-file-list-area-scheme" +
                                       std::to_string(scheme) + ".png";
         ExpectLook(frame, reference, tolerated, {kPathBoxVaries});
         const wxImage shot = Shot(frame);
@@ -90,7 +90,7 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
     // View's sub-menu of the list's area, its entry u; done once the menu has closed, which is
     // once its command has run.
     auto toggle = [&] {
@@ -101,9 +101,9 @@ TEST_F(FileListAreaProgramTest, TheViewMenuHidesAndShowsTheBarAboveTheList) {
         ASSERT_FALSE(WaitForEvent("menu closed", {"\"title\":\"View\""}).empty()) << Events().Since();
     };
     toggle();
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-file-list-no-upper-bar.png", tolerated, {kPathBoxVaries});
     toggle();
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-file-list-area-scheme2.png", tolerated, {kPathBoxVaries});
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
@@ -117,12 +117,12 @@ TEST_F(FileListAreaProgramTest, TheBarsMenuOfARightClickHidesTheBarAboveTheList)
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
     // Beside the bottom bar's one button.
     // Its menu takes the key once it is on the screen.
     ASSERT_TRUE(ActAndWaitForPopup([&] { Output("xdotool mousemove --window " + frame + " 400 661 click 3"); }));
     Output("xdotool key u");
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-no-upper-bar.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-file-list-no-upper-bar.png", tolerated, {kPathBoxVaries});
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
@@ -171,7 +171,7 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/browser-file-list-area-scheme2.png", tolerated, kPathBoxText), tolerated);
     Events().Mark();
     DragSizeSlider(frame, 760, 5);
     // The size let go of is kept and the folder listed again at it: the look is compared once the
@@ -180,7 +180,7 @@ TEST_F(FileListAreaProgramTest, TheSizeSliderDraggedListsAtTheNewSizeAndIsKept) 
     // same size is told once, so the drag's own screen at that size may be the last one told).
     ASSERT_FALSE(WaitForEvent("listing complete", {}, 30s).empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("first screen painted", {"\"thumbWidth\":292,"}, 30s).empty()) << Events().Since();
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-list-larger.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-file-list-larger.png", tolerated, {kPathBoxVaries});
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     EXPECT_GT(StoredValue(L"ThumbWidth"), 100u);
@@ -250,7 +250,7 @@ TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSe
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         const double tolerated = 400;
         const std::string reference =
-            std::string(LUMVUE_TEST_DATA "/browser-film-strip-scheme") + std::to_string(scheme) + ".png";
+            LUMVUE_TEST_DATA + "/browser-film-strip-scheme" + std::to_string(scheme) + ".png";
         // The first screen can be painted before the listing has made its letter groups: the
         // strip's cells then stand one group header further left, and a click there chooses the
         // next picture. The click comes once the listing is complete, and is made again when it

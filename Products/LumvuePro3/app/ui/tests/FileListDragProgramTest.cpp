@@ -233,7 +233,7 @@ TEST_P(CustomOrderDragProgramTest, TwoThumbnailsDraggedToTheFrontShowTheMarkAndK
     const wxPoint markPixel(kFirstCell.x - 8, kFirstCell.y + 118);
     EXPECT_TRUE(WaitForShot(frame, [&](const wxImage& shot) { return IsRed(looks::PixelAt(shot, markPixel.x, markPixel.y)); }));
     const std::string reference =
-        std::string(LUMVUE_TEST_DATA "/browser-custom-order-drag-scheme") + std::to_string(GetParam()) + ".png";
+        LUMVUE_TEST_DATA + "/browser-custom-order-drag-scheme" + std::to_string(GetParam()) + ".png";
     const wxRect carried(to - 4, y - 4, 130, 175);
     EXPECT_LT(WaitForLookOutside(frame, reference, 300, std::vector<wxRect>{kPathBoxText, carried}), 300);
     Output("xdotool mouseup 1");

@@ -79,7 +79,7 @@ TEST_F(FileListTipProgramTest, ThumbnailsShowTheirOverlaysAndARestingPointerOpen
     // The overlays are on by default: each untagged picture shows its empty tag box in the
     // picture's bottom-right corner and its type icon in the top-right one.
     const double tolerated = 400;
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-pictures-overlays.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-pictures-overlays.png", tolerated, {kPathBoxVaries});
     const wxImage shot = Shot(frame);
     for (int cell = 0; cell < 3; ++cell) {
         // The tag box is drawn dark on the picture's own colour.

@@ -89,13 +89,13 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
+    ASSERT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/browser-pictures-two.png", tolerated, kPathBoxText), tolerated);
 
     ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "p")) << Events().Since();
     ClickItem(frame, wxPoint(314, 174), "a-red.jpg");
     // With what varies from run to run left out, the page matches its reference to the pixel.
     const double none = 1;
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-file-page.png", none, {kPageDates, kLocation, kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-file-page.png", none, {kPageDates, kLocation, kPathBoxVaries});
     const wxImage shot = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(shot, kNameValue)) << "the name";
     EXPECT_EQ(Mode(red), "-rw-r--r--\n");
@@ -116,7 +116,7 @@ TEST_F(FilePageProgramTest, ViewPropertiesShowsThePicturesFileFactsAndReadOnlyTa
            "', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(bytes(8000))\"");
     // The green picture has its sound: the audio page with the player shows below the file page.
     ClickItem(frame, wxPoint(410, 150), "b-green.jpg");
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-audio-page.png", none,
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-audio-page.png", none,
                {kPageDates, kSoundDate, kLocation, kPathBoxVaries});
 
     ExpectClosesAndEnds(frame, pid, log);

@@ -79,7 +79,7 @@ TEST_F(FolderTreeMenuProgramTest, AddToFavouritesFromTheTreesMenuMakesALinkToThe
         Output("xdotool key v");
         const std::string dialog = FindWindow(pid, "^Add to Favourites$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
-        const std::string reference = std::string(LUMVUE_TEST_DATA "/add-to-favourites-") +
+        const std::string reference = LUMVUE_TEST_DATA + "/add-to-favourites-" +
                                       (theme == "Adwaita" ? "Adwaita" : "Adwaita-dark") + ".png";
         const double tolerated = 300;
         // The folder's path holds the test's own temporary folder.

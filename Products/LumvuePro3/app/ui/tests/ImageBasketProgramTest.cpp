@@ -134,7 +134,7 @@ TEST_F(ImageBasketProgramTest, ViewImageBasketShowsTheStoredItemsAgainAfterARest
     ViewImageBasket(frame);
     EXPECT_EQ(waitForOrder(frame, "red green blue yellow purple -"), "red green blue yellow purple -");
     const double tolerated = 400;
-    EXPECT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-image-basket.png", tolerated, kPathBoxText), tolerated);
+    EXPECT_LT(WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/browser-image-basket.png", tolerated, kPathBoxText), tolerated);
 
     // The blue thumbnail dragged onto the left half of the red one goes first.
     auto at = [&](int cell, int dx) {

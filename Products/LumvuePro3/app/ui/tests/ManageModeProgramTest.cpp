@@ -219,7 +219,7 @@ TEST_F(ManageModeProgramTest, BrowseSelectRateOpenWatchQuitAndTheNextStartKeepsR
     // The path, the folder's date under it and the status bar's date name this run's folder.
     const std::vector<wxRect> ofThisRun = {kPathBoxText, wxRect(kFirstCell.x, kFirstCell.y + 104, kCellPitch, 16),
                                            wxRect(0, 678, 1024, 22)};
-    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/manage-mode-start.png", 400, ofThisRun);
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/manage-mode-start.png", 400, ofThisRun);
     EXPECT_GE(differing, 0) << "the reference";
     EXPECT_LT(differing, 400);
     // A new installation shows the date line under each picture, and no rating on an unrated one.

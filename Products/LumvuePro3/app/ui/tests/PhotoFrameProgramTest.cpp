@@ -199,7 +199,7 @@ TEST_F(PhotoFrameProgramTest, ToolsShowInPhotoFrameStartsFramoriaAndHandsTheFold
 
 TEST_F(PhotoFrameProgramTest, MakeFramoriaStartsItAndItsChannelAnswers) {
     // The command of the make target, as make would run it for this build.
-    const std::string recipe = Output("make -s -n -C '" LUMVUE_SOURCE_DIR "' BUILD='" LUMVUE_BUILD_DIR "' framoria");
+    const std::string recipe = Output("make -s -n -C '" + LUMVUE_SOURCE_DIR + "' BUILD='" + LUMVUE_BUILD_DIR + "' framoria");
     const size_t exec = recipe.rfind("exec ");
     ASSERT_NE(exec, std::string::npos) << recipe;
     std::string command = recipe.substr(exec + 5);

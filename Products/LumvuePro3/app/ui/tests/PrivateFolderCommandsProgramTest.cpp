@@ -93,7 +93,7 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
         const std::string create = FromFileMenu(pid, frame, "w", "^Create Private Folder$");
         ASSERT_FALSE(create.empty()) << ReadFile(log);
         const double tolerated = 300;
-        double differing = WaitForLook(create, std::string(LUMVUE_TEST_DATA "/private-folder-create-") + look + ".png",
+        double differing = WaitForLook(create, LUMVUE_TEST_DATA + "/private-folder-create-" + look + ".png",
                                        tolerated);
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);
@@ -145,7 +145,7 @@ TEST_F(PrivateFolderCommandsProgramTest, ANewPasswordOpensAFolderThatTakesAPictu
         // Restore proposes where the picture came from; OK moves it back.
         const std::string restore = FromFileMenu(pid, frame, "t", "^Restore Files$");
         ASSERT_FALSE(restore.empty()) << ReadFile(log);
-        differing = WaitForLookOutside(restore, std::string(LUMVUE_TEST_DATA "/private-folder-restore-") + look + ".png",
+        differing = WaitForLookOutside(restore, LUMVUE_TEST_DATA + "/private-folder-restore-" + look + ".png",
                                        tolerated, kRestorePathText);
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);

@@ -198,13 +198,13 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // The frame looks as it should once painted: compared with the reference within a tolerance.
     const double tolerated = 1024 * 700 * 0.02;
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-frame.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-frame.png", tolerated, {kPathBoxVaries});
     ExpectReadableChrome(Shot(frame));
     const std::string info = Output("xwininfo -id " + frame);
     EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 700"), std::string::npos) << info;
     // A dock ties the window to its menu entry by the class the entry names.
-    const std::string entryClass = testing_program::DesktopEntryValue(LUMVUE_DESKTOP_DIR "/lumvue-pro3.desktop",
+    const std::string entryClass = testing_program::DesktopEntryValue(LUMVUE_DESKTOP_DIR + "/lumvue-pro3.desktop",
                                                                       "StartupWMClass");
     EXPECT_EQ(entryClass, "LumvuePro3");
     EXPECT_EQ(testing_program::WindowClass(frame), std::pair(entryClass, entryClass));
@@ -248,7 +248,7 @@ TEST_F(ProgramTest, CategoryPaneShowsTheRootsOfANewCatalog) {
         std::string name = "browser-categories-" + theme + ".png";
         std::replace(name.begin(), name.end(), ':', '-');
         const double tolerated = 400;
-        const double differing = WaitForLookOutside(frame, std::string(LUMVUE_TEST_DATA "/") + name, tolerated, kPathBoxText);
+        const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/" + name, tolerated, kPathBoxText);
         EXPECT_GE(differing, 0) << theme;
         EXPECT_LT(differing, tolerated) << theme;
         // The head's title and the four roots below it read well.
@@ -276,7 +276,7 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
     // The items arrive with their thumbnails (the screenshot matches once all three are in). A
     // missing thumbnail differs by 19,200 pixels, the selection of one item by about 1,800.
     const double tolerated = 400;
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-pictures.png", tolerated, {kPathBoxVaries});
     // Each item, side by side in name order, shows its picture in its own colour and a caption
     // one can read on the list.
     const wxImage shot = Shot(frame);
@@ -295,7 +295,7 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
 
     // A later start's "/si" of one of them selects it.
     EXPECT_EQ(Run({"/si", (root_ / "pictures/b-green.jpg").string()}), 0);
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-pictures-selected.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-pictures-selected.png", tolerated, {kPathBoxVaries});
 
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
@@ -508,7 +508,7 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
     PressKeys(message, "Return");
     const double tolerated = 400;
     // Without a catalog the category pane has no categories under its head.
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-pictures-no-catalog.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-pictures-no-catalog.png", tolerated, {kPathBoxVaries});
     EXPECT_EQ(ReadFile(file), "not a catalog");
     // Nothing was made beside the file or above it.
     for (const fs::path& folder : {file.parent_path(), fs::path("/")})
@@ -826,14 +826,14 @@ TEST_F(ProgramTest, AFolderClickedInTheFoldersPaneListsItsPictures) {
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-folder-tree.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-folder-tree.png", tolerated, {kPathBoxVaries});
     // The tree opened at the listed folder, Pictures, inside the home folder; Pictures is opened by
     // its expand button, as a person opens it.
     ASSERT_TRUE(OpenPictures(frame)) << "the sub-folder's name in the tree";
 
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kTripRow.x + 10) + " " +
            std::to_string(kTripRow.y + kTripRow.height / 2) + " click 1");
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-folder-trip.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-folder-trip.png", tolerated, {kPathBoxVaries});
     // Two pictures now, side by side, the first the blue beach.
     const wxImage after = Shot(frame);
     const wxColour list = looks::PixelAt(after, 600, 600);
@@ -912,7 +912,7 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
     const fs::path log = root_ / "properties.log";
     pid_t pid = -1;
-    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA "/browser-pictures-two.png");
+    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA + "/browser-pictures-two.png");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
 
@@ -924,17 +924,17 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     // names the run's own folder.
     const wxRect dates(876, 204, 148, 62), location(876, 142, 148, 18);
     double differing =
-        WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", tolerated, {dates, location, kPathBoxText});
+        WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/browser-properties-file.png", tolerated, {dates, location, kPathBoxText});
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage shot = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(800, 115, 200, 30))) << "the item's name on the file page";
     // A click on the empty list: the no-selection tab.
     ClickAt(frame, wxPoint(600, 500));
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-properties-none.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-properties-none.png", tolerated, {kPathBoxVaries});
     // View › Properties again hides it (the focused item stays framed and named in the status bar).
     viewProperties();
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-properties-hidden.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-properties-hidden.png", tolerated, {kPathBoxVaries});
 
     ExpectClosesAndEnds(frame, pid, log);
     EXPECT_EQ(ReadAppDword(L"DefaultPropertyTab"), 4u);
@@ -948,7 +948,7 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
     const fs::path log = root_ / "preview.log";
     pid_t pid = -1;
-    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA "/browser-pictures-two.png");
+    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA + "/browser-pictures-two.png");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // The middle of the pane (left, below the folders) takes the picture's colour.
     auto paneShows = [&](int red, int green, int blue) {
@@ -1027,7 +1027,7 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
     const fs::path log = root_ / "catalog-page.log";
     pid_t pid = -1;
-    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA "/browser-pictures-two.png");
+    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA + "/browser-pictures-two.png");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "p")) << Events().Since();
     // A picture clicked: its pages filled and painted.
@@ -1103,7 +1103,7 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
     ASSERT_EQ(Output("exiftool -q -q -overwrite_original -IPTC:Keywords=harbour '" + other.string() + "'; echo $?"), "0\n");
     const fs::path log = root_ / "properties-metadata.log";
     pid_t pid = -1;
-    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA "/browser-pictures-two.png");
+    const std::string frame = StartLookingLike(log, pid, LUMVUE_TEST_DATA + "/browser-pictures-two.png");
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // Each shot once the window has finished painting what the step before brought.
     auto save = [&](const std::string& window, const char* name) {
@@ -1577,7 +1577,7 @@ TEST_F(ProgramTest, BrowserDetailsUserInterfaceAndFoldersPagesInBothSchemes) {
             const auto& [item, reference] = pages[i];
             // The first is the page the dialog opens on: the look is waited for below.
             ClickAt(dialog, item);
-            const std::string file = std::string(LUMVUE_TEST_DATA "/options-") + reference + "-" + name + ".png";
+            const std::string file = LUMVUE_TEST_DATA + "/options-" + reference + "-" + name + ".png";
             const double differing = WaitForLookOutside(dialog, file, tolerated, defaultFolder);
             EXPECT_GE(differing, 0) << reference;
             EXPECT_LT(differing, tolerated) << reference;
@@ -1734,7 +1734,7 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     const double tolerated = 1024 * 700 * 0.02;
     // The folder's three pictures in the filmstrip, the second one shown.
-    const double differing = WaitForLook(viewer, LUMVUE_TEST_DATA "/viewer-file-argument-folder.png", tolerated);
+    const double differing = WaitForLook(viewer, LUMVUE_TEST_DATA + "/viewer-file-argument-folder.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_TRUE(Near(MiddleOf(Shot(viewer)), green));
@@ -2041,7 +2041,7 @@ TEST_F(ProgramTest, ViewerFullScreenAndBarCommandsFromTheMenu) {
     Output("xdotool mousemove --window " + viewer + " 1010 600");
     const double tolerated = 1024 * 700 * 0.02;
     const auto looks = [&](const char* reference, double tolerance) {
-        const double differing = WaitForLook(viewer, std::string(LUMVUE_TEST_DATA "/") + reference, tolerance);
+        const double differing = WaitForLook(viewer, LUMVUE_TEST_DATA + "/" + reference, tolerance);
         EXPECT_GE(differing, 0) << reference;
         EXPECT_LT(differing, tolerance) << reference;
     };
@@ -2157,7 +2157,7 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     const double tolerated = 400;
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-list-" + suffix, tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-list-" + suffix, tolerated, {kPathBoxVaries});
     // Each cell, in name order, shows its own picture.
     const wxImage listed = Shot(frame, "listed.png");
     for (size_t cell = 0; cell < pictures.size(); ++cell)
@@ -2170,7 +2170,7 @@ TEST_P(ProgramThemeTest, AThumbnailClickedInTheListIsSelectedAndTheStatusBarAndP
     ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "p")) << Events().Since();
     Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstCell.x + 2 * kCellPitch + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click 1");
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-list-clicked-" + suffix, tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-list-clicked-" + suffix, tolerated, {kPathBoxVaries});
     const wxImage clicked = Shot(frame, "clicked.png");
     EXPECT_GT(DifferingIn(listed, clicked, countPane), 20) << "the status bar counts the selection";
     EXPECT_TRUE(looks::TextIsReadable(clicked, countPane)) << "the selection's count";
@@ -2197,7 +2197,7 @@ TEST_P(ProgramThemeTest, FileListPageAndItsFiltersThroughToolsOptions) {
         [&](const std::string& dialog) {
             ClickIn(dialog, fileListItem);
             const double tolerated = 400;
-            const double differing = WaitForLook(dialog, LUMVUE_TEST_DATA "/options-file-list-" + suffix, tolerated);
+            const double differing = WaitForLook(dialog, LUMVUE_TEST_DATA + "/options-file-list-" + suffix, tolerated);
             EXPECT_GE(differing, 0);
             EXPECT_LT(differing, tolerated);
             const wxImage page = Shot(dialog, "file-list-page.png");
@@ -2244,7 +2244,7 @@ TEST_P(ProgramThemeTest, ThumbnailAppearancePortraitThroughToolsOptions) {
             ClickIn(dialog, portrait);
             const double tolerated = 400;
             const double differing =
-                WaitForLook(dialog, LUMVUE_TEST_DATA "/options-appearance-portrait-" + suffix, tolerated);
+                WaitForLook(dialog, LUMVUE_TEST_DATA + "/options-appearance-portrait-" + suffix, tolerated);
             EXPECT_GE(differing, 0);
             EXPECT_LT(differing, tolerated);
         });

@@ -45,7 +45,7 @@ protected:
         pid = Start({}, log);
         const std::string frame = FindFrame(pid);
         if (frame.empty() ||
-            !(WaitForLookOutside(frame, LUMVUE_TEST_DATA "/browser-pictures.png", kTolerated, kPathBoxText) < kTolerated))
+            !(WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/browser-pictures.png", kTolerated, kPathBoxText) < kTolerated))
             return {};
         return frame;
     }
@@ -76,11 +76,11 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
 
     // View › Search: the pane shows with the quick search's file-name field taking the keys.
     ASSERT_TRUE(Events().ChooseFromMenu(frame, "alt+v", "View", "s")) << Events().Since();
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-search-pane.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-search-pane.png", tolerated, {kPathBoxVaries});
 
     Output("xdotool type --delay 40 'b-green*'");
     Output("xdotool key Return");
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-search-found.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-search-found.png", tolerated, {kPathBoxVaries});
     // One item in the list: the first cell holds a picture, the one beside it none.
     const wxImage shot = Shot(frame);
     const wxColour list = looks::PixelAt(shot, 600, 600);
@@ -97,7 +97,7 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     SettledShot(picker);
     ActAndSettle(picker, [&] { PressKeys(picker, "Home space"); });
     PressKeys(picker, "Return");
-    ExpectLook(frame, LUMVUE_TEST_DATA "/browser-search-criterion.png", tolerated, {kPathBoxVaries});
+    ExpectLook(frame, LUMVUE_TEST_DATA + "/browser-search-criterion.png", tolerated, {kPathBoxVaries});
     const wxImage added = Shot(frame);
     EXPECT_TRUE(looks::TextIsReadable(added, wxRect(criteria.x, criteria.y, criteria.width, 22))) << "the criterion's sentence";
 

@@ -177,7 +177,7 @@ TEST_F(ViewCommandsProgramTest, GroupByMonthGroupsTheListAndNoneUngroupsIt) {
     // The strip above the grouped list still shows the folder with its icon, and its text.
     const double tolerated = 300;
     const double differing =
-        WaitForLookOutside(frame, LUMVUE_TEST_DATA "/grouped-filter-strip.png", tolerated, AllButTheStrip());
+        WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/grouped-filter-strip.png", tolerated, AllButTheStrip());
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage shot = Shot(frame);
@@ -370,7 +370,7 @@ TEST_P(GroupedByDateProgramTest, MonthsHeadTheirPicturesAndTheStripShowsTheFolde
     })) << red.x << "," << red.y << " " << green.x << "," << green.y;
     const std::string scheme = GetParam() == 2 ? "dark" : "light";
     const double tolerated = 400;
-    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA "/grouped-by-month-" + scheme + ".png",
+    const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/grouped-by-month-" + scheme + ".png",
                                                 tolerated, kPathBoxText);
     Keep(frame, "grouped-by-month-" + scheme + ".png");
     EXPECT_GE(differing, 0);

@@ -185,7 +185,7 @@ TEST_F(ViewerItemProgramTest, HelpAboutShowsTheProgramsAboutBox) {
         ASSERT_FALSE(about.empty()) << ReadFile(log);
         const std::string look = theme == "Adwaita" ? "Adwaita" : "Adwaita-dark";
         const double tolerated = 300;
-        const double differing = WaitForLook(about, std::string(LUMVUE_TEST_DATA "/viewer-about-") + look + ".png", tolerated);
+        const double differing = WaitForLook(about, LUMVUE_TEST_DATA + "/viewer-about-" + look + ".png", tolerated);
         EXPECT_GE(differing, 0);
         EXPECT_LT(differing, tolerated);
         // Escape closes the box and the viewer takes keys again.

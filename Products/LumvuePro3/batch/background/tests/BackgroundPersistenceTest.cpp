@@ -69,7 +69,7 @@ protected:
     // The saved tasks as the independent reader sees them in the hive file.
     std::vector<std::string> Saved() {
         registry::CloseHives();
-        const std::string command = "python3 " LUMVUE_BACKGROUND_TESTS "/saved_tasks.py " +
+        const std::string command = "python3 " + LUMVUE_BACKGROUND_TESTS + "/saved_tasks.py " +
                                     (m_dir / "hives" / "user.db").string();
         std::vector<std::string> lines;
         FILE* pipe = popen(command.c_str(), "r");

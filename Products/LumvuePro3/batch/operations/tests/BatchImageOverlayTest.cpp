@@ -97,7 +97,7 @@ std::array<uint8_t, 3> PixelBgr(const CDIBPtr& image, int x, int y) {
 // Alpha, red, green and blue of one pixel of the logo's 32-bit image as ImageMagick reads the icon.
 std::array<int, 4> LogoPixelByImageMagick(int x, int y) {
     const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
-    const std::string command = "convert 'ico:" LUMVUE_BUNDLE "/icons/26979.ico[1]' -format '%[fx:round(255*" + p +
+    const std::string command = "convert 'ico:" + LUMVUE_BUNDLE + "/icons/26979.ico[1]' -format '%[fx:round(255*" + p +
                                 ".a)] %[fx:round(255*" + p + ".r)] %[fx:round(255*" + p + ".g)] %[fx:round(255*" + p +
                                 ".b)]' info:";
     std::array<int, 4> argb{-1, -1, -1, -1};

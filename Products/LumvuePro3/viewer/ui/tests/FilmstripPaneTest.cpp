@@ -93,7 +93,7 @@ protected:
             host.journalFolder = (fs::temp_directory_path() / "filmstrip-pane-journal").string();
             plugIns->Init(host, 1);
             plugIns->SetQuietMode();
-            plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+            plugIns->AddPlugInFolder(std::filesystem::path(LUMVUE_CODEC_PLUGINS).wstring().c_str());
             plugIns->LoadPlugIns();
             SetImagePlugInManager(plugIns);
             return plugIns;

@@ -378,7 +378,7 @@ TEST_F(ViewerHandOffs, CommandExtensionRunsOnTheShownPicture) {
     fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_command.apl", extensions / "CX_Pirrolet.apl");
     CPlugInManager* codecs = GetImagePlugInManager();
     CPlugInManager plugIns;
-    StartTestPlugIns(plugIns, folder_ / "journal", {LUMVUE_CODEC_PLUGINS L"", extensions.wstring()});
+    StartTestPlugIns(plugIns, folder_ / "journal", {std::filesystem::path(LUMVUE_CODEC_PLUGINS).wstring(), extensions.wstring()});
     ASSERT_EQ(plugIns.GetCommandExtensionCount(), 1);
     SetImagePlugInManager(&plugIns);
     using LastInvoke = int32_t (*)(uint32_t*, int32_t*, int32_t*, int32_t*, const char**, uint32_t*);

@@ -73,9 +73,9 @@ void LoadCodecPlugIns(const fs::path& journal) {
         InitDIBManager();
         RegisterAllFilters();  // as the program does at start
         auto* plugIns = new CPlugInManager;
-        StartTestPlugIns(*plugIns, journal, {LUMVUE_CODEC_PLUGINS L"",
+        StartTestPlugIns(*plugIns, journal, {std::filesystem::path(LUMVUE_CODEC_PLUGINS).wstring(),
 #ifdef LUMVUE_VIEW_PLUGINS
-                                             LUMVUE_VIEW_PLUGINS L"",  // the test view plug-in (files starting "TVW")
+                                             std::filesystem::path(LUMVUE_VIEW_PLUGINS).wstring(),  // the test view plug-in (files starting "TVW")
 #endif
                                             });
         SetImagePlugInManager(plugIns);

@@ -37,7 +37,7 @@ class PlugInModule {
 public:
     // Uses the private registry, then loads the module; a module that does not load leaves every
     // entry null (Loaded() false, Error() says why).
-    explicit PlugInModule(const char* path);
+    explicit PlugInModule(const std::string& path);
     PlugInModule(const PlugInModule&) = delete;
     PlugInModule& operator=(const PlugInModule&) = delete;
 
