@@ -1,5 +1,7 @@
 # Lumvue: `make run` starts the main program, `make test` builds and runs every test.
 JOBS     ?= $(shell nproc)
+# Window tests mostly wait for paints and events: two a processor keep the processors busy.
+GUI_JOBS ?= $(shell echo $$(( 2 * $$(nproc) )))
 BUILD    ?= build
 # Every tree builds its test programs from units of several test files (docs/build.md).
 GENERATE  = cmake -S . -G Ninja -Wno-dev -DLUMVUE_UNITY_TESTS=ON
@@ -81,7 +83,7 @@ test-unit:
 # server did not come up (its own exit code, see cmake/Lumvue.cmake) is run once more; nothing
 # else is retried, so a flaky window test shows as a failure.
 test-gui:
-	$(STEP) 'cd $(BUILD) && $(CURDIR)/scripts/retry-no-display -L gui -j $(JOBS) --output-on-failure --timeout 600'
+	$(STEP) 'cd $(BUILD) && $(CURDIR)/scripts/retry-no-display -L gui -j $(GUI_JOBS) --output-on-failure --timeout 600'
 
 # The window tests the sanitizer builds also run: the test programs that hold them (built with
 # every library, plug-in and program they start, all instrumented) and a ctest name pattern.
