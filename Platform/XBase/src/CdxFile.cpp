@@ -797,6 +797,15 @@ int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
     return 0;
 }
 
+bool CdxKeyAboveTree(const uint8_t* root, int keyLen, std::string_view key) {
+    const size_t kl = static_cast<size_t>(keyLen);
+    if (!root || key.size() != kl || win::Load16(root, kLe) > 1) return false;
+    const uint16_t count = win::Load16(root + 2, kLe);
+    if (count == 0 || count * (kl + 8) > kInteriorData) return false;
+    const std::string_view last(reinterpret_cast<const char*>(root + 12 + (count - 1) * (kl + 8)), kl);
+    return key > last;
+}
+
 int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
                  const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
                  std::string& error, bool backward) {

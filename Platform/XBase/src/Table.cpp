@@ -879,6 +879,9 @@ int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& c
         }
     std::string err;
     const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->pagesFrom); };
+    // A new record's id (or any increasing key) lies past the tree's last entry: the root's last
+    // bound tells so, without the descent to the right edge and the pass over its leaf.
+    if (t->root % kCdxPage == 0 && t->root >= 2 * kCdxPage && CdxKeyAboveTree(read(t->root), t->keyLen, key)) return 0;
     const int rc = ScanCdxPages(read, ix->file.path(), TagHeader(t), TrailFor(t), key, false, [&](const std::string& k, uint32_t r) {
         if (k.compare(0, key.size(), key) != 0) return true;  // past the key
         if (r == rec) return false;
