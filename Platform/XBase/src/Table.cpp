@@ -973,6 +973,12 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
         else
             cache.Put(ix, off, page.data(), counter);
     }
+    // The pages it read and left as they were (the roots and interior pages its descents went
+    // through) are current at the new counter too: held, the next commit's descents read them
+    // no more from the file. Put last, as the most recent, so a batch's many leaves do not push
+    // them out.
+    for (const auto& [off, page] : edit.Pages())
+        if (!edit.Changed(off)) cache.Put(ix, off, page.data(), counter);
     return 0;
 }
 
