@@ -575,6 +575,14 @@ void BM_ParityIngestBatch_Catalog(benchmark::State& state) { Ingest(state, Fille
 void BM_ParityIngestBatch_SQLite(benchmark::State& state) { Ingest(state, Filled().sqlite, 1000); }
 void BM_ParityIngestOne_Catalog(benchmark::State& state) { Ingest(state, Filled().catalog, 1); }
 void BM_ParityIngestOne_SQLite(benchmark::State& state) { Ingest(state, Filled().sqlite, 1); }
+// A batch's commit synced as the catalog's end of a batch syncs its files (synchronous=FULL: the
+// log synced at the commit), beside the row as it was (NORMAL: the log synced at checkpoints).
+void BM_ParityIngestBatchSynced_SQLite(benchmark::State& state) {
+    Sqlite& s = Filled().sqlite;
+    s.Exec("PRAGMA synchronous=FULL");
+    Ingest(state, s, 1000);
+    s.Exec("PRAGMA synchronous=NORMAL");
+}
 // The same, committed as the catalog's calls commit: the asset with its keywords and words, then
 // each category join apart.
 void BM_ParityIngestOneByCall_SQLite(benchmark::State& state) {
@@ -694,6 +702,7 @@ PARITY(Open_Catalog);
 PARITY(Open_SQLite);
 PARITY(IngestBatch_Catalog)->Iterations(3);
 PARITY(IngestBatch_SQLite)->Iterations(3);
+PARITY(IngestBatchSynced_SQLite)->Iterations(3);
 PARITY(IngestOne_Catalog)->Iterations(300);
 PARITY(IngestOne_SQLite)->Iterations(300);
 PARITY(IngestOneByCall_SQLite)->Iterations(300);
