@@ -116,9 +116,15 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         while (dup < kl && a[dup] == b[dup]) ++dup;
         return dup;
     };
-    // The entries in order, each key built over the one before; the new entry's place is the
-    // first entry above it, whose key `next` keeps.
-    std::array<char, 240> cur, prev, next;
+    // The entries in order, each key built over the one before (in two buffers by turns); the
+    // new entry's place is the first entry above it, whose key `next` keeps, and `prev` keeps
+    // the one before it.
+    std::array<char, 240> keys[2], prev, next;
+    const char* cur = nullptr;  // the key of the entry decoded last
+    // Bytes the entry before shares with the new key, which is above it: an entry that shares
+    // more with that one is below the new key too, and one that shares no more is compared from
+    // there on, not from its first byte (a pass over a leaf of long keys compared each whole).
+    size_t shared = 0;
     size_t at = count, keyEnd = kPage, placeEnd = kPage, nextBytes = 0;
     uint32_t maxRec = rec, nextRec = 0, curRec = 0;
     const size_t entriesEnd = 24 + size_t{count} * size_t(n);
@@ -130,20 +136,27 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         if (dup + tr > kl || (i == 0 && dup != 0)) return false;
         const size_t bytes = kl - dup - tr;
         if (keyEnd < entriesEnd + bytes) return false;
-        if (at == count) prev = cur;
         keyEnd -= bytes;
-        std::memcpy(cur.data() + dup, p + keyEnd, bytes);
-        std::memset(cur.data() + kl - tr, static_cast<unsigned char>(trail), tr);
-        if (at == count) {
-            const std::string_view k(cur.data(), kl);
-            if (k == key && curRec == rec) return false;  // present
-            if (k > key || (k == key && curRec > rec)) {
-                at = i;
-                next = cur;
-                nextRec = curRec;
-                nextBytes = bytes;
-                placeEnd = keyEnd + bytes;
-            }
+        char* built = keys[i & 1].data();
+        if (dup) std::memcpy(built, cur, dup);
+        std::memcpy(built + dup, p + keyEnd, bytes);
+        std::memset(built + kl - tr, static_cast<unsigned char>(trail), tr);
+        const char* before = cur;
+        cur = built;
+        if (at < count || (i > 0 && dup > shared)) continue;  // placed already, or below the new key
+        size_t same = i > 0 ? dup : 0;
+        while (same < kl && cur[same] == key[same]) ++same;
+        const bool equal = same == kl;
+        if (equal && curRec == rec) return false;  // present
+        if (equal ? curRec > rec : static_cast<unsigned char>(cur[same]) > static_cast<unsigned char>(key[same])) {
+            at = i;
+            std::memcpy(next.data(), cur, kl);
+            if (i > 0) std::memcpy(prev.data(), before, kl);
+            nextRec = curRec;
+            nextBytes = bytes;
+            placeEnd = keyEnd + bytes;
+        } else {
+            shared = same;
         }
     }
     const LeafBits bits = LeafBitsFor(maxRec, static_cast<int>(kl), 0);
@@ -152,7 +165,7 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         recMask != (recBits >= 32 ? 0xFFFFFFFFu : (1u << recBits) - 1) || free != keyEnd - entriesEnd)
         return false;
     if (at == count) {
-        prev = cur;
+        std::memcpy(prev.data(), cur, kl);
         placeEnd = keyEnd;
     }
     const std::string_view before(prev.data(), kl), after(next.data(), kl);
@@ -187,7 +200,7 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         last.assign(key);
         lastRec = rec;
     } else {
-        last.assign(cur.data(), kl);
+        last.assign(cur, kl);
         lastRec = curRec;
     }
     return true;
@@ -426,12 +439,19 @@ int ReadTree(const CdxPageRead& read, uint64_t fileSize, const std::string& path
 }
 
 // The child of an interior page whose subtree holds the first entry at or after `target`:
-// each interior entry is the last (key, record) of its child, so the first not below it.
+// each interior entry is the last (key, record) of its child, so the first not below it (the
+// last child takes what lies above them all). The entries rise along the page, so it is found
+// by halving: every descent of every seek and edit asks it at each level.
 size_t ChildIndex(const uint8_t* page, size_t kl, uint16_t count, const std::string& target) {
-    size_t i = 0;
-    for (const uint8_t* e = page + 12; i + 1 < count; ++i, e += kl + 8)
-        if (std::string_view(reinterpret_cast<const char*>(e), kl + 4) >= target) break;
-    return i;
+    size_t low = 0, high = count ? count - 1u : 0;
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (std::string_view(reinterpret_cast<const char*>(page + 12 + mid * (kl + 8)), kl + 4) >= target)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
 }
 uint32_t ChildFor(const uint8_t* page, size_t kl, uint16_t count, const std::string& target) {
     return win::Load32(page + 12 + ChildIndex(page, kl, count, target) * (kl + 8) + kl + 4, win::ByteOrder::Big);
@@ -795,6 +815,15 @@ int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
         node = next;
     }
     return 0;
+}
+
+bool CdxKeyAboveTree(const uint8_t* root, int keyLen, std::string_view key) {
+    const size_t kl = static_cast<size_t>(keyLen);
+    if (!root || key.size() != kl || win::Load16(root, kLe) > 1) return false;
+    const uint16_t count = win::Load16(root + 2, kLe);
+    if (count == 0 || count * (kl + 8) > kInteriorData) return false;
+    const std::string_view last(reinterpret_cast<const char*>(root + 12 + (count - 1) * (kl + 8)), kl);
+    return key > last;
 }
 
 int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -70,6 +71,11 @@ int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
 int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
                  const std::string& target, bool backward, const std::function<bool(const std::string&, uint32_t)>& stop,
                  std::string& error);
+
+// Whether a key (its key bytes alone) lies above every entry of the tree whose root page is
+// `root`: each interior entry bounds every entry beneath it, so an interior root's last one
+// answers. False when that page cannot tell (a leaf root, a page that is no interior one).
+bool CdxKeyAboveTree(const uint8_t* root, int keyLen, std::string_view key);
 
 // Checks the whole file page by page (see TreeCheck) and the free page list; returns 0 or
 // e4index with the first defect. `entries` receives each tag's entries in tree order.

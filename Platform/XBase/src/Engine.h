@@ -397,7 +397,6 @@ long LockAttempt(DATA4* d, uint64_t start, uint64_t len);  // 0 or r4locked
 std::string EntryOf(const std::string& key, uint32_t rec);
 void AssignEntry(std::string& entry, const std::string& key, uint32_t rec);  // EntryOf into `entry`
 uint32_t EntryRecord(const std::string& entry);
-bool PassesFilter(TAG4* t);
 bool DropUncounted(TAG4* t, uint32_t from);  // drops entries naming records >= from
 inline char TrailFor(const TAG4* t) { return t->keyType == 'C' ? ' ' : '\0'; }  // the key's pad byte
 int OpenIndexFile(DATA4* d, const std::string& path, bool create);

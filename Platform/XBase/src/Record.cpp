@@ -56,11 +56,28 @@ void PositionEof(DATA4* d) {
     }
 }
 
-// Entry of the current buffer in tag t, or "" when the record does not pass its filter.
-std::string CurrentEntry(TAG4* t, long rec) {
-    if (!PassesFilter(t)) return {};
-    return EntryOf(t->expr->Key(), static_cast<uint32_t>(rec));
-}
+// Entries of the current buffer in a table's tags, or "" where the record does not pass a
+// tag's filter. Tags share expressions and filters (the id tag of all records and the one of
+// live records, a pair's tags of live and of deleted rows, ".NOT. DELETED()" on most): each is
+// evaluated once for the buffer, not once a tag, as every append and rewrite asks for them all.
+class CurrentEntries {
+public:
+    std::string Of(TAG4* t, long rec) {
+        if (t->filter && !Once(filters_, t->filterText, [t] { return t->filter->IsTrue(); })) return {};
+        return EntryOf(Once(keys_, t->exprText, [t] { return t->expr->Key(); }), static_cast<uint32_t>(rec));
+    }
+
+private:
+    // The value of `text` evaluated first, or now; valid until the next call.
+    template <class Value, class Eval>
+    static const Value& Once(std::vector<std::pair<const std::string*, Value>>& seen, const std::string& text, Eval eval) {
+        for (const auto& [known, value] : seen)
+            if (*known == text) return value;
+        return seen.emplace_back(&text, eval()).second;
+    }
+    std::vector<std::pair<const std::string*, std::string>> keys_;
+    std::vector<std::pair<const std::string*, bool>> filters_;
+};
 
 int64_t StampOf(const char* p) {
     int32_t day, ms;
@@ -216,11 +233,12 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     std::vector<const std::string*> clear;
     if (ix) {
         changes.reserve(ix->tags.size());  // one a tag: a table of many tags moved them over and over
+        CurrentEntries now, before;
         for (auto& t : ix->tags) {
-            KeyChange ch{t.get(), {}, CurrentEntry(t.get(), rec)};
+            KeyChange ch{t.get(), {}, now.Of(t.get(), rec)};
             if (!append || !dead.empty()) {
                 std::swap(d->record, append ? dead : d->oldRecord);
-                ch.oldEntry = CurrentEntry(t.get(), rec);
+                ch.oldEntry = before.Of(t.get(), rec);
                 std::swap(d->record, append ? dead : d->oldRecord);
             }
             if (ch.oldEntry == ch.newEntry) {
@@ -309,8 +327,6 @@ void BlankBuffer(DATA4* d, std::vector<char>& buffer) {
             std::memset(p, 0, static_cast<size_t>(f->len));
     }
 }
-
-bool PassesFilter(TAG4* t) { return !t->filter || t->filter->IsTrue(); }
 
 const std::string& MemoText(FIELD4* f) {
     if (f->memoLoaded || f->type != 'M') return f->memo;
@@ -523,8 +539,9 @@ int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::stri
         }
         OverlayRecord(d, RecordPos(d, r), d->record.data());
         ResetMemos(d);
+        CurrentEntries entries;
         for (auto& t : d->index->tags) {
-            std::string e = CurrentEntry(t.get(), r);
+            std::string e = entries.Of(t.get(), r);
             if (!e.empty()) visit(r, t.get(), std::move(e));
         }
     }

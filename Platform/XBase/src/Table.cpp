@@ -707,15 +707,28 @@ void SortChanges(std::vector<std::pair<std::string, bool>>& changes) {
     // those are left as they came. The rest are ordered by their places, equal entries in the
     // order made, and moved once: a sort moving the entries themselves moved each many times.
     if (!std::is_sorted(changes.begin(), changes.end(), before)) {
-        std::vector<uint32_t> order(changes.size());
-        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-            const int c = changes[a].first.compare(changes[b].first);
-            return c != 0 ? c < 0 : a < b;
+        // Each place carries its entry's first eight bytes as a number (big-endian, zeros past
+        // a short entry): places whose numbers differ are in that order, and only equal ones
+        // compare their entries, which lie apart in memory.
+        struct Place {
+            uint64_t head;
+            uint32_t i;
+        };
+        std::vector<Place> order(changes.size());
+        for (uint32_t i = 0; i < order.size(); ++i) {
+            const std::string& e = changes[i].first;
+            uint64_t head = 0;
+            for (size_t k = 0; k < 8; ++k) head = head << 8 | (k < e.size() ? static_cast<uint8_t>(e[k]) : 0u);
+            order[i] = {head, i};
+        }
+        std::sort(order.begin(), order.end(), [&](const Place& a, const Place& b) {
+            if (a.head != b.head) return a.head < b.head;
+            const int c = changes[a.i].first.compare(changes[b.i].first);
+            return c != 0 ? c < 0 : a.i < b.i;
         });
         std::vector<std::pair<std::string, bool>> sorted;
         sorted.reserve(changes.size());
-        for (uint32_t i : order) sorted.push_back(std::move(changes[i]));
+        for (const Place& place : order) sorted.push_back(std::move(changes[place.i]));
         changes.swap(sorted);
     }
     size_t kept = 0;
@@ -879,6 +892,9 @@ int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& c
         }
     std::string err;
     const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->pagesFrom); };
+    // A new record's id (or any increasing key) lies past the tree's last entry: the root's last
+    // bound tells so, without the descent to the right edge and the pass over its leaf.
+    if (t->root % kCdxPage == 0 && t->root >= 2 * kCdxPage && CdxKeyAboveTree(read(t->root), t->keyLen, key)) return 0;
     const int rc = ScanCdxPages(read, ix->file.path(), TagHeader(t), TrailFor(t), key, false, [&](const std::string& k, uint32_t r) {
         if (k.compare(0, key.size(), key) != 0) return true;  // past the key
         if (r == rec) return false;
@@ -970,6 +986,12 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
         else
             cache.Put(ix, off, page.data(), counter);
     }
+    // The pages it read and left as they were (the roots and interior pages its descents went
+    // through) are current at the new counter too: held, the next commit's descents read them
+    // no more from the file. Put last, as the most recent, so a batch's many leaves do not push
+    // them out.
+    for (const auto& [off, page] : edit.Pages())
+        if (!edit.Changed(off)) cache.Put(ix, off, page.data(), counter);
     return 0;
 }
 

@@ -560,6 +560,68 @@ TEST_F(EngineTest, DeferredWritesChangeOnlyThePagesTheyTouch) {
     code4initUndo(o);
 }
 
+// A unique check of a key past a tree's last entry (a new record's id) is answered by the root's
+// last bound; one at that entry, or below a bound left above the tree's last entry once that
+// entry went, still looks at the leaves. Written in place (shared) and deferred (table locked).
+TEST_F(EngineTest, UniqueChecksAtAndPastATreesEndSeeItsLastEntry) {
+    const long records = 3000;  // the id tag's tree has an interior root
+    const FIELD4INFO fields[] = {{"NAME", 'C', 40, 0, 0}, {"ID", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"ID_TAG", "ID", nullptr, r4unique, 0},
+                             {nullptr, nullptr, nullptr, 0, 0}};
+    code4errDefaultUnique(c, r4unique);
+    enum Action { kAdd, kRenumberLast };  // add a record of the id; give the last one added the id
+    const struct Step {
+        Action action;
+        long id;
+        int expected;
+    } steps[] = {
+        {kAdd, records, r4unique},          // the tree's last entry
+        {kAdd, records + 1, 0},             // past it
+        {kAdd, records + 1, r4unique},      // the one just added
+        {kRenumberLast, -5, 0},             // the last entry goes; the bounds above it stay
+        {kAdd, records + 1, 0},             // below those bounds, in no leaf
+        {kAdd, -5, r4unique},               // below every other entry
+        {kAdd, records + 2, 0},
+        {kAdd, records / 2, r4unique},
+    };
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "table locked" : "shared");
+        const std::string path = F(locked ? "ulocked" : "ushared");
+        ASSERT_NO_FATAL_FAILURE(CreateNamedTable(c, path, fields, tags, records));
+        DATA4* d = d4open(c, path.c_str());
+        ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+        if (locked) {
+            ASSERT_EQ(d4lockAll(d), 0);
+        }
+        long last = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::to_string(s.id));
+            const long before = d4recCount(d);
+            if (s.action == kAdd) {
+                d4appendStart(d, 0);
+                f4assign(d4field(d, "NAME"), ("new " + std::to_string(s.id)).c_str());
+                f4assignLong(d4field(d, "ID"), s.id);
+                EXPECT_EQ(d4append(d), s.expected);
+                EXPECT_EQ(d4recCount(d), before + (s.expected == 0 ? 1 : 0));
+                if (s.expected == 0) last = d4recNo(d);
+            } else {
+                ASSERT_EQ(d4go(d, last), 0);
+                f4assignLong(d4field(d, "ID"), s.id);
+                EXPECT_EQ(d4write(d, last), s.expected);
+            }
+        }
+        ASSERT_EQ(locked ? d4unlock(d) : d4flush(d), 0) << error4text(c, error4code(c));
+        EXPECT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(c, error4code(c));
+        // Every id once, in order.
+        std::vector<long> ids;
+        d4tagSelect(d, d4tag(d, "ID_TAG"));
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) ids.push_back(f4long(d4field(d, "ID")));
+        EXPECT_EQ(ids.size(), static_cast<size_t>(records + 3));
+        EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<long>()) == ids.end());
+        ASSERT_EQ(d4close(d), 0);
+    }
+}
+
 // Pages one program frees go on the free list; another program that holds those pages from an
 // earlier seek must take the list from the file, not from what it held, when its own writes
 // need new pages.

@@ -231,6 +231,9 @@ struct Sqlite {
                  *delAsset = nullptr, *delKeyword = nullptr, *delCategory = nullptr, *delText = nullptr,
                  *rate = nullptr;
     int added = 0;
+    // Each category join committed on its own, as the catalog's add one at a time takes one
+    // call (and one commit) for the asset and one for each category it joins.
+    bool joinsApart = false;
 
     Sqlite() {
         sqlite3_open(file.c_str(), &db);
@@ -303,6 +306,7 @@ struct Sqlite {
             Step(keyword);
         }
         for (int c : g.categories) {
+            if (joinsApart) Exec("COMMIT; BEGIN");
             sqlite3_bind_int(category, 1, c);
             sqlite3_bind_int64(category, 2, id);
             Step(category);
@@ -571,6 +575,22 @@ void BM_ParityIngestBatch_Catalog(benchmark::State& state) { Ingest(state, Fille
 void BM_ParityIngestBatch_SQLite(benchmark::State& state) { Ingest(state, Filled().sqlite, 1000); }
 void BM_ParityIngestOne_Catalog(benchmark::State& state) { Ingest(state, Filled().catalog, 1); }
 void BM_ParityIngestOne_SQLite(benchmark::State& state) { Ingest(state, Filled().sqlite, 1); }
+// A batch's commit synced as the catalog's end of a batch syncs its files (synchronous=FULL: the
+// log synced at the commit), beside the row as it was (NORMAL: the log synced at checkpoints).
+void BM_ParityIngestBatchSynced_SQLite(benchmark::State& state) {
+    Sqlite& s = Filled().sqlite;
+    s.Exec("PRAGMA synchronous=FULL");
+    Ingest(state, s, 1000);
+    s.Exec("PRAGMA synchronous=NORMAL");
+}
+// The same, committed as the catalog's calls commit: the asset with its keywords and words, then
+// each category join apart.
+void BM_ParityIngestOneByCall_SQLite(benchmark::State& state) {
+    Sqlite& s = Filled().sqlite;
+    s.joinsApart = true;
+    Ingest(state, s, 1);
+    s.joinsApart = false;
+}
 
 // ---- delete 1,000 assets, one at a time (each its own change), added untimed before ----
 template <class Side>
@@ -682,8 +702,10 @@ PARITY(Open_Catalog);
 PARITY(Open_SQLite);
 PARITY(IngestBatch_Catalog)->Iterations(3);
 PARITY(IngestBatch_SQLite)->Iterations(3);
+PARITY(IngestBatchSynced_SQLite)->Iterations(3);
 PARITY(IngestOne_Catalog)->Iterations(300);
 PARITY(IngestOne_SQLite)->Iterations(300);
+PARITY(IngestOneByCall_SQLite)->Iterations(300);
 PARITY(Update_Catalog);
 PARITY(Update_SQLite);
 PARITY(Delete_Catalog)->Iterations(2);

@@ -39,7 +39,8 @@ std::string CDBJoinCategoryAssetTable::PairKey(int64_t categoryId, int64_t asset
     return key;
 }
 
-int CDBJoinCategoryAssetTable::SeekPair(const char* tagName, int64_t categoryId, int64_t assetId, int& found) {
+int CDBJoinCategoryAssetTable::SeekPair(const char* tagName, int64_t categoryId, int64_t assetId, int& found,
+                                        bool position) {
     found = 0;
     DATA4* data = GetData();
     if (!data) return CDBS_TABLE_NOT_OPEN;
@@ -48,8 +49,14 @@ int CDBJoinCategoryAssetTable::SeekPair(const char* tagName, int64_t categoryId,
         return CDBS_INVALID_ARGUMENT;
     TAG4* tag = GetTag(tagName);
     if (!tag) return CDBS_TAG_NOT_FOUND;
-    d4tagSelect(data, tag);
-    int r = SeekString(PairKey(categoryId, assetId));
+    const std::string key = PairKey(categoryId, assetId);
+    int r;
+    if (position) {
+        d4tagSelect(data, tag);
+        r = SeekString(key);
+    } else {
+        r = t4seekN(tag, key.data(), int(key.size()), 0);  // the tag alone, the record stays unread
+    }
     if (r < 0) return MapCodeBaseResult(r);
     found = r == 0;
     return CDBS_SUCCESS;
@@ -78,12 +85,14 @@ int CDBJoinCategoryAssetTable::AddRecord(CDBJoinCategoryAssetRec& rec) {
         if (int r = m_categories->CheckIDExists(rec.CategoryID); r != CDBS_SUCCESS) return r;
     if (m_assets)
         if (int r = m_assets->CheckIDExists(rec.AssetID); r != CDBS_SUCCESS) return r;
-    // The look-up and the append under one lock: two programs never add one pair twice.
+    // The look-up and the append under one lock: two programs never add one pair twice. The
+    // key answers (AppendUnique read the count first): a new pair's seek lands on another
+    // pair's row, which nothing here reads.
     int result = recordops::AppendUnique(
         *this,
         [&] {
             int found = 0;
-            int r = DoesJoinExist(rec.CategoryID, rec.AssetID, found);
+            int r = SeekPair("CAJ_TAG", rec.CategoryID, rec.AssetID, found, false);
             return r == CDBS_SUCCESS && found ? int(CDBS_ALREADY_EXISTS) : r;
         },
         [&] {

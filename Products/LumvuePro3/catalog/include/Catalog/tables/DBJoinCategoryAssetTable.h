@@ -76,7 +76,8 @@ public:
     static std::string PairKey(int64_t categoryId, int64_t assetId);
 
 private:
-    int SeekPair(const char* tag, int64_t categoryId, int64_t assetId, int& found);
+    // `position`: the table is left on the pair's record (else on what it held, unread).
+    int SeekPair(const char* tag, int64_t categoryId, int64_t assetId, int& found, bool position = true);
     // Deletes every live join that `tag` holds under `id`; `deleted` counts them.
     int DeleteAllOn(const char* tag, int64_t id, int& deleted);
     int AddJoinsOn(const char* tag, int64_t id, CollectionClass<CDBJoinCategoryAssetRec>& joins);
