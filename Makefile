@@ -1,7 +1,5 @@
 # Lumvue: `make run` starts the main program, `make test` builds and runs every test.
 JOBS     ?= $(shell nproc)
-# Window tests mostly wait for paints and events: two a processor keep the processors busy.
-GUI_JOBS ?= $(shell echo $$(( 2 * $$(nproc) )))
 BUILD    ?= build
 # Every tree builds its test programs from units of several test files (docs/build.md).
 GENERATE  = cmake -S . -G Ninja -Wno-dev -DLUMVUE_UNITY_TESTS=ON
@@ -81,7 +79,10 @@ test-unit:
 # Window tests run side by side, each on an X server of its own (scripts/own-display, the test
 # programs' launcher), so that keys, focus and compositors of one never reach another. A test whose
 # server did not come up (its own exit code, see cmake/Lumvue.cmake) is run once more; nothing
-# else is retried, so a flaky window test shows as a failure.
+# else is retried, so a flaky window test shows as a failure. Twice as many as there are
+# processors run at once, since a window test mostly waits for paints and events (one that starts
+# the suite's programs counts as three).
+GUI_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 test-gui:
 	$(STEP) 'cd $(BUILD) && $(CURDIR)/scripts/retry-no-display -L gui -j $(GUI_JOBS) --output-on-failure --timeout 600'
 

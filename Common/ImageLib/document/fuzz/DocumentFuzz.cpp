@@ -2,6 +2,7 @@
 // progressive decode at a reduced size. The plug-in runs in this process, so that the
 // sanitizers see both sides.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "ImageDocument/Image.h"
@@ -10,7 +11,6 @@
 #include "PlugIns/PlugInManager.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
-#include "Win/TextCodec.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ CPlugInManager* Manager() {
         m->Init(host, 1);
         m->SetHandleExceptions(false);
         m->SetQuietMode();
-        m->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        m->AddPlugInFolder(std::filesystem::path(LUMVUE_CODEC_PLUGINS).wstring().c_str());
         m->LoadPlugInFile(PI_KIND_DECODER, L"IDE_VykStd.apl");
         SetImagePlugInManager(m);
         return m;
