@@ -101,9 +101,14 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
     if (count == 0 || kl > 240 || key.size() != kl || n < 1 || n > 8 || recBits > 32 || dupBits != trailBits ||
         recBits + 2 * dupBits > 8 * n || size_t{count} * size_t(n) > kLeafData || free > kLeafData)
         return false;
+    // An entry's record and counts: eight bytes read at once where the page holds them (the
+    // loop byte by byte was an eighth of a pass), then cut to the entry's own.
+    const uint64_t infoMask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
     const auto info = [&](size_t i) {
+        const uint8_t* e = p + 24 + i * size_t(n);
+        if (e + 8 <= p + kPage) return win::Load64(e, kLe) & infoMask;
         uint64_t v = 0;
-        for (int b = 0; b < n; ++b) v |= uint64_t{p[24 + i * size_t(n) + size_t(b)]} << (8 * b);
+        for (int b = 0; b < n; ++b) v |= uint64_t{e[b]} << (8 * b);
         return v;
     };
     const auto trailing = [&](std::string_view k, size_t most) {
@@ -116,14 +121,16 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         while (dup < kl && a[dup] == b[dup]) ++dup;
         return dup;
     };
-    // The entries in order, each key built over the one before (in two buffers by turns); the
-    // new entry's place is the first entry above it, whose key `next` keeps, and `prev` keeps
-    // the one before it.
-    std::array<char, 240> keys[2], prev, next;
-    const char* cur = nullptr;  // the key of the entry decoded last
+    // The entries in order, each key built in one buffer over the one before: an entry keeps
+    // the bytes it shares with the one before, so only its own are written (copying the shared
+    // ones into a second buffer was a third of the pass). The new entry's place is the first
+    // entry above it, whose key `next` keeps.
+    std::array<char, 240> cur, next;
     // Bytes the entry before shares with the new key, which is above it: an entry that shares
     // more with that one is below the new key too, and one that shares no more is compared from
     // there on, not from its first byte (a pass over a leaf of long keys compared each whole).
+    // So every entry below the new key from the last one compared on shares exactly these
+    // bytes with it, the entry before its place too.
     size_t shared = 0;
     size_t at = count, keyEnd = kPage, placeEnd = kPage, nextBytes = 0;
     uint32_t maxRec = rec, nextRec = 0, curRec = 0;
@@ -137,12 +144,8 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         const size_t bytes = kl - dup - tr;
         if (keyEnd < entriesEnd + bytes) return false;
         keyEnd -= bytes;
-        char* built = keys[i & 1].data();
-        if (dup) std::memcpy(built, cur, dup);
-        std::memcpy(built + dup, p + keyEnd, bytes);
-        std::memset(built + kl - tr, static_cast<unsigned char>(trail), tr);
-        const char* before = cur;
-        cur = built;
+        std::memcpy(cur.data() + dup, p + keyEnd, bytes);
+        std::memset(cur.data() + kl - tr, static_cast<unsigned char>(trail), tr);
         if (at < count || (i > 0 && dup > shared)) continue;  // placed already, or below the new key
         size_t same = i > 0 ? dup : 0;
         while (same < kl && cur[same] == key[same]) ++same;
@@ -150,8 +153,7 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         if (equal && curRec == rec) return false;  // present
         if (equal ? curRec > rec : static_cast<unsigned char>(cur[same]) > static_cast<unsigned char>(key[same])) {
             at = i;
-            std::memcpy(next.data(), cur, kl);
-            if (i > 0) std::memcpy(prev.data(), before, kl);
+            std::memcpy(next.data(), cur.data(), kl);
             nextRec = curRec;
             nextBytes = bytes;
             placeEnd = keyEnd + bytes;
@@ -164,12 +166,9 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
     if (bits.recBits != recBits || bits.countBits != dupBits || bits.bytes != n || p[18] != countMask || p[19] != countMask ||
         recMask != (recBits >= 32 ? 0xFFFFFFFFu : (1u << recBits) - 1) || free != keyEnd - entriesEnd)
         return false;
-    if (at == count) {
-        std::memcpy(prev.data(), cur, kl);
-        placeEnd = keyEnd;
-    }
-    const std::string_view before(prev.data(), kl), after(next.data(), kl);
-    const size_t dup = at ? common(key, before) : 0, tr = trailing(key, kl - dup), bytes = kl - dup - tr;
+    if (at == count) placeEnd = keyEnd;
+    const std::string_view after(next.data(), kl);
+    const size_t dup = at ? shared : 0, tr = trailing(key, kl - dup), bytes = kl - dup - tr;
     // The entry after the new one, encoded against it.
     size_t nextDup = 0, nextTr = 0, nextNew = 0;
     if (at < count) {
@@ -200,7 +199,7 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         last.assign(key);
         lastRec = rec;
     } else {
-        last.assign(cur, kl);
+        last.assign(cur.data(), kl);
         lastRec = curRec;
     }
     return true;
