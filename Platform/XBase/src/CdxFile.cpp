@@ -30,10 +30,7 @@ int BitsFor(uint64_t v) {
     return b;
 }
 
-struct KeyRec {
-    std::string_view key;
-    uint32_t rec;
-};
+using KeyRec = CdxKeyRec;
 
 // The bit fields of a leaf page whose record numbers reach maxRec.
 struct LeafBits {
@@ -357,9 +354,12 @@ bool PageOk(uint64_t fileSize, uint32_t off) {
 }
 bool PageOk(const std::vector<uint8_t>& file, uint32_t off) { return PageOk(file.size(), off); }
 
-// Decodes the (key, record) entries of one leaf page, whose 512 bytes are in the file.
-int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
-               std::vector<CdxEntry>& out, std::string& error) {
+// Hands `emit` each entry of one leaf page (whose 512 bytes are in the file) in order, with the
+// page's count: its record, the bytes its key shares with the one before (the first entry's with
+// a key of pads), its own bytes and its trailing pads.
+template <class Emit>
+int WalkLeaf(const uint8_t* page, size_t kl, const std::string& path, const std::string& tag, std::string& error,
+             const Emit& emit) {
     win::ByteCursor in(page, kPage);
     in.skip(2);
     const uint16_t count = in.u16().value_or(0);
@@ -373,11 +373,6 @@ int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& pa
         return Bad(error, path, "tag " + tag + ": leaf page has inconsistent bit fields");
     size_t keyEnd = kPage;
     const size_t entriesEnd = 24 + size_t{count} * static_cast<size_t>(n);
-    // Each key is built in its own entry (room made first, so no entry moves), from the
-    // one before it: no copies of keys.
-    const std::string blank(kl, trail);
-    const size_t first = out.size();
-    if (out.capacity() < first + count) out.reserve(std::max(first + count, 2 * out.capacity()));  // still geometric
     for (size_t i = 0; i < count; ++i) {
         uint64_t v = 0;
         for (int b = 0; b < n; ++b) v |= uint64_t{page[24 + i * static_cast<size_t>(n) + static_cast<size_t>(b)]} << (8 * b);
@@ -388,15 +383,53 @@ int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& pa
         const size_t bytes = kl - dup - tr;
         if (keyEnd < entriesEnd + bytes) return Bad(error, path, "tag " + tag + ": leaf keys overlap the entries");
         keyEnd -= bytes;
-        const std::string& prev = i ? out[first + i - 1].key : blank;
-        CdxEntry& entry = out.emplace_back();
-        entry.rec = rec;
-        entry.key.reserve(kl);
-        entry.key.assign(prev, 0, dup);
-        entry.key.append(reinterpret_cast<const char*>(page + keyEnd), bytes);
-        entry.key.append(tr, trail);
+        emit(count, i, rec, dup, reinterpret_cast<const char*>(page + keyEnd), bytes, tr);
     }
     return 0;
+}
+
+// Decodes the (key, record) entries of one leaf page, whose 512 bytes are in the file.
+int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
+               std::vector<CdxEntry>& out, std::string& error) {
+    // Each key is built in its own entry (room made first, so no entry moves), from the
+    // one before it: no copies of keys.
+    const size_t first = out.size();
+    return WalkLeaf(page, kl, path, tag, error,
+                    [&](size_t count, size_t i, uint32_t rec, size_t dup, const char* own, size_t bytes, size_t tr) {
+                        if (i == 0 && out.capacity() < first + count)
+                            out.reserve(std::max(first + count, 2 * out.capacity()));  // still geometric
+                        CdxEntry& entry = out.emplace_back();
+                        entry.rec = rec;
+                        entry.key.reserve(kl);
+                        if (i)
+                            entry.key.assign(out[first + i - 1].key, 0, dup);
+                        else
+                            entry.key.assign(dup, trail);
+                        entry.key.append(own, bytes);
+                        entry.key.append(tr, trail);
+                    });
+}
+
+// The same entries with their keys one after another in `keys` (emptied first; the views point
+// into it): one allocation for the page, where an entry of its own string took one each.
+int DecodeLeafKeys(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
+                   std::string& keys, std::vector<KeyRec>& out, std::string& error) {
+    keys.clear();
+    const size_t first = out.size();
+    const int rc = WalkLeaf(page, kl, path, tag, error,
+                            [&](size_t count, size_t i, uint32_t rec, size_t dup, const char* own, size_t bytes, size_t tr) {
+                                if (i == 0) keys.resize(count * kl);  // once: the views stay where they are
+                                char* key = keys.data() + i * kl;
+                                if (i)
+                                    std::memcpy(key, key - kl, dup);
+                                else
+                                    std::memset(key, static_cast<unsigned char>(trail), dup);
+                                std::memcpy(key + dup, own, bytes);
+                                std::memset(key + dup + bytes, static_cast<unsigned char>(trail), tr);
+                                out.push_back({std::string_view(key, kl), rec});
+                            });
+    if (rc) out.resize(first);
+    return rc;
 }
 
 // Follows the first child down to the leftmost leaf, then the leaf chain.
@@ -457,6 +490,10 @@ uint32_t ChildFor(const uint8_t* page, size_t kl, uint16_t count, const std::str
 }
 
 bool Less(const CdxEntry& a, const CdxEntry& b) { return a.key != b.key ? a.key < b.key : a.rec < b.rec; }
+bool Less(const KeyRec& a, const KeyRec& b) {
+    const int c = a.key.compare(b.key);
+    return c != 0 ? c < 0 : a.rec < b.rec;
+}
 
 // Checks one tree page by page: every page referenced once, attributes, entry counts, all
 // leaves at one depth, (key, record) order across the whole tree, interior keys bounding
@@ -974,23 +1011,25 @@ int CdxTreeEdit::Unlink(uint32_t off) {
     return 0;
 }
 
-int CdxTreeEdit::StoreLeaf(uint32_t off, const std::vector<CdxEntry>& entries, const Place& place, std::vector<Piece>& pieces) {
-    std::vector<KeyRec> recs;
+namespace {
+uint32_t MaxRecord(const std::vector<KeyRec>& entries) {
     uint32_t maxRec = 0;
-    for (const auto& e : entries) {
-        recs.push_back({e.key, e.rec});
-        maxRec = std::max(maxRec, e.rec);
-    }
-    const LeafBits bits = LeafBitsFor(maxRec, tag_.keyLen, 0);
+    for (const auto& e : entries) maxRec = std::max(maxRec, e.rec);
+    return maxRec;
+}
+}  // namespace
+
+int CdxTreeEdit::StoreLeaf(uint32_t off, const std::vector<KeyRec>& entries, const Place& place, std::vector<Piece>& pieces) {
+    const LeafBits bits = LeafBitsFor(MaxRecord(entries), tag_.keyLen, 0);
     size_t i = 0;
     uint32_t page = off;
     for (;;) {
-        const size_t n = PackLeaf(Change(page), recs, i, static_cast<size_t>(tag_.keyLen), trail_, bits);
+        const size_t n = PackLeaf(Change(page), entries, i, static_cast<size_t>(tag_.keyLen), trail_, bits);
         Piece piece{page, n == 0, {}, 0};
         if (n) piece.key = entries[i + n - 1].key, piece.rec = entries[i + n - 1].rec;
         pieces.push_back(std::move(piece));
         i += n;
-        if (i >= recs.size()) break;
+        if (i >= entries.size()) break;
         if (int rc = Allocate(page)) return rc;
     }
     return Relink(place, pieces);
@@ -1186,29 +1225,34 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
         }
         // The rest is merged below, where the entries just added are present already.
     }
-    std::vector<CdxEntry> entries;
-    if (int rc = DecodeLeaf(Get(leaf), kl, trail_, path_, tag_.name, entries, *error_)) return rc;
+    // The leaf's entries and the ops' look at their keys where they lie (the leaf's in one
+    // buffer, the ops' in the ops): a batch's leaves were decoded into a string an entry.
+    std::string keys;
+    std::vector<KeyRec> entries;
+    if (int rc = DecodeLeafKeys(Get(leaf), kl, trail_, path_, tag_.name, keys, entries, *error_)) return rc;
     // One merge of the leaf's entries with the ops that fall in it.
     bool changed = added > 0, erased = false;
-    std::vector<CdxEntry> merged;
+    std::vector<KeyRec> merged;
+    merged.reserve(entries.size() + kFewOps);
     size_t from = 0;
-    for (; next < ops.size() && (!bounded || ops[next].first <= limit); ++next) {
+    for (; inLeaf(next); ++next) {
         const std::string& entry = ops[next].first;
-        CdxEntry e{entry.substr(0, kl), win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big)};
-        while (from < entries.size() && Less(entries[from], e)) merged.push_back(std::move(entries[from++]));
+        const KeyRec e{std::string_view(entry).substr(0, kl),
+                       win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big)};
+        while (from < entries.size() && Less(entries[from], e)) merged.push_back(entries[from++]);
         const bool present = from < entries.size() && !Less(e, entries[from]);
         if (present == ops[next].second) continue;
         changed = true;
         if (ops[next].second) {
-            merged.push_back(std::move(e));
+            merged.push_back(e);
         } else {
             ++from;
             erased = true;
         }
     }
     if (!changed) return 0;
-    for (; from < entries.size(); ++from) merged.push_back(std::move(entries[from]));
-    entries = std::move(merged);
+    merged.insert(merged.end(), entries.begin() + static_cast<std::ptrdiff_t>(from), entries.end());
+    entries.swap(merged);
     const bool insert = !erased;
     std::vector<Piece> pieces;
     if (entries.empty() && !path.empty()) {
@@ -1224,6 +1268,7 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     // is not, is the leaf's new image.
     Page packed;
     bool underfull = false, prepacked = false;
+    std::string siblingKeys;  // the keys of a sibling taken in, which the entries then look at
     if (!insert && !path.empty()) {
         const bool whole = PackScratch(entries, packed) == entries.size();
         underfull = whole && 4 * (kLeafData - win::Load16(packed.data() + 12, kLe)) < kLeafData;
@@ -1235,8 +1280,8 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
         const size_t i = path.back().index;
         const uint8_t* right = i + 1 < bounds.size() && bounds[i + 1].child == place.right ? Get(place.right) : nullptr;
         if (right && win::Load16(right, kLe) == 2) {
-            std::vector<CdxEntry> merged = entries;
-            if (DecodeLeaf(right, kl, trail_, path_, tag_.name, merged, *error_)) return e4index;
+            std::vector<KeyRec> merged = entries;
+            if (DecodeLeafKeys(right, kl, trail_, path_, tag_.name, siblingKeys, merged, *error_)) return e4index;
             if (FitOneLeaf(merged)) {
                 absorbed = place.right;
                 place.right = win::Load32(right + 8, kLe);
@@ -1245,8 +1290,8 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
         }
         const uint8_t* left = absorbed == kNone && i > 0 && bounds[i - 1].child == place.left ? Get(place.left) : nullptr;
         if (left && win::Load16(left, kLe) == 2) {
-            std::vector<CdxEntry> merged;
-            if (DecodeLeaf(left, kl, trail_, path_, tag_.name, merged, *error_)) return e4index;
+            std::vector<KeyRec> merged;
+            if (DecodeLeafKeys(left, kl, trail_, path_, tag_.name, siblingKeys, merged, *error_)) return e4index;
             merged.insert(merged.end(), entries.begin(), entries.end());
             if (FitOneLeaf(merged)) {
                 Place leftPlace = PlaceOf(place.left);
@@ -1266,7 +1311,7 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     }
     if (prepacked) {
         std::memcpy(Change(leaf), packed.data(), kPage);
-        pieces.push_back({leaf, false, entries.back().key, entries.back().rec});
+        pieces.push_back({leaf, false, std::string(entries.back().key), entries.back().rec});
         if (int rc = Relink(place, pieces)) return rc;
     } else if (int rc = StoreLeaf(leaf, entries, place, pieces)) {
         return rc;
@@ -1283,17 +1328,12 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     return insert ? 0 : ShrinkRoot();
 }
 
-size_t CdxTreeEdit::PackScratch(const std::vector<CdxEntry>& entries, Page& scratch) {
-    std::vector<KeyRec> recs;
-    uint32_t maxRec = 0;
-    for (const auto& e : entries) {
-        recs.push_back({e.key, e.rec});
-        maxRec = std::max(maxRec, e.rec);
-    }
-    return PackLeaf(scratch.data(), recs, 0, static_cast<size_t>(tag_.keyLen), trail_, LeafBitsFor(maxRec, tag_.keyLen, 0));
+size_t CdxTreeEdit::PackScratch(const std::vector<KeyRec>& entries, Page& scratch) {
+    return PackLeaf(scratch.data(), entries, 0, static_cast<size_t>(tag_.keyLen), trail_,
+                    LeafBitsFor(MaxRecord(entries), tag_.keyLen, 0));
 }
 
-bool CdxTreeEdit::FitOneLeaf(const std::vector<CdxEntry>& entries) {
+bool CdxTreeEdit::FitOneLeaf(const std::vector<KeyRec>& entries) {
     Page scratch;
     return PackScratch(entries, scratch) == entries.size();
 }
