@@ -773,15 +773,21 @@ namespace {
 // answers only for the very bytes, key length and pad it was decoded from. Every thread keeps its
 // own slots (a scan runs a dozen and more), so they are few: a page's decoded entries take ten
 // times its bytes.
+// The entries of a leaf, their keys one after another in `keys` (built in place and never
+// moved: the views point into it).
+struct LeafKeys {
+    std::string keys;
+    std::vector<KeyRec> entries;
+};
 struct DecodedLeaf {
     std::array<uint8_t, kPage> bytes{};
     size_t keyLen = 0;
     char trail = 0;
-    std::shared_ptr<const std::vector<CdxEntry>> entries;
+    std::shared_ptr<const LeafKeys> entries;
 };
 
 int DecodeLeafCached(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
-                     std::shared_ptr<const std::vector<CdxEntry>>& out, std::string& error) {
+                     std::shared_ptr<const LeafKeys>& out, std::string& error) {
     constexpr size_t kSlots = 64;
     thread_local std::vector<DecodedLeaf> slots(kSlots);
     DecodedLeaf& slot = slots[(reinterpret_cast<uintptr_t>(page) / kPage) % kSlots];
@@ -789,8 +795,8 @@ int DecodeLeafCached(const uint8_t* page, size_t kl, char trail, const std::stri
         out = slot.entries;
         return 0;
     }
-    auto decoded = std::make_shared<std::vector<CdxEntry>>();
-    if (int rc = DecodeLeaf(page, kl, trail, path, tag, *decoded, error)) return rc;
+    auto decoded = std::make_shared<LeafKeys>();
+    if (int rc = DecodeLeafKeys(page, kl, trail, path, tag, decoded->keys, decoded->entries, error)) return rc;
     std::memcpy(slot.bytes.data(), page, kPage);
     slot.keyLen = kl;
     slot.trail = trail;
@@ -823,9 +829,23 @@ int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
             return Bad(error, path, "tag " + tag.name + ": interior page holds " + std::to_string(count) + " keys");
         node = ChildFor(p, kl, count, target);
     }
+    // Below the target by the key alone (over the target's length), or equal there and below it
+    // by the record: compared without building the entry. The entries of a leaf rise, so those
+    // below the target come first.
+    const std::string_view targetKey = std::string_view(target).substr(0, std::min(kl, target.size()));
+    const auto below = [&](const KeyRec& e) {
+        const int byKey = e.key.compare(0, targetKey.size(), targetKey);
+        if (byKey != 0 || target.size() <= kl) return byKey < 0;
+        uint8_t rec[4];
+        win::Store32(rec, e.rec, win::ByteOrder::Big);
+        return std::string_view(reinterpret_cast<const char*>(rec), 4) < std::string_view(target).substr(kl);
+    };
     // The leaf reached, then its siblings. The page is decoded before any entry is handed out, so
-    // `stop` may read other pages (and decode others: the entries are held here).
-    std::shared_ptr<const std::vector<CdxEntry>> decoded;
+    // `stop` may read other pages (and decode others: the entries are held here). A seek stops
+    // at the first entry or so: the leaf's place of the target is found by halving, and only
+    // the entries handed out are made strings, in one buffer.
+    std::shared_ptr<const LeafKeys> decoded;
+    std::string key;
     for (size_t visited = 0; node != kNone; ++visited) {
         if (visited > (size_t{1} << 23)) return Bad(error, path, "tag " + tag.name + ": leaf chain loops");
         const uint8_t* p = page(node);
@@ -833,20 +853,23 @@ int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
         const uint16_t attr = win::Load16(p, kLe);
         if (attr != 2 && attr != 3) return Bad(error, path, "tag " + tag.name + ": expected a leaf page, attribute " + std::to_string(attr));
         if (int rc = DecodeLeafCached(p, kl, trailChar, path, tag.name, decoded, error)) return rc;
-        const std::vector<CdxEntry>& leaf = *decoded;
+        const std::vector<KeyRec>& leaf = decoded->entries;
         const uint32_t next = win::Load32(p + (backward ? 4 : 8), kLe);
+        // Past the leaf the descent reached, every entry lies beyond the target in the walk's
+        // direction (and `stop` may change the target: a walk moves it along).
+        const auto from = visited == 0 ? std::partition_point(leaf.begin(), leaf.end(), below)
+                                       : backward ? leaf.end() : leaf.begin();
         if (backward) {
-            for (auto it = leaf.rbegin(); it != leaf.rend(); ++it)
-                if (EntryOf(it->key, it->rec) < target && stop(it->key, it->rec)) return 0;
-            node = next;
-            continue;
-        }
-        for (const auto& [key, rec] : leaf) {
-            // Below the target by the key alone, or equal over the target's length and below
-            // it by the record: both compared without building the entry.
-            const int byKey = std::string_view(key).compare(0, std::min(kl, target.size()), target, 0, std::min(kl, target.size()));
-            if (byKey < 0 || (byKey == 0 && target.size() > kl && EntryOf(key, rec) < target)) continue;
-            if (stop(key, rec)) return 0;
+            for (auto it = from; it != leaf.begin();) {
+                --it;
+                key.assign(it->key);
+                if (stop(key, it->rec)) return 0;
+            }
+        } else {
+            for (auto it = from; it != leaf.end(); ++it) {
+                key.assign(it->key);
+                if (stop(key, it->rec)) return 0;
+            }
         }
         node = next;
     }
