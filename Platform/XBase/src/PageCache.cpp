@@ -38,7 +38,11 @@ const uint8_t* PageCache::Put(const void* owner, uint32_t offset, const uint8_t*
             // allocation per page).
             auto last = std::prev(lru_.end());
             auto node = map_.extract(last->key);
-            if (--owned_[last->key.owner] == 0) owned_.erase(last->key.owner);
+            // Mostly the same index's page gives way (a commit's, a batch's): its count stays.
+            if (last->key.owner != owner) {
+                if (--owned_[last->key.owner] == 0) owned_.erase(last->key.owner);
+                ++owned_[owner];
+            }
             lru_.splice(lru_.begin(), lru_, last);
             lru_.front().key = {owner, offset};
             node.key() = lru_.front().key;
@@ -48,8 +52,8 @@ const uint8_t* PageCache::Put(const void* owner, uint32_t offset, const uint8_t*
             lru_.emplace_front();
             lru_.front().key = {owner, offset};
             map_.emplace(lru_.front().key, lru_.begin());
+            ++owned_[owner];
         }
-        ++owned_[owner];
     }
     lru_.front().stamp = stamp;
     std::memcpy(lru_.front().bytes.data(), bytes, sizeof(Page));
