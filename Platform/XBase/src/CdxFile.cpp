@@ -88,10 +88,10 @@ size_t PackLeaf(uint8_t* p, const std::vector<KeyRec>& entries, size_t from, siz
 // page's bit fields are the ones PackLeaf chooses for the entries with it: the page then holds
 // the bytes packing them all gives (the entry after it is encoded again against it, the keys
 // after it move), at the cost of one pass over the page and no decoded keys (a change of one
-// key in a leaf was a decode and a pack). `last` and `lastRec` receive the leaf's last entry.
+// key in a leaf was a decode and a pack). `atEnd` tells whether the new entry is the leaf's
+// last now (else its last entry is the one it was).
 // False, with the page untouched, otherwise (the caller packs the leaf whole).
-bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, char trail, std::string& last,
-                    uint32_t& lastRec) {
+bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, char trail, bool& atEnd) {
     const uint16_t count = win::Load16(p + 2, kLe), free = win::Load16(p + 12, kLe);
     const uint32_t recMask = win::Load32(p + 14, kLe);
     const int recBits = p[20], dupBits = p[21], trailBits = p[22], n = p[23];
@@ -141,9 +141,10 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         const size_t bytes = kl - dup - tr;
         if (keyEnd < entriesEnd + bytes) return false;
         keyEnd -= bytes;
+        if (at < count) continue;  // placed already: the entries after it are only counted
         std::memcpy(cur.data() + dup, p + keyEnd, bytes);
         std::memset(cur.data() + kl - tr, static_cast<unsigned char>(trail), tr);
-        if (at < count || (i > 0 && dup > shared)) continue;  // placed already, or below the new key
+        if (i > 0 && dup > shared) continue;  // below the new key
         size_t same = i > 0 ? dup : 0;
         while (same < kl && cur[same] == key[same]) ++same;
         const bool equal = same == kl;
@@ -192,13 +193,7 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
     std::memset(p + infoEnd, 0, newKeyEnd - infoEnd);  // what a pack leaves between them
     win::Store16(p + 2, static_cast<uint16_t>(count + 1), kLe);
     win::Store16(p + 12, static_cast<uint16_t>(free + nextBytes - grow), kLe);
-    if (at == count) {
-        last.assign(key);
-        lastRec = rec;
-    } else {
-        last.assign(cur.data(), kl);
-        lastRec = curRec;
-    }
+    atEnd = at == count;
     return true;
 }
 
@@ -1230,20 +1225,24 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     size_t ours = 0;
     while (ours <= kFewOps && inLeaf(next + ours)) ++ours;
     size_t added = 0;
-    std::string last;
-    uint32_t lastRec = 0;
+    const std::string* last = nullptr;  // the added entry that is the leaf's last now, if one is
     if (uint8_t* p = ours <= kFewOps ? Get(leaf) : nullptr)
         while (inLeaf(next + added) && ops[next + added].second) {
             const std::string& entry = ops[next + added].first;
             const uint32_t rec = win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big);
-            if (!InsertIntoLeaf(p, std::string_view(entry).substr(0, kl), rec, kl, trail_, last, lastRec)) break;
+            bool atEnd = false;
+            if (!InsertIntoLeaf(p, std::string_view(entry).substr(0, kl), rec, kl, trail_, atEnd)) break;
+            if (atEnd) last = &entry;
             ++added;
         }
     if (added) {
         Change(leaf);
         if (!inLeaf(next + added)) {
             next += added;
-            std::vector<Piece> pieces{{leaf, false, std::move(last), lastRec}};
+            // A leaf whose last entry stayed is still covered by the bounds above it.
+            if (!last) return 0;
+            std::vector<Piece> pieces{
+                {leaf, false, last->substr(0, kl), win::Load32(reinterpret_cast<const uint8_t*>(last->data()) + kl, win::ByteOrder::Big)}};
             return Propagate(path, leaf, std::move(pieces));
         }
         // The rest is merged below, where the entries just added are present already.
