@@ -30,10 +30,7 @@ int BitsFor(uint64_t v) {
     return b;
 }
 
-struct KeyRec {
-    std::string_view key;
-    uint32_t rec;
-};
+using KeyRec = CdxKeyRec;
 
 // The bit fields of a leaf page whose record numbers reach maxRec.
 struct LeafBits {
@@ -91,19 +88,24 @@ size_t PackLeaf(uint8_t* p, const std::vector<KeyRec>& entries, size_t from, siz
 // page's bit fields are the ones PackLeaf chooses for the entries with it: the page then holds
 // the bytes packing them all gives (the entry after it is encoded again against it, the keys
 // after it move), at the cost of one pass over the page and no decoded keys (a change of one
-// key in a leaf was a decode and a pack). `last` and `lastRec` receive the leaf's last entry.
+// key in a leaf was a decode and a pack). `atEnd` tells whether the new entry is the leaf's
+// last now (else its last entry is the one it was).
 // False, with the page untouched, otherwise (the caller packs the leaf whole).
-bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, char trail, std::string& last,
-                    uint32_t& lastRec) {
+bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, char trail, bool& atEnd) {
     const uint16_t count = win::Load16(p + 2, kLe), free = win::Load16(p + 12, kLe);
     const uint32_t recMask = win::Load32(p + 14, kLe);
     const int recBits = p[20], dupBits = p[21], trailBits = p[22], n = p[23];
     if (count == 0 || kl > 240 || key.size() != kl || n < 1 || n > 8 || recBits > 32 || dupBits != trailBits ||
         recBits + 2 * dupBits > 8 * n || size_t{count} * size_t(n) > kLeafData || free > kLeafData)
         return false;
+    // An entry's record and counts: eight bytes read at once where the page holds them (the
+    // loop byte by byte was an eighth of a pass), then cut to the entry's own.
+    const uint64_t infoMask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
     const auto info = [&](size_t i) {
+        const uint8_t* e = p + 24 + i * size_t(n);
+        if (e + 8 <= p + kPage) return win::Load64(e, kLe) & infoMask;
         uint64_t v = 0;
-        for (int b = 0; b < n; ++b) v |= uint64_t{p[24 + i * size_t(n) + size_t(b)]} << (8 * b);
+        for (int b = 0; b < n; ++b) v |= uint64_t{e[b]} << (8 * b);
         return v;
     };
     const auto trailing = [&](std::string_view k, size_t most) {
@@ -116,14 +118,16 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         while (dup < kl && a[dup] == b[dup]) ++dup;
         return dup;
     };
-    // The entries in order, each key built over the one before (in two buffers by turns); the
-    // new entry's place is the first entry above it, whose key `next` keeps, and `prev` keeps
-    // the one before it.
-    std::array<char, 240> keys[2], prev, next;
-    const char* cur = nullptr;  // the key of the entry decoded last
+    // The entries in order, each key built in one buffer over the one before: an entry keeps
+    // the bytes it shares with the one before, so only its own are written (copying the shared
+    // ones into a second buffer was a third of the pass). The new entry's place is the first
+    // entry above it, whose key `next` keeps.
+    std::array<char, 240> cur, next;
     // Bytes the entry before shares with the new key, which is above it: an entry that shares
     // more with that one is below the new key too, and one that shares no more is compared from
     // there on, not from its first byte (a pass over a leaf of long keys compared each whole).
+    // So every entry below the new key from the last one compared on shares exactly these
+    // bytes with it, the entry before its place too.
     size_t shared = 0;
     size_t at = count, keyEnd = kPage, placeEnd = kPage, nextBytes = 0;
     uint32_t maxRec = rec, nextRec = 0, curRec = 0;
@@ -137,21 +141,17 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
         const size_t bytes = kl - dup - tr;
         if (keyEnd < entriesEnd + bytes) return false;
         keyEnd -= bytes;
-        char* built = keys[i & 1].data();
-        if (dup) std::memcpy(built, cur, dup);
-        std::memcpy(built + dup, p + keyEnd, bytes);
-        std::memset(built + kl - tr, static_cast<unsigned char>(trail), tr);
-        const char* before = cur;
-        cur = built;
-        if (at < count || (i > 0 && dup > shared)) continue;  // placed already, or below the new key
+        if (at < count) continue;  // placed already: the entries after it are only counted
+        std::memcpy(cur.data() + dup, p + keyEnd, bytes);
+        std::memset(cur.data() + kl - tr, static_cast<unsigned char>(trail), tr);
+        if (i > 0 && dup > shared) continue;  // below the new key
         size_t same = i > 0 ? dup : 0;
         while (same < kl && cur[same] == key[same]) ++same;
         const bool equal = same == kl;
         if (equal && curRec == rec) return false;  // present
         if (equal ? curRec > rec : static_cast<unsigned char>(cur[same]) > static_cast<unsigned char>(key[same])) {
             at = i;
-            std::memcpy(next.data(), cur, kl);
-            if (i > 0) std::memcpy(prev.data(), before, kl);
+            std::memcpy(next.data(), cur.data(), kl);
             nextRec = curRec;
             nextBytes = bytes;
             placeEnd = keyEnd + bytes;
@@ -164,12 +164,9 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
     if (bits.recBits != recBits || bits.countBits != dupBits || bits.bytes != n || p[18] != countMask || p[19] != countMask ||
         recMask != (recBits >= 32 ? 0xFFFFFFFFu : (1u << recBits) - 1) || free != keyEnd - entriesEnd)
         return false;
-    if (at == count) {
-        std::memcpy(prev.data(), cur, kl);
-        placeEnd = keyEnd;
-    }
-    const std::string_view before(prev.data(), kl), after(next.data(), kl);
-    const size_t dup = at ? common(key, before) : 0, tr = trailing(key, kl - dup), bytes = kl - dup - tr;
+    if (at == count) placeEnd = keyEnd;
+    const std::string_view after(next.data(), kl);
+    const size_t dup = at ? shared : 0, tr = trailing(key, kl - dup), bytes = kl - dup - tr;
     // The entry after the new one, encoded against it.
     size_t nextDup = 0, nextTr = 0, nextNew = 0;
     if (at < count) {
@@ -196,13 +193,7 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
     std::memset(p + infoEnd, 0, newKeyEnd - infoEnd);  // what a pack leaves between them
     win::Store16(p + 2, static_cast<uint16_t>(count + 1), kLe);
     win::Store16(p + 12, static_cast<uint16_t>(free + nextBytes - grow), kLe);
-    if (at == count) {
-        last.assign(key);
-        lastRec = rec;
-    } else {
-        last.assign(cur, kl);
-        lastRec = curRec;
-    }
+    atEnd = at == count;
     return true;
 }
 
@@ -358,9 +349,12 @@ bool PageOk(uint64_t fileSize, uint32_t off) {
 }
 bool PageOk(const std::vector<uint8_t>& file, uint32_t off) { return PageOk(file.size(), off); }
 
-// Decodes the (key, record) entries of one leaf page, whose 512 bytes are in the file.
-int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
-               std::vector<CdxEntry>& out, std::string& error) {
+// Hands `emit` each entry of one leaf page (whose 512 bytes are in the file) in order, with the
+// page's count: its record, the bytes its key shares with the one before (the first entry's with
+// a key of pads), its own bytes and its trailing pads.
+template <class Emit>
+int WalkLeaf(const uint8_t* page, size_t kl, const std::string& path, const std::string& tag, std::string& error,
+             const Emit& emit) {
     win::ByteCursor in(page, kPage);
     in.skip(2);
     const uint16_t count = in.u16().value_or(0);
@@ -374,11 +368,6 @@ int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& pa
         return Bad(error, path, "tag " + tag + ": leaf page has inconsistent bit fields");
     size_t keyEnd = kPage;
     const size_t entriesEnd = 24 + size_t{count} * static_cast<size_t>(n);
-    // Each key is built in its own entry (room made first, so no entry moves), from the
-    // one before it: no copies of keys.
-    const std::string blank(kl, trail);
-    const size_t first = out.size();
-    if (out.capacity() < first + count) out.reserve(std::max(first + count, 2 * out.capacity()));  // still geometric
     for (size_t i = 0; i < count; ++i) {
         uint64_t v = 0;
         for (int b = 0; b < n; ++b) v |= uint64_t{page[24 + i * static_cast<size_t>(n) + static_cast<size_t>(b)]} << (8 * b);
@@ -389,15 +378,53 @@ int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& pa
         const size_t bytes = kl - dup - tr;
         if (keyEnd < entriesEnd + bytes) return Bad(error, path, "tag " + tag + ": leaf keys overlap the entries");
         keyEnd -= bytes;
-        const std::string& prev = i ? out[first + i - 1].key : blank;
-        CdxEntry& entry = out.emplace_back();
-        entry.rec = rec;
-        entry.key.reserve(kl);
-        entry.key.assign(prev, 0, dup);
-        entry.key.append(reinterpret_cast<const char*>(page + keyEnd), bytes);
-        entry.key.append(tr, trail);
+        emit(count, i, rec, dup, reinterpret_cast<const char*>(page + keyEnd), bytes, tr);
     }
     return 0;
+}
+
+// Decodes the (key, record) entries of one leaf page, whose 512 bytes are in the file.
+int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
+               std::vector<CdxEntry>& out, std::string& error) {
+    // Each key is built in its own entry (room made first, so no entry moves), from the
+    // one before it: no copies of keys.
+    const size_t first = out.size();
+    return WalkLeaf(page, kl, path, tag, error,
+                    [&](size_t count, size_t i, uint32_t rec, size_t dup, const char* own, size_t bytes, size_t tr) {
+                        if (i == 0 && out.capacity() < first + count)
+                            out.reserve(std::max(first + count, 2 * out.capacity()));  // still geometric
+                        CdxEntry& entry = out.emplace_back();
+                        entry.rec = rec;
+                        entry.key.reserve(kl);
+                        if (i)
+                            entry.key.assign(out[first + i - 1].key, 0, dup);
+                        else
+                            entry.key.assign(dup, trail);
+                        entry.key.append(own, bytes);
+                        entry.key.append(tr, trail);
+                    });
+}
+
+// The same entries with their keys one after another in `keys` (emptied first; the views point
+// into it): one allocation for the page, where an entry of its own string took one each.
+int DecodeLeafKeys(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
+                   std::string& keys, std::vector<KeyRec>& out, std::string& error) {
+    keys.clear();
+    const size_t first = out.size();
+    const int rc = WalkLeaf(page, kl, path, tag, error,
+                            [&](size_t count, size_t i, uint32_t rec, size_t dup, const char* own, size_t bytes, size_t tr) {
+                                if (i == 0) keys.resize(count * kl);  // once: the views stay where they are
+                                char* key = keys.data() + i * kl;
+                                if (i)
+                                    std::memcpy(key, key - kl, dup);
+                                else
+                                    std::memset(key, static_cast<unsigned char>(trail), dup);
+                                std::memcpy(key + dup, own, bytes);
+                                std::memset(key + dup + bytes, static_cast<unsigned char>(trail), tr);
+                                out.push_back({std::string_view(key, kl), rec});
+                            });
+    if (rc) out.resize(first);
+    return rc;
 }
 
 // Follows the first child down to the leftmost leaf, then the leaf chain.
@@ -458,6 +485,10 @@ uint32_t ChildFor(const uint8_t* page, size_t kl, uint16_t count, const std::str
 }
 
 bool Less(const CdxEntry& a, const CdxEntry& b) { return a.key != b.key ? a.key < b.key : a.rec < b.rec; }
+bool Less(const KeyRec& a, const KeyRec& b) {
+    const int c = a.key.compare(b.key);
+    return c != 0 ? c < 0 : a.rec < b.rec;
+}
 
 // Checks one tree page by page: every page referenced once, attributes, entry counts, all
 // leaves at one depth, (key, record) order across the whole tree, interior keys bounding
@@ -737,15 +768,21 @@ namespace {
 // answers only for the very bytes, key length and pad it was decoded from. Every thread keeps its
 // own slots (a scan runs a dozen and more), so they are few: a page's decoded entries take ten
 // times its bytes.
+// The entries of a leaf, their keys one after another in `keys` (built in place and never
+// moved: the views point into it).
+struct LeafKeys {
+    std::string keys;
+    std::vector<KeyRec> entries;
+};
 struct DecodedLeaf {
     std::array<uint8_t, kPage> bytes{};
     size_t keyLen = 0;
     char trail = 0;
-    std::shared_ptr<const std::vector<CdxEntry>> entries;
+    std::shared_ptr<const LeafKeys> entries;
 };
 
 int DecodeLeafCached(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
-                     std::shared_ptr<const std::vector<CdxEntry>>& out, std::string& error) {
+                     std::shared_ptr<const LeafKeys>& out, std::string& error) {
     constexpr size_t kSlots = 64;
     thread_local std::vector<DecodedLeaf> slots(kSlots);
     DecodedLeaf& slot = slots[(reinterpret_cast<uintptr_t>(page) / kPage) % kSlots];
@@ -753,8 +790,8 @@ int DecodeLeafCached(const uint8_t* page, size_t kl, char trail, const std::stri
         out = slot.entries;
         return 0;
     }
-    auto decoded = std::make_shared<std::vector<CdxEntry>>();
-    if (int rc = DecodeLeaf(page, kl, trail, path, tag, *decoded, error)) return rc;
+    auto decoded = std::make_shared<LeafKeys>();
+    if (int rc = DecodeLeafKeys(page, kl, trail, path, tag, decoded->keys, decoded->entries, error)) return rc;
     std::memcpy(slot.bytes.data(), page, kPage);
     slot.keyLen = kl;
     slot.trail = trail;
@@ -787,9 +824,23 @@ int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
             return Bad(error, path, "tag " + tag.name + ": interior page holds " + std::to_string(count) + " keys");
         node = ChildFor(p, kl, count, target);
     }
+    // Below the target by the key alone (over the target's length), or equal there and below it
+    // by the record: compared without building the entry. The entries of a leaf rise, so those
+    // below the target come first.
+    const std::string_view targetKey = std::string_view(target).substr(0, std::min(kl, target.size()));
+    const auto below = [&](const KeyRec& e) {
+        const int byKey = e.key.compare(0, targetKey.size(), targetKey);
+        if (byKey != 0 || target.size() <= kl) return byKey < 0;
+        uint8_t rec[4];
+        win::Store32(rec, e.rec, win::ByteOrder::Big);
+        return std::string_view(reinterpret_cast<const char*>(rec), 4) < std::string_view(target).substr(kl);
+    };
     // The leaf reached, then its siblings. The page is decoded before any entry is handed out, so
-    // `stop` may read other pages (and decode others: the entries are held here).
-    std::shared_ptr<const std::vector<CdxEntry>> decoded;
+    // `stop` may read other pages (and decode others: the entries are held here). A seek stops
+    // at the first entry or so: the leaf's place of the target is found by halving, and only
+    // the entries handed out are made strings, in one buffer.
+    std::shared_ptr<const LeafKeys> decoded;
+    std::string key;
     for (size_t visited = 0; node != kNone; ++visited) {
         if (visited > (size_t{1} << 23)) return Bad(error, path, "tag " + tag.name + ": leaf chain loops");
         const uint8_t* p = page(node);
@@ -797,20 +848,23 @@ int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
         const uint16_t attr = win::Load16(p, kLe);
         if (attr != 2 && attr != 3) return Bad(error, path, "tag " + tag.name + ": expected a leaf page, attribute " + std::to_string(attr));
         if (int rc = DecodeLeafCached(p, kl, trailChar, path, tag.name, decoded, error)) return rc;
-        const std::vector<CdxEntry>& leaf = *decoded;
+        const std::vector<KeyRec>& leaf = decoded->entries;
         const uint32_t next = win::Load32(p + (backward ? 4 : 8), kLe);
+        // Past the leaf the descent reached, every entry lies beyond the target in the walk's
+        // direction (and `stop` may change the target: a walk moves it along).
+        const auto from = visited == 0 ? std::partition_point(leaf.begin(), leaf.end(), below)
+                                       : backward ? leaf.end() : leaf.begin();
         if (backward) {
-            for (auto it = leaf.rbegin(); it != leaf.rend(); ++it)
-                if (EntryOf(it->key, it->rec) < target && stop(it->key, it->rec)) return 0;
-            node = next;
-            continue;
-        }
-        for (const auto& [key, rec] : leaf) {
-            // Below the target by the key alone, or equal over the target's length and below
-            // it by the record: both compared without building the entry.
-            const int byKey = std::string_view(key).compare(0, std::min(kl, target.size()), target, 0, std::min(kl, target.size()));
-            if (byKey < 0 || (byKey == 0 && target.size() > kl && EntryOf(key, rec) < target)) continue;
-            if (stop(key, rec)) return 0;
+            for (auto it = from; it != leaf.begin();) {
+                --it;
+                key.assign(it->key);
+                if (stop(key, it->rec)) return 0;
+            }
+        } else {
+            for (auto it = from; it != leaf.end(); ++it) {
+                key.assign(it->key);
+                if (stop(key, it->rec)) return 0;
+            }
         }
         node = next;
     }
@@ -975,23 +1029,25 @@ int CdxTreeEdit::Unlink(uint32_t off) {
     return 0;
 }
 
-int CdxTreeEdit::StoreLeaf(uint32_t off, const std::vector<CdxEntry>& entries, const Place& place, std::vector<Piece>& pieces) {
-    std::vector<KeyRec> recs;
+namespace {
+uint32_t MaxRecord(const std::vector<KeyRec>& entries) {
     uint32_t maxRec = 0;
-    for (const auto& e : entries) {
-        recs.push_back({e.key, e.rec});
-        maxRec = std::max(maxRec, e.rec);
-    }
-    const LeafBits bits = LeafBitsFor(maxRec, tag_.keyLen, 0);
+    for (const auto& e : entries) maxRec = std::max(maxRec, e.rec);
+    return maxRec;
+}
+}  // namespace
+
+int CdxTreeEdit::StoreLeaf(uint32_t off, const std::vector<KeyRec>& entries, const Place& place, std::vector<Piece>& pieces) {
+    const LeafBits bits = LeafBitsFor(MaxRecord(entries), tag_.keyLen, 0);
     size_t i = 0;
     uint32_t page = off;
     for (;;) {
-        const size_t n = PackLeaf(Change(page), recs, i, static_cast<size_t>(tag_.keyLen), trail_, bits);
+        const size_t n = PackLeaf(Change(page), entries, i, static_cast<size_t>(tag_.keyLen), trail_, bits);
         Piece piece{page, n == 0, {}, 0};
         if (n) piece.key = entries[i + n - 1].key, piece.rec = entries[i + n - 1].rec;
         pieces.push_back(std::move(piece));
         i += n;
-        if (i >= recs.size()) break;
+        if (i >= entries.size()) break;
         if (int rc = Allocate(page)) return rc;
     }
     return Relink(place, pieces);
@@ -1169,47 +1225,56 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     size_t ours = 0;
     while (ours <= kFewOps && inLeaf(next + ours)) ++ours;
     size_t added = 0;
-    std::string last;
-    uint32_t lastRec = 0;
+    const std::string* last = nullptr;  // the added entry that is the leaf's last now, if one is
     if (uint8_t* p = ours <= kFewOps ? Get(leaf) : nullptr)
         while (inLeaf(next + added) && ops[next + added].second) {
             const std::string& entry = ops[next + added].first;
             const uint32_t rec = win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big);
-            if (!InsertIntoLeaf(p, std::string_view(entry).substr(0, kl), rec, kl, trail_, last, lastRec)) break;
+            bool atEnd = false;
+            if (!InsertIntoLeaf(p, std::string_view(entry).substr(0, kl), rec, kl, trail_, atEnd)) break;
+            if (atEnd) last = &entry;
             ++added;
         }
     if (added) {
         Change(leaf);
         if (!inLeaf(next + added)) {
             next += added;
-            std::vector<Piece> pieces{{leaf, false, std::move(last), lastRec}};
+            // A leaf whose last entry stayed is still covered by the bounds above it.
+            if (!last) return 0;
+            std::vector<Piece> pieces{
+                {leaf, false, last->substr(0, kl), win::Load32(reinterpret_cast<const uint8_t*>(last->data()) + kl, win::ByteOrder::Big)}};
             return Propagate(path, leaf, std::move(pieces));
         }
         // The rest is merged below, where the entries just added are present already.
     }
-    std::vector<CdxEntry> entries;
-    if (int rc = DecodeLeaf(Get(leaf), kl, trail_, path_, tag_.name, entries, *error_)) return rc;
+    // The leaf's entries and the ops' look at their keys where they lie (the leaf's in one
+    // buffer, the ops' in the ops): a batch's leaves were decoded into a string an entry.
+    std::string keys;
+    std::vector<KeyRec> entries;
+    if (int rc = DecodeLeafKeys(Get(leaf), kl, trail_, path_, tag_.name, keys, entries, *error_)) return rc;
     // One merge of the leaf's entries with the ops that fall in it.
     bool changed = added > 0, erased = false;
-    std::vector<CdxEntry> merged;
+    std::vector<KeyRec> merged;
+    merged.reserve(entries.size() + kFewOps);
     size_t from = 0;
-    for (; next < ops.size() && (!bounded || ops[next].first <= limit); ++next) {
+    for (; inLeaf(next); ++next) {
         const std::string& entry = ops[next].first;
-        CdxEntry e{entry.substr(0, kl), win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big)};
-        while (from < entries.size() && Less(entries[from], e)) merged.push_back(std::move(entries[from++]));
+        const KeyRec e{std::string_view(entry).substr(0, kl),
+                       win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big)};
+        while (from < entries.size() && Less(entries[from], e)) merged.push_back(entries[from++]);
         const bool present = from < entries.size() && !Less(e, entries[from]);
         if (present == ops[next].second) continue;
         changed = true;
         if (ops[next].second) {
-            merged.push_back(std::move(e));
+            merged.push_back(e);
         } else {
             ++from;
             erased = true;
         }
     }
     if (!changed) return 0;
-    for (; from < entries.size(); ++from) merged.push_back(std::move(entries[from]));
-    entries = std::move(merged);
+    merged.insert(merged.end(), entries.begin() + static_cast<std::ptrdiff_t>(from), entries.end());
+    entries.swap(merged);
     const bool insert = !erased;
     std::vector<Piece> pieces;
     if (entries.empty() && !path.empty()) {
@@ -1225,6 +1290,7 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     // is not, is the leaf's new image.
     Page packed;
     bool underfull = false, prepacked = false;
+    std::string siblingKeys;  // the keys of a sibling taken in, which the entries then look at
     if (!insert && !path.empty()) {
         const bool whole = PackScratch(entries, packed) == entries.size();
         underfull = whole && 4 * (kLeafData - win::Load16(packed.data() + 12, kLe)) < kLeafData;
@@ -1236,8 +1302,8 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
         const size_t i = path.back().index;
         const uint8_t* right = i + 1 < bounds.size() && bounds[i + 1].child == place.right ? Get(place.right) : nullptr;
         if (right && win::Load16(right, kLe) == 2) {
-            std::vector<CdxEntry> merged = entries;
-            if (DecodeLeaf(right, kl, trail_, path_, tag_.name, merged, *error_)) return e4index;
+            std::vector<KeyRec> merged = entries;
+            if (DecodeLeafKeys(right, kl, trail_, path_, tag_.name, siblingKeys, merged, *error_)) return e4index;
             if (FitOneLeaf(merged)) {
                 absorbed = place.right;
                 place.right = win::Load32(right + 8, kLe);
@@ -1246,8 +1312,8 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
         }
         const uint8_t* left = absorbed == kNone && i > 0 && bounds[i - 1].child == place.left ? Get(place.left) : nullptr;
         if (left && win::Load16(left, kLe) == 2) {
-            std::vector<CdxEntry> merged;
-            if (DecodeLeaf(left, kl, trail_, path_, tag_.name, merged, *error_)) return e4index;
+            std::vector<KeyRec> merged;
+            if (DecodeLeafKeys(left, kl, trail_, path_, tag_.name, siblingKeys, merged, *error_)) return e4index;
             merged.insert(merged.end(), entries.begin(), entries.end());
             if (FitOneLeaf(merged)) {
                 Place leftPlace = PlaceOf(place.left);
@@ -1267,7 +1333,7 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     }
     if (prepacked) {
         std::memcpy(Change(leaf), packed.data(), kPage);
-        pieces.push_back({leaf, false, entries.back().key, entries.back().rec});
+        pieces.push_back({leaf, false, std::string(entries.back().key), entries.back().rec});
         if (int rc = Relink(place, pieces)) return rc;
     } else if (int rc = StoreLeaf(leaf, entries, place, pieces)) {
         return rc;
@@ -1284,17 +1350,12 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     return insert ? 0 : ShrinkRoot();
 }
 
-size_t CdxTreeEdit::PackScratch(const std::vector<CdxEntry>& entries, Page& scratch) {
-    std::vector<KeyRec> recs;
-    uint32_t maxRec = 0;
-    for (const auto& e : entries) {
-        recs.push_back({e.key, e.rec});
-        maxRec = std::max(maxRec, e.rec);
-    }
-    return PackLeaf(scratch.data(), recs, 0, static_cast<size_t>(tag_.keyLen), trail_, LeafBitsFor(maxRec, tag_.keyLen, 0));
+size_t CdxTreeEdit::PackScratch(const std::vector<KeyRec>& entries, Page& scratch) {
+    return PackLeaf(scratch.data(), entries, 0, static_cast<size_t>(tag_.keyLen), trail_,
+                    LeafBitsFor(MaxRecord(entries), tag_.keyLen, 0));
 }
 
-bool CdxTreeEdit::FitOneLeaf(const std::vector<CdxEntry>& entries) {
+bool CdxTreeEdit::FitOneLeaf(const std::vector<KeyRec>& entries) {
     Page scratch;
     return PackScratch(entries, scratch) == entries.size();
 }

@@ -39,6 +39,11 @@ struct CdxEntry {
     std::string key;
     uint32_t rec = 0;
 };
+// An entry looked at where its key bytes lie (a decoded page's keys, an edit's op).
+struct CdxKeyRec {
+    std::string_view key;
+    uint32_t rec = 0;
+};
 
 // Reading goes page by page through `read`: the 512 bytes at a file offset (a multiple of
 // 512 below the file's size), or null when they cannot be had. Only the page last returned
@@ -202,7 +207,7 @@ private:
         uint32_t left = 0xFFFFFFFFu, right = 0xFFFFFFFFu;
     };
     Place PlaceOf(uint32_t off);
-    int StoreLeaf(uint32_t off, const std::vector<CdxEntry>& entries, const Place& place, std::vector<Piece>& pieces);
+    int StoreLeaf(uint32_t off, const std::vector<CdxKeyRec>& entries, const Place& place, std::vector<Piece>& pieces);
     int StoreInterior(uint32_t off, const std::vector<Bound>& entries, const Place& place, std::vector<Piece>& pieces);
     int Relink(const Place& place, std::vector<Piece>& pieces);
     int Unlink(uint32_t off);
@@ -218,8 +223,8 @@ private:
     int Leaf(const std::vector<Op>& ops, size_t& next);
     // Packs entries into a scratch leaf (as many as fit; how many is returned), and whether
     // they fit in one.
-    size_t PackScratch(const std::vector<CdxEntry>& entries, Page& scratch);
-    bool FitOneLeaf(const std::vector<CdxEntry>& entries);
+    size_t PackScratch(const std::vector<CdxKeyRec>& entries, Page& scratch);
+    bool FitOneLeaf(const std::vector<CdxKeyRec>& entries);
     // A root left with one child hands the tree to it, as often as that holds.
     int ShrinkRoot();
 

@@ -182,6 +182,13 @@ std::string ValueToKey(const Value& v, char keyType, int keyLen) {
     return EncodeDoubleKey(n);
 }
 
+std::string ValueToKey(Value&& v, char keyType, int keyLen) {
+    if (keyType != 'C' || v.type != 'C') return ValueToKey(static_cast<const Value&>(v), keyType, keyLen);
+    std::string s = std::move(v.s);
+    s.resize(static_cast<size_t>(keyLen), ' ');
+    return s;
+}
+
 Value FieldValue(const FIELD4* f) {
     Value v;
     const DATA4* d = f->data;

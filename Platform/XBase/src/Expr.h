@@ -72,6 +72,8 @@ std::string EncodeDoubleKey(double v);
 double DecodeDoubleKey(const std::string& key);
 // Converts a value to the key type and length of a tag ('C', 'N', 'D', 'T', 'L').
 std::string ValueToKey(const Value& v, char keyType, int keyLen);
+// The same for a value no longer needed: a character key takes its bytes instead of a copy.
+std::string ValueToKey(Value&& v, char keyType, int keyLen);
 
 // Dates: Julian day numbers (day 2451545 is 1 January 2000), proleptic Gregorian.
 long JulianDay(int year, int month, int day);

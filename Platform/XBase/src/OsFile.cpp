@@ -131,9 +131,12 @@ bool OsFile::writeAt(uint64_t pos, const void* buffer, size_t len) {
 }
 
 int64_t OsFile::size() const {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return -1;
-    return st.st_size;
+    // Not a stat: a stat marks the file's times as looked at, and the next write then takes a
+    // fine-grained new time, an inode update of its own (twice the cost of a page's write);
+    // every commit asks the size of the files it then writes. All reads and writes give their
+    // offset, so the one this moves serves nobody.
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    return end < 0 ? -1 : static_cast<int64_t>(end);
 }
 
 bool OsFile::truncate(uint64_t len) {

@@ -5,8 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <list>
+#include <deque>
 #include <unordered_map>
+#include <vector>
 
 namespace xbase {
 
@@ -31,31 +32,36 @@ public:
     const uint8_t* Put(const void* owner, uint32_t offset, const uint8_t* bytes, uint32_t stamp = 0);
     // Drops the owner's pages in [from, to).
     void Drop(const void* owner, uint64_t from, uint64_t to = UINT64_MAX);
-    size_t Size() const { return map_.size(); }
+    size_t Size() const { return used_; }
 
 private:
-    struct Key {
-        const void* owner;
-        uint32_t offset;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.owner) ^ (size_t{k.offset} * 0x9E3779B97F4A7C15ull);
-        }
-    };
-    struct Entry {
-        Key key;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // Every look-up of every descent and commit comes here, so what it reads lies close: the
+    // pages' keys and recency links in one small array, found through an open table of their
+    // numbers (a node-based map and list took several distant reads a look-up), and the page
+    // images apart, never moved (the pointers handed out stay put).
+    struct Meta {
+        const void* owner = nullptr;
+        uint32_t offset = 0;
         uint32_t stamp = 0;
-        Page bytes;
+        uint32_t prev = kNone, next = kNone;  // towards the most / least recent
     };
+    size_t Home(const void* owner, uint32_t offset) const;
+    size_t SlotOf(const void* owner, uint32_t offset) const;  // its place in the table, or kNone
+    void EraseSlot(size_t slot);
+    void Unlink(uint32_t e);
+    void PushFront(uint32_t e);
+    void Rehash(size_t slots);
     void Trim();
-
-    void Forget(std::list<Entry>::iterator it);
+    void Forget(uint32_t e);
 
     size_t capacity_ = 0;
-    std::list<Entry> lru_;  // most recent first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> map_;
+    std::vector<Meta> meta_;
+    std::deque<Page> bytes_;       // beside meta_, one a page kept or free
+    std::vector<uint32_t> free_;   // pages of meta_ and bytes_ not in use
+    std::vector<uint32_t> table_;  // a power of two, at least twice the pages: kNone or a page
+    uint32_t head_ = kNone, tail_ = kNone;  // the most and the least recent
+    size_t used_ = 0;
     // Pages held per owner: dropping an index's pages (at every close) looks no further than
     // its own, and not at all when the cache holds none of them.
     std::unordered_map<const void*, size_t> owned_;

@@ -941,10 +941,16 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
     INDEX4* ix = d->index.get();
     const std::string& path = ix->file.path();
     const uint32_t counter = ix->counter + 1;
-    std::map<uint32_t, PageCache::Page> images;
+    // The changed pages are written from where the edit holds them (a batch changes thousands,
+    // which a copy each into a map allocated and moved); the directory's first page and the
+    // header pages of tags whose root moved, which no edit holds, are made here.
+    std::vector<std::pair<uint32_t, const uint8_t*>> images;
+    images.reserve(edit.Pages().size() + touched.size() + 1);
     for (const auto& [off, page] : edit.Pages())
-        if (edit.Changed(off)) images[off] = page;
-    uint8_t* first = images[0].data();
+        if (edit.Changed(off)) images.emplace_back(off, page.data());
+    std::vector<PageCache::Page> made(touched.size() + 1);  // sized once: the images point into it
+    uint8_t* first = made[0].data();
+    images.emplace_back(0, first);
     std::memcpy(first, head, kCdxPage);
     win::Store32(first + 4, edit.FreeHead(), win::ByteOrder::Little);
     win::Store32(first + 8, counter, win::ByteOrder::Little);
@@ -955,18 +961,23 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
         // The header page only when its root moved (or the tag has no stamp): it is read from
         // the file, which holds what this handle knows under the lock.
         if (t->stampSlot >= 0 && t->root == t->fileRoot) continue;
-        uint8_t* p = images[t->imageBase].data();
+        rooted.push_back(t);
+        uint8_t* p = made[rooted.size()].data();
+        images.emplace_back(t->imageBase, p);
         if (!ix->file.readAt(t->imageBase, p, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
         ++d->code->pagesRead;
         win::Store32(p, t->root, win::ByteOrder::Little);
         win::Store32(p + 8, counter, win::ByteOrder::Little);
-        rooted.push_back(t);
     }
+    // In file order, as the journal and the writes in place take them.
+    std::sort(images.begin(), images.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<uint32_t> targets;
     std::vector<const uint8_t*> pages;
+    targets.reserve(images.size());
+    pages.reserve(images.size());
     for (const auto& [off, page] : images) {
         targets.push_back(off);
-        pages.push_back(page.data());
+        pages.push_back(page);
     }
     std::vector<CdxRecordImage> records = std::move(ix->writeRecords);
     ix->writeRecords.clear();
@@ -984,7 +995,7 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
         if (edit.Freed(off))
             cache.Drop(ix, off, off + kCdxPage);
         else
-            cache.Put(ix, off, page.data(), counter);
+            cache.Put(ix, off, page, counter);
     }
     // The pages it read and left as they were (the roots and interior pages its descents went
     // through) are current at the new counter too: held, the next commit's descents read them
