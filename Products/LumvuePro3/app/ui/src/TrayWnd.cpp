@@ -9,6 +9,7 @@
 #include "Controls/richtext/IconSources.h"
 #include "ControlsUI/AlphaBitmap.h"
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/ModalDialogs.h"
 #include "Instance/Instance.h"
 
 std::vector<tray::MenuItem> LoadTrayMenu(const ResourceModule* module, bool canCapture) {
@@ -119,8 +120,10 @@ void CTrayWnd::OnMenuCommand(wxCommandEvent& event) { OnCommand(event.GetId()); 
 void CTrayWnd::OnHandOverEvent(wxThreadEvent& event) { m_host.ProcessHandOver(event.GetString().ToStdWstring()); }
 
 void CTrayWnd::OnActivateApp(wxActivateEvent& event) {
-    // Coming back to the program raises the frame that holds the focus, unmoved.
-    if (event.GetActive()) {
+    // Coming back to the program raises the frame that holds the focus, unmoved; but never over
+    // a modal dialog of the program, whose frame cannot take a click then: a frame raised over
+    // it (no window manager keeps a dialog above its frame) would hide the one window that can.
+    if (event.GetActive() && !InnermostModalDialog()) {
         wxWindow* focus = wxWindow::FindFocus();
         for (wxFrame* frame : m_host.TrayFrames())
             if (frame && frame->IsShown() && focus && (focus == frame || frame->IsDescendant(focus))) frame->Raise();

@@ -1539,9 +1539,13 @@ TEST_F(ProgramTest, RestoredDefaultsRepaintTheMenuStripInTheDarkScheme) {
         },
         10s))
         << "the restore question";
+    Events().Mark();
     PressKeys(question, "Return");
     EXPECT_TRUE(WaitUntilClosed(question));
+    // OK once every page holds its defaults, on the dialog that is still in front of the frame.
+    EXPECT_FALSE(WaitForEvent("options defaults restored").empty()) << Events().Since();
     ClickAt(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
+    EXPECT_TRUE(WaitUntilClosed(dialog)) << "the options dialog takes its OK" << ReadFile(log);
     EXPECT_TRUE(testing_program::WaitUntil([&] { return stripLuminance() < 0.3; }, 10s))
         << "the dark strip" << ReadFile(log);
     ExpectClosesAndEnds(frame, pid, log);

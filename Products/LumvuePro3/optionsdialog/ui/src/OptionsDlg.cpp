@@ -224,6 +224,7 @@ void COptionsDlg::OnRestoreAll() {
     if (MessageBoxID(nullptr, this, kRestoreQuestion, GetTitle().wc_str(), MB_OKCANCEL | MB_ICONWARNING) != IDOK)
         return;
     RestoreAllDefaults();
+    test_events::Event("options defaults restored");
 }
 
 void COptionsDlg::OnHelp() { OpenHelpTopic(GetHelpContext(), this); }

@@ -287,11 +287,18 @@ protected:
         }
     }
     // The exit code, -1 when the program did not end within 15 s (it is killed) or died of a signal.
+    // Under AddressSanitizer a program's end includes the leak checker's scan of its whole heap,
+    // which on a loaded machine outlasts those 15 s: it gets a minute.
     int Wait(pid_t pid) {
         if (pid <= 0) return -1;  // a failed start: waitpid and kill would take any process
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr int kPolls = 1200;
+#else
+        constexpr int kPolls = 300;
+#endif
         int status = 0;
         pid_t ended = 0;
-        for (int i = 0; i < 300 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+        for (int i = 0; i < kPolls && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
             std::this_thread::sleep_for(50ms);
         if (ended == 0) {
             ::kill(pid, SIGKILL);
