@@ -16,16 +16,13 @@
 namespace lumvue_tree {
 
 // The build tree: the nearest folder above the running program that holds CMakeCache.txt.
-inline const std::string& BuildRoot()
-{
+inline const std::string& BuildRoot() {
     static const std::string root = [] {
         std::error_code error;
         const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
         for (std::filesystem::path at = program.parent_path(); !error && !at.empty(); at = at.parent_path()) {
-            if (std::filesystem::exists(at / "CMakeCache.txt"))
-                return at.string();
-            if (at == at.root_path())
-                break;
+            if (std::filesystem::exists(at / "CMakeCache.txt")) return at.string();
+            if (at == at.root_path()) break;
         }
         std::fprintf(stderr, "%s is not in a build tree: no CMakeCache.txt above it\n", program.c_str());
         std::abort();
@@ -34,26 +31,23 @@ inline const std::string& BuildRoot()
 }
 
 // The source tree the build tree was configured from.
-inline const std::string& SourceRoot()
-{
+inline const std::string& SourceRoot() {
     static const std::string root = [] {
         std::ifstream cache(BuildRoot() + "/CMakeCache.txt");
         constexpr std::string_view key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
         for (std::string line; std::getline(cache, line);)
-            if (line.starts_with(key))
-                return line.substr(key.size());
+            if (line.starts_with(key)) return line.substr(key.size());
         std::fprintf(stderr, "%s/CMakeCache.txt names no source tree\n", BuildRoot().c_str());
         std::abort();
     }();
     return root;
 }
 
-inline std::string InTree(const std::string& root, std::string_view relative)
-{
+inline std::string InTree(const std::string& root, std::string_view relative) {
     return relative.empty() ? root : root + "/" + std::string(relative);
 }
 
 inline std::string SourcePath(std::string_view relative) { return InTree(SourceRoot(), relative); }
 inline std::string BuildPath(std::string_view relative) { return InTree(BuildRoot(), relative); }
 
-} // namespace lumvue_tree
+}  // namespace lumvue_tree

@@ -969,8 +969,13 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
         win::Store32(p, t->root, win::ByteOrder::Little);
         win::Store32(p + 8, counter, win::ByteOrder::Little);
     }
-    // In file order, as the journal and the writes in place take them.
-    std::sort(images.begin(), images.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // In file order, as the journal and the writes in place take them, each page once. A page the
+    // edit changed that is also made here (only a damaged tree reaches a header page) is written
+    // as made here: the stable order leaves it after the edit's image, and the walk from the end
+    // keeps the last image of each page.
+    const auto samePage = [](const auto& a, const auto& b) { return a.first == b.first; };
+    std::stable_sort(images.begin(), images.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    images.erase(images.begin(), std::unique(images.rbegin(), images.rend(), samePage).base());
     std::vector<uint32_t> targets;
     std::vector<const uint8_t*> pages;
     targets.reserve(images.size());
