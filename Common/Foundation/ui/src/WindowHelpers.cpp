@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/dirdlg.h>
@@ -23,6 +24,7 @@
 #include "Foundation/ItemIdList.h"
 #include "FoundationUI/DesktopOpener.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Win/LastError.h"
 #include "Win/TextCodec.h"
 #include "Win/WinError.h"
@@ -87,7 +89,15 @@ int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring
     wxMessageDialog dialog(owner, text, caption, style);
     if (buttons == MB_ABORTRETRYIGNORE) dialog.SetYesNoCancelLabels(_("&Abort"), _("&Retry"), _("&Ignore"));
     if (buttons == MB_RETRYCANCEL) dialog.SetYesNoLabels(_("&Retry"), _("Cancel"));
+    // Told from the box's own loop, once it is up: a window of the same title that it replaced
+    // (a progress window that ended) is gone by then, so a test finds the box by its title.
+    const auto open = std::make_shared<bool>(true);
+    if (test_events::Enabled())
+        wxTheApp->CallAfter([open, caption = wxString(caption).utf8_string(), text = wxString(text).utf8_string()] {
+            if (*open) test_events::Event("message shown").Add("caption", caption).Add("text", text);
+        });
     int r = dialog.ShowModal();
+    *open = false;
     switch (buttons) {
         case MB_ABORTRETRYIGNORE: return r == wxID_YES ? IDABORT : r == wxID_NO ? IDRETRY : IDIGNORE;
         case MB_RETRYCANCEL: return r == wxID_YES ? IDRETRY : IDCANCEL;

@@ -87,6 +87,8 @@ protected:
         }
         return checked;
     }
+    // Twenty kills each, and up to this many while none came in the window a test looks at.
+    static constexpr unsigned kMostKills = 200;
     // Forks a child that runs `work` until it is killed after a delay drawn from the seed. The
     // delay counts from the moment the child calls `ready` (its catalog open), so that the kills
     // land in the work however slowly the open goes (a sanitizer's build, a loaded machine).
@@ -170,7 +172,7 @@ TEST_F(MaintenanceCrashTest, KilledThumbnailRewriteLosesNoThumbnail) {
     MakeCatalog(folder, L"Root", kAssets);
     const std::wstring wide = folder.wstring();
     int caught = 0;  // kills that came while a rewrite's files were about
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (unsigned seed = 1; seed <= 20 || (caught == 0 && seed <= kMostKills); ++seed) {
         SCOPED_TRACE(seed);
         KillDuring(seed, 20000, 300000, [&](auto ready) {
             CDBConnection c;
@@ -193,7 +195,8 @@ TEST_F(MaintenanceCrashTest, KilledThumbnailRewriteLosesNoThumbnail) {
         EXPECT_EQ(i4check(index), 0);
     }
     // Kills land all over the rewrite (about two in five while some table's files are about);
-    // at least one must have come in that window.
+    // at least one must have come in that window. Where a busy machine stretched the rest of
+    // the work, the kills go on until one did.
     EXPECT_GT(caught, 0);
 }
 
@@ -204,7 +207,7 @@ TEST_F(MaintenanceCrashTest, KilledRestoreLeavesOneWholeCatalog) {
     MakeCatalog(sources[1], L"Old", 20);
     const std::wstring wide = folder.wstring();
     int caught = 0;  // kills that came while a restore's folder stood beside the catalog
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (unsigned seed = 1; seed <= 20 || (caught == 0 && seed <= kMostKills); ++seed) {
         SCOPED_TRACE(seed);
         KillDuring(seed, 20000, 200000, [&](auto ready) {
             CDBConnection c;
@@ -224,7 +227,7 @@ TEST_F(MaintenanceCrashTest, KilledRestoreLeavesOneWholeCatalog) {
             for (const auto& e : fs::directory_iterator(root)) n += e.path().filename().string().rfind("Temp", 0) == 0;
             return n;
         };
-        caught += staged() > 0;
+        caught += staged() > 0;  // as with the rewrite, the kills go on until one came in the window
         CDBConnection c;
         ASSERT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
         // The open settled what the kill left beside the catalog.

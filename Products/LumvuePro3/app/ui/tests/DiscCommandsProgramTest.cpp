@@ -190,7 +190,11 @@ TEST_F(DiscCommandsProgramTest, UpdateDiscBringsAnImportedDiscInLineWithTheDisc)
     const std::string folders = Focused(pid, "^Folders to catalogue");
     ASSERT_FALSE(folders.empty()) << ReadFile(log);
     ShotForReader(folders, "update-disc-folders.png");
+    Events().Mark();
     ChooseAllFolders(folders);
+    // The scan's progress window bears the question's title: the question is the window of that
+    // title once the box is up.
+    EXPECT_FALSE(WaitForEvent("message shown", {"Update a Catalogued Disc"}, 60s).empty()) << Events().Since();
     const std::string question = Focused(pid, "^Update a Catalogued Disc$");
     ASSERT_FALSE(question.empty()) << ReadFile(log);
     ShotForReader(question, "update-disc-question.png");
