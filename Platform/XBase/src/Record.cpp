@@ -60,22 +60,32 @@ void PositionEof(DATA4* d) {
 // tag's filter. Tags share expressions and filters (the id tag of all records and the one of
 // live records, a pair's tags of live and of deleted rows, ".NOT. DELETED()" on most): each is
 // evaluated once for the buffer, not once a tag, as every append and rewrite asks for them all.
+// The keys are written one after the other into one buffer, so that an entry is the one string
+// made for it.
 class CurrentEntries {
 public:
     std::string Of(TAG4* t, long rec) {
         if (t->filter && !Once(filters_, t->filterText, [t] { return t->filter->IsTrue(); })) return {};
-        return EntryOf(Once(keys_, t->exprText, [t] { return t->expr->Key(); }), static_cast<uint32_t>(rec));
+        const auto [at, len] = Once(keys_, t->exprText, [this, t] {
+            const size_t from = keyBytes_.size();
+            t->expr->AppendKey(keyBytes_);
+            return std::pair{from, keyBytes_.size() - from};
+        });
+        std::string entry;
+        AssignEntry(entry, std::string_view(keyBytes_).substr(at, len), static_cast<uint32_t>(rec));
+        return entry;
     }
 
 private:
-    // The value of `text` evaluated first, or now; valid until the next call.
+    // The value of `text` evaluated first, or now.
     template <class Value, class Eval>
-    static const Value& Once(std::vector<std::pair<const std::string*, Value>>& seen, const std::string& text, Eval eval) {
+    static Value Once(std::vector<std::pair<const std::string*, Value>>& seen, const std::string& text, Eval eval) {
         for (const auto& [known, value] : seen)
             if (*known == text) return value;
         return seen.emplace_back(&text, eval()).second;
     }
-    std::vector<std::pair<const std::string*, std::string>> keys_;
+    std::string keyBytes_;
+    std::vector<std::pair<const std::string*, std::pair<size_t, size_t>>> keys_;  // a key's place in keyBytes_
     std::vector<std::pair<const std::string*, bool>> filters_;
 };
 
