@@ -261,17 +261,23 @@ char32_t SimpleUpper(char32_t c) {
 }
 
 std::string SimpleUpperUtf8(std::string_view text) {
+    std::string out;
+    AppendSimpleUpperUtf8(out, text);
+    return out;
+}
+
+void AppendSimpleUpperUtf8(std::string& out, std::string_view text) {
     // Plain ASCII, the common case, is mapped in place.
     bool ascii = true;
     for (char ch : text) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
     if (ascii) {
-        std::string out(text);
-        for (auto& ch : out)
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-        return out;
+        const size_t from = out.size();
+        out.append(text);
+        for (size_t i = from; i < out.size(); ++i)
+            if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 32);
+        return;
     }
-    std::string out;
-    out.reserve(text.size());
+    out.reserve(out.size() + text.size());
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
     while (i < text.size()) {
@@ -290,7 +296,6 @@ std::string SimpleUpperUtf8(std::string_view text) {
         EncodeUtf8(SimpleUpper(cp), out);
         i += len;
     }
-    return out;
 }
 
 std::wstring SimpleUpperWide(std::wstring_view text) {

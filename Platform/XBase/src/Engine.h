@@ -395,7 +395,7 @@ int ReloadFiles(DATA4* d);             // after maintenance replaced the files
 bool Shared(const DATA4* d);           // others may change the files now
 long LockAttempt(DATA4* d, uint64_t start, uint64_t len);  // 0 or r4locked
 std::string EntryOf(const std::string& key, uint32_t rec);
-void AssignEntry(std::string& entry, const std::string& key, uint32_t rec);  // EntryOf into `entry`
+void AssignEntry(std::string& entry, std::string_view key, uint32_t rec);  // EntryOf into `entry`
 uint32_t EntryRecord(const std::string& entry);
 bool DropUncounted(TAG4* t, uint32_t from);  // drops entries naming records >= from
 inline char TrailFor(const TAG4* t) { return t->keyType == 'C' ? ' ' : '\0'; }  // the key's pad byte

@@ -19,19 +19,26 @@ enum class Kind { Field, Str, Num, Calc, Func, Neg, Add, Cmp, Not, And, Or };
 enum class Fn { Upper, Left, Padr, Ltrim, Trim, Strzero, Deleted, Datetime };
 enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Contains };
 
-// A number as "%.0f" writes it. Whole numbers (every key of an id or a count) are written as
-// integers: a key is made for every tag at every change, and the formatted print of a double
-// was about 6 % of a batch of adds.
-std::string WholeText(double n) {
+// A number as "%.0f" writes it, into `buf`; its length. Whole numbers (every key of an id or a
+// count) are written as integers: a key is made for every tag at every change, and the
+// formatted print of a double was about 6 % of a batch of adds.
+size_t WholeChars(double n, char (&buf)[64]) {
     if (n == std::floor(n) && std::fabs(n) < 9.0e18) {
-        char buf[24];
-        const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(n)).ptr;
         // -0.0 prints as "-0".
-        return std::signbit(n) && n == 0 ? std::string("-0") : std::string(buf, end);
+        if (std::signbit(n) && n == 0) {
+            buf[0] = '-';
+            buf[1] = '0';
+            return 2;
+        }
+        return static_cast<size_t>(std::to_chars(buf, buf + 24, static_cast<int64_t>(n)).ptr - buf);
     }
-    char buf[64];  // longer numbers are cut here, as keys always were
-    std::snprintf(buf, sizeof buf, "%.0f", n);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%.0f", n);  // longer numbers are cut here, as keys always were
+    return std::strlen(buf);
+}
+
+std::string WholeText(double n) {
+    char buf[64];
+    return std::string(buf, WholeChars(n, buf));
 }
 
 }  // namespace
@@ -189,6 +196,38 @@ std::string ValueToKey(Value&& v, char keyType, int keyLen) {
     return s;
 }
 
+double FieldNumber(const FIELD4* f) {
+    const char* p = f->data->record.data() + 1 + f->offset;
+    switch (f->type) {
+        case 'N': {
+            std::string t(p, static_cast<size_t>(f->len));
+            return std::strtod(t.c_str(), nullptr);
+        }
+        case 'B': {
+            double n;
+            std::memcpy(&n, p, 8);
+            return std::isfinite(n) ? n : 0;
+        }
+        case 'I': {
+            int32_t i;
+            std::memcpy(&i, p, 4);
+            return i;
+        }
+        case 'D':
+            return static_cast<double>(ParseDate8(std::string_view(p, 8)));
+        case 'T': {
+            int32_t day, ms;
+            std::memcpy(&day, p, 4);
+            std::memcpy(&ms, p + 4, 4);
+            if (std::memcmp(p, "    ", 4) == 0 || day <= 0) day = 0;
+            if (std::memcmp(p + 4, "    ", 4) == 0 || ms < 0 || ms >= 86400000) ms = 0;
+            return day == 0 ? 0 : day + ms / 86400000.0;
+        }
+        default:
+            return 0;
+    }
+}
+
 Value FieldValue(const FIELD4* f) {
     Value v;
     const DATA4* d = f->data;
@@ -200,38 +239,17 @@ Value FieldValue(const FIELD4* f) {
         case 'M':
             v.s = MemoText(const_cast<FIELD4*>(f));
             break;
-        case 'N': {
-            v.type = 'N';
-            std::string t(p, static_cast<size_t>(f->len));
-            v.n = std::strtod(t.c_str(), nullptr);
-            break;
-        }
+        case 'N':
         case 'B':
+        case 'I':
             v.type = 'N';
-            std::memcpy(&v.n, p, 8);
-            if (!std::isfinite(v.n)) v.n = 0;
+            v.n = FieldNumber(f);
             break;
-        case 'I': {
-            int32_t i;
-            std::memcpy(&i, p, 4);
-            v.type = 'N';
-            v.n = i;
-            break;
-        }
         case 'D':
-            v.type = 'D';
-            v.n = static_cast<double>(ParseDate8(std::string_view(p, 8)));
+        case 'T':
+            v.type = f->type;
+            v.n = FieldNumber(f);
             break;
-        case 'T': {
-            int32_t day, ms;
-            std::memcpy(&day, p, 4);
-            std::memcpy(&ms, p + 4, 4);
-            if (std::memcmp(p, "    ", 4) == 0 || day <= 0) day = 0;
-            if (std::memcmp(p + 4, "    ", 4) == 0 || ms < 0 || ms >= 86400000) ms = 0;
-            v.type = 'T';
-            v.n = day == 0 ? 0 : day + ms / 86400000.0;
-            break;
-        }
         case 'L':
             v.type = 'L';
             v.b = std::strchr("TtYy", *p) != nullptr && *p != 0;
@@ -244,14 +262,25 @@ Value FieldValue(const FIELD4* f) {
 
 namespace {
 
-std::string Strzero(double n, int width) {
-    if (width <= 0) return {};
+void AppendStrzero(std::string& out, double n, int width) {
+    if (width <= 0) return;
     double r = std::floor(std::fabs(n) + 0.5);
-    std::string digits = WholeText(r);
+    char digits[64];
+    const size_t count = WholeChars(r, digits);
     bool neg = n < 0 && r != 0;
-    size_t need = digits.size() + (neg ? 1 : 0);
-    if (need > static_cast<size_t>(width) || width > 60) return std::string(static_cast<size_t>(width), '*');
-    std::string out = (neg ? "-" : "") + std::string(static_cast<size_t>(width) - need, '0') + digits;
+    size_t need = count + (neg ? 1 : 0);
+    if (need > static_cast<size_t>(width) || width > 60) {
+        out.append(static_cast<size_t>(width), '*');
+        return;
+    }
+    if (neg) out += '-';
+    out.append(static_cast<size_t>(width) - need, '0');
+    out.append(digits, count);
+}
+
+std::string Strzero(double n, int width) {
+    std::string out;
+    AppendStrzero(out, n, width);
     return out;
 }
 
@@ -716,6 +745,81 @@ private:
 
 }  // namespace
 
+// ---- Key plans ----
+
+// The forms of key tags use most, as steps that write the key's bytes straight from the record
+// buffer: a character field, UPPER and LEFT of one, STRZERO of a number field, literals and
+// concatenations of these, or a number, date or date-time field alone. An append or rewrite makes
+// a key for every tag of its table, and the interpreter's values and their strings cost several
+// times the key's bytes. Any other form is left to the interpreter.
+struct KeyPlan {
+    enum class Step { Bytes, Upper, Strzero, Text };
+    struct Piece {
+        Step step = Step::Bytes;
+        const FIELD4* field = nullptr;
+        size_t limit = std::string::npos;  // LEFT's width: the piece's bytes past it are cut
+        int width = 0;                     // STRZERO's
+        std::string text;                  // a literal
+    };
+    std::vector<Piece> pieces;       // a character key: the pieces one after the other
+    const FIELD4* number = nullptr;  // a number key: this field's value
+};
+
+namespace {
+
+bool IsNumberField(const FIELD4* f) {
+    return f->type == 'N' || f->type == 'B' || f->type == 'I' || f->type == 'D' || f->type == 'T';
+}
+
+// A width as LEFT and STRZERO take it from their literal (the parser asks for one).
+size_t LiteralWidth(const Node* n) { return n->num <= 0 ? 0 : static_cast<size_t>(n->num); }
+
+bool PlanPieces(const Node* n, size_t limit, std::vector<KeyPlan::Piece>& out) {
+    using Step = KeyPlan::Step;
+    switch (n->kind) {
+        case Kind::Field:
+            if (n->field->type != 'C') return false;
+            out.push_back({Step::Bytes, n->field, limit, 0, {}});
+            return true;
+        case Kind::Str:
+            out.push_back({Step::Text, nullptr, limit, 0, n->str});
+            return true;
+        case Kind::Add:
+            // LEFT of a concatenation cuts the whole, not each piece: left to the interpreter.
+            return n->type == 'C' && limit == std::string::npos && PlanPieces(n->kids[0].get(), limit, out) &&
+                   PlanPieces(n->kids[1].get(), limit, out);
+        case Kind::Func: {
+            const Node* arg = n->kids.empty() ? nullptr : n->kids[0].get();
+            switch (n->fn) {
+                case Fn::Upper:
+                    if (arg->kind != Kind::Field || arg->field->type != 'C') return false;
+                    out.push_back({Step::Upper, arg->field, limit, 0, {}});
+                    return true;
+                case Fn::Left:
+                    return PlanPieces(arg, std::min(limit, LiteralWidth(n->kids[1].get())), out);
+                case Fn::Strzero:
+                    if (arg->kind != Kind::Field || !IsNumberField(arg->field)) return false;
+                    out.push_back({Step::Strzero, arg->field, limit, static_cast<int>(n->kids[1]->num), {}});
+                    return true;
+                default:
+                    return false;
+            }
+        }
+        default:
+            return false;
+    }
+}
+
+std::unique_ptr<KeyPlan> PlanKey(const Node* root) {
+    auto plan = std::make_unique<KeyPlan>();
+    if (root->type == 'C') return PlanPieces(root, std::string::npos, plan->pieces) ? std::move(plan) : nullptr;
+    if (root->type == 'L' || root->kind != Kind::Field || !IsNumberField(root->field)) return nullptr;
+    plan->number = root->field;
+    return plan;
+}
+
+}  // namespace
+
 Expr::~Expr() = default;
 
 std::unique_ptr<Expr> Expr::Parse(DATA4* d, std::string_view text, int& code, std::string& error) {
@@ -726,6 +830,15 @@ std::unique_ptr<Expr> Expr::Parse(DATA4* d, std::string_view text, int& code, st
     e->root_ = std::move(root);
     e->text_.assign(text);
     e->data_ = d;
+    e->plan_ = PlanKey(e->root_.get());
+    // The filters of nearly every tag.
+    const Node* r = e->root_.get();
+    const bool negated = r->kind == Kind::Not;
+    if (negated) r = r->kids[0].get();
+    if (r->kind == Kind::Func && r->fn == Fn::Deleted) {
+        e->truth_ = negated ? Truth::Live : Truth::Deleted;
+        e->deletedOf_ = r->data;
+    }
     return e;
 }
 
@@ -737,12 +850,49 @@ int Expr::length() const {
 }
 Value Expr::Eval() const { return EvalNode(root_.get()); }
 bool Expr::IsTrue() const {
+    if (truth_ != Truth::Evaluated) {
+        const bool deleted = !deletedOf_->record.empty() && deletedOf_->record[0] == '*';
+        return deleted == (truth_ == Truth::Deleted);
+    }
     Value v = Eval();
     return v.type == 'L' && v.b;
 }
 std::string Expr::Key() const {
-    char t = type();
-    return ValueToKey(Eval(), t == 'C' ? 'C' : (t == 'L' ? 'L' : 'N'), length());
+    std::string key;
+    AppendKey(key);
+    return key;
+}
+void Expr::AppendKey(std::string& out) const {
+    if (!plan_) {
+        char t = type();
+        out += ValueToKey(Eval(), t == 'C' ? 'C' : (t == 'L' ? 'L' : 'N'), length());
+        return;
+    }
+    if (plan_->number) {
+        out += EncodeDoubleKey(FieldNumber(plan_->number));
+        return;
+    }
+    const size_t from = out.size();
+    for (const KeyPlan::Piece& p : plan_->pieces) {
+        const size_t at = out.size();
+        const char* bytes = p.field ? p.field->data->record.data() + 1 + p.field->offset : nullptr;
+        switch (p.step) {
+            case KeyPlan::Step::Bytes:
+                out.append(bytes, std::min(p.limit, static_cast<size_t>(p.field->len)));
+                break;
+            case KeyPlan::Step::Upper:
+                win::AppendSimpleUpperUtf8(out, std::string_view(bytes, static_cast<size_t>(p.field->len)));
+                break;
+            case KeyPlan::Step::Strzero:
+                AppendStrzero(out, FieldNumber(p.field), p.width);
+                break;
+            case KeyPlan::Step::Text:
+                out += p.text;
+                break;
+        }
+        if (out.size() - at > p.limit) out.resize(at + p.limit);
+    }
+    out.resize(from + static_cast<size_t>(length()), ' ');
 }
 
 std::vector<Expr::EqualityTerm> Expr::EqualityTerms() const {

@@ -24,6 +24,7 @@ struct Value {
 };
 
 struct Node;
+struct KeyPlan;
 
 class Expr {
 public:
@@ -45,6 +46,8 @@ public:
     // The result as a fixed-length index key: character results padded or cut to
     // length(), numbers and dates as order-preserving 8-byte doubles, logicals 'T'/'F'.
     std::string Key() const;
+    // The same key, appended to `out`.
+    void AppendKey(std::string& out) const;
 
     // For the relation optimizer: top-level .AND. terms of the form FIELD = constant
     // (field of the parse table). Returns the field and the constant.
@@ -61,10 +64,18 @@ private:
     std::unique_ptr<Node> root_;
     std::string text_;
     DATA4* data_ = nullptr;
+    // The key written from the record buffer without the interpreter, for the forms it covers.
+    std::unique_ptr<KeyPlan> plan_;
+    // DELETED() and .NOT. DELETED(), read from the deletion mark.
+    enum class Truth : unsigned char { Evaluated, Deleted, Live };
+    Truth truth_ = Truth::Evaluated;
+    const DATA4* deletedOf_ = nullptr;
 };
 
 // The value of a field in its table's current record buffer.
 Value FieldValue(const FIELD4* f);
+// The same of a number, date or date-time field (N, B, I, D, T) as a double.
+double FieldNumber(const FIELD4* f);
 
 // Order-preserving 8-byte encoding of a double (big-endian; sign bit set for positive
 // values, every bit inverted for negative ones), as index keys store numbers.

@@ -6,6 +6,7 @@
 #include "Win/ByteCursor.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -60,23 +61,43 @@ void PositionEof(DATA4* d) {
 // tag's filter. Tags share expressions and filters (the id tag of all records and the one of
 // live records, a pair's tags of live and of deleted rows, ".NOT. DELETED()" on most): each is
 // evaluated once for the buffer, not once a tag, as every append and rewrite asks for them all.
+// The keys are written one after the other into one buffer, so that an entry is the one string
+// made for it.
 class CurrentEntries {
 public:
     std::string Of(TAG4* t, long rec) {
         if (t->filter && !Once(filters_, t->filterText, [t] { return t->filter->IsTrue(); })) return {};
-        return EntryOf(Once(keys_, t->exprText, [t] { return t->expr->Key(); }), static_cast<uint32_t>(rec));
+        const auto [at, len] = Once(keys_, t->exprText, [this, t] {
+            if (keyBytes_.empty()) keyBytes_.reserve(512);
+            const size_t from = keyBytes_.size();
+            t->expr->AppendKey(keyBytes_);
+            return std::pair{from, keyBytes_.size() - from};
+        });
+        std::string entry;
+        AssignEntry(entry, std::string_view(keyBytes_).substr(at, len), static_cast<uint32_t>(rec));
+        return entry;
     }
 
 private:
-    // The value of `text` evaluated first, or now; valid until the next call.
+    // A table's tags share a few expressions: past the first of them, one is evaluated again.
+    static constexpr size_t kKept = 8;
+    template <class Value>
+    struct Kept {
+        std::array<std::pair<const std::string*, Value>, kKept> items;
+        size_t count = 0;
+    };
+    // The value of `text` evaluated first, or now.
     template <class Value, class Eval>
-    static const Value& Once(std::vector<std::pair<const std::string*, Value>>& seen, const std::string& text, Eval eval) {
-        for (const auto& [known, value] : seen)
-            if (*known == text) return value;
-        return seen.emplace_back(&text, eval()).second;
+    static Value Once(Kept<Value>& kept, const std::string& text, Eval eval) {
+        for (size_t i = 0; i < kept.count; ++i)
+            if (*kept.items[i].first == text) return kept.items[i].second;
+        const Value value = eval();
+        if (kept.count < kKept) kept.items[kept.count++] = {&text, value};
+        return value;
     }
-    std::vector<std::pair<const std::string*, std::string>> keys_;
-    std::vector<std::pair<const std::string*, bool>> filters_;
+    std::string keyBytes_;
+    Kept<std::pair<size_t, size_t>> keys_;  // a key's place in keyBytes_
+    Kept<bool> filters_;
 };
 
 int64_t StampOf(const char* p) {
@@ -229,8 +250,11 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     int result = 0;
     // The expressions of the unfiltered unique tags whose new key clashed with nothing: a
     // filtered tag of the same expression holds a subset of their entries (the id tag of live
-    // records beside the one of all records) and cannot clash either.
-    std::vector<const std::string*> clear;
+    // records beside the one of all records) and cannot clash either. A tag past the first few
+    // is checked itself.
+    std::array<const std::string*, 8> clear;
+    size_t clearCount = 0;
+    std::string key;  // a unique check's, its buffer kept for the next tag's
     if (ix) {
         changes.reserve(ix->tags.size());  // one a tag: a table of many tags moved them over and over
         CurrentEntries now, before;
@@ -246,16 +270,15 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
                 if (!append || ch.newEntry.empty()) continue;
                 ch.oldEntry.clear();
             }
-            const bool covered = t->filter && std::any_of(clear.begin(), clear.end(), [&](const std::string* e) {
-                                     return *e == t->exprText;
-                                 });
+            const bool covered = t->filter && std::any_of(clear.begin(), clear.begin() + clearCount,
+                                                          [&](const std::string* e) { return *e == t->exprText; });
             if (t->unique && !ch.newEntry.empty() && !covered) {
                 // The tag's pages as they are now (under the index lock when shared), with what
                 // this handle deferred.
-                const std::string key = ch.newEntry.substr(0, ch.newEntry.size() - 4);
+                key.assign(ch.newEntry, 0, ch.newEntry.size() - 4);
                 bool clash = false;
                 if (int rc = UniqueClash(d, t.get(), key, static_cast<uint32_t>(rec), clash); rc < 0) return rc;
-                if (!clash && !t->filter) clear.push_back(&t->exprText);
+                if (!clash && !t->filter && clearCount < clear.size()) clear[clearCount++] = &t->exprText;
                 if (clash) {
                     if (t->uniqueMode == r4unique) {
                         d->code->errorText = d->path + ": tag " + t->name + " refused a duplicate key";

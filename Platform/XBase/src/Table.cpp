@@ -55,7 +55,7 @@ std::string EntryOf(const std::string& key, uint32_t rec) {
     return e;
 }
 
-void AssignEntry(std::string& entry, const std::string& key, uint32_t rec) {
+void AssignEntry(std::string& entry, std::string_view key, uint32_t rec) {
     // Room for the record and a walk's trailing mark: a long key is copied once, into the
     // buffer the entry already has.
     entry.reserve(key.size() + 5);

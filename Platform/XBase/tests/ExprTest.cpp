@@ -1,6 +1,10 @@
 #include "TestUtil.h"
 
 #include <cstdio>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace ExprTest_cpp {
 namespace {
@@ -155,6 +159,141 @@ TEST_F(ExprTest, NamedCalculationsAreReplacedByName) {
     code4calcReset(c);
     EXPECT_EQ(Eval("ISAPPLE()", code), "");
     EXPECT_EQ(code, e4exprName);
+}
+
+// The keys a tag holds are the interpreter's values of its expression, padded or cut to the key
+// length, for every record and filter, whichever step wrote them: the appends, a rewrite and a
+// delete, and a reindex. The common forms are written without the interpreter (a field, UPPER
+// and LEFT of one, STRZERO of a number, literals and their concatenations, a number or date
+// field alone, the DELETED() filters); the rest stand beside them as the interpreter writes them.
+TEST_F(ExprTest, TagKeysAreTheInterpretersValuesOfTheirExpressions) {
+    FIELD4INFO f[] = {{"NAME", 'C', 12, 0, 0}, {"CODE", 'C', 3, 0, 0}, {"NUM", 'N', 10, 2, 0},
+                      {"ID", 'B', 8, 0, 0},    {"CNT", 'I', 4, 0, 0},  {"DAY", 'D', 8, 0, 0},
+                      {"WHEN", 'T', 8, 0, 0},  {"DONE", 'L', 1, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    static const struct {
+        const char* expr;
+        const char* filter;
+    } forms[] = {
+        {"NAME", nullptr},
+        {"UPPER(NAME)", nullptr},
+        {"LEFT(UPPER(NAME), 5)", nullptr},
+        {"LEFT(UPPER(NAME), 2) + CODE", ".NOT. DELETED()"},
+        {"LEFT(NAME, 40)", "DELETED()"},
+        {"LEFT(LEFT(NAME, 8), 3) + CODE", nullptr},
+        {"STRZERO(ID, 10) + STRZERO(NUM, 6)", ".NOT. DELETED()"},
+        {"STRZERO(CNT, 3) + NAME + '-' + UPPER(CODE)", nullptr},
+        {"CODE + STRZERO(DAY, 8) + STRZERO(WHEN, 9)", nullptr},
+        {"LEFT(STRZERO(ID, 12), 4) + LEFT(NAME, 3)", nullptr},
+        {"'ab' + LEFT(UPPER(CODE), 1) + \"\" + NAME", nullptr},
+        {"STRZERO(NUM, 2)", nullptr},
+        {"NUM", ".NOT. DELETED()"},
+        {"ID", nullptr},
+        {"CNT", "DELETED()"},
+        {"DAY", nullptr},
+        {"WHEN", nullptr},
+        // The interpreter's.
+        {"TRIM(NAME) + CODE", nullptr},
+        {"LEFT(NAME + CODE, 14)", nullptr},
+        {"UPPER(LEFT(NAME, 3))", nullptr},
+        {"DONE", nullptr},
+        {"CNT + 1", ".NOT. DELETED() .AND. CNT > 0"},
+    };
+    std::vector<std::string> names;
+    std::vector<TAG4INFO> tags;
+    for (size_t i = 0; i < std::size(forms); ++i) names.push_back("T" + std::to_string(i));
+    for (size_t i = 0; i < std::size(forms); ++i) tags.push_back({names[i].c_str(), forms[i].expr, forms[i].filter, 0, 0});
+    tags.push_back({nullptr, nullptr, nullptr, 0, 0});
+    DATA4* k = d4create(c, F("keys").c_str(), f, tags.data());
+    ASSERT_NE(k, nullptr);
+    static const struct {
+        const char *name, *code;
+        double num, id;
+        int cnt;
+        const char *day, *when, *done;
+    } rows[] = {
+        {"apple", "xy", 5, 1, 7, "20090704", "2009070413:05:09.007", "T"},
+        {"Ab\"c", "Q", -2.5, 42, -3, "", "", "F"},
+        // é and the dotless i, whose capital is one byte shorter; the name is cut to its field
+        {"\xC3\xA9\xC4\xB1t\xC3\xA9 long name", "\xC3\xA9", 0.4, 9999999999999, 123456, "19991231", "1999123100:00:00.000", "F"},
+        {"", "", 0, 0, 0, "", "", ""},
+        {"  mixed Case", "abc", 123456.78, -17, 2147483647, "20240229", "2024022923:59:59.999", "T"},
+        {"z", "z", -0.4, 2.5, -2147483647, "20000101", "", "F"},
+    };
+    for (const auto& r : rows) {
+        d4appendStart(k, 0);
+        d4blank(k);
+        f4assign(d4field(k, "NAME"), r.name);
+        f4assign(d4field(k, "CODE"), r.code);
+        f4assignDouble(d4field(k, "NUM"), r.num);
+        f4assignDouble(d4field(k, "ID"), r.id);
+        f4assignInt(d4field(k, "CNT"), r.cnt);
+        if (*r.day) f4assign(d4field(k, "DAY"), r.day);
+        if (*r.when) f4assignDateTime(d4field(k, "WHEN"), r.when);
+        if (*r.done) f4assign(d4field(k, "DONE"), r.done);
+        ASSERT_EQ(d4append(k), 0);
+    }
+    struct Held {
+        TAG4* tag;
+        std::map<long, std::string> keys;
+    };
+    // Every tag's keys against the interpreter's, record by record.
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (size_t i = 0; i < std::size(forms); ++i) {
+            SCOPED_TRACE(forms[i].expr);
+            Held held{d4tag(k, names[i].c_str()), {}};
+            ASSERT_NE(held.tag, nullptr);
+            ASSERT_EQ(t4keyScan(held.tag, "", 0,
+                                [](void* context, const char* key, long rec) {
+                                    auto& h = *static_cast<Held*>(context);
+                                    h.keys[rec].assign(key, size_t(t4keyLen(h.tag)));
+                                    return 0;
+                                },
+                                &held),
+                      0);
+            EXPR4* e = expr4parse(k, forms[i].expr);
+            EXPR4* filter = forms[i].filter ? expr4parse(k, forms[i].filter) : nullptr;
+            ASSERT_NE(e, nullptr);
+            std::map<long, std::string> expected;
+            for (long rec = 1; rec <= d4recCount(k); ++rec) {
+                ASSERT_EQ(d4go(k, rec), 0);
+                const std::string f = forms[i].filter ? forms[i].filter : "";
+                const bool passes = f == "DELETED()"          ? d4deleted(k) != 0
+                                    : f == ".NOT. DELETED()" ? d4deleted(k) == 0
+                                                              : !filter || expr4true(filter);
+                if (!passes) continue;
+                std::string key;
+                if (expr4type(e) == 'C') {
+                    const char* value;
+                    key.assign(value, size_t(expr4vary(e, &value)));
+                    key.resize(size_t(expr4len(e)), ' ');
+                } else if (expr4type(e) == 'L') {
+                    key = expr4true(e) ? "T" : "F";
+                } else {
+                    char bytes[8];
+                    key.assign(bytes, size_t(t4keyDouble(held.tag, expr4double(e), bytes)));
+                }
+                expected[rec] = key;
+            }
+            EXPECT_EQ(held.keys, expected);
+            expr4free(e);
+            expr4free(filter);
+        }
+    };
+    check("the appends");
+    // A rewrite and two deletes: each replaces the keys of the record as it was.
+    ASSERT_EQ(d4go(k, 1), 0);
+    f4assign(d4field(k, "NAME"), "Apple Pie");
+    f4assignDouble(d4field(k, "ID"), -1e15);
+    ASSERT_EQ(d4go(k, 2), 0);
+    ASSERT_EQ(d4delete(k), 0);
+    ASSERT_EQ(d4go(k, 4), 0);
+    ASSERT_EQ(d4delete(k), 0);
+    ASSERT_EQ(d4flush(k), 0);
+    check("the rewrites");
+    ASSERT_EQ(d4reindex(k), 0);
+    check("the reindex");
+    d4close(k);
 }
 
 }  // namespace

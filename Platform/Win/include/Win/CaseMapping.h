@@ -17,6 +17,8 @@ char32_t SimpleUpper(char32_t c);
 // Upper-cases UTF-8 text code point by code point. Bytes that are not well-formed
 // UTF-8 are copied unchanged, so any byte string survives.
 std::string SimpleUpperUtf8(std::string_view text);
+// The same, appended to `out` (a key is built of several such pieces in one buffer).
+void AppendSimpleUpperUtf8(std::string& out, std::string_view text);
 
 // Upper-cases wide text (UTF-32 on Linux, UTF-16 with surrogate pairs elsewhere).
 std::wstring SimpleUpperWide(std::wstring_view text);

@@ -249,6 +249,34 @@ TEST_F(TableBaseTest, DeleteAndUndeleteByID) {
     EXPECT_EQ(d4recCount(table.GetData()), 0);
 }
 
+// Inside a batch that has the table locked an id found once is not sought again; a change of
+// this handle, and the batch's end, let the tag answer again.
+TEST_F(TableBaseTest, ABatchKeepsTheIDsItFoundUntilItChangesTheTable) {
+    Connect();
+    CTestTable& table = MakeTable();
+    const int64_t a = table.Add(L"a"), b = table.Add(L"b");
+    ASSERT_EQ(table.BeginBulkUpdate(1), CDBS_SUCCESS);
+    EXPECT_EQ(table.CheckIDExists(a), CDBS_SUCCESS);
+    EXPECT_EQ(table.CheckIDExists(b), CDBS_SUCCESS);
+    EXPECT_EQ(table.CheckIDExists(b + 1), CDBS_ID_NOT_FOUND);
+    // Each change written (a delete is at the next move, and the key alone does not move).
+    EXPECT_EQ(table.DeleteByID(b), CDBS_SUCCESS);
+    ASSERT_EQ(d4flush(table.GetData()), 0);
+    EXPECT_EQ(table.CheckIDExists(b), CDBS_ID_NOT_FOUND);
+    EXPECT_EQ(table.CheckIDExists(a), CDBS_SUCCESS);
+    EXPECT_EQ(table.UndeleteByID(b), CDBS_SUCCESS);
+    ASSERT_EQ(d4flush(table.GetData()), 0);
+    EXPECT_EQ(table.CheckIDExists(b), CDBS_SUCCESS);
+    ASSERT_EQ(d4unlock(table.GetData()), 0);
+    EXPECT_EQ(table.EndBulkUpdate(), CDBS_SUCCESS);
+    // Another handle's delete after the batch.
+    CTestTable other(core.get());
+    ASSERT_EQ(other.Open(0), CDBS_SUCCESS);
+    EXPECT_EQ(other.DeleteByID(a), CDBS_SUCCESS);
+    EXPECT_EQ(table.CheckIDExists(a), CDBS_ID_NOT_FOUND);
+    EXPECT_EQ(table.CheckIDExists(b), CDBS_SUCCESS);
+}
+
 TEST_F(TableBaseTest, AFailedChangeReleasesItsRecordLock) {
     Connect();
     {

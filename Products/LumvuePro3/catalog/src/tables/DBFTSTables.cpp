@@ -47,9 +47,8 @@ int CDBFTSSearchWordTable::CreateTable(const char* path, int flags) {
 // generation moved by this handle's append of that word alone, which leaves the rest true.
 int64_t* CDBFTSSearchWordTable::BatchWord(const std::string& key, bool ownAppend) {
     uint64_t generation = 0;
-    // A change of this handle not yet written (a delete is written at the next move) has not
-    // moved the generation yet: the seek that writes it comes first.
-    if (!InLockedBatch() || d4changed(GetData(), -1) || d4seenChanges(GetData(), &generation) != 0) {
+    // A change of this handle not yet written: the seek that writes it comes first.
+    if (!InUnchangedBatch(generation)) {
         m_batchWords.clear();
         return nullptr;
     }

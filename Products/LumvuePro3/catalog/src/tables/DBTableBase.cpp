@@ -405,6 +405,12 @@ bool CDBTableBase::InLockedBatch() const {
     return m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks);
 }
 
+bool CDBTableBase::InUnchangedBatch(uint64_t& generation) {
+    // A change of this handle not yet written (a delete is written at the next move) has not
+    // moved the generation yet.
+    return m_data && InLockedBatch() && !d4changed(m_data, -1) && d4seenChanges(m_data, &generation) == 0;
+}
+
 int CDBTableBase::Hold() {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
     if (int refused = RefuseReadOnly(); refused != CDBS_SUCCESS) return refused;
@@ -466,12 +472,24 @@ int CDBTableBase::SeekByID(int64_t id, bool* found, int numeric) {
 
 int CDBTableBase::CheckIDExists(int64_t id) {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    uint64_t generation = 0;
+    const bool batch = InUnchangedBatch(generation);
+    // Nobody else changes a table the batch has locked, and this handle's changes move the
+    // generation: an id found in this one is there still. A batch of many ids keeps the last.
+    if (!batch || generation != m_batchIDs.generation || m_batchIDs.ids.size() >= 4096) m_batchIDs.ids.clear();
+    m_batchIDs.generation = generation;
+    std::vector<int64_t>& known = m_batchIDs.ids;
+    const auto at = std::lower_bound(known.begin(), known.end(), id);
+    if (batch && at != known.end() && *at == id) return CDBS_SUCCESS;
     TAG4* tag = GetTag("ID_ND_TAG");
     if (!tag) return CDBS_TAG_NOT_FOUND;
     // The key answers: the record is not read, and the table stays where it was.
     const std::string key = std::to_string(id);
     const int r = t4seekN(tag, key.c_str(), int(key.size()), 0);
-    if (r == 0) return CDBS_SUCCESS;
+    if (r == 0) {
+        if (batch) known.insert(at, id);
+        return CDBS_SUCCESS;
+    }
     const int mapped = MapCodeBaseResult(r);
     return mapped != CDBS_SUCCESS ? mapped : CDBS_ID_NOT_FOUND;
 }

@@ -133,6 +133,10 @@ public:
     // Whether a batch of this connection has the table locked (a hold alone does not count):
     // what the batch writes is published only when it ends, all of it or none.
     bool InLockedBatch() const;
+    // Inside such a batch, with no change of this handle unwritten: the generation of the
+    // handle's view of the table, which every change of the handle moves. What was read in
+    // one generation holds for all of it. False (and nothing set) outside.
+    bool InUnchangedBatch(uint64_t& generation);
     // Holds the whole table for one change of several of its rows (one asset's join or value
     // rows): the rows' key changes are collected and written once per tag, in one index
     // write, at EndHold, instead of row by row. Other writers wait for the hold as for a
@@ -269,6 +273,12 @@ private:
         size_t sought = 0;  // ids found by descents of the tag in this generation
         std::vector<std::pair<uint64_t, long>> keys;
     } m_idRecords;
+    // The ids CheckIDExists found in one generation of a locked batch (the categories of the
+    // joins a batch adds, asked again for every asset).
+    struct BatchIDs {
+        uint64_t generation = 0;
+        std::vector<int64_t> ids;  // in order
+    } m_batchIDs;
     CDBConnectionCore* m_core;
     int m_bulk = 0;
     int m_holds = 0;
