@@ -533,6 +533,7 @@ int RefreshIndex(DATA4* d) {
 int CommitPages(DATA4* d, const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages,
                 const std::vector<CdxRecordImage>& records, uint64_t end, uint64_t fileSize) {
     INDEX4* ix = d->index.get();
+    ix->syncedHold = 0;  // the first page the file holds changes beneath what is held of it
     auto failed = [&] { return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path()); };
     const bool journaled = !records.empty() || targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
     if (journaled) {
@@ -564,14 +565,20 @@ int CommitPages(DATA4* d, const std::vector<uint32_t>& targets, const std::vecto
     if (std::any_of(records.begin(), records.end(), [&](const CdxRecordImage& r) { return r.pos < counted; }))
         if (int rc = StampChange(d); rc < 0) return rc;
     // In place, runs of adjacent pages in one write each (an edit's pages, held apart in
-    // memory, written from where they are); the first page, which commits, last.
+    // memory, written from where they are: a plain write costs less where they lie together);
+    // the first page, which commits, last.
     std::vector<OsFile::Piece> run;
     for (size_t i = targets.size(); i-- > 0;) {
         size_t first = i;
-        while (first > 0 && targets[first - 1] + kCdxPage == targets[first] && targets[first - 1] != 0) --first;
+        bool together = true;
+        while (first > 0 && targets[first - 1] + kCdxPage == targets[first] && targets[first - 1] != 0) {
+            together = together && pages[first - 1] + kCdxPage == pages[first];
+            --first;
+        }
         run.clear();
-        for (size_t k = first; k <= i; ++k) run.push_back({pages[k], kCdxPage});
-        if (!ix->file.writeAt(targets[first], run)) return failed();
+        for (size_t k = first; k <= i && !together; ++k) run.push_back({pages[k], kCdxPage});
+        if (!(together ? ix->file.writeAt(targets[first], pages[first], (i - first + 1) * kCdxPage) : ix->file.writeAt(targets[first], run)))
+            return failed();
         i = first;
     }
     d->code->pagesWritten += static_cast<long>(targets.size());
