@@ -699,28 +699,21 @@ constexpr uint8_t kJournalMagic[4] = {'J', 'R', 'N', '1'};
 size_t JournalHeaderPages(size_t n, size_t m) { return (12 + 4 * n + 12 * m + kPage - 1) / kPage; }
 }  // namespace
 
-std::vector<uint8_t> BuildCdxJournal(const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages,
-                                     const std::vector<CdxRecordImage>& records) {
-    const size_t head = JournalHeaderPages(targets.size(), records.size()) * kPage;
-    size_t size = head + targets.size() * kPage;
-    for (const auto& r : records) size += r.bytes.size();
-    std::vector<uint8_t> out(size, 0);
+std::vector<uint8_t> BuildCdxJournalHead(const std::vector<uint32_t>& targets, const std::vector<CdxRecordImage>& records) {
+    std::vector<uint8_t> out(JournalHeaderPages(targets.size(), records.size()) * kPage, 0);
     std::memcpy(out.data(), kJournalMagic, 4);
     win::Store32(out.data() + 4, static_cast<uint32_t>(targets.size()), kLe);
     win::Store32(out.data() + 8, static_cast<uint32_t>(records.size()), kLe);
     uint8_t* h = out.data() + 12;
-    uint8_t* body = out.data() + head;
-    for (size_t i = 0; i < targets.size(); ++i, h += 4, body += kPage) {
-        win::Store32(h, targets[i], kLe);
-        std::memcpy(body, pages[i], kPage);
+    for (uint32_t target : targets) {
+        win::Store32(h, target, kLe);
+        h += 4;
     }
     for (const auto& r : records) {
         win::Store32(h, static_cast<uint32_t>(r.pos), kLe);
         win::Store32(h + 4, static_cast<uint32_t>(r.pos >> 32), kLe);
         win::Store32(h + 8, static_cast<uint32_t>(r.bytes.size()), kLe);
         h += 12;
-        std::memcpy(body, r.bytes.data(), r.bytes.size());
-        body += r.bytes.size();
     }
     return out;
 }

@@ -129,8 +129,9 @@ struct CdxRecordImage {
     uint64_t pos = 0;  // in the data file
     std::string bytes;
 };
-std::vector<uint8_t> BuildCdxJournal(const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages,
-                                     const std::vector<CdxRecordImage>& records);
+// A journal is its head (made here: the pages it replaces and the records it holds), then the
+// page images in the order of `targets`, then the records' bytes one after another.
+std::vector<uint8_t> BuildCdxJournalHead(const std::vector<uint32_t>& targets, const std::vector<CdxRecordImage>& records);
 // Applies a pending journal to the file image; `targets` receives the pages it replaced and
 // `records` the data-file records it holds.
 int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::vector<uint32_t>& targets,

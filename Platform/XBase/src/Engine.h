@@ -183,6 +183,9 @@ struct INDEX4 {
     // still carries them, nothing changed since the handle read it.
     uint32_t pendingCounter = 0, pendingAt = 0;
     bool lockHeld = false;                    // this handle holds the index lock now
+    // The holds of the index lock so far, and the one in which SyncIndex found the file as the
+    // handle knows it: nobody else writes while the hold lasts.
+    uint64_t holds = 0, syncedHold = 0;
     // A deferring handle (exclusive, or holding the table lock) changes the trees in these
     // pages as it reads them, and writes them at flush or unlock, as a shared write does.
     std::unique_ptr<xbase::CdxTreeEdit> edit;
@@ -249,6 +252,9 @@ struct DATA4 {
     std::set<long> lockedRecords;
     bool tableLocked = false;
     bool appendLocked = false;
+    // Read or written under the append lock held since: the record count and the
+    // auto-increment field's descriptor, which nobody else changes while it is held.
+    bool countHeld = false, nextHeld = false;
     std::vector<long> queuedLocks;  // d4lockAdd; 0 = whole table
 
     FIELD4* autoIncrement = nullptr;
@@ -308,6 +314,10 @@ int ReadRecord(DATA4* d, long recNo);  // loads the buffer of record recNo
 void ForgetCachedRecords(DATA4* d);    // after the data file changed beneath the cache
 void BlankBuffer(DATA4* d, std::vector<char>& buffer);
 int RefreshCount(DATA4* d);            // shared mode: re-reads the record count
+int TakeCount(DATA4* d, uint32_t count);  // the count the file holds, checked against its size
+// Reads the record count (`count`) and the descriptor of the auto-increment field `next` (when
+// given) in one read: the header bytes from the count to the descriptor's end.
+int ReadCountAndNext(DATA4* d, bool count, FIELD4* next, uint32_t& n);
 int SyncIndex(DATA4* d);               // shared mode: reloads the index when it changed
 int LoadTag(DATA4* d, TAG4* t);        // reads the tag's entries when not yet read
 // The table's records, count or index changed as the handle sees them: its generation and its
@@ -378,7 +388,10 @@ class IndexLock {
 public:
     IndexLock(INDEX4* ix, bool exclusive, bool active)
         : ix_(ix), active_(active && !ix->lockHeld), lock_(ix->file, kAuxLockByte, exclusive, active_) {
-        if (active_) ix_->lockHeld = true;
+        if (active_) {
+            ix_->lockHeld = true;
+            ++ix_->holds;
+        }
     }
     ~IndexLock() {
         if (active_) ix_->lockHeld = false;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace xbase {
@@ -126,6 +128,38 @@ bool OsFile::writeAt(uint64_t pos, const void* buffer, size_t len) {
             return false;
         }
         done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool OsFile::writeAt(uint64_t pos, const std::vector<Piece>& pieces) {
+    written_ = true;
+    size_t next = 0, skip = 0;  // the first piece not written whole, and its bytes written
+    std::vector<iovec> parts;
+    while (next < pieces.size()) {
+        parts.clear();
+        for (size_t i = next; i < pieces.size() && parts.size() < IOV_MAX; ++i) {
+            const size_t from = i == next ? skip : 0;
+            if (pieces[i].len > from)
+                parts.push_back({const_cast<char*>(static_cast<const char*>(pieces[i].bytes)) + from, pieces[i].len - from});
+        }
+        if (parts.empty()) break;
+        const ssize_t n = ::pwritev(fd_, parts.data(), static_cast<int>(parts.size()), static_cast<off_t>(pos));
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        pos += static_cast<uint64_t>(n);
+        for (size_t done = static_cast<size_t>(n); next < pieces.size();) {
+            const size_t left = pieces[next].len - skip;
+            if (done < left) {
+                skip += done;
+                break;
+            }
+            done -= left;
+            skip = 0;
+            ++next;
+        }
     }
     return true;
 }

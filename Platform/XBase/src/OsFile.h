@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace xbase {
 
@@ -35,6 +36,13 @@ public:
     // Reads up to len bytes; returns the count read (0 at the end), -1 on error.
     ssize_t readSome(uint64_t pos, void* buffer, size_t len) const;
     bool writeAt(uint64_t pos, const void* buffer, size_t len);
+    // Writes the pieces one after another from `pos`, as one write of them joined would, without
+    // joining them (pages held apart in memory go in one call).
+    struct Piece {
+        const void* bytes;
+        size_t len;
+    };
+    bool writeAt(uint64_t pos, const std::vector<Piece>& pieces);
     int64_t size() const;
     bool truncate(uint64_t len);
     // Makes what this descriptor wrote durable; nothing to do (and no wait on the disk) when it

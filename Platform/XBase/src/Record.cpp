@@ -1055,10 +1055,9 @@ uint64_t DescriptorPos(FIELD4* f) { return 32 + uint64_t(f->descriptor) * 32; }
 
 int RefreshDescriptor(DATA4* d, FIELD4* f) {
     if (!Shared(d) && !d->appendLocked) return 0;
-    if (d->exclusive) return 0;
-    if (!d->dbf.readAt(DescriptorPos(f), d->header.data() + DescriptorPos(f), 32))
-        return Fail(d->code, e4read, d->path + ": cannot read the field descriptors", d->path);
-    return 0;
+    if (d->exclusive || (d->appendLocked && d->nextHeld)) return 0;
+    uint32_t unused = 0;
+    return ReadCountAndNext(d, false, f, unused);
 }
 
 int StoreDescriptor(DATA4* d, FIELD4* f) {
@@ -1066,12 +1065,25 @@ int StoreDescriptor(DATA4* d, FIELD4* f) {
         d->headerDirty = true;
         return 0;
     }
-    if (!d->dbf.writeAt(DescriptorPos(f), d->header.data() + DescriptorPos(f), 32))
+    if (!d->dbf.writeAt(DescriptorPos(f), d->header.data() + DescriptorPos(f), 32)) {
+        d->nextHeld = false;
         return Fail(d->code, e4write, d->path + ": cannot write the field descriptors", d->path);
+    }
     return 0;
 }
 
 }  // namespace
+
+int xbase::ReadCountAndNext(DATA4* d, bool count, FIELD4* next, uint32_t& n) {
+    const uint64_t from = count ? 4 : DescriptorPos(next), to = next ? DescriptorPos(next) + 32 : 8;
+    std::vector<uint8_t> bytes(to - from);
+    if (!d->dbf.readAt(from, bytes.data(), bytes.size()))
+        return Fail(d->code, e4read, d->path + (count ? ": cannot read the record count" : ": cannot read the field descriptors"), d->path);
+    if (count) n = win::Load32(bytes.data(), win::ByteOrder::Little);
+    if (next) std::memcpy(d->header.data() + DescriptorPos(next), bytes.data() + (DescriptorPos(next) - from), 32);
+    d->nextHeld = d->nextHeld || (next && d->appendLocked);
+    return 0;
+}
 
 int d4append(DATA4* d) {
     if (!d) return e4parm;
@@ -1086,10 +1098,13 @@ int d4append(DATA4* d) {
         if (LockAttempt(d, kLockBase, 1)) return r4locked;
         d->appendLocked = true;
     }
-    if (!d->exclusive && !d->tableLocked) {
-        uint8_t b[4];
-        if (!d->dbf.readAt(4, b, 4)) return Fail(c, e4read, d->path + ": cannot read the record count", d->path);
-        d->recCount = win::Load32(b, win::ByteOrder::Little);
+    // Under the append lock the count and the next number, once read in this hold, change only
+    // by this handle; both are read in one read when neither is known.
+    if (!d->exclusive && !d->tableLocked && !d->countHeld) {
+        uint32_t n = 0;
+        if ((rc = ReadCountAndNext(d, true, d->nextHeld ? nullptr : d->autoIncrement, n)) < 0) return rc;
+        d->recCount = n;
+        d->countHeld = true;
     }
     const long rec = d->recCount + 1;
     if (static_cast<uint64_t>(rec) > kMaxRecords) return Fail(c, e4write, d->path + ": the table is full", d->path);
@@ -1117,7 +1132,10 @@ int d4append(DATA4* d) {
     d->recCount = rec;
     if (!d->exclusive && !d->tableLocked) {
         int h = WriteHeader(d);
-        if (h < 0) return h;
+        if (h < 0) {
+            d->countHeld = d->nextHeld = false;  // read again: the file may hold either
+            return h;
+        }
     } else {
         d->headerDirty = true;
     }
@@ -1281,10 +1299,13 @@ int t4keyScan(TAG4* t, const char* from, int fromLen, int (*visit)(void* context
 namespace {
 
 void ReleaseAll(DATA4* d) {
-    if (!d->exclusive) d->dbf.unlock(kTableLockStart, kTableLockLen);
+    // Every lock of the range is one of these: a handle that holds none lets go of nothing.
+    const bool holds = d->tableLocked || d->appendLocked || !d->lockedRecords.empty();
+    if (!d->exclusive && holds) d->dbf.unlock(kTableLockStart, kTableLockLen);
     d->lockedRecords.clear();
     d->tableLocked = false;
     d->appendLocked = false;
+    d->countHeld = d->nextHeld = false;
 }
 
 int AutoUnlock(DATA4* d) {
@@ -1297,10 +1318,18 @@ int AutoUnlock(DATA4* d) {
 // After taking the whole table: see what others wrote before, then own it.
 int TookTable(DATA4* d) {
     d->tableLocked = false;
-    int rc = RefreshCount(d);
     // Another handle's appends moved the next number on; under the table lock it is taken
-    // from the header this handle holds.
-    if (rc == 0 && d->autoIncrement) rc = RefreshDescriptor(d, d->autoIncrement);
+    // from the header this handle holds (in the count's read, when both are wanted).
+    int rc = 0;
+    FIELD4* next = d->autoIncrement;
+    if (next && !(d->appendLocked && (d->countHeld || d->nextHeld))) {
+        uint32_t n = 0;
+        rc = ReadCountAndNext(d, true, next, n);
+        if (rc == 0) rc = TakeCount(d, n);
+    } else {
+        rc = RefreshCount(d);
+        if (rc == 0 && next) rc = RefreshDescriptor(d, next);
+    }
     if (rc == 0 && d->index) {
         // A crashed writer's journal goes in place before this handle reads records alone.
         const bool writer = !d->index->file.readOnly();

@@ -128,6 +128,7 @@ int ParseHeader(DATA4* d, int64_t fileSize) {
     if (uint64_t{d->headerLen} + uint64_t{count} * d->recordLen > uint64_t(fileSize))
         return Fail(c, e4data, path + ": record count " + std::to_string(count) + " runs past the end of the file (" + std::to_string(fileSize) + " bytes)", path);
     d->recCount = count;
+    d->countHeld = d->nextHeld = false;
     return 0;
 }
 
@@ -150,17 +151,24 @@ int WriteHeader(DATA4* d) {
 }
 
 int RefreshCount(DATA4* d) {
-    if (!Shared(d)) return 0;
-    uint8_t b[4];
-    if (!d->dbf.readAt(4, b, 4)) return Fail(d->code, e4read, d->path + ": cannot read the record count", d->path);
-    uint32_t n = win::Load32(b, win::ByteOrder::Little);
+    if (!Shared(d) || (d->appendLocked && d->countHeld)) return 0;
+    // Under the append lock the next number comes in the same read: the append it is taken for
+    // reads it next.
+    uint32_t n = 0;
+    if (int rc = ReadCountAndNext(d, true, d->appendLocked && !d->nextHeld ? d->autoIncrement : nullptr, n); rc < 0) return rc;
+    return TakeCount(d, n);
+}
+
+int TakeCount(DATA4* d, uint32_t n) {
     // The count seen before was checked against the file then: only a new one is again.
-    if (n == d->recCount) return 0;
-    int64_t size = d->dbf.size();
-    if (uint64_t{d->headerLen} + uint64_t{n} * d->recordLen > uint64_t(size))
-        return Fail(d->code, e4data, d->path + ": record count " + std::to_string(n) + " runs past the end of the file", d->path);
-    if (d->recCount != n) Changed(d);
-    d->recCount = n;
+    if (n != d->recCount) {
+        int64_t size = d->dbf.size();
+        if (uint64_t{d->headerLen} + uint64_t{n} * d->recordLen > uint64_t(size))
+            return Fail(d->code, e4data, d->path + ": record count " + std::to_string(n) + " runs past the end of the file", d->path);
+        Changed(d);
+        d->recCount = n;
+    }
+    d->countHeld = d->appendLocked;
     return 0;
 }
 
@@ -216,6 +224,7 @@ int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>& 
 int ReplayJournal(DATA4* d) {
     INDEX4* ix = d->index.get();
     if (ix->pendingPages.empty()) return 0;
+    ix->syncedHold = 0;  // the file's pages change beneath what is held of them
     for (const auto& r : ix->pendingRecords)
         if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
             return Fail(d->code, e4write, d->path + ": cannot write a record from the index journal", d->path);
@@ -524,40 +533,52 @@ int RefreshIndex(DATA4* d) {
 int CommitPages(DATA4* d, const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages,
                 const std::vector<CdxRecordImage>& records, uint64_t end, uint64_t fileSize) {
     INDEX4* ix = d->index.get();
+    ix->syncedHold = 0;  // the first page the file holds changes beneath what is held of it
     auto failed = [&] { return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path()); };
     const bool journaled = !records.empty() || targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
     if (journaled) {
         const uint64_t at = (std::max<uint64_t>(end, fileSize) + kCdxPage - 1) / kCdxPage * kCdxPage;
         uint8_t where[4];
         win::Store32(where, static_cast<uint32_t>(at), win::ByteOrder::Little);
-        const std::vector<uint8_t> journal = BuildCdxJournal(targets, pages, records);
-        if (!ix->file.writeAt(at, journal.data(), journal.size()) || !ix->file.writeAt(kCdxJournalOffset, where, 4))
-            return failed();
-        d->code->pagesWritten += static_cast<long>((journal.size() + kCdxPage - 1) / kCdxPage) + 1;
+        // Written from where the pages and records are held, not copied into one image first.
+        const std::vector<uint8_t> head = BuildCdxJournalHead(targets, records);
+        std::vector<OsFile::Piece> journal;
+        journal.reserve(1 + pages.size() + records.size());
+        journal.push_back({head.data(), head.size()});
+        size_t size = head.size();
+        for (const uint8_t* page : pages) journal.push_back({page, kCdxPage});
+        size += pages.size() * kCdxPage;
+        for (const auto& r : records) {
+            journal.push_back({r.bytes.data(), r.bytes.size()});
+            size += r.bytes.size();
+        }
+        if (!ix->file.writeAt(at, journal) || !ix->file.writeAt(kCdxJournalOffset, where, 4)) return failed();
+        d->code->pagesWritten += static_cast<long>((size + kCdxPage - 1) / kCdxPage) + 1;
     }
     for (const auto& r : records)
         if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
             return Fail(d->code, e4write, d->path + ": cannot write a record", d->path);
-    if (!records.empty())
+    // A record past the counted ones is an append: readers see it by the count, which the
+    // header's write then stamps (as an append without keys is seen). A rewritten one is seen
+    // only by a stamp of its own.
+    const uint64_t counted = d->headerLen + uint64_t(d->recCount) * d->recordLen;
+    if (std::any_of(records.begin(), records.end(), [&](const CdxRecordImage& r) { return r.pos < counted; }))
         if (int rc = StampChange(d); rc < 0) return rc;
     // In place, runs of adjacent pages in one write each (an edit's pages, held apart in
-    // memory, are gathered first); the first page, which commits, last.
-    std::vector<uint8_t> run;
+    // memory, written from where they are: a plain write costs less where they lie together);
+    // the first page, which commits, last.
+    std::vector<OsFile::Piece> run;
     for (size_t i = targets.size(); i-- > 0;) {
         size_t first = i;
-        bool contiguous = true;
+        bool together = true;
         while (first > 0 && targets[first - 1] + kCdxPage == targets[first] && targets[first - 1] != 0) {
-            contiguous = contiguous && pages[first - 1] + kCdxPage == pages[first];
+            together = together && pages[first - 1] + kCdxPage == pages[first];
             --first;
         }
-        const size_t len = (i - first + 1) * kCdxPage;
-        const uint8_t* bytes = pages[first];
-        if (!contiguous) {
-            run.resize(len);
-            for (size_t k = first; k <= i; ++k) std::memcpy(run.data() + (k - first) * kCdxPage, pages[k], kCdxPage);
-            bytes = run.data();
-        }
-        if (!ix->file.writeAt(targets[first], bytes, len)) return failed();
+        run.clear();
+        for (size_t k = first; k <= i && !together; ++k) run.push_back({pages[k], kCdxPage});
+        if (!(together ? ix->file.writeAt(targets[first], pages[first], (i - first + 1) * kCdxPage) : ix->file.writeAt(targets[first], run)))
+            return failed();
         i = first;
     }
     d->code->pagesWritten += static_cast<long>(targets.size());
@@ -925,9 +946,18 @@ CdxTreeEdit::ReadPage EditSource(DATA4* d) {
 }
 
 // The first page of the file (free list, counter) and the file's size, read under the lock.
+// Once SyncIndex found the file as the handle knows it in this hold, the first page held is
+// the file's: every write of it moves the counter (or sets the journal offset), and nobody
+// else writes before the hold ends.
 int ReadHead(DATA4* d, uint8_t* head, int64_t& fileSize) {
     INDEX4* ix = d->index.get();
     fileSize = ix->file.size();
+    const uint8_t* held = ix->lockHeld && ix->syncedHold == ix->holds ? HeldPage(ix, 0) : nullptr;
+    if (held && win::Load32(held + kCdxCounterOffset, win::ByteOrder::Little) == ix->counter &&
+        win::Load32(held + kCdxJournalOffset, win::ByteOrder::Little) == 0 && fileSize >= 0) {
+        std::memcpy(head, held, kCdxPage);
+        return 0;
+    }
     if (fileSize < 0 || !ix->file.readAt(0, head, kCdxPage))
         return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
     ++d->code->pagesRead;
@@ -1045,6 +1075,18 @@ int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
     return PublishEdit(d, edit, touched, head, uint64_t(fileSize));
 }
 
+namespace {
+
+// The handle's edit of the trees, begun from the first page and the size read under the lock.
+int StartEdit(DATA4* d, uint8_t* head, int64_t& fileSize) {
+    INDEX4* ix = d->index.get();
+    if (int rc = ReadHead(d, head, fileSize)) return rc;
+    ix->edit = std::make_unique<CdxTreeEdit>(EditSource(d), ix->file.path(), win::Load32(head + 4, win::ByteOrder::Little), uint64_t(fileSize));
+    return 0;
+}
+
+}  // namespace
+
 int ApplyDeferred(DATA4* d, TAG4* t) {
     if (t->deferred.empty()) return 0;
     INDEX4* ix = d->index.get();
@@ -1052,8 +1094,7 @@ int ApplyDeferred(DATA4* d, TAG4* t) {
     if (!ix->edit) {
         int64_t fileSize = 0;
         uint8_t head[kCdxPage];
-        if (int rc = ReadHead(d, head, fileSize)) return rc;
-        ix->edit = std::make_unique<CdxTreeEdit>(EditSource(d), path, win::Load32(head + 4, win::ByteOrder::Little), uint64_t(fileSize));
+        if (int rc = StartEdit(d, head, fileSize)) return rc;
     }
     // The entries move out in order, not copied: a batch defers thousands.
     std::vector<CdxTreeEdit::Op> ops = t->deferred.Take();
@@ -1100,12 +1141,22 @@ size_t HeldIndexBytes(const INDEX4* ix) {
 
 int PublishDeferred(DATA4* d) {
     INDEX4* ix = d->index.get();
-    for (auto& t : ix->tags)
+    // An edit begun here reads the first page and the size once: under the exclusive lock held
+    // from here to the write nobody else changes them. One begun before, under another hold of
+    // the lock, reads them again.
+    int64_t fileSize = 0;
+    uint8_t head[kCdxPage];
+    bool headRead = false;
+    for (auto& t : ix->tags) {
+        if (!ix->edit && !t->deferred.empty()) {
+            if (int rc = StartEdit(d, head, fileSize)) return rc;
+            headRead = true;
+        }
         if (int rc = ApplyDeferred(d, t.get()); rc < 0) return rc;
+    }
     if (ix->edit) {
-        int64_t fileSize = 0;
-        uint8_t head[kCdxPage];
-        if (int rc = ReadHead(d, head, fileSize)) return rc;
+        if (!headRead)
+            if (int rc = ReadHead(d, head, fileSize)) return rc;
         std::vector<TAG4*> touched;
         for (auto& t : ix->tags)
             if (t->edited) touched.push_back(t.get());
@@ -1128,6 +1179,7 @@ int LoadAllTags(DATA4* d) {
 int SyncIndex(DATA4* d) {
     if (!d->index || !Shared(d)) return 0;
     INDEX4* ix = d->index.get();
+    ix->syncedHold = 0;
     // The change counter and the journal offset (zero once a writer put a journal in place).
     uint8_t b[12];
     if (!ix->file.readAt(kCdxCounterOffset, b, sizeof b))
@@ -1150,6 +1202,7 @@ int SyncIndex(DATA4* d) {
     // was killed before its pages went in place (or is putting them there); its change is read
     // as a new opener reads it, not left for the next writer to show.
     if (counter != ix->counter || journal != 0) return RefreshIndex(d);
+    if (ix->lockHeld) ix->syncedHold = ix->holds;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -337,6 +338,72 @@ TEST_F(LockTest, ATableTakenAfterAnotherHandlesAppendsNumbersOnAfterThem) {
     }
 }
 
+// Under the append lock the count and the next number are read once and then kept, as nobody
+// else may change them; once the lock goes, they are read again. A handle appends and seeks
+// several times under one hold while another handle is refused, then the other appends, and
+// the first, taking the table again in each way, numbers on after it (kept past the release,
+// it would take the other's record number and id).
+TEST_F(LockTest, AnAppendLockHeldOverSeveralAppendsKeepsTheCountAndNumberUntilItGoes) {
+    const struct {
+        const char* how;
+        int (*take)(DATA4*);
+    } ways[] = {{"the append lock", d4lockAppend}, {"the table", d4lockAll}, {"the table for one change", d4lockAllShort},
+                {"an append's own lock", [](DATA4*) { return 0; }}};
+    int round = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ++round;
+        CODE4* a = Context(1);
+        CODE4* b = Context(1);
+        DATA4* da = d4open(a, F("shared").c_str());
+        DATA4* db = d4open(b, F("shared").c_str());
+        ASSERT_TRUE(da && db);
+        auto append = [](DATA4* d, const std::string& name) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), name.c_str());
+            return d4append(d);
+        };
+        const long first = d4recCount(db);
+        ASSERT_EQ(d4lockAppend(da), 0);
+        EXPECT_EQ(d4recCount(da), first);
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "held" + std::to_string(round) + "-" + std::to_string(i);
+            ASSERT_EQ(append(da, name), 0);
+            EXPECT_EQ(d4recNo(da), first + 1 + i);
+            EXPECT_EQ(d4recCount(da), first + 1 + i);
+            EXPECT_EQ(d4seek(da, name.c_str()), 0);
+            EXPECT_EQ(d4recNo(da), first + 1 + i);
+        }
+        EXPECT_EQ(append(db, "refused"), r4locked);
+        ASSERT_EQ(d4unlock(da), 0);
+        ASSERT_EQ(append(db, "other"), 0);
+        ASSERT_EQ(d4unlock(db), 0);
+        const long otherId = f4long(d4field(db, "ID"));
+        ASSERT_EQ(way.take(da), 0);
+        ASSERT_EQ(append(da, "after"), 0);
+        EXPECT_EQ(d4recNo(da), first + 5);
+        EXPECT_EQ(f4long(d4field(da, "ID")), otherId + 1);
+        ASSERT_EQ(d4unlock(da), 0);
+        // A third opener sees every record once, each with its own number.
+        CODE4* k = Context(1);
+        DATA4* dk = d4open(k, F("shared").c_str());
+        ASSERT_NE(dk, nullptr);
+        EXPECT_EQ(d4recCount(dk), first + 5);
+        std::set<long> ids;
+        for (long r = 1; r <= d4recCount(dk); ++r) {
+            ASSERT_EQ(d4go(dk, r), 0);
+            ids.insert(f4long(d4field(dk, "ID")));
+        }
+        EXPECT_EQ(long(ids.size()), first + 5);
+        ASSERT_EQ(d4go(dk, first + 4), 0);
+        EXPECT_EQ(Trim(f4str(d4field(dk, "NAME"))), "other");
+        code4initUndo(k);
+        code4initUndo(a);
+        code4initUndo(b);
+    }
+}
+
 // Each writer process appends its records (each with a memo naming it) one at a time.
 int AppendAsWriter(const std::string& path, int writer, int count) {
     CODE4* k = Context(WAIT4EVER);
@@ -440,6 +507,44 @@ TEST(OsFileReleases, AWaiterHearsThisFilesReleasesOnly) {
         EXPECT_TRUE(waiter.waitForRelease(seen, std::chrono::seconds(30)));
         releaser.join();
         EXPECT_TRUE(waiter.lock(7, 1, true, false));
+    }
+}
+
+// Pieces written together land as the one write of their bytes joined would: more pieces than
+// one call takes, empty ones among them, over bytes already there and past the end.
+TEST(OsFileWrites, PiecesWrittenTogetherAreTheirJoinedBytes) {
+    const ScratchDir dir;
+    const std::string path = dir.File("pieces");
+    const struct {
+        const char* layout;
+        size_t pieces, most;  // how many pieces, each of 0 to `most` bytes
+        uint64_t at;
+    } layouts[] = {{"none", 0, 0, 100}, {"one", 1, 700, 3}, {"pages apart", 40, 512, 512}, {"more than one call takes", 2500, 9, 0},
+                   {"past the end", 300, 600, 70000}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.layout);
+        xbase::OsFile file;
+        ASSERT_EQ(file.create(path, false), 0);
+        std::string before(5000, 'x');
+        ASSERT_TRUE(file.writeAt(0, before.data(), before.size()));
+        std::mt19937 rng(static_cast<unsigned>(layout.pieces));
+        std::vector<std::string> bytes(layout.pieces);
+        std::vector<xbase::OsFile::Piece> pieces;
+        std::string joined;
+        for (auto& b : bytes) {
+            b.assign(layout.most ? rng() % (layout.most + 1) : 0, '\0');
+            for (char& ch : b) ch = static_cast<char>('a' + rng() % 26);
+            pieces.push_back({b.data(), b.size()});
+            joined += b;
+        }
+        ASSERT_TRUE(file.writeAt(layout.at, pieces));
+        std::string expected = before;
+        if (expected.size() < layout.at + joined.size()) expected.resize(layout.at + joined.size(), '\0');
+        expected.replace(layout.at, joined.size(), joined);
+        ASSERT_EQ(file.size(), int64_t(expected.size()));
+        std::string got(expected.size(), '?');
+        ASSERT_TRUE(file.readAt(0, got.data(), got.size()));
+        EXPECT_EQ(got, expected);
     }
 }
 
