@@ -91,7 +91,7 @@ TEST(ThumbnailLineExiftoolTest, LinesCarryTheValuesExiftoolReads) {
         for (int i = 0; i < 20; ++i) {
             const fs::path photo = dir / ("photo" + std::to_string(i) + ".jpg");
             WriteJpeg(photo, 10 * i);
-            char date[32];
+            char date[40];  // room for any int the optimiser cannot bound
             std::snprintf(date, sizeof date, "20%02d:%02d:%02d %02d:%02d:%02d", 10 + i % 10, 1 + i % 12, 1 + i, i % 24,
                           (7 * i) % 60, (13 * i) % 60);
             const std::string model = std::string(models[i % 5]) + (i >= 5 ? " #" + std::to_string(i) : "");

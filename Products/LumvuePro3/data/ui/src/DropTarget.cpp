@@ -2,7 +2,6 @@
 
 #include <glib.h>
 #include <gio/gdesktopappinfo.h>
-#include <gtk/gtk.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -95,25 +94,18 @@ private:
 
 class ClipboardSource : public IDropDataSource {
 public:
-    // Both through GTK's own transfers. Another program may take the clipboard while the
-    // toolkit's clipboard waits for the list of formats or the data: the toolkit ends its wait at
-    // the loss of the clipboard and then takes the reply that still comes as one it never asked
-    // for, or finds the format it just saw gone, each a failed assertion. GTK answers "no" and
-    // nothing in those cases.
     bool HasFormat(const std::string& format) override {
-        return gtk_clipboard_wait_is_target_available(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
-                                                      gdk_atom_intern(format.c_str(), FALSE));
+        wxClipboardLocker locker;
+        return !!locker && wxTheClipboard->IsSupported(wxDataFormat(wxString::FromUTF8(format)));
     }
     std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
-        GtkSelectionData* data = gtk_clipboard_wait_for_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
-                                                                 gdk_atom_intern(format.c_str(), FALSE));
-        if (!data) return std::nullopt;
-        std::optional<std::vector<uint8_t>> bytes;
-        const guchar* first = gtk_selection_data_get_data(data);
-        const gint length = gtk_selection_data_get_length(data);
-        if (first && length >= 0) bytes.emplace(first, first + length);
-        gtk_selection_data_free(data);
-        return bytes;
+        wxClipboardLocker locker;
+        const wxDataFormat id(wxString::FromUTF8(format));
+        if (!locker || !wxTheClipboard->IsSupported(id)) return std::nullopt;
+        wxCustomDataObject data(id);
+        if (!wxTheClipboard->GetData(data)) return std::nullopt;
+        const auto* bytes = static_cast<const uint8_t*>(data.GetData());
+        return std::vector<uint8_t>(bytes, bytes + data.GetSize());
     }
 };
 
