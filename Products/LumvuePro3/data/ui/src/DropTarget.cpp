@@ -2,14 +2,17 @@
 
 #include <glib.h>
 #include <gio/gdesktopappinfo.h>
+#include <gtk/gtk.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/toplevel.h>
@@ -92,21 +95,64 @@ private:
     const wxDataObject& m_object;
 };
 
+// Waits for one GTK clipboard transfer, letting only the clipboard's own events through, as the
+// toolkit's clipboard does: a full main loop (GTK's own wait) would run input and menu events in
+// the middle of whatever asked, such as a menu updating its Paste entry.
+template <typename Done>
+void WaitForClipboard(const Done& done) {
+    wxGUIEventLoop spare;
+    std::optional<wxEventLoopActivator> activated;
+    if (!wxEventLoopBase::GetActive()) activated.emplace(&spare);
+    while (!done()) {
+        wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_CLIPBOARD);
+        if (!done()) g_usleep(500);
+    }
+}
+
+// Reads through GTK's own transfers, each with its own answer. Another program may take the
+// clipboard while a transfer waits: the toolkit's clipboard ends its one shared wait at that loss
+// and then takes the late reply as one it never asked for, or finds the format it just saw gone,
+// each a failed assertion. GTK answers every request once, with nothing when the owner is gone,
+// and gives up on an owner that does not answer.
 class ClipboardSource : public IDropDataSource {
 public:
     bool HasFormat(const std::string& format) override {
-        wxClipboardLocker locker;
-        return !!locker && wxTheClipboard->IsSupported(wxDataFormat(wxString::FromUTF8(format)));
+        struct Answer {
+            GdkAtom wanted;
+            bool done = false, found = false;
+        } answer{gdk_atom_intern(format.c_str(), FALSE)};
+        gtk_clipboard_request_targets(
+            Clipboard(),
+            [](GtkClipboard*, GdkAtom* targets, gint count, gpointer data) {
+                auto& answer = *static_cast<Answer*>(data);
+                for (gint i = 0; targets && i < count; ++i) answer.found |= targets[i] == answer.wanted;
+                answer.done = true;
+            },
+            &answer);
+        WaitForClipboard([&] { return answer.done; });
+        return answer.found;
     }
     std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
-        wxClipboardLocker locker;
-        const wxDataFormat id(wxString::FromUTF8(format));
-        if (!locker || !wxTheClipboard->IsSupported(id)) return std::nullopt;
-        wxCustomDataObject data(id);
-        if (!wxTheClipboard->GetData(data)) return std::nullopt;
-        const auto* bytes = static_cast<const uint8_t*>(data.GetData());
-        return std::vector<uint8_t>(bytes, bytes + data.GetSize());
+        struct Answer {
+            bool done = false;
+            std::optional<std::vector<uint8_t>> bytes;
+        } answer;
+        gtk_clipboard_request_contents(
+            Clipboard(), gdk_atom_intern(format.c_str(), FALSE),
+            [](GtkClipboard*, GtkSelectionData* data, gpointer user) {
+                auto& answer = *static_cast<Answer*>(user);
+                const guchar* first = data ? gtk_selection_data_get_data(data) : nullptr;
+                const gint length = data ? gtk_selection_data_get_length(data) : -1;
+                if (first && length >= 0) answer.bytes.emplace(first, first + length);
+                answer.done = true;
+            },
+            &answer);
+        WaitForClipboard([&] { return answer.done; });
+        return std::move(answer.bytes);
     }
+
+private:
+    static GtkClipboard* Clipboard() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
 };
 
 wxPoint CursorIn(wxWindow* window) { return window->ScreenToClient(wxGetMousePosition()); }
