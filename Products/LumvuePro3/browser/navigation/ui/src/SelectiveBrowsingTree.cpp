@@ -131,6 +131,15 @@ TreeItem CSelectiveBrowsingTree::AddRow(const TreeItem& parent, Row row, const w
 }
 
 void CSelectiveBrowsingTree::ShowModel() {
+    // The entry made current stays so where the new rows still hold it: the filter is read again
+    // after every listing, and one that ends just after a click must not take the click's mark.
+    const std::optional<CurrentKey> kept = std::exchange(m_currentKey, std::nullopt);
+    const auto keepIfCurrent = [&](const TreeItem& item, const Row& row) {
+        if (kept && row.header == kept->header && row.kind == kept->kind && row.entry->text == kept->text) {
+            m_current = item;
+            m_currentKey = kept;
+        }
+    };
     SetRedraw(false);
     m_current = m_hotHeader = m_hotEntry = {};
     DeleteAllItems();
@@ -139,9 +148,13 @@ void CSelectiveBrowsingTree::ShowModel() {
         m_headers[header] = AddRow({}, Row{header, header, nullptr}, wxString(), 2);
         for (const SelectiveBrowsingEntry& e : m_model.Entries(header)) {
             const int lines = IsSubgroup(e.kind) ? int(m_model.SubgroupLines(e).size()) : 1;
-            const TreeItem item = AddRow(m_headers[header], Row{e.kind, header, &e}, e.text, lines);
-            for (const SelectiveBrowsingEntry& child : e.children)
-                AddRow(item, Row{child.kind, header, &child}, child.text, 1);
+            const Row row{e.kind, header, &e};
+            const TreeItem item = AddRow(m_headers[header], row, e.text, lines);
+            keepIfCurrent(item, row);
+            for (const SelectiveBrowsingEntry& child : e.children) {
+                const Row childRow{child.kind, header, &child};
+                keepIfCurrent(AddRow(item, childRow, child.text, 1), childRow);
+            }
             if (!e.children.empty()) Expand(item);
         }
         Expand(m_headers[header]);
@@ -180,6 +193,8 @@ TreeItem CSelectiveBrowsingTree::FindEntry(const wxString& text) const {
 void CSelectiveBrowsingTree::SetCurrent(const TreeItem& item) {
     if (item == m_current) return;
     m_current = item;
+    const Row* row = RowOf(item);
+    m_currentKey = row && row->entry ? std::optional<CurrentKey>({row->header, row->kind, row->entry->text}) : std::nullopt;
     Refresh(false);
 }
 

@@ -183,6 +183,25 @@ TEST_F(SelectiveBrowsing, ClicksSelectTheEntrysItemsAndEmptySpaceClears) {
     tree->ClickAt(wxPoint(20, tree->GetClientSize().y - 3));
     EXPECT_EQ(list.calls.back(), L"clear");
     EXPECT_EQ(tree->GetCurrentEntry(), nullptr);
+
+    // The rows built again from a new model (the filter read after a listing that ends just after
+    // a click) keep the entry current while the model still lists it.
+    const auto listFolders = [&](std::vector<std::wstring> paths) {
+        CDirRefTable folders;
+        for (const std::wstring& path : paths) folders.Add(Folder(path));
+        tree->Model().SetFolders(folders, [](const DirEntryRefCountPtr& f) {
+            return std::optional<SelectiveBrowsingModel::FolderLook>({f->GetName(), -1});
+        });
+        tree->ShowModel();
+    };
+    tree->ClickAt(CentreOf(tree->FindEntry("Garden")));
+    listFolders({L"/photos/Beach", L"/photos/Garden"});
+    ASSERT_NE(tree->GetCurrentEntry(), nullptr);
+    EXPECT_EQ(tree->GetCurrentEntry()->text, L"Garden");
+    listFolders({L"/photos/Beach"});
+    EXPECT_EQ(tree->GetCurrentEntry(), nullptr);
+    listFolders({L"/photos/Beach", L"/photos/Garden"});
+    EXPECT_EQ(tree->GetCurrentEntry(), nullptr) << "an entry once gone is not current again";
 }
 
 TEST_F(SelectiveBrowsing, TheHeaderGlyphFoldsItsGroup) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "BrowserNavigation/SelectiveBrowsingModel.h"
@@ -106,6 +107,13 @@ private:
     std::vector<std::unique_ptr<Row>> m_rows;
     TreeItem m_headers[3];
     TreeItem m_current;
+    // What identifies the current entry across a rebuild of the rows from a new model.
+    struct CurrentKey {
+        int header = 0;
+        int32_t kind = 0;
+        std::wstring text;
+    };
+    std::optional<CurrentKey> m_currentKey;
     TreeItem m_hotHeader, m_hotEntry;
     std::map<UINT, wxBitmap> m_icons;  // loaded on first paint
     const wxBitmap& Icon(UINT id);
