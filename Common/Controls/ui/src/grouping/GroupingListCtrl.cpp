@@ -301,14 +301,16 @@ void CGroupingListCtrl::PlaceScrollBar() {
     const int cx = m_model->ScrollBarWidth();
     const int hHeight = m_hScroll->IsShown() ? m_hScroll->GetBestSize().y : 0;
     const bool buttons = m_model->ButtonsShown();
+    // A list laid out before its first real size may be shorter than its buttons: a bar is never
+    // given a negative height, which the toolkit refuses.
     const int height = size.y - hHeight;
-    m_vScroll->SetSize(size.x - cx, 0, cx, buttons ? height - 59 : height);
+    m_vScroll->SetSize(size.x - cx, 0, cx, std::max(0, buttons ? height - 59 : height));
     const int bottom = height;
     m_prevButton->SetSize(size.x - cx, bottom - 59, cx, 20);
     m_tocButton->SetSize(size.x - cx, bottom - 39, cx, 20);
     m_nextButton->SetSize(size.x - cx, bottom - 19, cx, 20);
     for (auto* button : {m_prevButton, m_tocButton, m_nextButton}) button->Show(buttons);
-    if (hHeight) m_hScroll->SetSize(0, size.y - hHeight, size.x - (m_vScroll->IsShown() ? cx : 0), hHeight);
+    if (hHeight) m_hScroll->SetSize(0, size.y - hHeight, std::max(0, size.x - (m_vScroll->IsShown() ? cx : 0)), hHeight);
 }
 
 void CGroupingListCtrl::OnVScroll(wxScrollEvent& event) {
