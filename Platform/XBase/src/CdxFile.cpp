@@ -1375,12 +1375,14 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     }
     // The leaf's entries and the ops' look at their keys where they lie (the leaf's in one
     // buffer, the ops' in the ops): a batch's leaves were decoded into a string an entry.
-    std::string keys;
-    std::vector<KeyRec> entries;
+    std::string& keys = leafKeys_;
+    std::vector<KeyRec>& entries = leafEntries_;
+    entries.clear();
     if (int rc = DecodeLeafKeys(Get(leaf), kl, trail_, path_, tag_.name, keys, entries, *error_)) return rc;
     // One merge of the leaf's entries with the ops that fall in it.
     bool changed = applied > 0, erased = removed;
-    std::vector<KeyRec> merged;
+    std::vector<KeyRec>& merged = leafMerged_;
+    merged.clear();
     merged.reserve(entries.size() + kFewOps);
     size_t from = 0;
     for (; inLeaf(next); ++next) {
