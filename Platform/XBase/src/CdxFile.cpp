@@ -84,6 +84,46 @@ size_t PackLeaf(uint8_t* p, const std::vector<KeyRec>& entries, size_t from, siz
     return count;
 }
 
+// A leaf page's bit fields as its header gives them, for the passes that change a leaf where
+// it is. Read: whether a pass can walk them for keys of kl bytes.
+struct LeafFields {
+    const uint8_t* p = nullptr;
+    uint16_t count = 0, free = 0;
+    uint32_t recMask = 0;
+    int recBits = 0, dupBits = 0, trailBits = 0, n = 0;
+    uint64_t infoMask = 0;
+
+    bool Read(const uint8_t* page, size_t kl) {
+        p = page;
+        count = win::Load16(p + 2, kLe), free = win::Load16(p + 12, kLe);
+        recMask = win::Load32(p + 14, kLe);
+        recBits = p[20], dupBits = p[21], trailBits = p[22], n = p[23];
+        if (kl > 240 || n < 1 || n > 8 || recBits > 32 || dupBits != trailBits || recBits + 2 * dupBits > 8 * n ||
+            size_t{count} * size_t(n) > kLeafData || free > kLeafData)
+            return false;
+        infoMask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+        return true;
+    }
+    // An entry's record and counts: eight bytes read at once where the page holds them (the
+    // loop byte by byte was an eighth of a pass), then cut to the entry's own.
+    uint64_t Info(size_t i) const {
+        const uint8_t* e = p + 24 + i * size_t(n);
+        if (e + 8 <= p + kPage) return win::Load64(e, kLe) & infoMask;
+        uint64_t v = 0;
+        for (int b = 0; b < n; ++b) v |= uint64_t{e[b]} << (8 * b);
+        return v;
+    }
+    // Whether they are the ones PackLeaf chooses for entries whose records reach maxRec, with
+    // the free count a pack leaves when the keys begin at keyEnd.
+    bool Packed(uint32_t maxRec, size_t kl, size_t keyEnd) const {
+        const LeafBits bits = LeafBitsFor(maxRec, static_cast<int>(kl), 0);
+        const uint8_t countMask = static_cast<uint8_t>((1u << dupBits) - 1);
+        return bits.recBits == recBits && bits.countBits == dupBits && bits.bytes == n && p[18] == countMask &&
+               p[19] == countMask && recMask == (recBits >= 32 ? 0xFFFFFFFFu : (1u << recBits) - 1) &&
+               free == keyEnd - (24 + size_t{count} * size_t(n));
+    }
+};
+
 // Adds (key, rec) to the leaf page p where it sorts, when it is not there yet, fits, and the
 // page's bit fields are the ones PackLeaf chooses for the entries with it: the page then holds
 // the bytes packing them all gives (the entry after it is encoded again against it, the keys
@@ -92,22 +132,11 @@ size_t PackLeaf(uint8_t* p, const std::vector<KeyRec>& entries, size_t from, siz
 // last now (else its last entry is the one it was).
 // False, with the page untouched, otherwise (the caller packs the leaf whole).
 bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, char trail, bool& atEnd) {
-    const uint16_t count = win::Load16(p + 2, kLe), free = win::Load16(p + 12, kLe);
-    const uint32_t recMask = win::Load32(p + 14, kLe);
-    const int recBits = p[20], dupBits = p[21], trailBits = p[22], n = p[23];
-    if (count == 0 || kl > 240 || key.size() != kl || n < 1 || n > 8 || recBits > 32 || dupBits != trailBits ||
-        recBits + 2 * dupBits > 8 * n || size_t{count} * size_t(n) > kLeafData || free > kLeafData)
-        return false;
-    // An entry's record and counts: eight bytes read at once where the page holds them (the
-    // loop byte by byte was an eighth of a pass), then cut to the entry's own.
-    const uint64_t infoMask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
-    const auto info = [&](size_t i) {
-        const uint8_t* e = p + 24 + i * size_t(n);
-        if (e + 8 <= p + kPage) return win::Load64(e, kLe) & infoMask;
-        uint64_t v = 0;
-        for (int b = 0; b < n; ++b) v |= uint64_t{e[b]} << (8 * b);
-        return v;
-    };
+    LeafFields leaf;
+    if (!leaf.Read(p, kl) || leaf.count == 0 || key.size() != kl) return false;
+    const uint16_t count = leaf.count, free = leaf.free;
+    const uint32_t recMask = leaf.recMask;
+    const int recBits = leaf.recBits, dupBits = leaf.dupBits, trailBits = leaf.trailBits, n = leaf.n;
     const auto trailing = [&](std::string_view k, size_t most) {
         size_t tr = 0;
         while (tr < most && k[kl - 1 - tr] == trail) ++tr;
@@ -133,7 +162,7 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
     uint32_t maxRec = rec, nextRec = 0, curRec = 0;
     const size_t entriesEnd = 24 + size_t{count} * size_t(n);
     for (size_t i = 0; i < count; ++i) {
-        const uint64_t v = info(i);
+        const uint64_t v = leaf.Info(i);
         curRec = static_cast<uint32_t>(v) & recMask;
         maxRec = std::max(maxRec, curRec);
         const size_t dup = (v >> recBits) & ((1u << dupBits) - 1), tr = (v >> (recBits + dupBits)) & ((1u << trailBits) - 1);
@@ -159,11 +188,7 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
             shared = same;
         }
     }
-    const LeafBits bits = LeafBitsFor(maxRec, static_cast<int>(kl), 0);
-    const uint8_t countMask = static_cast<uint8_t>((1u << dupBits) - 1);
-    if (bits.recBits != recBits || bits.countBits != dupBits || bits.bytes != n || p[18] != countMask || p[19] != countMask ||
-        recMask != (recBits >= 32 ? 0xFFFFFFFFu : (1u << recBits) - 1) || free != keyEnd - entriesEnd)
-        return false;
+    if (!leaf.Packed(maxRec, kl, keyEnd)) return false;
     if (at == count) placeEnd = keyEnd;
     const std::string_view after(next.data(), kl);
     const size_t dup = at ? shared : 0, tr = trailing(key, kl - dup), bytes = kl - dup - tr;
@@ -194,6 +219,99 @@ bool InsertIntoLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
     win::Store16(p + 2, static_cast<uint16_t>(count + 1), kLe);
     win::Store16(p + 12, static_cast<uint16_t>(free + nextBytes - grow), kLe);
     atEnd = at == count;
+    return true;
+}
+
+// Takes (key, rec) out of the leaf page p when it is there, the page keeps another entry, its
+// bit fields are the ones PackLeaf chooses for the entries left and, where `keepQuarter`, the
+// entries left fill at least a quarter of it (a leaf under that is merged with a sibling): the
+// page then holds the bytes packing the entries left gives (the entry after it is encoded
+// again against the one before it, the keys after it move), at the cost of one pass over the
+// page and no decoded keys (a change of one key was a decode and a pack). `atEnd` tells
+// whether the entry taken out was the leaf's last (the new last lies below it, so the bounds
+// above still cover the leaf).
+// False, with the page untouched, otherwise (the caller packs the leaf whole).
+bool RemoveFromLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, char trail, bool keepQuarter, bool& atEnd) {
+    LeafFields leaf;
+    if (!leaf.Read(p, kl) || leaf.count < 2 || key.size() != kl) return false;
+    const uint16_t count = leaf.count, free = leaf.free;
+    const uint32_t recMask = leaf.recMask;
+    const int recBits = leaf.recBits, dupBits = leaf.dupBits, trailBits = leaf.trailBits, n = leaf.n;
+    // The entries in order, each key built in one buffer over the one before, as the insert's
+    // pass does; entries below the key are passed over by what they share with it, and the
+    // entry after the one taken out is kept whole to be encoded again.
+    std::array<char, 240> cur, next;
+    size_t shared = 0;
+    size_t at = count, keyEnd = kPage, placeEnd = kPage, atDup = 0, atBytes = 0, nextDup = 0, nextBytes = 0;
+    uint32_t maxRec = 0, nextRec = 0;
+    const size_t entriesEnd = 24 + size_t{count} * size_t(n);
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t v = leaf.Info(i);
+        const uint32_t curRec = static_cast<uint32_t>(v) & recMask;
+        const size_t dup = (v >> recBits) & ((1u << dupBits) - 1), tr = (v >> (recBits + dupBits)) & ((1u << trailBits) - 1);
+        if (dup + tr > kl || (i == 0 && dup != 0)) return false;
+        const size_t bytes = kl - dup - tr;
+        if (keyEnd < entriesEnd + bytes) return false;
+        keyEnd -= bytes;
+        if (at < count && i > at + 1) {  // past the entry after it: only counted
+            maxRec = std::max(maxRec, curRec);
+            continue;
+        }
+        std::memcpy(cur.data() + dup, p + keyEnd, bytes);
+        std::memset(cur.data() + kl - tr, static_cast<unsigned char>(trail), tr);
+        if (at < count) {  // the entry after the one taken out
+            maxRec = std::max(maxRec, curRec);
+            std::memcpy(next.data(), cur.data(), kl);
+            nextRec = curRec, nextDup = dup, nextBytes = bytes;
+            continue;
+        }
+        if (i > 0 && dup > shared) {  // below the key
+            maxRec = std::max(maxRec, curRec);
+            continue;
+        }
+        if (i > 0 && dup < shared) return false;  // above it: absent
+        size_t same = i > 0 ? dup : 0;
+        while (same < kl && cur[same] == key[same]) ++same;
+        const bool equal = same == kl;
+        if (equal && curRec == rec) {
+            at = i, atDup = dup, atBytes = bytes, placeEnd = keyEnd + bytes;
+            continue;
+        }
+        if (equal ? curRec > rec : static_cast<unsigned char>(cur[same]) > static_cast<unsigned char>(key[same]))
+            return false;  // absent
+        shared = same;
+        maxRec = std::max(maxRec, curRec);
+    }
+    if (at == count) return false;
+    if (!leaf.Packed(maxRec, kl, keyEnd)) return false;
+    // The entry after it shares with the one before it the fewer of the bytes each shares with
+    // the entry taken out (none when that was the first); its trailing blanks are counted anew.
+    const bool hasNext = at + 1 < count;
+    size_t newDup = 0, newTr = 0, newBytes = 0;
+    if (hasNext) {
+        newDup = at ? std::min(atDup, nextDup) : 0;
+        while (newTr < kl - newDup && next[kl - 1 - newTr] == trail) ++newTr;
+        newBytes = kl - newDup - newTr;
+    }
+    const size_t gone = size_t(n) + atBytes + nextBytes;
+    if (newBytes > gone || size_t{free} + gone - newBytes > kLeafData) return false;
+    const size_t newFree = size_t{free} + gone - newBytes;
+    if (keepQuarter && 4 * (kLeafData - newFree) < kLeafData) return false;
+    // The keys after the entry after it move up by what the two entries gave up.
+    const size_t tail = placeEnd - atBytes - nextBytes - keyEnd;
+    const size_t newKeyEnd = keyEnd + atBytes + nextBytes - newBytes;
+    std::memmove(p + newKeyEnd, p + keyEnd, tail);
+    if (hasNext) std::memcpy(p + placeEnd - newBytes, next.data() + newDup, newBytes);
+    std::memmove(p + 24 + at * size_t(n), p + 24 + (at + 1) * size_t(n), (count - at - 1) * size_t(n));
+    if (hasNext) {
+        const uint64_t packed = nextRec | (uint64_t{newDup} << recBits) | (uint64_t{newTr} << (recBits + dupBits));
+        for (int k = 0; k < n; ++k) p[24 + at * size_t(n) + size_t(k)] = static_cast<uint8_t>(packed >> (8 * k));
+    }
+    const size_t infoEnd = 24 + (size_t{count} - 1) * size_t(n);
+    std::memset(p + infoEnd, 0, newKeyEnd - infoEnd);  // what a pack leaves between them
+    win::Store16(p + 2, static_cast<uint16_t>(count - 1), kLe);
+    win::Store16(p + 12, static_cast<uint16_t>(newFree), kLe);
+    atEnd = !hasNext;
     return true;
 }
 
@@ -1217,37 +1335,54 @@ int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     constexpr size_t kFewOps = 8;
     size_t ours = 0;
     while (ours <= kFewOps && inLeaf(next + ours)) ++ours;
-    size_t added = 0;
+    // So are entries taken out (a field's update, a delete), for as long as the leaf keeps
+    // enough of them not to be merged with a sibling.
+    size_t applied = 0;
+    bool removed = false;
     const std::string* last = nullptr;  // the added entry that is the leaf's last now, if one is
     if (uint8_t* p = ours <= kFewOps ? Get(leaf) : nullptr)
-        while (inLeaf(next + added) && ops[next + added].second) {
-            const std::string& entry = ops[next + added].first;
+        while (inLeaf(next + applied)) {
+            const auto& [entry, present] = ops[next + applied];
+            const std::string_view key = std::string_view(entry).substr(0, kl);
             const uint32_t rec = win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big);
             bool atEnd = false;
-            if (!InsertIntoLeaf(p, std::string_view(entry).substr(0, kl), rec, kl, trail_, atEnd)) break;
-            if (atEnd) last = &entry;
-            ++added;
+            if (present) {
+                if (!InsertIntoLeaf(p, key, rec, kl, trail_, atEnd)) break;
+                if (atEnd) last = &entry;
+            } else {
+                if (!RemoveFromLeaf(p, key, rec, kl, trail_, !path.empty(), atEnd)) break;
+                // The ops come in order: the leaf's new last entry lies below the one taken out,
+                // and so within the bounds above.
+                if (atEnd) last = nullptr;
+                removed = true;
+            }
+            ++applied;
         }
-    if (added) {
+    if (applied) {
         Change(leaf);
-        if (!inLeaf(next + added)) {
-            next += added;
+        if (!inLeaf(next + applied)) {
+            next += applied;
             // A leaf whose last entry stayed is still covered by the bounds above it.
-            if (!last) return 0;
-            std::vector<Piece> pieces{
-                {leaf, false, last->substr(0, kl), win::Load32(reinterpret_cast<const uint8_t*>(last->data()) + kl, win::ByteOrder::Big)}};
-            return Propagate(path, leaf, std::move(pieces));
+            if (last) {
+                std::vector<Piece> pieces{{leaf, false, last->substr(0, kl),
+                                           win::Load32(reinterpret_cast<const uint8_t*>(last->data()) + kl, win::ByteOrder::Big)}};
+                if (int rc = Propagate(path, leaf, std::move(pieces))) return rc;
+            }
+            return removed ? ShrinkRoot() : 0;
         }
-        // The rest is merged below, where the entries just added are present already.
+        // The rest is merged below, where the entries just added are present already and those
+        // taken out absent.
     }
     // The leaf's entries and the ops' look at their keys where they lie (the leaf's in one
     // buffer, the ops' in the ops): a batch's leaves were decoded into a string an entry.
-    std::string keys;
-    std::vector<KeyRec> entries;
+    std::string& keys = leafKeys_;
+    std::vector<KeyRec>& entries = leafEntries_;
+    entries.clear();
     if (int rc = DecodeLeafKeys(Get(leaf), kl, trail_, path_, tag_.name, keys, entries, *error_)) return rc;
     // One merge of the leaf's entries with the ops that fall in it.
-    bool changed = added > 0, erased = false;
-    std::vector<KeyRec> merged;
+    bool changed = applied > 0, erased = removed;
+    std::vector<KeyRec>& merged = leafMerged_;
+    merged.clear();
     merged.reserve(entries.size() + kFewOps);
     size_t from = 0;
     for (; inLeaf(next); ++next) {

@@ -243,6 +243,11 @@ private:
     // Levels of the tag's tree as the last descent found them (0: not known); a changed root
     // forgets it. Each change asks for the height, so it is not walked again each time.
     int height_ = 0;
+    // A merged leaf's keys, its entries and the merged ones, kept from leaf to leaf: a batch's
+    // commit merges thousands of leaves, and three allocations each were a tenth of its
+    // allocator's time.
+    std::string leafKeys_;
+    std::vector<CdxKeyRec> leafEntries_, leafMerged_;
 };
 
 }  // namespace xbase

@@ -728,22 +728,36 @@ void SortChanges(std::vector<std::pair<std::string, bool>>& changes) {
     // those are left as they came. The rest are ordered by their places, equal entries in the
     // order made, and moved once: a sort moving the entries themselves moved each many times.
     if (!std::is_sorted(changes.begin(), changes.end(), before)) {
-        // Each place carries its entry's first eight bytes as a number (big-endian, zeros past
-        // a short entry): places whose numbers differ are in that order, and only equal ones
-        // compare their entries, which lie apart in memory.
+        // Each place carries sixteen bytes of its entry as two numbers (big-endian, zeros past
+        // a short entry), taken past the bytes every entry shares: places whose numbers differ
+        // are in that order, and only equal ones compare their entries, which lie apart in
+        // memory. Keys of zero-padded numbers share their first eight bytes and more, and a
+        // number's key its first eight with every entry of the same number.
+        const std::string& first = changes.front().first;
+        size_t common = first.size();
+        for (const auto& [e, present] : changes) {
+            size_t k = 0;
+            while (k < common && k < e.size() && e[k] == first[k]) ++k;
+            common = k;
+            if (common == 0) break;
+        }
         struct Place {
-            uint64_t head;
+            uint64_t head, next;
             uint32_t i;
+        };
+        const auto bytesAt = [](const std::string& e, size_t from) {
+            uint64_t v = 0;
+            for (size_t k = from; k < from + 8; ++k) v = v << 8 | (k < e.size() ? static_cast<uint8_t>(e[k]) : 0u);
+            return v;
         };
         std::vector<Place> order(changes.size());
         for (uint32_t i = 0; i < order.size(); ++i) {
             const std::string& e = changes[i].first;
-            uint64_t head = 0;
-            for (size_t k = 0; k < 8; ++k) head = head << 8 | (k < e.size() ? static_cast<uint8_t>(e[k]) : 0u);
-            order[i] = {head, i};
+            order[i] = {bytesAt(e, common), bytesAt(e, common + 8), i};
         }
         std::sort(order.begin(), order.end(), [&](const Place& a, const Place& b) {
             if (a.head != b.head) return a.head < b.head;
+            if (a.next != b.next) return a.next < b.next;
             const int c = changes[a.i].first.compare(changes[b.i].first);
             return c != 0 ? c < 0 : a.i < b.i;
         });

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -635,6 +636,28 @@ TEST_F(EngineTest, AHandlesOwnCommitsKeepItsPagesCurrentAndAnotherWritersMakeThe
     }
 }
 
+// Each tag's root page of `base`.cdx, as the engine left it and as a layout of a copy of the
+// table (`d4reindex`) gives it, for tags of one leaf each.
+struct RootsBeside {
+    std::vector<std::string> edited, packed;
+};
+RootsBeside RootsAndTheirLayout(CODE4* c, const std::string& base, const std::string& copy, const std::vector<std::string>& exprs) {
+    auto roots = [&](const std::string& cdx) {
+        const std::string bytes = ReadAll(cdx);
+        std::vector<std::string> out;
+        for (size_t header : HeaderPages(bytes, exprs)) out.push_back(bytes.substr(Get32(bytes, header), 512));
+        return out;
+    };
+    for (const char* ext : {".dbf", ".cdx"})
+        std::filesystem::copy_file(base + ext, copy + ext, std::filesystem::copy_options::overwrite_existing);
+    DATA4* laid = d4open(c, copy.c_str());
+    EXPECT_NE(laid, nullptr);
+    if (!laid) return {};
+    EXPECT_EQ(d4reindex(laid), 0) << error4text(c, error4code(c));
+    EXPECT_EQ(d4close(laid), 0);
+    return {roots(base + ".cdx"), roots(copy + ".cdx")};
+}
+
 // A key added to a leaf goes into the leaf where it is; the leaf must hold what packing all
 // its entries gives, as a layout of the whole tag does. Tags of one leaf each, added to one
 // record at a time by a shared writer, are compared byte for byte with the same tags laid out
@@ -673,13 +696,6 @@ TEST_F(EngineTest, AKeyAddedToALeafPacksItAsALayoutDoes) {
     ASSERT_NE(w, nullptr);
     std::vector<std::string> exprs;
     for (const auto& k : cases) exprs.push_back(k.expr);
-    // Each tag's root page (its only leaf) in a file.
-    auto roots = [&](const std::string& cdx) {
-        const std::string bytes = ReadAll(cdx);
-        std::vector<std::string> out;
-        for (size_t header : HeaderPages(bytes, exprs)) out.push_back(bytes.substr(Get32(bytes, header), 512));
-        return out;
-    };
     for (long r = 1; r <= 90; ++r) {
         if (r == 41) {  // records 41-46 in one commit, added one after the other
             ASSERT_EQ(d4lockAll(w), 0);
@@ -696,13 +712,7 @@ TEST_F(EngineTest, AKeyAddedToALeafPacksItAsALayoutDoes) {
             ASSERT_EQ(d4unlock(w), 0);
         }
         if (r > 3 && r != 46 && r != 62 && r != 63 && r != 64 && r != 65 && (r % 20 != 0 || (r > 40 && r < 46))) continue;
-        for (const char* ext : {".dbf", ".cdx"})
-            std::filesystem::copy_file(F("append") + ext, F("laid") + ext, std::filesystem::copy_options::overwrite_existing);
-        DATA4* laid = d4open(c, F("laid").c_str());
-        ASSERT_NE(laid, nullptr);
-        ASSERT_EQ(d4reindex(laid), 0) << error4text(c, error4code(c));
-        ASSERT_EQ(d4close(laid), 0);
-        const std::vector<std::string> edited = roots(F("append.cdx")), packed = roots(F("laid.cdx"));
+        const auto [edited, packed] = RootsAndTheirLayout(c, F("append"), F("laid"), exprs);
         ASSERT_EQ(edited.size(), cases.size());
         ASSERT_EQ(packed.size(), cases.size());
         for (size_t i = 0; i < cases.size(); ++i) {
@@ -724,6 +734,105 @@ TEST_F(EngineTest, AKeyAddedToALeafPacksItAsALayoutDoes) {
             const std::string tag = k.tag;
             EXPECT_EQ(IndexDumpRecords(F("append.cdx"), tag, k.type), tag == "DOWN_TAG" ? down : tag == "MID_TAG" ? mid : up) << tag;
         }
+    }
+}
+
+// A key taken out of a leaf goes from the leaf where it is, as long as the leaf keeps its bit
+// fields; the leaf must hold what packing the entries left gives. Tags of one leaf each, with
+// the live records alone, are changed by a shared writer one step at a time (deletes and
+// rewrites: the first entry, the last, one among keys that share a prefix or end in blanks,
+// one among equal keys, runs of them in one commit, and a run whose last delete narrows the
+// record numbers' bits, which the leaf then takes packed whole) and compared byte for byte
+// after each with the same tags laid out again; Perl's reader then reads every tag in the
+// engine's order.
+TEST_F(EngineTest, AKeyTakenFromALeafPacksItAsALayoutDoes) {
+    const FIELD4INFO f[] = {{"KIND", 'C', 1, 0, 0}, {"CODE", 'C', 6, 0, 0}, {"NUM", 'I', 4, 0, 0},
+                            {"MID", 'C', 3, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    struct Tag {
+        const char* tag;
+        const char* expr;
+        const char* type;  // for index_dump
+    };
+    const std::vector<Tag> tags = {
+        {"KIND_TAG", "KIND", "char"},  // one key for nearly every record
+        {"CODE_TAG", "CODE", "char"},  // growing, with trailing blanks
+        {"NUM_TAG", "NUM", "num"},     // growing numbers
+        {"MID_TAG", "MID", "char"},    // scattered, with shared prefixes and repeats
+    };
+    auto Mid = [](long r) { return std::to_string((r * 37) % 101 / 3) + (r % 4 == 0 ? "" : "x"); };
+    std::vector<TAG4INFO> t;
+    for (const auto& k : tags) t.push_back({k.tag, k.expr, ".NOT. DELETED()", 0, 0});
+    t.push_back({nullptr, nullptr, nullptr, 0, 0});
+    constexpr long kRecords = 70;  // past 63: a 1-byte key's record numbers take two bytes
+    DATA4* d = d4create(c, F("take").c_str(), f, t.data());
+    ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+    for (long r = 1; r <= kRecords; ++r) {
+        d4appendStart(d, 0);
+        d4blank(d);
+        f4assign(d4field(d, "KIND"), "J");
+        f4assign(d4field(d, "CODE"), ("C" + std::to_string(100 + r)).c_str());
+        f4assignLong(d4field(d, "NUM"), r);
+        f4assign(d4field(d, "MID"), Mid(r).c_str());
+        ASSERT_EQ(d4append(d), 0) << error4text(c, error4code(c));
+    }
+    ASSERT_EQ(d4close(d), 0);
+    struct Step {
+        const char* what;
+        std::vector<long> records;  // in one commit
+        const char* field;          // rewritten to `value`; none: deleted
+        const char* value;
+    };
+    const std::vector<Step> steps = {
+        {"the first entry of most tags", {1}, nullptr, nullptr},
+        {"the last entry of most tags", {kRecords}, nullptr, nullptr},
+        {"a key among shared prefixes, rewritten", {10}, "MID", "3"},
+        {"a key ending in blanks, rewritten", {20}, "CODE", "C1"},
+        {"one of many equal keys, moved to the end", {40}, "KIND", "K"},
+        {"a run in one commit", {30, 31, 32, 33, 34, 35}, nullptr, nullptr},
+        {"a run whose last delete narrows the record numbers", {64, 65, 66, 67, 68, 69}, nullptr, nullptr},
+        {"the entry a rewrite left last", {40}, nullptr, nullptr},
+    };
+    CODE4* wc = code4init();
+    DATA4* w = d4open(wc, F("take").c_str());  // shared: each commit changes the leaves in place
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> exprs;
+    for (const auto& k : tags) exprs.push_back(k.expr);
+    std::set<long> deleted;
+    for (const Step& step : steps) {
+        if (step.records.size() > 1) {
+            ASSERT_EQ(d4lockAll(w), 0);
+        }
+        for (long r : step.records) {
+            ASSERT_EQ(d4go(w, r), 0);
+            ASSERT_EQ(d4lock(w, r), 0);
+            if (step.field) {
+                f4assign(d4field(w, step.field), step.value);
+            } else {
+                d4delete(w);
+                deleted.insert(r);
+            }
+            ASSERT_EQ(d4write(w, -1), 0) << step.what << ": " << error4text(wc, error4code(wc));
+        }
+        ASSERT_EQ(d4unlock(w), 0);
+        const auto [edited, packed] = RootsAndTheirLayout(c, F("take"), F("laid"), exprs);
+        ASSERT_EQ(edited.size(), tags.size());
+        ASSERT_EQ(packed.size(), tags.size());
+        for (size_t i = 0; i < tags.size(); ++i) {
+            ASSERT_EQ(edited[i][0], 3) << tags[i].tag << " after " << step.what << ": still one leaf, the root";
+            EXPECT_EQ(edited[i], packed[i]) << tags[i].tag << " after " << step.what;
+        }
+    }
+    ASSERT_EQ(i4check(d4index(w, nullptr)), 0) << error4text(wc, error4code(wc));
+    std::map<std::string, std::vector<long>> order;
+    for (const auto& k : tags) {
+        d4tagSelect(w, d4tag(w, k.tag));
+        for (int rc = d4top(w); rc == 0; rc = d4skip(w, 1)) order[k.tag].push_back(d4recNo(w));
+        EXPECT_EQ(order[k.tag].size(), size_t(kRecords) - deleted.size()) << k.tag;
+    }
+    ASSERT_EQ(d4close(w), 0);
+    code4initUndo(wc);
+    if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
+        for (const auto& k : tags) EXPECT_EQ(IndexDumpRecords(F("take.cdx"), k.tag, k.type), order[k.tag]) << k.tag;
     }
 }
 

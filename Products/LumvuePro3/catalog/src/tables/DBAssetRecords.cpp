@@ -734,16 +734,19 @@ int CDBAssetTable::UpdateRecord(CDBAssetRec& rec, int reset) {
     if (rec.AssetID != 0) {
         result = recordops::GoToID(*this, rec.AssetID);
     } else {
+        // The name's look-up leaves the table on its own tag: the id's seek below puts it where
+        // an update by id stands.
         int64_t found = 0;
         result = FindAssetByName(rec.FolderID, rec.Name.c_str(), &found);
         rec.AssetID = found;
+        if (result == CDBS_SUCCESS) result = recordops::GoToID(*this, rec.AssetID);
     }
     if (result != CDBS_SUCCESS) return result;
     // Every check and the record lock come before the metadata is cleared, so that a
-    // refused update changes nothing.
+    // refused update changes nothing. The file type's check reads another table: this one
+    // stays on the asset, whose record the lock reads again.
     if (m_schema.fileTypes && Marked(rec, Columns()[1]))
         if ((result = m_schema.fileTypes->CheckIDExists(rec.FileTypeID)) != CDBS_SUCCESS) return result;
-    if ((result = recordops::GoToID(*this, rec.AssetID)) != CDBS_SUCCESS) return result;
     if ((result = LockRecord(d4recNo(GetData()))) != CDBS_SUCCESS) return result;
     if (reset) {
         result = ClearMetadata(rec.AssetID);
