@@ -277,10 +277,12 @@ struct DATA4 {
         bool known = false;
         uint64_t stamp = 0;
         // By record number, the slot plus one (0: not kept): four bytes a record of the table
-        // once one is kept. A search walks its records in ascending order, so their look-ups
-        // walk this in order too, where a hash table's buckets lay anywhere in memory.
+        // once one is kept, while the handle has a budget. A search walks its records in
+        // ascending order, so their look-ups walk this in order too, where a hash table's
+        // buckets lay anywhere in memory.
         std::vector<uint32_t> slotOf;
-        std::unique_ptr<char[]> bytes;  // `slots` records, touched as they fill
+        std::vector<uint32_t> recordOf;  // the record of each slot filled, in slot order
+        std::unique_ptr<char[]> bytes;   // `slots` records, touched as they fill
     } kept;
 
     // Records appended while the handle holds the whole table, not yet in the file: one run

@@ -434,6 +434,7 @@ void KeepRecord(DATA4* d, long rec, const char* bytes) {
         k.slotOf.resize(std::max(static_cast<size_t>(rec) + 1, static_cast<size_t>(d->recCount) + 1));
     std::memcpy(k.bytes.get() + k.used * d->recordLen, bytes, d->recordLen);
     k.slotOf[static_cast<size_t>(rec)] = static_cast<uint32_t>(++k.used);
+    k.recordOf.push_back(static_cast<uint32_t>(rec));
 }
 
 uint64_t NextStamp() {
@@ -469,11 +470,16 @@ int StampChange(DATA4* d) {
 }
 
 void DropKeptRecords(DATA4* d) {
-    // The memory goes back too: a handle holds kept records only while they serve.
-    d->kept.slotOf = {};
-    d->kept.bytes.reset();
-    d->kept.used = 0;
-    d->kept.known = false;
+    // The records' memory goes back too: a handle holds kept records only while they serve.
+    // The look-up array stays, cleared where slots named records: the next search after a
+    // change fills it again without another array of the table's size to allocate and zero.
+    DATA4::SpanCache& k = d->kept;
+    for (uint32_t rec : k.recordOf)
+        if (rec < k.slotOf.size()) k.slotOf[rec] = 0;
+    k.recordOf.clear();
+    k.bytes.reset();
+    k.used = 0;
+    k.known = false;
 }
 
 int ReadRecord(DATA4* d, long rec) {
@@ -917,6 +923,7 @@ int d4readRecords(DATA4* d, int (*visit)(void* context, long recNo, const char* 
 int d4recordCache(DATA4* d, long bytes) {
     if (!d || bytes < 0) return e4parm;
     DropKeptRecords(d);
+    if (bytes == 0) d->kept.slotOf = {};
     d->kept.budget = static_cast<size_t>(bytes);
     return 0;
 }
