@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -395,6 +396,32 @@ TEST(CollectionClass, KeepsTheFirstRecordOfAKeyAndIteratesInInsertionOrder) {
         EXPECT_EQ(c.GetCount(), 2);
     }
     EXPECT_EQ(Record::destroyed, 3);  // two owned records, plus the caller's duplicate
+}
+
+TEST(CollectionClass, AddsInAnyOrderAnswerAsAMapOfTheFirstRecordOfEachKey) {
+    // Ascending keys take the way past the last key; the others, and repeats of the last,
+    // the way through the tree.
+    const std::vector<std::vector<int64_t>> orders = {
+        {1, 2, 3, 4, 5},    {5, 4, 3, 2, 1},    {1, 2, 2, 3, 3, 3}, {3, 1, 2, 5, 4, 5, 1},
+        {1, 10, 5, 10, 11}, {7, 7, 7},          {-3, -1, -2, 0, -1}, {},
+    };
+    for (const auto& keys : orders) {
+        CollectionClassBase<int64_t, Record> c(false);
+        std::vector<std::unique_ptr<Record>> records;
+        std::map<int64_t, Record*> expected;
+        std::vector<int> order;
+        for (int64_t key : keys) {
+            records.push_back(std::make_unique<Record>(int(records.size())));
+            const bool fresh = expected.emplace(key, records.back().get()).second;
+            EXPECT_EQ(c.Add(key, records.back().get()), fresh) << "key " << key;
+            if (fresh) order.push_back(records.back()->value);
+        }
+        for (int64_t key = -4; key <= 12; ++key)
+            EXPECT_EQ(c.Find(key), expected.count(key) ? expected[key] : nullptr) << "key " << key;
+        std::vector<int> walked;
+        for (Record* r = c.GetFirst(); r; r = c.GetNext()) walked.push_back(r->value);
+        EXPECT_EQ(walked, order);
+    }
 }
 
 TEST(VectorClassBase, DeletesOwnedRecordsUpToTheFirstNull) {

@@ -233,6 +233,7 @@ struct DATA4 {
     bool headerDirty = false;
 
     std::vector<std::unique_ptr<FIELD4>> fields;
+    std::vector<FIELD4*> memoFields;  // those of `fields` of type M, which a move resets
     std::vector<char> record, oldRecord;
     long recNo = 0;  // 0 before positioning; recCount + 1 at end of file
     bool eof = true, bof = true;
@@ -268,15 +269,20 @@ struct DATA4 {
         std::vector<char> bytes;
     };
     std::vector<CachedRecord> cache;
-    // Records kept within read spans (d4recordCache): record -> slot, the slots' bytes, the
-    // change stamp they were read under.
+    // Records kept within read spans (d4recordCache): the slot of each record, the slots'
+    // bytes, the change stamp they were read under.
     struct SpanCache {
         size_t budget = 0, slots = 0, used = 0;
         int spans = 0;
         bool known = false;
         uint64_t stamp = 0;
-        std::unordered_map<long, uint32_t> slotOf;
-        std::unique_ptr<char[]> bytes;  // `slots` records, touched as they fill
+        // By record number, the slot plus one (0: not kept): four bytes a record of the table
+        // once one is kept, while the handle has a budget. A search walks its records in
+        // ascending order, so their look-ups walk this in order too, where a hash table's
+        // buckets lay anywhere in memory.
+        std::vector<uint32_t> slotOf;
+        std::vector<uint32_t> recordOf;  // the record of each slot filled, in slot order
+        std::unique_ptr<char[]> bytes;   // `slots` records, touched as they fill
     } kept;
 
     // Records appended while the handle holds the whole table, not yet in the file: one run

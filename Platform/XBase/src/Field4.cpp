@@ -160,6 +160,7 @@ double f4double(FIELD4* f) {
     switch (f->type) {
         case 'C': case 'N': return std::strtod(Trimmed(p, static_cast<size_t>(f->len)).c_str(), nullptr);
         case 'M': return std::strtod(MemoText(f).c_str(), nullptr);
+        case 'B': case 'I': case 'D': case 'T': return FieldNumber(f);  // no value built for a number
         default: {
             Value v = FieldValue(f);
             return v.type == 'L' ? (v.b ? 1 : 0) : v.n;

@@ -25,16 +25,18 @@ DATA4::CachedRecord* CacheSlot(DATA4* d, long rec);
 
 namespace {
 
+void ForgetKeptRecord(DATA4* d, long rec);
 
 uint64_t RecordPos(const DATA4* d, long rec) { return d->headerLen + uint64_t(rec - 1) * d->recordLen; }
 
 void ResetMemos(DATA4* d) {
-    for (auto& f : d->fields)
-        if (f->type == 'M') {
-            f->memoLoaded = false;
-            f->memoChanged = false;
-            f->memo.clear();
-        }
+    // Every move of the record comes here: the memo fields alone are walked, not the
+    // descriptors of all fields, each apart in memory.
+    for (FIELD4* f : d->memoFields) {
+        f->memoLoaded = false;
+        f->memoChanged = false;
+        f->memo.clear();
+    }
 }
 
 TAG4* DefaultTag(DATA4* d) {
@@ -294,7 +296,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     std::string image(d->record.begin(), d->record.end());
     if (append) image.push_back(0x1A);
     if (DATA4::CachedRecord* slot = CacheSlot(d, rec)) slot->rec = 0;
-    d->kept.slotOf.erase(rec);
+    ForgetKeptRecord(d, rec);
     const bool indexNow = ix && shared && !changes.empty();
     if (indexNow) {
         // The record goes into the index write's journal: a crash leaves both or neither.
@@ -385,25 +387,54 @@ void ForgetCachedRecords(DATA4* d) {
 
 namespace {
 
-const char* KeptRecord(const DATA4* d, long rec) {
-    const DATA4::SpanCache& k = d->kept;
+bool IsKept(const DATA4::SpanCache& k, long rec) {
+    return rec >= 0 && static_cast<size_t>(rec) < k.slotOf.size() && k.slotOf[static_cast<size_t>(rec)] != 0;
+}
+
+// Whether this handle reads the index with a journal applied that is not in place yet (a
+// writer killed after its commit, or one putting it in place now): the journal's records
+// are read over the file's, and no stamp has moved for them until they are in the file.
+// Records kept before might then be older than what the handle's index names.
+bool ReadsJournalRecords(const DATA4* d) { return d->index && !d->index->pendingRecords.empty(); }
+
+const char* KeptRecord(DATA4* d, long rec) {
+    DATA4::SpanCache& k = d->kept;
     if (k.spans == 0) return nullptr;
-    auto it = k.slotOf.find(rec);
-    return it == k.slotOf.end() ? nullptr : k.bytes.get() + size_t{it->second} * d->recordLen;
+    if (ReadsJournalRecords(d)) {
+        // None is served nor kept until the journal is in place, whose writer renews the stamp.
+        if (k.used) DropKeptRecords(d);
+        return nullptr;
+    }
+    if (!IsKept(k, rec)) return nullptr;
+    const size_t slot = k.slotOf[static_cast<size_t>(rec)] - 1;
+    // The slots fill in the order a search first read its records, which the next search of
+    // them follows: the next slot is fetched into the cache while this record is used, not
+    // waited for on memory when it is asked for.
+    if (slot + 1 < k.used) {
+        const char* next = k.bytes.get() + (slot + 1) * d->recordLen;
+        for (size_t line = 0; line < d->recordLen; line += 64) __builtin_prefetch(next + line);
+    }
+    return k.bytes.get() + slot * d->recordLen;
+}
+
+void ForgetKeptRecord(DATA4* d, long rec) {
+    if (IsKept(d->kept, rec)) d->kept.slotOf[static_cast<size_t>(rec)] = 0;
 }
 
 void KeepRecord(DATA4* d, long rec, const char* bytes) {
     DATA4::SpanCache& k = d->kept;
-    if (k.spans == 0 || k.budget < d->recordLen) return;
+    if (k.spans == 0 || k.budget < d->recordLen || ReadsJournalRecords(d)) return;
     if (!k.bytes) {
         k.slots = k.budget / d->recordLen;
         k.bytes.reset(new char[k.slots * d->recordLen]);  // untouched until filled
-        k.slotOf.reserve(std::min<size_t>(k.slots, 1 << 12));
     }
     // Full: what is kept stays until the table changes; the rest is read from the file.
-    if (k.used == k.slots || k.slotOf.count(rec)) return;
+    if (k.used == k.slots || rec < 1 || IsKept(k, rec)) return;
+    if (static_cast<size_t>(rec) >= k.slotOf.size())
+        k.slotOf.resize(std::max(static_cast<size_t>(rec) + 1, static_cast<size_t>(d->recCount) + 1));
     std::memcpy(k.bytes.get() + k.used * d->recordLen, bytes, d->recordLen);
-    k.slotOf.emplace(rec, static_cast<uint32_t>(k.used++));
+    k.slotOf[static_cast<size_t>(rec)] = static_cast<uint32_t>(++k.used);
+    k.recordOf.push_back(static_cast<uint32_t>(rec));
 }
 
 uint64_t NextStamp() {
@@ -439,11 +470,16 @@ int StampChange(DATA4* d) {
 }
 
 void DropKeptRecords(DATA4* d) {
-    // The memory goes back too: a handle holds kept records only while they serve.
-    d->kept.slotOf = {};
-    d->kept.bytes.reset();
-    d->kept.used = 0;
-    d->kept.known = false;
+    // The records' memory goes back too: a handle holds kept records only while they serve.
+    // The look-up array stays, cleared where slots named records: the next search after a
+    // change fills it again without another array of the table's size to allocate and zero.
+    DATA4::SpanCache& k = d->kept;
+    for (uint32_t rec : k.recordOf)
+        if (rec < k.slotOf.size()) k.slotOf[rec] = 0;
+    k.recordOf.clear();
+    k.bytes.reset();
+    k.used = 0;
+    k.known = false;
 }
 
 int ReadRecord(DATA4* d, long rec) {
@@ -887,6 +923,7 @@ int d4readRecords(DATA4* d, int (*visit)(void* context, long recNo, const char* 
 int d4recordCache(DATA4* d, long bytes) {
     if (!d || bytes < 0) return e4parm;
     DropKeptRecords(d);
+    if (bytes == 0) d->kept.slotOf = {};
     d->kept.budget = static_cast<size_t>(bytes);
     return 0;
 }
@@ -903,7 +940,7 @@ int d4readSpanBegin(DATA4* d, const long* records, long count) {
         return Fail(d->code, e4read, d->path + ": cannot read the header", d->path);
     }
     const uint64_t stamp = win::Load64(b, win::ByteOrder::Little);
-    if (!k.known || stamp != k.stamp) DropKeptRecords(d);
+    if (!k.known || stamp != k.stamp || ReadsJournalRecords(d)) DropKeptRecords(d);
     k.known = true;
     k.stamp = stamp;
     if (int rc = RefreshCount(d); rc < 0) {
@@ -913,13 +950,13 @@ int d4readSpanBegin(DATA4* d, const long* records, long count) {
     // The records not kept yet, in runs: a gap of unwanted records is read through while it
     // costs less than another read would (about 8 KiB), up to 256 KiB a read.
     const size_t len = d->recordLen;
-    if (len == 0 || k.budget < len) return 0;
+    if (len == 0 || k.budget < len || ReadsJournalRecords(d)) return 0;
     const long gap = std::max<long>(1, static_cast<long>((size_t{8} << 10) / len));
     const long most = std::max<long>(1, static_cast<long>((size_t{256} << 10) / len));
     std::vector<char> run;
     for (long i = 0; i < count;) {
         const long first = records[i];
-        if (first < 1 || first > d->recCount || k.slotOf.count(first)) {
+        if (first < 1 || first > d->recCount || IsKept(k, first)) {
             ++i;
             continue;
         }

@@ -83,6 +83,7 @@ int ParseHeader(DATA4* d, int64_t fileSize) {
     d->recordLen = win::Load16(&h[10], win::ByteOrder::Little);
     const uint32_t count = win::Load32(&h[4], win::ByteOrder::Little);
     d->fields.clear();
+    d->memoFields.clear();
     // The descriptors run up to the terminator byte, which must start a 32-byte slot.
     size_t end = 0;
     for (size_t pos = 32; pos < d->headerLen; pos += 32)
@@ -118,6 +119,7 @@ int ParseHeader(DATA4* d, int64_t fileSize) {
         offset += static_cast<uint32_t>(f->len);
         if (f->marker == r4autoIncrement) d->autoIncrement = f.get();
         if (f->marker == r4autoTimestamp) d->autoTimestamp = f.get();
+        if (f->type == 'M') d->memoFields.push_back(f.get());
         d->fields.push_back(std::move(f));
     }
     if (d->fields.empty()) return Fail(c, e4data, path + ": the table has no fields", path);

@@ -242,16 +242,7 @@ TEST_F(EngineTest, AReadOnlyHandleReadsAPendingJournalOnce) {
     for (size_t at = 0; at + 512 <= after.size(); at += 512)
         if (at + 512 > before.size() || before.compare(at, 512, after, at, 512) != 0) changed.push_back(static_cast<uint32_t>(at));
     ASSERT_GT(changed.size(), 1u);
-    std::string cdx = before;
-    const size_t at = (std::max(before.size(), after.size()) + 511) / 512 * 512;
-    cdx.resize(at, '\0');
-    std::string journal = "JRN1" + std::string(8, '\0');
-    Put32(journal, 4, static_cast<uint32_t>(changed.size()));
-    for (uint32_t off : changed) journal.append(4, '\0'), Put32(journal, journal.size() - 4, off);
-    journal.resize((journal.size() + 511) / 512 * 512, '\0');
-    for (uint32_t off : changed) journal += after.substr(off, 512);
-    cdx += journal;
-    Put32(cdx, 16, static_cast<uint32_t>(at));
+    const std::string cdx = PendingJournalIndex(before, after);
     WriteAll(F("jr.cdx"), cdx);
 
     code4readOnly(c, 1);

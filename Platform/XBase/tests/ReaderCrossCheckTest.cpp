@@ -510,21 +510,7 @@ TEST_F(EngineTest, ACommitThatKeepsARootLeavesTheTagsHeaderAndEveryReaderFollows
     // past the end, named in the directory header.
     append(7005, before, after);
     if (HasFatalFailure()) return;
-    std::vector<uint32_t> changed;
-    for (size_t at = 0; at + 512 <= after.size(); at += 512)
-        if (at + 512 > before.size() || before.compare(at, 512, after, at, 512) != 0) changed.push_back(uint32_t(at));
-    std::string crashed = before;
-    const size_t at = (std::max(before.size(), after.size()) + 511) / 512 * 512;
-    crashed.resize(at, '\0');
-    std::string journal = "JRN1" + std::string(8, '\0');
-    auto put32 = [](std::string& s, size_t pos, uint32_t v) { std::memcpy(s.data() + pos, &v, 4); };
-    put32(journal, 4, uint32_t(changed.size()));
-    for (uint32_t off : changed) journal.append(4, '\0'), put32(journal, journal.size() - 4, off);
-    journal.resize((journal.size() + 511) / 512 * 512, '\0');
-    for (uint32_t off : changed) journal += after.substr(off, 512);
-    crashed += journal;
-    put32(crashed, 16, uint32_t(at));
-    WriteAllBytes(cdx, crashed);
+    WriteAllBytes(cdx, PendingJournalIndex(before, after));
     EXPECT_EQ(SeekEveryTag(beside, names, 7005), expected(filled + 2)) << "a pending journal's reader";
     EXPECT_EQ(SeekEveryTag(beside, names, 15001), expected(filled + 1));
     d4close(beside);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <ostream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ struct Row {
     int rating = 0;
     bool operator==(const Row&) const = default;
 };
+void PrintTo(const Row& r, std::ostream* os) { *os << (r.deleted ? "*" : "") << r.name << "/" << r.rating; }
 
 // Every record as a reader with kept records sees it in one span: those kept served from
 // memory, the rest read then.
@@ -47,9 +49,11 @@ std::vector<Row> Rows(DATA4* d) {
     return rows;
 }
 
-// The same records read one by one from the file by a handle that keeps none.
-std::vector<Row> FileRows(const std::string& path) {
+// The same records read one by one from the file by a handle that keeps none (read-only: one
+// that puts no journal in place).
+std::vector<Row> FileRows(const std::string& path, bool readOnly = false) {
     CODE4* k = Context();
+    code4readOnly(k, readOnly ? 1 : 0);
     DATA4* d = d4open(k, path.c_str());
     std::vector<Row> rows;
     for (long r = 1; d && r <= d4recCount(d); ++r) {
@@ -156,6 +160,55 @@ TEST_F(RecordCacheTest, EveryWriterChangeIsSeenByTheNextSpan) {
     }
     code4initUndo(readerContext);
     code4initUndo(otherContext);
+}
+
+// A writer killed after its journal, which carries a renamed record, and before that record
+// went into the file leaves the file as it was, its stamp too. A reader whose index reads the
+// journal reads the journal's record over what it kept, as a reader that kept nothing does,
+// and the file's once a writer has put the journal in place.
+TEST_F(RecordCacheTest, ARecordOfAJournalNotInPlaceIsReadOverTheKeptOne) {
+    const std::string path = F("kept");
+    CODE4* readerContext = Context();
+    DATA4* reader = d4open(readerContext, path.c_str());
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(d4recordCache(reader, 1 << 20), 0);
+    const std::vector<Row> kept = Rows(reader);
+    ASSERT_EQ(kept, FileRows(path));
+
+    // The write the killed writer made, taken whole from one that ended.
+    const std::string dbf = path + ".dbf", cdx = path + ".cdx";
+    const std::string dbfBefore = ReadFileBytes(dbf), cdxBefore = ReadFileBytes(cdx);
+    {
+        CODE4* k = Context();
+        DATA4* w = d4open(k, path.c_str());
+        ASSERT_TRUE(w && d4go(w, 5) == 0 && f4assign(d4field(w, "NAME"), "renamed") == 0 && d4write(w, -1) == 0);
+        code4initUndo(k);
+    }
+    const std::string dbfAfter = ReadFileBytes(dbf);
+    uint16_t headerLen = 0, recordLen = 0;
+    std::memcpy(&headerLen, dbfAfter.data() + 8, 2);
+    std::memcpy(&recordLen, dbfAfter.data() + 10, 2);
+    const uint64_t at = headerLen + 4 * uint64_t{recordLen};
+    WriteFileBytes(cdx, PendingJournalIndex(cdxBefore, ReadFileBytes(cdx), {{at, dbfAfter.substr(at, recordLen)}}));
+    WriteFileBytes(dbf, dbfBefore);
+
+    // The seek reads the index, with the journal.
+    d4tagSelect(reader, d4tag(reader, "NAME_TAG"));
+    ASSERT_EQ(d4seek(reader, "renamed"), 0);
+    EXPECT_EQ(d4recNo(reader), 5);
+    std::vector<Row> renamed = kept;
+    renamed[4].name = "renamed";
+    EXPECT_EQ(Rows(reader), renamed);
+    EXPECT_EQ(FileRows(path, true), renamed);
+    EXPECT_EQ(Rows(reader), renamed);  // nothing kept meanwhile serves the record the file holds
+    EXPECT_EQ(ReadFileBytes(dbf), dbfBefore) << "a reader writes nothing";
+
+    EXPECT_EQ(FileRows(path), renamed);  // a writer's open puts the journal in place
+    EXPECT_NE(ReadFileBytes(dbf), dbfBefore);
+    ASSERT_EQ(d4seek(reader, "renamed"), 0);
+    EXPECT_EQ(Rows(reader), renamed);
+    EXPECT_EQ(Rows(reader), renamed);
+    code4initUndo(readerContext);
 }
 
 // Within a span the kept records are the memory's: bytes put into the file behind the engine's

@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace xbtest {
@@ -58,6 +65,45 @@ protected:
     ScratchDir dir;
     CODE4* c = nullptr;
 };
+
+inline std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The index as a writer killed after its journal (its commit) and before anything went in
+// place leaves it: the pages of `before` with those that differ in `after` in a journal past
+// the end, named in the directory header, and with them the records (file position and
+// bytes) the journal carries.
+inline std::string PendingJournalIndex(const std::string& before, const std::string& after,
+                                       const std::vector<std::pair<uint64_t, std::string>>& records = {}) {
+    auto put32 = [](std::string& s, size_t pos, uint32_t v) { std::memcpy(s.data() + pos, &v, 4); };
+    std::vector<uint32_t> changed;
+    for (size_t at = 0; at + 512 <= after.size(); at += 512)
+        if (at + 512 > before.size() || before.compare(at, 512, after, at, 512) != 0) changed.push_back(uint32_t(at));
+    std::string index = before;
+    const size_t at = (std::max(before.size(), after.size()) + 511) / 512 * 512;
+    index.resize(at, '\0');
+    std::string journal = "JRN1" + std::string(8, '\0');
+    put32(journal, 4, uint32_t(changed.size()));
+    put32(journal, 8, uint32_t(records.size()));
+    for (uint32_t off : changed) journal.append(4, '\0'), put32(journal, journal.size() - 4, off);
+    for (const auto& [pos, bytes] : records) {
+        journal.append(12, '\0');
+        put32(journal, journal.size() - 12, uint32_t(pos));
+        put32(journal, journal.size() - 8, uint32_t(pos >> 32));
+        put32(journal, journal.size() - 4, uint32_t(bytes.size()));
+    }
+    journal.resize((journal.size() + 511) / 512 * 512, '\0');
+    for (uint32_t off : changed) journal += after.substr(off, 512);
+    for (const auto& r : records) journal += r.second;
+    index += journal;
+    put32(index, 16, uint32_t(at));
+    return index;
+}
 
 inline std::string Trim(const char* s) {
     std::string t = s ? s : "";

@@ -17,7 +17,11 @@ public:
 
     // False when the key is present: the record is not stored and stays the caller's.
     virtual bool Add(K key, T* record) {
-        if (!m_index.emplace(key, record).second) return false;
+        // Keys mostly come in ascending order (a search delivers its records in the order of
+        // their ids): one past the last goes in at the end without a walk down the tree.
+        auto at = m_index.empty() || m_index.rbegin()->first < key ? m_index.end() : m_index.lower_bound(key);
+        if (at != m_index.end() && !(key < at->first)) return false;
+        m_index.emplace_hint(at, key, record);
         m_records.push_back(record);
         return true;
     }

@@ -132,6 +132,22 @@ TEST_F(TableBaseTest, TypedFieldsRoundTrip) {
     EXPECT_STREQ(f4dateTime(table.GetField("WHEN")), "2009070413:05:09.007");
 }
 
+// A text of every length the field holds, its blanks inside and at its start kept: the
+// padding after it goes, whatever step of the trim it ends in.
+TEST_F(TableBaseTest, ATextReadsBackWithoutItsPaddingAlone) {
+    Connect();
+    CTestTable& table = MakeTable();
+    ASSERT_EQ(table.Add(L"", 0), 1);
+    const size_t width = size_t(f4len(table.GetField("NAME")));
+    ASSERT_GT(width, 64u);
+    for (size_t length = 0; length <= width; ++length) {
+        std::wstring text;
+        for (size_t i = 0; i < length; ++i) text += i + 1 == length ? L'z' : i % 9 == 0 || i % 32 == 31 ? L' ' : L'a';
+        ASSERT_EQ(table.SetStringField("NAME", text.c_str()), CDBS_SUCCESS);
+        EXPECT_EQ(table.GetStringField("NAME"), text) << length;
+    }
+}
+
 TEST_F(TableBaseTest, MissingFieldsNeverDereference) {
     Connect();
     CTestTable& table = MakeTable();

@@ -62,10 +62,10 @@ struct Column {
 
 // In the order every write follows. Full-text codes are fixed (15 caption, 17 author,
 // 18 notes) whatever ids the definitions of those columns have.
-const std::array<Column, 44>& Columns() {
+const std::array<Column, CDBAssetTable::kColumnCount>& Columns() {
     using namespace AssetMask1;
     namespace M2 = AssetMask2;
-    static const std::array<Column, 44> columns = {{
+    static const std::array<Column, CDBAssetTable::kColumnCount> columns = {{
         {"FOLDER_ID", 0, FolderID, Kind::Id, &Rec::FolderID},
         {"FILE_TP_ID", 0, FileTypeID, Kind::Id, &Rec::FileTypeID},
         {"NAME", 0, Name, Kind::Text, &Rec::Name},
@@ -123,22 +123,30 @@ constexpr int64_t kFolderEntryType = 1;  // a record that stands for a sub-folde
 
 bool Marked(const CDBAssetRec& rec, const Column& c) { return (rec.ChangedMask[c.word] & c.bit) != 0; }
 
-void ReadColumn(CDBTableBase& t, CDBAssetRec& rec, const Column& c) {
+// `field` is the column's, found before (null: the table has none, which reads as 0 or empty
+// text, logged, and leaves a double as it was; a memo is found by its name).
+void ReadColumn(CDBTableBase& t, CDBAssetRec& rec, const Column& c, FIELD4* field) {
+    if (!field && c.kind != Kind::Double && c.kind != Kind::Memo) t.MissingField(c.name, false);
+    auto number = [&] { return field ? f4int(field) : 0; };
     switch (c.kind) {
-    case Kind::Id: rec.*std::get<int64_t Rec::*>(c.member) = t.GetInt64Field(c.name); break;
-    case Kind::Text: t.GetStringField(c.name, rec.*std::get<std::wstring Rec::*>(c.member)); break;
+    case Kind::Id: rec.*std::get<int64_t Rec::*>(c.member) = field ? CDBTableBase::Int64Of(field) : 0; break;
+    case Kind::Text: {
+        std::wstring& text = rec.*std::get<std::wstring Rec::*>(c.member);
+        field ? CDBTableBase::StringOf(field, text) : text.clear();
+        break;
+    }
     case Kind::Memo: t.GetMemoString(c.name, rec.*std::get<std::wstring Rec::*>(c.member)); break;
-    case Kind::Int: rec.*std::get<int32_t Rec::*>(c.member) = t.GetIntField(c.name); break;
-    case Kind::Flag: rec.*std::get<DBTriState Rec::*>(c.member) = DBTriState(t.GetIntField(c.name) & 0xff); break;
-    case Kind::Tagged: rec.SetTaggedFromColumn(t.GetIntField(c.name)); break;
+    case Kind::Int: rec.*std::get<int32_t Rec::*>(c.member) = number(); break;
+    case Kind::Flag: rec.*std::get<DBTriState Rec::*>(c.member) = DBTriState(number() & 0xff); break;
+    case Kind::Tagged: rec.SetTaggedFromColumn(number()); break;
     case Kind::Date: {
         FILETIME when{};
-        t.GetDateTimeField(c.name, &when);
+        if (field) t.ReadDateTime(&when, field);
         rec.*std::get<CDBTimestamp Rec::*>(c.member) = CDBTimestamp(when);
         break;
     }
     case Kind::Double:
-        if (FIELD4* f = t.GetField(c.name)) rec.*std::get<double Rec::*>(c.member) = f4double(f);
+        if (field) rec.*std::get<double Rec::*>(c.member) = f4double(field);
         break;
     }
 }
@@ -209,11 +217,18 @@ int64_t CDBAssetTable::KeywordsFieldID() {
 int CDBAssetTable::ReadAssetFields(CDBAssetRec* asset, uint32_t mask1, uint32_t mask2) {
     if (!asset) return CDBS_INVALID_ARGUMENT;
     if (!GetData()) return CDBS_TABLE_NOT_OPEN;
-    asset->AssetID = GetInt64Field("ASSET_ID");
-    asset->Timestamp = recordops::ReadStamp(*this);
+    const ColumnFields& fields = FieldsToRead();
+    asset->AssetID = fields.id ? Int64Of(fields.id) : GetInt64Field("ASSET_ID");
+    if (fields.stamp) {
+        FILETIME stamp;
+        ReadDateTime(&stamp, fields.stamp);
+        asset->Timestamp = CDBTimestamp(stamp);
+    } else {
+        asset->Timestamp = recordops::ReadStamp(*this);
+    }
     const uint32_t masks[2] = {mask1, mask2};
-    for (const Column& c : Columns())
-        if (masks[c.word] & c.bit) ReadColumn(*this, *asset, c);
+    for (size_t i = 0; i < kColumnCount; ++i)
+        if (const Column& c = Columns()[i]; masks[c.word] & c.bit) ReadColumn(*this, *asset, c, fields.columns[i]);
     if (mask1 & AssetMask1::RecordCreated) {
         FILETIME when{};
         GetDateTimeField("RECCREDATE", &when);
@@ -235,6 +250,16 @@ int CDBAssetTable::ReadAssetFields(CDBAssetRec* asset, uint32_t mask1, uint32_t 
     }
     asset->MarkRead(mask1, mask2);
     return CDBS_SUCCESS;
+}
+
+const CDBAssetTable::ColumnFields& CDBAssetTable::FieldsToRead() {
+    if (m_columnFields.generation == FieldsGeneration()) return m_columnFields;
+    m_columnFields.generation = FieldsGeneration();
+    m_columnFields.id = GetField("ASSET_ID");
+    m_columnFields.stamp = GetField("TS");
+    for (size_t i = 0; i < kColumnCount; ++i)
+        m_columnFields.columns[i] = Columns()[i].kind == Kind::Memo ? nullptr : GetField(Columns()[i].name);
+    return m_columnFields;
 }
 
 int CDBAssetTable::IsCategorised(int64_t assetId, int32_t* categorised) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 
 #include "Catalog/connection/DBConnectionCore.h"
 #include "Catalog/records/DBTime.h"
@@ -193,6 +194,7 @@ int CDBTableBase::AdoptHandle(DATA4* data) {
 
 int CDBTableBase::BuildFieldCache() {
     std::fill(std::begin(m_recent), std::end(m_recent), RecentField{});
+    ++m_fieldsGeneration;
     m_fields.clear();
     m_memoFields.clear();
     m_tags.clear();
@@ -210,7 +212,10 @@ int CDBTableBase::BuildFieldCache() {
 
 FIELD4* CDBTableBase::GetField(const char* name) const {
     if (!name) return nullptr;
-    RecentField& recent = m_recent[(reinterpret_cast<uintptr_t>(name) >> 3) & 15];
+    // Literals lie side by side, a few bytes apart: the pointer is mixed so that neighbours
+    // spread over the slots.
+    constexpr size_t kSlots = std::extent_v<decltype(m_recent)>;
+    RecentField& recent = m_recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 58 & (kSlots - 1)];
     if (recent.name == name && recent.field && std::strcmp(f4name(recent.field), name) == 0) return recent.field;
     FIELD4* field = Lookup(m_fields, name);
     recent = {name, field};
@@ -330,6 +335,7 @@ int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
 
 int CDBTableBase::Close() {
     std::fill(std::begin(m_recent), std::end(m_recent), RecentField{});
+    ++m_fieldsGeneration;
     m_fields.clear();
     m_memoFields.clear();
     m_tags.clear();
@@ -553,6 +559,10 @@ int CDBTableBase::ResetAutoIncrement() {
 int64_t CDBTableBase::GetInt64Field(const char* name) {
     FIELD4* field = GetField(name);
     if (!field) return MissingField(name, false), 0;
+    return Int64Of(field);
+}
+
+int64_t CDBTableBase::Int64Of(FIELD4* field) {
     double x = f4double(field);
     return int64_t(x < 0 ? x - 0.5 : x + 0.5);
 }
@@ -582,12 +592,22 @@ void CDBTableBase::GetStringField(const char* name, std::wstring& out) {
         MissingField(name, false);
         return;
     }
-    // Mostly blanks: the padding goes eight bytes at a time.
+    StringOf(field, out);
+}
+
+void CDBTableBase::StringOf(FIELD4* field, std::wstring& out) {
+    // Mostly blanks: the padding goes 32 bytes at a time (four words, none waiting for the
+    // one before), then eight.
     const char* bytes = f4ptr(field);
     size_t n = size_t(f4len(field));
+    constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+    for (uint64_t w[4]; n >= 32; n -= 32) {
+        std::memcpy(w, bytes + n - 32, 32);
+        if (((w[0] ^ kBlanks) | (w[1] ^ kBlanks) | (w[2] ^ kBlanks) | (w[3] ^ kBlanks)) != 0) break;
+    }
     for (uint64_t word; n >= 8; n -= 8) {
         std::memcpy(&word, bytes + n - 8, 8);
-        if (word != 0x2020202020202020ULL) break;
+        if (word != kBlanks) break;
     }
     while (n && bytes[n - 1] == ' ') --n;
     out = win::Utf8ToWide(std::string_view(bytes, n));

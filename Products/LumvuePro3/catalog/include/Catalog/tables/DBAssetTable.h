@@ -5,6 +5,7 @@
 // table or a sub-table through the engine's structure changes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,6 +42,8 @@ struct FieldSpec;
 
 class CDBAssetTable : public CDBTableBase {
 public:
+    // The Asset columns a record read or write walks.
+    static constexpr size_t kColumnCount = 44;
     // The schema tables the create sequence fills and the sub-tables read.
     struct Schema {
         CDBFieldSetFieldTable* fields = nullptr;
@@ -365,7 +368,18 @@ private:
     int CreateSubTables(const std::vector<int64_t>& fieldSetIds);
     CDBTableBase* TableOfDefinition(const CDBFieldSetFieldRec& definition);
 
+    // The fields a read of an asset takes (its id, its stamp and each column), found once for
+    // the table's fields: a search reads the same few columns of thousands of records.
+    struct ColumnFields {
+        uint32_t generation = 0;  // the table's FieldsGeneration they were found in (0: none)
+        FIELD4* id = nullptr;
+        FIELD4* stamp = nullptr;
+        std::array<FIELD4*, kColumnCount> columns{};
+    };
+    const ColumnFields& FieldsToRead();
+
     Schema m_schema;
+    ColumnFields m_columnFields;
     const ImageTypeMap* m_imageTypes = nullptr;
     std::unique_ptr<CDBIDVector> m_rescan;
     std::vector<CDBThumbTable*> m_thumbTables;

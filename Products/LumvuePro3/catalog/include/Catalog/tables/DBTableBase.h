@@ -117,6 +117,9 @@ public:
     int RefreshFieldCache() { return BuildFieldCache(); }
     FIELD4* GetField(const char* name) const;
     FIELD4* GetMemoField(const char* name) const;
+    // Moves whenever the name caches are rebuilt or dropped: a field found by name is the
+    // table's for as long as this stays.
+    uint32_t FieldsGeneration() const { return m_fieldsGeneration; }
     TAG4* GetTag(const char* name) const;
     DATA4* GetData() const { return m_data; }
     CODE4* GetCodeBase() const;
@@ -185,6 +188,9 @@ public:
     int SetStringField(const char* name, const wchar_t* value);
     void GetMemoString(const char* name, std::wstring& out);
     int SetMemoString(const char* name, const wchar_t* value);
+    // The same reads of a field already found (not null).
+    static int64_t Int64Of(FIELD4* field);
+    static void StringOf(FIELD4* field, std::wstring& out);
 
     static int FormatTimestamp(const FILETIME* value, std::string& out);
     int SetTimestamp(FILETIME* value, FIELD4* field, int stampNow);
@@ -294,12 +300,14 @@ private:
     NameMap<FIELD4*> m_memoFields;
     NameMap<TAG4*> m_tags;
     // Record loops ask for the same few names, as literals: the last field found for a
-    // name pointer, confirmed by comparing the name itself.
+    // name pointer, confirmed by comparing the name itself. Room for a record's reading of
+    // some dozen names without two of them taking turns in one slot.
     struct RecentField {
         const char* name = nullptr;
         FIELD4* field = nullptr;
     };
-    mutable RecentField m_recent[16];
+    mutable RecentField m_recent[64];
+    uint32_t m_fieldsGeneration = 1;
     CTableFileHold* m_hold = nullptr;  // held while the open repairs the table
     bool m_temporary = false;          // an engine temporary table (no file name)
 };
