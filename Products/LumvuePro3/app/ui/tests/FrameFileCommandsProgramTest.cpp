@@ -166,12 +166,12 @@ TEST_F(FrameFileCommandsProgramTest, EditDeleteAsksThenMovesTheFileToTheTrash) {
     const fs::path red = root_ / "pictures" / "a red.jpg";
     ClickFirstCell(frame);
     Menu(frame, "e", "d");
-    // The question comes first: nothing has gone while it is open.
+    // The question comes first: nothing has gone while it is open. It is found by its caption:
+    // any other window of the program (the closing menu, a tooltip) may be gone when focused.
     std::vector<std::string> question;
     ASSERT_TRUE(WaitFor([&] {
-        std::vector<std::string> all = Windows(pid, ".");
         question.clear();
-        for (const std::string& id : all)
+        for (const std::string& id : Windows(pid, "^Lumvue Pro$"))
             if (id != frame) question.push_back(id);
         return !question.empty();
     })) << ReadFile(log_);
