@@ -168,8 +168,10 @@ TEST_F(ThreadLibTest, SendToAWaitingReceiverHandsOverAtOnce) {
     std::atomic<int32_t> receivedValue{0};
     uint32_t server = SpawnThread([&] {
         Message m;
-        receivedFrom = ThreadLib::Receive(&m);
+        const uint32_t from = ThreadLib::Receive(&m);
+        // The value first: the test reads it once it sees the sender.
         receivedValue = m.value;
+        receivedFrom = from;
         replyNow.Wait();
         Message reply{0, 99, nullptr};
         return uint32_t(ThreadLib::Reply(receivedFrom, &reply));
