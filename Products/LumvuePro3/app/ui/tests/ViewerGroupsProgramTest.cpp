@@ -131,6 +131,19 @@ protected:
     }
     // The visible "Preview" pane of `pid` within a few seconds; empty while it stays hidden.
     std::string ShownPreviewPane(pid_t pid) { return FindWindow(pid, "^Preview$"); }
+    // The pane as the screen shows it, raised over the frame first: a window manager keeps it
+    // above its frame, and the tests' display has none. The screen is read rather than the pane's
+    // own window, whose reading alone fails at times on that display (xwd gets no image, import a
+    // black one) while the screen shows the pane drawn.
+    wxImage PaneOnScreen(const std::string& pane) {
+        Output("xdotool windowraise " + pane);
+        return ScreenShot(pane);
+    }
+    // Grey squares between a quarter and three quarters once it has painted: far from the black
+    // of an empty pane.
+    bool PaneShowsPicture(const std::string& pane) {
+        return testing_program::WaitUntil([&] { return MeanBrightness(PaneOnScreen(pane)) > 60; }, 10s, 200ms);
+    }
     static bool PreviewPaneHidden() {
         return testing_program::WaitUntil([] { return Output("xdotool search --onlyvisible --name '^Preview$'").empty(); }, 10s,
                                           100ms);
@@ -271,8 +284,7 @@ TEST_F(ViewerGroupsProgramTest, APreviewRunsOnTheReducedCopyOrTheVisiblePartAndO
     // preview rather than standing as an unpainted black window over the canvas.
     const std::string pane = ShownPreviewPane(pid);
     ASSERT_FALSE(pane.empty());
-    Output("xdotool windowraise " + pane);
-    EXPECT_TRUE(WaitForShot(pane, [](const wxImage& shot) { return MeanBrightness(shot) > 60; }));
+    EXPECT_TRUE(PaneShowsPicture(pane));
 
     // View › Zoom In until the view is at 1/1: the picture itself, only the part that shows.
     std::string whole;
@@ -385,13 +397,8 @@ TEST_F(ViewerGroupsProgramTest, TheNoiseGroupsPreviewBarIsKeptAcrossOpeningsAndO
     const auto expectPictureInPane = [&](pid_t pid, const std::string& shotName) {
         const std::string pane = ShownPreviewPane(pid);
         ASSERT_FALSE(pane.empty()) << "the Preview pane shows";
-        // A window manager keeps the pane above its frame; the tests' display has none.
-        Output("xdotool windowraise " + pane);
-        // Grey squares between a quarter and three quarters once it has painted: far from the
-        // black of an empty pane.
-        EXPECT_TRUE(WaitForShot(pane, [](const wxImage& shot) { return MeanBrightness(shot) > 60; }))
-            << shotName;
-        KeepForReader(SettledShot(pane), shotName);
+        EXPECT_TRUE(PaneShowsPicture(pane)) << shotName;
+        KeepForReader(PaneOnScreen(pane), shotName);
     };
     for (const int scheme : {0, 2}) {
         const bool first = scheme == 0;
