@@ -129,14 +129,16 @@ protected:
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
-    // A window of the program besides those given: the question a command asks.
+    // A dialog of the program besides those given: the question a command asks.
     std::string OtherWindow(pid_t pid, const std::vector<std::string>& known) {
         std::string found;
         testing_program::WaitUntil([&] {
             std::istringstream lines(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
                                             " --name '.' 2>/dev/null"));
             for (std::string line; std::getline(lines, line);)
-                if (!line.empty() && std::find(known.begin(), known.end(), line) == known.end()) found = line;
+                if (!line.empty() && std::find(known.begin(), known.end(), line) == known.end() &&
+                    testing_program::IsDialog(line))
+                    found = line;
             return !found.empty();
         }, 5s);
         return found;

@@ -90,6 +90,13 @@ inline bool IsViewable(const std::string& window) {
     return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
 }
 
+// Whether the X window is a dialog (a question, a settings window) rather than a menu or a
+// tooltip, which come and go with the pointer and the keys.
+inline bool IsDialog(const std::string& window) {
+    return Output("xprop -id " + window + " _NET_WM_WINDOW_TYPE 2>/dev/null").find("_NET_WM_WINDOW_TYPE_DIALOG") !=
+           std::string::npos;
+}
+
 // Answers the GTK file chooser `chooser` with `path`: pasted whole into its location line (typed,
 // the line's completion list opens half-way and takes the keys that follow), then Return. An open
 // chooser's line opens by Ctrl+L; a save chooser's name line at `nameLine` is clicked. Return is
