@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -111,22 +112,45 @@ namespace xbase {
 // placing each in a tree.
 class DeferredKeys {
 public:
-    void Set(std::string&& entry, bool present) { pending_.emplace_back(std::move(entry), present); }
+    // One change in entry order. The entry and its state are mutable so that a change can be
+    // updated where it stands, and its bytes moved out when the changes leave all at once.
+    struct Change {
+        mutable std::string entry;
+        mutable bool present = false;
+    };
+    struct ByEntry {
+        using is_transparent = void;
+        bool operator()(const Change& a, const Change& b) const { return a.entry < b.entry; }
+        bool operator()(const Change& a, std::string_view b) const { return a.entry < b; }
+        bool operator()(std::string_view a, const Change& b) const { return a < b.entry; }
+    };
+    using Ordered = std::set<Change, ByEntry>;
+
+    void Set(std::string&& entry, bool present) {
+        if (entry > highest_) highest_ = entry;
+        pending_.emplace_back(std::move(entry), present);
+    }
     // Every change in entry order.
-    const std::map<std::string, bool>& Sorted();
+    const Ordered& Sorted();
+    // Whether every change's entry lies below `bytes`: a unique check of that key meets none of
+    // them, and needs them in no order. An increasing key (a new record's id) lies above all
+    // that came before it.
+    bool AllBelow(std::string_view bytes) const { return highest_ < bytes; }
     bool empty() const { return pending_.empty() && sorted_.empty(); }
     // At least the number of entries (an entry changed twice may count twice).
     size_t size() const { return pending_.size() + sorted_.size(); }
     void clear() {
         pending_.clear();
         sorted_.clear();
+        highest_.clear();
     }
     // Every change in entry order, moved out; none are left.
     std::vector<std::pair<std::string, bool>> Take();
 
 private:
     std::vector<std::pair<std::string, bool>> pending_;  // in the order made
-    std::map<std::string, bool> sorted_;
+    Ordered sorted_;
+    std::string highest_;  // the largest entry changed (none is empty), or empty
 };
 
 }  // namespace xbase

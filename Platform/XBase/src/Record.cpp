@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <random>
 #include <strings.h>
 #include <thread>
@@ -224,9 +225,9 @@ int WriteRecordImage(DATA4* d, long rec, const std::string& image, bool append, 
 int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     const bool shared = Shared(d);
     INDEX4* ix = d->index.get();
-    std::unique_ptr<IndexLock> lock;
+    std::optional<IndexLock> lock;
     if (ix) {
-        lock = std::make_unique<IndexLock>(ix, true, shared);
+        lock.emplace(ix, true, shared);
         int rc = SyncIndex(d);
         if (rc == 0) rc = ReplayJournal(d);
         if (rc < 0) return rc;
@@ -1113,11 +1114,16 @@ int StoreDescriptor(DATA4* d, FIELD4* f) {
 
 int xbase::ReadCountAndNext(DATA4* d, bool count, FIELD4* next, uint32_t& n) {
     const uint64_t from = count ? 4 : DescriptorPos(next), to = next ? DescriptorPos(next) + 32 : 8;
-    std::vector<uint8_t> bytes(to - from);
-    if (!d->dbf.readAt(from, bytes.data(), bytes.size()))
+    // Read before most seeks of a shared table: the bytes of the common case (the count, and
+    // the descriptor of a leading id field) go on the stack.
+    std::array<uint8_t, 512> near;
+    std::vector<uint8_t> far;
+    uint8_t* bytes = near.data();
+    if (to - from > near.size()) bytes = (far.resize(to - from), far.data());
+    if (!d->dbf.readAt(from, bytes, to - from))
         return Fail(d->code, e4read, d->path + (count ? ": cannot read the record count" : ": cannot read the field descriptors"), d->path);
-    if (count) n = win::Load32(bytes.data(), win::ByteOrder::Little);
-    if (next) std::memcpy(d->header.data() + DescriptorPos(next), bytes.data() + (DescriptorPos(next) - from), 32);
+    if (count) n = win::Load32(bytes, win::ByteOrder::Little);
+    if (next) std::memcpy(d->header.data() + DescriptorPos(next), bytes + (DescriptorPos(next) - from), 32);
     d->nextHeld = d->nextHeld || (next && d->appendLocked);
     return 0;
 }

@@ -725,11 +725,18 @@ namespace {
 
 // Changes in entry order, the last of an entry's changes kept.
 void SortChanges(std::vector<std::pair<std::string, bool>>& changes) {
-    const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
     // Most tags of a batch take their entries in order already (the ids, the rows by asset):
-    // those are left as they came. The rest are ordered by their places, equal entries in the
-    // order made, and moved once: a sort moving the entries themselves moved each many times.
-    if (!std::is_sorted(changes.begin(), changes.end(), before)) {
+    // those are left as they came, and one pass tells so and whether an entry changed twice.
+    // The rest are ordered by their places, equal entries in the order made, and moved once: a
+    // sort moving the entries themselves moved each many times.
+    bool inOrder = true, repeated = false;
+    for (size_t i = 1; i < changes.size() && inOrder; ++i) {
+        const int c = changes[i - 1].first.compare(changes[i].first);
+        inOrder = c <= 0;
+        repeated = repeated || c == 0;
+    }
+    if (inOrder && !repeated) return;
+    if (!inOrder) {
         // Each place carries sixteen bytes of its entry as two numbers (big-endian, zeros past
         // a short entry), taken past the bytes every entry shares: places whose numbers differ
         // are in that order, and only equal ones compare their entries, which lie apart in
@@ -763,10 +770,20 @@ void SortChanges(std::vector<std::pair<std::string, bool>>& changes) {
             const int c = changes[a.i].first.compare(changes[b.i].first);
             return c != 0 ? c < 0 : a.i < b.i;
         });
+        // An entry changed more than once has its changes side by side, the last one last: the
+        // others are left. Only places of equal numbers can be one entry's, so the entries
+        // themselves are compared for those alone.
         std::vector<std::pair<std::string, bool>> sorted;
         sorted.reserve(changes.size());
-        for (const Place& place : order) sorted.push_back(std::move(changes[place.i]));
+        for (size_t k = 0; k < order.size(); ++k) {
+            const Place& place = order[k];
+            if (k + 1 < order.size() && order[k + 1].head == place.head && order[k + 1].next == place.next &&
+                changes[order[k + 1].i].first == changes[place.i].first)
+                continue;
+            sorted.push_back(std::move(changes[place.i]));
+        }
         changes.swap(sorted);
+        return;
     }
     size_t kept = 0;
     for (size_t i = 0; i < changes.size(); ++i) {
@@ -779,12 +796,16 @@ void SortChanges(std::vector<std::pair<std::string, bool>>& changes) {
 
 }  // namespace
 
-const std::map<std::string, bool>& DeferredKeys::Sorted() {
+const DeferredKeys::Ordered& DeferredKeys::Sorted() {
     if (pending_.empty()) return sorted_;
     SortChanges(pending_);
     // In order, each next to the one before: a run past the last entry held costs no search.
-    auto hint = !sorted_.empty() && std::prev(sorted_.end())->first < pending_.front().first ? sorted_.end() : sorted_.begin();
-    for (auto& [entry, present] : pending_) hint = std::next(sorted_.insert_or_assign(hint, std::move(entry), present));
+    auto hint = !sorted_.empty() && std::prev(sorted_.end())->entry < pending_.front().first ? sorted_.end() : sorted_.begin();
+    for (auto& [entry, present] : pending_) {
+        auto at = sorted_.emplace_hint(hint, Change{std::move(entry), present});
+        at->present = present;  // an entry changed before takes its last change
+        hint = std::next(at);
+    }
     pending_.clear();
     return sorted_;
 }
@@ -794,14 +815,16 @@ std::vector<std::pair<std::string, bool>> DeferredKeys::Take() {
     if (sorted_.empty()) {
         SortChanges(pending_);
         out.swap(pending_);
+        highest_.clear();
         return out;
     }
     Sorted();
     out.reserve(sorted_.size());
-    while (!sorted_.empty()) {
-        auto node = sorted_.extract(sorted_.begin());
-        out.emplace_back(std::move(node.key()), node.mapped());
-    }
+    // The entries' bytes are moved out and the tree dropped whole: taking its nodes out one by
+    // one rebalanced it at each.
+    for (const Change& change : sorted_) out.emplace_back(std::move(change.entry), change.present);
+    sorted_.clear();
+    highest_.clear();
     return out;
 }
 
@@ -852,12 +875,12 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
         bool stopped = false;
         auto ownBefore = [&](const std::string* entry) {  // the added ones before `entry` (null: all)
             if (!backward) {
-                for (; next != deferred.end() && (!entry || next->first < *entry); ++next)
-                    if (next->second && counted(next->first.substr(0, kl), EntryRecord(next->first))) return ++next, true;
+                for (; next != deferred.end() && (!entry || next->entry < *entry); ++next)
+                    if (next->present && counted(next->entry.substr(0, kl), EntryRecord(next->entry))) return ++next, true;
             } else {
-                for (; first != deferred.begin() && (!entry || *entry < std::prev(first)->first);) {
+                for (; first != deferred.begin() && (!entry || *entry < std::prev(first)->entry);) {
                     --first;
-                    if (first->second && counted(first->first.substr(0, kl), EntryRecord(first->first))) return true;
+                    if (first->present && counted(first->entry.substr(0, kl), EntryRecord(first->entry))) return true;
                 }
             }
             return false;
@@ -867,10 +890,10 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
             const std::string entry = EntryOf(key, rec);
             if (ownBefore(&entry)) return stopped = true;
             auto& at = backward ? first : next;
-            if (!backward && at != deferred.end() && at->first == entry) {
-                if (!(at++)->second) return false;
-            } else if (backward && at != deferred.begin() && std::prev(at)->first == entry) {
-                if (!(--at)->second) return false;
+            if (!backward && at != deferred.end() && at->entry == entry) {
+                if (!(at++)->present) return false;
+            } else if (backward && at != deferred.begin() && std::prev(at)->entry == entry) {
+                if (!(--at)->present) return false;
             }
             return stopped = counted(key, rec);
         };
@@ -920,10 +943,11 @@ int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& c
     INDEX4* ix = d->index.get();
     clash = false;
     // A deferring handle's own changes first: entries it added, and those it removed, which
-    // its pages may still hold.
-    const auto& deferred = t->deferred.Sorted();
-    for (auto it = deferred.lower_bound(key); it != deferred.end() && it->first.compare(0, key.size(), key) == 0; ++it)
-        if (it->second && EntryRecord(it->first) != rec) {
+    // its pages may still hold. A key above all of them (a new record's id) meets none.
+    static const DeferredKeys::Ordered none;
+    const auto& deferred = t->deferred.AllBelow(key) ? none : t->deferred.Sorted();
+    for (auto it = deferred.lower_bound(key); it != deferred.end() && it->entry.compare(0, key.size(), key) == 0; ++it)
+        if (it->present && EntryRecord(it->entry) != rec) {
             clash = true;
             return 0;
         }
@@ -936,7 +960,7 @@ int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& c
         if (k.compare(0, key.size(), key) != 0) return true;  // past the key
         if (r == rec) return false;
         auto it = deferred.find(EntryOf(k, r));
-        clash = it == deferred.end() || it->second;
+        clash = it == deferred.end() || it->present;
         return clash;
     }, err);
     return rc ? Fail(d->code, e4index, err, ix->file.path(), t->name) : 0;

@@ -222,6 +222,17 @@ void CreateNamedTable(CODE4* c, const std::string& path, const FIELD4INFO* field
     ASSERT_EQ(d4close(w), 0);
 }
 
+// The same table opened, and locked whole when `locked` (its keys are then deferred).
+void OpenNamedTable(CODE4* c, const std::string& path, const FIELD4INFO* fields, const TAG4INFO* tags, long records,
+                    bool locked, DATA4*& d) {
+    ASSERT_NO_FATAL_FAILURE(CreateNamedTable(c, path, fields, tags, records));
+    d = d4open(c, path.c_str());
+    ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+    if (locked) {
+        ASSERT_EQ(d4lockAll(d), 0);
+    }
+}
+
 // A writer killed right after writing its journal (step 2 of an index write) leaves it
 // pending until the next writer. A read-only handle reads the index once with the journal
 // applied and walks it from memory: no step reads the index again while the journal waits.
@@ -577,13 +588,8 @@ TEST_F(EngineTest, UniqueChecksAtAndPastATreesEndSeeItsLastEntry) {
     };
     for (const bool locked : {false, true}) {
         SCOPED_TRACE(locked ? "table locked" : "shared");
-        const std::string path = F(locked ? "ulocked" : "ushared");
-        ASSERT_NO_FATAL_FAILURE(CreateNamedTable(c, path, fields, tags, records));
-        DATA4* d = d4open(c, path.c_str());
-        ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
-        if (locked) {
-            ASSERT_EQ(d4lockAll(d), 0);
-        }
+        DATA4* d = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenNamedTable(c, F(locked ? "ulocked" : "ushared"), fields, tags, records, locked, d));
         long last = 0;
         for (const Step& s : steps) {
             SCOPED_TRACE(std::to_string(s.id));
@@ -609,6 +615,63 @@ TEST_F(EngineTest, UniqueChecksAtAndPastATreesEndSeeItsLastEntry) {
         for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) ids.push_back(f4long(d4field(d, "ID")));
         EXPECT_EQ(ids.size(), static_cast<size_t>(records + 3));
         EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<long>()) == ids.end());
+        ASSERT_EQ(d4close(d), 0);
+    }
+}
+
+// A deferring handle's unique checks look at its own changes unless the key lies above every
+// entry it changed: then at the pages alone. Keys in the tree above all own entries, an own
+// entry that is the highest (added, or taken out of a record that keeps the key in the tree),
+// and keys freed and taken again; written in place (shared) and deferred (table locked).
+TEST_F(EngineTest, UniqueChecksAboveAHandlesOwnChangesStillSeeTheTreeAndThem) {
+    const long records = 300;
+    const FIELD4INFO fields[] = {{"NAME", 'C', 40, 0, 0}, {"ID", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, r4unique, 0}, {"ID_TAG", "ID", nullptr, 0, 0},
+                             {nullptr, nullptr, nullptr, 0, 0}};
+    code4errDefaultUnique(c, r4unique);
+    const struct Step {
+        long rename;  // the record given the name, or 0: a record of the name added
+        std::string name;
+        int expected;
+    } steps[] = {
+        {0, "a 1", 0},                     // below every name of the tree ("asset ...")
+        {0, AssetName(5), r4unique},       // in the tree, above every own entry
+        {0, "b 1", 0},                     // above the tree
+        {0, "b 1", r4unique},              // the own entry that is the highest
+        {5, "a 4", 0},                     // the tree's entry goes: its removal is the highest own entry
+        {0, AssetName(5), 0},              // taken again once freed
+        {0, AssetName(5), r4unique},       // and only once
+        {0, "zzz", 0},                     // above all
+        {0, AssetName(6), r4unique},       // below own entries again, in the tree
+        {6, "zzzz", 0},
+        {0, AssetName(6), 0},
+    };
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "table locked" : "shared");
+        DATA4* d = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenNamedTable(c, F(locked ? "uown_locked" : "uown_shared"), fields, tags, records, locked, d));
+        long added = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            if (s.rename == 0) {
+                d4appendStart(d, 0);
+                f4assign(d4field(d, "NAME"), s.name.c_str());
+                f4assignLong(d4field(d, "ID"), records + ++added);
+                EXPECT_EQ(d4append(d), s.expected);
+            } else {
+                ASSERT_EQ(d4go(d, s.rename), 0);
+                f4assign(d4field(d, "NAME"), s.name.c_str());
+                EXPECT_EQ(d4write(d, s.rename), s.expected);
+            }
+        }
+        ASSERT_EQ(locked ? d4unlock(d) : d4flush(d), 0) << error4text(c, error4code(c));
+        EXPECT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(c, error4code(c));
+        // Each name once, in order, the refused ones not added.
+        std::vector<std::string> names;
+        d4tagSelect(d, d4tag(d, "NAME_TAG"));
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) names.push_back(f4str(d4field(d, "NAME")));
+        EXPECT_EQ(names.size(), static_cast<size_t>(records + 5));
+        EXPECT_TRUE(std::adjacent_find(names.begin(), names.end(), std::greater_equal<std::string>()) == names.end());
         ASSERT_EQ(d4close(d), 0);
     }
 }
