@@ -170,10 +170,22 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         // The page gives the source field the keys once it holds still on the screen; a key sent
         // sooner may still go to the page that left, so a select-all that changes nothing goes first.
         SettledShot(wizard);
-        PressKeys(wizard, "ctrl+a");
-        TypeText(wizard, source.string());
+        // Typed until the field holds the path, read back as the primary selection once all of
+        // it is selected: a key lost on a busy machine would give the job a wrong folder.
+        const auto typeIntoField = [&](const std::string& path) {
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                PressKeys(wizard, "ctrl+a");
+                TypeText(wizard, path);
+                PressKeys(wizard, "ctrl+a");
+                if (testing_program::WaitUntil([&] { return Output("xclip -selection primary -o 2>/dev/null") == path; }, 2s,
+                                               100ms))
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(typeIntoField(source.string()));
         PressKeys(wizard, "Tab Tab");
-        TypeText(wizard, destination.string());
+        ASSERT_TRUE(typeIntoField(destination.string()));
         SettledShot(wizard);
         ShotForReader(wizard, "sync-wizard-settings-" + suffix + ".png");
         // Return takes the default button, Next and then Finish (the finish page gives the name
