@@ -177,9 +177,7 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
                 PressKeys(wizard, "ctrl+a");
                 TypeText(wizard, path);
                 PressKeys(wizard, "ctrl+a");
-                if (testing_program::WaitUntil([&] { return Output("xclip -selection primary -o 2>/dev/null") == path; }, 2s,
-                                               100ms))
-                    return true;
+                if (testing_program::PrimarySelectionBecomes(path, 2s)) return true;
             }
             return false;
         };

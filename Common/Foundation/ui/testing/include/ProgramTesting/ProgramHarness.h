@@ -97,6 +97,12 @@ inline bool IsDialog(const std::string& window) {
            std::string::npos;
 }
 
+// Whether the primary selection becomes `text` within `within`: a text field whose whole text is
+// selected gives it there, so a test reads back what a field holds.
+inline bool PrimarySelectionBecomes(const std::string& text, std::chrono::milliseconds within = 3s) {
+    return WaitUntil([&] { return Output("xclip -selection primary -o 2>/dev/null") == text; }, within, 100ms);
+}
+
 // Answers the GTK file chooser `chooser` with `path`: pasted whole into its location line (typed,
 // the line's completion list opens half-way and takes the keys that follow), then Return. An open
 // chooser's line opens by Ctrl+L; a save chooser's name line at `nameLine` is clicked. Return is
@@ -108,9 +114,7 @@ inline bool IsDialog(const std::string& window) {
 inline bool AnswerFileChooser(const std::string& chooser, const fs::path& path, std::function<bool()> done = {},
                               std::optional<wxPoint> nameLine = std::nullopt) {
     if (!done) done = [chooser] { return !IsViewable(chooser); };
-    const auto lineHoldsThePath = [&] {
-        return WaitUntil([&] { return Output("xclip -selection primary -o 2>/dev/null") == path.string(); }, 3s, 100ms);
-    };
+    const auto lineHoldsThePath = [&] { return PrimarySelectionBecomes(path.string()); };
     const auto paste = [&] {
         for (int attempt = 0; attempt < 3; ++attempt) {
             Output("printf '%s' '" + path.string() + "' | xclip -selection clipboard -i >/dev/null 2>&1");
