@@ -91,7 +91,7 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
     TAG4* idTag = m_assets->GetTag("ID_TAG");
     CDBTableBase* joins = m_manager->GetTable(CDBTableManager::kJoinCategoryAsset);
     TAG4* pairTag = joins ? joins->GetTag("CAJ_TAG") : nullptr;
-    if (!asset || !folderTag || !idTag) return CDBS_SUCCESS;
+    if (!asset || !folderTag || !idTag || !d4field(asset, t4expr(folderTag))) return CDBS_SUCCESS;
 
     CDBTableBase* values = m_manager->GetTable(CDBTableManager::kLookupValueItem);
     if (!m_lookupSets.empty() && (!values || !values->GetTag("FSF_LLI_TG"))) return CDBS_SUCCESS;
@@ -153,26 +153,37 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
     if (int r = values && !m_lookupSets.empty() ? values->WritePendingRecord() : CDBS_SUCCESS; r != CDBS_SUCCESS)
         return r;
 
-    std::vector<RecordSet> sets;
+    // The folders are a range criterion on the folder tag like the others, one range for each run of
+    // consecutive ids, walked first: a search without a join set lists its folders whole, as a
+    // folder listing does, and one with a join set far smaller than them checks its records' folder.
     if (m_folderIds.GetCount() > 0) {
-        RecordSet set;
+        std::vector<int64_t> ids;
         for (int i = 0; i < m_folderIds.GetCount(); ++i) {
-            CDBIDVector ids;
+            CDBIDVector tree;
             if (m_options & kFolderSubtrees) {
-                if (int r = m_manager->GetFolderTable()->GetSubtreeIDs(m_folderIds.GetAt(i), ids); r != CDBS_SUCCESS)
+                if (int r = m_manager->GetFolderTable()->GetSubtreeIDs(m_folderIds.GetAt(i), tree); r != CDBS_SUCCESS)
                     return r;
             } else {
-                ids.Add(m_folderIds.GetAt(i));
+                tree.Add(m_folderIds.GetAt(i));
             }
-            for (int64_t id : ids.GetIDs()) {
-                const double value = double(id);
-                if (int r = CDBTableBase::TagRecordsInRange(folderTag, &value, false, &value, false, set); r < 0)
-                    return m_assets->MapCodeBaseResult(r);
-            }
+            ids.insert(ids.end(), tree.GetIDs().begin(), tree.GetIDs().end());
         }
-        Normalize(set);
-        sets.push_back(std::move(set));
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        Ranged folders;
+        folders.tag = folderTag;
+        folders.column = t4expr(folderTag);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            ValueRange v;
+            v.hasLow = v.hasHigh = true;
+            v.low = double(ids[i]);
+            while (i + 1 < ids.size() && ids[i + 1] == ids[i] + 1) ++i;
+            v.high = double(ids[i]);
+            folders.ranges.push_back(v);
+        }
+        ranged.insert(ranged.begin(), std::move(folders));
     }
+    std::vector<RecordSet> sets;
     if (m_categoryIds.GetCount() > 0) {
         // The pair tag's keys hold the asset ids: no join row is read.
         const bool all = (m_options & kAllCategories) != 0;
