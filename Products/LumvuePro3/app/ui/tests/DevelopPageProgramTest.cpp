@@ -17,6 +17,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -1017,6 +1018,13 @@ TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceThe
     ASSERT_FALSE(straightened.empty()) << Events().Since();
     EXPECT_NEAR(EventNumber(straightened, "lineTenths"), 20, 2) << straightened;
     ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+    // The turn leaves corners empty: the crop stays on and, automatic, takes the largest 3:2
+    // rectangle inside the turned picture once the render shows the tool its outline. The tab is
+    // left after that, or the settings would still hold the crop of the picture before the turn.
+    const std::string crop = WaitForEvent("develop crop shown", {"\"num\":2400", "\"den\":1600"});
+    ASSERT_FALSE(crop.empty()) << Events().Since();
+    EXPECT_GT(EventNumber(crop, "left"), 0) << crop;
+    EXPECT_GT(EventNumber(crop, "top"), 0) << crop;
 
     // Leaving the Geometry tab hands the turn to the edit manager: shown at the view's size, then
     // turned at full size on the geometry thread.
@@ -1042,8 +1050,9 @@ TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceThe
     EXPECT_TRUE(WaitForShot(viewer, fills)) << Events().Since();
     KeepForReader(SettledShot(viewer), "develop-straightened-2-degrees.png");
 
-    // Done stores the picture the thread turned: its size, and a black corner where the turn left
-    // the frame (the file's corner is blue).
+    // Done stores the picture the thread turned and cut: its size, the dark band falling by
+    // tan 2° across it (level in the file), and a corner of the picture, not of the frame the
+    // turn left empty (the file's corner is blue).
     Events().Mark();
     ClickDone(viewer);
     const std::string rendering = WaitForEvent("develop rendering stored", {"\"stored\":true"});
@@ -1057,8 +1066,26 @@ TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceThe
                                 std::to_string(y) + "}.b]' info:")
                              .c_str());
     };
+    // The middle row of the band's dark pixels in column `x`.
+    const auto bandRow = [](const fs::path& picture, int x) {
+        std::istringstream column(Output("convert '" + picture.string() + "' -crop 1x100000+" + std::to_string(x) +
+                                         "+0 +repage -colorspace gray -depth 8 -compress none pgm:-"));
+        std::string magic;
+        int width = 0, height = 0, maximum = 0;
+        column >> magic >> width >> height >> maximum;
+        double rows = 0;
+        int dark = 0;
+        for (int y = 0, value = 0; y < height && column >> value; ++y)
+            if (value < 0x40) rows += y, ++dark;
+        return dark ? rows / dark : -1.0;
+    };
+    const int width = EventNumber(collected, "width");
+    const int left = width / 10, right = width - width / 10;
+    EXPECT_NEAR(bandRow(file, left), bandRow(file, right), 2.0) << "level in the file";
+    EXPECT_NEAR(std::abs(bandRow(developed, right) - bandRow(developed, left)), (right - left) * std::tan(2 * M_PI / 180), 4.0)
+        << "the band turned by 2 degrees";
     EXPECT_GT(blueAt(file, 2, 2), 0x80);
-    EXPECT_LT(blueAt(developed, 2, 2), 0x30) << "the turned picture's corner";
+    EXPECT_GT(blueAt(developed, 2, 2), 0x80) << "the automatic crop keeps the empty corners out";
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
