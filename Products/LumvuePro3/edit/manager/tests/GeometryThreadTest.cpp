@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
@@ -73,14 +74,32 @@ struct Threaded : ManagerOverFakes {
     }
 };
 
+// A joined thread can stay listed for a moment after its join returns (the kernel wakes the
+// joiner before it releases the thread): counts are taken once that is over, within `within`.
+int ThreadCountOnceAtMost(int most, std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    int count = ThreadCount();
+    while (count > most && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = ThreadCount();
+    }
+    return count;
+}
+
 class GeometryThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // A first thread makes a sanitizer start its own helper thread: let that happen before counting.
         std::thread([] {}).join();
-        threadsBefore_ = ThreadCount();
+        // The threads of earlier tests, joined, go first.
+        int count = ThreadCount();
+        for (int fewer; (fewer = ThreadCountOnceAtMost(count - 1, std::chrono::milliseconds(20))) < count;) count = fewer;
+        threadsBefore_ = count;
     }
-    void TearDown() override { EXPECT_EQ(ThreadCount(), threadsBefore_) << "a geometry thread outlived its test"; }
+    void TearDown() override {
+        EXPECT_LE(ThreadCountOnceAtMost(threadsBefore_, std::chrono::seconds(5)), threadsBefore_)
+            << "a geometry thread outlived its test";
+    }
     int threadsBefore_ = 0;
 };
 
