@@ -260,7 +260,10 @@ void PView::StopReadAhead() {
 
 void PView::StartReadAhead() {
     if (!readAhead_ || (discovery_ && discovery_->IsFirstListing())) return;
-    // The shown picture's own decode comes first; its end asks again.
+    // The shown picture's own decode comes first; its end asks again. While the view's loader
+    // runs, the picture is the loader's (a request posted before its decode began arrives then):
+    // it is read only once the view has joined the loader.
+    if (imageView_ && imageView_->IsDecodeThreadRunning()) return;
     if (image_ && image_->IsDecoding()) return;
     frame_.SetBusy(false);
     if (GetHwnd()) GetHwnd()->SetCursor(wxCursor(wxCURSOR_ARROW));
