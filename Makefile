@@ -7,11 +7,12 @@ GENERATE  = cmake -S . -G Ninja -Wno-dev -DLUMVUE_UNITY_TESTS=ON
 # ccache shares its results between checkouts in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-# Room for the four builds (normal, ASan, TSan, fuzz): with the default 5 GB they evict each other.
+# Room for the three builds (normal, ASan with the fuzz targets, TSan): with the default 5 GB they
+# evict each other.
 export CCACHE_MAXSIZE := 20G
 
 .PHONY: run glimvex framoria install uninstall test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
-        build-asan build-tsan build-fuzz build-bench run-asan run-tsan run-fuzz disk-room
+        build-asan build-tsan build-bench run-asan run-tsan run-fuzz disk-room
 
 # Each step of `make test` says how long it took ("step <name>: <seconds> s").
 STEP = @bash scripts/step $@
@@ -22,7 +23,7 @@ bootstrap:
 # The most each tree of `make test` takes, in GB (docs/build.md has the measured sizes), and the
 # compiler cache's limit. Before `make test` builds anything, scripts/disk-room checks that the
 # disk has that room, less what the trees and the cache already hold.
-DISK_ROOM = $(BUILD)=17 build-asan=10 build-tsan=4 build-fuzz=1.5 ccache=$(CCACHE_MAXSIZE:G=)
+DISK_ROOM = $(BUILD)=17 build-asan=6 build-tsan=4 ccache=$(CCACHE_MAXSIZE:G=)
 disk-room:
 	@bash scripts/disk-room $(DISK_ROOM)
 ifneq ($(filter test,$(MAKECMDGOALS)),)
@@ -52,9 +53,10 @@ uninstall:
 	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" bash scripts/uninstall
 
 # After the normal build its window tests run first, alone: they drive real windows and wait for
-# paints, which a machine busy compiling delays. Then its other tests run while the benchmark,
-# sanitizer and fuzz builds are made (one after the other, so that two builds never share the
-# processors); then the sanitizer tests and the fuzz targets run side by side. Each step's output
+# paints, which a machine busy compiling delays. Then its other tests run while the TSan tree is
+# built; the TSan run, the longest step, starts as soon as that tree is, and the ASan tree (with
+# the fuzz targets) and then the benchmarks are built beside it, one build at a time; the ASan
+# tests and the fuzz targets run once their tree is built. Each step's output
 # is shown when the step ends. The order only keeps the processors free: every step runs whatever
 # an earlier one answered (each records its result in STEP_RECORDS and succeeds), and the summary
 # table at the end fails the run when one failed.
@@ -66,11 +68,9 @@ test: build
 	  bash scripts/step-summary $(STEP_RECORDS_DIR) && exit $$status
 
 ifdef LANES
-test-unit build-bench: | test-gui
-build-asan: | build-bench
-build-tsan: | build-asan
-build-fuzz: | build-tsan
-run-asan run-tsan run-fuzz: | build-asan build-tsan build-fuzz
+test-unit build-tsan: | test-gui
+build-asan: | build-tsan
+build-bench: | build-asan
 endif
 
 test-unit:
@@ -112,7 +112,9 @@ TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTre
 build-bench:
 	$(STEP) 'cmake --build $(BUILD) -j $(JOBS) --target benchmarks'
 
-# Headless libraries and those window tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Headless libraries and those window tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# built by clang, which compiles the instrumented libraries in some 60 % of GCC's time; the fuzz
+# targets are built in the same tree, on the same libraries (docs/build.md).
 # The toolkit's own allocations that live until the process ends are no leaks of ours
 # (cmake/lsan-toolkit.supp). GCC 12's runtime takes a dynamic TLS block (a dlopen'd plug-in's
 # thread-locals) that malloc happens to place 16 bytes into a page for one with the header glibc
@@ -121,9 +123,10 @@ build-bench:
 # are found as ordinary heap blocks instead.
 test-asan: run-asan
 build-asan: bootstrap
-	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=address \
+	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DLUMVUE_SANITIZE=address -DLUMVUE_FUZZ=ON \
 	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(ASAN_WINDOW_PROGRAMS)' '-DLUMVUE_SANITIZE_WINDOW_TEST_FILTER=$(ASAN_WINDOW_TESTS)' >/dev/null
-	$(STEP) 'cmake --build build-asan -j $(JOBS) --target sanitizer_tests'
+	$(STEP) 'cmake --build build-asan -j $(JOBS) --target sanitizer_tests fuzz_targets'
 run-asan: build-asan
 	$(STEP) 'cd build-asan && export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-toolkit.supp && \
 	  ctest -LE gui -j $(JOBS) --output-on-failure --timeout 900 && \
@@ -142,14 +145,11 @@ run-tsan: build-tsan
 	$(STEP) 'cd build-tsan && ctest -L threads -LE gui -j $(JOBS) --output-on-failure --timeout 900 && \
 	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(TSAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900'
 
-# Every libFuzzer target for FUZZ_SECONDS each, in parallel (clang build of the headless libraries).
+# Every libFuzzer target for FUZZ_SECONDS each, in parallel (built in the ASan tree).
 FUZZ_SECONDS ?= 30
 fuzz: run-fuzz
-build-fuzz: bootstrap
-	@CC=clang CXX=clang++ $(GENERATE) -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_HEADLESS=ON -DLUMVUE_FUZZ=ON >/dev/null
-	$(STEP) 'cmake --build build-fuzz -j $(JOBS) --target fuzz_targets'
-run-fuzz: build-fuzz
-	$(STEP) 'bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)'
+run-fuzz: build-asan
+	$(STEP) 'bash scripts/fuzz build-asan $(FUZZ_SECONDS)'
 
 # Every benchmark, then the ratios docs/catalog-bench.md states are checked against this run.
 bench: build
@@ -160,4 +160,4 @@ bench: build
 	@python3 scripts/bench-ratios docs/catalog-bench.md $(BUILD)/bench-results
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz  # build-fuzz: the fuzz tree of older checkouts

@@ -6,6 +6,11 @@
 #   <Folder>/bench/*.cpp          Google Benchmark files -> <target>_bench
 
 set(LUMVUE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror)
+# Window classes take the toolkit's method names and so hide its other overloads on purpose;
+# clang's -Wall warns of that, GCC's does not.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND LUMVUE_WARNINGS -Wno-overloaded-virtual)
+endif()
 
 # Reproducible floating point in pixel code: no fast-math, no contraction.
 add_compile_options(-ffp-contract=off -fno-fast-math)
@@ -25,15 +30,19 @@ endif()
 
 # GCC's flow analysis sees the sanitizers' checks as paths where a value may be unset; the normal
 # build keeps that warning.
-if(LUMVUE_SANITIZE)
+if(LUMVUE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-maybe-uninitialized)
 endif()
+# Code that must know it runs under a sanitizer tests LUMVUE_ADDRESS_SANITIZER or
+# LUMVUE_THREAD_SANITIZER, which every compiler gets alike (GCC and clang name theirs apart).
 if(LUMVUE_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(LUMVUE_ADDRESS_SANITIZER)
 elseif(LUMVUE_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  add_compile_definitions(LUMVUE_THREAD_SANITIZER)
   # GCC's OpenMP runtime is not built for ThreadSanitizer: its forks, joins and barriers are
   # invisible, so every parallel loop would read as a race. LLVM's runtime runs the same loops
   # (it implements GCC's entry points), and its Archer tool, linked in, tells the sanitizer about
@@ -156,18 +165,21 @@ endfunction()
 # declare it as their SKIP_RETURN_CODE, so that `scripts/retry-no-display` runs exactly those again.
 set(LUMVUE_NO_DISPLAY_EXIT_CODE 75)
 
-# Fuzz targets (libFuzzer) are built only by clang with -DLUMVUE_FUZZ=ON (`make fuzz`).
-option(LUMVUE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+# Fuzz targets (libFuzzer) are built by clang in the AddressSanitizer tree (-DLUMVUE_FUZZ=ON
+# with -DLUMVUE_SANITIZE=address, `make fuzz`): the libraries the targets link are the ones the
+# sanitizer tests run, so the suite compiles them once for both.
+option(LUMVUE_FUZZ "Build the libFuzzer targets (clang, AddressSanitizer tree)" OFF)
 set(LUMVUE_FUZZ_ENABLED OFF)
-if(LUMVUE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+if(LUMVUE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT LUMVUE_SANITIZE STREQUAL "address")
+    message(FATAL_ERROR "-DLUMVUE_FUZZ=ON wants clang and -DLUMVUE_SANITIZE=address (the fuzz targets are built in the AddressSanitizer tree)")
+  endif()
   set(LUMVUE_FUZZ_ENABLED ON)
-  # Everything gets coverage instrumentation, so fuzz targets simply link the libraries.
-  # A finding of UndefinedBehaviorSanitizer stops the run like any other crash.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+  # Everything gets coverage instrumentation, so fuzz targets simply link the libraries; in the
+  # test programs, which libFuzzer does not drive, the counters are only counted.
+  add_compile_options(-fsanitize=fuzzer-no-link)
   # The instrumentation keeps loops marked for vectorising from being vectorised; that is no fault.
   add_compile_options(-Wno-pass-failed)
-  add_link_options(-fsanitize=address,undefined)
   add_custom_target(fuzz_targets)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "")
 endif()

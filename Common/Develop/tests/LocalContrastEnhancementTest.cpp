@@ -131,7 +131,7 @@ TEST(LocalContrastEnhancement, OutputHistogramMatchesVipsAtAnyThreadCount) {
     EXPECT_TRUE(SamePixels(one, many));
     const std::vector<uint32_t> parallel(filter.GetOutputHistogram(), filter.GetOutputHistogram() + 256);
     EXPECT_EQ(serial, parallel);
-#if !defined(__SANITIZE_THREAD__)  // libvips hands work between glib threads the sanitizer cannot see
+#if !defined(LUMVUE_THREAD_SANITIZER)  // libvips hands work between glib threads the sanitizer cannot see
     std::vector<uint8_t> plane;
     for (int y = 0; y < many->GetHeight(); ++y)
         for (int x = 0; x < many->GetWidth(); ++x)

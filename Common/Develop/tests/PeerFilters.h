@@ -7,7 +7,7 @@
 
 // libvips hands work between its threads through glib, which is not built for ThreadSanitizer:
 // its comparisons are left to the other builds.
-#if defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_THREAD_SANITIZER)
 #define SKIP_VIPS_UNDER_TSAN() GTEST_SKIP() << "libvips is not instrumented for ThreadSanitizer"
 #else
 #define SKIP_VIPS_UNDER_TSAN() (void)0

@@ -43,7 +43,7 @@ std::vector<uint8_t> MagickShade(const std::vector<uint8_t>& grey, int w, int h,
 }  // namespace
 
 TEST(EmbossMagick, AgreesWithImageMagickShade) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_THREAD_SANITIZER)
     // ImageMagick's OpenMP locks run on LLVM's runtime in this build and nest deeper than the
     // sanitizer's lock bookkeeping allows; the comparison is left to the other builds.
     GTEST_SKIP() << "ImageMagick's locks exceed ThreadSanitizer's bookkeeping";

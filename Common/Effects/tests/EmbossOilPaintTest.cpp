@@ -173,8 +173,8 @@ TEST_F(EmbossOilPaint, SlidingWindowAgreesWithCountingEveryWindow) {
         CDIBPtr out = COilPaint().Run(source, p);
         ASSERT_FALSE(out.IsNull());
         const int shift = OilPaintShift(levels);
-        auto classOf = [&](int x, int y) {
-            const uint8_t* px = M24(source, x, y);
+        auto classOf = [&picture = source, shift](int x, int y) {
+            const uint8_t* px = M24(picture, x, y);
             return ((5 * px[1] + 2 * px[2] + px[0]) >> 3) >> shift;
         };
         for (int y = 0; y < 23; ++y)

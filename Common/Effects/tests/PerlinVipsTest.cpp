@@ -33,7 +33,7 @@ Moments Measure(int n, Value value) {
 }  // namespace
 
 TEST(PerlinVips, OneOctaveMatchesVipsPerlinStatistics) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_THREAD_SANITIZER)
     GTEST_SKIP() << "libvips is not instrumented for ThreadSanitizer";
 #endif
     ASSERT_EQ(VIPS_INIT("PerlinVipsTest"), 0);

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <functional>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -237,7 +238,10 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
                 EXPECT_EQ(std::tie(isolated.open, isolated.info, isolated.page, isolated.decode, isolated.thumb),
                           std::tie(direct.open, direct.info, direct.page, direct.decode, direct.thumb));
                 EXPECT_EQ(std::memcmp(&isolated.image, &direct.image, sizeof direct.image), 0);
-                EXPECT_EQ(std::memcmp(&isolated.pageInfo, &direct.pageInfo, sizeof direct.pageInfo), 0);
+                // Every field before the kinds pointer (nulled): the padding after kindCount holds
+                // whatever the worker's copy held, which carries nothing.
+                constexpr size_t kPageInfoFields = offsetof(IDP_PageInfo, kindCount) + sizeof(int32_t);
+                EXPECT_EQ(std::memcmp(&isolated.pageInfo, &direct.pageInfo, kPageInfoFields), 0);
                 EXPECT_TRUE(isolated.dib == direct.dib) << isolated.dib.size() << " " << direct.dib.size();
                 EXPECT_TRUE(isolated.thumbDib == direct.thumbDib);
                 EXPECT_EQ(std::tie(isolated.start, isolated.stepEnd), std::tie(direct.start, direct.stepEnd));

@@ -264,8 +264,11 @@ TEST_F(ExprTest, TagKeysAreTheInterpretersValuesOfTheirExpressions) {
                 if (!passes) continue;
                 std::string key;
                 if (expr4type(e) == 'C') {
-                    const char* value;
-                    key.assign(value, size_t(expr4vary(e, &value)));
+                    // The length first: it also sets `value`, which an argument beside it would
+                    // read in whatever order the compiler evaluates arguments.
+                    const char* value = nullptr;
+                    const int length = expr4vary(e, &value);
+                    key.assign(value, size_t(length));
                     key.resize(size_t(expr4len(e)), ' ');
                 } else if (expr4type(e) == 'L') {
                     key = expr4true(e) ? "T" : "F";

@@ -364,7 +364,7 @@ TEST_F(EngineTest, SeeksInAnUnreadTagReadTheirPathOnly) {
 // memory setting: seeking through all of them keeps the pages held within it, and the seeks
 // still find what the records hold.
 TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_ADDRESS_SANITIZER) || defined(LUMVUE_THREAD_SANITIZER)
     const long records = 20000, limit = 131072;
 #else
     const long records = 100000, limit = 983040;  // what the catalog gives a shared connection

@@ -233,7 +233,7 @@ TEST_F(SharedWriters, KilledWritersLeaveASoundIndex) {
 // Two processes write at once; after every 1,000 writes the index is checked and every tag
 // walks as a sort of the records.
 TEST_F(SharedWriters, TwoWritersKeepEveryTagSorted) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_ADDRESS_SANITIZER) || defined(LUMVUE_THREAD_SANITIZER)
     const int rounds = 3;  // the sanitizer builds look for faults of memory and threads, not volume
 #else
     const int rounds = 20;

@@ -80,7 +80,7 @@ int MaxDifference(const CDIBPtr& image, const Photo& photo) {
 }
 
 TEST(ApplyLevels, MatchesImageMagickLevelOnBuiltInPhotographs) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_THREAD_SANITIZER)
     // ImageMagick's OpenMP locks run on LLVM's runtime in this build and nest deeper than the
     // sanitizer's lock bookkeeping allows; the comparison is left to the other builds.
     GTEST_SKIP() << "ImageMagick's locks exceed ThreadSanitizer's bookkeeping";
@@ -136,7 +136,7 @@ std::vector<uint8_t> VipsLinear(const std::vector<uint8_t>& rgb, int w, int h, c
 }
 
 TEST(AdjustRGBGain, MatchesVipsLinear) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_THREAD_SANITIZER)
     // libvips hands work between its threads through glib, which is not built for the sanitizer.
     GTEST_SKIP() << "libvips is not instrumented for ThreadSanitizer";
 #endif

@@ -14,7 +14,7 @@ namespace MemoryTests_cpp {
 namespace {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_ADDRESS_SANITIZER) || defined(LUMVUE_THREAD_SANITIZER)
 constexpr bool kSanitized = true;  // the sanitizers reserve more address space than any limit here
 #else
 constexpr bool kSanitized = false;

@@ -30,7 +30,7 @@ TEST(StartupSteps, DescriptorLimitRaised) {
 // Threads that allocate at the same time share the program's few arenas instead of each taking
 // one of its own (which would keep what they freed).
 TEST(StartupSteps, ThreadsShareTheFewMallocArenas) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_ADDRESS_SANITIZER) || defined(LUMVUE_THREAD_SANITIZER)
     GTEST_SKIP() << "the sanitizers bring their own allocator, which has no glibc arenas";
 #endif
     ASSERT_TRUE(startup::LimitMallocArenas());

@@ -272,7 +272,8 @@ TEST_F(CatalogCopyMergeTest, BackupCopyRenumbersInOldIdOrder) {
 TEST_F(CatalogCopyMergeTest, BackupCatalogLeavesOutTheCategoryRoot) {
     CDBMaintenanceInterface* maintenance = db->GetMaintenanceInterface();
     int64_t peopleRoot = 0;
-    const int64_t ann = AddCategory(peopleRoot, AddCategoryRoot(L"People", &peopleRoot), L"Ann");
+    const int64_t peopleParent = AddCategoryRoot(L"People", &peopleRoot);  // sets peopleRoot
+    const int64_t ann = AddCategory(peopleRoot, peopleParent, L"Ann");
     ASSERT_EQ(Tables().GetJoinCategoryAssetTable()->AddAssetsToCategory(ann, &a, 1), CDBS_SUCCESS);
     CDBCategoryRootRec places;
     ASSERT_EQ(Tables().GetCategoryRootTable()->FindByName(L"Places", places), CDBS_SUCCESS);

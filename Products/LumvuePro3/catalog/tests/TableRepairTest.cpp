@@ -370,7 +370,7 @@ TEST_F(TableRepairTest, FilesThatMayNotBeWrittenAreNotRepaired) {
 }
 
 TEST_F(TableRepairTest, RunningOutOfDescriptorsIsNoDamage) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_THREAD_SANITIZER)
     GTEST_SKIP() << "the thread sanitizer's runtime needs descriptors of its own in the child";
 #endif
     MakeTable();

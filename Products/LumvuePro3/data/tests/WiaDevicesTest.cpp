@@ -39,7 +39,7 @@ CWIAEntry* E(const DirEntryRefCountPtr& item) { return dynamic_cast<CWIAEntry*>(
 // libusb and the camera and scanner drivers keep allocations for the life of the process (and
 // unload modules that own them), which LeakSanitizer reports; the fake back end's tests cover our
 // side under AddressSanitizer.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LUMVUE_ADDRESS_SANITIZER)
 #define SKIP_REAL_DEVICES_UNDER_ASAN() GTEST_SKIP() << "the real device drivers keep allocations LeakSanitizer reports"
 #else
 #define SKIP_REAL_DEVICES_UNDER_ASAN() (void)0

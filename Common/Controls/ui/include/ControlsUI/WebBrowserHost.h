@@ -73,7 +73,7 @@ private:
 // Hands the view's events to the owner's event operations, in the order the owner expects them:
 // a navigation is asked for (and may be cancelled), begins, commits, loads or fails; titles,
 // hovered links and the back and forward states follow.
-class CEventSink : private WebViewEvents {
+class CEventSink final : private WebViewEvents {
 public:
     explicit CEventSink(CWebApp* owner) : m_owner(owner) {}
     ~CEventSink() { Unadvise(); }

@@ -241,7 +241,7 @@ private:
 };
 
 CMenuPopupWindow::CMenuPopupWindow(wxWindow* parent, CMenu* menu, CMenuTracker* tracker)
-    : wxPopupWindow(parent, wxBORDER_SIMPLE), m_menu(menu), m_tracker(tracker) {
+    : wxPopupWindow(parent, wxBORDER_SIMPLE), m_menu(menu) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxBitmap scratch(1, 1);
     wxMemoryDC dc(scratch);

@@ -9,7 +9,7 @@
 
 class IBrowser;
 
-class CrossModeNotificationFilter : public Observer {
+class CrossModeNotificationFilter final : public Observer {
 public:
     using OtherFrames = std::function<std::vector<IBrowser*>(IBrowser* frame)>;
     // Observes `frame`; the other frames come from `others` at each update.

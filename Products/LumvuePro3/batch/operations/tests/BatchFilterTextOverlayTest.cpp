@@ -273,7 +273,7 @@ bool DrawHostile(const HostileRow& row) {
 // sanitizer (whose shadow memory would be the peak, and whose threads do not survive a fork) the
 // rows run in the test itself, so that the sanitizer watches them.
 TEST_P(HostileSettings, DrawWithinBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(LUMVUE_ADDRESS_SANITIZER) || defined(LUMVUE_THREAD_SANITIZER)
     EXPECT_TRUE(DrawHostile(GetParam())) << GetParam().name;
 #else
     const pid_t child = fork();

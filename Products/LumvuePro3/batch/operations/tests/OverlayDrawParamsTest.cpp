@@ -131,7 +131,9 @@ TEST(OverlayEffectFilters, TheBandRunnerSeesTheOverlaysFiltersAsTheyAre) {
         if (row.rebuilt) {
             const auto rebuilt = CreateFilterByTypeId(row.typeId);
             ASSERT_NE(rebuilt, nullptr) << row.filter;
-            EXPECT_EQ(typeid(*rebuilt), typeid(*filter)) << row.filter;
+            const auto& rebuiltFilter = *rebuilt;
+            const auto& original = *filter;
+            EXPECT_EQ(typeid(rebuiltFilter), typeid(original)) << row.filter;
         }
     }
 }

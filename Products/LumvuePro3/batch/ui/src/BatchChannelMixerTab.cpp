@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kHalftone = 4;
 constexpr int kStripWidth = 240, kStripHeight = 16;
 constexpr std::array<int, 4> kSliderIds{CDialogBatchChannelMixer::kRed, CDialogBatchChannelMixer::kGreen,
                                         CDialogBatchChannelMixer::kBlue, CDialogBatchChannelMixer::kBrightness};

@@ -370,7 +370,7 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
 // The process-wide lock may be taken again inside a table's lock only by the thread that holds
 // it already; taken first inside a table's lock it is counted as a fault.
 TEST(ViewFilterListing, TheProcessWideLockComesBeforeATablesLock) {
-#ifdef __SANITIZE_THREAD__
+#ifdef LUMVUE_THREAD_SANITIZER
     GTEST_SKIP() << "the wrong order taken on purpose is what ThreadSanitizer reports and stops on";
 #endif
     const int32_t before = GroupTableLockOrderFaults();

@@ -30,7 +30,6 @@
 
 namespace {
 constexpr const char* kToolBarName = "ToolBar";
-constexpr const char* kMenuBarName = "MenuBar";
 // The tab groups of the default layout: the group's pane name, its members in tab order.
 struct TabGroupSpec {
     const char* name;
@@ -384,7 +383,8 @@ void CBrowser::BindLayout() {
     const std::pair<int, std::function<wxWindow*()>> bars[] = {{kViewMenuBarCommand, [this] { return (wxWindow*)strip_; }},
                                                                {kViewStatusBarCommand, [this] { return (wxWindow*)statusBar_; }},
                                                                {kViewToolBarCommand, [this] { return (wxWindow*)toolBar_; }}};
-    for (const auto& [command, bar] : bars) {
+    for (const auto& [command, barOfCommand] : bars) {
+        const auto& bar = barOfCommand;  // a lambda captures a variable, not a structured binding
         frameCommands_->Bind(wxEVT_MENU, [this, bar](wxCommandEvent&) { ToggleBar(bar()); }, command);
         frameCommands_->Bind(wxEVT_UPDATE_UI, [this, bar](wxUpdateUIEvent& e) {
             wxWindow* window = bar();

@@ -29,7 +29,6 @@
 #include "Win/WinTime.h"
 
 namespace {
-constexpr int kTaskPanePeriodMs = 200;
 
 const StatusStrings& Strings() {
     static const StatusStrings strings = [] {

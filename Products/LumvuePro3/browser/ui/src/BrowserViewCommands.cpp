@@ -476,7 +476,7 @@ CViewCommands::CViewCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
          kCalendarFieldFirstCommand, kCalendarFieldLastCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { host_.ShowOptionsDialog(kCalendarOptionsPage); }, kCalendarOptionsCommand);
     for (const auto& [command, page] : kOptionsPageCommands)
-        Bind(wxEVT_MENU, [this, page](wxCommandEvent&) { host_.ShowOptionsDialog(page); }, command);
+        Bind(wxEVT_MENU, [this, page = page](wxCommandEvent&) { host_.ShowOptionsDialog(page); }, command);
     // The options dialog is the program's to install.
     const auto optionsInstalled = [](wxUpdateUIEvent& e) { e.Enable(GetOptionsDialogs() != nullptr); };
     Bind(wxEVT_UPDATE_UI, optionsInstalled, kCalendarOptionsCommand);

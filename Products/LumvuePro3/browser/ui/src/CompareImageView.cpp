@@ -11,7 +11,7 @@
 #include "Options/Options.h"
 
 CCImageView::CCImageView(IComparatorViewWnd* comparator, COptions* options, int colorIndex, CDataManager* dataManager)
-    : ImageView(comparator->GetViewsParent()), m_comparator(comparator), m_options(options) {
+    : ImageView(comparator->GetViewsParent()), m_comparator(comparator) {
     SetBackgroundColor(wxColour(0, 0, 0));
     SetResampleMode(0);
     m_colorManager = std::make_unique<CLumvueCompareColorManager>();

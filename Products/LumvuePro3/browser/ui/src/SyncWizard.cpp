@@ -58,14 +58,13 @@ public:
 class CSyncSettings : public wxWizardPageSimple {
 public:
     explicit CSyncSettings(CSyncWizard* wizard)
-        : wxWizardPageSimple(wizard), wizard_(wizard), controls_(this, wizard->Settings(), [wizard] { wizard->UpdateButtons(); }) {
+        : wxWizardPageSimple(wizard), controls_(this, wizard->Settings(), [wizard] { wizard->UpdateButtons(); }) {
         SetName("SyncSettings");
         SetSizer(controls_.Sizer());
     }
     bool CanGoOn() const { return controls_.BothFoldersFilled(); }
 
 private:
-    CSyncWizard* wizard_;
     CSyncSettingsControls controls_;
 };
 

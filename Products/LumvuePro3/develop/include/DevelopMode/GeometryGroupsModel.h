@@ -12,7 +12,7 @@
 #include "Edit/GeometryCropModel.h"
 #include "Win/WinTypes.h"
 
-struct CDevelopParams;
+class CDevelopParams;
 
 // The straighten angle A = slider / 10 + 5 x coarse, -45.0 to 45.0 in tenths.
 class StraightenModel {

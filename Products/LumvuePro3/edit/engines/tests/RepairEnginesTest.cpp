@@ -328,7 +328,7 @@ TEST(OutsideIn, DiscTakesTheMeanOfTheOutsideAndLeavesTheRing) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         const int r = COutsideIn::DiscRadius(w, h);
         ASSERT_EQ(r, int(std::sqrt(double(w * w + h * h)) * 0.4));
-        auto distance = [&](int x, int y) {
+        auto distance = [w = w, h = h](int x, int y) {
             const int b = h - 1 - y;
             return int(std::sqrt(double((b - h / 2) * (b - h / 2) + (x - w / 2) * (x - w / 2))));
         };

@@ -19,9 +19,10 @@
 namespace {
 
 constexpr int kSliderMin = -100, kSliderMax = 100, kStoredMin = -128, kStoredMax = 128;
-// Our fancy slider draws its looks across: the main and vibrance sliders take the light look,
-// the bands the small one that shows its value, in two columns of four under the curve.
-constexpr int kSliderLook = 0, kBandLook = 1;
+// Our fancy slider draws its looks across: the main and vibrance sliders take the light look
+// (the page's kSliderLook), the bands the small one that shows its value, in two columns of four
+// under the curve.
+constexpr int kBandLook = 1;
 constexpr int kCurveWidth = 256, kCurveHeight = 200;
 constexpr int kBandRows = 4, kBandColumn = 128, kBandRowHeight = 22;
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kIconSide = 16, kIconStep = 20;
+constexpr int kIconStep = 20;
 
 wxColour Colour(COLORREF c) { return wxColour(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF); }
 

@@ -128,8 +128,7 @@ CRawProcessFileList::CRawProcessFileList(IFileListFrame* frame, IStripViewer* vi
     : CFileListControllerBase(frame, frame && frame->GetOptions() ? frame->GetOptions()->GetRawProcessFileListOptions()
                                                                   : OptionsPtr<CFileListOptions>(),
                               0),
-      m_viewer(viewer),
-      m_parent(parent) {
+      m_viewer(viewer) {
     m_list = new CRawProcessFileListCtrl(parent, id, this);
     m_list->SetSize(rect);
     SetList(m_list, m_list);

@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr unsigned kDevelopTitle = 22116;
 constexpr unsigned kSelectLabel = 22117;
 constexpr unsigned kCopyingDevelopedMessage = 27269, kDevelopedCopiedMessage = 27270, kCopyFailedMessage = 605;
 // The developed picture goes to the clipboard at most this many pixels a side.

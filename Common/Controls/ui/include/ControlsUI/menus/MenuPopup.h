@@ -31,7 +31,6 @@ private:
     void OnPaint(wxPaintEvent& event);
 
     CMenu* m_menu;
-    CMenuTracker* m_tracker;
     int m_selected = -1;
     std::vector<wxRect> m_items;
 };

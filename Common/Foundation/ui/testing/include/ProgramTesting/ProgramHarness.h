@@ -302,7 +302,7 @@ protected:
     // which on a loaded machine outlasts those 15 s: it gets a minute.
     int Wait(pid_t pid) {
         if (pid <= 0) return -1;  // a failed start: waitpid and kill would take any process
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LUMVUE_ADDRESS_SANITIZER)
         constexpr int kPolls = 1200;
 #else
         constexpr int kPolls = 300;

@@ -63,7 +63,6 @@ private:
     void FocusParent();
 
     IComparatorViewWnd* m_comparator;
-    COptions* m_options;
     Image* m_image = nullptr;
     std::unique_ptr<CLumvueCompareColorManager> m_colorManager;
     bool m_colorManaged = false;

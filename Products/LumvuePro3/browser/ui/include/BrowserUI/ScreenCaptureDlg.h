@@ -100,7 +100,7 @@ public:
     void SetSizeQuestion(std::function<bool(int& width, int& height)> ask) { m_askSize = std::move(ask); }
 
     // Reads the settings (or sets up the defaults) into the controls; ShowModal runs it first.
-    void InitDialog();
+    void InitDialog() override;
     int ShowModal() override;
     // OK: ends the dialog with wxID_OK when the capture was started, 0 when it was refused.
     void OnOK(wxCommandEvent& event);

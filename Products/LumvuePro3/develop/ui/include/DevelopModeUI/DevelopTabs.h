@@ -70,8 +70,9 @@ public:
     void OnNewImage() override;
     void OnImageReady() override;
     void Activate(int on) override;
-    using wxPanel::Refresh;
     void Refresh() override;
+    // The toolkit's repaint, called with its arguments; Refresh() without them is this class's own.
+    void Refresh(bool eraseBackground, const wxRect* rect = nullptr) override { wxPanel::Refresh(eraseBackground, rect); }
     void SetUndoRedo(bool canUndo, const std::wstring& undo, bool canRedo, const std::wstring& redo) override;
     void SetAutoCollapse(int value, int collapseNow) override;
     bool HasGroups() override;

@@ -52,7 +52,7 @@ private:
     void OnButton(wxCommandEvent& event);
     void OnControl(CControlEvent& event);
     void OnSetCursor(wxSetCursorEvent& event);
-    void Fit();
+    void Fit() override;
     void SetChecks(bool actualSize, bool fit);
     void OpenSurvey();
     void CloseSurvey();

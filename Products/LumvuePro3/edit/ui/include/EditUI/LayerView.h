@@ -88,9 +88,9 @@ public:
     ~CLayerView() override;
 
     // The image shown; posts kCanvasImageSetMessage to itself, which re-centres.
-    void SetImage(CDIBPtr image, BOOL redraw = TRUE);
+    void SetImage(CDIBPtr image, BOOL redraw = TRUE) override;
     CDIBPtr* GetImageCopy(CDIBPtr* out) const;
-    const CDIBPtr& GetImage() const { return m_image; }
+    const CDIBPtr& GetImage() const override { return m_image; }
 
     // The scroll bars shown (as the picture's size asks) or hidden; the view scrolls either way.
     void ShowScrollBars(bool show);
@@ -111,19 +111,19 @@ public:
     POINT GetScrollPosition() const { return m_geometry.Scroll(); }
     const CanvasGeometry& GetGeometry() const { return m_geometry; }
 
-    POINT* WindowToImage(POINT* out, int x, int y, POINT* remainder = nullptr) const;
+    POINT* WindowToImage(POINT* out, int x, int y, POINT* remainder = nullptr) const override;
     POINT* ImageToWindow(POINT* out, int x, int y) const;
     RECT* WindowToImageRect(RECT* out, const RECT& window) const;
     RECT* ImageToWindowRect(RECT* out, const RECT& image) const;
-    void InvalidateImageRect(const RECT* image, BOOL erase = FALSE);
-    void InvalidateImageRectInflated(const RECT* image, BOOL erase = FALSE);
+    void InvalidateImageRect(const RECT* image, BOOL erase = FALSE) override;
+    void InvalidateImageRectInflated(const RECT* image, BOOL erase = FALSE) override;
     RECT* GetVisibleImageRect(RECT* out) const;
     BOOL IsScrollable() const { return m_geometry.IsScrollable(); }
 
-    void SetFrameRect(const RECT* image, BOOL handles);
-    void InvalidateFrame(BOOL erase = FALSE);
+    void SetFrameRect(const RECT* image, BOOL handles) override;
+    void InvalidateFrame(BOOL erase = FALSE) override;
     void GetHandleRect(const RECT* frame, RECT* out, int handle) const;
-    int HitTestHandle(int x, int y) const;
+    int HitTestHandle(int x, int y) const override;
 
     void SetBrushSize(int size);
     void ShowBrushCursor(int x, int y, BOOL eraseOld);
@@ -163,8 +163,8 @@ public:
     POINT GetMoveEndPoint() const { return m_moveEnd; }
     bool IsSelecting() const { return m_captured; }
     bool IsAutoScrolling() const { return m_scrollTimer.IsRunning(); }
-    void SetLayerManager(CLayerManager* manager) { m_layerManager = manager; }
-    void SetLayerController(CLayerController* controller) { m_layerController = controller; }
+    void SetLayerManager(CLayerManager* manager) override { m_layerManager = manager; }
+    void SetLayerController(CLayerController* controller) override { m_layerController = controller; }
     CLayerManager* GetLayerManager() const { return m_layerManager; }
     CLayerController* GetLayerController() const { return m_layerController; }
     void EnableToolInput(BOOL on) { m_toolInput = on; }

@@ -35,7 +35,8 @@ public:
     // (entry 94), edit fields with entries 105 and 107. Runs at creation and on a scheme change.
     void ApplyPageColours();
 
-    using wxPanel::Refresh;
+    // The toolkit's repaint, called with its arguments; Refresh() without them is this class's own.
+    void Refresh(bool eraseBackground, const wxRect* rect = nullptr) override { wxPanel::Refresh(eraseBackground, rect); }
 
 protected:
     int m_height = 0;

@@ -95,7 +95,6 @@ private:
     void ItemsChanged(int focus);
 
     filmstrip::IStripViewer* m_viewer;
-    wxWindow* m_parent;
     filmstrip::StripModel m_strip;
     CRawProcessFileListCtrl* m_list = nullptr;
 };

@@ -76,7 +76,8 @@ public:
     void SetBackgroundColor(COLORREF colour);
     // Reads the size into the slider without notifying and formats the text.
     void Refresh();
-    using wxWindow::Refresh;
+    // The toolkit's repaint, called with its arguments; Refresh() without them is this class's own.
+    void Refresh(bool eraseBackground, const wxRect* rect = nullptr) override { wxWindow::Refresh(eraseBackground, rect); }
     void Increase(int step);
     void Decrease(int step);
     CThumbSliderCtrl* GetSlider() const { return m_slider; }

@@ -17,7 +17,7 @@ public:
     int GetHeight() const override;
     CMyComboBoxEx* GetComboBox() const override { return m_combo; }
     // Whether the focus lies in the box.
-    bool HasFocus() const;
+    bool HasFocus() const override;
     bool IsPromptShown() const { return m_prompt; }
 
     // The stored searches become the list; `clear` empties it and its stored value.
