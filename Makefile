@@ -52,11 +52,12 @@ install: build
 uninstall:
 	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" bash scripts/uninstall
 
-# After the normal build its window tests run first, alone: they drive real windows and wait for
-# paints, which a machine busy compiling delays. Then its other tests run while the TSan tree is
-# built; the TSan run, the longest step, starts as soon as that tree is, and the ASan tree (with
-# the fuzz targets) and then the benchmarks are built beside it, one build at a time; the ASan
-# tests and the fuzz targets run once their tree is built. Each step's output
+# After the normal build its window tests run first: they drive real windows and wait for paints,
+# which a machine busy compiling delays, so the TSan tree is built beside them at a lower priority
+# and only takes what they leave idle (scripts/beside), at the normal one once they are done.
+# Then the normal build's other tests run; the TSan run, the longest step, starts as soon as its
+# tree is built, and the ASan tree (with the fuzz targets) and then the benchmarks are built
+# beside it, one build at a time; the ASan tests and the fuzz targets run once their tree is built. Each step's output
 # is shown when the step ends. The order only keeps the processors free: every step runs whatever
 # an earlier one answered (each records its result in STEP_RECORDS and succeeds), and the summary
 # table at the end fails the run when one failed.
@@ -68,9 +69,10 @@ test: build
 	  bash scripts/step-summary $(STEP_RECORDS_DIR) && exit $$status
 
 ifdef LANES
-test-unit build-tsan: | test-gui
+test-unit: | test-gui
 build-asan: | build-tsan
 build-bench: | build-asan
+BESIDE_WINDOW_TESTS = bash $(CURDIR)/scripts/beside test-gui
 endif
 
 test-unit:
@@ -129,21 +131,23 @@ build-asan: bootstrap
 	$(STEP) 'cmake --build build-asan -j $(JOBS) --target sanitizer_tests fuzz_targets'
 run-asan: build-asan
 	$(STEP) 'cd build-asan && export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-toolkit.supp && \
-	  ctest -LE gui -j $(JOBS) --output-on-failure --timeout 900 && \
-	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(ASAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900'
+	  status=0; ctest -LE gui -j $(JOBS) --output-on-failure --timeout 900 || status=1; \
+	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(ASAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900 || status=1; \
+	  exit $$status'
 
 # Threaded code under ThreadSanitizer, three times: its parallel loops and row threads on 2, 5 and
 # all processors. Each test is registered once per count (`<test>@<count>`, with its
 # OMP_NUM_THREADS and sanitizer options from the build), so one ctest run holds the three passes.
-# The window tests run once, after them.
+# The window tests run once, after them, whatever the headless ones answered.
 test-tsan: run-tsan
 build-tsan: bootstrap
 	@$(GENERATE) -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=thread \
 	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(TSAN_WINDOW_PROGRAMS)' '-DLUMVUE_SANITIZE_WINDOW_TEST_FILTER=$(TSAN_WINDOW_TESTS)' >/dev/null
-	$(STEP) 'cmake --build build-tsan -j $(JOBS) --target tsan_tests'
+	$(STEP) '$(BESIDE_WINDOW_TESTS) cmake --build build-tsan -j $(JOBS) --target tsan_tests'
 run-tsan: build-tsan
-	$(STEP) 'cd build-tsan && ctest -L threads -LE gui -j $(JOBS) --output-on-failure --timeout 900 && \
-	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(TSAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900'
+	$(STEP) 'cd build-tsan && status=0; ctest -L threads -LE gui -j $(JOBS) --output-on-failure --timeout 900 || status=1; \
+	  $(CURDIR)/scripts/retry-no-display -L gui -R "$(TSAN_WINDOW_TESTS)" -j $(JOBS) --output-on-failure --timeout 900 || status=1; \
+	  exit $$status'
 
 # Every libFuzzer target for FUZZ_SECONDS each, in parallel (built in the ASan tree).
 FUZZ_SECONDS ?= 30

@@ -23,16 +23,20 @@ public:
     }
 
     bool PlayWave(const std::vector<uint8_t>& wave, bool async) override {
-        // libcanberra plays files only: the bytes go to a private temporary file, removed once the
-        // sound is over (or could not start).
-        char name[] = "/tmp/lumvue-sound-XXXXXX";
-        const int fd = mkstemp(name);
+        // libcanberra plays files only: the bytes go to a private temporary file (in $TMPDIR, else
+        // /tmp), removed once the sound is over (or could not start).
+        std::error_code error;
+        std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+        if (error)
+            folder = "/tmp";
+        std::string name = (folder / "lumvue-sound-XXXXXX").string();
+        const int fd = mkstemp(name.data());
         if (fd < 0)
             return false;
         const bool written = ::write(fd, wave.data(), wave.size()) == ssize_t(wave.size());
         ::close(fd);
         if (!written) {
-            std::remove(name);
+            std::remove(name.c_str());
             return false;
         }
         return Play(name, async, true);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -46,12 +48,23 @@ TEST(Sound, ReplacedPlayerReceivesFileWaveAndMode) {
 
 TEST(Sound, CanberraFailsQuietly) {
     SetSoundPlayer(nullptr);
+    // The temporary copy of the bytes goes to $TMPDIR: a folder of this test's own, since other
+    // runs of it (other thread counts, other builds) may play beside it.
+    std::string folder = (std::filesystem::temp_directory_path() / "sound-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const char* before = getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    setenv("TMPDIR", folder.c_str(), 1);
     // A missing file never plays, whether a sound server runs or not; neither call waits forever.
     EXPECT_FALSE(PlaySoundFile("/nonexistent/lumvue-missing.wav", SND_SYNC));
     EXPECT_FALSE(PlaySoundWave({'n', 'o', 't', ' ', 'w', 'a', 'v', 'e'}, SND_SYNC));
+    if (before)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     // The temporary copy of the bytes is gone again.
-    for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
-        EXPECT_EQ(entry.path().filename().string().rfind("lumvue-sound-", 0), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
