@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "Develop/DevelopSettingsDocument.h"
 #include "DevelopProcessor/ValidAreaPolygon.h"
 #include "ImageLib/DevelopParams.h"
 
@@ -121,6 +122,16 @@ bool DevelopCropRatioList::Remove(int index) {
 bool CropMustStayOn(const CDevelopParams& p) {
     return (p.lensActive && p.lensCorrection != 0) || (p.rotationActive && p.straightenAngle != 0) ||
            p.perspectiveActive;
+}
+
+bool SameOutlineCorrections(const CDevelopParams& a, const CDevelopParams& b) {
+    DevelopGroupSelection corrections;
+    corrections.SetAll(false);
+    for (int group : {kDevelopGroupRotation, kDevelopGroupLensDistortion, kDevelopGroupPerspective})
+        corrections.chosen[size_t(group)] = true;
+    CDevelopParams merged(a);
+    CopyDevelopGroups(b, merged, corrections);
+    return merged.IsSame(a);
 }
 
 bool AutoCropToOutline(const std::vector<POINT>& outline, SIZE developed, double ratio, NormalizedRect& rect) {

@@ -1,8 +1,9 @@
 // The Geometry tab's arithmetic: the straighten angle's coarse steps and slider with their
 // carries, lines, buttons and tool steps; quarter turns; the crop group's ratio list over a
 // registry of the test's own (refill, one key kept, unusable entries skipped, orientation, entry
-// 0, a loaded ratio inserted unstored, delete); the crop kept on by corrections; the automatic
-// crop against the closed-form largest rectangle inside a turned picture, and degenerate outlines.
+// 0, a loaded ratio inserted unstored, delete); the crop kept on by corrections, and the ones that
+// ask for a new automatic crop; the automatic crop against the closed-form largest rectangle
+// inside a turned picture, and degenerate outlines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -161,6 +162,35 @@ TEST(DevelopCropRules, CorrectionsKeepTheCropOn) {
     p.lensActive = 1;
     p.lensCorrection = 20;
     EXPECT_TRUE(CropMustStayOn(p));
+}
+
+// An automatic crop is fitted again only when a correction that shapes the outline changes: the
+// rotation (turns and angle), lens distortion and perspective, not the tone or the crop itself.
+TEST(DevelopCropRules, OnlyTheOutlinesCorrectionsAskForANewAutomaticCrop) {
+    CDevelopParams fitted{};
+    fitted.rotationActive = 1, fitted.straightenAngle = 2;
+    fitted.cropActive = 1, fitted.cropAutomatic = 1;
+    struct Case {
+        const char* change;
+        void (*apply)(CDevelopParams&);
+        bool same;
+    };
+    const Case cases[] = {
+        {"nothing", [](CDevelopParams&) {}, true},
+        {"exposure", [](CDevelopParams& p) { p.exposureActive = 1, p.exposure = 1.5; }, true},
+        {"the crop rectangle", [](CDevelopParams& p) { p.cropLeft = 0.25; }, true},
+        {"the straighten angle", [](CDevelopParams& p) { p.straightenAngle = 2.1; }, false},
+        {"a quarter turn", [](CDevelopParams& p) { p.rotate90 = 1; }, false},
+        {"the rotation switched off", [](CDevelopParams& p) { p.rotationActive = 0; }, false},
+        {"lens distortion", [](CDevelopParams& p) { p.lensActive = 1, p.lensCorrection = 20; }, false},
+        {"perspective", [](CDevelopParams& p) { p.perspectiveActive = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        CDevelopParams now = fitted;
+        c.apply(now);
+        EXPECT_EQ(SameOutlineCorrections(now, fitted), c.same) << c.change;
+        EXPECT_EQ(SameOutlineCorrections(fitted, now), c.same) << c.change;
+    }
 }
 
 // The largest w x h rectangle of the picture's own ratio inside a W x H picture turned by θ: the

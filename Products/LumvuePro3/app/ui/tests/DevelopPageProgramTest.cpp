@@ -200,6 +200,10 @@ protected:
     }
     // Done of the filter host dialog: develop mode ends with the page's result.
     void ClickDone(const std::string& viewer) { ClickAt(viewer, {EventNumber(done_, "x"), EventNumber(done_, "y")}); }
+    // A picture larger than the view straightened by 2° with the line tool, the Geometry tab left
+    // for Tune once the crop group has shown its automatic crop (`waitForTheCrop`) or at once, and
+    // Done: what the geometry thread turned and Done stored, cut by the automatic crop.
+    void StraightenBy2DegreesLeaveAndStore(bool waitForTheCrop);
     std::string done_;
     // The last place the column gave `group` while it was on screen, once the viewer has settled.
     std::string GroupLayout(const std::string& viewer, const std::string& group) {
@@ -995,14 +999,7 @@ TEST_P(DevelopGeometryProgramTest, TheGeometryTabStraightensByADrawnLineAndDoneC
 INSTANTIATE_TEST_SUITE_P(Schemes, DevelopGeometryProgramTest, testing::Values(0, 2),
                          [](const testing::TestParamInfo<int>& info) { return info.param ? "dark" : "light"; });
 
-// Leaving develop mode with changed settings shows them on the item everywhere: the developed
-// version is written beside the file (identify reads it brighter than the file, at its size), the
-// catalog's thumbnail becomes the developed one, and File › Save As in view mode then writes the
-// developed picture, which compare finds equal to the stored rendering within JPEG's loss.
-// A picture larger than the view straightened by 2° on the Geometry tab: back on the Tune tab the
-// turned picture shows at the view's size at once, and the geometry thread's full-size turn is
-// collected and shown once it is done.
-TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceTheThreadIsDone) {
+void DevelopPageProgramTest::StraightenBy2DegreesLeaveAndStore(bool waitForTheCrop) {
     const DevelopRun run = StartDeveloping("banded.jpg", "-size 2400x1600 gradient:'#4060a0-#a0a060' -fill '#202020' -draw 'rectangle 0,300 2399,380'");
     const fs::path &folder = run.folder, &file = run.file, &log = run.log;
     const pid_t pid = run.pid;
@@ -1017,14 +1014,15 @@ TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceThe
     const std::string straightened = StraightenByLine(viewer, line, 286, 10, &middle);
     ASSERT_FALSE(straightened.empty()) << Events().Since();
     EXPECT_NEAR(EventNumber(straightened, "lineTenths"), 20, 2) << straightened;
-    ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
-    // The turn leaves corners empty: the crop stays on and, automatic, takes the largest 3:2
-    // rectangle inside the turned picture once the render shows the tool its outline. The tab is
-    // left after that, or the settings would still hold the crop of the picture before the turn.
-    const std::string crop = WaitForEvent("develop crop shown", {"\"num\":2400", "\"den\":1600"});
-    ASSERT_FALSE(crop.empty()) << Events().Since();
-    EXPECT_GT(EventNumber(crop, "left"), 0) << crop;
-    EXPECT_GT(EventNumber(crop, "top"), 0) << crop;
+    if (waitForTheCrop) {
+        ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since();
+        // The turn leaves corners empty: the crop stays on and, automatic, takes the largest 3:2
+        // rectangle inside the turned picture; the render shows the tool its outline.
+        const std::string crop = WaitForEvent("develop crop shown", {"\"num\":2400", "\"den\":1600"});
+        ASSERT_FALSE(crop.empty()) << Events().Since();
+        EXPECT_GT(EventNumber(crop, "left"), 0) << crop;
+        EXPECT_GT(EventNumber(crop, "top"), 0) << crop;
+    }
 
     // Leaving the Geometry tab hands the turn to the edit manager: shown at the view's size, then
     // turned at full size on the geometry thread.
@@ -1090,6 +1088,24 @@ TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceThe
     Wait(pid);
 }
 
+// A picture larger than the view straightened by 2° on the Geometry tab: back on the Tune tab the
+// turned picture shows at the view's size at once, and the geometry thread's full-size turn is
+// collected and shown once it is done.
+TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesShowsTheTurnedPictureOnceTheThreadIsDone) {
+    StraightenBy2DegreesLeaveAndStore(true);
+}
+
+// The same with Tune clicked right after the line is drawn, before any render has shown the crop
+// tool the turned picture: the settings already hold the automatic crop, so the stored picture is
+// the same one.
+TEST_F(DevelopPageProgramTest, AStraightenOf2DegreesIsCutByTheAutomaticCropWhenTheTabIsLeftAtOnce) {
+    StraightenBy2DegreesLeaveAndStore(false);
+}
+
+// Leaving develop mode with changed settings shows them on the item everywhere: the developed
+// version is written beside the file (identify reads it brighter than the file, at its size), the
+// catalog's thumbnail becomes the developed one, and File › Save As in view mode then writes the
+// developed picture, which compare finds equal to the stored rendering within JPEG's loss.
 TEST_F(DevelopPageProgramTest, DoneStoresTheRenderingAndTheThumbnailAndSaveAsWritesTheDevelopedPicture) {
     const DevelopRun run = StartDeveloping("stored.jpg", "-size 640x480 xc:'#606060'");
     const fs::path &folder = run.folder, &file = run.file, &log = run.log;

@@ -85,6 +85,11 @@ private:
 // perspective is active.
 bool CropMustStayOn(const CDevelopParams& params);
 
+// Whether the corrections that shape the corrected outline (the rotation with its straighten
+// angle, lens distortion, perspective) are the same in both: an automatic crop fitted to one fits
+// the other.
+bool SameOutlineCorrections(const CDevelopParams& a, const CDevelopParams& b);
+
 // The largest rectangle of width ÷ height `ratio` (0: the outline's own) inside the corrected
 // outline of a developed picture of size `developed`, centred in the outline, as fractions.
 // False, and `rect` unchanged, for an outline of fewer than three points, no area, or one

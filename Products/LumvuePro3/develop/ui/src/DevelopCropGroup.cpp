@@ -114,11 +114,13 @@ void CDevelopCropGroup::Orient() {
     m_ratioNum = pair.num, m_ratioDen = pair.den;
 }
 
-void CDevelopCropGroup::ApplyConstraint() {
-    CGeometryCropTool* tool = Tool();
-    if (!tool) return;
+double CDevelopCropGroup::ConstrainedRatio() const {
     const bool constrained = m_constrain && m_constrain->GetValue() && m_ratioNum > 0 && m_ratioDen > 0;
-    tool->SetCropRatio(constrained ? double(m_ratioNum) / m_ratioDen : 0, m_automatic && m_active);
+    return constrained ? double(m_ratioNum) / m_ratioDen : 0;
+}
+
+void CDevelopCropGroup::ApplyConstraint() {
+    if (CGeometryCropTool* tool = Tool()) tool->SetCropRatio(ConstrainedRatio(), m_automatic && m_active);
 }
 
 void CDevelopCropGroup::ShowSwap() {
@@ -155,6 +157,7 @@ void CDevelopCropGroup::ChooseRatio(int index) {
         pair = m_ratios->PairOf(index);
     }
     m_ratioNum = pair.num, m_ratioDen = pair.den;
+    m_refit = true;
     Orient();
     ApplyConstraint();
     ShowSwap();
@@ -165,6 +168,7 @@ void CDevelopCropGroup::ChooseRatio(int index) {
 void CDevelopCropGroup::Swap() {
     SetActive(true);
     std::swap(m_ratioNum, m_ratioDen);
+    m_refit = true;
     ApplyConstraint();
     if (CGeometryCropTool* tool = Tool()) m_cropRect = tool->Model().GetCrop();
     NotifyChanged(kApplyPreview);
@@ -207,6 +211,7 @@ void CDevelopCropGroup::RunMenuCommand(int command) {
 
 void CDevelopCropGroup::AutoCropNow() {
     m_automatic = true;
+    m_refit = true;
     if (CGeometryCropTool* tool = Tool()) tool->AutoCrop();
     SetActive(true);
     m_auto->Enable(false);
@@ -217,6 +222,7 @@ void CDevelopCropGroup::SetActive(bool on) {
     if (int(on) == m_active) return;
     // Corners left empty by a correction: the crop stays on.
     if (!on && CropMustStayOn(CurrentParams())) return;
+    m_refit = on;
     if (CGeometryCropTool* tool = Tool()) {
         if (on) tool->SetNormalizedCrop(m_savedRect, true);
         else m_savedRect = m_cropRect, tool->ClearCrop();
@@ -239,9 +245,17 @@ void CDevelopCropGroup::WriteParams(CDevelopParams& out) {
         if (GetContainer()) GetContainer()->Refresh(false);
         if (!m_automatic) m_auto->Enable(true);
     }
-    if (CGeometryCropTool* tool = Tool()) {
+    CGeometryCropTool* tool = Tool();
+    const bool automatic = m_active && m_automatic;
+    if (tool) {
         ShowOutline(*tool, out, forced);
-        m_cropRect = tool->Model().GetCrop();
+        // An automatic rectangle is the group's, fitted to these settings: the tool's own fit
+        // waits for a render of them.
+        if (!automatic) m_cropRect = tool->Model().GetCrop();
+    }
+    if (automatic) {
+        FitAutomaticCrop(out);
+        if (tool) tool->SetNormalizedCrop(m_cropRect, true);
     }
     out.cropActive = m_active;
     out.cropAutomatic = m_automatic ? 1 : 0;
@@ -253,10 +267,26 @@ void CDevelopCropGroup::WriteParams(CDevelopParams& out) {
     out.proportionDen = m_ratioDen;
 }
 
+void CDevelopCropGroup::FitAutomaticCrop(const CDevelopParams& params) {
+    if (!m_callback || (!m_refit && SameOutlineCorrections(params, m_fittedTo))) return;
+    std::vector<POINT> outline;
+    m_callback->MapSourceOutline(params, outline);
+    // Fractions of the corrected picture, whose extent the outline spans, as the tool measures.
+    SIZE extent{0, 0};
+    for (const POINT& p : outline) extent.cx = std::max(extent.cx, p.x), extent.cy = std::max(extent.cy, p.y);
+    // Without an outline yet (no picture) the rectangle stays; the next settings try again.
+    if (!AutoCropToOutline(outline, extent, ConstrainedRatio(), m_cropRect)) return;
+    m_fittedTo = params;
+    m_refit = false;
+}
+
 void CDevelopCropGroup::ReadParams(const CDevelopParams& in, const DevelopGroupSelection* selection) {
     if (selection && !selection->chosen[size_t(kDevelopGroupCrop)]) return;
     const int recording = m_recording;
     m_recording = 0;
+    // A loaded rectangle is written back as loaded until a correction or a command changes it.
+    m_fittedTo = in;
+    m_refit = false;
     m_automatic = in.cropAutomatic != 0;
     m_auto->Enable(!(in.cropAutomatic && in.cropActive));
     m_cropRect = m_savedRect = {in.cropLeft, in.cropTop, in.cropRight, in.cropBottom};
@@ -373,10 +403,17 @@ void CDevelopCropGroup::OnImageRendered() {
     CGeometryCropTool* tool = Tool();
     if (!tool) return;
     // The picture and its outline also while the crop is off: a new crop is drawn on them.
-    ShowOutline(*tool, CurrentParams(), CropMustStayOn(CurrentParams()));
+    const CDevelopParams params = CurrentParams();
+    ShowOutline(*tool, params, CropMustStayOn(params));
     if (!m_active) return;
-    if (m_automatic) tool->AutoCrop();
-    else tool->RestoreCrop();
+    if (m_automatic) {
+        // The tool fits in the picture just rendered, which shows these corrections.
+        tool->AutoCrop();
+        m_fittedTo = params;
+        m_refit = false;
+    } else {
+        tool->RestoreCrop();
+    }
     m_cropRect = tool->Model().GetCrop();
     if (test_events::Enabled()) {
         const auto thousandths = [](double f) { return int(std::lround(f * 1000)); };

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 #include <wx/menu.h>
 
 #include "Chrome/UiColorScheme.h"
+#include "DevelopProcessor/DevelopProcessor.h"
+#include "DevelopProcessor/ValidAreaPolygon.h"
 #include "DevelopMode/DevelopCallback.h"
 #include "DevelopModeUI/DevelopGroup.h"
 #include "DevelopModeUI/DevelopGroupContainerCtrl.h"
@@ -650,6 +654,14 @@ struct SizedPage : RecordingPage {
     void GetParams(CDevelopParams& out) override { out = params; }
 };
 
+// The same page mapping the corrected outline of its 3000 x 2000 picture as the processor does.
+struct OutlinedPage : SizedPage {
+    CDevelopProcessor processor;
+    int MapSourceOutline(const CDevelopParams& p, std::vector<POINT>& outline) override {
+        return processor.MapSourceOutline(3000, 2000, p, outline);
+    }
+};
+
 int IndexOf(CFlatComboBox* list, const wxString& name) {
     for (unsigned i = 0; i < list->GetCount(); ++i)
         if (list->GetString(i) == name) return int(i);
@@ -789,6 +801,118 @@ TEST_F(DevelopGroupWindowTest, AStoredCropKeepsItsFractionsWhenTheTurnedPictureA
     crop->WriteParams(written);
     EXPECT_EQ(written.cropActive, 1);
     expectStored({written.cropLeft, written.cropTop, written.cropRight, written.cropBottom});
+}
+
+// A straighten forces the crop on, and the settings the group writes at once hold the automatic
+// rectangle: the largest of the picture's proportion inside the turned picture (the closed form),
+// centred, also under the line tool (no crop tool on the picture) and with the crop tool still
+// showing the picture before the turn; no render comes first. Written again unchanged it stays;
+// once the turned picture is rendered the tool's own fit, within a pixel, is the one written. A
+// loaded automatic rectangle is written back as loaded until a correction changes.
+TEST_F(DevelopGroupWindowTest, AStraightenFitsTheAutomaticCropBeforeARender) {
+    CDIBManager::CreateInstance();
+    constexpr double W = 3000, H = 2000;
+    for (const bool underTheLineTool : {true, false}) {
+        for (const double angle : {2.0, -12.3, 30.0}) {
+            SCOPED_TRACE(std::string(underTheLineTool ? "under the line tool" : "with the crop tool") + " at " +
+                         std::to_string(angle));
+            OutlinedPage page;
+            CEditDIBView* view = nullptr;
+            if (!underTheLineTool) {
+                view = new CEditDIBView(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 400));
+                view->SetImage(GetDIBManager()->CreateDIB(300, 200, 24));
+                view->SetZoom(1, 1);
+                page.editView = view;
+            }
+            auto* crop = new CDevelopCropGroup;
+            ASSERT_TRUE(crop->Create(frame));
+            crop->Move(400, 0);
+            crop->SetCallback(&page);
+            CDevelopParams& params = page.params;
+            params.cropActive = 0, params.cropAutomatic = 1;
+            crop->ReadParams(params, nullptr);
+            CGeometryCropTool* tool = nullptr;
+            if (view) {
+                ASSERT_NE(crop->ActivateTool(true), nullptr);
+                tool = dynamic_cast<CGeometryCropTool*>(static_cast<CSubject*>(page.GetViewTool()));
+                ASSERT_NE(tool, nullptr);
+            }
+
+            // The largest rectangle of 3:2 inside the picture turned by `degrees`, centred.
+            const auto expectFitted = [&](const CDevelopParams& written, double degrees) {
+                const NormalizedRect rect{written.cropLeft, written.cropTop, written.cropRight, written.cropBottom};
+                std::vector<POINT> outline;
+                page.MapSourceOutline(written, outline);
+                SIZE extent{0, 0};
+                for (const POINT& q : outline) extent.cx = std::max(extent.cx, q.x), extent.cy = std::max(extent.cy, q.y);
+                const double t = std::abs(degrees) * M_PI / 180, c = std::cos(t), s = std::sin(t);
+                const double scale = std::min(W / (W * c + H * s), H / (W * s + H * c));
+                const double width = (rect.right - rect.left) * extent.cx, height = (rect.bottom - rect.top) * extent.cy;
+                EXPECT_NEAR(width, W * scale, 0.01 * W);
+                EXPECT_NEAR(height, H * scale, 0.01 * H);
+                EXPECT_NEAR(width / height, 1.5, 0.01);
+                EXPECT_NEAR(rect.left + rect.right, 1, 0.01) << "centred";
+                EXPECT_NEAR(rect.top + rect.bottom, 1, 0.01) << "centred";
+                const RECT pixels{LONG(std::ceil(rect.left * extent.cx)), LONG(std::ceil(rect.top * extent.cy)),
+                                  LONG(rect.right * extent.cx), LONG(rect.bottom * extent.cy)};
+                EXPECT_TRUE(RectInPolygon(outline.data(), int(outline.size()), kPolygonWinding, pixels));
+                return rect;
+            };
+            params.rotationActive = 1, params.straightenAngle = angle;
+            CDevelopParams written = params;
+            crop->WriteParams(written);
+            EXPECT_EQ(written.cropActive, 1);
+            EXPECT_EQ(written.cropAutomatic, 1);
+            const NormalizedRect rect = expectFitted(written, angle);
+            if (tool) {
+                EXPECT_EQ(tool->Model().GetCrop(), rect) << "the tool shows it";
+            }
+            CDevelopParams again = params;
+            crop->WriteParams(again);
+            EXPECT_EQ((NormalizedRect{again.cropLeft, again.cropTop, again.cropRight, again.cropBottom}), rect);
+
+            if (tool) {
+                // The render of the turned picture, 300 pixels wide: the tool fits in it, within
+                // two of its pixels, and the settings then hold the tool's rectangle.
+                std::vector<POINT> outline;
+                page.MapSourceOutline(written, outline);
+                LONG right = 0, bottom = 0;
+                for (const POINT& q : outline) right = std::max(right, q.x), bottom = std::max(bottom, q.y);
+                const int renderHeight = int(std::lround(300.0 * bottom / right));
+                page.viewImage = GetDIBManager()->CreateDIB(300, renderHeight, 24);
+                crop->OnImageRendered();
+                const NormalizedRect shown = tool->Model().GetCrop();
+                EXPECT_NEAR(shown.left, rect.left, 2.0 / 300);
+                EXPECT_NEAR(shown.right, rect.right, 2.0 / 300);
+                EXPECT_NEAR(shown.top, rect.top, 2.0 / renderHeight);
+                EXPECT_NEAR(shown.bottom, rect.bottom, 2.0 / renderHeight);
+                CDevelopParams rendered = params;
+                crop->WriteParams(rendered);
+                EXPECT_EQ((NormalizedRect{rendered.cropLeft, rendered.cropTop, rendered.cropRight, rendered.cropBottom}), shown);
+            }
+
+            // Loaded: kept to the last digit while the angle stays, fitted again when it moves.
+            CDevelopParams loaded = written;
+            loaded.cropLeft = 0.1, loaded.cropTop = 0.15, loaded.cropRight = 0.9, loaded.cropBottom = 0.85;
+            crop->ReadParams(loaded, nullptr);
+            params = loaded;
+            CDevelopParams kept = loaded;
+            crop->WriteParams(kept);
+            EXPECT_EQ(kept.cropLeft, 0.1);
+            EXPECT_EQ(kept.cropTop, 0.15);
+            EXPECT_EQ(kept.cropRight, 0.9);
+            EXPECT_EQ(kept.cropBottom, 0.85);
+            params.straightenAngle = angle + 0.5;
+            CDevelopParams moved = params;
+            crop->WriteParams(moved);
+            expectFitted(moved, angle + 0.5);
+
+            if (view) crop->ActivateTool(false);
+            crop->Destroy();
+            if (view) view->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+    }
 }
 
 }  // namespace

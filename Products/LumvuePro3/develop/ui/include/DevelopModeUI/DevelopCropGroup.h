@@ -76,6 +76,12 @@ private:
     // The tool is given the picture shown and the corrected outline in that picture's pixels.
     void ShowPicture(CGeometryCropTool& tool);
     void ShowOutline(CGeometryCropTool& tool, const CDevelopParams& params, bool forced);
+    // Width ÷ height the rectangle keeps; 0 free.
+    double ConstrainedRatio() const;
+    // The automatic rectangle fitted again inside the outline of `params`, when the corrections
+    // have changed since it was fitted (or loaded) or a command asked for it: worked out from the
+    // settings, so that they hold it before a render shows the tool the turned picture.
+    void FitAutomaticCrop(const CDevelopParams& params);
 
     NormalizedRect m_cropRect{0, 0, 0, 0};
     NormalizedRect m_savedRect{0, 0, 1, 1};
@@ -83,6 +89,10 @@ private:
     bool m_originalRatio = true;
     int m_defaultNum = 0, m_defaultDen = 0, m_defaultConstrained = 1;
     bool m_automatic = true;
+    // The settings whose corrections the automatic rectangle was fitted to, and whether a command
+    // (a ratio, the swap, automatic crop) asks for it to be fitted again.
+    CDevelopParams m_fittedTo{};
+    bool m_refit = false;
     std::unique_ptr<DevelopCropRatioList> m_ratios;
     Question m_ask;
     RatioAsker m_askRatio;
