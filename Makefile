@@ -57,10 +57,10 @@ uninstall:
 # and only takes what they leave idle (scripts/beside), at the normal one once they are done.
 # Then the normal build's other tests run; the TSan run, the longest step, starts as soon as its
 # tree is built, and the ASan tree (with the fuzz targets) and then the benchmarks are built
-# beside it, one build at a time; the ASan tests and the fuzz targets run once their tree is built. Each step's output
-# is shown when the step ends. The order only keeps the processors free: every step runs whatever
-# an earlier one answered (each records its result in STEP_RECORDS and succeeds), and the summary
-# table at the end fails the run when one failed.
+# beside it, one build at a time; the ASan tests and the fuzz targets run once their tree is
+# built. Each step's output is shown when the step ends. The order only keeps the processors
+# free: every step runs whatever an earlier one answered (each records its result in STEP_RECORDS
+# and succeeds), and the summary table at the end fails the run when one failed.
 STEP_RECORDS_DIR = $(CURDIR)/$(BUILD)/step-records
 test: build
 	@rm -rf $(STEP_RECORDS_DIR)

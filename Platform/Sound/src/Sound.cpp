@@ -2,6 +2,8 @@
 
 #include <canberra.h>
 
+#include "Win/TempFolder.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <string>
@@ -23,12 +25,11 @@ public:
     }
 
     bool PlayWave(const std::vector<uint8_t>& wave, bool async) override {
-        // libcanberra plays files only: the bytes go to a private temporary file (in $TMPDIR, else
-        // /tmp), removed once the sound is over (or could not start).
-        std::error_code error;
-        std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-        if (error)
-            folder = "/tmp";
+        // libcanberra plays files only: the bytes go to a private temporary file in the user's
+        // temporary folder, removed once the sound is over (or could not start).
+        const std::filesystem::path folder = win::UserTempFolder();
+        if (folder.empty())
+            return false;
         std::string name = (folder / "lumvue-sound-XXXXXX").string();
         const int fd = mkstemp(name.data());
         if (fd < 0)

@@ -48,22 +48,24 @@ TEST(Sound, ReplacedPlayerReceivesFileWaveAndMode) {
 
 TEST(Sound, CanberraFailsQuietly) {
     SetSoundPlayer(nullptr);
-    // The temporary copy of the bytes goes to $TMPDIR: a folder of this test's own, since other
-    // runs of it (other thread counts, other builds) may play beside it.
+    // The temporary copy of the bytes goes to the user's temporary folder, in $XDG_RUNTIME_DIR: a
+    // folder of this test's own, since other runs of it (other thread counts, other builds) may
+    // play beside it.
     std::string folder = (std::filesystem::temp_directory_path() / "sound-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const char* before = getenv("TMPDIR");
+    const char* before = getenv("XDG_RUNTIME_DIR");
     const std::string saved = before ? before : "";
-    setenv("TMPDIR", folder.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     // A missing file never plays, whether a sound server runs or not; neither call waits forever.
     EXPECT_FALSE(PlaySoundFile("/nonexistent/lumvue-missing.wav", SND_SYNC));
     EXPECT_FALSE(PlaySoundWave({'n', 'o', 't', ' ', 'w', 'a', 'v', 'e'}, SND_SYNC));
     if (before)
-        setenv("TMPDIR", saved.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     else
-        unsetenv("TMPDIR");
+        unsetenv("XDG_RUNTIME_DIR");
     // The temporary copy of the bytes is gone again.
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
     std::filesystem::remove_all(folder);
 }
 

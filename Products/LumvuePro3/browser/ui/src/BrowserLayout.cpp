@@ -383,10 +383,9 @@ void CBrowser::BindLayout() {
     const std::pair<int, std::function<wxWindow*()>> bars[] = {{kViewMenuBarCommand, [this] { return (wxWindow*)strip_; }},
                                                                {kViewStatusBarCommand, [this] { return (wxWindow*)statusBar_; }},
                                                                {kViewToolBarCommand, [this] { return (wxWindow*)toolBar_; }}};
-    for (const auto& [command, barOfCommand] : bars) {
-        const auto& bar = barOfCommand;  // a lambda captures a variable, not a structured binding
-        frameCommands_->Bind(wxEVT_MENU, [this, bar](wxCommandEvent&) { ToggleBar(bar()); }, command);
-        frameCommands_->Bind(wxEVT_UPDATE_UI, [this, bar](wxUpdateUIEvent& e) {
+    for (const auto& [command, bar] : bars) {
+        frameCommands_->Bind(wxEVT_MENU, [this, bar = bar](wxCommandEvent&) { ToggleBar(bar()); }, command);
+        frameCommands_->Bind(wxEVT_UPDATE_UI, [this, bar = bar](wxUpdateUIEvent& e) {
             wxWindow* window = bar();
             e.Check(window == statusBar_ ? statusBar_->IsShown() : manager_.GetPane(window).IsShown());
         }, command);
