@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE := 20G
 
 .PHONY: run glimvex framoria install uninstall test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
-        build-asan build-tsan build-bench run-asan run-tsan run-fuzz disk-room
+        configure-asan configure-tsan build-asan build-tsan build-bench run-asan run-tsan run-fuzz disk-room
 
 # Each step of `make test` says how long it took ("step <name>: <seconds> s").
 STEP = @bash scripts/step $@
@@ -52,27 +52,37 @@ install: build
 uninstall:
 	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" bash scripts/uninstall
 
-# After the normal build its window tests run first: they drive real windows and wait for paints,
-# which a machine busy compiling delays, so the TSan tree is built beside them at a lower priority
-# and only takes what they leave idle (scripts/beside), at the normal one once they are done.
-# Then the normal build's other tests run; the TSan run, the longest step, starts as soon as its
-# tree is built, and the ASan tree (with the fuzz targets) and then the benchmarks are built
-# beside it, one build at a time; the ASan tests and the fuzz targets run once their tree is
-# built. Each step's output is shown when the step ends. The order only keeps the processors
-# free: every step runs whatever an earlier one answered (each records its result in STEP_RECORDS
-# and succeeds), and the summary table at the end fails the run when one failed.
+# The sanitizer trees are configured beside the normal build (a configure is one process for some
+# 40 s), so that no configure lies between one build and the next. After the normal build its
+# window tests run first: they drive real windows and wait for paints, which a machine busy
+# compiling delays, so the TSan tree is built beside them at a lower priority and only takes what
+# they leave idle (scripts/beside), at the normal one once they are done; no other tests run
+# beside them, even when the compiler cache leaves the builds little to do. Then the normal
+# build's other tests run; the TSan run, the longest step, starts as soon as its tree is built,
+# and the ASan tree (with the fuzz targets) and then the benchmarks, at a lower priority, are
+# built beside it, one build at a time; the ASan tests and the fuzz targets run once their tree is
+# built. Each step's output is shown when the step ends. The order only keeps the processors free: every step
+# runs whatever an earlier one answered (each records its result in STEP_RECORDS and succeeds),
+# and the summary table at the end fails the run when one failed.
 STEP_RECORDS_DIR = $(CURDIR)/$(BUILD)/step-records
-test: build
+test: bootstrap
+	@$(MAKE) --no-print-directory -j 3 build configure-asan configure-tsan
 	@rm -rf $(STEP_RECORDS_DIR)
 	@status=0; STEP_RECORDS=$(STEP_RECORDS_DIR) $(MAKE) --no-print-directory -j 8 --keep-going --output-sync=target \
 	  LANES=1 test-unit test-gui build-bench test-asan test-tsan fuzz || status=$$?; \
 	  bash scripts/step-summary $(STEP_RECORDS_DIR) && exit $$status
 
 ifdef LANES
-test-unit: | test-gui
+test-unit run-tsan run-asan run-fuzz: | test-gui
 build-asan: | build-tsan
 build-bench: | build-asan
 BESIDE_WINDOW_TESTS = bash $(CURDIR)/scripts/beside test-gui
+# Nothing waits for the benchmarks' build, and the ASan run beside it does.
+BENCH_PRIORITY = nice -n 10
+else
+# Alone, each sanitizer build configures its tree first.
+build-asan: configure-asan
+build-tsan: configure-tsan
 endif
 
 test-unit:
@@ -112,7 +122,7 @@ TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTre
 
 # The benchmark programs are built (not run) so that a change that breaks one fails the run.
 build-bench:
-	$(STEP) 'cmake --build $(BUILD) -j $(JOBS) --target benchmarks'
+	$(STEP) '$(BENCH_PRIORITY) cmake --build $(BUILD) -j $(JOBS) --target benchmarks'
 
 # Headless libraries and those window tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # built by clang, which compiles the instrumented libraries in some 60 % of GCC's time; the fuzz
@@ -124,10 +134,11 @@ build-bench:
 # dies at exit after every test passed; without its __tls_get_addr interception those blocks
 # are found as ordinary heap blocks instead.
 test-asan: run-asan
-build-asan: bootstrap
+configure-asan: bootstrap
 	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DLUMVUE_SANITIZE=address -DLUMVUE_FUZZ=ON \
 	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(ASAN_WINDOW_PROGRAMS)' '-DLUMVUE_SANITIZE_WINDOW_TEST_FILTER=$(ASAN_WINDOW_TESTS)' >/dev/null
+build-asan:
 	$(STEP) 'cmake --build build-asan -j $(JOBS) --target sanitizer_tests fuzz_targets'
 run-asan: build-asan
 	$(STEP) 'cd build-asan && export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-toolkit.supp && \
@@ -140,9 +151,10 @@ run-asan: build-asan
 # OMP_NUM_THREADS and sanitizer options from the build), so one ctest run holds the three passes.
 # The window tests run once, after them, whatever the headless ones answered.
 test-tsan: run-tsan
-build-tsan: bootstrap
+configure-tsan: bootstrap
 	@$(GENERATE) -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=thread \
 	  '-DLUMVUE_SANITIZE_WINDOW_TESTS=$(TSAN_WINDOW_PROGRAMS)' '-DLUMVUE_SANITIZE_WINDOW_TEST_FILTER=$(TSAN_WINDOW_TESTS)' >/dev/null
+build-tsan:
 	$(STEP) '$(BESIDE_WINDOW_TESTS) cmake --build build-tsan -j $(JOBS) --target tsan_tests'
 run-tsan: build-tsan
 	$(STEP) 'cd build-tsan && status=0; ctest -L threads -LE gui -j $(JOBS) --output-on-failure --timeout 900 || status=1; \

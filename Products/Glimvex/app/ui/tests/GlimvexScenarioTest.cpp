@@ -83,9 +83,9 @@ protected:
         while (!title.empty() && (title.back() == '\n' || title.back() == '\r')) title.pop_back();
         return title;
     }
-    // The caption once it names `name`, as "<name> - Glimvex".
-    static bool Shows(const std::string& window, const std::string& name) {
-        return WaitUntil([&] { return Title(window) == name + " - Glimvex"; }, 5s, 20ms);
+    // The caption once it names `name`, as "<name> - Glimvex", waiting up to `within`.
+    static bool Shows(const std::string& window, const std::string& name, std::chrono::milliseconds within = 20s) {
+        return WaitUntil([&] { return Title(window) == name + " - Glimvex"; }, within, 20ms);
     }
     static void Keys(const std::string& window, const std::string& keys) {
         Output("xdotool windowfocus --sync " + window + " key --clearmodifiers --delay 150 " + keys);
@@ -152,7 +152,7 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
     // Home shows the first entry once the folder is listed.
     ASSERT_TRUE(WaitUntil([&] {
         Keys(frame, "End");
-        return Shows(frame, "spinner.gif");
+        return Shows(frame, "spinner.gif", 2s);
     }, 20s, 200ms)) << Title(frame);
 
     // 2. The keys step through the folder: its 34 entries, the PDF, the DNG and the subfolder not
@@ -169,7 +169,7 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
             SCOPED_TRACE(std::string(key) + " to " + name);
             Keys(frame, key);
             EXPECT_TRUE(Shows(frame, name)) << Title(frame);
-            if (!WaitUntil([&] { return Centre(frame) != before; }, 5s)) {
+            if (!WaitUntil([&] { return Centre(frame) != before; }, 20s)) {
                 ADD_FAILURE() << "the picture did not change";
                 Keep(frame, std::string("2-unchanged-") + name);
             }
@@ -200,9 +200,9 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
     {
         Keys(frame, "End BackSpace");
         ASSERT_TRUE(Shows(frame, "pages.tif")) << Title(frame);
-        EXPECT_TRUE(WaitUntil([&] { return IsRed(SettledCentre(frame)); }, 5s)) << "the first page";
+        EXPECT_TRUE(WaitUntil([&] { return IsRed(SettledCentre(frame)); }, 20s)) << "the first page";
         Keys(frame, "shift+Next");
-        EXPECT_TRUE(WaitUntil([&] { return IsBlue(SettledCentre(frame)); }, 5s)) << "the second page";
+        EXPECT_TRUE(WaitUntil([&] { return IsBlue(SettledCentre(frame)); }, 20s)) << "the second page";
         Keep(frame, "3-tiff-second-page");
 
         // The GIF, the folder's last entry, shows its frames in turn: green, then blue.
@@ -214,7 +214,7 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
             green = green || IsGreen(centre);
             blue = blue || IsBlue(centre);
             return green && blue;
-        }, 5s, 60ms);
+        }, 20s, 60ms);
         EXPECT_TRUE(green && blue) << "the GIF animates";
         Keep(frame, "3-gif");
 
@@ -231,10 +231,10 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
         Keys(frame, "f");
         const std::string screen = Output("xdotool getdisplaygeometry");
         const int width = std::stoi(screen), height = std::stoi(screen.substr(screen.find(' ') + 1));
-        EXPECT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(WaitUntil([&] {
             const wxImage shot = Shot(frame);
             return shot.IsOk() && shot.GetWidth() == width && shot.GetHeight() == height;
-        }, 5s));
+        }, 20s)) << "full screen";
         SettledCentre(frame);
         const wxImage shot = Keep(frame, "4-full-screen");
         // A 4:3 picture on the 5:4 screen: background bands above and below it, no bars.
@@ -242,7 +242,7 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
             EXPECT_TRUE(IsBackground(looks::PixelAt(shot, at.x, at.y))) << at.x << "," << at.y;
         EXPECT_FALSE(IsBackground(looks::PixelAt(shot, width / 2, height / 2)));
         Keys(frame, "Escape");
-        EXPECT_TRUE(WaitUntil([&] { return Shot(frame).GetWidth() == 1024; }, 5s)) << "back in its frame";
+        EXPECT_TRUE(WaitUntil([&] { return Shot(frame).GetWidth() == 1024; }, 20s)) << "back in its frame";
         EXPECT_TRUE(Shows(frame, "100_0001.jpg")) << "Escape only left full screen";
     }
 
@@ -283,7 +283,7 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
         ASSERT_TRUE(fs::exists(copy)) << ReadFile(log);
         // Upright after both turns, once written whole: the stored top edge (red) is now at the bottom.
         const auto size = [&] { return Output("identify -format '%wx%h' '" + copy.string() + "' 2>/dev/null"); };
-        EXPECT_TRUE(WaitUntil([&] { return size() == "1600x1200"; }, 5s)) << size();
+        EXPECT_TRUE(WaitUntil([&] { return size() == "1600x1200"; }, 20s)) << size();
         EXPECT_EQ(Output("exiftool -s3 -n -Orientation -Make '" + copy.string() + "'"), "1\nLumvue\n");
         EXPECT_EQ(Output("convert '" + copy.string() + "' -format '%[fx:p{800,1190}.r > 0.6 && p{800,1190}.g < 0.35]"
                          "%[fx:p{800,10}.r > 0.6 && p{800,10}.g < 0.35]' info:"), "10");
@@ -297,7 +297,7 @@ TEST_F(GlimvexScenario, ACameraFolderFromTheFirstPictureToTheMainProgram) {
         const std::string question = FindDialog(viewer, "^Delete Picture$", frame);
         ASSERT_FALSE(question.empty()) << ReadFile(log);
         Keys(question, "Return");
-        EXPECT_TRUE(WaitUntil([&] { return fs::exists(root_ / "data/Trash/files/100_0006.jpg"); }, 5s));
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(root_ / "data/Trash/files/100_0006.jpg"); }, 20s));
         EXPECT_FALSE(fs::exists(Photo("100_0006.jpg")));
         EXPECT_TRUE(Shows(frame, "100_0007.jpg")) << Title(frame);
         SettledCentre(frame);
