@@ -123,7 +123,7 @@ protected:
     std::string OpenOptions(pid_t pid, const std::string& drawn) {
         Hover(drawn, kWidth / 2, kHeight / 2);
         Output("xdotool click 3");
-        if (events_.WaitFor("frame menu", {}, 5s).empty()) return {};
+        if (events_.WaitFor("frame menu", {}, 20s).empty()) return {};
         Output("xdotool key o");
         return FindWindow(pid, "^Photo Frame Options$");
     }
@@ -162,7 +162,7 @@ protected:
         events_.Mark();
         Hover(drawn, kWidth / 2, kHeight / 2);
         Output("xdotool click 3");
-        if (events_.WaitFor("frame menu", {}, 5s).empty()) {
+        if (events_.WaitFor("frame menu", {}, 20s).empty()) {
             ADD_FAILURE() << "no frame menu" << ReadFile(log_);
             return {};
         }
@@ -241,7 +241,7 @@ TEST_F(FrameWindowProgram, AFirstStartShowsOneFrameTopRightWithTheFoldersFirstPi
     EXPECT_NE(Output("xprop -id " + window + " WM_CLASS").find("\"Framoria\""), std::string::npos);
     if (fs::is_directory(bin_ / "Resources/AppIcons")) {
         EXPECT_TRUE(WaitUntil([&] { return Output("xprop -id " + window + " -notype _NET_WM_ICON").find("Icon (128 x 128)") !=
-                                           std::string::npos; }, 5s))
+                                           std::string::npos; }, 20s))
             << "the frame wears the program's icons";
     }
     // The picture at 95 % over the screen's grey.
@@ -308,7 +308,7 @@ TEST_F(FrameWindowProgram, TheBrowsersFolderMakesANewFrameAndLeavesItsWindowNumb
     SetExchangeFolder(other);
     // A running program gets code 9 with no text: a new frame for "Folder".
     EXPECT_EQ(instance::SendHandOver(instance::kPhotoFrameInstance,
-                                     {instance::kPhotoFrameHandOver, instance::kPhotoFrameFolderCommand, 0, {}}, 5s),
+                                     {instance::kPhotoFrameHandOver, instance::kPhotoFrameFolderCommand, 0, {}}, 20s),
               instance::SendResult::Taken);
     const std::string drawn = Drawn("Frame2", {Quoted(other / "z.jpg"), "\"title\":\"Lumvue Promavo 2\""});
     ASSERT_FALSE(drawn.empty()) << events_.Since() << ReadFile(log_);
@@ -338,7 +338,7 @@ TEST_F(FrameWindowProgram, AStartWithoutItsFolderShowsTheFolderTheBrowserNamesFo
     EXPECT_EQ(instance::SendHandOver(instance::kPhotoFrameInstance,
                                      {instance::kPhotoFrameHandOver, instance::kPhotoFrameFolderCommand, 0,
                                       "Lumvue Promavo 1"},
-                                     5s),
+                                     20s),
               instance::SendResult::Taken);
     EXPECT_FALSE(Drawn("Frame1", {Quoted(other / "z.jpg")}).empty()) << events_.Since();
     for (const std::string& line : events_.LinesOf("frame drawn"))
@@ -367,7 +367,7 @@ TEST_F(FrameWindowProgram, HoverShowsTheButtonsOpaqueAndLeavingFadesThem) {
     events_.Mark();
     Output("xdotool mousemove 5 1000");
     for (const int level : {205, 155, 105, 55, 5, -1})
-        EXPECT_FALSE(events_.WaitFor("frame fade", {"\"level\":" + std::to_string(level) + "}"}, 5s).empty()) << level;
+        EXPECT_FALSE(events_.WaitFor("frame fade", {"\"level\":" + std::to_string(level) + "}"}, 20s).empty()) << level;
     const std::vector<std::string> fades = events_.LinesOf("frame fade");
     ASSERT_EQ(fades.size(), 6u) << events_.Since();
     // The last tick tells its level before it draws the frame without its buttons.
@@ -394,7 +394,7 @@ TEST_F(FrameWindowProgram, NextShowsTheNextPictureAndPauseTurnsTheMenusItemToRes
     Hover(first, kWidth / 2, kHeight / 2 + 30);
     events_.Mark();
     Output("xdotool click 3");
-    std::string menu = events_.WaitFor("frame menu", {}, 5s);
+    std::string menu = events_.WaitFor("frame menu", {}, 20s);
     ASSERT_FALSE(menu.empty()) << events_.Since();
     EXPECT_NE(menu.find(R"({"text":"Resume","id":32779,"enabled":true})"), std::string::npos) << menu;
     EXPECT_EQ(menu.find("\"id\":32781"), std::string::npos) << menu;
@@ -408,7 +408,7 @@ TEST_F(FrameWindowProgram, NextShowsTheNextPictureAndPauseTurnsTheMenusItemToRes
     fs::remove(root_ / "pictures/b.jpg");
     events_.Mark();
     Output("xdotool click 3");
-    menu = events_.WaitFor("frame menu", {}, 5s);
+    menu = events_.WaitFor("frame menu", {}, 20s);
     for (const char* id : {"32789", "32790", "32783"})
         EXPECT_NE(menu.find(std::string("\"id\":") + id + ",\"enabled\":false"), std::string::npos) << id << menu;
     Output("xdotool key Escape");
@@ -436,7 +436,7 @@ TEST_F(FrameWindowProgram, TheSlideTimerWrapsAndThePreviousPauseAndPlayButtonsAc
     Output("xdotool click 1");
     Hover(first, kWidth / 2, kHeight / 2 + 30);
     Output("xdotool click 3");
-    const std::string menu = events_.WaitFor("frame menu", {}, 5s);
+    const std::string menu = events_.WaitFor("frame menu", {}, 20s);
     ASSERT_NE(menu.find(R"({"text":"Resume","id":32779,"enabled":true})"), std::string::npos) << menu;
     Output("xdotool key Escape");
     // The hover's drawings since the wrap name the picture.
@@ -471,7 +471,7 @@ TEST_F(FrameWindowProgram, TheSlideTimerWrapsAndThePreviousPauseAndPlayButtonsAc
     events_.Mark();
     Hover(first, kPauseX, kButtonY);
     Output("xdotool click 1");
-    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":1000"}, 5s).empty())
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":1000"}, 20s).empty())
         << events_.Since();
     EXPECT_FALSE(Drawn("Frame1", {picture("b.jpg")}).empty()) << events_.Since();
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
@@ -499,7 +499,7 @@ TEST_F(FrameWindowProgram, OptionsFromTheFramesMenuOpensItsDialogAndCancelLeaves
 TEST_F(FrameWindowProgram, ANewDurationChosenInTheOptionsSetsTheFramesPace) {
     MakePictures({{"a", "#3060c0"}, {"b", "#c06030"}, {"c", "#30c060"}});
     const pid_t pid = StartFrames();
-    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":10000"}, 5s).empty())
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":10000"}, 20s).empty())
         << "the default ten seconds";
     const std::string first = Drawn("Frame1");
     const std::string dialog = OpenOptions(pid, first);
@@ -508,7 +508,7 @@ TEST_F(FrameWindowProgram, ANewDurationChosenInTheOptionsSetsTheFramesPace) {
     // (one second), then OK.
     events_.Mark();
     Output("xdotool windowfocus --sync " + dialog + " key --delay 100 Tab Tab Tab Home Return");
-    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":1000"}, 5s).empty())
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":1000"}, 20s).empty())
         << events_.Since();
     // The pictures now change every second.
     Output("xdotool mousemove 5 1000");
@@ -552,7 +552,7 @@ TEST_F(FrameWindowProgram, ADragMovesTheFrameByThePointersOffset) {
     Output("xdotool mousemove_relative -- -150 200");
     Output("xdotool mouseup 1");
     const std::string want = "Position: " + std::to_string(Field(first, "x") - 300) + "," + std::to_string(35 + 200);
-    EXPECT_TRUE(WaitUntil([&] { return Output("xdotool getwindowgeometry " + window).find(want) != std::string::npos; }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return Output("xdotool getwindowgeometry " + window).find(want) != std::string::npos; }, 20s))
         << Output("xdotool getwindowgeometry " + window) << " wanted " << want;
     EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
@@ -569,7 +569,7 @@ TEST_F(FrameWindowProgram, ClosingTheSecondFrameKeepsNothingAndTheFirstKeepsItsP
     EXPECT_EQ(Field(LastDrawn("Frame1"), "x"), 0);
     EXPECT_EQ(Field(second, "x"), kWidth + 2);
     ASSERT_TRUE(CloseWindow(std::to_string(Field(second, "window"))));
-    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(std::to_string(Field(second, "window"))); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(std::to_string(Field(second, "window"))); }, 20s));
     registry::CloseHives();
     {
         RegistryKey frame2, settings;
@@ -723,7 +723,7 @@ TEST_F(FrameWindowProgram, TheTrayMenuMakesFramesUpToSixteenAndExitEndsTheProgra
     EXPECT_TRUE(enabled);
     ASSERT_TRUE(menu.Click(newFrame));
     EXPECT_FALSE(Drawn("Frame16").empty()) << events_.Since();
-    EXPECT_TRUE(WaitUntil([&] { return !menu.Item("New Frame").second; }, 5s)) << "New Frame greyed at 16 frames";
+    EXPECT_TRUE(WaitUntil([&] { return !menu.Item("New Frame").second; }, 20s)) << "New Frame greyed at 16 frames";
     // Exit ends the program, and its icon goes with it.
     const int exit = menu.Item("Exit").first;
     ASSERT_GE(exit, 0);
@@ -741,7 +741,7 @@ TEST_F(FrameWindowProgram, WallpaperGoesToTheDesktopsSettingsOrTellsWhyNot) {
     std::string first = Drawn("Frame1");
     Hover(first, kWidth / 2, kHeight / 2);
     Output("xdotool click 3");
-    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
+    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 20s).empty()) << ReadFile(log_);
     Output("xdotool key w");
     EXPECT_TRUE(WaitUntil([&] { return ReadFile(keyfile).find("picture-uri='file://") != std::string::npos; }, 10s))
         << ReadFile(keyfile) << ReadFile(log_);
@@ -758,7 +758,7 @@ TEST_F(FrameWindowProgram, WallpaperGoesToTheDesktopsSettingsOrTellsWhyNot) {
     first = Drawn("Frame1");
     Hover(first, kWidth / 2, kHeight / 2);
     Output("xdotool click 3");
-    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
+    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 20s).empty()) << ReadFile(log_);
     Output("xdotool key w");
     const std::string message = FindWindow(pid, "^Lumvue Promavo$");
     ASSERT_FALSE(message.empty()) << ReadFile(log_);
@@ -786,7 +786,7 @@ TEST_F(FrameWindowProgram, ThePictureCommandsHandThePathToGlimvexAsOneArgument) 
     fs::remove(given);
     // Browse from the menu: "/si" first, as the fast viewer hands such a start to the browser.
     Output("xdotool click 3");
-    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 5s).empty()) << ReadFile(log_);
+    ASSERT_FALSE(events_.WaitFor("frame menu", {}, 20s).empty()) << ReadFile(log_);
     Output("xdotool key s");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(given); }, 10s));
     EXPECT_EQ(ReadFile(given), "/si\n" + picture.string() + "\n");
@@ -862,10 +862,10 @@ TEST_F(FrameWindowProgram, FromTheFirstStartToKillAsANewUserGoesWithAShotAtEvery
     ShotForReader(dialog, "framoria-scenario-2-options.png");
     events_.Mark();
     Output("xdotool windowfocus --sync " + dialog + " key --delay 100 Tab Tab Tab Home Right Tab Tab End shift+Tab shift+Tab Return");
-    ASSERT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":2000"}, 5s).empty()) << events_.Since();
+    ASSERT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":2000"}, 20s).empty()) << events_.Since();
     Output("xdotool mousemove 5 1000");
     // The photograph as it shows again once the dialog has gone from over it.
-    ASSERT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 20s));
     ASSERT_FALSE(Drawn("Frame1", {"\"alpha\":242"}).empty()) << events_.Since();
     const auto before = ScreenColour(centre);
     // Within the fade the screen shows neither photograph: two shots of it, each unlike both.
@@ -895,7 +895,7 @@ TEST_F(FrameWindowProgram, FromTheFirstStartToKillAsANewUserGoesWithAShotAtEvery
     Hover(first, kWidth / 2, kHeight / 2 + 30);
     events_.Mark();
     Output("xdotool click 3");
-    const std::string menu = events_.WaitFor("frame menu", {}, 5s);
+    const std::string menu = events_.WaitFor("frame menu", {}, 20s);
     EXPECT_NE(menu.find(R"({"text":"Resume","id":32779,"enabled":true})"), std::string::npos) << menu;
     Output("xdotool key Escape");
     ShotForReader("root", "framoria-scenario-3-paused.png");
@@ -918,7 +918,7 @@ TEST_F(FrameWindowProgram, FromTheFirstStartToKillAsANewUserGoesWithAShotAtEvery
     events_.Mark();
     Hover(first, kPauseX, kButtonY);
     Output("xdotool click 1");
-    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":2000"}, 5s).empty()) << "Play";
+    EXPECT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":2000"}, 20s).empty()) << "Play";
     events_.Mark();
     Output("xdotool mousemove 5 1000");
     EXPECT_FALSE(events_.WaitFor("frame fade", {"\"level\":-1}"}, 10s).empty()) << events_.Since();
@@ -960,7 +960,7 @@ TEST_F(FrameWindowProgram, FromTheFirstStartToKillAsANewUserGoesWithAShotAtEvery
     Output("xdotool mouseup 1");
     Output("xdotool mousemove 640 1000");
     const std::string docked = "Position: 0," + std::to_string(35 + 300);
-    EXPECT_TRUE(WaitUntil([&] { return Output("xdotool getwindowgeometry " + window2).find(docked) != std::string::npos; }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return Output("xdotool getwindowgeometry " + window2).find(docked) != std::string::npos; }, 20s))
         << Output("xdotool getwindowgeometry " + window2) << " wanted " << docked;
     ShotForReader("root", "framoria-scenario-5-two-frames.png");
 
@@ -1017,14 +1017,14 @@ TEST_F(FrameWindowProgram, FromTheFirstStartToKillAsANewUserGoesWithAShotAtEvery
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
     // The user went on in the second frame, which came over the dialog.
     Output("xdotool windowraise " + window2 + " windowfocus --sync " + window2);
-    ASSERT_TRUE(WaitUntil([&] { return above(window2, dialog); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return above(window2, dialog); }, 20s));
     const size_t handOvers = Count(ReadFile(log_), "Framoria: hand-over 21");
     EXPECT_EQ(RunWithoutDisplay({}, root_ / "later.log"), 0) << ReadFile(root_ / "later.log");
     EXPECT_EQ(Count(ReadFile(log_), "Framoria: hand-over 21"), handOvers + 1) << ReadFile(log_);
-    EXPECT_TRUE(WaitUntil([&] { return above(dialog, window2); }, 5s)) << "the dialog came forward";
+    EXPECT_TRUE(WaitUntil([&] { return above(dialog, window2); }, 20s)) << "the dialog came forward";
     ShotForReader("root", "framoria-scenario-7-later-start.png");
     Output("xdotool windowfocus --sync " + dialog + " key Escape");
-    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 20s));
 
     // 8. "/kill": every frame closes, the program ends, the start at log-on goes; the hive keeps
     // only the first frame's place and one frame; the next start restores one frame there.

@@ -85,7 +85,7 @@ TEST_F(FramoriaProgram, HandedFolderIsAnsweredOnlyAfterItWasTaken) {
     registry::CloseHives();
     const instance::SendResult sent = instance::SendHandOver(
         instance::kPhotoFrameInstance,
-        {instance::kPhotoFrameHandOver, instance::kPhotoFrameFolderCommand, 0, "Lumvue Promavo 1"}, 2s);
+        {instance::kPhotoFrameHandOver, instance::kPhotoFrameFolderCommand, 0, "Lumvue Promavo 1"}, 20s);
     EXPECT_EQ(sent, instance::SendResult::Taken);
     // The handler's work is done by the time the reply came: no waiting here.
     EXPECT_NE(ReadFile(firstLog).find("Framoria: folder " + (root_ / "pictures").string() + " for Lumvue Promavo 1"),

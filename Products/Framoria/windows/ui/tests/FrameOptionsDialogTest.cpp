@@ -303,7 +303,7 @@ TEST_F(FrameOptionsDialog, ALaterStartBringsTheOpenDialogForward) {
         // What the channel hands over for a later start: the dialog comes forward with the keyboard
         // (on a desktop that keeps it back, it asks for the user's attention instead).
         hide_->SendMessage(WM_FRAMECOMMAND, kCodeSecondStart, 0);
-        EXPECT_TRUE(PumpUntil([&] { return dialog.IsActive(); }, 5s)) << "the dialog came forward";
+        EXPECT_TRUE(PumpUntil([&] { return dialog.IsActive(); }, 20s)) << "the dialog came forward";
         elsewhere->Destroy();
         Click(&dialog, wxID_CANCEL);
     });

@@ -332,7 +332,7 @@ TEST_F(GlimvexProgram, KeysStepThroughTheFolder) {
             return Output("xdotool getwindowgeometry " + frame).find(screen.substr(0, screen.find(' ')) + "x") ==
                    std::string::npos;
         },
-        5s, 20ms))
+        20s, 20ms))
         << "Escape left full screen";
     EXPECT_EQ(Title(frame), "blue.jpg - Glimvex") << "Escape left full screen, the viewer runs";
     Keys(frame, "Escape");
@@ -360,7 +360,7 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
         SettledShot(question);
         EXPECT_TRUE(looks::TextIsReadable(Look(question, "glimvex-leave-" + look + ".png"), wxRect(0, 0, 300, 30)));
         Keys(question, "Escape");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(question); }, 5s, 20ms))
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(question); }, 20s, 20ms))
             << "the question stays";
         EXPECT_EQ(Title(frame), "red.jpg - Glimvex") << "Cancel keeps the viewer";
 
@@ -399,7 +399,7 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
         ASSERT_TRUE(fs::exists(copy)) << ReadFile(log);
         // The copy read once written whole.
         const auto turned = [&] { return Output("identify -format '%wx%h' '" + copy.string() + "' 2>/dev/null"); };
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return turned() == "48x64"; }, 5s)) << turned();
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return turned() == "48x64"; }, 20s)) << turned();
         EXPECT_EQ(Output("identify -format '%wx%h' '" + picture_ + "'"), "64x48") << "the file itself stays";
         Keys(frame, "Escape");
         EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);

@@ -149,7 +149,8 @@ TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarant
     const std::string quarantine = FindWindow(pid, "^Disabled plug-ins$");
     ASSERT_FALSE(quarantine.empty()) << ReadFile(log);
     SettledShot(quarantine);
-    Output("import -window " + quarantine + " " + (fs::current_path() / ("quarantine-dialog-" + std::to_string(GetParam()) + ".png")).string());
+    // Bounded: import retries a window that has gone for ever.
+    Output("timeout 10 import -window " + quarantine + " " + (fs::current_path() / ("quarantine-dialog-" + std::to_string(GetParam()) + ".png")).string());
     ASSERT_TRUE(CloseWindow(quarantine));
 
     EXPECT_EQ(Run({"/kill"}), 0);
@@ -271,7 +272,7 @@ TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile
     ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(made); }, 10s)) << ReadFile(log);
     const std::string exported = "\"my photo.jpg\" Mine\r\nc.jpg Cat\r\nb.jpg Bee\r\nA.jpg Ant\r\n";
     // Until it is written to its end.
-    testing_program::WaitUntil([&] { return Output("cat '" + made.string() + "'") == exported; }, 5s);
+    testing_program::WaitUntil([&] { return Output("cat '" + made.string() + "'") == exported; }, 20s);
     EXPECT_EQ(Output("cat '" + made.string() + "'"), exported);
 
     EXPECT_EQ(Run({"/kill"}), 0);

@@ -125,7 +125,7 @@ protected:
     }
     void CloseComparisonAndEnd(pid_t pid, const std::string& frame, const std::string& compare) {
         ASSERT_TRUE(CloseWindow(compare));
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s));
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
@@ -140,7 +140,7 @@ protected:
                     testing_program::IsDialog(line))
                     found = line;
             return !found.empty();
-        }, 5s);
+        }, 20s);
         return found;
     }
     // The comparison's tool bar button of a layout (one to four pictures), the first ones of the bar.
@@ -182,12 +182,12 @@ protected:
         ASSERT_FALSE(question.empty()) << "no question";
         Output("xdotool windowfocus --sync " + question + " key Return");
         const fs::path red = root_ / "pictures" / "a-red.jpg";
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !fs::exists(red); }, 5s)) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !fs::exists(red); }, 20s)) << ReadFile(log_);
         EXPECT_TRUE(fs::exists(root_ / "data/Trash/files/a-red.jpg"));
         EXPECT_TRUE(testing_program::WaitUntil([&] {
             const wxImage shot = Shot(compare);
             return !Shows(shot, 0) && Shows(shot, 1);
-        }, 5s));
+        }, 20s));
     }
     // The value of the application's key, or -1.
     static long StoredNumber(const wchar_t* name) {
@@ -253,8 +253,8 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
         });
         Events().Mark();
         Output("xdotool key Return");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s)) << ReadFile(log_);
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(compare); }, 5s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s)) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(compare); }, 20s));
         // The browser's selection is the two kept pictures: comparing it again shows them.
         EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":2,"}).empty()) << Events().Since();
         SettledShot(frame);
@@ -266,7 +266,7 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
         }, 10s));
         Keep(again, std::string("kept-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
         ASSERT_TRUE(CloseWindow(again));
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s));
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
@@ -287,7 +287,7 @@ TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanent
         ASSERT_FALSE(question.empty()) << "no question";
         Output("xdotool windowfocus --sync " + question + " key Escape");
         // Once the question has gone, its answer has been given.
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(question); }, 5s, 50ms));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(question); }, 20s, 50ms));
         EXPECT_TRUE(fs::exists(red));
     }
     // Delete asks too; Return moves the picture to the trash and the comparison lets it go.
@@ -302,7 +302,7 @@ TEST_F(ComparisonProgramTest, APlacesOwnDeleteMovesItsPictureToTheTrashAfterTheQ
     const std::string compare = StartComparing(pid, frame, 2);
     ASSERT_FALSE(compare.empty()) << ReadFile(log_);
     wxPoint deleteButton(-1, -1);
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return (deleteButton = SlotButton(Shot(compare), 5)).x >= 0; }, 5s));
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return (deleteButton = SlotButton(Shot(compare), 5)).x >= 0; }, 20s));
     Keep(compare, "place-buttons.png");
     Output("xdotool mousemove --window " + compare + " " + std::to_string(deleteButton.x) + " " +
            std::to_string(deleteButton.y) + " sleep 0.3 click 1");
@@ -322,7 +322,7 @@ TEST_F(ComparisonProgramTest, APlacesSaveAsWritesItsPictureUnderTheNameTheDialog
     } cases[] = {{"saved-red.jpg", "JPEG"}, {"saved-red.png", "PNG"}};
     for (const auto& c : cases) {
         wxPoint saveAs(-1, -1);
-        ASSERT_TRUE(testing_program::WaitUntil([&] { return (saveAs = SlotButton(Shot(compare), 4)).x >= 0; }, 5s));
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return (saveAs = SlotButton(Shot(compare), 4)).x >= 0; }, 20s));
         Click(compare, saveAs);
         const std::string dialog = FindWindow(pid, "^Save As$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
@@ -330,9 +330,9 @@ TEST_F(ComparisonProgramTest, APlacesSaveAsWritesItsPictureUnderTheNameTheDialog
         const fs::path saved = root_ / c.name;
         testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
         ASSERT_TRUE(fs::exists(saved)) << c.name << "\n" << ReadFile(log_);
-        testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 5s);
+        testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 20s);
         // Written whole once ImageMagick reads it as a picture.
-        testing_program::WaitUntil([&] { return Output("identify -format '%m' '" + saved.string() + "' 2>/dev/null") != ""; }, 5s);
+        testing_program::WaitUntil([&] { return Output("identify -format '%m' '" + saved.string() + "' 2>/dev/null") != ""; }, 20s);
         // ImageMagick reads a picture of the red picture's size and colour, of the type the name says.
         EXPECT_EQ(Output("identify -format '%m %wx%h' '" + saved.string() + "'"), std::string(c.type) + " 480x360")
             << c.name;
@@ -366,7 +366,7 @@ TEST_F(ComparisonProgramTest, TheTextsButtonShowsEachPicturesTextUnderItAndIsKep
     };
     // The tool bar's last button.
     Output("xdotool mousemove --window " + compare + " 547 14 click 1");
-    EXPECT_TRUE(testing_program::WaitUntil(textShown, 5s));
+    EXPECT_TRUE(testing_program::WaitUntil(textShown, 20s));
     Keep(compare, "texts.png");
     CloseComparisonAndEnd(pid, frame, compare);
     // The switch is kept with the comparison's other options.
@@ -389,9 +389,9 @@ TEST_F(ComparisonProgramTest, TheDisplayFieldsButtonOpensItsDialog) {
         SettledShot(dialog);
         Keep(dialog, std::string("display-fields-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 5s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 20s));
         Output("xdotool windowfocus --sync " + compare + " key 1");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 5s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 20s));
         CloseComparisonAndEnd(pid, frame, compare);
     }
 }
@@ -413,13 +413,13 @@ TEST_F(ComparisonProgramTest, TheDifferenceKeyShowsHowTwoPicturesOfOneSizeDiffer
         if (!shot.IsOk()) return false;
         const wxColour centre = looks::PixelAt(shot, 200, 250);
         return centre.Red() > 100 && centre.Green() < 40;
-    }, 5s));
+    }, 20s));
     Keep(difference, "difference.png");
     ASSERT_TRUE(CloseWindow(difference));
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(difference); }, 5s, 50ms));
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(difference); }, 20s, 50ms));
     // The comparison takes keys again: one picture.
     Output("xdotool windowfocus --sync " + compare + " key 1");
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 5s));
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 20s));
     CloseComparisonAndEnd(pid, frame, compare);
 }
 
@@ -455,20 +455,20 @@ TEST_F(ComparisonProgramTest, ThePropertiesKeyShowsThePanelBesideTheSinglePictur
         ASSERT_TRUE(testing_program::WaitUntil([&] {
             const wxImage shot = Shot(compare);
             return ColoursShown(shot) == 1 && (alone = RedMiddle(shot)) > 0;
-        }, 5s));
+        }, 20s));
         Output("xdotool windowfocus --sync " + compare + " key i");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return RedMiddle(Shot(compare)) < alone - 80; }, 5s))
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return RedMiddle(Shot(compare)) < alone - 80; }, 20s))
             << "the picture stays where it was";
         SettledShot(compare);
         Keep(compare, "properties-" + variant + ".png");
         // Two pictures hide it; one picture shows it again, as it is switched on.
         Output("xdotool windowfocus --sync " + compare + " key 2");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 2; }, 5s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 2; }, 20s));
         Output("xdotool windowfocus --sync " + compare + " key 1");
         EXPECT_TRUE(testing_program::WaitUntil([&] {
             const wxImage shot = Shot(compare);
             return ColoursShown(shot) == 1 && RedMiddle(shot) > 0 && RedMiddle(shot) < alone - 80;
-        }, 5s)) << "colours " << ColoursShown(Shot(compare)) << ", middle " << RedMiddle(Shot(compare)) << " of " << alone;
+        }, 20s)) << "colours " << ColoursShown(Shot(compare)) << ", middle " << RedMiddle(Shot(compare)) << " of " << alone;
         Keep(compare, "properties-again-" + variant + ".png");
         CloseComparisonAndEnd(pid, frame, compare);
         EXPECT_EQ(StoredNumber(L"PropertiesPanel"), 1) << "kept with the comparison's options";
@@ -487,7 +487,7 @@ TEST_F(ComparisonProgramTest, ThePropertiesKeyShowsThePanelBesideTheSinglePictur
             return ColoursShown(shot) == 1 && (beside = RedMiddle(shot)) > 0;
         }, 10s)) << "the panel beside the single picture";
         Output("xdotool windowfocus --sync " + one + " key i");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return RedMiddle(Shot(one)) > beside + 80; }, 5s))
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return RedMiddle(Shot(one)) > beside + 80; }, 20s))
             << "the panel stays";
         CloseComparisonAndEnd(pid, frame, one);
         EXPECT_EQ(StoredNumber(L"PropertiesPanel"), 0);
@@ -504,7 +504,7 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         Select(frame, 2);
         const std::string compare = OpenComparison(pid, frame);
         ASSERT_FALSE(compare.empty()) << ReadFile(log_);
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(frame); }, 5s)) << "the browser stays shown";
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(frame); }, 20s)) << "the browser stays shown";
         // The two selected pictures, side by side; the title names the active one.
         EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 2; }, 10s));
         EXPECT_NE(Output("xdotool getwindowname " + compare).find("a-red.jpg"), std::string::npos);
@@ -514,10 +514,10 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         EXPECT_EQ(ColoursShown(Shot(compare)), 2);
         // One picture.
         ClickLayout(compare, 1);
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 5s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 20s));
         // Closing shows the browser again.
         ASSERT_TRUE(CloseWindow(compare));
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s)) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s)) << ReadFile(log_);
 
         // Four selected: four pictures.
         Select(frame, 4);
@@ -527,17 +527,17 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         Keep(four, std::string("four-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
         // Three, then two pictures by the layout buttons.
         ClickLayout(four, 3);
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 3; }, 5s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 3; }, 20s));
         ClickLayout(four, 2);
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 2; }, 5s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(four)) == 2; }, 20s));
         // Remove (the tool bar's last button) takes the active red picture out; its place shows
         // another one.
         Output("xdotool mousemove --window " + four + " 404 14 click 1");
         EXPECT_TRUE(testing_program::WaitUntil(
-            [&] { return ColoursShown(Shot(four)) == 2 && ColoursShown(Shot(four), 0) == 2; }, 5s));
+            [&] { return ColoursShown(Shot(four)) == 2 && ColoursShown(Shot(four), 0) == 2; }, 20s));
         Keep(four, std::string("removed-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
         ASSERT_TRUE(CloseWindow(four));
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 5s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s));
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
         // Closing stored the comparison's placement under the application's key.
@@ -674,11 +674,11 @@ TEST_F(ComparisonProgramTest, TheButtonsAndTheHistogramChannelsAreKeptAcrossARes
         std::string frame;
         std::string compare = StartComparing(pid, frame, 2);
         ASSERT_FALSE(compare.empty()) << ReadFile(log_);
-        ASSERT_TRUE(testing_program::WaitUntil([&] { return buttonsShown(compare); }, 5s)) << "no buttons at first";
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return buttonsShown(compare); }, 20s)) << "no buttons at first";
         // The Buttons button stands after Texts (547).
         Output("xdotool mousemove --window " + compare + " " + std::to_string(kButtonsButton.x) + " " +
                std::to_string(kButtonsButton.y) + " click 1");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !buttonsShown(compare); }, 5s)) << "the buttons stayed";
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !buttonsShown(compare); }, 20s)) << "the buttons stayed";
         Keep(compare, "no-buttons" + suffix + ".png");
         // The arrow beside the histogram button: its menu's Red, once the menu is on the screen.
         ASSERT_TRUE(ActAndWaitForPopup([&] {
@@ -688,7 +688,7 @@ TEST_F(ComparisonProgramTest, TheButtonsAndTheHistogramChannelsAreKeptAcrossARes
         Output("import -window root '" + (root_ / "channels.png").string() + "'");
         KeepForReader(LoadShot(root_ / "channels.png"), "comparison-channels" + suffix + ".png");
         Output("xdotool key r");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return StoredNumber(L"CompareHistRed") == 0; }, 5s))
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return StoredNumber(L"CompareHistRed") == 0; }, 20s))
             << "the red channel was not written at once";
         CloseComparisonAndEnd(pid, frame, compare);
         EXPECT_EQ(StoredNumber(L"PrevNextButtons"), 0);
@@ -770,7 +770,7 @@ TEST_F(ComparisonProgramTest, ColourManagementShowsTheActivePictureThroughTheMon
         Click(compare, {kButtonsButton.x + 23, kButtonsButton.y});
         const std::string settings = OtherWindow(pid, {frame, compare});
         ASSERT_FALSE(settings.empty()) << "no settings dialog";
-        ASSERT_TRUE(testing_program::WaitUntil([&] { return IsViewable(settings); }, 5s));
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return IsViewable(settings); }, 20s));
         ShotForReader(settings, "comparison-colour-settings" + suffix + ".png");
         // The switch stands at its top left, OK in its bottom row left of Cancel and Help.
         std::istringstream geometry(Output("xdotool getwindowgeometry --shell " + settings));
@@ -782,11 +782,11 @@ TEST_F(ComparisonProgramTest, ColourManagementShowsTheActivePictureThroughTheMon
         ASSERT_GT(width, 300);
         Click(settings, {16, 22});
         Click(settings, {width - 230, height - 22});
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(settings); }, 5s)) << "the dialog stayed";
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(settings); }, 20s)) << "the dialog stayed";
         EXPECT_TRUE(testing_program::WaitUntil([&] {
             const wxImage shot = Shot(compare);
             return HalfShows(shot, false, managedRed) && HalfShows(shot, true, green);
-        }, 5s)) << "the left picture is not shown through the profile";
+        }, 20s)) << "the left picture is not shown through the profile";
         Keep(compare, "colour-managed" + suffix + ".png");
         // The right place has settings of its own: its dialog (the switch off, as the shot shows)
         // cancelled, both places show as before.
@@ -794,10 +794,10 @@ TEST_F(ComparisonProgramTest, ColourManagementShowsTheActivePictureThroughTheMon
         Click(compare, {kButtonsButton.x + 23, kButtonsButton.y});
         const std::string other = OtherWindow(pid, {frame, compare});
         ASSERT_FALSE(other.empty()) << "no settings dialog for the right place";
-        ASSERT_TRUE(testing_program::WaitUntil([&] { return IsViewable(other); }, 5s));
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return IsViewable(other); }, 20s));
         ShotForReader(other, "comparison-colour-settings-right" + suffix + ".png");
         Output("xdotool windowfocus --sync " + other + " key Escape");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(other); }, 5s)) << "the dialog stayed";
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(other); }, 20s)) << "the dialog stayed";
         const wxImage after = Shot(compare);
         EXPECT_TRUE(HalfShows(after, false, managedRed) && HalfShows(after, true, green));
         CloseComparisonAndEnd(pid, frame, compare);

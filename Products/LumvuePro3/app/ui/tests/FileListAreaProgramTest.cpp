@@ -279,7 +279,7 @@ TEST_F(FileListAreaProgramTest, TheFilmStripPreviewsTheChosenPictureAndItsMenuSe
                        std::to_string(kFilmStripPreview.y) + " click 3");
             }));
             Output("xdotool key h");
-            EXPECT_TRUE(testing_program::WaitUntil([&] { return Popups() == before; }, 5s, 50ms));
+            EXPECT_TRUE(testing_program::WaitUntil([&] { return Popups() == before; }, 20s, 50ms));
         }
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

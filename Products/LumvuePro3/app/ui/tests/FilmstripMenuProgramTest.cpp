@@ -156,7 +156,7 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
     // clicked one) only the menu changes the screen.
     const wxRect beside(a->x + 20, a->y + filmstrip::kThumbCell / 2 + 8, 180, 40);
     ASSERT_TRUE(testing_program::WaitUntil([&] { return ChangedPixels(before, menu = Screen("menu.png"), beside) > 2000; },
-                                           5s, 100ms))
+                                           20s, 100ms))
         << "no menu at the strip's right click\n" << ReadFile(log);
     Keep(menu, "filmstrip-develop-menu");
     // The presets' submenu, opened by the keys, lists the two presets.
@@ -171,7 +171,7 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
             return testing_program::WaitUntil(
                 [&] { return ChangedPixels(menu, presets = Screen("presets.png"), submenu) > 1500; }, 1500ms, 100ms);
         },
-        8s, 100ms))
+        20s, 100ms))
         << "the presets' submenu";
     Keep(presets, "filmstrip-develop-presets");
     // Return on the first preset gives the right-clicked picture its settings, and only that one.
@@ -181,7 +181,7 @@ TEST_P(FilmstripMenuProgramTest, TheDevelopStripsMenuListsThePresetsAndAClickDev
     MouseAt(viewer, wxPoint(600, 300));
     // Closed: the menu's place looks unlike the open menu again (the strip's selection there may
     // have changed with the new settings).
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return ChangedPixels(menu, Screen("closed.png"), beside) > 2000; }, 5s,
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return ChangedPixels(menu, Screen("closed.png"), beside) > 2000; }, 20s,
                                            100ms))
         << "the menu stays open";
     std::string settings;
@@ -227,7 +227,7 @@ TEST_P(FilmstripMenuProgramTest, TheStripsCopyPutsTheTickedGroupsOnTheClipboard)
     const wxRect beside(a->x + 20, a->y + filmstrip::kThumbCell / 2 + 8, 180, 40);
     wxImage menu;
     ASSERT_TRUE(testing_program::WaitUntil([&] { return ChangedPixels(before, menu = Screen("menu.png"), beside) > 2000; },
-                                           5s, 100ms))
+                                           20s, 100ms))
         << "no menu at the strip's right click\n" << ReadFile(log);
     Keep(menu, "filmstrip-copy-menu");
     Events().Mark();

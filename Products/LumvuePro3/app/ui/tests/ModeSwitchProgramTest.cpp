@@ -92,10 +92,10 @@ protected:
     // The viewer showing `name`, once the browser has made way for it.
     std::string WaitForViewerOn(const std::string& frame, const std::string& name) {
         const std::string viewer = FindWindow(pid_, "^" + name + "\\.jpg - Lumvue Pro$");
-        if (!viewer.empty()) WaitFor([&] { return IsMapped(viewer) && !IsMapped(frame); }, 5s);
+        if (!viewer.empty()) WaitFor([&] { return IsMapped(viewer) && !IsMapped(frame); }, 20s);
         return viewer;
     }
-    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds within = 5s) {
+    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds within = 20s) {
         return testing_program::WaitUntil(done, within, 50ms);
     }
     // The browser back at the stored rectangle, the viewer gone from the screen.

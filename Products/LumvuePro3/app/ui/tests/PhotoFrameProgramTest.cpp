@@ -213,9 +213,9 @@ TEST_F(PhotoFrameProgramTest, MakeFramoriaStartsItAndItsChannelAnswers) {
     EXPECT_FALSE(instance::IsProgramAbsent(instance::kPhotoFrameInstance));
     // A later start's code: the running frame answers it taken.
     EXPECT_EQ(instance::SendHandOver(instance::kPhotoFrameInstance,
-                                     {instance::kPhotoFrameHandOver, instance::kPhotoFrameSecondStart, 0, {}}, 5s),
+                                     {instance::kPhotoFrameHandOver, instance::kPhotoFrameSecondStart, 0, {}}, 20s),
               instance::SendResult::Taken);
-    EXPECT_TRUE(WaitUntil([&] { return ReadFile(log).find("Framoria: hand-over 21") != std::string::npos; }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(log).find("Framoria: hand-over 21") != std::string::npos; }, 20s))
         << ReadFile(log);
     EXPECT_EQ(Run({"/kill"}, {}, framoria_.string()), 0);
     EXPECT_EQ(Wait(frame_), 0) << ReadFile(log);

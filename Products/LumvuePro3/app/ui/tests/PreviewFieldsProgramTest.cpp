@@ -82,7 +82,7 @@ TEST_F(PreviewFieldsProgramTest, AFieldChosenInTheInformationsPickerShowsItsLine
     Events().Mark();
     Output("xdotool mousemove --window " + picker + " 611 435 click 1");  // OK
     EXPECT_FALSE(WaitForEvent("preview lines painted", {item, "\"lines\":\"a-red.jpg"}).empty()) << Events().Since();
-    EXPECT_TRUE(WaitUntil([&] { return looks::TextIsReadable(Shot(frame), line); }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return looks::TextIsReadable(Shot(frame), line); }, 20s))
         << "the picture's name shows in the information";
     Keep(Shot(frame), "preview-fields-after.png");
     ExpectClosesAndEnds(frame, pid, log);

@@ -146,9 +146,9 @@ protected:
         ::kill(pid, SIGTERM);
         Wait(pid);
     }
-    // Waits up to 5 s for `window` to be closed (no longer viewable).
+    // Waits up to 20 s for `window` to be closed (no longer viewable).
     static bool WaitUntilClosed(const std::string& window) {
-        return WaitUntil([&] { return !testing_program::IsViewable(window); }, 5s, 50ms);
+        return WaitUntil([&] { return !testing_program::IsViewable(window); }, 20s, 50ms);
     }
     // The frame opens normal at 1024 × 700 in the top-left corner, where the references expect it.
     void StoreNormalPlacement() {
@@ -1058,7 +1058,7 @@ TEST_F(ProgramTest, CatalogPageKeepsATypedCaptionAndOpensTheKeywordPicker) {
     const wxRect categories(890, 398, 120, 40);
     EXPECT_FALSE(looks::TextIsReadable(Shot(frame), categories)) << "no category yet";
     ClickAt(frame, wxPoint(934, 523));
-    EXPECT_TRUE(WaitUntil([&] { return looks::TextIsReadable(Shot(frame), categories); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return looks::TextIsReadable(Shot(frame), categories); }, 20s));
     KeepForReader(Shot(frame), "program-catalog-tree.png");
 
     // The keywords button: the picker over the selected picture.

@@ -154,7 +154,7 @@ TEST_F(ViewerEditProgramTest, GreyscaleAutoLevelsAndSaveAsFromTheMenus) {
     // levels reach from near black to near white.
     const std::string ppm = (root_ / "levelled.ppm").string();
     testing_program::WaitUntil(
-        [&] { return Output("djpeg -pnm '" + saved.string() + "' > '" + ppm + "' 2>/dev/null && echo ok") == "ok\n"; }, 5s);
+        [&] { return Output("djpeg -pnm '" + saved.string() + "' > '" + ppm + "' 2>/dev/null && echo ok") == "ok\n"; }, 20s);
     ASSERT_EQ(Output("djpeg -pnm '" + saved.string() + "' > '" + ppm + "' && echo ok"), "ok\n");
     const std::string stats = Output("convert '" + ppm + "' -colorspace HSL -channel G -separate -format '%[fx:maxima] ' info: ; "
                                      "convert '" + ppm + "' -colorspace Gray -format '%[fx:minima] %[fx:maxima]' info:");

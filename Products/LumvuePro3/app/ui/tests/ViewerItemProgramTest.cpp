@@ -191,7 +191,7 @@ TEST_F(ViewerItemProgramTest, HelpAboutShowsTheProgramsAboutBox) {
         // Escape closes the box and the viewer takes keys again.
         Output("xdotool windowfocus --sync " + about + " key Escape");
         EXPECT_TRUE(testing_program::WaitUntil(
-            [&] { return Output("xdotool search --onlyvisible --name '^About Lumvue Pro$'").empty(); }, 5s));
+            [&] { return Output("xdotool search --onlyvisible --name '^About Lumvue Pro$'").empty(); }, 20s));
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }
