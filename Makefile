@@ -77,8 +77,9 @@ test-unit run-tsan run-asan run-fuzz: | test-gui
 build-asan: | build-tsan
 build-bench: | build-asan
 BESIDE_WINDOW_TESTS = bash $(CURDIR)/scripts/beside test-gui
-# Nothing waits for the benchmarks' build, and the ASan run beside it does.
-BENCH_PRIORITY = nice -n 10
+# Nothing waits for the benchmarks' build, and the ASan run beside it does; raised once that run
+# has ended, so that other work on the machine does not starve it.
+BENCH_PRIORITY = bash $(CURDIR)/scripts/beside run-asan
 else
 # Alone, each sanitizer build configures its tree first.
 build-asan: configure-asan
