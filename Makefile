@@ -61,9 +61,9 @@ uninstall:
 # build's other tests run; the TSan run, the longest step, starts as soon as its tree is built,
 # and the ASan tree (with the fuzz targets) and then the benchmarks, at a lower priority, are
 # built beside it, one build at a time; the ASan tests and the fuzz targets run once their tree is
-# built. Each step's output is shown when the step ends. The order only keeps the processors free: every step
-# runs whatever an earlier one answered (each records its result in STEP_RECORDS and succeeds),
-# and the summary table at the end fails the run when one failed.
+# built. Each step's output is shown when the step ends. The order only keeps the processors
+# free: every step runs whatever an earlier one answered (each records its result in STEP_RECORDS
+# and succeeds), and the summary table at the end fails the run when one failed.
 STEP_RECORDS_DIR = $(CURDIR)/$(BUILD)/step-records
 test: bootstrap
 	@$(MAKE) --no-print-directory -j 3 build configure-asan configure-tsan
