@@ -692,8 +692,12 @@ TEST_F(ViewerEditProgramTest, ADragOnTheEditCanvasPansAPictureLargerThanIt) {
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     EXPECT_FALSE(WaitForEvent("image painted", {"\"item\":\"bands.png\""}).empty()) << events_.Since();
     const auto at = [&](wxPoint p) { return " mousemove --window " + viewer + " " + std::to_string(p.x) + " " + std::to_string(p.y); };
-    // Button 1 pressed at `from`, the pointer taken by `by` in four steps, and released.
+    // Button 1 pressed at `from`, the pointer taken by `by` in four steps, and released. Each press
+    // lands 12 px right of the last one: two presses at one point within the double-click time
+    // reach the canvas as a double-click, which starts no pan.
+    int presses = 0;
     const auto drag = [&](wxPoint from, wxPoint by) {
+        from.x += 12 * presses++;
         std::string moves;
         for (int step = 1; step <= 4; ++step) moves += at(from + wxPoint(by.x * step / 4, by.y * step / 4));
         Output("xdotool" + at(from) + " mousedown 1" + moves + " mouseup 1");

@@ -440,7 +440,8 @@ protected:
     // when either could not be read.
     double Differing(const std::string& window, const std::string& reference) {
         const fs::path shot = root_ / "shot.png";
-        Output("import -window " + window + " " + shot.string());
+        // Bounded: given a window that has gone, import waits for a window to be clicked.
+        Output("timeout 10 import -window " + window + " " + shot.string());
         const std::string differing =
             Output("compare -metric AE -fuzz 10% " + shot.string() + " " + reference + " null: 2>&1");
         if (differing.empty() || !std::isdigit(static_cast<unsigned char>(differing[0]))) return -1;
