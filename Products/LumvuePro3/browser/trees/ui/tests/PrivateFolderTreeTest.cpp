@@ -210,6 +210,9 @@ TEST_F(PrivateFolderPaneTest, CloseInOneFrameClosesItInBoth) {
     second = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(300, 0), wxSize(260, 400));
     auto* other = new CPrivateFolderTreeBar(second, &otherBrowser);
     second->Show();
+    // As Make() does for the first: the pane lists its root row after it is shown, and a reload
+    // before that has no row to open.
+    ASSERT_TRUE(SettleUntil([&] { return other->GetPrivateTree()->GetRootItem().IsOk(); }));
     app.panes = {first, other};
     ASSERT_NO_FATAL_FAILURE(OpenWithPassword(first));
     other->GetPrivateTree()->ReloadTree();
