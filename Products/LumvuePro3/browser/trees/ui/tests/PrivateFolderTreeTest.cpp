@@ -146,6 +146,8 @@ protected:
     fs::path archive;
     DialogDriver driver;
     wxFrame* second = nullptr;
+    // The second frame's browser: a member, so that it outlives the frame when a test stops early.
+    ListingBrowser otherBrowser;
     MessageBoxHandler m_previousBox;
     std::vector<std::wstring> questions;  // the message boxes shown
     bool tryAgain = true;
@@ -205,7 +207,6 @@ TEST_F(PrivateFolderPaneTest, CloseInOneFrameClosesItInBoth) {
     FramesApp app;
     CPrivateFolderTreeBar* first = Make();
     wxFrame* firstFrame = frame;
-    ListingBrowser otherBrowser;
     otherBrowser.manager = m_manager.get();
     second = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(300, 0), wxSize(260, 400));
     auto* other = new CPrivateFolderTreeBar(second, &otherBrowser);
