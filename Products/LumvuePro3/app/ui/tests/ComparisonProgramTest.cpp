@@ -148,12 +148,6 @@ protected:
         const std::string x = std::to_string(14 + 23 * (count - 1));
         ActAndSettle(window, [&] { Output("xdotool mousemove --window " + window + " " + x + " 14 click 1"); });
     }
-    void Keep(const std::string& window, const std::string& name) {
-        Shot(window, name);
-        std::error_code ignored;
-        fs::copy_file(root_ / name, fs::current_path(ignored) / ("comparison-" + name),
-                      fs::copy_options::overwrite_existing, ignored);
-    }
     // The centre of a button of the first place's own tool bar (0 Previous ... 5 Delete, 6 Mark),
     // found by the Mark button's green tick under the left, red picture; (-1, -1) while it is not drawn.
     // The strip's thumbnails lie this far above the window's bottom edge and lower.
@@ -233,7 +227,8 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
             green = StripThumbnail(shot, 1), yellow = StripThumbnail(shot, 3);
             return ColoursShown(shot) == 1 && green.x >= 0 && yellow.x >= 0;
         }, 10s)) << "the strip shows no thumbnails";
-        Keep(compare, std::string("strip-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
+        const std::string strip = std::string("strip-") + (theme == "Adwaita" ? "light" : "dark") + ".png";
+        Keep(compare, strip, "comparison-" + strip);
         // The selection bar's second button unticks every row (the first run's finish tagged
         // green and yellow, so the second opens with them ticked).
         const wxImage whole = Shot(compare);
@@ -264,7 +259,8 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
             const wxImage shot = Shot(again);
             return ColoursShown(shot) == 2 && Shows(shot, 1) && Shows(shot, 3);
         }, 10s));
-        Keep(again, std::string("kept-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
+        const std::string kept = std::string("kept-") + (theme == "Adwaita" ? "light" : "dark") + ".png";
+        Keep(again, kept, "comparison-" + kept);
         ASSERT_TRUE(CloseWindow(again));
         EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s));
         EXPECT_EQ(Run({"/kill"}), 0);

@@ -35,12 +35,6 @@ protected:
         events_ = TestEventLog(root_ / "events.jsonl");
         SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
     }
-    // Keeps a picture of `window` ("root": the screen, menus too) beside the test's output.
-    void Keep(const std::string& window, const std::string& name) {
-        Output("timeout 10 import -window " + window + " '" + (root_ / name).string() + "'");
-        std::error_code ignored;
-        fs::copy_file(root_ / name, fs::current_path(ignored) / name, fs::copy_options::overwrite_existing, ignored);
-    }
     TestEventLog events_{fs::path()};
 };
 

@@ -145,4 +145,12 @@ protected:
         testing_program::Output("xdotool mouseup 1");
         return {};
     }
+    // Keeps a picture of `window` ("root": the screen, menus too) beside the test's output, as
+    // `kept` (`name` when empty).
+    void Keep(const std::string& window, const std::string& name, const std::string& kept = {}) {
+        Shot(window, name);
+        std::error_code ignored;
+        std::filesystem::copy_file(root_ / name, std::filesystem::current_path(ignored) / (kept.empty() ? name : kept),
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
 };

@@ -69,12 +69,6 @@ protected:
         if (!WaitFor([&] { return RedLeft(Shot(frame), kRow) > before + 60; })) return -1;
         return before;
     }
-    // Keeps a picture of `window` ("root": the screen, menus too) beside the test's output.
-    void Keep(const std::string& window, const std::string& name) {
-        Output("timeout 10 import -window " + window + " '" + (root_ / name).string() + "'");
-        std::error_code ignored;
-        fs::copy_file(root_ / name, fs::current_path(ignored) / name, fs::copy_options::overwrite_existing, ignored);
-    }
     fs::path log_;
     TestEventLog events_{fs::path()};  // the program's test event log
 };
