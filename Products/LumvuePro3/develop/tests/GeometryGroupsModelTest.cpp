@@ -17,7 +17,7 @@
 #include "Foundation/RegistryKey.h"
 #include "ImageLib/DevelopParams.h"
 #include "Registry/RegistryStore.h"
-#include "ScratchRegistry.h"
+#include "WinTesting/ScratchRegistry.h"
 
 
 namespace GeometryGroupsModelTest_cpp {

@@ -15,7 +15,7 @@
 #include "Foundation/RegistryKey.h"
 #include "ImageLibTesting/TestImages.h"
 #include "Registry/RegistryStore.h"
-#include "ScratchRegistry.h"
+#include "WinTesting/ScratchRegistry.h"
 #include "TitledRegistry.h"
 #include "Win/TextCodec.h"
 

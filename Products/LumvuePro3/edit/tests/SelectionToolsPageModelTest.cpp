@@ -4,7 +4,7 @@
 
 #include "Edit/SelectionToolsPageModel.h"
 #include "Foundation/RegistryKey.h"
-#include "ScratchRegistry.h"
+#include "WinTesting/ScratchRegistry.h"
 
 namespace SelectionToolsPageModelTest_cpp {
 namespace {

@@ -9,6 +9,7 @@
 #include "Data/MetadataHandler.h"
 #include "Data/Tree.h"
 #include "Properties/PropertyPickerModel.h"
+#include "WinTesting/ScratchRegistry.h"
 
 namespace PropertyPickerModelTest_cpp {
 namespace {
@@ -201,6 +202,7 @@ TEST(PropertyPickerModel, ColumnPickerLoadsTheDisplayOrderAndStoresTheNameFirst)
     EXPECT_EQ(result.widths, (std::vector<int>{180, 60, 100, 70}));
 
     // Written into the settings and read back: the same table, order and widths.
+    wintest::ScratchRegistry registry;
     CFileListOptions options(L"Software\\Test\\PickerColumns");
     CColumnPickerModel::Apply(options, result);
     std::vector<ColumnInfo> columns;

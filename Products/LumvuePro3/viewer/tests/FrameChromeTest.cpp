@@ -4,6 +4,7 @@
 
 #include "Options/ViewerOptions.h"
 #include "Viewer/FrameChrome.h"
+#include "WinTesting/ScratchRegistry.h"
 
 namespace FrameChromeTest_cpp {
 namespace {
@@ -72,6 +73,7 @@ TEST(FullScreenPlan, PrepareShowAndFirstShow) {
 
 // The toggles applied to the options as the frame applies them.
 TEST(BarVisibility, TogglesOverTheViewerOptions) {
+    wintest::ScratchRegistry registry;
     CViewerOptions options(L"Software\\Vyk Systems\\FrameChromeTest");
     options.SetDefaults();
     auto apply = [&](int entry, bool edit, bool fullScreen, bool& shown) {

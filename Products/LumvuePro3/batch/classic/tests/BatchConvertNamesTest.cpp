@@ -3,7 +3,6 @@
 // answers, and numbered names up to the last one.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "BatchTestTools.h"
 #include "FakeCatalog.h"
 #include "Win/TextCodec.h"
+#include "WinTesting/ScratchRegistry.h"
 
 namespace BatchConvertNamesTest_cpp {
 namespace {
@@ -53,6 +53,7 @@ protected:
         return fs::relative(win::WideToUtf8(final), root_).string();
     }
 
+    wintest::ScratchRegistry registry_;  // the settings test saves and loads them
     fs::path root_;
     FakeCatalog catalog_;
     CDataManager manager_{&catalog_};
@@ -156,7 +157,7 @@ TEST_F(BatchConvertNamesTest, AskedAnswersHoldForTheRun) {
 
 TEST_F(BatchConvertNamesTest, SettingsKeepTheirDefaultsAndComeBack) {
     auto convert = Convert();
-    const std::wstring key = L"Software\\Vyk Systems\\ConvertNamesTest" + std::to_wstring(::getpid());
+    const std::wstring key = L"Software\\Vyk Systems\\ConvertNamesTest";
     convert->LoadSettings(key, L"/pictures", &items_);
     EXPECT_EQ(convert->OutputFolder, L"/pictures");
     EXPECT_EQ(convert->PreserveTimeStamps, 1);

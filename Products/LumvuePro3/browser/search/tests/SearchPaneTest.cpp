@@ -9,8 +9,8 @@
 #include "BrowserSearch/SearchUpdated.h"
 #include "Data/DirEntry.h"
 #include "ExclusionTestSupport.h"
-#include "Registry/RegistryStore.h"
 #include "SearchTestSupport.h"
+#include "WinTesting/ScratchRegistry.h"
 
 namespace SearchPaneTest_cpp {
 namespace {
@@ -393,25 +393,7 @@ public:
     void Append(const std::wstring& t) override { items.push_back(t); }
 };
 
-// A registry of the test's own.
-class ScratchRegistry {
-public:
-    ScratchRegistry() {
-        const char* old = getenv("LUMVUE_REGISTRY_DIR");
-        if (old) saved_ = old;
-        registry::CloseHives();
-        setenv("LUMVUE_REGISTRY_DIR", scratch_.path().c_str(), 1);
-    }
-    ~ScratchRegistry() {
-        registry::CloseHives();
-        if (saved_) setenv("LUMVUE_REGISTRY_DIR", saved_->c_str(), 1);
-        else unsetenv("LUMVUE_REGISTRY_DIR");
-    }
-
-private:
-    ScratchFolder scratch_;
-    std::optional<std::string> saved_;
-};
+using wintest::ScratchRegistry;
 
 }  // namespace
 

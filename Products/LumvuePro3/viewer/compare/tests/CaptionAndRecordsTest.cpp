@@ -7,6 +7,7 @@
 #include "Compare/ComparePropsRecords.h"
 #include "Controls/richtext/RtfRuns.h"
 #include "Win/TextCodec.h"
+#include "WinTesting/ScratchRegistry.h"
 
 namespace CaptionAndRecordsTest_cpp {
 namespace {
@@ -28,6 +29,7 @@ TEST(CaptionRtf, NamesStayTextAndWideCharactersKeepTheirUnsignedValue) {
 }
 
 TEST(ComparePropsRecords, ThreeRecordsOverTheCompareOptions) {
+    wintest::ScratchRegistry registry;
     CCompareOptions options(L"Software\\Lumvue\\ComparePropsTest");
     ComparePropsRecords records = ReadPropsRecords(options);
     EXPECT_EQ(records[0].showFileSize, 1);
