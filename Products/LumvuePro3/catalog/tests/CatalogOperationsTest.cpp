@@ -1046,6 +1046,20 @@ TEST_F(FamilyTest, BackupThroughTheRequests) {
     EXPECT_TRUE(WaitUntil([&] { return Modes() == 0; }));
     EXPECT_TRUE(std::filesystem::exists(files1 / "Asset.dbf"));
     cattest::ExpectOutsideReadersReadEveryTable(files1);
+    {
+        // Cancelled at its first report, within the copy: the staged files go, no copy is left.
+        const std::filesystem::path cancelled = root / "backup" / "cancelled";
+        JobReport stopped;
+        CAsyncBackupCatalogArgs again = args;
+        again.Callback = Recording(stopped, 1);
+        again.Target = cancelled.wstring();
+        local.AsyncBackupCatalog(db.get(), again);
+        EXPECT_EQ(stopped.Calls, 1);
+        EXPECT_EQ(stopped.Done, 0);
+        EXPECT_TRUE(WaitUntil([&] { return Modes() == 0; }));
+        EXPECT_FALSE(std::filesystem::exists(cancelled / "Asset.dbf"));
+        EXPECT_TRUE(std::filesystem::is_empty(cancelled)) << "the staging folder is removed";
+    }
     EXPECT_EQ(requests.BackupCatalog(db.get(), unit.UnitID, (folder / "x").wstring().c_str(), 0), CDBS_INVALID_ARGUMENT);
     EXPECT_EQ(requests.BackupCatalog(db.get(), 424242, (root / "backup" / "none").wstring().c_str(), 0),
               CDBS_BACKUP_ITEM_MISSING);

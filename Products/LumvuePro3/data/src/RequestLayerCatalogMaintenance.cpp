@@ -67,6 +67,9 @@ int32_t CRequestLayerCatalog::WaitForJob(const std::function<int(CMaintenanceCal
         int32_t code = CDBR_SUCCESS;
     };
     const auto runOnce = [&]() -> int32_t {
+        // The caller hears from the job at least once, before it starts: a job short enough to
+        // end within the first wait would otherwise never show its progress nor take a cancel.
+        if (progress && !progress(0)) return CDBS_CANCELLED;
         auto state = std::make_shared<JobState>();
         const int posted =
             post([state](const CRequestStatus& status, const std::wstring&, CQueryPayload, int32_t, int done) {

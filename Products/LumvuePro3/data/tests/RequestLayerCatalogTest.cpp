@@ -972,12 +972,11 @@ TEST(RequestLayerCatalog, BackupRestoreAndOptimizeRunAsJobs) {
     EXPECT_EQ(catalog.GetAssetRecord(removed, record), 513) << "the backup's asset is back";
     EXPECT_EQ(record.Name, L"b.jpg");
 
-    // Cancelled at its first report: the job ends with its code and leaves no copy.
+    // Cancelled at its first report, which comes before the job starts, however short the job:
+    // the cancel's code and no copy (a cancel within the copy is the catalog's job tests').
     const fs::path cancelled = backend.folder.string() + "-cancelled";
     Gone alsoGone{cancelled};
-    EXPECT_NE(catalog.BackupCatalogFiles(cancelled.wstring(), [](int) { return false; }), 513);
-    // The waiter returns at the cancel while the job's thread cleans up; the next job runs once
-    // that thread has ended, and only then is the copy's absence what the cancel left.
+    EXPECT_EQ(catalog.BackupCatalogFiles(cancelled.wstring(), [](int) { return false; }), CDBS_CANCELLED);
     ASSERT_EQ(catalog.OptimizeCatalog(CDBMaintenanceInterface::kReindex, progress), 513);
     EXPECT_FALSE(fs::exists(cancelled / "Asset.dbf"));
 }
