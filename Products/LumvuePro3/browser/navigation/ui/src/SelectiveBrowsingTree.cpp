@@ -192,7 +192,13 @@ TreeItem CSelectiveBrowsingTree::FindEntry(const wxString& text) const {
 
 void CSelectiveBrowsingTree::SetCurrent(const TreeItem& item) {
     if (item == m_current) return;
+    const TreeItem was = m_current;
     m_current = item;
+    // Both rows are told changed: the native tree drew nothing for a repaint of the whole window
+    // asked for while it handled the click on a row whose tip was due (the entry stayed unmarked
+    // in about one run in five on a busy machine), and a changed row it always redraws.
+    for (const TreeItem& changed : {was, item})
+        if (changed.IsOk()) CTreeCtrl::Model().ItemChanged(changed.ToView());
     const Row* row = RowOf(item);
     m_currentKey = row && row->entry ? std::optional<CurrentKey>({row->header, row->kind, row->entry->text}) : std::nullopt;
     Refresh(false);
