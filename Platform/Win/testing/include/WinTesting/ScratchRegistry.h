@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,8 +37,6 @@ public:
     }
     ScratchRegistry(const ScratchRegistry&) = delete;
     ScratchRegistry& operator=(const ScratchRegistry&) = delete;
-
-    const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;

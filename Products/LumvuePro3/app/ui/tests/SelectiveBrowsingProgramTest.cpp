@@ -98,7 +98,8 @@ TEST_F(SelectiveBrowsingProgramTest, TheViewMenuShowsThePaneAndItsFolderEntrySel
     Output("xdotool mousemove --window " + frame + " " + std::to_string(paneLeft + 40) + " " + std::to_string(entryY) +
            " click 1");
     // The entry is current (filled) and the folder's pictures are selected (their cells framed).
-    EXPECT_TRUE(WaitFor([&] { return looks::PixelAt(Shot(frame), paneLeft + 60, entryY) != plain; })) << "entry current" << ReadFile(events_.File());
+    EXPECT_TRUE(WaitFor([&] { return looks::PixelAt(Shot(frame), paneLeft + 60, entryY) != plain; }))
+        << "entry current; the program's events:\n" << ReadFile(events_.File());
     EXPECT_TRUE(WaitFor([&] { return looks::PixelAt(Shot(frame), cellX, row) != unselected; })) << "items selected";
     Keep(frame, "selective-browsing-selected.png");
     ExpectClosesAndEnds(frame, pid, log_);
