@@ -67,9 +67,6 @@ int32_t CRequestLayerCatalog::WaitForJob(const std::function<int(CMaintenanceCal
         int32_t code = CDBR_SUCCESS;
     };
     const auto runOnce = [&]() -> int32_t {
-        // The caller hears from the job at least once, before it starts: a job short enough to
-        // end within the first wait would otherwise never show its progress nor take a cancel.
-        if (progress && !progress(0)) return CDBS_CANCELLED;
         auto state = std::make_shared<JobState>();
         const int posted =
             post([state](const CRequestStatus& status, const std::wstring&, CQueryPayload, int32_t, int done) {
@@ -95,6 +92,10 @@ int32_t CRequestLayerCatalog::WaitForJob(const std::function<int(CMaintenanceCal
         }
         return state->code;
     };
+    // The caller hears from the job at least once, before it starts: a job short enough to end
+    // within the first wait would otherwise never show its progress nor take a cancel. A retry
+    // while busy asks again before each attempt.
+    if (progress && !progress(0)) return CDBS_CANCELLED;
     return RetryWhileBusy(runOnce, progress);
 }
 
