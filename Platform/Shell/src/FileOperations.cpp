@@ -31,9 +31,12 @@ constexpr size_t kChunk = size_t(64) << 20;  // bytes per copy step between prog
 
 // What a copy answers for a pipe, socket or device node, which it cannot reproduce (no errno).
 constexpr int kSpecialFile = -1;
+// What it answers for a source that is no longer the file its caller's look saw.
+constexpr int kSwappedFile = -2;
 
 DWORD Code(int err) {
     if (err == kSpecialFile) return ERROR_SPECIAL_FILE;
+    if (err == kSwappedFile) return ERROR_BAD_PATHNAME;
     return win::ErrorFromErrno(err ? err : EIO);
 }
 
@@ -148,15 +151,22 @@ int CopyContents(int in, int out, uint64_t total, const CopyProgress& progress) 
     return 0;
 }
 
+bool IsSeen(const struct stat& st, const std::optional<FileIdentity>& seen) { return !seen || IdentityOf(st) == *seen; }
+
 int CopyOne(const fs::path& from, const fs::path& to, const CopyOptions& options) {
     // A pipe would block the open and a device may act on it: only a regular file is opened.
+    // After a caller's look no link is followed, and the file opened must be the one it saw: a
+    // link or file put in its place since would copy what the caller never chose.
+    const bool noFollow = options.seen.has_value();
     struct stat st {};
-    if (::stat(from.c_str(), &st) != 0) return errno;
+    if ((noFollow ? ::lstat(from.c_str(), &st) : ::stat(from.c_str(), &st)) != 0) return errno;
+    if (!IsSeen(st, options.seen)) return kSwappedFile;
     if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kSpecialFile;
     if (FileFault(FileCall::Open)) return errno;
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (in.fd < 0) return errno;
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0)));
+    if (in.fd < 0) return noFollow && errno == ELOOP ? kSwappedFile : errno;
     if (::fstat(in.fd, &st) != 0) return errno;
+    if (!IsSeen(st, options.seen)) return kSwappedFile;
     if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kSpecialFile;
     if (uint64_t(st.st_size) >= kChunk / 64) ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // worth a call
     struct stat old {};
@@ -211,6 +221,7 @@ int CopyTreeInto(const fs::path& from, const fs::path& to, const CopyOptions& op
         } else if (S_ISREG(child.st_mode)) {
             CopyOptions one = options;
             one.replace = false;
+            one.seen = IdentityOf(child);
             failure = CopyOne(source, target, one);
         } else if (whole) {
             failure = kSpecialFile;
@@ -287,6 +298,7 @@ int MoveAcross(const fs::path& from, const fs::path& to, bool replace) {
         }
         return 0;
     }
+    options.seen = IdentityOf(st);
     if (!replace || !Exists(to)) {
         options.replace = false;
         if (int err = CopyOne(from, to, options)) return err;
@@ -307,6 +319,10 @@ int MoveAcross(const fs::path& from, const fs::path& to, bool replace) {
 }
 
 }  // namespace
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino), uint32_t(st.st_mode & S_IFMT)};
+}
 
 DWORD CopyFile(const fs::path& from, const fs::path& to, const CopyOptions& options) {
     const int err = CopyOne(from, to, options);

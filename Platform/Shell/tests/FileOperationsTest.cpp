@@ -112,6 +112,48 @@ TEST_F(ShellFileOps, CancelledCopyLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_EQ(Read(here_ / "old"), "old target");
 }
 
+// A copy after the caller's own look copies the file that look saw or nothing: a link or another
+// file put in its place since is refused, and the target stays as it was.
+TEST_F(ShellFileOps, ACopyAfterALookRefusesASwappedSource) {
+    Write(here_ / "secret", "private key");
+    ::chmod((here_ / "secret").c_str(), 0600);
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> swap;
+        bool replace;
+    } cases[] = {
+        {"left alone", [](const fs::path&) {}, false},
+        {"a link", [&](const fs::path& p) { fs::remove(p), fs::create_symlink(here_ / "secret", p); }, false},
+        {"a link, replacing", [&](const fs::path& p) { fs::remove(p), fs::create_symlink(here_ / "secret", p); }, true},
+        {"the key's own name", [&](const fs::path& p) { fs::remove(p), fs::create_hard_link(here_ / "secret", p); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path from = here_ / "photo.jpg", to = there_ / "photo.jpg";
+        fs::remove(from);
+        fs::remove(to);
+        Write(from, "pixels");
+        if (c.replace) Write(to, "old copy");
+        struct stat looked {};
+        ASSERT_EQ(::lstat(from.c_str(), &looked), 0);
+        c.swap(from);
+        shell::CopyOptions options;
+        options.replace = c.replace;
+        options.seen = shell::IdentityOf(looked);
+        const bool swapped = std::string(c.what) != "left alone";
+        EXPECT_EQ(shell::CopyFile(from, to, options), swapped ? ERROR_BAD_PATHNAME : 0u);
+        if (c.replace) {
+            EXPECT_EQ(Read(to), "old copy");
+        } else {
+            EXPECT_EQ(fs::exists(to), !swapped);
+            if (!swapped) {
+                EXPECT_EQ(Read(to), "pixels");
+            }
+        }
+        EXPECT_EQ(Snapshot(there_).size(), fs::exists(to) ? 1u : 0u);
+    }
+}
+
 TEST_F(ShellFileOps, MovesNeverReplaceUnlessAskedAndLetterCaseIsAName) {
     Write(here_ / "a.jpg", "a");
     Write(here_ / "b.jpg", "b");

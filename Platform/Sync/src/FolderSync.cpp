@@ -1,5 +1,6 @@
 #include "Sync/FolderSync.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Shell/FileOperations.h"
@@ -64,9 +66,9 @@ public:
             return result_;
         }
         if (!MakeFolder({}, root)) return result_;
-        std::vector<fs::path> folders{fs::path()};
+        std::vector<SeenFolder> folders{{fs::path(), shell::IdentityOf(root)}};
         while (!folders.empty() && !Stopped()) {
-            const fs::path folder = std::move(folders.back());
+            const SeenFolder folder = std::move(folders.back());
             folders.pop_back();
             SyncFolder(folder, folders);
         }
@@ -85,6 +87,11 @@ private:
         fs::path path;
         mode_t mode;
         struct timespec times[2];
+    };
+    // A source folder still to walk, and which folder its parent's listing saw.
+    struct SeenFolder {
+        fs::path path;
+        shell::FileIdentity seen;
     };
 
     bool Stopped() const { return options_.stopOnErrors && result_.failures > 0; }
@@ -119,23 +126,43 @@ private:
         return true;
     }
 
-    void SyncFolder(const fs::path& relative, std::vector<fs::path>& folders) {
-        std::error_code error;
-        fs::directory_iterator entries(source_ / relative, error);
-        if (error) {
-            Fail(relative, FromErrno(error.value()));
-            return;
+    // Lists the folder its parent's listing saw, never one put in its place since: the entries
+    // are looked at through the open folder, and each copy must find the file that look saw.
+    void SyncFolder(const SeenFolder& folder, std::vector<SeenFolder>& folders) {
+        const fs::path& relative = folder.path;
+        // The job's own source may be a link; inside it none is followed.
+        const int fd = ::open((source_ / relative).c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (relative.empty() ? 0 : O_NOFOLLOW));
+        if (fd < 0) return Fail(relative, errno == ELOOP || errno == ENOTDIR ? ERROR_BAD_PATHNAME : FromErrno(errno));
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || shell::IdentityOf(opened) != folder.seen) {
+            ::close(fd);
+            return Fail(relative, ERROR_BAD_PATHNAME);
         }
-        for (const fs::directory_entry& entry : entries) {
-            if (Stopped()) return;
-            const fs::path item = relative / entry.path().filename();
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            const int err = errno;
+            ::close(fd);
+            return Fail(relative, FromErrno(err));
+        }
+        while (!Stopped()) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (!entry) {
+                if (errno) Fail(relative, FromErrno(errno));
+                break;
+            }
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            const fs::path item = relative / name;
             struct stat st {};
-            if (::lstat(entry.path().c_str(), &st) != 0) {
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 Fail(item, FromErrno(errno));
                 continue;
             }
+            if (options_.afterLook) options_.afterLook(item);
             if (S_ISDIR(st.st_mode)) {
-                if (MakeFolder(item, st)) folders.push_back(item);
+                if (MakeFolder(item, st)) folders.push_back(SeenFolder{item, shell::IdentityOf(st)});
             } else if (S_ISREG(st.st_mode)) {
                 SyncFile(item, st);
             } else if (S_ISLNK(st.st_mode)) {
@@ -144,22 +171,29 @@ private:
                 Report(FileAction::Skipped, item);
             }
         }
+        ::closedir(dir);
+    }
+
+    // A copy of the source file the walk looked at, and of no other put in its place since.
+    static shell::CopyOptions CopyOf(const struct stat& from, bool replace = false) {
+        shell::CopyOptions options;
+        options.replace = replace;
+        options.seen = shell::IdentityOf(from);
+        return options;
     }
 
     void SyncFile(const fs::path& relative, const struct stat& from) {
         const fs::path source = source_ / relative, target = destination_ / relative;
         struct stat to {};
         if (::lstat(target.c_str(), &to) != 0) {
-            if (DWORD error = shell::CopyFile(source, target)) return Fail(relative, error);
+            if (DWORD error = shell::CopyFile(source, target, CopyOf(from))) return Fail(relative, error);
             return Report(FileAction::Copied, relative);
         }
         if (!S_ISREG(to.st_mode)) return Fail(relative, ERROR_ALREADY_EXISTS);
         if (to.st_size == from.st_size && SameTime(to.st_mtim, from.st_mtim)) return Report(FileAction::Unchanged, relative);
         const bool destinationOlder = Earlier(to.st_mtim, from.st_mtim);
         if (options_.autoReplaceOldFiles && destinationOlder) {
-            shell::CopyOptions replace;
-            replace.replace = true;
-            if (DWORD error = shell::CopyFile(source, target, replace)) return Fail(relative, error);
+            if (DWORD error = shell::CopyFile(source, target, CopyOf(from, true))) return Fail(relative, error);
             return Report(FileAction::Replaced, relative);
         }
         const bool sourceKeepsName = options_.rule == ConflictRule::Source ||
@@ -177,7 +211,7 @@ private:
         });
         if (alreadyKept) return Report(FileAction::Unchanged, relative);
         if (aside.empty()) return Fail(relative, ERROR_ALREADY_EXISTS);
-        if (DWORD error = shell::CopyFile(source, aside)) return Fail(relative, error);
+        if (DWORD error = shell::CopyFile(source, aside, CopyOf(from))) return Fail(relative, error);
         if (sourceKeepsName) {
             if (DWORD error = ExchangeNames(aside, target)) {
                 ::unlink(fs::path(aside).c_str());

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "Win/WinTypes.h"
+
+struct stat;
 
 namespace shell {
 
@@ -18,15 +21,28 @@ namespace fs = std::filesystem;
 // Called before the first chunk and after each one; false cancels the copy.
 using CopyProgress = std::function<bool(uint64_t done, uint64_t total)>;
 
+// Which file a look at a path saw: lstat's device and inode, and its kind, since a link made in
+// a deleted file's place may get the same inode number.
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    uint32_t kind = 0;  // the S_IFMT bits
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const struct ::stat& st);
+
 struct CopyOptions {
     bool replace = false;  // replace an existing target (by one rename, never a delete first)
     bool sync = false;     // make the copy durable before it appears (a replaced target always is)
     CopyProgress progress;
+    // For a caller that looked at the source without following a link (a folder walk): the source
+    // is then opened without following one either, and a source that is no longer the file that
+    // look saw (swapped between the look and the open) is refused with 161.
+    std::optional<FileIdentity> seen;
 };
 
-// Copies a file (following a link at the source) into a temporary file beside the target, with
-// the source's permission bits and modification time, then renames it into place. A cancel or a
-// failure leaves the target as it was and no temporary file behind.
+// Copies a file (following a link at the source, unless `seen` is given) into a temporary file
+// beside the target, with the source's permission bits and modification time, then renames it
+// into place. A cancel or a failure leaves the target as it was and no temporary file behind.
 DWORD CopyFile(const fs::path& from, const fs::path& to, const CopyOptions& options = {});
 
 // Copies a folder tree into a new folder `to` (which must not exist): symbolic links are copied

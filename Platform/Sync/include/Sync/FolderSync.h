@@ -2,7 +2,8 @@
 // and nothing in the destination is ever deleted. A file on both sides that differs in size or
 // modification time is a conflict: the conflict rule decides which version keeps the name, and
 // the other is kept beside it under a free name, so that both stay. Copies appear only when
-// complete and keep their time and mode; symbolic links are copied as links, never followed.
+// complete and keep their time and mode; symbolic links are copied as links, never followed, and
+// an entry swapped for another (a link, say) after the walk looked at it fails instead (161).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ struct SyncOptions {
     // for such names (photo_2.jpg, photo_3.jpg ...), which lives above this library. Required.
     std::function<std::wstring(const std::wstring& path, const std::function<bool(const std::wstring&)>& taken)>
         freeName;
+    // Called between the look at each entry (relative to the source folder) and what is done with
+    // it: tests put a link or another file in its place there.
+    std::function<void(const std::filesystem::path& relative)> afterLook;
 };
 
 enum class FileAction {
