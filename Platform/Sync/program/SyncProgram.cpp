@@ -5,7 +5,7 @@
 // desktop notification at the end when asked and a session bus exists.
 //
 // Exit codes: 0 done, 1 done with errors, 2 the job could not be run (arguments, job file, or a
-// destination inside the source).
+// destination inside the source), 3 another run of the job is running (nothing is done).
 #include <gio/gio.h>
 #include <stdio.h>
 
@@ -18,13 +18,14 @@
 #include "Sync/SyncJobFile.h"
 #include "Win/LastError.h"
 #include "Win/TextCodec.h"
+#include "Win/WinError.h"
 
 namespace fs = std::filesystem;
 using namespace foldersync;
 
 namespace {
 
-constexpr int kDone = 0, kDoneWithErrors = 1, kBadJob = 2;
+constexpr int kDone = 0, kDoneWithErrors = 1, kBadJob = 2, kRunning = 3;
 
 void Usage() { fprintf(stderr, "usage: lumvue-sync jfmstx|jfmstp <job>.ini\n"); }
 
@@ -60,7 +61,14 @@ int main(int argc, char** argv) {
         return kBadJob;
     }
     const fs::path folder = SyncJobFolder();
-    const std::optional<SyncJobValues> job = folder.empty() ? std::nullopt : ReadSyncJobValues(folder / argv[2]);
+    const fs::path file = folder.empty() ? fs::path() : folder / argv[2];
+    // Held until the program ends: the timer's run and one by hand never copy side by side.
+    const SyncJobRun run(file);
+    if (run.Error() == ERROR_LOCK_VIOLATION) {
+        fprintf(stderr, "lumvue-sync: the job %s is running\n", argv[2]);
+        return kRunning;
+    }
+    const std::optional<SyncJobValues> job = run.Error() ? std::nullopt : ReadSyncJobValues(file);
     if (!job) {
         fprintf(stderr, "lumvue-sync: the job file %s cannot be read\n", (folder / argv[2]).c_str());
         return kBadJob;

@@ -1,5 +1,9 @@
 #include "Sync/SyncJobFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cwchar>
 #include <vector>
 
@@ -87,6 +91,24 @@ std::optional<SyncJobValues> ReadSyncJobValues(const fs::path& file) {
         return std::nullopt;
     }
     return values;
+}
+
+SyncJobRun::SyncJobRun(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR | O_CLOEXEC)) {
+    if (fd_ < 0) {
+        error_ = win::ErrorFromErrno(errno);
+        return;
+    }
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd_, F_OFD_SETLK, &whole) == 0) return;
+    error_ = errno == EAGAIN || errno == EACCES ? ERROR_LOCK_VIOLATION : win::ErrorFromErrno(errno);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+SyncJobRun::~SyncJobRun() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace foldersync

@@ -8,6 +8,7 @@
 #include "Sync/SyncJobFile.h"
 #include "SyncTestSupport.h"
 #include "Win/TextCodec.h"
+#include "Win/WinError.h"
 
 namespace SyncProgramTest_cpp {
 namespace {
@@ -35,6 +36,10 @@ protected:
 
     ProgramRun RunJob(const std::string& verb = "jfmstx") {
         EXPECT_TRUE(foldersync::WriteSyncJobValues(job_, jobs_ / "Job.ini"));
+        return RunWritten(verb);
+    }
+    // The job file as it stands (writing it again would give it another inode).
+    ProgramRun RunWritten(const std::string& verb = "jfmstx") {
         return RunProgram({LUMVUE_SYNC_PROGRAM, verb, "Job.ini"}, {dataHome_});
     }
 
@@ -175,6 +180,36 @@ TEST_F(SyncProgram, ExitCodesAndLogLines) {
         {LUMVUE_SYNC_PROGRAM, "jfmstx", ".."},
     };
     for (const auto& arguments : bad) EXPECT_EQ(RunProgram(arguments, {dataHome_}).exitCode, 2) << arguments.back();
+}
+
+// One run of a job at a time: while another run holds the job's file, a run by hand or from the
+// timer says the job is running, copies and logs nothing, and exits with 3.
+TEST_F(SyncProgram, ASecondRunOfAJobCopiesNothing) {
+    Write(source_ / "a", "a");
+    ASSERT_TRUE(foldersync::WriteSyncJobValues(job_, jobs_ / "Job.ini"));
+    const int held = ::open((jobs_ / "Job.ini").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+    for (const char* verb : {"jfmstx", "jfmstp"}) {
+        SCOPED_TRACE(verb);
+        const ProgramRun second = RunWritten(verb);
+        EXPECT_EQ(second.exitCode, 3) << second.output;
+        EXPECT_NE(second.output.find("running"), std::string::npos) << second.output;
+        EXPECT_FALSE(fs::exists(destination_));
+        EXPECT_FALSE(fs::exists(job_.logFilePath));
+    }
+    {
+        // In one process too: the main program's own run and the program's are one lock.
+        const foldersync::SyncJobRun inProgram(jobs_ / "Job.ini");
+        EXPECT_EQ(inProgram.Error(), ERROR_LOCK_VIOLATION);
+    }
+    ::close(held);
+    const ProgramRun alone = RunWritten();
+    EXPECT_EQ(alone.exitCode, 0) << alone.output;
+    EXPECT_EQ(Read(destination_ / "a"), "a");
 }
 
 // A destination that is a link to a folder is the folder it names.

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "Win/WinTypes.h"
+
 namespace foldersync {
 
 // The values of a job file, in the order its keys are written.
@@ -36,5 +38,23 @@ bool WriteSyncJobValues(const SyncJobValues& values, const std::filesystem::path
 
 // The values of a job file; none when the file cannot be read or lacks a folder.
 std::optional<SyncJobValues> ReadSyncJobValues(const std::filesystem::path& file);
+
+// One run of a job at a time: a run holds its job file's lock (an open file description lock,
+// so that a second holder is refused in this process as in another) until this ends. Two runs at
+// once, from the timer and by hand, would each copy what the other is copying.
+class SyncJobRun {
+public:
+    explicit SyncJobRun(const std::filesystem::path& file);
+    ~SyncJobRun();
+    SyncJobRun(const SyncJobRun&) = delete;
+    SyncJobRun& operator=(const SyncJobRun&) = delete;
+
+    // 0 while this run holds the job; 33 when another run does; else why the file cannot be opened.
+    DWORD Error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    DWORD error_ = 0;
+};
 
 }  // namespace foldersync
