@@ -123,6 +123,43 @@ TEST_F(SyncProgram, ConflictsKeepBothVersions) {
     EXPECT_NE(Log().find("replaced\tp.jpg\n"), std::string::npos) << Log();
 }
 
+// An edit that keeps a file's size is still a change: only the same size and the same time, to the
+// nanosecond, leave a destination file alone.
+TEST_F(SyncProgram, AnEditThatKeepsTheSizeIsCopied) {
+    struct Case {
+        const char* what;
+        struct timespec destinationTime;  // the source's is 1600000000 s and 500 ns
+        bool autoReplace;
+        const char* underName;  // the version under the name afterwards
+        const char* beside;     // the version kept as p_2.jpg, if any
+        const char* logged;
+    } cases[] = {
+        {"an older copy replaced", {1500000000, 500}, true, "source", nullptr, "replaced\tp.jpg\n"},
+        {"older by a nanosecond", {1600000000, 499}, true, "source", nullptr, "replaced\tp.jpg\n"},
+        {"an older copy kept beside", {1500000000, 500}, false, "source", "dest..", "kept both\tp.jpg\tp_2.jpg\n"},
+        {"a newer copy keeps the name", {1700000000, 500}, true, "dest..", "source", "kept both\tp.jpg\tp_2.jpg\n"},
+        {"the same time", {1600000000, 500}, true, "dest..", nullptr, "unchanged\tp.jpg\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(destination_);
+        fs::remove(job_.logFilePath);
+        Write(source_ / "p.jpg", "source", 1600000000);
+        Write(destination_ / "p.jpg", "dest..");
+        const struct timespec times[2] = {c.destinationTime, c.destinationTime};
+        ::utimensat(AT_FDCWD, (destination_ / "p.jpg").c_str(), times, 0);
+        job_.autoReplaceOldFiles = c.autoReplace;
+        const ProgramRun run = RunJob();
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(Read(destination_ / "p.jpg"), c.underName);
+        EXPECT_EQ(fs::exists(destination_ / "p_2.jpg"), c.beside != nullptr);
+        if (c.beside) {
+            EXPECT_EQ(Read(destination_ / "p_2.jpg"), c.beside);
+        }
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+    }
+}
+
 // The destination only gains: what the source lacks stays, and a link is copied as a link, so a
 // link that loops back into the tree is never walked.
 TEST_F(SyncProgram, NothingIsDeletedAndLinksAreNotFollowed) {
