@@ -59,22 +59,37 @@ fs::path GetUserPlugInFolder(std::error_code& error) {
     return base.empty() ? fs::path() : base / "lumvue" / "PlugIns";
 }
 
+namespace {
+
+// `folder`'s `subfolder` (made when missing), or `folder` itself for none; empty when it is not
+// a folder of its own (a link could lead the file back into the folder that is scanned).
+fs::path InstallFolder(const fs::path& folder, const fs::path& subfolder, std::error_code& error) {
+    if (subfolder.empty()) return folder;
+    const fs::path target = folder / subfolder;
+    fs::create_directory(target, error);
+    return fs::is_directory(fs::symlink_status(target, error)) ? target : fs::path();
+}
+
+}  // namespace
+
 fs::path InstallPlugInFileFrom(const fs::path& programPlugInFolder, const std::wstring& fileName, mode_t mode,
-                               const std::function<bool(int fd)>& fill) {
+                               const std::function<bool(int fd)>& fill, const fs::path& subfolder) {
     fs::path name = win::PathOfWide(fileName).filename();
     // Only a plain file name: nothing from outside may steer the file elsewhere.
     if (name.empty() || name != win::PathOfWide(fileName) || name == "." || name == "..") return {};
     std::error_code error;
     AtomicFile file;
     fs::path folder;
-    if (!programPlugInFolder.empty() && ::access(programPlugInFolder.c_str(), W_OK) == 0 &&
-        file.OpenUnnamed(programPlugInFolder / name, mode, error))
-        folder = programPlugInFolder;
+    if (!programPlugInFolder.empty() && ::access(programPlugInFolder.c_str(), W_OK) == 0) {
+        folder = InstallFolder(programPlugInFolder, subfolder, error);
+        if (!folder.empty() && !file.OpenUnnamed(folder / name, mode, error)) folder.clear();
+    }
     if (folder.empty()) {
-        folder = GetUserPlugInFolder(error);
-        if (folder.empty()) return {};
-        fs::create_directories(folder, error);
-        if (!file.OpenUnnamed(folder / name, mode, error)) return {};
+        const fs::path user = GetUserPlugInFolder(error);
+        if (user.empty()) return {};
+        fs::create_directories(user, error);
+        folder = InstallFolder(user, subfolder, error);
+        if (folder.empty() || !file.OpenUnnamed(folder / name, mode, error)) return {};
     }
     // The file gets its name only when complete: until then whatever was installed stays.
     if (!fill(file.Descriptor()) || !file.Commit(error)) return {};

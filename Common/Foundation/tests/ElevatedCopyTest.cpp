@@ -105,6 +105,27 @@ TEST(ElevatedCopy, InstallsBesideTheProgramWhenWritable) {
     EXPECT_EQ(ReadFileBytes(program / "y.apl"), "plug-in");
 }
 
+// A file that is no plug-in goes into a folder of the plug-in folder, never beside the plug-ins
+// that the manager scans; a link in the subfolder's place is not followed.
+TEST(ElevatedCopy, ASubfolderKeepsTheFileOutOfThePlugInFolder) {
+    ScratchFolder dir;
+    const fs::path program = dir.path() / "program";
+    const fs::path home = dir.path() / "home";
+    fs::create_directory(program);
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const auto fill = [](int fd) { return ::write(fd, "help", 4) == 4; };
+    EXPECT_EQ(InstallPlugInFileFrom(program, L"x.chm", 0600, fill, "Help"), program / "Help" / "x.chm");
+    EXPECT_EQ(ReadFileBytes(program / "Help" / "x.chm"), "help");
+    EXPECT_FALSE(fs::exists(program / "x.chm"));
+    // The subfolder's place taken by a link back to the plug-in folder: the user's folder is used.
+    const fs::path linked = dir.path() / "linked";
+    fs::create_directory(linked);
+    fs::create_directory_symlink(linked, linked / "Help");
+    EXPECT_EQ(InstallPlugInFileFrom(linked, L"x.chm", 0600, fill, "Help"), home / "lumvue/PlugIns/Help/x.chm");
+    EXPECT_FALSE(fs::exists(linked / "x.chm"));
+    ::unsetenv("XDG_DATA_HOME");
+}
+
 }  // namespace
 }  // namespace
 }  // namespace ElevatedCopyTest_cpp

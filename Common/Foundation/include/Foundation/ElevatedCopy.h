@@ -41,7 +41,10 @@ std::filesystem::path InstallPlugInFile(const std::filesystem::path& source,
 // installed. They go straight into the atomic writer's file beside the installed one, which
 // takes its name (with the permission bits `mode`) only once `fill` succeeded and the file is
 // durable; on any failure the folder keeps what it had. `fill` runs once, in the first folder
-// where the file can be made.
+// where the file can be made. With a `subfolder` (one plain name) the file goes into that folder
+// of the plug-in folder chosen, made when missing: files that are no plug-ins (help files) are
+// kept out of the folder the plug-in manager scans.
 std::filesystem::path InstallPlugInFileFrom(const std::filesystem::path& programPlugInFolder,
                                             const std::wstring& fileName, mode_t mode,
-                                            const std::function<bool(int fd)>& fill);
+                                            const std::function<bool(int fd)>& fill,
+                                            const std::filesystem::path& subfolder = {});
