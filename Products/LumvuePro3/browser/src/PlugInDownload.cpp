@@ -205,6 +205,7 @@ DownloadResult PlugInDownloader::DownloadFile(const std::wstring& url, const std
     // The body goes straight into the file the installed one is replaced with, which takes its
     // name only once the whole body is in (and, for a plug-in, its signature holds).
     DownloadResult result = kDownloadCannotCreate;
+    const fs::path folder = plugInFile ? fs::path() : fs::path(kUploaderHelpFolder);
     installed_ = InstallPlugInFileFrom(programPlugInFolder_, fileName, 0600, [&](int fd) {
         result = Fetch(address, fd, fileName, progress);
         if (result != kDownloadDone) return false;
@@ -216,21 +217,25 @@ DownloadResult PlugInDownloader::DownloadFile(const std::wstring& url, const std
             }
         }
         return true;
-    });
+    }, folder);
     if (!installed_.empty()) return kDownloadDone;
     return result == kDownloadDone ? kDownloadCannotInstall : result;
 }
 
 unsigned InstallUploaderPlugIn(UploaderPlugInInfo& record, PlugInDownloader& downloader, CPlugInManager& manager,
                                const DownloadProgress& progress) {
+    // Refused before anything is fetched: the entry installs nothing at all.
+    if (record.helpFileRefused) return kHelpFileRefusedText;
     if (const DownloadResult result = downloader.DownloadFile(record.downloadLocation, record.fileName, true, progress);
         result != kDownloadDone)
         return result;
+    // The checked file is loaded before anything else is fetched, so that no other download can
+    // come between the check and the load.
     const std::wstring installed = win::WideOfPath(downloader.InstalledPath());
-    if (!record.helpFileLocation.empty() && !record.helpFileName.empty())
-        downloader.DownloadFile(record.helpFileLocation, record.helpFileName, false, progress);
     const bool loaded = manager.ScanPlugInFile(PI_KIND_COMMAND, installed.c_str()) != 0 ||
                         manager.IsPlugInEnabled(record.fileName.c_str()) == 0;
+    if (!record.helpFileLocation.empty() && !record.helpFileName.empty())
+        downloader.DownloadFile(record.helpFileLocation, record.helpFileName, false, progress);
     const PlugInVersion version = loaded ? InstalledPlugInVersion(manager, record.fileName) : PlugInVersion{};
     if (version.IsZero()) return kPlugInNotLoadedText;
     // The library loaded before is still the one mapped under that path: the program goes on

@@ -1,5 +1,6 @@
 #include "Browser/UploaderPlugIns.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "Foundation/FileVersion.h"
@@ -61,6 +62,8 @@ std::optional<std::vector<UploaderPlugInInfo>> ParseUploaderPlugInList(const std
         const CXMLNode* child = root->GetChild(i);
         if (std::wcscmp(child->GetName(), L"PlugIn") == 0) records.push_back(ReadRecord(*child));
     }
+    for (UploaderPlugInInfo& record : records)
+        record.helpFileRefused = !record.helpFileName.empty() && !IsSafeHelpFileName(record.helpFileName, records);
     return records;
 }
 
@@ -99,6 +102,13 @@ bool IsSafeDownloadName(const std::wstring& name, bool plugInFile) {
     for (wchar_t c : name)
         if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7F) return false;
     const size_t extension = std::wcslen(kPlugInFileExtension);
-    return !plugInFile || (name.size() > extension &&
-                           win::EqualsNoCase(std::wstring_view(name).substr(name.size() - extension), kPlugInFileExtension));
+    const bool plugInName = name.size() > extension && win::EqualsNoCase(std::wstring_view(name).substr(name.size() - extension),
+                                                                          kPlugInFileExtension);
+    return plugInName == plugInFile;
+}
+
+bool IsSafeHelpFileName(const std::wstring& name, const std::vector<UploaderPlugInInfo>& records) {
+    return IsSafeDownloadName(name, false) &&
+           std::none_of(records.begin(), records.end(),
+                        [&](const UploaderPlugInInfo& record) { return win::EqualsNoCase(record.fileName, name); });
 }

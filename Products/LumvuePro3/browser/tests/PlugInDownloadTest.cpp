@@ -18,6 +18,7 @@
 #include "Browser/UploaderPlugIns.h"
 #include "LoopbackServer.h"
 #include "PlugIns/PlugInManager.h"
+#include "Win/TextCodec.h"
 #include "Win/WidePath.h"
 
 namespace PlugInDownloadTest_cpp {
@@ -105,7 +106,7 @@ TEST_F(PlugInDownload, ASignedPlugInIsInstalledLoadedAndListed) {
     EXPECT_EQ(InstallUploaderPlugIn((*records)[0], downloader, manager, progress), 0u);
     EXPECT_EQ((*records)[0].installed, (PlugInVersion{1, 2, 3}));
     EXPECT_EQ(fs::file_size(UserPlugIns() / "Uploader.apl"), fs::file_size(Site("Uploader.apl")));
-    EXPECT_EQ(ReadAll(UserPlugIns() / "Uploader.chm"), "help");
+    EXPECT_EQ(ReadAll(UserPlugIns() / kUploaderHelpFolder / "Uploader.chm"), "help");
     ASSERT_NE(manager.FindCommandExtensionByFileName(L"Uploader.apl"), nullptr);
     EXPECT_EQ(win::PathOfWide(manager.FindCommandExtensionByFileName(L"Uploader.apl")->GetFilePath()),
               UserPlugIns() / "Uploader.apl");
@@ -119,7 +120,73 @@ TEST_F(PlugInDownload, ASignedPlugInIsInstalledLoadedAndListed) {
     EXPECT_EQ(texts.front(), kDownloadConnectingText);
     EXPECT_NE(std::find(texts.begin(), texts.end(), kDownloadingText), texts.end());
     // The downloads were written where they were installed: nothing else is left there.
-    EXPECT_EQ(Entries(UserPlugIns()), (std::vector<std::string>{"Uploader.apl", "Uploader.chm"}));
+    EXPECT_EQ(Entries(UserPlugIns()), (std::vector<std::string>{"Help", "Uploader.apl"}));
+    EXPECT_EQ(Entries(UserPlugIns() / kUploaderHelpFolder), std::vector<std::string>{"Uploader.chm"});
+}
+
+// The help file comes from the list unsigned: it must never become a plug-in the manager loads,
+// neither over the checked one before that is loaded nor beside it for the next start. A name
+// that could be one is refused and nothing is written; a help file goes into the help folder.
+TEST_F(PlugInDownload, AHelpFileNeverReplacesOrAddsAPlugIn) {
+    LoopbackServer server(root_ / "site", true);
+    ASSERT_GT(server.Port(), 0);
+    // An unsigned build of another version, and a help file.
+    fs::copy_file(LUMVUE_UPLOAD_PLUGIN_NEXT, Site("Unsigned.apl"));
+    std::ofstream(Site("Uploader.chm")) << "help";
+    const std::string signedBytes = ReadAll(Site("Uploader.apl"));
+    struct Case {
+        const wchar_t* helpName;
+        const char* served;
+        unsigned answer;
+        std::vector<std::string> helpFolder;  // the help folder's files; none: no help folder
+    };
+    const Case cases[] = {
+        {L"Uploader.apl", "Unsigned.apl", kHelpFileRefusedText, {}},
+        {L"Second.apl", "Unsigned.apl", kHelpFileRefusedText, {}},
+        {L"second.APL", "Unsigned.apl", kHelpFileRefusedText, {}},
+        {L"Prints", "Unsigned.apl", kHelpFileRefusedText, {}},  // another plug-in name of the list
+        {L"../Second.apl", "Unsigned.apl", kHelpFileRefusedText, {}},
+        {L"Help/Uploader.chm", "Uploader.chm", kHelpFileRefusedText, {}},
+        {L".Uploader.chm", "Uploader.chm", kHelpFileRefusedText, {}},
+        {L"Uploader.chm", "Uploader.chm", 0u, {"Uploader.chm"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string what = win::WideToUtf8(c.helpName);
+        // A folder of its own each time: a library once loaded stays mapped under its path.
+        const fs::path data = root_ / ("data-" + std::to_string(i));
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        const fs::path plugIns = data / "lumvue" / "PlugIns";
+        auto records = ParseUploaderPlugInList(
+            L"<PlugIns><PlugIn><Name>Uploader.apl</Name><DownloadLocation>" + server.Url("Uploader.apl") +
+            L"</DownloadLocation><HelpFileLocation>" + server.Url(c.served) + L"</HelpFileLocation><HelpFileName>" +
+            c.helpName + L"</HelpFileName><Version>1.2.3</Version></PlugIn>"
+                         L"<PlugIn><Name>Prints</Name><IsInfoOnly>TRUE</IsInfoOnly></PlugIn></PlugIns>");
+        ASSERT_TRUE(records.has_value()) << what;
+        CPlugInManager manager;
+        PlugInDownloader downloader = Downloader();
+        EXPECT_EQ(InstallUploaderPlugIn((*records)[0], downloader, manager, {}), c.answer) << what;
+        // Whatever the answer: no code but the checked one is loaded or left where plug-ins are loaded from.
+        const PlugInVersion loaded = InstalledPlugInVersion(manager, L"Uploader.apl");
+        EXPECT_TRUE(loaded.IsZero() || loaded == (PlugInVersion{1, 2, 3}))
+            << what << ": loaded " << loaded.major << "." << loaded.minor << "." << loaded.build;
+        for (const std::string& name : Entries(plugIns)) {
+            if (fs::is_regular_file(plugIns / name)) {
+                EXPECT_TRUE(ReadAll(plugIns / name) == signedBytes) << what << ": " << name << " is not the checked plug-in";
+            }
+        }
+        if (c.answer == 0) {
+            // The checked plug-in is the one loaded, and the one on the disk.
+            EXPECT_EQ(InstalledPlugInVersion(manager, L"Uploader.apl"), (PlugInVersion{1, 2, 3})) << what;
+            EXPECT_EQ((*records)[0].installed, (PlugInVersion{1, 2, 3})) << what;
+            EXPECT_EQ(Entries(plugIns), (std::vector<std::string>{"Help", "Uploader.apl"})) << what;
+            EXPECT_TRUE(ReadAll(plugIns / "Uploader.apl") == signedBytes) << what;
+        } else {
+            EXPECT_EQ(manager.FindCommandExtensionByFileName(L"Uploader.apl"), nullptr) << what;
+            EXPECT_EQ(Entries(plugIns), std::vector<std::string>{}) << what << ": nothing is written";
+        }
+        EXPECT_EQ(Entries(plugIns / kUploaderHelpFolder), c.helpFolder) << what;
+    }
 }
 
 // Files that fail the check: ours and openssl's verdicts agree, and nothing is installed.

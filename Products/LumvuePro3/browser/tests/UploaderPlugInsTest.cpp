@@ -114,10 +114,29 @@ TEST(UploaderPlugInList, NamesFromTheServerStayInOurFolders) {
     };
     for (const Case& c : {Case{L"Uploader.apl", true, true}, Case{L"Uploader.APL", true, true},
                           Case{L"Uploader.chm", false, true}, Case{L"Uploader.chm", true, false},
+                          Case{L"Uploader.apl", false, false}, Case{L"Uploader.APL", false, false},
                           Case{L"../x.apl", true, false}, Case{L"a/b.apl", true, false}, Case{L"a\\b.apl", true, false},
                           Case{L".hidden.apl", true, false}, Case{L"a..b.apl", true, false},
                           Case{L"a\nb.apl", true, false}, Case{L"", false, false}, Case{L".apl", true, false}})
         EXPECT_EQ(IsSafeDownloadName(c.name, c.plugIn), c.safe) << c.name;
+}
+
+// A help file is fetched unchecked: a record whose help file name could be taken for a plug-in
+// (its extension or a plug-in name of the list) or leads out of the help folder is refused.
+TEST(UploaderPlugInList, AHelpFileNameThatCouldBeAPlugInRefusesItsRecord) {
+    struct Case {
+        const wchar_t* helpName;
+        bool refused;
+    };
+    for (const Case& c : {Case{L"A.chm", false}, Case{L"", false}, Case{L"A.apl", true}, Case{L"B.APL", true},
+                          Case{L"info", true}, Case{L"a/b.chm", true}, Case{L"..chm", true}, Case{L".chm", true}}) {
+        const auto records = Parse(L"<PlugIns><PlugIn><Name>A.apl</Name><HelpFileName>" + std::wstring(c.helpName) +
+                                   L"</HelpFileName></PlugIn><PlugIn><Name>Info</Name></PlugIn></PlugIns>");
+        ASSERT_EQ(records.size(), 2u) << c.helpName;
+        EXPECT_EQ(records[0].helpFileName, c.helpName);
+        EXPECT_EQ(records[0].helpFileRefused, c.refused) << c.helpName;
+        EXPECT_FALSE(records[1].helpFileRefused);
+    }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ public:
     PlugInDownloader(std::filesystem::path programPlugInFolder, std::string publicKeyPem);
 
     // Downloads `url` and installs it as `fileName`; a plug-in file first passes the signature
-    // check. The body is written once, into the file that replaces the installed one: nothing
+    // check, any other file goes into the help folder below the plug-in folder. The body is written once, into the file that replaces the installed one: nothing
     // appears under the name unless the download is whole and checked, and a failed one leaves
     // what was installed before.
     DownloadResult DownloadFile(const std::wstring& url, const std::wstring& fileName, bool plugInFile,
@@ -67,15 +67,20 @@ private:
     std::filesystem::path installed_;
 };
 
-// The warning of a plug-in that was copied but does not load or has no version; and the notice
-// of an update whose new file is installed while the running program keeps the code it loaded
-// (a loaded library stays mapped: the new one runs from the next start).
-inline constexpr unsigned kPlugInNotLoadedText = 21407, kPlugInUpdatedLaterText = 21409;
+// The folder of the plug-in folder that help files go into: the plug-in manager does not scan it.
+inline constexpr const char* kUploaderHelpFolder = "Help";
 
-// Installs (or updates) one upload plug-in: its file, then its help file when both of the help
-// fields are set (a help file that fails is let be), then the manager loads the new file as a
-// command extension and the record takes its installed version. 0 when the plug-in is loaded
-// with a version; else the warning's string id (kPlugInUpdatedLaterText when an update still
-// runs the version it had).
+// The warning of a plug-in that was copied but does not load or has no version; the notice of an
+// update whose new file is installed while the running program keeps the code it loaded (a
+// loaded library stays mapped: the new one runs from the next start); and the warning of a list
+// entry whose help file name is refused (see IsSafeHelpFileName).
+inline constexpr unsigned kPlugInNotLoadedText = 21407, kPlugInUpdatedLaterText = 21409, kHelpFileRefusedText = 21410;
+
+// Installs (or updates) one upload plug-in: its file, then the manager loads the new file as a
+// command extension, then its help file is fetched into the help folder when both of the help
+// fields are set (a help file that fails is let be), and the record takes its installed version.
+// A record whose help file name is refused installs nothing (kHelpFileRefusedText). 0 when the
+// plug-in is loaded with a version; else the warning's string id (kPlugInUpdatedLaterText when an
+// update still runs the version it had).
 unsigned InstallUploaderPlugIn(UploaderPlugInInfo& record, PlugInDownloader& downloader, CPlugInManager& manager,
                                const DownloadProgress& progress);

@@ -28,6 +28,9 @@ struct UploaderPlugInInfo {
     PlugInVersion installed;
     PlugInVersion available;  // 0.0.0 when the list's text does not give three numbers
     bool anyVersion = false;  // the list's version "100": any installed version will do
+    // The help file name could be taken for a plug-in or lead out of the help folder: the record
+    // is not installed.
+    bool helpFileRefused = false;
 
     bool IsInstalled() const { return !installed.IsZero(); }
     bool IsUpToDate() const { return IsInstalled() && (anyVersion || installed == available); }
@@ -36,7 +39,8 @@ struct UploaderPlugInInfo {
 
 // The records of a `PlugIns` list, one per `PlugIn` child in document order (other children are
 // passed over); none when the text is no XML or its root is another element. Installed versions
-// are left at 0.0.0.
+// are left at 0.0.0. A record whose help file name is not a safe help file name (below) against
+// the list's plug-in names is marked refused.
 std::optional<std::vector<UploaderPlugInInfo>> ParseUploaderPlugInList(const std::wstring& xml);
 
 // "%u.%u.%u": three numbers or none.
@@ -70,4 +74,9 @@ inline constexpr const wchar_t* kPlugInFileExtension = L".apl";
 // Whether a name sent by the service may become a file name in our folders: one plain name, no
 // separator, no "..", no leading dot, no control character; a plug-in's must end in ".apl" (any
 // case). Anything else could write outside the download or plug-in folder.
+// A file that is no plug-in must not end in ".apl" either: it could be taken for one.
 bool IsSafeDownloadName(const std::wstring& name, bool plugInFile);
+
+// Whether a help file name from the list may be installed: a safe download name that is no
+// plug-in file and none of the list's plug-in names (any case).
+bool IsSafeHelpFileName(const std::wstring& name, const std::vector<UploaderPlugInInfo>& records);
