@@ -5,8 +5,6 @@
 #include <memory>
 
 #include "Browser/WebSession.h"
-#include "Foundation/RegistryKey.h"
-#include "Options/Options.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -28,12 +26,7 @@ bool IsWebAddress(const std::string& address) {
 }  // namespace
 
 std::string SignupServiceAddress() {
-    RegistryKey key;
-    std::wstring address;
-    if (key.OpenReadKey(HKEY_CURRENT_USER, kLumvueRegistryKeyPath) != ERROR_SUCCESS ||
-        key.QueryStringValue(L"SignupServiceAddress", address) != ERROR_SUCCESS)
-        return {};
-    const std::string text = win::WideToUtf8(address);
+    const std::string text = ServiceSetting(L"SignupServiceAddress");
     return IsWebAddress(text) ? text : std::string();
 }
 

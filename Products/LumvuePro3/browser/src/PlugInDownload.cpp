@@ -1,6 +1,7 @@
 #include "Browser/PlugInDownload.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,15 +13,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Browser/UploaderPlugIns.h"
 #include "Browser/WebSession.h"
 #include "Foundation/ElevatedCopy.h"
-#include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "PlugIns/PlugInManager.h"
-#include "Options/Options.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
 
@@ -34,6 +34,9 @@ constexpr long kBlockSize = 32000;
 constexpr unsigned kMakerKeyData = 21399;
 // An Ed25519 signature is 64 bytes; anything much longer is not one.
 constexpr size_t kMaxSignatureBytes = 1024;
+// The list of upload services is a few records; a longer answer is no list of ours.
+constexpr size_t kMaxServiceListBytes = 4u << 20;
+constexpr std::string_view kHttpsScheme = "https://";
 // The body's pages are handed to the disk in runs of this size while the transfer goes on, so the
 // install's sync waits for the last run only, not for the whole file.
 constexpr uint64_t kWriteBackRun = 4u << 20;
@@ -95,11 +98,17 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+struct StringSink {
+    std::string& text;
+    size_t limit;
+};
+
+// A body longer than the sink's limit is not what was asked for: the transfer ends.
 size_t WriteToString(char* data, size_t size, size_t count, void* user) {
-    auto& text = *static_cast<std::string*>(user);
+    auto& sink = *static_cast<StringSink*>(user);
     const size_t bytes = size * count;
-    if (text.size() + bytes > kMaxSignatureBytes) return 0;
-    text.append(data, bytes);
+    if (sink.text.size() + bytes > sink.limit) return 0;
+    sink.text.append(data, bytes);
     return bytes;
 }
 
@@ -113,15 +122,34 @@ struct MdDeleter {
 }  // namespace
 
 std::string TrustedUploaderKey() {
-    RegistryKey key;
-    std::wstring pem;
-    if (key.OpenReadKey(HKEY_CURRENT_USER, kLumvueRegistryKeyPath) == ERROR_SUCCESS &&
-        key.QueryStringValue(L"UploaderPublicKey", pem) == ERROR_SUCCESS && !pem.empty())
-        return win::WideToUtf8(pem);
+    if (std::string pem = ServiceSetting(L"UploaderPublicKey"); !pem.empty()) return pem;
     std::vector<uint8_t> bytes;
     const ResourceModule* bundle = GetDefaultResourceModule();
     if (!bundle || !bundle->LoadData(kMakerKeyData, bytes)) return {};
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::string UploadServicesAddress() { return ServiceSetting(L"UploadServicesAddress"); }
+
+unsigned FetchUploadServiceList(const std::string& address, std::wstring& list) {
+    list.clear();
+    if (address.size() <= kHttpsScheme.size() || ::strncasecmp(address.c_str(), kHttpsScheme.data(), kHttpsScheme.size()) != 0)
+        return kServiceListNotSecureText;
+    WebSession curl = OpenSession();
+    if (!curl) return kDownloadNoSession;
+    // The session's own schemes allow http: the list may reach no other, not even by a redirect.
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    std::unique_ptr<struct curl_slist, decltype(&curl_slist_free_all)> headers(NoCacheHeaders(), &curl_slist_free_all);
+    std::string body;
+    StringSink sink{body, kMaxServiceListBytes};
+    curl_easy_setopt(curl.get(), CURLOPT_URL, address.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteToString);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
+    if (curl_easy_perform(curl.get()) != CURLE_OK) return kDownloadCannotOpen;
+    list = win::Utf8ToWide(body);
+    return 0;
 }
 
 namespace {
@@ -189,10 +217,11 @@ bool PlugInDownloader::FetchSignature(const std::string& url, std::string& signa
     if (!curl) return false;
     std::unique_ptr<struct curl_slist, decltype(&curl_slist_free_all)> headers(NoCacheHeaders(), &curl_slist_free_all);
     const std::string address = url + ".sig";
+    StringSink sink{signature, kMaxSignatureBytes};
     curl_easy_setopt(curl.get(), CURLOPT_URL, address.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteToString);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &signature);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
     return curl_easy_perform(curl.get()) == CURLE_OK;
 }
 

@@ -2,6 +2,10 @@
 
 #include <curl/curl.h>
 
+#include "Foundation/RegistryKey.h"
+#include "Options/Options.h"
+#include "Win/TextCodec.h"
+
 void WebSessionDeleter::operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 
 WebSession OpenWebSession(const char* userAgent, bool followRedirects) {
@@ -20,4 +24,13 @@ WebSession OpenWebSession(const char* userAgent, bool followRedirects) {
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     return curl;
+}
+
+std::string ServiceSetting(const wchar_t* name) {
+    RegistryKey key;
+    std::wstring text;
+    if (key.OpenReadKey(HKEY_CURRENT_USER, kLumvueRegistryKeyPath) != ERROR_SUCCESS ||
+        key.QueryStringValue(name, text) != ERROR_SUCCESS)
+        return {};
+    return win::WideToUtf8(text);
 }

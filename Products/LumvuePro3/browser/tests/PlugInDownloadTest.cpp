@@ -189,6 +189,33 @@ TEST_F(PlugInDownload, AHelpFileNeverReplacesOrAddsAPlugIn) {
     }
 }
 
+// The list says what is fetched and under which names: it comes over https only, and an address
+// of another scheme fetches nothing (the server here would answer it).
+TEST_F(PlugInDownload, TheListOfUploadServicesComesOverHttpsOnly) {
+    LoopbackServer server(root_ / "site", true);
+    ASSERT_GT(server.Port(), 0);
+    std::ofstream(Site("plugins.xml")) << "<PlugIns></PlugIns>";
+    const std::string plain = win::WideToUtf8(server.Url("plugins.xml"));
+    const std::string closed = "https://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/plugins.xml";
+    struct Case {
+        std::string address;
+        unsigned answer;
+    };
+    const Case cases[] = {{plain, kServiceListNotSecureText},
+                          {"HTTP" + plain.substr(4), kServiceListNotSecureText},
+                          {"file://" + Site("plugins.xml").string(), kServiceListNotSecureText},
+                          {"https:", kServiceListNotSecureText},
+                          {"", kServiceListNotSecureText},
+                          // An https address is tried (nothing listens there).
+                          {closed, kDownloadCannotOpen},
+                          {"HTTPS" + closed.substr(5), kDownloadCannotOpen}};
+    for (const Case& c : cases) {
+        std::wstring list = L"left over";
+        EXPECT_EQ(FetchUploadServiceList(c.address, list), c.answer) << c.address;
+        EXPECT_EQ(list, L"") << c.address;
+    }
+}
+
 // Files that fail the check: ours and openssl's verdicts agree, and nothing is installed.
 TEST_F(PlugInDownload, AFileThatFailsTheSignatureIsDeletedAndNotInstalled) {
     LoopbackServer server(root_ / "site", true);

@@ -42,6 +42,19 @@ bool VerifyPlugInSignature(const std::filesystem::path& file, const std::string&
 // The same for the file open on `fd`, read from its start.
 bool VerifyPlugInSignature(int fd, const std::string& signature, const std::string& publicKeyPem);
 
+// The address of the list of upload services: the "UploadServicesAddress" text under the
+// application key, empty when unset. No address of the maker's service is known to this build.
+std::string UploadServicesAddress();
+
+// The warning of a list address that is not an https one.
+inline constexpr unsigned kServiceListNotSecureText = 21411;
+
+// Fetches the list of upload services (UTF-8) from `address` into `list`. The list says what is
+// downloaded and under which names, so it comes over https only (redirects too, peers verified):
+// an address of another scheme fetches nothing and answers kServiceListNotSecureText. 0 when the
+// list came; else the warning's string id (kDownloadNoSession, kDownloadCannotOpen).
+unsigned FetchUploadServiceList(const std::string& address, std::wstring& list);
+
 class PlugInDownloader {
 public:
     // `programPlugInFolder`: the program's plug-in folder (the per-user one where it is not

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 typedef void CURL;
 
@@ -16,3 +17,6 @@ using WebSession = std::unique_ptr<CURL, WebSessionDeleter>;
 // Null when libcurl cannot start. `followRedirects`: downloads follow up to five; a sent form
 // follows none, so that it never goes anywhere but where it was addressed.
 WebSession OpenWebSession(const char* userAgent, bool followRedirects = true);
+
+// A text setting of the maker's services (under the application key) in UTF-8; empty when unset.
+std::string ServiceSetting(const wchar_t* name);

@@ -253,11 +253,21 @@ bool CHandOverCommands::CanShareOnline() {
 }
 
 bool CHandOverCommands::ShareOnline() {
-    const std::optional<std::wstring> answer =
-        uploadServicesSource_ ? uploadServicesSource_() : std::optional<std::wstring>();
-    const auto noService = [this] {
+    std::optional<std::wstring> answer;
+    unsigned failureText = kNoUploadServiceText;
+    if (uploadServicesSource_) {
+        answer = uploadServicesSource_();
+    } else if (const std::string address = UploadServicesAddress(); !address.empty()) {
+        wxBusyCursor busy;
+        std::wstring list;
+        const unsigned result = FetchUploadServiceList(address, list);
+        if (result == 0) answer = std::move(list);
+        // An address that is not https is a setting to mend, not a service that is away.
+        if (result == kServiceListNotSecureText) failureText = result;
+    }
+    const auto noService = [this, failureText] {
         host_.SetModal(true);
-        MessageBoxIDs(nullptr, host_.Window(), kNoUploadServiceText, 1034, MB_OK | MB_ICONWARNING);
+        MessageBoxIDs(nullptr, host_.Window(), failureText, 1034, MB_OK | MB_ICONWARNING);
         host_.SetModal(false);
         return false;
     };

@@ -26,6 +26,7 @@
 #include "FileListUI/FileListController.h"
 #include "FoundationUI/DesktopOpener.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceBundle.h"
 #include "FrameListing.h"
 #include "GtkTheme/ThemeVariant.h"
@@ -307,6 +308,37 @@ TEST_F(UploaderManager, NoServiceSaysSo) {
     frame_->GetFileListController()->SelectIdentifiersFocus({}, -1);
     Settle(2);
     EXPECT_FALSE(Enabled(kUploaderCommand)) << "nothing to share";
+}
+
+// Without a source the list comes from the address set, over https only: a plain http address
+// is refused with its own message even where a server would send a good list.
+TEST_F(UploaderManager, AListAddressThatIsNotHttpsIsRefused) {
+    LoopbackServer server(folder_ / "site", true);
+    ASSERT_GT(server.Port(), 0);
+    std::ofstream(folder_ / "site" / "plugins.xml") << win::WideToUtf8(StandardList());
+    SelectAll();
+    const std::wstring closed = L"https://127.0.0.1:" + std::to_wstring(LoopbackServer::ClosedPort()) + L"/plugins.xml";
+    struct Case {
+        std::wstring address;
+        unsigned message;
+    };
+    for (const Case& c : {Case{server.Url("plugins.xml"), 21411u}, Case{closed, 21265u}}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kLumvueRegistryKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        RegistryKey setting;
+        ASSERT_EQ(setting.Open(HKEY_CURRENT_USER, kLumvueRegistryKeyPath), ERROR_SUCCESS);
+        ASSERT_EQ(setting.SetString(L"UploadServicesAddress", c.address.c_str()), ERROR_SUCCESS);
+        setting.Close();
+        messages_.clear();
+        wxCommandEvent event(wxEVT_MENU, kUploaderCommand);
+        frame_->ProcessWindowEvent(event);
+        EXPECT_EQ(OpenManager(), nullptr) << win::WideToUtf8(c.address);
+        ASSERT_EQ(messages_.size(), 1u) << win::WideToUtf8(c.address);
+        EXPECT_EQ(messages_[0], LoadResourceString(nullptr, c.message)) << win::WideToUtf8(c.address);
+    }
 }
 
 // Install from a loopback server: a download whose signature does not verify installs nothing
