@@ -391,6 +391,11 @@ public:
             return code;
         }
         png_set_write_fn(png, f, WriteBytes, Flush);
+        // libpng refuses to write a colour profile it has doubts about (a white point a rounding
+        // away from D50, an sRGB profile it knows as an old one), which would fail the whole
+        // picture: those doubts are warnings here, and a profile it cannot take at all is left out.
+        png_set_benign_errors(png, 1);
+        png_set_option(png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
         png_set_compression_level(png, std::clamp(p.compression, 0, 9));
         const int32_t fmt = page.pixelFormat;
         int colorType, depth;

@@ -208,6 +208,54 @@ TEST(Encode, TheColourProfileIsWrittenToAFile) {
     EXPECT_EQ(ReadBytes(dir.Narrow("profile.icc")), s.icc);
 }
 
+// A profile that libpng's own checks object to never costs the picture: a PNG is written, with
+// the profile kept where libpng merely doubts it (a white point, an intent), and left out where
+// its length is no profile's at all (pngcheck and ImageMagick read the file back).
+TEST(Encode, APngIsWrittenWhateverLibpngThinksOfTheProfile) {
+    TempDir dir;
+    const std::vector<uint8_t> srgb = SrgbProfile();
+    auto patched = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> p = srgb;
+        std::copy(bytes.begin(), bytes.end(), p.begin() + ptrdiff_t(at));
+        return p;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> profile;
+        bool kept;
+    } rows[] = {
+        {"sound.png", srgb, true},
+        // Many cameras' profiles: a white point of the connection space a rounding away from D50.
+        {"illuminant.png", patched(68, {0, 0, 0xf6, 0xd7, 0, 1, 0, 0, 0, 0, 0xd3, 0x2c}), true},
+        {"intent.png", patched(64, {0, 0, 0, 9}), true},
+        {"length.png", patched(0, {0, 0, 0x7f, 0xff}), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto* list = new CMetadataList;
+        auto* item = new CBlobMetadataItem(md::kColorProfile, r.profile.data(), uint32_t(r.profile.size()));
+        list->AddItem(item);
+        item->Release();
+        Dib dib = MakeDib(16, 12, 24);
+        FillPattern(dib);
+        EXPECT_EQ(Encode(kPNG, dir.File(r.name), dib, nullptr, list), 0);
+        list->Release();
+        const std::string file = dir.Narrow(r.name);
+        EXPECT_NE(ToolOutput("pngcheck '" + file + "' 2>&1").find("OK"), std::string::npos);
+        EXPECT_EQ(ToolOutput("identify -format '%wx%h' '" + file + "' 2>/dev/null"), "16x12");
+        CMetadataList* got = ReadMetadata(file);
+        uint32_t n = 0;
+        const uint8_t* icc = got ? FindColorProfileBlob(got, &n) : nullptr;
+        if (r.kept) {
+            ASSERT_NE(icc, nullptr);
+            EXPECT_EQ(std::vector<uint8_t>(icc, icc + n), r.profile);
+        } else {
+            EXPECT_EQ(icc, nullptr);
+        }
+        if (got) got->Release();
+    }
+}
+
 // Writes the plug-in's ExifRotate setting and has it read again.
 void SetExifRotate(DWORD value) {
     HKEY key = nullptr;
