@@ -16,6 +16,7 @@
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "ImageDocument/Image.h"
+#include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInManager.h"
 
 namespace {
@@ -42,7 +43,9 @@ public:
         SetSizer(body);
         if (CPlugInManager* manager = GetImagePlugInManager())
             for (int e = 0; e < manager->GetEncoderCount(); ++e)
-                if (IE_PlugIn* encoder = manager->GetEncoder(e))
+                // The RAW plug-in's formats are there for their sidecars: it writes no pixels, as
+                // the Save As dialog knows too.
+                if (IE_PlugIn* encoder = manager->GetEncoder(e); encoder && !IsRawDecoderPlugIn(encoder))
                     for (const IEP_FormatInfo& format : encoder->GetFormats()) {
                         const std::string name(format.description, strnlen(format.description, sizeof format.description));
                         m_list->Append(wxString::FromUTF8(name));

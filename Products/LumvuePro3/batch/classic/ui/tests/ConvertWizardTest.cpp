@@ -68,6 +68,9 @@ TEST(ConvertWizardTest, ThreeJpegsToPngNextToTheSources) {
             ASSERT_NE(formats, nullptr);
             const int png = formats->FindString(L"Portable Network Graphics");
             ASSERT_GE(png, 0);
+            // Only formats an encoder writes pixels in: the RAW plug-in writes sidecars only.
+            for (const wchar_t* raw : {L"Canon RAW 2", L"Canon RAW", L"Nikon Electronic Format"})
+                EXPECT_EQ(formats->FindString(raw), wxNOT_FOUND) << raw;
             formats->SetSelection(png);
             Shoot(wizard, "convert-format", scheme);
             Press(wizard->FindWindow(wxID_FORWARD));
