@@ -64,17 +64,22 @@ void DevelopWithStoredSettings(CDIBPtr& result, const CDIBPtr& source, int isRaw
     // A stored document is rendered whole, as batch processing and export do: the standard mode.
     CDevelopRunState state;
     state.mode = 0;
-    state.hasRawData = isRaw ? 1 : 0;
-    if (isRaw) {
+    // A RAW picture that its decoder developed itself (no sensor mosaic in its record) has its
+    // camera's balance and tone in its colours already and is rendered as an ordinary picture, as
+    // develop mode shows it: the RAW tuning would take its developed 16-bit values for sensor
+    // counts and render them black.
+    if (isRaw && raw && RAWDecodeData(*raw).MosaicFlag()) {
+        state.hasRawData = 1;
         if (factors)
             for (int i = 0; i < 4; ++i) state.asShotMultipliers[i] = factors[i];
-        if (raw) state.rawData = RAWDecodeData(*raw);
+        state.rawData = RAWDecodeData(*raw);
         // The two given-data flags after the multipliers: the full render asks for the
         // high-quality RAW path.
         state.highQualityRequested = 1;
         state.highQualityDemosaic = 1;
-        if (rawCurvesText) ReadRawCurvesXml(rawCurvesText, &state, nullptr, nullptr);
     }
+    // The camera profile's tone curves belong to the RAW file, developed by either.
+    if (isRaw && rawCurvesText) ReadRawCurvesXml(rawCurvesText, &state, nullptr, nullptr);
 
     CDevelopProcessor processor;
     processor.SetRunState(state);

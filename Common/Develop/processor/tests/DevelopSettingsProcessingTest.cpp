@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -127,10 +128,11 @@ TEST(DevelopWithStoredSettings, AStoredExposureBrightensThePicture) {
     EXPECT_GT(MeanLevel(brighter), MeanLevel(plain) * 1.5);
 }
 
-// A RAW picture takes the decoder's record (its orientation turns the picture), its coefficients
-// and its extended curves.
+// A RAW picture still in its sensor's mosaic takes the decoder's record (its orientation turns
+// the picture), its coefficients and its extended curves.
 TEST(DevelopWithStoredSettings, ARawPictureTakesTheDecodersData) {
     RAWDecodeData raw = RawState(4095).rawData;
+    raw.values[4] = 1;  // the sensor's mosaic
     raw.orientationAngle = 90;
     const CDIBPtr sensor = Image64(16, 10, [](int x, int y, uint16_t* w) {
         w[0] = uint16_t(600 + 20 * x), w[1] = uint16_t(900 + 10 * y), w[2] = 700, w[3] = 0;
@@ -152,6 +154,27 @@ TEST(DevelopWithStoredSettings, ARawPictureTakesTheDecodersData) {
     };
     EXPECT_TRUE(differs(plain, warmer)) << "the coefficients are the as-shot multipliers";
     EXPECT_TRUE(differs(plain, curved)) << "the extended curves are the camera curves";
+}
+
+// A RAW picture its decoder developed (16-bit sRGB, no mosaic in the record) is rendered as the
+// ordinary picture it is: the RAW tuning would read its values as sensor counts up to the file's
+// white level and render it black.
+TEST(DevelopWithStoredSettings, ARawPictureTheDecoderDevelopedIsAnOrdinaryOne) {
+    const RAWDecodeData raw = RawState(4095).rawData;
+    const CDIBPtr developed = Image64(16, 10, [](int x, int y, uint16_t* w) {
+        w[0] = uint16_t(30000 + 1000 * x), w[1] = uint16_t(20000 + 500 * y), w[2] = 40000, w[3] = 0;
+    });
+    const float warm[4] = {2, 1, 1, 1};
+    const std::wstring text = ExposureDocument(0.5);
+    CDIBPtr asRaw, ordinary;
+    DevelopWithStoredSettings(asRaw, developed, 1, warm, &raw, nullptr, text.c_str(), nullptr, nullptr);
+    DevelopWithStoredSettings(ordinary, developed, 0, nullptr, nullptr, nullptr, text.c_str(), nullptr, nullptr);
+    ASSERT_FALSE(asRaw.IsNull());
+    ASSERT_FALSE(ordinary.IsNull());
+    const uint8_t* bits = asRaw->GetBits();
+    EXPECT_GT(*std::max_element(bits, bits + asRaw->GetImageSize()), 128) << "not black";
+    ASSERT_EQ(asRaw->GetImageSize(), ordinary->GetImageSize());
+    EXPECT_EQ(std::memcmp(asRaw->GetBits(), ordinary->GetBits(), asRaw->GetImageSize()), 0);
 }
 
 TEST(DevelopWithStoredSettings, IsWhatImageLoadingRunsOnceInstalled) {

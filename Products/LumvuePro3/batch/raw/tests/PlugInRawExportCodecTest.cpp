@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 #include "BatchRaw/PlugInRawExportCodec.h"
 #include "CodecPlugIns.h"
@@ -151,6 +153,65 @@ TEST(PlugInRawExportCodec, OutputsTakeTheDevelopedPicturesSize) {
             EXPECT_TRUE(orientation == "1" || orientation == "-") << slot << ": " << orientation;
         }
     }
+    SetDevelopProcessing(nullptr);
+    fs::remove_all(root);
+}
+
+// A developed RAW picture exported at full size holds the picture: each half of the scene has the
+// colour that LibRaw's dcraw_emu renders from the same file (camera white balance, sRGB), within
+// 8 levels of 255 in the mean of the middle of each half (JPEG rounding and the edges aside).
+TEST(PlugInRawExportCodec, AnExportedRawPictureHasTheColoursDcrawEmuRenders) {
+    CPlugInManager& plugIns = CodecPlugIns();
+    InstallDevelopProcessing();
+    const fs::path root = fs::temp_directory_path() / ("raw-pixels-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "out");
+    SyntheticDngDescription raw;
+    raw.width = 640;
+    raw.height = 428;
+    ASSERT_TRUE(WriteBayerDng((root / "scene.dng").string(), raw));
+    ProcessingOptions set = FullAndSized(root, float(raw.width), 0);
+    set.SizeEnabled = {1, 0, 0};
+    ProcessingOptionsList sets = {set};
+    CPlugInRawExportCodec codec(L"Software\\Test\\RawCodec", &plugIns);
+    CRawExportRun run(codec, nullptr);
+    run.Run({{win::Utf8ToWide((root / "scene.dng").string()), true}}, sets, L"");
+    ASSERT_EQ(run.Log().size(), 1u);
+    EXPECT_EQ(run.Log()[0].kind, L"Success") << win::WideToUtf8(run.Log()[0].title);
+    // The mean of each channel over the middle half of each half of a binary PPM.
+    const auto halves = [](const fs::path& ppm) {
+        std::ifstream in(ppm, std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, top = 0;
+        in >> magic >> w >> h >> top;
+        in.get();
+        std::vector<unsigned char> px(size_t(w) * size_t(h) * 3);
+        in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+        std::vector<int> means;
+        if (magic != "P6" || top != 255 || !in) return means;
+        for (const int x0 : {w / 8, w / 2 + w / 8}) {
+            long sum[3] = {0, 0, 0}, n = 0;
+            for (int y = h / 4; y < 3 * h / 4; ++y)
+                for (int x = x0; x < x0 + w / 4; ++x, ++n)
+                    for (int c = 0; c < 3; ++c) sum[c] += px[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)];
+            for (const long v : sum) means.push_back(int((v + n / 2) / n));
+        }
+        return means;
+    };
+    ASSERT_EQ(ToolOutput("djpeg -pnm -outfile '" + (root / "ours.ppm").string() + "' '" +
+                         (root / "out" / "scene.jpg").string() + "' 2>&1; echo $?"),
+              "0");
+    ASSERT_EQ(ToolOutput("dcraw_emu -w -Z - '" + (root / "scene.dng").string() + "' >'" + (root / "peer.ppm").string() +
+                         "' 2>/dev/null; echo $?"),
+              "0");
+    const std::vector<int> ours = halves(root / "ours.ppm");
+    const std::vector<int> peer = halves(root / "peer.ppm");
+    ASSERT_EQ(ours.size(), 6u);
+    ASSERT_EQ(peer.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(ours[i], peer[i], 8) << "half " << i / 3 << ", channel " << i % 3;
+    // The left half is red, the right half blue, as the scene is.
+    EXPECT_GT(ours[0], ours[2] + 60);
+    EXPECT_GT(ours[5], ours[3] + 60);
     SetDevelopProcessing(nullptr);
     fs::remove_all(root);
 }
