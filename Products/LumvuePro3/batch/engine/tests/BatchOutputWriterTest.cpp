@@ -151,8 +151,11 @@ TEST_F(BatchOutputWriterTest, PathsFollowTheOutputOption) {
         {"a missing specific folder is created", 3, "ignored", "made/deep", nullptr, 0, "a.png", 0, "made/deep/a.jpg"},
         {"numbers from the start number", 2, nullptr, nullptr, "holiday_#", 0, "a.png", 2, "holiday_3.jpg"},
         {"the source name and a number run", 2, nullptr, nullptr, "*-###", 0, "beach.day.png", 0, "beach.day-001.jpg"},
-        {"a template naming a parent folder", 2, nullptr, nullptr, "../x", 0, "a.png", 0, "..-x.jpg"},
+        {"a template naming a parent folder", 2, nullptr, nullptr, "../x", 0, "a.png", 0, "_.-x.jpg"},
         {"a template naming a sub-folder", 2, nullptr, nullptr, "a/b", 0, "a.png", 0, "a-b.jpg"},
+        // No hidden outputs: an empty name is the input's stem, a leading dot a "_".
+        {"an empty template", 2, nullptr, nullptr, "", 0, "a.png", 0, "a.jpg"},
+        {"a template of a leading dot", 2, nullptr, nullptr, ".hidden", 0, "a.png", 0, "_hidden.jpg"},
         {"a long name keeps its extension", 2, nullptr, nullptr, e300.c_str(), 0, "a.png", 0,
          std::string(NAME_MAX - 4, 'x') + ".jpg"},
     };

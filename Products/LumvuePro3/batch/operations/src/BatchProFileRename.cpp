@@ -61,11 +61,15 @@ std::wstring CutToBytes(const std::wstring& text, size_t limit) {
 
 // Whatever the template, the source name or the metadata gave, the name stays one component of
 // a path that this system can create: no separator, no control character, not "." or "..", at
-// most NAME_MAX bytes with its extension kept.
-void MakeOneComponent(std::wstring& name) {
+// most NAME_MAX bytes with its extension kept. Nor is it a hidden file: a name with nothing
+// before its extension (an empty field as the whole template) takes the source's stem, and a
+// leading "." becomes "_".
+void MakeOneComponent(std::wstring& name, const std::wstring& sourceStem) {
     for (wchar_t& c : name)
         if (c == L'/' || IsControl(c)) c = L'-';
-    if (name.empty() || name == L"." || name == L"..") name = L"_";
+    if (name == L"." || name == L"..") name = L"_";
+    if (name.empty() || name.rfind(L'.') == 0) name.insert(0, sourceStem.empty() ? std::wstring(L"_") : sourceStem);
+    if (name.front() == L'.') name.front() = L'_';
     if (Utf8Length(name) <= NAME_MAX) return;
     std::wstring extension = ExtensionOf(name);
     if (extension.size() == name.size() || Utf8Length(extension) >= NAME_MAX) extension.clear();
@@ -146,6 +150,6 @@ void CBatchProFileRename::ExpandTemplate(const std::wstring& sourceName, const s
     else if (templateDot + 1 == templ.size() && !name.empty() && name.back() == L'.')
         name.pop_back();
     if (!name.empty() && name.back() == L'.') name.pop_back();
-    MakeOneComponent(name);
+    MakeOneComponent(name, WithoutExtension(sourceName));
     result += name;
 }

@@ -54,8 +54,14 @@ TEST(BatchProFileRename, TemplatesGiveTheirNames) {
         {L"a", L"<Catalog:Caption> #", 4, true, true, L"-Catalog-Caption- 4"},
         {L"a", L"a\\\\b", 1, true, false, L"a\\b"},
         {L"100%", L"*", 1, true, true, L"100%"},  // a "%" stays single
-        {L"a", L"", 1, true, true, L"_"},
-        {L"a", L".", 1, true, true, L"_"},
+        // Nothing before the extension is no name: the source's stem, never a hidden file.
+        {L"a", L"", 1, true, true, L"a"},
+        {L"a", L".", 1, true, true, L"a"},
+        {L"a.png", L"\\.jpg", 1, true, true, L"a.jpg"},
+        {L"beach.day.png", L".jpg", 1, true, true, L"beach.day.jpg"},
+        {L".png", L"\\.jpg", 1, true, true, L"_.jpg"},
+        {L"a", L".hidden", 1, true, true, L"a.hidden"},
+        {L"a", L"..x#", 2, true, true, L"_.x2"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Expand(renamer, c.source, c.templ, c.number, c.digits, {}, c.metadata), c.name)
@@ -95,9 +101,14 @@ TEST(BatchProFileRename, MetadataValuesStayOneComponent) {
         std::wstring name;
     } cases[] = {
         {"a plain value after a number", L"Dunes #1", model + L"_#", L"a", L"Dunes #1_7"},
-        {"climbing folders", L"../../x", model, L"a", L"..-..-x"},
+        {"climbing folders", L"../../x", model, L"a", L"_.-..-x"},
         {"a folder inside", L"a/b", model, L"a", L"a-b"},
         {"the parent", L"..", model, L"a", L"_"},
+        // An output's extension follows the template as literal text, as the batch writer adds it.
+        {"an empty field", L"", model + L"\\.jpg", L"a.png", L"a.jpg"},
+        {"an empty field and the source's extension", L"", model, L"a.jpg", L"a.jpg"},
+        {"a dotted model", L".hidden", model + L"\\.jpg", L"a.png", L"_hidden.jpg"},
+        {"only dots", L"...", model + L"\\.jpg", L"a.png", L"_...jpg"},
         {"an embedded NUL", std::wstring(L"a\0b\nc", 5), model, L"a", L"a-b-c"},
         {"Windows' reserved characters", L"1:2*3?\"<4>|\\", model, L"a", L"1-2-3---4---"},
         // Two bytes each: 125 of them and the source's ".jpeg" are the 255 bytes a name may have.

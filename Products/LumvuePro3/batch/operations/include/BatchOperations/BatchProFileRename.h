@@ -27,9 +27,11 @@ public:
     // Appends the name that `templ` gives to `result`. `sourceName` is the source file's name
     // without its folder and its extension ("beach.day" for beach.day.jpg); `digits` chooses
     // digits or letters for the "#" runs; `item` fills the tokens when `metadata` is set.
-    // The name is always one file-name component: "/" and control characters become "-", an
-    // empty name, "." or ".." becomes "_", and it is cut to NAME_MAX bytes of UTF-8, keeping its
-    // extension. With `metadata` set, the characters a Windows name may not hold become "-" too.
+    // The name is always one file-name component and never a hidden file: "/" and control
+    // characters become "-", "." or ".." becomes "_", a name with nothing before its extension
+    // (an empty one too) takes the source name's stem in front, a leading "." becomes "_", and
+    // it is cut to NAME_MAX bytes of UTF-8, keeping its extension. With `metadata` set, the
+    // characters a Windows name may not hold become "-" too.
     void ExpandTemplate(const std::wstring& sourceName, const std::wstring& templ, int32_t number, bool digits,
                         DirEntryRefCountPtr item, bool metadata, std::wstring& result) const;
 
