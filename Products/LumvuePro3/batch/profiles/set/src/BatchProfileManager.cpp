@@ -141,7 +141,6 @@ std::unique_ptr<CBatchProfile> BatchProfileManager::LoadProfile(const std::wstri
     parser.Parse(document->getDocumentElement(), 0);
     profile->SetName(fileName);
     profile->SetFolder(m_strFolder);
-    batch::SetFileReadOnly(path, false);
     return profile;
 }
 

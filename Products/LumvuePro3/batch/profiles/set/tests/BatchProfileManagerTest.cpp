@@ -338,13 +338,12 @@ TEST_F(BatchProfileManagerTest, SavingAndDeletingProfiles) {
     // Without a file there is nothing to delete, and the current set stays.
     EXPECT_FALSE(manager.DeleteProfile(L"Nothing"));
     EXPECT_EQ(manager.GetCurrentProfile(), sepia);
-    // A read-only file stays; loading a profile makes its file writable again.
+    // A read-only file stays (SelectingAProfileLeavesItsFileMode has the modes).
     ::chmod(FileOf("Sepia.xml").c_str(), 0444);
     EXPECT_FALSE(manager.DeleteProfile(L"Sepia"));
     EXPECT_TRUE(fs::exists(FileOf("Sepia.xml")));
     EXPECT_EQ(manager.GetCurrentProfile(), sepia);
-    sepia = manager.SelectProfile(L"Sepia");
-    EXPECT_NE(fs::status(FileOf("Sepia.xml")).permissions() & fs::perms::owner_write, fs::perms::none);
+    ::chmod(FileOf("Sepia.xml").c_str(), 0644);
     // Deleting the current set's file makes the default set current.
     EXPECT_TRUE(manager.DeleteProfile(L"Sepia"));
     EXPECT_FALSE(fs::exists(FileOf("Sepia.xml")));
@@ -355,6 +354,29 @@ TEST_F(BatchProfileManagerTest, SavingAndDeletingProfiles) {
     fs::create_directory(FileOf("Folder.xml"));
     EXPECT_FALSE(manager.DeleteProfile(L"Folder"));
     EXPECT_EQ(manager.GetCurrentProfile(), kept);
+}
+
+// Selecting a preset only reads its file: a write-protected one stays protected, so that it still
+// cannot be deleted, and a writable one stays as it was.
+TEST_F(BatchProfileManagerTest, SelectingAProfileLeavesItsFileMode) {
+    const struct Case {
+        mode_t mode;
+        bool deletable;
+    } cases[] = {{0444, false}, {0400, false}, {0440, false}, {0644, true}, {0600, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        manager.ResetToDefault();
+        ASSERT_TRUE(manager.SaveProfileAs(L"Preset"));
+        ASSERT_EQ(::chmod(FileOf("Preset.xml").c_str(), c.mode), 0);
+        ASSERT_NE(manager.SelectProfile(L"Preset"), nullptr);
+        EXPECT_EQ(manager.GetCurrentProfile()->GetName(), L"Preset.xml");
+        struct stat facts {};
+        ASSERT_EQ(::stat(FileOf("Preset.xml").c_str(), &facts), 0);
+        EXPECT_EQ(facts.st_mode & 07777, c.mode);
+        EXPECT_EQ(manager.DeleteProfile(L"Preset"), c.deletable);
+        EXPECT_EQ(fs::exists(FileOf("Preset.xml")), !c.deletable);
+        fs::remove(FileOf("Preset.xml"));
+    }
 }
 
 // A save that cannot complete leaves the old file byte for byte and answers false, with the file

@@ -57,8 +57,8 @@ public:
     static std::wstring ProfileNameFromFile(const std::wstring& fileName);
 
     // One profile file read into a new set named after the file, with every setting the file
-    // does not hold at its default; null when the file is missing or is no profile. A read-only
-    // file is made writable, so that it can be saved over and deleted later.
+    // does not hold at its default; null when the file is missing or is no profile. The file's
+    // mode stays as it is: a write-protected preset stays protected from deletion.
     std::unique_ptr<CBatchProfile> LoadProfile(const std::wstring& folder, const std::wstring& fileName);
     // One set written to a file of the profile folder; false for a null set, an invalid file
     // name, or a file that cannot be written.
