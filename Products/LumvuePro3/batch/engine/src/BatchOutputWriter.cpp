@@ -119,8 +119,7 @@ bool BatchOutputFileName(const CBatchOutputOption& option, int fileIndex, const 
 
 void CBatchOutputWriter::BeginRun(const std::vector<std::wstring>& inputs) {
     std::lock_guard lock(m_lock);
-    m_written.clear();
-    m_pending = std::set<std::wstring>(inputs.begin(), inputs.end());
+    m_files.Begin(inputs);
 }
 
 bool CBatchOutputWriter::GetOutputPath(int fileIndex, const std::wstring& inputPath, std::wstring& outputPath) {
@@ -151,7 +150,7 @@ bool CBatchOutputWriter::GetOutputPath(int fileIndex, const std::wstring& inputP
 }
 
 bool CBatchOutputWriter::IsTaken(const std::wstring& path) const {
-    return m_written.count(path) || m_pending.count(path) || Exists(path);
+    return m_files.IsClaimed(path) || Exists(path);
 }
 
 int CBatchOutputWriter::AskAboutExisting(const std::wstring& outputPath) {
@@ -181,14 +180,13 @@ int CBatchOutputWriter::AskAboutExisting(const std::wstring& outputPath) {
 int CBatchOutputWriter::DecideState(const std::wstring& inputPath, const std::wstring& outputPath) {
     {
         std::lock_guard lock(m_lock);
-        m_pending.erase(inputPath);
-        // An output of this run, or an input it has still to read, is never written over.
-        if (m_written.count(outputPath) || m_pending.count(outputPath)) {
-            return kUniqueName;
-        }
+        m_files.MarkRead(inputPath);
+        // An output of this run, or an input it has still to read, is never written over,
+        // however the output folder is spelt.
+        if (m_files.IsClaimed(outputPath)) return kUniqueName;
         // Claimed before the question, so that another worker's output of the same name is not
         // asked about too but moves to a new name.
-        m_written.insert(outputPath);
+        m_files.Claim(outputPath);
         if (!Exists(outputPath)) return kNewFile;
     }
     return AskAboutExisting(outputPath);
@@ -230,7 +228,7 @@ int CBatchOutputWriter::WriteOutput(const CDIBPtr& finalImage, Image* source, co
     if (state == kUniqueName) {
         std::lock_guard lock(m_lock);
         target = MakeUniqueFileName(outputPath, L'_', [&](const std::wstring& name) { return IsTaken(name); });
-        m_written.insert(target);
+        m_files.Claim(target);
     }
 
     CImageOperationHelper::BatchSave save;
@@ -245,7 +243,7 @@ int CBatchOutputWriter::WriteOutput(const CDIBPtr& finalImage, Image* source, co
     save.taken = [this](const std::wstring& name) {
         std::lock_guard lock(m_lock);
         if (IsTaken(name)) return true;
-        m_written.insert(name);
+        m_files.Claim(name);
         return false;
     };
     const std::vector<uint8_t> settings = option.GetEncoderSettings();
@@ -261,7 +259,7 @@ int CBatchOutputWriter::WriteOutput(const CDIBPtr& finalImage, Image* source, co
     if (!saved) {
         {
             std::lock_guard lock(m_lock);
-            m_written.erase(finalPath);
+            m_files.Release(finalPath);
         }
         // An empty text: the picture came, so the kept original was refused.
         Fail(inputPath, error.empty() ? kOriginalRefusedID

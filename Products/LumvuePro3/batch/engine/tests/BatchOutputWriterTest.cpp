@@ -298,6 +298,62 @@ TEST_F(BatchOutputWriterTest, OutputsOfOneRunNeverLandOnEachOtherOrOnUnreadInput
     }());
 }
 
+// The output folder, or the inputs, spelt another way than the other: "/.", a way through a
+// sub-folder and back, a symbolic link. a.png's output is still not written over the unread
+// a.jpg, whatever the answer; a.jpg then replaces itself.
+TEST_F(BatchOutputWriterTest, AnotherSpellingOfTheFolderReplacesNoUnreadInput) {
+    const struct Case {
+        const char* what;
+        std::string outputFolder;  // under the scratch folder, "" for the scratch folder itself
+        std::string inputFolder;
+    } cases[] = {
+        {"typed with /.", "pictures/.", "pictures"},
+        {"through a sub-folder and back", "pictures/sub/..", "pictures"},
+        {"through a link", "link", "pictures"},
+        {"inputs through a link", "pictures", "link"},
+        {"both through links", "link/.", "other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Folder scratch("spelling");
+        const fs::path real = scratch.path / "pictures";
+        fs::create_directories(real / "sub");
+        fs::create_directory_symlink(real, scratch.path / "link");
+        fs::create_directory_symlink(real, scratch.path / "other");
+        Shell("convert -size 30x20 xc:green " + Quote(real / "a.png"));
+        Shell("convert -size 30x20 xc:navy " + Quote(real / "a.jpg"));
+        const std::string jpgBytes = ReadBytes(real / "a.jpg");
+        const fs::path png = scratch.path / c.inputFolder / "a.png", jpg = scratch.path / c.inputFolder / "a.jpg";
+        Reset();
+        Option().SetDestinationOption(CBatchOutputOption::kSpecificFolder);
+        Option().SetSpecificFolder(W(scratch.path / c.outputFolder));
+        Option().SetOutputExistOption(CBatchOutputOption::kExistReplace);
+        writer_->BeginRun({W(png), W(jpg)});
+        EXPECT_EQ(Write(png), CBatchOutputWriter::kUniqueName);
+        EXPECT_TRUE(ReadBytes(real / "a.jpg") == jpgBytes) << "the unread input";
+        std::wstring moved = Message(CBatchOutputWriter::kNewNameID);
+        moved.replace(moved.find(L"%s"), 2, W(scratch.path / c.outputFolder / "a.jpg"));
+        EXPECT_EQ(Messages().back(), moved);
+        EXPECT_EQ(Write(jpg), CBatchOutputWriter::kReplaced);
+        // The replaced a.jpg's original is kept, as the catalog keeps originals.
+        EXPECT_EQ(Names(real), (std::vector<std::string>{"[Originals]", "a.jpg", "a.png", "a_2.jpg", "sub"}));
+        EXPECT_TRUE(Alike(real / "a_2.jpg", real / "a.png"));
+    }
+
+    // An input that is a link to another file: while it is unread, that file takes no output.
+    const Folder scratch("linked");
+    Shell("convert -size 30x20 xc:green " + Quote(scratch.path / "a.png"));
+    Shell("convert -size 30x20 xc:navy " + Quote(scratch.path / "a.jpg"));
+    fs::create_symlink("a.jpg", scratch.path / "b.jpg");
+    const std::string linked = ReadBytes(scratch.path / "a.jpg");
+    Reset();
+    Option().SetOutputExistOption(CBatchOutputOption::kExistReplace);
+    writer_->BeginRun({W(scratch.path / "a.png"), W(scratch.path / "b.jpg")});
+    EXPECT_EQ(Write(scratch.path / "a.png"), CBatchOutputWriter::kUniqueName);
+    EXPECT_TRUE(ReadBytes(scratch.path / "b.jpg") == linked) << "what the unread link leads to";
+    EXPECT_EQ(Option().GetRecordText(W(scratch.path / "a.png")), W(scratch.path / "a_2.jpg"));
+}
+
 TEST_F(BatchOutputWriterTest, MissingImageOrProfileFailsTheFile) {
     const Folder scratch("missing");
     const fs::path input = MakePhoto(scratch.path / "p.jpg");

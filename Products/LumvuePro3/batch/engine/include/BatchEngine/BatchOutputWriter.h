@@ -9,10 +9,10 @@
 
 #include <cstdint>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "Foundation/RunFiles.h"
 #include "ImageLib/DIB.h"
 
 class CBatchOutputOption;
@@ -99,9 +99,8 @@ private:
     FileOperationResults* m_pResults = nullptr;
     COptions* m_pOptions = nullptr;
 
-    std::mutex m_lock;  // the two sets, the results and the remembered answer
-    std::set<std::wstring> m_written;  // outputs of this run, written or being written
-    std::set<std::wstring> m_pending;  // inputs of this run not read yet
+    std::mutex m_lock;  // the run's files, the results and the remembered answer
+    CRunFiles m_files;  // outputs of this run, written or being written, and inputs not read yet
     std::mutex m_promptLock;  // one question at a time
     bool m_bAsk = true;
     int m_nRemembered = kSkipped;
