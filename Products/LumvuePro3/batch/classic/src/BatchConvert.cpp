@@ -194,10 +194,12 @@ bool CBatchConvert::MakeOutputName(int index, int page, int pageCount, std::wstr
         name += L"_p" + std::wstring(size_t(std::max(0, DecimalDigits(pageCount) - int(number.size()))), L'0') + number;
     }
     finalPath = name + L"." + m_extension;
-    writePath = finalPath;
+    RunFiles().MarkRead(source);
 
     bool write;
-    if (OverwriteMode == kOverwriteReplace || !Exists(finalPath)) {
+    if (RunFiles().IsClaimed(finalPath)) {
+        write = MoveOffRunFiles(source, base, L"." + m_extension, finalPath);
+    } else if (OverwriteMode == kOverwriteReplace || !Exists(finalPath)) {
         write = true;
     } else if (!AskOnCollision) {
         write = RememberedAnswer != 0;
@@ -205,20 +207,14 @@ bool CBatchConvert::MakeOutputName(int index, int page, int pageCount, std::wstr
         write = false;
     } else if (OverwriteMode == kOverwriteNumber) {
         // The first free number; when all are taken the output is skipped, never overwritten.
-        write = false;
-        for (int number = 2; number <= kLastNumber && !write; ++number) {
-            const std::wstring candidate = base + L"_" + std::to_wstring(number) + L"." + m_extension;
-            if (!Exists(candidate)) {
-                finalPath = writePath = candidate;
-                write = true;
-            }
-        }
+        const std::wstring numbered = NumberedName(base, L"." + m_extension);
+        write = !numbered.empty();
+        if (write) finalPath = numbered;
     } else {
         write = OverwriteMode != kOverwriteAsk || AskOverwrite(finalPath, owner);
     }
-    if (!write) return false;
-
-    return true;
+    writePath = finalPath;
+    return write;
 }
 
 // ---- Conversion ----------------------------------------------------------------------------
@@ -293,10 +289,12 @@ bool CBatchConvert::CloseOutput(const std::wstring& sourcePath) {
         }
     }
     OutputPaths.push_back(m_finalPath);
-    // Only now that the output is complete do its sources go.
+    RunFiles().Claim(m_finalPath);
+    // Only now that the output is complete do its sources go; a source whose name holds an
+    // output of this run (its own, through another spelling of its folder) stays with it.
     for (const DirEntryRefCountPtr& original : m_pendingOriginals) {
         const std::string path = Narrow(original->GetPath());
-        if (original->GetPath() == m_finalPath) continue;
+        if (RunFiles().IsOutput(original->GetPath())) continue;
         ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
         if (::unlink(path.c_str()) == 0 && RemovedItems) RemovedItems->Add(original);
     }

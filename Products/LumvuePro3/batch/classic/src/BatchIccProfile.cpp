@@ -114,7 +114,6 @@ void CBatchIccProfile::LoadSettings(const std::wstring& registryKey, const std::
     OverwriteYesToAll = OverwriteNoToAll = false;
     RegistryKeyPath = registryKey;
     SetItems(items);
-    m_writtenThisRun.clear();
 
     HKEY key = nullptr;
     const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
@@ -183,15 +182,6 @@ int32_t CBatchIccProfile::Ask(uint32_t messageID, uint32_t captionID, const std:
     return params.answer;
 }
 
-std::wstring CBatchIccProfile::NumberedName(const std::wstring& target) const {
-    const auto [stem, extension] = SplitExtension(target);
-    for (int number = 2; number <= kLastNumber; ++number) {
-        const std::wstring candidate = stem + L"_" + std::to_wstring(number) + extension;
-        if (!Exists(candidate) && !m_writtenThisRun.contains(candidate)) return candidate;
-    }
-    return {};
-}
-
 bool CBatchIccProfile::ResolveCollision(std::wstring& target, void* owner) {
     if (OverwriteYesToAll || !Exists(target)) return true;
     if (OverwriteNoToAll) return false;
@@ -207,7 +197,8 @@ bool CBatchIccProfile::ResolveCollision(std::wstring& target, void* owner) {
         return true;
     case kOverwriteNumber: {
         // With every number taken the file is skipped: the last name is somebody's file.
-        const std::wstring numbered = NumberedName(target);
+        const auto [stem, extension] = SplitExtension(target);
+        const std::wstring numbered = NumberedName(stem, extension);
         if (numbered.empty()) return false;
         target = numbered;
         return true;
@@ -338,16 +329,14 @@ bool CBatchIccProfile::ProcessItem(int index, const IccProgress& progress, void*
         AddLogLine(source, L"No target colour profile is chosen.");
         return false;
     }
+    RunFiles().MarkRead(source);
     if (OutputMode != kOutputInPlace) {
-        // An output of this run is never replaced by a later one: it takes the next free number.
-        if (m_writtenThisRun.contains(target)) {
-            const std::wstring numbered = NumberedName(target);
-            if (numbered.empty()) {
+        if (RunFiles().IsClaimed(target)) {
+            const auto [stem, extension] = SplitExtension(target);
+            if (!MoveOffRunFiles(source, stem, extension, target)) {
                 AddLogLine(source, LogText(kTextIccSkipped));
                 return false;
             }
-            AddLogLine(source, L"-> " + FileName(numbered));
-            target = numbered;
         } else if (!ResolveCollision(target, owner)) {
             AddLogLine(source, LogText(kTextIccSkipped));
             return false;
@@ -390,7 +379,7 @@ bool CBatchIccProfile::ProcessItem(int index, const IccProgress& progress, void*
 
     // The cache must not hand out the profile it knew for the file before.
     m_cache->ForgetFile(finalPath, true);
-    m_writtenThisRun.insert(finalPath);
+    RunFiles().Claim(finalPath);
     OutputPaths.push_back(finalPath);
     WriteProfileItem(finalPath, source);
     if (DataManager) {

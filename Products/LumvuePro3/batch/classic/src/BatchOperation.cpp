@@ -1,6 +1,7 @@
 #include "BatchClassic/BatchOperation.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -116,6 +117,39 @@ void CBatchOperation::AddLogLine(const std::wstring& path, const std::wstring& t
 
 void CBatchOperation::AddLogLine(uint32_t textID, const std::wstring& path) {
     AddLogLine(path, BatchText(textID));
+}
+
+CRunFiles& CBatchOperation::RunFiles() {
+    if (!m_runBegun) {
+        std::vector<std::wstring> inputs;
+        for (int index = 0; index < GetItemCount(); ++index)
+            if (const DirEntryRefCountPtr item = GetItem(index); !item.IsNull()) inputs.push_back(item->GetPath());
+        m_runFiles.Begin(inputs);
+        m_runBegun = true;
+    }
+    return m_runFiles;
+}
+
+std::wstring CBatchOperation::NumberedName(const std::wstring& stem, const std::wstring& extension) {
+    for (int number = 2; number <= kLastNumber; ++number) {
+        const std::wstring candidate = stem + L"_" + std::to_wstring(number) + extension;
+        struct stat facts {};
+        if (::lstat(win::WideToUtf8(candidate).c_str(), &facts) != 0 && !RunFiles().IsClaimed(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+bool CBatchOperation::MoveOffRunFiles(const std::wstring& source, const std::wstring& stem,
+                                      const std::wstring& extension, std::wstring& target) {
+    if (!RunFiles().IsClaimed(target)) return true;
+    const std::wstring numbered = NumberedName(stem, extension);
+    if (numbered.empty()) return false;
+    std::wstring reason = BatchText(kTextOutputNewName, L"%s exists already; the output was written under a new name.");
+    if (const size_t at = reason.find(L"%s"); at != std::wstring::npos) reason.replace(at, 2, FileNameOf(target));
+    AddLogLine(source, L"-> " + FileNameOf(numbered) + L": " + reason);
+    target = numbered;
+    return true;
 }
 
 void CBatchOperation::LogMetadataSkip(int32_t kind, int index) {

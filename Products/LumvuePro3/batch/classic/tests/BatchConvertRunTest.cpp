@@ -170,6 +170,69 @@ TEST_F(BatchConvertRunTest, OriginalsGoOnlyAfterTheirOutputs) {
     EXPECT_EQ(convert->GetLog()[0].rfind(L"b.png - ", 0), 0u);
 }
 
+// Sources of one stem whose outputs would take each other's names: an output never lands on a
+// source the run has not read yet nor on an output it wrote, whatever the overwrite answer; it
+// gets the next number and a line. Replace-originals then never deletes a picture whose only copy
+// is that source, also when the output folder is the sources' own folder spelt another way.
+TEST_F(BatchConvertRunTest, SameStemSourcesAllSurviveSomewhere) {
+    // Which of red, green and blue a picture is (the JPEG's loss moves no channel across half).
+    const auto colour = [](const fs::path& file) {
+        return Shell("identify -format '%[fx:mean.r>0.5]%[fx:mean.g>0.5]%[fx:mean.b>0.5]' '" + file.string() + "'");
+    };
+    const struct Case {
+        const char* what;
+        std::vector<std::string> sources;  // in run order; q and p are red, the second one green
+        int32_t overwrite;
+        QuestionAnswer answer;             // for the question
+        int32_t replaceOriginals;
+        const char* outputFolder;          // under the test's folder; null: beside the sources
+        std::vector<std::pair<std::string, std::string>> after;  // every picture file and its colour
+        std::vector<std::string> lines;    // the log's starts
+    } cases[] = {
+        {"overwrite, the JPEG first", {"q.jpg", "q.png"}, CBatchConvert::kOverwriteReplace, kAnswerNo, 0, nullptr,
+         {{"q.jpg", "100"}, {"q.png", "010"}, {"q_2.png", "100"}}, {"q.jpg : -> q_2.png: q.png "}},
+        {"overwrite, the PNG first", {"q.png", "q.jpg"}, CBatchConvert::kOverwriteReplace, kAnswerNo, 0, nullptr,
+         {{"q.jpg", "010"}, {"q.png", "100"}, {"q_2.png", "010"}}, {"q.jpg : -> q_2.png: q.png "}},
+        {"asked, yes to all", {"q.jpg", "q.png"}, CBatchConvert::kOverwriteAsk, kAnswerYesToAll, 0, nullptr,
+         {{"q.jpg", "100"}, {"q.png", "010"}, {"q_2.png", "100"}}, {"q.jpg : -> q_2.png: q.png "}},
+        {"replace originals, the PNG first", {"p.png", "p.tif"}, CBatchConvert::kOverwriteReplace, kAnswerNo, 1,
+         nullptr, {{"p.png", "100"}, {"p_2.png", "010"}}, {"p.tif : -> p_2.png: p.png "}},
+        {"replace originals, the TIFF first", {"p.tif", "p.png"}, CBatchConvert::kOverwriteReplace, kAnswerNo, 1,
+         nullptr, {{"p.png", "010"}, {"p_2.png", "100"}}, {"p.tif : -> p_2.png: p.png "}},
+        {"replace originals into their own folder spelt with /.", {"p.png", "p.tif"},
+         CBatchConvert::kOverwriteReplace, kAnswerNo, 1, ".", {{"p.png", "100"}, {"p_2.png", "010"}},
+         {"p.tif : -> p_2.png: p.png "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<fs::path> earlier;
+        for (const auto& entry : fs::directory_iterator(root_)) earlier.push_back(entry.path());
+        for (const fs::path& file : earlier) fs::remove(file);
+        Make("-size 24x16 xc:red", c.sources[0], 1'000'000'000);
+        Make("-size 24x16 xc:lime", c.sources[1], 1'000'000'000);
+        auto convert = Convert(kPNG, c.sources);
+        Answers answers;
+        answers.answer = c.answer;
+        convert->SetQuestions(&answers);
+        convert->OverwriteMode = c.overwrite;
+        convert->ReplaceOriginals = c.replaceOriginals;
+        if (c.outputFolder) {
+            convert->UseOutputFolder = 1;
+            convert->OutputFolder = W(root_ / c.outputFolder);
+        }
+        RunAll(*convert);
+        std::vector<std::pair<std::string, std::string>> after;
+        for (const auto& entry : fs::directory_iterator(root_))
+            after.emplace_back(entry.path().filename().string(), colour(entry.path()));
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, c.after);
+        ASSERT_EQ(convert->GetLog().size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(convert->GetLog()[i].rfind(win::Utf8ToWide(c.lines[i]), 0), 0u) << win::WideToUtf8(convert->GetLog()[i]);
+        }
+    }
+}
+
 // The decode of a page lets the user's input through on the run's own thread, and a Cancel given
 // there ends it at once: no output, no line, the source as it was; a run that is not cancelled
 // pumps in the decode too and writes its picture.

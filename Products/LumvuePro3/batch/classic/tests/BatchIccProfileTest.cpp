@@ -328,6 +328,33 @@ TEST_F(BatchIccConversionTest, SameNamedSourcesIntoOneFolderNeverReplaceEachOthe
     EXPECT_NE(operation->GetLog()[0].find(L"a_2.tif"), std::wstring::npos);
 }
 
+// A source that the run has not read yet is no output's target, however the output folder is
+// spelt: the output before it takes the next number, with a line, and the source is converted
+// in its own turn.
+TEST_F(BatchIccConversionTest, AnOutputNeverReplacesASourceNotReadYet) {
+    for (const char* folder : {"", ".", "second/.."}) {
+        SCOPED_TRACE(folder);
+        fs::remove_all(root_ / "second");
+        fs::remove(root_ / "a_2.tif");
+        fs::create_directories(root_ / "second");
+        ASSERT_EQ(Shell("/usr/bin/convert -size 16x16 xc:navy -depth 8 '" + (root_ / "second/a.tif").string() + "'"), "");
+        const std::string unread = Contents(root_ / "a.tif");
+        auto operation = Converter({"second/a.tif", "a.tif"});
+        operation->OutputMode = CBatchIccProfile::kOutputToFolder;
+        operation->OverwriteMode = CBatchIccProfile::kOverwriteReplace;
+        operation->OutputFolder = W(root_ / folder);
+        ASSERT_TRUE(operation->ProcessItem(0, {}, nullptr));
+        EXPECT_TRUE(Contents(root_ / "a.tif") == unread) << "the source not read yet";
+        EXPECT_EQ(Shell("identify -format '%[fx:mean.r<0.2&&mean.b>0.2]' '" + (root_ / "a_2.tif").string() + "'"), "1")
+            << "the navy picture";
+        ASSERT_EQ(operation->GetLog().size(), 1u);
+        EXPECT_EQ(operation->GetLog()[0].rfind(L"a.tif : -> a_2.tif: ", 0), 0u);
+        ASSERT_TRUE(operation->ProcessItem(1, {}, nullptr));
+        EXPECT_FALSE(Contents(root_ / "a.tif") == unread) << "converted in its own turn";
+        EXPECT_EQ(operation->GetLog().size(), 1u);
+    }
+}
+
 TEST_F(BatchIccConversionTest, ACancelledOrFailedItemLeavesTheSourceAsItWas) {
     const std::string before = Contents(root_ / "a.tif");
     struct Case {

@@ -2,9 +2,11 @@
 // output. An output is named after its source (beside it, or in the output folder) with the
 // format's extension and, when all pages of a multi-page source go to files of their own, a page
 // suffix ("_p01"). A name that is taken is asked about, skipped, overwritten or numbered ("_2" up
-// to "_98") as the overwrite mode says; a numbered name is never one that exists. Every output is
-// written through the image saver, whose exclusive temporary beside the target takes the name
-// only when the output is complete, so a source that an output replaces is whole until then.
+// to "_98") as the overwrite mode says; a numbered name is never one that exists. A name that an
+// output of the run or a source it has not read holds is numbered whatever the mode. Every
+// output is written through the image saver, whose exclusive temporary beside the target takes
+// the name only when the output is complete, so a source that an output replaces is whole until
+// then.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +43,6 @@ public:
     enum OverwriteMode : int32_t { kOverwriteAsk = 0, kOverwriteSkip = 1, kOverwriteReplace = 2, kOverwriteNumber = 3 };
     enum PageMode : int32_t { kOutputPerSource = 1, kOutputPerPage = 2, kOutputForAll = 3 };
     enum PageSelection : int32_t { kFirstPage = 1, kAllPages = 2 };
-    // The highest number a taken name is tried with.
-    static constexpr int kLastNumber = 98;
 
     CBatchConvert(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems, CDirRefTable* removedItems,
                   const std::wstring& helpFileName);
@@ -68,7 +68,7 @@ public:
 
     // The names of the output of item `index`'s page `page` (of `pageCount`): `finalPath` is the
     // output's name and `writePath` where the saver is opened (the same: the saver keeps its own
-    // temporary). True to write it, false to skip it.
+    // temporary). True to write it, false to skip it. The item counts as read from here on.
     bool MakeOutputName(int index, int page, int pageCount, std::wstring& writePath, std::wstring& finalPath,
                         void* owner);
 

@@ -2,8 +2,9 @@
 // under a suffixed name, or into an output folder. Each output is written through the image-
 // operation routine, whose temporary beside the target takes the name only when complete, so a
 // source that is converted in place is whole until its replacement is. Names that are taken are
-// asked about, skipped, replaced or numbered; a name this run has already written is never
-// replaced, and when every number is taken the file is skipped rather than an existing one lost.
+// asked about, skipped, replaced or numbered; a name this run has already written, or that a
+// source it has not read yet holds, is never replaced, and when every number is taken the file is
+// skipped rather than an existing one lost.
 //
 // Questions go through IBatchQuestions, so the core runs without windows.
 #pragma once
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "BatchClassic/BatchOperation.h"
@@ -44,8 +44,6 @@ class CBatchIccProfile : public CBatchOperation {
 public:
     enum OutputMode : int32_t { kOutputInPlace = 0, kOutputBesideSource = 1, kOutputToFolder = 2 };
     enum OverwriteMode : int32_t { kOverwriteAsk = 0, kOverwriteSkip = 1, kOverwriteReplace = 2, kOverwriteNumber = 3 };
-    // The highest number a taken name is tried with.
-    static constexpr int kLastNumber = 98;
 
     CBatchIccProfile(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
                      CDirRefTable* removedItems, const std::wstring& helpFileName);
@@ -108,8 +106,6 @@ private:
 
     int32_t Ask(uint32_t messageID, uint32_t captionID, const std::wstring& path, void* owner);
     bool MayReplaceReadOnly(const std::wstring& source, void* owner);
-    // The first "_n" name that neither exists nor was written by this run; empty when none.
-    std::wstring NumberedName(const std::wstring& target) const;
     std::wstring Resolve(const std::wstring& path) const;
     bool WriteProfileItem(const std::wstring& target, const std::wstring& sourceName);
 
@@ -117,5 +113,4 @@ private:
     std::wstring m_baseFolder;
     std::unique_ptr<void, void (*)(void*)> m_jpegSettings;
     std::unique_ptr<CICMCache> m_cache;
-    std::set<std::wstring> m_writtenThisRun;
 };

@@ -4,6 +4,9 @@
 // operation never touches a file list itself. Files that are skipped or fail become lines of the
 // run's log, which the finish page shows.
 //
+// No output of a run lands on another output of the run or on an item it has not read yet,
+// whatever the overwrite answer: such a name moves on to the next free number, with a log line.
+//
 // Everything here runs on the user-interface thread. Questions go through IBatchQuestions.
 #pragma once
 
@@ -15,6 +18,7 @@
 #include "BatchClassic/BatchQuestions.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
+#include "Foundation/RunFiles.h"
 
 class CDataManager;
 class IBrowser;
@@ -34,6 +38,8 @@ constexpr uint32_t kTextAskAudio = 4127;
 constexpr uint32_t kTextAskColorProfile = 4128;
 constexpr uint32_t kTextAskExifIptc = 4129;
 constexpr uint32_t kTextMetadataLossCaption = 4270;
+// The batch output writer's text for an output that moved to a new name.
+constexpr uint32_t kTextOutputNewName = 21018;
 
 // The metadata kinds the loss check knows (the numbers are those of its texts' table).
 enum BatchMetadataKind : int32_t { kBatchKindAudio = 0, kBatchKindExifIptc = 1, kBatchKindColorProfile = 3 };
@@ -61,6 +67,8 @@ class CBatchOperation {
 public:
     // The longest log line, in characters.
     static constexpr size_t kLogLineLimit = 500;
+    // The highest number a taken output name is tried with ("_2" up to "_98").
+    static constexpr int kLastNumber = 98;
 
     // `helpFileName` is joined to the folder of the running program.
     CBatchOperation(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
@@ -69,7 +77,11 @@ public:
     CBatchOperation(const CBatchOperation&) = delete;
     CBatchOperation& operator=(const CBatchOperation&) = delete;
 
-    void SetItems(CDirRefTable* items) { Items = items; }
+    // The items of a run; the run's files are listed afresh from them when first asked for.
+    void SetItems(CDirRefTable* items) {
+        Items = items;
+        m_runBegun = false;
+    }
     int GetItemCount() const { return Items ? Items->GetCount() : 0; }
     // An empty handle out of range.
     DirEntryRefCountPtr GetItem(int index) const;
@@ -111,6 +123,18 @@ public:
     bool ValidateOutputFolder(const std::wstring& path, void* owner = nullptr);
     bool BrowseForOutputFolder(void* owner, std::wstring& path);
 
+    // The files of this run: the outputs it wrote and the items it has not read yet (every item
+    // at the first call after SetItems, until an operation marks it read).
+    CRunFiles& RunFiles();
+    // The first "<stem>_<n><extension>" (n from 2 to kLastNumber) that neither exists nor is a
+    // file of this run; empty when every one is taken.
+    std::wstring NumberedName(const std::wstring& stem, const std::wstring& extension);
+    // When `target` is a file of this run, moves it to the next free number of `stem` and
+    // `extension` and logs it for `source`, whatever the overwrite answer would have been. False
+    // when every number is taken (the output is then skipped, never written over a file).
+    bool MoveOffRunFiles(const std::wstring& source, const std::wstring& stem, const std::wstring& extension,
+                         std::wstring& target);
+
     // On a CD or DVD, or on any mount that is read-only.
     static bool IsOnCDROM(const std::wstring& path);
     // The standard image plug-in's "ExifRotate": whether decoded pictures are already upright.
@@ -143,6 +167,8 @@ private:
 
     IBatchQuestions* m_questions = nullptr;
     std::optional<std::pair<uint32_t, EncoderMetadataSupport>> m_encoderSupport;
+    CRunFiles m_runFiles;
+    bool m_runBegun = false;
 };
 
 // A resource text, or `fallback` when the language bundle lacks it.
