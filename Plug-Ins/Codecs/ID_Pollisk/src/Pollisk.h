@@ -94,6 +94,9 @@ struct TiffSigns {
     bool canon = false;             // Canon's raw TIFF ("CR" after the header)
 };
 TiffSigns ReadTiffSigns(const uint8_t* data, size_t size);
+// True when the bytes start as a RAW family whose header names offsets past their end (Phase One,
+// Fujifilm, Minolta): the file was cut short or damaged.
+bool HeaderPastEnd(const uint8_t* data, size_t size);
 
 struct DecodeParams {
     int32_t targetWidth = 0;  // upright; 0 = full size

@@ -214,6 +214,8 @@ int32_t RawImage::Open(const uint8_t* data, size_t size, bool tiffNamed) {
     // LibRaw's own cap on the raw buffer, from the pixel limit at 8 bytes a pixel.
     const uint64_t rawMb = codec::PixelLimit() * 8 / (1u << 20);
     raw_->imgdata.params.max_raw_memory_mb = unsigned(std::clamp<uint64_t>(rawMb, 64, 1u << 20));
+    // LibRaw would follow such a header into bytes that are not there, for a long time.
+    if (HeaderPastEnd(data, size)) return PI_E_CORRUPT;
     const TiffSigns tiff = ReadTiffSigns(data, size);
     // LibRaw reads the bytes in place and only within `size`.
     int r = LIBRAW_IO_ERROR;

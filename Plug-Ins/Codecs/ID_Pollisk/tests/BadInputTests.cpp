@@ -92,6 +92,29 @@ std::vector<uint8_t> Rw2(uint16_t width, uint16_t height, size_t kept = SIZE_MAX
     return b;
 }
 
+// A Phase One IIQ of `size` bytes laid out byte by byte: "IIII", the "Raw" mark, the directory's
+// offset, and there (unless it points into the header or past the end) the count and three entries
+// (raw width and height held in place, a serial number of 16 bytes at `serialAt`).
+std::vector<uint8_t> PhaseOne(uint32_t directoryAt, uint32_t entries = 3, uint32_t serialAt = 64, size_t size = 3000) {
+    std::vector<uint8_t> b(size, 0);
+    std::memcpy(b.data(), "IIII\x01waR", 8);
+    win::Store32(&b[8], directoryAt, win::ByteOrder::Little);
+    if (directoryAt < 12 || uint64_t(directoryAt) + 8 + 3 * 16 > size) return b;
+    win::Store32(&b[directoryAt], entries, win::ByteOrder::Little);
+    const uint32_t entry[3][4] = {{0x108, 4, 4, 64}, {0x109, 4, 4, 64}, {0x102, 1, 16, serialAt}};
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 4; ++j) win::Store32(&b[directoryAt + 8 + 16 * i + 4 * j], entry[i][j], win::ByteOrder::Little);
+    return b;
+}
+
+// A Minolta MRW whose blocks before the raw data would take `blocks` bytes.
+std::vector<uint8_t> Minolta(uint32_t blocks, size_t size = 2000) {
+    std::vector<uint8_t> b(size, 0);
+    std::memcpy(b.data(), "\0MRM", 4);
+    win::Store32(&b[4], blocks, win::ByteOrder::Big);
+    return b;
+}
+
 std::vector<uint8_t> DataFile(const char* name) { return ReadBytes(std::string(LUMVUE_TEST_DATA) + "/" + name); }
 
 const BadCase kCases[] = {
@@ -143,6 +166,26 @@ const BadCase kCases[] = {
          return bytes;
      },
      PI_E_CORRUPT, 0},
+    // RAW headers that name offsets past the end are damaged before LibRaw parses them (a cut
+    // Phase One file held it for a minute and a half).
+    {"phaseOneDirectoryPastTheEnd", "CF000001.IIQ", [](const TempDir&) { return PhaseOne(0x10000); }, PI_E_CORRUPT, 0},
+    // The offset zeroed: the directory would be the header, "IIII" a count of 1.2 billion entries.
+    {"phaseOneDirectoryZeroed", "CF000002.IIQ", [](const TempDir&) { return PhaseOne(0); }, PI_E_CORRUPT, 0},
+    {"phaseOneEntriesPastTheEnd", "CF000003.IIQ", [](const TempDir&) { return PhaseOne(1024, 0xFFFFFFF0u); },
+     PI_E_CORRUPT, 0},
+    {"phaseOneValuePastTheEnd", "CF000004.IIQ", [](const TempDir&) { return PhaseOne(1024, 3, 0x100000); },
+     PI_E_CORRUPT, 0},
+    {"phaseOneCutUnnamed", "", [](const TempDir&) { return PhaseOne(0x10000); }, PI_E_CORRUPT, 0},
+    // The same header whole is LibRaw's to judge: it opens it and finds no raw data.
+    {"phaseOneWithoutRawData", "CF000005.IIQ", [](const TempDir&) { return PhaseOne(1024); }, PI_OK, PI_E_CORRUPT},
+    {"rafCutInItsPreview", "DSCF0002.RAF",
+     [](const TempDir&) {
+         std::vector<uint8_t> bytes = FujiRotatedRaf();
+         bytes.resize(200);
+         return bytes;
+     },
+     PI_E_CORRUPT, 0},
+    {"mrwBlocksPastTheEnd", "PICT0001.MRW", [](const TempDir&) { return Minolta(0x8000); }, PI_E_CORRUPT, 0},
     {"aboveThePixelLimit", "huge.dng",
      [](const TempDir& dir) {
          std::vector<uint8_t> bytes = Dng(dir);

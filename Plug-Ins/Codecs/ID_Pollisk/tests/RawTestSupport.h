@@ -121,3 +121,32 @@ inline Decoded DecodeBytes(const std::vector<uint8_t>& bytes, const std::string&
 inline Decoded DecodeFile(const std::string& path, const DecodeOptions& o = {}) {
     return DecodeBytes(ReadBytes(path), path, o);
 }
+
+// A Fuji RAF of the S5Pro kind: the sensor's photosites lie at 45 degrees, so LibRaw's develop
+// turns a 96 x 95 canvas into a smaller upright picture. Big-endian header, a JPEG whose EXIF
+// names the camera, Fuji's directory (raw size, layout) and 16-bit samples.
+inline std::vector<uint8_t> FujiRotatedRaf() {
+    std::vector<uint8_t> out;
+    auto u16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); };
+    auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v & 0xFFFF); };
+    auto text = [&](const char* t, size_t n) { for (size_t i = 0; i < n; ++i) out.push_back(i < std::strlen(t) ? uint8_t(t[i]) : 0); };
+    const uint32_t side = 64, exifSize = 8 + 2 + 24 + 4 + 9 + 14, jpegSize = 4 + 2 + 6 + exifSize + 2;
+    const uint32_t jpegAt = 160, directoryAt = jpegAt + jpegSize, rawAt = directoryAt + 4 + 3 * 4 + 10;
+    text("FUJIFILMCCD-RAW 0201FF393501", 28);
+    text("FinePix S5Pro", 32);
+    text("0100", 24);
+    u32(jpegAt), u32(jpegSize), u32(directoryAt), u32(16 + 6), u32(rawAt), u32(side * side * 2);
+    out.resize(jpegAt);
+    u16(0xFFD8), u16(0xFFE1), u16(2 + 6 + exifSize);
+    text("Exif", 6);
+    text("MM", 2), u16(42), u32(8), u16(2);
+    u16(271), u16(2), u32(9), u32(8 + 2 + 24 + 4);
+    u16(272), u16(2), u32(14), u32(8 + 2 + 24 + 4 + 9);
+    u32(0);
+    text("FUJIFILM", 9), text("FinePix S5Pro", 14);
+    u16(0xFFD9);
+    u32(3), u16(0x100), u16(4), u16(side), u16(side), u16(0x121), u16(4), u16(side), u16(side);
+    u16(0x130), u16(2), u16(0);  // layout 0, photosites at 45 degrees
+    out.resize(out.size() + side * side * 2, 0x02);
+    return out;
+}
