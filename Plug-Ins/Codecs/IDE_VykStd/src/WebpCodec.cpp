@@ -17,6 +17,7 @@ namespace {
 class WebpDecoder : public Decoder {
 public:
     ~WebpDecoder() override {
+        if (anim_) WebPAnimDecoderDelete(anim_);
         if (demux_) WebPDemuxDelete(demux_);
     }
 
@@ -33,6 +34,11 @@ public:
         animated_ = features.has_animation;
         if (width_ <= 0 || height_ <= 0 || frames_ <= 0) return PI_E_CORRUPT;
         if (uint64_t(width_) * uint64_t(height_) > CurrentOptions().maxPixels) return PI_E_LIMITS;
+        // No WebP picture is more than 16383 pixels a side (a still's canvas is its picture), but
+        // an animation's canvas field can claim 2^24, and libwebp's animation decoder then writes
+        // two canvases of that size for every frame: one changed byte made a 320 x 240 animation
+        // of 101 frames 168 megapixels a frame.
+        if (width_ > WEBP_MAX_DIMENSION || height_ > WEBP_MAX_DIMENSION) return PI_E_LIMITS;
         // Frame delays, in order.
         WebPIterator it;
         if (WebPDemuxGetFrame(demux_, 1, &it)) {
@@ -91,31 +97,51 @@ public:
                                       : WebPDecodeBGRInto(data, size, first, total, int(out.Stride()));
             return ok ? PI_OK : PI_E_CORRUPT;
         }
+        // The animation decoder stays at the last page decoded: pages asked in order compose one
+        // frame each, as a player asks for them; an earlier page starts again from the first.
+        if (!anim_ || page < next_ - 1) {
+            if (int32_t r = Restart(); r) return r;
+        }
+        for (const int32_t first = next_; next_ <= page;) {
+            int timestamp = 0;
+            if (!WebPAnimDecoderGetNext(anim_, &frame_, &timestamp)) {
+                Drop();
+                return PI_E_CORRUPT;
+            }
+            ++next_;
+            if (!params.Report(next_ - 1 - first, page + 1 - first)) return PI_E_CANCELLED;
+        }
+        if (int32_t r = out.Create(width_, height_, 32); r) return r;
+        for (int32_t y = 0; y < height_; ++y) std::memcpy(out.Row(y), frame_ + size_t(y) * size_t(width_) * 4, size_t(width_) * 4);
+        return PI_OK;
+    }
+
+private:
+    int32_t Restart() {
+        Drop();
         WebPAnimDecoderOptions options;
         WebPAnimDecoderOptionsInit(&options);
         options.color_mode = MODE_BGRA;
         const WebPData bytes{data, size};
-        WebPAnimDecoder* decoder = WebPAnimDecoderNew(&bytes, &options);
-        if (!decoder) return PI_E_CORRUPT;
-        uint8_t* frame = nullptr;
-        int timestamp = 0;
-        int32_t r = PI_OK;
-        for (int32_t k = 0; k <= page && r == PI_OK; ++k) {
-            if (!WebPAnimDecoderGetNext(decoder, &frame, &timestamp)) r = PI_E_CORRUPT;
-            else if (!params.Report(k, page + 1)) r = PI_E_CANCELLED;
-        }
-        if (r == PI_OK) r = out.Create(width_, height_, 32);
-        if (r == PI_OK)
-            for (int32_t y = 0; y < height_; ++y) std::memcpy(out.Row(y), frame + size_t(y) * size_t(width_) * 4, size_t(width_) * 4);
-        WebPAnimDecoderDelete(decoder);
-        return r;
+        anim_ = WebPAnimDecoderNew(&bytes, &options);
+        return anim_ ? PI_OK : PI_E_CORRUPT;
+    }
+    void Drop() {
+        if (anim_) WebPAnimDecoderDelete(anim_);
+        anim_ = nullptr;
+        frame_ = nullptr;
+        next_ = 0;
     }
 
-private:
     WebPDemuxer* demux_ = nullptr;
     int32_t width_ = 0, height_ = 0, frames_ = 0;
     bool alpha_ = false, animated_ = false;
     std::vector<int> delays_;
+    // The animation decoder, the composed canvas of the frame it gave last (its own, valid until
+    // its next frame) and the index of the frame it gives next.
+    WebPAnimDecoder* anim_ = nullptr;
+    uint8_t* frame_ = nullptr;
+    int32_t next_ = 0;
 };
 
 class WebpWriter : public Writer {

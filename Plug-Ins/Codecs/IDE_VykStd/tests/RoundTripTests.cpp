@@ -6,6 +6,7 @@
 #include <webp/mux.h>
 
 #include "PlugIn.h"
+#include "../../../../Common/Foundation/tests/ToolOutput.h"
 
 namespace RoundTripTests_cpp {
 namespace {
@@ -173,15 +174,18 @@ TEST(Pages, AnimatedGifGivesFramesWithDelays) {
     }
 }
 
-TEST(Pages, AnimatedWebpGivesComposedFramesWithDelays) {
-    // Three lossless frames of 100, 200 and 300 ms, made with libwebp's animation encoder.
+// An animation of `count` lossless frames of 10 x 6 pixels (blue 40 k, green by position, red
+// 200, opaque) shown 100, 200, 300 ... ms, made with libwebp's animation encoder; `frames` gets
+// each frame's BGRA pixels. Empty when the encoder fails.
+std::vector<uint8_t> AnimatedWebp(int count, std::vector<std::vector<uint8_t>>& frames) {
     WebPAnimEncoderOptions options;
-    ASSERT_TRUE(WebPAnimEncoderOptionsInit(&options));
+    if (!WebPAnimEncoderOptionsInit(&options)) return {};
     WebPAnimEncoder* encoder = WebPAnimEncoderNew(10, 6, &options);
-    ASSERT_NE(encoder, nullptr);
-    std::vector<std::vector<uint8_t>> frames;
+    if (!encoder) return {};
+    frames.clear();
+    bool ok = true;
     int timestamp = 0;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < count && ok; ++k) {
         frames.emplace_back(10 * 6 * 4);
         for (size_t i = 0; i < frames.back().size(); i += 4) {
             frames.back()[i] = uint8_t(40 * k);
@@ -198,18 +202,25 @@ TEST(Pages, AnimatedWebpGivesComposedFramesWithDelays) {
         WebPConfig config;
         WebPConfigInit(&config);
         config.lossless = 1;
-        ASSERT_TRUE(WebPAnimEncoderAdd(encoder, &picture, timestamp, &config));
+        ok = WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
         WebPPictureFree(&picture);
         timestamp += 100 * (k + 1);
     }
-    WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
     WebPData data;
     WebPDataInit(&data);
-    ASSERT_TRUE(WebPAnimEncoderAssemble(encoder, &data));
+    ok = ok && WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr) && WebPAnimEncoderAssemble(encoder, &data);
     WebPAnimEncoderDelete(encoder);
-    TempDir dir;
-    WriteBytes(dir.Narrow("anim.webp"), std::vector<uint8_t>(data.bytes, data.bytes + data.size));
+    std::vector<uint8_t> bytes = ok ? std::vector<uint8_t>(data.bytes, data.bytes + data.size) : std::vector<uint8_t>();
     WebPDataClear(&data);
+    return bytes;
+}
+
+TEST(Pages, AnimatedWebpGivesComposedFramesWithDelays) {
+    std::vector<std::vector<uint8_t>> frames;
+    const std::vector<uint8_t> bytes = AnimatedWebp(3, frames);
+    ASSERT_FALSE(bytes.empty());
+    TempDir dir;
+    WriteBytes(dir.Narrow("anim.webp"), bytes);
     for (int k = 0; k < 3; ++k) {
         Decoded d = Decode(dir.Narrow("anim.webp"), k);
         ASSERT_EQ(d.decode, 0) << k;
@@ -218,6 +229,75 @@ TEST(Pages, AnimatedWebpGivesComposedFramesWithDelays) {
         EXPECT_EQ(d.page.frameDelay, 100 * (k + 1));
         ASSERT_EQ(d.dib.bpp, 32);
         EXPECT_EQ(std::memcmp(d.dib.Row(0), frames[size_t(k)].data(), 40), 0) << k;
+    }
+}
+
+// One handle decodes the pages of an animation in any order, each the frame it names: in order
+// the animation decoder goes on from the page before (the progress counts the frames composed),
+// asked again or backwards it starts over. Every page composed all frames before it, so a player
+// stepping through 101 pages composed 5,151 frames.
+TEST(Pages, AnimatedWebpPagesOfOneHandleInAnyOrder) {
+    std::vector<std::vector<uint8_t>> frames;
+    const std::vector<uint8_t> bytes = AnimatedWebp(5, frames);
+    ASSERT_FALSE(bytes.empty());
+    PlugIn& p = PlugIn::Get();
+    IDP_SourceDescriptorW desc{0, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+    IDP_Handle h = nullptr;
+    ASSERT_EQ(p.IDP_OpenImageW(&desc, &h), 0);
+    const struct {
+        int32_t page, composed;
+    } rows[] = {{0, 1}, {1, 1}, {2, 1}, {2, 0}, {4, 2}, {1, 2}, {3, 2}, {0, 1}, {4, 4}};
+    for (const auto& r : rows) {
+        const int32_t page = r.page;
+        IDP_DecodeRequest request{};
+        request.page = page;
+        int32_t composed = 0;
+        request.progress = [](void* context, int32_t, int32_t range) {
+            *static_cast<int32_t*>(context) = range;
+            return int32_t(1);
+        };
+        request.progressContext = &composed;
+        IDP_DecodeResult result{};
+        ASSERT_EQ(p.IDP_PageDecode(h, &request, &result), 0) << page;
+        EXPECT_EQ(composed, r.composed) << page;
+        Dib dib;
+        ASSERT_TRUE(FromPacked(result.dib, dib));
+        free(result.dib);
+        ASSERT_EQ(dib.bpp, 32);
+        for (int32_t y = 0; y < 6; ++y)
+            EXPECT_EQ(std::memcmp(dib.Row(y), frames[size_t(page)].data() + 40 * y, 40), 0) << page << " row " << y;
+    }
+    EXPECT_EQ(p.IDP_CloseImage(h), 0);
+}
+
+// One changed byte of the canvas height (320 x 524,528 in the file that showed it) made every
+// frame of an animation a picture of 168 megapixels. No WebP picture is more than 16383 pixels a
+// side: such a canvas is above the limits, while webpmux still reads the container as it claims.
+TEST(Pages, AnimatedWebpCanvasBeyondAWebpPictureIsRefused) {
+    std::vector<std::vector<uint8_t>> frames;
+    const std::vector<uint8_t> good = AnimatedWebp(3, frames);
+    ASSERT_GE(good.size(), 30u);
+    ASSERT_EQ(std::memcmp(&good[12], "VP8X", 4), 0);
+    TempDir dir;
+    WriteBytes(dir.Narrow("good.webp"), good);
+    EXPECT_EQ(Decode(dir.Narrow("good.webp"), 2).decode, 0);
+    for (const uint32_t height : {16383u, 16384u, 524528u}) {
+        SCOPED_TRACE(height);
+        std::vector<uint8_t> patched = good;
+        // The canvas height less one, 24 bits little-endian, after the flags and the width.
+        for (int i = 0; i < 3; ++i) patched[27 + size_t(i)] = uint8_t((height - 1) >> (8 * i));
+        const std::string name = "tall" + std::to_string(height) + ".webp";
+        WriteBytes(dir.Narrow(name), patched);
+        EXPECT_NE(ToolOutput("webpmux -info '" + dir.Narrow(name) + "'").find("Canvas size: 10 x " + std::to_string(height)),
+                  std::string::npos);
+        const Decoded d = Decode(dir.Narrow(name));
+        if (height <= 16383) {
+            EXPECT_EQ(d.open, 0);
+            EXPECT_EQ(d.decode, 0);
+            EXPECT_EQ(d.page.height, int32_t(height));
+        } else {
+            EXPECT_EQ(d.open, PI_E_LIMITS);
+        }
     }
 }
 
