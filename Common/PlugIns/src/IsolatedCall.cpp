@@ -22,7 +22,7 @@ bool WriteList(Writer& w, const MD_MetadataList* list, UniqueFd& segment) {
 
 int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, const Writer& request,
              std::span<const int> fds, const PlugInFileKey* file, Reply& reply, PI_ProgressCallback progress,
-             void* context, const PlugInWorker::PasswordSource* password) {
+             void* context, const PlugInWorker::PasswordSource* password, int timeoutMs) {
     // A dead worker's handles answer the fault code from then on; one that ended while idle (killed
     // from outside) is not blamed on the plug-in.
     if (worker.Ended()) return plugIn.FaultCode();
@@ -30,7 +30,8 @@ int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, con
     if (request.bytes().size() > kMaxMessage) return PI_E_BAD_ARGUMENT;
     CPlugInManager* manager = plugIn.GetManager();
     std::string why;
-    if (!worker.Call(request, fds, op, manager->GetCallTimeout(), progress, context, reply, why, password)) {
+    const int limit = timeoutMs > 0 ? timeoutMs : manager->GetCallTimeout();
+    if (!worker.Call(request, fds, op, limit, progress, context, reply, why, password)) {
         // Another call's fault is not this one's.
         if (!why.empty()) ReportFault(plugIn, worker, entry, why.c_str(), file);
         return plugIn.FaultCode();

@@ -16,11 +16,12 @@ namespace isolated {
 bool WriteList(plugin_worker::Writer& w, const MD_MetadataList* list, plugin_worker::UniqueFd& segment);
 
 // One call to a worker: the status of the reply, or the kind's fault code once the worker faulted
-// (reported, and quarantined for the file when there is one).
+// (reported, and quarantined for the file when there is one). The worker may go `timeoutMs`
+// without answer or progress (0: the manager's CallTimeout).
 int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, plugin_worker::Op op,
              const plugin_worker::Writer& request, std::span<const int> fds, const PlugInFileKey* file,
              plugin_worker::Reply& reply, PI_ProgressCallback progress = nullptr, void* context = nullptr,
-             const PlugInWorker::PasswordSource* password = nullptr);
+             const PlugInWorker::PasswordSource* password = nullptr, int timeoutMs = 0);
 
 // Reports a fault of a call on `worker` (whose call lock the caller holds) with that lock released.
 void ReportFault(PlugIn& plugIn, PlugInWorker& worker, const char* entry, const char* why, const PlugInFileKey* file);

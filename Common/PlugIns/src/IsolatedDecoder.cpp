@@ -25,6 +25,13 @@ struct ID_PlugIn::WorkerImage {
     uint64_t remote = 0;
     bool hasFile = false;
     PlugInFileKey file;
+    // The source's size and the largest page it announced: they set how long its calls may take.
+    uint64_t bytes = 0;
+    uint64_t pixels = 0;
+    void SawPage(const IDP_PageInfo& page) {
+        pixels = std::max(pixels, uint64_t(std::max(0, page.width)) * uint64_t(std::max(0, page.height)));
+    }
+    int TimeLimit(const CPlugInManager& manager) const { return manager.GetCallTimeoutFor(bytes, pixels); }
     // The extra information of the last decode, valid until the next call, as decoders keep theirs.
     IDP_ExtraInfo extra{};
     std::wstring developText;
@@ -187,6 +194,7 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     image->hasFile = source->name && !(source->flags & IDP_SOURCE_NOT_A_FILE) &&
                      MakePlugInFileKey(source->name, image->file);
     const PlugInFileKey* file = image->hasFile ? &image->file : nullptr;
+    image->bytes = source->totalSize;
     // A decoder that faulted on this file gets it no more; the next candidate does.
     if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
 
@@ -248,7 +256,8 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     const int fds[1] = {segment.get()};
     CountCall();
     const int32_t r = isolated::Call(*this, worker, e_.openImageW ? "IDP_OpenImageW" : "IDP_OpenImage", op, open,
-                                 segment ? std::span<const int>(fds) : std::span<const int>(), file, reply);
+                                 segment ? std::span<const int>(fds) : std::span<const int>(), file, reply,
+                                 nullptr, nullptr, nullptr, image->TimeLimit(*manager));
     if (withDecode && decode->fault && r != 0 && r == FaultCode()) *decode->fault = r;
     if (r != 0) return r;
     image->remote = reply.handle;
@@ -259,6 +268,7 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
         info.kinds = std::move(reply.kinds);
         image->early.push_back(std::move(info));
         if (withPage && reply.hasPage) {
+            if (reply.pageStatus == 0) image->SawPage(reply.page);
             WorkerImage::Early page{WorkerImage::Early::Call::PageInfo, 0, reply.pageStatus};
             page.pageInfo = reply.page;
             page.kinds = std::move(reply.pageKinds);
@@ -328,7 +338,8 @@ int32_t ID_PlugIn::CloseInWorker(WorkerImage* image) {
     Reply reply;
     CountCall();
     return isolated::Call(*this, *owned->worker, "IDP_CloseImage", Op::Close, close, {},
-                      owned->hasFile ? &owned->file : nullptr, reply);
+                          owned->hasFile ? &owned->file : nullptr, reply, nullptr, nullptr, nullptr,
+                          owned->TimeLimit(*GetManager()));
 }
 
 int32_t ID_PlugIn::ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info) {
@@ -352,7 +363,8 @@ int32_t ID_PlugIn::ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info) {
     Reply reply;
     CountCall();
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetImageInfo", Op::ImageInfo, request, {},
-                                 image.hasFile ? &image.file : nullptr, reply);
+                                     image.hasFile ? &image.file : nullptr, reply, nullptr, nullptr, nullptr,
+                                     image.TimeLimit(*GetManager()));
     if (r != 0) return r;
     answer(reply.image, reply.kinds);
     return 0;
@@ -378,8 +390,10 @@ int32_t ID_PlugIn::PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageIn
     Reply reply;
     CountCall();
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetPageInfo", Op::PageInfo, request, {},
-                                 image.hasFile ? &image.file : nullptr, reply);
+                                     image.hasFile ? &image.file : nullptr, reply, nullptr, nullptr, nullptr,
+                                     image.TimeLimit(*GetManager()));
     if (r != 0) return r;
+    image.SawPage(reply.page);
     answer(reply.page, reply.kinds);
     return 0;
 }
@@ -395,7 +409,8 @@ int32_t ID_PlugIn::IsAutoRotatedInWorker(WorkerImage& image) {
     Reply reply;
     CountCall();
     return isolated::Call(*this, *image.worker, "IDP_IsAutoRotated", Op::IsAutoRotated, request, {},
-                      image.hasFile ? &image.file : nullptr, reply);
+                          image.hasFile ? &image.file : nullptr, reply, nullptr, nullptr, nullptr,
+                          image.TimeLimit(*GetManager()));
 }
 
 int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result,
@@ -431,8 +446,8 @@ int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeReques
     if (!calls.empty()) WriteThen(w, calls, pages);
     CountCall();
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecode", op, w, {},
-                                 image.hasFile ? &image.file : nullptr, reply, request->progress,
-                                 request->progressContext);
+                                     image.hasFile ? &image.file : nullptr, reply, request->progress,
+                                     request->progressContext, nullptr, image.TimeLimit(*GetManager()));
     if (r != 0) return r;
     return TakeDecodeAnswer(image, reply, result);
 }
@@ -470,7 +485,7 @@ int32_t ID_PlugIn::StepStartInWorker(WorkerImage& image, const IDP_DecodeRequest
     image.ended = 0;
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecodeStart", Op::StepStart, w, {},
                                      image.hasFile ? &image.file : nullptr, reply, request->progress,
-                                     request->progressContext);
+                                     request->progressContext, nullptr, image.TimeLimit(*GetManager()));
     if (r != 0) return r;
     *header = image.header = reply.stripHeader;
     image.stepping = true;
@@ -489,7 +504,8 @@ int32_t ID_PlugIn::StepInWorker(WorkerImage& image, IDP_Strip* strip) {
         w.U64(image.remote).U32(kStripBatch);
         Reply reply;
         CountCall();
-        const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecodeStep", Op::Step, w, {}, file, reply);
+        const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecodeStep", Op::Step, w, {}, file, reply,
+                                         nullptr, nullptr, nullptr, image.TimeLimit(*GetManager()));
         if (image.worker->IsDead()) return r;
         // Each strip must lie in the picture the header announced, with exactly its rows' bytes.
         const IDP_StripHeader& h = image.header;
@@ -533,7 +549,8 @@ int32_t ID_PlugIn::StepStopInWorker(WorkerImage& image) {
     Reply reply;
     CountCall();
     return isolated::Call(*this, *image.worker, "IDP_PageDecodeStop", Op::StepStop, w, {},
-                          image.hasFile ? &image.file : nullptr, reply);
+                          image.hasFile ? &image.file : nullptr, reply, nullptr, nullptr, nullptr,
+                          image.TimeLimit(*GetManager()));
 }
 
 int32_t ID_PlugIn::MetadataInWorker(WorkerImage& image, int32_t page, PI_MetadataList* list) {
@@ -558,7 +575,8 @@ int32_t ID_PlugIn::MetadataInWorker(WorkerImage& image, int32_t page, PI_Metadat
     Reply reply;
     CountCall();
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetMetadataList", Op::Metadata, w, {},
-                                     image.hasFile ? &image.file : nullptr, reply);
+                                     image.hasFile ? &image.file : nullptr, reply, nullptr, nullptr, nullptr,
+                                     image.TimeLimit(*GetManager()));
     if (r != 0) return r;
     take(reply.metadata);
     return 0;
@@ -577,5 +595,6 @@ int32_t ID_PlugIn::ColorProfileInWorker(WorkerImage& image, const IDP_ColorProfi
     Reply reply;
     CountCall();
     return isolated::Call(*this, *image.worker, "IDP_GetColorProfileW", Op::ColorProfile, w, {},
-                          image.hasFile ? &image.file : nullptr, reply);
+                          image.hasFile ? &image.file : nullptr, reply, nullptr, nullptr, nullptr,
+                          image.TimeLimit(*GetManager()));
 }

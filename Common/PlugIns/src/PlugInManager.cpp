@@ -958,6 +958,15 @@ bool MakePlugInFileKey(const wchar_t* path, PlugInFileKey& key) {
     return true;
 }
 
+int SourceTimeLimit(uint64_t bytes, uint64_t pixels, int longest) {
+    // A worker decodes well over a MiB or a megapixel a second even on a loaded machine; the base
+    // covers a small file's whole work there.
+    constexpr uint64_t kBaseMs = 5000, kPerUnitMs = 1000, kMaxUnits = uint64_t(1) << 20;
+    const uint64_t units = std::min(std::max(bytes >> 20, pixels / 1000000), kMaxUnits);
+    const uint64_t ms = (kBaseMs + units * kPerUnitMs) * uint64_t(kSanitizerSlowdown);
+    return int(std::min<uint64_t>(ms, uint64_t(std::max(1, longest))));
+}
+
 std::vector<std::wstring> CPlugInManager::GetQuarantinedFiles() const {
     std::vector<std::wstring> out = ValueNames(quarantineKey_);
     for (auto& name : ValueNames(fileQuarantineKey_)) out.push_back(std::move(name));

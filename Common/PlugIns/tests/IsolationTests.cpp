@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <functional>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -264,6 +267,78 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
     EXPECT_GE(metadata, 1) << "some fixtures carry metadata";
     EXPECT_GE(withKinds, 1) << "and list its kinds";
     EXPECT_TRUE(faults_.empty());
+}
+
+// How long a worker's call on a file may go without answer or progress: a few seconds, one more
+// per MiB of the file or megapixel of its picture, whichever is more, up to the CallTimeout
+// setting; sanitizer builds several times as long.
+TEST(SourceTimeLimit, GrowsWithTheFileUpToTheSetting) {
+    constexpr uint64_t MiB = uint64_t(1) << 20;
+    const struct {
+        const char* what;
+        uint64_t bytes, pixels;
+        int setting, unscaled;  // the limit before the setting caps it
+    } rows[] = {
+        {"no bytes", 0, 0, 30000, 5000},
+        {"a cut Phase One file", 3000, 0, 30000, 5000},
+        {"just under a MiB", MiB - 1, 0, 30000, 5000},
+        {"a MiB", MiB, 0, 30000, 6000},
+        {"a 10 MiB file", 10 * MiB, 0, 30000, 15000},
+        {"a 16 MiB JPEG of 24 megapixels, by its pixels", 16 * MiB, 24000000, 30000, 29000},
+        {"a small PNG of 20 megapixels, by its pixels", 300000, 20000000, 30000, 25000},
+        {"a 48 MiB RAW file", 48 * MiB, 24000000, 30000, 53000},
+        {"a 150 MiB file under a longer setting", 150 * MiB, 0, 120000, 155000},
+        {"a setting below the base", 3000, 0, 1000, 5000},
+        {"everything", UINT64_MAX, UINT64_MAX, 30000, INT32_MAX},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int64_t scaled = int64_t(r.unscaled) * kSanitizerSlowdown;
+        EXPECT_EQ(SourceTimeLimit(r.bytes, r.pixels, r.setting), int(std::min<int64_t>(scaled, r.setting)));
+    }
+    CPlugInManager manager;
+    manager.SetCallTimeout(30000);
+    EXPECT_EQ(manager.GetCallTimeoutFor(3000, 0), SourceTimeLimit(3000, 0, 30000));
+}
+
+// A cut Phase One file is damaged at once in a worker, well within the small file's limit, and
+// nothing is quarantined: the RAW plug-in refuses the header before LibRaw parses it.
+TEST_F(IsolationTest, ACutPhaseOneFileIsDamagedAtOnce) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    CPlugInManager& m = Start();
+    // "IIII", the "Raw" mark and a directory offset far past the file's 3,000 bytes.
+    std::string bytes(3000, '\0');
+    std::memcpy(bytes.data(), "IIII\x01waR\0\0\x01\0", 12);
+    auto f = Make("CF000001.IIQ", bytes);
+    ID_PlugIn* raw = nullptr;
+    for (int i = 0; i < m.GetDecoderCount(); ++i)
+        if (m.GetDecoder(i)->GetFileName() == L"ID_Pollisk.apl") raw = m.GetDecoder(i);
+    ASSERT_NE(raw, nullptr);
+    IDP_Handle h = nullptr;
+    EXPECT_EQ(raw->OpenImage(&f->source, &h), PI_E_CORRUPT);
+    EXPECT_TRUE(faults_.empty());
+    EXPECT_TRUE(m.GetQuarantinedFiles().empty());
+    EXPECT_LE(m.GetCallTimeoutFor(f->bytes.size(), 0), 5000 * kSanitizerSlowdown);
+}
+
+// A small file's call that never answers is ended at the small file's limit, not at the
+// setting's: the endless decode of a few bytes holds its worker for seconds.
+TEST_F(IsolationTest, ASmallFilesEndlessCallEndsAtItsOwnLimit) {
+    Install("faulty", "ID_AFaulty.apl");
+    constexpr int kSetting = 300000;
+    Start(kSetting);
+    WarmFaulty();
+    auto f = Make("endless.tst", "FLT page:loop");
+    IDP_Handle h = nullptr;
+    ASSERT_EQ(Faulty()->OpenImage(&f->source, &h), 0);
+    IDP_DecodeRequest request{};
+    IDP_DecodeResult result{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Faulty()->PageDecode(h, &request, &result), -14);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(kSetting / 2)) << "the setting's limit, not the small file's";
+    EXPECT_EQ(faults_.size(), 1u);
+    EXPECT_EQ(Faulty()->CloseImage(h), -14);
 }
 
 // Each fault, in the open entry and in the page decode: the call answers -14, the program lives,

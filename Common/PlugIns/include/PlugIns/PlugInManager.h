@@ -30,6 +30,20 @@ struct PlugInFileKey {
 // False when the path names no regular file.
 bool MakePlugInFileKey(const wchar_t* path, PlugInFileKey& key);
 
+// Milliseconds a call on a source of `bytes` whose largest page holds `pixels` may go without
+// answer or progress: a few seconds, and one more per MiB of the file or megapixel of its picture,
+// whichever is more, up to `longest` (CallTimeout). A damaged small file then holds a worker for
+// seconds, not for the half minute a large RAW develop may need. Sanitizer builds allow several
+// times as long (kSanitizerSlowdown), since their decoders run that much slower.
+int SourceTimeLimit(uint64_t bytes, uint64_t pixels, int longest);
+#if defined(LUMVUE_THREAD_SANITIZER)
+inline constexpr int kSanitizerSlowdown = 5;
+#elif defined(LUMVUE_ADDRESS_SANITIZER)
+inline constexpr int kSanitizerSlowdown = 3;
+#else
+inline constexpr int kSanitizerSlowdown = 1;
+#endif
+
 // Reported when a call into a plug-in faults: the plug-in, the entry and a formatted text.
 using PlugInFaultCallback = void (*)(const PlugIn* plugIn, const char* entry, const wchar_t* text, void* context);
 // Answers false to skip a plug-in file (by its file name) before it is loaded.
@@ -231,6 +245,8 @@ public:
     WorkerPool* GetWorkerPool();
     // Milliseconds a worker may go without answer or progress (setting CallTimeout).
     int GetCallTimeout() const { return callTimeout_; }
+    // The same for a call on an image of that many bytes and pixels (SourceTimeLimit).
+    int GetCallTimeoutFor(uint64_t bytes, uint64_t pixels) const { return SourceTimeLimit(bytes, pixels, callTimeout_); }
     void SetCallTimeout(int ms) { callTimeout_ = ms > 0 ? ms : 1; }
     // A worker's address-space allowance (setting WorkerMemoryLimit, in MiB).
     void SetWorkerMemoryLimit(uint64_t bytes);
