@@ -24,9 +24,11 @@ bool IsPrivateFolder(const fs::path& folder) {
            (st.st_mode & 0077) == 0;
 }
 
-// The last resort, without a runtime or cache folder: a fresh folder in the shared one, under a
-// name no other user can know beforehand. It is made once and kept while it stays ours and $TMPDIR
-// names the same folder.
+// The last resort, without a runtime or cache folder: "lumvue-<uid>" in the shared folder, one
+// folder for every start of the user's programs, used only while it is a folder of ours that only
+// we may enter (0700, not a link). Another user can make that name first; then a fresh folder
+// under a name nobody knew beforehand serves this process. Either is kept while it stays ours and
+// $TMPDIR names the same folder.
 fs::path ProcessTempFolder() {
     static std::mutex lock;
     static fs::path made;
@@ -35,7 +37,14 @@ fs::path ProcessTempFolder() {
     if (ec) return {};
     std::lock_guard hold(lock);
     if (!made.empty() && made.parent_path() == shared && IsPrivateFolder(made)) return made;
-    std::string pattern = (shared / ("lumvue-" + std::to_string(::getuid()) + "-XXXXXX")).string();
+    const std::string stable = (shared / ("lumvue-" + std::to_string(::getuid()))).string();
+    struct stat st {};
+    if ((::mkdir(stable.c_str(), 0700) == 0 || errno == EEXIST) && ::lstat(stable.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 07777) == 0700) {
+        made = stable;
+        return made;
+    }
+    std::string pattern = stable + "-XXXXXX";
     if (!::mkdtemp(pattern.data())) return {};
     made = pattern;
     return made;

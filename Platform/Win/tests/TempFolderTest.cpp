@@ -72,8 +72,8 @@ protected:
     }
     fs::path Runtime() const { return root_ / "run/lumvue/tmp"; }
     fs::path Cache() const { return root_ / "home/.cache/lumvue/tmp"; }
-    // The name the folder had before it moved out of the shared folder.
-    fs::path OldSharedName() const { return root_ / "tmp" / ("lumvue-" + std::to_string(::getuid())); }
+    // The user's folder in the shared one, which every start uses while it is the user's own.
+    fs::path SharedName() const { return root_ / "tmp" / ("lumvue-" + std::to_string(::getuid())); }
     // A folder of this process in the shared folder, under a name nobody knew beforehand.
     bool IsProcessFolder(const fs::path& folder) const {
         const std::string prefix = "lumvue-" + std::to_string(::getuid()) + "-";
@@ -85,12 +85,18 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// The folder lies in the runtime folder, else in the cache folder, else it is made for the process
-// in the shared one. A candidate that another user made first, that is open to others, that is a
-// link or a file is passed over and left as it is; so is the old fixed name in the shared folder,
-// which another user taken first used to deny every temporary file.
+// The folder lies in the runtime folder, else in the cache folder, else it is the user's folder in
+// the shared one, else one made for the process there. A candidate that another user made first,
+// that is open to others, that is a link or a file is passed over and left as it is: taken by
+// another user, the user's name in the shared folder used to deny every temporary file.
 TEST_F(TempFolderTest, AFolderAnotherUserMadeFirstIsPassedOver) {
-    enum Place { InRuntime, InCache, ForTheProcess };
+    enum Place { InRuntime, InCache, Shared, ForTheProcess };
+    // Neither a runtime nor a cache folder: the cache folder's name is a file.
+    const auto noPrivateFolder = [&] {
+        fs::create_directories(Cache().parent_path());
+        std::ofstream(Cache()) << "x";
+        return ::unsetenv("XDG_RUNTIME_DIR") == 0;
+    };
     struct Case {
         const char* what;
         std::function<bool()> plant;  // false: the case cannot be set up here
@@ -98,7 +104,7 @@ TEST_F(TempFolderTest, AFolderAnotherUserMadeFirstIsPassedOver) {
     };
     const Case cases[] = {
         {"nothing planted", [] { return true; }, InRuntime},
-        {"the old shared name taken by another user", [&] { return PlantOthers(OldSharedName()); }, InRuntime},
+        {"the old shared name taken by another user", [&] { return PlantOthers(SharedName()); }, InRuntime},
         {"the runtime folder's taken by another user", [&] { return PlantOthers(Runtime()); }, InCache},
         {"the runtime folder's open to others",
          [&] {
@@ -119,15 +125,31 @@ TEST_F(TempFolderTest, AFolderAnotherUserMadeFirstIsPassedOver) {
         {"a runtime folder named that is missing",
          [&] { return ::setenv("XDG_RUNTIME_DIR", (root_ / "gone").c_str(), 1) == 0; }, InCache},
         {"the runtime and cache folders' taken by another user",
-         [&] { return PlantOthers(Runtime()) && PlantOthers(Cache()) && PlantOthers(OldSharedName()); },
+         [&] { return PlantOthers(Runtime()) && PlantOthers(Cache()) && PlantOthers(SharedName()); },
          ForTheProcess},
-        {"no runtime folder, the cache folder's a file",
+        {"no runtime folder, the cache folder's a file", noPrivateFolder, Shared},
+        {"no private folder, the shared name's open to others",
          [&] {
-             fs::create_directories(Cache().parent_path());
-             std::ofstream(Cache()) << "x";
-             return ::unsetenv("XDG_RUNTIME_DIR") == 0;
+             fs::create_directories(SharedName());
+             return ::chmod(SharedName().c_str(), 0755) == 0 && noPrivateFolder();
          },
          ForTheProcess},
+        {"no private folder, the shared name's a link to a folder of ours",
+         [&] {
+             fs::create_directories(root_ / "home/elsewhere");
+             ::chmod((root_ / "home/elsewhere").c_str(), 0700);
+             fs::create_directory_symlink(root_ / "home/elsewhere", SharedName());
+             return noPrivateFolder();
+         },
+         ForTheProcess},
+        {"no private folder, the shared name's a file",
+         [&] {
+             std::ofstream(SharedName()) << "x";
+             return noPrivateFolder();
+         },
+         ForTheProcess},
+        {"no private folder, the shared name's taken by another user",
+         [&] { return PlantOthers(SharedName()) && noPrivateFolder(); }, ForTheProcess},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,7 +160,7 @@ TEST_F(TempFolderTest, AFolderAnotherUserMadeFirstIsPassedOver) {
         }
         // What was planted, to be found unchanged afterwards.
         std::vector<std::pair<fs::path, struct stat>> planted;
-        for (const fs::path& p : {Runtime(), Cache(), OldSharedName()}) {
+        for (const fs::path& p : {Runtime(), Cache(), SharedName()}) {
             struct stat st {};
             if (::lstat(p.c_str(), &st) == 0) planted.emplace_back(p, st);
         }
@@ -147,6 +169,7 @@ TEST_F(TempFolderTest, AFolderAnotherUserMadeFirstIsPassedOver) {
         switch (c.expected) {
         case InRuntime: EXPECT_EQ(folder, Runtime()); break;
         case InCache: EXPECT_EQ(folder, Cache()); break;
+        case Shared: EXPECT_EQ(folder, SharedName()); break;
         case ForTheProcess: EXPECT_TRUE(IsProcessFolder(folder)) << folder; break;
         }
         EXPECT_TRUE(IsOursAndClosed(folder)) << folder;
@@ -160,26 +183,40 @@ TEST_F(TempFolderTest, AFolderAnotherUserMadeFirstIsPassedOver) {
     }
 }
 
-// The process's own folder in the shared one stays while it is ours and closed; one that was opened
-// to others meanwhile is left, and another is made.
-TEST_F(TempFolderTest, TheProcessFolderIsKeptWhileItStaysClosed) {
+// Starts without a runtime or cache folder share one folder in the shared one, which stays while it
+// is ours and closed; once it was opened to others, it is left and the process makes its own.
+TEST_F(TempFolderTest, StartsWithoutAPrivateFolderShareOneWhileItStaysClosed) {
     Fresh();
     ::unsetenv("XDG_RUNTIME_DIR");
     bool unknownUser = false;
     // Without a home folder in the password database too: the child has no cache folder at all.
-    const int answer = wintest::RunWithoutHome(
-        [&] {
-            const fs::path first = win::UserTempFolder();
-            if (!IsProcessFolder(first) || !IsOursAndClosed(first)) return 1;
-            if (win::UserTempFolder() != first) return 2;
-            if (::chmod(first.c_str(), 0755) != 0) return 3;
-            const fs::path second = win::UserTempFolder();
-            if (second == first || !IsProcessFolder(second) || !IsOursAndClosed(second)) return 4;
-            return 0;
-        },
-        unknownUser);
+    const auto start = [&](bool openIt) {
+        return wintest::RunWithoutHome(
+            [&] {
+                const fs::path first = win::UserTempFolder();
+                if (first.parent_path() != root_ / "tmp" || !IsOursAndClosed(first)) return 1;
+                if (win::UserTempFolder() != first) return 2;
+                if (!openIt) return 0;
+                if (::chmod(first.c_str(), 0755) != 0) return 3;
+                const fs::path second = win::UserTempFolder();
+                if (second == first || !IsProcessFolder(second) || !IsOursAndClosed(second)) return 4;
+                return 0;
+            },
+            unknownUser);
+    };
+    const auto inShared = [&] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(root_ / "tmp")) names.push_back(e.path().filename());
+        return names;
+    };
+    EXPECT_EQ(start(false), 0);
     if (!unknownUser) GTEST_SKIP() << "a user without a password entry needs root";
-    EXPECT_EQ(answer, 0);
+    const std::vector<std::string> afterOne = inShared();
+    EXPECT_EQ(afterOne.size(), 1u);
+    EXPECT_EQ(start(false), 0);
+    EXPECT_EQ(inShared(), afterOne) << "the second start uses the first one's folder";
+    EXPECT_EQ(start(true), 0);
+    EXPECT_EQ(inShared().size(), 2u);
 }
 
 // As a user without rights over the squatter's folders, the folder got is one the user can work in.

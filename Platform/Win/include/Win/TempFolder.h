@@ -9,9 +9,10 @@ namespace win {
 // The first of these that is a folder of ours closed to others (made 0700 when missing; one that
 // exists but is a link, another user's or open to others is passed over, never used):
 // $XDG_RUNTIME_DIR/lumvue/tmp, else lumvue/tmp in the user's cache folder ($XDG_CACHE_HOME, else
-// ~/.cache), else a folder made for this process with mkdtemp as $TMPDIR/lumvue-<uid>-XXXXXX
-// (kept for the rest of the process; a fixed name in the shared folder could be taken first by
-// another user). Empty when none can be had.
+// ~/.cache), else $TMPDIR/lumvue-<uid>, which every start of the user's programs shares while it
+// is ours, 0700 and not a link, else (another user made that name first) a folder made for this
+// process with mkdtemp as $TMPDIR/lumvue-<uid>-XXXXXX, kept for the rest of the process. Empty when
+// none can be had.
 std::filesystem::path UserTempFolder();
 
 // The first of $XDG_RUNTIME_DIR/<inRuntime> (when that variable names a folder) and
