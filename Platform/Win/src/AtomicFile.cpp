@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,13 @@ fs::path TempNameBeside(const fs::path& target) {
     std::string name = "." + target.filename().string().substr(0, kMaxBaseInTempName) + ".";
     for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
     return FolderOf(target) / name;
+}
+
+// Gives a new file its bits. A file system without modes (FAT, exFAT through FUSE) lacks the
+// call or refuses it for the file just made by us; its files have no bits to keep.
+int SetMode(int fd, mode_t mode) {
+    if (!win::FileCallRefused(win::OptionalFileCall::Chmod) && ::fchmod(fd, mode) == 0) return 0;
+    return errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP ? 0 : errno;
 }
 
 // The bits of the regular file the target names now; false for a new file (or a link, which is
@@ -100,10 +109,12 @@ bool AtomicFile::OpenUnnamed(const fs::path& target, mode_t mode, std::error_cod
             error = FromErrno(errno);
             return false;
         }
-        const int fd = ::open(FolderOf(target).c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+        const int fd = win::FileCallRefused(win::OptionalFileCall::UnnamedFile)
+                           ? -1
+                           : ::open(FolderOf(target).c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            if (::fchmod(fd, mode & 07777) != 0) {
-                error = FromErrno(errno);
+            if (const int err = SetMode(fd, mode & 07777)) {
+                error = FromErrno(err);
                 ::close(fd);
                 return false;
             }
@@ -236,8 +247,8 @@ bool AtomicFile::Create(const fs::path& target, std::optional<mode_t> mode, std:
         fd_ = fd;
         temp_ = temp;
         target_ = target;
-        if (mode && ::fchmod(fd, *mode) != 0) {
-            error = FromErrno(errno);
+        if (const int err = mode ? SetMode(fd, *mode) : 0) {
+            error = FromErrno(err);
             Discard();
             return false;
         }
@@ -251,11 +262,36 @@ bool AtomicFile::Commit(std::error_code& error) { return Commit(error, CommitOpt
 
 namespace {
 
-// A rename that fails when the target exists; a hard link where the file system lacks the flag.
+// Without either way to take a name only while it is free (FAT and exFAT through FUSE): the name is
+// checked and the file renamed while the folder is locked, so that no two of our writers take one
+// name. A program that takes no lock and makes the name in that instant loses its file to ours.
+int RenameIfFree(const fs::path& from, const fs::path& to) {
+    // The lock of a folder through FUSE is the kernel's own; within this process the mutex serves
+    // where a file system has no locks at all.
+    static std::mutex lock;
+    std::lock_guard hold(lock);
+    const int folder = ::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) ::flock(folder, LOCK_EX);
+    struct stat st {};
+    int failure = ::lstat(to.c_str(), &st) == 0 ? EEXIST : errno == ENOENT ? 0 : errno;
+    if (!failure && ::rename(from.c_str(), to.c_str()) != 0) failure = errno;
+    if (folder >= 0) ::close(folder);
+    return failure;
+}
+
+// A rename that fails when the target exists; a hard link where the file system lacks the flag,
+// and a checked rename where it lacks links too.
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    using win::FileCallRefused, win::OptionalFileCall;
+    if (!FileCallRefused(OptionalFileCall::RenameNoReplace) &&
+        ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    if (FileCallRefused(OptionalFileCall::Link) || ::link(from.c_str(), to.c_str()) != 0) {
+        // EPERM: "the file system does not support hard links".
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+        return RenameIfFree(from, to);
+    }
     ::unlink(from.c_str());
     return 0;
 }

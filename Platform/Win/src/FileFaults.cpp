@@ -14,6 +14,10 @@ int g_remaining = 0;
 int g_errno = 0;
 int g_counted = 0;
 
+// The errno each optional call answers; 0: the call is made.
+constexpr int kOptionalCalls = int(OptionalFileCall::Chmod) + 1;
+std::atomic<int> g_refused[kOptionalCalls] = {};
+
 }  // namespace
 
 void InjectFileFault(FileCall kind, int nth, int err) {
@@ -37,6 +41,21 @@ bool FileFault(FileCall kind) {
     if (g_remaining <= 0 || (g_kind != FileCall::Any && g_kind != kind)) return false;
     if (--g_remaining > 0) return false;
     errno = g_errno;
+    return true;
+}
+
+RefusedFileCalls::RefusedFileCalls(std::initializer_list<std::pair<OptionalFileCall, int>> refused) {
+    for (const auto& [kind, err] : refused) g_refused[int(kind)].store(err, std::memory_order_relaxed);
+}
+
+RefusedFileCalls::~RefusedFileCalls() {
+    for (std::atomic<int>& err : g_refused) err.store(0, std::memory_order_relaxed);
+}
+
+bool FileCallRefused(OptionalFileCall kind) {
+    const int err = g_refused[int(kind)].load(std::memory_order_relaxed);
+    if (!err) return false;
+    errno = err;
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 
 #include "Win/FileFaults.h"
 #include "WinTesting/FileProbes.h"
+#include "WinTesting/FuseImage.h"
 
 namespace AtomicFileTest_cpp {
 namespace {
@@ -372,6 +374,117 @@ TEST_F(AtomicFileTest, KilledWriterLeavesTheOldOrTheNewFile) {
         else ADD_FAILURE() << "killed after " << delay.count() << " us: a file of " << found.size() << " bytes";
     }
     EXPECT_EQ(old + complete, 40);
+}
+
+// One save of `bytes` to `target` with the bits 0640, through a named or an unnamed temporary
+// file: 0 or the errno it failed with.
+int Save(const fs::path& target, const std::string& bytes, bool unnamed, bool replace) {
+    AtomicFile file;
+    std::error_code ec;
+    if (!(unnamed ? file.OpenUnnamed(target, 0640, ec) : file.Open(target, 0640, ec))) return ec.value();
+    if (!WriteAllBytes(file.Descriptor(), bytes.data(), bytes.size())) return errno;
+    return file.Commit(ec, {.replace = replace, .sync = true, .batchable = false}) ? 0 : ec.value();
+}
+
+// Where a file system lacks the ways to take a name only while it is free (exFAT and FAT through
+// FUSE answer EINVAL to RENAME_NOREPLACE and EPERM to a link), a new file still takes its name and
+// never replaces a file that is there; one without modes keeps none, which is no failure. A call
+// that fails for another reason still fails the save and leaves nothing behind.
+TEST_F(AtomicFileTest, NewFilesTakeTheirNamesWhereTheFileSystemLacksLinksOrModes) {
+    using win::OptionalFileCall;
+    struct Case {
+        const char* what;
+        int unnamed, noReplace, link, chmod;  // what each call answers; 0: it is made
+        int newFile;                          // what a new file's save answers
+    };
+    const Case cases[] = {
+        {"every call there", 0, 0, 0, 0, 0},
+        {"no RENAME_NOREPLACE", 0, EINVAL, 0, 0, 0},
+        {"exFAT through FUSE", EOPNOTSUPP, EINVAL, EPERM, EPERM, 0},
+        {"FAT through FUSE", EOPNOTSUPP, EINVAL, EPERM, ENOSYS, 0},
+        {"no modes (EOPNOTSUPP)", 0, 0, 0, EOPNOTSUPP, 0},
+        {"no RENAME_NOREPLACE, a link that fails", EOPNOTSUPP, EINVAL, EIO, 0, EIO},
+        {"a chmod that fails", 0, 0, 0, EIO, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : wintest::FolderEntries(dir_)) fs::remove(dir_ / name);
+        const fs::path a = dir_ / "a.dat", b = dir_ / "b.dat";
+        const win::RefusedFileCalls refused{{OptionalFileCall::UnnamedFile, c.unnamed},
+                                            {OptionalFileCall::RenameNoReplace, c.noReplace},
+                                            {OptionalFileCall::Link, c.link},
+                                            {OptionalFileCall::Chmod, c.chmod}};
+        const int named = Save(a, "first", false, false), copied = Save(b, "first", true, false);
+        EXPECT_EQ(named, c.newFile);
+        EXPECT_EQ(copied, c.newFile);
+        if (named || copied) {
+            EXPECT_TRUE(wintest::FolderEntries(dir_).empty());
+            continue;
+        }
+        EXPECT_EQ(Save(a, "second", false, false), EEXIST);
+        EXPECT_EQ(Save(b, "second", true, false), EEXIST);
+        EXPECT_EQ(Contents(a), "first");
+        EXPECT_EQ(Contents(b), "first");
+        EXPECT_EQ(Save(a, "third", false, true), 0);
+        EXPECT_EQ(Contents(a), "third");
+        if (!c.chmod) {
+            EXPECT_EQ(ModeOf(a), mode_t(0640));
+        }
+        EXPECT_EQ(wintest::FolderEntries(dir_), (std::vector<std::string>{"a.dat", "b.dat"}));
+    }
+}
+
+// What the checks of one run on a card found wrong, empty when nothing.
+std::string SavesOnACard(const fs::path& root) {
+    std::string wrong;
+    const auto check = [&](bool ok, const std::string& what) {
+        if (!ok && wrong.empty()) wrong = what;
+    };
+    const auto contents = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const fs::path a = root / "a.jpg", b = root / "b.jpg", c = root / "c.jpg";
+    int err = Save(a, "first", false, false);
+    check(err == 0, "a new file (named temporary): " + std::string(std::strerror(err)));
+    check(Save(a, "second", false, false) == EEXIST, "a taken name is refused");
+    check(contents(a) == "first", "the file whose name was taken is kept");
+    err = Save(b, "first", true, false);
+    check(err == 0, "a new file (copy): " + std::string(std::strerror(err)));
+    std::error_code ec;
+    check(WriteFileAtomically(c, "first", ec), "a new file replacing nothing: " + ec.message());
+    check(ReplaceFileWith(a, 0755, [](int fd) { return WriteAllBytes(fd, "third", 5); }, ec),
+          "a replacement with the bits given: " + ec.message());
+    check(contents(a) == "third", "the replacement's contents");
+    std::vector<bool> replaced;
+    {
+        ReplaceBatch batch;
+        for (const fs::path& target : {a, c}) {
+            AtomicFile file;
+            check(file.Open(target, ec) && WriteAllBytes(file.Descriptor(), "batched", 7) &&
+                      file.Commit(ec, {.replace = true, .sync = true, .batchable = true}),
+                  "a batched commit: " + ec.message());
+        }
+        replaced = batch.Flush();
+    }
+    check(replaced == std::vector<bool>{true, true}, "the batch replaced both files");
+    check(contents(a) == "batched" && contents(c) == "batched", "the batch's contents");
+    check(wintest::FolderEntries(root) == std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"},
+          "nothing left beside the files");
+    return wrong;
+}
+
+// The same on the file systems themselves, images made by the test and mounted through FUSE.
+TEST_F(AtomicFileTest, SavesAndCopiesWorkOnFatAndExfatThroughFuse) {
+    std::vector<std::string> skips;
+    for (const wintest::FuseFileSystem kind : {wintest::FuseFileSystem::Fat, wintest::FuseFileSystem::ExFat}) {
+        std::string skipped;
+        const std::string wrong = wintest::OnFuseImage(kind, SavesOnACard, skipped);
+        EXPECT_EQ(wrong, "") << wintest::FuseName(kind);
+        if (!skipped.empty()) skips.push_back(std::string(wintest::FuseName(kind)) + ": " + skipped);
+    }
+    if (skips.size() == 2) GTEST_SKIP() << skips[0] << "; " << skips[1];
+    for (const std::string& skip : skips) std::printf("[ SKIPPED  ] %s\n", skip.c_str());
 }
 
 }  // namespace

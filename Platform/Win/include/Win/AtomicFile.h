@@ -10,6 +10,12 @@
 // left as it was and the temporary file is removed. A crash leaves the old target or the complete
 // new one; at worst a hidden temporary file (".<name>.XXXXXX") stays beside it.
 //
+// A commit that must not replace renames with RENAME_NOREPLACE, else through a hard link; a file
+// system with neither (FAT, exFAT through FUSE) gets a check of the name and a rename while the
+// folder is locked (flock), which keeps our writers from taking one name twice but not a program
+// that makes the same name in that instant. A file system without modes keeps none: a chmod it
+// lacks or refuses (ENOSYS, EPERM, EOPNOTSUPP) is no failure.
+//
 // A symbolic link at the target is replaced, not followed.
 //
 // A target that names one of this process's descriptors (DescriptorPath(), "/proc/self/fd/N") is

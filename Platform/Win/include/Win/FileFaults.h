@@ -3,6 +3,9 @@
 // the operation leaves behind. Off unless a test arms it; one relaxed atomic load per call.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 namespace win {
 
 enum class FileCall { Any, Open, Write, Sync, Rename, Unlink, Trash };
@@ -13,5 +16,21 @@ void InjectFileFault(FileCall kind, int nth, int err);
 int CountedFileCalls();
 // Called by the file code before each call of `kind`: true (errno set) when this call is to fail.
 bool FileFault(FileCall kind);
+
+// The calls that file systems differ in. A file system through FUSE may lack unnamed files
+// (EOPNOTSUPP), RENAME_NOREPLACE (EINVAL), hard links (EPERM) or modes (ENOSYS, EPERM).
+enum class OptionalFileCall { UnnamedFile, RenameNoReplace, Link, Chmod };
+
+// While one lives, every call of the kinds listed answers its errno without being made, so that a
+// test plays a file system that lacks them without mounting one. Not counted by the fault seam.
+class RefusedFileCalls {
+public:
+    RefusedFileCalls(std::initializer_list<std::pair<OptionalFileCall, int>> refused);
+    ~RefusedFileCalls();
+    RefusedFileCalls(const RefusedFileCalls&) = delete;
+    RefusedFileCalls& operator=(const RefusedFileCalls&) = delete;
+};
+// Called by the file code before such a call: true (errno set) when it is refused.
+bool FileCallRefused(OptionalFileCall kind);
 
 }  // namespace win
