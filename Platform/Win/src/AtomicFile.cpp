@@ -4,14 +4,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <stdio.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -25,10 +30,30 @@ fs::path FolderOf(const fs::path& target) {
     return target.parent_path().empty() ? fs::path(".") : target.parent_path();
 }
 
-// ".<name>.XXXXXX" with a random suffix, beside the target.
+// What a temporary file's name says of its writer, between the target's name and the random part.
+constexpr std::string_view kWriterMark = ".lumvue-";
+constexpr size_t kRandomLetters = 6;
+
+// The machine's name and this process's pid namespace, hashed (FNV-1a) to 8 hex digits: a folder
+// that several machines or containers share holds temporary files whose writers' pids mean nothing
+// here. The first namespace keeps its number across reboots.
+std::string HostTag() {
+    char host[256] = {}, space[64] = {};
+    ::gethostname(host, sizeof host - 1);
+    (void)!::readlink("/proc/self/ns/pid", space, sizeof space - 1);
+    uint32_t hash = 2166136261u;
+    for (const std::string_view part : {std::string_view(host), std::string_view("/"), std::string_view(space)})
+        for (const char c : part) hash = (hash ^ uint8_t(c)) * 16777619u;
+    char tag[9];
+    std::snprintf(tag, sizeof tag, "%08x", hash);
+    return tag;
+}
+
+// ".<name>.lumvue-<pid>-<host>.XXXXXX" with a random suffix, beside the target: the writer's pid
+// and machine tell a later writer whether the file is a killed writer's leftover.
 fs::path TempNameBeside(const fs::path& target) {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[6] = {};
+    unsigned char random[kRandomLetters] = {};
     if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
         // Without the entropy pool, the process, the clock and a count still make clashes rare;
         // O_EXCL and the retries take care of the rest.
@@ -36,9 +61,63 @@ fs::path TempNameBeside(const fs::path& target) {
         const uint64_t mix = (uint64_t(::getpid()) ^ uint64_t(clock()) ^ count++ << 20) * 0x9E3779B97F4A7C15ull;
         for (size_t i = 0; i < sizeof random; ++i) random[i] ^= uint8_t(mix >> (8 * i));
     }
-    std::string name = "." + target.filename().string().substr(0, kMaxBaseInTempName) + ".";
+    std::string name = "." + target.filename().string().substr(0, kMaxBaseInTempName) + std::string(kWriterMark) +
+                       std::to_string(::getpid()) + "-" + HostTag() + ".";
     for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
     return FolderOf(target) / name;
+}
+
+// The writer's pid in a temporary file's name that TempNameBeside made where the HostTag is
+// `host`; 0 for any other name.
+pid_t WriterOfTemporary(std::string_view name, std::string_view host) {
+    if (name.size() < 1 + kWriterMark.size() + 1 + host.size() + 1 + kRandomLetters || name[0] != '.') return 0;
+    name.remove_suffix(kRandomLetters);
+    if (!name.ends_with(".")) return 0;
+    name.remove_suffix(1);
+    if (!name.ends_with(host) || name[name.size() - host.size() - 1] != '-') return 0;
+    name.remove_suffix(host.size() + 1);
+    const size_t mark = name.rfind(kWriterMark);
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    const std::string_view digits = name.substr(mark + kWriterMark.size());
+    if (digits.empty() || digits.size() > 9) return 0;
+    pid_t pid = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+// Removes what writers killed before their rename left in `folder`: temporary files of ours (this
+// user's, named under this HostTag) whose writer no longer runs. A folder is looked through at most
+// once a minute, so that a run of saves into it costs one listing.
+void RemoveStaleTemporaries(const fs::path& folder) {
+    static constexpr auto kAgain = std::chrono::minutes(1);
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::chrono::steady_clock::time_point> lookedThrough;
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard hold(lock);
+        const auto [at, first] = lookedThrough.try_emplace(folder.native(), now);
+        if (!first) {
+            if (now - at->second < kAgain) return;
+            at->second = now;
+        }
+        if (lookedThrough.size() > 1024) std::erase_if(lookedThrough, [&](const auto& e) { return now - e.second >= kAgain; });
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string host = HostTag();
+    const pid_t self = ::getpid();
+    while (const dirent* e = ::readdir(dir)) {
+        const pid_t writer = WriterOfTemporary(e->d_name, host);
+        if (writer <= 0 || writer == self || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // Gives a new file its bits. A file system without modes (FAT, exFAT through FUSE) lacks the
@@ -105,6 +184,7 @@ bool AtomicFile::OpenUnnamed(const fs::path& target, mode_t mode, std::error_cod
     Discard();
     error.clear();
     if (procFds && !target.filename().empty() && NamedDescriptor(target) < 0) {
+        RemoveStaleTemporaries(FolderOf(target));
         if (win::FileFault(win::FileCall::Open)) {
             error = FromErrno(errno);
             return false;
@@ -233,6 +313,7 @@ bool AtomicFile::Create(const fs::path& target, std::optional<mode_t> mode, std:
         error = FromErrno(EISDIR);
         return false;
     }
+    RemoveStaleTemporaries(FolderOf(target));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path temp = TempNameBeside(target);
         // Created like any new file: the system applies the umask (and a folder's default ACL).

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -485,6 +489,96 @@ TEST_F(AtomicFileTest, SavesAndCopiesWorkOnFatAndExfatThroughFuse) {
     }
     if (skips.size() == 2) GTEST_SKIP() << skips[0] << "; " << skips[1];
     for (const std::string& skip : skips) std::printf("[ SKIPPED  ] %s\n", skip.c_str());
+}
+
+// A writer killed before its rename leaves its hidden temporary file; the next write into that
+// folder removes it, and only it: a running writer's file, another user's, one named on another
+// machine and another program's look-alike stay.
+TEST_F(AtomicFileTest, TheNextWriteRemovesTheTemporaryOfAKilledWriter) {
+    Put(target_, "old");
+    fs::permissions(dir_, fs::perms::all);  // the other user's writer writes here too
+    // Runs `prepare` and a replacement of the photo in a child that dies before the rename;
+    // false when the child could not be set up (`prepare` answered false).
+    const auto killedWriter = [&](const std::function<bool()>& prepare) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!prepare()) ::_exit(10);
+            std::error_code ec;
+            ReplaceFileWith(target_, [](int fd) {
+                WriteAllBytes(fd, "new", 3);
+                ::raise(SIGKILL);
+                return true;
+            }, ec);
+            ::_exit(11);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    };
+    // A writer that stays in the middle of its save until `release` is closed.
+    int release[2] = {-1, -1}, ready[2] = {-1, -1};
+    ASSERT_EQ(::pipe(release), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::close(release[1]);
+        AtomicFile file;
+        std::error_code ec;
+        const bool open = file.Open(target_, ec) && WriteAllBytes(file.Descriptor(), "running", 7);
+        (void)!::write(ready[1], open ? "y" : "n", 1);
+        char c;
+        (void)!::read(release[0], &c, 1);
+        file.Discard();
+        ::_exit(0);
+    }
+    ::close(release[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+
+    struct Leftover {
+        const char* what;
+        std::function<bool()> prepare;  // in the killed writer; false: cannot be set up here
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {"another user's killed writer",
+         [] {
+             const passwd* nobody = ::getpwnam("nobody");
+             return ::geteuid() == 0 && nobody && ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
+         },
+         false},
+        {"a killed writer on another machine",
+         [] { return ::unshare(CLONE_NEWUTS) == 0 && ::sethostname("elsewhere", 9) == 0; }, false},
+        {"a killed writer of ours", [] { return true; }, true},
+    };
+    const std::vector<std::string> before = wintest::FolderEntries(dir_);
+    ASSERT_EQ(before.size(), 2u) << "the photo and the running writer's file";
+    std::vector<std::pair<const Leftover*, std::string>> left;
+    for (const Leftover& l : leftovers) {
+        const std::vector<std::string> was = wintest::FolderEntries(dir_);
+        if (!killedWriter(l.prepare)) {
+            std::printf("[ SKIPPED  ] %s: needs root\n", l.what);
+            continue;
+        }
+        std::vector<std::string> now = wintest::FolderEntries(dir_), added;
+        std::set_difference(now.begin(), now.end(), was.begin(), was.end(), std::back_inserter(added));
+        ASSERT_EQ(added.size(), 1u) << l.what << ": the hidden temporary file stays after the kill";
+        left.emplace_back(&l, added[0]);
+    }
+    Put(dir_ / ".photo.dat.Ab3dE9", "another program's");  // rsync names its files so
+
+    std::error_code ec;
+    ASSERT_TRUE(WriteFileAtomically(dir_ / "next.dat", "next", ec)) << ec.message();
+    for (const auto& [l, name] : left) EXPECT_EQ(!fs::exists(dir_ / name), l->removed) << l->what << ": " << name;
+    for (const std::string& name : before) EXPECT_TRUE(fs::exists(dir_ / name)) << "the running writer's " << name;
+    EXPECT_TRUE(fs::exists(dir_ / ".photo.dat.Ab3dE9"));
+    EXPECT_EQ(Contents(target_), "old");
+
+    ::close(release[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(running, &status, 0), running);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 // makes the folder durable, so that the rename survives a crash too (see FolderSyncBatch for runs
 // of many files). On any failure the target is
 // left as it was and the temporary file is removed. A crash leaves the old target or the complete
-// new one; at worst a hidden temporary file (".<name>.XXXXXX") stays beside it.
+// new one; at worst a hidden temporary file (".<name>.lumvue-<pid>-<host>.XXXXXX") stays beside
+// it, which the next writer into that folder removes once the writer it names no longer runs (a
+// file of this user, named on this machine and in this pid namespace).
 //
 // A commit that must not replace renames with RENAME_NOREPLACE, else through a hard link; a file
 // system with neither (FAT, exFAT through FUSE) gets a check of the name and a rename while the
