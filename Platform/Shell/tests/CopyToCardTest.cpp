@@ -41,7 +41,8 @@ std::string CopiesOntoACard(const fs::path& source, const fs::path& card) {
     check(code(shell::CopyFile(source / "b.jpg", card / "a.jpg", replacing), 0, "a copy that replaces"));
     check(Read(card / "a.jpg") == "bytes of b" ? "" : "the replacing copy's contents");
     check(code(shell::CopyFile(source / "b.jpg", card / "b.jpg"), 0, "a second copy to a new name"));
-    check(wintest::FolderEntries(card) == std::vector<std::string>{"a.jpg", "b.jpg"} ? "" : "nothing left beside the copies");
+    const bool alone = wintest::FolderEntries(card) == std::vector<std::string>{"a.jpg", "b.jpg"};
+    check(alone ? "" : "nothing left beside the copies");
     return wrong;
 }
 

@@ -103,7 +103,8 @@ void RemoveStaleTemporaries(const fs::path& folder) {
             if (now - at->second < kAgain) return;
             at->second = now;
         }
-        if (lookedThrough.size() > 1024) std::erase_if(lookedThrough, [&](const auto& e) { return now - e.second >= kAgain; });
+        if (lookedThrough.size() > 1024)
+            std::erase_if(lookedThrough, [&](const auto& e) { return now - e.second >= kAgain; });
     }
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;

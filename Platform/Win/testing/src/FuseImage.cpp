@@ -40,7 +40,9 @@ std::string Mount(FuseFileSystem kind, const fs::path& image, const fs::path& ro
 
 }  // namespace
 
-const char* FuseName(FuseFileSystem kind) { return kind == FuseFileSystem::Fat ? "FAT (fusefat)" : "exFAT (exfat-fuse)"; }
+const char* FuseName(FuseFileSystem kind) {
+    return kind == FuseFileSystem::Fat ? "FAT (fusefat)" : "exFAT (exfat-fuse)";
+}
 
 std::string OnFuseImage(FuseFileSystem kind, const std::function<std::string(const fs::path& root)>& work,
                         std::string& skipped) {
