@@ -4,6 +4,7 @@
 // for the sound commands.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,7 +116,7 @@ protected:
         Settle(5);
     }
     void TearDown() override {
-        std::ofstream(folder_ / "program" / "stop").put('x');
+        EndFakePhotoFrame();
         if (frame_) frame_->Destroy();
         Settle(3);
         SetLinkLauncher(nullptr);
@@ -126,15 +127,25 @@ protected:
         ::unsetenv("XDG_RUNTIME_DIR");
         fs::remove_all(folder_);
     }
-    // The fake program: records its arguments, then ends at once or lives until the test stops it.
+    // The fake program: records its arguments, then ends at once or lives until the test stops it
+    // (one that lives tells its process first).
     void WriteFakePhotoFrame(bool endsAtOnce) {
         const fs::path program = folder_ / "program" / kPhotoFrameProgram;
         std::ofstream(program) << "#!/bin/sh\n"
                                   "d=$(dirname \"$0\")\n"
-                                  "printf '%s\\n' \"$@\" > \"$d/args.tmp\" && mv \"$d/args.tmp\" \"$d/args\"\n"
-                               << (endsAtOnce ? "exit 0\n" : "")
-                               << "while [ ! -e \"$d/stop\" ]; do sleep 0.05; done\n";
+                               << (endsAtOnce ? "" : "echo $$ > \"$d/pid\"\n")
+                               << "printf '%s\\n' \"$@\" > \"$d/args.tmp\" && mv \"$d/args.tmp\" \"$d/args\"\n"
+                               << (endsAtOnce ? "exit 0\n" : "while [ ! -e \"$d/stop\" ]; do sleep 0.05; done\n");
         fs::permissions(program, fs::perms::owner_all);
+    }
+    // Stops the fake program the test started and waits until it has ended: its stop lies in the
+    // folder TearDown removes, and one that had not looked for it yet would run for ever.
+    void EndFakePhotoFrame() {
+        std::ofstream(folder_ / "program" / "stop").put('x');
+        pid_t pid = 0;
+        if (!(std::ifstream(folder_ / "program" / "pid") >> pid) || pid <= 0) return;
+        // The frame's start reaps it as soon as it ends.
+        EXPECT_TRUE(WaitFor([&] { return ::kill(pid, 0) != 0; })) << "the fake photo frame did not stop";
     }
     void ShowFolder(const DirEntryRefCountPtr& folder) {
         ASSERT_TRUE(folder);
