@@ -21,4 +21,16 @@ bool SendCloseRequest(const std::string& window) {
     return sent;
 }
 
+void TakeSelections() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    for (const char* selection : {"PRIMARY", "SECONDARY", "CLIPBOARD"})
+        XSetSelectionOwner(display, XInternAtom(display, selection, False), window, CurrentTime);
+    XSync(display, False);
+    // The window's end leaves the selections without an owner.
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
 }  // namespace testing_program

@@ -35,6 +35,7 @@
 
 #include "ProgramTesting/Commands.h"
 #include "ProgramTesting/TestEventLog.h"
+#include "ProgramTesting/TestProcesses.h"
 #include "ProgramTesting/TextContrast.h"
 #include "Registry/RegistryStore.h"
 #include "WinTesting/NoHome.h"
@@ -84,6 +85,10 @@ inline std::string DesktopEntryValue(const fs::path& entry, const std::string& k
 
 // WM_DELETE_WINDOW to an X window given by its id in decimal (src/CloseRequest.cpp).
 bool SendCloseRequest(const std::string& window);
+// Takes the display's selections, and drops them (src/CloseRequest.cpp): a clipboard owner a test
+// started (xclip serves pastes from the background until another client takes the selection)
+// ends as such owners do.
+void TakeSelections();
 
 // Whether the X window is mapped and can be seen now.
 inline bool IsViewable(const std::string& window) {
@@ -174,14 +179,26 @@ protected:
         // The programs tell what they show (a test that reads the log names its own file).
         SetEnvironment("LUMVUE_TEST_EVENTS", (root_ / "events.jsonl").string());
         events_ = TestEventLog(root_ / "events.jsonl");
+        // Every process the test starts, and each one those start, carries the test's own mark,
+        // below the run's (TestProcesses.h): what still runs at the test's end is found by it.
+        static int tests = 0;
+        const char* run = std::getenv(kRunMark);
+        mark_ = (run && *run ? std::string(run) + "/" : std::string()) + "test-" + std::to_string(::getpid()) + "-" +
+                std::to_string(++tests);
+        SetEnvironment(kRunMark, mark_);
         ::unsetenv("LUMVUE_EXIT_AT_IDLE");
     }
+    // The programs the test left running are ended with their groups (TERM, then KILL), as the
+    // test asked for nothing else of them. Any other process of the test still running (a program
+    // one of them started and that left its group, a helper the test started itself) was left:
+    // it is ended, and fails the test by its name.
     void TearDown() override {
-        for (pid_t pid : running_) {
-            if (pid <= 0) continue;  // never -1: that would signal every process
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+        // Only a child still running: one the test reaped itself may have left its number to another.
+        for (const pid_t pid : running_)
+            if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) EndGroup(pid);
+        running_.clear();
+        if (!MarkedProcesses(mark_).empty()) TakeSelections();
+        for (const std::string& left : EndLeftRunning(mark_)) ADD_FAILURE() << left;
         registry::CloseHives();
         fs::remove_all(root_);
         for (const auto& [name, value] : saved_) {
@@ -261,9 +278,14 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        // Leading a process group of its own, which TearDown ends with it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
         EXPECT_EQ(spawned, 0) << path << ": " << std::strerror(spawned);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) return -1;
         running_.push_back(pid);
@@ -691,6 +713,7 @@ protected:
     fs::path root_;
     TestEventLog events_{fs::path()};
     std::vector<pid_t> running_;
+    std::string mark_;  // the test's LUMVUE_TEST_RUN
     bool picturesDated_ = false;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "ProgramTesting/TestProcesses.h"
+
 extern char** environ;
 
 namespace screen_timing {
@@ -60,18 +62,7 @@ inline void UseHermeticFolders(const std::filesystem::path& root) {
     ::setenv("NO_AT_BRIDGE", "1", 1);
 }
 
-// SIGTERM to the group, and SIGKILL when its leader has not ended within `grace`.
-inline void EndGroup(pid_t pid, std::chrono::milliseconds grace = std::chrono::milliseconds(2000)) {
-    using namespace std::chrono_literals;
-    if (pid <= 0) return;
-    ::kill(-pid, SIGTERM);
-    for (auto waited = 0ms; waited < grace; waited += 20ms) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(20ms);
-    }
-    ::kill(-pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
+using testing_program::EndGroup;
 
 // Starts Xvfb with one screen of `width` x `height` x 24 and `extra` arguments, in its own group
 // (`*server`), and sets DISPLAY to it; the display opened, or null when it did not come up.
