@@ -31,14 +31,6 @@ inline std::string ProcessText(pid_t pid, const char* file) {
     return text;
 }
 
-// Whether the process has ended: gone, or a zombie not reaped yet.
-inline bool ProcessEnded(pid_t pid) {
-    const std::string stat = ProcessText(pid, "stat");
-    // "pid (name) state ...": the name may hold blanks and parentheses.
-    const size_t name = stat.rfind(") ");
-    return name == std::string::npos || stat.compare(name + 2, 1, "Z") == 0;
-}
-
 // The running processes but this one whose environment holds `mark`, or a mark nested below it.
 inline std::vector<pid_t> MarkedProcesses(const std::string& mark) {
     const std::string entry = std::string(kRunMark) + "=" + mark;
@@ -79,18 +71,24 @@ inline void EndGroup(pid_t pid, std::chrono::milliseconds grace = std::chrono::m
     ::waitpid(pid, nullptr, 0);
 }
 
-// Asks each process to end (TERM), kills those that have not within `grace`, and reaps the ones
-// that are our children (a process whose parent ended is reaped by the one that took it over).
-inline void EndProcesses(const std::vector<pid_t>& pids, std::chrono::milliseconds grace = std::chrono::seconds(2)) {
+// Asks each of `pids` to end (TERM), kills those still running with `mark` after `grace` (a number
+// that has ended may belong to another process by then), and reaps the ones that are our children
+// (a process whose parent ended is reaped by the one that took it over).
+inline void EndMarkedProcesses(const std::string& mark, std::vector<pid_t> pids,
+                               std::chrono::milliseconds grace = std::chrono::seconds(2)) {
     const auto allEnded = [&] {
         for (const pid_t pid : pids) ::waitpid(pid, nullptr, WNOHANG);
-        return std::all_of(pids.begin(), pids.end(), ProcessEnded);
+        const std::vector<pid_t> marked = MarkedProcesses(mark);
+        std::erase_if(pids, [&](pid_t pid) { return std::find(marked.begin(), marked.end(), pid) == marked.end(); });
+        return pids.empty();
     };
+    const std::vector<pid_t> all = pids;
     for (const int signal : {SIGTERM, SIGKILL}) {
         for (const pid_t pid : pids)
-            if (pid > 0 && !ProcessEnded(pid)) ::kill(pid, signal);
-        if (WaitUntil(allEnded, grace, std::chrono::milliseconds(20))) return;
+            if (pid > 0) ::kill(pid, signal);
+        if (WaitUntil(allEnded, grace, std::chrono::milliseconds(50))) break;
     }
+    for (const pid_t pid : all) ::waitpid(pid, nullptr, WNOHANG);  // a zombie no longer marked
 }
 
 // Ends what is still running with `mark` and tells it, one "left running: <process>" a line. A
@@ -104,7 +102,7 @@ inline std::vector<std::string> EndLeftRunning(const std::string& mark,
     // A process ended may have started another meanwhile.
     for (int round = 0; round < 3 && !left.empty(); ++round, left = MarkedProcesses(mark)) {
         for (const pid_t pid : left) told.push_back("left running: " + DescribeProcess(pid));
-        EndProcesses(left);
+        EndMarkedProcesses(mark, left);
     }
     return told;
 }
