@@ -235,8 +235,12 @@ class Reader {
 public:
     explicit Reader(CEITCCXMLParser& doc) : doc_(doc) { found_.SetAll(false); }
     const DevelopGroupSelection& Found() const { return found_; }
+    // Whether any setting was taken, the exposure flag (which counts for no group) included.
+    bool TookAny() const { return tookFlag_ || found_.Any(); }
 
-    void ExposureActive(const wchar_t* id, int32_t& value) { doc_.GetInt(id, value); }
+    void ExposureActive(const wchar_t* id, int32_t& value) {
+        if (doc_.GetInt(id, value)) tookFlag_ = true;
+    }
     void Int(int group, const wchar_t* id, int32_t& value) {
         if (doc_.GetInt(id, value)) Mark(group);
     }
@@ -308,6 +312,7 @@ private:
 
     CEITCCXMLParser& doc_;
     DevelopGroupSelection found_;
+    bool tookFlag_ = false;
 };
 
 // A parsed document; false for text that is not one.
@@ -349,20 +354,39 @@ bool WriteDevelopSettingsXmlAll(const CDevelopParams& params, std::wstring& text
     return WriteDevelopSettingsXml(params, DevelopGroupSelection(), text);
 }
 
-bool ReadDevelopSettingsXml(const wchar_t* text, CDevelopParams& params, DevelopGroupSelection& groups) {
+namespace {
+
+// ReadDevelopSettingsXml, telling besides whether the document held any setting.
+bool ReadDocument(const wchar_t* text, CDevelopParams& params, DevelopGroupSelection& groups, bool& tookAny) {
+    tookAny = false;
     CEITCCXMLParser doc;
     if (!Parse(doc, text)) return false;
     int older = 0;
-    if (doc.GetInt(L"ExposureCompensationAmount", older)) return ReadOlderDevelopSettingsXml(params, doc);
+    if (doc.GetInt(L"ExposureCompensationAmount", older)) return tookAny = ReadOlderDevelopSettingsXml(params, doc);
     Reader reader(doc);
     VisitDevelopSettings(reader, params);
     groups = reader.Found();
+    tookAny = reader.TookAny();
     return true;
 }
 
+}  // namespace
+
+bool ReadDevelopSettingsXml(const wchar_t* text, CDevelopParams& params, DevelopGroupSelection& groups) {
+    bool tookAny = false;
+    return ReadDocument(text, params, groups, tookAny);
+}
+
 bool ReadDevelopSettingsXmlAll(const wchar_t* text, CDevelopParams& params) {
+    // Without a selection to tell the caller what was found, a text with no setting in it (a bare
+    // declaration, another document, a command of unknown parameters) would pass for the
+    // defaults; it is read over a copy so that the record stays as it was.
+    CDevelopParams read(params);
     DevelopGroupSelection groups;
-    return ReadDevelopSettingsXml(text, params, groups);
+    bool tookAny = false;
+    if (!ReadDocument(text, read, groups, tookAny) || !tookAny) return false;
+    params = read;
+    return true;
 }
 
 namespace {

@@ -463,6 +463,38 @@ TEST(DevelopSettingsReader, TextThatIsNotWellFormedLeavesTheRecord) {
     EXPECT_DOUBLE_EQ(p.exposure, 1.0);
 }
 
+// Reading every group tells the caller nothing of what was found, so a text without a single
+// setting is no settings at all: the record stays, the lighting curves' flag too (reading a
+// document clears it when the document lacks the curves).
+TEST(DevelopSettingsReader, AllGroupsFromATextWithoutSettingsLeavesTheRecord) {
+    const struct {
+        const char* name;
+        std::wstring text;
+        bool result;
+    } cases[] = {
+        {"the bare declaration", L"<?xml version=\"1.0\"?>", false},
+        {"another element", L"<a>x</a>", false},
+        {"the command with an unknown id", Document(L"<int id=\"Exposure.Brilliance\">5</int>"), false},
+        {"the command with a known id of another type", Document(L"<float id=\"Exposure.Contrast\">5</float>"), false},
+        {"the command with nothing chosen", Write(CDevelopParams(), Only({})), false},
+        {"a document", Document(L"<int id=\"Exposure.Contrast\">5</int>"), true},
+        {"the exposure flag alone", Document(L"<int id=\"Exposure.Active\">1</int>"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDevelopParams p;
+        p.exposure = 0.25;
+        const CDevelopParams before(p);
+        EXPECT_EQ(ReadDevelopSettingsXmlAll(c.text.c_str(), p), c.result);
+        if (!c.result) {
+            EXPECT_TRUE(p.IsSame(before));
+            continue;
+        }
+        EXPECT_EQ(p.exposure, 0.25) << "a field the document does not hold";
+        EXPECT_FALSE(p.IsSame(before));
+    }
+}
+
 TEST(DevelopGroupSelection, MasksKeepTheirBits) {
     EXPECT_EQ(PackDevelopGroups(Only({kDevelopGroupCrop, kDevelopGroupAdvancedHSL})), (1u << 19) | (1u << 20));
     EXPECT_FALSE(UnpackDevelopGroups(0x30).Any());

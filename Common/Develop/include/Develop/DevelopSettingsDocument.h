@@ -61,6 +61,8 @@ bool WriteDevelopSettingsXmlAll(const CDevelopParams& params, std::wstring& text
 // is not a document either). Otherwise the fields the document holds are set and `groups` tells
 // which groups it held; a document in the older form is converted (and `groups` left as passed).
 bool ReadDevelopSettingsXml(const wchar_t* text, CDevelopParams& params, DevelopGroupSelection& groups);
+// False, the record unchanged, also when the text holds none of the settings: no command element
+// or none of its parameters (ids and types as written) readable.
 bool ReadDevelopSettingsXmlAll(const wchar_t* text, CDevelopParams& params);
 // The older id set of a parsed document, over a reset record. False, the record unchanged, when
 // the document has no int "ExposureCompensationAmount".
