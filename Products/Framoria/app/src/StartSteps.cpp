@@ -6,6 +6,7 @@
 #include "Controls/ProfileValues.h"
 #include "FramoriaApp/Settings.h"
 #include "Foundation/RegistryKey.h"
+#include "Foundation/Trace.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
@@ -59,11 +60,14 @@ bool SetRunAtLogon(int on, const std::filesystem::path& program) {
 void FrameDebugTrace(int /*category*/, int level, const wchar_t* format, ...) {
     if (level >= 0 || !format) return;
     wchar_t buffer[1024];
+    buffer[0] = 0;
     va_list arguments;
     va_start(arguments, format);
-    // vswprintf never writes past the buffer; a longer trace is cut.
-    std::vswprintf(buffer, std::size(buffer), format, arguments);
+    // vswprintf never writes past the buffer; a longer trace is cut, and the C library fails it and
+    // leaves the cut text unended.
+    if (std::vswprintf(buffer, std::size(buffer), format, arguments) < 0) buffer[std::size(buffer) - 1] = 0;
     va_end(arguments);
+    TraceOutput(buffer);
 }
 
 }  // namespace framoria

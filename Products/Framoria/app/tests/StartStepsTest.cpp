@@ -16,6 +16,7 @@
 
 #include "Controls/ProfileValues.h"
 #include "Foundation/RegistryKey.h"
+#include "Foundation/Trace.h"
 #include "FramoriaApp/HandOverInbox.h"
 #include "FramoriaApp/ScreenGeometry.h"
 #include "FramoriaApp/Settings.h"
@@ -253,12 +254,36 @@ TEST_F(FramoriaStart, ViewerPathFromInstallDirElseBesideUs) {
     EXPECT_EQ(GetViewerPath(program), root_ / "program" / "Glimvex") << "an empty value counts as none";
 }
 
+std::vector<std::wstring> g_traces;
+void KeepTrace(const wchar_t* line) { g_traces.emplace_back(line); }
+
+// Fills the stack below the caller, where the next call's buffer will lie, with a character that
+// is no terminator: a trace left unended would then run on into it.
+[[gnu::noinline]] void SoilStack() {
+    volatile wchar_t soil[8192];
+    for (size_t i = 0; i < std::size(soil); ++i) soil[i] = L'#';
+}
+
 TEST(FramoriaTrace, LongTracesAreCutInsideTheBuffer) {
+    g_traces.clear();
+    const TraceHook previous = SetTraceHook(&KeepTrace);
     const std::wstring longText(5000, L'x');
-    // Under the address sanitizer an overflow would end the test; here it must simply return.
-    FrameDebugTrace(0, -1, L"%ls %d %ls", longText.c_str(), 42, longText.c_str());
-    FrameDebugTrace(1, 4, L"%ls", longText.c_str());
+    SoilStack();
+    FrameDebugTrace(0, -1, L"start %d %ls", 42, longText.c_str());
+    SoilStack();
+    FrameDebugTrace(0, -1, L"%ls", std::wstring(1023, L'y').c_str());  // just fits
+    SoilStack();
+    FrameDebugTrace(0, -1, L"%ls", std::wstring(1024, L'z').c_str());  // one too many
+    FrameDebugTrace(1, 4, L"%ls", longText.c_str());  // other levels trace nothing
     FrameDebugTrace(0, -1, nullptr);
+    FrameDebugTrace(0, -1, L"short %d", 7);
+    SetTraceHook(previous);
+    ASSERT_EQ(g_traces.size(), 4u);
+    // Cut at the buffer's last place, the start kept, the line ended there.
+    EXPECT_EQ(g_traces[0], L"start 42 " + std::wstring(1023 - 9, L'x'));
+    EXPECT_EQ(g_traces[1], std::wstring(1023, L'y'));
+    EXPECT_EQ(g_traces[2], std::wstring(1023, L'z'));
+    EXPECT_EQ(g_traces[3], L"short 7");
 }
 
 TEST(FramoriaInbox, AnswersOnlyAfterTheUserInterfaceThreadHandled) {

@@ -53,8 +53,9 @@ std::filesystem::path GetViewerPath(const std::filesystem::path& program);
 // "Startup" setting. False when the entry could not be written or removed.
 bool SetRunAtLogon(int on, const std::filesystem::path& program);
 
-// The program's debug trace: a negative level formats the message (never past 1024 characters)
-// and discards it; any other level does nothing. Traces never reach the user or a file.
+// The program's debug trace: a negative level formats the message (cut at 1023 characters) and
+// hands it to the trace sink (Foundation/Trace.h), which discards it; any other level does
+// nothing. Traces never reach the user or a file.
 void FrameDebugTrace(int category, int level, const wchar_t* format, ...);
 
 }  // namespace framoria
