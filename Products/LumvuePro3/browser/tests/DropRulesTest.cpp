@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "Browser/DropFormats.h"
+#include "Unprivileged.h"
 
 namespace DropRulesTest_cpp {
 namespace {
@@ -131,6 +132,43 @@ TEST_F(DropRules, ProgramTargets) {
     EXPECT_FALSE(IsProgramTarget(W(script)));  // executable, but no ELF image
     EXPECT_FALSE(IsProgramTarget(W(root_ / "src" / "a.jpg")));
     EXPECT_FALSE(IsProgramTarget(W(root_)));
+}
+
+// A plain program (an ELF image, no launcher) takes a drop only when the user may execute it and
+// its owner's execute bit is set; the owner is the test's user, the other user "nobody", for
+// whom the check runs in a child (root may execute any file with one execute bit).
+TEST_F(DropRules, APlainProgramNeedsTheRightToExecuteIt) {
+    const struct {
+        const char* name;
+        fs::perms mode;
+        bool forOwner, forOthers;
+    } cases[] = {
+        {"everyone's", fs::perms(0755), true, true},
+        {"mailed along", fs::perms(0644), false, false},
+        {"others' bits only", fs::perms(0655), false, false},
+        {"the owner's to run", fs::perms(0744), true, false},
+        {"the owner's alone", fs::perms(0700), true, false},
+    };
+    const fs::path box = root_ / "box";
+    fs::create_directories(box);
+    fs::permissions(root_, fs::perms(0755));
+    fs::permissions(box, fs::perms(0755));
+    for (const auto& c : cases) {
+        std::ofstream(box / c.name, std::ios::binary) << "\x7f" "ELF" << std::string(60, '\0');
+        fs::permissions(box / c.name, c.mode);
+        EXPECT_EQ(IsProgramTarget(W(box / c.name)), c.forOwner) << c.name;
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "the other user's answers need root to become nobody";
+    EXPECT_EQ(RunAsNobody([&] {
+                  int faults = 0;
+                  for (const auto& c : cases)
+                      if (IsProgramTarget(W(box / c.name)) != c.forOthers) {
+                          std::fprintf(stderr, "%s: a program for others is not %d\n", c.name, int(c.forOthers));
+                          ++faults;
+                      }
+                  return faults;
+              }),
+              0);
 }
 
 // Launchers planted where a drop can reach them: only one with the execute bit, owned by the

@@ -200,6 +200,32 @@ TEST_F(DragDropWindows, DropOntoAProgramAsksOnceAndStartsItWithEveryPath) {
     }
 }
 
+// The same program without its owner's execute bit is a plain file: the drop asks nothing and
+// starts nothing (a start comes only after the question).
+TEST_F(DragDropWindows, DropOntoAProgramWithoutItsExecuteBitStartsNothing) {
+    fs::create_directories(root_ / "prog");
+    const utimbuf old{1000000000, 1000000000};
+    for (const auto& [name, mode] : {std::pair{"mailed along", fs::perms(0644)}, {"others' bits only", fs::perms(0655)}}) {
+        SCOPED_TRACE(name);
+        const fs::path program = root_ / "prog" / name;
+        fs::copy_file("/usr/bin/touch", program);
+        fs::permissions(program, mode);
+        handler_->target = manager_.GetDirEntry(program.wstring());
+        handler_->asked.clear();
+        for (const fs::path& file : source_->files) ::utime(file.c_str(), &old);
+        source_->ended = false;
+        Drag(1, "", wxPoint(150, 150));
+        ASSERT_TRUE(source_->ended);
+        EXPECT_EQ(source_->result, uint32_t(kDropEffectNone));
+        EXPECT_TRUE(handler_->asked.empty());
+        for (const fs::path& file : source_->files) {
+            struct stat st;
+            ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+            EXPECT_EQ(st.st_mtime, 1000000000) << file;
+        }
+    }
+}
+
 // Launchers dropped on: each start of the script writes the number of its arguments to a log.
 TEST_F(DragDropWindows, DroppedOnLaunchersRunOnlyWhenTrustedAndOnlyOnce) {
     const fs::path box = root_ / "prog", log = root_ / "starts.log";
