@@ -1,10 +1,12 @@
 // The effects group's browser page on the screen over a registry the test builds: the group list
 // with and without the extended effects, the icon view of all groups or one, a double click that
 // opens the effect's group on its tab (hidden effects not counted), an effect without a page
-// applied by the page itself, and the page's picture in both schemes.
+// applied by the page itself, and the page's picture in both schemes, icons of the test's own
+// included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -13,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
+#include "ControlsUI/AlphaBitmap.h"
 #include "ControlsUI/FlatComboBox.h"
 #include "Develop/RegisterAllFilters.h"
 #include "Edit/FilterRegistry.h"
@@ -22,6 +25,7 @@
 #include "FakeFilterHost.h"
 #include "ImageLibTesting/TestImages.h"
 #include "PageWindowTesting.h"
+#include "ReferenceImage.h"
 #include "TitledRegistry.h"
 #include "ImageLib/BasicFilters.h"
 
@@ -50,6 +54,8 @@ struct EffectsBrowserWindowTest : ::testing::Test {
     }
     void TearDown() override {
         Close();
+        SetFilterIconLoader({});
+        for (HICON icon : icons) DestroyIcon(icon);
         registry.End();
     }
     void Open(int scheme = 0, int format = PF_RGB24) {
@@ -104,6 +110,7 @@ struct EffectsBrowserWindowTest : ::testing::Test {
     wxFrame* frame = nullptr;
     std::unique_ptr<CEffectsBrowserDlgParent> group;
     CEffectsBrowserDlg* page = nullptr;
+    std::vector<HICON> icons;  // made by a test's icon loader
 };
 
 }  // namespace
@@ -184,11 +191,94 @@ TEST_F(EffectsBrowserWindowTest, AnEffectWithoutAPageIsAppliedByThePage) {
     EXPECT_EQ(page->HasEffect(0), 1) << "applied once, for the page's life";
 }
 
+namespace {
+
+// The effects' icon ids have no artwork yet: the test gives each a square of its own colour,
+// neighbouring ids told apart.
+const wxColour kIconColours[] = {{220, 0, 0}, {0, 170, 0}, {0, 0, 230}, {200, 0, 200}, {255, 128, 0}};
+wxColour IconColour(UINT iconId) { return kIconColours[iconId % std::size(kIconColours)]; }
+
+bool Near(const wxImage& image, wxPoint at, const wxColour& colour, int tolerance) {
+    return std::abs(image.GetRed(at.x, at.y) - colour.Red()) <= tolerance &&
+           std::abs(image.GetGreen(at.x, at.y) - colour.Green()) <= tolerance &&
+           std::abs(image.GetBlue(at.x, at.y) - colour.Blue()) <= tolerance;
+}
+
+// The smallest rectangle holding the pixels of `area` near `colour` and their number.
+std::pair<wxRect, int> FindColour(const wxImage& image, const wxRect& area, const wxColour& colour, int tolerance) {
+    wxRect found;
+    int count = 0;
+    for (int y = area.y; y <= area.GetBottom(); ++y)
+        for (int x = area.x; x <= area.GetRight(); ++x)
+            if (Near(image, wxPoint(x, y), colour, tolerance)) {
+                found = count++ ? found.Union(wxRect(x, y, 1, 1)) : wxRect(x, y, 1, 1);
+            }
+    return {found, count};
+}
+
+}  // namespace
+
+// Each listed effect shows its own icon, whole, above its title in the scheme's text colour, and
+// the view shows the page's colour around them, in both schemes.
 TEST_F(EffectsBrowserWindowTest, ThePagesPicture) {
+    SetFilterIconLoader([this](UINT id) {
+        wxImage square(32, 32);
+        const wxColour colour = IconColour(id);
+        square.SetRGB(wxRect(0, 0, 32, 32), colour.Red(), colour.Green(), colour.Blue());
+        square.InitAlpha();
+        icons.push_back(CreateIconFromBitmap(wxBitmap(square)));
+        return icons.back();
+    });
     for (int scheme : {0, 2}) {
         const std::string name = std::string("effects-browser-page-") + (scheme ? "dark" : "light");
+        SCOPED_TRACE(name);
         Open(scheme);
-        KeepShot(PageShot(page, frame), name);
+        wxListCtrl* list = page->GetEffectList();
+        const std::vector<CFilterEntry*> listed =
+            ListEffectsBrowserEntries(titled.registry, manager.allowMarked, PF_RGB24);
+        ASSERT_EQ(list->GetItemCount(), int(listed.size()));
+        // A place in the view as a place in the picture; an item's.
+        const auto inShot = [&](wxRect rect) {
+            rect.Offset(list->GetScreenPosition() - PageShotArea(page, frame).GetPosition());
+            return rect;
+        };
+        const auto placed = [&](long item) {
+            wxRect rect;
+            return list->GetItemRect(item, rect, wxLIST_RECT_BOUNDS) && !rect.IsEmpty() ? inShot(rect) : wxRect();
+        };
+        ASSERT_TRUE(Pump([&] { return !placed(list->GetItemCount() - 1).IsEmpty(); }));
+        // The pointer an earlier test left over an item would show it hot.
+        wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+        const wxImage shot = PageShot(page, frame);
+        KeepShot(shot, name);
+        const wxRect view = inShot(wxRect(list->GetClientSize())).Intersect(wxRect(shot.GetSize()));
+        std::vector<wxRect> items;
+        for (long item = 0; item < list->GetItemCount(); ++item) items.push_back(placed(item));
+        const wxColour text = SchemeColour(EditorColorRecord::Instance().TextColor());
+        int shown = 0;
+        for (size_t item = 0; item < items.size(); ++item) {
+            const wxRect& bounds = items[item];
+            if (!view.Contains(bounds)) continue;
+            ++shown;
+            SCOPED_TRACE(item);
+            const auto [icon, iconPixels] = FindColour(shot, bounds, IconColour(listed[item]->iconId), 8);
+            EXPECT_EQ(iconPixels, 32 * 32);
+            EXPECT_EQ(icon.GetSize(), wxSize(32, 32));
+            const auto [title, titlePixels] = FindColour(shot, bounds, text, 48);
+            EXPECT_GE(titlePixels, 10);
+            EXPECT_GT(title.y, icon.GetBottom()) << "the title below the icon";
+        }
+        EXPECT_GE(shown, 3);
+        const wxColour background = page->GetBackgroundColour();
+        int elsewhere = 0;
+        for (int y = view.y; y <= view.GetBottom(); ++y)
+            for (int x = view.x; x <= view.GetRight(); ++x) {
+                const bool onItem =
+                    std::any_of(items.begin(), items.end(), [&](const wxRect& r) { return r.Contains(x, y); });
+                elsewhere += !onItem && !Near(shot, wxPoint(x, y), background, 8);
+            }
+        EXPECT_EQ(elsewhere, 0) << "pixels off the items not in the page's colour";
+        EXPECT_TRUE(MatchesReference(shot, name));
         Close();
     }
 }

@@ -201,17 +201,21 @@ inline bool ControlsPlaced(wxWindow* page) {
     return true;
 }
 
-// The part of the page inside `frame` as the screen shows it (the sheet makes pages taller than
-// the frame), once laid out and painted.
+// Where on the screen the part of the page inside `frame` lies (the sheet makes pages taller than
+// the frame).
+inline wxRect PageShotArea(wxWindow* page, wxWindow* frame) {
+    return wxRect(page->GetScreenPosition(), page->GetClientSize())
+        .Intersect(wxRect(frame->GetScreenPosition(), frame->GetClientSize()));
+}
+
+// That part of the page as the screen shows it, once laid out and painted.
 inline wxImage PageShot(wxWindow* page, wxWindow* frame) {
     wxImage shot;
     Pump([&] { return ControlsPlaced(page); });
     Pump([&] {
         page->Refresh();
         page->Update();
-        const wxRect visible = wxRect(page->GetScreenPosition(), page->GetClientSize())
-                                   .Intersect(wxRect(frame->GetScreenPosition(), frame->GetClientSize()));
-        shot = CaptureScreenArea(visible);
+        shot = CaptureScreenArea(PageShotArea(page, frame));
         return shot.IsOk() && ShowsMoreThanOneColour(shot);
     });
     return shot;
