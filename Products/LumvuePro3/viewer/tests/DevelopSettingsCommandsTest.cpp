@@ -427,10 +427,11 @@ TEST_F(DevelopCommands, TheSettingsDocumentsStoreOnlyTheChosenGroups) {
     }
     EXPECT_FALSE(commands.OnCommand(21151));
 
-    // The documents themselves: a text that does not read leaves the record.
+    // The documents themselves: a text that does not read, or holds no setting, leaves the record.
     CDevelopParams record = present;
-    EXPECT_FALSE(documents.ReadAll(L"exposure=2", record));
-    EXPECT_FALSE(documents.ReadAll(L"", record));
+    for (const wchar_t* text : {L"exposure=2", L"", L"<?xml version=\"1.0\"?>", L"<a>x</a>",
+                                L"<command><name>Develop</name><parameters /></command>"})
+        EXPECT_FALSE(documents.ReadAll(text, record)) << win::WideToUtf8(text);
     EXPECT_TRUE(record.IsSame(present));
     EXPECT_TRUE(documents.HasSettings(present));
     EXPECT_FALSE(documents.HasSettings(CDevelopParams()));

@@ -7,7 +7,8 @@
 
 class DevelopSettingsDocuments : public IDevelopSettingsDocuments {
 public:
-    // A text that does not read leaves the record (and the selection) as it was.
+    // A text that does not read leaves the record (and the selection) as it was; so does one that
+    // holds no setting, read with every group.
     bool ReadAll(const std::wstring& text, CDevelopParams& params) override;
     bool Read(const std::wstring& text, CDevelopParams& params, DevelopGroupSelection& groups) override;
     void CopyGroups(const CDevelopParams& from, CDevelopParams& to, const DevelopGroupSelection& groups) override;
