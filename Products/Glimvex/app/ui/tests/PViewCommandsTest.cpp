@@ -107,7 +107,11 @@ protected:
         if (takesLock)
             script << "os.makedirs(os.environ['XDG_RUNTIME_DIR'] + '/lumvue', mode=0o700, exist_ok=True)\n"
                       "f = open(os.environ['XDG_RUNTIME_DIR'] + '/lumvue/LumvuePro30-Instance.lock', 'w')\n"
-                      "fcntl.lockf(f, fcntl.LOCK_EX)\ntime.sleep(6)\n";
+                      "fcntl.lockf(f, fcntl.LOCK_EX)\n"
+                      // Holds the lock until the test lets it go (ReleaseMainProgram), a minute at most.
+                      "for _ in range(1200):\n"
+                      "    if os.path.exists(os.environ['GLIMVEX_FAKE_OUT'] + '.release'): break\n"
+                      "    time.sleep(0.05)\n";
         script.close();
         fs::permissions(bin / "LumvuePro3", fs::perms::owner_all);
         ::setenv("LUMVUE_REGISTRY_MACHINE_WRITABLE", "1", 1);
@@ -121,6 +125,11 @@ protected:
                        DWORD((dir.size() + 1) * sizeof(char16_t)));
         RegCloseKey(key);
         return out;
+    }
+    // Lets the stand-in that holds the lock end, and waits until it has: no program outlives its test.
+    void ReleaseMainProgram(const fs::path& out) {
+        std::ofstream(out.string() + ".release").close();
+        EXPECT_TRUE(PumpUntil([] { return instance::IsMainProgramAbsent(); }, 20000));
     }
     // Counts the frame's paints from now on.
     void CountPaints() {
@@ -421,6 +430,7 @@ TEST_F(PViewCommands, EnterHandsThePathToTheMainProgramAsOneArgument) {
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - held);
     EXPECT_GE(waited.count(), 600);
     EXPECT_GT(paints_, 0);
+    ReleaseMainProgram(out);
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 
