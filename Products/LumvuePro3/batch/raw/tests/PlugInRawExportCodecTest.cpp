@@ -39,13 +39,19 @@ ProcessingOptions FullAndSized(const fs::path& root, float fullWidth, float widt
     return set;
 }
 
+// An empty folder of the test's own with an "out" folder in it.
+fs::path FreshRoot(const std::string& name) {
+    const fs::path root = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "out");
+    return root;
+}
+
 }  // namespace
 
 TEST(PlugInRawExportCodec, OutputsCarryTheirSizeOrientationAndResolution) {
     CPlugInManager& plugIns = CodecPlugIns();
-    const fs::path root = fs::temp_directory_path() / ("raw-codec-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "out");
+    const fs::path root = FreshRoot("raw-codec");
     // A 300 × 200 gradient as a binary PPM, compressed by cjpeg, turned by its tag.
     {
         std::ofstream ppm(root / "src.ppm", std::ios::binary);
@@ -84,9 +90,7 @@ TEST(PlugInRawExportCodec, OutputsCarryTheirSizeOrientationAndResolution) {
 TEST(PlugInRawExportCodec, OutputsTakeTheDevelopedPicturesSize) {
     CPlugInManager& plugIns = CodecPlugIns();
     InstallDevelopProcessing();
-    const fs::path root = fs::temp_directory_path() / ("raw-developed-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "out");
+    const fs::path root = FreshRoot("raw-developed");
     SyntheticDngDescription raw;
     raw.width = 320;
     raw.height = 240;
@@ -163,9 +167,7 @@ TEST(PlugInRawExportCodec, OutputsTakeTheDevelopedPicturesSize) {
 TEST(PlugInRawExportCodec, AnExportedRawPictureHasTheColoursDcrawEmuRenders) {
     CPlugInManager& plugIns = CodecPlugIns();
     InstallDevelopProcessing();
-    const fs::path root = fs::temp_directory_path() / ("raw-pixels-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "out");
+    const fs::path root = FreshRoot("raw-pixels");
     SyntheticDngDescription raw;
     raw.width = 640;
     raw.height = 428;
