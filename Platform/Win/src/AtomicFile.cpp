@@ -361,10 +361,11 @@ int RenameIfFree(const fs::path& from, const fs::path& to) {
     return failure;
 }
 
-// A rename that fails when the target exists; a hard link where the file system lacks the flag,
-// and a checked rename where it lacks links too.
-int RenameNoReplace(const fs::path& from, const fs::path& to) {
-    using win::FileCallRefused, win::OptionalFileCall;
+}  // namespace
+
+// A hard link where the file system lacks the flag, and a checked rename where it lacks links
+// too. A folder is never linked (EPERM), so it goes the checked way there.
+int win::RenameNoReplace(const fs::path& from, const fs::path& to) {
     if (!FileCallRefused(OptionalFileCall::RenameNoReplace) &&
         ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -377,8 +378,6 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
     ::unlink(from.c_str());
     return 0;
 }
-
-}  // namespace
 
 bool AtomicFile::Commit(std::error_code& error, CommitOptions options) {
     error.clear();
@@ -421,7 +420,7 @@ bool AtomicFile::Commit(std::error_code& error, CommitOptions options) {
     if (!failure && win::FileFault(win::FileCall::Rename)) failure = errno;
     if (!failure) {
         if (options.replace) failure = ::rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
-        else failure = RenameNoReplace(temp_, target_);
+        else failure = win::RenameNoReplace(temp_, target_);
     }
     if (failure) {
         Discard();

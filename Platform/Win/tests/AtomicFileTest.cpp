@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "Win/FileFaults.h"
+#include "WinTesting/EachFuseImage.h"
 #include "WinTesting/FileProbes.h"
-#include "WinTesting/FuseImage.h"
 
 namespace AtomicFileTest_cpp {
 namespace {
@@ -479,17 +479,7 @@ std::string SavesOnACard(const fs::path& root) {
 }
 
 // The same on the file systems themselves, images made by the test and mounted through FUSE.
-TEST_F(AtomicFileTest, SavesAndCopiesWorkOnFatAndExfatThroughFuse) {
-    std::vector<std::string> skips;
-    for (const wintest::FuseFileSystem kind : {wintest::FuseFileSystem::Fat, wintest::FuseFileSystem::ExFat}) {
-        std::string skipped;
-        const std::string wrong = wintest::OnFuseImage(kind, SavesOnACard, skipped);
-        EXPECT_EQ(wrong, "") << wintest::FuseName(kind);
-        if (!skipped.empty()) skips.push_back(std::string(wintest::FuseName(kind)) + ": " + skipped);
-    }
-    if (skips.size() == 2) GTEST_SKIP() << skips[0] << "; " << skips[1];
-    for (const std::string& skip : skips) std::printf("[ SKIPPED  ] %s\n", skip.c_str());
-}
+TEST_F(AtomicFileTest, SavesAndCopiesWorkOnFatAndExfatThroughFuse) { wintest::OnEachFuseImage(SavesOnACard); }
 
 // A writer killed before its rename leaves its hidden temporary file; the next write into that
 // folder removes it, and only it: a running writer's file, another user's, one named on another

@@ -104,6 +104,16 @@ int NamedDescriptor(const std::filesystem::path& path);
 // that is not reported, since the change itself has already been made.
 void SyncFolder(const std::filesystem::path& folder);
 
+namespace win {
+
+// Renames a file, link or folder to `to` only while nothing has that name: 0, else the errno
+// (EEXIST when `to` is taken). This is the commit above that must not replace, with the same
+// fallbacks (a hard link, then the checked rename under the folder's lock); moves and renames
+// that never replace use it as well, so that they work on the same file systems.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace win
+
 // While one lives on a thread, the folder syncs of that thread's commits are shared: a run that
 // replaces many files of one folder syncs it once, when a commit goes to another folder or the
 // batch ends (or Flush is called), instead of once a file. Each file is still synced before its
