@@ -61,22 +61,10 @@ int Rename(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// A rename that never replaces; a hard link where the file system lacks the flag (files only).
+// A rename that never replaces, the atomic writer's (files, links and folders).
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
     if (FileFault(FileCall::Rename)) return errno;
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    const int err = errno;
-    if (err != EINVAL && err != ENOSYS) return err;
-    struct stat st {};
-    if (::lstat(from.c_str(), &st) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) {
-        // A folder cannot be linked: the check and the rename are two steps here.
-        if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-    }
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    ::unlink(from.c_str());
-    return 0;
+    return win::RenameNoReplace(from, to);
 }
 
 // ".<name>.<tag>.XXXXXX" beside `path`, a name that nothing has yet.
@@ -104,7 +92,8 @@ fs::path LinkAside(const fs::path& path, int& err) {
             err = errno;
             return {};
         }
-        if (::link(path.c_str(), backup.c_str()) == 0) return backup;
+        if (!win::FileCallRefused(win::OptionalFileCall::Link) && ::link(path.c_str(), backup.c_str()) == 0)
+            return backup;
         if (errno != EEXIST) {
             err = errno;
             return {};
@@ -112,6 +101,19 @@ fs::path LinkAside(const fs::path& path, int& err) {
     }
     err = EEXIST;
     return {};
+}
+
+// A second name for `path` beside it: a hard link, else, where the file system has none, the file
+// itself renamed (`moved` then says so, and `path` is free).
+fs::path AsideOf(const fs::path& path, int& err, bool& moved) {
+    moved = false;
+    fs::path aside = LinkAside(path, err);
+    if (!aside.empty() || (err != EPERM && err != EOPNOTSUPP && err != EMLINK)) return aside;
+    aside = FreeNameBeside(path, "old");
+    err = aside.empty() ? EEXIST : RenameNoReplace(path, aside);
+    if (err) return {};
+    moved = true;
+    return aside;
 }
 
 bool Exists(const fs::path& path) {
@@ -308,12 +310,20 @@ int MoveAcross(const fs::path& from, const fs::path& to, bool replace) {
         }
         return 0;
     }
-    // Replacing: the old target stays linked aside until the source is gone.
+    // Replacing: the old target stays aside until the source is gone, and goes back over the copy
+    // should the source stay, or into its place again should the copy fail after it was moved.
     int err = 0;
-    const fs::path aside = LinkAside(to, err);
+    bool moved = false;
+    const fs::path aside = AsideOf(to, err, moved);
     if (aside.empty()) return err;
     options.replace = true;
-    if ((err = CopyOne(from, to, options)) == 0 && (err = Unlink(from)) != 0) ::rename(aside.c_str(), to.c_str());
+    err = CopyOne(from, to, options);
+    const bool copied = !err;
+    if (copied) err = Unlink(from);
+    if (err && (copied || moved)) {
+        const bool back = copied ? ::rename(aside.c_str(), to.c_str()) == 0 : win::RenameNoReplace(aside, to) == 0;
+        if (!back) return err;  // the old target stays under its second name
+    }
     ::unlink(aside.c_str());
     return err;
 }
@@ -425,12 +435,8 @@ bool IsSameOrInside(const fs::path& path, const fs::path& folder) {
 
 fs::path KeepAside(const fs::path& path, DWORD& error) {
     int err = 0;
-    fs::path aside = LinkAside(path, err);
-    if (aside.empty() && (err == EPERM || err == EOPNOTSUPP || err == EMLINK)) {
-        aside = FreeNameBeside(path, "old");
-        err = aside.empty() ? EEXIST : RenameNoReplace(path, aside);
-        if (err) aside.clear();
-    }
+    bool moved = false;
+    const fs::path aside = AsideOf(path, err, moved);
     error = aside.empty() ? Code(err) : 0;
     return aside;
 }

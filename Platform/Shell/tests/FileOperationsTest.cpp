@@ -167,6 +167,70 @@ TEST_F(ShellFileOps, MovesNeverReplaceUnlessAskedAndLetterCaseIsAName) {
     EXPECT_EQ(shell::MoveNoReplace(here_ / "missing", here_ / "x"), ERROR_FILE_NOT_FOUND);
 }
 
+// Where a file system lacks the ways to take a name only while it is free (exFAT and FAT through
+// FUSE answer EINVAL to RENAME_NOREPLACE and EPERM to a link), renames and moves of files and
+// folders still land and never replace what is there; a replacing move puts the old file aside by
+// a rename. A call that fails for another reason fails each of them and changes nothing.
+TEST_F(ShellFileOps, MovesLandWhereTheFileSystemLacksNoReplaceRenamesOrLinks) {
+    using win::OptionalFileCall;
+    struct Case {
+        const char* what;
+        int noReplace, link;  // what each call answers; 0: it is made
+        int fails;            // what every operation then fails with; 0: none fails
+    };
+    const Case cases[] = {
+        {"every call there", 0, 0, 0},
+        {"no RENAME_NOREPLACE", EINVAL, 0, 0},
+        {"exFAT and FAT through FUSE", EINVAL, EPERM, 0},
+        {"no RENAME_NOREPLACE (ENOSYS), no links (EOPNOTSUPP)", ENOSYS, EOPNOTSUPP, 0},
+        {"no RENAME_NOREPLACE, a link that fails", EINVAL, EIO, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(here_);
+        fs::remove_all(there_);
+        fs::create_directories(here_ / "trip");
+        fs::create_directories(here_ / "taken");
+        fs::create_directories(there_ / "day");
+        Write(here_ / "a.jpg", "a");
+        Write(here_ / "b.jpg", "b");
+        Write(here_ / "trip" / "p.jpg", "p");
+        Write(there_ / "r.jpg", "r");
+        Write(there_ / "day" / "q.jpg", "q");
+        const auto hereBefore = Snapshot(here_), thereBefore = Snapshot(there_);
+        const win::RefusedFileCalls refused{{OptionalFileCall::RenameNoReplace, c.noReplace},
+                                            {OptionalFileCall::Link, c.link}};
+        const auto answers = [&](DWORD works) { return c.fails ? win::ErrorFromErrno(c.fails) : works; };
+        EXPECT_EQ(shell::MoveNoReplace(here_ / "a.jpg", here_ / "b.jpg"), answers(ERROR_ALREADY_EXISTS));
+        EXPECT_EQ(shell::MoveNoReplace(here_ / "a.jpg", here_ / "c.jpg"), answers(0));
+        EXPECT_EQ(shell::CopyTree(here_ / "trip", here_ / "copy"), answers(0));
+        EXPECT_EQ(shell::MoveNoReplace(here_ / "trip", here_ / "taken"), answers(ERROR_ALREADY_EXISTS));
+        EXPECT_EQ(shell::MoveNoReplace(here_ / "trip", here_ / "album"), answers(0));
+        EXPECT_EQ(shell::MoveReplacing(there_ / "r.jpg", here_ / "b.jpg"), answers(0));
+        EXPECT_EQ(shell::MoveNoReplace(there_ / "day", here_ / "day"), answers(0));
+        DWORD error = 0;
+        const fs::path aside = shell::KeepAside(here_ / "b.jpg", error);
+        EXPECT_EQ(error, answers(0));
+        if (c.fails) {
+            EXPECT_EQ(Snapshot(here_), hereBefore);
+            EXPECT_EQ(Snapshot(there_), thereBefore);
+            continue;
+        }
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(Read(aside), "r");
+        // Without links the file itself went aside.
+        EXPECT_EQ(fs::exists(here_ / "b.jpg"), !c.link);
+        fs::remove(aside);
+        std::map<std::string, std::string> after = {
+            {"c.jpg", "a"},       {"taken", "<dir>"}, {"album", "<dir>"}, {"album/p.jpg", "p"},
+            {"copy", "<dir>"},    {"copy/p.jpg", "p"}, {"day", "<dir>"},  {"day/q.jpg", "q"},
+        };
+        if (!c.link) after["b.jpg"] = "r";
+        EXPECT_EQ(Snapshot(here_), after);
+        EXPECT_TRUE(Snapshot(there_).empty());
+    }
+}
+
 TEST_F(ShellFileOps, FolderMovedAcrossFileSystemsKeepsLinksAsLinks) {
     fs::create_directories(here_ / "trip" / "day1");
     Write(here_ / "trip" / "day1" / "p.jpg", "pixels");
@@ -283,6 +347,7 @@ TEST_F(ShellFileOps, AFaultAtAnyCallLeavesSourceAndTargetAsTheyWere) {
         bool acrossFileSystems;
         std::function<DWORD(const fs::path&, const fs::path&)> run;
         bool sourceGoes;
+        int noLinks = 0;  // what hard links and RENAME_NOREPLACE answer; 0: they are made
     };
     const Case cases[] = {
         {"copy over a target", false,
@@ -296,6 +361,10 @@ TEST_F(ShellFileOps, AFaultAtAnyCallLeavesSourceAndTargetAsTheyWere) {
          [](const fs::path& a, const fs::path& b) { return shell::CopyFile(a, b.parent_path() / "fresh"); }, false},
         {"move over a target", false, shell::MoveReplacing, true},
         {"move over a target, other file system", true, shell::MoveReplacing, true},
+        {"move over a target, other file system without hard links", true, shell::MoveReplacing, true, EPERM},
+        {"move without RENAME_NOREPLACE or hard links", false,
+         [](const fs::path& a, const fs::path& b) { return shell::MoveNoReplace(a, b.parent_path() / "fresh"); }, true,
+         EPERM},
         {"move, other file system", true,
          [](const fs::path& a, const fs::path& b) { return shell::MoveNoReplace(a, b.parent_path() / "fresh"); }, true},
     };
@@ -310,6 +379,8 @@ TEST_F(ShellFileOps, AFaultAtAnyCallLeavesSourceAndTargetAsTheyWere) {
             Write(here_ / "s" / "photo.jpg", std::string(3 << 20, 's'));
             Write(targetFolder / "t" / "photo.jpg", "the target's bytes");
             const auto source = Snapshot(here_ / "s"), target = Snapshot(targetFolder / "t");
+            const win::RefusedFileCalls refused{{win::OptionalFileCall::RenameNoReplace, c.noLinks ? EINVAL : 0},
+                                                {win::OptionalFileCall::Link, c.noLinks}};
             win::InjectFileFault(win::FileCall::Any, n, n % 2 ? ENOSPC : EACCES);
             const DWORD result = c.run(here_ / "s" / "photo.jpg", targetFolder / "t" / "photo.jpg");
             const bool fired = win::CountedFileCalls() >= n;

@@ -50,14 +50,15 @@ DWORD CopyFile(const fs::path& from, const fs::path& to, const CopyOptions& opti
 // `to` and renamed into place when complete.
 DWORD CopyTree(const fs::path& from, const fs::path& to, const CopyOptions& options = {});
 
-// Renames or moves a file, link or folder; never replaces an existing target (183). Across file
-// systems the item is copied, made durable, renamed into place, and only then is the source
-// deleted; a failure removes the copy again.
+// Renames or moves a file, link or folder; never replaces an existing target (183), on file
+// systems without RENAME_NOREPLACE or hard links too (win::RenameNoReplace). Across file systems
+// the item is copied, made durable, renamed into place, and only then is the source deleted; a
+// failure removes the copy again.
 DWORD MoveNoReplace(const fs::path& from, const fs::path& to);
 
 // The same for a file that may replace the target: one rename on one file system; across file
-// systems a durable copy renamed over the target, the old target kept aside until the source is
-// gone, so that any failure leaves both as they were.
+// systems a durable copy renamed over the target, the old target kept aside (KeepAside) until the
+// source is gone, so that any failure leaves both as they were.
 DWORD MoveReplacing(const fs::path& from, const fs::path& to);
 
 // Deletes a file, a link or a whole folder tree (openat/unlinkat); a symbolic link is removed as
