@@ -10,6 +10,7 @@
 #include "ImageLibUI/Clipboard.h"
 #include "ImageSaving/ImageSaver.h"
 #include "PlugIns/PlugInManager.h"
+#include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
 
@@ -28,11 +29,12 @@ std::wstring SaveImageUnderFreeName(const std::wstring& folder, const std::wstri
         for (int tries = 0; tries < 100 && made.empty(); ++tries) {
             const std::wstring name = MakeUniqueFileName(win::WideOfPath(wanted), separator, false);
             if (name.empty()) break;
-            if (::link(temporary.c_str(), win::WideToUtf8(name).c_str()) == 0) made = name;
-            else if (errno != EEXIST) break;  // taken in between: the next free name
+            const int err = win::RenameNoReplace(temporary, win::WideToUtf8(name));
+            if (err == 0) made = name;
+            else if (err != EEXIST) break;  // taken in between: the next free name
         }
     }
-    ::unlink(temporary.c_str());
+    if (made.empty()) ::unlink(temporary.c_str());
     return made;
 }
 

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -36,7 +38,10 @@
 #include "Foundation/ThreadLib.h"
 #include "Controls/menus/Menu.h"
 #include "Controls/menus/MenuTemplate.h"
+#include "Win/FileFaults.h"
 #include "Win/TextCodec.h"
+#include "WinTesting/EachFuseImage.h"
+#include "WinTesting/FileProbes.h"
 #include "ImageLib/DIBManager.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
@@ -860,33 +865,63 @@ TEST(FileListCommands, TheMenusOfTheBundleHaveTheirSubmenus) {
 }
 
 // The pasted picture takes a free name, and a file that appears under that name while the
-// picture is written is never replaced.
+// picture is written is never replaced; also where the file system lacks RENAME_NOREPLACE and
+// hard links (exFAT and FAT through FUSE answer EINVAL and EPERM).
 TEST(FileListCommands, APastedPictureTakesAFreeNameAndReplacesNothing) {
-    const fs::path folder = g_root / "paste";
-    fs::create_directories(folder);
-    std::ofstream(folder / "Pasted Image.png") << "older";
-    auto write = [&](const std::wstring& path) {
-        // Another program takes the next free name meanwhile.
-        std::ofstream(folder / "Pasted Image_2.png") << "theirs";
-        std::ofstream(fs::path(path)) << "picture";
-        return 0;
+    struct Case {
+        const char* what;
+        int noReplace, link;  // what each call answers; 0: it is made
     };
-    const std::wstring made = SaveImageUnderFreeName(folder.wstring(), L"Pasted Image.png", L'_', write);
-    EXPECT_EQ(made, (folder / "Pasted Image_3.png").wstring());
-    auto content = [](const fs::path& path) {
-        std::ifstream in(path);
-        std::string text;
-        std::getline(in, text);
-        return text;
-    };
-    EXPECT_EQ(content(folder / "Pasted Image.png"), "older");
-    EXPECT_EQ(content(folder / "Pasted Image_2.png"), "theirs");
-    EXPECT_EQ(content(folder / "Pasted Image_3.png"), "picture");
-    // A writer that fails leaves nothing behind, not even its temporary file.
-    EXPECT_TRUE(SaveImageUnderFreeName(folder.wstring(), L"Other.png", L'_', [](const std::wstring&) { return -1; }).empty());
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) files += entry.is_regular_file();
-    EXPECT_EQ(files, 3);
+    for (const Case& c : {Case{"every call there", 0, 0}, Case{"a card through FUSE", EINVAL, EPERM}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = g_root / "paste";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const win::RefusedFileCalls refused{{win::OptionalFileCall::RenameNoReplace, c.noReplace},
+                                            {win::OptionalFileCall::Link, c.link}};
+        std::ofstream(folder / "Pasted Image.png") << "older";
+        auto write = [&](const std::wstring& path) {
+            // Another program takes the next free name meanwhile.
+            std::ofstream(folder / "Pasted Image_2.png") << "theirs";
+            std::ofstream(fs::path(path)) << "picture";
+            return 0;
+        };
+        const std::wstring made = SaveImageUnderFreeName(folder.wstring(), L"Pasted Image.png", L'_', write);
+        EXPECT_EQ(made, (folder / "Pasted Image_3.png").wstring());
+        auto content = [](const fs::path& path) {
+            std::ifstream in(path);
+            std::string text;
+            std::getline(in, text);
+            return text;
+        };
+        EXPECT_EQ(content(folder / "Pasted Image.png"), "older");
+        EXPECT_EQ(content(folder / "Pasted Image_2.png"), "theirs");
+        EXPECT_EQ(content(folder / "Pasted Image_3.png"), "picture");
+        // A writer that fails leaves nothing behind, not even its temporary file.
+        EXPECT_TRUE(
+            SaveImageUnderFreeName(folder.wstring(), L"Other.png", L'_', [](const std::wstring&) { return -1; }).empty());
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) files += entry.is_regular_file();
+        EXPECT_EQ(files, 3);
+    }
+}
+
+// The same on a card's file systems, images made by the test and mounted through FUSE: the picture
+// takes the free name and nothing else is left there.
+TEST(FileListCommands, APastedPictureTakesAFreeNameOnFatAndExfatThroughFuse) {
+    wintest::OnEachFuseImage([](const fs::path& card) -> std::string {
+        std::ofstream(card / "Pasted Image.png") << "older";
+        const auto write = [](const std::wstring& path) { return (std::ofstream(fs::path(path)) << "picture") ? 0 : -1; };
+        const std::wstring made = SaveImageUnderFreeName(card.wstring(), L"Pasted Image.png", L'_', write);
+        if (made != (card / "Pasted Image_2.png").wstring()) return "the free name: " + win::WideToUtf8(made);
+        std::ifstream older(card / "Pasted Image.png"), picture(card / "Pasted Image_2.png");
+        std::string a, b;
+        std::getline(older, a);
+        std::getline(picture, b);
+        if (a != "older" || b != "picture") return "the contents: " + a + ", " + b;
+        const std::vector<std::string> alone{"Pasted Image.png", "Pasted Image_2.png"};
+        return wintest::FolderEntries(card) == alone ? "" : "nothing left beside the pictures";
+    });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The clipboard's picture saved as a new file in a folder, under a free name that no file takes
-// in between: the picture is written whole under a temporary name and then linked to the free
-// name, which fails instead of replacing a file that appeared meanwhile.
+// in between: the picture is written whole under a temporary name and then renamed to the free
+// name by a rename that never replaces (win::RenameNoReplace, also on a card's file system
+// without hard links), which fails instead of replacing a file that appeared meanwhile.
 #pragma once
 
 #include <functional>
