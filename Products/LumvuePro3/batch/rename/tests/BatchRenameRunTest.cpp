@@ -10,6 +10,7 @@
 #include "Registry/RegistryStore.h"
 #include "Shell/FileOperations.h"
 #include "Win/FileFaults.h"
+#include "WinTesting/EachFuseImage.h"
 
 namespace BatchRenameRunTest_cpp {
 namespace {
@@ -112,6 +113,35 @@ TEST_F(RenameRun, CaseOnlyRenameOnACaseInsensitiveMount) {
     rename.RenameFiles(nullptr, nullptr, nullptr);
     EXPECT_EQ(rename.GetRunError(), 0);
     EXPECT_EQ(Tree(mount), (Names{{"A.jpg", "bytes of a.jpg"}}));
+}
+
+// The same on a card's file systems, FAT and exFAT images made by the test and mounted through
+// FUSE, which lack RENAME_NOREPLACE and hard links: a case-only rename and one to new names.
+TEST_F(RenameRun, RenamesOnFatAndExfatThroughFuse) {
+    wintest::OnEachFuseImage([this](const fs::path& card) -> std::string {
+        folder_ = card;  // this child's own fixture
+        Make({"a.jpg", "b.jpg"});
+        const Names before = Tree(folder_);
+        struct Step {
+            std::vector<std::string> selected;
+            std::wstring templ;
+            Names after;
+        };
+        const Step steps[] = {
+            {{"a.jpg", "b.jpg"}, L"*", Renamed(before, {{"a.jpg", "A.jpg"}, {"b.jpg", "B.jpg"}})},
+            {{"A.jpg", "B.jpg"}, L"p#", Renamed(before, {{"a.jpg", "p1.jpg"}, {"b.jpg", "p2.jpg"}})},
+        };
+        for (const Step& step : steps) {
+            auto rename = Rename(step.selected, step.templ);
+            if (step.templ == L"*") rename->fileNameCase = kRenameCaseUpperBase;
+            rename->RenameFiles(nullptr, nullptr, nullptr);
+            const std::string what = win::WideToUtf8(step.templ) + ": ";
+            if (rename->GetRunError() != 0) return what + "run error " + std::to_string(rename->GetRunError());
+            if (Tree(folder_) != step.after) return what + "the names after the run";
+            if (!Journals().empty()) return what + "a journal left";
+        }
+        return "";
+    });
 }
 
 struct CancelAfter {
