@@ -61,6 +61,10 @@ std::string MovesOntoACard(const fs::path& source, const fs::path& card) {
     Write(card / "b.jpg", "bytes of b");
     code(shell::MoveNoReplace(card / "a.jpg", card / "b.jpg"), ERROR_ALREADY_EXISTS, "a rename onto a taken name");
     check(Read(card / "a.jpg") == "bytes of a" && Read(card / "b.jpg") == "bytes of b", "both files are kept");
+    // The card's names know no letter case: a.jpg's new case is its own name, not a taken one.
+    code(shell::MoveNoReplace(card / "a.jpg", card / "A.jpg"), 0, "a rename to another letter case");
+    check(wintest::FolderEntries(card) == std::vector<std::string>{"A.jpg", "b.jpg"}, "the name in its new case");
+    code(shell::MoveNoReplace(card / "A.jpg", card / "a.jpg"), 0, "a rename back to the first case");
     code(shell::MoveNoReplace(card / "a.jpg", card / "c.jpg"), 0, "a rename to a new name");
     check(Read(card / "c.jpg") == "bytes of a" && !fs::exists(card / "a.jpg"), "the renamed file");
     Write(source / "m.jpg", "bytes of m");

@@ -3,6 +3,7 @@
 #include "Win/FileFaults.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -361,16 +362,46 @@ int RenameIfFree(const fs::path& from, const fs::path& to) {
     return failure;
 }
 
+// The two names differ only in the case of their letters, in one folder.
+bool OnlyCaseDiffers(const fs::path& from, const fs::path& to) {
+    const std::string a = from.filename().string(), b = to.filename().string();
+    if (a == b || a.size() != b.size() || from.parent_path() != to.parent_path()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+int RenameNoReplaceOnce(const fs::path& from, const fs::path& to);
+
 }  // namespace
+
+// A file system that ignores case (a FAT card) takes a.jpg's new case A.jpg for a name in use,
+// the file's own: the file goes through a visible name of its own first, so that a real other
+// A.jpg (where case counts) still refuses the rename and the file is put back.
+int win::RenameNoReplace(const fs::path& from, const fs::path& to) {
+    const int failure = RenameNoReplaceOnce(from, to);
+    if (failure != EEXIST || !OnlyCaseDiffers(from, to)) return failure;
+    fs::path between = from;
+    between.replace_filename(from.stem().string() + "~" + std::to_string(::getpid()) + from.extension().string());
+    if (RenameNoReplaceOnce(from, between) != 0) return failure;
+    if (const int second = RenameNoReplaceOnce(between, to)) {
+        RenameNoReplaceOnce(between, from);
+        return second;
+    }
+    return 0;
+}
+
+namespace {
 
 // A hard link where the file system lacks the flag, and a checked rename where it lacks links
 // too. A folder is never linked (EPERM), so it goes the checked way there.
-int win::RenameNoReplace(const fs::path& from, const fs::path& to) {
-    if (!FileCallRefused(OptionalFileCall::RenameNoReplace) &&
+int RenameNoReplaceOnce(const fs::path& from, const fs::path& to) {
+    if (!win::FileCallRefused(win::OptionalFileCall::RenameNoReplace) &&
         ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (FileCallRefused(OptionalFileCall::Link) || ::link(from.c_str(), to.c_str()) != 0) {
+    if (win::FileCallRefused(win::OptionalFileCall::Link) || ::link(from.c_str(), to.c_str()) != 0) {
         // EPERM: "the file system does not support hard links".
         if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
         return RenameIfFree(from, to);
@@ -378,6 +409,8 @@ int win::RenameNoReplace(const fs::path& from, const fs::path& to) {
     ::unlink(from.c_str());
     return 0;
 }
+
+}  // namespace
 
 bool AtomicFile::Commit(std::error_code& error, CommitOptions options) {
     error.clear();

@@ -65,6 +65,20 @@ private:
     mode_t old_;
 };
 
+// Where letter case counts, a.dat and A.dat are two files: a rename of one onto the other's name
+// is refused and leaves both (and nothing beside them), as with any taken name; a free name in
+// another case is taken.
+TEST_F(AtomicFileTest, ARenameToAnotherCaseOfATakenNameIsRefusedWhereCaseCounts) {
+    Put(dir_ / "a.dat", "a");
+    Put(dir_ / "A.dat", "A");
+    EXPECT_EQ(win::RenameNoReplace(dir_ / "a.dat", dir_ / "A.dat"), EEXIST);
+    EXPECT_EQ(Contents(dir_ / "a.dat"), "a");
+    EXPECT_EQ(Contents(dir_ / "A.dat"), "A");
+    EXPECT_EQ(wintest::FolderEntries(dir_), (std::vector<std::string>{"A.dat", "a.dat"}));
+    EXPECT_EQ(win::RenameNoReplace(dir_ / "a.dat", dir_ / "a.DAT"), 0);
+    EXPECT_EQ(wintest::FolderEntries(dir_), (std::vector<std::string>{"A.dat", "a.DAT"}));
+}
+
 TEST_F(AtomicFileTest, PermissionsComeFromTheUmaskOrTheReplacedFile) {
     struct Case {
         mode_t umask;
