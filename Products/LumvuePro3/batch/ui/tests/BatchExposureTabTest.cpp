@@ -196,9 +196,9 @@ TEST_F(BatchExposureTabTest, APickInThePreviewCountsOnceTheEyedropperIsLatched) 
         press();
         EXPECT_EQ(levels->GetEyedroppers().Pressed(), kNoPicker) << "the third press releases it";
 
-        // The grey eyedropper's gamma puts the grey marker at the mirror of the picked level: a
-        // quarter grey (64 of 0 … 255 after a reset) gives gamma 10^(2 × 63 ÷ 253 − 1), about
-        // 0.315, which the marker shows near level 191 (see deviations.md).
+        // The grey eyedropper's gamma puts the grey marker at the picked level, as the editor's
+        // page does: a quarter grey (64 of 0 … 255 after a reset) gives gamma
+        // 10^(1 − 2 × 63 ÷ 253), about 3.177, which the marker shows at level 64.
         levels->Reset();
         Settle(2);
         CVykButtonST* grey = levels->GetPickerButton(kGreyPicker);
@@ -211,8 +211,8 @@ TEST_F(BatchExposureTabTest, APickInThePreviewCountsOnceTheEyedropperIsLatched) 
         const unsigned char quarter[3] = {64, 64, 64};
         preview_->GetPixelPicker()(quarter);
         Settle(2);
-        EXPECT_NEAR(levels->GetLevels().gamma[kLevelsLuminance], 0.3148, 1e-3);
-        EXPECT_NEAR(levels->GetMarker()->GetMarker(CHistogramMarkerState::kGrey), 191, 1);
+        EXPECT_NEAR(levels->GetLevels().gamma[kLevelsLuminance], 3.177, 1e-3);
+        EXPECT_NEAR(levels->GetMarker()->GetMarker(CHistogramMarkerState::kGrey), 64, 1);
 
         // Leaving the levels page takes its tool off the preview.
         page.SelectRow(RowOfType(CBatchProfile::kSepia));

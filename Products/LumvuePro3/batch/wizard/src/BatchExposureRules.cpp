@@ -96,12 +96,6 @@ int ExposureRecordIndex(int channel) {
     return CBatchExposure::kRGB;
 }
 
-double BatchGammaFromGrey(int black, int v, int white) {
-    int d = white - black - 2;
-    if (d <= 0) d = 1;  // points two apart (or crossed in a record) never divide by zero
-    return LevelsState::ClampGamma(std::pow(10.0, 2.0 * double(v - black - 1) / d - 1.0));
-}
-
 void ApplyBatchPick(LevelsState& levels, int picker, const unsigned char bgr[3]) {
     const int current = levels.channel >= 0 && levels.channel < 4 ? levels.channel : kLevelsLuminance;
     // The current channel first, with the luminance (grey: the red byte); then each colour
@@ -114,7 +108,8 @@ void ApplyBatchPick(LevelsState& levels, int picker, const unsigned char bgr[3])
         switch (picker) {
         case kBlackPicker: levels.SetBlack(c, v); break;
         case kWhitePicker: levels.SetWhite(c, v); break;
-        case kGreyPicker: levels.SetGamma(c, BatchGammaFromGrey(levels.black[size_t(c)], v, levels.white[size_t(c)])); break;
+        // The editor's rule, so that a picked grey puts the grey marker where the editor's page does.
+        case kGreyPicker: levels.SetGamma(c, LevelsState::GammaForGrey(v, levels.black[size_t(c)], levels.white[size_t(c)])); break;
         default: return;
         }
     }

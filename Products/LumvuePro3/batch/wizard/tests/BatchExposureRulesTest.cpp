@@ -102,31 +102,38 @@ TEST(BatchExposureRules, EyedroppersSetTheShownChannelAndEachColour) {
     }
 }
 
-TEST(BatchExposureRules, GreyPickGivesTheGammaOfItsDistance) {
+// The same grey pick on the batch page and on the editor's page gives each colour channel the
+// same gamma, so the grey marker stands at the same place: a level above the middle of the points
+// gives a gamma below 1 (the marker moves right), the middle gives 1.
+TEST(BatchExposureRules, GreyPickGivesTheEditorsGamma) {
     const struct {
-        int black, v, white;
-        double gamma;
+        int black, white;
+        unsigned char bgr[3];  // blue, green, red
+        double redGamma;
     } cases[] = {
-        {0, 127, 255, std::pow(10.0, 2.0 * 126 / 253 - 1)},  // about 0.991
-        {0, 127, 255, 0.9910},
-        {100, 101, 102, 0.1},      // divisor 1: 10^(2 × 0 − 1)
-        {100, 102, 102, 10.0},     // divisor 1: 10^(2 × 1 − 1), held to 10
-        {0, 0, 255, 0.1},          // below the black point: held to 0.1
-        {0, 255, 255, 10.0},
-        {10, 130, 250, 1.0},       // halfway between b + 1 and w − 1
+        {0, 255, {200, 127, 127}, std::pow(10.0, 1 - 2.0 * 126 / 253)},  // about 1.009
+        {0, 255, {20, 200, 60}, std::pow(10.0, 1 - 2.0 * 59 / 253)},
+        {10, 250, {130, 130, 130}, 1.0},  // halfway between b + 1 and w − 1
+        {100, 102, {0, 0, 101}, 10.0},    // divisor 1: 10^(1 − 0)
+        {100, 102, {0, 0, 102}, 0.1},     // divisor 1: 10^(1 − 2)
+        {0, 255, {0, 0, 0}, 10.0},        // below the black point: held to 10
+        {0, 255, {255, 255, 255}, 0.1},
     };
-    for (const auto& c : cases)
-        EXPECT_NEAR(BatchGammaFromGrey(c.black, c.v, c.white), c.gamma, 1e-4) << c.black << " " << c.v << " " << c.white;
-
-    // Through the page's values: every channel from its own byte.
-    LevelsState levels;
-    levels.channel = kLevelsRed;
-    const unsigned char grey[3] = {200, 127, 127};
-    ApplyBatchPick(levels, kGreyPicker, grey);
-    EXPECT_NEAR(levels.gamma[kLevelsRed], 0.991, 1e-3);
-    EXPECT_NEAR(levels.gamma[kLevelsGreen], 0.991, 1e-3);
-    EXPECT_NEAR(levels.gamma[kLevelsBlue], BatchGammaFromGrey(0, 200, 255), 1e-12);
-    EXPECT_EQ(levels.gamma[kLevelsLuminance], 1.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.black << " " << c.white << " " << int(c.bgr[2]));
+        LevelsState batch;
+        batch.channel = kLevelsRed;
+        for (const int channel : {kLevelsRed, kLevelsGreen, kLevelsBlue})
+            batch.black[size_t(channel)] = c.black, batch.white[size_t(channel)] = c.white;
+        LevelsState editor = batch;
+        ApplyBatchPick(batch, kGreyPicker, c.bgr);
+        EXPECT_NEAR(batch.gamma[kLevelsRed], c.redGamma, 1e-9);
+        for (const int channel : {kLevelsRed, kLevelsGreen, kLevelsBlue}) {
+            editor.ApplyPick(kGreyPicker, LevelsEntryOfChannel(channel), c.bgr);
+            EXPECT_DOUBLE_EQ(batch.gamma[size_t(channel)], editor.gamma[size_t(channel)]) << channel;
+        }
+        EXPECT_EQ(batch.gamma[kLevelsLuminance], 1.0);
+    }
 }
 
 TEST(BatchExposureRules, EyedroppersArmLatchAndRelease) {

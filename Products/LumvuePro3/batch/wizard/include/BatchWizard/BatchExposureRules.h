@@ -46,14 +46,10 @@ int ExposureRecordIndex(int channel);
 // ---- The levels page -----------------------------------------------------------------------
 // The batch page starts with this clipping tolerance (the editor keeps its own per user).
 inline constexpr double kBatchLevelsTolerance = 0.5;
-// The gamma a grey pick gives: 10^(2 × (v − black − 1) ÷ d − 1), d = white − black − 2, or 1 when
-// that is not positive; held to the gamma range. It is the mirror of the editor's rule
-// (LevelsState::GammaForGrey), and of where the grey marker stands for a gamma.
-double BatchGammaFromGrey(int black, int v, int white);
 // A picked pixel (blue, green, red) for the black, grey or white eyedropper: the current channel
 // takes the luminance (0.30 R + 0.59 G + 0.11 B, truncated) and then red, green and blue take their
-// own bytes, so a colour channel ends with its byte; the grey picker gives gammas. The points keep
-// their distance of 2.
+// own bytes, so a colour channel ends with its byte; the grey picker gives gammas by the editor's
+// rule (LevelsState::GammaForGrey). The points keep their distance of 2.
 void ApplyBatchPick(LevelsState& levels, int picker, const unsigned char bgr[3]);
 // The twelve values and the channel shown, between the record and the page. Values read from a
 // record (a preset file) are brought inside the page's ranges.
