@@ -124,8 +124,6 @@ struct CBatchEngine::Run {
     std::vector<DirEntryRefCountPtr> files;
     bool shrinkOnLoad = false;
     bool killed = false;  // ID_ENGINE_KILLED went out; under the order lock
-    // The image overlay without a picture passes every image on; the log says so once a run.
-    std::atomic<bool> overlayMissingLogged{false};
 
     bool Quit() const { return quit->IsQuitRequested() != 0; }
 
@@ -479,6 +477,12 @@ void CBatchEngine::BatchThreadProc(Run& run) {
     const int count = int(run.files.size());
     NotifyRun(run, Param::ID_ABOUT_TO_START_ENGINE);
     run.live->GetOutputOption().ClearRecords();
+    if (RefuseWithoutOverlayPicture(run)) {
+        run.quit->Detach();
+        NotifyRun(run, Param::ID_ENGINE_STOPPED);
+        m_nMode.store(kIdle, std::memory_order_release);
+        return;
+    }
 
     const int wanted = m_nWorkerCount > 0 ? m_nWorkerCount : Processors();
     run.maxWorkers = std::max(1, std::min(wanted, count));
@@ -512,6 +516,28 @@ void CBatchEngine::BatchThreadProc(Run& run) {
     run.quit->Detach();
     if (!stopped) NotifyRun(run, Param::ID_ENGINE_STOPPED);
     m_nMode.store(kIdle, std::memory_order_release);
+}
+
+// A watermark run whose picture cannot be had would write every file without it and count it
+// done: the run stops before any file, each file failed with the message naming the picture.
+bool CBatchEngine::RefuseWithoutOverlayPicture(Run& run) {
+    std::vector<std::wstring> names;
+    run.settings->GetEnabledOperationNames(&names);
+    const auto overlay = std::ranges::find_if(
+        names, [&run](const std::wstring& name) { return run.settings->GetOperationId(name) == CBatchProfile::kImageOverlay; });
+    if (overlay == names.end()) return false;
+    const std::wstring problem = CBatchFilterImageOverlay::PictureProblem(run.settings->GetImageOverlay());
+    if (problem.empty()) return false;
+    std::lock_guard lock(run.order);
+    for (const DirEntryRefCountPtr& file : run.files) {
+        Pending record;
+        record.kind = Pending::kRecord;
+        record.texts[0] = file->GetPath();
+        Deliver(run, record);
+        Deliver(run, Pending::Status(file->GetPath(), kStatusFailed));
+        Deliver(run, Pending::Log(Text(kErrorKind), file->GetPath(), *overlay, problem));
+    }
+    return true;
 }
 
 void CBatchEngine::WorkOnFiles(Run& run, Filters& filters) {
@@ -774,6 +800,16 @@ void CBatchEngine::RunOperationList(Run& run, FileJob& job, Filters& filters, co
             job.record.SetCurrentOperation(id);
         }
         Notify(run, job, Param::ID_ABOUT_TO_START_OPERATION);
+        // A picture gone in the middle of a run fails this file and every one after it.
+        if (id == CBatchProfile::kImageOverlay && run.mode == kBatch) {
+            if (const std::wstring problem = CBatchFilterImageOverlay::PictureProblem(run.settings->GetImageOverlay());
+                !problem.empty()) {
+                SetStatus(run, job, kStatusFailed);
+                Log(run, job, kErrorKind, name, problem);
+                job.working.Release();
+                return;
+            }
+        }
         if (!RunStep(run, job, filters, id)) {
             SetStatus(run, job, kStatusFailed);
             const bool stopped = run.Quit();
@@ -783,10 +819,6 @@ void CBatchEngine::RunOperationList(Run& run, FileJob& job, Filters& filters, co
             return;
         }
         Notify(run, job, Param::ID_ABOUT_TO_STOP_OPERATION);
-        if (id == CBatchProfile::kImageOverlay &&
-            !CBatchFilterImageOverlay::HasOverlayPicture(run.settings->GetImageOverlay()) &&
-            !run.overlayMissingLogged.exchange(true))
-            Log(run, job, kNoticeKind, name, Text(kFailureMessages[id]));
         if (run.Quit()) {
             batch::Trace(L"[BatchEngine 1694] ** thread is about quit after %ls is done", name.c_str());
             SetStatus(run, job, kStatusFailed);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -257,9 +258,8 @@ TEST(BatchEngineFilters, EachOperationIdHoldsItsFilter) {
     EXPECT_TRUE(is.operator()<CBatchFilterImageOverlay>(CBatchProfile::kImageOverlay));
 }
 
-// A picture laid in the corner shows in every output; a picture that cannot be read passes every
-// file on as it was and the log says so once for the run.
-TEST_F(BatchEngineTest, TheImageOverlayIsLaidOnEveryFileOrMissesOnceForTheRun) {
+// A picture laid in the corner shows in every output.
+TEST_F(BatchEngineTest, TheImageOverlayIsLaidOnEveryFile) {
     const Folder scratch("engine-overlay");
     const auto inputs = MakeInputs(scratch.path, 3);
     AddFiles(inputs);
@@ -277,16 +277,73 @@ TEST_F(BatchEngineTest, TheImageOverlayIsLaidOnEveryFileOrMissesOnceForTheRun) {
         EXPECT_EQ(Shell("convert " + Quote(OutputOf(input)) + " -format '%[pixel:p{5,3}] %[pixel:p{6,4}]' info:"),
                   "srgb(255,0,0) " + Shell("convert " + Quote(input) + " -format '%[pixel:p{6,4}]' info:"));
     }
+}
 
-    overlay.GetImage().SetPath((scratch.path / "no such logo.png").wstring());
-    ASSERT_FALSE(CBatchFilterImageOverlay::HasOverlayPicture(overlay));
-    Run(2);
-    int told = 0;
-    for (const fs::path& input : inputs) {
-        EXPECT_EQ(Pixels(OutputOf(input)), Pixels(input));
-        for (const auto& [title, message] : Entries(input)) told += message == Text(21028);
+// A watermark picture that cannot be loaded stops the run before any file is written: missing,
+// not a picture, or a folder. Every file is failed with the message naming the picture.
+TEST_F(BatchEngineTest, AnOverlayPictureThatCannotBeLoadedStopsTheRunBeforeAnyFile) {
+    const Folder scratch("engine-overlay-missing");
+    const auto inputs = MakeInputs(scratch.path, 3);
+    AddFiles(inputs);
+    std::ofstream(scratch.path / "not a picture.png") << "text";
+    fs::create_directories(scratch.path / "a folder.png");
+    struct Case {
+        const char* name;
+        const wchar_t* why;
+    };
+    for (const Case& c : {Case{"no such logo.png", L"is missing"}, Case{"not a picture.png", L"cannot be read"},
+                          Case{"a folder.png", L"is not a file"}}) {
+        SCOPED_TRACE(c.name);
+        CBatchImageOverlay& overlay = profile_->GetImageOverlay();
+        overlay.SetEnabled(1);
+        const std::wstring picture = W(scratch.path / c.name);
+        overlay.GetImage().SetPath(picture);
+        sink_.Clear();
+        Option().ClearLog();
+        Run(2);
+        EXPECT_FALSE(fs::exists(scratch.path / "out")) << "no file written";
+        const std::wstring message = L"The watermark picture \"" + picture + L"\" " + c.why + L".";
+        for (const fs::path& input : inputs) {
+            EXPECT_EQ(Status(input), 5);
+            const auto entries = Entries(input);
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0].second, message);
+        }
+        EXPECT_FALSE(sink_.Saw(Param::ID_ABOUT_TO_PROCESS_FILE));
+        EXPECT_TRUE(sink_.Saw(Param::ID_ENGINE_STOPPED));
+        EXPECT_EQ(engine_->GetMode(), CBatchEngine::kIdle);
     }
-    EXPECT_EQ(told, 1);
+}
+
+// A picture removed while the run goes on fails the file being worked on when it goes and every
+// file after it, each in the log; the files before it carry the watermark.
+TEST_F(BatchEngineTest, AnOverlayPictureRemovedHalfwayFailsEachLaterFile) {
+    const Folder scratch("engine-overlay-removed");
+    const auto inputs = MakeInputs(scratch.path, 4);
+    AddFiles(inputs);
+    const fs::path picture = scratch.path / "logo.png";
+    Shell("convert -size 6x4 xc:red PNG24:" + Quote(picture));
+    CBatchImageOverlay& overlay = profile_->GetImageOverlay();
+    overlay.SetEnabled(1);
+    overlay.GetImage().SetPath(W(picture));
+    ASSERT_TRUE(overlay.GetImage().IsPictureLoaded());
+    // One worker, so that the files follow one another: the picture goes once the second is written.
+    int done = 0;
+    sink_.hook = [&](const Param& record) {
+        if (record.GetActionId() == Param::ID_FILE_PROCESSING_DONE && ++done == 2) fs::remove(picture);
+    };
+    Run(1);
+    sink_.hook = nullptr;
+    const std::wstring message = L"The watermark picture \"" + W(picture) + L"\" is missing.";
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool before = i < 2;
+        EXPECT_EQ(fs::exists(OutputOf(inputs[i])), before);
+        EXPECT_EQ(Status(inputs[i]), before ? 0 : 5);
+        const auto entries = Entries(inputs[i]);
+        EXPECT_EQ(std::ranges::count_if(entries, [&](const auto& entry) { return entry.second == message; }),
+                  before ? 0 : 1);
+    }
 }
 
 TEST_F(BatchEngineTest, AnEmptyListStartsAndStopsAndWritesNothing) {

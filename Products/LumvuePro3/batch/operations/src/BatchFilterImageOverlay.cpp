@@ -1,6 +1,7 @@
 #include "BatchOperations/BatchFilterImageOverlay.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "BatchOperations/BatchFilterGeometry.h"
 #include "ImageLib/BitDepth.h"
@@ -8,6 +9,7 @@
 #include "ImageOps/CanvasOps.h"
 #include "ImageOps/GeometryOps.h"
 #include "Win/MulDiv.h"
+#include "Win/WidePath.h"
 
 namespace {
 
@@ -85,6 +87,32 @@ bool MapOverlayRect(const RECT& r, int32_t referenceWidth, int32_t referenceHeig
 bool CBatchFilterImageOverlay::HasOverlayPicture(const CBatchImageOverlay& settings) {
     const CDIBPtr picture = settings.GetImage().GetColorImage();
     return !picture.IsNull() && picture->GetWidth() > 0 && picture->GetHeight() > 0;
+}
+
+std::wstring CBatchFilterImageOverlay::PictureProblem(const CBatchImageOverlay& settings) {
+    const CBatchImageOverlayImage& image = settings.GetImage();
+    const std::wstring path = image.GetPath();
+    const std::filesystem::path file = win::PathOfWide(path);
+    std::error_code error;
+    const wchar_t* why = nullptr;
+    if (!HasOverlayPicture(settings)) {
+        using Failure = CBatchImageOverlayImage::PictureFailure;
+        switch (image.GetPictureFailure()) {
+        case Failure::NotARegularFile:
+            why = std::filesystem::exists(file, error) ? L"is not a file" : L"is missing";
+            break;
+        case Failure::TooLarge: why = L"is larger than 64 megapixels"; break;
+        case Failure::CannotOpen:
+        case Failure::CannotDecode: why = L"cannot be read"; break;
+        default: why = L"could not be loaded"; break;
+        }
+    } else if (path != CBatchImageOverlayImage::kBuiltInLogo) {
+        // The picture was loaded with the settings; a file removed since is no longer there to
+        // be laid, and outputs without it must not pass for done.
+        if (!std::filesystem::is_regular_file(file, error)) why = L"is missing";
+    }
+    if (!why) return {};
+    return L"The watermark picture \"" + path + L"\" " + why + L".";
 }
 
 WatermarkDescription CBatchFilterImageOverlay::DescriptionOf(const CBatchImageOverlay& settings,

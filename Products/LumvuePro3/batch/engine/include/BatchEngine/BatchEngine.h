@@ -175,6 +175,7 @@ private:
 
     // Batch run.
     void BatchThreadProc(Run& run);
+    bool RefuseWithoutOverlayPicture(Run& run);
     void WorkOnFiles(Run& run, Filters& filters);
     int AllowedWorkers(const Run& run) const;
     void LoadFile(Run& run, FileJob& job);

@@ -2,6 +2,8 @@
 // image at the place its settings give, blended with their mode and opacity.
 #pragma once
 
+#include <string>
+
 #include "BatchOperations/BatchBaseFilter.h"
 #include "BatchOperations/BatchImageOverlay.h"
 #include "Edit/PreparedWatermark.h"
@@ -24,8 +26,8 @@ public:
 
     // Uses the source, the target, the reference size (against which the placement is laid
     // out) and `settings` (a CBatchImageOverlay). Without a picture the target is a plain copy
-    // and the answer 1: the run goes on and says once that the overlay is missing
-    // (`HasOverlayPicture`). 0 when the placed size is not a workable image or blending fails.
+    // and the answer 1, for the preview; a batch run checks `PictureProblem` first. 0 when the
+    // placed size is not a workable image or blending fails.
     int32_t Apply(const CDIBPtr& source, CDIBPtr& target, int32_t scaleNumerator, int32_t scaleDenominator,
                   int32_t unused, int32_t referenceWidth, int32_t referenceHeight, const SIZE* boundingSize,
                   PixelProgressFunc progress, void* progressContext, CBatchProOperation* settings,
@@ -34,6 +36,9 @@ public:
 
     // Whether the settings hold a picture to lay: without one the filter passes images on.
     static bool HasOverlayPicture(const CBatchImageOverlay& settings);
+    // Why the settings' picture cannot be laid, naming its file: nothing could be loaded from it,
+    // or its file is gone since. Empty when the picture is there (the built-in logo has no file).
+    static std::wstring PictureProblem(const CBatchImageOverlay& settings);
     // The watermark the settings describe, placed at `placement` on the image.
     static WatermarkDescription DescriptionOf(const CBatchImageOverlay& settings, const RECT& placement);
 
