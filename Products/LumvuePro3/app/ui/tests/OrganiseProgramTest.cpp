@@ -271,9 +271,39 @@ TEST_F(OrganiseProgramTest, TheEditorsDialogOpensFromTheEditorMenu) {
     ExpectMenuOpensAWindow("t", {"r", "c"}, "^Photo Editors$", "organise-editors-dialog.png", "Escape");
 }
 
-TEST_F(OrganiseProgramTest, ASlideShowWithoutAnEngineSaysSoAndEnds) {
-    // Tools › Slide Shows › Start Slide Show.
-    ExpectMenuOpensAWindow("t", {"i", "s"}, "^Slide Show$", "organise-no-slide-show.png", "Return");
+// Commands whose work this build cannot do are disabled, with menu help that says why: the slide
+// shows, which have no engine, and Share Online with pictures selected, which has no list of
+// online services to offer.
+TEST_F(OrganiseProgramTest, CommandsThatCannotDoTheirWorkAreDisabledWithTheirReason) {
+    const std::string slideShows = "Not available yet: the slide-show engine is still to come";
+    const std::string services = "Not available while no list of online services is set up";
+    const struct {
+        const char* key;  // the Tools menu's pop-up
+        int command;
+        const std::string& help;
+    } cases[] = {
+        {"i", 2042, slideShows}, {"i", 2201, slideShows}, {"i", 2049, slideShows},
+        {"i", 2193, slideShows}, {"y", 2894, services},
+    };
+    pid_t pid = -1;
+    const std::string frame = StartShowingThumbnails(pid);
+    ASSERT_FALSE(frame.empty()) << "the thumbnails\n" << ReadFile(log_);
+    Select(frame, 0);
+    Select(frame, 3, "shift");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Events().Mark();
+        PressMenuKey(frame, "alt+t");
+        PressSubmenuKey(c.key);
+        const std::string submenu = WaitForEvent("submenu opened", {"\"id\":" + std::to_string(c.command)});
+        EXPECT_NE(submenu.find("\"id\":" + std::to_string(c.command) + ",\"enabled\":false,\"help\":\"" + c.help + "\""),
+                  std::string::npos)
+            << submenu << "\n" << Events().Since();
+        Events().Mark();
+        Output("xdotool key Escape Escape");
+        EXPECT_FALSE(WaitForEvent("menu closed").empty()) << Events().Since();
+    }
+    ExpectClosesAndEnds(frame, pid, log_);
 }
 
 // A picture's menu in the file list carries Modify, which opens as the bundle's Modify template:

@@ -72,7 +72,8 @@ protected:
         const std::string altKey = "alt+" + std::string(1, char(std::tolower(title[0])));
         if (!eventLog.OpenMenu(frame, altKey, title)) return entries;
         const std::string line = eventLog.WaitFor("menu opened", {"\"title\":\"" + title + "\""});
-        static const std::regex entry(R"re(\{"text":"((?:[^"\\]|\\.)*)",(?:"id":[0-9]+,)?"enabled":(true|false)\})re");
+        static const std::regex entry(
+            R"re(\{"text":"((?:[^"\\]|\\.)*)",(?:"id":[0-9]+,)?"enabled":(true|false)(?:,"help":"(?:[^"\\]|\\.)*")?\})re");
         for (auto it = std::sregex_iterator(line.begin(), line.end(), entry); it != std::sregex_iterator(); ++it)
             entries[(*it)[1].str()] = (*it)[2].str() == "true";
         eventLog.Mark();

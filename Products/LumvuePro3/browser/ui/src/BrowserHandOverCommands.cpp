@@ -55,6 +55,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr unsigned kNoUploadServiceText = 21265;
+constexpr const wchar_t* kNoUploadServicesHelp = L"Not available while no list of online services is set up";
 constexpr unsigned kPhotoFrameTitleText = 5225, kWizardRunningText = 108,
                    kPageFailedText = 21077, kDeleteSoundText = 1299, kDeleteSoundCaption = 596;
 constexpr const wchar_t* kHelpFile = L"LumvuePro3.chm";
@@ -140,7 +141,7 @@ void AddHandOverMenus(MenuModel& menus) {
             MenuItem::Popup(L"S&ystem", {MenuItem::Command(kDeviceDetectorCommand, L"&Device Detector"),
                                          MenuItem::Command(kVideoWizardCommand, L"&Video Disc Wizard..."),
                                          MenuItem::Command(kScreenCaptureToolCommand, L"Screen &Capture..."),
-                                         MenuItem::Command(kUploaderCommand, L"Share &Online..."),
+                                         MenuItem::Command(kUploaderCommand, L"Share &Online...").WithHelp(kNoUploadServicesHelp),
                                          MenuItem::Command(kFileAssociationsCommand, L"File &Associations..."),
                                          MenuItem::Command(kFileExtensionsCommand, L"File &Extensions...")}),
             MenuItem::Separator()};
@@ -247,7 +248,10 @@ bool CHandOverCommands::OpenWebPage(int command) {
 // ---- Sharing online ----
 
 bool CHandOverCommands::CanShareOnline() {
-    // Pictures of the focused pane, all of them there to be read.
+    // Pictures of the focused pane, all of them there to be read, and a source of the list of the
+    // services to offer (the news service or the address setting): without one the manager could
+    // never open.
+    if (!uploadServicesSource_ && UploadServicesAddress().empty()) return false;
     const CSelectionProperties& selection = host_.ActiveListSelection();
     return selection.GetItemCount() > 0 && selection.GetAllImages() && !selection.HasOfflineMediaItems();
 }

@@ -38,9 +38,10 @@ constexpr int kSlideShowCommand = 2042, kSlideShowConfigureCommand = 2201, kScre
               kFlashGalleryCommand = 2193;
 constexpr unsigned kNoSlideShowEngineText = 1478, kSlideShowCaption = 32;
 
-// Whether a slide-show engine can run here: none is built yet, so no command of the slide shows
-// starts one.
+// Whether a slide-show engine can run here: none is built yet, so the commands of the slide shows
+// stay disabled, their menu help saying why.
 bool SlideShowEnginesAvailable() { return false; }
+constexpr const wchar_t* kNoSlideShowEngineHelp = L"Not available yet: the slide-show engine is still to come";
 // The print dialog and the PDF wizard are not built yet: their commands stay disabled. PowerPoint
 // is never found here, so the presentation wizard's command is disabled too and, run anyway,
 // says that it could not start PowerPoint.
@@ -127,11 +128,13 @@ void AddPlugInMenus(MenuModel& menus) {
                                                    MenuItem::Command(kWallpaperTiledCommand, L"&Tiled"),
                                                    MenuItem::Separator(),
                                                    MenuItem::Command(kWallpaperRestoreCommand, L"&Restore Wallpaper")}),
-            // The slide shows wait for their engines: each command says so (CheckSlideShowEngines).
-            MenuItem::Popup(L"Sl&ide Shows", {MenuItem::Command(kSlideShowCommand, L"&Start Slide Show"),
-                                              MenuItem::Command(kSlideShowConfigureCommand, L"&Configure Slide Show..."),
-                                              MenuItem::Command(kScreenSaverCommand, L"Screen Sa&ver..."),
-                                              MenuItem::Command(kFlashGalleryCommand, L"&Flash Gallery...")}),
+            // The slide shows wait for their engines (SlideShowEnginesAvailable).
+            MenuItem::Popup(L"Sl&ide Shows",
+                            {MenuItem::Command(kSlideShowCommand, L"&Start Slide Show").WithHelp(kNoSlideShowEngineHelp),
+                             MenuItem::Command(kSlideShowConfigureCommand, L"&Configure Slide Show...")
+                                 .WithHelp(kNoSlideShowEngineHelp),
+                             MenuItem::Command(kScreenSaverCommand, L"Screen Sa&ver...").WithHelp(kNoSlideShowEngineHelp),
+                             MenuItem::Command(kFlashGalleryCommand, L"&Flash Gallery...").WithHelp(kNoSlideShowEngineHelp)}),
             MenuItem::Separator(),
             // Filled as it opens with a pop-up per plug-in kind (PreparePopupMenu).
             MenuItem::Popup(kPlugInHelpMenu, {MenuItem::Command(kPlugInHelpMarker, L" ")}),
@@ -383,7 +386,10 @@ void CPlugInCommands::Run(wxCommandEvent& event) {
 
 void CPlugInCommands::UpdateUI(wxUpdateUIEvent& event) {
     const int command = event.GetId();
-    if (std::ranges::find(kPrintCommands, command) != std::end(kPrintCommands))
+    if (command == kSlideShowCommand || command == kSlideShowConfigureCommand || command == kScreenSaverCommand ||
+        command == kFlashGalleryCommand)
+        event.Enable(SlideShowEnginesAvailable());
+    else if (std::ranges::find(kPrintCommands, command) != std::end(kPrintCommands))
         event.Enable(PrintingAvailable() &&
                      ToolCommandRule(command, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection()).value_or(true));
     else if (command == kCreatePdfCommand)

@@ -30,14 +30,16 @@ protected:
 
 }  // namespace
 
-// The slide shows, the screen saver, the gallery and the presentation wizard each say that what
-// runs them is missing, over the modal frame; the print commands and the PDF wizard are off.
+// The slide shows, the screen saver, the gallery, the print commands and the PDF and presentation
+// wizards are off; run anyway, the slide shows and the presentation wizard each say that what runs
+// them is missing, over the modal frame.
 TEST_F(PlugInCommandGroup, ACommandWithoutItsEngineSaysSoOverTheModalFrame) {
     const int talking[] = {2042, 2201, 2049, 2193, 2536};
     for (int command : talking) Run(command);
     EXPECT_EQ(messages_.shown, std::vector<Message>(std::size(talking), Message{host_.Window(), true}));
     EXPECT_FALSE(host_.modal);
-    for (int command : {2106, 10377, 10376, 12230, 2068, 2535, 2536}) EXPECT_FALSE(Enabled(command)) << command;
+    for (int command : {2042, 2201, 2049, 2193, 2106, 10377, 10376, 12230, 2068, 2535, 2536})
+        EXPECT_FALSE(Enabled(command)) << command;
 }
 
 // Restoring the wallpaper needs only a desktop that takes one; setting one needs a picture too.

@@ -288,10 +288,11 @@ TEST_F(UploaderManager, UseRunsThePlugInOnTheSelectionAndKeepsItAsDefault) {
     EXPECT_EQ(DefaultUploader(), L"Uploader.apl");
 }
 
-// Without the service's list, or with an answer that is no list, the command says so.
+// Without a source of the service's list the command is disabled, even with pictures selected;
+// run anyway, or with an answer that is no list, it says so.
 TEST_F(UploaderManager, NoServiceSaysSo) {
     SelectAll();
-    ASSERT_TRUE(Enabled(kUploaderCommand)) << "pictures are selected";
+    EXPECT_FALSE(Enabled(kUploaderCommand)) << "no list of services to offer";
     // The message box handler answers at once: no manager is ever made modal here.
     const auto run = [this] {
         wxCommandEvent event(wxEVT_MENU, kUploaderCommand);
@@ -300,6 +301,7 @@ TEST_F(UploaderManager, NoServiceSaysSo) {
     };
     run();
     ServeList(L"<Other/>");
+    ASSERT_TRUE(Enabled(kUploaderCommand)) << "pictures are selected and a source is set";
     run();
     ServeList(L"<PlugIns><broken");
     run();

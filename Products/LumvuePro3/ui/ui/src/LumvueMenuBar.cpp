@@ -10,8 +10,8 @@
 #include "Foundation/TestEvents.h"
 
 namespace {
-// A menu's entries for the test event log: each one's text (without its access letter), id and
-// enabled state; a pop-up has no id.
+// A menu's entries for the test event log: each one's text (without its access letter), id,
+// enabled state and help, when it has one; a pop-up has no id.
 test_events::List EntriesOf(const wxMenu& menu) {
     test_events::List entries;
     if (!test_events::Enabled()) return entries;
@@ -21,6 +21,7 @@ test_events::List EntriesOf(const wxMenu& menu) {
             entries.Next().Add("text", wxMenuItem::GetLabelText(item->GetItemLabel()).utf8_string());
         if (!item->IsSubMenu()) entry.Add("id", item->GetId());
         entry.Add("enabled", item->IsEnabled());
+        if (!item->GetHelp().empty()) entry.Add("help", item->GetHelp().utf8_string());
     }
     return entries;
 }

@@ -43,7 +43,8 @@ public:
     void SetPageAddressSource(PageAddressSource source) { pageAddressSource_ = std::move(source); }
     bool OpenWebPage(int command);
     // The news and update service's list of upload services (none: no service, or it failed).
-    // Without one the list is fetched from the "UploadServicesAddress" setting, over https only.
+    // Without one the list is fetched from the "UploadServicesAddress" setting, over https only;
+    // with neither, Share Online stays disabled.
     using UploadServicesSource = std::function<std::optional<std::wstring>()>;
     void SetUploadServicesSource(UploadServicesSource source) { uploadServicesSource_ = std::move(source); }
     // Tools › System › Share Online: the uploader manager over the focused pane's selection, run
