@@ -324,6 +324,7 @@ TEST_F(UploaderManager, AListAddressThatIsNotHttpsIsRefused) {
         std::wstring address;
         unsigned message;
     };
+    EXPECT_FALSE(Enabled(kUploaderCommand)) << "neither a source nor an address";
     for (const Case& c : {Case{server.Url("plugins.xml"), 21411u}, Case{closed, 21265u}}) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kLumvueRegistryKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -334,6 +335,7 @@ TEST_F(UploaderManager, AListAddressThatIsNotHttpsIsRefused) {
         ASSERT_EQ(setting.Open(HKEY_CURRENT_USER, kLumvueRegistryKeyPath), ERROR_SUCCESS);
         ASSERT_EQ(setting.SetString(L"UploadServicesAddress", c.address.c_str()), ERROR_SUCCESS);
         setting.Close();
+        EXPECT_TRUE(Enabled(kUploaderCommand)) << "the address is a source of the list";
         messages_.clear();
         wxCommandEvent event(wxEVT_MENU, kUploaderCommand);
         frame_->ProcessWindowEvent(event);
