@@ -364,10 +364,10 @@ void CDialogBatchProcessResize::ShowLayout() {
         width = CheckEdit(m_width, kWidthSpin, width, step, high);
         height = CheckEdit(m_height, kHeightSpin, height, step, high);
         static_cast<wxStaticText*>(FindWindow(kUnitText))->SetLabel(UnitText(type));
-        if (boxes && m_work.GetAspectHandling() == Resize::kOriginal) {
-            m_work.SetFit(FitForKeepProportion(m_work.GetFit()));
-            ShowFitBoxes();
-        }
+        // Showing a size keeps its fit: the default fit inside the box (both boxes ticked) with the
+        // proportion kept is what "fit in 1600 x 1600" asks. Only a click on "keep the proportion"
+        // narrows the fit to one side.
+        ShowFitBoxes();
     }
     m_changing = changing;
     FitTabBody(m_body);
@@ -570,6 +570,8 @@ void CDialogBatchProcessResize::StoreToOperation(CBatchProOperation* operation) 
         .Add("type", m_work.GetType())
         .Add("fit", m_work.GetFit())
         .Add("percent", int(m_work.GetPercentWidth()))
+        .Add("width", m_work.GetPixelWidth())
+        .Add("height", m_work.GetPixelHeight())
         .Add("workable", !m_resultMarked);
 }
 
