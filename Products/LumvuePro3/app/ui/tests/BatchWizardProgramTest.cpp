@@ -2,7 +2,7 @@
 // opens the wizard on them; an operation ticked there and a Cancel leave the pictures folder as
 // it was. In the viewer, Tools › Batch › Batch Wizard… opens it on the picture on show. A whole
 // run on two pictures with the last used preset (resize to 240 × 180 into the sub-folder "out"):
-// Next, Next, the engine runs and the finish page shows the counts; its log opens; Finish browses
+// Next, Start, the engine runs and the finish page shows the counts; its log opens; Finish browses
 // the output folder, whose listing names the two new pictures, which ImageMagick reads at the new
 // size and in which exiftool finds the sources' EXIF and IPTC. A preset saved from the preset
 // box's save button is a file that xmllint reads, and the next start loads it. A second run,
@@ -98,6 +98,11 @@ protected:
         if (!wizard.empty()) SettledShot(wizard);
         return wizard;
     }
+    // The three pictures replaced by one gradient of `size` named `name`.
+    void KeepOnlyAGradient(const std::string& name, const std::string& size) {
+        for (const char* old : {"a-red.jpg", "b-green.jpg", "c-blue.jpg"}) fs::remove(root_ / "pictures" / old);
+        Output("convert -size " + size + " gradient:'#3060c0'-'#f0d040' '" + (root_ / "pictures" / name).string() + "'");
+    }
     void Finish(pid_t pid) {
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
@@ -143,8 +148,7 @@ class BatchTurnProgramTest : public BatchWizardProgramTest {
 protected:
     void SetUp() override {
         BatchWizardProgramTest::SetUp();
-        for (const char* name : {"a-red.jpg", "b-green.jpg", "c-blue.jpg"}) fs::remove(root_ / "pictures" / name);
-        Output("convert -size 3000x2000 gradient:'#3060c0'-'#f0d040' '" + (root_ / "pictures" / "wide.jpg").string() + "'");
+        KeepOnlyAGradient("wide.jpg", "3000x2000");
         StoreLastUsedBatchPreset(root_, L"Turn", [](CBatchProfile& set) {
             auto* rotate = static_cast<CBatchProRotate*>(set.GetOperation(CBatchProfile::kRotate));
             rotate->SetEnabled(1);
@@ -201,15 +205,52 @@ protected:
             output.SetSpecificFolder(out_.wstring());
         });
     }
-    // Next to the options page, Next to the run.
+    // Next to the options page, Start to the run.
     void StartTheRun(const std::string& wizard) {
         Events().Mark();
         Output("xdotool windowfocus --sync " + wizard + " key alt+n");
         ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
         Events().Mark();
-        Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+        Output("xdotool windowfocus --sync " + wizard + " key alt+s");
     }
     fs::path out_;
+};
+
+// A 300 × 400 portrait alone, no preset: the wizard starts from the default settings.
+class BatchFreshProgramTest : public BatchWizardProgramTest {
+protected:
+    void SetUp() override {
+        BatchWizardProgramTest::SetUp();
+        KeepOnlyAGradient("portrait.jpg", "300x400");
+    }
+    // Clicks a point of the wizard.
+    void Click(const std::string& wizard, wxPoint at) {
+        Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " + std::to_string(at.x) + " " +
+               std::to_string(at.y) + " click 1");
+    }
+    // Replaces the text of the edit at `at` by `text` and leaves the edit.
+    void TypeInto(const std::string& wizard, wxPoint at, const std::string& text) {
+        Click(wizard, at);
+        Output("xdotool key End shift+Home");
+        Output("xdotool type " + text);
+        Output("xdotool key Tab");
+    }
+    // Next from the main page: the options page, which starts nothing; its event line.
+    std::string ToTheOptionsPage(const std::string& wizard) {
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+        const std::string shown = WaitForEvent("batch options shown");
+        EXPECT_TRUE(Events().LinesOf("batch run started").empty()) << "Next starts no run\n" << Events().Since();
+        return shown;
+    }
+    // Start on the options page: the run on the one picture, to the finish page.
+    void PressStart(const std::string& wizard) {
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + wizard + " key alt+s");
+        ASSERT_FALSE(WaitForEvent("batch run started", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":1", "\"done\":1", "\"failed\":0"}, 60s).empty())
+            << Events().Since() << ReadFile(log_);
+    }
 };
 
 }  // namespace
@@ -291,7 +332,7 @@ TEST_F(BatchTurnProgramTest, ARightTurnThenAFitInto800Gives533By800) {
     Events().Mark();
     Output("xdotool windowfocus --sync " + wizard + " key alt+n");
     ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
-    Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+    Output("xdotool windowfocus --sync " + wizard + " key alt+s");
     ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":1", "\"done\":1", "\"failed\":0"}, 60s).empty())
         << Events().Since() << ReadFile(log_);
     EXPECT_EQ(Output("identify -format '%w %h' '" + (root_ / "pictures" / "out" / "wide.jpg").string() + "'"), "533 800");
@@ -304,14 +345,14 @@ void BatchRunProgramTest::RunTheBatch(DWORD scheme, const std::string& suffix) {
     const std::string wizard = OpenWizard(pid, 2);
     ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
 
-    // Next to the options page, shot in the scheme with the toolkit's own controls, Next to the
+    // Next to the options page, shot in the scheme with the toolkit's own controls, Start to the
     // run, which moves on to the finish page by itself.
     Events().Mark();
     Output("xdotool windowfocus --sync " + wizard + " key alt+n");
     ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
     KeepForReader(SettledShot(wizard), "batch-run-options-page" + suffix + ".png");
     Events().Mark();
-    Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+    Output("xdotool windowfocus --sync " + wizard + " key alt+s");
     ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":2", "\"done\":2", "\"failed\":0"}, 60s).empty())
         << Events().Since() << ReadFile(log_);
     for (const char* name : {"a-red.jpg", "b-green.jpg"}) {
@@ -446,7 +487,7 @@ TEST_F(BatchRunProgramTest, AnExistingOutputIsAskedAboutAndReplaced) {
         Events().Mark();
         Output("xdotool windowfocus --sync " + wizard + " key alt+n");
         ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
-        Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+        Output("xdotool windowfocus --sync " + wizard + " key alt+s");
         const std::string question = NewWindow(pid, before, 60s);
         ASSERT_FALSE(question.empty()) << Events().Since() << ReadFile(log_);
         EXPECT_EQ(question, FindWindow(pid, "^Output File Exists$"));
@@ -527,6 +568,79 @@ TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesAR
     Output("xdotool windowfocus --sync " + wizard + " key Escape");
     EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":3"}).empty()) << Events().Since();
     EXPECT_TRUE(fs::is_empty(output));
+    Finish(pid);
+}
+
+// The resize row's text, the resize tab's type list and its width and height edits.
+const wxPoint kResizeText(100, 228), kResizeTypeList(150, 657), kResizeWidthEdit(108, 697),
+    kResizeHeightEdit(108, 733);
+
+// Without a preset the outputs go into a new sub-folder beside the originals, and only Start on
+// the options page starts the run. Pixels 160 x 160 with the default fit keep a portrait inside
+// the box (120 x 160, ImageMagick's size). The next opening starts from the run's settings, the
+// preset "Last used": the same resize into the same sub-folder.
+TEST_F(BatchFreshProgramTest, TheOutputsGoBesideTheOriginalsOnlyStartRunsAndTheNextOpeningKeepsTheSettings) {
+    StoreColorScheme(kAppKey, 0);
+    const std::map<std::string, size_t> sources = Pictures();
+    pid_t pid = 0;
+    std::string wizard = OpenWizard(pid, 1);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard\n" << Events().Since() << ReadFile(log_);
+
+    // The resize row, its pixel size (the type list's third entry) and 160 x 160.
+    Events().Mark();
+    Click(wizard, kResizeText);
+    ASSERT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1", "\"row\":2"}).empty()) << Events().Since();
+    Events().Mark();
+    ASSERT_TRUE(ActAndWaitForPopup([&] { Click(wizard, kResizeTypeList); })) << "the type list";
+    Output("xdotool key Down Down Return");
+    // A fresh record fits inside the box: both sides count.
+    ASSERT_FALSE(WaitForEvent("batch resize stored", {"\"type\":3", "\"fit\":8"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-fresh-resize-pixels.png");
+    Events().Mark();
+    TypeInto(wizard, kResizeWidthEdit, "160");
+    TypeInto(wizard, kResizeHeightEdit, "160");
+    ASSERT_FALSE(WaitForEvent("batch resize stored", {"\"fit\":8", "\"width\":160", "\"height\":160"}).empty())
+        << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-fresh-resize-160.png");
+
+    // Next: the options page, beside the originals in "Batch output", its button Start.
+    const std::string options = ToTheOptionsPage(wizard);
+    ASSERT_FALSE(options.empty()) << Events().Since() << ReadFile(log_);
+    EXPECT_NE(options.find("\"start\":\"Start\""), std::string::npos) << options;
+    EXPECT_NE(options.find("\"sourceFolder\":true"), std::string::npos) << options;
+    EXPECT_NE(options.find("\"subFolder\":\"Batch output\""), std::string::npos) << options;
+    KeepForReader(SettledShot(wizard), "batch-fresh-options-page.png");
+    // Next's key does nothing here: the run waits for Start.
+    Output("xdotool windowfocus --sync " + wizard + " key alt+n");
+    ASSERT_NO_FATAL_FAILURE(PressStart(wizard));
+    const std::string kept = Events().LinesOf("batch settings kept").empty() ? std::string()
+                                                                             : Events().LinesOf("batch settings kept").back();
+    EXPECT_NE(kept.find("\"saved\":true"), std::string::npos) << Events().Since();
+    EXPECT_EQ(Events().LinesOf("batch options checked").size(), 1u) << "one Start, one run\n" << Events().Since();
+    const fs::path output = root_ / "pictures" / "Batch output" / "portrait.jpg";
+    EXPECT_EQ(Output("identify -format '%w %h' '" + output.string() + "'"), "120 160");
+    std::map<std::string, size_t> written = Pictures();
+    written.erase("Batch output");
+    written.erase("Batch output/portrait.jpg");
+    EXPECT_EQ(written, sources) << "the originals keep their bytes";
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + wizard + " key alt+f");
+    EXPECT_FALSE(WaitForEvent("batch wizard", {"\"items\":1"}).empty()) << Events().Since();
+    Finish(pid);
+
+    // The next opening: the run's settings as the preset "Last used", the resize on.
+    fs::rename(root_ / "pictures" / "Batch output", root_ / "first run");
+    wizard = OpenWizard(pid, 1);
+    ASSERT_FALSE(wizard.empty()) << "the batch wizard again\n" << Events().Since() << ReadFile(log_);
+    EXPECT_FALSE(WaitForEvent("batch preset loaded", {"\"name\":\"Last used\"", "\"loaded\":true", "\"operations\":1"})
+                     .empty())
+        << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-fresh-reopened.png");
+    const std::string again = ToTheOptionsPage(wizard);
+    EXPECT_NE(again.find("\"subFolder\":\"Batch output\""), std::string::npos) << again;
+    ASSERT_NO_FATAL_FAILURE(PressStart(wizard));
+    EXPECT_EQ(Output("identify -format '%w %h' '" + output.string() + "'"), "120 160") << "the same resize";
+    Output("xdotool windowfocus --sync " + wizard + " key alt+f");
     Finish(pid);
 }
 

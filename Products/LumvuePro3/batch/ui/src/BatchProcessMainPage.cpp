@@ -249,7 +249,15 @@ void CBatchProcessMainPage::FillOperationList() {
 
 void CBatchProcessMainPage::FillPresets() {
     std::vector<std::wstring> names;
-    if (BatchProfileManager* manager = m_context ? m_context->GetProfileManager() : nullptr) manager->ListProfiles(&names);
+    if (BatchProfileManager* manager = m_context ? m_context->GetProfileManager() : nullptr) {
+        // The set of no preset writes into a new sub-folder beside the originals: a run with the
+        // record's own defaults (their folder, their names) would write over them.
+        manager->ResetToDefault();
+        CBatchOutputOption& output = manager->GetCurrentProfile()->GetOutputOption();
+        output.SetCreateSubFolder(1);
+        output.SetSubFolder(LoadResourceStringOr(nullptr, kBatchFreshSubFolder, L"Batch output"));
+        manager->ListProfiles(&names);
+    }
     for (const std::wstring& name : names) m_presets->Append(name);
     const int start = SelectStartPreset(names, ReadLastUsedPreset(AppKey()));
     if (start >= 0) {

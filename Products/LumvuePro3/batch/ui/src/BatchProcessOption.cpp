@@ -14,6 +14,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "BatchEngine/BatchContext.h"
 #include "BatchEngine/BatchOutputWriter.h"
@@ -25,6 +26,7 @@
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/MetadataUtility.h"
+#include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "FoundationUI/WindowPlacement.h"
@@ -283,7 +285,14 @@ void CBatchProcessOption::Activate() {
         box->Clear();
         LoadComboHistory(box, key.c_str(), value);
     }
-    if (wxWindow* next = GetParent()->FindWindow(wxID_FORWARD)) next->Enable();
+    wxWindow* start = GetParent()->FindWindow(wxID_FORWARD);
+    if (start) {
+        // The run starts from here: the button says so (the wizard names it Next again on the
+        // other pages).
+        start->Enable();
+        start->SetLabel(LoadResourceStringOr(nullptr, kBatchStartCaption, L"&Start"));
+        GetParent()->Layout();
+    }
     if (wxWindow* back = GetParent()->FindWindow(wxID_BACKWARD)) back->Enable();
     if (CBatchEngine* engine = m_context ? m_context->GetEngine() : nullptr) {
         engine->ClearFiles();
@@ -329,7 +338,11 @@ void CBatchProcessOption::Activate() {
     m_keepProfile->SetValue(boxes.profile.checked);
     m_keepDate->SetValue(settings->GetPreserveModifiedDate() != 0);
     m_copyCatalog->SetValue(settings->GetCopyDatabaseInfo() != 0);
-    test_events::Event("batch options shown").Add("formats", int(m_formatIds.size()));
+    test_events::Event("batch options shown")
+        .Add("formats", int(m_formatIds.size()))
+        .Add("start", start ? wxStripMenuCodes(start->GetLabel()).utf8_string() : std::string())
+        .Add("sourceFolder", m_sourceFolder->GetValue())
+        .Add("subFolder", m_subFolderCheck->GetValue() ? wxString(BoxText(m_subFolder)).utf8_string() : std::string());
 }
 
 void CBatchProcessOption::FillFormatList() {

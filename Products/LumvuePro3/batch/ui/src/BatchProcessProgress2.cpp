@@ -14,6 +14,7 @@
 #include "BatchUI/BatchProcessWizard.h"
 #include "Data/DirEntry.h"
 #include "EditUI/EditDIBView.h"
+#include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
@@ -152,7 +153,10 @@ void CBatchProcessProgress2::OnSetActive() {
     // The operation set the pages edited and the wizard's files as the main page left them (the
     // same list the options page hands over), so that a run after Back takes what changed.
     if (engine) {
-        if (BatchProfileManager* manager = m_context->GetProfileManager()) engine->SetProfile(manager->GetCurrentProfile());
+        if (BatchProfileManager* manager = m_context->GetProfileManager()) {
+            KeepRunSettings(*manager);
+            engine->SetProfile(manager->GetCurrentProfile());
+        }
         if (m_items) {
             engine->ClearFiles();
             for (int i = 0; i < m_items->GetCount(); ++i) engine->AddFile(m_items->GetAt(i));
@@ -165,6 +169,18 @@ void CBatchProcessProgress2::OnSetActive() {
     m_running = 0;
     m_filesDone = 0;
     StartRun();
+}
+
+void CBatchProcessProgress2::KeepRunSettings(BatchProfileManager& manager) {
+    CBatchProfile* set = manager.GetCurrentProfile();
+    if (!set) return;
+    // The run's settings become the last used preset, which the next opening starts from, as the
+    // filter pages keep theirs. The set takes the preset's name, so that Finish records it; a
+    // preset that cannot be written leaves the set and the run as they are.
+    const std::wstring name = LoadResourceStringOr(nullptr, kBatchLastUsedPreset, L"Last used");
+    const bool saved = manager.SaveProfileAs(name);
+    if (saved) set->SetName(BatchProfileManager::MakeProfileFileName(name));
+    test_events::Event("batch settings kept").Add("name", wxString(name).utf8_string()).Add("saved", saved);
 }
 
 void CBatchProcessProgress2::StartRun() {

@@ -451,8 +451,9 @@ TEST_F(BatchRunPagesTest, TheFinishPageCountsTheRecordsAndOffersNothingWithoutOu
     }
 }
 
-// Finish writes the preset the settings came from, an empty text when none, and browses the
-// output folder when asked; the wizard's answer says whether the frame lists an output's folder.
+// The run keeps its settings as the preset "Last used", from a preset or from none, and Finish
+// writes it as the last used one; Finish browses the output folder when asked; the wizard's answer
+// says whether the frame lists an output's folder.
 TEST_F(BatchRunPagesTest, FinishWritesTheLastUsedPresetBrowsesTheOutputAndAnswersTheRefresh) {
     MakePictures(1);
     const fs::path out = dir_ / "pictures" / "out";
@@ -466,8 +467,9 @@ TEST_F(BatchRunPagesTest, FinishWritesTheLastUsedPresetBrowsesTheOutputAndAnswer
         bool listsOut;  // the frame lists the output folder
         int result;
     };
-    const Case cases[] = {{true, L"Web large", true, true, 1}, {false, L"", false, false, 0}};
+    const Case cases[] = {{true, L"Last used", true, true, 1}, {false, L"Last used", false, false, 0}};
     for (const Case& c : cases) {
+        fs::remove(home_->ProfileFolder() / "Last used.xml");
         if (c.preset) {
             MakePreset(L"Web large", {CBatchProfile::kResize});
         } else {
@@ -487,6 +489,11 @@ TEST_F(BatchRunPagesTest, FinishWritesTheLastUsedPresetBrowsesTheOutputAndAnswer
             EXPECT_FALSE(wizard.IsModal());
         });
         EXPECT_EQ(ReadLastUsedPreset(kKey), c.lastUsed);
+        // The kept preset holds the run's operations: the resize of "Web large", else none.
+        BatchProfileManager reader;
+        const std::unique_ptr<CBatchProfile> kept = reader.LoadProfile(reader.GetProfileFolder(), L"Last used.xml");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->GetOperation(CBatchProfile::kResize)->IsEnabled(), c.preset ? 1 : 0);
         EXPECT_EQ(result, c.result);
         ASSERT_EQ(browser_.browsed.size(), c.showOutput ? 1u : 0u);
         if (c.showOutput) {
@@ -587,7 +594,8 @@ TEST_F(BatchRunPagesTest, ThePresetDialogRefusesANameThatBeginsAPresetAndSavesOn
         bool shown = false;
         WhenShown<CBatchProcessFinishPreset>("BatchProcessFinishPreset", [&](CBatchProcessFinishPreset& dialog) {
             shown = true;
-            EXPECT_EQ(dialog.GetPresetNames(), std::vector<std::wstring>{L"Web large"});
+            const std::vector<std::wstring> presets{L"Last used", L"Web large"};
+            EXPECT_EQ(dialog.GetPresetNames(), presets) << "the run kept its settings";
             EXPECT_EQ(dialog.GetSelectedPreset(), 0) << "the preset the settings came from";
             EXPECT_FALSE(dialog.SaveAs(L"Web"));
             ASSERT_EQ(messages_.size(), 1u);
@@ -595,7 +603,7 @@ TEST_F(BatchRunPagesTest, ThePresetDialogRefusesANameThatBeginsAPresetAndSavesOn
             EXPECT_FALSE(fs::exists(home_->ProfileFolder() / "Web.xml"));
             EXPECT_TRUE(dialog.SaveAs(L"Archive"));
             EXPECT_TRUE(fs::exists(home_->ProfileFolder() / "Archive.xml"));
-            EXPECT_EQ(dialog.GetSelectedPreset(), 1);
+            EXPECT_EQ(dialog.GetSelectedPreset(), 2);
             // Delete asks; No keeps the preset, Yes deletes it.
             answer_ = IDNO;
             dialog.Delete();
@@ -603,11 +611,11 @@ TEST_F(BatchRunPagesTest, ThePresetDialogRefusesANameThatBeginsAPresetAndSavesOn
             answer_ = IDYES;
             dialog.Delete();
             EXPECT_FALSE(fs::exists(home_->ProfileFolder() / "Archive.xml"));
-            EXPECT_EQ(dialog.GetPresetNames(), std::vector<std::wstring>{L"Web large"});
+            EXPECT_EQ(dialog.GetPresetNames(), presets);
             EXPECT_TRUE(dialog.IsDeleteEnabled());
-            fs::remove(home_->ProfileFolder() / "Web large.xml");
+            fs::remove(home_->ProfileFolder() / "Last used.xml");
             dialog.Accept();
-            EXPECT_TRUE(fs::exists(home_->ProfileFolder() / "Web large.xml")) << "OK saves the selected preset";
+            EXPECT_TRUE(fs::exists(home_->ProfileFolder() / "Last used.xml")) << "OK saves the selected preset";
         });
         wxCommandEvent click(wxEVT_BUTTON, Finish::kPresetsCommand);
         finish.FindWindow(Finish::kPresetsCommand)->GetEventHandler()->ProcessEvent(click);

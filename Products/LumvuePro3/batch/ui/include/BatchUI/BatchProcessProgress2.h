@@ -26,6 +26,7 @@
 #include "FoundationUI/UiThread.h"
 #include "ImageLib/DIB.h"
 
+class BatchProfileManager;
 class CBatchContext;
 class CBatchEngine;
 class CDirRefTable;
@@ -92,6 +93,8 @@ private:
     bool AskToStop();
     // Waits, on a worker, while the stop question is open and no stop was asked for.
     void WaitWhileAsking();
+    // The run's settings kept as the last used preset.
+    void KeepRunSettings(BatchProfileManager& manager);
     void StartRun();
     // Stops the run (the engine hears of it, no worker waits for this thread any more) and waits
     // for its end.

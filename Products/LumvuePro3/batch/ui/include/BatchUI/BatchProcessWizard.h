@@ -33,6 +33,13 @@ enum : UINT {
     kBatchProgressTitle = 10765,
     kBatchProgressSubtitle = 10730,
     kBatchFinishTitle = 10731,
+    // The sub-folder beside the originals of a set that came from no preset.
+    kBatchFreshSubFolder = 10766,
+    // The options page's forward button, which starts the run.
+    kBatchStartCaption = 234,
+    // The preset that keeps the settings of the last run, named as the filter pages' entry of
+    // their last used settings.
+    kBatchLastUsedPreset = 26666,
 };
 inline constexpr int kBatchOptionTemplate = 11017, kBatchProgressTemplate = 11021, kBatchFinishTemplate = 11018;
 inline constexpr const wchar_t* kBatchPlacementValue = L"BatchWndPos";
