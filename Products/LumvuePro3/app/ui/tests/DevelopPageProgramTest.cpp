@@ -108,12 +108,12 @@ protected:
         Output("convert " + drawing + " " + run.file.string());
         return Develop(run);
     }
-    // The same on a 320 x 240 camera DNG that the RAW plug-in's writer makes.
-    DevelopRun StartDevelopingADng(const std::string& name) {
+    // The same on a camera DNG that the RAW plug-in's writer makes, 320 x 240 unless told.
+    DevelopRun StartDevelopingADng(const std::string& name, int width = 320, int height = 240) {
         DevelopRun run = PictureRun(name);
         SyntheticDngDescription raw;
-        raw.width = 320;
-        raw.height = 240;
+        raw.width = width;
+        raw.height = height;
         return WriteBayerDng(run.file.string(), raw) ? Develop(run) : run;
     }
     DevelopRun PictureRun(const std::string& name) {
@@ -1272,6 +1272,33 @@ TEST_F(DevelopPageProgramTest, ACameraDngIsDevelopedAndKeepsItsExposureAfterTheP
     ASSERT_TRUE(std::regex_search(settings, match, std::regex("id=\"Exposure\\.Exposure\">([-0-9.]+)<")))
         << settings << ReadFile(log);
     EXPECT_EQ(std::lround(std::atof(match[1].str().c_str()) * 100), exposure) << settings;
+}
+
+// A camera's DNG larger than the window is developed in the mode from a decode at the window's
+// size; Done keeps the whole picture developed beside it ("[Developed]/<name>.jpg", its size read
+// by ImageMagick).
+TEST_F(DevelopPageProgramTest, DoneKeepsTheWholeDevelopedPictureOfADngLargerThanTheWindow) {
+    const DevelopRun run = StartDevelopingADng("large.dng", 1600, 1200);
+    const fs::path &folder = run.folder, &log = run.log;
+    const pid_t pid = run.pid;
+    const std::string &viewer = run.viewer, &layout = run.layout;
+    ASSERT_FALSE(viewer.empty()) << Events().Since() << ReadFile(log);
+    const std::string preview = Events().LinesOf("develop preview").empty() ? std::string()
+                                                                           : Events().LinesOf("develop preview").back();
+    ASSERT_TRUE(ClickRightOfTheExposureMiddle(viewer, layout)) << Events().Since();
+
+    Events().Mark();
+    ClickDone(viewer);
+    ASSERT_FALSE(WaitForEvent("develop settings stored", {"\"item\":true"}).empty()) << Events().Since() << ReadFile(log);
+    const std::string rendering = WaitForEvent("develop rendering stored", {"\"stored\":true"}, 60s);
+    ASSERT_FALSE(rendering.empty()) << Events().Since() << ReadFile(log);
+    const fs::path developed = folder / "[Developed]" / "large.dng.jpg";
+    EXPECT_NE(rendering.find(developed.string()), std::string::npos) << rendering;
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + developed.string() + "'"), "1600x1200") << preview;
+    EXPECT_FALSE(Events().LinesOf("developed image").empty()) << Events().Since();
+    KeepForReader(SettledShot(viewer), "develop-large-dng-done.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
 }
 
 // A camera's DNG saved from develop mode's Menu › Save As before and after the exposure slider

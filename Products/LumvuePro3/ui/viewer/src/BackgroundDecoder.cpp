@@ -66,10 +66,15 @@ void CBackgroundDecoder::Start(uint32_t flags, Image* source, IBackgroundDecodeS
     m_nFlags = flags;
     Cancel();
 
+    const std::wstring path = ImageFilePath(*source);
+    std::unique_ptr<Image> image = m_backend.Open(path);
+    if (!image) return;
     ImageLoadOptions& params = m_job->params;
     const bool readAhead = flags & kDecodeReadAhead;
-    params.width = readAhead ? width : source->GetWidth(-1);
-    params.height = readAhead ? height : source->GetHeight(-1);
+    // The file's own size: the source may hold its page decoded smaller (for the window's area).
+    const bool ownSize = image->GetWidth(-1) > 0 && image->GetHeight(-1) > 0;
+    params.width = readAhead ? width : ownSize ? image->GetWidth(-1) : source->GetWidth(-1);
+    params.height = readAhead ? height : ownSize ? image->GetHeight(-1) : source->GetHeight(-1);
     params.bitsPerPixel = flags & kDecode24Bits ? 24 : 64;
     params.paletteMode = 0;
     params.gamma = 1.0;
@@ -87,9 +92,6 @@ void CBackgroundDecoder::Start(uint32_t flags, Image* source, IBackgroundDecodeS
     m_job->sink = sink;
     m_job->flags.store(flags, std::memory_order_release);
 
-    const std::wstring path = ImageFilePath(*source);
-    std::unique_ptr<Image> image = m_backend.Open(path);
-    if (!image) return;
     if ((flags & kDecodeCopyParameters) && source->GetDevelopSettings()) {
         const std::wstring text = source->GetDevelopSettings();
         image->SetDevelopSettings(text.c_str(), int(text.size()));

@@ -252,6 +252,36 @@ fs::path MakeJpeg(const std::string& name, int width, int height) {
 
 }  // namespace
 
+// A source shown at the window's size holds its page decoded smaller: the decode it asks for is
+// of the file's own size (a develop decode of a large RAW file once took the window's size).
+TEST(BackgroundDecoder, ASourceDecodedSmallerIsDecodedAtTheFilesOwnSize) {
+    viewertest::Codecs();
+    const fs::path jpeg = MakeJpeg("shown-small", 96, 64);
+    const std::wstring path = win::Utf8ToWide(jpeg.string());
+    Image source(path.c_str());
+    ImageLoadOptions area;
+    area.width = 48;
+    area.height = 32;
+    area.bitsPerPixel = 24;
+    area.decodeMode = 4;
+    ASSERT_TRUE(source.Decode(area));
+    ASSERT_EQ(source.GetWidth(-1), 48) << "the shown page";
+    QueueSink sink;
+    CBackgroundDecoder decoder;
+    decoder.Start(kDecode24Bits | kDecodePageMode2, &source, &sink, 0, 0);
+    ASSERT_TRUE(sink.WaitFor(1));
+    WaitIdle(decoder);
+    ASSERT_EQ(sink.Handle(decoder).size(), 1u);
+    EXPECT_EQ(decoder.GetParams().width, 96);
+    EXPECT_EQ(decoder.GetParams().height, 64);
+    const std::unique_ptr<Image> result = decoder.TakeImage();
+    ASSERT_TRUE(result);
+    const CDIBPtr picture = result->GetPageDIB(-1);
+    ASSERT_FALSE(picture.IsNull());
+    EXPECT_EQ(picture->GetWidth(), 96);
+    EXPECT_EQ(picture->GetHeight(), 64);
+}
+
 TEST(BackgroundDecoder, HandsOverWhatDjpegDecodes) {
     viewertest::Codecs();
     const fs::path jpeg = MakeJpeg("pixels", 96, 64);

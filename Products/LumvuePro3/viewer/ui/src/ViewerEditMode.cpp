@@ -803,7 +803,8 @@ void ViewerEditMode::OnDevelopDecoderEvent(CViewerHelperEvent& event) {
         m_host.Modes().pageModified = false;
     }
     if (!image) return;
-    const CImagePtr page(image->GetPageDIB());
+    // A RAW decode at 16 bits a channel has no 8-bit page: its deep page is the develop image.
+    const CImagePtr page(image->GetPageBestDIB());
     if (page.IsNull()) return;
     KeepDevelopInformation(*image);
     if (m_editor->IsBusy()) {
