@@ -223,7 +223,7 @@ void CFancySlider::SetRangeAndDefault(float min, float max, float defaultValue, 
         m_slider->SetRange(m_core.SliderMin(), m_core.SliderMax());
         m_slider->SetPageSize(m_core.PageSize());
     }
-    if (m_numeric) {
+    if (m_numeric && !m_editScale.shown) {
         m_numeric->SetRange(min, max);
         m_numeric->AllowNegative(min < 0);
     }
@@ -251,8 +251,20 @@ void CFancySlider::SetEditValue(int value) {
     if (!m_edit)
         return;
     m_writingEdit = true;
-    m_edit->ChangeValue(std::to_wstring(value));
+    m_edit->ChangeValue(std::to_wstring(m_editScale.shown ? m_editScale.shown(value) : value));
     m_writingEdit = false;
+}
+
+void CFancySlider::SetEditScale(FancyEditScale scale) {
+    m_editScale = std::move(scale);
+    if (m_numeric) {
+        const bool own = bool(m_editScale.shown);
+        const double low = own ? m_editScale.low : m_core.Minimum(), high = own ? m_editScale.high : m_core.Maximum();
+        m_numeric->SetRange(low, high);
+        m_numeric->AllowNegative(low < 0);
+    }
+    if (m_slider)
+        SetEditValue(m_slider->GetPos());
 }
 
 void CFancySlider::SetValueDivisor(int divisor) {
@@ -383,7 +395,13 @@ void CFancySlider::OnEditText(wxCommandEvent& event) {
         return;
     wchar_t point = L'.', group = L',';
     m_numeric->GetSeparators(&point, &group);
-    const int value = FancyEditNumber(m_edit->GetValue().ToStdWstring(), point, group);
+    int value = FancyEditNumber(m_edit->GetValue().ToStdWstring(), point, group);
+    if (m_editScale.position) {
+        // A number being typed may lie outside the scale until its last digit.
+        if (value < m_editScale.low || value > m_editScale.high)
+            return;
+        value = m_editScale.position(value);
+    }
     if (value < m_core.SliderMin() || value == m_slider->GetPos())
         return;
     m_slider->SetPos(value);

@@ -11,6 +11,8 @@
 #include "ControlsUI/ParentBackground.h"
 #include "ControlsUI/edits/VykEdit.h"
 
+#include <functional>
+
 #include <wx/spinbutt.h>
 #include <wx/timer.h>
 
@@ -53,6 +55,15 @@ private:
     wxTimer m_repeat{this};
 };
 
+// The edit's own scale, where it shows another quantity than the slider's positions (a temperature
+// in Kelvin along a curve of positions): `shown` turns a position into the edit's number,
+// `position` a typed number into a position, and `low` to `high` may be typed. Without `shown`
+// the edit shows the positions.
+struct FancyEditScale {
+    std::function<int(int)> shown, position;
+    int low = 0, high = 0;
+};
+
 class CFancySlider : public wxWindow, public IParentBackground {
 public:
     static constexpr int kSliderId = 3455;
@@ -75,6 +86,7 @@ public:
     // Clamped into the range; the edit shows it.
     virtual void SetPosition(int position);
     void SetEditValue(int value);
+    void SetEditScale(FancyEditScale scale);
     void SetValueDivisor(int divisor);
     CBitmapSlider* GetBitmapSlider() { return m_slider; }
     CAMSEditWindow* GetEdit() { return m_edit; }
@@ -127,4 +139,5 @@ private:
     bool m_hoverNotify = false;
     int m_hoverValue = 0;
     bool m_writingEdit = false;
+    FancyEditScale m_editScale;
 };

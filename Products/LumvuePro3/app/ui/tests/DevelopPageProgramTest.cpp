@@ -1331,7 +1331,7 @@ TEST_F(DevelopPageProgramTest, ACameraDngIsSavedFromDevelopModeWithTheExposureSh
 // decode brings the file's camera record and as-shot multipliers to the page, whose list selects
 // "As shot", named by the camera's setting (EXIF WhiteBalance manual, LightSource cloudy, written
 // by exiftool), with the temperature and tint that the file's own neutral and colour matrix give
-// (both read back by exiftool, not by our decoder).
+// (both read back by exiftool, not by our decoder); the temperature's number box shows its Kelvin.
 TEST_F(DevelopPageProgramTest, ACameraDngShowsTheCamerasOwnWhiteBalanceAsShot) {
     const fs::path folder = root_ / "pictures";
     fs::create_directories(folder);
@@ -1378,6 +1378,8 @@ TEST_F(DevelopPageProgramTest, ACameraDngShowsTheCamerasOwnWhiteBalanceAsShot) {
     // The sliders stand at the camera's balance, to the temperature slider's step.
     EXPECT_EQ(EventNumber(ready, "kelvin"), SliderToKelvin(KelvinToSlider(EventNumber(ready, "asShotKelvin")))) << ready;
     EXPECT_EQ(EventNumber(ready, "tint"), EventNumber(ready, "asShotTint")) << ready;
+    // The temperature's number box shows the Kelvin, not the slider's position.
+    EXPECT_NE(ready.find("\"box\":\"" + std::to_string(EventNumber(ready, "kelvin")) + "\""), std::string::npos) << ready;
     // The group opened shows the entry and the sliders (looked at).
     Events().Mark();
     ClickAt(viewer, {EventNumber(layout, "balanceExpanderX"), EventNumber(layout, "balanceExpanderY")});

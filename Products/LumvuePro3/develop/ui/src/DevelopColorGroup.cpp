@@ -202,8 +202,16 @@ void CDevelopColorGroup::RebuildList() {
 
 void CDevelopColorGroup::RefreshCaption() {
     if (!m_temperature || !m_temperature->GetBitmapSlider()) return;
+    // A RAW picture's temperature is in Kelvin: its edit shows and takes them, where the caption
+    // on the track would be covered by the thumb; the caption names the unit.
+    const bool raw = IsRawImage();
+    if (raw != m_kelvinInEdit) {
+        m_kelvinInEdit = raw;
+        m_temperature->SetEditScale(raw ? FancyEditScale{SliderToKelvin, KelvinToSlider, kLowestKelvin, kHighestKelvin}
+                                        : FancyEditScale{});
+    }
     std::wstring caption = DevelopText(kTemperatureText, L"Temperature");
-    if (IsRawImage()) caption += L" = " + std::to_wstring(Kelvin()) + L" K";
+    if (raw) caption += L" (K)";
     m_temperature->GetBitmapSlider()->SetLabel(caption);
 }
 
@@ -238,6 +246,7 @@ void CDevelopColorGroup::OnImageReady() {
             .Add("asShotKelvin", m_asShotTemperature)
             .Add("asShotTint", m_asShotTint)
             .Add("kelvin", Kelvin())
+            .Add("box", m_temperature->GetEdit() ? m_temperature->GetEdit()->GetValue().utf8_string() : std::string())
             .Add("tint", TintPosition());
     }
 }

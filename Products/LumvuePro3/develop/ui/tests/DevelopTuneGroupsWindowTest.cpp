@@ -267,8 +267,11 @@ TEST_F(DevelopTuneGroupsWindowTest, TheListShowsTheRowsOfTheImageAndLoadsSelectT
     in.wbAsShot = 0, in.wbAbsolute = 1, in.wbAbsTemperature = 3800, in.wbAbsTint = 21, in.wbStrength = 100;
     color->ReadParams(in, nullptr);
     EXPECT_EQ(ListText(list), L"Fluorescent");
-    EXPECT_EQ(color->GetSlider(CDevelopColorGroup::kTemperature)->GetValue(), -40);
-    EXPECT_EQ(color->GetSlider(CDevelopColorGroup::kTemperature)->GetBitmapSlider()->GetLabel(), "Temperature = 3800 K");
+    CSafeFancySlider* temperature = color->GetSlider(CDevelopColorGroup::kTemperature);
+    EXPECT_EQ(temperature->GetValue(), -40);
+    // The Kelvin stand in the edit, where the thumb covers nothing; the caption names the unit.
+    EXPECT_EQ(temperature->GetBitmapSlider()->GetLabel(), "Temperature (K)");
+    EXPECT_EQ(temperature->GetEdit()->GetValue(), "3800");
     in.wbAbsTint = 20;
     color->ReadParams(in, nullptr);
     EXPECT_EQ(ListText(list), L"Custom") << "a tint set by a load does not choose custom, the values do";
@@ -277,12 +280,22 @@ TEST_F(DevelopTuneGroupsWindowTest, TheListShowsTheRowsOfTheImageAndLoadsSelectT
     EXPECT_EQ(ListText(list), L"As shot");
     EXPECT_FALSE(color->GetSlider(CDevelopColorGroup::kStrength)->IsEnabled());
     EXPECT_EQ(page.Count(L"ApplyWithSnapshot"), 0u);
+    // Kelvin typed into the edit move the slider; a number being typed below the scale moves nothing.
+    temperature->GetEdit()->SetValue("65");
+    EXPECT_EQ(temperature->GetValue(), KelvinToSlider(in.wbAbsTemperature));
+    temperature->GetEdit()->SetValue("6500");
+    EXPECT_EQ(temperature->GetValue(), KelvinToSlider(6500));
+    CDevelopParams typed;
+    color->WriteParams(typed);
+    EXPECT_EQ(typed.wbAbsTemperature, 6500);
     // Relative settings of an ordinary picture load as custom.
     page.raw = false;
     column->NotifyImageReady();
     in.wbAsShot = 0, in.wbAbsolute = 0, in.wbRelTemperature = -500, in.wbRelTint = 3;
     color->ReadParams(in, nullptr);
     EXPECT_EQ(ListText(list), L"Custom");
+    EXPECT_EQ(temperature->GetBitmapSlider()->GetLabel(), "Temperature") << "no Kelvin for an ordinary picture";
+    EXPECT_EQ(temperature->GetEdit()->GetValue(), wxString::Format("%d", temperature->GetValue()));
     CDevelopParams out;
     color->WriteParams(out);
     EXPECT_EQ(out.wbRelTemperature, -500);
@@ -425,8 +438,8 @@ TEST_F(DevelopTuneGroupsWindowTest, ARawPictureBalancesInKelvinFromTheCameraAndT
     color->WriteParams(picked);
     EXPECT_EQ(picked.wbAsShot, 0);
     EXPECT_NEAR(picked.wbAbsTemperature, 3000, 200);
-    EXPECT_EQ(color->GetSlider(CDevelopColorGroup::kTemperature)->GetBitmapSlider()->GetLabel(),
-              wxString::Format("Temperature = %d K", picked.wbAbsTemperature));
+    EXPECT_EQ(color->GetSlider(CDevelopColorGroup::kTemperature)->GetEdit()->GetValue(),
+              wxString::Format("%d", picked.wbAbsTemperature));
     EXPECT_EQ(color->GetPickedColor(), RGB(sample[0] >> 8, sample[1] >> 8, sample[2] >> 8));
     // The swatch shows the balance's light, warm here.
     EXPECT_GT(GetRValue(color->SwatchColor()), GetBValue(color->SwatchColor()));

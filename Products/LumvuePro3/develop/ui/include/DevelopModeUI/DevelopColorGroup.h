@@ -67,6 +67,7 @@ private:
     CSafeFancySlider *m_temperature = nullptr, *m_tint = nullptr, *m_strength = nullptr;
     wxWindow* m_swatch = nullptr;
     SliderSetting m_kelvinSetting, m_tintSetting, m_strengthSetting;
+    bool m_kelvinInEdit = false;  // the temperature's edit shows and takes Kelvin (a RAW picture)
     std::vector<int> m_rows;  // the list's rows by position
     std::wstring m_tip;
     COLORREF m_pickedColor = RGB(127, 127, 127);
