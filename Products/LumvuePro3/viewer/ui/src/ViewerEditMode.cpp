@@ -803,8 +803,9 @@ void ViewerEditMode::OnDevelopDecoderEvent(CViewerHelperEvent& event) {
         m_host.Modes().pageModified = false;
     }
     if (!image) return;
-    // A RAW decode at 16 bits a channel has no 8-bit page: its deep page is the develop image.
-    const CImagePtr page(image->GetPageBestDIB());
+    // A RAW decode at 16 bits a channel may have no 8-bit page: its deep page is the develop image.
+    CImagePtr page(image->GetPageDIB());
+    if (page.IsNull()) page = CImagePtr(image->GetPageBestDIB());
     if (page.IsNull()) return;
     KeepDevelopInformation(*image);
     if (m_editor->IsBusy()) {
