@@ -635,9 +635,12 @@ TEST_F(BatchFreshProgramTest, TheOutputsGoBesideTheOriginalsOnlyStartRunsAndTheN
     EXPECT_FALSE(WaitForEvent("batch preset loaded", {"\"name\":\"Last used\"", "\"loaded\":true", "\"operations\":1"})
                      .empty())
         << Events().Since();
+    // The preview of the loaded settings, as the user sees it before going on.
+    EXPECT_FALSE(WaitForEvent("batch preview rendered", {"\"completed\":1"}).empty()) << Events().Since();
     KeepForReader(SettledShot(wizard), "batch-fresh-reopened.png");
     const std::string again = ToTheOptionsPage(wizard);
     EXPECT_NE(again.find("\"subFolder\":\"Batch output\""), std::string::npos) << again;
+    KeepForReader(SettledShot(wizard), "batch-fresh-options-again.png");
     ASSERT_NO_FATAL_FAILURE(PressStart(wizard));
     EXPECT_EQ(Output("identify -format '%w %h' '" + output.string() + "'"), "120 160") << "the same resize";
     Output("xdotool windowfocus --sync " + wizard + " key alt+f");
