@@ -55,18 +55,20 @@ std::vector<int32_t> TakeUpdateMasks() {
 
 class AssetQueriesTest : public AssetRecordsTest {
 protected:
-    // An asset as a scan left it: modified and scan times equal, both flags set.
+    static constexpr double kScannedSize = 2312000;
+    // An asset as a scan left it: modified and scan times equal, its file's size, both flags set.
     int64_t Scanned(const std::wstring& name, bool rotated = false) {
         CDBAssetRec rec;
         Prepare(rec, folderA, name);
         rec.FileModified = rec.LastScanComplete = At(2020, 5, 6, 7, 8);
+        rec.FileSize = kScannedSize;
         rec.HasExifScan = kDBYes;
         rec.HasDatabaseScan = kDBYes;
         rec.ThumbnailRotated = rotated ? kDBYes : kDBNo;
         rec.Width = 4000;
         rec.Height = 3000;
-        rec.ChangedMask[0] = AssetMask1::FileModified | AssetMask1::LastScanComplete | AssetMask1::HasExifScan |
-                             AssetMask1::Width | AssetMask1::Height;
+        rec.ChangedMask[0] = AssetMask1::FileModified | AssetMask1::LastScanComplete | AssetMask1::FileSize |
+                             AssetMask1::HasExifScan | AssetMask1::Width | AssetMask1::Height;
         rec.ChangedMask[1] = AssetMask2::HasDatabaseScan | AssetMask2::ThumbnailRotated;
         EXPECT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
         return rec.AssetID;
@@ -152,6 +154,46 @@ TEST_F(AssetQueriesTest, ScanInfoBits) {
     files.Add(1, rec);
     ASSERT_EQ(assets->GetScanInfo(files, 0, 0, CDBIDVector(), 0, 1, 1, 0, 0, 0, 0, 0), CDBS_SUCCESS);
     EXPECT_EQ(rec->UpdateStatus, 0x1);
+}
+
+// The file as the caller read it against the catalog's record: another modified time (older or
+// newer) or another size asks for a new scan, and with it a new thumbnail; the size counts only
+// where the caller read it, and stays the file's where the request reads the stored one too.
+TEST_F(AssetQueriesTest, AFileOfAnotherTimeOrSizeIsScannedAgain) {
+    const struct {
+        const wchar_t* name;
+        CDBTimestamp modified;
+        std::optional<double> size;  // the file's size as the caller read it
+        uint32_t mask1;
+        uint16_t expected;
+    } cases[] = {
+        {L"unchanged.jpg", At(2020, 5, 6, 7, 8), kScannedSize, 0, 0},
+        {L"older.jpg", At(2019, 1, 2, 3, 4), kScannedSize, 0, 0x1},
+        {L"newer.jpg", At(2020, 5, 6, 7, 9), kScannedSize, 0, 0x1},
+        {L"larger-same-date.jpg", At(2020, 5, 6, 7, 8), kScannedSize + 1, 0, 0x1},
+        {L"smaller-same-date.jpg", At(2020, 5, 6, 7, 8), 738, 0, 0x1},
+        {L"size-not-read.jpg", At(2020, 5, 6, 7, 8), std::nullopt, 0, 0},
+        {L"size-column-read.jpg", At(2020, 5, 6, 7, 8), 738, AssetMask1::FileSize, 0x1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)));
+        Scanned(c.name);
+        CollectionClass<CDBAssetRec> files;
+        auto* rec = new CDBAssetRec;
+        rec->FolderID = folderA;
+        rec->Name = c.name;
+        rec->FileModified = c.modified;
+        if (c.size) {
+            rec->FileSize = *c.size;
+            rec->PresentMask[0] |= AssetMask1::FileSize;
+        }
+        files.Add(1, rec);
+        ASSERT_EQ(assets->GetScanInfo(files, c.mask1, 0, CDBIDVector(), 0, 1, 1, 1, 0, 0, 0, 0), CDBS_SUCCESS);
+        EXPECT_EQ(rec->UpdateStatus, c.expected);
+        if (c.size) {
+            EXPECT_EQ(rec->FileSize, *c.size);
+        }
+    }
 }
 
 TEST_F(AssetQueriesTest, ListsStateAndDirectAppend) {

@@ -3,6 +3,7 @@
 // image type of a name, bulk mode and maintenance with the sub-tables, and the merge of
 // another catalog's assets.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -265,11 +266,19 @@ int CDBAssetTable::ScanInfoOf(CDBAssetRec& rec, uint32_t mask1, uint32_t mask2, 
     }
     if (result != CDBS_SUCCESS) return result;
     const uint64_t modified = rec.FileModified.GetValue() / 10000;
+    // A file rewritten with its date kept (a save that keeps the file date, a copy over it) shows
+    // only in its size: the size the caller read of the file is compared with the stored one.
+    // The record keeps that size where the mask reads the stored one too.
+    const bool sizeRead = (rec.PresentMask[0] & AssetMask1::FileSize) != 0;
+    const double size = rec.FileSize;
     result = GetAssetWithFieldValues(id, mask1 | AssetMask1::HasExifScan | AssetMask1::LastScanComplete,
                                      mask2 | AssetMask2::HasDatabaseScan, definitionIDs, rec, 1);
     if (result != CDBS_SUCCESS) return result;
-    if (modified != rec.LastScanComplete.GetValue() / 10000 || (requireExifScanned && rec.HasExifScan != kDBYes) ||
-        (requireStateFlag && rec.HasDatabaseScan != kDBYes)) {
+    FIELD4* storedSize = sizeRead ? GetField("SIZE") : nullptr;
+    const bool resized = storedSize && std::llround(size) != std::llround(f4double(storedSize));
+    if (sizeRead) rec.FileSize = size;
+    if (modified != rec.LastScanComplete.GetValue() / 10000 || resized ||
+        (requireExifScanned && rec.HasExifScan != kDBYes) || (requireStateFlag && rec.HasDatabaseScan != kDBYes)) {
         status |= 0x1;
         return CDBS_SUCCESS;
     }
