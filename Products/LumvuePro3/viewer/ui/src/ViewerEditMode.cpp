@@ -216,20 +216,8 @@ public:
     // The catalog's thumbnail and reduced picture become the developed ones, and the item's cells
     // show them.
     void ReplaceCatalogPreview(const CImagePtr& image) override {
-        const DirEntryRefCountPtr item = m_host.CurrentItem();
-        CImageCache* cache = m_host.ImageCache();
-        if (!item || !cache || !m_host.Options()) return;
         ThumbSize cell;
-        int largest = 0;
-        {
-            auto thumbnails = m_host.Options()->GetThumbnailOptions();
-            auto locked = thumbnails.Lock();
-            if (!locked.Get()) return;
-            cell = locked->GetThumbSize(0);
-            largest = locked->m_maxDisplayThumbSize;
-        }
-        const bool stored = cache->StoreScaledImage(item, cell.cx, cell.cy, largest, image.GetDIB(), true, 0, true, false);
-        if (CViewerThumbnailListWrapper* strip = m_host.Filmstrip()) strip->RedrawStripItem(m_host.Images().Current());
+        const bool stored = m_host.ImageCommands().ReplaceItemThumbnail(image.GetDIB(), &cell);
         test_events::Event("develop thumbnail replaced").Add("stored", stored).Add("width", cell.cx).Add("height", cell.cy);
     }
     // The file (and its sidecar) were written: the item's times are the disk's again, for this
@@ -635,6 +623,8 @@ int ViewerEditMode::LeaveEditMode() {
         m_host.Manager().Update();
     }
     if (returnMode == kModeView) m_host.Chrome().UpdateFilmstrip(filmstrip::kModeView);
+    // A save wrote over the shown file: its picture, size and facts are read from it again.
+    if (m_host.ImageCommands().TakeRewrittenInEdit()) m_host.ReloadCurrent(true, true);
     if (zoom) {
         // Develop mode's fit gives way to view mode's zoom again.
         m_host.Zoom().State().ChooseFit(zoom->fitMode);

@@ -12,8 +12,10 @@
 #include "Browser/ColorManager.h"
 #include "Browser/Rotate.h"
 #include "ControlsUI/NoShowMessageBox.h"
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ImageCache.h"
 #include "Data/ItemQueries.h"
 #include "Data/VirtualFolder.h"
 #include "Data/MetadataUtility.h"
@@ -49,6 +51,7 @@
 #include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerImageGroup.h"
 #include "ViewerUI/ViewerItemGroup.h"
+#include "ViewerUI/ViewerThumbnailListWrapper.h"
 #include "Win/WidePath.h"
 
 namespace {
@@ -254,7 +257,7 @@ bool ViewerImageGroup::LeaveShownEdits() {
         m_quickEdits.Clear();
         m_host.Modes().imageModified = false;
     }
-    m_savedBefore = false;
+    m_savedBefore = m_rewrittenInEdit = false;
     return true;
 }
 
@@ -486,6 +489,13 @@ int ViewerImageGroup::SaveImage(int useDefaults, const std::wstring& fileName, c
     if (after.clearHistory) m_quickEdits.Clear();
     if (after.reloadEditImage) m_host.LoadEditImage();
     if (after.refreshInPlace) {
+        // The item takes the new file's size and times, and the list's and the strip's cells the
+        // picture written: a save that keeps the file's date gives the catalog's check of the
+        // date nothing to see.
+        if (item->RefreshFindData())
+            if (const std::shared_ptr<CAsset> asset = item->GetAsset()) asset->RefreshFromFileSystem();
+        if (!request.picture.IsNull()) ReplaceItemThumbnail(request.picture);
+        if (m_host.Modes().editMode) m_rewrittenInEdit = true;
         // The rewritten file is read again; the catalog keeps what it held of the item.
         item->ForgetMetadataValues();
         if (heldCatalogInfo) CMetadataUtility::WriteCatalogInfo(item, catalogInfo);
@@ -497,6 +507,25 @@ int ViewerImageGroup::SaveImage(int useDefaults, const std::wstring& fileName, c
     if (!m_host.Modes().editMode && (after.refreshInPlace || after.reloadImage)) m_host.ReloadCurrent(true, true);
     m_savedBefore = true;
     return 1;
+}
+
+bool ViewerImageGroup::ReplaceItemThumbnail(const CDIBPtr& picture, ThumbSize* cell) {
+    const DirEntryRefCountPtr item = m_host.CurrentItem();
+    CImageCache* cache = m_host.ImageCache();
+    if (!item || !cache || !m_host.Options()) return false;
+    ThumbSize size;
+    int largest = 0;
+    {
+        auto thumbnails = m_host.Options()->GetThumbnailOptions();
+        auto locked = thumbnails.Lock();
+        if (!locked.Get()) return false;
+        size = locked->GetThumbSize(0);
+        largest = locked->m_maxDisplayThumbSize;
+    }
+    if (cell) *cell = size;
+    const bool stored = cache->StoreScaledImage(item, size.cx, size.cy, largest, picture, true, 0, true, false);
+    if (CViewerThumbnailListWrapper* strip = m_host.Filmstrip()) strip->RedrawStripItem(m_host.Images().Current());
+    return stored;
 }
 
 std::wstring ViewerImageGroup::LastSaveFolder() {

@@ -17,6 +17,7 @@
 #include "Data/ItemQueries.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIB.h"
 #include "ImageLibUI/ImageView.h"
@@ -28,6 +29,7 @@
 #include "Viewer/ViewerRules.h"
 #include "ViewerUI/ViewerCommandHost.h"
 #include "ViewerUI/ViewerZoomGroup.h"
+#include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 #include "Win/WidePath.h"
 
@@ -242,6 +244,11 @@ void ViewerStatus::UpdateStatusBar() {
         if (pane != kPaneStretch) bar->SetStatusText(l.texts[size_t(pane)], pane);
     }
     bar->SetPaneTip(kPaneCaption, l.captionTip);
+    if (test_events::Enabled())
+        test_events::Event("viewer status shown")
+            .Add("name", win::WideToUtf8(l.texts[kPaneName]))
+            .Add("size", win::WideToUtf8(l.texts[kPaneSize]))
+            .Add("description", win::WideToUtf8(l.texts[kPaneDescription]));
     const wxBitmap* shownIcon = bar->PaneIcon(kPaneName);
     if ((shownIcon == nullptr) == m_typeIcon.IsOk() || (shownIcon && !shownIcon->IsSameAs(m_typeIcon)))
         bar->SetPaneIcon(kPaneName, m_typeIcon);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "Data/DirEntry.h"
 #include "ImageOps/ImagePtr.h"
@@ -16,6 +17,7 @@
 
 class IViewerCommandHost;
 struct SaveDevelopData;
+struct ThumbSize;
 
 class ViewerImageGroup : public ViewerCommandGroup {
 public:
@@ -42,6 +44,13 @@ public:
                   int addSavedCopy);
     // A save succeeded since the viewer came to this item.
     bool SavedBefore() const { return m_savedBefore; }
+    // A save in edit mode wrote over the shown file, whose document still holds the picture as it
+    // was read: true once, for the leave of edit mode, which reads the file again.
+    bool TakeRewrittenInEdit() { return std::exchange(m_rewrittenInEdit, false); }
+    // The catalog's thumbnail of the current item and the cache's picture become `picture` fitted
+    // into the list's cells (their size in `cell`), and the film strip's cell shows it. False when
+    // nothing was stored.
+    bool ReplaceItemThumbnail(const CDIBPtr& picture, ThumbSize* cell = nullptr);
     int OnRotateCommand(int command);
     // Turns the current file upright by its orientation, without loss; asks first with `ask`.
     void AutoRotate(bool ask);
@@ -80,6 +89,7 @@ private:
     CCaptionSettings m_textOverlay;  // as stored; the image view gets a filled-in copy
     bool m_textOverlayLoaded = false;
     bool m_savedBefore = false;  // a save succeeded since the viewer came to this item
+    bool m_rewrittenInEdit = false;  // see TakeRewrittenInEdit
     bool m_quickSave = false;    // the save command writes to the item's name without the dialog
     bool m_shownReportPending = false;  // another item shows; its picture is not reported yet
 };
