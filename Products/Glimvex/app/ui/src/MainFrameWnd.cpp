@@ -582,7 +582,7 @@ void CMainFrameWnd::OnKeyDown(WPARAM key, LPARAM flags, bool alt) {
         }
         return;
     }
-    const bool control = wxGetKeyState(WXK_CONTROL);
+    const bool control = IsKeyDown(WXK_CONTROL);
     if (key == 'O' && control && !alt) {
         OnCommand(MAKEWPARAM(kOpen, 0), 0);
         return;
@@ -601,7 +601,7 @@ void CMainFrameWnd::OnKeyDown(WPARAM key, LPARAM flags, bool alt) {
         }
     }
     // Shift+F10 is the view's context menu, at its centre.
-    if (key == VK_F10 && wxGetKeyState(WXK_SHIFT)) {
+    if (key == VK_F10 && IsKeyDown(WXK_SHIFT)) {
         if (view_) view_->WndProc(WM_CONTEXTMENU, 0, LPARAM(-1));
         return;
     }

@@ -407,6 +407,30 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
     }
 }
 
+// Ctrl+S, shown beside File › Save As…, opens the save-as dialog on the picture as it is shown,
+// unturned, also from a quick press whose Ctrl is up again before the program reads the S, with
+// either Ctrl key; Escape there keeps the viewer.
+TEST_F(GlimvexProgram, AQuickCtrlSOpensSaveAs) {
+    for (const char* keys : {"ctrl+s", "Control_R+s"}) {
+        SCOPED_TRACE(keys);
+        const fs::path log = root_ / "ctrl-s.log";
+        const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+        const std::string frame = FindFrame(viewer);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        // No pause between the presses and the releases: the chord is over before the frame's
+        // turn comes.
+        Output("xdotool windowfocus --sync " + frame + " key --delay 0 " + keys);
+        const std::string dialog = FindDialog(viewer, "^Save As$", frame);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        SettledShot(dialog);
+        Keys(dialog, "Escape");
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 20s, 20ms));
+        EXPECT_EQ(Title(frame), "red.jpg - Glimvex");
+        Keys(frame, "Escape");
+        EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
+    }
+}
+
 // The About box from the Help menu, dark like the frame under either desktop theme: the product,
 // its picture; OK and Escape end it.
 TEST_F(GlimvexProgram, AboutBoxFromTheHelpMenu) {

@@ -18,6 +18,9 @@ namespace {
 
 constexpr const wchar_t* kDefaultClassName = L"Default Class Name .. .";
 
+// The key event being handled: its modifiers are the ones the message saw.
+const wxKeyEvent* g_keyMessage = nullptr;
+
 WPARAM MouseKeys(const wxMouseState& m) {
     WPARAM keys = 0;
     if (m.LeftIsDown()) keys |= MK_LBUTTON;
@@ -55,6 +58,16 @@ HICON LoadIconSized(int id, int size) {
 }
 
 }  // namespace
+
+bool IsKeyDown(int key) {
+    if (!g_keyMessage) return wxGetKeyState(wxKeyCode(key));
+    switch (key) {
+    case WXK_CONTROL: return g_keyMessage->ControlDown();
+    case WXK_SHIFT: return g_keyMessage->ShiftDown();
+    case WXK_ALT: return g_keyMessage->AltDown();
+    default: return wxGetKeyState(wxKeyCode(key));
+    }
+}
 
 WPARAM VirtualKeyOf(int code) {
     if (code >= 'a' && code <= 'z') return WPARAM(code - 'a' + 'A');
@@ -400,7 +413,10 @@ void CWin::Bind(HWND window, const WNDCLASSEXW& wc) {
         if (!vk) return e.Skip();
         const LPARAM flags = down ? 1 : LPARAM(0xC0000001u);
         const UINT message = !down ? WM_KEYUP : e.AltDown() && !e.ControlDown() ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        const wxKeyEvent* outer = g_keyMessage;
+        g_keyMessage = &e;
         Route(window, e, message, vk, flags);
+        g_keyMessage = outer;
     };
     window->Bind(wxEVT_KEY_DOWN, [key](wxKeyEvent& e) { key(e, true); });
     window->Bind(wxEVT_KEY_UP, [key](wxKeyEvent& e) { key(e, false); });

@@ -740,9 +740,9 @@ void PView::ShowContextMenu(POINT screen) {
 void PView::OnKey(UINT message, WPARAM key) {
     glimvex::ViewKeyInput in;
     in.key = key;
-    in.shift = wxGetKeyState(WXK_SHIFT);
-    in.ctrl = wxGetKeyState(WXK_CONTROL);
-    in.alt = wxGetKeyState(WXK_ALT) || message == WM_SYSKEYDOWN;
+    in.shift = IsKeyDown(WXK_SHIFT);
+    in.ctrl = IsKeyDown(WXK_CONTROL);
+    in.alt = IsKeyDown(WXK_ALT) || message == WM_SYSKEYDOWN;
     in.system = message == WM_SYSKEYDOWN;
     in.fullScreen = IsFullScreen();
     in.scrolls = Scrolls();

@@ -84,3 +84,8 @@ private:
 
 // Virtual key of a toolkit key code (letters upper-case), 0 when there is none.
 WPARAM VirtualKeyOf(int wxKeyCode);
+// Whether Ctrl, Shift or Alt (WXK_CONTROL, WXK_SHIFT, WXK_ALT) was down for the key message being
+// handled, as the system's GetKeyState tells it: the toolkit's event says so, where the keyboard
+// may have let Ctrl go before a busy program reads the S of a quick Ctrl+S. Outside a key message,
+// and for other keys, the keyboard's state now.
+bool IsKeyDown(int key);
