@@ -65,6 +65,15 @@ shell::AssociationQuestion AssociationQuestionInBar(std::wstring programTitle, s
             infoBar->AddButton(kAssociationBarYes, "_Yes");
             infoBar->AddButton(kAssociationBarNo, "_No");
             infoBar->AddButton(kAssociationBarNever, "_Don't Ask Again");
+            // A click answers and leaves the keys where the user works: a button that took them
+            // would take them away with the bar.
+            if (GtkWidget* area = infoBar->GetHandle() && GTK_IS_INFO_BAR(infoBar->GetHandle())
+                                      ? gtk_info_bar_get_action_area(GTK_INFO_BAR(infoBar->GetHandle()))
+                                      : nullptr) {
+                GList* buttons = gtk_container_get_children(GTK_CONTAINER(area));
+                for (GList* b = buttons; b; b = b->next) gtk_widget_set_focus_on_click(GTK_WIDGET(b->data), FALSE);
+                g_list_free(buttons);
+            }
             infoBar->Bind(wxEVT_BUTTON, [infoBar, answer, done](wxCommandEvent& event) {
                 const int id = event.GetId();
                 if (id != kAssociationBarYes && id != kAssociationBarNo && id != kAssociationBarNever) {
