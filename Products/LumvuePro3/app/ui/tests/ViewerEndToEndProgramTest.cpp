@@ -73,7 +73,7 @@ protected:
         if (!eventLog.OpenMenu(frame, altKey, title)) return entries;
         const std::string line = eventLog.WaitFor("menu opened", {"\"title\":\"" + title + "\""});
         static const std::regex entry(
-            R"re(\{"text":"((?:[^"\\]|\\.)*)",(?:"id":[0-9]+,)?"enabled":(true|false)(?:,"help":"(?:[^"\\]|\\.)*")?\})re");
+            R"re(\{"text":"((?:[^"\\]|\\.)*)",(?:"id":[0-9]+,)?"enabled":(true|false)(?:,"help":"(?:[^"\\]|\\.)*")?(?:,"key":"[^"]*")?\})re");
         for (auto it = std::sregex_iterator(line.begin(), line.end(), entry); it != std::sregex_iterator(); ++it)
             entries[(*it)[1].str()] = (*it)[2].str() == "true";
         eventLog.Mark();

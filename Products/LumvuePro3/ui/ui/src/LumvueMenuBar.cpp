@@ -11,7 +11,7 @@
 
 namespace {
 // A menu's entries for the test event log: each one's text (without its access letter), id,
-// enabled state and help, when it has one; a pop-up has no id.
+// enabled state, help when it has one, and the key shown beside it; a pop-up has no id.
 test_events::List EntriesOf(const wxMenu& menu) {
     test_events::List entries;
     if (!test_events::Enabled()) return entries;
@@ -22,6 +22,7 @@ test_events::List EntriesOf(const wxMenu& menu) {
         if (!item->IsSubMenu()) entry.Add("id", item->GetId());
         entry.Add("enabled", item->IsEnabled());
         if (!item->GetHelp().empty()) entry.Add("help", item->GetHelp().utf8_string());
+        if (const wxString key = item->GetItemLabel().AfterFirst('\t'); !key.empty()) entry.Add("key", key.utf8_string());
     }
     return entries;
 }

@@ -278,8 +278,8 @@ SELECTION_MENU = [
 # Edit mode: the edit history and leaving; the zoom of the edit view; the quick edits.
 EDIT_MENU = [
     ("&Edit", [
-        ("&Undo", 2311),
-        ("&Redo", 2312),
+        ("&Undo\tCtrl+Z", 2311),
+        ("&Redo\tCtrl+Y", 2312),
         ("Undo &All", 21948),
         None,
         ("&Save", 10420),

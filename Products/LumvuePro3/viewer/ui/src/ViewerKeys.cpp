@@ -12,6 +12,7 @@
 #include "Viewer/ViewerModes.h"
 #include "ViewerUI/ViewerCommandHost.h"
 #include "ViewerUI/ViewerItemGroup.h"
+#include "ViewerUI/ViewerModeGroup.h"
 #include "ViewerUI/ViewerNavigationGroup.h"
 #include "ViewerUI/ViewerStatus.h"
 #include "ViewerUI/ViewerZoomGroup.h"
@@ -30,6 +31,7 @@ void ViewerKeys::OnCharHook(wxKeyEvent& event) {
     }
     if (key != NavigationKey::other) m_host.Documents().Interrupt().OnKey(key);
     if (m_host.ItemCommands().OnItemKey(event)) return;
+    if (OnEditHistoryKey(event)) return;
     // While P is held the status bar names the full path.
     if (event.GetKeyCode() == 'P' && !event.HasAnyModifiers() && !dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
         if (!m_host.Status().PathKeyHeld()) m_host.Status().SetPathKeyHeld(true);
@@ -83,6 +85,24 @@ void ViewerKeys::OnCharHook(wxKeyEvent& event) {
         const bool in = action.command == kWheelZoomAwayCommand;
         if (m_host.Zoom().CanZoom(in)) m_host.Zoom().ZoomStep(in);
     }
+}
+
+bool ViewerKeys::OnEditHistoryKey(const wxKeyEvent& event) {
+    // Edit mode's Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, as the Edit menu shows. Taken here
+    // rather than in the accelerator table, which would take them from a text field as well (a
+    // text layer's words, a caption): the field keeps its own.
+    const ViewerModeState& modes = m_host.Modes();
+    if (!modes.editMode || modes.developMode || dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) return false;
+    const int modifiers = event.GetModifiers();
+    int command = 0;
+    if (event.GetKeyCode() == 'Z' && modifiers == wxMOD_CONTROL) command = kCommandUndo;
+    if ((event.GetKeyCode() == 'Y' && modifiers == wxMOD_CONTROL) ||
+        (event.GetKeyCode() == 'Z' && modifiers == (wxMOD_CONTROL | wxMOD_SHIFT)))
+        command = kCommandRedo;
+    if (!command) return false;
+    // Taken also with nothing to undo or redo: the key means the history here.
+    if (m_host.ModeCommands().IsModeCommandEnabled(command)) m_host.ModeCommands().OnModeCommand(command);
+    return true;
 }
 
 void ViewerKeys::OnKeyUp(wxKeyEvent& event) {

@@ -1,7 +1,7 @@
 // The viewer frame's keys outside its accelerator table: the keys that interrupt a decode, the
-// item keys, the held P that names the full path, the arrows that scroll while held and step
-// otherwise, "+" and "-" that zoom, and their releases. It reaches the frame through
-// IViewerCommandHost.
+// item keys, edit mode's undo and redo keys, the held P that names the full path, the arrows that
+// scroll while held and step otherwise, "+" and "-" that zoom, and their releases. It reaches the
+// frame through IViewerCommandHost.
 #pragma once
 
 class IViewerCommandHost;
@@ -17,6 +17,8 @@ public:
     void OnKeyUp(wxKeyEvent& event);
 
 private:
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in edit mode; true when taken.
+    bool OnEditHistoryKey(const wxKeyEvent& event);
     // Shift and P released.
     void OnFrameKeyUp(wxKeyEvent& event);
 
