@@ -18,6 +18,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/weakref.h>
 
@@ -29,6 +30,7 @@
 #include "ReferenceImage.h"
 #include "Registry/RegistryStore.h"
 #include "ShotTheme.h"
+#include "ProgramTesting/ToolkitWaits.h"
 #include "ViewerTesting/FakeEditManager.h"
 #include "Viewer/HostCallbacks.h"
 #include "ViewerHelpers/BackgroundDecoder.h"
@@ -727,6 +729,48 @@ TEST_F(ViewerModes, EditUndoAndRedoTakeTheOpenGroupsOwnStepsFirst) {
     Run(viewer, kCommandUndo);
     EXPECT_EQ(host->GetUndoPosition(), 0);
     EXPECT_EQ(editor_.calls.size(), 2u);
+    viewer->Destroy();
+}
+
+// Edit mode's history keys as the frame's char hook gets them: Ctrl+Z undoes the applied edit,
+// Ctrl+Y and Ctrl+Shift+Z redo it; with a text field focused the keys are the field's and the
+// history stays; outside edit mode Ctrl+Z is no undo.
+TEST_F(ViewerModes, EditModesHistoryKeysLeaveATextFieldItsOwn) {
+    Viewer* viewer = MakeViewer();
+    const auto press = [&](int key, int modifiers) {
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = key;
+        event.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+        event.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
+        event.m_altDown = (modifiers & wxMOD_ALT) != 0;
+        event.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(event);
+        Settle(5);
+    };
+    Run(viewer, kCommandEdit);
+    ASSERT_TRUE(viewer->Modes().editMode);
+    IHostAppCB* host = viewer->EditMode().GetHostCallbacks();
+    host->OnFilterApplied(Picture(96, 64), CImagePtr(), L"Sharpen", 0);
+    ASSERT_EQ(host->GetUndoPosition(), 1);
+    struct Step {
+        int key, modifiers, position;
+    };
+    const Step steps[] = {{'Z', wxMOD_CONTROL, 0},
+                          {'Y', wxMOD_CONTROL, 1},
+                          {'Z', wxMOD_CONTROL, 0},
+                          {'Z', wxMOD_CONTROL | wxMOD_SHIFT, 1},
+                          {'Z', wxMOD_ALT | wxMOD_CONTROL, 1}};
+    for (const Step& step : steps) {
+        press(step.key, step.modifiers);
+        EXPECT_EQ(host->GetUndoPosition(), step.position) << char(step.key) << " " << step.modifiers;
+    }
+    auto* field = new wxTextCtrl(viewer, wxID_ANY, "words");
+    field->SetFocus();
+    testing_frame::PumpUntil([&] { return wxWindow::FindFocus() == field; });
+    ASSERT_EQ(wxWindow::FindFocus(), field);
+    press('Z', wxMOD_CONTROL);
+    EXPECT_EQ(host->GetUndoPosition(), 1) << "the field's Ctrl+Z";
+    field->Destroy();
     viewer->Destroy();
 }
 
