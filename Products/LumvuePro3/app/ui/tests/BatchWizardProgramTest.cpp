@@ -107,6 +107,15 @@ protected:
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
+    // Start on the options page once the page stands drawn (a loaded preset's preview may still be
+    // coming when it opens, and a key pressed meanwhile can be lost): the run of `files` begins.
+    void PressStart(const std::string& wizard, int files) {
+        SettledShot(wizard);
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + wizard + " key alt+s");
+        ASSERT_FALSE(WaitForEvent("batch run started", {"\"files\":" + std::to_string(files)}).empty())
+            << Events().Since() << ReadFile(log_);
+    }
 
     fs::path log_;
 };
@@ -210,8 +219,7 @@ protected:
         Events().Mark();
         Output("xdotool windowfocus --sync " + wizard + " key alt+n");
         ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
-        Events().Mark();
-        Output("xdotool windowfocus --sync " + wizard + " key alt+s");
+        PressStart(wizard, kFiles);
     }
     fs::path out_;
 };
@@ -244,10 +252,8 @@ protected:
         return shown;
     }
     // Start on the options page: the run on the one picture, to the finish page.
-    void PressStart(const std::string& wizard) {
-        Events().Mark();
-        Output("xdotool windowfocus --sync " + wizard + " key alt+s");
-        ASSERT_FALSE(WaitForEvent("batch run started", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+    void RunFromStart(const std::string& wizard) {
+        ASSERT_NO_FATAL_FAILURE(PressStart(wizard, 1));
         ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":1", "\"done\":1", "\"failed\":0"}, 60s).empty())
             << Events().Since() << ReadFile(log_);
     }
@@ -332,7 +338,7 @@ TEST_F(BatchTurnProgramTest, ARightTurnThenAFitInto800Gives533By800) {
     Events().Mark();
     Output("xdotool windowfocus --sync " + wizard + " key alt+n");
     ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
-    Output("xdotool windowfocus --sync " + wizard + " key alt+s");
+    ASSERT_NO_FATAL_FAILURE(PressStart(wizard, 1));
     ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":1", "\"done\":1", "\"failed\":0"}, 60s).empty())
         << Events().Since() << ReadFile(log_);
     EXPECT_EQ(Output("identify -format '%w %h' '" + (root_ / "pictures" / "out" / "wide.jpg").string() + "'"), "533 800");
@@ -351,8 +357,7 @@ void BatchRunProgramTest::RunTheBatch(DWORD scheme, const std::string& suffix) {
     Output("xdotool windowfocus --sync " + wizard + " key alt+n");
     ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
     KeepForReader(SettledShot(wizard), "batch-run-options-page" + suffix + ".png");
-    Events().Mark();
-    Output("xdotool windowfocus --sync " + wizard + " key alt+s");
+    ASSERT_NO_FATAL_FAILURE(PressStart(wizard, 2));
     ASSERT_FALSE(WaitForEvent("batch finish shown", {"\"files\":2", "\"done\":2", "\"failed\":0"}, 60s).empty())
         << Events().Since() << ReadFile(log_);
     for (const char* name : {"a-red.jpg", "b-green.jpg"}) {
@@ -487,7 +492,7 @@ TEST_F(BatchRunProgramTest, AnExistingOutputIsAskedAboutAndReplaced) {
         Events().Mark();
         Output("xdotool windowfocus --sync " + wizard + " key alt+n");
         ASSERT_FALSE(WaitForEvent("batch options shown").empty()) << Events().Since() << ReadFile(log_);
-        Output("xdotool windowfocus --sync " + wizard + " key alt+s");
+        ASSERT_NO_FATAL_FAILURE(PressStart(wizard, 2));
         const std::string question = NewWindow(pid, before, 60s);
         ASSERT_FALSE(question.empty()) << Events().Since() << ReadFile(log_);
         EXPECT_EQ(question, FindWindow(pid, "^Output File Exists$"));
@@ -612,7 +617,7 @@ TEST_F(BatchFreshProgramTest, TheOutputsGoBesideTheOriginalsOnlyStartRunsAndTheN
     KeepForReader(SettledShot(wizard), "batch-fresh-options-page.png");
     // Next's key does nothing here: the run waits for Start.
     Output("xdotool windowfocus --sync " + wizard + " key alt+n");
-    ASSERT_NO_FATAL_FAILURE(PressStart(wizard));
+    ASSERT_NO_FATAL_FAILURE(RunFromStart(wizard));
     const std::string kept = Events().LinesOf("batch settings kept").empty() ? std::string()
                                                                              : Events().LinesOf("batch settings kept").back();
     EXPECT_NE(kept.find("\"saved\":true"), std::string::npos) << Events().Since();
@@ -641,7 +646,7 @@ TEST_F(BatchFreshProgramTest, TheOutputsGoBesideTheOriginalsOnlyStartRunsAndTheN
     const std::string again = ToTheOptionsPage(wizard);
     EXPECT_NE(again.find("\"subFolder\":\"Batch output\""), std::string::npos) << again;
     KeepForReader(SettledShot(wizard), "batch-fresh-options-again.png");
-    ASSERT_NO_FATAL_FAILURE(PressStart(wizard));
+    ASSERT_NO_FATAL_FAILURE(RunFromStart(wizard));
     EXPECT_EQ(Output("identify -format '%w %h' '" + output.string() + "'"), "120 160") << "the same resize";
     Output("xdotool windowfocus --sync " + wizard + " key alt+f");
     Finish(pid);
