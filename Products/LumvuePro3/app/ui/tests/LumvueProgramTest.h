@@ -29,6 +29,17 @@ protected:
         StoreUserDword(kAppKey, L"ShowStartupWizard", 0);
     }
 
+    // Starts openbox on the test's display, the window manager CI runs the programs under; TearDown
+    // ends it. False when it is not installed or has not taken the screen within 10 s.
+    bool StartWindowManager() {
+        using namespace std::chrono_literals;
+        if (testing_program::Output("command -v openbox").empty()) return false;
+        Start({}, root_ / "openbox.log", {}, "/usr/bin/openbox");
+        return testing_program::WaitUntil([] {
+            return testing_program::Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x") != std::string::npos;
+        }, 10s);
+    }
+
     // The program's browser frame, found by its role (its title names the shown folder); empty
     // after 10 s without.
     static std::string FindFrame(pid_t pid) { return FindWindowOfRole(pid, kFrameRole); }

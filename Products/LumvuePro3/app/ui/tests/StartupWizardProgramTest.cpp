@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +126,52 @@ protected:
     static bool MapsWebKit(pid_t pid) {
         return ReadFile("/proc/" + std::to_string(pid) + "/maps").find("libwebkit2gtk") != std::string::npos;
     }
+    // The WebKit web processes below the program `pid` (in their sandbox's process, where one
+    // runs): one stands behind each web view.
+    static int WebProcesses(pid_t pid) {
+        std::map<pid_t, pid_t> parents;
+        std::vector<pid_t> web;
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+            const std::string stat = ReadFile(entry.path() / "stat");
+            const size_t name = stat.find(" ("), end = stat.rfind(") ");
+            if (name == std::string::npos || end == std::string::npos) continue;
+            std::istringstream rest(stat.substr(end + 2));
+            std::string state;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            const pid_t process = std::atoi(stat.c_str());
+            parents[process] = parent;
+            if (stat.compare(name + 2, 9, "WebKitWeb") == 0) web.push_back(process);
+        }
+        return int(std::count_if(web.begin(), web.end(), [&](pid_t process) {
+            for (pid_t at = process; at > 1; at = parents.count(at) ? parents[at] : 0)
+                if (at == pid) return true;
+            return false;
+        }));
+    }
+    // The window the window manager names active (`_NET_ACTIVE_WINDOW`), as xdotool numbers windows;
+    // empty without one.
+    static std::string ActiveWindow() {
+        const std::string text = Output("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null");
+        const size_t hex = text.find("0x");
+        if (hex == std::string::npos) return {};
+        const unsigned long id = std::stoul(text.substr(hex), nullptr, 16);
+        return id ? std::to_string(id) : std::string();
+    }
+    // The windows the window manager stacks, from the bottom up (`_NET_CLIENT_LIST_STACKING`).
+    static std::vector<std::string> Stacking() {
+        const std::string text = Output("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
+        std::vector<std::string> ids;
+        for (size_t hex = text.find("0x"); hex != std::string::npos; hex = text.find("0x", hex + 2))
+            ids.push_back(std::to_string(std::stoul(text.substr(hex), nullptr, 16)));
+        return ids;
+    }
+    // `window` stands above `below` in the window manager's stacking.
+    static bool StacksAbove(const std::string& window, const std::string& below) {
+        const std::vector<std::string> ids = Stacking();
+        const auto upper = std::find(ids.begin(), ids.end(), window), lower = std::find(ids.begin(), ids.end(), below);
+        return upper != ids.end() && lower != ids.end() && upper > lower;
+    }
     // Opens View › Workspaces › Workspaces… in `frame`; the profile dialog's window.
     std::string OpenWorkspaces(pid_t pid, const std::string& frame) {
         Events().Mark();
@@ -219,6 +267,37 @@ TEST_F(StartupWizardProgramTest, AFirstStartOpensTheWizardAndHelpAndViewOpenItAn
         Output("timeout 5 xdotool windowfocus --sync " + profiles + " key Escape");
         ASSERT_TRUE(WizardCloses(pid, profiles));
         ExpectClosesAndEnds(second, pid, again);
+    }
+}
+
+// Under a window manager the wizard that opens by itself is the active window above the frame, at
+// the first start and at a later one alike: a modal wizard behind the frame would take every
+// click and key while nobody sees it.
+TEST_F(StartupWizardProgramTest, TheWizardOfEachStartIsTheActiveWindowAboveTheFrame) {
+    if (!StartWindowManager()) GTEST_SKIP() << "openbox missing" << ReadFile(root_ / "openbox.log");
+    MakePictures({{"sea", "blue"}});
+    for (const char* start : {"first", "later"}) {
+        SCOPED_TRACE(start);
+        const fs::path log = root_ / (std::string(start) + ".log");
+        Events().Mark();
+        const pid_t pid = Start({}, log);
+        const std::string wizard = WaitForWizardPage(pid, 1);
+        ASSERT_FALSE(wizard.empty()) << Events().Since() << ReadFile(log);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        // The frame has listed its folder behind the wizard: what the start shows has come.
+        ASSERT_FALSE(WaitForEvent("listing complete", {}, 30s).empty()) << Events().Since();
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return ActiveWindow() == wizard; }, 10s))
+            << "active " << ActiveWindow() << ", the wizard " << wizard << ", the frame " << frame;
+        EXPECT_TRUE(StacksAbove(wizard, frame)) << Output("xprop -root _NET_CLIENT_LIST_STACKING");
+        KeepForReader(SettledShot("root"), std::string("startup-wizard-") + start + "-start.png");
+        EXPECT_GT(WebProcesses(pid), 0) << "the wizard's pages";
+        Output("timeout 5 xdotool windowfocus --sync " + wizard + " key Escape");
+        ASSERT_TRUE(WizardCloses(pid, wizard));
+        // Closed, the wizard's web views are gone with their processes.
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return WebProcesses(pid) == 0; }, 20s)) << WebProcesses(pid);
+        ExpectClosesAndEnds(frame, pid, log);
+        EXPECT_EQ(StoredDword(L"ShowStartupWizard"), 1u) << "still ticked";
     }
 }
 

@@ -32,6 +32,7 @@
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
 #include "Foundation/TestEvents.h"
+#include "FoundationUI/WindowMapping.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -120,9 +121,13 @@ void CBrowser::OnStartupStep(wxThreadEvent&) {
     m_startupStepRan = true;
     // Once: the metadata tags are asked of the frame whether it has the focus or not.
     RegisterInterface(kRequestMetadataTagList, static_cast<IRequestHandler*>(this));
-    Commands<CWorkerMessages>().RunStartupChecks();
-    Commands<CWorkerMessages>().StartWatchingMounts();
-    if (!m_bNoBarState) m_viewerFrameTimer.StartOnce(kViewerFrameDelayMs);
+    // The start's own windows (the wizard, the reminders) are modal over the frame: shown before
+    // the window manager has the frame, they stood behind it once it came.
+    CallWhenMapped(*this, [this] {
+        Commands<CWorkerMessages>().RunStartupChecks();
+        Commands<CWorkerMessages>().StartWatchingMounts();
+        if (!m_bNoBarState) m_viewerFrameTimer.StartOnce(kViewerFrameDelayMs);
+    });
 }
 
 bool CBrowser::TryBefore(wxEvent& event) {

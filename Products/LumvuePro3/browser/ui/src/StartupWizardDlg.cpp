@@ -59,15 +59,18 @@ wxStaticText* CStartupPanelDlg::AddTitle(const wxString& text) {
 }
 
 CStartupHTMLDlg::CStartupHTMLDlg(CStartupWizardDlg* wizard) : CStartupPanelDlg(wizard, CStartupWizardDlg::kHtmlTemplate) {
-    m_html = std::make_unique<CStartupHTMLCtrl>(wizard);
-    m_html->Create(this, wxRect(GetClientSize()));
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        if (wxWindow* window = m_html->GetWindow()) window->SetSize(GetClientSize());
+        if (wxWindow* window = m_html ? m_html->GetWindow() : nullptr) window->SetSize(GetClientSize());
         event.Skip();
     });
 }
 
 void CStartupHTMLDlg::ShowPage(int page) {
+    // The web view comes with the first page it shows: a wizard kept on its panels makes none.
+    if (!m_html) {
+        m_html = std::make_unique<CStartupHTMLCtrl>(m_wizard);
+        m_html->Create(this, wxRect(GetClientSize()));
+    }
     m_html->Navigate(StartupPageUrl(m_wizard->Folder(), page));
 }
 

@@ -42,11 +42,13 @@ protected:
     CStartupWizardDlg* m_wizard;
 };
 
-// Panel 0: the page's HTML file, filling the panel.
+// Panel 0: the page's HTML file, filling the panel, in a web view made for the first page shown.
 class CStartupHTMLDlg : public CStartupPanelDlg {
 public:
     explicit CStartupHTMLDlg(CStartupWizardDlg* wizard);
+    // Makes the web view when it shows its first page.
     void ShowPage(int page) override;
+    // Null until the panel has shown a page.
     CStartupHTMLCtrl* Html() const { return m_html.get(); }
 
 private:
