@@ -1,7 +1,9 @@
 // A top-level window as the X server shows it, which is later than the toolkit says: a window
-// shown is mapped once the window manager has taken it.
+// shown is mapped once the window manager has taken it, and one hidden leaves the screen once the
+// server (and the window manager, for its frame) has unmapped it and what it covered has repainted.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 class wxTopLevelWindow;
@@ -11,3 +13,7 @@ class wxTopLevelWindow;
 // loop after the map. A window destroyed first drops the call.
 void CallWhenMapped(wxTopLevelWindow& window, std::function<void()> call);
 
+// Hides `window` and returns once the server no longer shows it nor a frame around it, and the
+// program's own windows it covered have repainted; at the latest after `within`. False when it
+// was still on the screen then.
+bool HideFromScreen(wxTopLevelWindow& window, std::chrono::milliseconds within);

@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <wx/gdicmn.h>
 
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -38,6 +41,20 @@ protected:
         return testing_program::WaitUntil([] {
             return testing_program::Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x") != std::string::npos;
         }, 10s);
+    }
+
+    // The place and size of `window`'s client area on the screen, as the X server has it; empty
+    // when the window cannot be read.
+    static wxRect ScreenRect(const std::string& window) {
+        const std::string info = testing_program::Output("xwininfo -id " + window + " 2>/dev/null");
+        int values[4] = {};
+        const char* labels[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+        for (int i = 0; i < 4; ++i) {
+            const size_t at = info.find(labels[i]);
+            if (at == std::string::npos) return {};
+            values[i] = std::atoi(info.c_str() + at + std::strlen(labels[i]));
+        }
+        return wxRect(values[0], values[1], values[2], values[3]);
     }
 
     // The program's browser frame, found by its role (its title names the shown folder); empty

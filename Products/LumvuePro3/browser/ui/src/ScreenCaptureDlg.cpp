@@ -28,6 +28,7 @@
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "FoundationUI/WindowMapping.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/SaveAs.h"
@@ -652,6 +653,9 @@ void CScreenCaptureDlg::OnOK(wxCommandEvent&) {
                              ? wxString::Format(wxString(Text(kCaptureHotKeyTipText)), CHotKeyCtrl::Describe(m_virtualKey, m_hotKeyModifiers))
                              : wxString::Format(wxString(Text(kCaptureTimerTipText)), m_timerDelay);
     screencap::SetTipsHandler([tip](bool show) { ShowCaptureTips(show, tip); });
+    // At once, the picture is taken as the capture starts: the set-up leaves the screen first, and
+    // what it covered is drawn again.
+    if (m_trigger == kTriggerAtOnce) HideFromScreen(*this, std::chrono::seconds(2));
     const int started = StartScreenCapture(&m_record);
     test_events::Event("screen capture started").Add("source", m_source).Add("trigger", m_trigger).Add("result", started);
     if (started != kCaptureStarted) RestoreFrames();
