@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -193,13 +194,24 @@ BOOL COptionsDlg::OnInitDialog() {
     const int startup = app ? app->GetSettings().startup : 0;
     m_startup->SetValue(GetProfileInt(m_frame->GetSectionName().c_str(), L"SystemLoad", startup) != 0);
 
-    // A dialog over the whole frame would hide the preview: the frame moves up by half its height.
-    m_frameRect = window->GetScreenRect();
+    // A dialog over the whole frame would hide the preview: the dialog goes beside the frame, below,
+    // above, left or right of it, where the screen holds it whole. The frame stays where it stands:
+    // moved up out of the screen, a window manager put it in the screen's corner.
+    const wxRect frameRect = window->GetScreenRect();
     const wxRect dialog = GetScreenRect();
-    m_movedFrame = false;
-    if (dialog.Contains(m_frameRect.GetTopLeft()) && dialog.Contains(m_frameRect.GetBottomRight())) {
-        window->Move(m_frameRect.x, m_frameRect.y - m_frameRect.height / 2);
-        m_movedFrame = true;
+    if (dialog.Contains(frameRect.GetTopLeft()) && dialog.Contains(frameRect.GetBottomRight())) {
+        const int display = wxDisplay::GetFromWindow(window);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+        const int gap = FromDIP(8);
+        const wxPoint beside[] = {{dialog.x, frameRect.GetBottom() + 1 + gap},
+                                  {dialog.x, frameRect.y - gap - dialog.height},
+                                  {frameRect.x - gap - dialog.width, dialog.y},
+                                  {frameRect.GetRight() + 1 + gap, dialog.y}};
+        for (const wxPoint& at : beside)
+            if (area.Contains(wxRect(at, dialog.GetSize()))) {
+                Move(at);
+                break;
+            }
     }
 
     // The style names in the themes' order, unsorted, so that entry i is theme i.
@@ -315,7 +327,6 @@ void COptionsDlg::DestroyWindow() {
     m_restored = true;
     wxWindow* window = m_frame->GetFrameWindow();
     m_frame->PauseShow(m_wasPaused);
-    if (m_movedFrame) window->Move(m_frameRect.x, m_frameRect.y);
     window->Enable();
     m_frame->HideButtons(TRUE, FALSE);
     m_frame->Render(m_frame->GetOpacity(), false);

@@ -496,6 +496,37 @@ TEST_F(FrameWindowProgram, OptionsFromTheFramesMenuOpensItsDialogAndCancelLeaves
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
+// Under a window manager the frame stays where it stands while its options dialog is open and after
+// it closes: the screen shows it at the same place throughout.
+TEST_F(FrameWindowProgram, UnderAWindowManagerTheFrameStaysInPlaceWhileItsOptionsAreOpen) {
+    if (Output("command -v openbox").empty()) GTEST_SKIP() << "openbox missing";
+    Start({}, root_ / "openbox.log", {}, "/usr/bin/openbox");
+    ASSERT_TRUE(WaitUntil([] { return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x") != std::string::npos; }, 10s));
+    MakePictures({{"a", "#3060c0"}});
+    const pid_t pid = StartFrames();
+    const std::string first = Drawn("Frame1");
+    ASSERT_FALSE(first.empty()) << events_.Since();
+    const std::string window = std::to_string(Field(first, "window"));
+    const std::string stands =
+        "Position: " + std::to_string(Field(first, "x")) + "," + std::to_string(Field(first, "y")) + " (screen: 0)";
+    const auto place = [&] {
+        const std::string geometry = Output("xdotool getwindowgeometry " + window);
+        const size_t at = geometry.find("Position: ");
+        return at == std::string::npos ? std::string() : geometry.substr(at, geometry.find('\n', at) - at);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return place() == stands; }, 10s)) << place() << " wanted " << stands;
+    const std::string dialog = OpenOptions(pid, first);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    ShotForReader("root", "framoria-options-over-the-frame.png");
+    EXPECT_EQ(place(), stands) << "with the options open";
+    events_.Mark();
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_FALSE(Drawn("Frame1", {"\"alpha\":242"}).empty()) << events_.Since();
+    EXPECT_EQ(place(), stands) << "after the options";
+    EXPECT_EQ(RunWithoutDisplay({"/kill"}, root_ / "kill.log"), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 TEST_F(FrameWindowProgram, ANewDurationChosenInTheOptionsSetsTheFramesPace) {
     MakePictures({{"a", "#3060c0"}, {"b", "#c06030"}, {"c", "#30c060"}});
     const pid_t pid = StartFrames();

@@ -252,10 +252,9 @@ TEST_F(FrameOptionsDialog, TheOpacityPreviewShowsAtOnceAndCancelBringsBackTheFra
     ASSERT_TRUE(PumpUntil([&] { return ScreenNear(Centre(frame), Over(95, kBlue)); })) << "the frame at 95 %";
     Options(frame, [&](wxDialog& dialog) {
         EXPECT_EQ(hide_->GetOpenDialogKind(), kOptionsDialog);
-        // Opened over the whole frame, the dialog moved the frame up by half its height.
-        EXPECT_EQ(frame->GetHwnd()->GetPosition(), wxPoint(place.x, place.y - frame->GetHwnd()->GetSize().y / 2));
-        // Moved aside, as a person moves it to see the frame.
-        dialog.Move(0, 500);
+        // Opened over the whole frame, the dialog stands beside it, and the frame where it stood.
+        EXPECT_EQ(frame->GetHwnd()->GetPosition(), place);
+        EXPECT_FALSE(dialog.GetScreenRect().Intersects(frame->GetHwnd()->GetScreenRect()));
         Slide(&dialog, kOptOpacity, 20);
         EXPECT_EQ(Control<wxStaticText>(&dialog, kOptOpacityText)->GetLabel(), "20%");
         EXPECT_TRUE(PumpUntil([&] { return ScreenNear(Centre(frame), Over(20, kBlue)); })) << "the preview at 20 %";

@@ -69,10 +69,8 @@ public:
     BOOL OnInitDialog();
     // The duration slider's label for a position.
     void ShowDuration(int pos);
-    // Restores the frame: its play state, its place, enabled, buttons hidden, its own opacity.
+    // Restores the frame: its play state, enabled, buttons hidden, its own opacity.
     void DestroyWindow();
-    // True when opening moved the frame out from under the dialog.
-    bool MovedFrame() const { return m_movedFrame; }
 
 private:
     void OnOK(wxCommandEvent& event);
@@ -85,8 +83,6 @@ private:
 
     IOptionsFrame* m_frame;
     BOOL m_wasPaused = FALSE;
-    wxRect m_frameRect;
-    bool m_movedFrame = false;
     bool m_restored = false;
     wxTextCtrl* m_folder;
     wxCheckBox *m_subfolders, *m_onTop, *m_startup, *m_timingToAll, *m_lookToAll;
