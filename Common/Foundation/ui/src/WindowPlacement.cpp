@@ -1,7 +1,10 @@
 #include "FoundationUI/WindowPlacement.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <cwchar>
+#include <map>
 
 #include <gtk/gtk.h>
 
@@ -11,6 +14,7 @@
 #include <wx/toplevel.h>
 
 #include "Foundation/ComboHistory.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WxComboList.h"
 #include "Registry/Registry.h"
 #include "Win/IniFile.h"
@@ -79,6 +83,90 @@ void KeepNormalSizeForRestore(wxTopLevelWindow& window) {
     if (GdkWindow* made = gtk_widget_get_window(widget)) gdk_window_resize(made, width, height);
 }
 
+// The normal rectangle (neither maximised nor minimised) of each window whose placement was put
+// into effect: its own rectangle is the maximised one while it is maximised. The window manager
+// gives the state before the maximised size, so that size is never taken for the normal one.
+struct TrackedPlace {
+    wxRect normal;
+    wxRect told;  // what the test event log heard last
+    bool toldMaximised = false;
+};
+
+std::map<const wxWindow*, TrackedPlace>& Normals() {
+    static std::map<const wxWindow*, TrackedPlace> normals;
+    return normals;
+}
+
+// Keeps the window's rectangle while it is normal, and tells the test event log where it stands
+// when that changed.
+void RememberNormalRect(wxTopLevelWindow* tlw) {
+    TrackedPlace& place = Normals()[tlw];
+    const bool maximised = tlw->IsMaximized();
+    const wxRect r = tlw->GetRect();
+    if (!maximised && !tlw->IsIconized() && !tlw->IsFullScreen()) place.normal = r;
+    if (r == place.told && maximised == place.toldMaximised) return;
+    place.told = r;
+    place.toldMaximised = maximised;
+    const wxSize client = tlw->GetClientSize();
+    test_events::Event("window placed")
+        .Add("name", tlw->GetName().ToStdString())
+        .Add("left", r.x)
+        .Add("top", r.y)
+        .Add("width", client.x)
+        .Add("height", client.y)
+        .Add("maximised", maximised);
+}
+
+void TrackNormalRect(wxWindow* window) {
+    auto* tlw = dynamic_cast<wxTopLevelWindow*>(window);
+    auto* widget = tlw ? static_cast<GtkWidget*>(tlw->GetHandle()) : nullptr;
+    if (!widget || Normals().count(tlw)) return;
+    Normals()[tlw].normal = tlw->GetRect();
+    tlw->Bind(wxEVT_MOVE, [tlw](wxMoveEvent& event) {
+        event.Skip();
+        RememberNormalRect(tlw);
+    });
+    // The size as the toolkit gives it, once the window has taken it (the frames' size events do
+    // not come past their own handlers).
+    g_signal_connect_after(widget, "size-allocate", G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer data) {
+        RememberNormalRect(static_cast<wxTopLevelWindow*>(data));
+    }), tlw);
+    tlw->Bind(wxEVT_DESTROY, [tlw](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == tlw) Normals().erase(tlw);
+    });
+}
+
+// A window manager places a new window itself unless told that the user chose its place
+// (USPosition), which the toolkit never says of the place it was given: a stored place is the
+// user's. The toolkit sets its size hints again until it shows the window, so the hint goes in as
+// the window is shown, just before the toolkit sends the hints with the map, beside the same limits.
+void TellUserPlaceBeforeMap(GtkContainer* container, gpointer data) {
+    auto* widget = GTK_WIDGET(container);
+    if (!gtk_widget_get_visible(widget) || gtk_widget_get_mapped(widget)) return;
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&TellUserPlaceBeforeMap), data);
+    auto* tlw = static_cast<wxTopLevelWindow*>(data);
+    const wxSize decor = tlw->GetSize() - tlw->GetClientSize();
+    const wxSize least = tlw->GetMinSize(), most = tlw->GetMaxSize();
+    GdkGeometry hints{};
+    hints.min_width = least.x > decor.x ? least.x - decor.x : 1;
+    hints.min_height = least.y > decor.y ? least.y - decor.y : 1;
+    hints.max_width = most.x > 0 ? std::max(most.x - decor.x, hints.min_width) : INT_MAX;
+    hints.max_height = most.y > 0 ? std::max(most.y - decor.y, hints.min_height) : INT_MAX;
+    gtk_window_set_geometry_hints(GTK_WINDOW(widget), nullptr, &hints,
+                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE | GDK_HINT_USER_POS));
+    // The unmapped window at that place, where the window manager reads it as the map comes.
+    if (GdkWindow* made = gtk_widget_get_window(widget)) gdk_window_move(made, tlw->GetPosition().x, tlw->GetPosition().y);
+}
+
+void KeepPlaceWhenShown(wxWindow* window) {
+    auto* tlw = dynamic_cast<wxTopLevelWindow*>(window);
+    auto* widget = tlw ? static_cast<GtkWidget*>(tlw->GetHandle()) : nullptr;
+    if (!widget || !GTK_IS_WINDOW(widget) || tlw->IsShown()) return;
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&TellUserPlaceBeforeMap), tlw);
+    g_signal_connect(widget, "check-resize", G_CALLBACK(TellUserPlaceBeforeMap), tlw);
+}
+
 }  // namespace
 
 std::vector<uint8_t> PlacementToBytes(const WINDOWPLACEMENT& wp) {
@@ -144,6 +232,9 @@ WINDOWPLACEMENT GetWindowPlacement(wxWindow* window) {
     wp.ptMinPosition = {-1, -1};
     wp.ptMaxPosition = {-1, -1};
     wxRect r = window->GetRect();
+    if (tlw && (tlw->IsMaximized() || tlw->IsIconized()))
+        if (const auto tracked = Normals().find(tlw); tracked != Normals().end() && !tracked->second.normal.IsEmpty())
+            r = tracked->second.normal;
     wp.rcNormalPosition = {r.x, r.y, r.x + r.width, r.y + r.height};
     return wp;
 }
@@ -176,7 +267,11 @@ void SetWindowPlacement(wxWindow* window, const WINDOWPLACEMENT& wp) {
     if (!window) return;
     const RECT& r = wp.rcNormalPosition;
     if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(window); tlw && tlw->IsMaximized()) tlw->Maximize(false);
-    if (r.right > r.left && r.bottom > r.top) window->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (r.right > r.left && r.bottom > r.top) {
+        window->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        KeepPlaceWhenShown(window);
+    }
+    TrackNormalRect(window);
     ShowWindow(window, int(wp.showCmd));
 }
 
@@ -235,7 +330,9 @@ int RestoreModeWindowPlacement(const wchar_t* subKey, const wchar_t* valueName, 
             rect.SetPosition(area.GetPosition());
         }
         window->SetSize(rect);
+        KeepPlaceWhenShown(window);
     }
+    TrackNormalRect(window);
     return show;
 }
 
