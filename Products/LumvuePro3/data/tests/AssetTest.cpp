@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
@@ -17,6 +18,7 @@
 #include "Data/FolderFactory.h"
 #include "Data/MetadataValue.h"
 #include "Data/Thumbnails.h"
+#include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "Metadata/MetadataKinds.h"
 #include "Win/TextCodec.h"
@@ -356,6 +358,33 @@ TEST(CAsset, DisplayTexts) {
     // Nothing known and no image test: the file is no readable image, so no text.
     CAsset unknown(manager, folder.Path("a.jpg"), nullptr);
     EXPECT_EQ(unknown.GetDimensionsText(0), L"");
+    SetDefaultResourceModule(nullptr);
+}
+
+// With the program's own texts the size has its unit and the orientation its word: the bundle
+// lacked them, and the properties showed "Size 2,312".
+TEST(CAsset, DisplayTextsTakeTheBundlesUnits) {
+    ResourceModule bundle;
+    std::wstring error;
+    ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", bundle, error)) << error;
+    SetDefaultResourceModule(&bundle);
+    Folder folder;
+    CDataManager manager;
+    std::ofstream(folder.root / "a.jpg") << std::string(2312 * 1024, 'x');
+    CAsset asset(manager, folder.Path("a.jpg"), nullptr);
+    const std::wstring size = asset.GetSizeText(0);
+    EXPECT_TRUE(size.starts_with(L"2") && size.ends_with(L"312 KB")) << win::WideToUtf8(size);
+    for (const auto& [width, height, word] : {std::tuple{640, 480, L"Landscape"}, std::tuple{480, 640, L"Portrait"}}) {
+        CAsset picture(manager, folder.Path("a.jpg"), nullptr);
+        CDBAssetRec record;
+        record.Width = width;
+        record.Height = height;
+        record.BitsPerPixel = 24;
+        record.PageCount = 1;
+        record.PresentMask[0] = AssetMask1::Width | AssetMask1::Height | AssetMask1::BitsPerPixel | AssetMask1::PageCount;
+        picture.MergeFrom(record);
+        EXPECT_EQ(picture.GetOrientationText(1), word);
+    }
     SetDefaultResourceModule(nullptr);
 }
 
