@@ -126,9 +126,14 @@ def thumb(width, height, dragging):
     return c
 
 
+def groove_top(height):
+    """A slider tall enough for a caption keeps its groove below the caption's line."""
+    return height - 6.5 if height >= 24 else height / 2 - 2.5
+
+
 def channel(width, height, active):
     c = Canvas(width, height, (0, 0, 0, 0))
-    top = height / 2 - 2.5
+    top = groove_top(height)
     c.fill(box(2, top, width - 2, top + 5), (120, 120, 130))
     c.fill(box(3, top + 1, width - 3, top + 4), (90, 140, 230) if active else (235, 235, 240))
     return c
@@ -142,7 +147,7 @@ def tinted_channel(width, height, active, hue, dark):
         c.fill(box(4, 2, 11, height - 2), (110, 110, 120))
         c.fill(box(5, 3, 10, height - 3), fill)
     else:
-        top = height / 2 - 2.5
+        top = groove_top(height)
         c.fill(box(2, top, width - 2, top + 5), (110, 110, 120))
         c.fill(box(3, top + 1, width - 3, top + 4), fill)
     return c

@@ -170,7 +170,7 @@ TEST(Artwork, BitmapsAndCursorsAsToolkitObjects) {
     const wxImage channel = LoadResourceBitmap(&Bundle(), 3603).ConvertToImage();
     ASSERT_TRUE(channel.HasAlpha());
     EXPECT_EQ(channel.GetAlpha(0, 0), 0);
-    EXPECT_EQ(channel.GetAlpha(85, 12), 255);
+    EXPECT_EQ(channel.GetAlpha(85, 20), 255);  // the groove, below the caption's line
     EXPECT_FALSE(LoadResourceBitmap(&Bundle(), 1).IsOk());
 
     const wxCursor cursor = LoadResourceCursor(&Bundle(), 7004);

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -141,6 +143,28 @@ TEST_F(Sliders, CaptionColourIsJudgedAgainOnlyWhenWhatItShowsOverChanges) {
     EXPECT_EQ(fancy->captionBoxesPainted, 3) << "a narrower caption box";
 }
 
+// Every horizontal look tall enough for a caption keeps its groove below the caption's baseline,
+// so that the caption is not struck through by it.
+TEST_F(Sliders, TheCaptionStandsAboveTheGroove) {
+    wxClientDC measure(panel);
+    measure.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    int height = 0, descent = 0;
+    measure.GetTextExtent("Amount", nullptr, &height, &descent);
+    const int baseline = 2 + height - descent;  // the caption is drawn 2 pixels down
+    for (int style = 0; style < kFancySliderStyleCount; ++style) {
+        const FancySliderStyle& look = GetFancySliderStyle(style);
+        if (look.vertical || look.height < 24) continue;
+        CFancySlider* slider = Fancy(style, 0, 100, 30);
+        const SliderPicture& channel = slider->GetBitmapSlider()->Bitmaps().Channel();
+        ASSERT_FALSE(channel.IsNull()) << style;
+        const int x = channel.width / 2;
+        int groove = 1;
+        while (groove < channel.height && channel.At(x, groove) == channel.At(x, 1)) ++groove;
+        EXPECT_GE(groove, baseline) << "look " << style;
+        slider->Destroy();
+    }
+}
+
 TEST_F(Sliders, GalleryOfEveryLookAndTheZoomSlider) {
     wxBitmap canvas(2 * 250, 40 * 56 + 30 + 40, 24);
     wxMemoryDC dc(canvas);
@@ -192,7 +216,8 @@ TEST_F(Sliders, GalleryOfEveryLookAndTheZoomSlider) {
     DrawFancy(styled, dc, wxPoint(254, 40 * 56 + 34));
     styled->Destroy();
     dc.SelectObject(wxNullBitmap);
-    EXPECT_TRUE(MatchesReference(canvas.ConvertToImage(), "sliders-gallery"));
+    // The right-hand column is every look disabled: its captions are grey on purpose.
+    EXPECT_TRUE(MatchesReference(canvas.ConvertToImage(), "sliders-gallery", {wxRect(250, 0, 250, 40 * 56)}));
 }
 
 TEST_F(Sliders, BitmapSliderPostsIdAndPositionAndIgnoresInputWhenDisabled) {
