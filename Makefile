@@ -11,7 +11,7 @@ export CCACHE_NOHASHDIR := 1
 # evict each other.
 export CCACHE_MAXSIZE := 20G
 
-.PHONY: run glimvex framoria install uninstall test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
+.PHONY: run glimvex framoria install uninstall test bench fuzz bootstrap build test-unit test-gui test-gui-loaded test-asan test-tsan clean \
         configure-asan configure-tsan build-asan build-tsan build-bench run-asan run-tsan run-fuzz disk-room
 
 # Each step of `make test` says how long it took ("step <name>: <seconds> s").
@@ -96,8 +96,17 @@ test-unit:
 # processors run at once, since a window test mostly waits for paints and events (one that starts
 # the suite's programs counts as three).
 GUI_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
+GUI_TESTS = $(CURDIR)/scripts/retry-no-display -L gui -j $(GUI_JOBS) --output-on-failure --timeout 600
 test-gui:
-	$(STEP) 'cd $(BUILD) && $(CURDIR)/scripts/retry-no-display -L gui -j $(GUI_JOBS) --output-on-failure --timeout 600'
+	$(STEP) 'cd $(BUILD) && $(GUI_TESTS)'
+
+# The same window tests on a machine as busy as a developer's or CI's often is: beside a CPU load
+# of three times the processors (stress-ng) and a compiler on each processor (scripts/loaded),
+# which end with them. A change to a window test or to the harness is checked with it; `make
+# test` keeps the plain order. TESTS (a ctest regular expression) runs some of them:
+# `make test-gui-loaded TESTS='^ViewerGroupsProgramTest\.'`. The test programs must be built.
+test-gui-loaded: bootstrap
+	$(STEP) 'cd $(BUILD) && $(CURDIR)/scripts/loaded . $(GUI_TESTS)$(if $(TESTS), -R "$(TESTS)")'
 
 # The window tests the sanitizer builds also run: the test programs that hold them (built with
 # every library, plug-in and program they start, all instrumented) and a ctest name pattern.
