@@ -140,7 +140,7 @@ protected:
                     testing_program::IsDialog(line))
                     found = line;
             return !found.empty();
-        }, 20s);
+        }, testing_program::kHangBound);
         return found;
     }
     // The comparison's tool bar button of a layout (one to four pictures), the first ones of the bar.

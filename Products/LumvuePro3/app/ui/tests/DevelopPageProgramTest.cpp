@@ -147,7 +147,7 @@ protected:
                 const auto lines = Events().LinesOf("develop preview");
                 return !lines.empty() && EventNumber(lines.back(), "exposure") > 0;
             },
-            10s, 100ms);
+            testing_program::kHangBound, 100ms);
     }
     // A click right of the middle of the exposure slider (the page's first control in `layout`),
     // events marked just before: true once a preview has rendered the brighter picture.
@@ -681,10 +681,15 @@ TEST_F(DevelopPageProgramTest, ACurveNodeDraggedUpBrightensThePreviewAndADisplay
            " mousemove_relative -- 0 -10 sleep 0.1 mousemove_relative -- 0 -10 sleep 0.1 mouseup 1");
     ASSERT_FALSE(WaitForEvent("develop group changed", {"\"group\":\"Curves\""}).empty()) << Events().Since();
     ASSERT_FALSE(WaitForEvent("develop preview", {"\"rendered\":true"}).empty()) << Events().Since() << ReadFile(log);
-    const wxImage after = SettledShot(viewer);
+    // The rendered preview is painted after its event: the shot waits for it.
+    wxImage after;
+    EXPECT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) {
+        after = shot;
+        return shot.GetSize() == before.GetSize() &&
+               shot.GetGreen(picture.x, picture.y) > before.GetGreen(picture.x, picture.y) + 15;
+    })) << "the grey at " << picture.x << "," << picture.y << ": " << int(after.GetGreen(picture.x, picture.y)) << " after "
+        << int(before.GetGreen(picture.x, picture.y));
     KeepForReader(after, "develop-tune-curve.png");
-    EXPECT_GT(after.GetGreen(picture.x, picture.y), before.GetGreen(picture.x, picture.y) + 15)
-        << "the grey at " << picture.x << "," << picture.y;
 
     // The colour-profile group, with the curves closed to make room: the check box switches the
     // list on, the keys pick the last profile.
@@ -841,7 +846,7 @@ TEST_F(DevelopPageProgramTest, TheTabsButtonsUndoAndRedoTheirHelpOpensAndTheGeom
             const auto lines = Events().LinesOf("develop preview");
             return !lines.empty() && EventNumber(lines.back(), "exposure") == 0;
         },
-        10s, 100ms))
+        testing_program::kHangBound, 100ms))
         << Events().Since();
     const std::string undone = WaitForEvent("develop tab buttons", {"\"undoX\":0"});
     ASSERT_FALSE(undone.empty()) << Events().Since();

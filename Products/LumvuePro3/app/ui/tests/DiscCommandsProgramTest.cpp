@@ -155,7 +155,7 @@ TEST_F(DiscCommandsProgramTest, NewDiscWarnsThenNamesAndCataloguesTheDisc) {
     Output("xdotool key n");
     const std::string refused = Focused(pid, "^Catalogue a Disc$");
     ASSERT_FALSE(refused.empty()) << ReadFile(log);
-    EXPECT_TRUE(FindWindow(pid, "^Multisession Discs$").empty());
+    EXPECT_TRUE(FindWindow(pid, "^Multisession Discs$", 10s).empty());
     Output("xdotool key --window " + refused + " Return");
     EXPECT_TRUE(Gone(pid, "^Catalogue a Disc$"));
     ExpectClosesAndEnds(frame, pid, log);

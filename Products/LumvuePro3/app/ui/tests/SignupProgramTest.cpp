@@ -126,7 +126,7 @@ TEST_F(SignupProgramTest, SixDaysAfterTheLastOfferTheStartOffersNothing) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // The start-up step has run once the first listing is complete.
     EXPECT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
-    EXPECT_TRUE(FindWindow(pid, kTitle).empty());
+    EXPECT_TRUE(FindWindow(pid, kTitle, 10s).empty());
     ExpectClosesAndEnds(frame, pid, log);
     EXPECT_FALSE(fs::exists(Posted()));
 }

@@ -341,12 +341,21 @@ protected:
     // never came or nothing was written; the question is kept for the reader as `questionShot`.
     bool SaveTheEditAs(pid_t pid, const fs::path& saved, const std::string& questionShot = {}) {
         const std::string query = FindWindow(pid, "^Unsaved changes$");
-        if (query.empty()) return false;
+        if (query.empty()) {
+            ADD_FAILURE() << "the Unsaved changes question never showed";
+            return false;
+        }
         if (!questionShot.empty()) KeepForReader(SettledShot(query), questionShot);
         Output("xdotool windowfocus --sync " + query + " key Return");
         const std::string chooser = FindWindow(pid, "^Save As$");
-        return !chooser.empty() &&
-               testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
+        if (chooser.empty()) {
+            ADD_FAILURE() << "Save As never showed";
+            return false;
+        }
+        if (testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
+            return true;
+        ADD_FAILURE() << "Save As never wrote " << saved;
+        return false;
     }
     // How many pixels differ between two files as ImageMagick reads them.
     static long DifferingPixels(const fs::path& a, const fs::path& b) {

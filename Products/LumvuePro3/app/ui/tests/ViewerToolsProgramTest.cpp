@@ -333,12 +333,15 @@ TEST_F(ViewerToolsProgramTest, ALineDrawnAlongATiltedBarStraightensThePicture) {
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
     ASSERT_FALSE(events_.WaitFor("image painted", {"\"item\":\"tilted.png\""}).empty()) << events_.Since();
     ASSERT_FALSE(OpenFromAdjustMenu(viewer, "o Return", "ROTATE").empty()) << events_.Since() << ReadFile(log);
+    // The page opens with its alignment grid ticked: the lines lie over the picture before
+    // anything is turned, every 50 pixels (painted after the page, which a busy machine shows
+    // settled before them).
+    const wxRect overPicture(kSmallPictureOrigin + wxPoint(0, 5), wxSize(240, 35));
+    std::vector<int> lines;
+    ASSERT_TRUE(WaitForShot(viewer, [&](const wxImage& shot) { return (lines = GreyColumns(shot, overPicture)).size() >= 4; }))
+        << "the grid over the unturned picture";
     const wxImage page = SettledShot(viewer);
     KeepForReader(page, "viewer-straighten-page.png");
-    // The page opens with its alignment grid ticked: the lines lie over the picture before
-    // anything is turned, every 50 pixels.
-    const std::vector<int> lines = GreyColumns(page, wxRect(kSmallPictureOrigin + wxPoint(0, 5), wxSize(240, 35)));
-    ASSERT_GE(lines.size(), 4u) << "the grid over the unturned picture";
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_EQ(lines[i] - lines[i - 1], 50) << "line " << i;
     ClickAt(viewer, kStraightenHorizontal);

@@ -26,6 +26,12 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
     return done();
 }
 
+// The one bound of a wait for a state that is to come, which only a hang or a step the program
+// never took reaches: beside a load of three times the processors (`make test-gui-loaded`) an OK
+// that filters a whole picture took over 10 s where it takes one alone, and a shorter bound
+// failed a program that worked.
+inline constexpr std::chrono::milliseconds kHangBound = std::chrono::seconds(60);
+
 // What a command prints on its standard output. An xdotool step that waits for the display
 // (`--sync`) waits for ever when the state never comes: it is cut off after a minute, so that the
 // test fails at that step with what it saw instead of hanging until ctest's limit.
@@ -38,6 +44,16 @@ inline std::string Output(const std::string& command) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// Whether the X window is mapped and can be seen now.
+inline bool IsViewable(const std::string& window) {
+    return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
+}
+// Waits until the X window is mapped (at most kHangBound): keys or a click sent to a window the
+// server has not mapped yet are lost or land beside it. Its last answer.
+inline bool WaitUntilViewable(const std::string& window) {
+    return window.empty() || WaitUntil([&] { return IsViewable(window); }, kHangBound, std::chrono::milliseconds(50));
 }
 
 inline std::string ReadFile(const fs::path& path) {

@@ -90,11 +90,6 @@ bool SendCloseRequest(const std::string& window);
 // ends as such owners do.
 void TakeSelections();
 
-// Whether the X window is mapped and can be seen now.
-inline bool IsViewable(const std::string& window) {
-    return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
-}
-
 // Whether the X window is a dialog (a question, a settings window) rather than a menu or a
 // tooltip, which come and go with the pointer and the keys.
 inline bool IsDialog(const std::string& window) {
@@ -115,10 +110,12 @@ inline bool PrimarySelectionBecomes(const std::string& text, std::chrono::millis
 // primary selection, which is read back (a loaded machine can give the click or the paste to
 // another part of the chooser, and Return would then answer with its default name). The paste
 // and the Return are given again, to the chooser only, until `done` answers true (by default:
-// the chooser has gone). `done`'s last answer.
+// the chooser has gone); once it has gone, `done` gets the long bound (a save on a busy machine
+// takes its time). `done`'s last answer.
 inline bool AnswerFileChooser(const std::string& chooser, const fs::path& path, std::function<bool()> done = {},
                               std::optional<wxPoint> nameLine = std::nullopt) {
     if (!done) done = [chooser] { return !IsViewable(chooser); };
+    WaitUntilViewable(chooser);
     const auto lineHoldsThePath = [&] { return PrimarySelectionBecomes(path.string()); };
     const auto paste = [&] {
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -140,9 +137,9 @@ inline bool AnswerFileChooser(const std::string& chooser, const fs::path& path, 
     for (int attempt = 0; attempt < 5 && IsViewable(chooser); ++attempt) {
         if (attempt == 2 || attempt == 4) paste();
         Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers Return");
-        if (WaitUntil(done, 6s)) return true;
+        if (WaitUntil([&] { return done() || !IsViewable(chooser); }, 6s)) break;
     }
-    return WaitUntil(done, 6s);
+    return WaitUntil(done, kHangBound);
 }
 
 // A part of a window's look that differs from run to run (a date, a clock, the caret, the test's
@@ -221,36 +218,43 @@ protected:
     // The first line of the event `name` after the log's mark that holds each of `parts`,
     // waiting up to `within`; empty when none came.
     std::string WaitForEvent(const std::string& name, const std::vector<std::string>& parts = {},
-                             std::chrono::milliseconds within = 20s) {
+                             std::chrono::milliseconds within = kHangBound) {
         return events_.WaitFor(name, parts, within);
     }
 
-    // Keys given to `window` as xdotool names them ("ctrl+a Return"), once it has the focus.
+    // Keys given to `window` as xdotool names them ("ctrl+a Return"), once it is mapped and has
+    // the focus (both waited for: the focus of a window not mapped yet is refused).
     static void PressKeys(const std::string& window, const std::string& keys) {
-        Output("timeout 5 xdotool windowfocus --sync " + window + " key " + keys);
+        WaitUntilViewable(window);
+        Output("xdotool windowfocus --sync " + window + " key " + keys);
     }
-    // Text typed into `window`'s focused control, one key every `delay` milliseconds.
+    // Text typed into `window`'s focused control, one key every `delay` milliseconds, once the
+    // window is mapped and has the focus.
     static void TypeText(const std::string& window, const std::string& text, int delay = 20) {
-        Output("timeout 20 xdotool windowfocus --sync " + window + " type --delay " + std::to_string(delay) + " '" + text +
-               "'");
+        WaitUntilViewable(window);
+        Output("xdotool windowfocus --sync " + window + " type --delay " + std::to_string(delay) + " '" + text + "'");
     }
-    // A click of `button` (1 left, 3 right) at `at` in `window`'s coordinates, `count` times.
+    // A click of `button` (1 left, 3 right) at `at` in `window`'s coordinates, `count` times, once
+    // the window is mapped (the pointer is placed by where the server has the window).
     static void ClickAt(const std::string& window, const wxPoint& at, int button = 1, int count = 1) {
+        WaitUntilViewable(window);
         Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) +
                " click --repeat " + std::to_string(count) + " " + std::to_string(button));
     }
 
-    // Presses a frame's menu key ("alt+f") and waits until its menu is on screen, as the test
-    // event log tells: a loaded machine gives keys sent earlier to the frame instead. A program
-    // that writes no log gets 300 ms.
+    // Presses a frame's menu key ("alt+f") once the frame is mapped and has the focus, and waits
+    // until its menu is on screen, as the test event log tells: a loaded machine gives keys sent
+    // earlier to the frame instead.
     void PressMenuKey(const std::string& window, const std::string& altKey) {
-        PressAndWaitFor("timeout 5 xdotool windowfocus --sync " + window + " key " + altKey, "menu opened");
+        WaitUntilViewable(window);
+        PressAndWaitFor("xdotool windowfocus --sync " + window + " key " + altKey, "menu opened");
     }
     // Presses the key of a sub-menu of the open menu ("w") and waits until the sub-menu is on
     // screen: keys given sooner go to the menu that holds it.
-    void PressSubmenuKey(const std::string& key) { PressAndWaitFor("timeout 5 xdotool key " + key, "submenu opened"); }
+    void PressSubmenuKey(const std::string& key) { PressAndWaitFor("xdotool key " + key, "submenu opened"); }
 
-    // Runs the `xdotool` command line and waits until the test event log has one `event` more.
+    // Runs the `xdotool` command line and waits (at most kHangBound) until the test event log has
+    // one `event` more. Without a log (a test that unset it) there is nothing to wait for: 300 ms.
     void PressAndWaitFor(const std::string& command, const std::string& event) {
         const char* log = std::getenv("LUMVUE_TEST_EVENTS");
         const std::string needle = "\"event\":\"" + event + "\"";
@@ -262,7 +266,8 @@ protected:
         };
         const int before = count();
         Output(command);
-        if (!WaitUntil([&] { return count() > before; }, 5s, 50ms)) std::this_thread::sleep_for(300ms);
+        if (!log || !*log) std::this_thread::sleep_for(300ms);
+        else WaitUntil([&] { return count() > before; }, kHangBound, 50ms);
     }
 
     // Spawns `program` (the harness's own when empty) with `args`, its stderr appended to `log`,
@@ -319,15 +324,15 @@ protected:
             error.clear();
         }
     }
-    // The exit code, -1 when the program did not end within 15 s (it is killed) or died of a signal.
-    // Under AddressSanitizer a program's end includes the leak checker's scan of its whole heap,
-    // which on a loaded machine outlasts those 15 s: it gets a minute.
+    // The exit code, -1 when the program did not end within kHangBound (it is killed) or died of
+    // a signal. Under AddressSanitizer a program's end includes the leak checker's scan of its
+    // whole heap, which on a loaded machine takes minutes: it gets twice as long.
     int Wait(pid_t pid) {
         if (pid <= 0) return -1;  // a failed start: waitpid and kill would take any process
 #if defined(LUMVUE_ADDRESS_SANITIZER)
-        constexpr int kPolls = 1200;
+        constexpr int kPolls = 2 * kHangBound / 50ms;
 #else
-        constexpr int kPolls = 300;
+        constexpr int kPolls = kHangBound / 50ms;
 #endif
         int status = 0;
         pid_t ended = 0;
@@ -358,10 +363,11 @@ protected:
         return true;
     }
     // A visible window of `pid` whose title matches `title` (a regular expression), found as a
-    // person would find it; empty after 10 s without one.
-    std::string FindWindow(pid_t pid, const std::string& title) {
+    // person would find it; empty after `within` without one (a test that checks that none comes
+    // names the time the window would have taken).
+    std::string FindWindow(pid_t pid, const std::string& title, std::chrono::milliseconds within = kHangBound) {
         // `--sync` alone would wait for ever for a window that never comes (a program that died).
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < deadline) {
             std::string id = Output("timeout 1 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
                                     " --name '" + title + "' 2>/dev/null | head -1");
@@ -378,10 +384,10 @@ protected:
         return found;
     }
     // A visible window of `pid` whose role is `role`: a frame found by what it is, whatever its
-    // title says of what it shows; empty after 10 s without one.
+    // title says of what it shows; empty after kHangBound without one.
     static std::string FindWindowOfRole(pid_t pid, const std::string& role) {
         std::vector<std::string> found;
-        WaitUntil([&] { return !(found = WindowsOfRole(pid, role)).empty(); }, 10s);
+        WaitUntil([&] { return !(found = WindowsOfRole(pid, role)).empty(); }, kHangBound);
         return found.empty() ? std::string() : found.front();
     }
 
@@ -414,7 +420,8 @@ protected:
     // A visible window of `pid` that is not among `known` (taken before a step that opens one, a
     // message or a dialog whose title the test does not name), waiting up to `within`; empty
     // when none came.
-    static std::string NewWindow(pid_t pid, const std::vector<std::string>& known, std::chrono::milliseconds within = 10s) {
+    static std::string NewWindow(pid_t pid, const std::vector<std::string>& known,
+                                 std::chrono::milliseconds within = kHangBound) {
         std::string found;
         WaitUntil(
             [&] {
@@ -616,7 +623,8 @@ protected:
     // look differs from the one before by more than a caret's few pixels (or it has gone, or its
     // size changed), then two shots in a row agree (a paint half done is not what the test then
     // reads or clicks on). The settled look; an invalid picture when nothing changed within
-    // `within` or the window has gone.
+    // `within` or the window has gone (a step that changes a caret's pixels only, a typed letter,
+    // ends there: tests pace such steps with it, so its bound stays short).
     wxImage ActAndSettle(const std::string& window, const std::function<void()>& act,
                          std::chrono::milliseconds within = 10s) {
         constexpr long kCaret = 40;
@@ -657,7 +665,7 @@ protected:
     }
     // Does `act` and waits until a new menu or drop-down list is on the screen, which then takes
     // the keys (given sooner, they reach the window under it); false when none came within `within`.
-    static bool ActAndWaitForPopup(const std::function<void()>& act, std::chrono::milliseconds within = 10s) {
+    static bool ActAndWaitForPopup(const std::function<void()>& act, std::chrono::milliseconds within = kHangBound) {
         const std::vector<std::string> before = Popups();
         act();
         return WaitUntil(

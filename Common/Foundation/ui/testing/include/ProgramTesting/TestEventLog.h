@@ -28,7 +28,7 @@ public:
     // The first line after the mark of the event `name` that holds every one of `parts` (pieces of
     // its JSON text, such as "\"count\":2"), waiting up to `within`; empty when none came.
     std::string WaitFor(const std::string& name, const std::vector<std::string>& parts = {},
-                        std::chrono::milliseconds within = std::chrono::seconds(20)) const {
+                        std::chrono::milliseconds within = testing_program::kHangBound) const {
         std::string found;
         testing_program::WaitUntil(
             [&] {
@@ -74,6 +74,7 @@ public:
     // for the menu to the frame. False when it did not open.
     bool OpenMenu(const std::string& window, const std::string& altKey, const std::string& title) {
         Mark();
+        testing_program::WaitUntilViewable(window);
         testing_program::Output("xdotool windowfocus --sync " + window + " key " + altKey);
         return !WaitFor("menu opened", {Titled(title)}).empty();
     }

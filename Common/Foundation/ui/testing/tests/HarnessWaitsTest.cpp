@@ -1,0 +1,95 @@
+// The harness's input waits for the window's state, however late a busy machine brings it: keys
+// given to a window that the server maps only later reach it, and a window that takes longer
+// than a quiet machine gives it is still found.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "ProgramTesting/ProgramHarness.h"
+
+namespace HarnessWaitsTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::ReadFile;
+using testing_program::WaitUntil;
+
+// A GTK window titled argv[1], made at once (its id written to argv[3] + ".id") but mapped only
+// argv[2] seconds later; each key it takes is appended to argv[3], one a line.
+constexpr const char* kLateWindow = R"(
+import sys, gi
+gi.require_version('Gtk', '3.0')
+gi.require_version('GdkX11', '3.0')
+from gi.repository import Gtk, Gdk, GdkX11, GLib
+title, delay, out = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+def took(what):
+    with open(out, 'a') as f:
+        f.write(what + '\n')
+window = Gtk.Window(title=title)
+window.set_default_size(240, 160)
+window.connect('key-press-event', lambda w, e: took(Gdk.keyval_name(e.keyval)))
+window.connect('destroy', Gtk.main_quit)
+window.realize()
+with open(out + '.id', 'w') as f:
+    f.write(str(window.get_window().get_xid()))
+GLib.timeout_add(int(delay * 1000), lambda: window.show_all())
+Gtk.main()
+)";
+
+class HarnessWaits : public testing_program::ProgramHarness {
+protected:
+    HarnessWaits() : ProgramHarness("/usr/bin/python3", "harness-waits") {}
+    // The late window started: its program, the X id it has before it is mapped, and the file of
+    // what it took.
+    pid_t StartLateWindow(const std::string& title, int delaySeconds, std::string& id) {
+        fs::remove(Took());
+        fs::remove(Took().string() + ".id");
+        const pid_t pid = Start({"-c", kLateWindow, title, std::to_string(delaySeconds), Took().string()}, root_ / "late.log");
+        WaitUntil([&] { return fs::exists(Took().string() + ".id"); }, testing_program::kHangBound);
+        id = ReadFile(Took().string() + ".id");
+        return pid;
+    }
+    fs::path Took() const { return root_ / "took.txt"; }
+};
+
+struct LateInput {
+    const char* what;
+    std::function<void(const std::string& window)> give;
+    const char* taken;  // the line the window writes for it
+};
+
+TEST_F(HarnessWaits, InputGivenBeforeTheWindowIsMappedReachesIt) {
+    const LateInput cases[] = {
+        {"keys", [](const std::string& window) { PressKeys(window, "a"); }, "a"},
+        {"typed text", [](const std::string& window) { TypeText(window, "b"); }, "b"},
+    };
+    for (const LateInput& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string window;
+        const pid_t pid = StartLateWindow("Late", 3, window);
+        ASSERT_FALSE(window.empty()) << ReadFile(root_ / "late.log");
+        ASSERT_FALSE(testing_program::IsViewable(window)) << "the window is not mapped yet";
+        c.give(window);
+        EXPECT_TRUE(WaitUntil([&] { return ReadFile(Took()).find(std::string(c.taken) + "\n") != std::string::npos; }, 10s))
+            << ReadFile(Took()) << ReadFile(root_ / "late.log");
+        EXPECT_TRUE(CloseWindow(window));
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(root_ / "late.log");
+    }
+}
+
+// A window that shows after longer than a quiet machine takes for any step (12 s) is found.
+TEST_F(HarnessWaits, AWindowThatComesLateIsFound) {
+    std::string id;
+    const pid_t pid = StartLateWindow("Slow to come", 12, id);
+    const std::string found = FindWindow(pid, "^Slow to come$");
+    EXPECT_EQ(found, id) << ReadFile(root_ / "late.log");
+    EXPECT_TRUE(CloseWindow(id));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(root_ / "late.log");
+}
+
+}  // namespace
+}  // namespace HarnessWaitsTest_cpp
