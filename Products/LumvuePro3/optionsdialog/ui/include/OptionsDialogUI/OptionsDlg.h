@@ -78,7 +78,6 @@ protected:
 
 private:
     void BuildLayout();
-    void FitTreeToNames();
     void OnSelChanging(wxTreeEvent& event);
     void OnSelChanged(wxTreeEvent& event);
     void OnCharHook(wxKeyEvent& event);
