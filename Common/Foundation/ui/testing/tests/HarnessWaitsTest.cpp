@@ -72,7 +72,7 @@ TEST_F(HarnessWaits, InputGivenBeforeTheWindowIsMappedReachesIt) {
         std::string window;
         const pid_t pid = StartLateWindow("Late", 3, window);
         ASSERT_FALSE(window.empty()) << ReadFile(root_ / "late.log");
-        ASSERT_FALSE(testing_program::IsViewable(window)) << "the window is not mapped yet";
+        ASSERT_FALSE(testing_program::IsWindowViewable(window)) << "the window is not mapped yet";
         c.give(window);
         EXPECT_TRUE(WaitUntil([&] { return ReadFile(Took()).find(std::string(c.taken) + "\n") != std::string::npos; }, 10s))
             << ReadFile(Took()) << ReadFile(root_ / "late.log");

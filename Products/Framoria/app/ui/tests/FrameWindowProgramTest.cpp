@@ -600,7 +600,7 @@ TEST_F(FrameWindowProgram, ClosingTheSecondFrameKeepsNothingAndTheFirstKeepsItsP
     EXPECT_EQ(Field(LastDrawn("Frame1"), "x"), 0);
     EXPECT_EQ(Field(second, "x"), kWidth + 2);
     ASSERT_TRUE(CloseWindow(std::to_string(Field(second, "window"))));
-    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(std::to_string(Field(second, "window"))); }, 20s));
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsWindowViewable(std::to_string(Field(second, "window"))); }, 20s));
     registry::CloseHives();
     {
         RegistryKey frame2, settings;
@@ -896,7 +896,7 @@ TEST_F(FrameWindowProgram, FromTheFirstStartToKillAsANewUserGoesWithAShotAtEvery
     ASSERT_FALSE(events_.WaitFor("slide timer", {"\"section\":\"Frame1\"", "\"period\":2000"}, 20s).empty()) << events_.Since();
     Output("xdotool mousemove 5 1000");
     // The photograph as it shows again once the dialog has gone from over it.
-    ASSERT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 20s));
+    ASSERT_TRUE(WaitUntil([&] { return !testing_program::IsWindowViewable(dialog); }, 20s));
     ASSERT_FALSE(Drawn("Frame1", {"\"alpha\":242"}).empty()) << events_.Since();
     const auto before = ScreenColour(centre);
     // Within the fade the screen shows neither photograph: two shots of it, each unlike both.
@@ -1055,7 +1055,7 @@ TEST_F(FrameWindowProgram, FromTheFirstStartToKillAsANewUserGoesWithAShotAtEvery
     EXPECT_TRUE(WaitUntil([&] { return above(dialog, window2); }, 20s)) << "the dialog came forward";
     ShotForReader("root", "framoria-scenario-7-later-start.png");
     Output("xdotool windowfocus --sync " + dialog + " key Escape");
-    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 20s));
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsWindowViewable(dialog); }, 20s));
 
     // 8. "/kill": every frame closes, the program ends, the start at log-on goes; the hive keeps
     // only the first frame's place and one frame; the next start restores one frame there.

@@ -360,7 +360,7 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
         SettledShot(question);
         EXPECT_TRUE(looks::TextIsReadable(Look(question, "glimvex-leave-" + look + ".png"), wxRect(0, 0, 300, 30)));
         Keys(question, "Escape");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(question); }, 20s, 20ms))
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(question); }, 20s, 20ms))
             << "the question stays";
         EXPECT_EQ(Title(frame), "red.jpg - Glimvex") << "Cancel keeps the viewer";
 
@@ -424,7 +424,7 @@ TEST_F(GlimvexProgram, AQuickCtrlSOpensSaveAs) {
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
         SettledShot(dialog);
         Keys(dialog, "Escape");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 20s, 20ms));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(dialog); }, 20s, 20ms));
         EXPECT_EQ(Title(frame), "red.jpg - Glimvex");
         Keys(frame, "Escape");
         EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);

@@ -377,7 +377,7 @@ void BatchRunProgramTest::RunTheBatch(DWORD scheme, const std::string& suffix) {
     KeepForReader(SettledShot(logWindow), "batch-run-log" + suffix + ".png");
     Output("xdotool windowfocus --sync " + logWindow + " key Escape");
     // The wizard takes the keys again once the log has gone.
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(logWindow); }, 20s, 50ms)) << "the log closed";
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(logWindow); }, 20s, 50ms)) << "the log closed";
 
     // Finish: the frame browses the output folder and lists the two new pictures.
     Events().Mark();
@@ -545,7 +545,7 @@ TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesAR
         chooser, [&] { Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+a ctrl+v"); });
     KeepForReader(pasted, "batch-add-files.png");
     Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers Return");
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(chooser); }, 10s, 50ms));
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(chooser); }, 10s, 50ms));
     ASSERT_FALSE(WaitForEvent("batch files added", {"\"files\":3", "\"refused\":0"}).empty()) << Events().Since() << ReadFile(log_);
     KeepForReader(SettledShot(wizard), "batch-files-tab-added.png");
 
@@ -567,7 +567,7 @@ TEST_F(BatchWizardProgramTest, TheFilesTabAddsAPictureAndTheOptionsPageRefusesAR
     ASSERT_FALSE(message.empty()) << ReadFile(log_);
     KeepForReader(SettledShot(message), "batch-options-relative-folder.png");
     PressKeys(message, "Return");
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(message); }, 10s, 50ms));
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(message); }, 10s, 50ms));
     typeFolder(output.string());
     KeepForReader(SettledShot(wizard), "batch-options-page.png");
     Output("xdotool windowfocus --sync " + wizard + " key Escape");

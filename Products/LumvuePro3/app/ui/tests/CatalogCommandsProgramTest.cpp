@@ -256,7 +256,7 @@ TEST_F(CatalogCommandsProgramTest, ImportedDescriptionsComeBackInTheExportedFile
     // The import has run once its window holds still.
     SettledShot(progress);
     ASSERT_TRUE(CloseWindow(progress));
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(progress); }, 10s, 50ms));
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(progress); }, 10s, 50ms));
 
     // The imported file goes; the export writes the captions back from the catalog. The click on
     // the list's empty part reaches the program before the menu's key.

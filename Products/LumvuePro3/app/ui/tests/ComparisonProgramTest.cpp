@@ -125,7 +125,7 @@ protected:
     }
     void CloseComparisonAndEnd(pid_t pid, const std::string& frame, const std::string& compare) {
         ASSERT_TRUE(CloseWindow(compare));
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(frame); }, 20s));
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
@@ -248,8 +248,8 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
         });
         Events().Mark();
         Output("xdotool key Return");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s)) << ReadFile(log_);
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(compare); }, 20s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(frame); }, 20s)) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsWindowViewable(compare); }, 20s));
         // The browser's selection is the two kept pictures: comparing it again shows them.
         EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":2,"}).empty()) << Events().Since();
         SettledShot(frame);
@@ -262,7 +262,7 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
         const std::string kept = std::string("kept-") + (theme == "Adwaita" ? "light" : "dark") + ".png";
         Keep(again, kept, "comparison-" + kept);
         ASSERT_TRUE(CloseWindow(again));
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(frame); }, 20s));
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
@@ -283,7 +283,7 @@ TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanent
         ASSERT_FALSE(question.empty()) << "no question";
         Output("xdotool windowfocus --sync " + question + " key Escape");
         // Once the question has gone, its answer has been given.
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(question); }, 20s, 50ms));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsWindowViewable(question); }, 20s, 50ms));
         EXPECT_TRUE(fs::exists(red));
     }
     // Delete asks too; Return moves the picture to the trash and the comparison lets it go.
@@ -326,7 +326,7 @@ TEST_F(ComparisonProgramTest, APlacesSaveAsWritesItsPictureUnderTheNameTheDialog
         const fs::path saved = root_ / c.name;
         testing_program::AnswerFileChooser(dialog, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32));
         ASSERT_TRUE(fs::exists(saved)) << c.name << "\n" << ReadFile(log_);
-        testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 20s);
+        testing_program::WaitUntil([&] { return !IsWindowViewable(dialog); }, 20s);
         // Written whole once ImageMagick reads it as a picture.
         testing_program::WaitUntil([&] { return Output("identify -format '%m' '" + saved.string() + "' 2>/dev/null") != ""; }, 20s);
         // ImageMagick reads a picture of the red picture's size and colour, of the type the name says.
@@ -385,7 +385,7 @@ TEST_F(ComparisonProgramTest, TheDisplayFieldsButtonOpensItsDialog) {
         SettledShot(dialog);
         Keep(dialog, std::string("display-fields-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(dialog); }, 20s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsWindowViewable(dialog); }, 20s));
         Output("xdotool windowfocus --sync " + compare + " key 1");
         EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 20s));
         CloseComparisonAndEnd(pid, frame, compare);
@@ -412,7 +412,7 @@ TEST_F(ComparisonProgramTest, TheDifferenceKeyShowsHowTwoPicturesOfOneSizeDiffer
     }, 20s));
     Keep(difference, "difference.png");
     ASSERT_TRUE(CloseWindow(difference));
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(difference); }, 20s, 50ms));
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsWindowViewable(difference); }, 20s, 50ms));
     // The comparison takes keys again: one picture.
     Output("xdotool windowfocus --sync " + compare + " key 1");
     EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 20s));
@@ -500,7 +500,7 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         Select(frame, 2);
         const std::string compare = OpenComparison(pid, frame);
         ASSERT_FALSE(compare.empty()) << ReadFile(log_);
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(frame); }, 20s)) << "the browser stays shown";
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsWindowViewable(frame); }, 20s)) << "the browser stays shown";
         // The two selected pictures, side by side; the title names the active one.
         EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 2; }, 10s));
         EXPECT_NE(Output("xdotool getwindowname " + compare).find("a-red.jpg"), std::string::npos);
@@ -513,7 +513,7 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
         EXPECT_TRUE(testing_program::WaitUntil([&] { return ColoursShown(Shot(compare)) == 1; }, 20s));
         // Closing shows the browser again.
         ASSERT_TRUE(CloseWindow(compare));
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s)) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(frame); }, 20s)) << ReadFile(log_);
 
         // Four selected: four pictures.
         Select(frame, 4);
@@ -533,7 +533,7 @@ TEST_F(ComparisonProgramTest, ToolsCompareShowsTheSelectedPicturesAndTheBrowserH
             [&] { return ColoursShown(Shot(four)) == 2 && ColoursShown(Shot(four), 0) == 2; }, 20s));
         Keep(four, std::string("removed-") + (theme == "Adwaita" ? "light" : "dark") + ".png");
         ASSERT_TRUE(CloseWindow(four));
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsViewable(frame); }, 20s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(frame); }, 20s));
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
         // Closing stored the comparison's placement under the application's key.
@@ -766,7 +766,7 @@ TEST_F(ComparisonProgramTest, ColourManagementShowsTheActivePictureThroughTheMon
         Click(compare, {kButtonsButton.x + 23, kButtonsButton.y});
         const std::string settings = OtherWindow(pid, {frame, compare});
         ASSERT_FALSE(settings.empty()) << "no settings dialog";
-        ASSERT_TRUE(testing_program::WaitUntil([&] { return IsViewable(settings); }, 20s));
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(settings); }, 20s));
         ShotForReader(settings, "comparison-colour-settings" + suffix + ".png");
         // The switch stands at its top left, OK in its bottom row left of Cancel and Help.
         std::istringstream geometry(Output("xdotool getwindowgeometry --shell " + settings));
@@ -778,7 +778,7 @@ TEST_F(ComparisonProgramTest, ColourManagementShowsTheActivePictureThroughTheMon
         ASSERT_GT(width, 300);
         Click(settings, {16, 22});
         Click(settings, {width - 230, height - 22});
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(settings); }, 20s)) << "the dialog stayed";
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsWindowViewable(settings); }, 20s)) << "the dialog stayed";
         EXPECT_TRUE(testing_program::WaitUntil([&] {
             const wxImage shot = Shot(compare);
             return HalfShows(shot, false, managedRed) && HalfShows(shot, true, green);
@@ -790,10 +790,10 @@ TEST_F(ComparisonProgramTest, ColourManagementShowsTheActivePictureThroughTheMon
         Click(compare, {kButtonsButton.x + 23, kButtonsButton.y});
         const std::string other = OtherWindow(pid, {frame, compare});
         ASSERT_FALSE(other.empty()) << "no settings dialog for the right place";
-        ASSERT_TRUE(testing_program::WaitUntil([&] { return IsViewable(other); }, 20s));
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(other); }, 20s));
         ShotForReader(other, "comparison-colour-settings-right" + suffix + ".png");
         Output("xdotool windowfocus --sync " + other + " key Escape");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsViewable(other); }, 20s)) << "the dialog stayed";
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsWindowViewable(other); }, 20s)) << "the dialog stayed";
         const wxImage after = Shot(compare);
         EXPECT_TRUE(HalfShows(after, false, managedRed) && HalfShows(after, true, green));
         CloseComparisonAndEnd(pid, frame, compare);

@@ -877,8 +877,8 @@ TEST_F(DevelopPageProgramTest, TheTabsButtonsUndoAndRedoTheirHelpOpensAndTheGeom
     // Over the develop group the help window is a modal dialog: Escape closes it as its close
     // button does.
     Output("timeout 5 xdotool windowfocus --sync " + help + " key Escape");
-    if (!testing_program::WaitUntil([&] { return !testing_program::IsViewable(help); }, 3s)) CloseWindow(help);
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(help); }, 10s)) << "the help window stays";
+    if (!testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(help); }, 3s)) CloseWindow(help);
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(help); }, 10s)) << "the help window stays";
 
     // The Geometry tab turns the picture to the right; leaving the tab applies the turn.
     Events().Mark();
@@ -1147,7 +1147,7 @@ TEST_F(DevelopPageProgramTest, DoneStoresTheRenderingAndTheThumbnailAndSaveAsWri
     ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, saved, [&] { return fs::exists(saved); }, wxPoint(250, 32)))
         << Events().Since();
     ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 20s));
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(chooser); }, 20s));
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(chooser); }, 20s));
     EXPECT_EQ(Output("identify -format '%wx%h' '" + saved.string() + "'"), "640x480");
     // Root mean square difference in [0, 1]: two encodings of one picture differ by a few levels.
     const std::string difference =

@@ -78,7 +78,7 @@ TEST_F(EmbedProgramTest, ARatingWaitingInTheCatalogIsWrittenIntoTheFile) {
             << Output("exiftool -a -G1 -s -XMP:all '" + picture.string() + "'");
 
         // Nothing waits any more: the second run says so.
-        ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(summary); }, 10s));
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(summary); }, 10s));
         ASSERT_TRUE(Events().OpenMenu(frame, "alt+d", "Database")) << Events().Since();
         Events().Mark();
         Output("xdotool key n");

@@ -90,7 +90,7 @@ TEST_F(FileListingProgramTest, GenerateFileListOpensTheListingAndExportEndsInThe
         ASSERT_FALSE(summary.empty()) << ReadFile(log_);
         KeepForReader(SettledShot(summary), "rpp-export-summary" + suffix + ".png");
         Output("xdotool windowfocus --sync " + summary + " key Return");
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(summary); }, 10s));
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(summary); }, 10s));
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }

@@ -105,7 +105,7 @@ TEST_F(NamesInAnyLettersProgramTest, TheFolderIsListedAPictureOpensAndTheCatalog
 
     // Back to the browser and out: the program ends well and the catalog holds the names.
     Output("xdotool windowfocus --sync " + viewer + " key Escape");
-    ASSERT_TRUE(WaitFor([&] { return testing_program::IsViewable(browser) && !testing_program::IsViewable(viewer); })) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return testing_program::IsWindowViewable(browser) && !testing_program::IsWindowViewable(viewer); })) << ReadFile(log);
     Output("xdotool windowfocus --sync " + browser + " key ctrl+q");
     ASSERT_EQ(Wait(pid), 0) << ReadFile(log);
     const std::string assets = Names("Asset.dbf");

@@ -240,7 +240,7 @@ TEST_F(OrganiseProgramTest, KeywordsPropertiesTabsAndCategoriesFromTheMenus) {
     });
     Shot(dialog, "new-category.png");
     ActAndSettle(frame, [] { Output("xdotool key Return"); });
-    EXPECT_TRUE(WaitFor([&] { return !testing_program::IsViewable(dialog); })) << "the dialog closed";
+    EXPECT_TRUE(WaitFor([&] { return !testing_program::IsWindowViewable(dialog); })) << "the dialog closed";
     SettledShot(frame);
     Shot(frame, "categories.png");
 

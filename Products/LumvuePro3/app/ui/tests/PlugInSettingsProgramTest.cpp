@@ -76,7 +76,7 @@ TEST_F(PlugInSettingsProgramTest, TheSettingsDialogsHelpOpensTheProgramsHelp) {
         const std::string asked = events_.WaitFor("help asked", {"\"request\":1"});
         EXPECT_FALSE(asked.empty()) << events_.Since();
         // The dialog takes the keys again once the help window has gone.
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(help); }, 10s)) << "the help window stays";
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(help); }, 10s)) << "the help window stays";
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
         for (int i = 0; i < 20 && !FindWindow(pid, "^Plug-ins$").empty(); ++i) std::this_thread::sleep_for(300ms);
         EXPECT_EQ(Run({"/kill"}), 0);

@@ -148,7 +148,7 @@ protected:
     }
     // Waits up to 20 s for `window` to be closed (no longer viewable).
     static bool WaitUntilClosed(const std::string& window) {
-        return WaitUntil([&] { return !testing_program::IsViewable(window); }, 20s, 50ms);
+        return WaitUntil([&] { return !testing_program::IsWindowViewable(window); }, 20s, 50ms);
     }
     // The frame opens normal at 1024 × 700 in the top-left corner, where the references expect it.
     void StoreNormalPlacement() {
@@ -1745,7 +1745,7 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     // The browser frame exists but is not mapped.
     std::istringstream windows(Output("xdotool search --pid " + std::to_string(first) + " 2>/dev/null"));
     for (std::string id; std::getline(windows, id);)
-        EXPECT_FALSE(testing_program::WindowRole(id) == kFrameRole && testing_program::IsViewable(id)) << id;
+        EXPECT_FALSE(testing_program::WindowRole(id) == kFrameRole && testing_program::IsWindowViewable(id)) << id;
 
     // Right and Left step through the folder, sorted by name.
     PressKeys(viewer, "Right");

@@ -190,7 +190,7 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
     WaitUntil([&] { return !(again = OtherWindow(pid, "^Choose Folder$", chooser)).empty(); }, 10s, 50ms);
     ASSERT_FALSE(again.empty()) << ReadFile(log);
     PressKeys(again, "Escape");
-    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(again); }, 10s, 50ms));
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsWindowViewable(again); }, 10s, 50ms));
     wxImage added;
     WaitForShot(frame, [&](const wxImage& now) {
         added = now;
@@ -209,7 +209,7 @@ TEST_F(SearchProgramTest, TheBasicSearchTakesTheBrowsedFolderAndOneAddedThroughT
     ActAndSettle(list, [] { Output("xdotool mousemove 946 517 click 1"); });
     // A click beside the list closes it.
     ClickAt(frame, wxPoint(840, 471));
-    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(list); }, 10s, 50ms));
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsWindowViewable(list); }, 10s, 50ms));
 
     // Search: the pre-scan brings the holiday folder into the catalog, then all three are listed.
     ClickAt(frame, wxPoint(984, 660));

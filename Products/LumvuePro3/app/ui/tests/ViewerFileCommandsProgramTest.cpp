@@ -120,7 +120,7 @@ TEST_F(ViewerFileCommandsProgramTest, TheEditorMenuHandsTheShownFileToTheEditorA
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
         KeepForReader(SettledShot(dialog), "viewer-editors-dialog" + suffix + ".png");
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
-        EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 10s));
+        EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsWindowViewable(dialog); }, 10s));
         EXPECT_EQ(Run({"/kill"}), 0);
         Wait(pid);
     }
@@ -302,7 +302,7 @@ TEST_F(ViewerFileCommandsProgramTest, ToolsOptionsOfTheViewerOpensTheOptionsDial
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     KeepForReader(SettledShot(dialog), "viewer-options.png");
     Output("xdotool windowfocus --sync " + dialog + " key Escape");
-    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return !testing_program::IsWindowViewable(dialog); }, 10s));
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
@@ -330,7 +330,7 @@ TEST_F(ViewerFileCommandsProgramTest, OptionsByPageOpensTheOptionsAtEachPage) {
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
         KeepForReader(SettledShot(dialog), std::string("options-page-") + key + ".png");
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
-        ASSERT_TRUE(WaitUntil([&] { return !testing_program::IsViewable(dialog); }, 10s));
+        ASSERT_TRUE(WaitUntil([&] { return !testing_program::IsWindowViewable(dialog); }, 10s));
     }
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);

@@ -124,7 +124,7 @@ TEST_F(ViewerItemProgramTest, RenameDeleteToTheTrashAndRatingFromTheKeys) {
     Output("xdotool type --delay 30 'Harbour at dusk'");
     Output("xdotool key Return");
     // The viewer has the keys again once the caption's dialog has gone.
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsViewable(caption); }, 10s, 50ms));
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(caption); }, 10s, 50ms));
     Output("xdotool key Escape");
     EXPECT_FALSE(FindFrame(pid).empty()) << ReadFile(log);
     EXPECT_EQ(Run({"/kill"}), 0);

@@ -47,13 +47,13 @@ inline std::string Output(const std::string& command) {
 }
 
 // Whether the X window is mapped and can be seen now.
-inline bool IsViewable(const std::string& window) {
+inline bool IsWindowViewable(const std::string& window) {
     return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
 }
 // Waits until the X window is mapped (at most kHangBound): keys or a click sent to a window the
 // server has not mapped yet are lost or land beside it. Its last answer.
 inline bool WaitUntilViewable(const std::string& window) {
-    return window.empty() || WaitUntil([&] { return IsViewable(window); }, kHangBound, std::chrono::milliseconds(50));
+    return window.empty() || WaitUntil([&] { return IsWindowViewable(window); }, kHangBound, std::chrono::milliseconds(50));
 }
 
 inline std::string ReadFile(const fs::path& path) {

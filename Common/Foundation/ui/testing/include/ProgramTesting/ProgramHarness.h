@@ -114,7 +114,7 @@ inline bool PrimarySelectionBecomes(const std::string& text, std::chrono::millis
 // takes its time). `done`'s last answer.
 inline bool AnswerFileChooser(const std::string& chooser, const fs::path& path, std::function<bool()> done = {},
                               std::optional<wxPoint> nameLine = std::nullopt) {
-    if (!done) done = [chooser] { return !IsViewable(chooser); };
+    if (!done) done = [chooser] { return !IsWindowViewable(chooser); };
     WaitUntilViewable(chooser);
     const auto lineHoldsThePath = [&] { return PrimarySelectionBecomes(path.string()); };
     const auto paste = [&] {
@@ -134,10 +134,10 @@ inline bool AnswerFileChooser(const std::string& chooser, const fs::path& path, 
         }
     };
     paste();
-    for (int attempt = 0; attempt < 5 && IsViewable(chooser); ++attempt) {
+    for (int attempt = 0; attempt < 5 && IsWindowViewable(chooser); ++attempt) {
         if (attempt == 2 || attempt == 4) paste();
         Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers Return");
-        if (WaitUntil([&] { return done() || !IsViewable(chooser); }, 6s)) break;
+        if (WaitUntil([&] { return done() || !IsWindowViewable(chooser); }, 6s)) break;
     }
     return WaitUntil(done, kHangBound);
 }
@@ -629,7 +629,7 @@ protected:
                          std::chrono::milliseconds within = 10s) {
         constexpr long kCaret = 40;
         // A window that has gone is not shot: import would wait for a window to be clicked.
-        const auto shot = [&] { return IsViewable(window) ? Shot(window) : wxImage(); };
+        const auto shot = [&] { return IsWindowViewable(window) ? Shot(window) : wxImage(); };
         const wxImage before = shot();
         act();
         wxImage last;
