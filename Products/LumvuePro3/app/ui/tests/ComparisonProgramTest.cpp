@@ -33,7 +33,7 @@ namespace {
 const char* const kPictures[4][2] = {{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2040d0"},
                                      {"d-yellow", "#e0d020"}};
 
-using testing_program::IsViewable;
+using testing_program::IsWindowViewable;
 using testing_program::Output;
 using testing_program::ReadFile;
 
