@@ -346,7 +346,10 @@ protected:
             return false;
         }
         if (!questionShot.empty()) KeepForReader(SettledShot(query), questionShot);
-        Output("xdotool windowfocus --sync " + query + " key Return");
+        if (!testing_program::AnswerQuestion(query)) {
+            ADD_FAILURE() << "the Unsaved changes question took no Return";
+            return false;
+        }
         const std::string chooser = FindWindow(pid, "^Save As$");
         if (chooser.empty()) {
             ADD_FAILURE() << "Save As never showed";

@@ -103,6 +103,19 @@ inline bool PrimarySelectionBecomes(const std::string& text, std::chrono::millis
     return WaitUntil([&] { return Output("xclip -selection primary -o 2>/dev/null") == text; }, within, 100ms);
 }
 
+// Answers the question `window` with `key` (its default button's Return, say), given again while
+// the window stays: a dialog just mapped on a busy machine can have no focused button yet and take
+// the first key as nothing. A key is sent only while the question still shows, so none reaches the
+// window that answering it opens. True once the question has gone.
+inline bool AnswerQuestion(const std::string& window, const std::string& key = "Return") {
+    WaitUntilViewable(window);
+    for (int attempt = 0; attempt < 5 && IsWindowViewable(window); ++attempt) {
+        Output("xdotool windowfocus --sync " + window + " key --clearmodifiers " + key);
+        if (WaitUntil([&] { return !IsWindowViewable(window); }, 6s)) return true;
+    }
+    return WaitUntil([&] { return !IsWindowViewable(window); }, kHangBound);
+}
+
 // Answers the GTK file chooser `chooser` with `path`: pasted whole into its location line (typed,
 // the line's completion list opens half-way and takes the keys that follow), then Return. An open
 // chooser's line opens by Ctrl+L; a save chooser's name line at `nameLine` is clicked. Return is
