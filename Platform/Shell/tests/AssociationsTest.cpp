@@ -67,6 +67,11 @@ protected:
         viewer = home / "Glimvex";
         std::ofstream(viewer) << "#!/bin/sh\n";
         chmod(viewer.c_str(), 0755);
+        // Each test starts with no default of its own: the tests of one process share the home, and
+        // a default one test made would answer the next one's queries.
+        const char* config = getenv("XDG_CONFIG_HOME");
+        for (const fs::path& list : {(config ? fs::path(config) : home / ".config") / "mimeapps.list", applications / "mimeapps.list"})
+            fs::remove(list);
         // The desktop takes an entry only when its program is on the path.
         const char* path = getenv("PATH");
         setenv("PATH", (home.string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
