@@ -2,15 +2,18 @@
 // tenth of the assets against SQLite's VACUUM of the same rows, ReindexAll against
 // REINDEX, CompressMemosAll, the copy of the whole catalog into a folder against `cp -r`
 // of the same files (MB/s), and the XML export and import of 10,000 assets with
-// `xmllint --noout` of the same file as the floor.
+// `xmllint --noout` of the same file as the floor; and the XML catalog reader on a document of
+// 100,000 assets beside libxml2's xmlReadMemory of the same document in UTF-8.
 //
 // LUMVUE_MAINT_BENCH_COUNT sets the catalog's size (100,000 assets in 1,000 folders by
 // default, each with a caption, a keyword and a 2 KB thumbnail). Every iteration works on
 // a fresh copy of the catalog made while the timer is paused.
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,6 +36,7 @@
 #include "Catalog/tables/DBLookupTables.h"
 #include "Catalog/tables/DBThumbTable.h"
 #include "Catalog/tables/DBTypeTables.h"
+#include "Catalog/xml/XMLVykDatabase.h"
 #include "Win/TextCodec.h"
 #include "XBase/XBase.h"
 
@@ -348,8 +352,78 @@ void BM_XmllintFloor(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(fs::file_size(file)) * state.iterations());
 }
 
+// An XML catalog as an export of 100,000 assets writes it: a keyword and a category each in
+// ten, captions, dates, 1,000 folders under two roots. Made once, in the file's bytes.
+const std::vector<uint8_t>& LargeXmlCatalog() {
+    static const std::vector<uint8_t> bytes = [] {
+        CXMLVykDatabase db;
+        db.SetVersion(L"1.7.0");
+        for (int k = 0; k < 100; ++k) db.AddKeyword().SetName(L"keyword " + std::to_wstring(k));
+        for (int c = 0; c < 20; ++c) {
+            CXMLCategory& top = db.AddCategory();
+            top.SetName(L"Category " + std::to_wstring(c));
+            top.Attributes = 1;
+            for (int s = 0; s < 5; ++s) top.AddCategory().SetName(L"Sub " + std::to_wstring(s));
+        }
+        for (int i = 0; i < 100000; ++i) {
+            CXMLAsset& a = db.AddAsset();
+            a.SetName(L"IMG_" + std::to_wstring(i) + L".JPG");
+            a.SetFolder(L"<Local\\0BE4C400>\\Photos\\" + std::to_wstring(i / 100) + L"\\");
+            a.SetFileType(L"JPEG");
+            a.SetImageType(L"JPEG File");
+            a.CRC = int32_t(uint32_t(i) * 2654435761u | 1u);
+            a.SetDBDate(L"20090314 08:05:09.007");
+            a.SetCaption(L"Caption of picture " + std::to_wstring(i) + L" & friends");
+            a.Rating = i % 6;
+            a.AddAssetKeyword(L"keyword " + std::to_wstring(i % 100));
+            if (i % 10 == 0) a.AddAssetCategory(L"Category " + std::to_wstring(i % 20) + L"\\Sub 1");
+        }
+        for (const wchar_t* serial : {L"0BE4C400", L"1A2B3C4D"}) {
+            CXMLFolderRoot& r = db.AddFolderRoot();
+            r.SetName(L"Photos");
+            r.SetDiscID(serial);
+            r.SetRootType(L"Local");
+            r.SetSysPath(L"/media/photos");
+            r.SetDBRootPath(std::wstring(L"Local\\") + serial);
+            r.SetVolumeLabel(L"PHOTOS");
+        }
+        const std::u16string text = db.Write();
+        std::vector<uint8_t> out;
+        out.reserve(text.size() * 2);
+        for (char16_t c : text) out.push_back(uint8_t(c & 0xFF)), out.push_back(uint8_t(c >> 8));
+        return out;
+    }();
+    return bytes;
+}
+
+void BM_ReadXmlCatalog(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = LargeXmlCatalog();
+    for (auto _ : state) {
+        auto db = VykXMLDBAcceptor_::ReadDocument(bytes);
+        if (!db || db->GetAssetCount() != 100000) state.SkipWithError("the document did not read");
+        benchmark::DoNotOptimize(db);
+    }
+    state.SetBytesProcessed(int64_t(bytes.size()) * state.iterations());
+}
+
+// The peer: libxml2 builds its tree of the same document, converted to UTF-8 before the run.
+void BM_LibXml2ReadXmlCatalog(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = LargeXmlCatalog();
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    const std::string utf8 = win::Utf16ToUtf8(text);
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadMemory(utf8.data(), int(utf8.size()), "catalog.xml", "UTF-8", XML_PARSE_NONET | XML_PARSE_HUGE);
+        if (!doc) state.SkipWithError("libxml2 refused the document");
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(int64_t(bytes.size()) * state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReadXmlCatalog)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibXml2ReadXmlCatalog)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PackAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SqliteVacuum)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ReindexAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

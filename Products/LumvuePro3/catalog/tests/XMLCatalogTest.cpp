@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "Catalog/xml/XMLVykDatabase.h"
 #include "CatalogTestUtil.h"
@@ -129,6 +130,10 @@ TEST(XMLCatalog, AcceptedForms) {
         {"empty asset list element", root + "<AssetList/>\n<FolderRootList />\n</VykDB>"},
         {"empty asset list pair", root + "<AssetList></AssetList></VykDB>"},
         {"trailing bytes ignored", root + "</VykDB> whatever <"},
+        {"text after the root that is no XML", root + "</VykDB>\x01 }{ &&& <<\xc3\xa9 <![CDATA["},
+        {"white space in the lists that take the empty form",
+         root + "<AssetList >\n<Asset >\n<Name>n</Name><Folder>f</Folder><FileType>t</FileType><ImageType>i</ImageType>"
+                "<AssetKeywordList\n/></Asset></AssetList><FolderRootList\t/></VykDB>"},
         {"empty FileSystemType element",
          root + "<FolderRootList><FolderRoot ><Name>a</Name><DiscID>0</DiscID><RootType>Local</RootType>"
                 "<SysPath>/</SysPath><DBRootPath>Local\\0</DBRootPath><VolumeLabel></VolumeLabel>"
@@ -147,11 +152,19 @@ TEST(XMLCatalog, AcceptedForms) {
                        "<KeywordList><Keyword><Name>A &amp; B&nbsp;<![CDATA[<x> & ]]>z</Name></Keyword>"
                        "</KeywordList>\n<AssetList>\n<Asset>\n<Name>n</Name>\n<Folder>f</Folder>\n"
                        "<FileType>t</FileType>\n<ImageType></ImageType>\n<Rating> +3 </Rating>\n"
-                       "<AssetKeywordList/>\n</Asset></AssetList>\n</VykDB>");
+                       "<AssetKeywordList/>\n</Asset>"
+                       "<Asset><Name>&apos;&lt;&gt;&quot;</Name><Folder>f</Folder><FileType>t</FileType>"
+                       "<ImageType></ImageType><SortOrder>-</SortOrder><CRC></CRC></Asset>"
+                       "<Asset><Name>n</Name><Folder>f</Folder><FileType>t</FileType><ImageType></ImageType></Asset>"
+                       "</AssetList>\n</VykDB>");
     ASSERT_TRUE(values);
     EXPECT_EQ(values->KeywordList[0].Name, L"A & B <x> & z");
     EXPECT_EQ(values->AssetList[0].Rating, 3);
     EXPECT_TRUE(values->AssetList[0].AssetKeywordList.empty());
+    EXPECT_EQ(values->AssetList[1].Name, L"'<>\"");
+    EXPECT_EQ(values->AssetList[1].SortOrder, 0) << "a sign without digits is 0";
+    EXPECT_EQ(values->AssetList[1].CRC, 0) << "no digits at all is 0";
+    EXPECT_EQ(values->AssetList[2].Rating, 0) << "an absent rating is 0";
 }
 
 // Documents that are refused, with the first error recorded.
@@ -184,6 +197,26 @@ TEST(XMLCatalog, RefusedForms) {
          "String expected: >\n"},
         {"cut short", root + "<KeywordList><Keyword><Name>abc", "Unexpected end of file"},
         {"other root", "<Catalog Version='1'/>", "String expected: <VykDB\n"},
+        {"empty category list", root + "<CategoryList></CategoryList></VykDB>",
+         "At least one element expected in repetition"},
+        {"empty category list in a category",
+         root + "<CategoryList><Category><Name>a</Name><Attributes>0</Attributes><CategoryList>\n</CategoryList>"
+                "</Category></CategoryList></VykDB>",
+         "At least one element expected in repetition"},
+        {"unknown entity in the second keyword",
+         root + "<KeywordList><Keyword><Name>a</Name></Keyword><Keyword><Name>b&bogus;</Name></Keyword>"
+                "</KeywordList></VykDB>",
+         "Other character expected (146)"},
+        {"white space in a list that takes no empty form", root + "<KeywordList ><Keyword><Name>a</Name></Keyword>"
+                                                                  "</KeywordList></VykDB>",
+         "String expected: >\n"},
+        {"white space in a child's tag", root + "<KeywordList><Keyword><Name >a</Name></Keyword></KeywordList></VykDB>",
+         "String expected: >\n"},
+        {"white space around the Version's equals sign", "<VykDB Version = '1'/>",
+         "Mandatory attribute missing: Version in VykDB"},
+        {"unterminated CDATA section", root + "<KeywordList><Keyword><Name><![CDATA[a</Name></Keyword></KeywordList>",
+         "Unexpected end of file"},
+        {"unterminated comment", root + "<!-- a <KeywordList>", "Unexpected end of file"},
         {"empty file", "", "Unexpected end of file"},
     };
     for (const Case& c : cases) {
@@ -203,6 +236,111 @@ TEST(XMLCatalog, RefusedForms) {
                           "</Name></Keyword></KeywordList></VykDB>",
                       &error));
     EXPECT_EQ(error.message, "Maximum length exceeded");
+}
+
+// Every look-up by index answers null at and past its list's end.
+TEST(XMLCatalog, IndexLookUpsEndWithTheirLists) {
+    const CXMLVykDatabase db = Sample();
+    const CXMLAsset& asset = db.AssetList[0];
+    struct Case {
+        const char* name;
+        size_t count;
+        std::function<const void*(size_t)> at;
+    } cases[] = {
+        {"keyword", db.GetKeywordCount(), [&](size_t i) -> const void* { return db.GetKeyword(i); }},
+        {"category", db.GetCategoryCount(), [&](size_t i) -> const void* { return db.GetCategory(i); }},
+        {"sub-category", db.CategoryList[0].GetCategoryCount(),
+         [&](size_t i) -> const void* { return db.CategoryList[0].GetCategory(i); }},
+        {"asset", db.GetAssetCount(), [&](size_t i) -> const void* { return db.GetAsset(i); }},
+        {"folder root", db.GetFolderRootCount(), [&](size_t i) -> const void* { return db.GetFolderRoot(i); }},
+        {"asset keyword", asset.GetAssetKeywordCount(), [&](size_t i) -> const void* { return asset.GetAssetKeyword(i); }},
+        {"asset category", asset.GetAssetCategoryCount(),
+         [&](size_t i) -> const void* { return asset.GetAssetCategory(i); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.count, 0u) << c.name;
+        for (size_t i = 0; i < c.count; ++i) EXPECT_NE(c.at(i), nullptr) << c.name << " " << i;
+        EXPECT_EQ(c.at(c.count), nullptr) << c.name;
+        EXPECT_EQ(c.at(c.count + 1000), nullptr) << c.name;
+    }
+    EXPECT_EQ(*asset.GetAssetKeyword(1), L"sea");
+    EXPECT_EQ(CXMLVykDatabase().GetAsset(0), nullptr);
+}
+
+// A document another program wrote (Python, from its own description of the format) reads to the
+// values that program put in.
+TEST(XMLCatalog, ReadsADocumentPythonWrote) {
+    const fs::path dir = fs::temp_directory_path() / ("xmlcat-py-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "python.xml";
+    int status = 0;
+    const std::string out = cattest::RunCommand(
+        "/usr/bin/python3 '" + LUMVUE_TEST_DATA + "/write_xml_catalog.py' '" + file.string() + "' 2>&1", status);
+    ASSERT_EQ(status, 0) << out;
+
+    CXMLReadError error;
+    auto db = VykXMLDBAcceptor_::ReadFile(file, &error);
+    ASSERT_TRUE(db) << error.message << " at " << error.position;
+    EXPECT_EQ(db->Version, L"1.7.0");
+    ASSERT_EQ(db->GetKeywordCount(), 2u);
+    EXPECT_EQ(db->GetKeyword(0)->Name, L"sea & sky");
+    EXPECT_FALSE(db->GetKeyword(0)->NewName);
+    EXPECT_EQ(db->GetKeyword(1)->NewName, L"new");
+    ASSERT_EQ(db->GetCategoryCount(), 1u);
+    const CXMLCategory* places = db->GetCategory(0);
+    EXPECT_EQ(places->Attributes, 3);
+    EXPECT_EQ(places->IconID, 12);
+    ASSERT_NE(places->GetCategory(0), nullptr);
+    ASSERT_NE(places->GetCategory(0)->GetCategory(0), nullptr);
+    EXPECT_EQ(places->GetCategory(0)->GetCategory(0)->Name, L"Rome <old>");
+    EXPECT_EQ(places->GetCategory(0)->GetCategory(0)->GetCategoryCount(), 0u);
+
+    ASSERT_EQ(db->GetAssetCount(), 3u);
+    const CXMLAsset& full = *db->GetAsset(0);
+    EXPECT_EQ(full.Folder, L"<Local\\0A0B0C0D>\\2009\\");
+    EXPECT_EQ(full.ImageType, L"JPEG File");
+    EXPECT_EQ(full.SortOrder, 7);
+    EXPECT_EQ(full.CRC, -123456789);
+    EXPECT_EQ(full.DBDate, L"20090314 08:05:09.007");
+    EXPECT_EQ(full.Caption, L"Anna's \"day\"");
+    EXPECT_EQ(full.Author, L"Bo");
+    EXPECT_EQ(full.Notes, L"line one\nline two");
+    EXPECT_EQ(full.Rating, 5);
+    EXPECT_EQ(full.AssetKeywordList, (std::vector<std::wstring>{L"sea & sky", L"new"}));
+    EXPECT_EQ(full.AssetCategoryList, (std::vector<std::wstring>{L"Places\\Italy\\Rome <old>"}));
+    const CXMLAsset& plain = *db->GetAsset(1);
+    EXPECT_FALSE(plain.Caption);
+    EXPECT_EQ(plain.Rating, 0);
+    EXPECT_EQ(plain.GetAssetKeywordCount(), 0u);
+    EXPECT_EQ(db->GetAsset(2)->Name, L"caf\u00e9 \U0001F600.jpg");
+
+    ASSERT_EQ(db->GetFolderRootCount(), 2u);
+    const CXMLFolderRoot& archive = *db->GetFolderRoot(1);
+    EXPECT_EQ(archive.DiscID, L"00C0FFEE");
+    EXPECT_EQ(archive.SysPath, L"/srv/archive");
+    EXPECT_EQ(archive.DBRootPath, L"Local\\00C0FFEE");
+    EXPECT_EQ(archive.VolumeLabel, L"ARCHIVE");
+    EXPECT_EQ(archive.FileSystemType, L"ext4");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The fuzz target's seeds are documents (but the one made to be refused), so that each reaches the
+// depth it was made for rather than an early refusal.
+TEST(XMLCatalog, TheFuzzSeedsAreDocuments) {
+    const fs::path corpus = fs::path(LUMVUE_TEST_DATA) / "../../fuzz/corpus/XMLCatalog";
+    int seeds = 0;
+    for (const fs::directory_entry& seed : fs::directory_iterator(corpus)) {
+        ++seeds;
+        CXMLReadError error;
+        const bool read = VykXMLDBAcceptor_::ReadFile(seed.path(), &error) != nullptr;
+        EXPECT_EQ(read, seed.path().filename() != "bad_entity") << seed.path().filename() << ": " << error.message;
+    }
+    EXPECT_GE(seeds, 9);
+    auto repetitions = VykXMLDBAcceptor_::ReadFile(corpus / "repetitions");
+    ASSERT_TRUE(repetitions);
+    EXPECT_EQ(repetitions->GetCategory(0)->GetCategory(0)->GetCategoryCount(), 2u);
+    EXPECT_EQ(VykXMLDBAcceptor_::ReadFile(corpus / "every_entity")->GetKeyword(0)->Name, L"&'<>\" ");
 }
 
 // libxml2 finds the written file well-formed and expat reads the same values from it.

@@ -25,6 +25,14 @@ using CXMLText = std::optional<std::wstring>;
 class CXMLWriter;
 class CXMLReadContext;
 
+namespace xml_catalog {
+// The element of a list at an index; null at or past its end.
+template <class T>
+const T* ElementAt(const std::vector<T>& list, size_t i) {
+    return i < list.size() ? &list[i] : nullptr;
+}
+}  // namespace xml_catalog
+
 class CXMLKeyword {
 public:
     void SetName(std::wstring v) { Name = std::move(v); }
@@ -41,7 +49,7 @@ public:
     void SetNewName(std::wstring v) { NewName = std::move(v); }
     CXMLCategory& AddCategory() { return CategoryList.emplace_back(); }
     size_t GetCategoryCount() const { return CategoryList.size(); }
-    const CXMLCategory* GetCategory(size_t i) const { return i < CategoryList.size() ? &CategoryList[i] : nullptr; }
+    const CXMLCategory* GetCategory(size_t i) const { return xml_catalog::ElementAt(CategoryList, i); }
     void Write(CXMLWriter& out) const;
     void Read(CXMLReadContext& in, int depth);
 
@@ -66,6 +74,8 @@ public:
     void AddAssetCategory(std::wstring v) { AssetCategoryList.push_back(std::move(v)); }
     size_t GetAssetKeywordCount() const { return AssetKeywordList.size(); }
     size_t GetAssetCategoryCount() const { return AssetCategoryList.size(); }
+    const std::wstring* GetAssetKeyword(size_t i) const { return xml_catalog::ElementAt(AssetKeywordList, i); }
+    const std::wstring* GetAssetCategory(size_t i) const { return xml_catalog::ElementAt(AssetCategoryList, i); }
     void Write(CXMLWriter& out) const;
     void Read(CXMLReadContext& in);
 
@@ -80,6 +90,13 @@ public:
 
 class CXMLFolderRoot {
 public:
+    void SetName(std::wstring v) { Name = std::move(v); }
+    void SetDiscID(std::wstring v) { DiscID = std::move(v); }
+    void SetRootType(std::wstring v) { RootType = std::move(v); }
+    void SetSysPath(std::wstring v) { SysPath = std::move(v); }
+    void SetDBRootPath(std::wstring v) { DBRootPath = std::move(v); }
+    void SetVolumeLabel(std::wstring v) { VolumeLabel = std::move(v); }
+    void SetFileSystemType(std::wstring v) { FileSystemType = std::move(v); }
     void Write(CXMLWriter& out) const;
     void Read(CXMLReadContext& in);
 
@@ -97,6 +114,10 @@ public:
     size_t GetCategoryCount() const { return CategoryList.size(); }
     size_t GetAssetCount() const { return AssetList.size(); }
     size_t GetFolderRootCount() const { return FolderRootList.size(); }
+    const CXMLKeyword* GetKeyword(size_t i) const { return xml_catalog::ElementAt(KeywordList, i); }
+    const CXMLCategory* GetCategory(size_t i) const { return xml_catalog::ElementAt(CategoryList, i); }
+    const CXMLAsset* GetAsset(size_t i) const { return xml_catalog::ElementAt(AssetList, i); }
+    const CXMLFolderRoot* GetFolderRoot(size_t i) const { return xml_catalog::ElementAt(FolderRootList, i); }
 
     // The document as the file holds it (UTF-16 code units).
     std::u16string Write() const;
