@@ -1,6 +1,7 @@
-# The room check: every library stands in a room (a set of folders), and links and includes only
-# libraries of its own room and of the rooms that room stands on. The rooms themselves are listed
-# in cmake/Rooms.cmake; cmake/tests/RoomCheckTest.cmake proves that a climb fails the configure.
+# The room check: every library and program stands in a room (a set of folders), and links and
+# includes only libraries of its own room and of the rooms that room stands on. The rooms
+# themselves are listed in cmake/Rooms.cmake; cmake/tests/RoomCheckTest.cmake proves that a climb
+# fails the configure.
 #
 #   lumvue_room(<name> [ON <rooms below>...] FOLDERS <folders>...)
 #       A room, listed after the rooms it stands on. Folders are relative to the source root; a
@@ -9,7 +10,7 @@
 #       A climb that is known and left for later: the check lets it pass, and fails once the
 #       library no longer makes it, so that the list only gets shorter.
 #   lumvue_check_rooms()
-#       Fails the configure on every climb of a library of the tree.
+#       Fails the configure on every climb of a library or program of the tree.
 #
 # A library climbs when it reaches a library of a room it does not stand on, or its include
 # folders lie in such a room. It reaches what it links (private, public or interface) and what
@@ -18,8 +19,11 @@
 # still counts for each library it hands that one on to, and a library that keeps such a link
 # private (its users then link it but do not see its headers) hands on nothing. A header comes
 # only through an include folder the library has or reaches, so links and folders are all there
-# is to check. Test programs, benchmarks and fuzz targets, and what their folders (tests/, bench/,
-# fuzz/) define, reach up freely: a test may drive what stands above the library it tests.
+# is to check. A program (an executable) is checked as a library is, and so is a plug-in (a
+# module library). Test programs, benchmarks and fuzz targets,
+# and what their folders (tests/, bench/, fuzz/) define, reach up freely: a test may drive what
+# stands above the library it tests. A program built only from files of such folders is one of
+# them wherever it is defined (a library's <Name>_tests, a benchmark's peer program).
 
 set_property(GLOBAL PROPERTY LUMVUE_ROOMS "")
 set_property(GLOBAL PROPERTY LUMVUE_ROOM_FOLDERS "")
@@ -130,6 +134,34 @@ function(_lumvue_linked_libraries items whole out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# Whether `target`, a program defined in `dir`, is a test's: a test program, a benchmark or a
+# benchmark's peer, or a fuzz target, whose own files all lie in tests/, bench/ or fuzz/ folders
+# of the tree (a library's folder defines its <Name>_tests from tests/*.cpp). What the build
+# makes (a unity build's units) does not count.
+function(_lumvue_test_program target dir root build_root out)
+  get_target_property(sources ${target} SOURCES)
+  set(test FALSE)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      set(test FALSE)
+      break()
+    endif()
+    get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${dir}")
+    get_filename_component(real "${source}" REALPATH)
+    string(FIND "${real}/" "${build_root}/" in_build)
+    if(in_build EQUAL 0)
+      continue()
+    endif()
+    file(RELATIVE_PATH rel "${root}" "${source}")
+    if(NOT "/${rel}" MATCHES "/(tests|bench|fuzz)/")
+      set(test FALSE)
+      break()
+    endif()
+    set(test TRUE)
+  endforeach()
+  set(${out} ${test} PARENT_SCOPE)
+endfunction()
+
 function(lumvue_check_rooms)
   set(C_ROOT ${CMAKE_SOURCE_DIR})
   get_filename_component(build_root "${CMAKE_BINARY_DIR}" REALPATH)
@@ -140,13 +172,19 @@ function(lumvue_check_rooms)
 
   foreach(target IN LISTS all_targets)
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "LIBRARY$")
+    if(NOT type MATCHES "LIBRARY$" AND NOT type STREQUAL "EXECUTABLE")
       continue()
     endif()
     get_target_property(dir ${target} SOURCE_DIR)
     file(RELATIVE_PATH rel_dir "${C_ROOT}" "${dir}")
     if("/${rel_dir}/" MATCHES "/(tests|bench|fuzz)/")
       continue()
+    endif()
+    if(type STREQUAL "EXECUTABLE")
+      _lumvue_test_program(${target} "${dir}" "${C_ROOT}" "${build_root}" test_program)
+      if(test_program)
+        continue()
+      endif()
     endif()
     _lumvue_room_of("${dir}" "${C_ROOT}" room folder)
     if(NOT room)
@@ -266,6 +304,6 @@ function(lumvue_check_rooms)
   endforeach()
 
   if(faults)
-    message(FATAL_ERROR "Libraries reach above their rooms (the rooms are in cmake/Rooms.cmake):${faults}")
+    message(FATAL_ERROR "Libraries and programs reach above their rooms (the rooms are in cmake/Rooms.cmake):${faults}")
   endif()
 endfunction()

@@ -19,7 +19,10 @@ set(cases
   "borrowed folders|base_lib \\(room base\\) includes the folders of right_lib \\(room right\\)"
   "stale allowance|base_lib no longer reaches left_lib"
   "no room|loose_lib \\(loose\\) stands in no room"
-  "tests reach up|passes")
+  "tests reach up|passes"
+  "program down|passes"
+  "program up|base_program \\(room base\\) links left_lib \\(room left\\)"
+  "program include folder|base_program \\(room base\\) includes top/include \\(room top\\)")
 
 set(failures "")
 foreach(entry IN LISTS cases)
