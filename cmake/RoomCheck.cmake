@@ -22,8 +22,9 @@
 # is to check. A program (an executable) is checked as a library is, and so is a plug-in (a
 # module library). Test programs, benchmarks and fuzz targets,
 # and what their folders (tests/, bench/, fuzz/) define, reach up freely: a test may drive what
-# stands above the library it tests. A program built only from files of such folders is one of
-# them wherever it is defined (a library's <Name>_tests, a benchmark's peer program).
+# stands above the library it tests. A program named as a test program, benchmark or fuzz target
+# (<Name>_tests, <Name>_bench, <Name>_fuzz), or built only from files of such folders (a
+# benchmark's peer program), is one of them wherever it is defined.
 
 set_property(GLOBAL PROPERTY LUMVUE_ROOMS "")
 set_property(GLOBAL PROPERTY LUMVUE_ROOM_FOLDERS "")
@@ -135,10 +136,14 @@ function(_lumvue_linked_libraries items whole out)
 endfunction()
 
 # Whether `target`, a program defined in `dir`, is a test's: a test program, a benchmark or a
-# benchmark's peer, or a fuzz target, whose own files all lie in tests/, bench/ or fuzz/ folders
-# of the tree (a library's folder defines its <Name>_tests from tests/*.cpp). What the build
-# makes (a unity build's units) does not count.
+# benchmark's peer, or a fuzz target. It is named so (<Name>_tests, <Name>_bench, <Name>_fuzz), or
+# its own files all lie in tests/, bench/ or fuzz/ folders of the tree (a library's folder defines
+# its <Name>_tests from tests/*.cpp). What the build makes (a unity build's units) does not count.
 function(_lumvue_test_program target dir root build_root out)
+  if(target MATCHES "_(tests|bench|fuzz)$")
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
   get_target_property(sources ${target} SOURCES)
   set(test FALSE)
   foreach(source IN LISTS sources)
