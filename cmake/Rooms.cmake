@@ -19,8 +19,11 @@ lumvue_room(framoria ON common FOLDERS Products/Framoria)
 
 # LumvuePro3, from its records up to the program.
 # The catalog, the data layer over it, the options and what the frames' chrome reads from the
-# resources (task pane and bar layouts), change notices and the online services.
+# resources (task pane and bar layouts), change notices and the online services; and what the
+# frames ask of the application (ILumvueApp), which needs no more than the data layer, so that
+# every frame's library reaches it.
 lumvue_room(records ON common FOLDERS
+  Products/LumvuePro3/appinterface
   Products/LumvuePro3/catalog
   Products/LumvuePro3/data
   Products/LumvuePro3/notify
@@ -39,8 +42,8 @@ lumvue_room(models ON records FOLDERS
   Products/LumvuePro3/viewer
   Products/LumvuePro3/ui/panes
   Products/LumvuePro3/ui/viewer)
-# The application core: the frames reach the application through ILumvueApp, and the start and
-# exit steps, without its windows.
+# The application core: the command line, the hand-over payload, the application's routines and
+# the start and exit steps, without its windows.
 lumvue_room(app ON models FOLDERS Products/LumvuePro3/app)
 # The windows every frame is made of: bars, panes, the viewer's helper windows, the edit canvas,
 # the data layer's dialogs with drag and drop of file items, the develop page, the thumbnail

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "AppInterface/ILumvueApp.h"
 #include "BenchFrame.h"
 #include "BenchPictures.h"
 #include "BenchToolkit.h"
@@ -34,7 +35,6 @@
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
 #include "ImageDocument/Image.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"

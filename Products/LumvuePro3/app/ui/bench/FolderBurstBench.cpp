@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "AppInterface/ILumvueApp.h"
 #include "BenchFrame.h"
 #include "BenchPictures.h"
 #include "BenchToolkit.h"
@@ -25,7 +26,6 @@
 #include "FileListUI/FileListController.h"
 #include "FolderWatch/FolderWatch.h"
 #include "Foundation/ThreadLib.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"

@@ -9,7 +9,7 @@
 #include "Browser/IBrowser.h"
 #include "Data/DirEntry.h"
 #include "Controls/ProfileValues.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Shell/Folders.h"
 
 CDataManager* BatchDataManager(wxWindow* owner, const CDirRefTable& items) {

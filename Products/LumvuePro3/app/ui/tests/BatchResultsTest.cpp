@@ -33,7 +33,7 @@
 #include "Foundation/ThreadLib.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"

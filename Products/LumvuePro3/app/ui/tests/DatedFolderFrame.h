@@ -35,7 +35,7 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"

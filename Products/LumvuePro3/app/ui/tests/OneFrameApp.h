@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 
 struct OneFrameApp : ILumvueApp {
     explicit OneFrameApp(std::wstring key) : key(std::move(key)) {}

@@ -7,8 +7,8 @@
 
 #include <wx/app.h>
 
+#include "AppInterface/ILumvueApp.h"
 #include "BrowserUI/Browser.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 

@@ -20,7 +20,7 @@
 #include "BatchUI/BatchProcessFileListDlg.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowPlacement.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "FileListUI/FileListController.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Registry/RegistryStore.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "../tests/FrameListing.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Registry/RegistryStore.h"
 
 namespace {

@@ -55,7 +55,7 @@
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"

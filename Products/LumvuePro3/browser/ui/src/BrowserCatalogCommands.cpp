@@ -40,7 +40,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/ProgressWindow.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Options/BrowserOptions.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"

@@ -7,6 +7,7 @@
 
 #include <wx/utils.h>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/IBrowser.h"
 #include "Browser/OrganiseRules.h"
 #include "Browser/PopupMenuHook.h"
@@ -15,7 +16,6 @@
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "Data/CategoryModel.h"
 #include "ListOptionsAccess.h"
-#include "LumvueApp/ILumvueApp.h"
 
 namespace {
 

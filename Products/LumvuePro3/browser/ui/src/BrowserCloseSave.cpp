@@ -2,13 +2,13 @@
 // application closes its record.
 #include "BrowserUI/Browser.h"
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/NavigationRules.h"
 #include "BrowserUI/ImageBasket.h"
 #include "ChromeUI/DockingPanes.h"
 #include "Data/BrowseAndScanManager.h"
 #include "FileListUI/FileListController.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 #include "PropertiesUI/PropertyBar2.h"

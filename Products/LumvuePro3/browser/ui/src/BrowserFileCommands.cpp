@@ -51,7 +51,7 @@
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/Clipboard.h"
 #include "ImageLibUI/ImageOpenDialog.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"

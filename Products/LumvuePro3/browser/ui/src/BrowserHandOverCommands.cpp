@@ -41,7 +41,7 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Instance/Instance.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Options/GlobalOptions.h"
 #include "Shell/AssociationCheck.h"
 #include "Shell/Associations.h"

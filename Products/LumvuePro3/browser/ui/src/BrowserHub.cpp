@@ -27,7 +27,7 @@
 #include "Data/ImageCache.h"
 #include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "LumvueApp/StartupSteps.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"

@@ -19,7 +19,7 @@
 #include "Data/DirRefTable.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/Trace.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 
 void CBrowser::BindMessages() {
     Bind(wxEVT_THREAD, [this](wxThreadEvent&) { Commands<CBrowserStatus>().ScheduleStatusBar(); },

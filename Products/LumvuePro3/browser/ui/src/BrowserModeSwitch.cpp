@@ -5,6 +5,7 @@
 
 #include "BrowserCommandHost.h"
 
+#include "AppInterface/ILumvueApp.h"
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/FavoritesTreeBar.h"
@@ -15,7 +16,6 @@
 #include "ChromeUI/ModeBar.h"
 #include "FileListUI/FileListController.h"
 #include "FoundationUI/WindowPlacement.h"
-#include "LumvueApp/ILumvueApp.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "FileListUI/FileListController.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "FoundationUI/WindowPlacement.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Win/TempFolder.h"
 #include "Foundation/TestEvents.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "AppInterface/ILumvueApp.h"
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/FavoritesTreeBar.h"
@@ -15,7 +16,6 @@
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/TaskPaneBar.h"
 #include "Data/DataManager.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "Options/GlobalOptions.h"
 #include "PropertiesUI/PropertyBar2.h"
 

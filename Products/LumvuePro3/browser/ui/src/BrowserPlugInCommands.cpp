@@ -15,6 +15,7 @@
 #include <cwchar>
 #include <filesystem>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/PlugInCommands.h"
 #include "Browser/ToolRules.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -25,7 +26,6 @@
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageSaving/Wallpaper.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"

@@ -43,7 +43,7 @@
 #include "Options/TreeOptions.h"
 #include "Browser/OrganiseRules.h"
 #include "BrowserTrees/CategoryTree.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Foundation/ResourceModule.h"
 #include "ListOptionsAccess.h"
 

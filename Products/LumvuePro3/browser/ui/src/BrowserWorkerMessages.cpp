@@ -32,7 +32,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "Foundation/ThreadLib.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/DisplayOptions.h"
 #include "Options/FileListOptions.h"

@@ -37,7 +37,7 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/SystemUI.h"
 #include "FoundationUI/WindowHelpers.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/BrowserOptions.h"

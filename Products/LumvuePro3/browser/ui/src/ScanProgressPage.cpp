@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/IBrowser.h"
 #include "Browser/ScanSettings.h"
 #include "BrowserUI/Browser.h"
@@ -28,7 +29,6 @@
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageView.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"

@@ -6,8 +6,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Controls/ProfileValues.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "Registry/Registry.h"
 
 namespace {

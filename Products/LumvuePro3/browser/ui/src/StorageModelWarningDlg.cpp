@@ -6,11 +6,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Controls/ProfileValues.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/SaveAs.h"
-#include "LumvueApp/ILumvueApp.h"
 
 CStorageModelWarningDlg::CStorageModelWarningDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Lumvue Pro") {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

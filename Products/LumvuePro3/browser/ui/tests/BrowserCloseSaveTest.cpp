@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "AppInterface/ILumvueApp.h"
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/ChromeState.h"
 #include "Foundation/ThreadLib.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"

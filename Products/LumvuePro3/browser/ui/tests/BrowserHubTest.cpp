@@ -26,7 +26,7 @@
 #include "Foundation/ThreadLib.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TempFolder.h"

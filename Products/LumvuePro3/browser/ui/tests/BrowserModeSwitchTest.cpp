@@ -29,7 +29,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "FrameListing.h"
 #include "Foundation/ThreadLib.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "RecordingViewer.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"

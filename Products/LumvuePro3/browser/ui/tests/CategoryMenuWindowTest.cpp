@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "AppInterface/ILumvueApp.h"
 #include "BrowserTrees/CategoryTree.h"
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DirEntry.h"
 #include "FileListUI/FileListController.h"
 #include "FrameListing.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "RealCatalog.h"
 #include "WindowTesting.h"
 

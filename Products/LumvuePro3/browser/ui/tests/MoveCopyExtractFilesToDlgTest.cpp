@@ -17,7 +17,7 @@
 #include "Data/FileOperation.h"
 #include "Data/VirtualFolder.h"
 #include "FoundationUI/WindowHelpers.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/Options.h"

@@ -34,7 +34,7 @@
 #include "ChromeUI/DockingPanes.h"
 #include "Controls/menus/MenuTemplate.h"
 #include "Data/ArchiveFolder.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "PlugInABI/PanePlugIn.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
-#include "LumvueApp/ILumvueApp.h"
 
 struct RecordingViewer : IViewerWindow {
     void PrepareShow(bool developMode) override { prepared.push_back(developMode); }

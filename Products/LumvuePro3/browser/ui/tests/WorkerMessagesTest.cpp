@@ -36,7 +36,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
 #include "FrameListing.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/BrowserOptions.h"
 #include "Options/GlobalOptions.h"

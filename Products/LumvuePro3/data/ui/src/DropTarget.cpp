@@ -26,7 +26,7 @@
 #include "Data/FileOperation.h"
 #include "DataUI/FileOperationDialogs.h"
 #include "Foundation/ResourceModule.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"

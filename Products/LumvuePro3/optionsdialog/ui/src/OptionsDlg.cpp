@@ -14,7 +14,7 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/SystemUI.h"
 #include "FoundationUI/WindowHelpers.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Options/GlobalOptions.h"
 #include "OptionsDialogUI/OptionsExclusionListDlg.h"
 #include "Options/Options.h"

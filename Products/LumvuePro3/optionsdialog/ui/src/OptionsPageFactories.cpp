@@ -1,4 +1,4 @@
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "OptionsDialogUI/OptionsBurnBasketDlg.h"
 #include "OptionsDialogUI/OptionsCalendarDlg.h"
 #include "OptionsDialogUI/OptionsColorMgtDlg.h"

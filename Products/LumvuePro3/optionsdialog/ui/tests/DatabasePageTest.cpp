@@ -15,7 +15,7 @@
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "LooksRight.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "OptionsDialog/OptionsPageTable.h"
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsNewDatabaseDlg.h"

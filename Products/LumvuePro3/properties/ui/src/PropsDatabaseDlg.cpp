@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/IBrowser.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "ChromeUI/RatingPopup.h"
@@ -21,7 +22,6 @@
 #include "Data/DirEntry.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "PropertiesUI/DBDateTimeCtrl.h"
 #include "PropertiesUI/MultiValuePickers.h"
 #include "PropertiesUI/MultiValueRichEditCtrl.h"

@@ -12,7 +12,7 @@
 #include "Data/DirRefTable.h"
 #include "Data/ItemQueries.h"
 #include "Controls/ProfileValues.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Foundation/ElevatedCopy.h"
 #include "ImageDocument/Image.h"
 #include "PlugIns/PlugInManager.h"

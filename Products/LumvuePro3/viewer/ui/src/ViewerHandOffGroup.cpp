@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/ColorManager.h"
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -25,7 +26,6 @@
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageView.h"
 #include "ImageSaving/Wallpaper.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/GlobalOptions.h"
 #include "Options/Options.h"

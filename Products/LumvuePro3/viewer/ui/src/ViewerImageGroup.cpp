@@ -27,7 +27,7 @@
 #include "ImageLibUI/ImageView.h"
 #include "ImageOps/GeometryOps.h"
 #include "ImageSaving/SaveAs.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Metadata/ColorProfileFile.h"
 #include "Metadata/ExifMetadata.h"
 #include "Metadata/MetadataKinds.h"

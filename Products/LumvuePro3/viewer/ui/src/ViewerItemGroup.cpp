@@ -32,7 +32,7 @@
 #include "BrowserUI/MoveCopyExtractFilesToDlg.h"
 #include "BrowserUI/SetCaptionDlg.h"
 #include "Data/DataManager.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
 #include "DataUI/FileOperationDialogs.h"

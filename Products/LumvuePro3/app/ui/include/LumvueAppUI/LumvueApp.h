@@ -19,7 +19,7 @@
 #include "Instance/Instance.h"
 #include "Shell/AssociationCheck.h"
 #include "LumvueApp/CommandLine.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "LumvueAppUI/BackgroundEngineHost.h"
 #include "LumvueAppUI/BatchWizardOperations.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"

@@ -24,7 +24,7 @@
 #include "BrowserTreesUI/CategoryDialogs.h"
 #include "BrowserTreesUI/GenericProgressDlg.h"
 #include "FileList/CategoryAssignJob.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 
 namespace {
 

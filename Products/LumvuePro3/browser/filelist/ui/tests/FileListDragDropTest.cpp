@@ -28,7 +28,7 @@
 #include "FileListUI/FileListController.h"
 #include "Foundation/ThreadLib.h"
 #include "ImageLib/DIBManager.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 #include "RealCatalog.h"

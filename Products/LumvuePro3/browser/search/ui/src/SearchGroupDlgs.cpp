@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/IBrowser.h"
 #include "BrowserNavigation/CatalogRequest.h"
 #include "BrowserNavigation/ViewFilter.h"
@@ -35,7 +36,6 @@
 #include "Foundation/BitmapHelpers.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WxComboList.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "SearchOptionsLock.h"
 
 namespace {

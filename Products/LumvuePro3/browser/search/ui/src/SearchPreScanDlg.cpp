@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/IBrowser.h"
 #include "Browser/TaskMessages.h"
 #include "Browser/WorkerRules.h"
@@ -14,7 +15,6 @@
 #include "ControlsUI/EZSnakeCtrl.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Foundation/BitmapHelpers.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
 

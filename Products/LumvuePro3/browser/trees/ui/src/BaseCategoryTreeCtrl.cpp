@@ -16,7 +16,7 @@
 #include "Win/TextCodec.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "BrowserTrees/ImageListFile.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 
 #include <wx/filedlg.h>
 #include <wx/menu.h>

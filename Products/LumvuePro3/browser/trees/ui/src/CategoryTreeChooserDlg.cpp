@@ -4,10 +4,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/IBrowser.h"
 #include "BrowserTreesUI/BaseCategoryTreeCtrl.h"
 #include "Foundation/ResourceModule.h"
-#include "LumvueApp/ILumvueApp.h"
 
 namespace {
 std::wstring Text(int id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, unsigned(id), fallback); }

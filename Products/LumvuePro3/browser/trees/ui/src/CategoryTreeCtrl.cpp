@@ -8,7 +8,7 @@
 #include "Browser/IBrowser.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserSearch/SavedSearchList.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Notify/HistoryInvoked.h"
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"

@@ -20,7 +20,7 @@
 #include "DataUI/FileOperationDialogs.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "Win/WidePath.h"

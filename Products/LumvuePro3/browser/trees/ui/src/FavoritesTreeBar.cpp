@@ -18,7 +18,7 @@
 #include "Data/FolderFactory.h"
 #include "Data/PrivateFolderRoot.h"
 #include "Foundation/ResourceModule.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/BrowserOptions.h"
 #include "Options/FileListOptions.h"

@@ -35,7 +35,7 @@
 #include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "Win/WidePath.h"

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/DropFormats.h"
 #include "Browser/DropRules.h"
 #include "Browser/IBrowser.h"
@@ -13,7 +14,6 @@
 #include "Data/FolderFactory.h"
 #include "Data/PrivateFolderRoot.h"
 #include "FoundationUI/WindowHelpers.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "Win/WidePath.h"
 
 CPrivateFolderTreeCtrl::CPrivateFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTree* model, wxWindowID id)

@@ -18,7 +18,7 @@
 
 #include "Browser/IBrowser.h"
 #include "BrowserTrees/ImageListFile.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "BrowserTreesUI/CategoryDialogs.h"
 #include "BrowserTreesUI/CategoryTreeCombo.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"

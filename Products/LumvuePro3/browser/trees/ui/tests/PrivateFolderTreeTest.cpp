@@ -19,7 +19,7 @@
 #include "Data/Mounts.h"
 #include "Data/PrivateFolderRoot.h"
 #include "Data/Volumes.h"
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "CodecPlugIns.h"

@@ -15,6 +15,7 @@
 
 #include <wx/weakref.h>
 
+#include "AppInterface/ILumvueApp.h"
 #include "Browser/TaskMessages.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserStatus.h"
@@ -25,7 +26,6 @@
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ThreadLib.h"
 #include "FrameListing.h"
-#include "LumvueApp/ILumvueApp.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 

@@ -1,4 +1,4 @@
-#include "LumvueApp/ILumvueApp.h"
+#include "AppInterface/ILumvueApp.h"
 
 namespace {
 ILumvueApp* g_app = nullptr;
