@@ -19,10 +19,10 @@ DevelopKeyDecision DecideDevelopKey(const DevelopKeyFacts& k) {
     // The zoom keys belong to an edit control with the focus, and to the Geometry tab's own use.
     if (k.focusInEdit || k.geometryTab) return {};
     switch (k.key) {
-        case DevelopKey::NumpadMultiply: return taken(firstPress, DevelopKeyAction::ViewCommand6);
-        case DevelopKey::Plus: return taken(firstPress, DevelopKeyAction::ViewCommand4);
-        case DevelopKey::Minus: return taken(firstPress, DevelopKeyAction::ViewCommand5);
-        case DevelopKey::NumpadDivide: return taken(firstPress, DevelopKeyAction::ViewCommand7);
+        case DevelopKey::NumpadMultiply: return taken(firstPress, DevelopKeyAction::MultiplyKeyCommand);
+        case DevelopKey::Plus: return taken(firstPress, DevelopKeyAction::PlusKeyCommand);
+        case DevelopKey::Minus: return taken(firstPress, DevelopKeyAction::MinusKeyCommand);
+        case DevelopKey::NumpadDivide: return taken(firstPress, DevelopKeyAction::DivideKeyCommand);
         default: return {};
     }
 }

@@ -447,8 +447,8 @@ TEST(DevelopKeys, EachKeyByFocusTabAndModifier) {
     };
     const Row rows[] = {{K::E, A::TabKey, true},          {K::F, A::FullScreen, true},
                         {K::F11, A::FullScreen, true},    {K::Z, A::CompareDown, true},
-                        {K::NumpadMultiply, A::ViewCommand6, false}, {K::Plus, A::ViewCommand4, false},
-                        {K::Minus, A::ViewCommand5, false},          {K::NumpadDivide, A::ViewCommand7, false},
+                        {K::NumpadMultiply, A::MultiplyKeyCommand, false}, {K::Plus, A::PlusKeyCommand, false},
+                        {K::Minus, A::MinusKeyCommand, false},          {K::NumpadDivide, A::DivideKeyCommand, false},
                         {K::Other, A::None, false}};
     for (const Row& r : rows)
         for (bool edit : {false, true})

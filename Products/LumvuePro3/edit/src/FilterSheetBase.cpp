@@ -222,12 +222,12 @@ int CFilterSheetBase::ManagesApplyButton() {
 }
 
 // Only the develop page answers these two; every other page keeps the base's answers.
-int CFilterSheetBase::PageCommand35() {
+int CFilterSheetBase::DevelopNotify() {
     if (CFilterPageBase* page = GetCurrentPage()) page->DevelopNotify();
     return 0;
 }
 
-int CFilterSheetBase::PageCommand36() {
+int CFilterSheetBase::IsModified() {
     CFilterPageBase* page = GetCurrentPage();
     return page ? page->IsModified() : 1;
 }
@@ -237,17 +237,17 @@ int CFilterSheetBase::GetQualityMode() {
     return page ? page->GetRenderMode() : 3;
 }
 
-int CFilterSheetBase::PageCommand41() {
-    if (CFilterPageBase* page = GetCurrentPage()) page->PageHook2();
+int CFilterSheetBase::PageHook() {
+    if (CFilterPageBase* page = GetCurrentPage()) page->OnPageHook();
     return 0;
 }
 
-int CFilterSheetBase::PageCommand42() {
+int CFilterSheetBase::OnHostMoved() {
     if (CFilterPageBase* page = GetCurrentPage()) page->OnHostMoved();
     return 0;
 }
 
-int CFilterSheetBase::PageCommand43(int key) {
+int CFilterSheetBase::OnHostKey(int key) {
     CFilterPageBase* page = GetCurrentPage();
     return page ? page->OnHostKey(key) : 0;
 }

@@ -37,8 +37,8 @@ public:
     void Clear() { log.clear(), infos.clear(); }
 
     int UpdatePreview(int restart) override { return Log("Refresh(" + std::to_string(restart) + ")"), 1; }
-    int Notify1(int) override { return 0; }
-    void Notify2(int, int) override {}
+    int AcknowledgeNotice(int) override { return 0; }
+    void TakeNotice(int, int) override {}
     void EnableZoom(int) override {}
     void GetDisplayImage(CDIBPtr*, int) override {}
     void GetSourceImage(CDIBPtr*) override {}
@@ -77,7 +77,7 @@ public:
     void SetToolValue(int) override {}
     int ApplyDevelopGeometry() override { return 0; }
     void ClearDevelopSources() override {}
-    int FilterCommand41() override { return 0; }
+    int PassPageHook() override { return 0; }
     int UsesRawState() override { return 0; }
     int IsRawImage() override { return 0; }
     int GetImageOption() override { return 0; }
@@ -93,15 +93,15 @@ public:
     void PostSaveAs() override {}
     void PostCopySettingsToHost() override {}
     void PostOpenItem(int) override {}
-    void PostTabCommand4() override { Log("OnKeyPlus"); }
-    void PostTabCommand5() override { Log("OnKeyMinus"); }
-    void PostTabCommand6() override { Log("OnKeyMultiply"); }
-    void PostTabCommand7() override { Log("OnKeyDivide"); }
+    void PostPlusKeyCommand() override { Log("OnKeyPlus"); }
+    void PostMinusKeyCommand() override { Log("OnKeyMinus"); }
+    void PostMultiplyKeyCommand() override { Log("OnKeyMultiply"); }
+    void PostDivideKeyCommand() override { Log("OnKeyDivide"); }
     void ShowFullScreenPreview() override {}
-    void HostCommand71() override {}
+    void SwitchDevelopToEdit() override {}
     bool IsBusy() override { return false; }
-    int FilterCommand42() override { return 0; }
-    int FilterCommand43(int) override { return 0; }
+    int PassHostMoved() override { return 0; }
+    int PassHostKey(int) override { return 0; }
     void FreeMaskBuffer(EditMaskBuffer*) override {}
 
     int AllowsMarkedFilters() override { return allowMarked; }

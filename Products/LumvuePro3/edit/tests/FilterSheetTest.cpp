@@ -62,9 +62,9 @@ public:
     void DevelopCapture(int) override { Log("DevelopCapture"); }
     void DevelopNotify() override { Log("DevelopNotify"); }
     int IsModified() override { return Log("IsModified"), 0; }
-    void PageHook3(int) override { Log("PageHook3"); }
+    void OnReservedHook(int) override { Log("OnReservedHook"); }
     int GetRenderMode() override { return Log("GetRenderMode"), 45; }
-    void PageHook2() override { Log("PageHook2"); }
+    void OnPageHook() override { Log("OnPageHook"); }
     void OnHostMoved() override { Log("OnHostMoved"); }
     int OnHostKey(int key) override { return Log("OnHostKey"), key + 1; }
     void DevelopSetValue(int, int) override { Log("DevelopSetValue"); }
@@ -268,15 +268,15 @@ TEST_F(FilterSheetTest, ForwardsToTheCurrentPageAndAnswersForAnEmptySheet) {
         {"WantsHistogram", [](CFilterSheetBase& s) { return s.WantsHistogram(); }, {}, 0, 0},
         {"QueryGroupFlag", [](CFilterSheetBase& s) { return s.QueryGroupFlag(); }, {}, 1, 1},
         {"QueryPageFlag", [](CFilterSheetBase& s) { return s.ManagesApplyButton(); }, {"P.QueryPageFlag"}, 43, 0},
-        {"DevelopNotify", [](CFilterSheetBase& s) { return s.PageCommand35(); }, {"P.DevelopNotify"}, 0, 0},
-        {"IsModified", [](CFilterSheetBase& s) { return s.PageCommand36(); }, {"P.IsModified"}, 0, 1},
+        {"DevelopNotify", [](CFilterSheetBase& s) { return s.DevelopNotify(); }, {"P.DevelopNotify"}, 0, 0},
+        {"IsModified", [](CFilterSheetBase& s) { return s.IsModified(); }, {"P.IsModified"}, 0, 1},
         {"GroupHook", [](CFilterSheetBase& s) { return s.GroupHook(), 0; }, {}, 0, 0},
-        {"PageHook3", [](CFilterSheetBase& s) { return s.PageCommand38(1), 0; }, {}, 0, 0},
+        {"OnReservedHook", [](CFilterSheetBase& s) { return s.ReservedPageHook(1), 0; }, {}, 0, 0},
         {"GetCurrentPage", [](CFilterSheetBase& s) { return s.GetCurrentPage() ? 1 : 0; }, {}, 1, 0},
         {"GetRenderMode", [](CFilterSheetBase& s) { return s.GetQualityMode(); }, {"P.GetRenderMode"}, 45, 3},
-        {"PageHook2", [](CFilterSheetBase& s) { return s.PageCommand41(); }, {"P.PageHook2"}, 0, 0},
-        {"OnHostMoved", [](CFilterSheetBase& s) { return s.PageCommand42(); }, {"P.OnHostMoved"}, 0, 0},
-        {"OnHostKey", [](CFilterSheetBase& s) { return s.PageCommand43(27); }, {"P.OnHostKey"}, 28, 0},
+        {"OnPageHook", [](CFilterSheetBase& s) { return s.PageHook(); }, {"P.OnPageHook"}, 0, 0},
+        {"OnHostMoved", [](CFilterSheetBase& s) { return s.OnHostMoved(); }, {"P.OnHostMoved"}, 0, 0},
+        {"OnHostKey", [](CFilterSheetBase& s) { return s.OnHostKey(27); }, {"P.OnHostKey"}, 28, 0},
         {"DevelopSetValue", [](CFilterSheetBase& s) { return s.DevelopSetValue(1, 2), 0; }, {"P.DevelopSetValue"}, 0, 0},
         {"SetSelectionMask",
          [](CFilterSheetBase& s) {

@@ -11,10 +11,10 @@ enum class DevelopKeyAction {
     FullScreen,      // IFilterCB::ShowFullScreenPreview
     CompareDown,     // the compare key pressed
     CompareUp,       // and released
-    ViewCommand4,    // +
-    ViewCommand5,    // -
-    ViewCommand6,    // numeric pad *
-    ViewCommand7,    // numeric pad /
+    PlusKeyCommand,    // +
+    MinusKeyCommand,    // -
+    MultiplyKeyCommand,    // numeric pad *
+    DivideKeyCommand,    // numeric pad /
 };
 
 struct DevelopKeyFacts {

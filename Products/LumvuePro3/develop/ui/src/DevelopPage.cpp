@@ -67,10 +67,10 @@ const char* ActionName(DevelopKeyAction action) {
         case DevelopKeyAction::FullScreen: return "full screen";
         case DevelopKeyAction::CompareDown: return "compare down";
         case DevelopKeyAction::CompareUp: return "compare up";
-        case DevelopKeyAction::ViewCommand4: return "view 4";
-        case DevelopKeyAction::ViewCommand5: return "view 5";
-        case DevelopKeyAction::ViewCommand6: return "view 6";
-        case DevelopKeyAction::ViewCommand7: return "view 7";
+        case DevelopKeyAction::PlusKeyCommand: return "plus key";
+        case DevelopKeyAction::MinusKeyCommand: return "minus key";
+        case DevelopKeyAction::MultiplyKeyCommand: return "multiply key";
+        case DevelopKeyAction::DivideKeyCommand: return "divide key";
         default: return "none";
     }
 }
@@ -522,17 +522,17 @@ bool CDevelopPage::HandleDevelopKey(const wxKeyEvent& event) {
         case DevelopKeyAction::CompareUp:
             if (host) host->SetZKeyState(1);
             break;
-        case DevelopKeyAction::ViewCommand4:
-            if (host) host->PostTabCommand4();
+        case DevelopKeyAction::PlusKeyCommand:
+            if (host) host->PostPlusKeyCommand();
             break;
-        case DevelopKeyAction::ViewCommand5:
-            if (host) host->PostTabCommand5();
+        case DevelopKeyAction::MinusKeyCommand:
+            if (host) host->PostMinusKeyCommand();
             break;
-        case DevelopKeyAction::ViewCommand6:
-            if (host) host->PostTabCommand6();
+        case DevelopKeyAction::MultiplyKeyCommand:
+            if (host) host->PostMultiplyKeyCommand();
             break;
-        case DevelopKeyAction::ViewCommand7:
-            if (host) host->PostTabCommand7();
+        case DevelopKeyAction::DivideKeyCommand:
+            if (host) host->PostDivideKeyCommand();
             break;
         default: break;
     }

@@ -61,15 +61,17 @@ public:
     /* 32 */ virtual int WantsHistogram() { return 0; }
     /* 33 */ virtual int QueryGroupFlag() { return 1; }
     /* 34 */ virtual int ManagesApplyButton() { return 0; }
-    /* 35 */ virtual int PageCommand35() { return 0; }
-    /* 36 */ virtual int PageCommand36() { return 1; }
+    /* 35 */ virtual int DevelopNotify() { return 0; }
+    /* 36 */ virtual int IsModified() { return 1; }
     /* 37 */ virtual void GroupHook() {}
-    /* 38 */ virtual void PageCommand38(int /*value*/) {}
+    // Left empty: kept for a page kind this program does not have.
+    /* 38 */ virtual void ReservedPageHook(int /*value*/) {}
     /* 39 */ virtual CFilterPageBase* GetCurrentPage() { return nullptr; }
     /* 40 */ virtual int GetQualityMode() { return 3; }
-    /* 41 */ virtual int PageCommand41() { return 0; }
-    /* 42 */ virtual int PageCommand42() { return 0; }
-    /* 43 */ virtual int PageCommand43(int /*value*/) { return 0; }
+    // The current page's OnPageHook, OnHostMoved and OnHostKey.
+    /* 41 */ virtual int PageHook() { return 0; }
+    /* 42 */ virtual int OnHostMoved() { return 0; }
+    /* 43 */ virtual int OnHostKey(int /*value*/) { return 0; }
     /* 44 */ virtual void DevelopSetValue(int /*first*/, int /*second*/) {}
     // The selections dialog takes the canvas's new mask; other dialogs leave it (0).
     /* 45 */ virtual int TakeMaskBuffer(EditMaskBuffer* /*buffer*/) { return 0; }

@@ -58,8 +58,11 @@ public:
     virtual ~IFilterCB() = default;
 
     /*  0 */ virtual int UpdatePreview(int restart) = 0;
-    /*  1 */ virtual int Notify1(int value) = 0;
-    /*  2 */ virtual void Notify2(int first, int second) = 0;
+    // Left empty: no dialog of ours sends these notices; hosts answer 1 and take the second,
+    // as the dialogs were written to expect.
+    /*  1 */ virtual int AcknowledgeNotice(int value) = 0;
+    /*  2 */ virtual void TakeNotice(int first, int second) = 0;
+    // The zoom controls beside the edit view; disabling them fits the whole picture first.
     /*  3 */ virtual void EnableZoom(int enable) = 0;
     /*  4 */ virtual void GetDisplayImage(CDIBPtr* out, int convert) = 0;
     /*  5 */ virtual void GetSourceImage(CDIBPtr* out) = 0;
@@ -87,12 +90,15 @@ public:
     /* 27 */ virtual IHostAppCB* GetHost() = 0;
     /* 28 */ virtual CFilterRegistry* GetFilterRegistry() = 0;
     /* 29 */ virtual int GetRegistryValue() = 0;
+    // The host's working tab (the edited picture) when set, else its other tab (the original).
     /* 30 */ virtual void SelectViewTab(int working) = 0;
-    /* 31 */ virtual int Reserved31() { return 0; }
+    // Left at 0: no host answers it and no dialog asks.
+    /* 31 */ virtual int QueryReserved() { return 0; }
     /* 32 */ virtual void SetToolValue(int value) = 0;
     /* 33 */ virtual int ApplyDevelopGeometry() = 0;
     /* 34 */ virtual void ClearDevelopSources() = 0;
-    /* 35 */ virtual int FilterCommand41() = 0;
+    // The open group's page hook (its PageHook, the page's OnPageHook); 0 without a group.
+    /* 35 */ virtual int PassPageHook() = 0;
     /* 36 */ virtual int UsesRawState() = 0;
     /* 37 */ virtual int IsRawImage() = 0;
     /* 38 */ virtual int GetImageOption() = 0;
@@ -108,15 +114,19 @@ public:
     /* 48 */ virtual void PostSaveAs() = 0;
     /* 49 */ virtual void PostCopySettingsToHost() = 0;
     /* 50 */ virtual void PostOpenItem(int item) = 0;
-    /* 51 */ virtual void PostTabCommand4() = 0;
-    /* 52 */ virtual void PostTabCommand5() = 0;
-    /* 53 */ virtual void PostTabCommand6() = 0;
-    /* 54 */ virtual void PostTabCommand7() = 0;
+    // The view tabs' commands of the +, -, numeric-pad * and / keys, posted on the host's timers.
+    /* 51 */ virtual void PostPlusKeyCommand() = 0;
+    /* 52 */ virtual void PostMinusKeyCommand() = 0;
+    /* 53 */ virtual void PostMultiplyKeyCommand() = 0;
+    /* 54 */ virtual void PostDivideKeyCommand() = 0;
     /* 55 */ virtual void ShowFullScreenPreview() = 0;
-    /* 56 */ virtual void HostCommand71() = 0;
+    // The host leaves develop mode for edit mode with the develop result.
+    /* 56 */ virtual void SwitchDevelopToEdit() = 0;
     /* 57 */ virtual bool IsBusy() = 0;
-    /* 58 */ virtual int FilterCommand42() = 0;
-    /* 59 */ virtual int FilterCommand43(int value) = 0;
+    // The open group's OnHostMoved and OnHostKey (a key the host passes on; 1 when the page took
+    // it); 0 without a group.
+    /* 58 */ virtual int PassHostMoved() = 0;
+    /* 59 */ virtual int PassHostKey(int value) = 0;
     /* 60 */ virtual void FreeMaskBuffer(EditMaskBuffer* buffer) = 0;
 
     // Further operations that the editing tools and the develop page call; each has an answer of

@@ -69,10 +69,14 @@ public:
     /* 27 */ virtual void DevelopCapture(int /*value*/) {}
     /* 28 */ virtual void DevelopNotify() {}
     /* 29 */ virtual int IsModified() { return 1; }
-    /* 30 */ virtual void PageHook3(int /*value*/) {}
+    // Left empty: the sheet's forwarder (ReservedPageHook) is kept for a page kind we lack, so
+    // nothing reaches it.
+    /* 30 */ virtual void OnReservedHook(int /*value*/) {}
     /* 31 */ virtual int GetRenderMode() { return 3; }
-    /* 32 */ virtual void PageHook1() {}
-    /* 33 */ virtual void PageHook2() {}
+    // Left empty: nothing calls it and no page has a use for it.
+    /* 32 */ virtual void OnSpareHook() {}
+    // What the host passes to the page (IFilterCB::PassPageHook); no page of ours needs it yet.
+    /* 33 */ virtual void OnPageHook() {}
     // Nonzero: the E key goes to the host as a state of its own (the exposure pages).
     /* 34 */ virtual int HandlesEKey() { return 0; }
     /* 35 */ virtual void OnHostMoved() {}

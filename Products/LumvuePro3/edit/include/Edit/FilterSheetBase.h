@@ -9,9 +9,9 @@
 // SavePresetSet, NothingToApply for AddDefaultPresetsToControls, BeginApply for
 // StoreLastUsedPreset, Refresh for OnImageChanged, HasOwnHistory for IsToolGroup,
 // SetPageArgument and ReopenEffects for SetReturnToEffects and GetReturnToEffects, SetHint for
-// SetStatusText, ManagesApplyButton for QueryPageFlag, PageCommand35, 36, 38, 41, 42 and 43 for
-// DevelopNotify, IsModified, PageHook3, PageHook2, OnHostMoved and OnHostKey, GetQualityMode for
-// GetRenderMode, TakeMaskBuffer for SetSelectionMask.
+// SetStatusText, ManagesApplyButton for QueryPageFlag, PageHook for the page's OnPageHook,
+// GetQualityMode for GetRenderMode, TakeMaskBuffer for SetSelectionMask; DevelopNotify,
+// IsModified, OnHostMoved and OnHostKey keep the page's names.
 #pragma once
 
 #include <string>
@@ -66,13 +66,13 @@ public:
     void SetHint(const std::wstring& text) override;
     void DevelopCapture(int value) override;
     int ManagesApplyButton() override;
-    int PageCommand35() override;
-    int PageCommand36() override;
+    int DevelopNotify() override;
+    int IsModified() override;
     CFilterPageBase* GetCurrentPage() override;
     int GetQualityMode() override;
-    int PageCommand41() override;
-    int PageCommand42() override;
-    int PageCommand43(int key) override;
+    int PageHook() override;
+    int OnHostMoved() override;
+    int OnHostKey(int key) override;
     void DevelopSetValue(int first, int second) override;
     int TakeMaskBuffer(EditMaskBuffer* buffer) override;
 

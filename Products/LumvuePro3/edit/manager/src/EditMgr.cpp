@@ -480,7 +480,7 @@ void CEditMgr::RestorePreviewBarState() {
     if (m_filterHost) m_filterHost->RestorePreviewBarState();
 }
 
-void CEditMgr::HostCommand71() {
+void CEditMgr::SwitchDevelopToEdit() {
     if (m_host) m_host->SwitchDevelopToEdit();
 }
 

@@ -48,8 +48,8 @@ TEST(EditMgrTest, StartsWithTheDocumentedValuesAndAnswersWithoutADialog) {
     EXPECT_EQ(manager.GetViewScale(), 1.0);
     EXPECT_EQ(manager.GetEditViewScale(), 1.0);
     EXPECT_EQ(static_cast<IFilterCB&>(manager).IsBusy(), false);
-    EXPECT_EQ(manager.FilterCommand43(5), 0);
-    EXPECT_EQ(manager.FilterCommand41(), 0);
+    EXPECT_EQ(manager.PassHostKey(5), 0);
+    EXPECT_EQ(manager.PassPageHook(), 0);
     EXPECT_EQ(manager.GetOpenFilter(), nullptr);
     EXPECT_NE(manager.GetFilterRegistry(), nullptr);
 }

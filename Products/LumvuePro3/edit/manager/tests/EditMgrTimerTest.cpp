@@ -22,8 +22,10 @@ struct Posted {
 const Posted kPosted[] = {
     {"previous", &IFilterCB::PostPrevious, 6, 25},       {"next", &IFilterCB::PostNext, 7, 25},
     {"save as", &IFilterCB::PostSaveAs, 9, 50},          {"settings", &IFilterCB::PostCopySettingsToHost, 10, 50},
-    {"tab 4", &IFilterCB::PostTabCommand4, 13, 25},      {"tab 5", &IFilterCB::PostTabCommand5, 14, 25},
-    {"tab 6", &IFilterCB::PostTabCommand6, 15, 25},      {"tab 7", &IFilterCB::PostTabCommand7, 16, 25},
+    {"plus key", &IFilterCB::PostPlusKeyCommand, 13, 25},
+    {"minus key", &IFilterCB::PostMinusKeyCommand, 14, 25},
+    {"multiply key", &IFilterCB::PostMultiplyKeyCommand, 15, 25},
+    {"divide key", &IFilterCB::PostDivideKeyCommand, 16, 25},
 };
 
 TEST(EditMgrTimerTest, PostedCommandsSetTheirTimersAndRunOnceWhenTheyFire) {

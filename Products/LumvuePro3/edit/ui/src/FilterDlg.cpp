@@ -614,12 +614,12 @@ void CFilterDlg::OnSize(wxSizeEvent& event) {
     m_geometry.ResetScroll();
     m_geometry.SetClientHeight(GetClientSize().y);
     ApplyScroll();
-    if (m_filter && m_filter->GetCurrentPage()) m_filter->PageCommand42();
+    if (m_filter && m_filter->GetCurrentPage()) m_filter->OnHostMoved();
 }
 
 void CFilterDlg::OnMove(wxMoveEvent& event) {
     event.Skip();
-    if (m_initialised && m_filter) m_filter->PageCommand42();
+    if (m_initialised && m_filter) m_filter->OnHostMoved();
 }
 
 void CFilterDlg::DrawBackground(wxDC& dc) {
@@ -663,10 +663,10 @@ bool CFilterDlg::HandleKey(const PageKeyEvent& event) {
         m_host->SetEKeyState(route.action == PageKeyAction::EDown ? 1 : 0);
         m_host->UpdatePreview(1);
         break;
-    case PageKeyAction::Plus: m_host->PostTabCommand4(); break;
-    case PageKeyAction::Minus: m_host->PostTabCommand5(); break;
-    case PageKeyAction::Multiply: m_host->PostTabCommand6(); break;
-    case PageKeyAction::Divide: m_host->PostTabCommand7(); break;
+    case PageKeyAction::Plus: m_host->PostPlusKeyCommand(); break;
+    case PageKeyAction::Minus: m_host->PostMinusKeyCommand(); break;
+    case PageKeyAction::Multiply: m_host->PostMultiplyKeyCommand(); break;
+    case PageKeyAction::Divide: m_host->PostDivideKeyCommand(); break;
     case PageKeyAction::Undo: m_host->Undo(); break;
     case PageKeyAction::Redo: m_host->Redo(); break;
     default: break;

@@ -189,10 +189,10 @@ bool CTabFilterPage::CarryOut(const PageKeyRoute& route, const PageKeyEvent& eve
     case PageKeyAction::SpaceUp:
         host->GetHost()->SetSpaceKeyState(route.action == PageKeyAction::SpaceDown ? 1 : 0);
         break;
-    case PageKeyAction::Plus: host->PostTabCommand4(); break;
-    case PageKeyAction::Minus: host->PostTabCommand5(); break;
-    case PageKeyAction::Multiply: host->PostTabCommand6(); break;
-    case PageKeyAction::Divide: host->PostTabCommand7(); break;
+    case PageKeyAction::Plus: host->PostPlusKeyCommand(); break;
+    case PageKeyAction::Minus: host->PostMinusKeyCommand(); break;
+    case PageKeyAction::Multiply: host->PostMultiplyKeyCommand(); break;
+    case PageKeyAction::Divide: host->PostDivideKeyCommand(); break;
     case PageKeyAction::Undo: host->Undo(); break;
     case PageKeyAction::Redo: host->Redo(); break;
     case PageKeyAction::Accelerator: return TranslateAccelerator(event);

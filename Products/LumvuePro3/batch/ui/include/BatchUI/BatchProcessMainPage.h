@@ -111,8 +111,9 @@ public:
     // ---- IFilterCB (the position of each in the comment) --------------------------------
     /*  0 */ int UpdatePreview(int restart) override { return ParametersChanged(restart); }
     int ParametersChanged(int flag);
-    /*  1 */ int Notify1(int) override { return 1; }
-    /*  2 */ void Notify2(int, int) override {}
+    /*  1 */ int AcknowledgeNotice(int) override { return 1; }
+    /*  2 */ void TakeNotice(int, int) override {}
+    // The page itself switches the preview's zoom controls as rows and tabs change (EnableZoomFor).
     /*  3 */ void EnableZoom(int) override {}
     /*  4 */ void GetDisplayImage(CDIBPtr* out, int convert) override;
     /*  5 */ void GetSourceImage(CDIBPtr* out) override { GetDisplayImage(out, 0); }
@@ -140,11 +141,13 @@ public:
     /* 27 */ IHostAppCB* GetHost() override { return nullptr; }
     /* 28 */ CFilterRegistry* GetFilterRegistry() override { return nullptr; }
     /* 29 */ int GetRegistryValue() override { return 0; }
+    // The row shown decides between the source and the result view; a tab has no say.
     /* 30 */ void SelectViewTab(int) override {}
     /* 32 */ void SetToolValue(int) override {}
     /* 33 */ int ApplyDevelopGeometry() override { return 0; }
     /* 34 */ void ClearDevelopSources() override {}
-    /* 35 */ int FilterCommand41() override { return 0; }
+    // No group dialog opens here (the page hosts its tabs itself): nothing to pass on.
+    /* 35 */ int PassPageHook() override { return 0; }
     /* 36 */ int UsesRawState() override { return 0; }
     /* 37 */ int IsRawImage() override { return 0; }
     /* 38 */ int GetImageOption() override { return 0; }
@@ -160,15 +163,18 @@ public:
     /* 48 */ void PostSaveAs() override {}
     /* 49 */ void PostCopySettingsToHost() override {}
     /* 50 */ void PostOpenItem(int) override {}
-    /* 51 */ void PostTabCommand4() override {}
-    /* 52 */ void PostTabCommand5() override {}
-    /* 53 */ void PostTabCommand6() override {}
-    /* 54 */ void PostTabCommand7() override {}
+    // The operation tabs' keys go to the page's own key filter, not to these.
+    /* 51 */ void PostPlusKeyCommand() override {}
+    /* 52 */ void PostMinusKeyCommand() override {}
+    /* 53 */ void PostMultiplyKeyCommand() override {}
+    /* 54 */ void PostDivideKeyCommand() override {}
     /* 55 */ void ShowFullScreenPreview() override {}
-    /* 56 */ void HostCommand71() override {}
+    // No develop mode here.
+    /* 56 */ void SwitchDevelopToEdit() override {}
     /* 57 */ bool IsBusy() override { return false; }
-    /* 58 */ int FilterCommand42() override { return 0; }
-    /* 59 */ int FilterCommand43(int) override { return 0; }
+    // As PassPageHook.
+    /* 58 */ int PassHostMoved() override { return 0; }
+    /* 59 */ int PassHostKey(int) override { return 0; }
     /* 60 */ void FreeMaskBuffer(EditMaskBuffer* buffer) override;
     // The editor pages' Z key (0 pressed, 1 released) reaches the same toggle as the page's own.
     void SetZKeyState(int up) override;

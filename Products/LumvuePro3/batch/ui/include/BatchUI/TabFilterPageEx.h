@@ -51,8 +51,6 @@ public:
     // Switches the operation on, unless the record is null or the tab is filling its controls;
     // tabs call this first and then write their values.
     virtual void StoreToOperation(CBatchProOperation* operation);
-    virtual void BatchHook1() {}
-    virtual void BatchHook2() {}
     // Whether the tab edits on the preview with a view tool, and whether the preview then still
     // shows the result.
     virtual int HasPreviewTool() { return 0; }

@@ -151,8 +151,8 @@ public:
     enum Timer {
         kTimerPreview = 1, kTimerApply = 2, kTimerCloseDialog = 4, kTimerBlendPreview = 5, kTimerPrevious = 6,
         kTimerNext = 7, kTimerGoTo = 8, kTimerSaveAs = 9, kTimerCopySettings = 10, kTimerOpenItem = 12,
-        kTimerTabCommand4 = 13, kTimerTabCommand7 = 16, kTimerGeometry = 17, kTimerRefreshTools = 18,
-        kTimerOutline = 19
+        kTimerPlusKeyCommand = 13, kTimerMinusKeyCommand = 14, kTimerMultiplyKeyCommand = 15,
+        kTimerDivideKeyCommand = 16, kTimerGeometry = 17, kTimerRefreshTools = 18, kTimerOutline = 19
     };
     // The edit-mode page's menu commands.
     static constexpr int kPageSaveAsCommand = 27224, kPageSendCopyCommand = 27228, kPageSaveCommand = 27398;
@@ -262,8 +262,8 @@ public:
 
     // IFilterCB: the dialogs' calls.
     int UpdatePreview(int restart) override;
-    int Notify1(int) override { return 1; }
-    void Notify2(int, int) override {}
+    int AcknowledgeNotice(int) override { return 1; }
+    void TakeNotice(int, int) override {}
     void EnableZoom(int) override {}
     void GetDisplayImage(CDIBPtr* out, int convert) override;
     void GetSourceImage(CDIBPtr* out) override;
@@ -300,7 +300,7 @@ public:
     // The camera's white-balance record (an `AsShotWhiteBalance`), as the host reads it.
     int GetAsShotWhiteBalance(void* record) override;
     void ClearDevelopSources() override;
-    int FilterCommand41() override { return m_filter ? m_filter->PageCommand41() : 0; }
+    int PassPageHook() override { return m_filter ? m_filter->PageHook() : 0; }
     int UsesRawState() override { return m_developFlags[1]; }
     int IsRawImage() override { return m_developFlags[3]; }
     int GetImageOption() override { return m_developFlags[0]; }
@@ -316,14 +316,14 @@ public:
     void PostSaveAs() override { PostHostTimer(kTimerSaveAs, 50, true); }
     void PostCopySettingsToHost() override { PostHostTimer(kTimerCopySettings, 50, true); }
     void PostOpenItem(int item) override { m_openItemArgument = item, PostHostTimer(kTimerOpenItem, 25, true); }
-    void PostTabCommand4() override { PostHostTimer(kTimerTabCommand4, 25, false); }
-    void PostTabCommand5() override { PostHostTimer(kTimerTabCommand4 + 1, 25, false); }
-    void PostTabCommand6() override { PostHostTimer(kTimerTabCommand4 + 2, 25, false); }
-    void PostTabCommand7() override { PostHostTimer(kTimerTabCommand7, 25, false); }
+    void PostPlusKeyCommand() override { PostHostTimer(kTimerPlusKeyCommand, 25, false); }
+    void PostMinusKeyCommand() override { PostHostTimer(kTimerMinusKeyCommand, 25, false); }
+    void PostMultiplyKeyCommand() override { PostHostTimer(kTimerMultiplyKeyCommand, 25, false); }
+    void PostDivideKeyCommand() override { PostHostTimer(kTimerDivideKeyCommand, 25, false); }
     void ShowFullScreenPreview() override {}
-    void HostCommand71() override;
-    int FilterCommand42() override { return m_filter ? m_filter->PageCommand42() : 0; }
-    int FilterCommand43(int value) override { return m_filter ? m_filter->PageCommand43(value) : 0; }
+    void SwitchDevelopToEdit() override;
+    int PassHostMoved() override { return m_filter ? m_filter->OnHostMoved() : 0; }
+    int PassHostKey(int value) override { return m_filter ? m_filter->OnHostKey(value) : 0; }
     void FreeMaskBuffer(EditMaskBuffer* buffer) override;
     // The selection over the image the running render was handed, or over the working image
     // outside a render (the selection as UserSelection gives it, resized and cut to match).

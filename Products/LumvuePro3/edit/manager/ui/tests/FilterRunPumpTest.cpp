@@ -64,10 +64,10 @@ TEST(FilterRunPumpTest, CommandsArrivingDuringARunWaitAndRunOnceAfterIt) {
         callbacks.PostSaveAs();
         callbacks.PostCopySettingsToHost();
         callbacks.PostOpenItem(2);
-        callbacks.PostTabCommand4();
-        callbacks.PostTabCommand5();
-        callbacks.PostTabCommand6();
-        callbacks.PostTabCommand7();
+        callbacks.PostPlusKeyCommand();
+        callbacks.PostMinusKeyCommand();
+        callbacks.PostMultiplyKeyCommand();
+        callbacks.PostDivideKeyCommand();
         manager.ScheduleRefreshTools();
         wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, kMenuCommand));
         // The filter's work: 300 ms of progress calls, each of which may pump.
