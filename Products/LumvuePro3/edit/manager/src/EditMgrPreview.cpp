@@ -135,6 +135,11 @@ void CEditMgr::ScheduleRefreshTools() {
     SetHostTimer(kTimerRefreshTools, 25);
 }
 
+void CEditMgr::RearmSwitchTimer() {
+    m_switchToEditPending = 1;
+    ScheduleRefreshTools();
+}
+
 int CEditMgr::RefreshAfterScroll(int main, int second) {
     if (m_refreshSuspended) return 0;
     if (IViewTabNavigation* tabs = m_host ? m_host->GetViewTabNavigation() : nullptr; tabs && tabs->ShowsSecondView())
@@ -245,7 +250,11 @@ void CEditMgr::RunHostTimer(int timer) {
     case kTimerPrevious: m_host->Previous(); break;
     case kTimerNext: m_host->Next(); break;
     case kTimerGoTo: m_host->GoTo(m_nextImageArgument); break;
-    case kTimerRefreshTools: m_host->RefreshEditTools(); break;
+    case kTimerRefreshTools:
+        m_host->RefreshEditTools();
+        // A switch to edit mode the frame could not make during a run is made now.
+        if (m_switchToEditPending) m_switchToEditPending = 0, SwitchDevelopToEdit();
+        break;
     // The host asks where (its save dialog) and writes the edited or the developed picture.
     case kTimerSaveAs: SaveDevelopedImage(); break;
     // Saving the develop result, handing its settings over, opening an item and the view tab

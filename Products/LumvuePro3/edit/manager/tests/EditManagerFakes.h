@@ -82,6 +82,7 @@ public:
     int ConfirmLeaveItem() override { return Note("confirm"), confirm; }
     int SelectEditTool(int tool, int) override { return selectedTool = tool, 0; }
     void RefreshEditTools() override { Note("refresh tools"); }
+    void SwitchDevelopToEdit() override { Note("switch to edit"); }
     void Next() override { Note("next"); }
     void Previous() override { Note("previous"); }
     void GoTo(int index) override { Note("go to " + std::to_string(index)); }

@@ -200,5 +200,38 @@ TEST(EditMgrTimerTest, AScrollAsksForAPreviewUnlessSuspendedOrTheSecondViewIsSho
     EXPECT_TRUE(bench.filterHost.timers.empty());
 }
 
+// The frame's switch from develop to edit mode, refused while the manager is busy: timer 18 makes
+// it, once, after the run (or at once on an idle manager).
+TEST(EditMgrTimerTest, ASwitchToEditModeRefusedWhileBusyIsMadeOnTimer18) {
+    for (const bool duringRun : {false, true}) {
+        SCOPED_TRACE(duringRun ? "during a run" : "idle");
+        Timed bench;
+        ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+        const auto rearm = [&] {
+            bench.manager.RearmSwitchTimer();
+            ASSERT_EQ(bench.filterHost.timers.count(CEditMgr::kTimerRefreshTools), 1u);
+            EXPECT_EQ(bench.filterHost.timers[CEditMgr::kTimerRefreshTools], 25);
+            bench.manager.FilterImage(CEditMgr::kTimerRefreshTools);
+        };
+        if (duringRun) {
+            bench.dialog->duringRun = [&] {
+                rearm();
+                EXPECT_EQ(bench.host.calls, std::vector<std::string>{"progress modal"}) << "not inside the run";
+            };
+            bench.manager.ScheduleApply();
+            bench.manager.FilterImage(CEditMgr::kTimerApply);
+        } else {
+            rearm();
+        }
+        ASSERT_GE(bench.host.calls.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(bench.host.calls.end() - 2, bench.host.calls.end()),
+                  (std::vector<std::string>{"refresh tools", "switch to edit"}));
+        bench.host.calls.clear();
+        bench.manager.ScheduleRefreshTools();
+        bench.manager.FilterImage(CEditMgr::kTimerRefreshTools);
+        EXPECT_EQ(bench.host.calls, std::vector<std::string>{"refresh tools"}) << "the switch is made once";
+    }
+}
+
 }  // namespace
 }  // namespace EditMgrTimerTest_cpp

@@ -251,7 +251,9 @@ public:
     // The develop group's page, while the develop group is open.
     IDevelopGroupPage* GetDevelopPage() const;
     void KeepPendingImage(const CImagePtr& image) override { DevelopModeSetSourceDIB(image, false); }
-    void RearmSwitchTimer() override {}
+    // The frame's switch from develop to edit mode, refused while busy, comes again on timer 18
+    // once the run has ended.
+    void RearmSwitchTimer() override;
     void SetEditViewZoom(double factor) override { m_zoom = factor; }
     int GetEditViewZoomPercent() override { return int(m_zoom * 100 + 0.5); }
     double GetEditViewScale() override { return GetViewScale(); }
@@ -624,6 +626,8 @@ private:
     RunGeometry m_runGeometry;
     // The open dialog asked for the selection: a new selection makes its preview again.
     int32_t m_selectionRead = 0;
+    // The frame's switch to edit mode waits for timer 18.
+    int32_t m_switchToEditPending = 0;
     // Last: the thread goes before anything it was made from.
     std::unique_ptr<GeometryJob> m_geometryJob;
 };
