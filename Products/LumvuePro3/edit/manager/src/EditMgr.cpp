@@ -484,6 +484,21 @@ void CEditMgr::SwitchDevelopToEdit() {
     if (m_host) m_host->SwitchDevelopToEdit();
 }
 
+void CEditMgr::SelectViewTab(int working) {
+    if (!m_host) return;
+    if (working)
+        m_host->SelectWorkingTab();
+    else
+        m_host->SelectOtherTab();
+}
+
+void CEditMgr::EnableZoom(int enable) {
+    if (!m_view || (m_view->AreZoomControlsEnabled() != 0) == (enable != 0)) return;
+    m_view->EnableZoomControls(enable);
+    // Without its controls the user could not bring the whole picture back into view.
+    if (!enable) m_view->FitWholeImage();
+}
+
 void CEditMgr::ShowEndPage() {
     if (m_singlePage || m_suppressPanel || !m_panel) return;
     m_panel->ShowPage(m_mode == 1 ? 2 : 1);

@@ -116,6 +116,15 @@ public:
     }
     int IsOutlineShown() override { return outline; }
     void ShowOutline(int show) override { outline = show; }
+    // The zoom controls beside the view, and what was asked of them.
+    int zoomControls = 1;
+    std::vector<std::string> zoomCalls;
+    int AreZoomControlsEnabled() override { return zoomControls; }
+    void EnableZoomControls(int enable) override {
+        zoomControls = enable;
+        zoomCalls.push_back("controls " + std::to_string(enable));
+    }
+    void FitWholeImage() override { zoomCalls.push_back("fit"); }
     // A tool is any subject; the grid the manager shows is remembered.
     std::unique_ptr<CSubject> tool;
     CFilterGrid* grid = nullptr;

@@ -315,6 +315,46 @@ TEST(EditMgrTest, TheFrameClosesTheOpenFilterWithItsPreviewOrWithout) {
     EXPECT_EQ(bench.manager.GetOpenFilter(), nullptr);
 }
 
+// A page switches the zoom controls beside the view: switching them off fits the whole picture
+// once; asking for the state they are in changes nothing.
+TEST(EditMgrTest, EnableZoomSwitchesTheViewsZoomControlsAndFitsThePictureAsTheyGo) {
+    struct Row {
+        const char* name;
+        std::vector<int> requests;
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {"off", {0}, {"controls 0", "fit"}},
+        {"off twice", {0, 0}, {"controls 0", "fit"}},
+        {"off, then on", {0, 1}, {"controls 0", "fit", "controls 1"}},
+        {"on while on", {1}, {}},
+        {"any nonzero is on", {0, 7, 1}, {"controls 0", "fit", "controls 7"}},
+    };
+    for (const Row& row : rows) {
+        Bench bench;
+        for (int enable : row.requests) bench.manager.EnableZoom(enable);
+        EXPECT_EQ(bench.canvas.zoomCalls, row.calls) << row.name;
+    }
+    CEditMgr unbound;
+    unbound.EnableZoom(0);  // no view: nothing to switch
+}
+
+TEST(EditMgrTest, SelectViewTabShowsTheHostsWorkingTabOrItsOtherOne) {
+    struct TabHost : FakeEditHost {
+        void SelectWorkingTab() override { Note("working tab"); }
+        void SelectOtherTab() override { Note("other tab"); }
+    } host;
+    FakeCanvas canvas;
+    FakePanel panel;
+    CEditMgr manager;
+    manager.Initialize(&canvas, &panel, nullptr, &host, 0, nullptr);
+    host.calls.clear();
+    manager.SelectViewTab(1);
+    manager.SelectViewTab(0);
+    manager.SelectViewTab(2);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"working tab", "other tab", "working tab"}));
+}
+
 }  // namespace
 }  // namespace
 }  // namespace EditMgrTest_cpp

@@ -294,6 +294,22 @@ void CViewerEditor::ShowToolInfo(const ToolInfo* info) {
     tabs->SetToolInfo(&record);
 }
 
+int CViewerEditor::AreZoomControlsEnabled() {
+    CViewTabManager* tabs = m_surface.ViewTabs();
+    return tabs ? tabs->IsZoomEnabled() : 1;
+}
+
+void CViewerEditor::EnableZoomControls(int enable) {
+    if (CViewTabManager* tabs = m_surface.ViewTabs()) tabs->EnableZoomControls(enable);
+}
+
+void CViewerEditor::FitWholeImage() {
+    if (CViewTabManager* tabs = m_surface.ViewTabs())
+        tabs->ZoomToFit(3, FALSE);
+    else
+        m_manager.ApplyEditViewFit(3);
+}
+
 void CViewerEditor::ShowFilterGrid(CFilterGrid* grid) {
     m_tools.ShowGrid(dynamic_cast<CEditDIBView*>(m_surface.Canvas()), grid);
 }

@@ -1152,6 +1152,37 @@ TEST_F(ViewerModes, TheViewTabsFollowTheZoomCommandsAndTheCompareButton) {
     EXPECT_TRUE(viewer->Windows().imageView->GetWindow()->IsShownOnScreen());
 }
 
+// A page's EnableZoom and SelectViewTab reach the view tabs: the zoom controls go, with the whole
+// picture fitted, and come back; the other tab is the original, the working one the edited.
+TEST_F(ViewerModes, ThePagesZoomAndTabRequestsReachTheViewTabs) {
+    Viewer* viewer = MakeViewer(false);
+    viewer->EditMode().UseOwnEditor();
+    Run(viewer, kCommandEdit);
+    Settle(20);
+    CViewTabManager* tabs = viewer->EditMode().ViewTabs();
+    ASSERT_NE(tabs, nullptr);
+    auto* manager = dynamic_cast<IFilterCB*>(viewer->EditMode().GetEditManager());
+    ASSERT_NE(manager, nullptr);
+    Run(viewer, kViewerActualSizeCommand);
+    Run(viewer, kViewerZoomInCommand);
+    ASSERT_EQ(tabs->GetZoomPercent(), 150);
+    const int shown = tabs->AreZoomControlsVisible();
+    manager->EnableZoom(0);
+    EXPECT_EQ(tabs->IsZoomEnabled(), 0);
+    EXPECT_EQ(tabs->AreZoomControlsVisible(), 0);
+    EXPECT_LE(tabs->GetZoomPercent(), 100) << "the whole picture in view";
+    manager->EnableZoom(1);
+    EXPECT_EQ(tabs->IsZoomEnabled(), 1);
+    EXPECT_EQ(tabs->AreZoomControlsVisible(), shown);
+    manager->SelectViewTab(0);
+    EXPECT_EQ(tabs->GetCurrentView(), static_cast<CLayerView*>(tabs->GetView(0)));
+    manager->SelectViewTab(1);
+    EXPECT_EQ(tabs->GetCurrentView(), static_cast<CLayerView*>(tabs->GetEditedView()));
+    EXPECT_EQ(viewer->EditMode().LeaveEditMode(), 1);
+    Settle(10);
+    viewer->Destroy();
+}
+
 namespace {
 
 // A group dialog of one page, as the group dialogs will be: its own sheet.

@@ -62,6 +62,12 @@ public:
     // The selection outline, switched off while a preview pass runs.
     virtual int IsOutlineShown() { return 0; }
     virtual void ShowOutline(int /*show*/) {}
+    // The zoom controls beside the view (100 %, fit, the zoom slider): whether they are enabled,
+    // enabling them, and fitting the whole picture into the view. A view without them answers
+    // enabled and fits nothing.
+    virtual int AreZoomControlsEnabled() { return 1; }
+    virtual void EnableZoomControls(int /*enable*/) {}
+    virtual void FitWholeImage() {}
     // The editing tool a dialog asks for by its identifier, made for this view and made its
     // current tool (the tools with a layer of their own work through `manager`); null where the
     // view makes no tool of that identifier. The view keeps it until DeleteTool. The pointer is
@@ -266,7 +272,7 @@ public:
     int UpdatePreview(int restart) override;
     int AcknowledgeNotice(int) override { return 1; }
     void TakeNotice(int, int) override {}
-    void EnableZoom(int) override {}
+    void EnableZoom(int enable) override;
     void GetDisplayImage(CDIBPtr* out, int convert) override;
     void GetSourceImage(CDIBPtr* out) override;
     // The develop page tells which tab it shows: the Geometry tab's own mode transforms the source.
@@ -296,7 +302,7 @@ public:
     IHostAppCB* GetHost() override { return m_host; }
     CFilterRegistry* GetFilterRegistry() override { return m_registry.get(); }
     int GetRegistryValue() override { return m_registryValue; }
-    void SelectViewTab(int) override {}
+    void SelectViewTab(int working) override;
     void SetToolValue(int value) override { m_toolValue = value; }
     int ApplyDevelopGeometry() override { return DevelopModeApplyGeometry(); }
     // The camera's white-balance record (an `AsShotWhiteBalance`), as the host reads it.

@@ -86,6 +86,7 @@ public:
     void SetThirdImage(const CDIBPtr& image);
     void ShowEditedViewAlone(BOOL alone);
     void EnableZoomControls(BOOL enable);
+    int IsZoomEnabled() const { return m_zoomEnabled ? 1 : 0; }
     int AreZoomControlsVisible() const;
     int IsZoomSliderVisible() const;
     int IsZoomEditFocused() const;

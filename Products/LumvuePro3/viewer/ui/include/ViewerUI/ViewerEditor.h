@@ -92,6 +92,11 @@ public:
     void DeleteTool() override { m_tools.Delete(); }
     void ShowFilterGrid(CFilterGrid* grid) override;
     void ShowToolInfo(const ToolInfo* info) override;
+    // The view tabs' zoom controls, and their fit of the whole picture (made with the controls
+    // off too); without the tabs the surface's fit.
+    int AreZoomControlsEnabled() override;
+    void EnableZoomControls(int enable) override;
+    void FitWholeImage() override;
     // The canvas draws pictures shown below 100 % averaged, in view and develop mode alike.
     void SetScaledDrawing(int on) override;
     // IEditPanelPages: 0 (the open dialog's page) is the filter host dialog with the open group's
