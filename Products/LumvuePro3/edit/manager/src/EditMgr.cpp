@@ -484,6 +484,13 @@ void CEditMgr::SwitchDevelopToEdit() {
     if (m_host) m_host->SwitchDevelopToEdit();
 }
 
+int CEditMgr::SavePresets() {
+    // The group's OnClosing is the save of its current page's preset set.
+    if (!m_filter) return 0;
+    m_filter->OnClosing();
+    return 1;
+}
+
 void CEditMgr::SelectViewTab(int working) {
     if (!m_host) return;
     if (working)

@@ -355,6 +355,18 @@ TEST(EditMgrTest, SelectViewTabShowsTheHostsWorkingTabOrItsOtherOne) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"working tab", "other tab", "working tab"}));
 }
 
+// The sheet asks on every tab change: the open group saves its current page's preset set.
+TEST(EditMgrTest, SavePresetsHasTheOpenGroupSaveItsCurrentPagesSet) {
+    Bench bench;
+    EXPECT_EQ(bench.manager.SavePresets(), 0) << "no group";
+    bench.SetWorking(Uniform(4, 3, 24, 1));
+    ASSERT_EQ(bench.manager.OpenFilterGroup(L"COLOR", 0, 0, 0), 1);
+    const int before = bench.dialog->closings;
+    EXPECT_EQ(bench.manager.SavePresets(), 1);
+    EXPECT_EQ(bench.dialog->closings, before + 1);
+    EXPECT_EQ(bench.manager.GetOpenFilter(), bench.dialog) << "the group stays open";
+}
+
 }  // namespace
 }  // namespace
 }  // namespace EditMgrTest_cpp

@@ -330,6 +330,9 @@ public:
     void PostDivideKeyCommand() override { PostHostTimer(kTimerDivideKeyCommand, 25, false); }
     void ShowFullScreenPreview() override {}
     void SwitchDevelopToEdit() override;
+    // The open group saves its current page's preset set (a tab change, the group's end); 0
+    // without a group.
+    int SavePresets() override;
     int PassHostMoved() override { return m_filter ? m_filter->OnHostMoved() : 0; }
     int PassHostKey(int value) override { return m_filter ? m_filter->OnHostKey(value) : 0; }
     void FreeMaskBuffer(EditMaskBuffer* buffer) override;
