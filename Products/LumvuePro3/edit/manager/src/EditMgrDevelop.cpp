@@ -164,26 +164,6 @@ void CEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
     if (m_developFlags[3]) StartGeometryThread(source, 1);
 }
 
-void CEditMgr::DevelopModeSetProxyDIB(const CImagePtr& proxy) {
-    DeltaTimer timer(L"CEditMgr::DevelopModeSetProxyDIB");
-    CDIBPtr image = proxy;
-    if (!NormalizeForDevelop(image)) return;
-    StopGeometryThread();
-    if (DevelopPageMode() == 2) return;
-    const int suppressed = m_suppressFiltering;
-    SetSuppressFiltering(1);
-    m_developSourceBefore.Release();
-    m_developUnprocessedBefore.Release();
-    ImageRecord record;
-    record.image = image;
-    record.refreshDialog = 1;
-    record.keepPreviewBar = 1;
-    record.flags = ImageRecord::kProxy | ImageRecord::kReducedSource;
-    SetImage(record);
-    m_developUnprocessedAfter = image;
-    SetSuppressFiltering(suppressed);
-}
-
 void CEditMgr::DevelopModeNewImageArrived() {
     DeltaTimer timer(L"CEditMgr::DevelopModeNewImageArrived");
     if (IDevelopGroupPage* page = GetDevelopPage()) page->NewImageArrived();

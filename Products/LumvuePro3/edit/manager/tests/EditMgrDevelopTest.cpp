@@ -115,10 +115,15 @@ TEST(EditMgrDevelopTest, TheSourceReplacesTheWorkingImageOnlyWhereItIsNew) {
         if (row.pageMode) bench.OpenPage();
         const CDIBPtr before = testimg::Noise(5, 4, 24, 1);
         if (row.working) {
-            if (row.proxy)
-                bench.manager.DevelopModeSetProxyDIB(CImagePtr(before));
-            else
+            if (row.proxy) {
+                // A proxy: a reduced stand-in the source is to replace.
+                ImageRecord record;
+                record.image = before;
+                record.flags = ImageRecord::kProxy | ImageRecord::kReducedSource;
+                bench.manager.SetImage(record);
+            } else {
                 bench.manager.DevelopModeSetSourceDIB(CImagePtr(before), false);
+            }
         }
         const CDIBPtr shownBefore = bench.manager.GetWorkingImage();
         const CDIBPtr source = testimg::Noise(8, 6, 24, 2);

@@ -216,8 +216,6 @@ public:
     // the multipliers). The page is handed what is then stored; 1 when it took them.
     int DevelopModeSetRAWDecodeData(const void* decodeData, const float* multipliers,
                                     const std::wstring& rawProfile) override;
-    // A reduced copy of the source, shown until the source itself is decoded.
-    void DevelopModeSetProxyDIB(const CImagePtr& proxy);
     // The geometry of the current settings over the untransformed source: at the view's size at
     // once when the source is larger, at full size on the geometry thread. 1 with a source.
     int DevelopModeApplyGeometry();
