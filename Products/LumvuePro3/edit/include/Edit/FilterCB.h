@@ -62,7 +62,7 @@ public:
     // as the dialogs were written to expect.
     /*  1 */ virtual int AcknowledgeNotice(int value) = 0;
     /*  2 */ virtual void TakeNotice(int first, int second) = 0;
-    // The zoom controls beside the edit view; disabling them fits the whole picture first.
+    // The zoom controls beside the edit view; as they go, the whole picture is fitted into it.
     /*  3 */ virtual void EnableZoom(int enable) = 0;
     /*  4 */ virtual void GetDisplayImage(CDIBPtr* out, int convert) = 0;
     /*  5 */ virtual void GetSourceImage(CDIBPtr* out) = 0;
