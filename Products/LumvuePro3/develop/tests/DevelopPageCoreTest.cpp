@@ -445,10 +445,14 @@ TEST(DevelopKeys, EachKeyByFocusTabAndModifier) {
         A action;  // on a plain first press
         bool alwaysTaken;
     };
-    const Row rows[] = {{K::E, A::TabKey, true},          {K::F, A::FullScreen, true},
-                        {K::F11, A::FullScreen, true},    {K::Z, A::CompareDown, true},
-                        {K::NumpadMultiply, A::MultiplyKeyCommand, false}, {K::Plus, A::PlusKeyCommand, false},
-                        {K::Minus, A::MinusKeyCommand, false},          {K::NumpadDivide, A::DivideKeyCommand, false},
+    const Row rows[] = {{K::E, A::TabKey, true},
+                        {K::F, A::FullScreen, true},
+                        {K::F11, A::FullScreen, true},
+                        {K::Z, A::CompareDown, true},
+                        {K::NumpadMultiply, A::MultiplyKeyCommand, false},
+                        {K::Plus, A::PlusKeyCommand, false},
+                        {K::Minus, A::MinusKeyCommand, false},
+                        {K::NumpadDivide, A::DivideKeyCommand, false},
                         {K::Other, A::None, false}};
     for (const Row& r : rows)
         for (bool edit : {false, true})

@@ -7,13 +7,13 @@ enum class DevelopKey { E, F, F11, Z, NumpadMultiply, Plus, Minus, NumpadDivide,
 
 enum class DevelopKeyAction {
     None,
-    TabKey,          // the current tab's OnKey (key, pressed)
-    FullScreen,      // IFilterCB::ShowFullScreenPreview
-    CompareDown,     // the compare key pressed
-    CompareUp,       // and released
-    PlusKeyCommand,    // +
-    MinusKeyCommand,    // -
-    MultiplyKeyCommand,    // numeric pad *
+    TabKey,              // the current tab's OnKey (key, pressed)
+    FullScreen,          // IFilterCB::ShowFullScreenPreview
+    CompareDown,         // the compare key pressed
+    CompareUp,           // and released
+    PlusKeyCommand,      // the view tabs' command of the key +, posted by the host
+    MinusKeyCommand,     // -
+    MultiplyKeyCommand,  // numeric pad *
     DivideKeyCommand,    // numeric pad /
 };
 
