@@ -817,6 +817,40 @@ TEST_F(AssetRecordsTest, RecordsOfIDsFollowChangesOfEveryHandle) {
     }
 }
 
+// An add publishes its Asset row last: a writer that died before that left values and words
+// naming an id that no asset has, and its intent names that id. The open that finds the dead
+// writer's mark removes those rows; a live asset keeps its own.
+TEST_F(AssetRecordsTest, AnAddThatDiedBeforeItsAssetRowLeavesNoRowAfterTheReopen) {
+    int64_t live = 0;
+    ASSERT_EQ(Add(L"live.jpg", &live), CDBS_SUCCESS);
+    AddKeyword(live, L"kept");
+    const int64_t unborn = live + 1;
+    const CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
+    CDBLookupListItemRec item;
+    item.ListID = keywords.LookupListID;
+    item.Value = L"unborn";
+    ASSERT_EQ(m->GetLookupListItemTable()->AddRecord(1, item), CDBS_SUCCESS);
+    CDBLookupValueItemRec value;
+    value.AssetID = unborn;
+    value.FieldID = keywords.ID;
+    value.ItemID = item.ID;
+    ASSERT_EQ(m->GetLookupValueItemTable()->AddRecordOfNewAsset(value, true), CDBS_SUCCESS);
+    ASSERT_EQ(m->GetJoinAssetFTSSearchWordTable()->AddJoinRecsByAssetID(unborn, {L"unbornword"}, 15), CDBS_SUCCESS);
+    conn.Disconnect();
+    std::ofstream(folder / ".asset-intent-999999-1") << "A " << folderA << " 2027010312:00:00.000 unborn.jpg\n"
+                                                      << unborn << "\n";
+    std::ofstream(folder / CDBConnectionCore::kDirtyMark) << "1";
+
+    Connect();
+    EXPECT_FALSE(HasAnyLookupValue(unborn, keywords.ID));
+    EXPECT_EQ(AssetsForWord(L"unbornword"), std::set<int64_t>{});
+    EXPECT_TRUE(HasAnyLookupValue(live, keywords.ID));
+    EXPECT_FALSE(fs::exists(folder / ".asset-intent-999999-1"));
+    int orphans = -1;
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 0);
+}
+
 }  // namespace
 }  // namespace
 }  // namespace AssetRecordsTest_cpp

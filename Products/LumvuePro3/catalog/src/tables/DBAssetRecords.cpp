@@ -532,6 +532,10 @@ public:
         --files_.depth;
         (void)::ftruncate(files_.kept[level_].fd, 0);
     }
+    // Adds a line to the intent (the id an add was given).
+    bool Extend(const std::string& text, size_t offset) {
+        return ok_ && ::pwrite(files_.kept[level_].fd, text.data(), text.size(), off_t(offset)) == ssize_t(text.size());
+    }
     IntentScope(const IntentScope&) = delete;
     IntentScope& operator=(const IntentScope&) = delete;
     bool ok() const { return ok_; }
@@ -592,16 +596,21 @@ int CDBAssetTable::SettleIntents(int* settled) {
             if (id > 0 && recordops::GoToID(*this, id) == CDBS_SUCCESS) result = RemoveAsset(id);
         } else if (kind == "A") {
             // An add is undone: the asset of that folder and name, made at the intent's time.
-            int64_t folderId = 0;
+            // An add publishes its Asset row last; one that died before has only rows of other
+            // tables, which name the id of its second line.
+            int64_t folderId = 0, given = 0;
             std::string created, name;
             in >> folderId >> created;
             in.get();
             std::getline(in, name);
+            in >> given;
             int64_t id = 0;
             if (FindAssetByName(folderId, win::Utf8ToWide(name).c_str(), &id) == CDBS_SUCCESS && id > 0 &&
                 recordops::GoToID(*this, id) == CDBS_SUCCESS) {
                 FIELD4* made = GetField("RECCREDATE");
                 if (made && created == f4dateTime(made)) result = RemoveAsset(id);
+            } else if (given > 0 && recordops::GoToID(*this, given) == CDBS_NOT_FOUND) {
+                result = RemoveRowsNaming(given);
             }
         }
         if (result == CDBS_NOT_FOUND) result = CDBS_SUCCESS;
@@ -637,14 +646,22 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
     // batch ends, and a crash before that leaves none of it: there is no half-made asset for
     // an intent to undo, and its two system calls an asset are spared.
     std::optional<IntentScope> intent;
+    size_t intentSize = 0;
     if (!InLockedBatch()) {
         std::string createdText;
         FILETIME when = created.GetFileTime();
         if (int r = FormatTimestamp(&when, createdText); r != CDBS_SUCCESS) return r;
-        intent.emplace(m_intents, IntentFolder(data),
-                       "A " + std::to_string(rec.FolderID) + " " + createdText + " " + win::WideToUtf8(rec.Name) + "\n");
+        const std::string text =
+            "A " + std::to_string(rec.FolderID) + " " + createdText + " " + win::WideToUtf8(rec.Name) + "\n";
+        intentSize = text.size();
+        intent.emplace(m_intents, IntentFolder(data), text);
         if (!intent->ok()) return GetCore()->RecordSystemError();
     }
+    // The whole table is held for the add (a locked batch holds it already): the engine
+    // keeps the new row's count and keys until the hold ends, and the hold ends after the
+    // value and word rows are written, so that a reader of any process finds the asset
+    // only with them.
+    if (int r = Hold(); r != CDBS_SUCCESS) return r;
     int result = recordops::AppendUnique(
         *this,
         [&] {
@@ -661,8 +678,20 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
             return r;
         },
         true);
-    if (result != CDBS_SUCCESS) return result;
+    if (result != CDBS_SUCCESS) return EndHold(result);
     rec.AssetID = GetInt64Field("ASSET_ID");
+    if (intent) {
+        // Rows of the other tables are published before the Asset row: the next number is
+        // written now, so that no add takes this id again should this one die before its
+        // end, and the intent names the id, whose rows the settling then removes.
+        if (numbered) result = MapCodeBaseResult(d4autoIncrementNextSet(data, rec.AssetID + 1));
+        if (result == CDBS_SUCCESS && !intent->Extend(std::to_string(rec.AssetID) + "\n", intentSize))
+            result = GetCore()->RecordSystemError();
+        if (result != CDBS_SUCCESS) {
+            RemoveAsset(rec.AssetID);
+            return EndHold(result);
+        }
+    }
     rec.Timestamp = recordops::ReadStamp(*this);
     rec.RecordCreated = created;
     // An id the engine gave just now, in a batch that publishes the asset only at its end:
@@ -692,9 +721,9 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
     if (result != CDBS_SUCCESS) {
         // Rows half-made would name an asset the caller was told failed.
         RemoveAsset(rec.AssetID);
-        return UnlockTable(result);
+        return EndHold(UnlockTable(result));
     }
-    if ((result = UnlockTable(result)) != CDBS_SUCCESS) return result;
+    if ((result = EndHold(UnlockTable(result))) != CDBS_SUCCESS) return result;
     rec.ChangedMask[0] = rec.ChangedMask[1] = 0;
     if (dateKinds) Notify(int(dateKinds), 1);
     return CDBS_SUCCESS;
@@ -821,7 +850,13 @@ int CDBAssetTable::RemoveAsset(int64_t assetId) {
     if (result != CDBS_SUCCESS) return result;
     IntentScope intent(m_intents, IntentFolder(GetData()), "D " + std::to_string(assetId) + "\n");
     if (!intent.ok()) return GetCore()->RecordSystemError();
-    if (result == CDBS_SUCCESS) result = DeleteSubTableRecords(assetId);
+    result = RemoveRowsNaming(assetId);
+    if (result == CDBS_SUCCESS) result = DeleteByID(assetId);
+    return result;
+}
+
+int CDBAssetTable::RemoveRowsNaming(int64_t assetId) {
+    int result = DeleteSubTableRecords(assetId);
     auto tolerate = [&](int r) { result = (r == CDBS_NOT_FOUND) ? int(CDBS_SUCCESS) : r; };
     // Each table's rows of the asset go in one hold of that table: their keys are written
     // once per tag. The holds come one after another, so none waits while holding.
@@ -833,7 +868,6 @@ int CDBAssetTable::RemoveAsset(int64_t assetId) {
         tolerate(HeldFor(m_schema.categoryJoins, [&] { return m_schema.categoryJoins->UncategorizeAssets(&assetId, 1); }));
     for (CDBThumbTable* thumbs : m_thumbTables)
         if (result == CDBS_SUCCESS && thumbs->IsOpen()) tolerate(thumbs->DeleteByAsset(assetId));
-    if (result == CDBS_SUCCESS) result = DeleteByID(assetId);
     return result;
 }
 

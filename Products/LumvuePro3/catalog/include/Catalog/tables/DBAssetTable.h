@@ -337,6 +337,8 @@ private:
     void Notify(int mask, int value);
     // DeleteAsset without the notification.
     int RemoveAsset(int64_t assetId);
+    // The rows of other tables that name the asset (RemoveAsset's first part).
+    int RemoveRowsNaming(int64_t assetId);
     int ReadListed(const char* tagName, double key, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,
                    CollectionClass<CDBAssetRec>& out);
     int ScanInfoOf(CDBAssetRec& rec, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,

@@ -1,0 +1,141 @@
+// An add seen from another process: a writer adds assets one at a time, each with three
+// keywords and then two categories, while this process lists the folder and reads every
+// asset it finds. No listed asset may lack a keyword, and every asset but the newest listed
+// (whose category calls may still be under way) has both categories.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "AssetTestFixture.h"
+#include "Catalog/connection/DBAssetInterface.h"
+#include "Catalog/connection/DBCategoryInterface.h"
+#include "Catalog/records/FieldValues.h"
+
+namespace AddSeenWholeTest_cpp {
+namespace {
+
+using namespace assettest;
+
+// 60 s unless LUMVUE_ADD_SEEN_WHOLE_SECONDS says otherwise.
+int Seconds() {
+    const char* text = std::getenv("LUMVUE_ADD_SEEN_WHOLE_SECONDS");
+    return text && std::atoi(text) > 0 ? std::atoi(text) : 60;
+}
+
+class AddSeenWholeTest : public AssetRecordsTest {
+protected:
+    void SetUp() override {
+        AssetRecordsTest::SetUp();
+        if (HasFatalFailure()) return;
+        keywords = Definition(assetschema::kKeywordsClientID);
+        for (int k = 0; k < 3; ++k) {
+            CDBLookupListItemRec item;
+            item.ListID = keywords.LookupListID;
+            item.Value = L"keyword" + std::to_wstring(k);
+            ASSERT_EQ(m->GetLookupListItemTable()->AddRecord(1, item), CDBS_SUCCESS);
+            items.Add(item.ID);
+        }
+        for (const wchar_t* path : {L"Seen\\first", L"Seen\\second"}) {
+            int64_t id = 0;
+            int created = 0;
+            ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(path, 1, 0, created, id), CDBS_SUCCESS);
+            categories[categoryCount++] = id;
+        }
+    }
+
+    // The writer's program: adds until `seconds` have passed; 0, or the failed step's status.
+    int Write(int seconds) {
+        CDBConnection c;
+        if (c.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) return 1;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+            CDBAssetRec rec;
+            rec.FolderID = folderA;
+            rec.FileTypeID = fileType;
+            rec.Name = L"seen" + std::to_wstring(i) + L".jpg";
+            rec.Caption = L"caption " + std::to_wstring(i);
+            rec.Rating = 1 + i % 5;
+            rec.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+            auto value = std::make_unique<CDBFieldValueMultiStringList>(keywords.ID);
+            value->SetIDs(items);
+            rec.FieldValues->Add(std::move(value));
+            if (int r = c.GetCore().GetAssetInterface()->AddAsset(&rec); r != CDBS_SUCCESS) return 10000 + r;
+            for (int64_t category : categories)
+                if (int r = c.GetCore().GetCategoryInterface()->AddAssetsToCategory(category, &rec.AssetID, 1);
+                    r != CDBS_SUCCESS)
+                    return 20000 + r;
+        }
+        return 0;
+    }
+
+    CDBFieldSetFieldRec keywords;
+    CDBIDVector items;
+    int64_t categories[2] = {};
+    int categoryCount = 0;
+};
+
+TEST_F(AddSeenWholeTest, AnotherProcessNeverListsAnAssetWithoutItsKeywords) {
+    const int seconds = Seconds();
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int r = Write(seconds);
+        if (r) std::fprintf(stderr, "writer: step status %d\n", r);
+        ::_exit(r ? 1 : 0);
+    }
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{writer};
+
+    CDBAssetInterface* reader = conn.GetCore().GetAssetInterface();
+    CDBJoinCategoryAssetTable* joins = m->GetJoinCategoryAssetTable();
+    CDBIDVector wanted;
+    wanted.Add(keywords.ID);
+    long reads = 0, listings = 0;
+    int status = 0;
+    while (::waitpid(writer, &status, WNOHANG) == 0) {
+        CollectionClass<CDBAssetRec> listed;
+        ASSERT_EQ(assets->GetAssetsInFolder(folderA, 0, listed), CDBS_SUCCESS);
+        ++listings;
+        int64_t newest = 0;
+        for (CDBAssetRec* a = listed.GetFirst(); a; a = listed.GetNext()) newest = std::max(newest, a->AssetID);
+        for (CDBAssetRec* a = listed.GetFirst(); a; a = listed.GetNext()) {
+            CDBAssetRec read;
+            ASSERT_EQ(reader->GetAssetInfo(a->AssetID, AssetMask1::Caption | AssetMask1::Rating, 0, &wanted, &read),
+                      CDBS_SUCCESS)
+                << a->Name;
+            ++reads;
+            CDBIDVector found;
+            ASSERT_EQ(read.FieldValues ? read.FieldValues->Values().size() : 0u, 1u) << a->Name;
+            static_cast<CDBFieldValueMultiListBase*>(read.FieldValues->Values()[0])->GetIDs(found);
+            ASSERT_EQ(found.GetCount(), 3) << a->Name << " listed with keywords " << found.GetCount() << " of 3, after "
+                                           << reads << " reads";
+            ASSERT_EQ(read.Caption.rfind(L"caption ", 0), 0u) << a->Name;
+            if (a->AssetID == newest) continue;
+            CollectionClass<CDBJoinCategoryAssetRec> ofAsset;
+            const int r = joins->GetJoinsOfAsset(a->AssetID, ofAsset);
+            ASSERT_EQ(r == CDBS_NOT_FOUND ? 0 : ofAsset.GetCount(), 2) << a->Name << " after " << reads << " reads";
+        }
+    }
+    reaper.pid = 0;
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The reads ran beside the writer and met its assets.
+    EXPECT_GT(listings, 10);
+    EXPECT_GT(reads, 100);
+}
+
+}  // namespace
+}  // namespace AddSeenWholeTest_cpp
