@@ -817,6 +817,70 @@ TEST_F(AssetRecordsTest, RecordsOfIDsFollowChangesOfEveryHandle) {
     }
 }
 
+// An Asset.dbf cut inside a record loses that record and those after it; the repair at the
+// next open takes the lost assets' values, words, category joins, sub-table rows and
+// thumbnails with them, and the kept assets keep all of theirs.
+TEST_F(AssetRecordsTest, ARepairThatLosesAssetsLeavesNoRowOfThem) {
+    struct Case {
+        const char* what;
+        int kept;  // of the six added below
+    };
+    const Case cases[] = {{"cut inside the fourth of six", 3}, {"cut inside the last", 5}};
+    int64_t category = 0;
+    int created = 0;
+    ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Lost\\kept", 1, 0, created, category),
+              CDBS_SUCCESS);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::wstring prefix = L"case" + std::to_wstring(&k - cases) + L"x";
+        const long before = d4recCount(assets->GetData());
+        std::vector<int64_t> ids;
+        for (int i = 0; i < 6; ++i) {
+            CDBAssetRec rec;
+            Prepare(rec, folderA, prefix + std::to_wstring(i) + L".jpg");
+            rec.Caption = L"words of " + prefix + std::to_wstring(i);
+            rec.ChangedMask[0] = AssetMask1::Caption;
+            ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+            AddKeyword(rec.AssetID, (prefix + L"keyword" + std::to_wstring(i)).c_str());
+            AddExifValue(rec.AssetID, L"Maker");
+            ASSERT_EQ(m->GetJoinCategoryAssetTable()->AddAssetsToCategory(category, &rec.AssetID, 1), CDBS_SUCCESS);
+            CDBThumbnailRec thumb;
+            thumb.AssetID = rec.AssetID;
+            thumb.SetData("thumb", 5);
+            ASSERT_EQ(m->GetThumbTable(1)->AddRecord(thumb), CDBS_SUCCESS);
+            ids.push_back(rec.AssetID);
+        }
+        conn.Disconnect();
+        const fs::path dbf = folder / "Asset.dbf";
+        std::ifstream in(dbf, std::ios::binary);
+        unsigned char head[12] = {};
+        ASSERT_TRUE(in.read(reinterpret_cast<char*>(head), sizeof head));
+        in.close();
+        const uintmax_t headerLen = head[8] | head[9] << 8, recordLen = head[10] | head[11] << 8;
+        fs::resize_file(dbf, headerLen + (uintmax_t(before) + uintmax_t(k.kept)) * recordLen + recordLen / 2);
+
+        Connect();
+        EXPECT_EQ(d4recCount(assets->GetData()), before + k.kept);
+        int orphans = -1;
+        ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+        EXPECT_EQ(orphans, 0);
+        EXPECT_NE(Log().find("Asset lost " + std::to_string(6 - k.kept) + " assets; "), std::string::npos) << Log();
+        CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
+        for (int i = 0; i < 6; ++i) {
+            const bool kept = i < k.kept;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(assets->AssetExists(ids[size_t(i)]), kept ? CDBS_SUCCESS : CDBS_NOT_FOUND);
+            EXPECT_EQ(HasAnyLookupValue(ids[size_t(i)], keywords.ID), kept);
+            EXPECT_EQ(HasExifRow(ids[size_t(i)]), kept);
+            EXPECT_EQ(AssetsForWord((prefix + std::to_wstring(i)).c_str()),
+                      kept ? std::set<int64_t>{ids[size_t(i)]} : std::set<int64_t>{});
+            int thumbs = 0;
+            ASSERT_EQ(m->GetThumbTable(1)->ExistsForAsset(ids[size_t(i)], &thumbs), CDBS_SUCCESS);
+            EXPECT_EQ(thumbs, kept ? 1 : 0);
+        }
+    }
+}
+
 // An add publishes its Asset row last: a writer that died before that left values and words
 // naming an id that no asset has, and its intent names that id. The open that finds the dead
 // writer's mark removes those rows; a live asset keeps its own.

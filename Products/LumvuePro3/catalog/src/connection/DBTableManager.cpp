@@ -409,8 +409,12 @@ int CDBTableManager::OpenAllTables(int rebuild) {
     // replacements of every table opened here, instead of one reading per table.
     CODE4* code = m_core->GetCodeBase();
     if (code) code4folderScan(code, m_core->GetDBPathA().c_str());
-    const int result = OpenEveryTable(rebuild);
+    int result = OpenEveryTable(rebuild);
     if (code) code4folderScan(code, nullptr);
+    // Assets a repair of their table could not keep take their other rows with them; a
+    // failure is logged and leaves those rows to the cross-table check.
+    if (CDBAssetTable* assets = GetAssetTable(); result == CDBS_SUCCESS && assets && assets->IsOpen())
+        assets->RemoveRowsOfLostAssets();
     return result;
 }
 

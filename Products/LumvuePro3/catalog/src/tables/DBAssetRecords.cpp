@@ -1200,8 +1200,17 @@ int CDBAssetTable::CheckCrossTableRules(int remove, int* orphans) {
         result = RemoveAsset(badAssets[i]);
     if (result != CDBS_SUCCESS) return result;
 
+    int rows = 0;
+    result = OrphanRows(remove, &rows);
+    *orphans += rows;
+    return result;
+}
+
+int CDBAssetTable::OrphanRows(int remove, int* orphans) {
+    *orphans = 0;
     std::unordered_set<int64_t> assets;
-    if ((result = LiveValues(*this, "ASSET_ID", assets)) != CDBS_SUCCESS) return result;
+    int result = LiveValues(*this, "ASSET_ID", assets);
+    if (result != CDBS_SUCCESS) return result;
     std::vector<CDBTableBase*> naming;
     for (const assetschema::SubTableSpec& spec : assetschema::SubTables())
         if (CDBSubTableBase* table = GetSubTable(spec.name)) naming.push_back(table);
@@ -1219,4 +1228,21 @@ int CDBAssetTable::CheckCrossTableRules(int remove, int* orphans) {
         if (remove && (result = DeleteRecords(*table, rows)) != CDBS_SUCCESS) return result;
     }
     return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::RemoveRowsOfLostAssets() {
+    const long lost = RecordsLostInRepair();
+    if (lost == 0 || !GetData()) return CDBS_SUCCESS;
+    // Under the append lock no add is under way, so every row naming no live asset is one
+    // that a lost record left.
+    int rows = 0;
+    int result = LockAppend();
+    if (result == CDBS_SUCCESS) result = UnlockTable(OrphanRows(1, &rows));
+    std::wstring text = L"The repair of table " + win::Utf8ToWide(GetAlias()) + L" lost " + std::to_wstring(lost) +
+                        L" assets; ";
+    text += result == CDBS_SUCCESS ? std::to_wstring(rows) + L" rows of other tables naming them were removed."
+                                   : L"the rows naming them are left for the cross-table check.";
+    CDBConnectionCore::WriteErrorLog(result, CDBConnectionCore::kWarning, text.c_str());
+    ForgetRecordsLostInRepair();
+    return result;
 }

@@ -206,6 +206,7 @@ int CDBTableBase::FixDBFHeader(const char* dataFilePath) {
         }
         if (result == CDBS_SUCCESS && partial)
             result = MapCodeBaseResult(file4lenSet(file, headerLen + whole * recordLen));
+        if (result == CDBS_SUCCESS && recount) m_recordsLostInRepair += long(count - whole);
         return closeWith(result);
     });
 }

@@ -309,6 +309,10 @@ public:
     // and full-text joins) and the live assets that name no live folder or file type;
     // with `remove` it deletes them, the assets by DeleteAsset. Each is logged.
     int CheckCrossTableRules(int remove, int* orphans);
+    // After a header repair of this table cut records off: deletes the rows of other tables
+    // that name no live asset (values, joins, words, sub-table rows, thumbnails) and logs
+    // how many. Nothing when the repair lost no record.
+    int RemoveRowsOfLostAssets();
 
     // An add or a delete of an asset spans a dozen tables. Each writes its intent into a file
     // beside them before the first table and removes it after the last; after a writer died
@@ -339,6 +343,9 @@ private:
     int RemoveAsset(int64_t assetId);
     // The rows of other tables that name the asset (RemoveAsset's first part).
     int RemoveRowsNaming(int64_t assetId);
+    // The rows of other tables naming no live asset, counted in `orphans` and logged a
+    // table each; deleted with `remove`.
+    int OrphanRows(int remove, int* orphans);
     int ReadListed(const char* tagName, double key, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,
                    CollectionClass<CDBAssetRec>& out);
     int ScanInfoOf(CDBAssetRec& rec, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,

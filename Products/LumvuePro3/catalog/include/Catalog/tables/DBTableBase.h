@@ -231,6 +231,10 @@ public:
     // another program has the table open.
     int FixDBFHeader(const char* dataFilePath);
     int FixDBFIndex(const char* dataFilePath);
+    // The records the last header repair cut off (a count beyond the records present),
+    // whose rows in other tables then name nothing.
+    long RecordsLostInRepair() const { return m_recordsLostInRepair; }
+    void ForgetRecordsLostInRepair() { m_recordsLostInRepair = 0; }
     // The memo file's header (block size, free pointer) made to fit the file: 1064 when it
     // cannot be, 1056 when the table is busy.
     int FixFPTHeader(const char* dataFilePath);
@@ -309,6 +313,7 @@ private:
     mutable RecentField m_recent[64];
     uint32_t m_fieldsGeneration = 1;
     CTableFileHold* m_hold = nullptr;  // held while the open repairs the table
+    long m_recordsLostInRepair = 0;
     bool m_temporary = false;          // an engine temporary table (no file name)
 };
 
