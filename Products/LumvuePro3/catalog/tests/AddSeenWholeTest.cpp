@@ -1,12 +1,15 @@
-// An add seen from another process: a writer adds assets one at a time, each with three
-// keywords and then two categories, while this process lists the folder and reads every
-// asset it finds. No listed asset may lack a keyword, and every asset but the newest listed
-// (whose category calls may still be under way) has both categories.
+// An add seen from another process: a writer adds assets one at a time, each with a caption,
+// three keywords and then two categories, while this process lists the folder being filled
+// and reads every asset it finds. No listed asset may lack a keyword or its caption's word,
+// and every asset but the newest listed (whose category calls may still be under way) has
+// both categories.
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,17 +52,30 @@ protected:
         }
     }
 
-    // The writer's program: adds until `seconds` have passed; 0, or the failed step's status.
-    int Write(int seconds) {
+    // The writer's program: adds until `seconds` have passed, 200 assets a folder so that the
+    // reader's listings stay short; the folder being filled goes to `current`. 0, or the
+    // failed step's status.
+    int Write(int seconds, std::atomic<int64_t>& current) {
         CDBConnection c;
         if (c.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) return 1;
+        CDBTableManager* tables = c.GetCore().GetTableManager();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int64_t folder = 0;
         for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+            if (i % 200 == 0) {
+                int created = 0;
+                const std::wstring path = L"\\seen" + std::to_wstring(i / 200) + L"\\";
+                if (int r = tables->GetFolderTable()->GetOrCreateFolderPath(rootId, path.c_str(), 1, 0, created, folder,
+                                                                            tables->GetAssetTable());
+                    r != CDBS_SUCCESS)
+                    return 30000 + r;
+                current = folder;
+            }
             CDBAssetRec rec;
-            rec.FolderID = folderA;
+            rec.FolderID = folder;
             rec.FileTypeID = fileType;
             rec.Name = L"seen" + std::to_wstring(i) + L".jpg";
-            rec.Caption = L"caption " + std::to_wstring(i);
+            rec.Caption = L"caption w" + std::to_wstring(i);
             rec.Rating = 1 + i % 5;
             rec.FieldValues = std::make_unique<CDBFieldValueRecMap>();
             auto value = std::make_unique<CDBFieldValueMultiStringList>(keywords.ID);
@@ -82,10 +98,14 @@ protected:
 
 TEST_F(AddSeenWholeTest, AnotherProcessNeverListsAnAssetWithoutItsKeywords) {
     const int seconds = Seconds();
+    void* shared =
+        ::mmap(nullptr, sizeof(std::atomic<int64_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* current = new (shared) std::atomic<int64_t>(0);
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
-        const int r = Write(seconds);
+        const int r = Write(seconds, *current);
         if (r) std::fprintf(stderr, "writer: step status %d\n", r);
         ::_exit(r ? 1 : 0);
     }
@@ -96,8 +116,10 @@ TEST_F(AddSeenWholeTest, AnotherProcessNeverListsAnAssetWithoutItsKeywords) {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, nullptr, 0);
             }
+            ::munmap(shared, sizeof(std::atomic<int64_t>));
         }
-    } reaper{writer};
+        void* shared;
+    } reaper{writer, shared};
 
     CDBAssetInterface* reader = conn.GetCore().GetAssetInterface();
     CDBJoinCategoryAssetTable* joins = m->GetJoinCategoryAssetTable();
@@ -106,8 +128,10 @@ TEST_F(AddSeenWholeTest, AnotherProcessNeverListsAnAssetWithoutItsKeywords) {
     long reads = 0, listings = 0;
     int status = 0;
     while (::waitpid(writer, &status, WNOHANG) == 0) {
+        const int64_t folder = current->load();
+        if (folder == 0) continue;
         CollectionClass<CDBAssetRec> listed;
-        ASSERT_EQ(assets->GetAssetsInFolder(folderA, 0, listed), CDBS_SUCCESS);
+        ASSERT_EQ(assets->GetAssetsInFolder(folder, 0, listed), CDBS_SUCCESS);
         ++listings;
         int64_t newest = 0;
         for (CDBAssetRec* a = listed.GetFirst(); a; a = listed.GetNext()) newest = std::max(newest, a->AssetID);
@@ -122,7 +146,9 @@ TEST_F(AddSeenWholeTest, AnotherProcessNeverListsAnAssetWithoutItsKeywords) {
             static_cast<CDBFieldValueMultiListBase*>(read.FieldValues->Values()[0])->GetIDs(found);
             ASSERT_EQ(found.GetCount(), 3) << a->Name << " listed with keywords " << found.GetCount() << " of 3, after "
                                            << reads << " reads";
-            ASSERT_EQ(read.Caption.rfind(L"caption ", 0), 0u) << a->Name;
+            ASSERT_EQ(read.Caption.rfind(L"caption w", 0), 0u) << a->Name;
+            ASSERT_EQ(AssetsForWord(read.Caption.substr(8).c_str()).count(a->AssetID), 1u)
+                << a->Name << " listed without the word of its caption, after " << reads << " reads";
             if (a->AssetID == newest) continue;
             CollectionClass<CDBJoinCategoryAssetRec> ofAsset;
             const int r = joins->GetJoinsOfAsset(a->AssetID, ofAsset);
