@@ -1,8 +1,9 @@
 // An add seen from another process: a writer adds assets one at a time, each with a caption,
 // three keywords and then two categories, while this process lists the folder being filled
-// and reads every asset it finds. No listed asset may lack a keyword or its caption's word,
-// and every asset but the newest listed (whose category calls may still be under way) has
-// both categories.
+// and reads every asset it finds. No listed asset may lack a keyword or its caption's word.
+// The categories are calls of their own after the add: every asset but the newest listed
+// (whose calls may still be under way) has both, and every asset has both when the writer
+// makes each asset with its categories one batch.
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -25,7 +26,7 @@ namespace {
 
 using namespace assettest;
 
-// 60 s unless LUMVUE_ADD_SEEN_WHOLE_SECONDS says otherwise.
+// 60 s in all unless LUMVUE_ADD_SEEN_WHOLE_SECONDS says otherwise.
 int Seconds() {
     const char* text = std::getenv("LUMVUE_ADD_SEEN_WHOLE_SECONDS");
     return text && std::atoi(text) > 0 ? std::atoi(text) : 60;
@@ -53,18 +54,20 @@ protected:
     }
 
     // The writer's program: adds until `seconds` have passed, 200 assets a folder so that the
-    // reader's listings stay short; the folder being filled goes to `current`. 0, or the
-    // failed step's status.
-    int Write(int seconds, std::atomic<int64_t>& current) {
+    // reader's listings stay short, each asset with its categories in a batch of its own when
+    // `batched`; the folder being filled goes to `current`. 0, or the failed step's status.
+    int Write(int seconds, bool batched, std::atomic<int64_t>& current) {
         CDBConnection c;
         if (c.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) return 1;
         CDBTableManager* tables = c.GetCore().GetTableManager();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const int batch = CDBConnectionCore::kBatchAssets | CDBConnectionCore::kBatchCategories;
         int64_t folder = 0;
         for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
             if (i % 200 == 0) {
                 int created = 0;
-                const std::wstring path = L"\\seen" + std::to_wstring(i / 200) + L"\\";
+                const std::wstring path =
+                    L"\\seen" + std::to_wstring(batched) + L"-" + std::to_wstring(i / 200) + L"\\";
                 if (int r = tables->GetFolderTable()->GetOrCreateFolderPath(rootId, path.c_str(), 1, 0, created, folder,
                                                                             tables->GetAssetTable());
                     r != CDBS_SUCCESS)
@@ -81,14 +84,20 @@ protected:
             auto value = std::make_unique<CDBFieldValueMultiStringList>(keywords.ID);
             value->SetIDs(items);
             rec.FieldValues->Add(std::move(value));
+            if (batched)
+                if (int r = c.GetCore().StartOptimization(batch); r != CDBS_SUCCESS) return 40000 + r;
             if (int r = c.GetCore().GetAssetInterface()->AddAsset(&rec); r != CDBS_SUCCESS) return 10000 + r;
             for (int64_t category : categories)
                 if (int r = c.GetCore().GetCategoryInterface()->AddAssetsToCategory(category, &rec.AssetID, 1);
                     r != CDBS_SUCCESS)
                     return 20000 + r;
+            if (batched)
+                if (int r = c.GetCore().EndOptimization(); r != CDBS_SUCCESS) return 50000 + r;
         }
         return 0;
     }
+
+    void ReadBesideWriter(int seconds, bool batched);
 
     CDBFieldSetFieldRec keywords;
     CDBIDVector items;
@@ -97,7 +106,14 @@ protected:
 };
 
 TEST_F(AddSeenWholeTest, AnotherProcessNeverListsAnAssetWithoutItsKeywords) {
-    const int seconds = Seconds();
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "each asset with its categories in a batch" : "one call a step");
+        ReadBesideWriter(Seconds() / 2, batched);
+        if (HasFatalFailure()) return;
+    }
+}
+
+void AddSeenWholeTest::ReadBesideWriter(int seconds, bool batched) {
     void* shared =
         ::mmap(nullptr, sizeof(std::atomic<int64_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
@@ -105,7 +121,7 @@ TEST_F(AddSeenWholeTest, AnotherProcessNeverListsAnAssetWithoutItsKeywords) {
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
-        const int r = Write(seconds, *current);
+        const int r = Write(seconds, batched, *current);
         if (r) std::fprintf(stderr, "writer: step status %d\n", r);
         ::_exit(r ? 1 : 0);
     }
@@ -149,7 +165,7 @@ TEST_F(AddSeenWholeTest, AnotherProcessNeverListsAnAssetWithoutItsKeywords) {
             ASSERT_EQ(read.Caption.rfind(L"caption w", 0), 0u) << a->Name;
             ASSERT_EQ(AssetsForWord(read.Caption.substr(8).c_str()).count(a->AssetID), 1u)
                 << a->Name << " listed without the word of its caption, after " << reads << " reads";
-            if (a->AssetID == newest) continue;
+            if (a->AssetID == newest && !batched) continue;
             CollectionClass<CDBJoinCategoryAssetRec> ofAsset;
             const int r = joins->GetJoinsOfAsset(a->AssetID, ofAsset);
             ASSERT_EQ(r == CDBS_NOT_FOUND ? 0 : ofAsset.GetCount(), 2) << a->Name << " after " << reads << " reads";

@@ -730,7 +730,10 @@ int CDBConnectionCore::StartOptimization(int flags) {
 
 int CDBConnectionCore::EndOptimization() {
     if (m_accessMode == kReadOnly || m_accessMode == kExclusive || !m_optimizing) return CDBS_SUCCESS;
-    if (!(m_optimizationFlags & kBatchNoLocks)) code4unlock(m_code);
+    if (!(m_optimizationFlags & kBatchNoLocks)) {
+        m_manager->UnlockBatchTablesBeforeAssets(m_optimizationFlags);
+        code4unlock(m_code);
+    }
     // The batch notification is collected only while the batch counts as active.
     m_manager->EndBatch(m_optimizationFlags);
     m_optimizationFlags = 0;

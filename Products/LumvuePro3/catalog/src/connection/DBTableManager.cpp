@@ -600,6 +600,15 @@ int CDBTableManager::BeginBatch(int flags) {
     return result;
 }
 
+void CDBTableManager::UnlockBatchTablesBeforeAssets(int flags) {
+    CDBAssetTable* assets = GetAssetTable();
+    if (assets && (flags & CDBConnectionCore::kBatchAssets)) assets->UnlockSubTables();
+    ForEachBatchTable(flags, [&](CDBTableBase& table) {
+        if (&table != assets && table.IsOpen()) d4unlock(table.GetData());
+        return CDBS_SUCCESS;
+    });
+}
+
 int CDBTableManager::EndBatch(int flags) {
     int result = ForEachBatchTable(flags, [](CDBTableBase& table) { return table.EndBulkUpdate(); });
     if (result == CDBS_SUCCESS && m_batchNotif) {

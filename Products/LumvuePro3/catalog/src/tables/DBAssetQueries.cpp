@@ -120,6 +120,11 @@ int CDBAssetTable::BeginBulkUpdate(int lockTable) {
     return CDBTableBase::BeginBulkUpdate(lockTable);
 }
 
+void CDBAssetTable::UnlockSubTables() {
+    for (auto& [name, table] : m_subTableObjects)
+        if (table->IsOpen()) d4unlock(table->GetData());
+}
+
 int CDBAssetTable::EndBulkUpdate() {
     for (auto& [name, table] : m_subTableObjects)
         if (table->IsOpen()) table->EndBulkUpdate();

@@ -145,6 +145,10 @@ public:
     int BeginBatch(int flags);
     // Ends the bulk updates; posts the batch notification when it collected a change.
     int EndBatch(int flags);
+    // Unlocks the locked tables of a batch's groups other than Asset, whose count and keys
+    // publish the batch's assets: those go last (the caller's code4unlock), so that a reader
+    // of another process finds each asset with all its rows.
+    void UnlockBatchTablesBeforeAssets(int flags);
     // Raises an update notification, or collects it into the batch's; 1 when done.
     int NotifyChange(int mask, int value);
 

@@ -75,6 +75,8 @@ public:
     // Bulk mode and maintenance cover the sub-tables with the Asset table.
     int BeginBulkUpdate(int lockTable) override;
     int EndBulkUpdate() override;
+    // Unlocks the sub-tables (a batch's end publishes their rows before the Asset table's).
+    void UnlockSubTables();
     int Pack(int progressValue, CDBProgress* progress) override;
     int CompressMemo(int progressValue, CDBProgress* progress) override;
     int Reindex(int progressValue, CDBProgress* progress) override;
