@@ -79,6 +79,36 @@ TEST(Interlocked, WhenZeroEventsFollowTheValueForBothInstances) {
     CheckSequence<unsigned char>();
 }
 
+// A byte count keeps its eight-bit step, but a wrap is a fault of the counting code: a checked
+// build stops at it, because a wrap to 0 would signal "zero" while work runs.
+TEST(Interlocked, AWrappingByteCountIsStoppedInACheckedBuild) {
+    struct Row {
+        unsigned char initial;
+        bool up;
+        unsigned char returned, after;
+        Events events;
+    } rows[] = {
+        {255, true, 255, 0, {true, false}},
+        {0, false, 0, 255, {false, true}},
+    };
+    for (const Row& row : rows) {
+        Watched<unsigned char> value(row.initial, true);
+#ifdef NDEBUG
+        EXPECT_EQ(row.up ? ++value : --value, row.returned);
+        EXPECT_EQ(value.Get(), row.after);
+        EXPECT_EQ(Of(value), row.events);
+        EXPECT_EQ(value.changes, 1);
+#else
+        EXPECT_DEATH(row.up ? ++value : --value, "wrap|numeric_limits") << int(row.initial);
+#endif
+    }
+    // One short of either end is no wrap.
+    Watched<unsigned char> high(254, true), low(1, true);
+    EXPECT_EQ(++high, 254);
+    EXPECT_EQ(--low, 1);
+    EXPECT_EQ(Of(low), (Events{true, false}));
+}
+
 TEST(Interlocked, StartsSignalledByTheInitialValueAndAutoResetLetsOneWaiterThrough) {
     CWhenZero<int> busy(3, false);
     EXPECT_EQ(Of(busy), (Events{false, true}));

@@ -4,9 +4,11 @@
 // cancel flags of background jobs travel between the window's thread and the workers in them.
 #pragma once
 
+#include <cassert>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -150,6 +152,10 @@ public:
 
 protected:
     void OnChange(const T* now, const T* old) override {
+        // A count that wraps (255 to 0, 0 to 255 for a byte) is a fault of its user: the wrap to 0
+        // would say "nothing runs" while work still runs. The eight-bit step itself is kept.
+        assert(!(*old == std::numeric_limits<T>::max() && *now == std::numeric_limits<T>::min()) &&
+               !(*old == std::numeric_limits<T>::min() && *now == std::numeric_limits<T>::max()));
         if (*now == T(0) && *old != T(0)) {
             m_nonZero.Reset();
             m_zero.Set();
