@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "Browser/IBrowser.h"
+#include "Catalog/records/QueryRecords.h"
 #include "Data/DateRange.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
+#include "Foundation/CalDateTime.h"
 #include "Foundation/Observer.h"
 #include "Notify/UpdateKinds.h"
 #include "Notify/ViewerUpdates.h"  // the item, item-table and options records (kinds 11-17, 36)
@@ -39,6 +41,39 @@ public:
     explicit CalendarSelDateRangesUpdatedUT(int32_t kind) : UpdateType(kind) { ranges.reserve(32); }
     std::vector<std::unique_ptr<CCalendarDateRange>> ranges;
     CCalendarDateRange range;
+};
+
+// Kinds 25 (the collection's first to last date) and 28 (one day's information changed: both
+// ends are that day at 00:00:00). A plain value: a receiver copies it whole.
+class CalendarDateRangeUT : public UpdateType {
+public:
+    CalendarDateRangeUT() = default;
+    CalendarDateRangeUT(int32_t kind, const CalDateTime& start, const CalDateTime& end)
+        : UpdateType(kind), Start(start), End(end) {}
+    CalDateTime Start;
+    CalDateTime End;
+};
+
+// Kinds 22 to 24: item counts per month, day or hour. The sender's update points at the sender's
+// array and owns nothing; it ends with the notification. A receiver that needs the counts later
+// takes CloneForPosting during Update and posts that: the clone owns a copy of every record.
+class CalendarDateCountSetUT : public UpdateType {
+public:
+    CalendarDateCountSetUT() = default;
+    CalendarDateCountSetUT(int32_t kind, CDBDateCountRec* records, int32_t count)
+        : UpdateType(kind), Records(records), Count(count) {}
+    CalendarDateCountSetUT(const CalendarDateCountSetUT&) = delete;
+    CalendarDateCountSetUT& operator=(const CalendarDateCountSetUT&) = delete;
+
+    // Same kind and count, each record's date and item IDs copied; null when memory runs out, so
+    // that nothing is posted. A count below 1 (or no array) gives a clone of no records.
+    std::unique_ptr<CalendarDateCountSetUT> CloneForPosting() const;
+
+    CDBDateCountRec* Records = nullptr;
+    int32_t Count = 0;
+
+private:
+    std::unique_ptr<CDBDateCountRec[]> m_owned;  // a clone's records; empty in the sender's update
 };
 
 // Kind 30: the quick-search text; `mode` is the browser option "SimpleSearch" when it was built.
