@@ -81,3 +81,54 @@ bool CCalendarDates::GetPreviousDate(bool imagesAndMedia, const DateQueryFilter&
     if (!BuildDateFilter(imagesAndMedia, filter, query)) return true;
     return OK(m_link.catalog.GetPreviousDate(query, from, previous));
 }
+
+bool CCalendarDates::BuildFieldFilter(int64_t fieldID, bool imagesAndMedia, const DateQueryFilter& filter,
+                                      DateFilter& out) {
+    const bool passes = BuildDateFilter(imagesAndMedia, filter, out);
+    out.dateField = fieldID;
+    return passes;
+}
+
+bool CCalendarDates::GetDateCount(int64_t fieldID, bool imagesAndMedia, const CDBTimestamp& start,
+                                  const CDBTimestamp& end, int32_t unit, const DateQueryFilter& filter,
+                                  std::vector<CDBDateCountRec>& records) {
+    records.clear();
+    if (fieldID == 0 || unit < 0 || unit > 3) return false;
+    DateFilter query;
+    if (!BuildFieldFilter(fieldID, imagesAndMedia, filter, query)) return true;
+    return OK(m_link.catalog.GetDateCountByUnit(query, start, end, unit, records));
+}
+
+bool CCalendarDates::GetDateRange(int64_t fieldID, bool imagesAndMedia, const DateQueryFilter& filter,
+                                  CDBTimestamp& first, CDBTimestamp& last) {
+    if (fieldID == 0) return false;
+    DateFilter query;
+    if (!BuildFieldFilter(fieldID, imagesAndMedia, filter, query)) {
+        first.Clear();
+        last.Clear();
+        return true;
+    }
+    return OK(m_link.catalog.GetDateRange(query, first, last));
+}
+
+bool CCalendarDates::GetNextDate(int64_t fieldID, bool imagesAndMedia, const DateQueryFilter& filter,
+                                 const CDBTimestamp& from, CDBTimestamp& next) {
+    if (fieldID == 0) return false;
+    DateFilter query;
+    if (!BuildFieldFilter(fieldID, imagesAndMedia, filter, query)) {
+        next.Clear();
+        return true;
+    }
+    return OK(m_link.catalog.GetNextDate(query, from, next));
+}
+
+bool CCalendarDates::GetPreviousDate(int64_t fieldID, bool imagesAndMedia, const DateQueryFilter& filter,
+                                     const CDBTimestamp& from, CDBTimestamp& previous) {
+    if (fieldID == 0) return false;
+    DateFilter query;
+    if (!BuildFieldFilter(fieldID, imagesAndMedia, filter, query)) {
+        previous.Clear();
+        return true;
+    }
+    return OK(m_link.catalog.GetPreviousDate(query, from, previous));
+}

@@ -116,6 +116,17 @@ int32_t CRequestLayerCatalog::GetDateCount(const DateFilter& filter, int64_t& as
     return status;
 }
 
+int32_t CRequestLayerCatalog::GetDateCountByUnit(const DateFilter& filter, const CDBTimestamp& from,
+                                                 const CDBTimestamp& to, int32_t unit,
+                                                 std::vector<CDBDateCountRec>& counts) {
+    CountedArray<CDBDateCountRec> groups;
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
+        return r.GetDateCount(db, filter.dateField, 0, 0, from, to, unit, DataOrNull(filter.assetTypes),
+                              int(filter.assetTypes.size()), &groups);
+    });
+    return requestlayer::Fill(status, groups, counts);
+}
+
 int32_t CRequestLayerCatalog::GetDateRange(const DateFilter& filter, CDBTimestamp& first, CDBTimestamp& last) {
     const CDBTimestamp open;
     return Run([&](Requests& r, CLocalDatabase* db) {

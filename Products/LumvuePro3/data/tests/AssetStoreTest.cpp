@@ -249,6 +249,47 @@ TEST(AssetStore, DateFilterTable) {
     }
 }
 
+// The calendar's grouped count names its own field and unit; the type filter is the totals
+// form's, and a filter that lets nothing through asks nothing.
+TEST(AssetStore, GroupedDateCountTakesTheCallersFieldAndUnit) {
+    FakeCatalog catalog;
+    CAssetStore store(catalog);
+    catalog.AddDatedAsset(0, CDBTimestamp(SYSTEMTIME{2008, 2, 0, 28, 23, 0, 0, 0}));
+    catalog.AddDatedAsset(0, CDBTimestamp(SYSTEMTIME{2008, 2, 0, 29, 1, 0, 0, 0}));
+    catalog.AddDatedAsset(0, CDBTimestamp(SYSTEMTIME{2008, 2, 0, 29, 1, 30, 0, 0}));
+    const CDBTimestamp open;
+    const struct {
+        const char* name;
+        int64_t field;
+        bool imagesAndMedia;
+        DateQueryFilter filter;
+        int32_t unit;
+        bool ok;
+        int requests;
+        std::vector<int> groups;  // the counts per group
+    } cases[] = {
+        {"by day", 9076, true, {}, 2, true, 1, {1, 2}},
+        {"by hour", 9076, false, {.images = true}, 3, true, 1, {1, 2}},
+        {"by month", 9076, false, {.all = true}, 1, true, 1, {3}},
+        {"by year", 9076, true, {}, 0, true, 1, {3}},
+        {"no type passes", 9076, false, {.folders = true}, 2, true, 0, {}},
+        {"no field", 0, true, {}, 2, false, 0, {}},
+        {"a unit past hours", 9076, true, {}, 4, false, 0, {}},
+    };
+    for (const auto& c : cases) {
+        catalog.ResetCounts();
+        std::vector<CDBDateCountRec> records(3);  // replaced, never appended to
+        EXPECT_EQ(store.GetDateCount(c.field, c.imagesAndMedia, open, open, c.unit, c.filter, records), c.ok) << c.name;
+        EXPECT_EQ(catalog.Count("GetDateCountByUnit"), c.requests) << c.name;
+        std::vector<int> groups;
+        for (const CDBDateCountRec& record : records) groups.push_back(record.AssetIDs.GetCount());
+        EXPECT_EQ(groups, c.groups) << c.name;
+        if (c.requests) {
+            EXPECT_EQ(catalog.lastDateFilter.dateField, c.field) << c.name;
+        }
+    }
+}
+
 TEST(AssetStore, CategoryChangesNotifyTheirAssets) {
     FakeCatalog catalog;
     CAssetStore store(catalog);

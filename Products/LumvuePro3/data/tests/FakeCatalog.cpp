@@ -12,6 +12,7 @@
 namespace {
 constexpr int32_t kOK = 513;
 constexpr int32_t kNotFound = 1017;
+constexpr int32_t kInvalidArgument = 1030;  // the catalog's refusal of a request without a date field
 
 // Records kept by ID: replaced, erased and read as the catalog does.
 template <class Record>
@@ -788,6 +789,84 @@ int32_t FakeCatalog::GetDateCount(const DateFilter& filter, int64_t& assets, int
     assets = int64_t(m_assets.size());
     dates = 1;
     return kOK;
+}
+
+int64_t FakeCatalog::AddDatedAsset(int64_t assetType, const CDBTimestamp& when) {
+    std::lock_guard lock(m_mutex);
+    m_dated.push_back({NextID(), assetType, when});
+    return m_dated.back().id;
+}
+
+void FakeCatalog::RemoveDatedAssets() {
+    std::lock_guard lock(m_mutex);
+    m_dated.clear();
+}
+
+std::vector<FakeCatalog::DatedAsset> FakeCatalog::DatedAssetsOf(const DateFilter& filter) const {
+    std::vector<DatedAsset> out;
+    for (const DatedAsset& asset : m_dated)
+        if (filter.assetTypes.empty() ||
+            std::find(filter.assetTypes.begin(), filter.assetTypes.end(), asset.type) != filter.assetTypes.end())
+            out.push_back(asset);
+    std::stable_sort(out.begin(), out.end(), [](const DatedAsset& a, const DatedAsset& b) { return a.when < b.when; });
+    return out;
+}
+
+int32_t FakeCatalog::GetDateCountByUnit(const DateFilter& filter, const CDBTimestamp& from, const CDBTimestamp& to,
+                                        int32_t unit, std::vector<CDBDateCountRec>& counts) {
+    if (beforeDateRequest) beforeDateRequest();
+    ENTER("GetDateCountByUnit");
+    lastDateFilter = filter;
+    counts.clear();
+    if (!filter.dateField || unit < 0 || unit > 3) return kInvalidArgument;
+    for (const DatedAsset& asset : DatedAssetsOf(filter)) {
+        if ((!from.IsEmpty() && asset.when < from) || (!to.IsEmpty() && asset.when > to)) continue;
+        // The first instant of the asset's year, month, day or hour.
+        SYSTEMTIME group = asset.when.GetSystemTime();
+        if (unit < 1) group.wMonth = 1;
+        if (unit < 2) group.wDay = 1;
+        if (unit < 3) group.wHour = 0;
+        group.wMinute = group.wSecond = group.wMilliseconds = 0;
+        const CDBTimestamp date(group);
+        if (counts.empty() || counts.back().Date != date) {
+            counts.emplace_back();
+            counts.back().Date = date;
+        }
+        counts.back().AssetIDs.Add(asset.id);
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::GetDateRange(const DateFilter& filter, CDBTimestamp& first, CDBTimestamp& last) {
+    if (beforeDateRequest) beforeDateRequest();
+    ENTER("GetDateRange");
+    lastDateFilter = filter;
+    if (!filter.dateField) return kInvalidArgument;
+    const std::vector<DatedAsset> dated = DatedAssetsOf(filter);
+    first = dated.empty() ? CDBTimestamp() : dated.front().when;
+    last = dated.empty() ? CDBTimestamp() : dated.back().when;
+    return kOK;
+}
+
+int32_t FakeCatalog::GetNextDate(const DateFilter& filter, const CDBTimestamp& from, CDBTimestamp& next) {
+    if (beforeDateRequest) beforeDateRequest();
+    ENTER("GetNextDate");
+    lastDateFilter = filter;
+    if (!filter.dateField) return kInvalidArgument;
+    for (const DatedAsset& asset : DatedAssetsOf(filter))
+        if (asset.when > from) return next = asset.when, kOK;
+    return kNotFound;
+}
+
+int32_t FakeCatalog::GetPreviousDate(const DateFilter& filter, const CDBTimestamp& from, CDBTimestamp& previous) {
+    if (beforeDateRequest) beforeDateRequest();
+    ENTER("GetPreviousDate");
+    lastDateFilter = filter;
+    if (!filter.dateField) return kInvalidArgument;
+    const std::vector<DatedAsset> dated = DatedAssetsOf(filter);
+    for (auto it = dated.rbegin(); it != dated.rend(); ++it)
+        if (it->when < from) return previous = it->when, kOK;
+    return kNotFound;
 }
 
 int32_t FakeCatalog::GetAssetList(const AssetQuery& query, AssetRecordList& out) {

@@ -31,6 +31,9 @@ public:
     // The new root's ID.
     int64_t AddRoot(const std::wstring& type, const std::wstring& name);
     int64_t AddAssetRecord(const std::wstring& folder, const std::wstring& name, std::vector<int64_t> categories = {});
+    // An asset of `assetType` dated `when`, for the date requests (whichever date field they name).
+    int64_t AddDatedAsset(int64_t assetType, const CDBTimestamp& when);
+    void RemoveDatedAssets();
 
     // What the store sent.
     std::vector<std::vector<int64_t>> notifications;
@@ -41,6 +44,8 @@ public:
     std::vector<std::wstring> convertedInto;
     std::vector<std::wstring> patterns;  // of GetFileTypeList
     DateFilter lastDateFilter;
+    // Runs at the start of each date request, outside the fake's lock (a slow catalog).
+    std::function<void()> beforeDateRequest;
     AssetQuery lastQuery;  // of GetAssetList
     int32_t versionKind = 13;            // GetNorrithVersion's answer
     int32_t convertStatus = 513;
@@ -166,6 +171,11 @@ public:
     int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t) override;
     int32_t GetAutoCategoryItems(int64_t, std::vector<std::wstring>&) override;
     int32_t GetDateCount(const DateFilter&, int64_t&, int64_t&) override;
+    int32_t GetDateCountByUnit(const DateFilter&, const CDBTimestamp&, const CDBTimestamp&, int32_t,
+                               std::vector<CDBDateCountRec>&) override;
+    int32_t GetDateRange(const DateFilter&, CDBTimestamp&, CDBTimestamp&) override;
+    int32_t GetNextDate(const DateFilter&, const CDBTimestamp&, CDBTimestamp&) override;
+    int32_t GetPreviousDate(const DateFilter&, const CDBTimestamp&, CDBTimestamp&) override;
     int32_t GetAssetList(const AssetQuery&, AssetRecordList&) override;
     int32_t StreamAssetQuery(const AssetQuery&, AssetBatchCallback) override;
     int32_t BackupCatalog(const std::wstring&) override;
@@ -181,6 +191,13 @@ private:
     struct Asset {
         std::wstring folder, name;
     };
+    struct DatedAsset {
+        int64_t id, type;
+        CDBTimestamp when;
+    };
+    // The dated assets the filter lets through (no types: every type), in date order.
+    std::vector<DatedAsset> DatedAssetsOf(const DateFilter& filter) const;
+    std::vector<DatedAsset> m_dated;
     mutable std::recursive_mutex m_mutex;
     std::map<std::string, int32_t> m_scripts;
     std::map<std::string, int> m_counts;

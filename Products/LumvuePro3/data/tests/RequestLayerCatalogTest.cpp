@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -802,6 +803,93 @@ TEST(RequestLayerCatalog, DateStatistics) {
     EXPECT_EQ(catalog.GetDateCount(none, assets, dates), CDBS_INVALID_ARGUMENT);
     EXPECT_EQ(catalog.GetDateRange(none, first, last), CDBS_INVALID_ARGUMENT);
     EXPECT_EQ(catalog.GetPreviousDate(none, Day(2020, 6, 1), previous), CDBS_INVALID_ARGUMENT);
+}
+
+// The calendar's grouped counts over 200 made assets of two asset types on dates over three
+// years: each grouping, with and without the type filter, holds every counted asset once, as
+// the totals form and a count of the fixture say.
+TEST(RequestLayerCatalog, GroupedDateCountsSumToTheTotals) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    ClientID2DBFSFMap fields;
+    vClientID2LookupListID lists;
+    ASSERT_EQ(catalog.GetFieldSetFieldIDsOrderByClientID(fields, lists), 513);
+    CDBAssetTypeRec image, media;
+    image.Name = L"Image";
+    media.Name = L"Media";
+    ASSERT_EQ(catalog.AddAssetType(image), 513);
+    ASSERT_EQ(catalog.AddAssetType(media), 513);
+    int64_t jpeg = 0, movie = 0;
+    ASSERT_EQ(catalog.AddFileType(L"JPEG", L"lvjpg", {}, jpeg), 513);
+    ASSERT_EQ(catalog.AddFileType(L"Movie", L"lvmov", {}, movie), 513);
+    ASSERT_EQ(catalog.AddFileTypeToAssetType(jpeg, image.ID), 513);
+    ASSERT_EQ(catalog.AddFileTypeToAssetType(movie, media.ID), 513);
+
+    const int64_t folder = backend.Folder();
+    struct Made {
+        bool media;
+        SYSTEMTIME when;
+    };
+    std::vector<Made> made;
+    for (int i = 0; i < 200; ++i) {
+        CDBAssetRec asset;
+        asset.FolderID = folder;
+        asset.FileTypeID = i % 3 == 0 ? movie : jpeg;
+        asset.Name = L"a" + std::to_wstring(i) + (i % 3 == 0 ? L".lvmov" : L".lvjpg");
+        int64_t id = 0;
+        ASSERT_EQ(catalog.AddAsset(asset, id), 513);
+        ASSERT_EQ(catalog.GetAssetRecord(id, asset), 513);
+        CDBTimestamp when = Day(2019, 1, 1, (i * 7) % 24);
+        when.AddDays(uint32_t((i * 37) % 1096));  // 2019 to 2021, a leap February on the way
+        asset.CatalogDate = when;
+        asset.ChangedMask[0] = AssetMask1::CatalogDate;
+        ASSERT_EQ(catalog.EditAsset(asset), 513);
+        made.push_back({i % 3 == 0, when.GetSystemTime()});
+    }
+
+    const CDBTimestamp open;
+    const struct {
+        const char* name;
+        std::vector<int64_t> types;
+        bool images, media;
+    } filters[] = {{"every type", {}, true, true},
+                   {"images", {image.ID}, true, false},
+                   {"media", {media.ID}, false, true},
+                   {"images and media", {image.ID, media.ID}, true, true}};
+    for (const auto& f : filters) {
+        DateFilter filter;
+        filter.dateField = fields[18].dbID;
+        filter.assetTypes = f.types;
+        int64_t assets = -1, dates = -1;
+        ASSERT_EQ(catalog.GetDateCount(filter, assets, dates), 513) << f.name;
+        std::map<int, int> byYear;
+        int expected = 0;
+        for (const Made& m : made)
+            if (m.media ? f.media : f.images) ++byYear[m.when.wYear], ++expected;
+        EXPECT_EQ(assets, expected) << f.name;
+        for (int32_t unit = 0; unit <= 3; ++unit) {
+            std::vector<CDBDateCountRec> counts;
+            ASSERT_EQ(catalog.GetDateCountByUnit(filter, open, open, unit, counts), 513) << f.name << unit;
+            int64_t sum = 0;
+            for (const CDBDateCountRec& group : counts) sum += group.AssetIDs.GetCount();
+            EXPECT_EQ(sum, assets) << f.name << " unit " << unit;
+            if (unit == 2) {
+                EXPECT_EQ(int64_t(counts.size()), dates) << f.name;
+            }
+            if (unit == 0) {
+                std::map<int, int> got;
+                for (const CDBDateCountRec& group : counts) got[group.Date.GetSystemTime().wYear] += group.AssetIDs.GetCount();
+                EXPECT_EQ(got, byYear) << f.name;
+            }
+        }
+        // One year by month: only its assets.
+        std::vector<CDBDateCountRec> months;
+        ASSERT_EQ(catalog.GetDateCountByUnit(filter, Day(2020, 1, 1), Day(2020, 12, 31, 23), 1, months), 513);
+        int64_t in2020 = 0;
+        for (const CDBDateCountRec& month : months) in2020 += month.AssetIDs.GetCount();
+        EXPECT_EQ(in2020, byYear[2020]) << f.name;
+        EXPECT_LE(months.size(), 12u);
+    }
 }
 
 // A written record keeps every changed column: the tag and the rotated thumbnail, which the

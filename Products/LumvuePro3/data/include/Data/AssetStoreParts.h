@@ -347,13 +347,29 @@ public:
     // False (and no request) when the filter holds no images, media or archives.
     bool BuildDateFilter(bool imagesAndMedia, const DateQueryFilter& filter, DateFilter& out);
     bool GetDateCount(bool imagesAndMedia, const DateQueryFilter& filter, int64_t& assets, int64_t& dates);
+    // The calendar's counts: the items dated by the field (its catalog ID) in [start, end],
+    // grouped by year, month, day or hour (unit 0 to 3). With imagesAndMedia the filter is not
+    // looked at. A filter that lets no type through succeeds with no records and asks nothing;
+    // no field or a unit outside 0..3 fails without a request. The records are replaced.
+    bool GetDateCount(int64_t fieldID, bool imagesAndMedia, const CDBTimestamp& start, const CDBTimestamp& end,
+                      int32_t unit, const DateQueryFilter& filter, std::vector<CDBDateCountRec>& records);
     bool GetDateRange(bool imagesAndMedia, const DateQueryFilter& filter, CDBTimestamp& first, CDBTimestamp& last);
     bool GetNextDate(bool imagesAndMedia, const DateQueryFilter& filter, const CDBTimestamp& from,
                      CDBTimestamp& next);
     bool GetPreviousDate(bool imagesAndMedia, const DateQueryFilter& filter, const CDBTimestamp& from,
                          CDBTimestamp& previous);
+    // The same three by a date field the caller names (its catalog ID; 0 fails without a request).
+    bool GetDateRange(int64_t fieldID, bool imagesAndMedia, const DateQueryFilter& filter, CDBTimestamp& first,
+                      CDBTimestamp& last);
+    bool GetNextDate(int64_t fieldID, bool imagesAndMedia, const DateQueryFilter& filter, const CDBTimestamp& from,
+                     CDBTimestamp& next);
+    bool GetPreviousDate(int64_t fieldID, bool imagesAndMedia, const DateQueryFilter& filter,
+                         const CDBTimestamp& from, CDBTimestamp& previous);
 
 private:
+    // BuildDateFilter with the caller's field in place of the own one.
+    bool BuildFieldFilter(int64_t fieldID, bool imagesAndMedia, const DateQueryFilter& filter, DateFilter& out);
+
     CCatalogLink& m_link;
 };
 

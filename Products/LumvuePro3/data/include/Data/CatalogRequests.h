@@ -228,6 +228,12 @@ public:
     // Fills the record's calendar thumbnail from the stored thumbnails.
     virtual int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t /*options*/) { return 512; }
     virtual int32_t GetDateCount(const DateFilter&, int64_t& /*assets*/, int64_t& /*dates*/) { return 512; }
+    // The dated assets in [from, to] (either end empty for open) grouped by year, month, day or
+    // hour (unit 0 to 3): one record per group with items, in date order.
+    virtual int32_t GetDateCountByUnit(const DateFilter&, const CDBTimestamp& /*from*/, const CDBTimestamp& /*to*/,
+                                       int32_t /*unit*/, std::vector<CDBDateCountRec>& /*counts*/) {
+        return 512;
+    }
     virtual int32_t GetDateRange(const DateFilter&, CDBTimestamp& /*first*/, CDBTimestamp& /*last*/) { return 512; }
     virtual int32_t GetNextDate(const DateFilter&, const CDBTimestamp& /*from*/, CDBTimestamp& /*next*/) {
         return 512;

@@ -161,6 +161,8 @@ public:
     int32_t DeleteDateInfo(int64_t id) override;
     int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t options) override;
     int32_t GetDateCount(const DateFilter&, int64_t& assets, int64_t& dates) override;
+    int32_t GetDateCountByUnit(const DateFilter&, const CDBTimestamp& from, const CDBTimestamp& to, int32_t unit,
+                               std::vector<CDBDateCountRec>& counts) override;
     int32_t GetDateRange(const DateFilter&, CDBTimestamp& first, CDBTimestamp& last) override;
     int32_t GetNextDate(const DateFilter&, const CDBTimestamp& from, CDBTimestamp& next) override;
     int32_t GetPreviousDate(const DateFilter&, const CDBTimestamp& from, CDBTimestamp& previous) override;
