@@ -1,6 +1,5 @@
 #include "BrowserCalendar/CalendarCache.h"
 
-#include <cwchar>
 #include <new>
 #include <utility>
 
@@ -45,6 +44,35 @@ bool FromCatalogTime(const CDBTimestamp& time, CalDateTime& out) {
     return true;
 }
 
+// A date whose fields are all in their ranges (and whose year the day numbers reach).
+bool IsPlainDate(const CalDateTime& t) {
+    return t.year > -4000 && t.year < 1000000 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+           t.day <= MonthLength(t) && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 &&
+           t.second < 60;
+}
+
+// The prefetch window's step, `steps` times: one day in `direction` (-1 or 1), then the length of
+// the month the date has reached, less one. Plain dates step on day numbers, which is the same
+// arithmetic without the carries; other values take the carries of the date arithmetic.
+void StepMonths(CalDateTime& date, int steps, int direction) {
+    if (!IsPlainDate(date)) {
+        for (int n = 0; n < steps; ++n) {
+            date += Days(direction);
+            date += Days(direction * (MonthLength(date) - 1));
+        }
+        return;
+    }
+    int number = CalDateTimeToDayNumber(date);
+    CalDateTime day;
+    for (int n = 0; n < steps; ++n) {
+        number += direction;
+        DayNumberToCalDateTime(number, &day);
+        number += direction * (MonthLength(day) - 1);
+    }
+    DayNumberToCalDateTime(number, &day);
+    date.Set(day.year, day.month, day.day, date.hour, date.minute, date.second);
+}
+
 bool IsCalendarDateField(CalendarField field) {
     for (int command = kCalendarFieldFirstCommand; command <= kCalendarFieldLastCommand; ++command)
         if (CalendarFieldOfCommand(command) == field) return true;
@@ -54,13 +82,27 @@ bool IsCalendarDateField(CalendarField field) {
 }  // namespace
 
 std::wstring MakeDateCountKey(const CalDateTime& start, const CalDateTime& end) {
+    // Written out by hand: a range answered from memory is mostly this text and a look-up.
     std::wstring key;
+    key.reserve(32);
+    auto number = [&](int value, bool padded) {
+        if (padded && value < 10) key += L'0';
+        wchar_t digits[12];
+        int n = 0;
+        unsigned rest = value < 0 ? 0u - unsigned(value) : unsigned(value);
+        do {
+            digits[n++] = wchar_t(L'0' + rest % 10);
+            rest /= 10;
+        } while (rest);
+        if (value < 0) key += L'-';
+        while (n) key += digits[--n];
+    };
     for (const CalDateTime* date : {&start, &end}) {
-        auto pad = [](int value) { return value < 10 ? L"0" : L""; };
-        wchar_t text[80];
-        std::swprintf(text, std::size(text), L"%d%ls%d%ls%d%ls%d%ls%d", date->year, pad(date->month), date->month,
-                      pad(date->day), date->day, pad(date->hour), date->hour, pad(date->minute), date->minute);
-        key += text;
+        number(date->year, false);
+        number(date->month, true);
+        number(date->day, true);
+        number(date->hour, true);
+        number(date->minute, true);
     }
     return key;
 }
@@ -174,8 +216,20 @@ bool CCalendarCache::RequestRange(CalDateTime start, CalDateTime end, int kind) 
     default:
         return true;
     }
+    // A range answered before is notified at once, on this thread; the queue is for the catalog.
+    if (std::shared_ptr<CCalDateCountSet> known = FindResult(MakeDateCountKey(request->Start, request->End))) {
+        NotifyCounts(kind, *known);
+        return true;
+    }
     EnqueueQuery(std::move(request));
     return true;
+}
+
+std::shared_ptr<CCalDateCountSet> CCalendarCache::FindResult(const std::wstring& key, uint64_t* generation) {
+    std::lock_guard lock(m_resultsLock);
+    if (generation) *generation = m_resultsGeneration;
+    auto found = m_resultsByKey.find(key);
+    return found == m_resultsByKey.end() ? nullptr : found->second;
 }
 
 void CCalendarCache::Reset() {
@@ -196,12 +250,9 @@ bool CCalendarCache::SetPrefetchWindow(const CalendarRange& range, int kind) {
     }
     case kCountPerDay: {
         // Month by month: a first day stays a first day, a last day a last day.
-        for (int n = 8 * CountMonthsInRange(range); n > 0; --n) {
-            window.Start -= Days(1);
-            window.Start -= Days(MonthLength(window.Start) - 1);
-            window.End += Days(1);
-            window.End += Days(MonthLength(window.End) - 1);
-        }
+        const int steps = 8 * CountMonthsInRange(range);
+        StepMonths(window.Start, steps, -1);
+        StepMonths(window.End, steps, 1);
         break;
     }
     case kCountPerHour: {
@@ -302,13 +353,8 @@ void CCalendarCache::ServeQuery(const CQueryDateCountSet& query) {
     try {
         const std::wstring key = MakeDateCountKey(query.Start, query.End);
 
-        std::shared_ptr<CCalDateCountSet> set;
         uint64_t generation = 0;
-        {
-            std::lock_guard lock(m_resultsLock);
-            if (auto found = m_resultsByKey.find(key); found != m_resultsByKey.end()) set = found->second;
-            generation = m_resultsGeneration;
-        }
+        std::shared_ptr<CCalDateCountSet> set = FindResult(key, &generation);
         if (!set) {
             // A failed request is an empty answer, stored and notified like any other.
             set = std::make_shared<CCalDateCountSet>();

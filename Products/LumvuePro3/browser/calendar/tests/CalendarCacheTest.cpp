@@ -228,10 +228,33 @@ TEST_F(CalendarCacheTest, PrefetchWindowsFollowTheVisibleSpan) {
         EXPECT_TRUE(Cache().RequestRange(row.range.Start, row.range.End, row.kind));
         EXPECT_EQ(Cache().GetPrefetchWindow(row.kind), row.window) << row.kind;
     }
+    // Month views over other spans and days, against the stepping written out with the date
+    // arithmetic (a value with an hour past the day's end included).
+    auto stepped = [](CalDateTime date, int steps, int direction) {
+        for (int n = 0; n < steps; ++n) {
+            date += CalTimeSpan(direction, 0, 0, 0);
+            date += CalTimeSpan(direction * (CalDateTime::GetDaysInMonth(date.year, date.month) - 1), 0, 0, 0);
+        }
+        return date;
+    };
+    const CalendarRange months[] = {
+        {At(2008, 1, 1), At(2008, 2, 29, 23, 59, 59)}, {At(1999, 12, 1), At(2001, 3, 31, 23, 59, 59)},
+        {At(2008, 3, 15, 10), At(2008, 3, 20, 12)},    {At(2008, 1, 31), At(2008, 5, 30, 8, 30)},
+        {At(2008, 2, 1, 30), At(2008, 2, 29, 23)},
+    };
+    for (const CalendarRange& range : months) {
+        ASSERT_TRUE(Cache().RequestRange(range.Start, range.End, kCountPerDay));
+        const int steps = 8 * CountMonthsInRange(range);
+        EXPECT_EQ(Cache().GetPrefetchWindow(kCountPerDay), CalendarRange(stepped(range.Start, steps, -1),
+                                                                          stepped(range.End, steps, 1)))
+            << range.Start.year << '-' << range.Start.month << '-' << range.Start.day;
+    }
+
     // A range that starts after it ends changes no window and queues nothing.
     const size_t sets = m_recorder.CountSets();
+    const CalendarRange window = Cache().GetPrefetchWindow(kCountPerDay);
     EXPECT_FALSE(Cache().RequestRange(At(2009, 2, 1), At(2009, 1, 1), kCountPerDay));
-    EXPECT_EQ(Cache().GetPrefetchWindow(kCountPerDay), rows[1].window);
+    EXPECT_EQ(Cache().GetPrefetchWindow(kCountPerDay), window);
     EXPECT_EQ(m_recorder.CountSets(), sets);
 }
 
@@ -268,10 +291,11 @@ TEST_F(CalendarCacheTest, CountsOfEachKindMatchTheFixture) {
         EXPECT_EQ(counts, Expected(row.asked.Start, row.end, row.kind)) << row.name;
         EXPECT_EQ(kind, row.update) << row.name;
         EXPECT_EQ(m_catalog.Count("GetDateCountByUnit"), ++requests) << row.name;
-        // Asked again with the end seconds apart (the same key): answered from memory.
+        // Asked again with the end seconds apart (the same key): answered from memory, at once.
         CalDateTime end = row.asked.End;
         end.second = 30;
         ASSERT_TRUE(Cache().RequestRange(row.asked.Start, end, row.kind));
+        EXPECT_EQ(m_recorder.CountSets(), n + 1) << row.name << " not at once";
         EXPECT_EQ(m_recorder.CountsAt(++n), counts) << row.name << " again";
         EXPECT_EQ(m_catalog.Count("GetDateCountByUnit"), requests) << row.name << " again";
     }

@@ -7,8 +7,9 @@
 //
 // Threads: the view's user-interface thread calls RequestRange, SetQueryOptions, Reset, the
 // next/previous questions and Update, and builds and destroys the cache. Notifications run on the
-// worker (kinds 22 to 24) and on range threads (kind 25): observers that are windows copy what
-// they need (CalendarDateCountSetUT::CloneForPosting) and post it to themselves.
+// worker (kinds 22 to 24), on the caller of RequestRange for an answer from memory, and on range
+// threads (kind 25): observers that are windows copy what they need
+// (CalendarDateCountSetUT::CloneForPosting) and post it to themselves.
 //
 // Locks: the queue's and the results' locks are held only for their list operations, never
 // across a catalog request or a notification, so the user-interface thread never waits for the
@@ -91,8 +92,8 @@ public:
     void SetQueryOptions(CalendarField dateField, bool useFileListFilters);
 
     // False, with nothing done, when start is after end. Otherwise sets the kind's prefetch
-    // window and queues the range (its end made whole for the kind); the worker notifies the
-    // counts, from memory when the range was answered before.
+    // window and, for a range answered before, notifies its counts at once on this thread; any
+    // other range (its end made whole for the kind) is queued for the worker, which notifies.
     bool RequestRange(CalDateTime start, CalDateTime end, int kind);
     // Forgets the queue and the answers and starts a range thread (after a catalog change).
     void Reset();
@@ -132,6 +133,8 @@ private:
     static uint32_t WorkerThread(void* param);
     static uint32_t RangeThread(void* param);
     void ServeQuery(const CQueryDateCountSet& query);
+    // The stored answer of the key, if any, and the results' generation at the look-up.
+    std::shared_ptr<CCalDateCountSet> FindResult(const std::wstring& key, uint64_t* generation = nullptr);
     bool DequeueQuery(std::unique_ptr<CQueryDateCountSet>& request);
     void ClearQueue();
     void ClearResults();
