@@ -113,6 +113,19 @@ bool CDirEntry::IsReadOnlyLocation(int32_t /*reserved*/, bool useTarget) {
     return !answers.canRename && !answers.canDelete && !answers.canMove;
 }
 
+bool CDirEntry::IsCatalogReadOnly(int32_t /*reserved*/, bool useTarget) {
+    if (useTarget && IsShortcut()) {
+        const DirEntryRefCountPtr target = ResolveShortcut();
+        if (target && target != this) return target->IsCatalogReadOnly(0, false);
+    }
+    const CDataManager* manager = GetCatalogManager();
+    if (manager && manager->IsCatalogReadOnly()) return true;
+    // Only a folder can be a volume's root; a file spares the look at the mounts.
+    if (!IsFolder()) return false;
+    const std::shared_ptr<CAsset> asset = GetAsset();
+    return asset && !asset->CanHoldCatalogData();
+}
+
 bool CDirEntry::IsInFileSystem() {
     bool canDelete = false, canRename = false, canMove = false, canCopy = false, isFileSystem = false;
     GetCapabilities(canDelete, canRename, canMove, canCopy, isFileSystem);

@@ -369,6 +369,7 @@ std::unique_ptr<CDataManager> CLumvueApp::OpenCatalog() {
     if (!m_catalog) m_catalog = std::make_unique<CRequestLayerCatalog>(m_requestLayer->Requests(), path);
     // Opened before the manager is shared: no browse or scan thread waits for the creation.
     auto dataManager = std::make_unique<CDataManager>(m_catalog.get(), path);
+    dataManager->SetCatalogReadOnly(m_catalogAccess == CatalogAccess::kReadOnly);
     // Which metadata each image type carries (the date taken of a JPEG among them) is known
     // before the metadata handler loads: without it no record answers a scheme field.
     if (m_plugIns) dataManager->SetMetadataFormats(EncoderMetadataFormats(*m_plugIns));

@@ -49,6 +49,10 @@ public:
     // The catalog's path as the manager was made with it; empty for the null catalog.
     const std::wstring& GetCatalogPath() const { return m_catalogPath; }
     int32_t IsUnavailableMode() const { return m_unavailableMode; }
+    // The catalog was opened for reading only (the application tells, from its catalog access):
+    // no item's catalog data can be changed.
+    void SetCatalogReadOnly(bool readOnly) { m_catalogReadOnly.store(readOnly, std::memory_order_release); }
+    bool IsCatalogReadOnly() const { return m_catalogReadOnly.load(std::memory_order_acquire); }
     CMetadataHandler* GetMetadataHandler();
     // Made on first request.
     CFileTypeCache* GetFileTypeCache();
@@ -199,6 +203,7 @@ private:
     std::atomic<bool> m_handlerSettled{false};    // the metadata handler's first load has ended
     std::atomic<std::thread::id> m_handlerLoader{};
     std::atomic<bool> m_open{false};
+    std::atomic<bool> m_catalogReadOnly{false};
     std::unique_ptr<CMetadataHandler> m_metadataHandler;
     std::unique_ptr<CAssetStore> m_assetStore;
     std::unique_ptr<CFileTypeCache> m_fileTypes;

@@ -148,6 +148,10 @@ public:
     // neither renaming, deleting nor moving it. An item no folder holds is not. With
     // `useTarget` a shortcut with a target answers for its target. (`reserved` is not read.)
     bool IsReadOnlyLocation(int32_t reserved, bool useTarget);
+    // Whether the item's catalog data cannot be changed: its catalog was opened read-only, or its
+    // record takes no catalog values (a volume's root). With `useTarget` a shortcut with a target
+    // answers for its target. (`reserved` is not read.)
+    bool IsCatalogReadOnly(int32_t reserved, bool useTarget);
     // Whether the item is of the file system (the last answer of GetCapabilities).
     bool IsInFileSystem();
     // The file's read-only attribute, worked out once by its asset and kept; a folder has none.
