@@ -250,6 +250,26 @@ int32_t CCategoryModel::Uncategorize(const CDirRefTable& items, bool quiet) {
     return 1;
 }
 
+int32_t CCategoryModel::ReplaceCategories(const DirEntryRefCountPtr& item, const std::vector<int64_t>& categories) {
+    std::vector<CategoryEntry> before;
+    if (!GetAssignedCategories(item, before)) return 0;
+    const std::vector<int64_t> asset{item->GetAssetID(false)};
+    const auto put = [&](const std::vector<int64_t>& ids) {
+        if (!Ok(m_catalog.UncategorizeAssets(asset, !ids.empty()))) return false;
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (!Ok(m_catalog.AddAssetsToCategory(ids[i], asset, i + 1 < ids.size()))) return false;
+        return true;
+    };
+    const bool replaced = put(categories);
+    if (!replaced) {
+        std::vector<int64_t> old;
+        for (const CategoryEntry& entry : before) old.push_back(entry.id);
+        put(old);
+    }
+    item->SetCategorised(replaced ? !categories.empty() : !before.empty());
+    return replaced ? 1 : 0;
+}
+
 int32_t CCategoryModel::GetCategoryStatus(const CDirRefTable& items, int32_t& status1, int32_t& status2) {
     status1 = status2 = 0;
     std::vector<int64_t> ids;

@@ -140,20 +140,5 @@ int32_t CCategoryTree::ApplyCategoriesXml(const DirEntryRefCountPtr& item, const
     std::vector<int64_t> assigned;
     if (!CategoryFragment::Resolve(*this, nullptr, elements, assigned)) return 0;
 
-    CDirRefTable items;
-    items.Add(item);
-    std::vector<CategoryEntry> before;
-    if (!m_model->GetAssignedCategories(item, before)) return 0;
-    const auto assign = [&](const std::vector<int64_t>& ids) {
-        for (int64_t id : ids)
-            if (!m_model->AssignCategories(id, items, nullptr)) return false;
-        return true;
-    };
-    if (!m_model->Uncategorize(items, true)) return 0;
-    if (assign(assigned)) return 1;
-    std::vector<int64_t> old;
-    for (const CategoryEntry& entry : before) old.push_back(entry.id);
-    m_model->Uncategorize(items, true);
-    assign(old);
-    return 0;
+    return m_model->ReplaceCategories(item, assigned);
 }

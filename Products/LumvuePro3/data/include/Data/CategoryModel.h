@@ -58,6 +58,11 @@ public:
     // catalog does not hold.
     bool GetAssignedCategories(const DirEntryRefCountPtr& item, std::vector<CategoryEntry>& categories);
     int32_t Uncategorize(const CDirRefTable& items, bool quiet);
+    // Replaces the catalogued item's categories by `categories`, in order, as one change: only the
+    // last request notifies, so nobody sees the item between the removal and the additions. When
+    // the catalog refuses a step the old categories are put back; 0 then, and for an item the
+    // catalog does not hold.
+    int32_t ReplaceCategories(const DirEntryRefCountPtr& item, const std::vector<int64_t>& categories);
     int32_t GetCategoryStatus(const CDirRefTable& items, int32_t& status1, int32_t& status2);
     // The status of every category that holds any catalogued item of the selection (items
     // without an asset, and items in a read-only location, are left out); empty, and no
