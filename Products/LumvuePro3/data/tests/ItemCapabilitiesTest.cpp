@@ -383,5 +383,31 @@ TEST(ItemCapabilities, FolderLinks) {
     EXPECT_TRUE(dangling->IsFolderShortcut());
 }
 
+TEST(ItemCapabilities, CatalogReadOnly) {
+    TempDir tree;
+    std::ofstream(tree.root / "x.jpg") << "x";
+    fs::create_directory(tree.root / "sub");
+    fs::create_symlink(tree.root / "x.jpg", tree.root / "x-link.jpg");
+    CDataManager manager;
+    const struct {
+        fs::path path;
+        bool writable;  // the answer while the catalog can be written
+    } rows[] = {
+        {tree.root / "x.jpg", true},
+        {tree.root / "sub", true},
+        {tree.root / "x-link.jpg", true},
+        {"/", false},  // a volume's root keeps no catalog values
+    };
+    for (bool readOnly : {false, true}) {
+        manager.SetCatalogReadOnly(readOnly);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.path.string() + (readOnly ? " read-only" : ""));
+            const DirEntryRefCountPtr item = manager.GetDirEntry(W(row.path));
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->IsCatalogReadOnly(0, true), readOnly || !row.writable);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ItemCapabilitiesTest_cpp
