@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,9 +93,13 @@ protected:
         m_manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
         m_manager.OpenDatabase();
         m_handler = m_manager.GetMetadataHandler();
-        m_options.Attach(&m_browser);
+        // Made once the test registry is in place: the group loads from it and saves into it.
+        m_browser = std::make_unique<CBrowserOptions>(L"Software\\LumvueTest\\WriteContext\\Browser");
+        m_options.Attach(m_browser.get());
     }
     void TearDown() override {
+        m_options = OptionsPtr<CBrowserOptions>();
+        m_browser.reset();
         SetDataManagerHooks(DataManagerHooks{});
         SetDefaultResourceModule(nullptr);
     }
@@ -144,7 +149,7 @@ protected:
     WriteCatalog m_catalog;
     CDataManager m_manager{&m_catalog};
     CMetadataHandler* m_handler = nullptr;
-    CBrowserOptions m_browser{L"Software\\LumvueTest\\WriteContext\\Browser"};
+    std::unique_ptr<CBrowserOptions> m_browser;
     OptionsPtr<CBrowserOptions> m_options;
     ScratchFolder m_folder;
     std::vector<int32_t> m_changed;
