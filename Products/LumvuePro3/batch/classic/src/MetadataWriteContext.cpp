@@ -114,11 +114,9 @@ bool MetadataWriteContext::ExpandValue(int32_t fieldID, std::wstring& text) cons
         return true;
     }
     // One value at a time under the group's lock: the options dialog may be changing them.
-    bool customFormats = false;
-    std::wstring dateFormat, timeFormat;
-    customFormats = BrowserOptions.Lock()->m_outputCustomFormatSelected != 0;
-    dateFormat = BrowserOptions.Lock()->GetOutputCustomDateFormat();
-    timeFormat = BrowserOptions.Lock()->GetOutputCustomTimeFormat();
+    const bool customFormats = BrowserOptions.Lock()->m_outputCustomFormatSelected != 0;
+    const std::wstring dateFormat = BrowserOptions.Lock()->GetOutputCustomDateFormat();
+    const std::wstring timeFormat = BrowserOptions.Lock()->GetOutputCustomTimeFormat();
     std::wstring expanded;
     CMetadataUtility::ExpandMetadataTemplate(*handler, starred, expanded, Item, nullptr, false, customFormats,
                                              dateFormat, timeFormat);
