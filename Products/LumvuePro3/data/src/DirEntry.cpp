@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cwchar>
+#include <cwctype>
 #include <algorithm>
 #include <vector>
 
@@ -356,6 +357,10 @@ bool CDirEntry::IsShortcut() const {
     // Read in place: every folder test of every item asks, and a copy of the name costs more.
     std::lock_guard lock(m_nameLock);
     const std::wstring& name = m_data.name;
+    // The three extensions end in "l", "p" and "k": their last letter rules most names out.
+    if (name.empty()) return false;
+    const wint_t last = std::towlower(wint_t(name.back()));
+    if (last != L'l' && last != L'p' && last != L'k') return false;
     return HasExtensionNoCase(name, L".url") || HasExtensionNoCase(name, L".desktop") ||
            HasExtensionNoCase(name, L".lnk");
 }
