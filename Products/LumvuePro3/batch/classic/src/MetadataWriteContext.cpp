@@ -109,14 +109,19 @@ bool MetadataWriteContext::ExpandValue(int32_t fieldID, std::wstring& text) cons
     }
     CDataManager* manager = Item ? Item->GetCatalogManager() : nullptr;
     CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
-    if (!handler || !BrowserOptions) {
+    if (!handler) {
         text = std::move(starred);
         return true;
     }
     // One value at a time under the group's lock: the options dialog may be changing them.
-    const bool customFormats = BrowserOptions.Lock()->m_outputCustomFormatSelected != 0;
-    const std::wstring dateFormat = BrowserOptions.Lock()->GetOutputCustomDateFormat();
-    const std::wstring timeFormat = BrowserOptions.Lock()->GetOutputCustomTimeFormat();
+    // Without options dates take the user's short date and time.
+    bool customFormats = false;
+    std::wstring dateFormat, timeFormat;
+    if (BrowserOptions.GetPointer()) {
+        customFormats = BrowserOptions.Lock()->m_outputCustomFormatSelected != 0;
+        dateFormat = BrowserOptions.Lock()->GetOutputCustomDateFormat();
+        timeFormat = BrowserOptions.Lock()->GetOutputCustomTimeFormat();
+    }
     std::wstring expanded;
     CMetadataUtility::ExpandMetadataTemplate(*handler, starred, expanded, Item, nullptr, false, customFormats,
                                              dateFormat, timeFormat);
