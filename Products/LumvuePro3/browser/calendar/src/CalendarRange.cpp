@@ -172,7 +172,8 @@ void MergePassOrdered(std::vector<MergeEntry<uint64_t>>& entries) {
         if (!xi.live) continue;
         for (size_t j = i + 1;; ++j) {
             const uint64_t first = xi.start, after = xi.endNext;
-            auto near = [&](size_t k) { return (starts[k] <= after) & (nexts[k] >= first); };
+            // As integers, so that both comparisons are made without a branch between them.
+            auto near = [&](size_t k) { return int(starts[k] <= after) & int(nexts[k] >= first); };
             // Four at a time without branches: most ranges are far from x_i.
             while (j + 4 <= n && !(near(j) | near(j + 1) | near(j + 2) | near(j + 3))) j += 4;
             while (j < n && !near(j)) ++j;
