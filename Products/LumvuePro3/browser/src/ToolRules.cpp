@@ -56,7 +56,8 @@ std::optional<bool> ToolCommandRule(int command, PaneKind focused, const CSelect
     case 21813:
         if (focused == kPaneProperties) return std::nullopt;  // the properties pane answers for itself
         if (!listOrBasket) return false;
-        return rule([&](auto& p) { return count(p) && !p.AllCatalogued(); });
+        // Only items the catalog holds have information of it to write.
+        return rule([&](auto& p) { return count(p) && p.AllCatalogued(); });
     default: return std::nullopt;
     }
 }

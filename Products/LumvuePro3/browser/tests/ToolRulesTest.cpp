@@ -92,6 +92,7 @@ TEST_F(ToolRules, TheCommandsRulesByTheSelection) {
         {"upload a picture", 21803, kPaneFileList, &picture, true},
         {"TiVo of a folder", 2397, kPaneFileList, &folder, false},
         {"embed from the folder tree", 21813, kPaneFolderTree, &picture, false},
+        {"embed into a picture the catalog does not hold", 21813, kPaneFileList, &picture, false},
         {"embed from the properties pane: its own test", 21813, kPaneProperties, &picture, std::nullopt},
         {"a command without a rule: restore the wallpaper", 2180, kPaneFileList, &none, std::nullopt},
         {"options", 2050, kPaneFolderTree, nullptr, std::nullopt},

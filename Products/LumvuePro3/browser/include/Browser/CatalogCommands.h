@@ -28,6 +28,8 @@ inline constexpr int kCatalogFilesCommand = 2053, kExportDatabaseInformationComm
                      kImportDescriptionCommand = 2400, kExportDescriptionCommand = 2414,
                      kFolderMaintenanceCommand = 2531, kExcludedFolderSettingsCommand = 2540,
                      kImportRppFilesCommand = 11024, kExportRppFilesCommand = 11026, kEmbedCatalogInfoCommand = 21570;
+// The catalog information embedded into the selected items' files only.
+inline constexpr int kEmbedIntoSelectionCommand = 21813;
 
 // The messages of the catalog commands.
 inline constexpr int kSeveralFramesMessage = 1508, kOnlineBusyMessage = 274, kNoCaptionsMessage = 1492,

@@ -20,6 +20,9 @@
 #include "BrowserUI/EmbedDialogs.h"
 #include "BrowserUI/RPPImportExportSummaryDlg.h"
 #include "Browser/EmbedInFiles.h"
+#include "Browser/FileCommands.h"
+#include "Browser/SelectionProperties.h"
+#include "Browser/ToolRules.h"
 #include "BrowserTreesUI/GenericProgressDlg.h"
 #include "ChromeUI/DockingPanes.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
@@ -67,6 +70,8 @@ constexpr int32_t kOptimizeOptions = 0x01 | 0x02;
 constexpr int kCommandsWaitingForWizards[] = {kRestoreCommand, kImportDatabaseCommand, kConvertDatabaseCommand,
                                               kFolderMaintenanceCommand, kExportDatabaseInformationCommand};
 constexpr const wchar_t* kWaitingForWizardHelp = L"Not available yet: this command's wizard is still to come";
+constexpr const wchar_t* kEmbedIntoSelectionHelp =
+    L"Writes the catalog information into the files of the selected catalogued pictures";
 
 // The description files' filter: the string's own filter, else one of its own.
 wxString DescriptionWildcard() {
@@ -154,6 +159,8 @@ void AddCatalogMenus(MenuModel& menus) {
         MenuItem::Command(kExportDatabaseInformationCommand, L"E&xport Catalog Information...")
             .WithHelp(kWaitingForWizardHelp),
         MenuItem::Command(kEmbedCatalogInfoCommand, L"Embed Catalog I&nformation..."),
+        MenuItem::Command(kEmbedIntoSelectionCommand, L"Embed Catalog Information into Se&lection...")
+            .WithHelp(kEmbedIntoSelectionHelp),
         MenuItem::Command(kImportCataloguedDiscsCommand, L"Import Catalogued Di&scs..."),
         MenuItem::Command(kRebuildThumbnailsCommand, L"Rebuild &Thumbnails"),
         MenuItem::Separator(),
@@ -632,13 +639,13 @@ bool CCatalogCommands::EmbedCatalogInfo(int mode, const CDirRefTable* items) {
     return ::EmbedCatalogInfo(host, mode, &facts);
 }
 
-void CCatalogCommands::RunEmbedCatalogInfoCommand() {
+void CCatalogCommands::RunEmbedCatalogInfoCommand(const CDirRefTable* items) {
     CatalogOperationHost host(host_);
     const bool showSidecars = host_.Browser().GetOptions()->GetFileListOptions().Lock()->m_showXmpFiles != 0;
     RunEmbedCommand(
         host, showSidecars,
         [this] { host_.StopWatchingShownFolders(); },
-        [this] { return EmbedCatalogInfo(0, nullptr); },
+        [this, items] { return EmbedCatalogInfo(0, items); },
         [this] {
             bool anyChanged = false;
             const CDirRefTable shown = host_.BrowsedFolders();
@@ -649,6 +656,11 @@ void CCatalogCommands::RunEmbedCatalogInfoCommand() {
             }
             return anyChanged;
         });
+}
+
+void CCatalogCommands::EmbedIntoSelection() {
+    const CDirRefTable items = host_.PaneSelection(ActivePane(host_.ActivePane()));
+    if (items.GetCount() > 0) RunEmbedCatalogInfoCommand(&items);
 }
 
 // -- The menu's bindings ------------------------------------------------------------------------
@@ -680,6 +692,14 @@ CCatalogCommands::CCatalogCommands(IBrowserCommandHost& host) : CBoundCommandGro
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
              command);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunEmbedCatalogInfoCommand(); }, kEmbedCatalogInfoCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { EmbedIntoSelection(); }, kEmbedIntoSelectionCommand);
+    // The properties pane answers for itself; without its answer the command stays off there.
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             e.Enable(ToolCommandRule(kEmbedIntoSelectionCommand, PaneKind(host_.FocusedPaneKind()), &host_.ActiveListSelection())
+                          .value_or(false));
+         },
+         kEmbedIntoSelectionCommand);
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              if (CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr)

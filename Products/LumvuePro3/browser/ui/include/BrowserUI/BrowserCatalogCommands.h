@@ -60,7 +60,12 @@ public:
     // Writes the catalog information into the files of `items`, else of every catalogued item
     // whose information waits; mode 0 for a user's command, others silent. True when it ran.
     bool EmbedCatalogInfo(int mode, const CDirRefTable* items);
-    void RunEmbedCatalogInfoCommand();
+    // The user's command over `items` (none: the whole catalog): the frame's watchers rest while it
+    // writes, and the shown folders take the new sidecars.
+    void RunEmbedCatalogInfoCommand(const CDirRefTable* items = nullptr);
+    // Embed into Selection: the focused list's selected items (the image basket's when it has a
+    // selection).
+    void EmbedIntoSelection();
 
 private:
     // The folder pane, shown and with its tree; null when the frame has none.
