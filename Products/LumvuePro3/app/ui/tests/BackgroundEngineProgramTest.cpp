@@ -191,7 +191,8 @@ TEST_F(BackgroundEngineProgramTest, PastedSettingsOnARawPictureQueueItsThumbnail
 // Manage mode after the engine's task: a RAW picture and its twin side by side in the browser; the
 // viewer opened on the first pastes one stop more light on it, which the program cannot write into
 // the RAW file, so the engine makes its developed version and thumbnail; back in manage mode the
-// browser shows the picture's thumbnail brighter than its twin's, while the twin's is as it was.
+// browser shows the picture's thumbnail brighter than its twin's, while the twin's is as it was;
+// Database › Rebuild Developed Thumbnails makes the developed version again once it is gone.
 TEST_F(BackgroundEngineProgramTest, BackInManageModeTheThumbnailShowsTheTasksWork) {
     SyntheticDngDescription raw;
     raw.width = 640;
@@ -242,6 +243,24 @@ TEST_F(BackgroundEngineProgramTest, BackInManageModeTheThumbnailShowsTheTasksWor
     EXPECT_TRUE(thumbnails("background-engine-twins-after.png",
                            [&] { return std::abs(twin - before) < 4 && scene > twin + 20; }))
         << scene << " beside " << twin << " (before " << before << ")" << ReadFile(log);
+
+    // Its developed version gone, Database › Rebuild Developed Thumbnails on the picture has the
+    // engine make it again from the stored settings; the twin, which has none, gets no task.
+    const fs::path developed = folder_ / "[Developed]" / "scene.dng.jpg";
+    ASSERT_TRUE(fs::remove(developed)) << Output("ls -R '" + folder_.string() + "'");
+    Events().Mark();
+    Output("xdotool mousemove --window " + browser + " " + std::to_string(kFirstCell.x + 50) + " " +
+           std::to_string(kFirstCell.y + 37) + " click 1 key ctrl+a");
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":2"}).empty()) << Events().Since();
+    ASSERT_TRUE(Events().OpenMenu(browser, "alt+d", "Database")) << Events().Since();
+    Events().Mark();
+    Output("xdotool key h");
+    const std::string rebuilt = WaitForEvent("background task", {"\"status\":1"});
+    ASSERT_FALSE(rebuilt.empty()) << Events().Since() << ReadFile(log);
+    EXPECT_EQ(WaitForTaskEnd(TaskId(rebuilt)), 4) << Events().Since() << ReadFile(log);
+    EXPECT_TRUE(fs::exists(developed));
+    for (const std::string& task : Events().LinesOf("background task"))
+        EXPECT_NE(task.find(TaskId(rebuilt)), std::string::npos) << "one task, for the picture with settings: " << task;
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

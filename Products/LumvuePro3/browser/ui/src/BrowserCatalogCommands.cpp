@@ -23,6 +23,7 @@
 #include "Browser/FileCommands.h"
 #include "Browser/SelectionProperties.h"
 #include "Browser/ToolRules.h"
+#include "Browser/ViewCommands.h"
 #include "BrowserTreesUI/GenericProgressDlg.h"
 #include "ChromeUI/DockingPanes.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
@@ -163,6 +164,8 @@ void AddCatalogMenus(MenuModel& menus) {
             .WithHelp(kEmbedIntoSelectionHelp),
         MenuItem::Command(kImportCataloguedDiscsCommand, L"Import Catalogued Di&scs..."),
         MenuItem::Command(kRebuildThumbnailsCommand, L"Rebuild &Thumbnails"),
+        MenuItem::Command(kRebuildDevelopedThumbnailsCommand, L"Rebuild Developed T&humbnails")
+            .WithHelp(L"Remakes the thumbnails of the selected RAW and developed pictures from their develop settings"),
         MenuItem::Separator(),
         MenuItem::Command(kImportDescriptionCommand, L"Import &Description..."),
         MenuItem::Command(kExportDescriptionCommand, L"Export D&escription..."),

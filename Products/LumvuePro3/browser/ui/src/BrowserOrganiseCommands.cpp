@@ -15,6 +15,8 @@
 #include "BatchUI/BatchProcessFinishLog.h"
 #include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
+#include "Browser/SelectionProperties.h"
+#include "Browser/ViewCommands.h"
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
@@ -328,6 +330,13 @@ COrganiseCommands::COrganiseCommands(IBrowserCommandHost& host) : CBoundCommandG
     }
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RestoreDevelopedImages(); }, kRestoreDevelopedCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RebuildDevelopedThumbnails(); }, kRebuildDevelopedThumbnailsCommand);
+    Bind(wxEVT_UPDATE_UI,
+         [this](wxUpdateUIEvent& e) {
+             const CSelectionProperties& selection = host_.ActiveListSelection();
+             e.Enable(selection.GetAnyRaw() != 0 && selection.GetAllExcluded() == 0);
+         },
+         kRebuildDevelopedThumbnailsCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyDevelopSettings(); }, kCopyDevelopCommand);
     Bind(wxEVT_UPDATE_UI,
          [this](wxUpdateUIEvent& e) {
@@ -663,6 +672,31 @@ void COrganiseCommands::QueueDevelopedThumbnail(const DirEntryRefCountPtr& item)
     if (!engine) return;
     const auto [width, quality] = ThumbnailWidthAndQuality();
     engine->QueueRipGeneration(item, width, quality, 0, 0);
+}
+
+int COrganiseCommands::RebuildDevelopedThumbnails() {
+    CDirRefTable selected;
+    host_.Browser().GetItems(kSourceFocusedPane, selected, true);
+    const auto hook = GetDataManagerHooks().GetBackgroundEngine;
+    const bool engineRuns = hook && hook();
+    CDevelopedController developed(host_.DataManager());
+    int queued = 0;
+    for (int i = 0; i < selected.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = selected.GetAt(i);
+        const std::shared_ptr<CAsset> asset = item && !item->IsFolder(true, true) ? item->GetAsset() : nullptr;
+        if (!asset) continue;
+        DevelopedThumbnailFacts facts;
+        std::wstring settings;
+        // Without settings the file itself is its picture: no developed version is made of it.
+        facts.hasStoredSettings = asset->GetDevelopSettings(settings, 1) && !settings.empty();
+        facts.raw = asset->IsRawFile();
+        facts.settingsEmpty = settings.empty();
+        facts.hasDevelopedCopy = developed.HasDevelopedVersion(item, false);
+        if (!NeedsDevelopedThumbnailRebuild(facts, engineRuns)) continue;
+        QueueDevelopedThumbnail(item);
+        ++queued;
+    }
+    return queued;
 }
 
 void COrganiseCommands::RestoreDevelopedImages() {

@@ -46,6 +46,10 @@ public:
     // Tools > Restore Developed: the selected edited pictures go back to their developed state
     // (their settings applied to the kept original again), with progress.
     void RestoreDevelopedImages();
+    // Database › Rebuild Developed Thumbnails: the background engine remakes, from their develop
+    // settings, the developed versions and thumbnails of the selected pictures that lack a
+    // current one; the count queued.
+    int RebuildDevelopedThumbnails();
     // Copy Develop Settings (21973): the focused picture's settings, of the groups chosen in the
     // copy dialog (the choice kept for the next copy), on the clipboard.
     void CopyDevelopSettings();
