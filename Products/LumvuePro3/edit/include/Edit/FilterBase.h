@@ -108,6 +108,8 @@ public:
     virtual void SetOptions(int /*first*/, int /*second*/) {}
     virtual void SavePreviewBarState() {}
     virtual void RestorePreviewBarState() {}
+    // The preview bar's toggle set as a click sets it; 0 when the host has none.
+    virtual int CheckPreviewBar(int /*checked*/) { return 0; }
     virtual void HoldRedraw(bool /*hold*/) {}
     // Nonzero while the dialog shows the develop mode's layout.
     virtual int IsDevelopLayout() { return 0; }

@@ -869,3 +869,9 @@ void CEditMgr::ShowStep(const CDIBPtr& image) {
 }
 
 int CEditMgr::ShowPreviewBar(int show) { return m_host ? m_host->ShowPreviewWindow(show) : 0; }
+
+void CEditMgr::TogglePreviewBar(bool show) {
+    // Through the host's toggle, which keeps the filter's stored state and its own check in step.
+    if (!m_filterHost || !m_filterHost->CheckPreviewBar(show ? 1 : 0)) ShowPreviewBar(show ? 1 : 0);
+    Refresh();
+}

@@ -72,6 +72,10 @@ public:
     virtual void ApplyOpenFilter() = 0;
     virtual void DropPreview() = 0;
     virtual void Refresh() = 0;
+    // The open filter's preview bar beside the edit view: whether a filter that can show one is
+    // open, and the bar shown or hidden as the filter's own toggle does it.
+    virtual bool OffersPreviewBar() { return false; }
+    virtual void TogglePreviewBar(bool /*show*/) {}
     // The open group's own steps (a drawing tool's strokes): while it has one, Edit › Undo and
     // Redo take that step rather than one of the viewer's edits.
     virtual bool HasOwnUndoStep() { return false; }

@@ -357,6 +357,8 @@ void CViewerEditor::SavePreviewBarState() {
     if (m_dialog) m_dialog->SavePreviewBarState();
 }
 
+int CViewerEditor::CheckPreviewBar(int checked) { return m_dialog ? m_dialog->CheckPreviewBar(checked) : 0; }
+
 void CViewerEditor::RestorePreviewBarState() {
     if (m_dialog) m_dialog->RestorePreviewBarState();
 }

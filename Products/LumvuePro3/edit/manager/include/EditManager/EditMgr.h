@@ -265,6 +265,8 @@ public:
     void ApplyOpenFilter() override { ScheduleApply(); }
     void DropPreview() override { ClearViewOverlay(); }
     void Refresh() override { UpdatePreview(1); }
+    bool OffersPreviewBar() override { return m_filterHost != nullptr && !IsDevelopLayout(); }
+    void TogglePreviewBar(bool show) override;
 
     // IFilterCB: the dialogs' calls.
     int UpdatePreview(int restart) override;

@@ -72,6 +72,10 @@ public:
     void SetOptions(int tallLayout, int) override { m_tallLayout = tallLayout != 0; }
     void SavePreviewBarState() override;
     void RestorePreviewBarState() override { RestorePreviewBar(); }
+    int CheckPreviewBar(int checked) override {
+        SetPreviewBarChecked(checked, 1);
+        return 1;
+    }
     int IsDevelopLayout() override { return m_developLayout; }
 
     // ---- commands (the buttons' and the menu's; public for the program's tests) ----

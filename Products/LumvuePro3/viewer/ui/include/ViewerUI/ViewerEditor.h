@@ -114,6 +114,7 @@ public:
     void SetOptions(int first, int second) override;
     void SavePreviewBarState() override;
     void RestorePreviewBarState() override;
+    int CheckPreviewBar(int checked) override;
     int IsDevelopLayout() override;
     // The filter host dialog the manager works with; null without the edit panel.
     CFilterDlg* FilterDialog() const { return m_dialog.get(); }
