@@ -212,6 +212,8 @@ BatchFollowUp BatchFollowUpOf(const BatchCommandRow& row, int processed, bool co
     case BatchOperation::timeStamp: f.refreshStatus = f.tellFrames = true; break;
     case BatchOperation::rotate: f.reloadAndRefit = processed > 0; break;
     case BatchOperation::wizard: f.tellFrames = f.redisplay = completed; break;
+    // The picture shown goes on under its new name, which the status and the frames take.
+    case BatchOperation::rename: f.refreshStatus = f.tellFrames = processed > 0; break;
     default: break;
     }
     return f;

@@ -522,6 +522,8 @@ TEST_F(TestFolder, BatchTablesShortcutsAndFollowUps) {
     EXPECT_EQ(BatchFollowUpOf(wizard, 0, true), (BatchFollowUp{false, true, false, true}));
     EXPECT_EQ(BatchFollowUpOf(wizard, 1, false), BatchFollowUp{});
     EXPECT_EQ(BatchFollowUpOf(*FindBatchCommand(21852), 1, true), BatchFollowUp{});
+    EXPECT_EQ(BatchFollowUpOf(*FindBatchCommand(21860), 1, true), (BatchFollowUp{true, true, false, false}));
+    EXPECT_EQ(BatchFollowUpOf(*FindBatchCommand(21860), 0, false), BatchFollowUp{});
 
     EXPECT_FALSE(NullBatchOperations().Offers(BatchOperation::convert));
 }

@@ -2,10 +2,12 @@
 
 #include <wx/window.h>
 
+#include "BatchClassicUI/ConvertWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
 #include "BatchRawUI/BatchRawProcessing.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "Browser/FileCommands.h"
+#include "BrowserUI/BatchRenameDlg.h"
 #include "Browser/IBrowser.h"
 #include "Data/DirEntry.h"
 #include "Controls/ProfileValues.h"
@@ -24,11 +26,26 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
     completed = false;
     auto* window = static_cast<wxWindow*>(owner);
     CDirRefTable items = input;
-    if (operation == BatchOperation::iccProfile) {
+    const std::wstring key = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
+    if (operation == BatchOperation::iccProfile || operation == BatchOperation::convert) {
         CDirRefTable removed;
-        completed = RunBatchIccProfile(window, dynamic_cast<IBrowser*>(window), &items, &processed, &added, &removed,
-                                       GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
-                                       shell::UserFolderPath(shell::UserFolder::Pictures));
+        IBrowser* browser = dynamic_cast<IBrowser*>(window);
+        const std::wstring pictures = shell::UserFolderPath(shell::UserFolder::Pictures);
+        completed = operation == BatchOperation::convert
+                        ? RunBatchConvert(window, browser, &items, &processed, &added, &removed, key, pictures)
+                        : RunBatchIccProfile(window, browser, &items, &processed, &added, &removed, key, pictures);
+        return true;
+    }
+    if (operation == BatchOperation::rename) {
+        CDataManager* manager = BatchDataManager(window, items);
+        if (items.GetCount() == 0 || !manager) return false;
+        // The items under their new names, companions too, are what the viewer goes on with.
+        RunBatchRenameDialog(window, *manager, items, key, [&](const BatchRenameRun& rename) {
+            CDirRefTable removed;
+            rename(removed, added);
+        });
+        for (int i = 0; i < added.GetCount(); ++i) processed.Add(added.GetAt(i));
+        completed = processed.GetCount() > 0;
         return true;
     }
     if (operation == BatchOperation::rawProcessing) {
@@ -40,7 +57,7 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
         request.dataManager = BatchDataManager(window, items);
         request.processed = &processed;
         request.exported = &added;
-        request.registryKey = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
+        request.registryKey = key;
         request.newFolderTarget = browser;
         CBatchRawProcessing dialog(request);
         completed = dialog.ShowModal() == wxID_OK;

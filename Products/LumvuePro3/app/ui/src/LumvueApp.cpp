@@ -17,6 +17,7 @@
 #include "Browser/SyncJobs.h"
 #include "BrowserUI/BatchRenameDlg.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserHandOverCommands.h"
 #include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserUI/ScreenCaptureDlg.h"
 #include "Browser/PhotoEditors.h"
@@ -909,6 +910,16 @@ void CLumvueApp::OpenScreenCapture(wxWindow* owner, const std::wstring& givenFol
     context.useGivenFolder = useGivenFolder;
     context.mainWindow = m_trayWnd.get();
     RunScreenCaptureDialog(owner, context);
+}
+
+bool CLumvueApp::CanShareFromViewer(wxFrame* viewer) {
+    CBrowser* browser = m_records.GetBrowserFrame(viewer);
+    return browser && browser->Commands<CHandOverCommands>().HasUploadServices();
+}
+
+void CLumvueApp::ShareFromViewer(wxFrame* viewer, const CDirRefTable& items) {
+    // The browser frame of the record keeps the source of the services' list and the plug-ins.
+    if (CBrowser* browser = m_records.GetBrowserFrame(viewer)) browser->Commands<CHandOverCommands>().ShareOnline(items, viewer);
 }
 
 bool CLumvueApp::ShowAboutBox(wxWindow* owner) {

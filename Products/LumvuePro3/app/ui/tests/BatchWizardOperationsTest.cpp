@@ -1,5 +1,5 @@
-// The viewers' batch operations: they offer the batch wizard, the colour-profile conversion and
-// the batch RAW processing; the wizard runs only on a table of exactly one picture, so that a
+// The viewers' batch operations: they offer the batch wizard, the colour-profile conversion, the
+// batch RAW processing, the conversion and the rename; the wizard runs only on a table of exactly one picture, so that a
 // viewer with none or several items opens no wizard, and a viewer's batch works with its
 // picture's data manager.
 #include <gtest/gtest.h>
@@ -34,7 +34,9 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     EXPECT_TRUE(operations.Offers(BatchOperation::wizard));
     EXPECT_TRUE(operations.Offers(BatchOperation::iccProfile));
     EXPECT_TRUE(operations.Offers(BatchOperation::rawProcessing));
-    EXPECT_FALSE(operations.Offers(BatchOperation::rename));
+    EXPECT_TRUE(operations.Offers(BatchOperation::convert));
+    EXPECT_TRUE(operations.Offers(BatchOperation::rename));
+    EXPECT_FALSE(operations.Offers(BatchOperation::timeStamp));
     for (const CDirRefTable* input : {&none, &two}) {
         CDirRefTable processed, added, failed;
         bool completed = true;
@@ -46,8 +48,8 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     one.Add(two.GetAt(0));
     CDirRefTable processed, added, failed;
     bool completed = true;
-    EXPECT_FALSE(operations.Run(BatchOperation::rename, nullptr, one, processed, added, failed, completed))
-        << "only the wizard";
+    EXPECT_FALSE(operations.Run(BatchOperation::timeStamp, nullptr, one, processed, added, failed, completed))
+        << "not offered";
     EXPECT_EQ(opened, 0);
     CBatchProcessWizard::SetShownHook({});
     fs::remove_all(folder);

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "ControlsUI/NoShowMessageBox.h"
+#include "Data/DataManager.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "Win/TextCodec.h"
@@ -144,4 +145,28 @@ void OfferUnfinishedRenames(wxWindow* parent, const std::filesystem::path& journ
                      (file.currentName.empty() ? std::wstring(L"?") : file.currentName);
         CRenameQuestions(parent, nullptr).ShowMessage(kTextRenameNotRestored, names);
     }
+}
+
+void RunBatchRenameDialog(wxWindow* parent, CDataManager& manager, const CDirRefTable& items,
+                          const std::wstring& registryKey, const std::function<void(const BatchRenameRun&)>& around) {
+    CBatchRename rename(&manager, nullptr);
+    rename.Prepare(registryKey, items);
+    bool ran = false;
+    CBatchRenameDlg* shown = nullptr;
+    const auto run = [&]() -> int32_t {
+        rename.SetQuestions(&shown->Questions());
+        around([&](CDirRefTable& removed, CDirRefTable& added) {
+            rename.RenameFiles(shown, nullptr, nullptr);
+            for (const auto& [from, to] : rename.GetRenamedPaths()) {
+                removed.Add(manager.GetDirEntry(from));
+                added.Add(manager.GetDirEntry(to));
+            }
+        });
+        ran = ran || rename.GetRunError() < CBatchRename::kRenameInvalidName;
+        return rename.GetRunError();
+    };
+    CBatchRenameDlg dialog(parent, rename, run);
+    shown = &dialog;
+    dialog.ShowModal();
+    if (ran && rename.saveSettings) rename.SaveSettings();
 }

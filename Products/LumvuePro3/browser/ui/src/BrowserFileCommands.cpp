@@ -338,30 +338,16 @@ void CFileCommands::RunBatchRename() {
     const CDirRefTable items = host_.PaneSelection(ActivePane(host_.ActivePane()));
     CDataManager* manager = host_.DataManager();
     if (items.GetCount() == 0 || !manager) return;
-    CBatchRename rename(manager, nullptr);
-    rename.Prepare(GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(), items);
-    bool ran = false;
-    CBatchRenameDlg* shown = nullptr;
-    const auto run = [&]() -> int32_t {
-        rename.SetQuestions(&shown->Questions());
-        RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
-            rename.RenameFiles(shown, nullptr, nullptr);
-            // The old items go from every frame, the renamed ones come, companions too.
-            for (const auto& [from, to] : rename.GetRenamedPaths()) {
-                results.removed.Add(manager->GetDirEntry(from));
-                results.added.Add(manager->GetDirEntry(to));
-            }
-            categoriesChanged = false;
-        });
-        host_.SetModal(true);  // the dialog may stay for another template
-        ran = ran || rename.GetRunError() < CBatchRename::kRenameInvalidName;
-        return rename.GetRunError();
-    };
-    CBatchRenameDlg dialog(host_.Window(), rename, run);
-    shown = &dialog;
     ModalScope modal(host_);
-    dialog.ShowModal();
-    if (ran && rename.saveSettings) rename.SaveSettings();
+    RunBatchRenameDialog(host_.Window(), *manager, items, GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
+                         [&](const BatchRenameRun& rename) {
+                             // The old items go from every frame, the renamed ones come.
+                             RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
+                                 rename(results.removed, results.added);
+                                 categoriesChanged = false;
+                             });
+                             host_.SetModal(true);  // the dialog may stay for another template
+                         });
 }
 
 void CFileCommands::RunBatchConvert() {

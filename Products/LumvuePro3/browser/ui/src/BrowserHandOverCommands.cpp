@@ -55,7 +55,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr unsigned kNoUploadServiceText = 21265;
-constexpr const wchar_t* kNoUploadServicesHelp = L"Not available while no list of online services is set up";
 constexpr unsigned kPhotoFrameTitleText = 5225, kWizardRunningText = 108,
                    kPageFailedText = 21077, kDeleteSoundText = 1299, kDeleteSoundCaption = 596;
 constexpr const wchar_t* kHelpFile = L"LumvuePro3.chm";
@@ -247,16 +246,19 @@ bool CHandOverCommands::OpenWebPage(int command) {
 
 // ---- Sharing online ----
 
+bool CHandOverCommands::HasUploadServices() const { return uploadServicesSource_ || !UploadServicesAddress().empty(); }
+
 bool CHandOverCommands::CanShareOnline() {
     // Pictures of the focused pane, all of them there to be read, and a source of the list of the
-    // services to offer (the news service or the address setting): without one the manager could
-    // never open.
-    if (!uploadServicesSource_ && UploadServicesAddress().empty()) return false;
+    // services to offer: without one the manager could never open.
+    if (!HasUploadServices()) return false;
     const CSelectionProperties& selection = host_.ActiveListSelection();
     return selection.GetItemCount() > 0 && selection.GetAllImages() && !selection.HasOfflineMediaItems();
 }
 
-bool CHandOverCommands::ShareOnline() {
+bool CHandOverCommands::ShareOnline() { return ShareOnline(host_.PaneSelection(host_.ActivePane()), host_.Window()); }
+
+bool CHandOverCommands::ShareOnline(const CDirRefTable& items, wxWindow* owner) {
     std::optional<std::wstring> answer;
     unsigned failureText = kNoUploadServiceText;
     if (uploadServicesSource_) {
@@ -269,9 +271,9 @@ bool CHandOverCommands::ShareOnline() {
         // An address that is not https is a setting to mend, not a service that is away.
         if (result == kServiceListNotSecureText) failureText = result;
     }
-    const auto noService = [this, failureText] {
+    const auto noService = [this, failureText, owner] {
         host_.SetModal(true);
-        MessageBoxIDs(nullptr, host_.Window(), failureText, 1034, MB_OK | MB_ICONWARNING);
+        MessageBoxIDs(nullptr, owner, failureText, 1034, MB_OK | MB_ICONWARNING);
         host_.SetModal(false);
         return false;
     };
@@ -287,7 +289,7 @@ bool CHandOverCommands::ShareOnline() {
     setup.plugInsChanged = [this] {
         if (auto* frame = dynamic_cast<CBrowser*>(host_.Window())) frame->Commands<CPlugInCommands>().FillPlugInMenus();
     };
-    CUploaderManagerDlg dialog(host_.PaneSelection(host_.ActivePane()), &host_.Browser(), host_.Window(), std::move(setup));
+    CUploaderManagerDlg dialog(items, &host_.Browser(), owner, std::move(setup));
     if (!dialog.LoadPlugInList(*answer)) return noService();
     host_.SetModal(true);
     dialog.ShowModal();

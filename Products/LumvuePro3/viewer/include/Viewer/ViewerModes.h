@@ -24,6 +24,8 @@ inline constexpr int kCommandEdit = 2356, kCommandLeaveEdit = 2195, kCommandUndo
                      kCommandUndoAll = 21948;
 // Develop mode's copy of the developed picture to the clipboard.
 inline constexpr int kCommandCopyDeveloped = 21954;
+// Edit mode's preview bar of the open filter, shown or hidden.
+inline constexpr int kCommandPreviewBar = 2496;
 // Closing the viewer: back to the browser frame (edit mode is left first).
 inline constexpr int kCommandCloseViewer = 2232, kCommandCloseViewerToo = 2352;
 // The main pane id that the edit view takes during edit mode.

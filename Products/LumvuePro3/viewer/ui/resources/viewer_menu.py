@@ -241,6 +241,9 @@ MENU = [
         ("&Contents", 2873),
         ("&Viewer Help", 2241),
         None,
+        ("Start-&up Wizard...", 21514),
+        ("Share &Online...", 21862),
+        None,
         ("&About Lumvue Pro", 2231),
     ]),
 ]
@@ -292,6 +295,8 @@ EDIT_MENU = [
         ("Zoom &Out", 2239),
         ("Actual &Size", 2254),
         ("Fit &Picture", 2253),
+        None,
+        ("Pre&view Bar", 2496),
     ]),
     # The quick edits of the Image menu, which the edit-mode page's tool groups leave to it.
     ("&Image", [

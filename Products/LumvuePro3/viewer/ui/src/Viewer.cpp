@@ -4,6 +4,7 @@
 #include "Data/DataManager.h"
 #include "Data/ItemQueries.h"
 #include "Viewer/EditManager.h"
+#include "BrowserUI/BrowserHandOverCommands.h"
 #include "BrowserUI/StorageModelWarningDlg.h"
 
 #include <unistd.h>
@@ -134,10 +135,23 @@ bool IsCheckCommand(int command) {
         case kViewerToolBarCommand:
         case kViewerFilmstripCommand:
         case kCommandFullScreen:
-        case kColourManagementCommand: return true;
+        case kColourManagementCommand:
+        case kCommandPreviewBar: return true;
         // The colour depth shown, the overlays' state and the plug-in view's mode.
         default:
             return ConversionTarget(command) != 0 || command == kToggleTextOverlaysCommand || PlugInViewModeOf(command) != 0;
+    }
+}
+
+// The menu help of the entries whose use or whose reason to be off is not plain from their names.
+const wchar_t* MenuHelpOf(int command) {
+    switch (command) {
+        case kCommandPreviewBar: return L"Shows or hides the filter's preview bar while its changes wait to be applied";
+        case kViewerStartupWizardCommand: return L"Shows the start-up wizard again";
+        case kViewerUploaderManagerCommand: return kNoUploadServicesHelp;
+        case kViewerConvertCommand: return L"Converts the picture shown into another format";
+        case kViewerBatchRenameCommand: return L"Renames the picture shown by a template";
+        default: return L"";
     }
 }
 
@@ -157,6 +171,7 @@ MenuModel MenuFromTemplate(const std::vector<MenuTemplateItem>& items) {
         } else {
             MenuItem command = MenuItem::Command(int(item.command), item.text);
             command.checkable = IsCheckCommand(command.command);
+            command.help = MenuHelpOf(command.command);
             into.push_back(std::move(command));
         }
     }

@@ -15,6 +15,7 @@
 #include "AppInterface/ILumvueApp.h"
 #include "Browser/ColorManager.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserHandOverCommands.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -93,7 +94,8 @@ std::vector<ViewerCommandRange> ViewerHandOffGroup::CommandRanges() const {
         const int named[] = {kPlugInManagerSettingsCommand, kShellOpenCommand,         kShellEditCommand,
                              kAssociationsCommand,          kSlideShowCommand,         kSlideShowSettingsCommand,
                              kPrintListCommand,             kOptionsCommand,           kColourManagementCommand,
-                             kScreenCaptureCommand,         kPlugInSettingsMenuPlaceholder};
+                             kScreenCaptureCommand,         kPlugInSettingsMenuPlaceholder,
+                             kViewerStartupWizardCommand,         kViewerUploaderManagerCommand};
         std::vector<ViewerCommandRange> found;
         for (int command = 1; command <= 0xFFFF; ++command) {
             const bool owned = std::ranges::find(named, command) != std::end(named) ||
@@ -305,6 +307,22 @@ bool ViewerHandOffGroup::OnCommand(int command) {
         m_host.SetModalDialogOpen(false);
         return true;
     case kPrintListCommand: PrintList(); return true;
+    case kViewerStartupWizardCommand:
+        if (m_host.Owner()) {
+            m_host.SetModalDialogOpen(true);
+            m_host.Owner()->RunViewerStartupWizard(&m_host.Frame());
+            m_host.SetModalDialogOpen(false);
+        }
+        return true;
+    case kViewerUploaderManagerCommand:
+        if (m_host.Owner() && m_host.CurrentItem()) {
+            CDirRefTable items;
+            items.Add(m_host.CurrentItem());
+            m_host.SetModalDialogOpen(true);
+            m_host.Owner()->ShareFromViewer(&m_host.Frame(), items);
+            m_host.SetModalDialogOpen(false);
+        }
+        return true;
     case kOptionsCommand: ShowOptionsDialog(-1); return true;
     case kColourManagementCommand: ToggleColorManagement(); return true;
     case kScreenCaptureCommand: {
@@ -381,6 +399,10 @@ bool ViewerHandOffGroup::OnUpdate(wxUpdateUIEvent& event) {
         event.Enable(!m_host.Modes().editMode && m_printer->Available() && any);
         return true;
     }
+    case kViewerStartupWizardCommand: event.Enable(m_host.Owner() != nullptr); return true;
+    case kViewerUploaderManagerCommand:
+        event.Enable(!m_host.Modes().editMode && item && m_host.Owner() && m_host.Owner()->CanShareFromViewer(&m_host.Frame()));
+        return true;
     case kOptionsCommand: event.Enable(CanShowOptionsDialog()); return true;
     case kColourManagementCommand: {
         event.Enable(true);
@@ -537,16 +559,40 @@ void ViewerHandOffGroup::OnBatchCommand(const BatchCommandRow& row) {
     if (row.operation == BatchOperation::wizard && input.GetCount() != 1) return;
     CDirRefTable processed, added, failed;
     bool completed = false;
+    // The file is let go before it takes a new name: its decode ends.
+    if (row.operation == BatchOperation::rename && m_host.GetImageView()) m_host.GetImageView()->StopDecodeThread();
     m_host.SetModalDialogOpen(true);
     const bool ran = m_batch->Run(row.operation, static_cast<wxWindow*>(&m_host.Frame()), input, processed, added, failed, completed);
     m_host.SetModalDialogOpen(false);
     if (!ran) return;
+    if (row.operation == BatchOperation::rename) FollowRenamedItem(added);
     const BatchFollowUp follow = BatchFollowUpOf(row, processed.GetCount(), completed);
-    if (follow.refreshStatus) m_host.UpdateStatusBar();
+    if (follow.refreshStatus) {
+        m_host.UpdateStatusBar();
+        m_host.UpdateTitle();
+    }
     if (follow.tellFrames) m_host.OnDirEntriesChanged(input);
     if (follow.reloadAndRefit || follow.redisplay) {
         m_host.RunCommand(kViewerReloadCommand);
         if (follow.reloadAndRefit) m_host.Zoom().ApplyFit();
+    }
+}
+
+void ViewerHandOffGroup::FollowRenamedItem(const CDirRefTable& renamed) {
+    const DirEntryRefCountPtr current = m_host.CurrentItem();
+    // An item the rename moved along in place is followed already.
+    if (!current || fs::exists(win::PathOfWide(current->GetPath()))) return;
+    const fs::path extension = win::PathOfWide(current->GetPath()).extension();
+    for (int i = 0; i < renamed.GetCount(); ++i) {
+        // The picture, not a companion of it ("a.jpg.xmp"): its kind of file is the same.
+        if (!renamed.GetAt(i) || win::PathOfWide(renamed.GetAt(i)->GetPath()).extension() != extension) continue;
+        const int index = m_host.Images().Current();
+        m_host.Images().RemoveAt(index);
+        m_host.Images().InsertAt(index, renamed.GetAt(i));
+        m_host.Images().SetCurrent(index);
+        m_host.ShowItemAt(index, 0);
+        m_host.UpdateFilmstrip(0);
+        return;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ViewerUI/ViewerModeGroup.h"
 
+#include <wx/aui/framemanager.h>
 #include <wx/event.h>
 #include <wx/frame.h>
 
@@ -12,12 +13,15 @@
 #include "Viewer/ViewerModes.h"
 #include "ViewerUI/Viewer.h"
 #include "ViewerUI/ViewerCommandHost.h"
+#include "ViewerPanesUI/EditPanes.h"
+#include "ViewerUI/ViewerEditMode.h"
 #include "ViewerUI/ViewerImageGroup.h"
 
 std::vector<ViewerCommandRange> ViewerModeGroup::CommandRanges() const {
     return SingleCommands({kCommandManageMode, kModeBrowseCommand, kModeViewCommand, kModeEditCommand,
                            kModeOnlineCommand, kCommandEdit, kCommandLeaveEdit, kCommandUndo, kCommandRedo,
-                           kCommandUndoAll, kCommandCloseViewer, kCommandCloseViewerToo, kCommandCopyDeveloped});
+                           kCommandUndoAll, kCommandCloseViewer, kCommandCloseViewerToo, kCommandCopyDeveloped,
+                           kCommandPreviewBar});
 }
 
 bool ViewerModeGroup::OnCommand(int command) {
@@ -36,6 +40,10 @@ bool ViewerModeGroup::OnCommand(int command) {
         case kCommandCloseViewerToo: m_host.CloseViewer(); return true;
         case kCommandCopyDeveloped:
             if (IsModeCommandEnabled(command)) m_host.EditManager()->CopyDevelopedImageToClipboard();
+            return true;
+        // Each use turns the bar over from what shows now.
+        case kCommandPreviewBar:
+            if (IsModeCommandEnabled(command)) m_host.EditManager()->TogglePreviewBar(!PreviewBarShown());
             return true;
         default: return false;
     }
@@ -58,9 +66,20 @@ bool ViewerModeGroup::OnUpdate(wxUpdateUIEvent& event) {
         case kCommandCopyDeveloped: event.Enable(IsModeCommandEnabled(command)); break;
         case kCommandCloseViewer:
         case kCommandCloseViewerToo: event.Enable(!m_host.IsClosing()); break;
+        case kCommandPreviewBar: {
+            const bool enabled = IsModeCommandEnabled(command);
+            event.Enable(enabled);
+            event.Check(enabled && PreviewBarShown());
+            break;
+        }
         default: return false;
     }
     return true;
+}
+
+bool ViewerModeGroup::PreviewBarShown() {
+    CPreviewWnd* preview = m_host.EditMode().PreviewWindow();
+    return preview && m_host.Manager().GetPane(preview).IsShown();
 }
 
 void ViewerModeGroup::OnModeBar(int button) {
@@ -200,6 +219,9 @@ bool ViewerModeGroup::IsModeCommandEnabled(int command) {
         case kModeOnlineCommand: return false;
         case kCommandEdit: return m_host.Modes().developMode || (!m_host.Modes().editMode && canEnter);
         case kCommandLeaveEdit: return m_host.Modes().editMode && !m_host.Modes().unappliedEdit;
+        case kCommandPreviewBar:
+            return m_host.Modes().editMode && !m_host.Modes().developMode && m_host.Modes().unappliedEdit &&
+                   m_host.EditManager() && m_host.EditManager()->OffersPreviewBar();
         case kCommandCopyDeveloped:
             return m_host.Modes().developMode && m_host.EditManager() && !m_host.EditManager()->IsBusy();
         case kCommandUndo:

@@ -216,6 +216,9 @@ private:
     void CloseViewerRecord(wxFrame* viewer) override;
     void ShowManageMode(wxFrame* viewer) override;
     void PostItemsToFrames(const CDirRefTable& items) override { PostDirEntriesToFrames(items); }
+    bool RunViewerStartupWizard(wxFrame* viewer) override { return RunStartupWizard(viewer, true, false); }
+    bool CanShareFromViewer(wxFrame* viewer) override;
+    void ShareFromViewer(wxFrame* viewer, const CDirRefTable& items) override;
     void RemoveItemsFromFrames(const CDirRefTable& items) override { RemoveDirEntriesFromFrames(items); }
     Viewer* MakeViewer(CBrowser* browser);
     // A viewer frame as the browser frames hand it items.

@@ -58,6 +58,16 @@ private:
     CRenameQuestions questions_;
 };
 
+class CDataManager;
+
+// The rename of `items` over `parent`, as the browser offers it for a selection and the viewer for
+// its picture. Each run goes through `around`, which gets the run itself: it keeps what would race
+// the rename at rest, and the run fills its two tables with the items that went (the old names)
+// and came (the new ones, companions too). The settings are kept when a run renamed.
+using BatchRenameRun = std::function<void(CDirRefTable& removed, CDirRefTable& added)>;
+void RunBatchRenameDialog(wxWindow* parent, CDataManager& manager, const CDirRefTable& items,
+                          const std::wstring& registryKey, const std::function<void(const BatchRenameRun&)>& around);
+
 // At start-up: for each batch rename whose process ended before the run did, asks whether to put
 // the old names back or finish the renames (or leave it for the next start), and does it from the
 // journal alone. Files that keep another name are listed.

@@ -15,7 +15,11 @@
 #include "Shell/Associations.h"
 
 enum class AudioMode;
+class CDirRefTable;
 class SoundAnnotationPlayer;
+
+// The menu help of the uploader manager's commands, which are off without a list of services.
+inline constexpr const wchar_t* kNoUploadServicesHelp = L"Not available while no list of online services is set up";
 
 class CHandOverCommands : public CBrowserCommandGroup {
 public:
@@ -51,6 +55,10 @@ public:
     // modally; without the service's list it says so. True when the manager was shown.
     bool ShareOnline();
     bool CanShareOnline();
+    // The same manager over `items`, owned by `owner` (the viewer hands its picture).
+    bool ShareOnline(const CDirRefTable& items, wxWindow* owner);
+    // A source of the list of services is set: the news service or the address setting.
+    bool HasUploadServices() const;
     void SetAssociationQuestion(shell::AssociationQuestion ask) { associationQuestion_ = std::move(ask); }
     void CheckFileAssociations();
     bool RunVideoWizard();

@@ -127,6 +127,12 @@ public:
     virtual void ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) {}
     // The application's about box over `owner`; false when it has none.
     virtual bool ShowAboutBox(wxWindow* owner) { return false; }
+    // The start-up wizard as the viewer shows it, over `viewer`; false when there is none.
+    virtual bool RunViewerStartupWizard(wxFrame* viewer) { return false; }
+    // The uploader manager of the browser frame of `viewer`'s record over `items`, owned by the
+    // viewer; it can open while that frame has a list of online services to offer.
+    virtual bool CanShareFromViewer(wxFrame* viewer) { return false; }
+    virtual void ShareFromViewer(wxFrame* viewer, const CDirRefTable& items) {}
     // Items whose catalog data or name the viewer changed, and items whose files it deleted:
     // every other frame hears of them.
     virtual void PostItemsToFrames(const CDirRefTable& items) {}
@@ -144,6 +150,10 @@ inline constexpr int kViewerNextCommand = 1992, kViewerPreviousCommand = 1993, k
 // The automatic advance: on and off, its settings dialog; the about box pauses it.
 inline constexpr int kViewerAutoAdvanceCommand = 2243, kViewerAutoAdvanceSettingsCommand = 2357, kViewerAboutCommand = 2231;
 inline constexpr int kViewerMenu = 405, kViewerAccelerators = 552;
+// Help › Start-up Wizard and Share Online, which the application runs for the viewer.
+inline constexpr int kViewerStartupWizardCommand = 21514, kViewerUploaderManagerCommand = 21862;
+// Tools › Batch › Convert and Rename on the picture shown.
+inline constexpr int kViewerConvertCommand = 2268, kViewerBatchRenameCommand = 21860;
 inline constexpr int kViewerSaveAsCommand = 2280, kViewerSaveCommand = 10420;
 inline constexpr int kViewerBottomToolbarId = 21964;
 // The zoom commands and the display commands.

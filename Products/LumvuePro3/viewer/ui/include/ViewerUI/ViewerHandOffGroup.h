@@ -92,6 +92,9 @@ private:
     void SetWallpaperFromViewer(int command);
     BatchItemFacts BatchFacts();
     void OnBatchCommand(const BatchCommandRow& row);
+    // The picture shown, renamed by a batch: the list holds it under its new name, one of the
+    // `renamed` items.
+    void FollowRenamedItem(const CDirRefTable& renamed);
 
     IViewerCommandHost& m_host;
     CPlugInViewState m_plugInViewState;

@@ -30,5 +30,8 @@ public:
     bool IsModeCommandEnabled(int command);
 
 private:
+    // Edit mode's preview window is on the screen.
+    bool PreviewBarShown();
+
     IViewerCommandHost& m_host;
 };
