@@ -453,6 +453,45 @@ TEST_F(ViewerGroupsProgramTest, TheNoiseGroupsPreviewBarIsKeptAcrossOpeningsAndO
     }
 }
 
+// Edit mode's View › Preview Bar over the noise group, which opens with its bar: the entry is on
+// and ticked, with its help; chosen, it hides the "Preview" pane as the host's toggle does, and the
+// hive keeps 0; chosen again, the pane is back with the picture and the hive keeps 1.
+TEST_F(ViewerGroupsProgramTest, ViewPreviewBarTurnsTheGroupsPreviewBarOverAsItsToggleDoes) {
+    const std::string file = "speckled.bmp";
+    const fs::path folder =
+        MakeTestPicture(file, "-size 600x400 pattern:checkerboard -level 25%,75% +noise Impulse -type TrueColor BMP3:");
+    const fs::path log = root_ / "noise-menu-bar.log";
+    pid_t pid = 0;
+    const std::string viewer = StartInScheme(0, folder, file, "n", "NOISE", log, pid);
+    ASSERT_FALSE(viewer.empty()) << events_.Since() << ReadFile(log);
+    ASSERT_FALSE(events_.WaitFor("filter preview", {"\"view\":\"bar\""}).empty()) << events_.Since();
+    ASSERT_FALSE(ShownPreviewPane(pid).empty());
+    const std::string entry = "\"id\":2496,\"enabled\":true,\"help\":\"Shows or hides the filter's preview bar";
+    for (const DWORD stored : {0u, 1u}) {
+        SCOPED_TRACE(stored);
+        events_.Mark();
+        Output("xdotool mousemove --window " + viewer + " " + std::to_string(kEditModeViewTitle.x) + " " +
+               std::to_string(kEditModeViewTitle.y) + " click 1");
+        const std::string menu = events_.WaitFor("menu opened", {"\"title\":\"View\""});
+        EXPECT_NE(menu.find(entry), std::string::npos) << menu;
+        events_.Mark();
+        Output("xdotool key v");
+        ASSERT_FALSE(events_.WaitFor("menu closed", {"\"title\":\"View\""}).empty()) << events_.Since();
+        if (stored == 0) {
+            EXPECT_TRUE(PreviewPaneHidden());
+        } else {
+            ASSERT_FALSE(events_.WaitFor("filter preview", {"\"view\":\"bar\""}).empty()) << events_.Since();
+            const std::string pane = ShownPreviewPane(pid);
+            ASSERT_FALSE(pane.empty()) << "the Preview pane shows again";
+            EXPECT_TRUE(PaneShowsPicture(pane));
+            KeepForReader(PaneOnScreen(pane), "viewer-noise-pane-from-the-menu.png");
+        }
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return StoredPreviewBarState(L"Noise") == stored; }, 10s, 200ms));
+    }
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
 // The columns of `area` where the rotate page's grid darkens a white picture from `row` down
 // over four rows: its vertical dark lines, which blend black at half strength over white (a
 // horizontal line is one row deep).
