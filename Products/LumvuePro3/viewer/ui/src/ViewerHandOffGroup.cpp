@@ -95,7 +95,7 @@ std::vector<ViewerCommandRange> ViewerHandOffGroup::CommandRanges() const {
                              kAssociationsCommand,          kSlideShowCommand,         kSlideShowSettingsCommand,
                              kPrintListCommand,             kOptionsCommand,           kColourManagementCommand,
                              kScreenCaptureCommand,         kPlugInSettingsMenuPlaceholder,
-                             kViewerStartupWizardCommand,         kViewerUploaderManagerCommand};
+                             kViewerStartupWizardCommand,   kViewerUploaderManagerCommand};
         std::vector<ViewerCommandRange> found;
         for (int command = 1; command <= 0xFFFF; ++command) {
             const bool owned = std::ranges::find(named, command) != std::end(named) ||
