@@ -226,7 +226,10 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700)), CBrowserHub(*this),
       keyPath_(std::move(keyPath)) {
     const auto started = std::chrono::steady_clock::now();
-    commandHost_ = std::make_unique<CommandHost>(*this);
+    auto host = std::make_unique<CommandHost>(*this);
+    selection_ = std::make_unique<CBrowserSelection>(*host);
+    focus_ = std::make_unique<CBrowserFocus>(*host);
+    commandHost_ = std::move(host);
     auto own = std::make_unique<CBoundCommandGroup>(*commandHost_, "frame");
     frameCommands_ = own.get();
     commandGroups_.push_back(std::move(own));
@@ -399,7 +402,7 @@ CBrowser::Facts CBrowser::GetFacts() const {
     facts.refreshes = m_refreshes;
     facts.closeSteps = m_closeSteps;
     facts.closedWithLayout = m_closedWithLayout;
-    facts.pendingSelection = m_pendingSelectionIds;
+    facts.pendingSelection = selection_->Pending();
     facts.lastAppliedSync = m_lastAppliedSync;
     facts.startupStepRan = m_startupStepRan;
     facts.categoryKeyRebuilds = m_categoryKeyRebuilds;
@@ -705,7 +708,7 @@ void CBrowserHub::ShowViewFilterListing() {
     else
         frame_.m_viewFilter->SortFolderListing();
     frame_.fileListController_->ShowListingFinished(false, false, {}, {});
-    m_fileListSelectionStale = true;
+    frame_.selection_->MarkStale();
     UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
     SearchListed();
 }
@@ -745,14 +748,8 @@ void CBrowserHub::SelectAfterBrowse(const std::wstring& path) {
     // Selected as soon as the listing of its folder arrives (now, when that folder is shown).
     const size_t slash = path.find_last_of(L'/');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash ? slash : 1);
-    if (folder == frame_.browsedFolder_ && SelectListedPath(path)) {
-        m_fileListSelectionStale = true;
-        frame_.m_bFocusPending = false;
-        frame_.m_pendingFocusItem.clear();
-        return;
-    }
-    frame_.m_bFocusPending = true;
-    frame_.m_pendingFocusItem = path;
+    if (folder == frame_.browsedFolder_ && frame_.selection_->SelectListed(path)) return;
+    frame_.selection_->SelectLater(path);
     if (!folder.empty() && folder != frame_.browsedFolder_) BrowseFolder(folder);
 }
 
@@ -913,32 +910,6 @@ void CBrowser::AttachFileListController() {
     AddObserverRanked(fileListController_.get(), kFrameObserverRankFileListController);
     m_scanRanges.SetController(fileListController_.get());
     commandHost_->SyncSelectiveBrowsingPane();
-}
-
-CDirRefTable CBrowserHub::ListedItems() const {
-    CDirRefTable items;
-    if (frame_.fileListController_) frame_.fileListController_->GetItemsLocked(items, true, false);
-    return items;
-}
-
-CDirRefTable CBrowserHub::SelectedItems() const {
-    CDirRefTable items;
-    if (frame_.fileListController_) frame_.fileListController_->GetSelection(items);
-    return items;
-}
-
-DirEntryRefCountPtr CBrowserHub::FocusedListItem() const {
-    return frame_.fileListController_ ? frame_.fileListController_->GetFocusedItem() : DirEntryRefCountPtr();
-}
-
-bool CBrowserHub::SelectListedPath(const std::wstring& path) {
-    const CDirRefTable listed = ListedItems();
-    for (int i = 0; i < listed.GetCount(); ++i)
-        if (const DirEntryRefCountPtr item = listed.GetAt(i); item && item->GetPath() == path) {
-            frame_.fileListController_->SelectIdentifiers({item->GetUniqueID()});
-            return true;
-        }
-    return false;
 }
 
 void CBrowserHub::OnPrivateFolderClosed() {

@@ -4,13 +4,19 @@
 
 #include "BrowserTreesUI/CategoryTreeBar.h"
 #include "BrowserUI/BrowserOrganiseCommands.h"
+#include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/ImageBasket.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/BrowseAndScanManager.h"
 #include "FileListUI/FileListController.h"
 
+namespace {
+// The interface whose listeners hear of every selection change.
+constexpr PI_GUID kSelectionChangedInterface = {0x83EF1BE8, 0xF622, 0x4EB1, {0x9C, 0x36, 0x2B, 0x1D, 0xB4, 0x10, 0xD9, 0xB7}};
+}  // namespace
+
 const CSelectionProperties& CBrowser::CommandHost::ActiveListSelection() {
-    CImageBasket* basket = FocusedPaneKind() == kPaneImageBasket ? frame_.ImageBasketList() : nullptr;
+    CImageBasket* basket = FocusedPaneKind() == kPaneImageBasket ? ImageBasket() : nullptr;
     return basket ? basket->GetSelectionProperties() : frame_.GetFileListSelectionProperties();
 }
 
@@ -18,6 +24,16 @@ CCategoryTreeCtrl* CBrowser::CommandHost::CategoryTree() {
     auto* bar = dynamic_cast<CCategoryTreeBar*>(frame_.FindDockingPane("CategoryTree"));
     return bar ? bar->GetTree() : nullptr;
 }
+
+void CBrowser::CommandHost::SelectionChanged() {
+    // A click at a time or all at once: one rebuild of the status bar after them.
+    frame_.Commands<CBrowserStatus>().ScheduleStatusBar();
+    frame_.NotifyInterfaceListeners(kSelectionChangedInterface, 0);
+}
+
+wxWindow* CBrowser::CommandHost::FileListWindow() { return frame_.fileList_; }
+
+wxWindow* CBrowser::CommandHost::DockingPaneWindow(const char* name) { return frame_.FindDockingPane(name); }
 
 void CBrowser::CommandHost::ListAgainThroughViewFilter() {
     frame_.CancelBrowsing();

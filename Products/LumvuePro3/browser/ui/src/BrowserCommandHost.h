@@ -1,15 +1,18 @@
-// The frame as its command groups see it (BrowserUI/BrowserCommandGroup.h).
+// The frame as its command groups see it (BrowserUI/BrowserCommandGroup.h), and as its selection
+// and focus see it (their narrow sides of it).
 #pragma once
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserFocus.h"
+#include "BrowserUI/BrowserSelection.h"
 
-class CBrowser::CommandHost final : public IBrowserCommandHost {
+class CBrowser::CommandHost final : public IBrowserCommandHost, public IBrowserSelectionHost, public IBrowserFocusHost {
 public:
     explicit CommandHost(CBrowser& frame) : frame_(frame) {}
     wxWindow* Window() override { return &frame_; }
     IBrowser& Browser() override { return frame_; }
     CDataManager* DataManager() override { return frame_.dataManager_; }
-    int ActivePane() override { return frame_.GetActivePane(); }
+    int ActivePane() override { return frame_.focus_->ActivePane(); }
     CDirRefTable PaneSelection(int pane) override;
     const CSelectionProperties& ActiveListSelection() override;
     const CSelectionProperties& FileListSelection() override { return frame_.GetFileListSelectionProperties(); }
@@ -21,11 +24,11 @@ public:
     bool HasPane(const DockingPaneSpec& pane) override { return frame_.FindDockingPane(pane.name) != nullptr; }
     void BringPaneForward(const DockingPaneSpec& pane) override { frame_.BringPaneForward(pane); }
     void BrowseFolders(const CDirRefTable& folders) override { frame_.BrowseFolders(folders); }
-    int FocusedPaneKind() override;
-    CImageBasket* ImageBasket() override { return frame_.ImageBasketList(); }
-    CDirRefTable ListedItems() override { return frame_.ListedItems(); }
-    CDirRefTable SelectedListItems() override { return frame_.SelectedItems(); }
-    DirEntryRefCountPtr FocusedListItem() override { return frame_.FocusedListItem(); }
+    int FocusedPaneKind() override { return frame_.focus_->FocusedPaneKind(); }
+    CImageBasket* ImageBasket() override;
+    CDirRefTable ListedItems() override { return frame_.selection_->ListedItems(); }
+    CDirRefTable SelectedListItems() override { return frame_.selection_->SelectedItems(); }
+    DirEntryRefCountPtr FocusedListItem() override { return frame_.selection_->FocusedListItem(); }
     const std::wstring& KeyPath() override { return frame_.keyPath_; }
     const std::string& AudioTempFile() override { return frame_.AudioTempFile(); }
     void OpenInViewerMode(int mode) override;
@@ -46,7 +49,7 @@ public:
     CCategoryTreeCtrl* CategoryTreeIfMade() override;
     bool IsPaneVisible(const DockingPaneSpec& pane) override { return frame_.IsPaneVisible(pane); }
     void ShowPane(const DockingPaneSpec& pane, bool show, bool activate) override { frame_.ShowPane(pane, show, activate); }
-    void SetFocusPane(int kind) override { frame_.m_nFocusPane = kind; }
+    void SetFocusPane(int kind) override { frame_.focus_->SetFocusPaneKind(kind); }
     void RefreshChangedFile(const DirEntryRefCountPtr& item) override;
     void AddToImageBasket(const CDirRefTable& items) override;
     int ThumbnailWidth() override { return frame_.thumbSize_.cx; }
@@ -72,6 +75,16 @@ public:
         return frame_.CurrentChromeState();
     }
     void ApplyWorkspaceChrome(const ChromeState& state) override;
+
+    // IBrowserSelectionHost (its list, basket, active pane and Notify are the groups' too).
+    CViewFilter* ViewFilter() override { return frame_.m_viewFilter.get(); }
+    void SelectionChanged() override;
+    // IBrowserFocusHost.
+    wxWindow* Frame() override { return &frame_; }
+    wxWindow* FileListWindow() override;
+    wxWindow* DockingPaneWindow(const char* name) override;
+    bool IsGroupTab(const DockingPaneSpec& pane) override { return frame_.m_groupMembers.count(pane.name) > 0; }
+    void FrameFocused() override { frame_.RegisterRequestHandler(); }
 
 private:
     CBrowser& frame_;

@@ -436,33 +436,6 @@ void CFileCommands::ApplyBatchResults(const FileOperationResults& results, bool 
 
 // ---------------------------------------------------------------- the active pane
 
-int CBrowserHub::GetActivePane() {
-    // The panes in the order they are compared; the task pane stands for the pane last active.
-    struct Candidate {
-        const char* name;  // a docking pane, null for the file list
-        int code;
-    };
-    static const Candidate kOrder[] = {{nullptr, kActiveFileList},      {"FolderTree", kActiveFolderTree},
-                                       {"CategoryTree", kActiveCategoryTree}, {"ImageBasket", kActiveImageBasket},
-                                       {"BurnBasket", kActiveBurnBasket},   {"Calendar", kActiveCalendar},
-                                       {"Search", kActiveSearch},           {"Properties", kActiveProperties},
-                                       {"Favorites", kActiveFavorites},     {"PrivateFolders", kActivePrivateFolders},
-                                       {"TaskPane", -1}};
-    std::vector<PaneWindow> panes;
-    for (const Candidate& c : kOrder) {
-        if (c.code == kActivePrivateFolders && !ArePrivateFoldersAllowed()) continue;
-        const wxWindow* window =
-            c.name ? static_cast<const wxWindow*>(frame_.FindDockingPane(c.name)) : frame_.fileList_;
-        if (window) panes.push_back({window, PaneKind(c.code)});
-    }
-    std::vector<const void*> chain;
-    for (wxWindow* window = wxWindow::FindFocus(); window && window != &frame_; window = window->GetParent())
-        chain.push_back(window);
-    const PaneWindow found = FindPaneOfChain(chain, panes);
-    if (found.window && found.kind != kPaneNone) frame_.m_nActivePane = found.kind;
-    return frame_.m_nActivePane;
-}
-
 CDirRefTable CBrowser::CommandHost::PaneSelection(int pane) {
     CDirRefTable items;
     if (pane == kActiveImageBasket) {
@@ -480,7 +453,7 @@ CDirRefTable CBrowser::CommandHost::PaneSelection(int pane) {
             if (DirEntryRefCountPtr folder = bar->GetSelectedEntry()) items.Add(folder);
         return items;
     }
-    return frame_.SelectedItems();
+    return frame_.selection_->SelectedItems();
 }
 
 std::shared_ptr<CPrivateFolderRoot> CFileCommands::PrivateFolderRootFolder() {

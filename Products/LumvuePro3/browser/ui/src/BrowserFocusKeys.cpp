@@ -5,6 +5,8 @@
 #include <wx/textctrl.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserFocus.h"
+#include "BrowserUI/BrowserSelection.h"
 #include "BrowserUI/BrowserNavigationCommands.h"
 #include "Browser/ListSizeWorker.h"
 #include "BrowserTreesUI/FolderTreeBar.h"
@@ -26,59 +28,13 @@ constexpr int kCategoryKeysDelayMs = 200;  // one shot
 
 // -- Focus --------------------------------------------------------------------------------------
 
-std::vector<PaneWindow> CBrowserHub::PaneWindows() const {
-    std::vector<PaneWindow> panes{{frame_.fileList_, kPaneFileList}};
-    for (const DockingPaneSpec& spec : DockingPanes())
-        if (spec.kind != kPaneNone)
-            if (const wxWindow* pane = frame_.FindDockingPane(spec.name)) panes.push_back({pane, spec.kind});
-    return panes;
-}
-
-wxWindow* CBrowserHub::GetFocusedPaneWnd() {
-    std::vector<const void*> chain;
-    for (wxWindow* window = wxWindow::FindFocus(); window && window != &frame_; window = window->GetParent())
-        chain.push_back(window);
-    if (const PaneWindow pane = FindPaneOfChain(chain, frame_.PaneWindows()); pane.window)
-        frame_.m_hLastFocusPane = static_cast<wxWindow*>(const_cast<void*>(pane.window));
-    return frame_.m_hLastFocusPane;
-}
-
 void CBrowser::OnActivate(wxActivateEvent& event) {
     event.Skip();
     if (event.GetActive()) {
-        FocusPane();
-    } else if (m_nFocusPane == kPaneNone) {
-        RememberFocusPane();
+        focus_->Restore();
+    } else if (focus_->FocusPaneKind() == kPaneNone) {
+        focus_->Remember();
     }
-}
-
-void CBrowserHub::RememberFocusPane() {
-    // Leaving: the pane that has the focus gets it back next time.
-    const wxWindow* focused = GetFocusedPaneWnd();
-    for (const PaneWindow& pane : PaneWindows())
-        if (pane.window == focused) frame_.m_nFocusPane = pane.kind;
-}
-
-void CBrowserHub::FocusPane() {
-    const std::vector<PaneWindow> panes = PaneWindows();
-    auto windowOf = [&panes](PaneKind kind) -> wxWindow* {
-        for (const PaneWindow& pane : panes)
-            if (pane.kind == kind) return static_cast<wxWindow*>(const_cast<void*>(pane.window));
-        return nullptr;
-    };
-    // A pane counts while it shows: its own pane, or a tab of a shown group.
-    auto shown = [this, &windowOf](PaneKind kind) {
-        for (const DockingPaneSpec& spec : DockingPanes())
-            if (spec.kind == kind) return windowOf(kind) && frame_.IsPaneVisible(spec);
-        return false;
-    };
-    wxWindow* tasks = windowOf(kPaneTaskPane);
-    const bool underCursor = tasks && tasks->GetScreenRect().Contains(wxGetMousePosition());
-    const PaneKind chosen = ChooseFocusPane(frame_.m_nFocusPane, shown, underCursor);
-    RegisterRequestHandler();
-    if (wxWindow* window = windowOf(chosen)) window->SetFocus();
-    if (chosen == kPaneFileList) frame_.fileList_->Refresh();
-    frame_.m_nFocusPane = kPaneNone;  // used once
 }
 
 // -- Keys ---------------------------------------------------------------------------------------
@@ -200,7 +156,7 @@ void CBrowser::OnTimer(wxTimerEvent& event) {
 void CBrowserHub::UpdateListSizeText(int listKind) {
     // Only the file list so far: the baskets come with their subsystems.
     if (listKind != kPaneFileList) return;
-    StartListSizeWorker(frame_.m_threadStore, ListedItems(), [this](uint64_t total) {
+    StartListSizeWorker(frame_.m_threadStore, frame_.selection_->ListedItems(), [this](uint64_t total) {
         auto* answer = new wxThreadEvent(wxEVT_THREAD, kListSizeMessage);
         answer->SetString(FormatByteSize(nullptr, int64_t(total)));
         wxQueueEvent(&frame_, answer);

@@ -10,6 +10,8 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserFocus.h"
+#include "BrowserUI/BrowserSelection.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserWorkerMessages.h"
@@ -35,11 +37,6 @@
 #include "FoundationUI/WindowMapping.h"
 #include "Win/TextCodec.h"
 
-namespace {
-// The interface whose listeners hear of every selection change.
-constexpr PI_GUID kSelectionChangedInterface = {0x83EF1BE8, 0xF622, 0x4EB1, {0x9C, 0x36, 0x2B, 0x1D, 0xB4, 0x10, 0xD9, 0xB7}};
-}  // namespace
-
 void CBrowser::BindHub() {
     SetMinSize(wxSize(300, 200));
     thumbSize_ = {160, 120};
@@ -61,7 +58,7 @@ void CBrowser::BindHub() {
     // Minimised: the pane with the focus gets it back when the frame comes back.
     Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& event) {
         event.Skip();
-        if (event.IsIconized() && m_nFocusPane == kPaneNone) RememberFocusPane();
+        if (event.IsIconized() && focus_->FocusPaneKind() == kPaneNone) focus_->Remember();
     });
     Bind(wxEVT_ACTIVATE, &CBrowser::OnActivate, this);
     Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kClipboardTimer);
@@ -151,11 +148,29 @@ CMetadataTreeProvider* CBrowserHub::GetMetadataTreeProvider() { return frame_.m_
 const std::vector<ShortcutEntry>* CBrowserHub::GetAccelTable() { return &frame_.shortcuts_; }
 const std::wstring& CBrowserHub::GetBrowsedFolder() const { return frame_.browsedFolder_; }
 bool CBrowserHub::IsWatchingFolder(const std::wstring& path) const { return frame_.m_folderWatcher.IsWatching(path); }
-int CBrowserHub::GetFocusPane() const { return frame_.m_nFocusPane; }
-void CBrowserHub::SetFocusPane(int kind) { frame_.m_nFocusPane = kind; }
+int CBrowserHub::GetFocusPane() const { return frame_.focus_->FocusPaneKind(); }
+void CBrowserHub::SetFocusPane(int kind) { frame_.focus_->SetFocusPaneKind(kind); }
+int CBrowserHub::GetActivePane() { return frame_.focus_->ActivePane(); }
+wxWindow* CBrowserHub::GetFocusedPaneWnd() { return frame_.focus_->FocusedPaneWnd(); }
+void CBrowserHub::CycleFocus(bool forward) { frame_.focus_->Cycle(forward); }
 ThumbSize CBrowserHub::GetThumbnailSize() const { return frame_.thumbSize_; }
 void CBrowserHub::StartListFocusStep() { frame_.m_listFocusTimer.StartOnce(kListFocusDelayMs); }
-void CBrowserHub::GetSelection(CDirRefTable& selection) { selection = SelectedItems(); }
+
+// -- Items and selection ------------------------------------------------------------------------
+
+void CBrowserHub::GetSelection(CDirRefTable& selection) { selection = frame_.selection_->SelectedItems(); }
+void CBrowserHub::GetItems(int source, CDirRefTable& items, bool selected) {
+    frame_.selection_->GetItems(source, items, selected);
+}
+void CBrowserHub::GetItemCount(int source, int& count) { frame_.selection_->GetItemCount(source, count); }
+void CBrowserHub::GetFocusedItem(DirEntryRefCountPtr& item, int source) { frame_.selection_->GetFocusedItem(item, source); }
+bool CBrowserHub::GetSingleSelectedItem(DirEntryRefCountPtr& item) { return frame_.selection_->GetSingleSelectedItem(item); }
+void CBrowserHub::SetPendingSelection(const CDirRefTable& items) { frame_.selection_->SetPending(items); }
+void CBrowserHub::EvaluateSelection(const CDirRefTable& items) { frame_.selection_->Evaluate(items); }
+const CSelectionProperties& CBrowserHub::GetFileListSelectionProperties() { return frame_.selection_->FileListProperties(); }
+void CBrowserHub::OnSelectionChanged(const CDirRefTable& selected) { frame_.selection_->OnSelectionChanged(selected); }
+void CBrowserHub::GetCurrentFolder(DirEntryRefCountPtr& item) { frame_.selection_->GetCurrentFolder(item); }
+void CBrowserHub::SetCurrentFolder(const DirEntryRefCountPtr& item) { frame_.selection_->SetCurrentFolder(item); }
 
 void CBrowserHub::HideForComparison() {
     m_bHiddenForComparison = true;
@@ -330,25 +345,8 @@ int CBrowserHub::ShowFrame() {
     m_bHiddenForComparison = false;
     frame_.Show();
     // The items a comparison kept are selected as the frame comes back.
-    ApplyPendingSelection();
+    frame_.selection_->ApplyPending();
     return 1;
-}
-
-void CBrowserHub::GetCurrentFolder(DirEntryRefCountPtr& item) {
-    item = frame_.m_currentFolder;
-    if (item || !frame_.m_viewFilter || !frame_.m_viewFilter->IsSingleFolderMode()) return;
-    CDirRefTable shown;
-    frame_.m_viewFilter->GetSourceFolders(shown);
-    if (shown.GetCount() == 1) item = shown.GetAt(0);
-}
-
-void CBrowserHub::SetCurrentFolder(const DirEntryRefCountPtr& item) {
-    if (item == frame_.m_currentFolder) return;
-    frame_.m_currentFolder = item;
-    FolderChangedUT update;
-    update.kind = kUpdateFolderChanged;
-    update.entry = item;
-    Notify(update);
 }
 
 void CBrowserHub::RefreshView() {
@@ -383,7 +381,7 @@ void CBrowserHub::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDi
     // The filter takes the items of a folder it shows, then tells the observers (kind 13): the
     // list's controller copies the listing again and selects them when asked to.
     frame_.m_viewFilter->OnDirEntriesAdded(folder, items, select ? 1 : 0);
-    m_fileListSelectionStale = true;
+    frame_.selection_->MarkStale();
     UpdateListSizeText(kPaneFileList);
 }
 
@@ -394,7 +392,7 @@ void CBrowserHub::RemoveDirEntries(const CDirRefTable& items) {
     deleted.entries = items;
     // The controller keeps the selection and moves the focus off removed rows.
     if (!frame_.fileListController_->Update(this, &deleted)) return;  // none of them is listed
-    m_fileListSelectionStale = true;
+    frame_.selection_->MarkStale();
     UpdateListSizeText(kPaneFileList);
 }
 
@@ -404,91 +402,6 @@ void CBrowserHub::OnDirEntriesChanged(const CDirRefTable& items) {
     update.kind = kUpdateDirEntriesRefreshed;
     update.entries = items;
     Notify(update);
-}
-
-void CBrowserHub::OnSelectionChanged(const CDirRefTable& selected) {
-    m_fileListSelectionStale = true;
-    FolderChangedUT update;
-    update.kind = kUpdateCurrentItemChanged;
-    update.entry = FocusedListItem();
-    if (test_events::Enabled())
-        test_events::Event("selection changed")
-            .Add("count", selected.GetCount())
-            .Add("focused", update.entry ? win::WideToUtf8(update.entry->GetName()) : std::string());
-    Notify(update);
-    // A click at a time or all at once: one rebuild of the status bar after them.
-    frame_.Commands<CBrowserStatus>().ScheduleStatusBar();
-    NotifyInterfaceListeners(kSelectionChangedInterface, 0);
-}
-
-void CBrowserHub::SetPendingSelection(const CDirRefTable& items) {
-    m_pendingSelectionIds.Clear();
-    for (int i = 0; i < items.GetCount(); ++i)
-        if (const DirEntryRefCountPtr item = items.GetAt(i)) {
-            // The first item takes the focus, as a saved selection without a focused row does.
-            if (m_pendingSelectionIds.focus == -1) m_pendingSelectionIds.focus = item->GetUniqueID();
-            m_pendingSelectionIds.ids.insert(item->GetUniqueID());
-        }
-    m_pendingSelectionIds.valid = true;
-}
-
-void CBrowserHub::EvaluateSelection(const CDirRefTable& items) {
-    // The file list is the only pane with a selection of its own so far.
-    m_fileListSelection.Evaluate(items, 0);
-    m_fileListSelectionStale = false;
-}
-
-const CSelectionProperties& CBrowserHub::GetFileListSelectionProperties() {
-    // A selection changed in code tells the frame later (or not at all): a count that no longer
-    // matches is stale too.
-    if (m_fileListSelectionStale || (frame_.fileListController_ && frame_.fileListController_->GetSelectedCount() !=
-                                                                       m_fileListSelection.GetItemCount()))
-        EvaluateSelection(SelectedItems());
-    return m_fileListSelection;
-}
-
-void CBrowserHub::GetItems(int source, CDirRefTable& items, bool selected) {
-    switch (source) {
-        case kSourceFileList:
-        case kSourceFocusedPane:
-        case kSourceFocusedPaneOrList:
-        case kSourceBurnBasketOrPane:
-        case kSourceViewFilter:
-            // The file list is the only list so far: the baskets and trees come later.
-            items = selected && source != kSourceViewFilter ? SelectedItems() : ListedItems();
-            break;
-        case kSourceCurrentFolder:
-            items = CDirRefTable();
-            if (frame_.m_currentFolder) items.Add(frame_.m_currentFolder);
-            break;
-        default: break;
-    }
-}
-
-void CBrowserHub::GetItemCount(int source, int& count) {
-    if (source == kSourceCurrentFolder) {
-        count = frame_.m_currentFolder ? 1 : 0;
-        return;
-    }
-    CDirRefTable selected;
-    GetItems(source, selected, true);
-    count = selected.GetCount();
-}
-
-void CBrowserHub::GetFocusedItem(DirEntryRefCountPtr& item, int source) {
-    if (source == kSourceCurrentFolder) {
-        item = frame_.m_currentFolder;
-    } else if (source == kSourceFileList || source == kSourceFocusedPane || source == kSourceFocusedPaneOrList ||
-               source == kSourceBurnBasketOrPane) {
-        if (DirEntryRefCountPtr focused = FocusedListItem()) item = std::move(focused);
-    }
-}
-
-bool CBrowserHub::GetSingleSelectedItem(DirEntryRefCountPtr& item) {
-    const CDirRefTable selected = SelectedItems();
-    if (selected.GetCount() != 1) return false;
-    item = selected.GetAt(0);
-    return true;
 }
 
 bool CBrowserHub::OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) {
@@ -517,23 +430,11 @@ RequestObjectBase* CBrowserHub::HandleRequest(const PI_GUID& id) {
         DirEntryRefCountPtr item;
         if (SameGuid(id, kRequestFocusedItem)) GetFocusedItem(item, kSourceFocusedPane);
         CDirRefTable selected;
-        if (SameGuid(id, kRequestSelectedItems)) selected = RequestedSelection();
+        if (SameGuid(id, kRequestSelectedItems)) selected = frame_.selection_->RequestedSelection();
         return AnswerItemRequest(id, item, selected, frame_.dataManager_ != nullptr);
     }
     // The component host's item table: there is no component host yet.
     return nullptr;
-}
-
-CDirRefTable CBrowserHub::RequestedSelection() {
-    // The active basket's selection (there is no burn basket: it has none), else the file list's.
-    CDirRefTable selected;
-    const int pane = GetActivePane();
-    if (pane == kActiveImageBasket) {
-        if (CImageBasket* basket = ImageBasketList()) basket->GetSelectedItems(&selected);
-    } else if (pane != kActiveBurnBasket) {
-        GetItems(kSourceFileList, selected, true);
-    }
-    return selected;
 }
 
 void CBrowserHub::RegisterRequestHandler() {

@@ -10,6 +10,7 @@
 
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserFocus.h"
 #include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserCommandHost.h"
@@ -293,23 +294,6 @@ void CBrowser::MaximizeFileList(bool on) {
 
 // -- Focus order --------------------------------------------------------------------------------
 
-void CBrowserHub::CycleFocus(bool forward) {
-    std::map<PaneKind, wxWindow*> windows;
-    windows[kPaneFileList] = frame_.fileList_;
-    for (const DockingPaneSpec& spec : DockingPanes())
-        if (spec.kind != kPaneNone && frame_.IsPaneVisible(spec))
-            windows[spec.kind] = frame_.FindDockingPane(spec.name);
-    PaneKind current = kPaneNone;
-    const wxWindow* focused = GetFocusedPaneWnd();
-    for (const auto& [kind, window] : windows)
-        if (window == focused) current = kind;
-    const PaneKind next = NextFocusPane(current, forward, [&windows](PaneKind k) { return windows.count(k) > 0; });
-    // A tab of a group comes to the front first.
-    for (const DockingPaneSpec& spec : DockingPanes())
-        if (spec.kind == next && frame_.m_groupMembers.count(spec.name)) frame_.ShowPane(spec, true, true);
-    if (wxWindow* window = windows.count(next) ? windows[next] : nullptr) window->SetFocus();
-}
-
 // -- Chrome -------------------------------------------------------------------------------------
 
 ChromeState CBrowser::CurrentChromeState() {
@@ -373,7 +357,7 @@ void CBrowser::BindLayout() {
     // Find: the search pane, shown beside the categories; from the file list it takes the
     // selected folders into its basic search.
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const bool fromFileList = m_nFocusPane == kPaneFileList;
+        const bool fromFileList = focus_->FocusPaneKind() == kPaneFileList;
         CSearchBar* search = ShowSearchPane();
         if (!search) return;
         if (fromFileList) search->ShowSearch(4);

@@ -2,6 +2,7 @@
 // viewer or the online frame with the look captured into the record's mode-return state, and
 // coming back with it applied.
 #include "BrowserUI/BrowserModeSwitch.h"
+#include "BrowserUI/BrowserFocus.h"
 
 #include "BrowserCommandHost.h"
 
@@ -115,7 +116,7 @@ bool CBrowser::CommandHost::LeaveForOnlineFrame() {
     }
     f.NotifyKind(kUpdateKind46);  // the frame leaves for the online mode
     f.CancelBrowsing();
-    f.RememberFocusPane();
+    f.focus_->Remember();
     f.SaveChrome();
     if (ModeReturnState* state = app->GetModeReturnState(&f)) {
         state->SetReturnTarget(created, {});
@@ -127,7 +128,7 @@ bool CBrowser::CommandHost::LeaveForOnlineFrame() {
 }
 
 void CBrowserHub::ActivateFromViewer(bool refresh) {
-    const int focusPane = frame_.m_nFocusPane;
+    const int focusPane = frame_.focus_->FocusPaneKind();
     ILumvueApp* app = GetLumvueApp();
     if (ModeReturnState* state = app ? app->GetModeReturnState(&frame_) : nullptr) {
         if (frame_.dataManager_) {
@@ -140,11 +141,11 @@ void CBrowserHub::ActivateFromViewer(bool refresh) {
     }
     ShowWindow(&frame_, RestoreModeWindowPlacement(frame_.keyPath_.c_str(), kModeWndPos, &frame_));
     frame_.Raise();
-    frame_.m_nFocusPane = focusPane;  // the showing may have changed it
+    frame_.focus_->SetFocusPaneKind(focusPane);  // the showing may have changed it
     if (refresh && !(frame_.browseManager_ && frame_.browseManager_->IsBusy())) RefreshView();
     if (frame_.fileList_) frame_.fileList_->Refresh();
     NotifyKind(kUpdateFileListLayout);  // back: the file list lays itself out again
-    frame_.FocusPane();
+    frame_.focus_->Restore();
     frame_.m_taskPaneTimer.Start(200);
 }
 

@@ -5,6 +5,8 @@
 #include "BrowserUI/BrowserModeSwitch.h"
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserFocus.h"
+#include "BrowserUI/BrowserSelection.h"
 
 #include <sys/stat.h>
 
@@ -276,17 +278,6 @@ void CNavigationCommands::ViewSelection() {
     host_.Browser().OpenViewer(items, position, items.GetCount() > 1, 0, 0, 0, 0);
 }
 
-CDirRefTable CBrowserHub::ActiveListItems() {
-    // The image basket's items when it is the active pane and holds some, else the file list's.
-    if (GetActivePane() == kActiveImageBasket)
-        if (CImageBasket* basket = ImageBasketList(); basket && basket->Count() > 0 && basket->IsShownOnScreen()) {
-            CDirRefTable items;
-            for (int i = 0; i < basket->Count(); ++i) items.Add(basket->GetItem(i));
-            return items;
-        }
-    return ListedItems();
-}
-
 void CBrowserHub::OpenViewer(CDirRefTable items, int position, bool several, int editMode, int asGiven,
                              int missingCheck, int developMode) {
     frame_.m_viewerFrameTimer.Stop();  // the viewer is made now if it is needed
@@ -319,7 +310,7 @@ void CBrowserHub::OpenViewer(CDirRefTable items, int position, bool several, int
     CDirRefTable listed;
     const OpenViewerPlan plan =
         PlanOpenViewer(candidates(items), position, several, {editMode, asGiven, missingCheck, developMode}, viewAll, [&] {
-            listed = ActiveListItems();
+            listed = frame_.selection_->ActiveListItems();
             return candidates(listed);
         });
     if (plan.NothingToView()) {
@@ -367,7 +358,7 @@ void CBrowserHub::OpenViewer(CDirRefTable items, int position, bool several, int
         return;
     }
     NotifyKind(kUpdateKind46);
-    frame_.RememberFocusPane();
+    frame_.focus_->Remember();
     frame_.SaveChrome();
     viewer->PrepareShow(developMode != 0);
     if (!viewer->OpenItems(viewable, plan.position, editMode != 0, developMode != 0)) {

@@ -144,14 +144,7 @@ void AddOrganiseMenus(MenuModel& menus) {
     }
 }
 
-int CBrowser::CommandHost::FocusedPaneKind() {
-    const wxWindow* focused = frame_.GetFocusedPaneWnd();
-    for (const PaneWindow& pane : frame_.PaneWindows())
-        if (pane.window == focused) return pane.kind;
-    return kPaneFileList;
-}
-
-CImageBasket* CBrowserHub::ImageBasketList() const {
+CImageBasket* CBrowser::CommandHost::ImageBasket() {
     auto* bar = dynamic_cast<CImageBasketBar*>(frame_.FindDockingPane("ImageBasket"));
     return bar ? bar->GetBasket() : nullptr;
 }

@@ -14,6 +14,7 @@
 #include "Browser/NewsletterService.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserSelection.h"
 #include "BrowserCommandHost.h"
 #include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserWorkerMessages.h"
@@ -83,7 +84,7 @@ void CBrowser::BindWorkerMessages() {
              // Another program wrote the asset: its listed items are read again on a worker of the
              // frame's store (which the frame waits for before it goes) and redrawn.
              const auto* notice = dynamic_cast<const AssetNoticeEvent*>(&event);
-             CDirRefTable items = notice ? ItemsOfAsset(ListedItems(), notice->assetID) : CDirRefTable();
+             CDirRefTable items = notice ? ItemsOfAsset(selection_->ListedItems(), notice->assetID) : CDirRefTable();
              if (items.GetCount() > 0)
                  StartAssetReloadWorker(m_threadStore, std::move(items), [this](const std::vector<uint32_t>& ids) {
                      for (uint32_t id : ids) {
@@ -173,7 +174,7 @@ void CBrowserHub::OnBrowseFinished(bool fromManager, const void* taskID) {
     if (fromManager && !task) return SearchListed();
     // The listing is in the view filter's group table (its hooks took it).
     ShowViewFilterListing();
-    ApplyPendingSelection();
+    frame_.selection_->ApplyPending();
     // A browse stopped after its end was posted keeps its listing but is not scanned.
     if (!fromManager || task->IsCancelled()) return;
     // The scan counts in its task's table; the list's ranges name items of the listing.
@@ -193,19 +194,6 @@ void CBrowserHub::RenewScanParam() {
     scan.imageCache = frame_.scanParam_.imageCache;
     scan.window = frame_.scanParam_.window;
     frame_.scanParam_ = scan;
-}
-
-void CBrowserHub::ApplyPendingSelection() {
-    if (frame_.m_bFocusPending && SelectListedPath(frame_.m_pendingFocusItem)) {
-        m_fileListSelectionStale = true;
-        frame_.m_bFocusPending = false;
-        frame_.m_pendingFocusItem.clear();
-    }
-    if (!m_pendingSelectionIds.valid) return;
-    const std::vector<int32_t> ids(m_pendingSelectionIds.ids.begin(), m_pendingSelectionIds.ids.end());
-    frame_.fileListController_->SelectIdentifiersFocus(ids, m_pendingSelectionIds.focus);
-    m_pendingSelectionIds.Clear();
-    m_fileListSelectionStale = true;
 }
 
 bool CBrowserHub::StopBrowsing() {
@@ -327,8 +315,8 @@ bool CBrowser::CommandHost::SyncFolderWithDisk(const DirEntryRefCountPtr& folder
     if (added.GetCount() > 0) {
         // The next comparison counts them as known.
         for (int i = 0; i < added.GetCount(); ++i) frame_.browseManager_->AddToListing(added.GetAt(i));
-        const CDirRefTable selected = frame_.SelectedItems();
-        const DirEntryRefCountPtr focused = frame_.FocusedListItem();
+        const CDirRefTable selected = frame_.selection_->SelectedItems();
+        const DirEntryRefCountPtr focused = frame_.selection_->FocusedListItem();
         bool autoSelect = false;
         {
             auto fileList = frame_.options_->GetFileListOptions();

@@ -63,6 +63,8 @@
 #include "FileListUI/ScanVisibleRanges.h"
 
 class CAnimateControl;
+class CBrowserFocus;
+class CBrowserSelection;
 class CBrowseAndScanManager;
 class CMountWatcher;
 class CDataManager;
@@ -481,8 +483,6 @@ private:
     std::function<bool()> m_shiftDown;
     int m_refreshes = 0;
     wxTimer m_listFocusTimer{this, kListFocusTimer};
-    bool m_bFocusPending = false;
-    std::wstring m_pendingFocusItem;
 
     // The command groups over the frame, the frame's own commands first, and their table.
     class CommandHost;
@@ -490,13 +490,12 @@ private:
     std::vector<std::unique_ptr<CBrowserCommandGroup>> commandGroups_;
     CBoundCommandGroup* frameCommands_ = nullptr;
     CBrowserCommandTable commandTable_;
+    // The parts the hub forwards to, over the command host's narrow sides.
+    std::unique_ptr<CBrowserSelection> selection_;
+    std::unique_ptr<CBrowserFocus> focus_;
 
     // The state behind the hub's answers. Declared last so that it goes first: the workers end
     // before anything they read.
-    int m_nFocusPane = kPaneFileList;
-    int m_nActivePane = kActiveFileList;
-    wxWindow* m_hLastFocusPane = nullptr;
-    DirEntryRefCountPtr m_currentFolder;
     std::wstring m_strClipboardText;
     bool m_bNoBarState = false;
     bool m_bModalActive = false;

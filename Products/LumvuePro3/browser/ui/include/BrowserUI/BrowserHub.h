@@ -1,8 +1,10 @@
 // The browser frame as the hub of manage mode: what panes, dialogs, plug-ins, workers and the
 // application ask of it (IBrowser), its own observer of the frames' updates, and its answers to
 // component requests. The frame is this hub: panes observe it and the application casts its
-// frames to it, so the frame derives from it; the hub's bodies reach the frame's windows, data
-// and command groups through the frame they belong to.
+// frames to it, so the frame derives from it. The hub forwards each answer to the part of the
+// frame that owns its subject: the items and selection (BrowserUI/BrowserSelection.h), the focus
+// among the panes (BrowserUI/BrowserFocus.h) and the command groups; what is left here reaches
+// the frame's windows and data through the frame they belong to.
 #pragma once
 
 #include <algorithm>
@@ -149,13 +151,11 @@ public:
     bool IsBatchUpdating() override { return m_batchUpdates > 0; }
     // The image basket lets go of the private items.
     void OnPrivateFolderClosed() override;
-    bool OnIdleTurn() override { return false; }
 
     // -- Items and selection --
     void SetPendingSelection(const CDirRefTable& items) override;
     void EvaluateSelection(const CDirRefTable& items) override;
-    // The summary of the file list's selection that the command rules read; brought up to date
-    // when read after the selection changed (a "select all" changes it once per row).
+    // The summary of the file list's selection that the command rules read (CBrowserSelection).
     const CSelectionProperties& GetFileListSelectionProperties();
     void GetItems(int source, CDirRefTable& items, bool selected) override;
     void GetItemCount(int source, int& count) override;
@@ -168,8 +168,7 @@ public:
     void GetCurrentFolder(DirEntryRefCountPtr& item) override;
     void SetCurrentFolder(const DirEntryRefCountPtr& item) override;
     int GetPlayingSoundItem() override;
-    // The pane the file commands are meant for (an ActivePane code): the first pane met walking
-    // up from the focus window, else the one found last (the file list at first).
+    // The pane the file commands are meant for (an ActivePane code, CBrowserFocus).
     int GetActivePane();
 
     // -- Keys, focus and timers --
@@ -208,24 +207,10 @@ public:
 protected:
     void Notify(UpdateType& update);
     void NotifyKind(int32_t kind);
-    // The pane that had the focus gets it back; the frame remembers it as it goes.
-    void FocusPane();
-    void RememberFocusPane();
-    std::vector<PaneWindow> PaneWindows() const;
     // A browse of the manager (or of the filter) ended.
     void OnBrowseFinished(bool fromManager, const void* taskID);
     // The frame answers the component requests while it has the focus.
     void RegisterRequestHandler();
-    // The list's items, its selection and focused item (through its controller).
-    CDirRefTable ListedItems() const;
-    CDirRefTable SelectedItems() const;
-    DirEntryRefCountPtr FocusedListItem() const;
-    // Selects and focuses the listed item of `path`; false when it is not listed.
-    bool SelectListedPath(const std::wstring& path);
-    // The selection a command left for the next listing: its ids and its focused item.
-    void ApplyPendingSelection();
-    // The image basket's list; null while the pane has none.
-    class CImageBasket* ImageBasketList() const;
     void BrowseFolders(const CDirRefTable& folders);
     // A search's listing has come.
     void SearchListed();
@@ -233,9 +218,6 @@ protected:
     // The hub's state.
     CDBNotificationHandlers* m_pNotificationHandlers = nullptr;
     int m_nConsumerValue = 0;
-    SavedSelection m_pendingSelectionIds;
-    CSelectionProperties m_fileListSelection{kPaneFileList};
-    bool m_fileListSelectionStale = true;
     bool m_bHiddenForComparison = false;
     int m_lastAppliedSync = 0;
     int m_batchUpdates = 0;  // SetBatchUpdating's depth
@@ -250,10 +232,6 @@ private:
     };
     SyncedListSettings ListSettingsOf(IBrowser* sender) const;
     void ApplyFileListSync(int flags, const SyncedListSettings& sender);
-    // The selection a component asks for: the active pane's (image basket, burn basket), else the file list's.
-    CDirRefTable RequestedSelection();
-    // The image basket's items when it is the active pane and holds some, else the file list's.
-    CDirRefTable ActiveListItems();
     // The browsed folders become the view filter's; false when it lists none.
     bool FollowViewFilter();
 
