@@ -229,6 +229,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     auto host = std::make_unique<CommandHost>(*this);
     selection_ = std::make_unique<CBrowserSelection>(*host);
     focus_ = std::make_unique<CBrowserFocus>(*host);
+    listing_ = std::make_unique<CBrowserListing>(*host, *selection_);
     commandHost_ = std::move(host);
     auto own = std::make_unique<CBoundCommandGroup>(*commandHost_, "frame");
     frameCommands_ = own.get();
@@ -274,7 +275,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     // A click on the busy indicator stops the listing for good: unlike a command that stops it for
     // the length of its work, nothing brings it back. With nothing listed it does nothing.
     Commands<CBrowserStatus>().MakeBusyIndicator([this] {
-        if (StopBrowsing()) m_bScanInterrupted = false;
+        if (listing_->StopBrowsing()) listing_->ClearScanInterrupted();
     });
     CreateDockingPanes();
     DockPanes();
@@ -399,7 +400,7 @@ CBrowser::Facts CBrowser::GetFacts() const {
     Facts facts;
     facts.taskPaneTimerRunning = m_taskPaneTimer.IsRunning();
     facts.viewerFrameTimerRunning = m_viewerFrameTimer.IsRunning();
-    facts.refreshes = m_refreshes;
+    facts.refreshes = listing_->Refreshes();
     facts.closeSteps = m_closeSteps;
     facts.closedWithLayout = m_closedWithLayout;
     facts.pendingSelection = selection_->Pending();
@@ -467,44 +468,6 @@ void CBrowserHub::AttachMetadataProvider(CDataManager* dataManager) {
     if (tree) tree->SetMetadataTreeProvider(frame_.m_metadataProvider.get());
 }
 
-bool CBrowserHub::BrowseFolder(const std::wstring& path) {
-    if (!frame_.dataManager_ || !frame_.browseManager_) return false;
-    const DirEntryRefCountPtr folder = frame_.dataManager_->GetDirEntry(path);
-    if (!folder || !folder->IsFolder()) return false;
-    CDirRefTable folders;
-    folders.Add(folder);
-    BrowseFolders(folders);
-    // The folder tree walks to what the list now shows.
-    if (auto* tree = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree"))) tree->ShowFolder(folder);
-    return true;
-}
-
-void CBrowserHub::BrowseItems(const CDirRefTable& items, int, int) {
-    CDirRefTable folders;
-    for (int i = 0; i < items.GetCount(); ++i)
-        if (const DirEntryRefCountPtr item = items.GetAt(i); item && item->IsFolder(true, true)) folders.Add(item);
-    BrowseFolders(folders);
-    // The folder tree follows a folder entered from the list (or the path box, or Up): a tree left
-    // on the folder before would come back beside this one from the viewer, as two folders.
-    if (folders.GetCount() == 1)
-        if (auto* tree = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree")))
-            tree->ShowFolder(folders.GetAt(0));
-}
-
-void CBrowserHub::BrowseFolders(const CDirRefTable& folders) {
-    // No folder at all is a listing only of a combination, whose other groups may still list.
-    if (!frame_.browseManager_ || (folders.GetCount() == 0 && !frame_.m_viewFilter->IsCombined())) return;
-    // A folder asked for before the first listing starts the filter without its default folder.
-    if (!frame_.m_viewFilter->IsStarted()) frame_.m_viewFilter->Start({}, false);
-    NotifyKind(kUpdateSearchTextCleared);
-    frame_.browsedFolder_ = folders.GetCount() > 0 ? folders.GetAt(0)->GetPath() : std::wstring();
-    frame_.browsedFolders_ = folders;
-    TitleWithFolder(frame_);
-    frame_.m_viewFilter->BrowseFolders(folders, 0, 0);
-    WatchShownFolders();
-    ApplyEmptyListText();
-}
-
 int CBrowserHub::SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
                                     int skipChecks) {
     return ::SetFoldersExcluded(owner, exclude, items, this, showMessages, skipChecks);
@@ -515,65 +478,23 @@ int CBrowserHub::SelectDiscFolder(int, int) {
     return discs && discs->NewDisc() ? 1 : 0;
 }
 
-int CBrowserHub::StopFolderWatchers() {
-    if (frame_.m_watchStops++ > 0) return 0;
-    const int stopped = int(frame_.watchedFolders_.size());
-    for (const std::wstring& watched : frame_.watchedFolders_) frame_.m_folderWatcher.StopWatching(watched);
-    return stopped;
-}
+// -- The listing's side of the frame ------------------------------------------------------------
 
-void CBrowserHub::StartFolderWatchers() {
-    if (frame_.m_watchStops == 0 || --frame_.m_watchStops > 0) return;
-    WatchShownFolders();
-}
-
-void CBrowserHub::BrowseQuery(CQuerySource* source) {
-    auto* query = dynamic_cast<CategoryQuerySource*>(source);
-    if (!query || !frame_.browseManager_) return;
-    if (!frame_.m_viewFilter->IsStarted()) frame_.m_viewFilter->Start({}, false);
-    NotifyKind(kUpdateSearchTextCleared);
-    frame_.browsedFolder_.clear();
-    frame_.browsedFolders_ = {};
+void CBrowser::CommandHost::FolderListed(const DirEntryRefCountPtr& folder) {
     TitleWithFolder(frame_);
-    frame_.m_viewFilter->BrowseCategories(&query->categories, query->browsingType, &query->values, &query->ratings,
-                                   query->value);
-    ApplyEmptyListText();
+    if (!folder) return;
+    if (auto* tree = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree"))) tree->ShowFolder(folder);
 }
 
-void CBrowserHub::StartSearch(SearchUpdatedUT* search) {
-    if (!search || !frame_.browseManager_) return;
-    if (!frame_.m_viewFilter->IsStarted()) frame_.m_viewFilter->Start({}, false);
-    frame_.browsedFolder_.clear();
-    frame_.browsedFolders_ = {};
-    frame_.m_searchRunning = true;
-    Notify(*search);
-}
+bool CBrowser::CommandHost::KeepsCustomOrder() { return frame_.Commands<CViewCommands>().KeepsCustomOrderForListing(); }
 
-void CBrowserHub::RunQuickSearch(const std::wstring& text) {
-    if (text.empty() || !frame_.browseManager_) return;
-    int32_t fields = 0;
-    {
-        const auto browser = frame_.options_->GetBrowserOptions();
-        fields = browser.Lock()->m_simpleSearch;
-    }
-    if (!frame_.m_viewFilter->IsStarted()) frame_.m_viewFilter->Start({}, false);
-    frame_.browsedFolder_.clear();
-    frame_.browsedFolders_ = {};
-    // The view filter hears it and lists what the catalog finds.
-    SimpleSearchUT search(text, fields);
-    Notify(search);
-}
-
-// The options' page of the quick search's fields.
-constexpr int kQuickSearchOptionsPage = 10543;
-
-void CBrowserHub::ShowQuickSearchOptions() { ShowOptionsDialog(kQuickSearchOptionsPage); }
+void CBrowser::CommandHost::BrowsingStopped() { frame_.Commands<CBrowserStatus>().StopBusyAnimation(); }
 
 void CBrowserHub::ShowOptionsDialog(int page) {
     IOptionsDialogs* dialogs = GetOptionsDialogs();
     if (!dialogs) return;
     // Browse work stops while the options may change under it; a stopped listing comes back after.
-    const bool stopped = StopBrowsing();
+    const bool stopped = frame_.listing_->StopBrowsing();
     const OptionsDialogOutcome outcome = dialogs->RunOptions(*this, *frame_.options_, 1, page);
     const bool ok = outcome.result == kOptionsDlgOK;
     // The filters dialog opened from the file list page changes the options at its own OK; a
@@ -586,7 +507,7 @@ void CBrowserHub::ShowOptionsDialog(int page) {
     const OptionsDialogReport report{ok, uint32_t(outcome.changeFlags), outcome.fieldsChanged != 0, false};
     const bool refreshed = ApplyOptionsDialogReport(report, stopped);
     // What the list shows may have changed: listed again in place, the selection kept.
-    if (outcome.filtersChanged && !refreshed) RelistInPlace();
+    if (outcome.filtersChanged && !refreshed) frame_.listing_->RelistInPlace();
 }
 
 bool CBrowserHub::ApplyOptionsDialogReport(const OptionsDialogReport& report, bool listingStopped) {
@@ -624,7 +545,7 @@ bool CBrowserHub::ApplyOptionsDialogReport(const OptionsDialogReport& report, bo
             if (step == OptionsStep::kFrameRefresh && listingStopped)
                 ResumeBrowsing();
             else
-                RelistInPlace();
+                frame_.listing_->RelistInPlace();
             refreshed = true;
             break;
         case OptionsStep::kRebuildColumns:
@@ -636,7 +557,7 @@ bool CBrowserHub::ApplyOptionsDialogReport(const OptionsDialogReport& report, bo
             refreshed = true;
             break;
         case OptionsStep::kNewListing:
-            CancelBrowsing();
+            frame_.listing_->CancelBrowsing();
             RefreshView();
             refreshed = true;
             break;
@@ -658,66 +579,9 @@ bool CBrowserHub::IsCustomOrderActive() {
 
 void CBrowserHub::ApplyCustomOrder() { frame_.Commands<CViewCommands>().Resort(); }
 
-void CBrowserHub::RelistInPlace() {
-    if (!frame_.m_viewFilter || !frame_.m_viewFilter->IsStarted()) return;
-    if (frame_.fileListController_) frame_.fileListController_->SaveSelection(nullptr);
-    ++frame_.m_refreshes;
-    frame_.m_viewFilter->RelistFolders();
-}
-
-void CBrowserHub::StopSearch() {
-    frame_.m_searchRunning = false;
-    NotifyKind(kUpdateListFilterReset);
-}
-
-bool CBrowserHub::BrowseDefaultFolder() {
-    if (!frame_.dataManager_ || !frame_.browseManager_) return false;
-    if (!frame_.m_viewFilter->Start({}, true)) return false;
-    return FollowViewFilter();
-}
-
-bool CBrowserHub::FollowViewFilter() {
-    CDirRefTable folders;
-    frame_.m_viewFilter->GetFolders(folders, true);
-    frame_.browsedFolders_ = folders;
-    frame_.browsedFolder_ = folders.GetCount() ? folders.GetAt(0)->GetPath() : std::wstring();
-    TitleWithFolder(frame_);
-    WatchShownFolders();
-    if (folders.GetCount() == 0) return false;
-    if (auto* tree = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree")))
-        tree->ShowFolder(folders.GetAt(0));
-    return true;
-}
-
-void CBrowserHub::BrowseFolder(const CHistoryItem& item) {
-    if (!frame_.browseManager_) return;
-    ClearSearchText();
-    frame_.m_viewFilter->InvokeHistoryItem(item);
-    FollowViewFilter();
-    ApplyEmptyListText();
-}
-
 void CBrowser::ViewFilterList::PostListChanged(int32_t) {
     // 1 says the filter emptied its table: the copy shows nothing either way.
     frame.ShowViewFilterListing();
-}
-
-void CBrowserHub::ShowViewFilterListing() {
-    if (frame_.Commands<CViewCommands>().KeepsCustomOrderForListing())
-        frame_.m_viewFilter->Sort(kCustomOrderTag, FALSE);
-    else
-        frame_.m_viewFilter->SortFolderListing();
-    frame_.fileListController_->ShowListingFinished(false, false, {}, {});
-    frame_.selection_->MarkStale();
-    UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
-    SearchListed();
-}
-
-void CBrowserHub::SearchListed() {
-    // A search's listing has come: the search pane goes back to idle.
-    if (!frame_.m_searchRunning) return;
-    frame_.m_searchRunning = false;
-    NotifyKind(kUpdateBrowseFinished);
 }
 
 void CBrowser::OnFirstPaint(wxPaintEvent& event) {
@@ -742,15 +606,6 @@ int CBrowser::InitialShow(int show) {
     Update();
     Commands<CBrowserWorkspaces>().EnsureDefaultWorkspace();
     return stored;
-}
-
-void CBrowserHub::SelectAfterBrowse(const std::wstring& path) {
-    // Selected as soon as the listing of its folder arrives (now, when that folder is shown).
-    const size_t slash = path.find_last_of(L'/');
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash ? slash : 1);
-    if (folder == frame_.browsedFolder_ && frame_.selection_->SelectListed(path)) return;
-    frame_.selection_->SelectLater(path);
-    if (!folder.empty() && folder != frame_.browsedFolder_) BrowseFolder(folder);
 }
 
 void CBrowser::AddButton(CLumvueToolBar& bar, int command) {

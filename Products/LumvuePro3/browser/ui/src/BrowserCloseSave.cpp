@@ -1,6 +1,7 @@
 // The browser frame's close-time save: what it runs, in order, before its window goes when the
 // application closes its record.
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserListing.h"
 
 #include "AppInterface/ILumvueApp.h"
 #include "Browser/NavigationRules.h"
@@ -17,7 +18,7 @@
 // have nothing to do; nor does the background engine keep a listener of the frame.
 void CBrowser::CloseTimeSave() {
     m_closeSteps.clear();
-    CancelBrowsing();
+    listing_->CancelBrowsing();
     m_closeSteps.push_back(CloseStep::kCancelWork);
 
     ILumvueApp* app = GetLumvueApp();
@@ -35,8 +36,7 @@ void CBrowser::CloseTimeSave() {
 
     m_taskPaneTimer.Stop();
     m_viewerFrameTimer.Stop();
-    for (const std::wstring& watched : watchedFolders_) m_folderWatcher.StopWatching(watched);
-    watchedFolders_.clear();
+    listing_->StopWatchingShownFolders();
     m_closeSteps.push_back(CloseStep::kTimersAndWatchers);
 
     if (m_bFileListMaximized) {

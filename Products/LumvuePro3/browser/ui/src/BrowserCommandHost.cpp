@@ -36,7 +36,7 @@ wxWindow* CBrowser::CommandHost::FileListWindow() { return frame_.fileList_; }
 wxWindow* CBrowser::CommandHost::DockingPaneWindow(const char* name) { return frame_.FindDockingPane(name); }
 
 void CBrowser::CommandHost::ListAgainThroughViewFilter() {
-    frame_.CancelBrowsing();
+    frame_.listing_->CancelBrowsing();
     if (frame_.fileListController_) {
         frame_.fileListController_->SaveSelection(nullptr);
         frame_.fileListController_->RelayoutWrapper();
@@ -57,7 +57,3 @@ void CBrowser::CommandHost::ScanItemsAgain(CDirRefTable& items) {
     frame_.browseManager_->StartItemScan(&frame_.scanParam_, &frame_.browseWindow_, &items);
 }
 
-void CBrowser::CommandHost::StopWatchingShownFolders() {
-    for (const std::wstring& watched : frame_.watchedFolders_) frame_.m_folderWatcher.StopWatching(watched);
-    frame_.watchedFolders_.clear();
-}

@@ -1,12 +1,16 @@
-// The frame as its command groups see it (BrowserUI/BrowserCommandGroup.h), and as its selection
-// and focus see it (their narrow sides of it).
+// The frame as its command groups see it (BrowserUI/BrowserCommandGroup.h), and as its selection,
+// focus and listing see it (their narrow sides of it).
 #pragma once
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserFocus.h"
+#include "BrowserUI/BrowserListing.h"
 #include "BrowserUI/BrowserSelection.h"
 
-class CBrowser::CommandHost final : public IBrowserCommandHost, public IBrowserSelectionHost, public IBrowserFocusHost {
+class CBrowser::CommandHost final : public IBrowserCommandHost,
+                                    public IBrowserSelectionHost,
+                                    public IBrowserFocusHost,
+                                    public IBrowserListingHost {
 public:
     explicit CommandHost(CBrowser& frame) : frame_(frame) {}
     wxWindow* Window() override { return &frame_; }
@@ -23,7 +27,7 @@ public:
     void Notify(UpdateType& update) override { frame_.Notify(update); }
     bool HasPane(const DockingPaneSpec& pane) override { return frame_.FindDockingPane(pane.name) != nullptr; }
     void BringPaneForward(const DockingPaneSpec& pane) override { frame_.BringPaneForward(pane); }
-    void BrowseFolders(const CDirRefTable& folders) override { frame_.BrowseFolders(folders); }
+    void BrowseFolders(const CDirRefTable& folders) override { frame_.listing_->BrowseFolders(folders); }
     int FocusedPaneKind() override { return frame_.focus_->FocusedPaneKind(); }
     CImageBasket* ImageBasket() override;
     CDirRefTable ListedItems() override { return frame_.selection_->ListedItems(); }
@@ -37,14 +41,14 @@ public:
     void HandAcquireRecord(int value, const std::shared_ptr<AcquireRecord>& record) override;
     MenuModel Menus() override;
     void SetMenus(const MenuModel& menus) override;
-    void ApplyEmptyListText() override { frame_.ApplyEmptyListText(); }
-    void CountRefresh() override { ++frame_.m_refreshes; }
-    void WatchShownFolders() override { frame_.WatchShownFolders(); }
+    void ApplyEmptyListText() override { frame_.listing_->ApplyEmptyListText(); }
+    void CountRefresh() override { frame_.listing_->CountRefresh(); }
+    void WatchShownFolders() override { frame_.listing_->WatchShownFolders(); }
     bool SyncFolderWithDisk(const DirEntryRefCountPtr& folder, bool select, bool& changed) override;
     bool RefuseWhenSeveralFrames() override { return frame_.RefuseWhenSeveralFrames(); }
     bool SuspendTrayIcon() override { return frame_.SuspendTrayIcon(); }
-    bool StopBrowsing() override { return frame_.StopBrowsing(); }
-    void CancelBrowsing() override { frame_.CancelBrowsing(); }
+    bool StopBrowsing() override { return frame_.listing_->StopBrowsing(); }
+    void CancelBrowsing() override { frame_.listing_->CancelBrowsing(); }
     CPropertyBar2* PropertyBar() override { return frame_.propertyBar_; }
     CCategoryTreeCtrl* CategoryTreeIfMade() override;
     bool IsPaneVisible(const DockingPaneSpec& pane) override { return frame_.IsPaneVisible(pane); }
@@ -53,17 +57,17 @@ public:
     void RefreshChangedFile(const DirEntryRefCountPtr& item) override;
     void AddToImageBasket(const CDirRefTable& items) override;
     int ThumbnailWidth() override { return frame_.thumbSize_.cx; }
-    void ClearScanInterrupted() override { frame_.m_bScanInterrupted = false; }
+    void ClearScanInterrupted() override { frame_.listing_->ClearScanInterrupted(); }
     void ScanItemsAgain(CDirRefTable& items) override;
-    void StopWatchingShownFolders() override;
-    CDirRefTable BrowsedFolders() override { return frame_.browsedFolders_; }
+    void StopWatchingShownFolders() override { frame_.listing_->StopWatchingShownFolders(); }
+    CDirRefTable BrowsedFolders() override { return frame_.listing_->BrowsedFolders(); }
     CLumvueDockingControlBar* DockingPane(const char* name) override { return frame_.FindDockingPane(name); }
-    void RelistInPlace() override { frame_.RelistInPlace(); }
-    void BrowseFolder(const std::wstring& path) override { frame_.BrowseFolder(path); }
+    void RelistInPlace() override { frame_.listing_->RelistInPlace(); }
+    void BrowseFolder(const std::wstring& path) override { frame_.listing_->BrowseFolder(path); }
     void ShowOptionsDialog(int page) override { frame_.ShowOptionsDialog(page); }
     void ToggleSelectiveBrowsing() override;
     void SyncSelectiveBrowsingPane() override;
-    void ShowViewFilterListing() override { frame_.ShowViewFilterListing(); }
+    void ShowViewFilterListing() override { frame_.listing_->ShowListing(); }
     CLumvueStatusBar* StatusBar() override { return frame_.statusBar_; }
     CTaskPaneBar* TaskPane() override { return frame_.m_pTaskPaneBar; }
     wxAuiManager& Manager() override { return frame_.manager_; }
@@ -85,6 +89,13 @@ public:
     wxWindow* DockingPaneWindow(const char* name) override;
     bool IsGroupTab(const DockingPaneSpec& pane) override { return frame_.m_groupMembers.count(pane.name) > 0; }
     void FrameFocused() override { frame_.RegisterRequestHandler(); }
+    // IBrowserListingHost (its window, managers, list, options dialog and Notify are the groups' too).
+    CBrowseAndScanManager* BrowseManager() override { return frame_.browseManager_; }
+    COptions& Options() override { return *frame_.options_; }
+    void FolderListed(const DirEntryRefCountPtr& folder) override;
+    void ListingShown() override { frame_.UpdateListSizeText(kPaneFileList); }
+    bool KeepsCustomOrder() override;
+    void BrowsingStopped() override;
 
 private:
     CBrowser& frame_;

@@ -11,6 +11,7 @@
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserFocus.h"
+#include "BrowserUI/BrowserListing.h"
 #include "BrowserUI/BrowserSelection.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserUI/BrowserStatus.h"
@@ -146,8 +147,30 @@ bool CBrowserHub::GetNoBarState() { return frame_.m_bNoBarState; }
 CViewFilter* CBrowserHub::GetViewFilter() { return frame_.m_viewFilter.get(); }
 CMetadataTreeProvider* CBrowserHub::GetMetadataTreeProvider() { return frame_.m_metadataProvider.get(); }
 const std::vector<ShortcutEntry>* CBrowserHub::GetAccelTable() { return &frame_.shortcuts_; }
-const std::wstring& CBrowserHub::GetBrowsedFolder() const { return frame_.browsedFolder_; }
-bool CBrowserHub::IsWatchingFolder(const std::wstring& path) const { return frame_.m_folderWatcher.IsWatching(path); }
+const std::wstring& CBrowserHub::GetBrowsedFolder() const { return frame_.listing_->BrowsedFolder(); }
+bool CBrowserHub::IsWatchingFolder(const std::wstring& path) const { return frame_.listing_->IsWatching(path); }
+
+// -- Listings -----------------------------------------------------------------------------------
+
+bool CBrowserHub::BrowseFolder(const std::wstring& path) { return frame_.listing_->BrowseFolder(path); }
+void CBrowserHub::BrowseFolder(const CHistoryItem& item) { frame_.listing_->BrowseHistory(item); }
+bool CBrowserHub::BrowseDefaultFolder() { return frame_.listing_->BrowseDefaultFolder(); }
+void CBrowserHub::BrowseItems(const CDirRefTable& items, int, int) { frame_.listing_->BrowseItems(items); }
+void CBrowserHub::BrowseQuery(CQuerySource* source) { frame_.listing_->BrowseQuery(source); }
+void CBrowserHub::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) {
+    frame_.listing_->BrowseDateRanges(ranges);
+}
+void CBrowserHub::RunQuickSearch(const std::wstring& text) { frame_.listing_->RunQuickSearch(text); }
+void CBrowserHub::ShowQuickSearchOptions() { frame_.listing_->ShowQuickSearchOptions(); }
+void CBrowserHub::StartSearch(SearchUpdatedUT* search) { frame_.listing_->StartSearch(search); }
+void CBrowserHub::StopSearch() { frame_.listing_->StopSearch(); }
+void CBrowserHub::ClearSearchText() { frame_.listing_->ClearSearchText(); }
+void CBrowserHub::SelectAfterBrowse(const std::wstring& path) { frame_.listing_->SelectAfterBrowse(path); }
+void CBrowserHub::ShowViewFilterListing() { frame_.listing_->ShowListing(); }
+void CBrowserHub::RefreshView() { frame_.listing_->Refresh(); }
+void CBrowserHub::ResumeBrowsing() { frame_.listing_->ResumeBrowsing(); }
+int CBrowserHub::StopFolderWatchers() { return frame_.listing_->StopWatchers(); }
+void CBrowserHub::StartFolderWatchers() { frame_.listing_->StartWatchers(); }
 int CBrowserHub::GetFocusPane() const { return frame_.focus_->FocusPaneKind(); }
 void CBrowserHub::SetFocusPane(int kind) { frame_.focus_->SetFocusPaneKind(kind); }
 int CBrowserHub::GetActivePane() { return frame_.focus_->ActivePane(); }
@@ -322,11 +345,6 @@ void CBrowserHub::OnOptionsUpdated(int value, bool refresh) {
 
 void CBrowserHub::RefreshFileList() { NotifyKind(kUpdateFileListRefresh); }
 
-void CBrowserHub::ClearSearchText() {
-    NotifyKind(kUpdateSearchTextCleared);
-    RefreshFileList();
-}
-
 void CBrowserHub::PostCommand() {
     wxCommandEvent* command = new wxCommandEvent(wxEVT_MENU, kPostedCommand);
     frame_.QueueEvent(command);
@@ -347,16 +365,6 @@ int CBrowserHub::ShowFrame() {
     // The items a comparison kept are selected as the frame comes back.
     frame_.selection_->ApplyPending();
     return 1;
-}
-
-void CBrowserHub::RefreshView() {
-    if (frame_.browsedFolder_.empty()) return;
-    ++frame_.m_refreshes;
-    BrowseFolder(frame_.browsedFolder_);
-}
-
-void CBrowserHub::CancelBrowsing() {
-    if (frame_.browseManager_) frame_.browseManager_->CancelAll();
 }
 
 // -- Items --------------------------------------------------------------------------------------

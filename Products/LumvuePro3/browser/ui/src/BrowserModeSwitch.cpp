@@ -3,6 +3,7 @@
 // coming back with it applied.
 #include "BrowserUI/BrowserModeSwitch.h"
 #include "BrowserUI/BrowserFocus.h"
+#include "BrowserUI/BrowserListing.h"
 
 #include "BrowserCommandHost.h"
 
@@ -115,7 +116,7 @@ bool CBrowser::CommandHost::LeaveForOnlineFrame() {
         return false;
     }
     f.NotifyKind(kUpdateKind46);  // the frame leaves for the online mode
-    f.CancelBrowsing();
+    f.listing_->CancelBrowsing();
     f.focus_->Remember();
     f.SaveChrome();
     if (ModeReturnState* state = app->GetModeReturnState(&f)) {

@@ -189,26 +189,6 @@ bool CNavigationCommands::CanGoForward() {
 
 // -- Browsing ------------------------------------------------------------------------------------
 
-void CBrowserHub::ApplyEmptyListText() {
-    if (!frame_.fileListController_) return;
-    EmptyListState state;
-    state.mode = frame_.m_viewFilter->GetMode();
-    state.searchShown = frame_.m_viewFilter->HasMode(kModeSearch);
-    state.ownFlag16 = (frame_.m_viewFilter->GetBrowsingType() & 16) != 0;
-    frame_.fileListController_->SetEmptyText(EmptyListTextId(state), TRUE);
-}
-
-void CBrowserHub::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) {
-    if (!frame_.browseManager_) return;
-    NotifyKind(kUpdateSearchTextCleared);
-    if (!frame_.m_viewFilter->IsStarted()) frame_.m_viewFilter->Start({}, false);
-    frame_.browsedFolder_.clear();
-    frame_.browsedFolders_ = {};
-    frame_.m_viewFilter->BrowseDateRanges(ranges);
-    WatchShownFolders();
-    ApplyEmptyListText();
-}
-
 void CNavigationCommands::RefreshOnce() {
     // A second refresh within the throttle's time is dropped.
     if (!refreshAllowed_) return;

@@ -14,6 +14,7 @@
 #include "Browser/NewsletterService.h"
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserListing.h"
 #include "BrowserUI/BrowserSelection.h"
 #include "BrowserCommandHost.h"
 #include "BrowserUI/BrowserStatus.h"
@@ -171,7 +172,7 @@ void CBrowserHub::OnBrowseFinished(bool fromManager, const void* taskID) {
     const auto task =
         taskID ? frame_.browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID)) : nullptr;
     // A search's task may be gone when its end arrives: the search is over all the same.
-    if (fromManager && !task) return SearchListed();
+    if (fromManager && !task) return frame_.listing_->SearchListed();
     // The listing is in the view filter's group table (its hooks took it).
     ShowViewFilterListing();
     frame_.selection_->ApplyPending();
@@ -181,7 +182,7 @@ void CBrowserHub::OnBrowseFinished(bool fromManager, const void* taskID) {
     frame_.m_scanRanges.SetScanTable(*task);
     RenewScanParam();
     frame_.browseManager_->StartScanForTask(&frame_.scanParam_, taskID);
-    WatchShownFolders();
+    frame_.listing_->WatchShownFolders();
     frame_.Commands<CBrowserStatus>().ScheduleStatusBar();
 }
 
@@ -194,19 +195,6 @@ void CBrowserHub::RenewScanParam() {
     scan.imageCache = frame_.scanParam_.imageCache;
     scan.window = frame_.scanParam_.window;
     frame_.scanParam_ = scan;
-}
-
-bool CBrowserHub::StopBrowsing() {
-    if (!frame_.browseManager_ || !frame_.browseManager_->IsBusy()) return false;
-    frame_.m_bScanInterrupted = true;
-    frame_.browseManager_->CancelAll();
-    frame_.Commands<CBrowserStatus>().StopBusyAnimation();
-    return true;
-}
-
-void CBrowserHub::ResumeBrowsing() {
-    if (!std::exchange(frame_.m_bScanInterrupted, false)) return;
-    RefreshView();
 }
 
 // -- Shared steps of the commands ---------------------------------------------------------------
@@ -241,31 +229,6 @@ void CBrowser::CommandHost::AddToImageBasket(const CDirRefTable& items) {
 }
 
 // -- The watchers of the shown folders ----------------------------------------------------------
-
-void CBrowserHub::WatchShownFolders() {
-    std::vector<std::wstring> shown;
-    bool autoRefresh = false;
-    {
-        auto fileList = frame_.options_->GetFileListOptions();
-        autoRefresh = fileList.Lock()->m_autoRefresh != 0;
-    }
-    if (autoRefresh)
-        for (int i = 0; i < frame_.browsedFolders_.GetCount(); ++i)
-            if (const DirEntryRefCountPtr folder = frame_.browsedFolders_.GetAt(i);
-                folder && !folder->GetPath().empty())
-                shown.push_back(folder->GetPath());
-    for (const std::wstring& watched : frame_.watchedFolders_)
-        if (std::find(shown.begin(), shown.end(), watched) == shown.end()) frame_.m_folderWatcher.StopWatching(watched);
-    frame_.watchedFolders_ = shown;
-    // Stopped for the frame's own write: the watches come back when the write is done.
-    if (frame_.m_watchStops > 0 || shown.empty()) return;
-    // The notice travels with the event and is freed with it, also when nobody handles it.
-    frame_.m_folderWatcher.StartWatching(shown, [this](std::unique_ptr<FolderChangeNotice> notice) {
-        auto* event = new wxThreadEvent(wxEVT_THREAD, kFolderChangeMessage);
-        event->SetPayload(std::shared_ptr<FolderChangeNotice>(std::move(notice)));
-        wxQueueEvent(&frame_, event);
-    });
-}
 
 CWorkerMessages::CWorkerMessages(IBrowserCommandHost& host)
     : CBrowserCommandGroup(host), changedFoldersTimer_(host.Window(), kChangedFoldersTimer) {

@@ -64,6 +64,7 @@
 
 class CAnimateControl;
 class CBrowserFocus;
+class CBrowserListing;
 class CBrowserSelection;
 class CBrowseAndScanManager;
 class CMountWatcher;
@@ -455,10 +456,6 @@ private:
     uint32_t windowId_ = 0;
     void* browseWindow_ = nullptr;  // the window id as the tasks carry it
     CScanParam scanParam_;
-    std::wstring browsedFolder_;
-    std::vector<std::wstring> watchedFolders_;
-    int m_watchStops = 0;  // StopFolderWatchers not yet matched by StartFolderWatchers
-    CDirRefTable browsedFolders_;
     // The list's controller over the view filter's listing; the destructor lets it go before
     // the filter. The scan asks the list's visible items through it.
     std::unique_ptr<CFileListController> fileListController_;
@@ -481,7 +478,6 @@ private:
     bool m_closedWithLayout = false;
     std::function<void()> m_embedCatalogInfo;
     std::function<bool()> m_shiftDown;
-    int m_refreshes = 0;
     wxTimer m_listFocusTimer{this, kListFocusTimer};
 
     // The command groups over the frame, the frame's own commands first, and their table.
@@ -500,7 +496,6 @@ private:
     bool m_bNoBarState = false;
     bool m_bModalActive = false;
     PopupMenuMaps m_menuMaps;
-    bool m_searchRunning = false;  // a search was started and its listing has not come yet
     ThumbSize thumbSize_;
     wxTimer m_clipboardTimer{this, kClipboardTimer};
     wxTimer m_categoryKeysTimer{this, kCategoryKeysTimer};
@@ -536,9 +531,7 @@ private:
     std::unique_ptr<CMetadataTreeProvider> m_metadataProvider;
     std::unique_ptr<CViewFilter> m_viewFilter = std::make_unique<CViewFilter>();
     CViewFilterCtrl* m_viewFilterCtrl = nullptr;  // a window of the file-list area
-    // The watch of the folder the list shows; goes first, so no notice is queued to a frame
-    // that is going.
-    FolderChangeWatcher m_folderWatcher;
-    // The command that stopped the browsing.
-    bool m_bScanInterrupted = false;
+    // What the list shows, with the watch of the shown folders; goes first, so no notice is
+    // queued to a frame that is going.
+    std::unique_ptr<CBrowserListing> listing_;
 };

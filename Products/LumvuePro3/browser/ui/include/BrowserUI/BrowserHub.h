@@ -33,7 +33,7 @@ public:
 
     // -- Listings --
     // Lists `path` through the view filter and scans what it lists; false when the folder cannot
-    // be had.
+    // be had. The listings are CBrowserListing's.
     bool BrowseFolder(const std::wstring& path);
     // Shows a recorded selection again (the view filter's steps call it).
     void BrowseFolder(const CHistoryItem& item) override;
@@ -42,10 +42,6 @@ public:
     bool BrowseDefaultFolder();
     // The file list shows the view filter's listing again (its list-changed notice).
     void ShowViewFilterListing();
-    // The shown folders listed again where they are, the selection kept.
-    void RelistInPlace();
-    // The list's text when it is empty, as the view filter's state chooses it.
-    void ApplyEmptyListText();
     const std::wstring& GetBrowsedFolder() const;
     bool IsWatchingFolder(const std::wstring& path) const;
     // A provider over `dataManager`'s catalog (none without one), handed to the category pane's
@@ -78,15 +74,8 @@ public:
     // would come back as a change of another program); the calls nest.
     int StopFolderWatchers() override;
     void StartFolderWatchers() override;
-    // Watches the shown folders while the file list's "AutoRefresh" is on, and no others.
-    void WatchShownFolders();
 
     // -- Browse and scan work --
-    // Cancels every running browse or scan of this frame's manager.
-    void CancelBrowsing();
-    // Cancels the manager's running tasks (without waiting) and remembers it, so that the
-    // listing comes back when the work ends (ResumeBrowsing); false when nothing ran.
-    bool StopBrowsing();
     void ResumeBrowsing() override;
     // The frame's scan settings as the file list's options ask now.
     void RenewScanParam();
@@ -211,9 +200,6 @@ protected:
     void OnBrowseFinished(bool fromManager, const void* taskID);
     // The frame answers the component requests while it has the focus.
     void RegisterRequestHandler();
-    void BrowseFolders(const CDirRefTable& folders);
-    // A search's listing has come.
-    void SearchListed();
 
     // The hub's state.
     CDBNotificationHandlers* m_pNotificationHandlers = nullptr;
@@ -232,8 +218,6 @@ private:
     };
     SyncedListSettings ListSettingsOf(IBrowser* sender) const;
     void ApplyFileListSync(int flags, const SyncedListSettings& sender);
-    // The browsed folders become the view filter's; false when it lists none.
-    bool FollowViewFilter();
 
     CBrowser& frame_;
 };
