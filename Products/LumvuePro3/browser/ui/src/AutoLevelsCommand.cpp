@@ -3,7 +3,7 @@
 #include <wx/event.h>
 
 #include "Browser/IBrowser.h"
-#include "BrowserUI/BrowserCommandGroup.h"
+#include "BrowserUI/BrowserCommandTable.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/ItemQueries.h"

@@ -1,4 +1,4 @@
-#include "BrowserUI/BrowserCommandGroup.h"
+#include "BrowserUI/BrowserCommandTable.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -33,6 +33,12 @@ void CBrowser::CommandHost::SelectionChanged() {
 
 wxWindow* CBrowser::CommandHost::FileListWindow() { return frame_.fileList_; }
 
+void CBrowser::CommandHost::FrameFocused() {
+    // Every time the frame is focused: the frame focused last answers the component requests.
+    for (const PI_GUID& id : {kRequestHostItemTable, kRequestFocusedItem, kRequestSelectedItems})
+        frame_.RegisterInterface(id, static_cast<IRequestHandler*>(&frame_));
+}
+
 wxWindow* CBrowser::CommandHost::DockingPaneWindow(const char* name) { return frame_.FindDockingPane(name); }
 
 void CBrowser::CommandHost::ListAgainThroughViewFilter() {

@@ -88,7 +88,7 @@ public:
     wxWindow* FileListWindow() override;
     wxWindow* DockingPaneWindow(const char* name) override;
     bool IsGroupTab(const DockingPaneSpec& pane) override { return frame_.m_groupMembers.count(pane.name) > 0; }
-    void FrameFocused() override { frame_.RegisterRequestHandler(); }
+    void FrameFocused() override;
     // IBrowserListingHost (its window, managers, list, options dialog and Notify are the groups' too).
     CBrowseAndScanManager* BrowseManager() override { return frame_.browseManager_; }
     COptions& Options() override { return *frame_.options_; }

@@ -195,11 +195,6 @@ void CBrowserHub::OnSelectionChanged(const CDirRefTable& selected) { frame_.sele
 void CBrowserHub::GetCurrentFolder(DirEntryRefCountPtr& item) { frame_.selection_->GetCurrentFolder(item); }
 void CBrowserHub::SetCurrentFolder(const DirEntryRefCountPtr& item) { frame_.selection_->SetCurrentFolder(item); }
 
-void CBrowserHub::HideForComparison() {
-    m_bHiddenForComparison = true;
-    frame_.Hide();
-}
-
 // -- Updates ------------------------------------------------------------------------------------
 
 void CBrowserHub::Notify(UpdateType& update) {
@@ -355,7 +350,8 @@ bool CBrowserHub::ShowBehindComparison(const std::function<wxTopLevelWindow*()>&
     if (!comparison) return false;
     comparison->Show();
     if (!comparison->IsShown()) return false;
-    HideForComparison();
+    m_bHiddenForComparison = true;
+    frame_.Hide();
     return true;
 }
 
@@ -443,10 +439,4 @@ RequestObjectBase* CBrowserHub::HandleRequest(const PI_GUID& id) {
     }
     // The component host's item table: there is no component host yet.
     return nullptr;
-}
-
-void CBrowserHub::RegisterRequestHandler() {
-    // Every time the frame is focused: the frame focused last answers.
-    for (const PI_GUID& id : {kRequestHostItemTable, kRequestFocusedItem, kRequestSelectedItems})
-        RegisterInterface(id, static_cast<IRequestHandler*>(this));
 }

@@ -38,7 +38,7 @@
 #include "Browser/ViewCommands.h"
 #include "Browser/WorkerRules.h"
 #include "Browser/IBrowser.h"
-#include "BrowserUI/BrowserCommandGroup.h"
+#include "BrowserUI/BrowserCommandTable.h"
 #include "BrowserUI/BrowserHub.h"
 #include "Browser/RequestObjects.h"
 #include "Browser/SelectionProperties.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Browser/CatalogCommands.h"
-#include "BrowserUI/BrowserCommandGroup.h"
+#include "BrowserUI/BrowserCommandTable.h"
 #include "Data/CatalogSeam.h"
 
 class CFolderTreeBar;

@@ -14,7 +14,7 @@
 #include <wx/longlong.h>
 
 #include "Browser/FileCommands.h"
-#include "BrowserUI/BrowserCommandGroup.h"
+#include "BrowserUI/BrowserCommandTable.h"
 
 class CPrivateFolderRoot;
 struct FileOperationResults;

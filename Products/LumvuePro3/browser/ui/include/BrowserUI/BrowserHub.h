@@ -98,10 +98,9 @@ public:
     void ActivateFromOnline() override;
     int ShowFrame() override;
     bool IsHiddenForComparison() override { return m_bHiddenForComparison; }
-    // The comparison window is shown: the frame hides until it closes (ShowFrame).
-    void HideForComparison();
-    // Opens the comparison window that `create` makes and hides the frame behind it, only once the
-    // window exists and shows: a window that cannot be made leaves the frame as it was.
+    // Opens the comparison window that `create` makes and hides the frame behind it until the
+    // window closes (ShowFrame), only once the window exists and shows: a window that cannot be
+    // made leaves the frame as it was.
     bool ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create);
 
     // -- Updates to the frame's observers --
@@ -198,8 +197,6 @@ protected:
     void NotifyKind(int32_t kind);
     // A browse of the manager (or of the filter) ended.
     void OnBrowseFinished(bool fromManager, const void* taskID);
-    // The frame answers the component requests while it has the focus.
-    void RegisterRequestHandler();
 
     // The hub's state.
     CDBNotificationHandlers* m_pNotificationHandlers = nullptr;

@@ -6,7 +6,7 @@
 #include <wx/timer.h>
 
 #include "Browser/PhotoEditors.h"
-#include "BrowserUI/BrowserCommandGroup.h"
+#include "BrowserUI/BrowserCommandTable.h"
 
 struct PopupMenuSources;
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "BrowserUI/BrowserCommandGroup.h"
+#include "BrowserUI/BrowserCommandTable.h"
 #include "Viewer/DevelopPresets.h"
 
 class CDevelopParams;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Browser/ViewCommands.h"
-#include "BrowserUI/BrowserCommandGroup.h"
+#include "BrowserUI/BrowserCommandTable.h"
 
 struct PopupMenuSources;
 
