@@ -19,6 +19,7 @@
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
 #include "Data/FileOperationEngine.h"
+#include "Data/MetadataValue.h"
 #include "DataUI/ValidateFileName.h"
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
@@ -40,6 +41,7 @@ namespace {
 
 constexpr int kCaptionText = 2;
 constexpr int kRatingProgressText = 1501, kRatingProgressCaption = 1500;
+constexpr int32_t kRatingFieldID = 21;  // the rating's metadata field
 
 std::wstring Text(int id) { return LoadResourceString(GetDefaultResourceModule(), UINT(id)); }
 
@@ -359,8 +361,14 @@ void RatingWorker(RatingWorkerParam& param) {
     if (param.rating < 0 || param.rating > 5) return done();
     auto rate = [&](const DirEntryRefCountPtr& item) {
         const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+        if (!asset) return;
         int32_t current = -1;
-        if (asset && (!asset->GetRating(current, 0) || current != param.rating) && asset->SetRating(param.rating, 0))
+        const bool same = asset->GetRating(current, 0) && current == param.rating;
+        const bool written = !same && asset->SetRating(param.rating, 0);
+        // A rating the item kept from its file's scan would hide the catalog's from the lists and
+        // from the embedding of the catalog's information into the file.
+        if (same || written) item->SetMetadataValue(kRatingFieldID, MetadataValue(), 0, true);
+        if (written)
             test_events::Event("rating written")
                 .Add("asset", static_cast<long long>(asset->GetAssetID()))
                 .Add("item", win::WideToUtf8(item->GetName()))

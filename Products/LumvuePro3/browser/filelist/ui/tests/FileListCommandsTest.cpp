@@ -557,6 +557,37 @@ TEST(FileListCommands, RatingsOutsideTheRangeChangeNothingAndTheWorkerReportsIts
     }
 }
 
+// A rating the item kept from its file's scan (an earlier embedding) gives way to the one applied,
+// so that the lists and the next embedding read the new one.
+TEST(FileListCommands, AnAppliedRatingReplacesTheOneTheFilesScanGave) {
+    Fixture f(std::initializer_list<const char*>{});
+    const fs::path path = f.folder / "embedded.jpg";
+    std::ofstream(path) << "x";
+    const DirEntryRefCountPtr item = f.frame.manager.GetDirEntry(path.wstring());
+    ASSERT_TRUE(item && item->GetAsset());
+    // The scan's value as the item keeps it: the rating field, an integer.
+    MetadataField rating(21, 0, 0, MetadataField::kEditText, false, false, 0, false, 0, 0);
+    rating.SetKind(MetadataField::kInteger);
+    const MetadataField* field = &rating;
+    for (const int applied : {5, 3}) {  // a new rating, and the one the catalog already holds
+        ASSERT_TRUE(item->GetAsset()->SetRating(3, 0));
+        ASSERT_TRUE(item->SetMetadataValue(21, MetadataValue(field, 1), 2, true));
+        RatingWorkerParam param;
+        param.rating = applied;
+        param.items.Add(item);
+        RatingWorker(param);
+        int32_t stored = -1;
+        EXPECT_TRUE(item->GetAsset()->GetRating(stored, 0));
+        EXPECT_EQ(stored, applied);
+        // What the item answers now comes from the catalog's record (which this fixture's handler,
+        // without the rating field, cannot make a value of), never the scan's 1.
+        MetadataValue value;
+        int32_t shown = -1;
+        const bool answered = item->GetMetadataValue(21, value, 1, false) && value.GetInt(&shown);
+        EXPECT_TRUE(!answered || shown == applied) << "the item still shows " << shown;
+    }
+}
+
 TEST(FileListCommands, SelectionCommandsSelectExactlyTheMatchingItems) {
     Fixture f({"a.jpg", "rated.jpg", "c.raw", "notes.txt", "sub", "rated2.jpg"});
     f.Show();
