@@ -31,9 +31,31 @@ void DivideRun(const uint32_t* sums, T* out, int count, uint32_t divisor) {
     for (int i = 0; i < count; ++i)
         out[i] = T(int32_t((double(int32_t(sums[i] ^ 0x80000000u)) + 2147483648.0) / d));
 }
+// The same where every sum is below (largest + 1) * divisor: one multiplication and a shift,
+// floor(n * m / 2^k) with m = ceil(2^k / d), which is exact for every n below N when
+// 2^k >= N * d (the error of m, below 1 / 2^k a unit of n, then stays under one step of the
+// quotient). The products of 32-bit sums and a multiplier below 2^32 fit in 64 bits and are made
+// in vectors; a divisor too large for such a multiplier takes the division.
+template <class T>
+void DivideRun(const uint32_t* sums, T* out, int count, uint32_t divisor, uint32_t largest) {
+    const unsigned __int128 bound = (unsigned __int128)(uint64_t(largest) + 1) * divisor * divisor;
+    int k = 0;
+    while (k < 96 && ((unsigned __int128)1 << k) < bound) ++k;
+    const unsigned __int128 m = divisor ? (((unsigned __int128)1 << k) + divisor - 1) / divisor : 0;
+    if (divisor == 0 || k >= 96 || m >= ((unsigned __int128)1 << 32)) return DivideRun(sums, out, count, divisor);
+    const uint64_t multiplier = uint64_t(m);
+#pragma omp simd
+    for (int i = 0; i < count; ++i)
+        out[i] = T((uint64_t(sums[i]) * multiplier) >> k);
+}
 template <class T>
 void DivideRun(const uint64_t* sums, T* out, int count, uint64_t divisor) {
     const FloorDivider divide(divisor);
     for (int i = 0; i < count; ++i)
         out[i] = T(divide(sums[i]));
+}
+// 64-bit sums take the divider whatever their bound.
+template <class T>
+void DivideRun(const uint64_t* sums, T* out, int count, uint64_t divisor, uint64_t) {
+    DivideRun(sums, out, count, divisor);
 }

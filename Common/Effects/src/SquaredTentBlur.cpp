@@ -15,6 +15,10 @@
 
 namespace {
 
+// The largest sample, which bounds every weighted sum by its weights.
+template <class T>
+constexpr uint32_t kTop = sizeof(T) == 1 ? 255 : 65535;
+
 // The blur of a line in constant time per sample, whatever the radius. The weights
 // h(d) = (r + 1 - |d|)^2 are piecewise quadratic, so their third difference has six taps:
 //   g = +1 at -r and 1 - r, -K at 1, +K at 2, -1 at r + 2 and r + 3, with K = 4 (r + 1).
@@ -58,14 +62,19 @@ void BlurRow(const TentLine<Acc>& line, const Acc* in, Acc* sums, T* out, int wi
     for (int i = 0; i < count; ++i)
         sums[i] = p[i + r * Step] + p[i + (r - 1) * Step] - p[i - (r + 2) * Step] - p[i - (r + 3) * Step] -
                   k * (p[i - Step] - p[i - 2 * Step]);
+    // The three running sums of each channel stay in registers: kept in memory, every step would
+    // wait for the store of the step before it.
     Acc a1[Step] = {}, a2[Step] = {}, a3[Step] = {};
-    for (int i = 0; i < count; i += Step)
+    for (int i = 0; i < count; i += Step) {
+#pragma GCC unroll 4
         for (int c = 0; c < Step; ++c) {
-            a1[c] += sums[i + c];
-            a2[c] += a1[c];
-            a3[c] += a2[c];
-            sums[i + c] = a3[c];
+            const Acc s1 = a1[c] + sums[i + c], s2 = a2[c] + s1, s3 = a3[c] + s2;
+            a1[c] = s1;
+            a2[c] = s2;
+            a3[c] = s3;
+            sums[i + c] = s3;
         }
+    }
     const Acc* y = sums + size_t(r) * Step;  // pixel 0
     // Pixels near the ends over the weights inside the row; the others over the whole total.
     const int first = std::min(r, width), last = std::max(first, width - r);
@@ -77,7 +86,7 @@ void BlurRow(const TentLine<Acc>& line, const Acc* in, Acc* sums, T* out, int wi
         edge(x);
     for (int x = last; x < width; ++x)
         edge(x);
-    DivideRun(y + size_t(first) * Step, out + size_t(first) * Step, (last - first) * Step, line.total);
+    DivideRun(y + size_t(first) * Step, out + size_t(first) * Step, (last - first) * Step, line.total, kTop<T>);
 }
 
 // The source's rows are blurred along x into a buffer of the source's layout, then the buffer's
@@ -110,7 +119,9 @@ int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc pro
         const int last = std::min(h, (block + 1) * kRowBlock);
         for (int j = block * kRowBlock; j < last && !loop.Stopped(); ++j) {
             const T* row = reinterpret_cast<const T*>(s.Row(j));
-            std::copy(row, row + n, inside);
+#pragma omp simd
+            for (int x = 0; x < n; ++x)
+                inside[x] = Acc(row[x]);
             BlurRow<T, Acc, Step>(rows, padded.data(), sums.data(), middle.get() + size_t(n) * size_t(j), w);
             loop.Done(caller ? 0 : 1, strips);
         }
@@ -144,7 +155,7 @@ int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc pro
             if (i < 0)
                 continue;
             T* out = reinterpret_cast<T*>(destBits + s.stride * uint64_t(i)) + x0;
-            DivideRun(a3, out, width, columns.weights[size_t(i)]);
+            DivideRun(a3, out, width, columns.weights[size_t(i)], kTop<T>);
             if (Step == 4)
                 for (int x = (3 - x0 % 4 + 4) % 4; x < width; x += 4)
                     out[x] = 0;

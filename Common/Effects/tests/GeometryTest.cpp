@@ -54,26 +54,29 @@ TEST(SquaredTentBlur, WeightsBordersFlatnessAndRefusals) {
     EXPECT_EQ(out->GetScanLine(0)[1], (60 + 0 + 120) / 6);
     EXPECT_EQ(out->GetScanLine(0)[2], (0 + 4 * 120) / 5);
 
-    for (int bits : {8, 16, 24, 64}) {
-        SCOPED_TRACE(bits);
-        CDIBPtr flat = Blank(9, 3, bits), blurred = Noise(9, 3, bits);
-        std::memset(flat->GetBits(), 0x5C, flat->GetImageSize());
-        for (int radius : {1, 4, 248}) {
-            ASSERT_EQ(IP_SquaredTentBlur(H(flat), flat->GetBits(), nullptr, blurred->GetBits(), radius, nullptr,
-                                         nullptr, 0, 1), 1);
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 9; ++x)
-                    if (bits == 64)
-                        ASSERT_EQ(Pixel(blurred, x, y), 0x5C5C5C5C5C5Cull);  // fourth word 0
-                    else
-                        ASSERT_EQ(Pixel(blurred, x, y), Pixel(flat, x, y));
+    // The brightest flat gives the largest sums, where an inexact division would show first.
+    for (int bits : {8, 16, 24, 64})
+        for (int fill : {0x5C, 0xFF}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, fill " << fill);
+            CDIBPtr flat = Blank(9, 3, bits), blurred = Noise(9, 3, bits);
+            std::memset(flat->GetBits(), fill, flat->GetImageSize());
+            const uint64_t word = uint64_t(fill) * 0x0101u;
+            for (int radius : {1, 4, 5, 248}) {
+                ASSERT_EQ(IP_SquaredTentBlur(H(flat), flat->GetBits(), nullptr, blurred->GetBits(), radius, nullptr,
+                                             nullptr, 0, 1), 1);
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < 9; ++x)
+                        if (bits == 64)
+                            ASSERT_EQ(Pixel(blurred, x, y), word | word << 16 | word << 32);  // fourth word 0
+                        else
+                            ASSERT_EQ(Pixel(blurred, x, y), Pixel(flat, x, y));
+            }
+            const CDIBPtr before = GetDIBManager()->CopyDIB(blurred);
+            for (int radius : {0, 249})
+                EXPECT_EQ(IP_SquaredTentBlur(H(flat), flat->GetBits(), nullptr, blurred->GetBits(), radius, nullptr,
+                                             nullptr, 0, 1), 0);
+            EXPECT_TRUE(SamePixels(before, blurred));
         }
-        const CDIBPtr before = GetDIBManager()->CopyDIB(blurred);
-        for (int radius : {0, 249})
-            EXPECT_EQ(IP_SquaredTentBlur(H(flat), flat->GetBits(), nullptr, blurred->GetBits(), radius, nullptr,
-                                         nullptr, 0, 1), 0);
-        EXPECT_TRUE(SamePixels(before, blurred));
-    }
     const CDIBPtr deep = Noise(7, 5, 64);
     CDIBPtr deepOut = Blank(7, 5, 64);
     EXPECT_EQ(IP_SquaredTentBlur8(H(deep), deep->GetBits(), deepOut->GetBits(), 2, nullptr, nullptr, 0, 1), 0);
