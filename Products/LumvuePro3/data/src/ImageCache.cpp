@@ -151,13 +151,19 @@ int32_t CImageCache::CheckCached(const DirEntryRefCountPtr& item, int32_t& width
     int32_t itemWidth = 0, itemHeight = 0;
     if (!item->IsFolder() && ImageSize(item, itemWidth, itemHeight) &&
         (cachedWidth != itemWidth || cachedHeight != itemHeight) && cachedWidth < width && cachedHeight < height) {
-        if (width >= itemWidth || height >= itemHeight) {
-            width = itemWidth;
-            height = itemHeight;
-        }
+        LimitToImageSize(item, width, height);
         return 2;
     }
     return 1;
+}
+
+void CImageCache::LimitToImageSize(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height) {
+    int32_t itemWidth = 0, itemHeight = 0;
+    if (item->IsFolder() || !ImageSize(item, itemWidth, itemHeight)) return;
+    if (width >= itemWidth || height >= itemHeight) {
+        width = itemWidth;
+        height = itemHeight;
+    }
 }
 
 bool CImageCache::Lookup(const DirEntryRefCountPtr& item, int32_t width, int32_t height, CDIBPtr& image,
@@ -272,9 +278,10 @@ int32_t CImageCache::PrepareImage(const DirEntryRefCountPtr& item, int32_t width
     CDIBPtr picture;
     if (!target->IsExcluded()) picture = LoadCatalogThumbnail(target, width, height, fitMode);
     // The cells grew past what is cached and stored (the catalog keeps the pictures at the size
-    // they were first made): the picture is made again from the file at the size shown.
-    if (cached == 2 && decode && !target->IsUnavailable() && !picture.IsNull() &&
-        IsSmallerBothWays(picture, width, height))
+    // they were first made): the picture is made again from the file at the size shown. An item
+    // no longer cached (evicted, or not shown since the size changed) is no exception.
+    if (cached == 0) LimitToImageSize(target, width, height);
+    if (decode && !target->IsUnavailable() && !picture.IsNull() && IsSmallerBothWays(picture, width, height))
         picture = CDIBPtr();
     if (picture.IsNull()) {
         if (!decode) return 0;

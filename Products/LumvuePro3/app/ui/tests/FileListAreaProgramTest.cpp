@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -160,6 +161,23 @@ void DragSizeSlider(const std::string& frame, int toX, int step) {
     Output("xdotool mouseup 1");
 }
 
+// How many of a "first screen painted" line's pictures were decoded for its cell (a `width` x
+// `height` picture fitted into it), and how many pictures it names.
+std::pair<int, int> PicturesMadeForTheCell(const std::string& line, int width, int height, int* cellWidth = nullptr) {
+    int cx = 0, cy = 0;
+    const size_t at = line.find("\"thumbWidth\":");
+    if (at == std::string::npos || std::sscanf(line.c_str() + at, "\"thumbWidth\":%d,\"thumbHeight\":%d", &cx, &cy) != 2)
+        return {0, 0};
+    if (cellWidth) *cellWidth = cx;
+    const double scale = std::min(1.0, std::min(cx / double(width), cy / double(height)));
+    const std::string fitted = "\"width\":" + std::to_string(int(width * scale + 0.5)) + ",\"height\":" +
+                               std::to_string(int(height * scale + 0.5)) + "}";
+    int made = 0, named = 0;
+    for (size_t p = line.find(fitted); p != std::string::npos; p = line.find(fitted, p + 1)) ++made;
+    for (size_t p = line.find("\"name\":"); p != std::string::npos; p = line.find("\"name\":", p + 1)) ++named;
+    return {made, named};
+}
+
 }  // namespace
 
 // The slider of the bottom row dragged to the right and let go: the list shows the pictures at the
@@ -204,32 +222,74 @@ TEST_F(FileListAreaProgramTest, TheSlidersLargestSizeMakesThePicturesAtTheCellSi
     DragSizeSlider(frame, 1020, 20);
     // The screens painted at the new size, until one shows every picture at it.
     std::string whole;
-    int cellWidth = 0, cellHeight = 0;
+    int cellWidth = 0;
     testing_program::WaitUntil(
         [&] {
             for (const std::string& line : events.LinesOf("first screen painted")) {
-                int width = 0, height = 0;
-                const size_t at = line.find("\"thumbWidth\":");
-                if (at == std::string::npos ||
-                    std::sscanf(line.c_str() + at, "\"thumbWidth\":%d,\"thumbHeight\":%d", &width, &height) != 2 ||
-                    width < 300)
-                    continue;
-                cellWidth = width, cellHeight = height;
-                // 1600 x 1200 fitted into the cell.
-                const double scale = std::min(width / 1600.0, height / 1200.0);
-                const std::string fitted = "\"width\":" + std::to_string(int(1600 * scale + 0.5)) + ",\"height\":" +
-                                           std::to_string(int(1200 * scale + 0.5)) + "}";
-                size_t count = 0;
-                for (size_t p = line.find(fitted); p != std::string::npos; p = line.find(fitted, p + 1)) ++count;
-                if (count > 0 && line.find("\"name\":") != std::string::npos &&
-                    count == size_t(std::count(line.begin(), line.end(), '{')) - 1)  // one object is the event's
-                    whole = line;
+                int cell = 0;
+                const auto [made, named] = PicturesMadeForTheCell(line, 1600, 1200, &cell);
+                if (cell < 300) continue;
+                cellWidth = cell;
+                if (named > 0 && made == named) whole = line;
             }
             return !whole.empty();
         },
         30s, 100ms);
     EXPECT_GE(cellWidth, 300) << events.Since();
-    EXPECT_FALSE(whole.empty()) << "cell " << cellWidth << " x " << cellHeight << "\n" << events.Since();
+    EXPECT_FALSE(whole.empty()) << "cell width " << cellWidth << "\n" << events.Since();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// More pictures than a screen holds, catalogued at the start's size by an earlier start, and the
+// slider dragged to its right end: the screen shown and the last one scrolled to paint each cell
+// from a picture made at the new cell size, not the catalog's smaller one drawn larger.
+TEST_F(FileListAreaProgramTest, EveryScreenAfterTheSliderShowsPicturesMadeAtTheNewSize) {
+    for (const auto& entry : fs::directory_iterator(root_ / "pictures")) fs::remove(entry.path());
+    const fs::path pictures = root_ / "pictures";
+    Output("convert -size 800x600 gradient:'#3060c0'-'#e0a040' " + (pictures / "a01.jpg").string());
+    for (int i = 2; i <= 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "a%02d.jpg", i);
+        fs::copy_file(pictures / "a01.jpg", pictures / name);
+    }
+    TestEventLog events(root_ / "events.jsonl");
+    const fs::path first = root_ / "first.log";
+    pid_t pid = Start({}, first);
+    ASSERT_FALSE(FindFrame(pid).empty()) << ReadFile(first);
+    ASSERT_FALSE(events.WaitFor("listing complete", {"\"count\":40"}).empty()) << events.Since();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(first);
+
+    events.Mark();
+    const fs::path log = root_ / "every.log";
+    pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_FALSE(events.WaitFor("first screen painted", {"\"thumbWidth\":100,"}).empty()) << events.Since();
+    events.Mark();
+    DragSizeSlider(frame, 1020, 20);
+    // A whole screen at the largest size whose pictures were all made for it, ending at `last`.
+    auto madeForTheNewSize = [&](const std::string& last) {
+        std::string whole;
+        testing_program::WaitUntil(
+            [&] {
+                for (const std::string& line : events.LinesOf("first screen painted")) {
+                    int cell = 0;
+                    const auto [made, named] = PicturesMadeForTheCell(line, 800, 600, &cell);
+                    if (cell >= 300 && named > 0 && made == named &&
+                        (last.empty() || line.find("\"last\":\"" + last + "\"") != std::string::npos))
+                        whole = line;
+                }
+                return !whole.empty();
+            },
+            30s, 100ms);
+        return whole;
+    };
+    EXPECT_FALSE(madeForTheNewSize({}).empty()) << events.Since();
+    events.Mark();
+    Output("xdotool windowfocus --sync " + frame + " key End");
+    EXPECT_FALSE(madeForTheNewSize("a40.jpg").empty()) << events.Since();
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }

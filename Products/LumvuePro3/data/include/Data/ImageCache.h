@@ -107,6 +107,9 @@ private:
     static int32_t KeyOf(const DirEntryRefCountPtr& item);
     // The size of the item's picture: the item's own answer, else its asset's.
     static bool ImageSize(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height);
+    // A size asked that reaches the item's picture either way becomes the picture's own: no
+    // picture made of it can be larger.
+    static void LimitToImageSize(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height);
     static CDIBPtr DecodedPicture(Image& source);
     // 1 when the decoder made the page from the file's embedded thumbnail.
     static int32_t EmbeddedValue(Image& source);

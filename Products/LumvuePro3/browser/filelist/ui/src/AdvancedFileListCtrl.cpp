@@ -840,6 +840,7 @@ void CAdvancedFileListCtrl::NoteWholeScreen() {
     const CGroupingListModel& m = Model();
     if (!m_controller || !IsPictureStyle(Style())) return;
     std::vector<int32_t> screen;
+    std::vector<int64_t> decoded;
     std::wstring first, last;
     test_events::List pictures;
     for (int row = std::max(0, m.FirstVisibleRow()); row <= m.LastVisibleRow() && row < m.RowCount(); ++row) {
@@ -853,14 +854,18 @@ void CAdvancedFileListCtrl::NoteWholeScreen() {
         screen.push_back(id);
         last = ItemName(group, position);
         if (first.empty()) first = last;
+        if (image) decoded.push_back(int64_t(shown->second.cx) << 32 | uint32_t(shown->second.cy));
         if (image)
             pictures.Next().Add("name", win::WideToUtf8(last)).Add("width", int(shown->second.cx)).Add("height", int(shown->second.cy));
     }
     const SIZE cell = ThumbSize();
-    // Once per screen: the same items at another size are another screen.
-    if (screen.empty() || (screen == m_wholeScreen && cell.cx == m_wholeScreenCell.cx && cell.cy == m_wholeScreenCell.cy))
+    // Once per screen: the same items at another size, or with a picture made again, are another
+    // screen.
+    if (screen.empty() || (screen == m_wholeScreen && decoded == m_wholeScreenPictures &&
+                           cell.cx == m_wholeScreenCell.cx && cell.cy == m_wholeScreenCell.cy))
         return;
     m_wholeScreen = std::move(screen);
+    m_wholeScreenPictures = std::move(decoded);
     m_wholeScreenCell = cell;
     ++m_wholeScreens;
     test_events::Event("first screen painted")

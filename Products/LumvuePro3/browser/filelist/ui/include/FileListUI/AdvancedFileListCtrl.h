@@ -268,6 +268,7 @@ private:
     CDeviceBitmapCache m_bitmaps;
     std::unordered_map<int32_t, SIZE> m_shownThumbnails;  // item IDs and their pictures' decoded sizes
     std::vector<int32_t> m_wholeScreen;  // the item IDs of the last screen noted whole
+    std::vector<int64_t> m_wholeScreenPictures;  // its pictures' decoded sizes (width << 32 | height)
     SIZE m_wholeScreenCell{0, 0};        // and the thumbnail size it was painted at
     int m_notedMark = -1;                // the insertion mark the event log was last told of
     bool m_notedMarkAfter = false;
