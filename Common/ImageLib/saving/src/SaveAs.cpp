@@ -4,6 +4,8 @@
 #include <cstring>
 #include <cwctype>
 #include <mutex>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ImageDocument/DevelopProcessing.h"
@@ -148,6 +150,11 @@ int CSaveAsSession::ChooseTarget() {
     const SaveAsUi current = CurrentUi();
     if (!current.chooseFile || !current.chooseFile(r)) return 0;
     if (r.path.size() > kMaxPath) r.path.resize(kMaxPath);
+    // Only a choice made in the dialog keeps the date: silent saves leave the written file's own.
+    keptDate_.reset();
+    struct stat source {};
+    if (r.settings.keepDate && r.sourcePath && ::stat(win::WideToUtf8(r.sourcePath).c_str(), &source) == 0)
+        keptDate_ = source.st_mtim;
     fileTitle_ = FileNameOf(r.path);
     const std::string narrow = win::WideToUtf8(r.path);
     if (::access(narrow.c_str(), F_OK) == 0 && ::access(narrow.c_str(), W_OK) != 0) {
@@ -296,6 +303,11 @@ int CSaveAsSession::WriteImageFile() {
     if (saver.Close(nullptr, nullptr, 0, r.originals, r.originalsArgument) != 0) {
         Report(r, kNotWritten);
         return 0;
+    }
+    if (keptDate_) {
+        // The picture is written whole; a date that cannot be set leaves it with its own.
+        const timespec times[2] = {{0, UTIME_OMIT}, *keptDate_};
+        ::utimensat(AT_FDCWD, win::WideToUtf8(r.path).c_str(), times, 0);
     }
     return 1;
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ImageLib/DIB.h"
@@ -126,6 +128,9 @@ private:
     Image* pages_ = nullptr;
     std::unique_ptr<uint8_t[]> rawBlock_;
     std::unique_ptr<IDP_RawInfo> cameraRecord_;
+    // The source file's modification time when the dialog's "keep the file date" was on, read
+    // before anything is written (the target may be the source itself).
+    std::optional<timespec> keptDate_;
 };
 
 // 1 when the file was written, 0 when cancelled or anything failed.

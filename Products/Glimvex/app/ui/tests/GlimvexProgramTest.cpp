@@ -2,8 +2,10 @@
 // each start goes, with a stand-in LumvuePro3 beside the program that writes its argument vector.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,6 +34,9 @@ using testing_program::Output;
 using testing_program::ReadFile;
 
 namespace {
+
+// The save-as dialog's "Keep the file date" box, below the preview at its right.
+const wxPoint kKeepDateBox(460, 316);
 
 class GlimvexProgram : public testing_program::ProgramHarness {
 protected:
@@ -142,6 +147,29 @@ protected:
         if (const char* keep = std::getenv("LUMVUE_KEEP_SHOTS")) fs::copy_file(root_ / name, fs::path(keep) / name,
                                                                               fs::copy_options::overwrite_existing);
         return shot;
+    }
+
+    // The name box at the save-as dialog's top, clicked, its text replaced by `file`'s bare name:
+    // the chooser opens in the picture's folder, and a name without a folder opens no completion
+    // list.
+    void TypeSaveName(const std::string& dialog, const fs::path& file) {
+        ActAndSettle(dialog, [&] {
+            Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
+        });
+        ActAndSettle(dialog, [&] {
+            Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + file.filename().string() + "'");
+        });
+    }
+    // Return in the save-as dialog until `file` is written. A path typed into the chooser may open
+    // its completion list, which takes the first Return, and a loaded machine may lose keys: the
+    // dialog still open after a while gets a second Return, then the name typed again.
+    void SaveUntilWritten(const std::string& dialog, const fs::path& file) {
+        for (int attempt = 0; attempt < 4 && !fs::exists(file); ++attempt) {
+            if (attempt == 2) TypeSaveName(dialog, file);
+            Keys(dialog, "Return");
+            for (int i = 0; i < 400 && !fs::exists(file); ++i) std::this_thread::sleep_for(20ms);
+            if (Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos) break;
+        }
     }
 
     fs::path bin_, fake_;
@@ -371,31 +399,13 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
         // used once its look holds still.
         SettledShot(dialog);
         const fs::path copy = root_ / "pictures/turned.jpg";
-        // The name box at the dialog's top, clicked, its text replaced by a bare name: the chooser
-        // opens in the picture's folder, and a name without a folder opens no completion list.
-        const auto typeName = [&] {
-            ActAndSettle(dialog, [&] {
-                Output("xdotool windowfocus --sync " + dialog + " mousemove --window " + dialog + " 250 32 click 1");
-            });
-            ActAndSettle(dialog, [&] {
-                Output("xdotool key --clearmodifiers ctrl+a type --delay 50 '" + copy.filename().string() + "'");
-            });
-        };
-        typeName();
+        TypeSaveName(dialog, copy);
         // The chooser is dark like the frame under either theme.
         const wxImage chooser = Look(dialog, "glimvex-save-as-" + look + ".png");
         ASSERT_TRUE(chooser.IsOk());
         const wxColour face = looks::Background(chooser, wxRect(0, 0, chooser.GetWidth(), chooser.GetHeight()));
         EXPECT_LT(looks::Luminance(face.Red(), face.Green(), face.Blue()), 0.3);
-        // A path typed into the chooser may open its completion list, which takes the first
-        // Return, and a loaded machine may lose keys: the dialog still open after a while gets a
-        // second Return, then the name typed again.
-        for (int attempt = 0; attempt < 4 && !fs::exists(copy); ++attempt) {
-            if (attempt == 2) typeName();
-            Keys(dialog, "Return");
-            for (int i = 0; i < 400 && !fs::exists(copy); ++i) std::this_thread::sleep_for(20ms);
-            if (Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos) break;
-        }
+        SaveUntilWritten(dialog, copy);
         ASSERT_TRUE(fs::exists(copy)) << ReadFile(log);
         // The copy read once written whole.
         const auto turned = [&] { return Output("identify -format '%wx%h' '" + copy.string() + "' 2>/dev/null"); };
@@ -404,6 +414,45 @@ TEST_F(GlimvexProgram, TurnAndSaveACopy) {
         Keys(frame, "Escape");
         EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
         fs::remove(copy);
+    }
+}
+
+// Save As with "Keep the file date" on gives the copy the picture's modification time; with it
+// off the copy is dated when it was written. The date taken in its EXIF stays the picture's.
+TEST_F(GlimvexProgram, SaveAsKeepsTheFileDateOnlyWhenAsked) {
+    Output("exiftool -q -overwrite_original -DateTimeOriginal='2019:05:06 07:08:09' '" + picture_ + "'");
+    Output("touch -m -d '2020-01-02 03:04:05' '" + picture_ + "'");
+    const auto modified = [](const fs::path& file) {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_mtim.tv_sec : time_t(0);
+    };
+    const time_t original = modified(picture_);
+    ASSERT_LT(original, ::time(nullptr) - 3600);
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        const fs::path log = root_ / "date.log";
+        const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+        const std::string frame = FindFrame(viewer);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        Keys(frame, "ctrl+s");
+        const std::string dialog = FindDialog(viewer, "^Save As$", frame);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        SettledShot(dialog);
+        const fs::path copy = root_ / (keep ? "pictures/kept.jpg" : "pictures/dated.jpg");
+        TypeSaveName(dialog, copy);
+        // The box starts on; a click takes it off.
+        if (!keep) ActAndSettle(dialog, [&] { ClickAt(dialog, kKeepDateBox); });
+        const time_t before = ::time(nullptr);
+        SaveUntilWritten(dialog, copy);
+        ASSERT_TRUE(fs::exists(copy)) << ReadFile(log);
+        // The date is set once the copy is written whole.
+        if (keep) EXPECT_TRUE(testing_program::WaitUntil([&] { return modified(copy) == original; }, 20s)) << modified(copy);
+        else EXPECT_GE(modified(copy), before);
+        EXPECT_EQ(modified(picture_), original) << "the picture itself keeps its date";
+        // The date taken is the picture's, read by exiftool, either way.
+        EXPECT_EQ(Output("exiftool -s3 -DateTimeOriginal '" + copy.string() + "'"), "2019:05:06 07:08:09\n");
+        Keys(frame, "Escape");
+        EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
     }
 }
 
