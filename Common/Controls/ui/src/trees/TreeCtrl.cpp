@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "Foundation/TestEvents.h"
+
 // One item: links, bits and the owner's value. Counted: the model holds one reference while the
 // node is linked, each TreeItem one more, so a stale handle never reads freed memory.
 struct TreeNode {
@@ -474,6 +476,19 @@ wxWindow* CTreeItemRenderer::CreateEditorCtrl(wxWindow* parent, wxRect labelRect
                                 wxTE_PROCESS_ENTER);
     if (m_tree.m_labelLimit > 0) edit->SetMaxLength(unsigned(m_tree.m_labelLimit));
     edit->SelectAll();
+    // The toolkit gives the editor its focus on a later idle turn.
+    edit->Bind(wxEVT_SET_FOCUS, [edit](wxFocusEvent& event) {
+        event.Skip();
+        edit->CallAfter([edit] {
+            long from = 0, to = 0;
+            edit->GetSelection(&from, &to);
+            test_events::Event("label editor shown")
+                .Add("text", edit->GetValue().utf8_string())
+                .Add("selectedFrom", int(from))
+                .Add("selectedTo", int(to))
+                .Add("caret", int(edit->GetInsertionPoint()));
+        });
+    });
     return edit;
 }
 

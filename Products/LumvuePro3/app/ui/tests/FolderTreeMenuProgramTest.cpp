@@ -1,7 +1,7 @@
 // The folder tree's context menu in the started program: a sub-folder right-clicked in the Folders
 // pane and "Add to Favourites..." chosen opens the naming dialog with the folder's name; OK makes
 // the favourite, a link in the favourites folder that leads to the folder. The dialog is looked at
-// in the light and the dark theme.
+// in the light and the dark theme. New Folder from that menu names the new folder as typed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,6 +41,23 @@ protected:
     void SetUp() override {
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
+        pictures_ = root_ / "home/Pictures";
+        fs::create_directories(pictures_ / "beach");
+        fs::create_directories(pictures_ / "zoo");
+        std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures_.string() << "\"\n";
+    }
+    // The menu of "beach" in the Folders pane of the started frame, once on the screen: its
+    // mnemonics choose the entries.
+    void OpenTheMenuOfBeach(const std::string& frame) {
+        // The tree opens at the listed Pictures.
+        ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+        SettledShot(frame);
+        // The frame's activation gives the focus to the file list, so it comes before the clicks.
+        Output("xdotool windowfocus --sync " + frame);
+        ASSERT_TRUE(OpenPictures(frame)) << "the sub-folders' rows";
+        ASSERT_TRUE(ActAndWaitForPopup([&] {
+            ClickAt(frame, wxPoint(kFirstSubFolderRow.x + 10, kFirstSubFolderRow.y + kFirstSubFolderRow.height / 2), 3);
+        })) << "no menu at the tree's right click";
     }
     // Pictures opened in the Folders pane; true once its first sub-folder's row is drawn.
     bool OpenPictures(const std::string& frame) {
@@ -48,15 +65,13 @@ protected:
             return looks::TextIsReadable(shot, kFirstSubFolderRow) && !looks::TextIsReadable(shot, kFavouritesNameStart);
         });
     }
+
+    fs::path pictures_;
 };
 
 }  // namespace
 
 TEST_F(FolderTreeMenuProgramTest, AddToFavouritesFromTheTreesMenuMakesALinkToTheFolder) {
-    const fs::path pictures = root_ / "home/Pictures";
-    fs::create_directories(pictures / "beach");
-    fs::create_directories(pictures / "zoo");
-    std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
     const fs::path favourites = root_ / "data/lumvue/Favourites";
     for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
@@ -66,16 +81,7 @@ TEST_F(FolderTreeMenuProgramTest, AddToFavouritesFromTheTreesMenuMakesALinkToThe
         const pid_t pid = Start({}, log);
         const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
-        // The tree opens at the listed Pictures.
-        ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
-        SettledShot(frame);
-        // The frame's activation gives the focus to the file list, so it comes before the clicks.
-        Output("xdotool windowfocus --sync " + frame);
-        ASSERT_TRUE(OpenPictures(frame)) << "the sub-folders' rows";
-        // The menu of "beach", once on the screen; its mnemonic chooses the entry.
-        ASSERT_TRUE(ActAndWaitForPopup([&] {
-            ClickAt(frame, wxPoint(kFirstSubFolderRow.x + 10, kFirstSubFolderRow.y + kFirstSubFolderRow.height / 2), 3);
-        })) << "no menu at the tree's right click";
+        ASSERT_NO_FATAL_FAILURE(OpenTheMenuOfBeach(frame));
         Output("xdotool key v");
         const std::string dialog = FindWindow(pid, "^Add to Favourites$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
@@ -92,11 +98,36 @@ TEST_F(FolderTreeMenuProgramTest, AddToFavouritesFromTheTreesMenuMakesALinkToThe
         ASSERT_TRUE(fs::exists(link)) << ReadFile(log);
         wchar_t* target = nullptr;
         ASSERT_GE(ResolveShortcut(link.wstring().c_str(), &target, false, nullptr), 0);
-        EXPECT_EQ(std::wstring(target), (pictures / "beach").wstring());
+        EXPECT_EQ(std::wstring(target), (pictures_ / "beach").wstring());
         delete[] target;
         fs::remove(link);
         ExpectClosesAndEnds(frame, pid, log);
     }
+}
+
+// New Folder from the menu of a sub-folder in the Folders pane makes "New Folder" in it and opens
+// its name in the tree for editing, the whole name selected: the name typed and Enter name the
+// folder.
+TEST_F(FolderTreeMenuProgramTest, NewFolderInTheTreeTakesTheNameTypedOverItsProposedOne) {
+    const fs::path log = root_ / "new-folder.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_NO_FATAL_FAILURE(OpenTheMenuOfBeach(frame));
+    Events().Mark();
+    Output("xdotool key f");
+    const std::string editor = WaitForEvent("label editor shown");
+    ASSERT_FALSE(editor.empty()) << Events().Since();
+    EXPECT_NE(editor.find("\"text\":\"New Folder\",\"selectedFrom\":0,\"selectedTo\":10,\"caret\":10"),
+              std::string::npos)
+        << editor;
+    TypeText(frame, "trips");
+    Output("xdotool key Return");
+    const fs::path beach = pictures_ / "beach";
+    testing_program::WaitUntil([&] { return fs::exists(beach / "trips"); }, 60s, 50ms);
+    EXPECT_TRUE(fs::is_directory(beach / "trips")) << Output("ls -A '" + beach.string() + "'");
+    EXPECT_FALSE(fs::exists(beach / "New Folder"));
+    ExpectClosesAndEnds(frame, pid, log);
 }
 
 }  // namespace

@@ -207,8 +207,10 @@ void CFolderTreeCtrl::Init() {
     }, kDragExpandTimerID);
     m_dropHandler = std::make_unique<DropHandler>(*this, m_frame ? m_frame->GetDataManager() : nullptr);
     if (m_frame) m_dropHandler->SetOptions(m_frame->GetOptions());
-    // The manage mode's tree drags its folders (the base leaves drag and drop off).
+    // The manage mode's tree drags its folders and renames them in place (the base leaves both
+    // off): New Folder and Rename open the name's editor.
     SetDragDropEnabled(true);
+    SetEditLabels(true);
     Bind(wxEVT_MOTION, &CFolderTreeCtrl::OnToolkitMotion, this);
     if (wxWindow* main = GetMainWindow(); main && main != this) main->Bind(wxEVT_MOTION, &CFolderTreeCtrl::OnToolkitMotion, this);
     m_dropTarget = std::make_unique<CMyDropTarget>();
