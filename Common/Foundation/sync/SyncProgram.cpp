@@ -1,12 +1,16 @@
 // lumvue-sync: runs one folder synchronisation job. The main program starts it with a verb and
 // the job file's name ("jfmstx name.ini" at once, "jfmstp name.ini" from the job's timer), as two
 // arguments; the job file is read from the job folder. It copies the job's source into its
-// destination (one way, never deleting), logs a line per file when the job asks, and shows a
-// desktop notification at the end when asked and a session bus exists.
+// destination (one way, never deleting), logs a line per file when the job asks, and at the end,
+// when asked, shows a desktop notification, or a message box where no notification service
+// answers.
 //
 // Exit codes: 0 done, 1 done with errors, 2 the job could not be run (arguments, job file, or a
 // destination inside the source), 3 another run of the job is running (nothing is done).
 #include <gio/gio.h>
+#if LUMVUE_SYNC_NOTICE_BOX
+#include <gtk/gtk.h>
+#endif
 #include <stdio.h>
 
 #include <cstring>
@@ -36,12 +40,13 @@ bool IsPlainFileName(std::string_view name) {
 
 std::string Utf8(const std::wstring& text) { return win::WideToUtf8(text); }
 
-void Notify(const std::string& title, const std::string& body) {
+// True when the desktop's notification service took the notice.
+bool Notify(const std::string& title, const std::string& body) {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
         if (error) g_error_free(error);
-        return;
+        return false;
     }
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
@@ -50,6 +55,23 @@ void Notify(const std::string& title, const std::string& body) {
     if (reply) g_variant_unref(reply);
     if (error) g_error_free(error);
     g_object_unref(bus);
+    return reply != nullptr;
+}
+
+// The notice as a message box of its own, for a desktop without a notification service; nothing
+// without a display (a timer's run in no session).
+void ShowNotice(const std::string& title, const std::string& body, bool failed) {
+#if LUMVUE_SYNC_NOTICE_BOX
+    if (!gtk_init_check(nullptr, nullptr)) return;
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, failed ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO,
+                                            GTK_BUTTONS_OK, "%s", body.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), title.c_str());
+    gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+#else
+    (void)title, (void)body, (void)failed;
+#endif
 }
 
 }  // namespace
@@ -117,7 +139,7 @@ int main(int argc, char** argv) {
         const std::string body = result.refused    ? "The destination lies inside the source."
                                  : result.failures ? std::to_string(result.failures) + " files could not be synchronised."
                                                    : "Synchronisation complete.";
-        Notify(Utf8(job->name), body);
+        if (!Notify(Utf8(job->name), body)) ShowNotice(Utf8(job->name), body, result.refused || result.failures);
     }
     if (result.refused) return kBadJob;
     return result.failures || logFailed ? kDoneWithErrors : kDone;

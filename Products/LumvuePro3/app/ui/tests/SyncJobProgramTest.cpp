@@ -3,13 +3,18 @@
 // which diff -r finds source and destination equal. A job whose file cannot be written is not
 // started and says so (1512, shot into LUMVUE_SHOT_DIR). New Job runs the wizard through to a job
 // that runs at once and is listed in the menu, and Edit Jobs renames it, in the light and the dark
-// theme.
+// theme. A job that asks to be told when it has finished shows its notice at the end.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -48,7 +53,8 @@ protected:
 
     // Adds a folder job from `source` to `destination` to the catalog, as the request layer opens
     // it for the program.
-    void AddJob(const std::wstring& name, const fs::path& source, const fs::path& destination) {
+    void AddJob(const std::wstring& name, const fs::path& source, const fs::path& destination,
+                bool tellWhenFinished = false) {
         ResourceModule strings;
         AddCatalogStrings(strings);
         const ResourceModule* saved = GetDefaultResourceModule();
@@ -59,6 +65,7 @@ protected:
             CRequestLayerCatalog catalog(layer.Requests(), Catalog().wstring());
             SyncSettings settings = DefaultSyncSettings(source.wstring());
             SetSyncText(settings.dstpath, destination.wstring());
+            settings.ShowCompletionDiag = tellWhenFinished ? 1 : 0;
             CDBSyncDeviceRec record;
             MakeSyncJobRecord(name, SyncSettingsBlock(settings), 0, record);
             EXPECT_EQ(catalog.AddSyncDevice(record), 513);
@@ -92,6 +99,54 @@ protected:
         return found;
     }
 };
+
+// A session bus of the test's own whose notification calls dbus-monitor writes to a file: what
+// a desktop's notification service would be asked to show.
+class WatchedNotifications {
+public:
+    explicit WatchedNotifications(const fs::path& file) : file_(file) {
+        std::istringstream daemon(Output("dbus-daemon --session --fork --print-address=1 --print-pid=1"));
+        std::string pid;
+        std::getline(daemon, address_);
+        std::getline(daemon, pid);
+        daemon_ = std::atoi(pid.c_str());
+        if (address_.empty()) return;
+        monitor_ = std::atoi(Output("dbus-monitor --address '" + address_ +
+                                    "' \"interface='org.freedesktop.Notifications'\" > '" + file.string() +
+                                    "' 2>/dev/null & echo $!")
+                                 .c_str());
+        // The monitor is listening once the bus has told it its name.
+        testing_program::WaitUntil([&] { return ReadFile(file_).find("NameAcquired") != std::string::npos; }, kPatience, 20ms);
+    }
+    ~WatchedNotifications() {
+        for (const pid_t pid : {monitor_, daemon_})
+            if (pid > 0) ::kill(pid, SIGTERM);
+    }
+    const std::string& Address() const { return address_; }
+    // The calls of Notify so far.
+    std::string Calls() const {
+        const std::string all = ReadFile(file_);
+        const size_t first = all.find("member=Notify");
+        return first == std::string::npos ? std::string() : all.substr(first);
+    }
+
+private:
+    fs::path file_;
+    std::string address_;
+    pid_t daemon_ = 0, monitor_ = 0;
+};
+
+// Whether a run of lumvue-sync holds the job file (it locks the file until it ends).
+bool JobIsRunning(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_SETLK, &lock) != 0;
+    ::close(fd);
+    return held;
+}
 
 }  // namespace
 
@@ -133,6 +188,68 @@ TEST_F(SyncJobProgramTest, AJobRunsFromItsMenuEntry) {
     EXPECT_FALSE(fs::exists(destination));
     ASSERT_TRUE(CloseWindow(message));
     ExpectClosesAndEnds(frame, pid, second);
+}
+
+// "Tell me when it has finished" on: the job's run from its menu entry asks the desktop to show
+// a notification naming the job when it ends, and where no notification service answers shows
+// the notice itself; off, it shows and asks nothing.
+TEST_F(SyncJobProgramTest, AJobTellsWhenItHasFinishedOnlyWhenAsked) {
+    const fs::path source = root_ / "trip";
+    fs::create_directories(source);
+    std::ofstream(source / "a.jpg") << "first picture";
+    for (const bool tell : {true, false}) {
+        SCOPED_TRACE(tell ? "told" : "not told");
+        // A catalog of its own, made by a first start, holds the one job.
+        fs::remove_all(Catalog());
+        const fs::path first = root_ / "first.log";
+        pid_t pid = Start({}, first);
+        std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(first);
+        ExpectClosesAndEnds(frame, pid, first);
+        const std::wstring name = tell ? L"Told" : L"Untold";
+        AddJob(name, source, root_ / (tell ? "told" : "untold"), tell);
+        WatchedNotifications notifications(root_ / (tell ? "told.bus" : "untold.bus"));
+        ASSERT_FALSE(notifications.Address().empty()) << "no bus of the test's own";
+        SetEnvironment("DBUS_SESSION_BUS_ADDRESS", notifications.Address());
+        const fs::path log = root_ / (tell ? "told.log" : "untold.log");
+        frame = FindFrame(pid = Start({}, log));
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        ChooseTheJob(frame);
+        ASSERT_FALSE(Events().WaitFor("menu closed", {}).empty()) << Events().Since();
+        const std::string job = tell ? "Told" : "Untold";
+        const fs::path jobFile = JobFolder() / (job + ".ini");
+        const fs::path syncLog = JobFolder() / "sync.log";
+        testing_program::WaitUntil([&] { return ReadFile(syncLog).find("finished\t" + job) != std::string::npos; }, kPatience, 50ms);
+        ASSERT_NE(ReadFile(syncLog).find("finished\t" + job + "\t0 errors"), std::string::npos) << ReadFile(syncLog);
+        if (tell) {
+            // The desktop is asked to show the notice; no notification service answers on this
+            // bus, so the run shows it in a message box of its own, titled with the job's name,
+            // and ends once that is answered.
+            EXPECT_TRUE(testing_program::WaitUntil([&] { return !notifications.Calls().empty(); }, kPatience, 50ms));
+            EXPECT_NE(notifications.Calls().find("string \"Told\""), std::string::npos) << notifications.Calls();
+            EXPECT_NE(notifications.Calls().find("string \"Synchronisation complete.\""), std::string::npos)
+                << notifications.Calls();
+            std::string notice;
+            testing_program::WaitUntil(
+                [&] {
+                    notice = Output("xdotool search --onlyvisible --name '^Told$' 2>/dev/null");
+                    return !notice.empty();
+                },
+                kPatience, 50ms);
+            ASSERT_FALSE(notice.empty()) << "no notice of the job's end";
+            notice = notice.substr(0, notice.find('\n'));
+            SettledShot(notice);
+            ShotForReader(notice, "sync-finished-notice.png");
+            PressKeys(notice, "Return");
+        }
+        // The run has ended once it lets go of its job file; without the option it showed nothing.
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !JobIsRunning(jobFile); }, kPatience, 50ms));
+        if (!tell) {
+            EXPECT_EQ(notifications.Calls(), "");
+            EXPECT_EQ(Output("xdotool search --onlyvisible --name '^Untold$' 2>/dev/null"), "");
+        }
+        ExpectClosesAndEnds(frame, pid, log);
+    }
 }
 
 TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
