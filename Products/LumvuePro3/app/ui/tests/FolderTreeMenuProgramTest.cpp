@@ -118,6 +118,7 @@ TEST_F(FolderTreeMenuProgramTest, NewFolderInTheTreeTakesTheNameTypedOverItsProp
     Output("xdotool key f");
     const std::string editor = WaitForEvent("label editor shown");
     ASSERT_FALSE(editor.empty()) << Events().Since();
+    ShotForReader(frame, "folder-tree-new-folder-editor.png");
     EXPECT_NE(editor.find("\"text\":\"New Folder\",\"selectedFrom\":0,\"selectedTo\":10,\"caret\":10"),
               std::string::npos)
         << editor;
