@@ -1,7 +1,10 @@
 #include "OptionsDialogUI/OptionsDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/imaglist.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -29,6 +32,8 @@ public:
 };
 
 constexpr int kTreeWidth = 190;
+// The tree widens to its names up to this; a longer name is cut.
+constexpr int kMaxTreeWidth = 320;
 const wxSize kPageArea(460, 380);
 
 }  // namespace
@@ -142,10 +147,24 @@ bool COptionsDlg::OnInitDialog() {
         itemOfRow[size_t(place.row)] =
             InsertPage(page, place.parentRow >= 0 ? itemOfRow[size_t(place.parentRow)] : wxTreeItemId());
     }
+    FitTreeToNames();
     ReadLastPage();
     SelectInitialPage();
     m_tree->SetFocus();  // the keys move through the pages at once
     return true;
+}
+
+void COptionsDlg::FitTreeToNames() {
+    // The tree's best size measures every shown name at its indent; a scroll bar may come too.
+    m_tree->InvalidateBestSize();
+    const int wanted = std::min(kMaxTreeWidth, m_tree->GetBestSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_tree));
+    if (wanted <= m_tree->GetSize().x) return;
+    m_tree->SetMinSize(wxSize(wanted, m_tree->GetMinSize().y));
+    GetSizer()->SetSizeHints(this);
+    Layout();
+    m_pageRect = m_placeholder->GetRect();
+    for (Item item : Tree().WalkOrder())
+        if (COptionsDlgTemplate* page = GetPage(item); page && page->HasWindow()) page->SetSize(m_pageRect);
 }
 
 wxTreeItemId COptionsDlg::InsertPage(COptionsDlgTemplate* page, wxTreeItemId parent) {

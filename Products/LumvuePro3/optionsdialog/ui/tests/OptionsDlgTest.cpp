@@ -24,6 +24,7 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/SystemUI.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "GtkTheme/ThemeVariant.h"
 #include "HelpTesting.h"
 #include "LooksRight.h"
 #include "OptionsTestHelpers.h"
@@ -47,14 +48,15 @@ int g_depth = 24;
 int Depth() { return g_depth; }
 
 // A nested table over real page numbers (their names and help contexts are the program's):
-// Browser (Quick Search), File List (Details View, Thumbnail Display), Viewer, and one page whose
-// name is longer than the tree's text buffer.
+// Browser (Quick Search), File List (Details View, Thumbnail Display (Thumbnail Appearance)), Viewer,
+// and one page whose name is longer than the tree's text buffer.
 const OptionsPageRow kNestedRows[] = {
     {"Browser", 126, 1014, -1, 0, 0x40, 102000, false},
     {"QuickSearch", 10543, 143, 0, 0, 0x40, 102100, false},
     {"FileList", 135, 1027, -1, 0, 0x1000, 103000, false},
     {"Details", 138, 1031, 2, 0, 0x8, 103300, false},
     {"ThumbnailDisplay", 124, 1029, 2, 0, 0x2000, 103100, false},
+    {"ThumbnailAppearance", 176, 1434, 4, 0, 0x2000, 103200, false},
     {"Viewer", 129, 1022, -1, 0, 0x8000, 112000, false},
     {"Long", 171, kLongNameId, -1, 0, 0x1, 101000, false},
 };
@@ -127,13 +129,14 @@ TEST_F(OptionsDlgTest, NestedTableOnScreen) {
         }
         EXPECT_EQ(tree->GetItemImage(id), 0);
     }
-    ASSERT_EQ(shown.size(), 7u);
+    ASSERT_EQ(shown.size(), 8u);
     EXPECT_EQ(shown[0], "Browser");
     EXPECT_EQ(shown[1], "Quick Search");
     EXPECT_EQ(shown[2], "File List");
     EXPECT_EQ(shown[3], "Details View");
     EXPECT_EQ(shown[4], "Thumbnail Display");
-    EXPECT_EQ(shown[5], "Viewer");
+    EXPECT_EQ(shown[5], "Thumbnail Appearance");
+    EXPECT_EQ(shown[6], "Viewer");
     // The browser opens on the browser page: its window alone is made, placed in the page area.
     COptionsDlgTemplate* page = dialog->GetSelectedPage();
     ASSERT_NE(page, nullptr);
@@ -152,15 +155,41 @@ TEST_F(OptionsDlgTest, NestedTableOnScreen) {
     EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog.get()));
 }
 
+// Every page name but the over-long one reads whole in the tree, in the light and the dark scheme.
+TEST_F(OptionsDlgTest, TreeFitsItsNamesInBothSchemes) {
+    for (const auto& [variant, look] : {std::pair{ThemeVariant::kLight, "light"}, std::pair{ThemeVariant::kDark, "dark"}}) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(SetThemeVariant(variant));
+        auto dialog = MakeDialog();
+        dialog->Show();
+        Settle(10);
+        wxTreeCtrl* tree = dialog->GetTree();
+        for (auto item : dialog->Tree().WalkOrder()) {
+            if (dialog->GetPage(item)->GetPageNumber() == 171) continue;
+            const wxTreeItemId id = dialog->GetTreeItem(item);
+            wxRect text;
+            ASSERT_TRUE(tree->GetBoundingRect(id, text, true));
+            EXPECT_LE(text.GetRight(), tree->GetClientSize().x) << tree->GetItemText(id) << " is cut";
+        }
+        EXPECT_EQ(dialog->GetPage(dialog->Tree().FindPage(126))->GetRect(), dialog->GetPageRect());
+        const wxImage shot = Capture(dialog.get());
+        ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
+        EXPECT_TRUE(MatchesReference(shot, std::string("options-dialog-tree-") + look));
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog.get()));
+    }
+    SetThemeVariant(ThemeVariant::kLight);
+}
+
 TEST_F(OptionsDlgTest, LongPageNameIsCutInTheTree) {
     auto dialog = MakeDialog();
     dialog->Show();
     Settle(5);
-    const int treeWidth = dialog->GetTree()->GetSize().x;
     const wxString text = ItemText(*dialog, 171);
     EXPECT_EQ(int(text.length()), kOptionsTreeTextChars - 1);
     EXPECT_TRUE(text.StartsWith("A page whose name goes on xxx"));
-    EXPECT_EQ(dialog->GetTree()->GetSize().x, treeWidth) << "the tree keeps its width";
+    wxRect shown;
+    ASSERT_TRUE(dialog->GetTree()->GetBoundingRect(dialog->GetTreeItem(dialog->Tree().FindPage(171)), shown, true));
+    EXPECT_GT(shown.GetRight(), dialog->GetTree()->GetClientSize().x) << "the tree does not grow to the long name";
     // The caption takes the whole name and ends it with an ellipsis inside the dialog.
     dialog->GetTree()->SelectItem(dialog->GetTreeItem(dialog->Tree().FindPage(171)));
     Settle(3);
@@ -253,7 +282,7 @@ TEST_F(OptionsDlgTest, RestoreAllFillsEveryPageAndSavesOnlyOnOk) {
         EXPECT_EQ(values_.built, 1);
         answer = IDOK;
         Click(dialog.get(), COptionsDlg::kRestoreAll);
-        EXPECT_EQ(values_.built, 7) << "every page window is made";
+        EXPECT_EQ(values_.built, 8) << "every page window is made";
         for (auto item : dialog->Tree().WalkOrder()) {
             COptionsDlgTemplate* page = dialog->GetPage(item);
             auto* box = dynamic_cast<wxCheckBox*>(page->FindWindow(TestOptionsPage::kSwitch));

@@ -78,6 +78,7 @@ protected:
 
 private:
     void BuildLayout();
+    void FitTreeToNames();
     void OnSelChanging(wxTreeEvent& event);
     void OnSelChanged(wxTreeEvent& event);
     void OnCharHook(wxKeyEvent& event);
