@@ -155,7 +155,9 @@ bool COptionsDlg::OnInitDialog() {
 }
 
 void COptionsDlg::FitTreeToNames() {
-    // The tree's best size measures every shown name at its indent; a scroll bar may come too.
+    // The tree's best size measures every name at its indent (the quick one only the last of
+    // each level); a scroll bar may come too.
+    m_tree->SetQuickBestSize(false);
     m_tree->InvalidateBestSize();
     const int wanted = std::min(kMaxTreeWidth, m_tree->GetBestSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_tree));
     if (wanted <= m_tree->GetSize().x) return;

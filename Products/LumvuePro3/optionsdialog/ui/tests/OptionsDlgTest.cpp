@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -78,9 +79,9 @@ protected:
         g_depth = 24;
         Settle(3);
     }
-    std::unique_ptr<COptionsDlg> MakeDialog(int fromBrowser = 1) {
+    std::unique_ptr<COptionsDlg> MakeDialog(int fromBrowser = 1, std::span<const OptionsPageRow> rows = kNestedRows) {
         auto dialog = std::make_unique<COptionsDlg>(&frame_, &options_, fromBrowser);
-        dialog->SetPageTable(kNestedRows, TestPageFactories(values_));
+        dialog->SetPageTable(rows, TestPageFactories(values_));
         return dialog;
     }
     // Runs `dialog` modally; `steps` run inside its loop. A dialog the steps leave open ends with -1.
@@ -155,17 +156,17 @@ TEST_F(OptionsDlgTest, NestedTableOnScreen) {
     EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog.get()));
 }
 
-// Every page name but the over-long one reads whole in the tree, in the light and the dark scheme.
+// Every page name reads whole in the tree, the nested ones too, in the light and the dark scheme
+// (without the over-long page, whose name would widen the tree by itself).
 TEST_F(OptionsDlgTest, TreeFitsItsNamesInBothSchemes) {
     for (const auto& [variant, look] : {std::pair{ThemeVariant::kLight, "light"}, std::pair{ThemeVariant::kDark, "dark"}}) {
         SCOPED_TRACE(look);
         ASSERT_TRUE(SetThemeVariant(variant));
-        auto dialog = MakeDialog();
+        auto dialog = MakeDialog(1, std::span<const OptionsPageRow>(kNestedRows, std::size(kNestedRows) - 1));
         dialog->Show();
         Settle(10);
         wxTreeCtrl* tree = dialog->GetTree();
         for (auto item : dialog->Tree().WalkOrder()) {
-            if (dialog->GetPage(item)->GetPageNumber() == 171) continue;
             const wxTreeItemId id = dialog->GetTreeItem(item);
             wxRect text;
             ASSERT_TRUE(tree->GetBoundingRect(id, text, true));
