@@ -97,6 +97,7 @@ void CBrowser::DockPanes() {
             if (std::string(spec.name) == group.members.front()) first = &spec;
         wxAuiPaneInfo info = tabbed->MakePaneInfo(captionOf(group.members.front()));
         Side(info, first->side).BestSize(first->width, first->height);
+        tabbed->FitToTabs(info);
         manager_.AddPane(tabbed, info);
         m_panes[group.name] = tabbed;
     }
@@ -154,6 +155,8 @@ void CBrowser::ShowPaneQuietly(const DockingPaneSpec& spec, bool show, bool acti
         tabs->RemovePage(size_t(index));
         pane->Hide();
     }
+    // A tab more or less: the group stays as wide as its captions.
+    m.group->FitToTabs(manager_.GetPane(m.group));
     if (show) {
         // The tab window shows only the page in front.
         manager_.GetPane(m.group).Show();

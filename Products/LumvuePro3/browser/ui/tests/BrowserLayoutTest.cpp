@@ -244,6 +244,15 @@ struct BundleInUse {
     const ResourceModule* previous = GetDefaultResourceModule();
 };
 
+// The frame as the X server shows it, through a PNG at `path`.
+wxImage Shoot(CBrowser* browser, const fs::path& path) {
+    const wxPoint at = browser->GetScreenPosition();
+    const wxSize size = browser->GetSize();
+    Output("import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+           std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path.string());
+    return wxImage(path.string(), wxBITMAP_TYPE_PNG);
+}
+
 TEST_F(BrowserLayout, DefaultLayoutLooksAsItsReference) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     BundleInUse bundle;
@@ -255,15 +264,39 @@ TEST_F(BrowserLayout, DefaultLayoutLooksAsItsReference) {
         CDirRefTable none;
         browser->Commands<CBrowserStatus>().UpdateStatusBar(none);
         Settle(10);
-        const wxPoint at = browser->GetScreenPosition();
-        const wxSize size = browser->GetSize();
-        const std::string path = (folder_ / "layout.png").string();
-        Output("import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
-               std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path);
-        const wxImage shot(path, wxBITMAP_TYPE_PNG);
+        const wxImage shot = Shoot(browser, folder_ / "layout.png");
         ASSERT_TRUE(shot.IsOk());
         EXPECT_TRUE(MatchesReference(shot, "browser-layout-scheme" + std::to_string(scheme))) << scheme;
         EXPECT_TRUE(looks::ControlsInsideTheirWindows(browser)) << scheme;
+        Close(browser);
+    }
+    SetUiColorScheme(GetDefaultUiColorScheme());
+}
+
+// With the properties and the search pane shown beside the category tree, each group is as wide
+// as its tabs: every caption reads whole, in the light and the dark scheme.
+TEST_F(BrowserLayout, EveryTabCaptionReadsWhole) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    BundleInUse bundle;
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        SetUiColorScheme(scheme);
+        FillUiColorSchemeTable();
+        CBrowser* browser = Open("tabs");
+        browser->SetSize(wxSize(1000, 600));
+        Run(browser, 1570);  // View › Search
+        Run(browser, 1573);  // View › Properties, in front
+        Settle(10);
+        for (const char* name : {"FolderGroup", "CategoryGroup"}) {
+            auto* group = dynamic_cast<CVykTabbedControlBar*>(browser->Manager().GetPane(name).window);
+            ASSERT_TRUE(group);
+            CVykTabWnd* tabs = group->GetTabWnd();
+            EXPECT_GE(tabs->GetPageCount(), name == std::string("CategoryGroup") ? 3u : 2u) << name;
+            EXPECT_LE(tabs->GetTabsWidth(), tabs->GetClientSize().x) << name << "'s tabs are cut";
+        }
+        const wxImage shot = Shoot(browser, folder_ / "tabs.png");
+        ASSERT_TRUE(shot.IsOk());
+        EXPECT_TRUE(MatchesReference(shot, "browser-tabs-scheme" + std::to_string(scheme)));
         Close(browser);
     }
     SetUiColorScheme(GetDefaultUiColorScheme());

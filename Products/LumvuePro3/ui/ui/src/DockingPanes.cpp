@@ -1,5 +1,8 @@
 #include "ChromeUI/DockingPanes.h"
 
+#include <algorithm>
+
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/tokenzr.h>
 #include <wx/toplevel.h>
@@ -10,6 +13,7 @@
 namespace {
 constexpr int kFadeTimerMs = 100;
 constexpr int kFadeFastMs = 30;
+constexpr int kPaneMinSide = 100;
 }  // namespace
 
 CLumvueDockingControlBar::CLumvueDockingControlBar(wxWindow* parent, const wxString& name)
@@ -42,7 +46,7 @@ CLumvueDockingControlBar::CLumvueDockingControlBar(wxWindow* parent, const wxStr
 CLumvueDockingControlBar::~CLumvueDockingControlBar() { m_fadeTimer.Stop(); }
 
 wxAuiPaneInfo CLumvueDockingControlBar::MakePaneInfo(const wxString& caption) const {
-    return wxAuiPaneInfo().Name(GetName()).Caption(caption).MinSize(100, 100).BestSize(200, 200);
+    return wxAuiPaneInfo().Name(GetName()).Caption(caption).MinSize(kPaneMinSide, kPaneMinSide).BestSize(200, 200);
 }
 
 bool CLumvueDockingControlBar::IsShownInFrame() const {
@@ -142,6 +146,20 @@ CVykTabWnd::CVykTabWnd(wxWindow* parent, wxWindowID id)
     });
 }
 
+int CVykTabWnd::GetTabsWidth() {
+    wxAuiTabArt* art = GetArtProvider();
+    if (!art) return 0;
+    wxClientDC dc(this);
+    const int front = GetSelection();
+    int width = 0;
+    for (size_t i = 0; i < GetPageCount(); ++i) {
+        int extent = 0;
+        art->GetTabSize(dc, this, GetPageText(i), GetPageBitmap(i), int(i) == front, wxAUI_BUTTON_STATE_HIDDEN, &extent);
+        width += extent;
+    }
+    return width;
+}
+
 CVykTabbedControlBar::CVykTabbedControlBar(wxWindow* parent, const wxString& name)
     : CLumvueDockingControlBar(parent, name), m_tabs(new CVykTabWnd(this)) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -172,6 +190,12 @@ void CVykTabbedControlBar::BringToFront(const wxString& name) {
             return;
         }
     if (m_tabs->GetPageCount() > 0) m_tabs->SetSelection(0);
+}
+
+void CVykTabbedControlBar::FitToTabs(wxAuiPaneInfo& info) {
+    // A few pixels for the strip's ends and the pane's border.
+    constexpr int kStripEnds = 8;
+    info.MinSize(std::max(kPaneMinSide, m_tabs->GetTabsWidth() + kStripEnds), info.min_size.y);
 }
 
 wxString FrontTabOfGroup(const wxString& members) {

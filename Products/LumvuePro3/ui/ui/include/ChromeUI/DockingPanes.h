@@ -66,6 +66,8 @@ private:
 class CVykTabWnd : public wxAuiNotebook {
 public:
     CVykTabWnd(wxWindow* parent, wxWindowID id = wxID_ANY);
+    // The width the tab strip needs to show every tab's caption whole.
+    int GetTabsWidth();
 };
 
 // Panes docked together as tabs: one AUI pane holding a tab window of member panes.
@@ -78,6 +80,9 @@ public:
     wxString SaveGroup() const;
     // The member of that name becomes the tab in front; the first one when none has the name.
     void BringToFront(const wxString& name);
+    // Its AUI pane is at least as wide as its tabs, so that no caption is cut; the pane's own
+    // minimum still holds.
+    void FitToTabs(wxAuiPaneInfo& info);
 
 private:
     CVykTabWnd* m_tabs;
