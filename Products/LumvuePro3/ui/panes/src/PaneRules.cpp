@@ -11,7 +11,7 @@ int HistogramChannelMode(const HistogramChannels& c) {
     return c.blue ? 1 : 2;
 }
 
-int HistogramStripIndent(int stripWidth) { return std::clamp(stripWidth - 160, 0, 16); }
+int HistogramStripIndent(int stripWidth, int boxesWidth) { return std::clamp(stripWidth - boxesWidth, 0, 16); }
 
 int SurveySliderPos(double zoomPercent) {
     const double pos = zoomPercent / 10.0;

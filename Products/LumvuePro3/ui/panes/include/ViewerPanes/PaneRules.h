@@ -15,8 +15,9 @@ struct HistogramChannels {
 // The display mode of a channel choice: one colour alone draws that colour (red 0, blue 1,
 // green 2); anything else, or grey with anything, draws the combined mode 3.
 int HistogramChannelMode(const HistogramChannels& channels);
-// Left indent of the check boxes in a settings strip of the given width: width - 160 within 0..16.
-int HistogramStripIndent(int stripWidth);
+// Left indent of the check boxes in a settings strip of the given width: width less the boxes' width
+// (four of 40 pixels unless their captions need more) within 0..16.
+int HistogramStripIndent(int stripWidth, int boxesWidth = 160);
 
 // ---- Navigator (zoom slider, positions 1..200, p / 10 is the zoom factor) ------------------
 

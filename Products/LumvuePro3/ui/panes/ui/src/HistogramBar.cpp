@@ -1,5 +1,7 @@
 #include "ViewerPanesUI/HistogramBar.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -12,6 +14,7 @@
 namespace {
 
 const wchar_t* const kBoxTexts[4] = {L"Red", L"Green", L"Blue", L"Grey"};
+constexpr int kBoxWidth = 40;
 
 int* OptionOf(CViewerOptions& o, int id) {
     int* values[4] = {&o.m_histRed, &o.m_histGreen, &o.m_histBlue, &o.m_histGrey};
@@ -52,9 +55,16 @@ void CHistogramSettingsWnd::ApplyChoice() {
 }
 
 void CHistogramSettingsWnd::Arrange() {
-    const int width = GetClientSize().x, indent = HistogramStripIndent(width);
-    for (int i = 0; i < 3; ++i) m_boxes[i]->SetSize(indent + 40 * i, 0, 40, kHeight);
-    m_boxes[3]->SetSize(indent + 120, 0, width, kHeight);
+    // Each box is 40 pixels, or as wide as its caption needs where the font asks for more.
+    int widths[4], total = 0;
+    for (int i = 0; i < 4; ++i) total += widths[i] = std::max(kBoxWidth, m_boxes[i]->GetBestSize().x);
+    const int width = GetClientSize().x;
+    int x = HistogramStripIndent(width, total);
+    for (int i = 0; i < 3; ++i) {
+        m_boxes[i]->SetSize(x, 0, widths[i], kHeight);
+        x += widths[i];
+    }
+    m_boxes[3]->SetSize(x, 0, std::max(widths[3], width - x), kHeight);
 }
 
 void CHistogramSettingsWnd::OnBox(wxCommandEvent& event) {

@@ -68,9 +68,10 @@ TEST(ViewerGallery, MatchesItsReferencesInSchemesZeroAndTwo) {
     auto* magnifier = new CMagnifyBar(frame);
     auto* navigator = new CSurveyBar(frame);
     for (CViewerPane* pane : std::initializer_list<CViewerPane*>{histogram, magnifier, navigator}) pane->SetViewerHost(&viewer);
-    manager.AddPane(histogram, histogram->MakePaneInfo("Histogram").Right().Row(0).Position(0).BestSize(220, 160));
-    manager.AddPane(magnifier, magnifier->MakePaneInfo("Magnifier").Right().Row(0).Position(1).BestSize(220, 160));
-    manager.AddPane(navigator, navigator->MakePaneInfo("Navigator").Right().Row(0).Position(2).BestSize(220, 160));
+    // The right-hand panes wide enough for the histogram's four channel boxes.
+    manager.AddPane(histogram, histogram->MakePaneInfo("Histogram").Right().Row(0).Position(0).BestSize(260, 160).MinSize(260, 100));
+    manager.AddPane(magnifier, magnifier->MakePaneInfo("Magnifier").Right().Row(0).Position(1).BestSize(260, 160));
+    manager.AddPane(navigator, navigator->MakePaneInfo("Navigator").Right().Row(0).Position(2).BestSize(260, 160));
     manager.Update();
     frame->Show();
     Settle(10);
@@ -97,6 +98,15 @@ TEST(ViewerGallery, MatchesItsReferencesInSchemesZeroAndTwo) {
         }
         EXPECT_TRUE(looks::LabelsAreReadable(frame, shot, frame->GetScreenPosition())) << scheme;
         EXPECT_TRUE(looks::ControlsInsideTheirWindows(frame));
+        // Every channel box is as wide as its caption and stays inside the strip.
+        for (int id = CHistogramSettingsWnd::kRed; id <= CHistogramSettingsWnd::kGrey; ++id) {
+            const wxWindow* box = histogram->GetSettings()->Box(id);
+            EXPECT_GE(box->GetSize().x, box->GetBestSize().x) << id << " is cut";
+            EXPECT_LE(box->GetPosition().x + box->GetBestSize().x, histogram->GetSettings()->GetClientSize().x) << id;
+            if (id > CHistogramSettingsWnd::kRed) {
+                EXPECT_GT(box->GetPosition().x, histogram->GetSettings()->Box(id - 1)->GetRect().GetRight()) << id;
+            }
+        }
         // Probe: the histogram strip has this scheme's colour.
         const wxPoint strip = histogram->GetSettings()->GetScreenPosition() - frame->GetScreenPosition() +
                               wxPoint(histogram->GetSettings()->GetSize().x - 3, 2);

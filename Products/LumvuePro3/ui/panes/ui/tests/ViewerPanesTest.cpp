@@ -283,10 +283,10 @@ TEST_F(ViewerPanes, HistogramStrip) {
     CViewerOptions options(L"Software\\Vyk Systems\\Test");
     auto* pane = new CHistogramBar(frame);
     pane->SetViewerOptions(&options);
-    Dock(pane, wxRect(0, 0, 176, 200));
+    Dock(pane, wxRect(0, 0, 300, 200));
     ASSERT_NE(pane->GetSettings(), nullptr);
     CHistogramSettingsWnd* strip = pane->GetSettings();
-    EXPECT_EQ(strip->Box(CHistogramSettingsWnd::kRed)->GetPosition().x, 16);
+    EXPECT_EQ(strip->Box(CHistogramSettingsWnd::kRed)->GetPosition().x, 16) << "the indent of a strip with room";
     // Ticking only blue stores the choice and gives the display mode 1.
     for (int id : {CHistogramSettingsWnd::kRed, CHistogramSettingsWnd::kGreen}) {
         strip->Box(id)->SetValue(false);
