@@ -57,6 +57,11 @@ inline bool IsOnSplitter(int x, int labelWidth) { return labelWidth + 1 < x && x
 inline bool SplitterFollows(int x, int clientLeft, int clientRight) {
     return x >= clientLeft + 10 && x <= clientRight - 12;
 }
+// A measured label width leaves the values at least half of the list, so that a long label
+// (which then ends in "...") does not cut every value to a letter; 0 while the list has no width.
+inline int MeasuredLabelWidth(int widest, int clientWidth) {
+    return clientWidth > 0 && widest > clientWidth / 2 ? clientWidth / 2 : widest;
+}
 // A list narrower than label width + 20 takes width - 20 as its label width.
 inline int NarrowedLabelWidth(int labelWidth, int clientWidth) {
     return clientWidth - 20 < labelWidth ? clientWidth - 20 : labelWidth;

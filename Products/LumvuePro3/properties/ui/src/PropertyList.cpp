@@ -209,7 +209,8 @@ bool CPropertyList::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     }
     if (!m_widthFixed) {
         ScreenMeasure measure(this, m_font, m_boldFont);
-        m_labelWidth = MeasureLabels(*m_items, measure);
+        m_widestLabel = MeasureLabels(*m_items, measure);
+        m_labelWidth = MeasuredLabelWidth(m_widestLabel, GetClientSize().x);
     }
     for (size_t i = 0; i < std::min<size_t>(kMaxListButtons, m_listButtonFields.size()); ++i) {
         auto* button = new CListButton;
@@ -271,7 +272,8 @@ void CPropertyList::Refresh() {
     ApplyHeaderStates(*m_items, m_groupStates);
     if (!m_widthFixed && GetHandle()) {
         ScreenMeasure measure(this, m_font, m_boldFont);
-        m_labelWidth = MeasureLabels(*m_items, measure);
+        m_widestLabel = MeasureLabels(*m_items, measure);
+        m_labelWidth = MeasuredLabelWidth(m_widestLabel, GetClientSize().x);
     }
     m_totalLines = CountLines(*m_items);
     UpdateScrollBar();
@@ -450,6 +452,8 @@ void CPropertyList::OnSize(wxSizeEvent& event) {
     // Only a real resize ends an edit: the toolkit also repeats the size it has.
     if (event.GetSize() != m_lastSize) EndEdit();
     m_lastSize = event.GetSize();
+    // A measured width follows the list's width; a dragged or saved one stays.
+    if (!m_widthFixed && m_widestLabel > 0) m_labelWidth = MeasuredLabelWidth(m_widestLabel, GetClientSize().x);
     if (event.GetSize().x > 0 && event.GetSize().y > 0) UpdateScrollBar();
     event.Skip();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <wx/clipbrd.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -125,6 +126,13 @@ struct Window {
 
 
 
+// The list painted in colour scheme `scheme`, as the X server shows it.
+wxImage ShotInScheme(Window& w, int scheme) {
+    ApplyUiColorScheme(scheme);
+    w.Paint();
+    return CaptureFromScreen(w.list);
+}
+
 class PropertyListWindow : public testing::Test {
 protected:
     void SetUp() override {
@@ -159,9 +167,7 @@ TEST_F(PropertyListWindow, MatchesItsReferencesInSchemesZeroAndTwo) {
     w.list->SelectItem(1);
     w.list->m_items->Highlight(w.list->m_items->GetItem(2));
     for (int scheme : {0, 2}) {
-        ApplyUiColorScheme(scheme);
-        w.Paint();
-        const wxImage shot = CaptureFromScreen(w.list);
+        const wxImage shot = ShotInScheme(w, scheme);
         ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
         EXPECT_TRUE(MatchesReference(shot, "property-list-scheme" + std::to_string(scheme)));
         // What a person checks: headers, labels and values read well; the list button is inside.
@@ -182,9 +188,7 @@ TEST_F(PropertyListWindow, MatchesItsReferencesInSchemesZeroAndTwo) {
     w.Send(wxEVT_LEFT_DOWN, x, 5);
     w.Send(wxEVT_MOTION, x - 60, 5);
     for (int scheme : {0, 2}) {
-        ApplyUiColorScheme(scheme);
-        w.Paint();
-        const wxImage dragging = CaptureFromScreen(w.list);
+        const wxImage dragging = ShotInScheme(w, scheme);
         EXPECT_TRUE(MatchesReference(dragging, "property-list-dragging-scheme" + std::to_string(scheme)));
         const int border = (w.list->GetSize().y - w.list->GetClientSize().y) / 2;
         const wxPoint line(border + w.list->GetLabelWidth() + lumvue::kSplitterOffset, border + w.list->GetLinePitch() + 5);
@@ -271,6 +275,34 @@ TEST_F(PropertyListWindow, ANarrowListKeepsTheSmallerLabelWidth) {
     w.list->SetSize(w.frame->GetClientSize());
     w.Paint();
     EXPECT_EQ(w.list->GetLabelWidth(), narrowed);
+}
+
+// At the properties pane's default width the long EXIF labels leave the values half the list:
+// a short value reads whole, in schemes 0 and 2, and the labels follow a wider list.
+TEST_F(PropertyListWindow, ALongLabelLeavesTheValuesHalfTheList) {
+    Window w(CPropertyList::CreateObject(), wxSize(220, 300));
+    FillExif(*w.list->m_items);
+    w.list->m_items->AddItem(new CPropertyListItem(nullptr, 31, L"Focal Length In 35mm Film", L"50 mm", false, false, 0, 0));
+    w.list->Refresh();
+    const int client = w.list->GetClientSize().x;
+    EXPECT_EQ(w.list->GetLabelWidth(), client / 2);
+    wxClientDC dc(w.list);
+    dc.SetFont(w.list->GetFont());
+    for (int index : {1, 9}) {
+        const CPropertyListItem* row = w.list->m_items->GetItem(index);
+        const RECT value = row->GetValueRect();
+        // Cells draw their text 5 pixels in.
+        EXPECT_LE(dc.GetTextExtent(wxString(row->GetValueText())).x, value.right - value.left - 5) << index << " is cut";
+    }
+    for (int scheme : {0, 2}) {
+        const wxImage shot = ShotInScheme(w, scheme);
+        ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
+        EXPECT_TRUE(MatchesReference(shot, "property-list-pane-width-scheme" + std::to_string(scheme)));
+    }
+    w.frame->SetSize(wxSize(600, 300));
+    w.list->SetSize(w.frame->GetClientSize());
+    Settle(3);
+    EXPECT_GT(w.list->GetLabelWidth(), client / 2) << "the labels take their room back";
 }
 
 TEST_F(PropertyListWindow, EveryWheelEventMovesTwoLines) {

@@ -73,7 +73,7 @@ public:
     int GetLinePitch() const { return m_rowHeight + 1; }
     int GetRowHeight() const { return m_rowHeight; }
     int GetLabelWidth() const { return m_labelWidth; }
-    void SetLabelWidth(int width) { m_labelWidth = width; }
+    void SetLabelWidth(int width) { m_labelWidth = width, m_widestLabel = 0; }
     bool IsWidthFixed() const { return m_widthFixed; }
     int GetSelectedIndex() const { return m_selected; }
     int GetTotalLines() const { return m_totalLines; }
@@ -155,6 +155,7 @@ private:
     CPropertyComboBox* m_combo = nullptr;
     CPropertyDateTime* m_date = nullptr;
     int m_labelWidth = 0;
+    int m_widestLabel = 0;  // the measured widest label, for a width that is not fixed
     wxFont m_font, m_boldFont;
     int m_rowHeight = 16;
     int m_selected = 0;
