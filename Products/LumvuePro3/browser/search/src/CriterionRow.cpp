@@ -89,12 +89,16 @@ void CriterionRowLayout::ValueTexts(CriterionRow& row) {
     row.betweenText = row.secondText.empty() ? std::wstring() : texts_.between;
 }
 
-void CriterionRowLayout::Layout(CriterionRow& row, const RECT& iconBounds, const RECT& labelBounds) {
-    if (row.fitted && row.laidIcon_ == iconBounds && row.laidLabel_ == labelBounds && averageCharWidth_ > 0) return;
+void CriterionRowLayout::Layout(CriterionRow& row, const RECT& iconBounds, const RECT& labelBounds, int rightEdge) {
+    if (row.fitted && row.laidIcon_ == iconBounds && row.laidLabel_ == labelBounds && row.laidRight_ == rightEdge &&
+        averageCharWidth_ > 0)
+        return;
     row.laidIcon_ = iconBounds;
     row.laidLabel_ = labelBounds;
+    row.laidRight_ = rightEdge;
     row.icon = iconBounds;
     row.labelRect = row.operatorRect = row.first = row.between = row.second = RECT{};
+    row.lines = 1;
     CSearchProperty* criterion = row.criterion();
     if (!criterion) return;
 
@@ -103,14 +107,24 @@ void CriterionRowLayout::Layout(CriterionRow& row, const RECT& iconBounds, const
     if (averageCharWidth_ == 0 && !row.label.empty())
         averageCharWidth_ = std::max<int>(1, (row.labelRect.right - row.labelRect.left) / int(row.label.size()));
 
-    const int top = labelBounds.top;
+    int top = labelBounds.top;
+    // The next part after `left`, on a new line when it would pass the right edge.
+    const auto next = [&](int left, const std::wstring& text) {
+        RECT part = Place(left, top, text);
+        if (rightEdge > 0 && part.right > rightEdge && left > row.labelRect.left) {
+            top += labelBounds.bottom - labelBounds.top + 2;
+            ++row.lines;
+            part = Place(row.labelRect.left, top, text);
+        }
+        return part;
+    };
     row.operatorText = criterion->GetOperatorText() + L" ";
-    row.operatorRect = Place(row.labelRect.right + averageCharWidth_, top, row.operatorText);
+    row.operatorRect = next(row.labelRect.right + averageCharWidth_, row.operatorText);
     ValueTexts(row);
-    row.first = Place(row.operatorRect.right, top, row.firstText);
+    row.first = next(row.operatorRect.right, row.firstText);
     if (!row.secondText.empty()) {
-        row.between = Place(row.first.right, top, L" " + row.betweenText + L" ");
-        row.second = Place(row.between.right, top, row.secondText);
+        row.between = next(row.first.right, L" " + row.betweenText + L" ");
+        row.second = next(row.between.right, row.secondText);
     }
 
     // Widen, never narrow: a shorter row must not cut the longer ones off.

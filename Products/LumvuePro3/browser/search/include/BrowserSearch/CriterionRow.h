@@ -62,9 +62,11 @@ public:
     std::wstring label, operatorText, firstText, secondText, betweenText;
     RECT icon{}, labelRect{}, operatorRect{}, first{}, between{}, second{};
     bool fitted = false;
+    int lines = 1;  // the lines the row takes: more when its parts wrap at the right edge
 
 private:
     RECT laidIcon_{}, laidLabel_{};
+    int laidRight_ = 0;
     friend class CriterionRowLayout;
     static bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -78,9 +80,10 @@ public:
     CriterionRowLayout(const ICriterionTextMeasure& measure, CriterionRowTexts texts, LookupNameFn lookup);
 
     // Fills the row's texts and rectangles from the item's icon and label bounds, and widens the
-    // column when the row's sentence does not fit. A row laid out at the same bounds and not
-    // changed since is kept as it is.
-    void Layout(CriterionRow& row, const RECT& iconBounds, const RECT& labelBounds);
+    // column when the row's sentence does not fit. With a right edge, a part that would pass it
+    // starts a new line under the label, one label height and 2 pixels down. A row laid out at
+    // the same bounds and not changed since is kept as it is.
+    void Layout(CriterionRow& row, const RECT& iconBounds, const RECT& labelBounds, int rightEdge = 0);
 
     int ColumnWidth() const { return columnWidth_; }
     void SetColumnWidth(int width) { columnWidth_ = width; }

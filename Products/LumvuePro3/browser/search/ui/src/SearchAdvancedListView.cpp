@@ -53,6 +53,14 @@ CSearchAdvancedListView::CSearchAdvancedListView(wxWindow* parent, wxWindowID id
     SetFont(GetFont());
     ApplyColours();
     Bind(wxEVT_MOTION, &CSearchAdvancedListView::OnMotion, this);
+    // Another width wraps the rows anew: their heights are measured again.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (event.GetSize().x != m_laidWidth) {
+            m_laidWidth = event.GetSize().x;
+            RefreshAll();
+        }
+    });
     Bind(wxEVT_LEAVE_WINDOW, &CSearchAdvancedListView::OnLeave, this);
     Bind(wxEVT_LEFT_DOWN, &CSearchAdvancedListView::OnLeftDown, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_hot = false; SetCursor(wxNullCursor); });
@@ -137,18 +145,26 @@ SIZE CSearchAdvancedListView::Measure(const std::wstring& text) const {
     return SIZE{size.x, size.y};
 }
 
-wxCoord CSearchAdvancedListView::OnMeasureItem(size_t) const {
+int CSearchAdvancedListView::LineHeight() const {
     // Asked for many rows per paint: the font's height is measured once.
     if (m_charHeight == 0) m_charHeight = GetCharHeight();
     return std::max(kIconSize + 2, m_charHeight + 6);
 }
 
+wxCoord CSearchAdvancedListView::OnMeasureItem(size_t n) const {
+    // A row whose parts wrap is a line of the label's height taller for each line more.
+    LayOutRow(n);
+    const int lines = n < m_model.RowCount() ? m_model.Row(n).lines : 1;
+    return LineHeight() + (lines - 1) * (m_charHeight + 2);
+}
+
 void CSearchAdvancedListView::LayOutRow(size_t n) const {
     if (n >= m_model.RowCount()) return;
-    const int height = OnMeasureItem(n);
+    const int height = LineHeight();
     const int top = (height - m_charHeight) / 2;
     const RECT icon{2, (height - kIconSize) / 2, 2 + kIconSize, (height - kIconSize) / 2 + kIconSize};
-    m_layout->Layout(m_model.Row(n), icon, RECT{icon.right + 2, top, icon.right + 2, top + m_charHeight});
+    m_layout->Layout(m_model.Row(n), icon, RECT{icon.right + 2, top, icon.right + 2, top + m_charHeight},
+                     GetClientSize().x - 2);
 }
 
 void CSearchAdvancedListView::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t) const {

@@ -122,6 +122,32 @@ TEST_F(SearchAdvancedUi, FourCriteriaDrawn) {
     ApplyUiColorScheme(0);
 }
 
+// In the search pane's default width a criterion longer than the list wraps its parts onto more
+// lines of a taller row, so that none passes the list's edge, in schemes 0 and 2.
+TEST_F(SearchAdvancedUi, ALongCriterionWrapsInsideTheList) {
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        auto dialog = Open();
+        dynamic_cast<CStringSearchProperty&>(*dialog->GetModel().Row(1).criterion()).SetText(L"harbour at dawn");
+        dialog->GetModel().Row(1).Changed();
+        dialog->SetSize(0, 0, 226, 160);
+        CSearchAdvancedListView* list = dialog->GetList();
+        list->RefreshAll();
+        Settle(10);
+        const int right = list->GetClientSize().x;
+        const CriterionRow& row = dialog->GetModel().Row(1);
+        EXPECT_GT(row.lines, 1);
+        for (const RECT* part : {&row.labelRect, &row.operatorRect, &row.first})
+            EXPECT_LE(part->right, right) << "a part passes the edge";
+        EXPECT_GT(list->GetItemRect(1).height, list->GetItemRect(0).height);
+        const wxImage shot = CaptureClient(list);
+        ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
+        EXPECT_TRUE(MatchesReference(shot, "criteria-list-wrapped-scheme" + std::to_string(scheme)));
+    }
+    ApplyUiColorScheme(0);
+}
+
 TEST_F(SearchAdvancedUi, HandCursorOverHotTextOnly) {
     auto dialog = Open();
     CSearchAdvancedListView* list = dialog->GetList();

@@ -60,6 +60,8 @@ protected:
 private:
     SIZE Measure(const std::wstring& text) const override;
     void LayOutRow(size_t n) const;
+    // One line of a row: the icon or the label with their margins.
+    int LineHeight() const;
     void OnMotion(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
     void OnLeftDown(wxMouseEvent& event);
@@ -83,4 +85,5 @@ private:
     bool m_modified = false;
     mutable wxDC* m_measureDc = nullptr;
     mutable int m_charHeight = 0;
+    int m_laidWidth = -1;  // the width the rows were measured at
 };
