@@ -15,7 +15,8 @@ RECT At(int x, int width, int height) { return RECT{x, kMargin, x + std::max(wid
 
 }  // namespace
 
-FilterStripLayout LayoutFilterStrip(int width, int height, bool quickSearch, bool buttonShown, int buttonWidth) {
+FilterStripLayout LayoutFilterStrip(int width, int height, bool quickSearch, bool buttonShown, int buttonWidth,
+                                    int quickSearchWidth) {
     FilterStripLayout out;
     int path = 0, quick = 0;
     if (quickSearch) {
@@ -23,8 +24,10 @@ FilterStripLayout LayoutFilterStrip(int width, int height, bool quickSearch, boo
             quick = kQuickSearchWidth;
             path = width - kQuickSearchWidth - 3 * kMargin;
         } else if (width - 3 * kMargin > kPathBoxWidth) {
-            path = kPathBoxWidth;
-            quick = width - kPathBoxWidth - 3 * kMargin;
+            // A font wider than the rule's leaves the prompt cut: the path box yields, down to half.
+            const int room = width - 3 * kMargin;
+            quick = std::max(room - kPathBoxWidth, std::min(quickSearchWidth, room / 2));
+            path = room - quick;
         } else {
             path = width - 2 * kMargin;
         }

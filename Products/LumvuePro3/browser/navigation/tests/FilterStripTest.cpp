@@ -20,6 +20,7 @@ TEST(FilterStrip, LayoutAtTheWidthsWhereTheRulesChange) {
         int width;
         bool quick, button;
         int pathX, pathW, quickX, quickW, buttonX;
+        int quickNeeds = 0;  // what the quick search box needs for its prompt
     };
     constexpr int kButton = 40;
     const Case cases[] = {
@@ -34,10 +35,19 @@ TEST(FilterStrip, LayoutAtTheWidthsWhereTheRulesChange) {
         // The button takes its width and a margin from the path box only.
         {700, true, true, 3, 491 - 46, 448, 200, 700 - 46},
         {600, false, true, 3, 600 - 52, 0, 0, 600 - 46},
+        // A prompt wider than the rule leaves it takes from the 400 of the path box, down to half
+        // the strip; a prompt that fits and a wide strip keep the rule's widths.
+        {522, true, false, 3, 373, 376, 140, 0, 140},
+        {600, true, false, 3, 400, 403, 191, 0, 140},
+        {700, true, false, 3, 491, 494, 200, 0, 300},
+        {410, true, false, 3, 261, 264, 140, 0, 140},
+        {500, true, false, 3, 246, 249, 245, 0, 300},
+        {522, true, true, 3, 373 - 46, 330, 140, 522 - 46, 140},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " quick " << c.quick << " button " << c.button);
-        const FilterStripLayout out = LayoutFilterStrip(c.width, 22, c.quick, c.button, kButton);
+        SCOPED_TRACE(testing::Message() << c.width << " quick " << c.quick << " button " << c.button << " needs "
+                                        << c.quickNeeds);
+        const FilterStripLayout out = LayoutFilterStrip(c.width, 22, c.quick, c.button, kButton, c.quickNeeds);
         EXPECT_EQ(Left(out.pathBox), c.pathX);
         EXPECT_EQ(Width(out.pathBox), c.pathW);
         EXPECT_EQ(out.pathBox.top, 3);

@@ -8,13 +8,16 @@
 #include "Win/WinTypes.h"
 
 // The children's rectangles for a strip `width` pixels wide; every child sits at y 3 and is
-// `height` high. A child that is not there gets an empty rectangle.
+// `height` high. A child that is not there gets an empty rectangle. Where the path box would be
+// 400 wide, it gives the quick search box up to `quickSearchWidth` (what the box needs to show its
+// prompt whole), keeping at least half the strip.
 struct FilterStripLayout {
     RECT pathBox{};
     RECT quickSearch{};
     RECT button{};
 };
-FilterStripLayout LayoutFilterStrip(int width, int height, bool quickSearch, bool buttonShown, int buttonWidth);
+FilterStripLayout LayoutFilterStrip(int width, int height, bool quickSearch, bool buttonShown, int buttonWidth,
+                                    int quickSearchWidth = 0);
 
 // The tool tip shows at most this many characters of the caption.
 inline constexpr size_t kFilterTipLength = 519;

@@ -79,6 +79,14 @@ bool CMyComboBoxEx::Create(wxWindow* parent, wxWindowID id) {
 
 int CMyComboBoxEx::FieldHeight() const { return std::max(GetCharHeight() + 7, kIconSize + 6); }
 
+int CMyComboBoxEx::WidthFor(const wxString& text) const {
+    wxTextCtrl* field = GetTextCtrl();
+    if (!field) return 0;
+    // The entry's own padding comes with its size for the text; the rest of the combo is the button,
+    // the frame and the icon's room, whatever width it has now.
+    return field->GetSizeFromTextSize(field->GetTextExtent(text).x).x + GetSize().x - field->GetSize().x;
+}
+
 void CMyComboBoxEx::SetColors(CCustomColors* colors) {
     if (!colors || colors == m_colors.get()) return;
     m_colors.reset(colors);

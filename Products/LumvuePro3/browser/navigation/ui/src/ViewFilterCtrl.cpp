@@ -93,8 +93,8 @@ bool CViewFilterCtrl::HasFocus() {
 void CViewFilterCtrl::LayoutChildren() {
     if (!m_pathBox) return;
     const int width = GetClientSize().x;
-    const FilterStripLayout layout =
-        LayoutFilterStrip(width, m_pathBox->GetHeight(), m_quickSearch != nullptr, m_buttonShown, m_buttonWidth);
+    const FilterStripLayout layout = LayoutFilterStrip(width, m_pathBox->GetHeight(), m_quickSearch != nullptr, m_buttonShown,
+                                                       m_buttonWidth, m_quickSearch ? m_quickSearch->GetPromptWidth() : 0);
     m_pathBox->SetSize(ToRect(layout.pathBox));
     if (m_quickSearch) {
         // A strip too narrow for both leaves the quick search box out.

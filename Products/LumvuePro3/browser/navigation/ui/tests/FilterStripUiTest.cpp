@@ -455,6 +455,33 @@ TEST_F(FilterStripUi, QuickSearchPromptHistoryAndFixedEntries) {
     EXPECT_EQ(field.GetValue(), prompt);
 }
 
+// In a strip where the rule's 400 pixels of path box would leave the quick search box too narrow
+// for its prompt (the file list's width at the program's default start), the prompt reads whole,
+// in schemes 0 and 2, and the path box keeps more than half the strip.
+TEST_F(FilterStripUi, TheQuickSearchPromptReadsWholeBesideTheRulesPathBox) {
+    constexpr int kStripWidth = 522;
+    for (int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        Open();
+        strip_->SetSize(0, 0, kStripWidth, strip_->GetDesiredHeight());
+        Settle(10);
+        CQuickSearch* quick = strip_->GetQuickSearch();
+        ASSERT_NE(quick, nullptr);
+        ASSERT_TRUE(quick->IsShown());
+        EXPECT_GT(Box().GetSize().x, kStripWidth / 2);
+        // The reader wants the small text enlarged.
+        const wxImage shot = CaptureClient(quick);
+        ASSERT_TRUE(shot.IsOk());
+        std::string read;
+        for (const looks::ShotWord& word : looks::WordsIn(shot.Scale(shot.GetWidth() * 4, shot.GetHeight() * 4, wxIMAGE_QUALITY_HIGH)))
+            read += word.text + " ";
+        EXPECT_NE(read.find("Quick search"), std::string::npos) << "read: " << read;
+        Close();
+    }
+    ApplyUiColorScheme(0);
+}
+
 // The strip as the screen shows it: in folder mode the path box with its folder's icon beside the
 // quick search box and no tip; combined, the filter's caption in bold with the whole caption as tip.
 TEST_F(FilterStripUi, FolderAndCombinedModesLookRight) {

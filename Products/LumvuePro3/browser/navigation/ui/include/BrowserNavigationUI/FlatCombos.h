@@ -49,6 +49,8 @@ public:
     // The height the field is given: its text with a few pixels around (the toolkit's own combo
     // height is that of a dialog's).
     int FieldHeight() const;
+    // The width that shows `text` whole in the field, beside the button and any icon.
+    int WidthFor(const wxString& text) const;
 
     // The whole control into `dc` as it shows unfocused (the paint handler and picture tests).
     void DrawFlatTo(wxDC& dc);

@@ -19,6 +19,8 @@ public:
     // Whether the focus lies in the box.
     bool HasFocus() const override;
     bool IsPromptShown() const { return m_prompt; }
+    // The width that shows the prompt whole.
+    int GetPromptWidth() const { return m_combo ? m_combo->WidthFor(m_promptText) : 0; }
 
     // The stored searches become the list; `clear` empties it and its stored value.
     void Fill(bool clear);
