@@ -30,9 +30,10 @@ using testing_program::ReadFile;
 namespace {
 
 // In the frame of QuietStart.h: the status bar's strip, and the month calendar of View › Calendar
-// (the middle of its first day cell, top left, and the distance between cells).
+// (the middle of its first day cell, top left, and the distance between cells), centred in the
+// folder pane.
 const wxRect kStatusBar(0, 679, 1024, 20);
-const wxPoint kFirstDayCell(30, 169);
+const wxPoint kFirstDayCell(47, 169);
 const wxSize kDayPitch(28, 20);
 
 class CatalogDatesProgramTest : public LumvueProgramTest {

@@ -54,6 +54,20 @@ protected:
     std::string At(const std::string& frame, int x, int y) {
         return " mousemove --window " + frame + " " + std::to_string(x) + " " + std::to_string(y);
     }
+    // The middle of the red picture's thumbnail as the frame shows it: the folders' group is as wide
+    // as its tabs, wider once the private folder's tab has joined them, so the list starts further right.
+    wxPoint RedThumbnail(const std::string& frame) {
+        const int y = kFirstCell.y + 37;
+        int left = -1;
+        WaitForShot(frame, [&](const wxImage& shot) {
+            for (int x = 0; x < shot.GetWidth() && left < 0; ++x) {
+                const wxColour c = looks::PixelAt(shot, x, y);
+                if (c.Red() > 170 && c.Green() < 70 && c.Blue() < 70) left = x;
+            }
+            return left >= 0;
+        });
+        return wxPoint(left + 50, y);
+    }
 };
 
 }  // namespace
@@ -81,7 +95,9 @@ TEST_F(FavoritesPanesProgramTest, ThePanesComeFromTheViewMenuTakeADropAndAskTheP
         EXPECT_LT(differing, tolerated);
 
         // The picture dragged from the list onto the pane's empty space becomes a favourite.
-        const int x = kFirstCell.x + 50, y = kFirstCell.y + 37;
+        const wxPoint thumbnail = RedThumbnail(frame);
+        ASSERT_GT(thumbnail.x, 50) << "no red thumbnail in the list";
+        const int x = thumbnail.x, y = thumbnail.y;
         Events().Mark();
         Output("xdotool" + At(frame, x, y) + " click 1");
         ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"a-red.jpg\""}).empty()) << Events().Since();

@@ -19,6 +19,7 @@
 #include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "ScreenText.h"
 #include "TestEventLog.h"
 
 namespace FileListAreaProgramTest_cpp {
@@ -76,9 +77,14 @@ TEST_F(FileListAreaProgramTest, TheCompleteAreaInTheLightAndTheDarkScheme) {
         const std::string reference = LUMVUE_TEST_DATA + "/browser-file-list-area-scheme" +
                                       std::to_string(scheme) + ".png";
         ExpectLook(frame, reference, tolerated, {kPathBoxVaries});
-        const wxImage shot = Shot(frame);
+        const wxImage shot = Shot(frame, "area.png");
         // The groups pane's entries and the bars' row read well.
-        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(240, 200, 100, 100))) << "groups pane";
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(274, 200, 100, 100))) << "groups pane";
+        // The folder pane's third tab and the quick search box's prompt read whole.
+        EXPECT_NE(TextIn(root_ / "area.png", wxRect(166, 86, 96, 20), root_ / "crop.png").find("Favourites"),
+                  std::string::npos);
+        EXPECT_NE(TextIn(root_ / "area.png", wxRect(650, 69, 112, 20), root_ / "crop.png").find("Quick search"),
+                  std::string::npos);
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }

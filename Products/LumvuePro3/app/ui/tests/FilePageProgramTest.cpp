@@ -36,7 +36,7 @@ const wxPoint kReadOnlyBox(816, 281);
 // and the date under the sound's cell (the sound is made while the program runs).
 const testing_program::VaryingArea kPageDates{wxRect(876, 204, 148, 62), testing_program::kMasked,
                                              "the created and accessed times are the run's"};
-const testing_program::VaryingArea kSoundDate{wxRect(472, 242, 120, 18), testing_program::kMasked,
+const testing_program::VaryingArea kSoundDate{wxRect(506, 242, 120, 18), testing_program::kMasked,
                                              "the sound is made during the run and dated then"};
 // The location row shows the run's own temporary folder, whose name holds the test's process id:
 // the shortened path differs with the id's length.

@@ -28,10 +28,10 @@ using testing_program::ReadFile;
 
 namespace {
 
-// In the frame at 1024 x 700: the folder group's tabs, the whole group below its caption, and the
-// calendar's arrow to the month before.
-const wxPoint kFoldersTab(40, 96), kCalendarTab(115, 96), kPreviousMonth(20, 127);
-const wxRect kFolderGroup(0, 84, 228, 284);
+// In the frame at 1024 x 700: the folder group's tabs, the whole group below its caption (as wide
+// as its three tabs), and the arrow to the month before of the calendar centred in it.
+const wxPoint kFoldersTab(40, 96), kCalendarTab(115, 96), kPreviousMonth(37, 127);
+const wxRect kFolderGroup(0, 84, 262, 284);
 
 class ModeSwitchProgramTest : public LumvueProgramTest {
 protected:

@@ -796,19 +796,19 @@ std::wstring ReadAppString(const wchar_t* name) {
         text.clear();
     return text;
 }
-// Where the display page of the options dialog has its gamma box and edit, and OK from the
-// dialog's bottom right.
-const wxPoint kGammaBox(231, 96), kGammaEdit(277, 129), kOkFromRight(235, 28);
+// Where the display page of the options dialog has its gamma box and edit (right of the tree, as
+// wide as its page names), and OK from the dialog's bottom right.
+const wxPoint kGammaBox(286, 96), kGammaEdit(332, 129), kOkFromRight(235, 28);
 // Where the tree has the display, user interface, colour management, file management and burn
 // basket pages, the browser page its tray icon box, the colour page its switch and input profile
 // box, the file management page its separator edit, the user interface page its preview delay's
 // knob and the burn basket page its "both" mode; Restore All Defaults from the dialog's bottom left,
 // and a point of the frame's menu strip between its menus and its mode bar.
-const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(231, 96), kColourPageItem(120, 345), kColourSwitch(229, 82),
-    kInputProfileBox(538, 146), kFileMgmtPageItem(118, 322), kSeparatorEdit(462, 316), kBurnBasketPageItem(100, 276),
-    kUserInterfacePageItem(108, 184), kPreviewDelayKnob(236, 160), kRestoreAllFromLeft(90, 28),
+const wxPoint kDisplayPageItem(90, 23), kTrayIconBox(286, 96), kColourPageItem(120, 345), kColourSwitch(284, 82),
+    kInputProfileBox(593, 146), kFileMgmtPageItem(118, 322), kSeparatorEdit(517, 316), kBurnBasketPageItem(100, 276),
+    kUserInterfacePageItem(108, 184), kPreviewDelayKnob(291, 160), kRestoreAllFromLeft(90, 28),
     kMenuStripBackground(400, 12),
-    kBothModes(262, 135);
+    kBothModes(317, 135);
 }  // namespace
 
 // The Folders pane shows the folder tree of the home folder, opened at the listed Pictures; Pictures
@@ -965,11 +965,12 @@ TEST_F(ProgramTest, PictureClickedInTheListAppearsInThePreviewPane) {
     EXPECT_TRUE(paneShows(0xd0, 0x20, 0x20)) << "the red picture";
     const wxImage shot = Shot(frame, "preview-red.png");
     KeepForReader(shot, "program-preview.png");
-    // Fitted: the pane's background shows above and below the landscape picture, whose red takes
-    // the histogram's red curve far to the right in the info area below.
-    const wxColour top = looks::PixelAt(shot, 114, 395), middle = looks::PixelAt(shot, 114, 533);
+    // Fitted: in the pane as wide as the folders' tabs, the landscape picture takes the area's
+    // height and the pane's background shows left and right of it; its red takes the histogram's
+    // red curve far to the right in the info area below.
+    const wxColour top = looks::PixelAt(shot, 3, 484), middle = looks::PixelAt(shot, 114, 533);
     EXPECT_NE(top, middle);
-    EXPECT_EQ(looks::PixelAt(shot, 114, 572), top);
+    EXPECT_EQ(looks::PixelAt(shot, 258, 484), top);
     // The histogram shows a moment after the decode ended.
     auto redCurve = [&] {
         const wxImage info = Shot(frame);
@@ -1123,8 +1124,9 @@ TEST_F(ProgramTest, PropertiesPaneShowsAndWritesThePicturesMetadata) {
         ClickAt(frame, cell);
         EXPECT_FALSE(WaitForEvent("properties shown", {"\"count\":1"}).empty()) << Events().Since();
     }
-    // The EXIF tab, the preferred one: the artist and the exposure time in their rows.
-    const wxRect artistValue(975, 303, 45, 16), exposureValue(975, 345, 45, 16);
+    // The EXIF tab, the preferred one: the artist and the exposure time in their rows, right of the
+    // labels' half of the list.
+    const wxRect artistValue(922, 303, 45, 16), exposureValue(922, 345, 45, 16);
     wxImage shot = save(frame, "program-properties-exif.png");
     EXPECT_TRUE(looks::TextIsReadable(shot, artistValue)) << "the artist";
     EXPECT_TRUE(looks::TextIsReadable(shot, exposureValue)) << "the exposure time";
@@ -1559,8 +1561,8 @@ TEST_F(ProgramTest, BrowserDetailsUserInterfaceAndFoldersPagesInBothSchemes) {
     const wxPoint browserItem(88, 46), detailsItem(118, 161), foldersItem(86, 207);
     // Where the browser page shows its default folder, each page the title of its first group, and
     // the first check box's label of the browser, details view, user interface and folders pages.
-    const wxRect defaultFolder(318, 226, 300, 24), groupTitle(212, 62, 120, 18);
-    const wxRect firstLabels[] = {{242, 86, 220, 20}, {242, 86, 60, 20}, {242, 181, 110, 20}, {242, 86, 210, 20}};
+    const wxRect defaultFolder(373, 226, 300, 24), groupTitle(267, 62, 120, 18);
+    const wxRect firstLabels[] = {{297, 86, 220, 20}, {297, 86, 60, 20}, {297, 181, 110, 20}, {297, 86, 210, 20}};
     for (const DWORD scheme : {DWORD(0), DWORD(2)}) {
         const std::string name = scheme == 0 ? "light" : "dark";
         SCOPED_TRACE(name);
@@ -1696,7 +1698,7 @@ TEST_F(ProgramTest, FiltersChosenFromTheOptionsRelistTheFolderEvenWhenTheOptions
     const std::string dialog = OpenFromMenu(pid, frame, 't', 'o', "^Options$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     SettledShot(dialog);
-    const wxPoint fileListItem(88, 92), filtersButton(261, 337), onlyTheseKinds(30, 72), folders(47, 184),
+    const wxPoint fileListItem(88, 92), filtersButton(316, 337), onlyTheseKinds(30, 72), folders(47, 184),
         filtersOK(246, 355);
     ClickIn(dialog, fileListItem);
     ClickAt(dialog, filtersButton);
@@ -2192,7 +2194,7 @@ TEST_P(ProgramThemeTest, FileListPageAndItsFiltersThroughToolsOptions) {
     const std::string& suffix = suffix_;
     // Where the tree has the file list page, the page its first box and its filters button, and
     // the filters dialog its "only these kinds" button, its folders box and OK.
-    const wxPoint fileListItem(88, 92), groupArchives(231, 96), filtersButton(261, 337);
+    const wxPoint fileListItem(88, 92), groupArchives(286, 96), filtersButton(316, 337);
     const wxPoint onlyTheseKinds(30, 72), folders(47, 184), filtersOK(246, 355);
     const std::string rows = ThroughToolsOptions(
         "file-list-page.log",
@@ -2205,8 +2207,8 @@ TEST_P(ProgramThemeTest, FileListPageAndItsFiltersThroughToolsOptions) {
             EXPECT_GE(differing, 0);
             EXPECT_LT(differing, tolerated);
             const wxImage page = Shot(dialog, "file-list-page.png");
-            EXPECT_TRUE(looks::TextIsReadable(page, wxRect(240, 86, 150, 180))) << "the file list's boxes";
-            EXPECT_TRUE(looks::TextIsReadable(page, wxRect(470, 86, 140, 50))) << "the thumbnails' boxes";
+            EXPECT_TRUE(looks::TextIsReadable(page, wxRect(295, 86, 150, 180))) << "the file list's boxes";
+            EXPECT_TRUE(looks::TextIsReadable(page, wxRect(525, 86, 140, 50))) << "the thumbnails' boxes";
             ClickIn(dialog, groupArchives);
             ClickAt(dialog, filtersButton);
             std::string filters;
@@ -2240,7 +2242,7 @@ TEST_P(ProgramThemeTest, FileListPageAndItsFiltersThroughToolsOptions) {
 TEST_P(ProgramThemeTest, ThumbnailAppearancePortraitThroughToolsOptions) {
     const std::string& suffix = suffix_;
     // Where the tree has the appearance page and the page its 3:4 button.
-    const wxPoint appearanceItem(138, 138), portrait(231, 124);
+    const wxPoint appearanceItem(138, 138), portrait(286, 124);
     const std::string row = ThroughToolsOptions(
         "appearance-page.log", "SELECT name, hex(data) FROM vals WHERE name = 'ThumbAspect'",
         [&](const std::string& dialog) {

@@ -69,10 +69,10 @@ inline std::string ModeButtonAt(int mode) {
 }
 // The path box's text in the browser frame at that place and size: it names the test's own
 // temporary folder, which differs from run to run, so comparisons with references leave it out.
-inline const wxRect kPathBoxText(262, 68, 340, 22);
+inline const wxRect kPathBoxText(296, 68, 312, 22);
 inline const testing_program::VaryingArea kPathBoxVaries{kPathBoxText, testing_program::kMasked, "the test's own folder"};
 
-// The top left of the file list's first cell in that start, below the list's strip and upper bar,
-// and the distance from one cell to the next.
-inline const wxPoint kFirstCell(243, 142);
+// The top left of the file list's first cell in that start, right of the folder pane (as wide as
+// its three tabs) and below the list's strip and upper bar, and the distance from one cell to the next.
+inline const wxPoint kFirstCell(277, 142);
 inline constexpr int kCellPitch = 118;

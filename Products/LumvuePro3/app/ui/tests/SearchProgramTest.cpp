@@ -84,8 +84,8 @@ TEST_F(SearchProgramTest, FileNameTypedInTheSearchPaneListsThatFileAlone) {
     // One item in the list: the first cell holds a picture, the one beside it none.
     const wxImage shot = Shot(frame);
     const wxColour list = looks::PixelAt(shot, 600, 600);
-    EXPECT_TRUE(looks::HasContent(shot, wxRect(243, 142, 100, 75), list));
-    EXPECT_FALSE(looks::HasContent(shot, wxRect(361, 142, 100, 75), list));
+    EXPECT_TRUE(looks::HasContent(shot, wxRect(kFirstCell.x, kFirstCell.y, 100, 75), list));
+    EXPECT_FALSE(looks::HasContent(shot, wxRect(kFirstCell.x + kCellPitch, kFirstCell.y, 100, 75), list));
 
     // The advanced group's Add button picks a field; its criterion shows as a sentence in the list.
     const wxRect criteria(812, 372, 136, 130);
@@ -133,8 +133,9 @@ TEST_F(SearchProgramTest, WordOfACaptionTypedInTheSearchPaneListsThatPictureAlon
     const auto found = [&] {
         const wxImage shot = Shot(frame);
         const wxColour list = looks::PixelAt(shot, 600, 600);
-        const wxColour first = looks::PixelAt(shot, 293, 179);
-        return first.Green() > 140 && first.Red() < 80 && !looks::HasContent(shot, wxRect(361, 142, 100, 75), list);
+        const wxColour first = looks::PixelAt(shot, kFirstCell.x + 50, kFirstCell.y + 37);
+        return first.Green() > 140 && first.Red() < 80 &&
+               !looks::HasContent(shot, wxRect(kFirstCell.x + kCellPitch, kFirstCell.y, 100, 75), list);
     };
     bool listed = false;
     for (int i = 0; i < 50 && !(listed = found()); ++i) std::this_thread::sleep_for(200ms);

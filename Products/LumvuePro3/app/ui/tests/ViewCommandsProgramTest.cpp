@@ -65,7 +65,7 @@ int LeftmostRed(const wxImage& shot) {
 
 // The strip above the file list that shows the filter's caption (frame coordinates), and every
 // part of the frame but the strip and the caption's text, which names the run's own folder.
-const wxRect kFilterStrip(236, 66, 554, 27);
+const wxRect kFilterStrip(270, 66, 520, 27);
 std::vector<wxRect> AllButTheStrip() {
     const wxRect& s = kFilterStrip;
     const int far = 2000;
