@@ -57,6 +57,17 @@ public:
     void Save() override;
     void SetDefaults() override;
 
+    // The first visible dates of the year, month, expanded-month and day controls; callers hold
+    // the group's lock.
+    std::wstring GetYearTime() const { return m_yearTime; }
+    std::wstring GetMonthTime() const { return m_monthTime; }
+    std::wstring GetMonthExpandedTime() const { return m_monthExpandedTime; }
+    std::wstring GetDayTime() const { return m_dayTime; }
+    void SetYearTime(std::wstring value) { m_yearTime = std::move(value); }
+    void SetMonthTime(std::wstring value) { m_monthTime = std::move(value); }
+    void SetMonthExpandedTime(std::wstring value) { m_monthExpandedTime = std::move(value); }
+    void SetDayTime(std::wstring value) { m_dayTime = std::move(value); }
+
     int m_viewMode = 0;
     int m_group = 8;
     int m_field = 76;
